@@ -1,0 +1,238 @@
+// SQLite connections of the table layer: opening, cached statements, the upper-case collation,
+// and the mapping of engine failures to runtime codes.
+#include "platform/tables/connection_internal.h"
+
+#include <sqlite3.h>
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform::tables::detail {
+namespace {
+
+// Decodes one UTF-8 code point; advances p. Invalid bytes count as themselves.
+char32_t nextCodePoint(const unsigned char*& p, const unsigned char* end)
+{
+    const unsigned char c = *p++;
+    if (c < 0x80)
+        return c;
+    int extra = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        return c;
+    }
+    for (int i = 0; i < extra && p < end && (*p & 0xC0) == 0x80; ++i)
+        cp = (cp << 6) | (*p++ & 0x3F);
+    return cp;
+}
+
+char32_t upperLatin(char32_t c)
+{
+    if (c >= 'a' && c <= 'z')
+        return c - 32;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return c - 32;
+    if (c == 0xFF)
+        return 0x178;
+    return c;
+}
+
+int noCaseCompare(void*, int n1, const void* v1, int n2, const void* v2)
+{
+    auto p1 = static_cast<const unsigned char*>(v1);
+    auto p2 = static_cast<const unsigned char*>(v2);
+    const unsigned char* e1 = p1 + n1;
+    const unsigned char* e2 = p2 + n2;
+    while (p1 < e1 && p2 < e2) {
+        if (*p1 < 0x80 && *p2 < 0x80) {
+            unsigned char a = *p1++;
+            unsigned char b = *p2++;
+            if (a >= 'a' && a <= 'z')
+                a -= 32;
+            if (b >= 'a' && b <= 'z')
+                b -= 32;
+            if (a != b)
+                return a < b ? -1 : 1;
+            continue;
+        }
+        const char32_t a = upperLatin(nextCodePoint(p1, e1));
+        const char32_t b = upperLatin(nextCodePoint(p2, e2));
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    if (p1 < e1)
+        return 1;
+    if (p2 < e2)
+        return -1;
+    return 0;
+}
+
+} // namespace
+
+std::unique_ptr<Connection> Connection::open(const QString& path, bool create, int busyMs,
+                                             Status& status)
+{
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    const QByteArray native = path == QLatin1String(":memory:") ? QByteArray(":memory:")
+                                                                : QFile::encodeName(path);
+    const int rc = sqlite3_open_v2(native.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const int err = errno;
+        QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sqlite");
+        sqlite3_close_v2(db);
+        if (rc == SQLITE_CANTOPEN) {
+            const QFileInfo fi(path);
+            if (!fi.dir().exists())
+                status = Status::error(Code::PathNotFound, text, rc);
+            else if (!fi.exists())
+                status = Status::error(Code::FileNotFound, text, rc);
+            else
+                status = Status::error(Code::AccessDenied, text + QStringLiteral(" (%1)")
+                                                               .arg(QString::fromLocal8Bit(std::strerror(err))), rc);
+        } else {
+            status = engineStatus(rc, text);
+        }
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyMs);
+    sqlite3_create_collation(db, kNoCase, SQLITE_UTF8, nullptr, noCaseCompare);
+    status = Status::ok();
+    return std::unique_ptr<Connection>(new Connection(db));
+}
+
+Connection::~Connection()
+{
+    for (auto& [sql, st] : m_statements)
+        sqlite3_finalize(st);
+    sqlite3_close_v2(m_db);
+}
+
+sqlite3_stmt* Connection::statement(const std::string& sql, Status& status)
+{
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end()) {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        status = Status::ok();
+        return it->second;
+    }
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        status = fail(rc);
+        return nullptr;
+    }
+    m_statements.emplace(sql, st);
+    status = Status::ok();
+    return st;
+}
+
+Status Connection::exec(const std::string& sql)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err);
+    if (rc == SQLITE_OK)
+        return Status::ok();
+    QString text = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_free(err);
+    return engineStatus(rc, text);
+}
+
+void Connection::setBusyTimeout(int ms)
+{
+    sqlite3_busy_timeout(m_db, ms);
+}
+
+Status Connection::fail(int rc) const
+{
+    return engineStatus(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+}
+
+Status engineStatus(int rc, const QString& engineText)
+{
+    const int primary = rc & 0xFF;
+    switch (primary) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE: return Status::ok();
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Status::error(Code::FileLocked, engineText, rc);
+    case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return Status::error(Code::DuplicateKey, engineText, rc);
+        return Status::error(Code::FileSystemError, engineText, rc);
+    case SQLITE_NOTADB: return Status::error(Code::LayoutMismatch, engineText, rc);
+    case SQLITE_CORRUPT: return Status::error(Code::InvalidDataFile, engineText, rc);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return Status::error(Code::AccessDenied, engineText, rc);
+    case SQLITE_CANTOPEN: return Status::error(Code::FileNotFound, engineText, rc);
+    default: return Status::error(Code::FileSystemError, engineText, rc);
+    }
+}
+
+void bindValue(sqlite3_stmt* st, int index, const Value& v)
+{
+    if (const auto* i = std::get_if<std::int64_t>(&v)) {
+        sqlite3_bind_int64(st, index, *i);
+    } else if (const auto* s = std::get_if<QString>(&v)) {
+        // Text is stored clipped of trailing blanks and compared that way.
+        qsizetype n = s->size();
+        while (n > 0 && s->at(n - 1) == QLatin1Char(' '))
+            --n;
+        const QByteArray u = QStringView(*s).left(n).toUtf8();
+        sqlite3_bind_text(st, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+    } else {
+        const auto& b = std::get<QByteArray>(v);
+        sqlite3_bind_blob(st, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    }
+}
+
+Value columnValue(sqlite3_stmt* st, int col, const FieldDef& f)
+{
+    if (f.isText()) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        return QString::fromUtf8(p, sqlite3_column_bytes(st, col));
+    }
+    if (f.isBytes()) {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
+        return QByteArray(p, sqlite3_column_bytes(st, col));
+    }
+    return static_cast<std::int64_t>(sqlite3_column_int64(st, col));
+}
+
+std::string quoted(const QString& name)
+{
+    std::string s = "\"";
+    for (const char c : name.toStdString()) {
+        if (c == '"')
+            s += '"';
+        s += c;
+    }
+    s += '"';
+    return s;
+}
+
+StatementReset::~StatementReset()
+{
+    if (m_st)
+        sqlite3_reset(m_st);
+}
+
+} // namespace platform::tables::detail

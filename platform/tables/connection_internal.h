@@ -1,0 +1,68 @@
+#pragma once
+// One SQLite connection with its cached statements and our collation; used only inside the layer.
+
+#include "platform/tables/declaration.h"
+#include "platform/tables/status.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::tables::detail {
+
+// Name of the collation that compares upper-case forms ("camurça" equals "CAMURÇA").
+inline constexpr const char* kNoCase = "PTUPPER";
+
+class Connection {
+public:
+    // Opens (or, with create, creates) the database file at path; ":memory:" for a memory table.
+    static std::unique_ptr<Connection> open(const QString& path, bool create, int busyMs,
+                                            Status& status);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* db() const { return m_db; }
+    // A cached prepared statement, reset and with its bindings cleared; nullptr and status set
+    // when the statement cannot be prepared.
+    sqlite3_stmt* statement(const std::string& sql, Status& status);
+    Status exec(const std::string& sql);
+    void setBusyTimeout(int ms);
+    // The Status for an SQLite result code on this connection.
+    Status fail(int rc) const;
+
+private:
+    explicit Connection(sqlite3* db) : m_db(db) {}
+    sqlite3* m_db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+};
+
+// Maps an SQLite result code (and the connection's message) to a runtime Status.
+Status engineStatus(int rc, const QString& engineText);
+
+// Binds a field value to a statement parameter (1-based).
+void bindValue(sqlite3_stmt* st, int index, const Value& v);
+// Reads column `col` into a value of the field's kind.
+Value columnValue(sqlite3_stmt* st, int col, const FieldDef& f);
+
+// Quotes an identifier for SQL: names come only from declarations.
+std::string quoted(const QString& name);
+
+// RAII reset of a cached statement, so no read stays open after a call returns.
+class StatementReset {
+public:
+    explicit StatementReset(sqlite3_stmt* st) : m_st(st) {}
+    ~StatementReset();
+    StatementReset(const StatementReset&) = delete;
+    StatementReset& operator=(const StatementReset&) = delete;
+
+private:
+    sqlite3_stmt* m_st;
+};
+
+} // namespace platform::tables::detail

@@ -1,0 +1,82 @@
+#pragma once
+// Untyped table declarations: fields in layout order, keys, file name, code page, owner role.
+// Schema, statements, key rebuild, the layout check and the fixed-width image all derive from here.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+namespace platform::tables {
+
+enum class FieldType { String, CString, Decimal, Byte, Short, Long, ULong, Date, Time, Memo, Blob };
+
+// Text of stored records: OEM is code page 850, ANSI code page 1252.
+enum class CodePage { Oem, Ansi };
+
+// Which owner password protects a file (the passwords themselves are settings, see owner.h).
+enum class OwnerRole { None, DataFile, Register, Audit };
+
+struct FieldDef {
+    QString name;            // without prefix, upper case: "NUMEROSERVICO"
+    FieldType type = FieldType::Long;
+    int size = 0;            // characters of STRING/CSTRING/MEMO; digits of DECIMAL
+    int places = 0;          // decimal places of DECIMAL
+    bool binary = false;     // a binary MEMO holds bytes
+    QString description;     // the label shown for the field (audit viewers), may be empty
+
+    bool inRecord() const { return type != FieldType::Memo && type != FieldType::Blob; }
+    bool isText() const
+    {
+        return type == FieldType::String || type == FieldType::CString
+            || (type == FieldType::Memo && !binary);
+    }
+    bool isBytes() const { return type == FieldType::Blob || (type == FieldType::Memo && binary); }
+    bool isNumber() const { return inRecord() && !isText(); }
+    // Bytes the field takes in the fixed-width record image (0 for memos and blobs).
+    int imageSize() const;
+};
+
+struct KeyDef {
+    QString name;                 // without prefix: "CHAVE_06"
+    QStringList components;       // field names in key order; empty for a dynamic index
+    bool unique = false;
+    bool primary = false;
+    bool caseSensitive = false;   // false: "camurça" equals "CAMURÇA"
+    bool includeEmpty = false;    // false: rows whose key fields are all empty stay out of the key
+    bool isDynamic() const { return components.isEmpty(); }
+};
+
+struct TableDecl {
+    QString label;                // "SERVICO"; what messages and hooks call the table
+    QString prefix;               // "SER"
+    QString fileName;             // "SERVICO"; ".TPS" is added to a bare name
+    std::vector<FieldDef> fields; // layout order, memos and blobs last
+    std::vector<KeyDef> keys;
+    CodePage codePage = CodePage::Ansi;
+    OwnerRole owner = OwnerRole::None;
+    bool memory = false;          // an in-memory table, content kept per context
+
+    int fieldIndex(const QString& name) const; // -1 when unknown; accepts "PRE:NAME" too
+    int keyIndex(const QString& name) const;   // -1 when unknown; accepts "PRE:NAME" too
+    int recordSize() const;                    // bytes of the fixed-width image
+    // The structure as stored in each file: fields (name, type, size, places) and keys
+    // (components, unique, case, empty rule). Two declarations with the same descriptor open
+    // the same files.
+    QString descriptor() const;
+};
+
+// The value of one field in an untyped record. Integers, dates, times and DECIMALs (scaled by
+// their places) are int64; text is QString (clipped of trailing blanks); bytes are QByteArray.
+using Value = std::variant<std::int64_t, QString, QByteArray>;
+
+// One record in layout order.
+using Record = std::vector<Value>;
+
+// A cleared record of the declaration: numbers 0, text empty, bytes empty.
+Record clearedRecord(const TableDecl& decl);
+
+} // namespace platform::tables

@@ -1,0 +1,100 @@
+// Share modes of table opens: each instance holds shared OFD locks on the bytes that describe
+// its access and what it denies others; a new open first checks that nothing it needs is denied
+// and that it denies nothing already granted. Byte 0 serialises the check itself.
+#include "platform/tables/sidecar_lock_internal.h"
+
+#include "platform/tables/table.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform::tables::detail {
+namespace {
+
+enum Byte : off_t { Guard = 0, Readers = 1, Writers = 2, DenyRead = 3, DenyWrite = 4 };
+
+int lockByte(int fd, int cmd, short type, off_t byte)
+{
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    return fcntl(fd, cmd, &fl);
+}
+
+// True when some other open description holds a lock on the byte.
+bool heldByOthers(int fd, off_t byte)
+{
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    if (fcntl(fd, F_OFD_GETLK, &fl) != 0)
+        return true;
+    return fl.l_type != F_UNLCK;
+}
+
+} // namespace
+
+QString sidecarPath(const QString& tablePath)
+{
+    return tablePath + QStringLiteral(".lck");
+}
+
+Status SidecarLock::acquire(const QString& tablePath, int mode)
+{
+    release();
+    const QByteArray path = QFile::encodeName(sidecarPath(tablePath));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return Status::error(Code::AccessDenied,
+                             QStringLiteral("%1: %2").arg(QFile::decodeName(path),
+                                                          QString::fromLocal8Bit(std::strerror(errno))),
+                             errno);
+    const int access = mode & 0x0F;
+    const int share = mode & 0xF0;
+    const bool wantRead = access == OpenMode::ReadOnly || access == OpenMode::ReadWrite;
+    const bool wantWrite = access == OpenMode::WriteOnly || access == OpenMode::ReadWrite;
+    // Compatibility mode (0) behaves as deny-all.
+    const bool denyRead = share == OpenMode::DenyAll || share == OpenMode::DenyRead || share == 0;
+    const bool denyWrite = share == OpenMode::DenyAll || share == OpenMode::DenyWrite || share == 0;
+
+    while (lockByte(fd, F_OFD_SETLKW, F_WRLCK, Guard) != 0 && errno == EINTR) {
+    }
+    bool conflict = (wantRead && heldByOthers(fd, DenyRead))
+        || (wantWrite && heldByOthers(fd, DenyWrite)) || (denyRead && heldByOthers(fd, Readers))
+        || (denyWrite && heldByOthers(fd, Writers));
+    if (!conflict) {
+        const std::pair<bool, off_t> wanted[] = {
+            {wantRead, Readers}, {wantWrite, Writers}, {denyRead, DenyRead}, {denyWrite, DenyWrite}};
+        for (const auto& [want, byte] : wanted)
+            if (want && lockByte(fd, F_OFD_SETLK, F_RDLCK, byte) != 0)
+                conflict = true;
+    }
+    lockByte(fd, F_OFD_SETLK, F_UNLCK, Guard);
+    if (conflict) {
+        ::close(fd);
+        return Status::error(Code::AccessDenied,
+                             QStringLiteral("arquivo em uso por outra estação ou janela"));
+    }
+    m_fd = fd;
+    return Status::ok();
+}
+
+void SidecarLock::release()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+} // namespace platform::tables::detail

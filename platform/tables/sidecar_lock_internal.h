@@ -1,0 +1,31 @@
+#pragma once
+// Open modes between contexts and processes, as open-file-description locks on a sidecar file.
+
+#include "platform/tables/status.h"
+
+#include <QString>
+
+namespace platform::tables::detail {
+
+// The sidecar beside a table file.
+QString sidecarPath(const QString& tablePath);
+
+// One open of the sidecar per table instance; the locks die with the descriptor (and so with a
+// crashed process). Bytes: 0 guards the check, 1 readers, 2 writers, 3 deny-read, 4 deny-write.
+class SidecarLock {
+public:
+    SidecarLock() = default;
+    ~SidecarLock() { release(); }
+    SidecarLock(const SidecarLock&) = delete;
+    SidecarLock& operator=(const SidecarLock&) = delete;
+
+    // Takes the locks of the open mode; 5 when another open's mode conflicts.
+    Status acquire(const QString& tablePath, int mode);
+    void release();
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace platform::tables::detail

@@ -1,0 +1,1540 @@
+// Table instances and table sets over SQLite.
+//
+// A table file is one SQLite database holding two tables: "layout" (the structure descriptor
+// and the owner verifier) and "rec" (one row per record: the never-reused position "_pos", the
+// change version "_ver", then one column per field). Declared keys are indexes named "k_<KEY>";
+// keys that leave out empty values are partial indexes.
+//
+// Instance states: closed (no connection, no sidecar lock) and open (sidecar lock of its mode
+// held, the context's connection for the file borrowed). open() moves closed -> open only when
+// the stored structure matches the declaration; close() moves back. Reads never keep a
+// statement open across calls: a cursor keeps its key position and reads small batches,
+// re-seeking from the last row it handed out.
+#include "platform/tables/table.h"
+
+#include "platform/tables/connection_internal.h"
+#include "platform/tables/file_family.h"
+#include "platform/tables/sidecar_lock_internal.h"
+
+#include "platform/codepage/codepage.h"
+#include "platform/decimal/decimal.h"
+
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <limits>
+
+namespace platform::tables {
+
+using detail::Connection;
+using detail::quoted;
+
+namespace {
+
+constexpr int kFirstBatch = 16;
+constexpr int kMaxBatch = 256;
+
+std::string indexName(const KeyDef& k)
+{
+    return quoted(QStringLiteral("k_") + k.name.toUpper());
+}
+
+std::string sqlType(const FieldDef& f)
+{
+    if (f.isText())
+        return "TEXT NOT NULL DEFAULT ''";
+    if (f.isBytes())
+        return "BLOB NOT NULL DEFAULT x''";
+    return "INTEGER NOT NULL DEFAULT 0";
+}
+
+// The empty-value rule of a key as SQL: true for rows that belong to the key.
+std::string partialClause(const TableDecl& d, const KeyDef& k)
+{
+    if (k.includeEmpty || k.isDynamic())
+        return {};
+    std::string s = "(";
+    for (int i = 0; i < k.components.size(); ++i) {
+        const auto& f = d.fields[static_cast<std::size_t>(d.fieldIndex(k.components[i]))];
+        if (i)
+            s += " OR ";
+        s += quoted(f.name) + (f.isText() ? " <> ''" : f.isBytes() ? " <> x''" : " <> 0");
+    }
+    return s + ")";
+}
+
+std::string createIndexSql(const TableDecl& d, const KeyDef& k, const std::string& schema)
+{
+    std::string s = k.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+    s += schema + "." + indexName(k) + " ON rec(";
+    for (int i = 0; i < k.components.size(); ++i) {
+        const auto& f = d.fields[static_cast<std::size_t>(d.fieldIndex(k.components[i]))];
+        if (i)
+            s += ", ";
+        s += quoted(f.name);
+        if (f.isText() && !k.caseSensitive)
+            s += std::string(" COLLATE ") + detail::kNoCase;
+    }
+    s += ")";
+    const auto partial = partialClause(d, k);
+    if (!partial.empty())
+        s += " WHERE " + partial;
+    return s;
+}
+
+QByteArray ownerVerifier(const QByteArray& salt, const QByteArray& password)
+{
+    return QCryptographicHash::hash(salt + password, QCryptographicHash::Sha256);
+}
+
+// Checks that a declaration is well formed (key components name fields).
+bool keysResolve(const TableDecl& d)
+{
+    for (const auto& k : d.keys)
+        for (const auto& c : k.components)
+            if (d.fieldIndex(c) < 0)
+                return false;
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+OwnerPasswords OwnerPasswords::defaults()
+{
+    OwnerPasswords o;
+    o.dataFile = QByteArrayLiteral("RVO-ZEN");
+    o.registers = QByteArrayLiteral("vestrina-cadastros-0123456789-abcdefghijklmnopqrst");
+    o.audit = QByteArrayLiteral("vestrina-auditoria-0123456789abcdef");
+    return o;
+}
+
+QByteArray OwnerPasswords::forRole(OwnerRole role) const
+{
+    switch (role) {
+    case OwnerRole::None: return {};
+    case OwnerRole::DataFile: return dataFile;
+    case OwnerRole::Register: return registers;
+    case OwnerRole::Audit: return audit;
+    }
+    return {};
+}
+
+QString tableFilePath(const QString& folder, const QString& nameOrPath)
+{
+    QString name = nameOrPath.trimmed();
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".TPS");
+    if (QDir::isAbsolutePath(name))
+        return QDir::cleanPath(name);
+    return QDir::cleanPath(QDir(folder).filePath(name));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cursors
+
+struct TableInstance::Cursor {
+    struct Row {
+        std::int64_t record = 0;
+        std::int64_t version = 0;
+        Record values;
+    };
+    enum class At { Start, Values, Record };
+
+    // The order.
+    std::vector<int> fields;
+    std::vector<bool> noCase;
+    std::vector<bool> descending;
+    std::string partial;
+    // A view's filter.
+    std::string filter;
+    std::vector<Value> filterParams;
+    // Where the cursor stands.
+    At at = At::Start;
+    bool inclusive = false;
+    std::vector<Value> values;
+    std::int64_t record = 0;
+    // Rows read ahead in one direction.
+    std::deque<Row> batch;
+    int batchDirection = 0;
+    std::uint64_t generation = 0;
+    int batchSize = kFirstBatch;
+
+    void restart()
+    {
+        at = At::Start;
+        values.clear();
+        record = 0;
+        inclusive = false;
+        batch.clear();
+        batchSize = kFirstBatch;
+    }
+};
+
+struct TableInstance::Resolved {};
+
+namespace {
+
+std::string columnExpr(const TableDecl& d, int field, bool noCase)
+{
+    std::string s = quoted(d.fields[static_cast<std::size_t>(field)].name);
+    if (noCase)
+        s += std::string(" COLLATE ") + detail::kNoCase;
+    return s;
+}
+
+// The condition "the row comes after (or, inclusive, at) the given values in the traversal",
+// over the first n components and then, when withRecord, the record position.
+std::string boundary(const TableDecl& d, const TableInstance* /*unused*/,
+                     const std::vector<int>& fields, const std::vector<bool>& noCase,
+                     const std::vector<bool>& descending, std::size_t n, bool withRecord,
+                     int direction, bool inclusive)
+{
+    // Ascending in the traversal direction for each component.
+    std::vector<std::string> cols;
+    std::vector<bool> up;
+    for (std::size_t i = 0; i < n; ++i) {
+        cols.push_back(columnExpr(d, fields[i], noCase[i]));
+        up.push_back(descending[i] ? direction < 0 : direction > 0);
+    }
+    if (withRecord) {
+        cols.push_back("_pos");
+        up.push_back(direction > 0);
+    }
+    if (cols.empty())
+        return {};
+    const bool uniform = std::all_of(up.begin(), up.end(), [&](bool u) { return u == up[0]; });
+    if (uniform) {
+        std::string lhs = "(";
+        std::string rhs = "(";
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            lhs += (i ? ", " : "") + cols[i];
+            rhs += i ? ", ?" : "?";
+        }
+        const char* op = up[0] ? (inclusive ? " >= " : " > ") : (inclusive ? " <= " : " < ");
+        return lhs + ")" + op + rhs + ")";
+    }
+    // Mixed directions: (c1 > v1) OR (c1 = v1 AND c2 < v2) OR ... ; parameters are numbered
+    // ?1..?n so each value binds once.
+    std::string s = "(";
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        if (i)
+            s += " OR ";
+        s += "(";
+        for (std::size_t j = 0; j < i; ++j)
+            s += cols[j] + " = ?" + std::to_string(j + 1) + " AND ";
+        s += cols[i] + (up[i] ? " > ?" : " < ?") + std::to_string(i + 1) + ")";
+    }
+    if (inclusive) {
+        s += " OR (";
+        for (std::size_t j = 0; j < cols.size(); ++j)
+            s += (j ? " AND " : "") + cols[j] + " = ?" + std::to_string(j + 1);
+        s += ")";
+    }
+    return s + ")";
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TableInstance
+
+TableInstance::TableInstance(TableSet& set, const TableDecl& decl)
+    : m_set(set), m_decl(decl), m_buffer(clearedRecord(decl)), m_cursor(std::make_unique<Cursor>())
+{
+    m_selectList = "_pos, _ver";
+    for (const auto& f : decl.fields)
+        m_selectList += ", " + quoted(f.name);
+    setPhysical();
+}
+
+TableInstance::~TableInstance()
+{
+    close();
+}
+
+void TableInstance::setFileName(const QString& nameOrPath)
+{
+    m_fileName = nameOrPath;
+}
+
+QString TableInstance::filePath() const
+{
+    if (m_decl.memory)
+        return QStringLiteral(":memory:");
+    return tableFilePath(m_set.dataFolder(), m_fileName.isEmpty() ? m_decl.fileName : m_fileName);
+}
+
+std::string TableInstance::tableRef() const
+{
+    std::string schema;
+    conn(schema);
+    return quoted(QString::fromStdString(schema)) + ".rec";
+}
+
+Connection* TableInstance::conn(std::string& schema) const
+{
+    if (m_decl.memory) {
+        schema = "main";
+        return m_conn;
+    }
+    return m_set.route(m_path, schema);
+}
+
+Status TableInstance::ensureOpen() const
+{
+    return isOpen() ? Status::ok() : Status::error(Code::FileNotOpen, m_decl.label);
+}
+
+Status TableInstance::open(int mode)
+{
+    if (isOpen())
+        return Status::error(Code::AlreadyOpen, m_decl.label);
+    if (!keysResolve(m_decl))
+        return Status::error(Code::LayoutMismatch, QStringLiteral("declaração inválida"));
+    m_path = filePath();
+    if (m_decl.memory) {
+        Status s;
+        auto conn = m_set.acquireConnection(QStringLiteral(":memory:%1").arg(reinterpret_cast<quintptr>(this)), true, s);
+        if (!conn)
+            return s;
+        m_conn = conn;
+        if (const auto st = schemaStatus(); !st) {
+            // A new memory table: build its schema now.
+            if (const auto cs = create(); !cs) {
+                close();
+                return cs;
+            }
+        }
+        m_mode = mode;
+        return Status::ok();
+    }
+    const QFileInfo fi(m_path);
+    if (!fi.dir().exists())
+        return Status::error(Code::PathNotFound, fi.dir().path());
+    if (!fi.exists())
+        return Status::error(Code::FileNotFound, m_path);
+    auto lock = std::make_unique<detail::SidecarLock>();
+    if (const auto s = lock->acquire(m_path, mode); !s)
+        return s;
+    Status s;
+    Connection* c = m_set.acquireConnection(m_path, false, s);
+    if (!c)
+        return s;
+    m_conn = c;
+    if (s = schemaStatus(); !s) {
+        m_conn = nullptr;
+        m_set.releaseConnection(m_path);
+        return s;
+    }
+    m_lock = std::move(lock);
+    m_mode = mode;
+    removeStaleSuperJournals(fi.dir().path());
+    return Status::ok();
+}
+
+void TableInstance::close()
+{
+    if (!m_conn)
+        return;
+    m_conn = nullptr;
+    if (m_decl.memory)
+        m_set.releaseConnection(QStringLiteral(":memory:%1").arg(reinterpret_cast<quintptr>(this)));
+    else
+        m_set.releaseConnection(m_path);
+    m_lock.reset();
+    m_cursor->restart();
+    m_record = 0;
+    m_version = 0;
+    m_watched = false;
+    m_txnMemo.reset();
+}
+
+// Reads the stored descriptor and owner verifier and checks the declared keys.
+Status TableInstance::schemaStatus()
+{
+    std::string schema;
+    Connection* c = conn(schema);
+    Status s;
+    sqlite3_stmt* st = c->statement("SELECT descriptor, salt, verifier FROM " + quoted(QString::fromStdString(schema))
+                                        + ".layout",
+                                    s);
+    if (!st)
+        return s.is(Code::FileSystemError) ? Status::error(Code::LayoutMismatch, s.engineText, s.engineCode) : s;
+    detail::StatementReset reset(st);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW)
+        return rc == SQLITE_DONE ? Status::error(Code::LayoutMismatch, QStringLiteral("sem descritor"))
+                                 : c->fail(rc);
+    const QString stored = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    const QByteArray salt(static_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
+    const QByteArray verifier(static_cast<const char*>(sqlite3_column_blob(st, 2)), sqlite3_column_bytes(st, 2));
+    if (stored != m_decl.descriptor())
+        return Status::error(Code::LayoutMismatch,
+                             QStringLiteral("a estrutura gravada difere da declarada (%1)").arg(m_decl.label));
+    const QByteArray password = m_set.owners().forRole(m_decl.owner);
+    if (password.isEmpty() != verifier.isEmpty()
+        || (!password.isEmpty() && ownerVerifier(salt, password) != verifier))
+        return Status::error(Code::AccessDenied, QStringLiteral("senha do dono do arquivo não confere"));
+
+    sqlite3_stmt* idx = c->statement("SELECT name FROM " + quoted(QString::fromStdString(schema))
+                                         + ".sqlite_schema WHERE type = 'index' AND tbl_name = 'rec'",
+                                     s);
+    if (!idx)
+        return s;
+    detail::StatementReset resetIdx(idx);
+    QStringList present;
+    int r = 0;
+    while ((r = sqlite3_step(idx)) == SQLITE_ROW)
+        present << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(idx, 0)));
+    if (r != SQLITE_DONE)
+        return c->fail(r);
+    for (const auto& k : m_decl.keys)
+        if (!k.isDynamic() && !present.contains(QStringLiteral("k_") + k.name.toUpper()))
+            return Status::error(Code::KeysNeedRebuild, QStringLiteral("falta a chave %1").arg(k.name));
+    return Status::ok();
+}
+
+Status TableInstance::create()
+{
+    if (isOpen() && !m_decl.memory)
+        return Status::error(Code::AlreadyOpen, m_decl.label);
+    if (!keysResolve(m_decl))
+        return Status::error(Code::LayoutMismatch, QStringLiteral("declaração inválida"));
+    std::unique_ptr<Connection> own;
+    Connection* c = nullptr;
+    detail::SidecarLock lock;
+    QString path = filePath();
+    if (m_decl.memory) {
+        c = m_conn;
+        if (!c)
+            return open(OpenMode::Shared);
+        (void)c->exec("DROP TABLE IF EXISTS layout; DROP TABLE IF EXISTS rec;");
+    } else {
+        const QFileInfo fi(path);
+        if (!fi.dir().exists())
+            return Status::error(Code::PathNotFound, fi.dir().path());
+        if (const auto s = lock.acquire(path, OpenMode::Exclusive); !s)
+            return s;
+        for (const auto& f : existingFamily(path)) {
+            if (f.endsWith(QStringLiteral(".lck")))
+                continue;
+            if (!QFile::remove(f))
+                return Status::error(Code::AccessDenied, QStringLiteral("não foi possível substituir %1").arg(f));
+        }
+        Status s;
+        own = Connection::open(path, true, m_set.statementWait(), s);
+        if (!own)
+            return s;
+        c = own.get();
+    }
+    std::string sql = "BEGIN; CREATE TABLE layout(descriptor TEXT NOT NULL, salt BLOB, verifier BLOB); "
+                      "CREATE TABLE rec(_pos INTEGER PRIMARY KEY AUTOINCREMENT, _ver INTEGER NOT NULL DEFAULT 1";
+    for (const auto& f : m_decl.fields)
+        sql += ", " + quoted(f.name) + " " + sqlType(f);
+    sql += ");";
+    for (const auto& k : m_decl.keys)
+        if (!k.isDynamic())
+            sql += createIndexSql(m_decl, k, "main") + ";";
+    if (auto s = c->exec(sql); !s) {
+        (void)c->exec("ROLLBACK");
+        if (own) {
+            own.reset();
+            QFile::remove(path);
+        }
+        return s;
+    }
+    Status s;
+    sqlite3_stmt* st = c->statement("INSERT INTO layout VALUES (?, ?, ?)", s);
+    if (!st) {
+        (void)c->exec("ROLLBACK");
+        return s;
+    }
+    const QByteArray password = m_set.owners().forRole(m_decl.owner);
+    QByteArray salt;
+    QByteArray verifier;
+    if (!password.isEmpty()) {
+        salt.resize(16);
+        for (auto& b : salt)
+            b = static_cast<char>(QRandomGenerator::system()->bounded(256));
+        verifier = ownerVerifier(salt, password);
+    }
+    detail::bindValue(st, 1, m_decl.descriptor());
+    detail::bindValue(st, 2, salt);
+    detail::bindValue(st, 3, verifier);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        const auto fail = c->fail(rc);
+        (void)c->exec("ROLLBACK");
+        return fail;
+    }
+    return c->exec("COMMIT");
+}
+
+Status TableInstance::buildKeys()
+{
+    if (m_decl.memory)
+        return Status::ok();
+    if (isOpen() && (m_mode & 0xF0) != OpenMode::DenyAll)
+        return Status::error(Code::AccessDenied, QStringLiteral("a reconstrução pede uso exclusivo"));
+    const QString path = isOpen() ? m_path : filePath();
+    detail::SidecarLock lock;
+    if (!isOpen())
+        if (const auto s = lock.acquire(path, OpenMode::Exclusive); !s)
+            return s;
+    if (!QFileInfo::exists(path))
+        return Status::error(Code::FileNotFound, path);
+    Status s;
+    auto own = Connection::open(path, false, m_set.statementWait(), s);
+    if (!own)
+        return s;
+    std::string sql = "BEGIN IMMEDIATE;";
+    for (const auto& k : m_decl.keys) {
+        if (k.isDynamic())
+            continue;
+        sql += "DROP INDEX IF EXISTS " + indexName(k) + ";" + createIndexSql(m_decl, k, "main") + ";";
+    }
+    sql += "REINDEX; COMMIT;";
+    if (s = own->exec(sql); !s) {
+        (void)own->exec("ROLLBACK");
+        return s;
+    }
+    return Status::ok();
+}
+
+const Record& TableInstance::buffer() const
+{
+    const_cast<TableInstance*>(this)->typedToBuffer();
+    return m_buffer;
+}
+
+const Value& TableInstance::field(const QString& name) const
+{
+    const int i = m_decl.fieldIndex(name);
+    Q_ASSERT(i >= 0);
+    return buffer()[static_cast<std::size_t>(i)];
+}
+
+void TableInstance::setBuffer(Record record)
+{
+    m_buffer = std::move(record);
+    if (m_buffer.size() != m_decl.fields.size())
+        m_buffer.resize(m_decl.fields.size(), Value(std::int64_t{0}));
+    bufferToTyped();
+}
+
+void TableInstance::setField(const QString& name, Value value)
+{
+    const int i = m_decl.fieldIndex(name);
+    Q_ASSERT(i >= 0);
+    typedToBuffer();
+    m_buffer[static_cast<std::size_t>(i)] = std::move(value);
+    bufferToTyped();
+}
+
+void TableInstance::clear()
+{
+    m_buffer = clearedRecord(m_decl);
+    bufferToTyped();
+}
+
+Status TableInstance::resolveKey(const QString& key, int& index) const
+{
+    index = m_decl.keyIndex(key);
+    if (index < 0 || m_decl.keys[static_cast<std::size_t>(index)].isDynamic())
+        return Status::error(Code::InvalidKeyFile, QStringLiteral("chave desconhecida: %1").arg(key));
+    return Status::ok();
+}
+
+namespace {
+
+void orderFromKey(const TableDecl& d, const KeyDef& k, std::vector<int>& fields,
+                  std::vector<bool>& noCase, std::vector<bool>& desc)
+{
+    fields.clear();
+    noCase.clear();
+    desc.clear();
+    for (const auto& c : k.components) {
+        const int i = d.fieldIndex(c);
+        fields.push_back(i);
+        noCase.push_back(d.fields[static_cast<std::size_t>(i)].isText() && !k.caseSensitive);
+        desc.push_back(false);
+    }
+}
+
+} // namespace
+
+Status TableInstance::setKey(const QString& key)
+{
+    int k = 0;
+    if (auto s = resolveKey(key, k); !s)
+        return s;
+    auto& c = *m_cursor;
+    c.restart();
+    orderFromKey(m_decl, m_decl.keys[static_cast<std::size_t>(k)], c.fields, c.noCase, c.descending);
+    c.partial = partialClause(m_decl, m_decl.keys[static_cast<std::size_t>(k)]);
+    return Status::ok();
+}
+
+Status TableInstance::setKeyFrom(const QString& key)
+{
+    int k = 0;
+    if (auto s = resolveKey(key, k); !s)
+        return s;
+    std::vector<Value> values;
+    const Record& b = buffer();
+    for (const auto& comp : m_decl.keys[static_cast<std::size_t>(k)].components)
+        values.push_back(b[static_cast<std::size_t>(m_decl.fieldIndex(comp))]);
+    return setKeyFrom(key, std::move(values));
+}
+
+Status TableInstance::setKeyFrom(const QString& key, std::vector<Value> values)
+{
+    if (auto s = setKey(key); !s)
+        return s;
+    auto& c = *m_cursor;
+    if (values.size() > c.fields.size())
+        values.resize(c.fields.size());
+    c.values = std::move(values);
+    c.at = c.values.empty() ? Cursor::At::Start : Cursor::At::Values;
+    c.inclusive = true;
+    return Status::ok();
+}
+
+void TableInstance::setPhysical()
+{
+    auto& c = *m_cursor;
+    c.restart();
+    c.fields.clear();
+    c.noCase.clear();
+    c.descending.clear();
+    c.partial.clear();
+}
+
+void TableInstance::setPhysicalFrom(std::int64_t record)
+{
+    setPhysical();
+    auto& c = *m_cursor;
+    c.at = Cursor::At::Record;
+    c.record = record;
+    c.inclusive = true;
+}
+
+Status TableInstance::setOrder(const Order& order)
+{
+    auto& c = *m_cursor;
+    c.restart();
+    c.fields.clear();
+    c.noCase.clear();
+    c.descending.clear();
+    c.partial.clear();
+    for (const auto& comp : order) {
+        const int i = m_decl.fieldIndex(comp.field);
+        if (i < 0)
+            return Status::error(Code::InvalidKeyFile, QStringLiteral("campo desconhecido: %1").arg(comp.field));
+        c.fields.push_back(i);
+        c.noCase.push_back(m_decl.fields[static_cast<std::size_t>(i)].isText() && !comp.caseSensitive);
+        c.descending.push_back(comp.descending);
+    }
+    return Status::ok();
+}
+
+Status TableInstance::resetTo(const Position& position)
+{
+    auto& c = *m_cursor;
+    c.batch.clear();
+    if (position.keyValues.size() != c.fields.size())
+        return Status::error(Code::RecordNotAvailable, QStringLiteral("posição de outra ordem"));
+    c.values = position.keyValues;
+    c.record = position.record;
+    c.at = Cursor::At::Record;
+    c.inclusive = true;
+    return Status::ok();
+}
+
+Position TableInstance::position() const
+{
+    Position p;
+    p.record = m_record;
+    p.keyValues = m_cursor->at == Cursor::At::Record ? m_cursor->values : std::vector<Value>{};
+    if (p.keyValues.size() != m_cursor->fields.size()) {
+        p.keyValues.clear();
+        for (int f : m_cursor->fields)
+            p.keyValues.push_back(m_buffer[static_cast<std::size_t>(f)]);
+    }
+    return p;
+}
+
+Position TableInstance::positionInKey(const QString& key) const
+{
+    Position p;
+    p.record = m_record;
+    const int k = m_decl.keyIndex(key);
+    if (k >= 0)
+        for (const auto& comp : m_decl.keys[static_cast<std::size_t>(k)].components)
+            p.keyValues.push_back(m_buffer[static_cast<std::size_t>(m_decl.fieldIndex(comp))]);
+    return p;
+}
+
+Status TableInstance::fetchBatch(Cursor& c, int direction)
+{
+    std::string schema;
+    Connection* cn = conn(schema);
+    std::string sql = "SELECT " + m_selectList + " FROM " + quoted(QString::fromStdString(schema)) + ".rec WHERE 1";
+    if (!c.partial.empty())
+        sql += " AND " + c.partial;
+    // The boundary comes before the filter: its parameters may be numbered ?1..?n, and the
+    // filter's plain ones then take the numbers after them.
+    std::vector<Value> params;
+    std::string bound;
+    switch (c.at) {
+    case Cursor::At::Start: break;
+    case Cursor::At::Values:
+        bound = boundary(m_decl, this, c.fields, c.noCase, c.descending, c.values.size(), false, direction, true);
+        params = c.values;
+        break;
+    case Cursor::At::Record:
+        bound = boundary(m_decl, this, c.fields, c.noCase, c.descending, c.fields.size(), true, direction,
+                         c.inclusive);
+        params = c.values;
+        params.emplace_back(c.record);
+        break;
+    }
+    if (!bound.empty())
+        sql += " AND " + bound;
+    if (!c.filter.empty())
+        sql += " AND " + c.filter;
+    params.insert(params.end(), c.filterParams.begin(), c.filterParams.end());
+    sql += " ORDER BY ";
+    for (std::size_t i = 0; i < c.fields.size(); ++i) {
+        const bool up = c.descending[i] ? direction < 0 : direction > 0;
+        sql += columnExpr(m_decl, c.fields[i], c.noCase[i]) + (up ? " ASC, " : " DESC, ");
+    }
+    sql += direction > 0 ? "_pos ASC" : "_pos DESC";
+    sql += " LIMIT " + std::to_string(c.batchSize);
+
+    Status s;
+    sqlite3_stmt* st = cn->statement(sql, s);
+    if (!st)
+        return s;
+    detail::StatementReset reset(st);
+    for (std::size_t i = 0; i < params.size(); ++i)
+        detail::bindValue(st, static_cast<int>(i + 1), params[i]);
+    c.batch.clear();
+    int rc = 0;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Cursor::Row row;
+        row.record = sqlite3_column_int64(st, 0);
+        row.version = sqlite3_column_int64(st, 1);
+        row.values.reserve(m_decl.fields.size());
+        for (std::size_t i = 0; i < m_decl.fields.size(); ++i)
+            row.values.push_back(detail::columnValue(st, static_cast<int>(i + 2), m_decl.fields[i]));
+        c.batch.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        c.batch.clear();
+        return cn->fail(rc);
+    }
+    c.batchDirection = direction;
+    c.generation = m_set.generation(m_path);
+    c.batchSize = std::min(c.batchSize * 2, kMaxBatch);
+    return Status::ok();
+}
+
+Status TableInstance::readInto(Cursor& c, int direction, Record* rowOut, bool)
+{
+    if (auto s = ensureOpen(); !s)
+        return s;
+    if (c.batchDirection != direction || c.generation != m_set.generation(m_path))
+        c.batch.clear();
+    if (c.batch.empty()) {
+        if (auto s = fetchBatch(c, direction); !s)
+            return s;
+        if (c.batch.empty())
+            return Status::error(Code::RecordNotAvailable);
+    }
+    Cursor::Row row = std::move(c.batch.front());
+    c.batch.pop_front();
+    c.at = Cursor::At::Record;
+    c.inclusive = false;
+    c.record = row.record;
+    c.values.clear();
+    for (int f : c.fields)
+        c.values.push_back(row.values[static_cast<std::size_t>(f)]);
+    m_record = row.record;
+    m_version = row.version;
+    m_watched = m_watchNext;
+    m_watchNext = false;
+    m_buffer = std::move(row.values);
+    if (rowOut)
+        *rowOut = m_buffer;
+    bufferToTyped();
+    return Status::ok();
+}
+
+Status TableInstance::next()
+{
+    return readInto(*m_cursor, 1, nullptr, false);
+}
+
+Status TableInstance::previous()
+{
+    return readInto(*m_cursor, -1, nullptr, false);
+}
+
+Status TableInstance::get(const QString& key)
+{
+    if (auto s = ensureOpen(); !s)
+        return s;
+    int k = 0;
+    if (auto s = resolveKey(key, k); !s)
+        return s;
+    const KeyDef& kd = m_decl.keys[static_cast<std::size_t>(k)];
+    const Record& b = buffer();
+    std::string schema;
+    Connection* cn = conn(schema);
+    std::string sql = "SELECT " + m_selectList + " FROM " + quoted(QString::fromStdString(schema)) + ".rec WHERE 1";
+    const auto partial = partialClause(m_decl, kd);
+    if (!partial.empty())
+        sql += " AND " + partial;
+    std::vector<Value> params;
+    for (const auto& comp : kd.components) {
+        const int i = m_decl.fieldIndex(comp);
+        const auto& f = m_decl.fields[static_cast<std::size_t>(i)];
+        sql += " AND " + columnExpr(m_decl, i, f.isText() && !kd.caseSensitive) + " = ?";
+        params.push_back(b[static_cast<std::size_t>(i)]);
+    }
+    sql += " ORDER BY _pos LIMIT 1";
+    Status s;
+    sqlite3_stmt* st = cn->statement(sql, s);
+    if (!st)
+        return s;
+    detail::StatementReset reset(st);
+    for (std::size_t i = 0; i < params.size(); ++i)
+        detail::bindValue(st, static_cast<int>(i + 1), params[i]);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE)
+        return Status::error(Code::RecordNotFound);
+    if (rc != SQLITE_ROW)
+        return cn->fail(rc);
+    m_record = sqlite3_column_int64(st, 0);
+    m_version = sqlite3_column_int64(st, 1);
+    for (std::size_t i = 0; i < m_decl.fields.size(); ++i)
+        m_buffer[i] = detail::columnValue(st, static_cast<int>(i + 2), m_decl.fields[i]);
+    m_watched = m_watchNext;
+    m_watchNext = false;
+    bufferToTyped();
+    return Status::ok();
+}
+
+Status TableInstance::readStored(std::int64_t record, Record& out, std::int64_t& version)
+{
+    std::string schema;
+    Connection* cn = conn(schema);
+    Status s;
+    sqlite3_stmt* st = cn->statement("SELECT " + m_selectList + " FROM " + quoted(QString::fromStdString(schema))
+                                         + ".rec WHERE _pos = ?",
+                                     s);
+    if (!st)
+        return s;
+    detail::StatementReset reset(st);
+    sqlite3_bind_int64(st, 1, record);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE)
+        return Status::error(Code::RecordNotFound);
+    if (rc != SQLITE_ROW)
+        return cn->fail(rc);
+    version = sqlite3_column_int64(st, 1);
+    out.clear();
+    for (std::size_t i = 0; i < m_decl.fields.size(); ++i)
+        out.push_back(detail::columnValue(st, static_cast<int>(i + 2), m_decl.fields[i]));
+    return Status::ok();
+}
+
+Status TableInstance::getPosition(std::int64_t record)
+{
+    if (auto s = ensureOpen(); !s)
+        return s;
+    Record r;
+    std::int64_t version = 0;
+    if (auto s = readStored(record, r, version); !s)
+        return s;
+    m_buffer = std::move(r);
+    m_record = record;
+    m_version = version;
+    m_watched = m_watchNext;
+    m_watchNext = false;
+    bufferToTyped();
+    return Status::ok();
+}
+
+std::int64_t TableInstance::records(Status* status)
+{
+    if (auto s = ensureOpen(); !s) {
+        if (status)
+            *status = s;
+        return 0;
+    }
+    std::string schema;
+    Connection* cn = conn(schema);
+    Status s;
+    sqlite3_stmt* st = cn->statement("SELECT count(*) FROM " + quoted(QString::fromStdString(schema)) + ".rec", s);
+    std::int64_t n = 0;
+    if (st) {
+        detail::StatementReset reset(st);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        else
+            s = cn->fail(rc);
+    }
+    if (status)
+        *status = s;
+    return n;
+}
+
+Status TableInstance::validate(const Record& r) const
+{
+    if (r.size() != m_decl.fields.size())
+        return Status::error(Code::ValueDoesNotFit, QStringLiteral("registro incompleto"));
+    const auto page = m_decl.codePage == CodePage::Oem ? SingleByteCodePage::Cp850 : SingleByteCodePage::Cp1252;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        const FieldDef& f = m_decl.fields[i];
+        const auto refuse = [&](const QString& why) {
+            return Status::error(Code::ValueDoesNotFit,
+                                 QStringLiteral("%1:%2 %3").arg(m_decl.prefix, f.name, why));
+        };
+        const Value& v = r[i];
+        if (f.isText()) {
+            const auto* s = std::get_if<QString>(&v);
+            if (!s)
+                return refuse(QStringLiteral("espera texto"));
+            qsizetype n = s->size();
+            while (n > 0 && s->at(n - 1) == QLatin1Char(' '))
+                --n;
+            const int capacity = f.type == FieldType::CString ? f.size - 1 : f.size;
+            if (n > capacity)
+                return refuse(QStringLiteral("aceita no máximo %1 caracteres").arg(capacity));
+            if (!fitsCodePage(QStringView(*s).left(n), page))
+                return refuse(QStringLiteral("tem caractere que o arquivo não guarda"));
+        } else if (f.isBytes()) {
+            const auto* b = std::get_if<QByteArray>(&v);
+            if (!b)
+                return refuse(QStringLiteral("espera bytes"));
+            if (f.type == FieldType::Memo && b->size() > f.size)
+                return refuse(QStringLiteral("aceita no máximo %1 bytes").arg(f.size));
+        } else {
+            const auto* n = std::get_if<std::int64_t>(&v);
+            if (!n)
+                return refuse(QStringLiteral("espera número"));
+            std::int64_t lo = 0;
+            std::int64_t hi = 0;
+            switch (f.type) {
+            case FieldType::Byte: hi = 255; break;
+            case FieldType::Short: lo = -32768; hi = 32767; break;
+            case FieldType::Long:
+            case FieldType::Date:
+            case FieldType::Time:
+                lo = std::numeric_limits<std::int32_t>::min();
+                hi = std::numeric_limits<std::int32_t>::max();
+                break;
+            case FieldType::ULong: hi = std::numeric_limits<std::uint32_t>::max(); break;
+            case FieldType::Decimal:
+                hi = platform::pow10(f.size) - 1;
+                lo = -hi;
+                break;
+            default: break;
+            }
+            if (*n < lo || *n > hi)
+                return refuse(QStringLiteral("fora da faixa"));
+        }
+    }
+    return Status::ok();
+}
+
+void TableInstance::runHooks(Operation op, bool after, bool viaView, const Record* stored)
+{
+    const HookRegistry* reg = m_set.hooks();
+    if (!reg)
+        return;
+    const auto* hooks = reg->find(m_decl.label);
+    if (!hooks)
+        return;
+    const HookCall call{op, after, viaView, m_decl, *this, m_buffer, stored};
+    for (const auto& h : *hooks)
+        h(call);
+}
+
+void TableInstance::noteTxnWrite()
+{
+    if (!m_txnMemo && m_set.inTransaction()) {
+        std::string schema;
+        if (m_set.route(m_path, schema) != m_set.m_connections[m_path].conn.get())
+            m_txnMemo = std::make_pair(m_record, m_version);
+    }
+}
+
+void TableInstance::afterWrite()
+{
+    m_set.bump(m_path);
+}
+
+void TableInstance::onRollback()
+{
+    if (m_txnMemo) {
+        m_record = m_txnMemo->first;
+        m_version = m_txnMemo->second;
+        m_txnMemo.reset();
+    }
+    m_cursor->batch.clear();
+}
+
+Status TableInstance::add()
+{
+    if (auto s = ensureOpen(); !s)
+        return s;
+    typedToBuffer();
+    if (auto s = validate(m_buffer); !s)
+        return s;
+    const bool hooked = m_set.hooks() && m_set.hooks()->find(m_decl.label);
+    if (hooked)
+        runHooks(Operation::Add, false, false, nullptr);
+    std::string schema;
+    Connection* cn = conn(schema);
+    std::string sql = "INSERT INTO " + quoted(QString::fromStdString(schema)) + ".rec (_ver";
+    std::string vals = "VALUES (1";
+    for (const auto& f : m_decl.fields) {
+        sql += ", " + quoted(f.name);
+        vals += ", ?";
+    }
+    sql += ") " + vals + ")";
+    Status s;
+    sqlite3_stmt* st = cn->statement(sql, s);
+    if (!st)
+        return s;
+    detail::StatementReset reset(st);
+    for (std::size_t i = 0; i < m_buffer.size(); ++i)
+        detail::bindValue(st, static_cast<int>(i + 1), m_buffer[i]);
+    noteTxnWrite();
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE)
+        return cn->fail(rc);
+    m_record = sqlite3_last_insert_rowid(cn->db());
+    m_version = 1;
+    m_watched = false;
+    afterWrite();
+    if (hooked)
+        runHooks(Operation::Add, true, false, nullptr);
+    return Status::ok();
+}
+
+Status TableInstance::put()
+{
+    return putImpl(false);
+}
+
+Status TableInstance::remove()
+{
+    return removeImpl(false);
+}
+
+Status TableInstance::putImpl(bool viaView)
+{
+    if (auto s = ensureOpen(); !s)
+        return s;
+    if (m_record == 0)
+        return Status::error(Code::RecordNotAvailable);
+    typedToBuffer();
+    if (auto s = validate(m_buffer); !s)
+        return s;
+    const bool hooked = m_set.hooks() && m_set.hooks()->find(m_decl.label);
+    Record stored;
+    if (hooked) {
+        std::int64_t v = 0;
+        if (auto s = readStored(m_record, stored, v); !s)
+            return s;
+        runHooks(Operation::Put, false, viaView, &stored);
+    }
+    std::string schema;
+    Connection* cn = conn(schema);
+    std::string sql = "UPDATE " + quoted(QString::fromStdString(schema)) + ".rec SET _ver = _ver + 1";
+    for (const auto& f : m_decl.fields)
+        sql += ", " + quoted(f.name) + " = ?";
+    sql += m_watched ? " WHERE _pos = ? AND _ver = ? RETURNING _ver" : " WHERE _pos = ? RETURNING _ver";
+    Status s;
+    sqlite3_stmt* st = cn->statement(sql, s);
+    if (!st)
+        return s;
+    detail::StatementReset reset(st);
+    int p = 1;
+    for (const auto& v : m_buffer)
+        detail::bindValue(st, p++, v);
+    sqlite3_bind_int64(st, p++, m_record);
+    if (m_watched)
+        sqlite3_bind_int64(st, p++, m_version);
+    noteTxnWrite();
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        const std::int64_t newVersion = sqlite3_column_int64(st, 0);
+        rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE)
+            return cn->fail(rc);
+        m_version = newVersion;
+    } else if (rc == SQLITE_DONE) {
+        sqlite3_reset(st);
+        Record now;
+        std::int64_t v = 0;
+        const auto probe = readStored(m_record, now, v);
+        if (probe.is(Code::RecordNotFound))
+            return probe;
+        return probe ? Status::error(Code::RecordChanged) : probe;
+    } else {
+        return cn->fail(rc);
+    }
+    afterWrite();
+    if (hooked)
+        runHooks(Operation::Put, true, viaView, &stored);
+    return Status::ok();
+}
+
+Status TableInstance::removeImpl(bool viaView)
+{
+    if (auto s = ensureOpen(); !s)
+        return s;
+    if (m_record == 0)
+        return Status::error(Code::RecordNotAvailable);
+    const bool hooked = m_set.hooks() && m_set.hooks()->find(m_decl.label);
+    Record stored;
+    if (hooked) {
+        std::int64_t v = 0;
+        if (auto s = readStored(m_record, stored, v); !s)
+            return s;
+        runHooks(Operation::Delete, false, viaView, &stored);
+    }
+    std::string schema;
+    Connection* cn = conn(schema);
+    std::string sql = "DELETE FROM " + quoted(QString::fromStdString(schema)) + ".rec WHERE _pos = ?";
+    if (m_watched)
+        sql += " AND _ver = ?";
+    Status s;
+    sqlite3_stmt* st = cn->statement(sql, s);
+    if (!st)
+        return s;
+    detail::StatementReset reset(st);
+    sqlite3_bind_int64(st, 1, m_record);
+    if (m_watched)
+        sqlite3_bind_int64(st, 2, m_version);
+    noteTxnWrite();
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE)
+        return cn->fail(rc);
+    if (sqlite3_changes(cn->db()) == 0) {
+        Record now;
+        std::int64_t v = 0;
+        const auto probe = readStored(m_record, now, v);
+        if (probe.is(Code::RecordNotFound))
+            return probe;
+        return probe ? Status::error(Code::RecordChanged) : probe;
+    }
+    afterWrite();
+    if (hooked)
+        runHooks(Operation::Delete, true, viaView, &stored);
+    return Status::ok();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views
+
+namespace {
+
+const char* opSql(CompareOp op)
+{
+    switch (op) {
+    case CompareOp::Equal: return " = ?";
+    case CompareOp::NotEqual: return " <> ?";
+    case CompareOp::Less: return " < ?";
+    case CompareOp::LessEqual: return " <= ?";
+    case CompareOp::Greater: return " > ?";
+    case CompareOp::GreaterEqual: return " >= ?";
+    case CompareOp::StartsWith: return " >= ?";
+    }
+    return " = ?";
+}
+
+} // namespace
+
+View::View(TableInstance& table, const QString& key, std::vector<Condition> conditions,
+           std::function<bool(const Record&)> predicate)
+    : View(table, Order{}, std::move(conditions), std::move(predicate))
+{
+    if (!m_status || key.isEmpty())
+        return;
+    int k = 0;
+    if (m_status = table.resolveKey(key, k); !m_status)
+        return;
+    const KeyDef& kd = table.decl().keys[static_cast<std::size_t>(k)];
+    orderFromKey(table.decl(), kd, m_cursor->fields, m_cursor->noCase, m_cursor->descending);
+    m_cursor->partial = partialClause(table.decl(), kd);
+}
+
+View::View(TableInstance& table, const Order& order, std::vector<Condition> conditions,
+           std::function<bool(const Record&)> predicate)
+    : m_table(table), m_cursor(std::make_unique<TableInstance::Cursor>()), m_predicate(std::move(predicate))
+{
+    const TableDecl& d = table.decl();
+    for (const auto& comp : order) {
+        const int i = d.fieldIndex(comp.field);
+        if (i < 0) {
+            m_status = Status::error(Code::InvalidKeyFile, QStringLiteral("campo desconhecido: %1").arg(comp.field));
+            return;
+        }
+        m_cursor->fields.push_back(i);
+        m_cursor->noCase.push_back(d.fields[static_cast<std::size_t>(i)].isText() && !comp.caseSensitive);
+        m_cursor->descending.push_back(comp.descending);
+    }
+    std::string filter;
+    for (auto& cond : conditions) {
+        const int i = d.fieldIndex(cond.field);
+        if (i < 0) {
+            m_status = Status::error(Code::InvalidKeyFile, QStringLiteral("campo desconhecido: %1").arg(cond.field));
+            return;
+        }
+        const auto& f = d.fields[static_cast<std::size_t>(i)];
+        const std::string col = columnExpr(d, i, f.isText());
+        if (!filter.empty())
+            filter += " AND ";
+        if (cond.op == CompareOp::StartsWith) {
+            // A prefix range in upper-case order: [prefix, prefix + highest character).
+            QString prefix = std::get_if<QString>(&cond.value) ? std::get<QString>(cond.value) : QString();
+            filter += "(" + col + " >= ? AND " + col + " < ?)";
+            m_cursor->filterParams.emplace_back(prefix);
+            m_cursor->filterParams.emplace_back(prefix + QChar(0xFFFF));
+        } else {
+            filter += col + opSql(cond.op);
+            m_cursor->filterParams.push_back(std::move(cond.value));
+        }
+    }
+    m_cursor->filter = filter;
+}
+
+View::~View() = default;
+
+void View::set()
+{
+    m_cursor->restart();
+}
+
+Status View::setFrom(std::vector<Value> values)
+{
+    m_cursor->restart();
+    if (values.size() > m_cursor->fields.size())
+        values.resize(m_cursor->fields.size());
+    m_cursor->values = std::move(values);
+    m_cursor->at = m_cursor->values.empty() ? TableInstance::Cursor::At::Start : TableInstance::Cursor::At::Values;
+    m_cursor->inclusive = true;
+    return Status::ok();
+}
+
+Status View::resetTo(const Position& position)
+{
+    m_cursor->batch.clear();
+    if (position.keyValues.size() != m_cursor->fields.size())
+        return Status::error(Code::RecordNotAvailable, QStringLiteral("posição de outra ordem"));
+    m_cursor->values = position.keyValues;
+    m_cursor->record = position.record;
+    m_cursor->at = TableInstance::Cursor::At::Record;
+    m_cursor->inclusive = true;
+    return Status::ok();
+}
+
+Status View::next()
+{
+    if (!m_status)
+        return m_status;
+    for (;;) {
+        if (auto s = m_table.readInto(*m_cursor, 1, nullptr, true); !s)
+            return s;
+        if (!m_predicate || m_predicate(m_table.m_buffer))
+            return Status::ok();
+    }
+}
+
+Status View::previous()
+{
+    if (!m_status)
+        return m_status;
+    for (;;) {
+        if (auto s = m_table.readInto(*m_cursor, -1, nullptr, true); !s)
+            return s;
+        if (!m_predicate || m_predicate(m_table.m_buffer))
+            return Status::ok();
+    }
+}
+
+std::int64_t View::records(Status* status)
+{
+    // Counting walks the view; only small views are counted this way.
+    auto saved = std::make_unique<TableInstance::Cursor>(*m_cursor);
+    set();
+    std::int64_t n = 0;
+    Status s;
+    const Record keep = m_table.m_buffer;
+    const auto rec = m_table.m_record;
+    const auto ver = m_table.m_version;
+    while ((s = next()))
+        ++n;
+    m_cursor = std::move(saved);
+    m_table.m_buffer = keep;
+    m_table.m_record = rec;
+    m_table.m_version = ver;
+    m_table.bufferToTyped();
+    if (status)
+        *status = s.is(Code::RecordNotAvailable) ? Status::ok() : s;
+    return n;
+}
+
+Status View::put()
+{
+    return m_table.putImpl(true);
+}
+
+Status View::remove()
+{
+    return m_table.removeImpl(true);
+}
+
+JoinView::JoinView(TableInstance& parent, const QString& parentKey, TableInstance& child,
+                   const QString& childKey, QStringList parentLinkFields)
+    : m_parent(parent), m_child(child), m_parentKey(parentKey), m_childKey(childKey),
+      m_linkFields(std::move(parentLinkFields))
+{
+    set();
+}
+
+void JoinView::set()
+{
+    (void)m_parent.setKey(m_parentKey);
+    m_inParent = false;
+}
+
+Status JoinView::next()
+{
+    for (;;) {
+        if (m_inParent) {
+            const auto s = m_child.next();
+            if (s) {
+                // Still a child of this parent?
+                bool same = true;
+                const auto& kd = m_child.decl().keys[static_cast<std::size_t>(m_child.decl().keyIndex(m_childKey))];
+                for (int i = 0; i < m_linkFields.size() && i < kd.components.size(); ++i) {
+                    const Value& pv = m_parent.buffer()[static_cast<std::size_t>(m_parent.decl().fieldIndex(m_linkFields[i]))];
+                    const Value& cv = m_child.buffer()[static_cast<std::size_t>(m_child.decl().fieldIndex(kd.components[i]))];
+                    if (pv != cv)
+                        same = false;
+                }
+                if (same)
+                    return Status::ok();
+            } else if (!s.is(Code::RecordNotAvailable)) {
+                return s;
+            }
+            m_inParent = false;
+        }
+        if (auto s = m_parent.next(); !s)
+            return s;
+        std::vector<Value> link;
+        for (const auto& f : m_linkFields)
+            link.push_back(m_parent.buffer()[static_cast<std::size_t>(m_parent.decl().fieldIndex(f))]);
+        if (auto s = m_child.setKeyFrom(m_childKey, link); !s)
+            return s;
+        m_inParent = true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TableSet
+
+struct TableSet::Txn {
+    Connection* conn = nullptr;
+    std::map<QString, std::string> schemas; // path -> schema name in the connection
+};
+
+TableSet::TableSet(QString dataFolder, std::shared_ptr<const HookRegistry> hooks, OwnerPasswords owners)
+    : m_dataFolder(std::move(dataFolder)), m_hooks(std::move(hooks)), m_owners(std::move(owners))
+{
+}
+
+TableSet::~TableSet()
+{
+    if (m_txn)
+        rollback();
+    m_instances.clear();
+    m_txnConnections.clear();
+    m_connections.clear();
+}
+
+void TableSet::setDataFolder(const QString& folder)
+{
+    m_dataFolder = folder;
+}
+
+TableInstance& TableSet::instance(const TableDecl& decl)
+{
+    auto it = m_instances.find(&decl);
+    if (it != m_instances.end())
+        return *it->second;
+    return addInstance(decl, std::make_unique<TableInstance>(*this, decl));
+}
+
+TableInstance& TableSet::addInstance(const TableDecl& decl, std::unique_ptr<TableInstance> inst)
+{
+    auto& slot = m_instances[&decl];
+    slot = std::move(inst);
+    return *slot;
+}
+
+Connection* TableSet::acquireConnection(const QString& path, bool memory, Status& status)
+{
+    auto& fc = m_connections[path];
+    if (!fc.conn) {
+        fc.conn = Connection::open(memory ? QStringLiteral(":memory:") : path, memory, m_statementWaitMs, status);
+        if (!fc.conn) {
+            m_connections.erase(path);
+            return nullptr;
+        }
+    }
+    ++fc.users;
+    status = Status::ok();
+    return fc.conn.get();
+}
+
+void TableSet::releaseConnection(const QString& path)
+{
+    auto it = m_connections.find(path);
+    if (it == m_connections.end())
+        return;
+    if (--it->second.users <= 0) {
+        if (m_txn && m_txn->schemas.count(path))
+            return; // the transaction still needs the file; dropped at its end
+        m_connections.erase(it);
+    }
+}
+
+Connection* TableSet::route(const QString& path, std::string& schema) const
+{
+    if (m_txn) {
+        const auto it = m_txn->schemas.find(path);
+        if (it != m_txn->schemas.end()) {
+            schema = it->second;
+            return m_txn->conn;
+        }
+    }
+    schema = "main";
+    const auto it = m_connections.find(path);
+    return it == m_connections.end() ? nullptr : it->second.conn.get();
+}
+
+std::uint64_t TableSet::generation(const QString& path) const
+{
+    const auto it = m_generations.find(path);
+    return it == m_generations.end() ? 0 : it->second;
+}
+
+Status TableSet::begin(const std::vector<TableInstance*>& tables, int waitMs)
+{
+    if (m_txn)
+        return Status::error(Code::FileLocked, QStringLiteral("já existe uma transação aberta"));
+    std::vector<QString> paths;
+    for (auto* t : tables) {
+        if (!t->isOpen())
+            return Status::error(Code::FileNotOpen, t->decl().label);
+        if (t->decl().memory)
+            continue;
+        if (std::find(paths.begin(), paths.end(), t->m_path) == paths.end())
+            paths.push_back(t->m_path);
+    }
+    if (paths.empty())
+        return Status::error(Code::FileNotOpen, QStringLiteral("nenhum arquivo na transação"));
+    // Every station takes the files in the same order, so none holds one while waiting for
+    // another that a second station holds.
+    std::sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) {
+        const QString fa = QFileInfo(a).fileName().toUpper();
+        const QString fb = QFileInfo(b).fileName().toUpper();
+        return fa != fb ? fa < fb : a < b;
+    });
+    const QString key = paths.join(QLatin1Char('\n'));
+    auto& slot = m_txnConnections[key];
+    if (!slot) {
+        Status s;
+        slot = Connection::open(paths.front(), false, waitMs, s);
+        if (!slot) {
+            m_txnConnections.erase(key);
+            return s;
+        }
+        for (std::size_t i = 1; i < paths.size(); ++i) {
+            sqlite3_stmt* st = nullptr;
+            const std::string sql = "ATTACH DATABASE ? AS t" + std::to_string(i);
+            sqlite3_prepare_v2(slot->db(), sql.c_str(), -1, &st, nullptr);
+            const QByteArray p = QFile::encodeName(paths[i]);
+            sqlite3_bind_text(st, 1, p.constData(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(st);
+            sqlite3_finalize(st);
+            if (rc != SQLITE_DONE) {
+                auto fail = slot->fail(rc);
+                m_txnConnections.erase(key);
+                return fail;
+            }
+        }
+    }
+    slot->setBusyTimeout(waitMs);
+    if (auto s = slot->exec("BEGIN IMMEDIATE"); !s) {
+        (void)slot->exec("ROLLBACK");
+        return s.is(Code::FileLocked) ? s : Status::error(Code::FileLocked, s.engineText, s.engineCode);
+    }
+    m_txn = std::make_unique<Txn>();
+    m_txn->conn = slot.get();
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        m_txn->schemas[paths[i]] = i == 0 ? "main" : "t" + std::to_string(i);
+    return Status::ok();
+}
+
+Status TableSet::commit()
+{
+    if (!m_txn)
+        return Status::ok();
+    if (auto s = m_txn->conn->exec("COMMIT"); !s) {
+        rollback();
+        return s;
+    }
+    for (auto& [decl, inst] : m_instances)
+        inst->m_txnMemo.reset();
+    m_txn.reset();
+    for (auto it = m_connections.begin(); it != m_connections.end();)
+        it = it->second.users <= 0 ? m_connections.erase(it) : std::next(it);
+    return Status::ok();
+}
+
+void TableSet::rollback()
+{
+    if (!m_txn)
+        return;
+    (void)m_txn->conn->exec("ROLLBACK");
+    for (auto& [path, schema] : m_txn->schemas)
+        bump(path);
+    for (auto& [decl, inst] : m_instances)
+        if (inst->isOpen() && m_txn->schemas.count(inst->m_path))
+            inst->onRollback();
+    m_txn.reset();
+    for (auto it = m_connections.begin(); it != m_connections.end();)
+        it = it->second.users <= 0 ? m_connections.erase(it) : std::next(it);
+}
+
+} // namespace platform::tables

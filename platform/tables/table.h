@@ -1,0 +1,342 @@
+#pragma once
+// Table instances and the per-context table set: open, create, key rebuild, navigation in key or
+// physical order, reads, writes with change detection, views and multi-file transactions.
+
+#include "platform/tables/declaration.h"
+#include "platform/tables/hooks.h"
+#include "platform/tables/status.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::tables {
+
+namespace detail {
+class Connection;
+class SidecarLock;
+}
+
+// Open modes: the access part in the low nibble, the sharing part in the high one.
+namespace OpenMode {
+inline constexpr int ReadOnly = 0x00;
+inline constexpr int WriteOnly = 0x01;
+inline constexpr int ReadWrite = 0x02;
+inline constexpr int DenyAll = 0x10;
+inline constexpr int DenyWrite = 0x20;
+inline constexpr int DenyRead = 0x30;
+inline constexpr int DenyNone = 0x40;
+inline constexpr int Shared = ReadWrite | DenyNone;      // 66
+inline constexpr int Exclusive = ReadWrite | DenyAll;    // 18
+} // namespace OpenMode
+
+// Where a record stands in an order: the key values plus the never-reused record position.
+struct Position {
+    std::vector<Value> keyValues;
+    std::int64_t record = 0;
+};
+
+// An order built at run time over declared fields (a dynamic index).
+struct OrderComponent {
+    QString field;
+    bool descending = false;
+    bool caseSensitive = false;
+};
+using Order = std::vector<OrderComponent>;
+
+enum class CompareOp { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, StartsWith };
+
+// One condition of a view's filter, over a bound value.
+struct Condition {
+    QString field;
+    CompareOp op = CompareOp::Equal;
+    Value value;
+};
+
+// The owner passwords by role: compatibility settings, not a security boundary.
+struct OwnerPasswords {
+    QByteArray dataFile;
+    QByteArray registers;
+    QByteArray audit;
+    static OwnerPasswords defaults();
+    QByteArray forRole(OwnerRole role) const;
+};
+
+class TableSet;
+class View;
+
+// One table of one context: its own record buffer, position and open state.
+class TableInstance {
+public:
+    TableInstance(TableSet& set, const TableDecl& decl);
+    virtual ~TableInstance();
+    TableInstance(const TableInstance&) = delete;
+    TableInstance& operator=(const TableInstance&) = delete;
+
+    const TableDecl& decl() const { return m_decl; }
+    TableSet& tableSet() const { return m_set; }
+
+    // The file: a bare name or relative path is taken in the data folder; ".TPS" is added to a
+    // name without extension. An empty name goes back to the declaration's.
+    void setFileName(const QString& nameOrPath);
+    QString filePath() const;
+
+    // Opens the file. Returns 2/3 when it is missing, 5 when the mode is refused (another
+    // instance or station holds a conflicting open) or the owner password does not match,
+    // 46 when a declared key is missing, 47 when the stored structure differs, 52 when already
+    // open. On failure the instance stays closed.
+    Status open(int mode = OpenMode::Shared);
+    void close();
+    bool isOpen() const { return m_conn != nullptr; }
+    int openMode() const { return m_mode; }
+    // Creates the file empty (an existing one is replaced). Needs nobody else to have it open.
+    Status create();
+    // Rebuilds every declared key. Needs nobody else to have the file open.
+    Status buildKeys();
+    // Locks of crashed processes die with them and a hot journal is rolled back on the next
+    // read, so there is nothing left to recover; kept for the callers' sake.
+    Status recover() { return Status::ok(); }
+
+    // The record buffer. A typed table keeps its struct as the buffer; these untyped views
+    // follow it.
+    const Record& buffer() const;
+    const Value& field(const QString& name) const;
+    void setBuffer(Record record);
+    void setField(const QString& name, Value value);
+    void clear();
+
+    // Positioning. A SET is followed by next() or previous().
+    Status setKey(const QString& key);                          // start (or end) of the key
+    Status setKeyFrom(const QString& key);                      // at the buffer's key values
+    Status setKeyFrom(const QString& key, std::vector<Value> values); // at a value prefix
+    void setPhysical();                                          // file order
+    void setPhysicalFrom(std::int64_t record);
+    Status setOrder(const Order& order);                         // a dynamic index
+    Status resetTo(const Position& position);                    // next() reads that record
+
+    Status next();
+    Status previous();
+    // Reads the first record whose key equals the buffer's key values.
+    Status get(const QString& key);
+    Status getPosition(std::int64_t record);
+    Status reget(const Position& position) { return getPosition(position.record); }
+    // Reads the next record with watch: a later put() or remove() fails with 89 when another
+    // context or station changed the record meanwhile.
+    void watch() { m_watchNext = true; }
+    std::int64_t records(Status* status = nullptr);
+
+    // Position of the current record, in the file and in a key.
+    std::int64_t currentRecord() const { return m_record; }
+    Position position() const;
+    Position positionInKey(const QString& key) const;
+
+    // Writes. A value that does not fit its field gives 401 and nothing is written.
+    Status add();
+    Status put();
+    Status remove();
+
+protected:
+    // Typed tables keep their own struct in step with the untyped buffer.
+    virtual void bufferToTyped() {}
+    virtual void typedToBuffer() {}
+    Record& bufferUntyped() { return m_buffer; }
+
+private:
+    friend class TableSet;
+    friend class View;
+    struct Cursor;
+    struct Resolved;
+
+    Status ensureOpen() const;
+    Status validate(const Record& r) const;
+    Status readInto(Cursor& c, int direction, Record* rowOut, bool viaView);
+    Status fetchBatch(Cursor& c, int direction);
+    Status readStored(std::int64_t record, Record& out, std::int64_t& version);
+    void runHooks(Operation op, bool after, bool viaView, const Record* stored);
+    Status putImpl(bool viaView);
+    Status removeImpl(bool viaView);
+    Status schemaStatus();
+    std::string tableRef() const;
+    detail::Connection* conn(std::string& schema) const;
+    Status resolveKey(const QString& key, int& index) const;
+    void afterWrite();
+    void onRollback();
+    void noteTxnWrite();
+
+    TableSet& m_set;
+    const TableDecl& m_decl;
+    QString m_fileName;
+    QString m_path;
+    int m_mode = 0;
+    detail::Connection* m_conn = nullptr;
+    std::unique_ptr<detail::SidecarLock> m_lock;
+    Record m_buffer;
+    std::int64_t m_record = 0;
+    std::int64_t m_version = 0;
+    bool m_watchNext = false;
+    bool m_watched = false;
+    std::unique_ptr<Cursor> m_cursor;
+    std::string m_selectList;
+    // What the current record was before the first write of an open transaction.
+    std::optional<std::pair<std::int64_t, std::int64_t>> m_txnMemo;
+};
+
+// A filtered, ordered reading of one table that reads into the instance's buffer.
+class View {
+public:
+    // order: a key name, or empty for the physical order; conditions are ANDed; predicate, when
+    // given, drops rows after the read.
+    View(TableInstance& table, const QString& key, std::vector<Condition> conditions = {},
+         std::function<bool(const Record&)> predicate = {});
+    View(TableInstance& table, const Order& order, std::vector<Condition> conditions = {},
+         std::function<bool(const Record&)> predicate = {});
+    ~View();
+    Status status() const { return m_status; }   // a bad field name or key shows here
+    void set();
+    Status setFrom(std::vector<Value> values);
+    Status resetTo(const Position& position);
+    Status next();
+    Status previous();
+    std::int64_t records(Status* status = nullptr);
+    Status put();
+    Status remove();
+
+private:
+    TableInstance& m_table;
+    std::unique_ptr<TableInstance::Cursor> m_cursor;
+    std::function<bool(const Record&)> m_predicate;
+    Status m_status;
+};
+
+// A parent table read in an order, each row with its child rows that share the link fields.
+class JoinView {
+public:
+    JoinView(TableInstance& parent, const QString& parentKey, TableInstance& child,
+             const QString& childKey, QStringList parentLinkFields);
+    // Moves to the next (parent, child) pair; both buffers hold the pair. Parents without
+    // children are skipped (an inner join).
+    Status next();
+    void set();
+
+private:
+    TableInstance& m_parent;
+    TableInstance& m_child;
+    QString m_parentKey;
+    QString m_childKey;
+    QStringList m_linkFields;
+    bool m_inParent = false;
+};
+
+template <class R> class Table;
+template <class R> struct TableDef;
+
+// The tables of one context (a procedure and the forms it calls): one instance per declaration,
+// use counters, the saved file error, and the context's transaction.
+class TableSet {
+public:
+    explicit TableSet(QString dataFolder = {}, std::shared_ptr<const HookRegistry> hooks = {},
+                      OwnerPasswords owners = OwnerPasswords::defaults());
+    ~TableSet();
+    TableSet(const TableSet&) = delete;
+    TableSet& operator=(const TableSet&) = delete;
+
+    void setDataFolder(const QString& folder);
+    const QString& dataFolder() const { return m_dataFolder; }
+    const OwnerPasswords& owners() const { return m_owners; }
+    const HookRegistry* hooks() const { return m_hooks.get(); }
+    void setHooks(std::shared_ptr<const HookRegistry> hooks) { m_hooks = std::move(hooks); }
+    // Lock wait of ordinary statements, in milliseconds.
+    void setStatementWait(int ms) { m_statementWaitMs = ms; }
+    int statementWait() const { return m_statementWaitMs; }
+
+    TableInstance& instance(const TableDecl& decl);
+    template <class R> Table<R>& table(const TableDef<R>& def);
+
+    // Per-table use counter shared by the procedures of this context.
+    int& useCounter(const TableDecl& decl) { return m_useCounters[&decl]; }
+
+    // Starts one transaction over the files of the given open instances, waiting at most waitMs
+    // for their locks (32 when the wait runs out). Until commit() or rollback(), every operation
+    // of this context on those files belongs to the transaction.
+    Status begin(const std::vector<TableInstance*>& tables, int waitMs);
+    Status commit();
+    void rollback();
+    bool inTransaction() const { return m_txn != nullptr; }
+
+    // The saved file error of the context, kept until shown.
+    void saveError(const Status& s) { m_savedError = s; }
+    const Status& savedError() const { return m_savedError; }
+    void clearSavedError() { m_savedError = Status::ok(); }
+
+private:
+    friend class TableInstance;
+    struct FileConn {
+        std::unique_ptr<detail::Connection> conn;
+        int users = 0;
+    };
+    struct Txn;
+
+    detail::Connection* acquireConnection(const QString& path, bool memory, Status& status);
+    void releaseConnection(const QString& path);
+    detail::Connection* route(const QString& path, std::string& schema) const;
+    std::uint64_t generation(const QString& path) const;
+    void bump(const QString& path) { ++m_generations[path]; }
+    TableInstance& addInstance(const TableDecl& decl, std::unique_ptr<TableInstance> inst);
+
+    QString m_dataFolder;
+    std::shared_ptr<const HookRegistry> m_hooks;
+    OwnerPasswords m_owners;
+    int m_statementWaitMs = 5000;
+    std::map<const TableDecl*, std::unique_ptr<TableInstance>> m_instances;
+    std::map<const TableDecl*, int> m_useCounters;
+    std::map<QString, FileConn> m_connections;
+    std::map<QString, std::uint64_t> m_generations;
+    std::unique_ptr<Txn> m_txn;
+    std::map<QString, std::unique_ptr<detail::Connection>> m_txnConnections;
+    Status m_savedError;
+};
+
+// A transaction that rolls back when it goes out of scope without commit().
+class Transaction {
+public:
+    Transaction(TableSet& set, const std::vector<TableInstance*>& tables, int waitMs)
+        : m_set(set), m_status(set.begin(tables, waitMs)) {}
+    ~Transaction()
+    {
+        if (m_status && !m_done)
+            m_set.rollback();
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    const Status& status() const { return m_status; }
+    Status commit()
+    {
+        m_done = true;
+        return m_set.commit();
+    }
+    void rollback()
+    {
+        if (m_status && !m_done)
+            m_set.rollback();
+        m_done = true;
+    }
+
+private:
+    TableSet& m_set;
+    Status m_status;
+    bool m_done = false;
+};
+
+// The file path of a table name: absolute names stay, others go in the folder; ".TPS" is added
+// to a name without extension; "\" and "/" are both accepted.
+QString tableFilePath(const QString& folder, const QString& nameOrPath);
+
+} // namespace platform::tables
