@@ -1,7 +1,9 @@
 // Parsing, lookup and line-preserving changes of one INI file's contents.
 #include "platform/ini/ini_document.h"
 
-#include "platform/ini/codepage.h"
+#include "platform/codepage/codepage.h"
+
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -10,6 +12,17 @@ namespace platform::ini {
 namespace {
 
 constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
+
+// Files written by programs older than UTF-8 are Windows-1252; any byte sequence that is not
+// valid UTF-8 is taken as such.
+QString decodeUtf8OrWindows1252(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return decodeCodePage(bytes, SingleByteCodePage::Cp1252);
+}
 
 bool isBlank(QChar ch)
 {
