@@ -11,10 +11,27 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace platform::tables {
 namespace {
 
 const QStringList kSuffixes = {QString(), QStringLiteral("-journal"), QStringLiteral(".lck")};
+
+// True when the journal at path is hot and names the super-journal. A journal whose header was
+// zeroed (finished or rolled back) is not hot; SQLite writes the super-journal name at the end.
+bool journalNames(const QString& journalPath, const QString& superJournalName)
+{
+    QFile j(journalPath);
+    if (!j.open(QIODevice::ReadOnly))
+        return false;
+    static const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+    if (j.read(8) != magic)
+        return false;
+    const qint64 tail = std::min<qint64>(j.size(), 4096);
+    j.seek(j.size() - tail);
+    return j.read(tail).contains(QFile::encodeName(superJournalName));
+}
 
 // Rolls back a hot journal by reading the file once; fails when a journal is still there.
 Status settleJournal(const QString& tablePath)
@@ -120,7 +137,9 @@ void removeStaleSuperJournals(const QString& folder)
         const QString mjPath = dir.filePath(name);
         const QString mainDb = mjPath.left(mjPath.lastIndexOf(QStringLiteral("-mj")));
         // The transaction that wrote the super-journal holds its main database for writing
-        // until the commit ends; while anyone does, leave it alone.
+        // until the commit ends; while anyone does, leave it alone. Once we hold it, the writer
+        // is gone, and the super-journal is still needed only by a child journal that names it
+        // (a journal left before the names were written was never hot).
         std::unique_ptr<detail::Connection> conn;
         if (QFileInfo::exists(mainDb)) {
             Status s;
@@ -139,7 +158,7 @@ void removeStaleSuperJournals(const QString& folder)
                 continue;
             // Compare by file name in this folder: stations may reach it by other paths.
             const QString childName = QFileInfo(QFile::decodeName(child)).fileName();
-            if (QFileInfo::exists(dir.filePath(childName)))
+            if (journalNames(dir.filePath(childName), name))
                 childAlive = true;
         }
         if (!childAlive)

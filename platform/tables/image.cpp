@@ -177,7 +177,7 @@ std::optional<Record> recordFromImage(const TableDecl& decl, QByteArrayView imag
     Record r;
     const auto spans = imageLayout(decl);
     for (std::size_t i = 0; i < decl.fields.size(); ++i) {
-        auto v = fieldFromImage(decl.fields[i], image.mid(spans[i].offset), page);
+        auto v = fieldFromImage(decl.fields[i], image.sliced(spans[i].offset), page);
         if (!v)
             return std::nullopt;
         r.push_back(std::move(*v));

@@ -1470,7 +1470,9 @@ Status TableSet::begin(const std::vector<TableInstance*>& tables, int waitMs)
         const QString fb = QFileInfo(b).fileName().toUpper();
         return fa != fb ? fa < fb : a < b;
     });
-    const QString key = paths.join(QLatin1Char('\n'));
+    QString key;
+    for (const auto& p : paths)
+        key += p + QLatin1Char('\n');
     auto& slot = m_txnConnections[key];
     if (!slot) {
         Status s;

@@ -1,0 +1,92 @@
+// A second station for the table-layer tests: opens the sample tables of a folder and does what
+// the test asks, reporting on standard output.
+#include "tests/platform/tables/sample_tables.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using namespace sample;
+
+namespace {
+
+void say(const char* text)
+{
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+int exclusive(TableSet& set)
+{
+    if (!set.table(orderTable()).open(OpenMode::Exclusive))
+        return 2;
+    say("pronto");
+    std::string line;
+    std::getline(std::cin, line);
+    return 0;
+}
+
+int watchedPut(TableSet& set, std::int64_t record, const QString& name)
+{
+    auto& t = set.table(orderTable());
+    if (!t.open())
+        return 2;
+    t.watch();
+    if (!t.getPosition(record))
+        return 3;
+    say("lido");
+    std::string line;
+    std::getline(std::cin, line);
+    t.rec.nomeCliente = name;
+    const auto s = t.put();
+    std::printf("%d\n", s.runtimeCode);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Writes the same round number into one row of each of three files, one transaction a round,
+// until killed.
+int transactions(TableSet& set)
+{
+    auto& o = set.table(orderTable());
+    auto& i = set.table(itemTable());
+    auto& p = set.table(paymentTable());
+    if (!o.open() || !i.open() || !p.open())
+        return 2;
+    if (!o.getPosition(1))
+        return 3;
+    const std::int64_t first = o.rec.valorServico.raw() + 1;
+    for (std::int64_t round = first;; ++round) {
+        Transaction tx(set, {&o, &i, &p}, 2000);
+        if (!tx.status())
+            continue;
+        if (!o.getPosition(1) || !i.getPosition(1) || !p.getPosition(1))
+            return 3;
+        o.rec.valorServico = dec<Decimal<9, 2>>(round);
+        i.rec.precoTotal = dec<Decimal<9, 2>>(round);
+        p.rec.valorParcela = dec<Decimal<9, 2>>(round);
+        if (!o.put() || !i.put() || !p.put())
+            return 4;
+        if (!tx.commit())
+            return 5;
+        if (round == first)
+            say("ciclo");
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 3)
+        return 1;
+    const std::string what = argv[1];
+    TableSet set(QString::fromLocal8Bit(argv[2]));
+    if (what == "exclusivo")
+        return exclusive(set);
+    if (what == "gravar" && argc >= 5)
+        return watchedPut(set, std::stoll(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (what == "transacoes")
+        return transactions(set);
+    return 1;
+}

@@ -1,0 +1,127 @@
+// The table layer between processes: exclusive opens, change detection, and transactions
+// interrupted by SIGKILL.
+#include "tests/platform/tables/sample_tables.h"
+#include "tests/support/data_folder.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+using namespace sample;
+
+namespace {
+
+struct Station {
+    QProcess process;
+    explicit Station(const QStringList& args)
+    {
+        process.start(QStringLiteral(TABLES_CHILD), args);
+        process.waitForStarted(5000);
+    }
+    QString line(int timeoutMs = 10000)
+    {
+        while (!process.canReadLine())
+            if (!process.waitForReadyRead(timeoutMs))
+                return {};
+        return QString::fromLocal8Bit(process.readLine()).trimmed();
+    }
+    ~Station()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+};
+
+void seed(const QString& folder)
+{
+    TableSet set(folder);
+    auto& o = set.table(orderTable());
+    auto& i = set.table(itemTable());
+    auto& p = set.table(paymentTable());
+    for (TableInstance* t : {static_cast<TableInstance*>(&o), static_cast<TableInstance*>(&i),
+                             static_cast<TableInstance*>(&p)}) {
+        ASSERT_TRUE(t->create());
+        ASSERT_TRUE(t->open());
+    }
+    o.rec.numeroServico = dec<Decimal<9, 0>>(1);
+    o.rec.nomeCliente = QStringLiteral("INICIAL");
+    ASSERT_TRUE(o.add());
+    ASSERT_TRUE(i.add());
+    ASSERT_TRUE(p.add());
+}
+
+} // namespace
+
+TEST(TablesBetweenProcesses, exclusiveOpenIsRefusedWithAccessDeniedAndFreedByTheProcessEnd)
+{
+    test_support::DataFolder folder;
+    seed(folder.path());
+    Station holder({QStringLiteral("exclusivo"), folder.path()});
+    ASSERT_EQ(holder.line(), QStringLiteral("pronto"));
+    TableSet mine(folder.path());
+    EXPECT_EQ(mine.table(orderTable()).open().runtimeCode, 5);
+    holder.process.kill(); // a crash leaves no lock behind
+    holder.process.waitForFinished(5000);
+    EXPECT_TRUE(mine.table(orderTable()).open());
+}
+
+TEST(TablesBetweenProcesses, twoWatchedWritesOfOneRowHaveExactlyOneWinner)
+{
+    test_support::DataFolder folder;
+    seed(folder.path());
+    Station a({QStringLiteral("gravar"), folder.path(), QStringLiteral("1"), QStringLiteral("ESTACAO A")});
+    Station b({QStringLiteral("gravar"), folder.path(), QStringLiteral("1"), QStringLiteral("ESTACAO B")});
+    ASSERT_EQ(a.line(), QStringLiteral("lido"));
+    ASSERT_EQ(b.line(), QStringLiteral("lido"));
+    a.process.write("go\n");
+    b.process.write("go\n");
+    const QString ra = a.line();
+    const QString rb = b.line();
+    const QStringList results{ra, rb};
+    EXPECT_EQ(results.count(QStringLiteral("0")), 1) << ra.toStdString() << " " << rb.toStdString();
+    EXPECT_EQ(results.count(QStringLiteral("89")), 1);
+    TableSet mine(folder.path());
+    auto& o = mine.table(orderTable());
+    ASSERT_TRUE(o.open());
+    ASSERT_TRUE(o.getPosition(1));
+    EXPECT_EQ(o.rec.nomeCliente, ra == QStringLiteral("0") ? QStringLiteral("ESTACAO A") : QStringLiteral("ESTACAO B"));
+}
+
+TEST(TablesBetweenProcesses, killedThreeFileTransactionLeavesAllOrNothingAndNoSuperJournal)
+{
+    test_support::DataFolder folder;
+    seed(folder.path());
+    std::int64_t last = 0;
+    for (int round = 0; round < 12; ++round) {
+        {
+            Station writer({QStringLiteral("transacoes"), folder.path()});
+            ASSERT_EQ(writer.line(), QStringLiteral("ciclo")) << "round " << round;
+            std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(5, 60)));
+            ::kill(static_cast<pid_t>(writer.process.processId()), SIGKILL);
+            writer.process.waitForFinished(5000);
+        }
+        TableSet set(folder.path());
+        auto& o = set.table(orderTable());
+        auto& i = set.table(itemTable());
+        auto& p = set.table(paymentTable());
+        ASSERT_TRUE(o.open());
+        ASSERT_TRUE(i.open());
+        ASSERT_TRUE(p.open());
+        ASSERT_TRUE(o.getPosition(1));
+        ASSERT_TRUE(i.getPosition(1));
+        ASSERT_TRUE(p.getPosition(1));
+        EXPECT_EQ(o.rec.valorServico.raw(), i.rec.precoTotal.raw()) << "round " << round;
+        EXPECT_EQ(o.rec.valorServico.raw(), p.rec.valorParcela.raw()) << "round " << round;
+        EXPECT_GE(o.rec.valorServico.raw(), last);
+        last = o.rec.valorServico.raw();
+        const auto leftovers = QDir(folder.path()).entryList({QStringLiteral("*-mj*")}, QDir::Files);
+        EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
+    }
+}

@@ -1,0 +1,456 @@
+// The keyed-table layer against real files in a temporary data folder.
+#include "tests/platform/tables/sample_tables.h"
+#include "tests/support/data_folder.h"
+
+#include "platform/tables/file_family.h"
+#include "platform/tables/image.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace sample;
+
+namespace {
+
+struct Folder : ::testing::Test {
+    test_support::DataFolder folder;
+    TableSet set{folder.path()};
+
+    template <class R>
+    Table<R>& created(const TableDef<R>& def)
+    {
+        auto& t = set.table(def);
+        EXPECT_TRUE(t.create());
+        EXPECT_TRUE(t.open());
+        return t;
+    }
+};
+
+int code(const Status& s)
+{
+    return s.runtimeCode;
+}
+
+void addFabric(Table<Fabric>& t, std::int32_t code, const QString& name)
+{
+    t.rec = Fabric{code, name};
+    ASSERT_TRUE(t.add()) << name.toStdString();
+}
+
+QStringList readAll(TableInstance& t, const QString& key, int direction = 1)
+{
+    QStringList out;
+    (void)t.setKey(key);
+    while (direction > 0 ? t.next() : t.previous())
+        out << std::get<QString>(t.field("TECIDO"));
+    return out;
+}
+
+} // namespace
+
+TEST_F(Folder, missingFileAndFolderGiveTheirCodes)
+{
+    auto& t = set.table(fabricTable());
+    EXPECT_EQ(code(t.open()), 2);
+    auto& other = set.instance(orderTable().decl());
+    other.setFileName(folder.file("nada/SERVICO"));
+    EXPECT_EQ(code(other.open()), 3);
+    EXPECT_EQ(code(t.next()), 37);
+}
+
+TEST_F(Folder, createdFileIsEmptyAndNamedWithTps)
+{
+    auto& t = created(fabricTable());
+    EXPECT_TRUE(QFile::exists(folder.file("TECIDO.TPS")));
+    EXPECT_EQ(t.records(), 0);
+    EXPECT_EQ(code(t.open()), 52);
+}
+
+TEST_F(Folder, caseInsensitiveKeysTreatAccentedCaseAsEqual)
+{
+    auto& t = created(fabricTable());
+    addFabric(t, 1, QStringLiteral("camurça"));
+    t.rec = Fabric{2, QStringLiteral("CAMURÇA")};
+    EXPECT_EQ(code(t.add()), 40) << "unique name key ignores case, accents included";
+    t.rec.tecido = QStringLiteral("CAMURÇA");
+    EXPECT_TRUE(t.get(QStringLiteral("TEC:CHAVE_02")));
+    EXPECT_EQ(t.rec.codigo, 1);
+}
+
+TEST_F(Folder, keysWithoutEmptyValuesSkipBlankRows)
+{
+    auto& t = created(fabricTable());
+    addFabric(t, 1, QStringLiteral("seda"));
+    addFabric(t, 2, QString());
+    addFabric(t, 3, QString()); // a second blank name does not clash in the unique key
+    addFabric(t, 4, QStringLiteral("Algodão"));
+    EXPECT_EQ(readAll(t, QStringLiteral("CHAVE_02")), QStringList({QStringLiteral("Algodão"), QStringLiteral("seda")}));
+    EXPECT_EQ(readAll(t, QStringLiteral("CHAVE_03")).size(), 4);
+    EXPECT_EQ(readAll(t, QStringLiteral("CHAVE_02"), -1),
+              QStringList({QStringLiteral("seda"), QStringLiteral("Algodão")}));
+}
+
+TEST_F(Folder, duplicateKeyTiesFollowRecordPositionBothWays)
+{
+    auto& t = created(itemTable());
+    for (int i = 0; i < 40; ++i) {
+        t.rec = Item{};
+        t.rec.codigoEntregador = 7;
+        t.rec.numeroServico = dec<Decimal<7, 0>>(100 + i % 3);
+        t.rec.quantidade = dec<Decimal<7, 2>>(i);
+        ASSERT_TRUE(t.add());
+    }
+    std::vector<std::int64_t> forward;
+    (void)t.setKey(QStringLiteral("CHAVE_01"));
+    while (t.next())
+        forward.push_back(t.rec.numeroServico.raw() * 1000 + t.currentRecord());
+    ASSERT_EQ(forward.size(), 40u);
+    EXPECT_TRUE(std::is_sorted(forward.begin(), forward.end()));
+    std::vector<std::int64_t> backward;
+    (void)t.setKey(QStringLiteral("CHAVE_01"));
+    while (t.previous())
+        backward.push_back(t.rec.numeroServico.raw() * 1000 + t.currentRecord());
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(forward, backward);
+
+    // From a value prefix: the first row of order 101, then back from the same place.
+    ASSERT_TRUE(t.setKeyFrom(QStringLiteral("CHAVE_01"), {std::int64_t{7}, std::int64_t{101}}));
+    ASSERT_TRUE(t.next());
+    EXPECT_EQ(t.rec.numeroServico.raw(), 101);
+    const auto pos = t.position();
+    ASSERT_TRUE(t.next());
+    ASSERT_TRUE(t.resetTo(pos));
+    ASSERT_TRUE(t.next());
+    EXPECT_EQ(t.currentRecord(), pos.record);
+    ASSERT_TRUE(t.previous());
+    EXPECT_EQ(t.rec.numeroServico.raw(), 100);
+}
+
+TEST_F(Folder, dynamicOrderWithMixedDirections)
+{
+    auto& t = created(itemTable());
+    const int pieces[] = {3, 1, 3, 2, 1};
+    for (int i = 0; i < 5; ++i) {
+        t.rec = Item{};
+        t.rec.numeroDePecas = static_cast<std::uint8_t>(pieces[i]);
+        t.rec.nomeRoupa = QString(QChar('a' + i));
+        ASSERT_TRUE(t.add());
+    }
+    ASSERT_TRUE(t.setOrder({{"NUMERODEPECAS", true}, {"NOMEROUPA", false}}));
+    QStringList seen;
+    while (t.next())
+        seen << QString::number(t.rec.numeroDePecas) + t.rec.nomeRoupa;
+    EXPECT_EQ(seen, QStringList({"3a", "3c", "2d", "1b", "1e"}));
+}
+
+TEST_F(Folder, recordPositionFreedByDeleteIsNeverReused)
+{
+    auto& t = created(fabricTable());
+    addFabric(t, 1, QStringLiteral("lã"));
+    addFabric(t, 2, QStringLiteral("linho"));
+    const auto last = t.currentRecord();
+    ASSERT_TRUE(t.remove());
+    set.instance(fabricTable().decl()).close();
+    ASSERT_TRUE(t.open());
+    addFabric(t, 3, QStringLiteral("seda"));
+    EXPECT_GT(t.currentRecord(), last);
+    EXPECT_EQ(code(t.getPosition(last)), 35);
+}
+
+TEST_F(Folder, valuesThatDoNotFitAreRefusedAndTheRowStaysAsItWas)
+{
+    auto& t = created(fabricTable());
+    addFabric(t, 1, QStringLiteral("seda"));
+    struct Case {
+        QString name;
+        const char* why;
+    };
+    const Case cases[] = {{QStringLiteral("tecido-longo-demais"), "16 characters in STRING(15)"},
+                          {QStringLiteral("seda €"), "the euro sign has no byte in code page 850"},
+                          {QStringLiteral("seda 中"), "no single-byte page holds it"}};
+    for (const auto& c : cases) {
+        t.rec.tecido = c.name;
+        EXPECT_EQ(code(t.put()), 401) << c.why;
+        ASSERT_TRUE(t.getPosition(t.currentRecord()));
+        EXPECT_EQ(t.rec.tecido, QStringLiteral("seda")) << c.why;
+    }
+    // Through the untyped buffer, where nothing but the layer stands between a value and the file.
+    static const TableDecl untypedItems = itemTable().decl();
+    auto& items = set.instance(untypedItems);
+    ASSERT_TRUE(items.create());
+    ASSERT_TRUE(items.open());
+    auto raw = items.buffer();
+    raw[5] = std::int64_t{256}; // NUMERODEPECAS is a BYTE
+    items.setBuffer(raw);
+    EXPECT_EQ(code(items.add()), 401);
+    raw[5] = std::int64_t{1};
+    raw[0] = std::int64_t{10'000'000}; // a 9-digit order number in a 7-digit field
+    items.setBuffer(raw);
+    EXPECT_EQ(code(items.add()), 401);
+    EXPECT_EQ(items.records(), 0);
+}
+
+TEST_F(Folder, fileDeclaredWithAnotherLayoutGives47)
+{
+    created(fabricTable());
+    set.instance(fabricTable().decl()).close();
+    static const TableDef<Fabric> wider{{.label = "TECIDO", .prefix = "TEC", .file = "TECIDO"},
+                                        {column("CODIGO", &Fabric::codigo), text("TECIDO", &Fabric::tecido, 20)},
+                                        {primaryKey("CHAVE_01", {"CODIGO"})}};
+    auto& t = set.table(wider);
+    const auto s = t.open();
+    EXPECT_EQ(code(s), 47);
+    EXPECT_FALSE(t.isOpen());
+
+    QFile junk(folder.file("LIXO.TPS"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    auto& other = set.table(fabricTable());
+    other.setFileName(QStringLiteral("LIXO"));
+    EXPECT_EQ(code(other.open()), 47);
+}
+
+TEST_F(Folder, wrongOwnerPasswordIsRefused)
+{
+    created(orderTable());
+    set.instance(orderTable().decl()).close();
+    OwnerPasswords other = OwnerPasswords::defaults();
+    other.dataFile = "OUTRA";
+    TableSet stranger(folder.path(), {}, other);
+    EXPECT_EQ(code(stranger.table(orderTable()).open()), 5);
+    TableSet friendly(folder.path());
+    EXPECT_TRUE(friendly.table(orderTable()).open());
+}
+
+TEST_F(Folder, droppedIndexGives46AndRebuildMakesEveryRowReachable)
+{
+    auto& t = created(fabricTable());
+    for (int i = 1; i <= 50; ++i)
+        addFabric(t, i, QStringLiteral("tecido %1").arg(i));
+    t.close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.file("TECIDO.TPS")).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP INDEX k_CHAVE_02", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(code(t.open()), 46);
+    ASSERT_TRUE(t.buildKeys());
+    ASSERT_TRUE(t.open());
+    EXPECT_EQ(readAll(t, QStringLiteral("CHAVE_02")).size(), 50);
+    t.rec.tecido = QStringLiteral("TECIDO 33");
+    ASSERT_TRUE(t.get(QStringLiteral("CHAVE_02")));
+    EXPECT_EQ(t.rec.codigo, 33);
+}
+
+TEST_F(Folder, exclusiveOpenIsRefusedToAnotherContextAndSharedOpensCoexist)
+{
+    created(fabricTable()).close();
+    TableSet a(folder.path());
+    TableSet b(folder.path());
+    ASSERT_TRUE(a.table(fabricTable()).open(OpenMode::Exclusive));
+    EXPECT_EQ(code(b.table(fabricTable()).open()), 5);
+    a.table(fabricTable()).close();
+    ASSERT_TRUE(a.table(fabricTable()).open());
+    EXPECT_TRUE(b.table(fabricTable()).open());
+    TableSet d(folder.path());
+    EXPECT_EQ(code(d.table(fabricTable()).open(OpenMode::Exclusive)), 5);
+    EXPECT_EQ(code(d.table(fabricTable()).open(OpenMode::ReadOnly | OpenMode::DenyWrite)), 5)
+        << "others are writing";
+}
+
+TEST_F(Folder, watchedPutLosesToAnotherContextsChange)
+{
+    auto& mine = created(orderTable());
+    mine.rec.numeroServico = dec<Decimal<9, 0>>(100);
+    mine.rec.codigoEntregador = 1;
+    mine.rec.nomeCliente = QStringLiteral("MARIA");
+    ASSERT_TRUE(mine.add());
+    TableSet otherStation(folder.path());
+    auto& theirs = otherStation.table(orderTable());
+    ASSERT_TRUE(theirs.open());
+
+    mine.watch();
+    ASSERT_TRUE(mine.getPosition(mine.currentRecord()));
+    theirs.watch();
+    ASSERT_TRUE(theirs.getPosition(mine.currentRecord()));
+    theirs.rec.nomeCliente = QStringLiteral("MARIA DA SILVA");
+    ASSERT_TRUE(theirs.put());
+
+    mine.rec.nomeCliente = QStringLiteral("MARIA SOUZA");
+    EXPECT_EQ(code(mine.put()), 89);
+    ASSERT_TRUE(mine.getPosition(mine.currentRecord()));
+    EXPECT_EQ(mine.rec.nomeCliente, QStringLiteral("MARIA DA SILVA"));
+    // Without watch the write goes through (last writer wins, as the forms that do not watch).
+    mine.rec.nomeCliente = QStringLiteral("MARIA SOUZA");
+    EXPECT_TRUE(mine.put());
+}
+
+TEST_F(Folder, transactionRollbackLeavesEveryFileAsItWas)
+{
+    auto& orders = created(orderTable());
+    auto& items = created(itemTable());
+    orders.rec = OrderRow{dec<Decimal<9, 0>>(100), 1, QStringLiteral("ANA"), 0, {}};
+    ASSERT_TRUE(orders.add());
+    items.rec = Item{};
+    items.rec.codigoEntregador = 1;
+    items.rec.numeroServico = dec<Decimal<7, 0>>(100);
+    ASSERT_TRUE(items.add());
+    {
+        Transaction tx(set, {&orders, &items}, 2000);
+        ASSERT_TRUE(tx.status());
+        orders.rec.numeroServico = dec<Decimal<9, 0>>(101);
+        ASSERT_TRUE(orders.put());
+        items.rec.numeroServico = dec<Decimal<7, 0>>(101);
+        ASSERT_TRUE(items.put());
+        // Leaving the scope without commit rolls both back.
+    }
+    TableSet fresh(folder.path());
+    auto& o = fresh.table(orderTable());
+    auto& i = fresh.table(itemTable());
+    ASSERT_TRUE(o.open());
+    ASSERT_TRUE(i.open());
+    ASSERT_TRUE(o.next());
+    ASSERT_TRUE(i.next());
+    EXPECT_EQ(o.rec.numeroServico.raw(), 100);
+    EXPECT_EQ(i.rec.numeroServico.raw(), 100);
+    // The rolled-back context can write again: its versions were restored.
+    orders.watch();
+    ASSERT_TRUE(orders.getPosition(orders.currentRecord()));
+    orders.rec.valorServico = dec<Decimal<9, 2>>(1500);
+    EXPECT_TRUE(orders.put());
+}
+
+TEST_F(Folder, transactionWaitRunsOutWithFileLocked)
+{
+    auto& orders = created(orderTable());
+    TableSet other(folder.path());
+    auto& theirs = other.table(orderTable());
+    ASSERT_TRUE(theirs.open());
+    Transaction holder(set, {&orders}, 2000);
+    ASSERT_TRUE(holder.status());
+    Transaction late(other, {&theirs}, 200);
+    EXPECT_EQ(late.status().runtimeCode, 32);
+}
+
+TEST_F(Folder, hooksSeeTheStoredRowAndRunAfterOnlyOnSuccess)
+{
+    auto hooks = std::make_shared<HookRegistry>();
+    QStringList calls;
+    hooks->add(QStringLiteral("tecido"), [&](const HookCall& c) {
+        const QString stored = c.stored ? std::get<QString>((*c.stored)[1]) : QStringLiteral("-");
+        calls << QStringLiteral("%1%2:%3>%4")
+                     .arg(c.after ? "after" : "before")
+                     .arg(int(c.operation))
+                     .arg(stored, std::get<QString>(c.buffer[1]));
+    });
+    set.setHooks(hooks);
+    auto& t = created(fabricTable());
+    addFabric(t, 1, QStringLiteral("seda"));
+    t.rec.tecido = QStringLiteral("SEDA PURA");
+    ASSERT_TRUE(t.put());
+    t.rec = Fabric{2, QStringLiteral("seda pura")};
+    EXPECT_EQ(code(t.add()), 40);
+    EXPECT_EQ(calls, QStringList({"before0:->seda", "after0:->seda", "before1:seda>SEDA PURA",
+                                  "after1:seda>SEDA PURA", "before0:->seda pura"}));
+}
+
+TEST_F(Folder, viewsFilterOverBoundValuesAndJoinParentsToChildren)
+{
+    auto& orders = created(orderTable());
+    auto& pays = created(paymentTable());
+    for (int n = 1; n <= 4; ++n) {
+        orders.rec = OrderRow{dec<Decimal<9, 0>>(n), 1, QStringLiteral("CLIENTE %1").arg(n), std::uint8_t(n % 2), {}};
+        ASSERT_TRUE(orders.add());
+        for (int p = 0; p < n - 1; ++p) {
+            pays.rec = Payment{dec<Decimal<9, 0>>(n), 1, QStringLiteral("Dinheiro"), dec<Decimal<9, 2>>(100 * p)};
+            ASSERT_TRUE(pays.add());
+        }
+    }
+    View open(orders, QStringLiteral("CHAVE_01"), {{"BAIXASERVICO", CompareOp::Equal, std::int64_t{0}}});
+    QList<std::int64_t> numbers;
+    while (open.next())
+        numbers << orders.rec.numeroServico.raw();
+    EXPECT_EQ(numbers, QList<std::int64_t>({2, 4}));
+    EXPECT_EQ(open.records(), 2);
+
+    JoinView join(orders, QStringLiteral("CHAVE_06"), pays, QStringLiteral("CHAVE_01"),
+                  {"CODIGOENTREGADOR", "NUMEROSERVICO"});
+    QStringList pairs;
+    while (join.next())
+        pairs << QStringLiteral("%1/%2").arg(orders.rec.numeroServico.raw()).arg(pays.rec.valorParcela.raw());
+    EXPECT_EQ(pairs, QStringList({"2/0", "3/0", "3/100", "4/0", "4/100", "4/200"}));
+}
+
+TEST_F(Folder, rowDeletedByAnotherContextBetweenBatchesIsNotShown)
+{
+    auto& t = created(fabricTable());
+    for (int i = 1; i <= 100; ++i)
+        addFabric(t, i, QStringLiteral("t%1").arg(i, 3, 10, QChar('0')));
+    TableSet other(folder.path());
+    auto& o = other.table(fabricTable());
+    ASSERT_TRUE(o.open());
+    (void)t.setKey(QStringLiteral("CHAVE_01"));
+    for (int i = 0; i < 16; ++i)
+        ASSERT_TRUE(t.next());
+    // The first batch is used up; the rows after it come from a fresh read.
+    o.rec.codigo = 17;
+    ASSERT_TRUE(o.get(QStringLiteral("CHAVE_01")));
+    ASSERT_TRUE(o.remove());
+    ASSERT_TRUE(t.next());
+    EXPECT_EQ(t.rec.codigo, 18);
+}
+
+TEST_F(Folder, memoryTablesKeepTheirContentPerContext)
+{
+    static const TableDef<Fabric> mem{{.label = "MEMTEC", .prefix = "MEMTEC", .file = "MEMTEC", .memory = true},
+                                      {column("CODIGO", &Fabric::codigo), text("TECIDO", &Fabric::tecido, 15)},
+                                      {primaryKey("CHAVE_01", {"CODIGO"})}};
+    auto& a = set.table(mem);
+    ASSERT_TRUE(a.open());
+    addFabric(a, 1, QStringLiteral("seda"));
+    TableSet other(folder.path());
+    auto& b = other.table(mem);
+    ASSERT_TRUE(b.open());
+    EXPECT_EQ(b.records(), 0);
+    EXPECT_EQ(a.records(), 1);
+}
+
+TEST(RecordImage, matchesTheLegacyLayoutByteForByte)
+{
+    const auto& d = orderTable().decl();
+    EXPECT_EQ(d.recordSize(), 5 + 4 + 50 + 1 + 5);
+    Record r = orderTable().toRecord(OrderRow{dec<Decimal<9, 0>>(1234), -2, QStringLiteral("JOÃO"), 1,
+                                           dec<Decimal<9, 2>>(-12345)});
+    const auto image = recordImage(d, r);
+    ASSERT_TRUE(image);
+    QByteArray expected;
+    expected += QByteArray::fromHex("0000001234");          // sign nibble 0, nine digits
+    expected += QByteArray::fromHex("feffffff");            // -2, little-endian
+    expected += QByteArray("JO\xC3O").append(QByteArray(46, ' ')); // code page 1252, blank-padded
+    expected += QByteArray::fromHex("01");
+    expected += QByteArray::fromHex("f000012345");          // negative: sign nibble F
+    EXPECT_EQ(image->toHex(), expected.toHex());
+    const auto back = recordFromImage(d, *image);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, r);
+    EXPECT_FALSE(recordFromImage(d, image->left(10)));
+}
+
+TEST_F(Folder, fileFamilyRenameMovesTheDatabaseAndRefusesAnOpenFile)
+{
+    auto& t = created(fabricTable());
+    addFabric(t, 1, QStringLiteral("seda"));
+    EXPECT_EQ(code(renameFileFamily(folder.file("TECIDO.TPS"), folder.file("TECIDO$001.TPS"))), 5);
+    t.close();
+    ASSERT_TRUE(renameFileFamily(folder.file("TECIDO.TPS"), folder.file("TECIDO$001.TPS")));
+    EXPECT_FALSE(QFile::exists(folder.file("TECIDO.TPS")));
+    t.setFileName(QStringLiteral("TECIDO$001"));
+    ASSERT_TRUE(t.open());
+    EXPECT_EQ(t.records(), 1);
+    t.close();
+    ASSERT_TRUE(removeFileFamily(folder.file("TECIDO$001.TPS")));
+    EXPECT_TRUE(existingFamily(folder.file("TECIDO$001.TPS")).isEmpty());
+}
