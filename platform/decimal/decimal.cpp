@@ -189,7 +189,8 @@ std::optional<std::int64_t> parseScaled(std::string_view text, int places)
 std::string scaledToPlainText(std::int64_t raw, int places)
 {
     const bool negative = raw < 0;
-    std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+    const std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(raw)
+                                       : static_cast<std::uint64_t>(raw);
     std::string digits = std::to_string(mag);
     if (places > 0) {
         if (static_cast<int>(digits.size()) <= places)
