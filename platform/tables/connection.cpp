@@ -81,6 +81,11 @@ int noCaseCompare(void*, int n1, const void* v1, int n2, const void* v2)
 
 } // namespace
 
+void registerNoCaseCollation(sqlite3* db)
+{
+    sqlite3_create_collation(db, kNoCase, SQLITE_UTF8, nullptr, noCaseCompare);
+}
+
 std::unique_ptr<Connection> Connection::open(const QString& path, bool create, int busyMs,
                                              Status& status)
 {
@@ -111,7 +116,7 @@ std::unique_ptr<Connection> Connection::open(const QString& path, bool create, i
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyMs);
-    sqlite3_create_collation(db, kNoCase, SQLITE_UTF8, nullptr, noCaseCompare);
+    registerNoCaseCollation(db);
     status = Status::ok();
     return std::unique_ptr<Connection>(new Connection(db));
 }

@@ -18,6 +18,9 @@ namespace platform::tables::detail {
 // Name of the collation that compares upper-case forms ("camurça" equals "CAMURÇA").
 inline constexpr const char* kNoCase = "PTUPPER";
 
+// Registers the upper-case collation on a raw connection (the benchmark's hand-written side).
+void registerNoCaseCollation(sqlite3* db);
+
 class Connection {
 public:
     // Opens (or, with create, creates) the database file at path; ":memory:" for a memory table.
