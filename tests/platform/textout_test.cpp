@@ -1,0 +1,441 @@
+// Text-line and block files, and bytes sent to files and ports, checked byte for byte.
+#include "platform/textout/device_map.h"
+#include "platform/textout/raw_block_file.h"
+#include "platform/textout/target_output.h"
+#include "platform/textout/text_line_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <fcntl.h>
+#include <future>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform::textout;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Runs `body` with writes limited to `limit` bytes per file, so a write fails midway.
+template <class Body>
+void withFileSizeLimit(rlim_t limit, Body body)
+{
+    struct rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    body();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+}
+
+// Reads `expected` bytes from a FIFO on another thread, as a printer would take them.
+class FifoReader {
+public:
+    explicit FifoReader(const QString& path, qsizetype expected)
+    {
+        // Read-write keeps the FIFO open for writers without waiting for one (Linux).
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        m_result = std::async(std::launch::async, [fd = m_fd, expected] {
+            QByteArray received;
+            char buffer[8192];
+            while (received.size() < expected) {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, 5000) <= 0)
+                    break;
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                received.append(buffer, n);
+            }
+            return received;
+        });
+    }
+    ~FifoReader() { ::close(m_fd); }
+    bool isOpen() const { return m_fd >= 0; }
+    QByteArray received() { return m_result.get(); }
+
+private:
+    int m_fd = -1;
+    std::future<QByteArray> m_result;
+};
+
+class TextOutTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST(TextOutBytes, lineEndAndFormFeedRules)
+{
+    struct Case { QByteArray text; bool lineEnd; QByteArray bytes; };
+    const Case cases[] = {
+        {"ABC", true, "ABC\r\n"},
+        {"ABC  ", true, "ABC  \r\n"},          // with the line end the text goes as given
+        {"ABC  ", false, "ABC"},               // without it, up to the last non-blank
+        {"", true, "\r\n"},
+        {"   ", true, "   \r\n"},
+        {"", false, ""},
+        {"   ", false, ""},
+        {"\f", true, "\f"},                    // a lone form feed never gets a line end
+        {"\f   ", true, "\f"},
+        {" \f", true, " \f\r\n"},
+        {"\f\f", true, "\f\f\r\n"},
+        {"\x1b@\x1b!\x08", false, "\x1b@\x1b!\x08"},
+        {QByteArray("\x1bp\0\x19\xfa", 5), false, QByteArray("\x1bp\0\x19\xfa", 5)},
+        {"Cal\xe7" "a", true, "Cal\xe7" "a\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lineBytesForWrite(c.text, c.lineEnd), c.bytes)
+            << c.text.toHex().toStdString() << " " << c.lineEnd;
+
+    const QByteArray atCap(MaxTextWriteBytes, 'x');
+    EXPECT_EQ(lineBytesForWrite(atCap, false)->size(), MaxTextWriteBytes);
+    EXPECT_FALSE(lineBytesForWrite(atCap, true));              // the CR LF would not fit
+    EXPECT_FALSE(lineBytesForWrite(atCap + 'x', false));
+    EXPECT_EQ(lineBytesForWrite(atCap + "   ", false)->size(), MaxTextWriteBytes);
+}
+
+TEST(TextOutDevices, portNamesAndTheirMappings)
+{
+    struct Name { const char* target; const char* device; };
+    const Name names[] = {{"LPT1", "LPT1"}, {"lpt2:", "LPT2"}, {" Com3 ", "COM3"},
+                          {"COM4:", "COM4"}, {"COMPRAS.TXT", nullptr}, {"LPT1.TXT", nullptr},
+                          {"LPT0", nullptr}, {"COM10", nullptr}, {"PRN", nullptr},
+                          {"LPT1::", nullptr}, {"", nullptr}};
+    for (const auto& n : names) {
+        const auto device = DeviceMap::deviceName(QString::fromUtf8(n.target));
+        EXPECT_EQ(device ? device->toStdString() : "-", n.device ? n.device : "-") << n.target;
+    }
+
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("vestrina.INI");
+    writeAll(ini, "[Portas]\r\nlpt1=/dev/usb/lp0\r\nCOM1 = FILA:Balcao \r\nLPT2=\r\n"
+                  "COM2=\\dev\\ttyS1\r\nImpressora=/dev/null\r\n");
+    const DeviceMap map = DeviceMap::fromIniFile(ini);
+    struct Case { const char* target; TargetKind kind; const char* path; };
+    const Case cases[] = {
+        {"LPT1:", TargetKind::Device, "/dev/usb/lp0"},
+        {"com1", TargetKind::Queue, "Balcao"},
+        {"COM2", TargetKind::Device, "/dev/ttyS1"},
+        {"LPT2", TargetKind::UnmappedDevice, ""},
+        {"COM4", TargetKind::UnmappedDevice, ""},
+        {"COMPRAS.TXT", TargetKind::File, "COMPRAS.TXT"},
+        {"C:\\LOJA\\ROL.TXT", TargetKind::File, "C:/LOJA/ROL.TXT"},
+    };
+    for (const auto& c : cases) {
+        const ResolvedTarget r = map.resolve(c.target);
+        EXPECT_EQ(r.kind, c.kind) << c.target;
+        EXPECT_EQ(r.path, c.path) << c.target;
+    }
+    EXPECT_EQ(DeviceMap::fromIniFile(dir.filePath("missing.INI")).resolve("LPT1").kind,
+              TargetKind::UnmappedDevice);
+}
+
+TEST_F(TextOutTest, appendsToAFileAndNeverOverwritesItsStart)
+{
+    const QString file = path("CAIXA.EXP");
+    writeAll(file, "linha antiga\r\n");
+    const DeviceMap none;
+    // Backslashes between folders are accepted.
+    const QString windowsStyle = QString(file).replace(u'/', u'\\');
+    EXPECT_EQ(writeLineToTarget(windowsStyle, "ABC", true, none).code(), 0);
+    EXPECT_EQ(writeLineToTarget(file, "\f", true, none).code(), 0);
+    EXPECT_EQ(writeLineToTarget(file, "\x1b@  ", false, none).code(), 0);
+    EXPECT_EQ(writeLineToTarget(file, "", true, none).code(), 0);
+    EXPECT_EQ(readAll(file), "linha antiga\r\nABC\r\n\f\x1b@\r\n");
+
+    const QString created = path("ROL.TXT");
+    EXPECT_EQ(writeLineToTarget(created, "ABC", true, none).code(), 0);
+    EXPECT_EQ(readAll(created), "ABC\r\n");
+}
+
+TEST_F(TextOutTest, aMissingFolderCannotBeOpened)
+{
+    const auto outcome = writeLineToTarget(path("sem/pasta/ROL.TXT"), "ABC", true, DeviceMap());
+    EXPECT_EQ(outcome.result, WriteResult::CannotOpen);
+    EXPECT_EQ(outcome.code(), 1);
+    EXPECT_FALSE(outcome.text.isEmpty());
+    EXPECT_FALSE(QDir(path("sem")).exists());
+}
+
+TEST_F(TextOutTest, unmappedPortsAndQueuesAreRefusedWithoutWritingAnything)
+{
+    DeviceMap map;
+    ASSERT_TRUE(map.setDevice("COM1", "fila:balcao"));
+    ASSERT_TRUE(map.setDevice("LPT2", path("lp-ausente")));   // a device that is not there
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    const auto unmapped = writeLineToTarget("LPT1", "ABC", true, map);
+    const auto queue = writeLineToTarget("COM1:", "ABC", true, map);
+    const auto absent = writeLineToTarget("lpt2", "ABC", true, map);
+    QDir::setCurrent(before);
+
+    EXPECT_EQ(unmapped.code(), 1);
+    EXPECT_TRUE(unmapped.text.contains("LPT1")) << unmapped.text.toStdString();
+    EXPECT_EQ(queue.code(), 1);
+    EXPECT_EQ(queue.text, QString::fromUtf8("Fila de impressão não suportada"));
+    EXPECT_EQ(absent.code(), 1);
+    // No file named after the port, nor the missing device, was created.
+    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(TextOutTest, aPortGetsExactlyTheBytesWithoutSeeking)
+{
+    // A FIFO stands in for the printer: seeking it fails, so any seek would show as code 4.
+    const QString fifo = path("lp0");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    DeviceMap map;
+    ASSERT_TRUE(map.setDevice("LPT1", fifo));
+
+    {
+        FifoReader printer(fifo, 5);
+        ASSERT_TRUE(printer.isOpen());
+        EXPECT_EQ(writeLineToTarget("lpt1:", "ABC", true, map).code(), 0);
+        EXPECT_EQ(printer.received(), "ABC\r\n");
+    }
+    {
+        // More than a pipe holds at once: the write waits for the printer to take it.
+        QByteArray note;
+        for (int i = 0; note.size() < 300000; ++i)
+            note += "Linha " + QByteArray::number(i) + " da nota\r\n";
+        FifoReader printer(fifo, note.size());
+        EXPECT_EQ(writeBytesToTarget("LPT1", note, map).code(), 0);
+        EXPECT_EQ(printer.received(), note);
+    }
+}
+
+TEST_F(TextOutTest, aPortThatDoesNotTakeTheBytesFailsInsteadOfHanging)
+{
+    const QString fifo = path("lp0");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    DeviceMap map;
+    ASSERT_TRUE(map.setDevice("COM2", fifo));
+    // Nobody reading: the port cannot be opened.
+    EXPECT_EQ(writeLineToTarget("COM2", "ABC", true, map).code(), 1);
+
+    // A reader that never reads: the pipe fills and the write gives up after the timeout.
+    const int stalled = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(stalled, 0);
+    const auto outcome = writeBytesToTarget("COM2", QByteArray(1 << 20, 'x'), map,
+                                            std::chrono::milliseconds(200));
+    ::close(stalled);
+    EXPECT_EQ(outcome.result, WriteResult::ShortWrite);
+    EXPECT_FALSE(outcome.text.isEmpty());
+}
+
+TEST_F(TextOutTest, aShortWriteIsReportedAndTakenBackOffTheFile)
+{
+    const QString file = path("CAIXA.EXP");
+    writeAll(file, "linha antiga\r\n");
+    WriteOutcome outcome;
+    withFileSizeLimit(100, [&] {
+        outcome = writeLineToTarget(file, QByteArray(500, 'x'), true, DeviceMap());
+    });
+    EXPECT_EQ(outcome.result, WriteResult::ShortWrite);
+    EXPECT_EQ(readAll(file), "linha antiga\r\n");
+
+    const auto tooLong = writeLineToTarget(file, QByteArray(MaxTextWriteBytes, 'x'), true,
+                                           DeviceMap());
+    EXPECT_EQ(tooLong.code(), 2);
+    EXPECT_EQ(readAll(file), "linha antiga\r\n");
+}
+
+TEST_F(TextOutTest, printToQueueHandsTheWholeDocumentToLp)
+{
+    // A stand-in for lp that records its arguments and the file it was given.
+    const QString fakeLp = path("lp");
+    writeAll(fakeLp, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\ncat \"$3\" > '%2'\n")
+                         .arg(path("args"), path("printed"))
+                         .toUtf8());
+    QFile::setPermissions(fakeLp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const QByteArray note = "NOTA\r\nLinha 1\r\n\f";
+    EXPECT_EQ(printToQueue("balcao", note, fakeLp).code(), 0);
+    EXPECT_EQ(readAll(path("printed")), note);
+    EXPECT_TRUE(readAll(path("args")).startsWith("-d\nbalcao\n/"));
+
+    EXPECT_EQ(printToQueue("-o evil", note, fakeLp).code(), 1);
+    EXPECT_EQ(printToQueue("", note, fakeLp).code(), 1);
+    EXPECT_EQ(printToQueue("balcao", note, path("no-lp-here")).code(), 1);
+    const QString failingLp = path("lp-fails");
+    writeAll(failingLp, "#!/bin/sh\necho 'lp: fila desconhecida' >&2\nexit 1\n");
+    QFile::setPermissions(failingLp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto refused = printToQueue("balcao", note, failingLp);
+    EXPECT_EQ(refused.code(), 3);
+    EXPECT_TRUE(refused.text.contains("fila desconhecida")) << refused.text.toStdString();
+}
+
+TEST_F(TextOutTest, textLinesAreWrittenWithCrLfInTheirCodePage)
+{
+    struct Case { TextEncoding encoding; QByteArray bytes; };
+    const Case cases[] = {
+        {TextEncoding::Windows1252, "Cal\xe7" "a azul\r\n\r\nR$ 10,00 \x80\r\n"},
+        {TextEncoding::Utf8, "Cal\xc3\xa7" "a azul\r\n\r\nR$ 10,00 \xe2\x82\xac\r\n"},
+    };
+    for (const auto& c : cases) {
+        const QString file = path(QStringLiteral("TEXTO%1").arg(int(c.encoding)));
+        TextLineFile text(file, c.encoding);
+        ASSERT_TRUE(text.open());
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_TRUE(text.append(QString::fromUtf8("Calça azul")));
+        EXPECT_TRUE(text.append(QString()));
+        EXPECT_TRUE(text.append(QString::fromUtf8("R$ 10,00 €")));
+        text.close();
+        EXPECT_EQ(readAll(file), c.bytes);
+
+        TextLineFile again(file, c.encoding);
+        ASSERT_TRUE(again.open());
+        EXPECT_EQ(again.readLine(), QString::fromUtf8("Calça azul"));
+        EXPECT_EQ(again.readLine(), QString());
+        EXPECT_EQ(again.readLine(), QString::fromUtf8("R$ 10,00 €"));
+        EXPECT_EQ(again.readLine(), std::nullopt);
+        EXPECT_TRUE(again.lastStatus());
+    }
+
+    TextLineFile oem(path("ROL.TXT"), TextEncoding::Oem850);
+    ASSERT_TRUE(oem.open(OpenContents::Emptied));
+    EXPECT_TRUE(oem.append(QString::fromUtf8("Calça ação")));
+    oem.close();
+    EXPECT_EQ(readAll(path("ROL.TXT")), "Cal\x87" "a a\x87\xc6o\r\n");
+}
+
+TEST_F(TextOutTest, textLinesRefuseWhatTheFileCannotHold)
+{
+    const QString file = path("M_F.TXT");
+    TextLineFile text(file, TextEncoding::Windows1252);
+    ASSERT_TRUE(text.open());
+    ASSERT_TRUE(text.append(u"primeira"));
+    struct Case { QString line; FileError error; };
+    const Case cases[] = {{QString::fromUtf8("seta → aqui"), FileError::NotRepresentable},
+                          {QString::fromUtf8("日本"), FileError::NotRepresentable},
+                          {"duas\r\nlinhas", FileError::LineBreak},
+                          {"com\nLF", FileError::LineBreak}};
+    for (const auto& c : cases) {
+        const FileStatus status = text.append(c.line);
+        EXPECT_EQ(status.error, c.error) << c.line.toStdString();
+        EXPECT_FALSE(status.text.isEmpty());
+    }
+    withFileSizeLimit(20, [&] {
+        EXPECT_EQ(text.append(QString(50, u'x')).error, FileError::WriteFailed);
+    });
+    text.close();
+    EXPECT_EQ(readAll(file), "primeira\r\n");
+
+    TextLineFile closed(file);
+    EXPECT_EQ(closed.append(u"x").error, FileError::NotOpen);
+    EXPECT_EQ(closed.readLine(), std::nullopt);
+    EXPECT_EQ(closed.lastStatus().error, FileError::NotOpen);
+
+    TextLineFile nowhere(path("sem/pasta/ROL.TXT"));
+    EXPECT_EQ(nowhere.open().error, FileError::OpenFailed);
+}
+
+TEST_F(TextOutTest, textLinesReadLfCrLfAndALastLineWithoutEnd)
+{
+    const QString file = path("TEXTO");
+    writeAll(file, "um\r\ndois\ntr\xeas\r\n\r\nfim sem quebra");
+    TextLineFile text(file);
+    ASSERT_TRUE(text.open());
+    QStringList lines;
+    while (const auto line = text.readLine())
+        lines.append(*line);
+    EXPECT_TRUE(text.lastStatus());
+    EXPECT_EQ(lines, (QStringList{"um", "dois", QString::fromUtf8("três"), "", "fim sem quebra"}));
+
+    // A line added after a last line without its end does not run into it.
+    ASSERT_TRUE(text.append(u"nova"));
+    text.close();
+    EXPECT_EQ(readAll(file), "um\r\ndois\ntr\xeas\r\n\r\nfim sem quebra\r\nnova\r\n");
+
+    // A UTF-8 file with a line that is not UTF-8: that line is an error, the next one reads.
+    writeAll(path("utf8.txt"), "ok\r\nruim \xe7\r\ndepois\r\n");
+    TextLineFile utf8(path("utf8.txt"), TextEncoding::Utf8);
+    ASSERT_TRUE(utf8.open());
+    EXPECT_EQ(utf8.readLine(), "ok");
+    EXPECT_EQ(utf8.readLine(), std::nullopt);
+    EXPECT_EQ(utf8.lastStatus().error, FileError::InvalidText);
+    EXPECT_EQ(utf8.readLine(), "depois");
+}
+
+TEST_F(TextOutTest, rawBlocksAre4096BytesWithAShorterLastOne)
+{
+    QByteArray content;
+    for (int i = 0; i < 2 * 4096 + 100; ++i)
+        content.append(char(i * 7));
+    struct Case { qsizetype size; QList<qsizetype> blocks; };
+    const Case cases[] = {{0, {}}, {1, {1}}, {4096, {4096}}, {4097, {4096, 1}},
+                          {2 * 4096 + 100, {4096, 4096, 100}}};
+    for (const auto& c : cases) {
+        const QString file = path(QStringLiteral("page%1.wmf").arg(c.size));
+        writeAll(file, content.left(c.size));
+        RawBlockFile raw(file);
+        ASSERT_TRUE(raw.open());
+        QByteArray joined;
+        QList<qsizetype> sizes;
+        while (const auto block = raw.readBlock()) {
+            sizes.append(block->size());
+            joined += *block;
+        }
+        EXPECT_TRUE(raw.lastStatus());
+        EXPECT_EQ(sizes, c.blocks) << c.size;
+        EXPECT_EQ(joined, content.left(c.size));
+    }
+}
+
+TEST_F(TextOutTest, rawBlocksAreWrittenInSequence)
+{
+    const QString file = path("novo.wmf");
+    RawBlockFile raw(file);
+    ASSERT_TRUE(raw.open());   // created when missing
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(raw.append(QByteArray(4096, 'a')));
+    EXPECT_TRUE(raw.append(QByteArray("\0fim", 4)));
+    withFileSizeLimit(4200, [&] {
+        EXPECT_EQ(raw.append(QByteArray(1000, 'z')).error, FileError::WriteFailed);
+    });
+    EXPECT_EQ(raw.readBlock(), QByteArray(4096, 'a'));
+    EXPECT_EQ(raw.readBlock(), QByteArray("\0fim", 4));
+    EXPECT_EQ(raw.readBlock(), std::nullopt);
+    raw.close();
+    EXPECT_EQ(QFileInfo(file).size(), 4100);
+
+    ASSERT_TRUE(raw.open(OpenContents::Emptied));
+    EXPECT_EQ(raw.readBlock(), std::nullopt);
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+}
+
+TEST_F(TextOutTest, deletesFilesOnly)
+{
+    writeAll(path("WORK01.TPS"), "x");
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("pasta"));
+    EXPECT_TRUE(deleteFile(QString(path("WORK01.TPS")).replace(u'/', u'\\')));
+    EXPECT_FALSE(QFile::exists(path("WORK01.TPS")));
+    EXPECT_FALSE(deleteFile(path("WORK01.TPS")));
+    EXPECT_FALSE(deleteFile(path("pasta")));
+    EXPECT_TRUE(QDir(path("pasta")).exists());
+}
