@@ -200,7 +200,8 @@ TEST(Dates, todayAndNowComeFromTheInstantGivenInLocalTime)
     EXPECT_EQ(local.time, platform::clockTimeFromParts(8, 5, 9, 42));
     EXPECT_EQ(platform::today(instant), DayNumber{81517});
     // 01:30 UTC on 6 March is still the evening of 5 March in São Paulo.
-    const auto lateEvening = std::chrono::system_clock::time_point(std::chrono::seconds(1709688600));
+    const auto lateEvening =
+        std::chrono::system_clock::time_point(std::chrono::seconds(1709688600));
     EXPECT_EQ(platform::today(lateEvening), DayNumber{81517});
     EXPECT_EQ(platform::formatTimeHourMinute(platform::now(lateEvening)), "22:30");
 
