@@ -167,7 +167,28 @@ void Connection::setBusyTimeout(int ms)
 
 Status Connection::fail(int rc) const
 {
-    return engineStatus(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    Status s = engineStatus(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    if ((rc & 0xFF) != SQLITE_CORRUPT)
+        return s;
+    // Damage confined to the indexes is healed by rebuilding the keys.
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK)
+        return s;
+    bool indexOnly = false;
+    bool other = false;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (line == QLatin1String("ok"))
+            continue;
+        if (line.contains(QLatin1String("index"), Qt::CaseInsensitive))
+            indexOnly = true;
+        else
+            other = true;
+    }
+    sqlite3_finalize(st);
+    if (indexOnly && !other)
+        return Status::error(Code::KeysNeedRebuild, s.engineText, s.engineCode);
+    return s;
 }
 
 Status engineStatus(int rc, const QString& engineText)
