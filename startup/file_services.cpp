@@ -1,0 +1,33 @@
+// File deletion and one-text writes to files and ports, on top of platform/textout.
+#include "startup/file_services.h"
+
+#include "platform/textout/device_map.h"
+
+namespace startup {
+
+namespace {
+
+// Names come from fixed-size fields padded with blanks.
+QString clipped(const QString& name)
+{
+    qsizetype end = name.size();
+    while (end > 0 && name[end - 1] == u' ')
+        --end;
+    return name.left(end);
+}
+
+} // namespace
+
+bool DeleteFileSimple(const QString& name)
+{
+    return !platform::textout::deleteFile(clipped(name));
+}
+
+platform::textout::WriteOutcome WriteTextToFileOrPort(const QString& target, QByteArrayView text,
+                                                      bool addLineEnd, const QString& iniFile)
+{
+    const auto devices = platform::textout::DeviceMap::fromIniFile(iniFile);
+    return platform::textout::writeLineToTarget(clipped(target), text, addLineEnd, devices);
+}
+
+} // namespace startup
