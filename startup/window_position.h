@@ -68,9 +68,8 @@ bool SaveWindowPosition(const QString& section, const QString& iniFile, const Wi
 
 // Reads `section` of `iniFile` (a missing or unreadable file changes nothing) and returns the
 // steps for `current`, as windowRestoreSteps().
-std::optional<WindowRestoreSteps> RestoreWindowPosition(const QString& section,
-                                                        const QString& iniFile,
-                                                        const WindowState& current,
-                                                        const std::optional<QRect>& visibleArea = {});
+std::optional<WindowRestoreSteps> RestoreWindowPosition(
+    const QString& section, const QString& iniFile, const WindowState& current,
+    const std::optional<QRect>& visibleArea = {});
 
 } // namespace startup

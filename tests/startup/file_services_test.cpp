@@ -149,9 +149,8 @@ TEST_F(FileServicesTest, failuresGiveTheirCodeAndWriteNothing)
         startup::WriteTextToFileOrPort(file, QByteArray(1024000, 'x'), false, m_ini).code(), 0);
 
     const QStringList expected{"GRANDE.TXT", "lp0", "vestrina.INI"};
-    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
-                                              QDir::Name),
-              expected);
+    const auto everything = QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot;
+    EXPECT_EQ(QDir(m_folder.path()).entryList(everything, QDir::Name), expected);
 }
 
 TEST_F(FileServicesTest, deleteFileSimpleIsTrueWhenTheDeletionFailed)

@@ -12,9 +12,9 @@ const QString Section = QString::fromLatin1(startup::ReportDisplayStringsSection
 
 startup::ReportDisplayStrings load(const QString& iniFile, const QString& configFolder)
 {
-    return startup::LoadReportDisplayStrings(QString::fromUtf8("Deseja PREVISÃO deste relatório ?"),
-                                             QString::fromUtf8("Previsão"), "Aguarde",
-                                             iniFile, configFolder);
+    return startup::LoadReportDisplayStrings(
+        QString::fromUtf8("Deseja PREVISÃO deste relatório ?"), QString::fromUtf8("Previsão"),
+        "Aguarde", iniFile, configFolder);
 }
 
 } // namespace
@@ -29,7 +29,8 @@ TEST(ReportDisplayStrings, withoutTheSectionEveryTextTakesItsDefault)
         EXPECT_EQ(strings.progWinPctText, "% Completados");
         EXPECT_EQ(strings.progWinUsrText, "Aguarde");
         EXPECT_EQ(strings.askPrvwDialogTitle, QString::fromUtf8("Previsão"));
-        EXPECT_EQ(strings.askPrvwDialogText, QString::fromUtf8("Deseja PREVISÃO deste relatório ?"));
+        EXPECT_EQ(strings.askPrvwDialogText,
+                  QString::fromUtf8("Deseja PREVISÃO deste relatório ?"));
         EXPECT_EQ(strings.cancelAreYouSureTitle, QString::fromUtf8("Questão"));
         EXPECT_EQ(strings.cancelPrvwPartialText,
                   QString::fromUtf8("Cancelamento do Relatório Solicitado !||Deseja a Previsão "
@@ -85,8 +86,9 @@ TEST(ReportDisplayStrings, valuesFromTheFileAreCutToTheirCapacity)
 TEST(ReportDisplayStrings, aBareFileNameIsLookedForInTheUserConfigurationFolder)
 {
     test_support::DataFolder folder;
-    ASSERT_TRUE(platform::ini::IniFile(folder.file("WIN.INI")).setValue(Section, "ButtonOk", "&Certo"));
-    ASSERT_TRUE(platform::ini::IniFile(folder.file("outro.ini")).setValue(Section, "ButtonOk", "O&K"));
+    using platform::ini::IniFile;
+    ASSERT_TRUE(IniFile(folder.file("WIN.INI")).setValue(Section, "ButtonOk", "&Certo"));
+    ASSERT_TRUE(IniFile(folder.file("outro.ini")).setValue(Section, "ButtonOk", "O&K"));
     EXPECT_EQ(load("", folder.path()).buttonOk, "&Certo");
     EXPECT_EQ(load("outro.ini  ", folder.path()).buttonOk, "O&K");
     EXPECT_EQ(load(QString(folder.file("outro.ini")).replace('/', '\\'), "/naoha").buttonOk, "O&K");
