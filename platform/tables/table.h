@@ -258,6 +258,14 @@ public:
     int statementWait() const { return m_statementWaitMs; }
 
     TableInstance& instance(const TableDecl& decl);
+    // The file a declaration uses in this context when its instance names none itself (a bare
+    // name or a path; empty goes back to the declaration's name in the data folder).
+    void setFileName(const TableDecl& decl, const QString& nameOrPath) { m_fileNames[&decl] = nameOrPath; }
+    QString fileName(const TableDecl& decl) const
+    {
+        const auto it = m_fileNames.find(&decl);
+        return it == m_fileNames.end() || it->second.isEmpty() ? decl.fileName : it->second;
+    }
     template <class R> Table<R>& table(const TableDef<R>& def);
 
     // Per-table use counter shared by the procedures of this context.
@@ -297,6 +305,7 @@ private:
     int m_statementWaitMs = 5000;
     std::map<const TableDecl*, std::unique_ptr<TableInstance>> m_instances;
     std::map<const TableDecl*, int> m_useCounters;
+    std::map<const TableDecl*, QString> m_fileNames;
     std::map<QString, FileConn> m_connections;
     std::map<QString, std::uint64_t> m_generations;
     std::unique_ptr<Txn> m_txn;
