@@ -127,6 +127,8 @@ public:
     // Reads the first record whose key equals the buffer's key values.
     Status get(const QString& key);
     Status getPosition(std::int64_t record);
+    // Reads the stored record at a position without touching the buffer or the position.
+    Status peek(std::int64_t record, Record& out);
     Status reget(const Position& position) { return getPosition(position.record); }
     // Reads the next record with watch: a later put() or remove() fails with 89 when another
     // context or station changed the record meanwhile.
