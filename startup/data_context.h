@@ -1,0 +1,67 @@
+#pragma once
+// What the data-access services need of one context: its tables, the message sink, the halt, the
+// current error and the layout conversion.
+
+#include "platform/tables/status.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace platform::tables {
+class TableInstance;
+class TableSet;
+}
+
+namespace startup {
+
+class MessageSink;
+class ProgramHalt;
+
+// What the record-layout conversion reports for one table file.
+enum class LayoutUpgrade { Converted, NothingConverted, Failed };
+// Converts the file `filePath` of the table labelled `label` to its current layout.
+using LayoutUpgradeHook =
+    std::function<LayoutUpgrade(const QString& label, const QString& filePath)>;
+
+// One procedure's data context. The procedure's context owns it next to its TableSet, declared
+// after the TableSet so that it goes first. While it lives it is attached to the halt, which
+// closes the tables opened through it before the program ends.
+class DataContext {
+public:
+    DataContext(platform::tables::TableSet& tables, MessageSink& messages, ProgramHalt& halt);
+    ~DataContext();
+    DataContext(const DataContext&) = delete;
+    DataContext& operator=(const DataContext&) = delete;
+
+    platform::tables::TableSet& tables() const { return m_tables; }
+    MessageSink& messages() const { return m_messages; }
+    ProgramHalt& halt() const { return m_halt; }
+
+    // The current error: the outcome of this context's last file operation. note() records it
+    // and gives it back.
+    const platform::tables::Status& lastError() const { return m_lastError; }
+    const platform::tables::Status& note(platform::tables::Status status);
+
+    // The layout conversion run for a table that cannot be opened as declared. By default
+    // nothing is converted.
+    const LayoutUpgradeHook& layoutUpgrade() const { return m_layoutUpgrade; }
+    void setLayoutUpgrade(LayoutUpgradeHook hook);
+
+    // Tables opened through the opening routines, closed again by closeAll().
+    void trackOpen(platform::tables::TableInstance& table);
+    void forgetOpen(platform::tables::TableInstance& table);
+    // Rolls back the open transaction and closes every tracked table, clearing its use counter.
+    void closeAll();
+
+private:
+    platform::tables::TableSet& m_tables;
+    MessageSink& m_messages;
+    ProgramHalt& m_halt;
+    platform::tables::Status m_lastError;
+    LayoutUpgradeHook m_layoutUpgrade;
+    std::vector<platform::tables::TableInstance*> m_open;
+};
+
+} // namespace startup

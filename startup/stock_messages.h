@@ -1,0 +1,50 @@
+#pragma once
+// The numbered stock messages for file and record errors, and the saved file error they show.
+
+#include "startup/message_sink.h"
+
+#include "platform/tables/status.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace startup {
+
+class DataContext;
+
+// The ERROR part of a message: the error text clipped, " (", the code, ")"; for codes 90 and 100
+// (failures of the storage engine) the engine's text and code instead. At most 150 characters:
+// a longer text is cut so that the code always shows.
+QString stockErrorPart(const platform::tables::Status& error);
+
+// One message of the table, filled in.
+struct StockMessage {
+    MessageRequest request;
+    QString haltText;            // not empty: the program halts with this text after the message
+    bool haltsOnlyOnNao = false; // the halt follows only the answer "Não" (any answer but "Sim")
+};
+
+// Message n with the texts (already clipped) and the error part; errorCode is the runtime code
+// of that error (message 15 changes its text for 0 and 89). Nothing for n outside 1..38.
+std::optional<StockMessage> composeStockMessage(int n, const QString& text1, const QString& text2,
+                                                const QString& error, int errorCode);
+
+// Saves `failed` as the context's saved file error (shown by the next stock message) and rolls
+// back the context's open transaction, if any. Call it right after the failed operation.
+void SaveFileError(DataContext& ctx, const platform::tables::Status& failed);
+// The same with the context's current error.
+void SaveFileError(DataContext& ctx);
+
+// Shows message n with TEXT1 = text1 and TEXT2 = text2 (both clipped of trailing blanks); for
+// messages 31 and 34 the first text is the operation ("Put", "Commit" ...) and the second the
+// table. The ERROR part comes from the saved file error when one is saved, else from the
+// context's current error; the saved error is cleared, so it is shown once. Returns the pressed
+// button (MessageButton value). Messages 1, 3, 4, 5 and 22, and message 2 answered "Não", halt
+// the program and do not return. A number outside 1..38 shows nothing, leaves the saved error
+// in place and returns 0.
+int ShowStockMessage(DataContext& ctx, int n, const QString& text1, const QString& text2);
+int ShowStockMessageFor(DataContext& ctx, int n, const QString& text);
+int ShowStockMessageOnly(DataContext& ctx, int n);
+
+} // namespace startup

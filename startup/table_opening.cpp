@@ -1,0 +1,174 @@
+// Opening a data table and what happens when the plain open fails.
+//
+// A table instance is either closed or open; OpenTableChecked leaves it open or ends the program.
+// From the outcome of the open:
+//   0 / 52    open (52: it already was).
+//   32        locked: the locks of crashed processes die with them and a hot journal is rolled
+//             back on the next open, so recover() and one more open.
+//   2         missing: the layout conversion may bring an older file under the current name;
+//             otherwise the file is created empty (when allowed). If another station created it
+//             in the meantime, its file is opened, never replaced.
+//   46        damaged keys: the user is asked (message 2), the keys are rebuilt with nobody else
+//             using the file, and the table opened again.
+//   47        the file matches no declaration we know: conversion, else message 1 and halt.
+//   36/73/38  conversion; otherwise, like any other error, message 30 and the halt "Disk Error".
+#include "startup/table_opening.h"
+
+#include "startup/data_context.h"
+#include "startup/program_halt.h"
+#include "startup/stock_messages.h"
+
+#include "platform/tables/table.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace startup {
+
+namespace {
+
+using platform::tables::Code;
+namespace OpenMode = platform::tables::OpenMode;
+using platform::tables::Status;
+using platform::tables::TableInstance;
+
+// The tables the layout conversion knows, by label.
+const QStringList& convertibleLabels()
+{
+    static const QStringList labels = {
+        QStringLiteral("ALIQUOTA"),   QStringLiteral("Audit"),       QStringLiteral("AuditBck"),
+        QStringLiteral("AuditNew"),   QStringLiteral("AuditRec"),    QStringLiteral("AuditRecBck"),
+        QStringLiteral("BLOBS"),      QStringLiteral("CEP"),         QStringLiteral("CEP_BAI"),
+        QStringLiteral("CEP_LOC"),    QStringLiteral("CEP_TIT"),     QStringLiteral("CEP_UFS"),
+        QStringLiteral("CLIENTES"),   QStringLiteral("COR"),         QStringLiteral("DYNALBLS"),
+        QStringLiteral("ENTREGADOR"), QStringLiteral("FECHAMENTO"),  QStringLiteral("ITENS"),
+        QStringLiteral("LANCAM"),     QStringLiteral("LOCALARMAZENA"), QStringLiteral("MARCA"),
+        QStringLiteral("MesControls"), QStringLiteral("Messages"),   QStringLiteral("PAGAMENTO"),
+        QStringLiteral("PRECO"),      QStringLiteral("Paths"),       QStringLiteral("ROUPA"),
+        QStringLiteral("RunTimeF"),   QStringLiteral("SERVICO"),     QStringLiteral("TECIDO"),
+        QStringLiteral("USUARIO"),    QStringLiteral("VISTORIA"),    QStringLiteral("WORK01")};
+    return labels;
+}
+
+// Opens, records the outcome as the context's current error, and tracks the open table.
+bool openNoted(DataContext& ctx, TableInstance& table, int mode)
+{
+    const Status& s = ctx.note(table.open(mode));
+    if (s && !s.is(Code::AlreadyOpen))
+        ctx.trackOpen(table);
+    return s || s.is(Code::AlreadyOpen);
+}
+
+} // namespace
+
+void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed,
+                      bool skipCreation, int mode, bool useDefaultMode)
+{
+    const int openMode = useDefaultMode ? OpenMode::Shared : mode;
+    const QString name = table.filePath();
+    if (openNoted(ctx, table, openMode))
+        return;
+    if (ctx.lastError().is(Code::FileLocked)) {
+        (void)table.recover();
+        if (openNoted(ctx, table, openMode))
+            return;
+    }
+
+    switch (static_cast<Code>(ctx.lastError().runtimeCode)) {
+    case Code::FileNotFound:
+        if (!ConvertAndReopenTable(ctx, table, openMode))
+            return;
+        if (skipCreation)
+            break;
+        if (!createAllowed) {
+            ShowStockMessageFor(ctx, 4, name); // ends the program
+            break;
+        }
+        // Another station may have created the file since our open found none: go through the
+        // opening once more instead of replacing its file.
+        if (QFileInfo::exists(name)) {
+            OpenTableChecked(ctx, table, createAllowed, true, mode, useDefaultMode);
+            return;
+        }
+        CreateAndOpenTable(ctx, table, mode, useDefaultMode);
+        return;
+    case Code::KeysNeedRebuild:
+        ShowStockMessageFor(ctx, 2, name); // "Não" ends the program
+        if (!ctx.note(table.buildKeys()))
+            ShowStockMessageFor(ctx, 3, name); // ends the program
+        if (openNoted(ctx, table, openMode))
+            return;
+        break;
+    case Code::LayoutMismatch:
+        if (!ConvertAndReopenTable(ctx, table, openMode))
+            return;
+        ShowStockMessageFor(ctx, 1, name); // ends the program
+        break;
+    default:
+        break;
+    }
+
+    const Status& remaining = ctx.lastError();
+    if ((remaining.is(Code::InvalidDataFile) || remaining.is(Code::MemoMissing)
+         || remaining.is(Code::InvalidKeyFile))
+        && !ConvertAndReopenTable(ctx, table, openMode))
+        return;
+    ShowStockMessageFor(ctx, 30, name);
+    ctx.halt().halt(0, QStringLiteral("Disk Error"));
+}
+
+bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool useDefaultMode)
+{
+    const int openMode = useDefaultMode ? OpenMode::Shared : mode;
+    const QString name = table.filePath();
+    if (const Status created = ctx.note(table.create()); !created) {
+        // Refused because another station holds the file open: it has just created it.
+        if (created.is(Code::AccessDenied) && QFileInfo::exists(name)
+            && openNoted(ctx, table, openMode))
+            return true;
+        ctx.note(created);
+        ShowStockMessageFor(ctx, 4, name); // ends the program
+        return false;
+    }
+    if (!openNoted(ctx, table, openMode)) {
+        ShowStockMessageFor(ctx, 5, name); // ends the program
+        return false;
+    }
+    return true;
+}
+
+bool ConvertAndReopenTable(DataContext& ctx, TableInstance& table, int mode)
+{
+    if (!convertibleLabels().contains(table.decl().label))
+        return true;
+    if (ctx.layoutUpgrade()(table.decl().label, table.filePath()) == LayoutUpgrade::Failed)
+        return true;
+    return !openNoted(ctx, table, mode);
+}
+
+void openTableCounted(DataContext& ctx, TableInstance& table)
+{
+    int& users = ctx.tables().useCounter(table.decl());
+    if (users == 0)
+        OpenTableChecked(ctx, table);
+    ++users;
+}
+
+void closeTableCounted(DataContext& ctx, TableInstance& table)
+{
+    int& users = ctx.tables().useCounter(table.decl());
+    if (users <= 0)
+        return;
+    if (--users == 0) {
+        table.close();
+        ctx.forgetOpen(table);
+    }
+}
+
+QString rolFilePath(const QString& privateWorkFolder)
+{
+    return QDir(privateWorkFolder).filePath(QStringLiteral("ROL.TXT"));
+}
+
+} // namespace startup

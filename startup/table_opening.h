@@ -1,0 +1,46 @@
+#pragma once
+// The one way procedures open a data table: recovery, conversion, creation, key rebuild, and the
+// halt when a table cannot be used at all.
+
+#include <QString>
+
+namespace platform::tables {
+class TableInstance;
+}
+
+namespace startup {
+
+class DataContext;
+
+// Opens `table` for the context: with mode 66 (shared read-write) when useDefaultMode is set,
+// else with `mode`. Returns with the table open, or does not return: the program halts after a
+// stock message (1 unknown layout, 2 answered "Não", 3 key rebuild failed, 4 creation refused or
+// failed, 5 open after creation failed, 30 any other error, then the halt "Disk Error").
+// A missing file is created empty when createAllowed is set and skipCreation is not; a file that
+// exists is never replaced.
+void OpenTableChecked(DataContext& ctx, platform::tables::TableInstance& table,
+                      bool createAllowed = true, bool skipCreation = false, int mode = 0,
+                      bool useDefaultMode = true);
+
+// Creates the table's file (an existing file not in use is replaced by an empty one), then opens
+// it with mode 66, or `mode` when useDefaultMode is clear. When another station holds the file
+// open, so the creation is refused, opens that file instead. Returns true with the table open;
+// on failure halts after stock message 4 (creation) or 5 (open).
+bool CreateAndOpenTable(DataContext& ctx, platform::tables::TableInstance& table, int mode = 0,
+                        bool useDefaultMode = true);
+
+// Runs the context's layout conversion for the table's file and opens it again with `mode`.
+// Returns false when the table is now open, true when it is still not open; a table the
+// conversion does not know is left alone (true).
+bool ConvertAndReopenTable(DataContext& ctx, platform::tables::TableInstance& table, int mode);
+
+// The use-counter convention of a context: the first user opens the table through
+// OpenTableChecked, the last one closes it, so nested procedures share one open.
+void openTableCounted(DataContext& ctx, platform::tables::TableInstance& table);
+// Does nothing for a table whose counter is already 0.
+void closeTableCounted(DataContext& ctx, platform::tables::TableInstance& table);
+
+// The spooled order note "ROL.TXT" in the process's private work folder.
+QString rolFilePath(const QString& privateWorkFolder);
+
+} // namespace startup

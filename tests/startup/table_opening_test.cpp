@@ -1,0 +1,367 @@
+// Opening tables against real files: creation, crashed holders, damaged keys, unknown layouts,
+// refused opens, the halt, and the use counters.
+#include "startup/table_opening.h"
+
+#include "startup/stock_messages.h"
+#include "tests/startup/access_fixture.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace access_test;
+using startup::MessageButton;
+using startup::ProgramHalted;
+
+namespace {
+
+// Fills the ROUPA file of the folder with `count` pieces numbered from 1.
+void seedPecas(const QString& folder, int count)
+{
+    TableSet set(folder);
+    auto& t = set.table(pecaTable());
+    ASSERT_TRUE(t.create());
+    ASSERT_TRUE(t.open());
+    for (int i = 1; i <= count; ++i) {
+        t.rec = {i, QStringLiteral("PECA %1").arg(i)};
+        ASSERT_TRUE(t.add());
+    }
+}
+
+// Runs SQL on a table file behind the table layer's back.
+void rawSql(const QString& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::optional<QString> openChecked(Access& a, TableInstance& t, bool createAllowed = true,
+                                   bool skipCreation = false)
+{
+    try {
+        startup::OpenTableChecked(a.ctx, t, createAllowed, skipCreation);
+    } catch (const ProgramHalted& h) {
+        return h.text();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(TableOpening, missingFileIsCreatedEmptyAfterTheConversionFoundNothing)
+{
+    Access a;
+    QStringList converted;
+    a.ctx.setLayoutUpgrade([&](const QString& label, const QString& path) {
+        converted << label + QLatin1Char('=') + path;
+        return startup::LayoutUpgrade::NothingConverted;
+    });
+    auto& t = a.tables.table(pecaTable());
+    EXPECT_EQ(openChecked(a, t), std::nullopt);
+    EXPECT_TRUE(t.isOpen());
+    EXPECT_EQ(t.openMode(), OpenMode::Shared);
+    EXPECT_EQ(t.records(), 0);
+    EXPECT_TRUE(a.sink.shown.empty());
+    EXPECT_EQ(converted,
+              QStringList{QStringLiteral("ROUPA=") + a.folder.file(QStringLiteral("ROUPA.TPS"))});
+}
+
+TEST(TableOpening, tableLeftByACrashedHolderOpensWithoutAMessage)
+{
+    Access a;
+    seedPecas(a.folder.path(), 2);
+    {   // another context of this program holds it exclusively, then goes away
+        TableSet other(a.folder.path());
+        ASSERT_TRUE(other.table(pecaTable()).open(OpenMode::Exclusive));
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) { // a station that dies holding the file exclusively, mid-transaction
+        TableSet set(a.folder.path());
+        auto& t = set.table(pecaTable());
+        if (!t.open(OpenMode::Exclusive) || !set.begin({&t}, 1000))
+            _exit(2);
+        t.rec = {99, QStringLiteral("NUNCA GRAVADA")};
+        if (!t.add())
+            _exit(3);
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1) << "the child station did not get its exclusive open";
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+
+    auto& t = a.tables.table(pecaTable());
+    EXPECT_EQ(openChecked(a, t), std::nullopt);
+    EXPECT_TRUE(t.isOpen());
+    EXPECT_EQ(t.records(), 2); // the unfinished transaction was rolled back
+    EXPECT_TRUE(a.sink.shown.empty());
+}
+
+TEST(TableOpening, damagedKeysAreRebuiltWhenTheUserSaysSim)
+{
+    Access a;
+    seedPecas(a.folder.path(), 3);
+    const QString file = a.folder.file(QStringLiteral("ROUPA.TPS"));
+    rawSql(file, "DROP INDEX k_CHAVE_02");
+    a.sink.answers = {MessageButton::Sim};
+
+    auto& t = a.tables.table(pecaTable());
+    EXPECT_EQ(openChecked(a, t), std::nullopt);
+    ASSERT_EQ(a.sink.shown.size(), 1u);
+    EXPECT_EQ(a.sink.shown[0].caption, QStringLiteral("Chave Inválida"));
+    EXPECT_EQ(a.sink.shown[0].text,
+              file + QStringLiteral(" chave do arquivo é inválida.  Você deseja reconstruir a "
+                                    "chave?"));
+    ASSERT_TRUE(t.isOpen());
+    t.rec.nome = QStringLiteral("peca 2");
+    ASSERT_TRUE(t.get(QStringLiteral("CHAVE_02")));
+    EXPECT_EQ(t.rec.codigo, 2);
+    EXPECT_EQ(t.records(), 3);
+}
+
+// Every way the opening ends the program: the message shown, the halt, and the data left alone.
+TEST(TableOpening, unusableTableEndsTheProgramAfterItsMessage)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Access&)> prepare;
+        std::deque<MessageButton> answers;
+        bool createAllowed;
+        bool skipCreation;
+        QStringList captions;
+        QString errorInLastMessage;
+        QString halt;
+    };
+    const auto roupa = [](Access& a) { return a.folder.file(QStringLiteral("ROUPA.TPS")); };
+    const Case cases[] = {
+        {"missing file, creation not allowed", [](Access&) {}, {}, false, false,
+         {QStringLiteral("Erro de criação de Arquivo")}, QStringLiteral("(2)"),
+         QStringLiteral("Erro de criação de Arquivo!")},
+        {"missing file, creation skipped", [](Access&) {}, {}, true, true,
+         {QStringLiteral("Erro de Acesso de Arquivo")}, QStringLiteral("(2)"),
+         QStringLiteral("Disk Error")},
+        {"damaged keys, rebuild refused",
+         [&](Access& a) {
+             seedPecas(a.folder.path(), 2);
+             rawSql(roupa(a), "DROP INDEX k_CHAVE_02");
+         },
+         {MessageButton::Nao}, true, false, {QStringLiteral("Chave Inválida")}, {},
+         QStringLiteral("Chave Inválida!")},
+        {"damaged unique key over duplicated values",
+         [&](Access& a) {
+             seedPecas(a.folder.path(), 2);
+             rawSql(roupa(a), "DROP INDEX k_CHAVE_01; UPDATE rec SET CODIGO = 1");
+         },
+         {MessageButton::Sim}, true, false,
+         {QStringLiteral("Chave Inválida"), QStringLiteral("Erro de reconstrução de chave")},
+         QStringLiteral("reparando chave"), QStringLiteral("Erro reconstruindo chave!")},
+        {"file of another layout",
+         [](Access& a) {
+             TableSet set(a.folder.path());
+             auto& old = set.table(pecaAntigaTable());
+             ASSERT_TRUE(old.create());
+             ASSERT_TRUE(old.open());
+             old.rec = {7, QStringLiteral("TOALHA"), QStringLiteral("AZUL")};
+             ASSERT_TRUE(old.add());
+         },
+         {}, true, false, {QStringLiteral("Arquivo Inválido")}, QStringLiteral("(47)"),
+         QStringLiteral("Arquivo Inválido!")},
+        {"wrong owner password",
+         [](Access& a) {
+             auto owners = OwnerPasswords::defaults();
+             owners.dataFile = "OUTRA";
+             TableSet set(a.folder.path(), {}, owners);
+             ASSERT_TRUE(set.table(pecaTable()).create());
+         },
+         {}, true, false, {QStringLiteral("Erro de Acesso de Arquivo")}, QStringLiteral("(5)"),
+         QStringLiteral("Disk Error")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Access a;
+        c.prepare(a);
+        const QByteArray before = [&] {
+            QFile f(roupa(a));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        a.sink.answers = c.answers;
+        auto& t = a.tables.table(pecaTable());
+        EXPECT_EQ(openChecked(a, t, c.createAllowed, c.skipCreation), c.halt);
+        EXPECT_EQ(a.captions(), c.captions);
+        if (!a.sink.shown.empty()) {
+            EXPECT_TRUE(a.sink.shown.back().text.contains(c.errorInLastMessage))
+                << a.sink.shown.back().text.toStdString();
+        }
+        EXPECT_FALSE(t.isOpen());
+        if (c.captions.contains(QStringLiteral("Arquivo Inválido"))) {
+            QFile f(roupa(a));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), before) << "a file of another layout must be kept as it was";
+        }
+    }
+}
+
+TEST(TableOpening, conversionThatSucceedsOpensTheConvertedFile)
+{
+    // The file in an older layout, or missing under today's name while an older copy waits.
+    for (const bool oldFilePresent : {true, false}) {
+        SCOPED_TRACE(oldFilePresent ? "older layout" : "missing file");
+        Access a;
+        if (oldFilePresent) {
+            TableSet set(a.folder.path());
+            ASSERT_TRUE(set.table(pecaAntigaTable()).create());
+        }
+        int calls = 0;
+        a.ctx.setLayoutUpgrade([&](const QString& label, const QString&) {
+            ++calls;
+            TableSet set(a.folder.path()); // stands in for the conversion: today's layout
+            auto& converted = set.table(pecaTable());
+            if (label != QLatin1String("ROUPA") || !converted.create() || !converted.open())
+                return startup::LayoutUpgrade::Failed;
+            converted.rec = {3, QStringLiteral("CONVERTIDA")};
+            return converted.add() ? startup::LayoutUpgrade::Converted
+                                   : startup::LayoutUpgrade::Failed;
+        });
+        auto& t = a.tables.table(pecaTable());
+        EXPECT_EQ(openChecked(a, t), std::nullopt);
+        EXPECT_TRUE(t.isOpen());
+        EXPECT_EQ(t.records(), 1); // the converted file, not a new empty one
+        EXPECT_EQ(calls, 1);
+        EXPECT_TRUE(a.sink.shown.empty());
+
+        // A table the conversion does not know is never handed to it.
+        auto& ajuda = a.tables.table(ajudaTable());
+        EXPECT_TRUE(startup::ConvertAndReopenTable(a.ctx, ajuda, OpenMode::Shared));
+        EXPECT_EQ(calls, 1);
+    }
+}
+
+// First start on several stations: the file another station just created is opened, not replaced.
+TEST(TableOpening, fileCreatedMeanwhileByAnotherStationIsOpenedNotReplaced)
+{
+    Access a;
+    TableSet station(a.folder.path());
+    a.ctx.setLayoutUpgrade([&](const QString&, const QString&) {
+        // Runs between our failed open and our creation: the other station creates the file,
+        // writes its first record and closes it again.
+        auto& theirs = station.table(pecaTable());
+        if (theirs.create() && theirs.open()) {
+            theirs.rec = {1, QStringLiteral("DA OUTRA ESTACAO")};
+            (void)theirs.add();
+            theirs.close();
+        }
+        return startup::LayoutUpgrade::Failed;
+    });
+    auto& t = a.tables.table(pecaTable());
+    EXPECT_EQ(openChecked(a, t), std::nullopt);
+    EXPECT_TRUE(t.isOpen());
+    EXPECT_EQ(t.records(), 1);
+    EXPECT_TRUE(a.sink.shown.empty());
+
+    // The creation itself refused because the other station holds the file open.
+    Access b;
+    seedPecas(b.folder.path(), 2);
+    TableSet holder(b.folder.path());
+    ASSERT_TRUE(holder.table(pecaTable()).open());
+    auto& mine = b.tables.table(pecaTable());
+    EXPECT_TRUE(startup::CreateAndOpenTable(b.ctx, mine));
+    EXPECT_TRUE(mine.isOpen());
+    EXPECT_EQ(mine.records(), 2);
+    EXPECT_TRUE(b.sink.shown.empty());
+}
+
+TEST(TableOpening, exclusiveModeIsUsedOnlyWhenTheDefaultIsDeclined)
+{
+    Access a;
+    auto& t = a.tables.table(pecaTable());
+    startup::OpenTableChecked(a.ctx, t, true, false, OpenMode::Exclusive, false);
+    ASSERT_TRUE(t.isOpen());
+    EXPECT_EQ(t.openMode(), OpenMode::Exclusive);
+    TableSet other(a.folder.path());
+    EXPECT_EQ(other.table(pecaTable()).open().runtimeCode, 5);
+}
+
+TEST(TableOpening, useCountersShareOneOpenAndTheLastUserCloses)
+{
+    Access a;
+    auto& t = a.tables.table(pecaTable());
+    startup::openTableCounted(a.ctx, t);
+    startup::openTableCounted(a.ctx, t);
+    EXPECT_EQ(a.tables.useCounter(pecaTable()), 2);
+    startup::closeTableCounted(a.ctx, t);
+    EXPECT_TRUE(t.isOpen());
+    startup::closeTableCounted(a.ctx, t);
+    EXPECT_FALSE(t.isOpen());
+    startup::closeTableCounted(a.ctx, t); // one close too many changes nothing
+    EXPECT_EQ(a.tables.useCounter(pecaTable()), 0);
+    startup::openTableCounted(a.ctx, t);
+    EXPECT_TRUE(t.isOpen());
+}
+
+TEST(ProgramHalt, closesTheContextTablesAndRollsBackBeforeEnding)
+{
+    Access a;
+    auto& t = a.tables.table(pecaTable());
+    startup::openTableCounted(a.ctx, t);
+    ASSERT_TRUE(a.tables.begin({&t}, 1000));
+    t.rec = {5, QStringLiteral("MEIA GRAVACAO")};
+    ASSERT_TRUE(t.add());
+
+    EXPECT_THROW(startup::ShowStockMessageFor(a.ctx, 1, QStringLiteral("ROUPA")), ProgramHalted);
+    EXPECT_FALSE(a.tables.inTransaction());
+    EXPECT_FALSE(t.isOpen());
+    EXPECT_EQ(a.tables.useCounter(pecaTable()), 0);
+    TableSet other(a.folder.path());
+    auto& check = other.table(pecaTable());
+    ASSERT_TRUE(check.open(OpenMode::Exclusive)); // nobody holds it any more
+    EXPECT_EQ(check.records(), 0);
+}
+
+TEST(ProgramHalt, hookShowsTheHaltTextOnceUnderSuspender)
+{
+    Access a;
+    a.halt.setHookInstalled(true);
+    try {
+        a.halt.halt(0, QStringLiteral("Disk Error"));
+    } catch (const ProgramHalted& h) {
+        EXPECT_EQ(h.text(), QStringLiteral("Disk Error"));
+    }
+    ASSERT_EQ(a.sink.shown.size(), 1u);
+    EXPECT_EQ(a.sink.shown[0].caption, QStringLiteral("Suspender"));
+    EXPECT_EQ(a.sink.shown[0].text, QStringLiteral("Disk Error"));
+    EXPECT_EQ(a.sink.shown[0].icon, startup::MessageIcon::Stop);
+    EXPECT_EQ(a.sink.shown[0].buttons, std::vector{MessageButton::Ok});
+    EXPECT_FALSE(a.halt.hookInstalled());
+
+    EXPECT_THROW(a.halt.halt(0, QStringLiteral("Chave Inválida!")), ProgramHalted);
+    EXPECT_EQ(a.sink.shown.size(), 1u); // the hook uninstalled itself
+
+    Access quiet; // without the hook nothing more is shown
+    EXPECT_THROW(quiet.halt.halt(0, QStringLiteral("Disk Error")), ProgramHalted);
+    EXPECT_TRUE(quiet.sink.shown.empty());
+}
+
+TEST(TableOpening, orderNoteSpoolFileLivesInTheWorkFolder)
+{
+    EXPECT_EQ(startup::rolFilePath(QStringLiteral("/tmp/trabalho-1")),
+              QStringLiteral("/tmp/trabalho-1/ROL.TXT"));
+}
