@@ -200,24 +200,35 @@ std::string boundary(const TableDecl& d, const TableInstance* /*unused*/,
 {
     // Ascending in the traversal direction for each component.
     std::vector<std::string> cols;
+    std::vector<std::string> bare;   // the columns without their collation
     std::vector<bool> up;
+    std::vector<bool> folded;
     for (std::size_t i = 0; i < n; ++i) {
         cols.push_back(columnExpr(d, fields[i], noCase[i]));
+        bare.push_back(columnExpr(d, fields[i], false));
         up.push_back(descending[i] ? direction < 0 : direction > 0);
+        folded.push_back(noCase[i]);
     }
     if (withRecord) {
         cols.push_back("_pos");
+        bare.push_back("_pos");
         up.push_back(direction > 0);
+        folded.push_back(false);
     }
     if (cols.empty())
         return {};
     const bool uniform = std::all_of(up.begin(), up.end(), [&](bool u) { return u == up[0]; });
     if (uniform) {
+        // The collation goes on the parameter, not the column: SQLite seeks an index with a
+        // row value only over bare columns, and with "col COLLATE ..." on the left it would
+        // seek by the first component alone and walk the rest of the key row by row.
         std::string lhs = "(";
         std::string rhs = "(";
         for (std::size_t i = 0; i < cols.size(); ++i) {
-            lhs += (i ? ", " : "") + cols[i];
+            lhs += (i ? ", " : "") + bare[i];
             rhs += i ? ", ?" : "?";
+            if (folded[i])
+                rhs += std::string(" COLLATE ") + detail::kNoCase;
         }
         const char* op = up[0] ? (inclusive ? " >= " : " > ") : (inclusive ? " <= " : " < ");
         return lhs + ")" + op + rhs + ")";
@@ -270,7 +281,7 @@ QString TableInstance::filePath() const
 {
     if (m_decl.memory)
         return QStringLiteral(":memory:");
-    return tableFilePath(m_set.dataFolder(), m_fileName.isEmpty() ? m_decl.fileName : m_fileName);
+    return tableFilePath(m_set.dataFolder(), m_fileName.isEmpty() ? m_set.fileName(m_decl) : m_fileName);
 }
 
 std::string TableInstance::tableRef() const
@@ -858,6 +869,14 @@ Status TableInstance::readStored(std::int64_t record, Record& out, std::int64_t&
     for (std::size_t i = 0; i < m_decl.fields.size(); ++i)
         out.push_back(detail::columnValue(st, static_cast<int>(i + 2), m_decl.fields[i]));
     return Status::ok();
+}
+
+Status TableInstance::peek(std::int64_t record, Record& out)
+{
+    if (auto s = ensureOpen(); !s)
+        return s;
+    std::int64_t version = 0;
+    return readStored(record, out, version);
 }
 
 Status TableInstance::getPosition(std::int64_t record)

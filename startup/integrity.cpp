@@ -1,0 +1,426 @@
+// The transactional update and delete family and the cascades between the order tables.
+//
+// Every operation runs inside one transaction over the tables it touches (2 seconds of wait for
+// their locks) and ends with a commit or a rollback on every path; the dependent tables are
+// opened through the context's use counters and released on every path. A failure anywhere in a
+// cascade rolls the whole operation back, so no order is left without its client's change and no
+// item or payment is left without its order.
+#include "startup/integrity.h"
+
+#include "startup/data_context.h"
+#include "startup/stock_messages.h"
+#include "startup/table_opening.h"
+#include "startup/tables/clientes.h"
+#include "startup/tables/cor.h"
+#include "startup/tables/dynalbls.h"
+#include "startup/tables/entregador.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/marca.h"
+#include "startup/tables/pagamento.h"
+#include "startup/tables/paths.h"
+#include "startup/tables/preco.h"
+#include "startup/tables/roupa.h"
+#include "startup/tables/servico.h"
+#include "startup/tables/tecido.h"
+#include "startup/tables/usuario.h"
+#include "startup/tables/vistoria.h"
+
+#include "platform/tables/typed.h"
+
+#include <limits>
+#include <vector>
+
+namespace startup {
+
+using platform::tables::Code;
+using platform::tables::Status;
+using platform::tables::TableInstance;
+using platform::tables::Transaction;
+
+namespace {
+
+constexpr int kTransactionWaitMs = 2000;
+
+enum class Cascade { None, Order, Client };
+
+// What the family needs to know of one table: its label in messages, its typed instance in the
+// context, and its cascade.
+struct Member {
+    const char* label;
+    TableInstance& (*table)(DataContext&);
+    Cascade cascade = Cascade::None;
+};
+
+template <auto Def>
+TableInstance& typed(DataContext& ctx)
+{
+    return ctx.tables().table(Def());
+}
+
+auto& servico(DataContext& ctx)
+{
+    return ctx.tables().table(servicoTable());
+}
+auto& itens(DataContext& ctx)
+{
+    return ctx.tables().table(itensTable());
+}
+auto& pagamento(DataContext& ctx)
+{
+    return ctx.tables().table(pagamentoTable());
+}
+auto& clientes(DataContext& ctx)
+{
+    return ctx.tables().table(clientesTable());
+}
+
+// The dependent tables of a cascade, opened for the duration of one operation.
+class Dependents {
+public:
+    Dependents(DataContext& ctx, Cascade cascade) : m_ctx(ctx)
+    {
+        if (cascade == Cascade::None)
+            return;
+        m_tables.push_back(&itens(ctx));
+        m_tables.push_back(&pagamento(ctx));
+        if (cascade == Cascade::Client)
+            m_tables.push_back(&servico(ctx));
+        for (auto* t : m_tables)
+            openTableCounted(ctx, *t);
+    }
+    ~Dependents()
+    {
+        for (auto* t : m_tables)
+            closeTableCounted(m_ctx, *t);
+    }
+    const std::vector<TableInstance*>& tables() const { return m_tables; }
+
+private:
+    DataContext& m_ctx;
+    std::vector<TableInstance*> m_tables;
+};
+
+// A failed file operation: saved (which rolls the transaction back) and shown.
+int reportFailure(DataContext& ctx, const Status& failed, int message, const QString& text1,
+                  const QString& text2 = {})
+{
+    SaveFileError(ctx, failed);
+    ShowStockMessage(ctx, message, text1, text2);
+    return 1;
+}
+
+// Reads forward from the first row of `values` in `key`, calling `visit` for each row whose key
+// starts with those values (compared as numbers); stops at the first other row or the end.
+template <class Visit>
+int forEachRow(DataContext& ctx, TableInstance& table, const QString& key,
+               std::vector<platform::tables::Value> values, const QString& label, Visit visit)
+{
+    if (auto s = table.setKeyFrom(key, values); !s)
+        return reportFailure(ctx, s, 35, label);
+    const auto& kd = table.decl().keys[static_cast<std::size_t>(table.decl().keyIndex(key))];
+    for (;;) {
+        const Status s = table.next();
+        if (s.is(Code::RecordNotAvailable))
+            return 0;
+        if (!s)
+            return reportFailure(ctx, s, 35, label);
+        const auto& row = table.buffer();
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const int f = table.decl().fieldIndex(kd.components[static_cast<int>(i)]);
+            if (row[static_cast<std::size_t>(f)] != values[i])
+                return 0;
+        }
+        if (visit() != 0)
+            return 1;
+    }
+}
+
+std::vector<platform::tables::Value> orderKey(std::int32_t deliverer, std::int64_t number)
+{
+    return {std::int64_t{deliverer}, number};
+}
+
+int deleteOrderChildren(DataContext& ctx, TableInstance& child, const char* label)
+{
+    auto& order = servico(ctx).rec;
+    return forEachRow(ctx, child, QStringLiteral("CHAVE_01"),
+                      orderKey(order.codigoEntregador, order.numeroServico.raw()), QString::fromLatin1(label),
+                      [&] {
+                          if (const auto s = child.remove(); !s)
+                              return reportFailure(ctx, s, 17, QString::fromLatin1(label));
+                          return 0;
+                      });
+}
+
+// Moves the rows of the old order key to the order's key now in the buffer.
+template <class Row, class Number>
+int rekeyOrderChildren(DataContext& ctx, platform::tables::Table<Row>& child, const char* label,
+                       std::int32_t oldDeliverer, std::int64_t oldNumber, Number Row::*numberField)
+{
+    const auto& order = servico(ctx).rec;
+    return forEachRow(ctx, child, QStringLiteral("CHAVE_01"), orderKey(oldDeliverer, oldNumber),
+                      QString::fromLatin1(label), [&] {
+                          // An order number wider than the child's field is refused, never cut.
+                          const auto number = Number::fromRaw(order.numeroServico.raw());
+                          if (!number)
+                              return reportFailure(ctx,
+                                                   Status::error(Code::ValueDoesNotFit,
+                                                                 QStringLiteral("número do serviço")),
+                                                   15, QString::fromLatin1(label));
+                          child.rec.codigoEntregador = order.codigoEntregador;
+                          child.rec.*numberField = *number;
+                          if (const auto s = child.put(); !s)
+                              return reportFailure(ctx, s, 15, QString::fromLatin1(label));
+                          return 0;
+                      });
+}
+
+int deleteRecord(DataContext& ctx, const Member& m)
+{
+    TableInstance& table = m.table(ctx);
+    const std::int64_t saved = table.currentRecord();
+    Dependents dependents(ctx, m.cascade);
+    std::vector<TableInstance*> all{&table};
+    all.insert(all.end(), dependents.tables().begin(), dependents.tables().end());
+    Transaction tx(ctx.tables(), all, kTransactionWaitMs);
+    if (!tx.status())
+        return reportFailure(ctx, tx.status(), 34, QStringLiteral("Delete"), QString::fromLatin1(m.label));
+    // The delete works on the record as stored now.
+    if (const auto s = table.getPosition(saved); !s)
+        return reportFailure(ctx, s, 17, QString::fromLatin1(m.label));
+    if (m.cascade == Cascade::Order && (DeleteOrderItems(ctx) != 0 || DeleteOrderPayments(ctx) != 0))
+        return 1;
+    if (m.cascade == Cascade::Client && DeleteClientOrders(ctx) != 0)
+        return 1;
+    if (const auto s = table.remove(); !s)
+        return reportFailure(ctx, s, 17, QString::fromLatin1(m.label));
+    if (const auto s = tx.commit(); !s)
+        return reportFailure(ctx, s, 34, QStringLiteral("Delete"), QString::fromLatin1(m.label));
+    return 0;
+}
+
+// The key an order or client had when it was read: the snapshot when it was taken for this
+// record, else the stored row itself.
+bool storedOrderKey(DataContext& ctx, std::int32_t& deliverer, std::int64_t& number)
+{
+    auto& t = servico(ctx);
+    const auto& snap = ctx.savedKeys();
+    if (snap.servicoRecord == t.currentRecord() && snap.servicoRecord != 0) {
+        deliverer = snap.codigoEntregador;
+        number = snap.numeroServico;
+        return true;
+    }
+    platform::tables::Record stored;
+    if (!t.peek(t.currentRecord(), stored))
+        return false;
+    ServicoRecord old;
+    servicoTable().fromRecord(stored, old);
+    deliverer = old.codigoEntregador;
+    number = old.numeroServico.raw();
+    return true;
+}
+
+bool storedClientCode(DataContext& ctx, std::int64_t& code)
+{
+    auto& t = clientes(ctx);
+    const auto& snap = ctx.savedKeys();
+    if (snap.clientesRecord == t.currentRecord() && snap.clientesRecord != 0) {
+        code = snap.codigoCliente;
+        return true;
+    }
+    platform::tables::Record stored;
+    if (!t.peek(t.currentRecord(), stored))
+        return false;
+    ClientesRecord old;
+    clientesTable().fromRecord(stored, old);
+    code = old.codigo;
+    return true;
+}
+
+int updateRecord(DataContext& ctx, const Member& m, bool askToShow)
+{
+    TableInstance& table = m.table(ctx);
+    Dependents dependents(ctx, m.cascade);
+    std::vector<TableInstance*> all{&table};
+    all.insert(all.end(), dependents.tables().begin(), dependents.tables().end());
+    Transaction tx(ctx.tables(), all, kTransactionWaitMs);
+    if (!tx.status())
+        return reportFailure(ctx, tx.status(), 34, QStringLiteral("Update"), QString::fromLatin1(m.label));
+    const std::int64_t saved = table.currentRecord();
+
+    std::int32_t oldDeliverer = 0;
+    std::int64_t oldNumber = 0;
+    std::int64_t oldClient = 0;
+    if (m.cascade == Cascade::Order && !storedOrderKey(ctx, oldDeliverer, oldNumber))
+        return reportFailure(ctx, Status::error(Code::RecordNotFound), 15, QString::fromLatin1(m.label));
+    if (m.cascade == Cascade::Client && !storedClientCode(ctx, oldClient))
+        return reportFailure(ctx, Status::error(Code::RecordNotFound), 15, QString::fromLatin1(m.label));
+
+    if (const auto s = table.put(); !s) {
+        SaveFileError(ctx, s);
+        if (s.is(Code::RecordChanged)) {
+            if (askToShow)
+                ShowStockMessageOnly(ctx, 38);
+            else
+                ShowStockMessageFor(ctx, 15, QStringLiteral("Registro modificado por outra estação"));
+            table.watch();
+            (void)table.getPosition(saved);
+            return 2;
+        }
+        ShowStockMessageFor(ctx, 15, QString::fromLatin1(m.label));
+        return 1;
+    }
+    if (m.cascade == Cascade::Order) {
+        const auto& order = servico(ctx).rec;
+        if (order.codigoEntregador != oldDeliverer || order.numeroServico.raw() != oldNumber) {
+            if (RekeyOrderItems(ctx, oldDeliverer, oldNumber) != 0
+                || RekeyOrderPayments(ctx, oldDeliverer, oldNumber) != 0)
+                return 1;
+        }
+    }
+    if (m.cascade == Cascade::Client && clientes(ctx).rec.codigo != oldClient
+        && RekeyClientOrders(ctx, oldClient) != 0)
+        return 1;
+    if (const auto s = tx.commit(); !s)
+        return reportFailure(ctx, s, 34, QStringLiteral("Update"), QString::fromLatin1(m.label));
+    return 0;
+}
+
+const Member& member(const char* label)
+{
+    static const Member members[] = {
+        {"VISTORIA", typed<vistoriaTable>},
+        {"USUARIO", typed<usuarioTable>},
+        {"TECIDO", typed<tecidoTable>},
+        {"SERVICO", typed<servicoTable>, Cascade::Order},
+        {"ROUPA", typed<roupaTable>},
+        {"Paths", typed<pathsTable>},
+        {"PRECO", typed<precoTable>},
+        {"PAGAMENTO", typed<pagamentoTable>},
+        {"MARCA", typed<marcaTable>},
+        {"ITENS", typed<itensTable>},
+        {"ENTREGADOR", typed<entregadorTable>},
+        {"DYNALBLS", typed<dynalblsTable>},
+        {"COR", typed<corTable>},
+        {"CLIENTES", typed<clientesTable>, Cascade::Client},
+    };
+    for (const auto& m : members)
+        if (qstrcmp(m.label, label) == 0)
+            return m;
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+int DeleteOrderItems(DataContext& ctx)
+{
+    return deleteOrderChildren(ctx, itens(ctx), "ITENS");
+}
+
+int DeleteOrderPayments(DataContext& ctx)
+{
+    return deleteOrderChildren(ctx, pagamento(ctx), "PAGAMENTO");
+}
+
+int DeleteClientOrders(DataContext& ctx)
+{
+    auto& orders = servico(ctx);
+    const std::int64_t client = clientes(ctx).rec.codigo;
+    return forEachRow(ctx, orders, QStringLiteral("CHAVE_08"), {client}, QStringLiteral("SERVICO"), [&] {
+        if (DeleteOrderItems(ctx) != 0 || DeleteOrderPayments(ctx) != 0)
+            return 1;
+        if (const auto s = orders.remove(); !s)
+            return reportFailure(ctx, s, 17, QStringLiteral("SERVICO"));
+        return 0;
+    });
+}
+
+int RekeyOrderItems(DataContext& ctx, std::int32_t oldDeliverer, std::int64_t oldNumber)
+{
+    return rekeyOrderChildren(ctx, itens(ctx), "ITENS", oldDeliverer, oldNumber, &ItensRecord::numeroServico);
+}
+
+int RekeyOrderPayments(DataContext& ctx, std::int32_t oldDeliverer, std::int64_t oldNumber)
+{
+    return rekeyOrderChildren(ctx, pagamento(ctx), "PAGAMENTO", oldDeliverer, oldNumber,
+                              &PagamentoRecord::numeroServico);
+}
+
+int RekeyClientOrders(DataContext& ctx, std::int64_t oldClient)
+{
+    auto& orders = servico(ctx);
+    const std::int64_t newClient = clientes(ctx).rec.codigo;
+    return forEachRow(ctx, orders, QStringLiteral("CHAVE_08"), {oldClient}, QStringLiteral("SERVICO"), [&] {
+        // SER:CODIGOCLIENTE is a LONG: a client code beyond it is refused, never wrapped.
+        if (newClient > std::numeric_limits<std::int32_t>::max())
+            return reportFailure(ctx, Status::error(Code::ValueDoesNotFit, QStringLiteral("código do cliente")),
+                                 15, QStringLiteral("SERVICO"));
+        SnapKeysSERVICO(ctx);
+        orders.rec.codigoCliente = static_cast<std::int32_t>(newClient);
+        if (const auto s = orders.put(); !s)
+            return reportFailure(ctx, s, 15, QStringLiteral("SERVICO"));
+        return 0;
+    });
+}
+
+void SnapKeysSERVICO(DataContext& ctx)
+{
+    auto& t = servico(ctx);
+    auto& snap = ctx.savedKeys();
+    snap.servicoRecord = t.currentRecord();
+    snap.codigoEntregador = t.rec.codigoEntregador;
+    snap.numeroServico = t.rec.numeroServico.raw();
+}
+
+void SnapKeysCLIENTES(DataContext& ctx)
+{
+    auto& t = clientes(ctx);
+    auto& snap = ctx.savedKeys();
+    snap.clientesRecord = t.currentRecord();
+    snap.codigoCliente = t.rec.codigo;
+}
+
+void SnapKeysVISTORIA(DataContext&) {}
+void SnapKeysUSUARIO(DataContext&) {}
+void SnapKeysTECIDO(DataContext&) {}
+void SnapKeysROUPA(DataContext&) {}
+void SnapKeysPaths(DataContext&) {}
+void SnapKeysPRECO(DataContext&) {}
+void SnapKeysPAGAMENTO(DataContext&) {}
+void SnapKeysMARCA(DataContext&) {}
+void SnapKeysITENS(DataContext&) {}
+void SnapKeysENTREGADOR(DataContext&) {}
+void SnapKeysDYNALBLS(DataContext&) {}
+void SnapKeysCOR(DataContext&) {}
+
+int TxDeleteVISTORIA(DataContext& ctx) { return deleteRecord(ctx, member("VISTORIA")); }
+int TxDeleteUSUARIO(DataContext& ctx) { return deleteRecord(ctx, member("USUARIO")); }
+int TxDeleteTECIDO(DataContext& ctx) { return deleteRecord(ctx, member("TECIDO")); }
+int TxDeleteSERVICO(DataContext& ctx) { return deleteRecord(ctx, member("SERVICO")); }
+int TxDeleteROUPA(DataContext& ctx) { return deleteRecord(ctx, member("ROUPA")); }
+int TxDeletePaths(DataContext& ctx) { return deleteRecord(ctx, member("Paths")); }
+int TxDeletePRECO(DataContext& ctx) { return deleteRecord(ctx, member("PRECO")); }
+int TxDeletePAGAMENTO(DataContext& ctx) { return deleteRecord(ctx, member("PAGAMENTO")); }
+int TxDeleteMARCA(DataContext& ctx) { return deleteRecord(ctx, member("MARCA")); }
+int TxDeleteITENS(DataContext& ctx) { return deleteRecord(ctx, member("ITENS")); }
+int TxDeleteENTREGADOR(DataContext& ctx) { return deleteRecord(ctx, member("ENTREGADOR")); }
+int TxDeleteDYNALBLS(DataContext& ctx) { return deleteRecord(ctx, member("DYNALBLS")); }
+int TxDeleteCOR(DataContext& ctx) { return deleteRecord(ctx, member("COR")); }
+int TxDeleteCLIENTES(DataContext& ctx) { return deleteRecord(ctx, member("CLIENTES")); }
+
+int TxUpdateVISTORIA(DataContext& ctx, bool ask) { return updateRecord(ctx, member("VISTORIA"), ask); }
+int TxUpdateUSUARIO(DataContext& ctx, bool ask) { return updateRecord(ctx, member("USUARIO"), ask); }
+int TxUpdateTECIDO(DataContext& ctx, bool ask) { return updateRecord(ctx, member("TECIDO"), ask); }
+int TxUpdateSERVICO(DataContext& ctx, bool ask) { return updateRecord(ctx, member("SERVICO"), ask); }
+int TxUpdateROUPA(DataContext& ctx, bool ask) { return updateRecord(ctx, member("ROUPA"), ask); }
+int TxUpdatePaths(DataContext& ctx, bool ask) { return updateRecord(ctx, member("Paths"), ask); }
+int TxUpdatePRECO(DataContext& ctx, bool ask) { return updateRecord(ctx, member("PRECO"), ask); }
+int TxUpdatePAGAMENTO(DataContext& ctx, bool ask) { return updateRecord(ctx, member("PAGAMENTO"), ask); }
+int TxUpdateMARCA(DataContext& ctx, bool ask) { return updateRecord(ctx, member("MARCA"), ask); }
+int TxUpdateITENS(DataContext& ctx, bool ask) { return updateRecord(ctx, member("ITENS"), ask); }
+int TxUpdateENTREGADOR(DataContext& ctx, bool ask) { return updateRecord(ctx, member("ENTREGADOR"), ask); }
+int TxUpdateDYNALBLS(DataContext& ctx, bool ask) { return updateRecord(ctx, member("DYNALBLS"), ask); }
+int TxUpdateCOR(DataContext& ctx, bool ask) { return updateRecord(ctx, member("COR"), ask); }
+int TxUpdateCLIENTES(DataContext& ctx, bool ask) { return updateRecord(ctx, member("CLIENTES"), ask); }
+
+} // namespace startup

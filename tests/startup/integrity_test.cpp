@@ -1,0 +1,236 @@
+// The transactional update and delete family and its cascades, on real files.
+#include "tests/startup/access_fixture.h"
+
+#include "startup/integrity.h"
+#include "startup/table_opening.h"
+#include "startup/tables/clientes.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/pagamento.h"
+#include "startup/tables/preco.h"
+#include "startup/tables/servico.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
+
+using namespace access_test;
+using startup::ClientesRecord;
+
+namespace {
+
+using OrderKey = std::tuple<std::int32_t, std::int64_t>;
+
+struct Shop : Access, ::testing::Test {
+    Table<startup::ServicoRecord>& orders = tables.table(startup::servicoTable());
+    Table<startup::ItensRecord>& items = tables.table(startup::itensTable());
+    Table<startup::PagamentoRecord>& payments = tables.table(startup::pagamentoTable());
+    Table<startup::ClientesRecord>& clients = tables.table(startup::clientesTable());
+
+    Shop()
+    {
+        for (TableInstance* t : std::initializer_list<TableInstance*>{&orders, &items, &payments, &clients})
+            startup::openTableCounted(ctx, *t);
+        addClient(1, "ANA");
+        addClient(2, "BETO");
+        // Client 1: three orders; client 2: one. Each order has two items and a payment.
+        addOrder(1, 100, 1);
+        addOrder(1, 101, 1);
+        addOrder(2, 100, 1);
+        addOrder(1, 102, 2);
+    }
+
+    void addClient(std::uint32_t code, const char* name)
+    {
+        clients.rec = ClientesRecord{};
+        clients.rec.codigo = code;
+        clients.rec.nome = QString::fromLatin1(name);
+        ASSERT_TRUE(clients.add());
+    }
+
+    void addOrder(std::int32_t deliverer, std::int64_t number, std::int32_t client)
+    {
+        orders.rec = startup::ServicoRecord{};
+        orders.rec.codigoEntregador = deliverer;
+        orders.rec.numeroServico = Decimal<9, 0>::fromRaw(number).value();
+        orders.rec.codigoCliente = client;
+        ASSERT_TRUE(orders.add());
+        for (int i = 0; i < 2; ++i) {
+            items.rec = startup::ItensRecord{};
+            items.rec.codigoEntregador = deliverer;
+            items.rec.numeroServico = Decimal<7, 0>::fromRaw(number).value();
+            items.rec.nomeRoupa = QStringLiteral("CALÇA %1").arg(i);
+            ASSERT_TRUE(items.add());
+        }
+        payments.rec = startup::PagamentoRecord{};
+        payments.rec.codigoEntregador = deliverer;
+        payments.rec.numeroServico = Decimal<9, 0>::fromRaw(number).value();
+        payments.rec.formaPagamento = QStringLiteral("Dinheiro");
+        ASSERT_TRUE(payments.add());
+    }
+
+    template <class R>
+    std::multiset<OrderKey> keysOf(Table<R>& t)
+    {
+        std::multiset<OrderKey> out;
+        t.setPhysical();
+        while (t.next())
+            out.insert({t.rec.codigoEntregador, t.rec.numeroServico.raw()});
+        return out;
+    }
+
+    bool loadClient(std::uint32_t code)
+    {
+        clients.rec.codigo = code;
+        clients.watch();
+        return bool(clients.get(QStringLiteral("CHAVE_01")));
+    }
+    bool loadOrder(std::int32_t deliverer, std::int64_t number)
+    {
+        orders.rec.codigoEntregador = deliverer;
+        orders.rec.numeroServico = Decimal<9, 0>::fromRaw(number).value();
+        orders.watch();
+        return bool(orders.get(QStringLiteral("CHAVE_06")));
+    }
+};
+
+} // namespace
+
+TEST_F(Shop, deletingAClientRemovesItsOrdersItemsAndPaymentsAndNothingElse)
+{
+    ASSERT_TRUE(loadClient(1));
+    EXPECT_EQ(startup::TxDeleteCLIENTES(ctx), 0);
+    const std::multiset<OrderKey> left{{1, 102}};
+    EXPECT_EQ(keysOf(orders), left);
+    EXPECT_EQ(keysOf(items), (std::multiset<OrderKey>{{1, 102}, {1, 102}}));
+    EXPECT_EQ(keysOf(payments), left);
+    EXPECT_EQ(clients.records(), 1);
+    EXPECT_TRUE(sink.shown.empty());
+}
+
+TEST_F(Shop, failureDeletingTheSecondOrdersPaymentsLeavesEveryRowInPlace)
+{
+    auto hooks = std::make_shared<HookRegistry>();
+    int deletes = 0;
+    hooks->add(QStringLiteral("PAGAMENTO"), [&](const HookCall& c) {
+        // The second order's payment: its file goes away under the cascade.
+        if (c.operation == Operation::Delete && !c.after && ++deletes == 2)
+            c.instance.close();
+    });
+    tables.setHooks(hooks);
+    ASSERT_TRUE(loadClient(1));
+    EXPECT_EQ(startup::TxDeleteCLIENTES(ctx), 1);
+    ASSERT_FALSE(sink.shown.empty());
+    EXPECT_EQ(sink.shown.back().caption, QStringLiteral("Erro de Operação de Exclusão")); // message 17
+    tables.setHooks({});
+    ASSERT_TRUE(payments.open());
+
+    EXPECT_EQ(keysOf(orders).size(), 4u);
+    EXPECT_EQ(keysOf(items).size(), 8u);
+    EXPECT_EQ(keysOf(payments).size(), 4u);
+    EXPECT_EQ(clients.records(), 2);
+}
+
+TEST_F(Shop, rekeyingAnOrderMovesItsItemsAndPayments)
+{
+    ASSERT_TRUE(loadOrder(1, 100));
+    startup::SnapKeysSERVICO(ctx);
+    orders.rec.numeroServico = Decimal<9, 0>::fromRaw(103).value();
+    EXPECT_EQ(startup::TxUpdateSERVICO(ctx, true), 0);
+    EXPECT_EQ(keysOf(items).count({1, 103}), 2u);
+    EXPECT_EQ(keysOf(items).count({1, 100}), 0u);
+    EXPECT_EQ(keysOf(payments).count({1, 103}), 1u);
+    EXPECT_EQ(keysOf(items).count({2, 100}), 2u) << "another deliverer's order 100 stays";
+}
+
+TEST_F(Shop, aRekeyThatCannotMoveTheItemsLeavesOrderItemsAndPaymentsUnchanged)
+{
+    ASSERT_TRUE(loadOrder(1, 100));
+    startup::SnapKeysSERVICO(ctx);
+    // Fits the order's nine digits, not the items' seven.
+    orders.rec.numeroServico = Decimal<9, 0>::fromRaw(10'000'000).value();
+    EXPECT_EQ(startup::TxUpdateSERVICO(ctx, true), 1);
+    EXPECT_EQ(keysOf(orders).count({1, 100}), 1u);
+    EXPECT_EQ(keysOf(items).count({1, 100}), 2u);
+    EXPECT_EQ(keysOf(payments).count({1, 100}), 1u);
+}
+
+TEST_F(Shop, changingAClientsCodeMovesItsOrdersOnly)
+{
+    ASSERT_TRUE(loadClient(2));
+    startup::SnapKeysCLIENTES(ctx);
+    clients.rec.codigo = 7;
+    EXPECT_EQ(startup::TxUpdateCLIENTES(ctx, true), 0);
+    orders.setPhysical();
+    std::multiset<std::int32_t> codes;
+    while (orders.next())
+        codes.insert(orders.rec.codigoCliente);
+    EXPECT_EQ(codes, (std::multiset<std::int32_t>{1, 1, 1, 7}));
+}
+
+TEST_F(Shop, changingOnlyTheRemarksRunsNoCascade)
+{
+    ASSERT_TRUE(loadOrder(1, 101));
+    startup::SnapKeysSERVICO(ctx);
+    orders.rec.obs = QStringLiteral("Entregar à tarde");
+    EXPECT_EQ(startup::TxUpdateSERVICO(ctx, true), 0);
+    EXPECT_EQ(keysOf(items).count({1, 101}), 2u);
+}
+
+TEST_F(Shop, secondStationChangingTheSamePriceGetsResult2AndTheFirstStationsValues)
+{
+    auto& prices = tables.table(startup::precoTable());
+    startup::openTableCounted(ctx, prices);
+    prices.rec.codigoRoupa = 1;
+    prices.rec.codigoTecido = 2;
+    prices.rec.precoBalcao = Decimal<7, 2>::fromRaw(1000).value();
+    ASSERT_TRUE(prices.add());
+
+    TableSet otherTables(folder.path());
+    ScriptedSink otherSink;
+    startup::DataContext other{otherTables, otherSink, halt};
+    auto& theirs = otherTables.table(startup::precoTable());
+    startup::openTableCounted(other, theirs);
+
+    prices.watch();
+    ASSERT_TRUE(prices.getPosition(prices.currentRecord()));
+    theirs.watch();
+    ASSERT_TRUE(theirs.getPosition(prices.currentRecord()));
+
+    theirs.rec.precoBalcao = Decimal<7, 2>::fromRaw(1200).value();
+    EXPECT_EQ(startup::TxUpdatePRECO(other, true), 0);
+    prices.rec.precoBalcao = Decimal<7, 2>::fromRaw(1100).value();
+    EXPECT_EQ(startup::TxUpdatePRECO(ctx, true), 2);
+    EXPECT_EQ(prices.rec.precoBalcao.raw(), 1200) << "the buffer holds the stored row";
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].caption, QStringLiteral("Registro Não Foi Atualizado")); // message 38
+
+    // Without asking to show: message 15's short text.
+    prices.watch();
+    ASSERT_TRUE(prices.getPosition(prices.currentRecord()));
+    theirs.rec.precoBalcao = Decimal<7, 2>::fromRaw(1300).value();
+    theirs.watch();
+    ASSERT_TRUE(theirs.getPosition(prices.currentRecord()));
+    theirs.rec.precoBalcao = Decimal<7, 2>::fromRaw(1300).value();
+    EXPECT_EQ(startup::TxUpdatePRECO(other, true), 0);
+    prices.rec.precoBalcao = Decimal<7, 2>::fromRaw(900).value();
+    EXPECT_EQ(startup::TxUpdatePRECO(ctx, false), 2);
+    EXPECT_EQ(sink.shown.back().text, QStringLiteral("Este registro foi alterado por outra estação."));
+}
+
+TEST_F(Shop, lockHeldPastTheWaitGivesMessage34AndResult1)
+{
+    TableSet otherTables(folder.path());
+    auto& theirs = otherTables.table(startup::clientesTable());
+    ASSERT_TRUE(theirs.open());
+    Transaction holder(otherTables, {&theirs}, 2000);
+    ASSERT_TRUE(holder.status());
+
+    ASSERT_TRUE(loadClient(1));
+    clients.rec.nome = QStringLiteral("ANA MARIA");
+    EXPECT_EQ(startup::TxUpdateCLIENTES(ctx, true), 1);
+    ASSERT_FALSE(sink.shown.empty());
+    EXPECT_EQ(sink.shown.back().caption, QStringLiteral("Erro de Composição de Transação"));
+    EXPECT_TRUE(sink.shown.back().text.contains(QStringLiteral("update transação em CLIENTES")))
+        << sink.shown.back().text.toStdString();
+}
