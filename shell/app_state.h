@@ -1,0 +1,120 @@
+#pragma once
+// The values the whole program shares, created once by ProgramEntry (it outlives each run of
+// Main) and touched only from the GUI thread. Nothing else in the program is mutable and global.
+
+#include "platform/decimal/decimal.h"
+#include "platform/tables/hooks.h"
+#include "platform/tables/table.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace startup {
+class MessageSink;
+class ProgramHalt;
+}
+
+namespace shell {
+
+// Folders the program works with; every path is built from one of them.
+struct Folders {
+    QString program;     // the executable's folder (or the override): vestrina.INI, preferences.ini …
+    QString data;        // the chosen data folder
+    QString work;        // the process's private work folder: ROL.TXT, temporario.jpg, WORK01 …
+    QString userConfig;  // per-user configuration: WIN.INI, WALLPAPER.INI …
+    QString commonData;  // common application data: RunTimeF
+};
+
+// The running version as the frame title and the version check show it.
+struct VersionInfo {
+    QString titleText = QStringLiteral("Controle de Vestrinaia-KTW");
+    int major = 48;
+    int minor = 30;
+    int patch = 1;
+    int build = 1252;
+    std::int32_t buildDay = 81414;    // day number of the build date (23/11/2023)
+    bool showInTitle = true;
+};
+
+// The operator logged in at this station.
+struct OperatorSession {
+    std::int64_t id = 0;     // 0: nobody logged in
+    QString login;
+    QString name;
+    bool administrator = false;
+};
+
+// The order chosen for printing, the order form's shared state and totals.
+struct OrderFormState {
+    std::int32_t printDeliverer = 0;                 // GLO:SERVICO1
+    std::int64_t printNumber = 0;                    // GLO:SERVICO2
+    platform::Decimal<9, 2> totalItems;              // GLO:TotalItem
+    platform::Decimal<9, 2> totalPaid;               // GLO:TotalPago
+    bool handOverMode = false;
+    bool consultMode = false;
+    bool cancelMode = false;
+    bool printTags = false;
+    bool finishRequested = false;
+    int receiptState = 0;                            // 0 open, 1 "2a. VIA", 2 "SINAL", 3 "PAGO"
+    bool previewOrderNote = false;
+    QString labelPrinterName;
+    QString receiptPrinterName;
+    bool orderFormOpen = false;                      // one order form at a time
+};
+
+// The three switches of ".\preferences.ini": 1 install our handler, 0 the runtime's, other
+// values leave the choice alone; written back unchanged at shut-down.
+struct HookSwitches {
+    std::uint8_t messageHook = 1;
+    std::uint8_t stopHook = 1;
+    std::uint8_t haltHook = 1;
+};
+
+// The screen font every window takes (the font keys of vestrina.INI).
+struct ScreenFont {
+    QString name;
+    int size = -1;
+    int color = -1;
+    int style = -1;
+    int charset = -1;
+    int mode = 3;
+    bool disabled = true;
+};
+
+struct AppState {
+    Folders folders;
+    VersionInfo version;
+    QString stationName;                 // the computer name, empty when unknown
+    QString applicationTitle = QStringLiteral("VESTRINAIA");
+    HookSwitches hooks;
+    ScreenFont screenFont;
+
+    // [Preserved] of vestrina.INI, edited by the access parameters window.
+    QString defaultPath;                 // GLO:DefaultPath
+    std::uint8_t setDefaultPath = 0;     // GLO:SetDefaultPath
+
+    OperatorSession operatorSession;
+    std::int32_t currentDeliverer = 0;   // GLO:Entregador
+    OrderFormState order;
+    bool enterAsTab = false;             // copied from USU:ENTERTAB
+
+    // Services shared by every context.
+    startup::MessageSink* messages = nullptr;
+    startup::ProgramHalt* halt = nullptr;
+    std::shared_ptr<platform::tables::HookRegistry> tableHooks =
+        std::make_shared<platform::tables::HookRegistry>();
+    platform::tables::OwnerPasswords ownerPasswords = platform::tables::OwnerPasswords::defaults();
+
+    // "048.0030.01" for version 48.30.1.
+    QString versionText() const
+    {
+        return QStringLiteral("%1.%2.%3")
+            .arg(version.major, 3, 10, QLatin1Char('0'))
+            .arg(version.minor, 4, 10, QLatin1Char('0'))
+            .arg(version.patch, 2, 10, QLatin1Char('0'));
+    }
+};
+
+} // namespace shell
