@@ -5,13 +5,16 @@
 #include "platform/decimal/decimal.h"
 #include "platform/tables/hooks.h"
 #include "platform/tables/table.h"
+#include "startup/thread_hooks.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace startup {
+class DataPathManager;
 class MessageSink;
 class ProgramHalt;
 }
@@ -83,6 +86,17 @@ struct ScreenFont {
     bool disabled = true;
 };
 
+// Help tips and What's This: how every window shows the help of its controls.
+struct HelpTips {
+    QString popupText = QStringLiteral("&O que é isto ?");           // the context-menu item
+    QString noHelpText = QStringLiteral("Sem Ajuda para este Tópico"); // a control without help
+    QString caption = QStringLiteral("Controle de Vestrinaia");      // the tip window's caption
+    std::uint32_t color = 0xFFFFFF;                                    // white, blue-green-red
+    bool editable = false;
+    bool stayOpen = true;
+    bool variableWidth = true;
+};
+
 struct AppState {
     Folders folders;
     VersionInfo version;
@@ -90,6 +104,8 @@ struct AppState {
     QString applicationTitle = QStringLiteral("VESTRINAIA");
     HookSwitches hooks;
     ScreenFont screenFont;
+    HelpTips helpTips;                   // set at start for every window
+    QString crosstabDataFolder;          // grid reports' work folder: program folder + "/CWRDAT2/"
 
     // [Preserved] of vestrina.INI, edited by the access parameters window.
     QString defaultPath;                 // GLO:DefaultPath
@@ -106,6 +122,9 @@ struct AppState {
     std::shared_ptr<platform::tables::HookRegistry> tableHooks =
         std::make_shared<platform::tables::HookRegistry>();
     platform::tables::OwnerPasswords ownerPasswords = platform::tables::OwnerPasswords::defaults();
+    startup::DataPathManager* dataPaths = nullptr;  // the data-folder manager, owned by ProgramEntry
+    std::function<void(const QString& text)> stop;  // a stop request: returns when the user goes on
+    startup::ThreadHooks threadHooks;               // run by each procedure context at start and end
 
     // "048.0030.01" for version 48.30.1.
     QString versionText() const

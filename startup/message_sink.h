@@ -10,7 +10,9 @@ namespace startup {
 enum class MessageIcon { Exclamation, Question, Stop, Information };
 
 // The buttons a message can offer, by the value the message returns when one is pressed.
-enum class MessageButton : int { Ok = 1, Sim = 2, Nao = 4, Tentar = 16, Cancelar = 64 };
+enum class MessageButton : int {
+    Ok = 1, Sim = 2, Nao = 4, Abortar = 8, Tentar = 16, Ignorar = 32, Cancelar = 64
+};
 
 struct MessageRequest {
     QString text;                            // plain text, shown as it stands

@@ -18,7 +18,9 @@ QString buttonText(MessageButton button)
     case MessageButton::Ok: return QStringLiteral("OK");
     case MessageButton::Sim: return QStringLiteral("Sim");
     case MessageButton::Nao: return QStringLiteral("Não");
+    case MessageButton::Abortar: return QStringLiteral("Abortar");
     case MessageButton::Tentar: return QStringLiteral("Tentar");
+    case MessageButton::Ignorar: return QStringLiteral("Ignorar");
     case MessageButton::Cancelar: return QStringLiteral("Cancelar");
     }
     return {};
@@ -30,7 +32,9 @@ QMessageBox::ButtonRole buttonRole(MessageButton button)
     case MessageButton::Ok:
     case MessageButton::Sim: return QMessageBox::AcceptRole;
     case MessageButton::Nao: return QMessageBox::NoRole;
-    case MessageButton::Tentar: return QMessageBox::ActionRole;
+    case MessageButton::Abortar: return QMessageBox::DestructiveRole;
+    case MessageButton::Tentar:
+    case MessageButton::Ignorar: return QMessageBox::ActionRole;
     case MessageButton::Cancelar: return QMessageBox::RejectRole;
     }
     return QMessageBox::ActionRole;
