@@ -5,6 +5,7 @@
 #include "platform/decimal/decimal.h"
 #include "platform/tables/hooks.h"
 #include "platform/tables/table.h"
+#include "shell/shell_services.h"
 #include "startup/thread_hooks.h"
 
 #include <QString>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace startup {
 class DataPathManager;
@@ -125,6 +127,9 @@ struct AppState {
     startup::DataPathManager* dataPaths = nullptr;  // the data-folder manager, owned by ProgramEntry
     std::function<void(const QString& text)> stop;  // a stop request: returns when the user goes on
     startup::ThreadHooks threadHooks;               // run by each procedure context at start and end
+    ShellServices services;                         // access, appearance, procedures by name
+    std::vector<ProcedureContext*> liveContexts;    // contexts alive, for the table hooks (audit)
+    bool screenFontRead = false;                    // the font keys were read by a Main of this run
 
     // "048.0030.01" for version 48.30.1.
     QString versionText() const

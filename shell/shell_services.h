@@ -1,0 +1,94 @@
+#pragma once
+// The services the window procedures and the main frame reach through the program's state: the
+// access control, the appearance services, the quick help, the frame's own helpers and the
+// window procedures of the other parts, each filled in by the part that builds it.
+
+#include "startup/data_context.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QObject;
+class QWidget;
+
+namespace shell {
+
+class ProcedureContext;
+struct FrameBackgroundText;
+
+// What one pass of the login window ended with.
+enum class LoginOutcome {
+    LoggedIn,   // an operator is logged in (AppState::operatorSession holds who)
+    Refused,    // name and password typed but not accepted: the frame tries again
+    Cancelled,  // name or password left blank: the frame ends at once
+};
+
+// The access-control windows the "&H-Segurança" menu opens on the frame.
+enum class SecurityAction { OperatorBrowse, ChangePassword, LockScreen, ChangeLogin,
+                            ConnectedUsers };
+
+enum class QuickHelpMode { Show, Edit };
+
+// What a window tells the appearance services when it opens.
+struct AppearanceRequest {
+    QString procedure;        // the procedure's name
+    int styleKind = 0;        // 1 browse, 2 form, 3 frame, 4 window …; 0 not styled
+    bool fontManager = true;  // the screen font and its scaling follow the font manager
+};
+
+// Creates the appearance objects of one window (placement, control styler, focus highlighter,
+// font manager), in that order; the window frees them in the reverse order when it closes.
+using AppearanceFactory = std::function<std::vector<std::unique_ptr<QObject>>(
+    QWidget& window, const AppearanceRequest& request)>;
+
+// Builds the window of a procedure started from the frame, in the context made for it. The
+// window may be a ProcedureWindow (it then opens in the frame's MDI area) or a top-level
+// widget of its own; nullptr when it cannot be built.
+using ProcedureFactory = std::function<QWidget*(ProcedureContext& context)>;
+
+struct ShellServices {
+    // Access control. accessMask: bit n set when the logged operator holds item n of the "|"
+    // list `items` of `procedure`.
+    std::function<std::uint32_t(const QString& procedure, const QString& items)> accessMask;
+    // Tells the operator that access is denied ("AccessRestricted").
+    std::function<void(QWidget* parent)> accessRestricted;
+    // The rights window of a procedure (administrators only; callers check).
+    std::function<void(QWidget* parent, const QString& procedure, const QString& items)>
+        defineRights;
+    // One pass of the login window and the frame's login with what was typed.
+    std::function<LoginOutcome(QWidget* parent)> login;
+    std::function<void()> logout;
+    std::function<void(QWidget* parent, SecurityAction action)> security;
+
+    // Window services.
+    AppearanceFactory appearance;
+    // The frame's background texts drawn on its MDI area; the object lives as long as the frame.
+    std::function<std::unique_ptr<QObject>(QWidget& area,
+                                           const std::vector<FrameBackgroundText>& texts)>
+        frameBackground;
+    // The backup reminder at the frame's closing: true when the operator asked for the backup.
+    std::function<bool(QWidget* parent)> backupReminder;
+    // Gives the display back the mode it had before the login window switched it; does
+    // nothing when it was not switched.
+    std::function<void()> restoreScreenResolution;
+    // Quick help of one control of a procedure (the caller's context: it runs on its thread).
+    std::function<void(ProcedureContext& context, QWidget* parent, QuickHelpMode mode,
+                       const QString& procedure, const QString& control)>
+        quickHelp;
+
+    // Data services of every context.
+    // The conversion of tables kept in older record layouts, run by the frame before its login.
+    std::function<void(ProcedureContext& context)> upgradeTableLayouts;
+    // The conversion of one table file, run by the table opening of every context.
+    startup::LayoutUpgradeHook layoutUpgrade;
+
+    // Window procedures by name, as the menu, the toolbar and the panels start them.
+    std::map<QString, ProcedureFactory> procedures;
+};
+
+} // namespace shell
