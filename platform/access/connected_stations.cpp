@@ -1,0 +1,233 @@
+// Connected stations as locked files in the data folder's "CONECTADOS" folder.
+//
+// A mark is one file per station, "<station>.lck", holding "key=value" lines (estacao, login,
+// nome, desde) and an exclusive open-file-description lock for as long as the operator is
+// logged in. States of a file:
+// - held: a live process owns the lock; the list shows it.
+// - stale: nobody holds it (the process died); the list skips it, takes the lock itself and
+//   removes the file. A station connecting again simply takes its own stale file over.
+// - gone: removed by the logout (StationMark's destructor) or by a list that found it stale.
+// Removal always happens under the lock, and connect() checks after locking that the path still
+// names the file it locked, so a file removed in between is never taken for a live mark.
+#include "platform/access/connected_stations.h"
+
+#include "platform/access/access_store.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace platform::access {
+
+namespace {
+
+const QString FolderName = QStringLiteral("CONECTADOS");
+const QString Suffix = QStringLiteral(".lck");
+constexpr int MaxNumberedMarks = 20;
+
+struct flock wholeFile(short type)
+{
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    return fl;
+}
+
+bool tryLock(int fd)
+{
+    struct flock fl = wholeFile(F_WRLCK);
+    while (fcntl(fd, F_OFD_SETLK, &fl) != 0)
+        if (errno != EINTR)
+            return false;
+    return true;
+}
+
+bool heldByOthers(int fd)
+{
+    struct flock fl = wholeFile(F_WRLCK);
+    if (fcntl(fd, F_OFD_GETLK, &fl) != 0)
+        return false;
+    return fl.l_type != F_UNLCK;
+}
+
+// Whether the path still names the file open on fd.
+bool stillNamed(int fd, const QByteArray& path)
+{
+    struct stat open {};
+    struct stat named {};
+    if (fstat(fd, &open) != 0 || ::stat(path.constData(), &named) != 0)
+        return false;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// A station name as a file name: letters, digits, "-", "_" and "." only.
+QString fileNameOf(const QString& station)
+{
+    QString out;
+    for (const QChar c : station.trimmed().left(60))
+        out += (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('-')
+                || c == QLatin1Char('_') || c == QLatin1Char('.')
+            ? c
+            : QLatin1Char('_');
+    if (out.isEmpty() || out.startsWith(QLatin1Char('.')))
+        out.prepend(QStringLiteral("ESTACAO"));
+    return out;
+}
+
+QString oneLine(QString text)
+{
+    for (auto& c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    return text;
+}
+
+QByteArray readAll(int fd)
+{
+    QByteArray out;
+    char buf[1024];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = pread(fd, buf, sizeof buf, at);
+        if (n <= 0 || out.size() > 16 * 1024)
+            break;
+        out.append(buf, n);
+        at += n;
+    }
+    return out;
+}
+
+ConnectedOperator parse(const QByteArray& bytes)
+{
+    ConnectedOperator op;
+    for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq);
+        const QString value = line.mid(eq + 1);
+        if (key == QLatin1String("estacao"))
+            op.station = value;
+        else if (key == QLatin1String("login"))
+            op.login = value;
+        else if (key == QLatin1String("nome"))
+            op.name = value;
+        else if (key == QLatin1String("desde"))
+            op.since = QDateTime::fromString(value, Qt::ISODate);
+    }
+    return op;
+}
+
+} // namespace
+
+QString connectedFolder(const QString& dataFolder)
+{
+    return QDir(dataFolder).filePath(FolderName);
+}
+
+StationMark::StationMark(int fd, QString path, QString station)
+    : m_fd(fd), m_path(std::move(path)), m_station(std::move(station))
+{
+}
+
+StationMark::~StationMark()
+{
+    const QByteArray path = QFile::encodeName(m_path);
+    if (stillNamed(m_fd, path))
+        ::unlink(path.constData());
+    ::close(m_fd);
+}
+
+std::unique_ptr<StationMark> StationMark::connect(const QString& dataFolder,
+                                                  const QString& station, const Session& session,
+                                                  QString* error)
+{
+    const QString folder = connectedFolder(dataFolder);
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("Não foi possível registrar a estação como conectada: %1")
+                         .arg(why);
+        return std::unique_ptr<StationMark>();
+    };
+    if (!QDir().mkpath(folder))
+        return fail(folder);
+    const QString base = fileNameOf(station);
+    for (int n = 1; n <= MaxNumberedMarks; ++n) {
+        const QString name = n == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(n);
+        const QString path = QDir(folder).filePath(name + Suffix);
+        const QByteArray encoded = QFile::encodeName(path);
+        // A few tries: a list clearing a stale file holds its lock for a moment only.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0)
+                return fail(QString::fromLocal8Bit(std::strerror(errno)));
+            if (tryLock(fd)) {
+                if (stillNamed(fd, encoded)) {
+                    std::unique_ptr<StationMark> mark(new StationMark(fd, path, station));
+                    if (!mark->write(session))
+                        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+                    return mark;
+                }
+                ::close(fd);   // removed meanwhile by a list: open the new one
+                continue;
+            }
+            ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    return fail(QStringLiteral("estações demais com o nome %1").arg(station));
+}
+
+bool StationMark::update(const Session& session)
+{
+    return write(session);
+}
+
+bool StationMark::write(const Session& session)
+{
+    const QByteArray text =
+        QStringLiteral("estacao=%1\nlogin=%2\nnome=%3\ndesde=%4\n")
+            .arg(oneLine(m_station), oneLine(session.login), oneLine(session.name),
+                 QDateTime::currentDateTime().toString(Qt::ISODate))
+            .toUtf8();
+    if (ftruncate(m_fd, 0) != 0)
+        return false;
+    return pwrite(m_fd, text.constData(), static_cast<std::size_t>(text.size()), 0) == text.size();
+}
+
+std::vector<ConnectedOperator> connectedOperators(const QString& dataFolder)
+{
+    std::vector<ConnectedOperator> out;
+    const QDir folder(connectedFolder(dataFolder));
+    const QStringList files = folder.entryList({QStringLiteral("*") + Suffix}, QDir::Files);
+    for (const QString& file : files) {
+        const QByteArray path = QFile::encodeName(folder.filePath(file));
+        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (heldByOthers(fd)) {
+            ConnectedOperator op = parse(readAll(fd));
+            if (op.station.isEmpty())
+                op.station = file.chopped(Suffix.size());
+            out.push_back(std::move(op));
+        } else if (tryLock(fd) && stillNamed(fd, path)) {
+            ::unlink(path.constData());   // stale: its process is gone
+        }
+        ::close(fd);
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return a.station.compare(b.station, Qt::CaseInsensitive) < 0;
+    });
+    return out;
+}
+
+} // namespace platform::access

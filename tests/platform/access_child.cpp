@@ -1,0 +1,28 @@
+// A station for the access tests: marks itself connected, says "pronto" and waits to be killed.
+#include "platform/access/access_store.h"
+#include "platform/access/connected_stations.h"
+
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+        return 2;
+    platform::access::Session session;
+    session.operatorId = 1;
+    session.login = QString::fromLocal8Bit(argv[3]);
+    session.name = session.login;
+    const auto mark = platform::access::StationMark::connect(QString::fromLocal8Bit(argv[1]),
+                                                             QString::fromLocal8Bit(argv[2]),
+                                                             session);
+    if (!mark)
+        return 1;
+    std::printf("pronto\n");
+    std::fflush(stdout);
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
