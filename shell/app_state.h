@@ -5,6 +5,7 @@
 #include "platform/decimal/decimal.h"
 #include "platform/tables/hooks.h"
 #include "platform/tables/table.h"
+#include "shell/neat_message.h"
 #include "shell/shell_services.h"
 #include "startup/thread_hooks.h"
 
@@ -130,6 +131,8 @@ struct AppState {
     ShellServices services;                         // access, appearance, procedures by name
     std::vector<ProcedureContext*> liveContexts;    // contexts alive, for the table hooks (audit)
     bool screenFontRead = false;                    // the font keys were read by a Main of this run
+    NeatMessageHook* neatMessage = nullptr;         // the message window: format codes, lists
+    NeatMessageOptions messageOptions;              // set just before a message, reset after it
 
     // "048.0030.01" for version 48.30.1.
     QString versionText() const
