@@ -3,16 +3,16 @@
 
 namespace startup {
 
-void OnThreadStart(const ThreadHooks& hooks, DataContext& context)
+void OnThreadStart(const ThreadHooks& hooks, TableMirrors& mirrors, DataContext& context)
 {
     if (hooks.createTableMirrors)
-        hooks.createTableMirrors(context);
+        hooks.createTableMirrors(mirrors, context);
 }
 
-void OnThreadEnd(const ThreadHooks& hooks, DataContext& context)
+void OnThreadEnd(const ThreadHooks& hooks, TableMirrors& mirrors)
 {
     if (hooks.disposeTableMirrors)
-        hooks.disposeTableMirrors(context);
+        hooks.disposeTableMirrors(mirrors);
 }
 
 } // namespace startup

@@ -6,18 +6,19 @@
 namespace startup {
 
 class DataContext;
+struct TableMirrors;
 
 // The table mirrors of one context, created when the context starts and disposed when it ends.
 // An empty hook does nothing.
 struct ThreadHooks {
-    std::function<void(DataContext&)> createTableMirrors;   // CreateTableMirrors
-    std::function<void(DataContext&)> disposeTableMirrors;  // DisposeTableMirrors
+    std::function<void(TableMirrors&, DataContext&)> createTableMirrors;  // CreateTableMirrors
+    std::function<void(TableMirrors&)> disposeTableMirrors;               // DisposeTableMirrors
 };
 
-// Called by a procedure context once its tables and record buffers are set up; the main
-// frame's context passes through it as well.
-void OnThreadStart(const ThreadHooks& hooks, DataContext& context);
+// Called by a procedure context once its tables and record buffers are set up, with the
+// context's own mirrors; the main frame's context passes through it as well.
+void OnThreadStart(const ThreadHooks& hooks, TableMirrors& mirrors, DataContext& context);
 // Called by a procedure context as it ends, before its tables are released.
-void OnThreadEnd(const ThreadHooks& hooks, DataContext& context);
+void OnThreadEnd(const ThreadHooks& hooks, TableMirrors& mirrors);
 
 } // namespace startup
