@@ -1,0 +1,606 @@
+// Record-layout conversion of the four tables stored in more than one layout over the years.
+//
+// A stored file is in layout i when it opens under declaration i; layouts are tried newest
+// first, so of several identical declarations the newest one recognises the file.
+// UpgradeTableFile moves a file through these states:
+//   unknown     nothing opened yet; each layout, newest first, is opened shared, then
+//               exclusively. Missing (2/3) makes the file "not found", a structure that does not
+//               match (47) makes it "found, no layout yet".
+//   current     the newest layout opens it: nothing to do. Damaged keys (46) are rebuilt first.
+//   recognised  an older layout opens it exclusively: LayoutCopy copies it.
+//   locked      the exclusive open is refused (5): the user retries the same layout or gives up.
+// After the oldest layout: "not found" is nothing to do, "found" is a file no layout matches.
+//
+// LayoutCopy states: new -> Copying (start() opened both files and began the transaction) ->
+// SourceEnded (every record copied) or Failed (any error) -> finished (finish() either put the
+// new file in place with the old one as the backup, or deleted the temporary file). The stored
+// file changes only in the two renames at the very end of a successful copy.
+#include "startup/layout_conversion.h"
+
+#include "startup/message_sink.h"
+#include "startup/tables/old_layouts.h"
+
+#include "platform/decimal/decimal.h"
+#include "platform/tables/file_family.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdlib>
+#include <limits>
+
+namespace startup {
+
+using platform::tables::Code;
+using platform::tables::FieldDef;
+using platform::tables::FieldType;
+namespace OpenMode = platform::tables::OpenMode;
+using platform::tables::Record;
+using platform::tables::Status;
+using platform::tables::TableInstance;
+using platform::tables::TableSet;
+using platform::tables::Value;
+
+namespace {
+
+const QString ConversionCaption = QStringLiteral("Erro na Conversão");
+
+QString clipped(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1).isSpace())
+        --n;
+    return text.left(n);
+}
+
+void showConversionLines(MessageSink& messages, QStringList lines)
+{
+    lines.prepend(QStringLiteral("Conversão Impossível !"));
+    messages.show(MessageRequest{lines.join(QLatin1Char('\n')), ConversionCaption,
+                                 MessageIcon::Exclamation, {MessageButton::Abortar},
+                                 MessageButton::Abortar});
+}
+
+// The station-lock message; true when the user asks to try again.
+bool retryLockedFile(MessageSink& messages, const QString& file)
+{
+    const QString quoted = QLatin1Char('"') + file + QLatin1Char('"');
+    const QStringList lines = {
+        QStringLiteral("Conversão não pôde terminar porque o arquivo de dados"), quoted,
+        QStringLiteral("está travado por outra estação de rede."),
+        QStringLiteral("Solicite a outros usuários que saiam do programa que está usando o "
+                       "Arquivo"),
+        quoted, QStringLiteral("e tente outra vez.")};
+    const int pressed = messages.show(MessageRequest{
+        lines.join(QLatin1Char('\n')), ConversionCaption, MessageIcon::Exclamation,
+        {MessageButton::Abortar, MessageButton::Tentar}, MessageButton::Tentar});
+    return pressed == static_cast<int>(MessageButton::Tentar);
+}
+
+int placesOf(const FieldDef& f)
+{
+    return f.type == FieldType::Decimal ? f.places : 0;
+}
+
+// The range of a numeric field's stored value (DECIMALs scaled by their places).
+std::pair<std::int64_t, std::int64_t> rangeOf(const FieldDef& f)
+{
+    switch (f.type) {
+    case FieldType::Byte: return {0, 255};
+    case FieldType::Short: return {-32768, 32767};
+    case FieldType::ULong: return {0, std::numeric_limits<std::uint32_t>::max()};
+    case FieldType::Decimal: {
+        const std::int64_t limit = platform::pow10(f.size) - 1;
+        return {-limit, limit};
+    }
+    default:
+        return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+    }
+}
+
+const std::vector<LayoutVersion>* layoutsOf(const QString& label)
+{
+    const QString name = clipped(label).toUpper();
+    if (name == QLatin1String("USUARIO"))
+        return &usuarioLayouts();
+    if (name == QLatin1String("SERVICO"))
+        return &servicoLayouts();
+    if (name == QLatin1String("ITENS"))
+        return &itensLayouts();
+    if (name == QLatin1String("PAGAMENTO"))
+        return &pagamentoLayouts();
+    return nullptr;
+}
+
+// One table's run: its file (given, or its own in the data folder) and the name its messages
+// and progress window show (the name given, else the bare file name, else the label).
+LayoutUpgrade upgradeTable(const LayoutConversion& conv, const std::vector<LayoutVersion>& layouts,
+                           const QString& fileName)
+{
+    const auto& current = layouts.back().decl;
+    const QString name = clipped(fileName).isEmpty() ? current.fileName : clipped(fileName);
+    const QString messageName = name.isEmpty() ? current.label : name;
+    const QString path = platform::tables::tableFilePath(conv.dataFolder, name);
+    return UpgradeTableFile(conv, layouts, path, messageName);
+}
+
+void runToEnd(LayoutCopy& copy, const QString&)
+{
+    while (copy.step() == LayoutCopy::Progress::Copying) {
+    }
+}
+
+// The intermediate files of one copy: created empty before it, deleted after it.
+class Intermediates {
+public:
+    Intermediates(TableSet& tables, const QString& filePath) : m_tables(tables), m_path(filePath) {}
+    ~Intermediates()
+    {
+        for (auto* t : m_open) {
+            const QString path = t->filePath();
+            t->close();
+            (void)RemoveFileFamily(path);
+        }
+    }
+    // Creates and opens the j-th (1-based) intermediate as <base>$m<j>.
+    Status add(const LayoutVersion& layout, int j, QString& failedFile)
+    {
+        failedFile = SiblingFileName(m_path, QStringLiteral("m%1").arg(j));
+        TableInstance& t = m_tables.instance(layout.decl);
+        t.setFileName(failedFile);
+        if (auto s = RemoveFileFamily(failedFile); !s)
+            return s;
+        if (auto s = t.create(); !s)
+            return s;
+        if (auto s = t.open(OpenMode::Exclusive); !s) {
+            (void)RemoveFileFamily(failedFile);
+            return s;
+        }
+        m_open.push_back(&t);
+        return Status::ok();
+    }
+
+private:
+    TableSet& m_tables;
+    QString m_path;
+    std::vector<TableInstance*> m_open;
+};
+
+// The copy of a file recognised as layout `from`, through the intermediates met on the way down.
+LayoutUpgrade copyFromLayout(const LayoutConversion& conv, TableSet& tables,
+                             const std::vector<LayoutVersion>& layouts, int from,
+                             const std::vector<int>& intermediates, const QString& filePath,
+                             const QString& messageName)
+{
+    Intermediates held(tables, filePath);
+    for (std::size_t j = 0; j < intermediates.size(); ++j) {
+        QString file;
+        if (auto s = held.add(layouts[static_cast<std::size_t>(intermediates[j])],
+                              static_cast<int>(j + 1), file);
+            !s) {
+            ShowConversionError(conv.messages, s, file);
+            return LayoutUpgrade::Failed;
+        }
+    }
+    LayoutCopy copy(tables, layouts, from, filePath);
+    if (copy.start())
+        (conv.runCopy ? conv.runCopy : runToEnd)(copy, messageName);
+    if (auto s = copy.finish(); !s) {
+        ShowConversionError(conv.messages, s,
+                            copy.failedFile().isEmpty() ? messageName : copy.failedFile());
+        return LayoutUpgrade::Failed;
+    }
+    return LayoutUpgrade::Converted;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Records and values
+
+Status assignValue(const FieldDef& from, const Value& value, const FieldDef& to, Value& out)
+{
+    const auto refuse = [&](const QString& why) {
+        return Status::error(Code::ValueDoesNotFit, QStringLiteral("%1 %2").arg(to.name, why));
+    };
+    if (to.isText()) {
+        const auto* s = std::get_if<QString>(&value);
+        if (!s)
+            return refuse(QStringLiteral("espera texto"));
+        out = *s;
+        return Status::ok();
+    }
+    if (to.isBytes()) {
+        const auto* b = std::get_if<QByteArray>(&value);
+        if (!b)
+            return refuse(QStringLiteral("espera bytes"));
+        out = *b;
+        return Status::ok();
+    }
+    const auto* n = std::get_if<std::int64_t>(&value);
+    if (!n || !from.isNumber())
+        return refuse(QStringLiteral("espera número"));
+    std::int64_t v = *n;
+    const int gained = placesOf(to) - placesOf(from);
+    if (gained > 0) {
+        if (__builtin_mul_overflow(v, platform::pow10(gained), &v))
+            return refuse(QStringLiteral("não comporta %1").arg(*n));
+    } else if (gained < 0) {
+        const std::int64_t divisor = platform::pow10(-gained);
+        const std::int64_t rest = v % divisor;
+        v /= divisor; // toward zero, as into an integer field
+        if (to.type == FieldType::Decimal && 2 * std::llabs(rest) >= divisor)
+            v += v < 0 || (v == 0 && rest < 0) ? -1 : 1;
+    }
+    const auto [low, high] = rangeOf(to);
+    if (v < low || v > high)
+        return refuse(QStringLiteral("não comporta o valor %1").arg(*n));
+    out = v;
+    return Status::ok();
+}
+
+Status convertRecord(const std::vector<LayoutVersion>& layouts, int from, Record& record)
+{
+    Record current = record;
+    for (std::size_t step = static_cast<std::size_t>(from) + 1; step < layouts.size(); ++step) {
+        const auto& older = layouts[step - 1].decl;
+        const auto& newer = layouts[step].decl;
+        Record next = platform::tables::clearedRecord(newer);
+        for (std::size_t i = 0; i < older.fields.size() && i < current.size(); ++i) {
+            const int j = newer.fieldIndex(older.fields[i].name);
+            if (j < 0)
+                continue;
+            const auto target = static_cast<std::size_t>(j);
+            if (auto s = assignValue(older.fields[i], current[i], newer.fields[target],
+                                     next[target]);
+                !s) {
+                s.engineText = QStringLiteral("%1:%2 (%3)")
+                                   .arg(newer.prefix, s.engineText, layouts[step].name);
+                return s;
+            }
+        }
+        current = std::move(next);
+    }
+    record = std::move(current);
+    return Status::ok();
+}
+
+// ---------------------------------------------------------------------------------------------
+// LayoutCopy
+
+LayoutCopy::LayoutCopy(TableSet& tables, const std::vector<LayoutVersion>& layouts, int from,
+                       QString filePath)
+    : m_tables(tables), m_layouts(layouts), m_from(from), m_filePath(std::move(filePath))
+{
+}
+
+LayoutCopy::~LayoutCopy()
+{
+    if (m_started && !m_finished) {
+        m_progress = Progress::Failed;
+        (void)finish();
+    }
+}
+
+QString LayoutCopy::tempPath() const
+{
+    return SiblingFileName(m_filePath, QStringLiteral("tmp"));
+}
+
+QString LayoutCopy::backupPath() const
+{
+    const QString number = QStringLiteral("%1").arg(m_from + 1, 3, 10, QLatin1Char('0'));
+    return SiblingFileName(m_filePath, number);
+}
+
+QString LayoutCopy::progressText() const
+{
+    return QStringLiteral("Registros Processados %1 de %2").arg(m_copied).arg(m_total);
+}
+
+LayoutCopy::Progress LayoutCopy::fail(Status error, const QString& file)
+{
+    m_error = std::move(error);
+    m_failedFile = file;
+    m_progress = Progress::Failed;
+    return m_progress;
+}
+
+Status LayoutCopy::start()
+{
+    m_started = true;
+    m_progress = Progress::Copying;
+    const auto refused = [this](Status s, const QString& file) {
+        fail(std::move(s), file);
+        return m_error;
+    };
+    if (m_from < 0 || m_from + 1 >= static_cast<int>(m_layouts.size()))
+        return refused(Status::error(Code::LayoutMismatch, QStringLiteral("camada sem conversão")),
+                       m_filePath);
+    const QString temp = tempPath();
+    if (auto s = RemoveFileFamily(temp); !s)
+        return refused(s, temp);
+    m_source = &m_tables.instance(m_layouts[static_cast<std::size_t>(m_from)].decl);
+    m_source->setFileName(m_filePath);
+    if (auto s = m_source->open(OpenMode::ReadOnly | OpenMode::DenyWrite); !s)
+        return refused(s, m_filePath);
+    m_target = &m_tables.instance(m_layouts.back().decl);
+    m_target->setFileName(temp);
+    if (auto s = m_target->create(); !s)
+        return refused(s, temp);
+    if (auto s = m_target->open(OpenMode::Exclusive); !s)
+        return refused(s, temp);
+    Status counted;
+    m_total = m_source->records(&counted);
+    if (!counted)
+        return refused(counted, m_filePath);
+    m_source->setPhysical();
+    if (auto s = m_tables.begin({m_target}, TransactionWaitMs); !s)
+        return refused(s, temp);
+    return Status::ok();
+}
+
+LayoutCopy::Progress LayoutCopy::step(int maxRecords)
+{
+    for (int n = 0; n < maxRecords && m_progress == Progress::Copying; ++n) {
+        if (const Status read = m_source->next(); !read) {
+            if (read.is(Code::RecordNotAvailable))
+                m_progress = Progress::SourceEnded;
+            else
+                fail(read, m_filePath);
+            break;
+        }
+        Record record = m_source->buffer();
+        if (auto s = convertRecord(m_layouts, m_from, record); !s)
+            return fail(s, m_filePath);
+        m_target->setBuffer(std::move(record));
+        if (auto s = m_target->add(); !s)
+            return fail(s, tempPath());
+        ++m_copied;
+        if (++m_sinceCommit == RecordsPerCommit) {
+            if (auto s = m_tables.commit(); !s)
+                return fail(s, tempPath());
+            m_commitPoints.push_back(m_copied);
+            m_sinceCommit = 0;
+            if (auto s = m_tables.begin({m_target}, TransactionWaitMs); !s)
+                return fail(s, tempPath());
+        }
+    }
+    return m_progress;
+}
+
+Status LayoutCopy::finish()
+{
+    if (m_finished)
+        return m_error;
+    m_finished = true;
+    if (m_progress == Progress::SourceEnded) {
+        if (auto s = m_tables.commit(); !s)
+            fail(s, tempPath());
+        else
+            m_commitPoints.push_back(m_copied);
+    }
+    if (m_progress == Progress::SourceEnded)
+        return finishWithSuccess();
+    if (m_progress == Progress::Copying)
+        fail(Status::error(Code::RecordNotAvailable, QStringLiteral("cópia interrompida")),
+             m_filePath);
+    finishWithFailure();
+    return m_error;
+}
+
+void LayoutCopy::closeBoth()
+{
+    if (m_source)
+        m_source->close();
+    if (m_target)
+        m_target->close();
+}
+
+Status LayoutCopy::finishWithSuccess()
+{
+    closeBoth();
+    const QString temp = tempPath();
+    const QString backup = backupPath();
+    // An older backup of the same layout makes way for this one.
+    if (auto s = RemoveFileFamily(backup); !s) {
+        fail(s, backup);
+        (void)RemoveFileFamily(temp);
+        return m_error;
+    }
+    if (auto s = RenameTableFile(m_filePath, QFileInfo(backup).completeBaseName()); !s) {
+        fail(s, m_filePath);
+        (void)RemoveFileFamily(temp);
+        return m_error;
+    }
+    if (auto s = RenameFileFamily(temp, m_filePath); !s) {
+        fail(s, temp);
+        (void)RenameFileFamily(backup, m_filePath);
+        (void)RemoveFileFamily(temp);
+        return m_error;
+    }
+    (void)RemoveFileFamily(temp);
+    return Status::ok();
+}
+
+void LayoutCopy::finishWithFailure()
+{
+    m_tables.rollback();
+    closeBoth();
+    if (m_target)
+        (void)RemoveFileFamily(tempPath());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The runs
+
+LayoutUpgrade UpgradeTableFile(const LayoutConversion& conv,
+                               const std::vector<LayoutVersion>& layouts, const QString& filePath,
+                               const QString& messageName)
+{
+    if (layouts.empty())
+        return LayoutUpgrade::NothingConverted;
+    TableSet tables(QFileInfo(filePath).path(), {}, conv.owners);
+    const int current = static_cast<int>(layouts.size()) - 1;
+    std::vector<int> intermediates;
+    bool notFound = false;
+    int i = current;
+    while (i >= 0) {
+        TableInstance& t = tables.instance(layouts[static_cast<std::size_t>(i)].decl);
+        t.setFileName(filePath);
+        Status s = t.open(OpenMode::Shared);
+        if (s.is(Code::KeysNeedRebuild)) {
+            // The structure is this layout's; only keys are missing. Rebuild them with nobody
+            // else in the file, then carry on as with any file in this layout.
+            s = t.buildKeys();
+            if (s.is(Code::AccessDenied)) {
+                if (retryLockedFile(conv.messages, filePath))
+                    continue;
+                return LayoutUpgrade::Failed;
+            }
+            if (!s) {
+                ShowConversionError(conv.messages, s, filePath);
+                return LayoutUpgrade::Failed;
+            }
+            if (i == current)
+                return LayoutUpgrade::NothingConverted;
+        } else if (s && i == current) {
+            t.close();
+            return LayoutUpgrade::NothingConverted;
+        }
+        t.close();
+        s = t.open(OpenMode::Exclusive);
+        if (s) {
+            t.close();
+            return copyFromLayout(conv, tables, layouts, i, intermediates, filePath, messageName);
+        }
+        if (s.is(Code::AccessDenied)) {
+            if (retryLockedFile(conv.messages, filePath))
+                continue;
+            return LayoutUpgrade::Failed;
+        }
+        const bool known = s.is(Code::FileNotFound) || s.is(Code::PathNotFound)
+            || s.is(Code::LayoutMismatch) || s.is(Code::KeysNeedRebuild);
+        if (s.is(Code::FileNotFound) || s.is(Code::PathNotFound))
+            notFound = true;
+        else if (s.is(Code::LayoutMismatch))
+            notFound = false;
+        if (i == 0) {
+            if (!known) {
+                ShowConversionError(conv.messages, s, filePath);
+                return LayoutUpgrade::Failed;
+            }
+            if (notFound)
+                return LayoutUpgrade::NothingConverted;
+            showConversionLines(conv.messages, {QStringLiteral("Estrutura do Arquivo não Combina"),
+                                                QStringLiteral("Arquivo: ") + filePath});
+            return LayoutUpgrade::Failed;
+        }
+        if (layouts[static_cast<std::size_t>(i)].intermediate)
+            intermediates.push_back(i);
+        --i;
+    }
+    return LayoutUpgrade::NothingConverted;
+}
+
+LayoutUpgrade UpgradeUsuarioLayouts(const LayoutConversion& conv, const QString& fileName)
+{
+    return upgradeTable(conv, usuarioLayouts(), fileName);
+}
+
+LayoutUpgrade UpgradeServicoLayouts(const LayoutConversion& conv, const QString& fileName)
+{
+    return upgradeTable(conv, servicoLayouts(), fileName);
+}
+
+LayoutUpgrade UpgradeItensLayouts(const LayoutConversion& conv, const QString& fileName)
+{
+    return upgradeTable(conv, itensLayouts(), fileName);
+}
+
+LayoutUpgrade UpgradePagamentoLayouts(const LayoutConversion& conv, const QString& fileName)
+{
+    return upgradeTable(conv, pagamentoLayouts(), fileName);
+}
+
+LayoutUpgrade UpgradeTableLayouts(const LayoutConversion& conv, bool checkAllTables,
+                                  bool atProgramStart, const QString& label,
+                                  const QString& fileName)
+{
+    if (checkAllTables || atProgramStart || clipped(label).isEmpty()
+        || clipped(fileName).isEmpty()) {
+        LayoutUpgrade result = LayoutUpgrade::NothingConverted;
+        for (const auto run : {UpgradeUsuarioLayouts, UpgradeServicoLayouts, UpgradeItensLayouts,
+                               UpgradePagamentoLayouts}) {
+            const LayoutUpgrade r = run(conv, QString());
+            if (r == LayoutUpgrade::Failed)
+                return r;
+            if (r == LayoutUpgrade::Converted)
+                result = r;
+        }
+        return result;
+    }
+    const auto* layouts = layoutsOf(label);
+    return layouts ? upgradeTable(conv, *layouts, fileName) : LayoutUpgrade::NothingConverted;
+}
+
+void installLayoutConversion(DataContext& ctx, CopyRunner runCopy)
+{
+    ctx.setLayoutUpgrade([&ctx, runCopy](const QString& label, const QString& filePath) {
+        const LayoutConversion conv{ctx.messages(), QFileInfo(filePath).path(),
+                                    ctx.tables().owners(), runCopy};
+        return UpgradeTableLayouts(conv, false, false, label, filePath);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files and messages
+
+QString SiblingFileName(const QString& filePath, const QString& suffix)
+{
+    const QFileInfo fi(filePath);
+    const QString name = fi.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? name : name.left(dot);
+    const QString extension = dot < 0 ? QString() : name.mid(dot);
+    const QString sibling = base + QLatin1Char('$') + suffix + extension;
+    return fi.path() == QLatin1String(".") && !filePath.startsWith(QLatin1String("./"))
+        ? sibling
+        : fi.path() + QLatin1Char('/') + sibling;
+}
+
+Status RemoveFileFamily(const QString& filePath)
+{
+    return platform::tables::removeFileFamily(filePath);
+}
+
+Status RenameFileFamily(const QString& fromPath, const QString& toPath)
+{
+    return platform::tables::renameFileFamily(fromPath, toPath);
+}
+
+Status RenameTableFile(const QString& filePath, const QString& newBaseName)
+{
+    const QFileInfo fi(filePath);
+    const QString extension = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+    return RenameFileFamily(filePath, fi.path() + QLatin1Char('/') + newBaseName + extension);
+}
+
+void ShowConversionError(MessageSink& messages, const Status& error, const QString& file)
+{
+    // The engine's own words for its failures; ours name the field that did not fit.
+    QString text = error.runtimeCode == static_cast<int>(Code::FileSystemError)
+        ? error.engineText
+        : error.runtimeText;
+    if (error.is(Code::ValueDoesNotFit) && !error.engineText.isEmpty())
+        text += QStringLiteral(": ") + error.engineText;
+    showConversionLines(messages, {QStringLiteral("Erro: ") + text,
+                                   QStringLiteral("Arquivo com Erro: ") + file});
+}
+
+void ShowConversionMessage(MessageSink& messages, const QString& text)
+{
+    showConversionLines(messages, text.split(QLatin1Char('|')));
+}
+
+} // namespace startup

@@ -1,0 +1,178 @@
+#pragma once
+// The record-layout conversion of USUARIO, SERVICO, ITENS and PAGAMENT: recognising the layout
+// a stored file has, copying an older file into the current layout, and keeping the old file
+// as a backup.
+
+#include "startup/data_context.h"
+#include "startup/tables/old_layouts.h"
+
+#include "platform/tables/declaration.h"
+#include "platform/tables/status.h"
+#include "platform/tables/table.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace startup {
+
+class LayoutCopy;
+class MessageSink;
+
+// Drives a started copy until step() stops answering Copying; the caller finishes it. The
+// program's runner shows the progress window, a test's simply loops.
+using CopyRunner = std::function<void(LayoutCopy& copy, const QString& messageName)>;
+
+// What a conversion run needs: the folder bare file names are taken in (never the process's
+// current folder), the owner passwords of the files, the user, and how the copy is shown.
+struct LayoutConversion {
+    MessageSink& messages;
+    QString dataFolder;
+    platform::tables::OwnerPasswords owners = platform::tables::OwnerPasswords::defaults();
+    CopyRunner runCopy = {};     // empty: the copy runs to its end without a window
+};
+
+// ---------------------------------------------------------------------------------------------
+// The copy of one stored file into the current layout.
+
+// Copies every record of the file `filePath`, which has layout `from` (0-based index in
+// `layouts`), into the temporary file <base>$tmp in the current layout, committing every 1000
+// records; finish() then keeps the old file as <base>$NNN (NNN the layout's number) and puts the
+// new one under the table's name. Only the end of the source ends the copy: any failed read,
+// conversion or add stops it, and finish() then deletes the temporary file and leaves the
+// stored file as it was.
+class LayoutCopy {
+public:
+    enum class Progress { Copying, SourceEnded, Failed };
+    static constexpr int RecordsPerCommit = 1000;
+    static constexpr int RecordsPerStep = 25;
+    static constexpr int TransactionWaitMs = 1000;
+
+    LayoutCopy(platform::tables::TableSet& tables, const std::vector<LayoutVersion>& layouts,
+               int from, QString filePath);
+    // A copy dropped before finish() is finished with failure: no temporary file stays behind.
+    ~LayoutCopy();
+    LayoutCopy(const LayoutCopy&) = delete;
+    LayoutCopy& operator=(const LayoutCopy&) = delete;
+
+    // Deletes a temporary file left by an interrupted run, opens the source denying writes to
+    // others, creates the temporary target, opens it exclusively and starts its transaction.
+    // On failure the state is Failed and finish() cleans up.
+    platform::tables::Status start();
+    // Copies up to maxRecords records; SourceEnded once every record is copied.
+    Progress step(int maxRecords = RecordsPerStep);
+    // After SourceEnded: commits, moves the stored file to the backup name and the new file to
+    // the table's name; a rename that fails is undone and the stored file keeps its name.
+    // Otherwise (or when the commit or a rename fails) rolls back, deletes the temporary file
+    // and returns the error; the stored file is then as it was.
+    platform::tables::Status finish();
+
+    Progress progress() const { return m_progress; }
+    std::int64_t total() const { return m_total; }
+    std::int64_t copied() const { return m_copied; }
+    // The copied count at each commit made so far, the final one included.
+    const std::vector<std::int64_t>& commitPoints() const { return m_commitPoints; }
+    // "Registros Processados N de M".
+    QString progressText() const;
+    // The file the error concerns (empty while there is none).
+    const QString& failedFile() const { return m_failedFile; }
+    QString tempPath() const;
+    QString backupPath() const;
+
+private:
+    Progress fail(platform::tables::Status error, const QString& file);
+    platform::tables::Status finishWithSuccess();
+    void finishWithFailure();
+    void closeBoth();
+
+    platform::tables::TableSet& m_tables;
+    const std::vector<LayoutVersion>& m_layouts;
+    int m_from;
+    QString m_filePath;
+    platform::tables::TableInstance* m_source = nullptr;
+    platform::tables::TableInstance* m_target = nullptr;
+    Progress m_progress = Progress::Failed;
+    bool m_started = false;
+    bool m_finished = false;
+    std::int64_t m_total = 0;
+    std::int64_t m_copied = 0;
+    std::int64_t m_sinceCommit = 0;
+    std::vector<std::int64_t> m_commitPoints;
+    platform::tables::Status m_error;
+    QString m_failedFile;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Records and values.
+
+// Carries `record` of layout `from` through every newer layout to the current one: at each step
+// the next layout's record starts cleared and each field is assigned to the field of the same
+// name (a removed field is dropped, an added one stays cleared, a photo is carried). Returns
+// 401 naming the field when a value does not fit the newer field (a ULONG above LONG's range is
+// refused, never wrapped); `record` is then left as it was.
+platform::tables::Status convertRecord(const std::vector<LayoutVersion>& layouts, int from,
+                                       platform::tables::Record& record);
+
+// The value conversion of an assignment between two fields: numbers are rescaled to the target's
+// places (rounded half away from zero into a DECIMAL, cut toward zero into an integer field)
+// and must fit its range; text goes to text and bytes to bytes. 401 otherwise.
+platform::tables::Status assignValue(const platform::tables::FieldDef& from,
+                                     const platform::tables::Value& value,
+                                     const platform::tables::FieldDef& to,
+                                     platform::tables::Value& out);
+
+// ---------------------------------------------------------------------------------------------
+// The conversion runs.
+
+// Checks the tables and converts what is in an older layout. With either flag set, or a blank
+// label or file name, checks USUARIO, SERVICO, ITENS and PAGAMENTO in the data folder, in this
+// order, and stops at the first failure. Otherwise converts only the table with that label
+// (compared without case) in the file `fileName`; any other label converts nothing. Failed after
+// the message was shown; a stored file is never lost.
+LayoutUpgrade UpgradeTableLayouts(const LayoutConversion& conv, bool checkAllTables,
+                                  bool atProgramStart, const QString& label,
+                                  const QString& fileName);
+
+// One table each: the file `fileName` when given, else the table's own file in the data folder.
+LayoutUpgrade UpgradeUsuarioLayouts(const LayoutConversion& conv, const QString& fileName = {});
+LayoutUpgrade UpgradeServicoLayouts(const LayoutConversion& conv, const QString& fileName = {});
+LayoutUpgrade UpgradeItensLayouts(const LayoutConversion& conv, const QString& fileName = {});
+LayoutUpgrade UpgradePagamentoLayouts(const LayoutConversion& conv,
+                                      const QString& fileName = {});
+
+// Recognises the layout of the file `filePath` (the first of `layouts`, newest first, it opens
+// under) and copies it into the current layout when it is an older one. A file in the current
+// layout whose keys are damaged gets its keys rebuilt and is not copied. NothingConverted when
+// the file is missing or already current; Failed, after its message, when no layout matches,
+// the user abandons a file another station holds, or the copy fails.
+LayoutUpgrade UpgradeTableFile(const LayoutConversion& conv,
+                               const std::vector<LayoutVersion>& layouts,
+                               const QString& filePath, const QString& messageName);
+
+// Installs the conversion as the context's layout-upgrade hook, working in the folder of the
+// file the opening routine names, with the context's sink and owner passwords.
+void installLayoutConversion(DataContext& ctx, CopyRunner runCopy = {});
+
+// ---------------------------------------------------------------------------------------------
+// A table file's family and the conversion's messages.
+
+// The same folder and extension with "$" and the suffix after the base name:
+// ".../SERVICO.TPS" with "tmp" gives ".../SERVICO$tmp.TPS".
+QString SiblingFileName(const QString& filePath, const QString& suffix);
+// Deletes every existing file of the family; nothing to delete is success. 5 when it is in use.
+platform::tables::Status RemoveFileFamily(const QString& filePath);
+// Renames every existing file of the family to the new path; on failure nothing has moved.
+platform::tables::Status RenameFileFamily(const QString& fromPath, const QString& toPath);
+// Renames the table file's family to `newBaseName` in the same folder, keeping the extension.
+platform::tables::Status RenameTableFile(const QString& filePath, const QString& newBaseName);
+
+// "Conversão Impossível !", the error's text and the file concerned, with a single Abort button.
+void ShowConversionError(MessageSink& messages, const platform::tables::Status& error,
+                         const QString& file);
+// "Conversão Impossível !" followed by `text` ("|" breaks lines), with a single Abort button.
+void ShowConversionMessage(MessageSink& messages, const QString& text);
+
+} // namespace startup
