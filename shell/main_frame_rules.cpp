@@ -1,0 +1,212 @@
+// The main frame's texts and the settings files it reads and writes.
+#include "shell/main_frame_rules.h"
+
+#include "shell/app_state.h"
+
+#include "platform/dates/dates.h"
+#include "platform/ini/ini_document.h"
+#include "platform/ini/ini_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace shell {
+
+namespace {
+
+QString clipped(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
+QString inFolder(const QString& folder, const QString& name)
+{
+    return QDir(platform::ini::normalizePath(folder)).filePath(name);
+}
+
+QString numbers(const VersionInfo& version, QChar firstFill)
+{
+    return QStringLiteral("%1.%2.%3")
+        .arg(version.major, 3, 10, firstFill)
+        .arg(version.minor, 4, 10, QLatin1Char('0'))
+        .arg(version.patch, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString frameTitle(const VersionInfo& version)
+{
+    if (!version.showInTitle)
+        return QString::fromUtf8(DesignTitle);
+    return clipped(version.titleText) + QStringLiteral("  Versão ")
+        + numbers(version, QLatin1Char(' ')) + QStringLiteral(" Compilação ")
+        + QString::number(version.build) + QStringLiteral("  ") + buildDateText(version);
+}
+
+QString versionText(const VersionInfo& version)
+{
+    return numbers(version, QLatin1Char('0')).leftJustified(12, QLatin1Char(' '), true);
+}
+
+QString buildDateText(const VersionInfo& version)
+{
+    return QString::fromStdString(platform::formatDate(platform::DayNumber{version.buildDay}));
+}
+
+std::vector<FrameBackgroundText> frameBackgroundTexts(const VersionInfo& version)
+{
+    FrameBackgroundText name;
+    name.name = QStringLiteral("String1");
+    name.text = QStringLiteral("Controle de Vestrinaias");
+    name.points = 30;
+    name.bold = true;
+    name.position = 20;
+    name.clickable = true;
+
+    FrameBackgroundText release;
+    release.name = QStringLiteral("String2");
+    release.text = QStringLiteral("  Versão ") + numbers(version, QLatin1Char('0'))
+        + QStringLiteral(" Compilação ") + QString::number(version.build) + QStringLiteral("  ")
+        + buildDateText(version);
+    release.points = 20;
+    release.position = 80;
+    return {name, release};
+}
+
+QString statusHelpText()
+{
+    return QStringLiteral("Clique no ícone ? para Ajuda");
+}
+
+QString statusDataFolderText(const QString& dataFolderText)
+{
+    return QStringLiteral("Usando base de dados em: ") + clipped(dataFolderText);
+}
+
+QString programIniPath(const QString& programFolder)
+{
+    return inFolder(programFolder, QStringLiteral("vestrina.INI"));
+}
+
+int reminderSetting(const QString& programFolder)
+{
+    return platform::ini::IniFile(programIniPath(programFolder))
+        .intValue(QStringLiteral("Lembrete"), QStringLiteral("Lembrete"), 0);
+}
+
+void readScreenFont(const QString& programFolder, ScreenFont& font)
+{
+    const platform::ini::IniFile ini(programIniPath(programFolder));
+    const platform::ini::IniDocument doc = ini.read();
+    const QString section;
+    const auto number = [&](const char* key, int current) {
+        const auto value = doc.value(section, QString::fromLatin1(key));
+        if (!value)
+            return current;
+        bool ok = false;
+        const int n = value->trimmed().toInt(&ok);
+        return ok ? n : current;
+    };
+    font.name = doc.value(section, QStringLiteral("FontName"), font.name);
+    font.size = number("FontSize", font.size);
+    font.color = number("FontColor", font.color);
+    font.style = number("FontStyle", font.style);
+    font.charset = number("FontCharset", font.charset);
+    font.disabled = number("Disable", font.disabled ? 1 : 0) != 0;
+}
+
+bool windowStylesEnabled(const QString& userConfigFolder)
+{
+    return platform::ini::IniFile(programIniPath(userConfigFolder))
+               .intValue(QStringLiteral("Temas"), QStringLiteral("Estilo"), 0)
+        != 0;
+}
+
+QString readMenuTheme(const QString& programFolder)
+{
+    return platform::ini::IniFile(inFolder(programFolder, QStringLiteral("MENUTHEME.INI")))
+        .value(QStringLiteral("MenuTheme"), QStringLiteral("Theme"), QString());
+}
+
+bool writeMenuTheme(const QString& programFolder, const QString& themeName)
+{
+    platform::ini::IniDocument doc;
+    if (!doc.setValue(QStringLiteral("MenuTheme"), QStringLiteral("Theme"), themeName))
+        return false;
+    QSaveFile file(inFolder(programFolder, QStringLiteral("MENUTHEME.INI")));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(doc.toBytes());
+    return file.commit();
+}
+
+Wallpaper frameWallpaper(const QString& userConfigFolder, const QString& programFolder)
+{
+    const QString chosen = clipped(
+        platform::ini::IniFile(inFolder(userConfigFolder, QStringLiteral("WALLPAPER.INI")))
+            .value(QStringLiteral("WallPaper"), QStringLiteral("Vesk"), QString()));
+    if (!chosen.isEmpty())
+        return {platform::ini::normalizePath(chosen), false};
+    return {inFolder(programFolder, QStringLiteral("TelaDeFundo.jpg")), true};
+}
+
+bool writeBackupSettings(const QString& programFolder, const QString& dataFolderText)
+{
+    platform::ini::IniFile ini(inFolder(programFolder, QStringLiteral("GUARDIX.INI")));
+    return ini.edit([&](platform::ini::IniDocument& doc) {
+        return doc.setValue(QStringLiteral("Arquivo Zip"), QStringLiteral("ZipName"),
+                            QStringLiteral("VESTRINA.ZIP"))
+            && doc.setValue(QStringLiteral("Sistema"), QStringLiteral("NomeSistema"),
+                            QStringLiteral("CONTROLE DE VESTRINAIAS"))
+            && doc.setValue(QStringLiteral("Diretório Cópia"), QStringLiteral("DiretórioPath"),
+                            clipped(dataFolderText));
+    });
+}
+
+bool writePreserved(const QString& programFolder, const QString& defaultPath,
+                    std::uint8_t setDefaultPath)
+{
+    platform::ini::IniFile ini(programIniPath(programFolder));
+    return ini.edit([&](platform::ini::IniDocument& doc) {
+        return doc.setValue(QStringLiteral("Preserved"), QStringLiteral("GLO:DefaultPath"),
+                            defaultPath)
+            && doc.setValue(QStringLiteral("Preserved"), QStringLiteral("GLO:SetDefaultPath"),
+                            QString::number(setDefaultPath));
+    });
+}
+
+bool writeSetupVersion(const QString& programFolder, const QString& versionText)
+{
+    return platform::ini::IniFile(inFolder(programFolder, QStringLiteral("SETUP_")))
+        .setValue(QStringLiteral("Sistema"), QStringLiteral("Versao"), versionText);
+}
+
+ConfiguredProgram configuredProgram(const QString& programFolder, const QString& key,
+                                    const QString& description)
+{
+    const QString where = QStringLiteral("vestrina.INI, seção [Programas], chave \"%1\"").arg(key);
+    const QString path = platform::ini::normalizePath(
+        platform::ini::IniFile(programIniPath(programFolder))
+            .value(QStringLiteral("Programas"), key, QString())
+            .trimmed());
+    if (path.isEmpty()) {
+        return {{}, QStringLiteral("%1: caminho não configurado.\nInforme o caminho completo em %2.")
+                        .arg(description, where)};
+    }
+    if (!QFileInfo(path).isAbsolute()) {
+        return {{}, QStringLiteral("%1: o caminho \"%2\" não é completo.\n"
+                                   "Informe o caminho completo em %3.")
+                        .arg(description, path, where)};
+    }
+    if (!QFileInfo(path).isFile()) {
+        return {{}, QStringLiteral("%1: programa não encontrado em \"%2\".\nVerifique %3.")
+                        .arg(description, path, where)};
+    }
+    return {path, {}};
+}
+
+} // namespace shell

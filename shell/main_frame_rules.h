@@ -1,0 +1,111 @@
+#pragma once
+// What the main frame shows and keeps, without widgets: its title, the version text, the
+// background texts, the status-bar texts, and the settings files it reads at opening and
+// writes at closing.
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace shell {
+
+struct ScreenFont;
+struct VersionInfo;
+
+// The frame's title before the version is put in.
+inline constexpr const char* DesignTitle = "Controle De Vestrinaia";
+// The tip of the frame's taskbar icon.
+inline constexpr const char* TrayTip = "Controle de vetsrinaias-KTW";
+
+// The title: the clipped title text, "  Versão ", the first number right-aligned in three
+// places, ".", the second in four digits and the third in two (leading zeros), " Compilação ",
+// the build number, two blanks and the build date; the design title when the version is not
+// shown in the title.
+QString frameTitle(const VersionInfo& version);
+
+// VersionText: the three numbers in three, four and two digits with leading zeros, joined by
+// ".", blank-padded to 12 characters ("048.0030.01 ").
+QString versionText(const VersionInfo& version);
+
+// The build date as the title shows it ("23/11/2023"); empty for a day number out of range.
+QString buildDateText(const VersionInfo& version);
+
+// One text the frame draws on its background. Colours are blue-green-red values.
+struct FrameBackgroundText {
+    QString name;                  // "String1", "String2"
+    QString text;
+    QString font = QStringLiteral("Verdana");
+    int charset = 1;
+    int points = 0;
+    bool bold = false;
+    int placementKind = 6;
+    int xOffset = 1;
+    int yOffset = 1;
+    int position = 0;              // vertical place, percent of the area
+    std::vector<std::int32_t> colors{0, 12632256, 16777215};
+    bool clickable = false;        // a click on it posts the title-click event
+};
+
+// "String1" (the shop system's name) and "String2" (version, build number and date).
+std::vector<FrameBackgroundText> frameBackgroundTexts(const VersionInfo& version);
+
+// The two status-bar sections.
+QString statusHelpText();
+QString statusDataFolderText(const QString& dataFolderText);
+
+// ---- Files of the program folder -------------------------------------------------------------
+
+// The program's settings file ".\vestrina.INI" and its siblings in the program folder.
+QString programIniPath(const QString& programFolder);
+
+// [Lembrete] "Lembrete" of vestrina.INI: 1 when the help reminder is not to be shown (0 when
+// missing).
+int reminderSetting(const QString& programFolder);
+
+// The screen-font keys of vestrina.INI (section with an empty name), each kept at its current
+// value when missing: "FontName", "FontSize", "FontColor", "FontStyle", "FontCharset",
+// "Disable".
+void readScreenFont(const QString& programFolder, ScreenFont& font);
+
+// [Temas] "Estilo" of the per-user vestrina.INI: 0 or missing switches the window styles off.
+bool windowStylesEnabled(const QString& userConfigFolder);
+
+// [MenuTheme] "Theme" of "MENUTHEME.INI" in the program folder (empty when missing).
+QString readMenuTheme(const QString& programFolder);
+// Replaces "MENUTHEME.INI" by one holding only the style name. False when it could not be
+// written (the previous file is then left as it was).
+bool writeMenuTheme(const QString& programFolder, const QString& themeName);
+
+// The frame's wallpaper: [WallPaper] "Vesk" of the per-user "WALLPAPER.INI" when set, else
+// "TelaDeFundo.jpg" in the program folder, tiled.
+struct Wallpaper {
+    QString path;
+    bool tiled = false;
+};
+Wallpaper frameWallpaper(const QString& userConfigFolder, const QString& programFolder);
+
+// Settings of the backup program, "GUARDIX.INI" in the program folder: the archive name, the
+// system's name and the data folder to copy. False when a key could not be written.
+bool writeBackupSettings(const QString& programFolder, const QString& dataFolderText);
+
+// [Preserved] "GLO:DefaultPath" and "GLO:SetDefaultPath" of vestrina.INI, read at the next start.
+bool writePreserved(const QString& programFolder, const QString& defaultPath,
+                    std::uint8_t setDefaultPath);
+
+// [Sistema] "Versao" of "SETUP_" in the program folder: the running version.
+bool writeSetupVersion(const QString& programFolder, const QString& versionText);
+
+// An outside program named in [Programas] of vestrina.INI by its absolute path.
+struct ConfiguredProgram {
+    QString path;     // the absolute path, when usable
+    QString error;    // the Portuguese message when unset, not absolute or missing
+    explicit operator bool() const { return error.isEmpty(); }
+};
+// `key`: "Backup", "Calculadora", "Agenda", "Tutorial"; `description` names the program in
+// the message ("o programa de cópia de segurança"). A path that is not absolute is refused,
+// never looked for.
+ConfiguredProgram configuredProgram(const QString& programFolder, const QString& key,
+                                    const QString& description);
+
+} // namespace shell
