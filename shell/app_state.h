@@ -2,6 +2,7 @@
 // The values the whole program shares, created once by ProgramEntry (it outlives each run of
 // Main) and touched only from the GUI thread. Nothing else in the program is mutable and global.
 
+#include "platform/access/password_hash.h"
 #include "platform/decimal/decimal.h"
 #include "platform/tables/hooks.h"
 #include "platform/tables/table.h"
@@ -15,6 +16,12 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class QLockFile;
+
+namespace platform::access {
+class StationMark;
+}
 
 namespace startup {
 class DataPathManager;
@@ -115,6 +122,10 @@ struct AppState {
     std::uint8_t setDefaultPath = 0;     // GLO:SetDefaultPath
 
     OperatorSession operatorSession;
+    std::shared_ptr<platform::access::StationMark> stationMark;  // this station in the connected list
+    // Argon2id cost of new password hashes (tests lower it).
+    platform::access::HashCost passwordCost = platform::access::HashCost::interactive();
+    std::shared_ptr<QLockFile> singleCopyLock;  // one running copy per user, held until the end
     std::int32_t currentDeliverer = 0;   // GLO:Entregador
     OrderFormState order;
     bool enterAsTab = false;             // copied from USU:ENTERTAB

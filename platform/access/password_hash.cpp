@@ -43,15 +43,10 @@ bool asHashBuffer(const QByteArray& hash, char (&out)[crypto_pwhash_STRBYTES])
 
 } // namespace
 
-HashCost HashCost::interactive()
-{
-    return {crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE, crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE};
-}
-
-HashCost HashCost::minimum()
-{
-    return {crypto_pwhash_argon2id_OPSLIMIT_MIN, crypto_pwhash_argon2id_MEMLIMIT_MIN};
-}
+static_assert(HashCost::interactive().operations == crypto_pwhash_argon2id_OPSLIMIT_INTERACTIVE);
+static_assert(HashCost::interactive().memoryBytes == crypto_pwhash_argon2id_MEMLIMIT_INTERACTIVE);
+static_assert(HashCost::minimum().operations == crypto_pwhash_argon2id_OPSLIMIT_MIN);
+static_assert(HashCost::minimum().memoryBytes == crypto_pwhash_argon2id_MEMLIMIT_MIN);
 
 std::optional<QByteArray> hashPassword(const QString& password, const HashCost& cost)
 {

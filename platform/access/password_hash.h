@@ -13,13 +13,14 @@ namespace platform::access {
 // The work one hash costs. New hashes take the store's cost; a stored hash made with another
 // cost is made again at the next good login.
 struct HashCost {
-    unsigned long long operations = 0;   // passes over memory (libsodium's opslimit)
-    std::size_t memoryBytes = 0;         // memory used (libsodium's memlimit)
+    unsigned long long operations = 2;     // passes over memory (libsodium's opslimit)
+    std::size_t memoryBytes = 64u << 20;   // memory used (libsodium's memlimit)
 
-    // The cost for a counter terminal: about a tenth of a second on an ordinary computer.
-    static HashCost interactive();
+    // The cost for a counter terminal: about a tenth of a second on an ordinary computer
+    // (libsodium's interactive limits).
+    static constexpr HashCost interactive() { return {2, 64u << 20}; }
     // The cheapest cost libsodium accepts: for tests only.
-    static HashCost minimum();
+    static constexpr HashCost minimum() { return {1, 8192}; }
 };
 
 // The Argon2id hash string of the password ("$argon2id$v=19$m=…"), or nothing when libsodium

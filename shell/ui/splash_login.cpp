@@ -1,0 +1,246 @@
+// SplashLogin: login window, first administrator, single running copy.
+#include "shell/ui/splash_login.h"
+
+#include "shell/access_rights.h"
+#include "shell/app_state.h"
+#include "shell/ui/access_windows_internal.h"
+#include "ui_splash_login.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLockFile>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolTip>
+
+namespace shell {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcLogin, "vestrina.access")
+
+const QString SingleCopyName = QStringLiteral("VESTRINAIA");
+const QString AlreadyRunning =
+    QStringLiteral("Este programa já está ativo, provavelmente está minimizado. Portanto, não é "
+                   "necessário processá-lo outra vez.\nVerifique.");
+const QString LoginInvalido =
+    QStringLiteral("Login Inválido\nClique no botão Ajuda para obter mais informações");
+const QString AcessoNegado =
+    QStringLiteral("Acesso Negado\nClique no botão Ajuda para obter mais informações");
+// The scrolling hint: a greeting, never an account or a password.
+const QString HintText =
+    QStringLiteral("Bem-vindo ao Controle de Vestrinaia. Digite o seu login e a sua senha.");
+constexpr int HintWidth = 33;          // positions shown at once
+constexpr int HintStepMs = 200;        // one step every 20 hundredths of a second
+constexpr int RefusalsBeforeDenial = 3;
+
+} // namespace
+
+SplashLogin::SplashLogin(AppState& app, QWidget* parent,
+                         std::function<bool(QWidget*)> resolutionOffer)
+    : QDialog(parent),
+      m_ui(std::make_unique<Ui::SplashLogin>()),
+      m_app(app),
+      m_resolutionOffer(std::move(resolutionOffer)),
+      m_hintText(HintText)
+{
+    m_ui->setupUi(this);
+    m_ui->pages->setCurrentWidget(m_ui->loginPage);
+    m_ui->tickerLabel->setMinimumWidth(m_ui->tickerLabel->fontMetrics().averageCharWidth() * 35);
+    m_ui->loginEdit->installEventFilter(this);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &SplashLogin::onOk);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &SplashLogin::onCancel);
+    connect(m_ui->ajudaButton, &QPushButton::clicked, this, &SplashLogin::onHelp);
+    m_ticker = new QTimer(this);
+    m_ticker->setInterval(HintStepMs);
+    connect(m_ticker, &QTimer::timeout, this, &SplashLogin::onTick);
+}
+
+SplashLogin::~SplashLogin() = default;
+
+QString SplashLogin::singleCopyLockPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(SingleCopyName);
+}
+
+bool SplashLogin::asksForFirstAdministrator() const
+{
+    return m_ui->pages->currentWidget() == m_ui->firstAdministratorPage;
+}
+
+void SplashLogin::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_opened) {
+        m_opened = true;
+        // After the window is up, so that a refusal closes a window that really opened.
+        QTimer::singleShot(0, this, &SplashLogin::onOpened);
+    }
+}
+
+void SplashLogin::onOpened()
+{
+    if (!takeSingleCopy()) {
+        hide();
+        QApplication::beep();
+        detail::showAccessMessage(m_app, nullptr, AlreadyRunning, QStringLiteral("Aviso"),
+                                  startup::MessageIcon::Stop);
+        finish(Outcome::SecondCopy);
+        return;
+    }
+    if (m_resolutionOffer)
+        m_resolutionSwitched = m_resolutionOffer(this);
+
+    platform::access::AccessResult error;
+    const int operators = AccessRights(m_app).store().operatorCount(&error);
+    if (operators < 0)
+        detail::warn(m_app, this, error.message);
+    if (operators == 0) {
+        m_ui->pages->setCurrentWidget(m_ui->firstAdministratorPage);
+        m_ui->novoLoginEdit->setFocus();
+    } else {
+        m_ui->loginEdit->setFocus();
+    }
+    onTick();
+    m_ticker->start();
+}
+
+// One copy per user: a lock file in the user's runtime folder, held until the process ends. A
+// copy that crashed leaves a lock whose process is gone, which QLockFile takes over; age alone
+// never makes a lock stale, since the program may run for days.
+bool SplashLogin::takeSingleCopy()
+{
+    if (m_app.singleCopyLock && m_app.singleCopyLock->isLocked())
+        return true;
+    auto lock = std::make_shared<QLockFile>(singleCopyLockPath());
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_app.singleCopyLock = std::move(lock);
+        return true;
+    }
+    if (lock->error() == QLockFile::LockFailedError)
+        return false;
+    // The runtime folder cannot hold the lock: run rather than refuse, and say why in the log.
+    qCWarning(lcLogin) << "trava de cópia única indisponível em" << singleCopyLockPath();
+    return true;
+}
+
+void SplashLogin::onOk()
+{
+    if (asksForFirstAdministrator())
+        submitFirstAdministrator();
+    else
+        submitLogin();
+}
+
+void SplashLogin::onCancel()
+{
+    finish(Outcome::Left);
+}
+
+void SplashLogin::reject()
+{
+    m_outcome = Outcome::Left;
+    m_ticker->stop();
+    QDialog::reject();
+}
+
+void SplashLogin::onHelp()
+{
+    const auto* button = m_ui->ajudaButton;
+    QToolTip::showText(button->mapToGlobal(button->rect().center()), button->toolTip(),
+                       m_ui->ajudaButton);
+}
+
+// The hint grows letter by letter, scrolls left once it fills the field, runs out into blanks
+// and starts again.
+void SplashLogin::onTick()
+{
+    ++m_hintLast;
+    if (m_hintLast > m_hintText.size() + HintWidth) {
+        m_hintFirst = 1;
+        m_hintLast = 1;
+    }
+    if (m_hintLast - m_hintFirst > HintWidth)
+        ++m_hintFirst;
+    QString shown;
+    for (int i = m_hintFirst; i <= m_hintLast; ++i)
+        shown += i <= m_hintText.size() ? m_hintText.at(i - 1) : QLatin1Char(' ');
+    m_ui->tickerLabel->setText(shown);
+}
+
+// Every return to the login field starts a fresh login.
+bool SplashLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui->loginEdit && event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
+            || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
+            m_ui->loginEdit->clear();
+            m_ui->senhaEdit->clear();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void SplashLogin::submitLogin()
+{
+    AccessRights rights(m_app);
+    const auto result = rights.store().login(m_ui->loginEdit->text(), m_ui->senhaEdit->text());
+    m_ui->senhaEdit->clear();
+    if (result) {
+        rights.logIn(result.session);
+        finish(Outcome::LoggedIn);
+        return;
+    }
+    if (result.result.refusal == platform::access::Refusal::Storage) {
+        detail::warn(m_app, this, result.result.message);
+        return;
+    }
+    if (m_failures < RefusalsBeforeDenial) {
+        detail::warn(m_app, this, LoginInvalido);
+        ++m_failures;
+        m_ui->loginEdit->clear();
+        m_ui->loginEdit->setFocus();
+        return;
+    }
+    detail::warn(m_app, this, AcessoNegado);
+    finish(Outcome::Refused);
+}
+
+void SplashLogin::submitFirstAdministrator()
+{
+    AccessRights rights(m_app);
+    const auto result = rights.store().createFirstAdministrator(
+        m_ui->novoLoginEdit->text(), m_ui->novoNomeEdit->text(), m_ui->novaSenhaEdit->text(),
+        m_ui->confirmaSenhaEdit->text());
+    m_ui->novaSenhaEdit->clear();
+    m_ui->confirmaSenhaEdit->clear();
+    if (result) {
+        rights.logIn(result.session);
+        finish(Outcome::LoggedIn);
+        return;
+    }
+    detail::warn(m_app, this, result.result.message);
+    if (result.result.refusal == platform::access::Refusal::AlreadyStarted) {
+        m_ui->pages->setCurrentWidget(m_ui->loginPage);
+        m_ui->loginEdit->setFocus();
+    } else {
+        m_ui->novaSenhaEdit->setFocus();
+    }
+}
+
+void SplashLogin::finish(Outcome outcome)
+{
+    m_outcome = outcome;
+    m_ticker->stop();
+    done(outcome == Outcome::LoggedIn ? QDialog::Accepted : QDialog::Rejected);
+}
+
+} // namespace shell

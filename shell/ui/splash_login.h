@@ -1,0 +1,73 @@
+#pragma once
+// SplashLogin: the login window, the first administrator of an empty store, and the single
+// running copy of the program per user.
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class SplashLogin;
+}
+
+class QTimer;
+
+namespace shell {
+
+struct AppState;
+
+class SplashLogin final : public QDialog {
+    Q_OBJECT
+public:
+    enum class Outcome {
+        LoggedIn,     // AppState::operatorSession holds the operator; the station is marked
+        Refused,      // four refused tries ("Acesso Negado"): the frame may call the window again
+        Left,         // "&Saída" or the window closed: the program ends
+        SecondCopy,   // the program already runs for this user: the program ends
+    };
+
+    // `resolutionOffer`, when given, runs before the window takes input: it offers to switch a
+    // 640 x 480 display to 800 x 600 and returns true when it switched.
+    explicit SplashLogin(AppState& app, QWidget* parent = nullptr,
+                         std::function<bool(QWidget*)> resolutionOffer = {});
+    ~SplashLogin() override;
+
+    Outcome outcome() const { return m_outcome; }
+    bool resolutionSwitched() const { return m_resolutionSwitched; }
+    // True while the window asks for the first administrator of an empty store.
+    bool asksForFirstAdministrator() const;
+
+    // The lock file that keeps a second copy of the program from running for the same user.
+    static QString singleCopyLockPath();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
+
+private:
+    void onOpened();
+    void onOk();
+    void onCancel();
+    void onHelp();
+    void onTick();
+    bool takeSingleCopy();
+    void submitLogin();
+    void submitFirstAdministrator();
+    void finish(Outcome outcome);
+
+    std::unique_ptr<Ui::SplashLogin> m_ui;
+    AppState& m_app;
+    std::function<bool(QWidget*)> m_resolutionOffer;
+    QTimer* m_ticker = nullptr;
+    QString m_hintText;
+    int m_hintFirst = 1;
+    int m_hintLast = 1;
+    int m_failures = 0;
+    bool m_opened = false;
+    bool m_resolutionSwitched = false;
+    Outcome m_outcome = Outcome::Left;
+};
+
+} // namespace shell
