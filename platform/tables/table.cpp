@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 namespace platform::tables {
 
@@ -314,7 +315,9 @@ Status TableInstance::open(int mode)
     m_path = filePath();
     if (m_decl.memory) {
         Status s;
-        auto conn = m_set.acquireConnection(QStringLiteral(":memory:%1").arg(reinterpret_cast<quintptr>(this)), true, s);
+        const QString key = QStringLiteral(":memory:%1").arg(reinterpret_cast<quintptr>(this));
+        const bool known = m_set.m_connections.count(key) != 0;
+        auto conn = known ? m_set.m_connections[key].conn.get() : m_set.acquireConnection(key, true, s);
         if (!conn)
             return s;
         m_conn = conn;
@@ -357,9 +360,9 @@ void TableInstance::close()
     if (!m_conn)
         return;
     m_conn = nullptr;
-    if (m_decl.memory)
-        m_set.releaseConnection(QStringLiteral(":memory:%1").arg(reinterpret_cast<quintptr>(this)));
-    else
+    // A memory table keeps its rows for the life of its context, open or closed: its database
+    // stays with the table set.
+    if (!m_decl.memory)
         m_set.releaseConnection(m_path);
     m_lock.reset();
     m_cursor->restart();
@@ -1029,13 +1032,16 @@ Status TableInstance::add()
         runHooks(Operation::Add, false, false, nullptr);
     std::string schema;
     Connection* cn = conn(schema);
-    std::string sql = "INSERT INTO " + quoted(QString::fromStdString(schema)) + ".rec (_ver";
-    std::string vals = "VALUES (1";
-    for (const auto& f : m_decl.fields) {
-        sql += ", " + quoted(f.name);
-        vals += ", ?";
-    }
-    sql += ") " + vals + ")";
+    // The column list is the read list without the position, quoted once when the instance was
+    // made: quoting every name again on each add cost about a quarter of a bulk insert.
+    constexpr std::string_view position = "_pos, ";
+    std::string sql = "INSERT INTO " + quoted(QString::fromStdString(schema)) + ".rec (";
+    sql.reserve(sql.size() + m_selectList.size() + 4 * m_decl.fields.size() + 16);
+    sql.append(m_selectList, position.size());
+    sql += ") VALUES (1";
+    for (std::size_t i = 0; i < m_decl.fields.size(); ++i)
+        sql += ", ?";
+    sql += ")";
     Status s;
     sqlite3_stmt* st = cn->statement(sql, s);
     if (!st)

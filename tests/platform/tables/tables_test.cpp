@@ -416,6 +416,9 @@ TEST_F(Folder, memoryTablesKeepTheirContentPerContext)
     ASSERT_TRUE(b.open());
     EXPECT_EQ(b.records(), 0);
     EXPECT_EQ(a.records(), 1);
+    a.close();
+    ASSERT_TRUE(a.open());
+    EXPECT_EQ(a.records(), 1) << "closing does not empty a memory table";
 }
 
 TEST(RecordImage, matchesTheLegacyLayoutByteForByte)
