@@ -122,7 +122,7 @@ struct AppState {
     std::uint8_t setDefaultPath = 0;     // GLO:SetDefaultPath
 
     OperatorSession operatorSession;
-    std::shared_ptr<platform::access::StationMark> stationMark;  // this station in the connected list
+    std::shared_ptr<platform::access::StationMark> stationMark;  // this station among the connected
     // Argon2id cost of new password hashes (tests lower it).
     platform::access::HashCost passwordCost = platform::access::HashCost::interactive();
     std::shared_ptr<QLockFile> singleCopyLock;  // one running copy per user, held until the end

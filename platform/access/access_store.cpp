@@ -35,16 +35,18 @@ AccessResult refused(Refusal why, QString message)
 AccessResult fromStatus(const Status& s)
 {
     if (s.is(Code::DuplicateKey))
-        return refused(Refusal::DuplicateLogin, QStringLiteral("Já existe um operador com este login."));
+        return refused(Refusal::DuplicateLogin,
+                       QStringLiteral("Já existe um operador com este login."));
     if (s.is(Code::ValueDoesNotFit))
-        return refused(Refusal::InvalidInput,
-                       QStringLiteral("O login ou o nome tem caracteres que não podem ser gravados."));
+        return refused(Refusal::InvalidInput, QStringLiteral("O login ou o nome tem caracteres "
+                                                             "que não podem ser gravados."));
     qCWarning(lcAccess) << "cadastro de operadores:" << s.runtimeCode << s.runtimeText
                         << s.engineText;
-    return AccessResult{Refusal::Storage,
-                        QStringLiteral("Não foi possível ler ou gravar o cadastro de operadores: %1")
-                            .arg(s.runtimeText),
-                        s};
+    return AccessResult{
+        Refusal::Storage,
+        QStringLiteral("Não foi possível ler ou gravar o cadastro de operadores: %1")
+            .arg(s.runtimeText),
+        s};
 }
 
 AccessResult notAdministrator()
@@ -315,7 +317,8 @@ LoginResult AccessStore::createFirstAdministrator(const QString& login, const QS
         return {{}, check};
     const auto hash = hashPassword(password, m_cost);
     if (!hash)
-        return {{}, refused(Refusal::Storage, QStringLiteral("Não foi possível proteger a senha."))};
+        return {{}, refused(Refusal::Storage,
+                            QStringLiteral("Não foi possível proteger a senha."))};
 
     Tables t(m_folder);
     if (auto s = t.open(true); !s)

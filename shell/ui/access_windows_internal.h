@@ -11,10 +11,11 @@
 
 namespace shell::detail {
 
-inline int showAccessMessage(AppState& app, QWidget* parent, const QString& text,
-                             const QString& caption, startup::MessageIcon icon,
-                             std::vector<startup::MessageButton> buttons = {startup::MessageButton::Ok},
-                             startup::MessageButton defaultButton = startup::MessageButton::Ok)
+inline int showAccessMessage(
+    AppState& app, QWidget* parent, const QString& text, const QString& caption,
+    startup::MessageIcon icon,
+    std::vector<startup::MessageButton> buttons = {startup::MessageButton::Ok},
+    startup::MessageButton defaultButton = startup::MessageButton::Ok)
 {
     const startup::MessageRequest request{text, caption, icon, std::move(buttons), defaultButton};
     if (app.messages)

@@ -76,11 +76,13 @@ TEST_F(AccessControl, emptyStoreTakesItsFirstAdministratorOnceAndOnlyWithAConfir
 {
     EXPECT_EQ(store.operatorCount(), 0) << "no tables yet counts as empty";
 
-    const auto mismatch = store.createFirstAdministrator(QStringLiteral("ana"), QStringLiteral("Ana"),
-                                                         AdminPassword, QStringLiteral("outra"));
+    const QString ana = QStringLiteral("ana");
+    const auto mismatch = store.createFirstAdministrator(ana, QStringLiteral("Ana"), AdminPassword,
+                                                         QStringLiteral("outra"));
     EXPECT_EQ(mismatch.result.refusal, Refusal::InvalidInput);
-    const auto tooShort = store.createFirstAdministrator(QStringLiteral("ana"), QStringLiteral("Ana"),
-                                                         QStringLiteral("abc"), QStringLiteral("abc"));
+    const auto tooShort = store.createFirstAdministrator(ana, QStringLiteral("Ana"),
+                                                         QStringLiteral("abc"),
+                                                         QStringLiteral("abc"));
     EXPECT_EQ(tooShort.result.refusal, Refusal::InvalidInput);
     EXPECT_EQ(store.operatorCount(), 0);
 
@@ -125,7 +127,8 @@ TEST_F(AccessControl, passwordIsKeptOnlyAsAnArgon2idHashAndAcceptedOnlyThroughIt
 {
     firstAdmin();
     const OperadorRecord row = storedRow(QStringLiteral("ana"));
-    EXPECT_TRUE(row.hashSenha.startsWith(QStringLiteral("$argon2id$"))) << row.hashSenha.toStdString();
+    EXPECT_TRUE(row.hashSenha.startsWith(QStringLiteral("$argon2id$")))
+        << row.hashSenha.toStdString();
     EXPECT_FALSE(row.hashSenha.contains(AdminPassword));
 
     // The same password hashes differently every time (a fresh salt).
@@ -169,7 +172,8 @@ TEST_F(AccessControl, changeOfPasswordNeedsTheCurrentOneAndReplacesIt)
     const QString fresh = QStringLiteral("nova-senha");
     EXPECT_EQ(store.changePassword(admin, QStringLiteral("errada"), fresh, fresh).refusal,
               Refusal::WrongCredentials);
-    EXPECT_EQ(store.changePassword(admin, AdminPassword, fresh, QStringLiteral("nova-senhA")).refusal,
+    const QString typo = QStringLiteral("nova-senhA");
+    EXPECT_EQ(store.changePassword(admin, AdminPassword, fresh, typo).refusal,
               Refusal::InvalidInput);
     EXPECT_TRUE(store.login(QStringLiteral("ana"), AdminPassword)) << "refusals changed nothing";
 
@@ -189,14 +193,17 @@ TEST(AccessRightsItems, itemListsGiveBitsByPosition)
         int count;
     };
     const Case cases[] = {
-        {QString::fromUtf8(MainItems), {QStringLiteral("Access"), QStringLiteral("Relatório")}, 65, 32},
+        {QString::fromUtf8(MainItems),
+         {QStringLiteral("Access"), QStringLiteral("Relatório")}, 65, 32},
         {QString::fromUtf8(MainItems), {QStringLiteral("fechament"), QStringLiteral("Segurança")},
          4096 + 512, 32},
         {QStringLiteral("Access|2a Via|Finaliza|Cancela") + QString(24, QLatin1Char('|')),
-         {QStringLiteral("Access"), QStringLiteral("Cancela"), QStringLiteral("Inexistente")}, 9, 28},
+         {QStringLiteral("Access"), QStringLiteral("Cancela"), QStringLiteral("Inexistente")}, 9,
+         28},
         {QStringLiteral("Access| Finaliza |"), {QStringLiteral("Finaliza")}, 2, 3},
         {QString(), {QStringLiteral("Access")}, 0, 1},
-        {QStringLiteral("Access") + QString(40, QLatin1Char('|')), {QStringLiteral("Access")}, 1, 32},
+        {QStringLiteral("Access") + QString(40, QLatin1Char('|')), {QStringLiteral("Access")}, 1,
+         32},
     };
     for (const auto& c : cases) {
         const auto items = RightsItems::parse(c.list);
@@ -285,11 +292,12 @@ TEST_F(AccessControl, nonAdministratorCanNeitherDefineRightsNorManageOperators)
               Refusal::NotAdministrator);
 
     // An administrator demoted at another station loses the power at once.
-    const std::int32_t chefe = addClerk(admin, QStringLiteral("chefe"), QStringLiteral("chefe123"), true);
+    const std::int32_t chefe =
+        addClerk(admin, QStringLiteral("chefe"), QStringLiteral("chefe123"), true);
     const Session boss = loginAs(QStringLiteral("chefe"), QStringLiteral("chefe123"));
     EXPECT_TRUE(store.canDefineRights(boss));
-    ASSERT_TRUE(store.changeOperator(admin, chefe, {QStringLiteral("chefe"), QStringLiteral("Chefe"),
-                                                    false, {}, {}}));
+    ASSERT_TRUE(store.changeOperator(
+        admin, chefe, {QStringLiteral("chefe"), QStringLiteral("Chefe"), false, {}, {}}));
     EXPECT_EQ(store.canDefineRights(boss).refusal, Refusal::NotAdministrator);
     EXPECT_EQ(store.rightsFor(chefe, QStringLiteral("Main"), main), 0u);
     EXPECT_TRUE(store.login(QStringLiteral("chefe"), QStringLiteral("chefe123")))
@@ -319,6 +327,12 @@ TEST_F(AccessControl, operatorUpkeepKeepsOneAdministratorAndTakesRightsAwayWithT
     ASSERT_TRUE(store.grant(admin, caixa, QStringLiteral("Main"), 0x7FF));
     ASSERT_TRUE(store.removeOperator(admin, caixa));
     EXPECT_FALSE(store.login(QStringLiteral("caixa"), QStringLiteral("balcao1")));
+    {
+        TableSet set(folder.path());
+        auto& rights = set.table(direitosTable());
+        ASSERT_TRUE(rights.open());
+        EXPECT_EQ(rights.records(), 0) << "the removed operator's rights went with them";
+    }
 
     // The next operator may take the freed code: it must not inherit the old rights.
     const std::int32_t next = addClerk(admin, QStringLiteral("novo"), QStringLiteral("balcao3"));
@@ -331,9 +345,10 @@ TEST_F(AccessControl, operatorUpkeepKeepsOneAdministratorAndTakesRightsAwayWithT
     EXPECT_EQ(list[1].login, QStringLiteral("novo"));
 
     // With a second administrator the first may step down.
-    const std::int32_t chefe = addClerk(admin, QStringLiteral("chefe"), QStringLiteral("chefe123"), true);
-    ASSERT_TRUE(store.changeOperator(admin, admin.operatorId,
-                                     {QStringLiteral("ana"), QStringLiteral("Ana"), false, {}, {}}));
+    const std::int32_t chefe =
+        addClerk(admin, QStringLiteral("chefe"), QStringLiteral("chefe123"), true);
+    ASSERT_TRUE(store.changeOperator(
+        admin, admin.operatorId, {QStringLiteral("ana"), QStringLiteral("Ana"), false, {}, {}}));
     const Session boss = loginAs(QStringLiteral("chefe"), QStringLiteral("chefe123"));
     EXPECT_EQ(store.removeOperator(boss, boss.operatorId).refusal, Refusal::OwnAccount);
     EXPECT_TRUE(store.removeOperator(boss, admin.operatorId));

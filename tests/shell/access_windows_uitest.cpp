@@ -207,7 +207,8 @@ void AccessWindowsTest::rightsWindowIsForAdministratorsAndStoresTheTickedItems()
     QVERIFY(store.addOperator(admin, {QStringLiteral("caixa"), QStringLiteral("Caixa"), false,
                                       QStringLiteral("balcao1"), QStringLiteral("balcao1")},
                               &clerkId));
-    const QString items = QStringLiteral("Access|2a Via|Finaliza|Cancela") + QString(24, QLatin1Char('|'));
+    const QString items =
+        QStringLiteral("Access|2a Via|Finaliza|Cancela") + QString(24, QLatin1Char('|'));
     const auto parsed = RightsItems::parse(items);
 
     // A clerk is told, and the window would store nothing for them.
