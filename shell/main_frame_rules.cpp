@@ -194,7 +194,8 @@ ConfiguredProgram configuredProgram(const QString& programFolder, const QString&
             .value(QStringLiteral("Programas"), key, QString())
             .trimmed());
     if (path.isEmpty()) {
-        return {{}, QStringLiteral("%1: caminho não configurado.\nInforme o caminho completo em %2.")
+        return {{}, QStringLiteral("%1: caminho não configurado.\n"
+                                   "Informe o caminho completo em %2.")
                         .arg(description, where)};
     }
     if (!QFileInfo(path).isAbsolute()) {

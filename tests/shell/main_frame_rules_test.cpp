@@ -130,7 +130,8 @@ TEST(MainFrameRules, openingSettingsReadTheirDefaults)
               "[]\r\nFontName=Tahoma\r\nFontSize=10\r\nFontColor=x\r\nDisable=0\r\n"
               "[Lembrete]\r\nLembrete=1\r\n");
     writeFile(user.file(QStringLiteral("vestrina.INI")), "[Temas]\r\nEstilo=2\r\n");
-    writeFile(user.file(QStringLiteral("WALLPAPER.INI")), "[WallPaper]\r\nVesk=/fotos/loja.jpg  \r\n");
+    writeFile(user.file(QStringLiteral("WALLPAPER.INI")),
+              "[WallPaper]\r\nVesk=/fotos/loja.jpg  \r\n");
     readScreenFont(program.path(), font);
     EXPECT_EQ(font.name, QStringLiteral("Tahoma"));
     EXPECT_EQ(font.size, 10);

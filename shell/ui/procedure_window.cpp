@@ -1,0 +1,446 @@
+// The window procedure frame and the window base with its call-and-continue primitive.
+#include "shell/ui/procedure_window.h"
+
+#include "shell/app_state.h"
+#include "shell/main_frame_rules.h"
+#include "startup/stock_messages.h"
+#include "startup/ui/window_position.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QWhatsThis>
+
+namespace shell {
+
+namespace {
+
+// Marks the widgets that carry a frame, so that a frame leaves the controls of the windows
+// inside it (the main frame's MDI children) to their own frames.
+constexpr const char* FrameProperty = "vestrinaProcedureFrame";
+
+bool isEnter(const QKeyEvent& key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+        && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
+
+// The dialog a procedure runs in when its caller is a dialog or there is no frame: closing
+// the dialog is closing the procedure, which may refuse.
+class ProcedureDialogHost final : public QDialog {
+public:
+    ProcedureDialogHost(ProcedureWindow& window, QWidget* parent)
+        : QDialog(parent), m_window(window)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(&window);
+        setWindowTitle(window.windowTitle());
+        connect(&window, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
+    }
+
+    void reject() override
+    {
+        if (m_window.closeProcedure())
+            QDialog::reject();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!m_window.closeProcedure()) {
+            event->ignore();
+            return;
+        }
+        QDialog::closeEvent(event);
+    }
+
+private:
+    ProcedureWindow& m_window;
+};
+
+void procedureNotDefined(ProcedureContext& context, const QString& name)
+{
+    startup::ShowStockMessageFor(context.data(), 6, name);
+}
+
+// ---- ProcedureFrame ----------------------------------------------------------------------------
+
+ProcedureFrame::ProcedureFrame(ProcedureContext& context, QWidget& window, ProcedureSetup setup)
+    : m_context(context), m_window(window), m_setup(std::move(setup))
+{
+    m_window.setProperty(FrameProperty, true);
+    m_request = m_context.globalRequest();
+    m_response = Response::Cancelled;
+    m_context.setGlobalRequest(Request::None);
+    m_context.setGlobalResponse(Response::None);
+    readRights();
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && ownsControl(now))
+            m_lastControl = now;
+    });
+}
+
+ProcedureFrame::~ProcedureFrame()
+{
+    if (!m_closed)
+        close();
+}
+
+AppState& ProcedureFrame::app() const
+{
+    return m_context.app();
+}
+
+std::uint32_t ProcedureFrame::readRights()
+{
+    if (m_setup.rightsItems.isEmpty()) {
+        m_rights = ~std::uint32_t{0};
+    } else if (const auto& mask = app().services.accessMask) {
+        m_rights = mask(m_setup.name, m_setup.rightsItems);
+    } else {
+        // Without the access control only an administrator holds rights.
+        m_rights = app().operatorSession.administrator ? ~std::uint32_t{0} : 0;
+    }
+    return m_rights;
+}
+
+void ProcedureFrame::showAccessRestricted(QWidget* parent)
+{
+    if (const auto& restricted = app().services.accessRestricted) {
+        restricted(parent);
+        return;
+    }
+    app().messages->show({QStringLiteral("Acesso não permitido."), QStringLiteral("Atenção"),
+                          startup::MessageIcon::Stop, {startup::MessageButton::Ok},
+                          startup::MessageButton::Ok});
+}
+
+void ProcedureFrame::open(QWidget* host)
+{
+    if (m_opened || m_closed)
+        return;
+    m_host = host;
+    m_opened = true;
+    m_context.procedures().push(m_setup.name);
+    m_queued = true;
+
+    if (const auto& appearance = app().services.appearance)
+        m_appearance = appearance(m_window, {m_setup.name, m_setup.styleKind, m_setup.fontManager});
+    startup::RestoreWindowPosition(m_setup.name, programIniPath(app().folders.program), host);
+
+}
+
+Response ProcedureFrame::close()
+{
+    if (m_closed)
+        return m_response;
+    m_closed = true;
+    for (auto it = m_tables.rbegin(); it != m_tables.rend(); ++it)
+        m_context.releaseTable(**it);
+    m_tables.clear();
+    if (m_opened && m_host)
+        startup::SaveWindowPosition(m_setup.name, programIniPath(app().folders.program), m_host);
+    if (m_queued)
+        m_context.procedures().pop();
+    if (m_response == Response::None)
+        m_response = Response::Cancelled;
+    m_context.setGlobalResponse(m_response);
+    while (!m_appearance.empty())
+        m_appearance.pop_back();
+    qApp->removeEventFilter(this);
+    return m_response;
+}
+
+void ProcedureFrame::setHelpTip(QWidget* control, const QString& tip)
+{
+    // Tips are plain text: a "<" in one is shown, never taken as markup.
+    const QString shown = Qt::mightBeRichText(tip)
+        ? QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(tip.toHtmlEscaped())
+        : tip;
+    control->setToolTip(shown);
+    control->setWhatsThis(shown);
+}
+
+void ProcedureFrame::showHelpTip(QWidget* control) const
+{
+    const QString tip = control->whatsThis().isEmpty()
+        ? app().helpTips.noHelpText.toHtmlEscaped()
+        : control->whatsThis();
+    QWhatsThis::showText(control->mapToGlobal(control->rect().center()), tip, control);
+}
+
+void ProcedureFrame::quickHelp(QuickHelpMode mode)
+{
+    QWidget* control = m_lastControl;
+    const QString name = control ? control->objectName() : QString();
+    if (name.isEmpty())
+        return;   // a control without a quick-help name has none
+    if (const auto& help = app().services.quickHelp)
+        help(m_context, &m_window, mode, m_setup.name, name);
+    else
+        procedureNotDefined(m_context, QStringLiteral("QuickHelp"));
+}
+
+void ProcedureFrame::defineRights()
+{
+    if (!app().operatorSession.administrator) {
+        showAccessRestricted(&m_window);
+        return;
+    }
+    if (const auto& define = app().services.defineRights)
+        define(&m_window, m_setup.name, m_setup.rightsItems);
+    else
+        procedureNotDefined(m_context, QStringLiteral("ds_SetAccess"));
+}
+
+bool ProcedureFrame::ownsControl(const QWidget* widget) const
+{
+    if (widget != &m_window && !m_window.isAncestorOf(widget))
+        return false;
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->property(FrameProperty).toBool())
+            return w == &m_window;
+    }
+    return false;
+}
+
+// The keys every window handles before its controls: F12 and Ctrl+F12 (quick help, where the
+// window offers it), Ctrl+F8 (the rights of a procedure that has them), Shift+F1 (What's
+// This) and Enter while Enter moves to the next field. The innermost window's frame takes
+// them, so the main frame leaves its MDI children's keys alone.
+bool ProcedureFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !m_opened || m_closed)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget != QApplication::focusWidget() || !ownsControl(widget))
+        return false;
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    const QKeyCombination pressed = key.keyCombination();
+    if (m_setup.quickHelp && pressed == QKeyCombination(Qt::Key_F12)) {
+        quickHelp(QuickHelpMode::Show);
+        return true;
+    }
+    if (m_setup.quickHelp && pressed == QKeyCombination(Qt::ControlModifier, Qt::Key_F12)) {
+        quickHelp(QuickHelpMode::Edit);
+        return true;
+    }
+    if (!m_setup.rightsItems.isEmpty()
+        && pressed == QKeyCombination(Qt::ControlModifier, Qt::Key_F8)) {
+        defineRights();
+        return true;
+    }
+    if (pressed == QKeyCombination(Qt::ShiftModifier, Qt::Key_F1)) {
+        QWhatsThis::enterWhatsThisMode();
+        return true;
+    }
+    if (app().enterAsTab && isEnter(key))
+        return enterAsTab(widget);
+    return false;
+}
+
+// Enter while Enter moves to the next field: a button is pressed, a plain list presses the
+// window's default button, a multi-line text takes its line break, anything else passes the
+// focus on as Tab would.
+bool ProcedureFrame::enterAsTab(QWidget* focus)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(focus)) {
+        QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+        return true;
+    }
+    if (qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))
+        return false;
+    const bool list = qobject_cast<QAbstractItemView*>(focus)
+        && !qobject_cast<QComboBox*>(focus->parentWidget());
+    if (list) {
+        for (QPushButton* button : m_window.findChildren<QPushButton*>()) {
+            if (button->isDefault() && ownsControl(button)) {
+                QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+                break;
+            }
+        }
+        return true;
+    }
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(focus, &tab);
+    return true;
+}
+
+// ---- ProcedureWindow ---------------------------------------------------------------------------
+
+ProcedureWindow::ProcedureWindow(ProcedureContext& context, ProcedureSetup setup, QWidget* parent)
+    : QWidget(parent), m_frame(std::make_unique<ProcedureFrame>(context, *this, std::move(setup)))
+{
+    setWindowTitle(procedureName());
+}
+
+ProcedureWindow::~ProcedureWindow()
+{
+    // A procedure still running in this window's context goes first.
+    if (m_callee) {
+        QWidget* calleeHost = m_callee->subWindow();
+        delete (calleeHost ? calleeHost : m_callee.data());
+    }
+    m_frame->close();
+    // The child widgets may hold views on the context's tables: they go before the context.
+    const QObjectList kids = children();
+    qDeleteAll(kids);
+}
+
+void ProcedureWindow::adoptContext(std::unique_ptr<ProcedureContext> context)
+{
+    m_ownContext = std::move(context);
+}
+
+QMdiSubWindow* ProcedureWindow::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow*>(parentWidget());
+}
+
+void ProcedureWindow::endBeforeOpening()
+{
+    m_frame->showAccessRestricted(parentWidget() ? parentWidget() : nullptr);
+    onClosing();
+    const Response response = m_frame->close();
+    emit finished(response, 0);
+}
+
+bool ProcedureWindow::openInArea(QMdiArea& area)
+{
+    if (!m_frame->mayEnter()) {
+        endBeforeOpening();
+        deleteLater();
+        return false;
+    }
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(this);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(windowTitle());
+    connect(this, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+    area.addSubWindow(sub);
+    sub->show();
+    m_frame->open(sub);
+    onOpened();
+    return true;
+}
+
+Response ProcedureWindow::exec(QWidget* parent, int* navigation)
+{
+    if (navigation)
+        *navigation = 0;
+    if (!m_frame->mayEnter()) {
+        endBeforeOpening();
+        delete this;
+        return Response::Cancelled;
+    }
+    auto host = std::make_unique<ProcedureDialogHost>(*this, parent);
+    m_dialogHost = host.get();
+    host->show();
+    m_frame->open(host.get());
+    onOpened();
+    if (!isClosed())
+        host->exec();
+    closeProcedure();   // a dialog ended by other means still runs the closing steps
+    const Response response = m_frame->response();
+    if (navigation)
+        *navigation = m_navigation;
+    return response;    // the host takes this window with it
+}
+
+void ProcedureWindow::finish(Response response, int navigation)
+{
+    if (isCalling() || isClosed())
+        return;
+    m_frame->setResponse(response);
+    m_navigation = navigation;
+    if (QMdiSubWindow* sub = subWindow())
+        sub->close();
+    else if (m_dialogHost)
+        m_dialogHost->close();
+    else
+        close();
+}
+
+void ProcedureWindow::closeEvent(QCloseEvent* event)
+{
+    event->setAccepted(closeProcedure());
+}
+
+bool ProcedureWindow::closeProcedure()
+{
+    if (isClosed())
+        return true;
+    if (isCalling() || !queryClose())
+        return false;
+    onClosing();
+    const Response response = m_frame->close();
+    context().setNavigationRequest(m_navigation);
+    emit finished(response, m_navigation);
+    return true;
+}
+
+void ProcedureWindow::callProcedure(Request request, const Factory& make, Continuation onFinished)
+{
+    if (isCalling() || isClosed())
+        return;
+    context().setGlobalRequest(request);
+    ProcedureWindow* callee = make(context());
+    if (!callee) {
+        context().setGlobalRequest(Request::None);
+        return;
+    }
+    QMdiSubWindow* sub = subWindow();
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area) {
+        int navigation = 0;
+        const Response response = callee->exec(this, &navigation);
+        if (onFinished)
+            onFinished(response, navigation);
+        return;
+    }
+    m_callee = callee;
+    sub->setEnabled(false);
+    connect(callee, &ProcedureWindow::finished, this,
+            [this, sub = QPointer<QMdiSubWindow>(sub), area = QPointer<QMdiArea>(area),
+             onFinished = std::move(onFinished)](Response response, int navigation) {
+                m_callee = nullptr;
+                // Posted, so the callee's window is gone before the caller goes on.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, sub, area, onFinished, response, navigation] {
+                        if (sub) {
+                            sub->setEnabled(true);
+                            if (area && area->subWindowList().contains(sub.data()))
+                                area->setActiveSubWindow(sub);
+                        }
+                        if (onFinished)
+                            onFinished(response, navigation);
+                    },
+                    Qt::QueuedConnection);
+            });
+    callee->openInArea(*area);
+}
+
+void ProcedureWindow::handleToolbar(int code)
+{
+    if (isCalling() || isClosed())
+        return;
+    emit toolbarRequested(code);
+    onToolbar(code);
+}
+
+} // namespace shell

@@ -1,0 +1,216 @@
+#pragma once
+// The frame every window procedure follows (request, rights, procedure queue, position memory,
+// help tips, quick help, Enter as Tab, appearance services, tables in use, response), and the
+// window base class that adds the one way to call a procedure and continue on its response.
+
+#include "shell/procedure_context.h"
+#include "shell/shell_services.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCloseEvent;
+class QDialog;
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace shell {
+
+struct AppState;
+
+// What a procedure tells the frame about itself.
+struct ProcedureSetup {
+    QString name;            // the procedure's name: procedure queue, position section, rights
+    QString rightsItems;     // its "|" list of rights items; empty: the procedure checks none
+    int styleKind = 0;       // the appearance services' kind (1 browse, 2 form, 3 frame …)
+    bool fontManager = true; // the window follows the screen font
+    bool quickHelp = false;  // F12 and Ctrl+F12 open the quick help of the focused control
+};
+
+// Shows stock message 6 ("A Procedure <name> não foi definida.") for a procedure the program
+// does not have.
+void procedureNotDefined(ProcedureContext& context, const QString& name);
+
+// The frame's steps for one window, whatever widget class the window is. ProcedureWindow and
+// the main frame each hold one.
+//
+// States: created (request taken, rights read) → open (name queued, appearance created,
+// position restored) → closed (tables released, position saved, name removed, response handed
+// back). A procedure refused at the rights check goes from created to closed without opening.
+class ProcedureFrame final : public QObject {
+    Q_OBJECT
+public:
+    // Takes the caller's request (the context's GlobalRequest, which goes back to 0 with the
+    // response, so the procedures this one calls start clean) and reads the rights.
+    ProcedureFrame(ProcedureContext& context, QWidget& window, ProcedureSetup setup);
+    ~ProcedureFrame() override;
+
+    ProcedureContext& context() const { return m_context; }
+    AppState& app() const;
+    const ProcedureSetup& setup() const { return m_setup; }
+    Request request() const { return m_request; }
+
+    // The rights mask read last; readRights() asks the access control again. Without rights
+    // items every bit is held.
+    std::uint32_t rights() const { return m_rights; }
+    std::uint32_t readRights();
+    // Bit 0 ("Access") of the rights read last.
+    bool mayEnter() const { return (m_rights & 1u) != 0; }
+    // Tells the operator that access is denied.
+    void showAccessRestricted(QWidget* parent);
+
+    // Tables by the context's use counters; the frame releases them when it closes.
+    template <class R>
+    platform::tables::Table<R>& useTable(const platform::tables::TableDef<R>& def)
+    {
+        auto& table = m_context.useTable(def);
+        m_tables.push_back(&table);
+        return table;
+    }
+
+    // Once the window shows in `host` (its MDI sub-window, its dialog, or itself): queues the
+    // name, creates the appearance services, restores the position, arms the keys.
+    void open(QWidget* host);
+    bool isOpen() const { return m_opened; }
+
+    Response response() const { return m_response; }
+    void setResponse(Response response) { m_response = response; }
+
+    // The closing steps, once: tables released, position saved, appearance freed, name
+    // removed, and the response (Cancelled when none was set) handed to the context. Returns
+    // that response.
+    Response close();
+    bool isClosed() const { return m_closed; }
+
+    // Help of one control: its tip and What's This text (plain text).
+    static void setHelpTip(QWidget* control, const QString& tip);
+    // Shows the control's tip where the control is (the help button shows its own).
+    void showHelpTip(QWidget* control) const;
+    // Quick help of the control that last had the focus in this window.
+    void quickHelp(QuickHelpMode mode);
+    // The rights window of this procedure: administrators only.
+    void defineRights();
+    // The control that last had the focus in this window, if it still exists.
+    QWidget* lastControl() const { return m_lastControl; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool ownsControl(const QWidget* widget) const;
+    bool enterAsTab(QWidget* focus);
+
+    ProcedureContext& m_context;
+    QWidget& m_window;
+    ProcedureSetup m_setup;
+    QPointer<QWidget> m_host;
+    Request m_request = Request::None;
+    Response m_response = Response::None;
+    std::uint32_t m_rights = 0;
+    bool m_opened = false;
+    bool m_queued = false;
+    bool m_closed = false;
+    std::vector<platform::tables::TableInstance*> m_tables;
+    std::vector<std::unique_ptr<QObject>> m_appearance;
+    QPointer<QWidget> m_lastControl;
+};
+
+// A window procedure: a widget that opens as a sub-window of the frame's MDI area or, when
+// its caller is a dialog or there is no frame, as a dialog of its own. A procedure class adds
+// its widgets and actions and ends with finish().
+class ProcedureWindow : public QWidget {
+    Q_OBJECT
+public:
+    // How a caller continues once the procedure it called has ended.
+    using Continuation = std::function<void(Response response, int navigation)>;
+    // Builds the called procedure's window in the caller's context.
+    using Factory = std::function<ProcedureWindow*(ProcedureContext& context)>;
+
+    ProcedureWindow(ProcedureContext& context, ProcedureSetup setup, QWidget* parent = nullptr);
+    ~ProcedureWindow() override;
+
+    ProcedureContext& context() const { return m_frame->context(); }
+    AppState& app() const { return m_frame->app(); }
+    const QString& procedureName() const { return m_frame->setup().name; }
+    Request request() const { return m_frame->request(); }
+    std::uint32_t rights() const { return m_frame->rights(); }
+    ProcedureFrame& frame() const { return *m_frame; }
+
+    // A procedure started from the frame owns its context; the window then frees it last.
+    void adoptContext(std::unique_ptr<ProcedureContext> context);
+
+    // Opens the window as a sub-window of `area`. Returns false when the procedure ended before
+    // its window opened (access denied: the message was shown, finished(Cancelled) was
+    // emitted and the window is deleted later).
+    bool openInArea(QMdiArea& area);
+    // Runs the window as a dialog over `parent` until it ends and returns its response (and
+    // its navigation code in `navigation`). The window is deleted on return.
+    Response exec(QWidget* parent, int* navigation = nullptr);
+
+    // Ends the procedure with this response and navigation code and closes its window. A
+    // procedure that is calling another cannot end until that one has.
+    void finish(Response response, int navigation = 0);
+    bool isClosed() const { return m_frame->isClosed(); }
+
+    // Calls a procedure in this window's context and continues with `onFinished` when it has
+    // ended. The request goes to the callee through the context. In the frame's MDI area the
+    // callee opens as a sub-window of its own and this one is disabled (it cannot be closed)
+    // until the callee ends; `onFinished` then runs as a posted call, so other windows stay
+    // usable meanwhile. When this window is a dialog, the callee runs as a dialog and
+    // `onFinished` runs once it returns.
+    void callProcedure(Request request, const Factory& make, Continuation onFinished);
+    bool isCalling() const { return !m_callee.isNull(); }
+
+    // A navigation code (2000 to 2012) of the frame's toolbar, handed to the active window.
+    // Ignored while this window is calling another.
+    void handleToolbar(int code);
+
+signals:
+    // The procedure has ended: its closing steps ran and its response is in the context.
+    void finished(shell::Response response, int navigation);
+    // A toolbar code reached this window.
+    void toolbarRequested(int code);
+
+protected:
+    template <class R>
+    platform::tables::Table<R>& useTable(const platform::tables::TableDef<R>& def)
+    {
+        return m_frame->useTable(def);
+    }
+    void setHelpTip(QWidget* control, const QString& tip)
+    {
+        ProcedureFrame::setHelpTip(control, tip);
+    }
+
+    // The procedure's own steps: once its window shows; whether it may close now (a form with
+    // unsaved changes may ask); and its own closing, which runs before the frame's (also when
+    // the window never opened).
+    virtual void onOpened() {}
+    virtual bool queryClose() { return true; }
+    virtual void onClosing() {}
+    // A toolbar code for this window.
+    virtual void onToolbar(int /*code*/) {}
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class ProcedureDialogHost;
+    bool closeProcedure();
+    QMdiSubWindow* subWindow() const;
+    void endBeforeOpening();
+
+    std::unique_ptr<ProcedureContext> m_ownContext;   // first: freed after everything else
+    std::unique_ptr<ProcedureFrame> m_frame;
+    QPointer<QDialog> m_dialogHost;
+    QPointer<ProcedureWindow> m_callee;
+    int m_navigation = 0;
+};
+
+} // namespace shell
