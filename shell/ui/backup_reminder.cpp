@@ -9,6 +9,13 @@
 #include <QStyle>
 #include <QTimer>
 
+// The notice's picture (":/shell/afundar.jpg") lives in this library's resources; naming them
+// here keeps the linker from dropping them from the static library.
+static void initBackupNoticeResources()
+{
+    Q_INIT_RESOURCE(shell_ui);
+}
+
 namespace shell {
 
 namespace {
@@ -56,6 +63,7 @@ AvisaBackup::AvisaBackup(AppState& app, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::AvisaBackup>()), m_app(app),
       m_running(TickerText)
 {
+    initBackupNoticeResources();
     m_ui->setupUi(this);
     m_gradient.GradientBackgroundInit(m_app.folders.work);
 
