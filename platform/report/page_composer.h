@@ -1,0 +1,65 @@
+#pragma once
+// The page composer: lays the bands a report prints out on pages, breaks pages when the body is
+// full, draws the page header at the top and the page footer at the bottom of every page, and
+// hands each finished page to the run's page queue.
+
+#include "platform/dates/dates.h"
+#include "platform/report/band_printer.h"
+#include "platform/report/page.h"
+#include "platform/report/report_layout.h"
+
+namespace platform::report {
+
+class PageQueue;
+
+// The moment a run started, shown by the run date and run time elements of every page.
+struct RunStamp {
+    DayNumber runDate;
+    ClockTime runTime;
+};
+
+class PageComposer final : public BandPrinter {
+public:
+    PageComposer(ReportLayout layout, PageQueue& queue, RunStamp stamp);
+
+    // Lays a group header, detail or group footer band out below the last one, on a new page
+    // when it does not fit in what is left of the body (a band taller than the whole body gets
+    // a page of its own). The first band of a page brings the page header, and on the first
+    // page the report header. Page and report headers and footers are laid out by the composer
+    // itself: asking for one returns false, as does a name the layout does not have.
+    bool printBand(QStringView band, const BandValues& values = {}) override;
+    void endPage() override;
+    int finishedPages() const override { return m_finished; }
+
+    // Ends the run: the report footer (when the layout has one and anything was printed), then
+    // the last page.
+    void close();
+
+    // False once a page file could not be written; the queue's errorString() says why. The
+    // pages after a failed one are still laid out but not kept.
+    bool failed() const { return m_failed; }
+
+    // The layout being printed, so a frame can hide an element or set a picture file before
+    // the first band.
+    ReportLayout& layout() { return m_layout; }
+
+private:
+    void startPage(const BandValues& values);
+    void finishPage();
+    void flow(const Band& band, const BandValues& values);
+    void place(const Band& band, Mils top, const BandValues& values);
+
+    ReportLayout m_layout;
+    PageQueue& m_queue;
+    RunStamp m_stamp;
+    Page m_page;
+    bool m_pageOpen = false;
+    bool m_bodyUsed = false;
+    bool m_reportHeaderDone = false;
+    bool m_failed = false;
+    Mils m_cursor = 0;
+    int m_finished = 0;
+    BandValues m_lastValues;
+};
+
+} // namespace platform::report

@@ -1,0 +1,138 @@
+// Drawing finished pages with QPainter: positions in thousandths of an inch become device
+// pixels, barcodes are filled rectangles drawn without antialiasing.
+
+#include "platform/report/page_painter.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+
+namespace platform::report {
+
+namespace {
+
+QColor color(std::uint32_t rgb)
+{
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+int alignmentFlags(Align align)
+{
+    switch (align) {
+    case Align::Center:
+        return Qt::AlignHCenter;
+    case Align::Right:
+        return Qt::AlignRight;
+    case Align::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+} // namespace
+
+PagePainter::PagePainter() = default;
+PagePainter::~PagePainter() = default;
+
+const QImage& PagePainter::picture(const QString& file)
+{
+    auto it = m_pictures.find(file);
+    if (it == m_pictures.end())
+        it = m_pictures.insert(file, QImage(file));
+    return *it;
+}
+
+QFont PagePainter::font(const FontSpec& spec, double scale)
+{
+    QFont f(spec.family);
+    f.setPointSizeF(std::max(1.0, spec.pointSize * scale));
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setUnderline(spec.underline);
+    return f;
+}
+
+void PagePainter::paint(QPainter& painter, const Page& page, double dpiX, double dpiY)
+{
+    const double sx = dpiX / 1000.0;
+    const double sy = dpiY / 1000.0;
+    const auto toDevice = [&](const QRectF& r) {
+        return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy);
+    };
+    // Point sizes follow the device's own idea of an inch; scale them when the page is drawn at
+    // another resolution (an image at a zoom, a printer that reports a rounded resolution).
+    const int logicalDpi = painter.device() ? painter.device()->logicalDpiY() : 0;
+    const double fontScale = logicalDpi > 0 ? dpiY / logicalDpi : 1.0;
+
+    painter.save();
+    for (const auto& item : page.items) {
+        if (const auto* t = std::get_if<TextItem>(&item)) {
+            const QFont f = font(t->font, fontScale);
+            painter.setFont(f);
+            painter.setPen(color(t->font.color));
+            QRectF r = toDevice(t->rect);
+            int flags = Qt::AlignTop | Qt::TextSingleLine | alignmentFlags(t->align);
+            if (r.width() <= 0) {
+                flags = Qt::AlignTop | Qt::AlignLeft | Qt::TextSingleLine | Qt::TextDontClip;
+                r.setWidth(0);
+            }
+            if (r.height() <= 0)
+                r.setHeight(t->font.pointSize / 72.0 * dpiY * 1.3);
+            painter.drawText(r, flags, t->text);
+        } else if (const auto* l = std::get_if<LineItem>(&item)) {
+            QPen pen(color(l->color));
+            pen.setWidthF(std::max(1.0, l->width * sy));
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            painter.drawLine(QLineF(l->line.x1() * sx, l->line.y1() * sy, l->line.x2() * sx,
+                                    l->line.y2() * sy));
+        } else if (const auto* b = std::get_if<BoxItem>(&item)) {
+            if (b->penWidth > 0) {
+                QPen pen(color(b->penColor));
+                pen.setWidthF(std::max(1.0, b->penWidth * sy));
+                pen.setJoinStyle(Qt::MiterJoin);
+                painter.setPen(pen);
+            } else {
+                painter.setPen(Qt::NoPen);
+            }
+            painter.setBrush(b->filled ? QBrush(color(b->fillColor)) : QBrush(Qt::NoBrush));
+            painter.drawRect(toDevice(b->rect));
+            painter.setBrush(Qt::NoBrush);
+        } else if (const auto* i = std::get_if<ImageItem>(&item)) {
+            const QImage& image = picture(i->file);
+            if (!image.isNull())
+                painter.drawImage(toDevice(i->rect), image);
+        } else if (const auto* bars = std::get_if<BarsItem>(&item)) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            const QColor c = color(bars->color);
+            for (const auto& bar : bars->bars)
+                painter.fillRect(toDevice(bar), c);
+            painter.restore();
+        }
+    }
+    painter.restore();
+}
+
+QImage PagePainter::image(const Page& page, double dpi)
+{
+    const int w = int(std::ceil(page.width / 1000.0 * dpi));
+    const int h = int(std::ceil(page.height / 1000.0 * dpi));
+    QImage image(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paint(painter, page, dpi, dpi);
+    painter.end();
+    return image;
+}
+
+} // namespace platform::report

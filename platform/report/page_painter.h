@@ -1,0 +1,37 @@
+#pragma once
+// The one painter of finished pages: draws a page's display list onto any QPainter (the
+// preview's widget, a QPrinter, a QPdfWriter, an image) at the device's resolution.
+
+#include "platform/report/page.h"
+
+#include <QHash>
+#include <QString>
+
+class QFont;
+class QImage;
+class QPainter;
+
+namespace platform::report {
+
+class PagePainter {
+public:
+    PagePainter();
+    ~PagePainter();
+    PagePainter(const PagePainter&) = delete;
+    PagePainter& operator=(const PagePainter&) = delete;
+
+    // Draws `page` with its top-left corner at the painter's origin, `dpiX` and `dpiY` device
+    // pixels to the inch. Fonts keep their point sizes on any device.
+    void paint(QPainter& painter, const Page& page, double dpiX, double dpiY);
+
+    // The page on a white image of `dpi` pixels to the inch.
+    QImage image(const Page& page, double dpi);
+
+private:
+    const QImage& picture(const QString& file);
+    QFont font(const FontSpec& spec, double scale);
+
+    QHash<QString, QImage> m_pictures;   // read once per painter; a missing file stays null
+};
+
+} // namespace platform::report

@@ -1,0 +1,91 @@
+// The page queue of a run: page files in a private temporary folder, removed with the queue.
+
+#include "platform/report/page_queue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+namespace platform::report {
+
+PageQueue::PageQueue(const QString& workFolder)
+{
+    const QString base = workFolder.isEmpty() ? QDir::tempPath() : workFolder;
+    m_folder = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("pages-XXXXXX")));
+    if (!m_folder->isValid())
+        m_error = QStringLiteral("Não foi possível criar a pasta das páginas em %1.")
+                      .arg(QDir::toNativeSeparators(base));
+}
+
+PageQueue::~PageQueue() = default;
+
+bool PageQueue::isValid() const
+{
+    return m_folder->isValid();
+}
+
+QString PageQueue::folder() const
+{
+    return m_folder->isValid() ? m_folder->path() : QString();
+}
+
+bool PageQueue::append(const Page& page)
+{
+    if (!isValid())
+        return false;
+    // Names are never reused, so a page dropped by clear() is never mistaken for a new one.
+    const QString file =
+        m_folder->filePath(QStringLiteral("page%1.vpg").arg(++m_written, 5, 10, QLatin1Char('0')));
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(page.toBytes()) < 0 || !out.commit()) {
+        m_error = QStringLiteral("Não foi possível gravar a página %1 do relatório: %2")
+                      .arg(page.number)
+                      .arg(out.errorString());
+        return false;
+    }
+    m_pages.push_back({file, page.text});
+    return true;
+}
+
+std::optional<Page> PageQueue::page(int index) const
+{
+    if (index < 0 || index >= size())
+        return std::nullopt;
+    if (m_lastRead && m_lastRead->first == index)
+        return m_lastRead->second;
+    QFile in(m_pages[std::size_t(index)].file);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    auto page = Page::fromBytes(in.readAll());
+    if (page)
+        m_lastRead.emplace(index, *page);
+    return page;
+}
+
+QString PageQueue::pageFile(int index) const
+{
+    return index >= 0 && index < size() ? m_pages[std::size_t(index)].file : QString();
+}
+
+qint64 PageQueue::pageFileSize(int index) const
+{
+    const QFileInfo info(pageFile(index));
+    return info.exists() ? info.size() : 0;
+}
+
+QString PageQueue::pageText(int index) const
+{
+    return index >= 0 && index < size() ? m_pages[std::size_t(index)].text : QString();
+}
+
+void PageQueue::clear()
+{
+    for (const auto& entry : m_pages)
+        QFile::remove(entry.file);
+    m_pages.clear();
+    m_lastRead.reset();
+}
+
+} // namespace platform::report

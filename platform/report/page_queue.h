@@ -1,0 +1,61 @@
+#pragma once
+// The finished pages of one report run, each kept as a page file in a private temporary folder
+// of the run, in page order: what the preview shows, the printer prints and the outputs convert.
+
+#include "platform/report/page.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTemporaryDir;
+
+namespace platform::report {
+
+class PageQueue {
+public:
+    // Makes the private folder inside `workFolder` (the process's work folder; the system's
+    // temporary folder when empty). isValid() says whether it could be made.
+    explicit PageQueue(const QString& workFolder = {});
+    ~PageQueue();
+    PageQueue(const PageQueue&) = delete;
+    PageQueue& operator=(const PageQueue&) = delete;
+
+    bool isValid() const;
+    QString folder() const;
+
+    // Writes the page's file and adds it at the end. Returns false, adding nothing, when the
+    // file could not be written; errorString() then says why.
+    bool append(const Page& page);
+    int size() const { return int(m_pages.size()); }
+    bool isEmpty() const { return m_pages.empty(); }
+
+    // The page at `index` (from 0) read back from its file; nullopt when the index is out of
+    // range or the file is gone or damaged.
+    std::optional<Page> page(int index) const;
+    QString pageFile(int index) const;
+    // The size of the page's file in bytes; 0 when it is not there.
+    qint64 pageFileSize(int index) const;
+    // The page's plain text, kept in memory so a search reads no file.
+    QString pageText(int index) const;
+
+    // Drops every page and removes its file.
+    void clear();
+
+    const QString& errorString() const { return m_error; }
+
+private:
+    struct Entry {
+        QString file;
+        QString text;
+    };
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::vector<Entry> m_pages;
+    int m_written = 0;
+    QString m_error;
+    mutable std::optional<std::pair<int, Page>> m_lastRead;
+};
+
+} // namespace platform::report

@@ -1,0 +1,351 @@
+// Printing and the file outputs of finished pages, all drawn by the one page painter (PDF,
+// printer) or written from the same display lists (HTML, text).
+
+#include "platform/report/report_outputs.h"
+
+#include "platform/report/page_painter.h"
+#include "platform/report/page_queue.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <map>
+#include <optional>
+
+namespace platform::report {
+
+namespace {
+
+constexpr int PdfResolution = 1200;
+
+OutputStatus failure(const QString& error)
+{
+    return OutputStatus{false, error};
+}
+
+QString writeError(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString unreadablePage(int index)
+{
+    return QStringLiteral("A página %1 do relatório não pôde ser lida.").arg(index + 1);
+}
+
+// Every distinct page of `order`, read before anything is written or sent.
+std::optional<std::map<int, Page>> readPages(const PageQueue& pages, const std::vector<int>& order,
+                                             QString& error)
+{
+    std::map<int, Page> read;
+    for (const int index : order) {
+        if (read.count(index))
+            continue;
+        auto page = pages.page(index);
+        if (!page) {
+            error = unreadablePage(index);
+            return std::nullopt;
+        }
+        read.emplace(index, std::move(*page));
+    }
+    return read;
+}
+
+QPageSize pageSizeOf(const Page& page)
+{
+    return QPageSize(QSizeF(page.width / 1000.0, page.height / 1000.0), QPageSize::Inch,
+                     QString(), QPageSize::ExactMatch);
+}
+
+OutputStatus commit(QSaveFile& file)
+{
+    if (!file.commit())
+        return failure(writeError(file.fileName(), file.errorString()));
+    return {};
+}
+
+QString cssColor(std::uint32_t rgb)
+{
+    return QStringLiteral("#%1").arg(rgb & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
+QString px(double mils)
+{
+    return QString::number(mils * 0.096, 'f', 2) + QStringLiteral("px");
+}
+
+} // namespace
+
+std::vector<int> allPages(const PageQueue& pages)
+{
+    std::vector<int> order(std::size_t(pages.size()));
+    for (int i = 0; i < pages.size(); ++i)
+        order[std::size_t(i)] = i;
+    return order;
+}
+
+std::vector<int> copyOrder(const std::vector<int>& pages, int copies, bool collate)
+{
+    copies = std::max(1, copies);
+    std::vector<int> order;
+    order.reserve(pages.size() * std::size_t(copies));
+    if (collate) {
+        for (int c = 0; c < copies; ++c)
+            order.insert(order.end(), pages.begin(), pages.end());
+    } else {
+        for (const int page : pages)
+            order.insert(order.end(), std::size_t(copies), page);
+    }
+    return order;
+}
+
+OutputStatus writePdf(const PageQueue& pages, const std::vector<int>& order, const QString& path,
+                      const PdfInfo& info)
+{
+    QString error;
+    const auto read = readPages(pages, order, error);
+    if (!read)
+        return failure(error);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(writeError(path, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(PdfResolution);
+        writer.setTitle(info.title);
+        writer.setCreator(info.creator);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        PagePainter pagePainter;
+        QPainter painter;
+        bool first = true;
+        for (const int index : order) {
+            const Page& page = read->at(index);
+            writer.setPageSize(pageSizeOf(page));
+            if (first) {
+                if (!painter.begin(&writer)) {
+                    file.cancelWriting();
+                    return failure(writeError(path, QStringLiteral("falha ao iniciar o PDF")));
+                }
+                first = false;
+            } else {
+                writer.newPage();
+            }
+            pagePainter.paint(painter, page, PdfResolution, PdfResolution);
+        }
+        if (first) {
+            // An empty order still gives a valid document of one blank page.
+            painter.begin(&writer);
+        }
+        painter.end();
+    }
+    return commit(file);
+}
+
+OutputStatus writeHtml(const PageQueue& pages, const std::vector<int>& order, const QString& path,
+                       const QString& title)
+{
+    QString error;
+    const auto read = readPages(pages, order, error);
+    if (!read)
+        return failure(error);
+
+    // Each picture file once, as a style class the pages refer to.
+    QHash<QString, QString> pictureClass;
+    QString pictureStyles;
+    for (const auto& [index, page] : *read) {
+        for (const auto& item : page.items) {
+            const auto* image = std::get_if<ImageItem>(&item);
+            if (!image || pictureClass.contains(image->file))
+                continue;
+            const QImage picture(image->file);
+            QString cls;
+            if (!picture.isNull()) {
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                picture.save(&buffer, "PNG");
+                cls = QStringLiteral("p%1").arg(pictureClass.size());
+                pictureStyles += QStringLiteral(".%1{background-image:url(data:image/png;base64,%2)}\n")
+                                     .arg(cls, QString::fromLatin1(png.toBase64()));
+            }
+            pictureClass.insert(image->file, cls);
+        }
+    }
+
+    QString html;
+    html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\">\n"
+                           "<title>%1</title>\n<style>\n"
+                           "body{background:#808080;margin:0;padding:8px}\n"
+                           ".nav{font:10pt Arial;margin:8px auto}\n.nav a{color:#fff;margin-right:12px}\n"
+                           ".page{position:relative;background:#fff;margin:0 auto 16px auto;overflow:hidden}\n"
+                           ".page svg{position:absolute;left:0;top:0}\n"
+                           ".t{position:absolute;white-space:pre;line-height:1.2}\n"
+                           ".i{position:absolute;background-size:100% 100%}\n")
+                .arg(title.toHtmlEscaped());
+    html += pictureStyles;
+    html += QStringLiteral("</style>\n</head>\n<body>\n");
+
+    const int count = int(order.size());
+    for (int n = 0; n < count; ++n) {
+        const Page& page = read->at(order[std::size_t(n)]);
+        const int shown = n + 1;
+        html += QStringLiteral("<div class=\"nav\" id=\"Página_%1\">").arg(shown);
+        const auto link = [&](int target, const QString& caption) {
+            html += QStringLiteral("<a href=\"#Página_%1\">%2</a>").arg(target).arg(caption);
+        };
+        link(1, QStringLiteral("Primeira"));
+        if (shown > 1)
+            link(shown - 1, QStringLiteral("Anterior"));
+        if (shown < count)
+            link(shown + 1, QStringLiteral("Próxima"));
+        link(count, QStringLiteral("Última"));
+        html += QStringLiteral("</div>\n<div class=\"page\" style=\"width:%1;height:%2\">\n")
+                    .arg(px(page.width), px(page.height));
+        html += QStringLiteral("<svg width=\"%1\" height=\"%2\" viewBox=\"0 0 %3 %4\">")
+                    .arg(px(page.width), px(page.height))
+                    .arg(page.width)
+                    .arg(page.height);
+        QString texts;
+        for (const auto& item : page.items) {
+            if (const auto* t = std::get_if<TextItem>(&item)) {
+                QString style = QStringLiteral("left:%1;top:%2;font-family:'%3';font-size:%4pt;color:%5")
+                                    .arg(px(t->rect.left()), px(t->rect.top()), t->font.family)
+                                    .arg(t->font.pointSize)
+                                    .arg(cssColor(t->font.color));
+                if (t->font.bold)
+                    style += QStringLiteral(";font-weight:bold");
+                if (t->font.italic)
+                    style += QStringLiteral(";font-style:italic");
+                if (t->font.underline)
+                    style += QStringLiteral(";text-decoration:underline");
+                if (t->rect.width() > 0) {
+                    style += QStringLiteral(";width:%1;overflow:hidden").arg(px(t->rect.width()));
+                    if (t->align == Align::Right)
+                        style += QStringLiteral(";text-align:right");
+                    else if (t->align == Align::Center)
+                        style += QStringLiteral(";text-align:center");
+                }
+                texts += QStringLiteral("<div class=\"t\" style=\"%1\">%2</div>\n")
+                             .arg(style, t->text.toHtmlEscaped());
+            } else if (const auto* l = std::get_if<LineItem>(&item)) {
+                html += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" "
+                                       "stroke-width=\"%6\"/>")
+                            .arg(l->line.x1())
+                            .arg(l->line.y1())
+                            .arg(l->line.x2())
+                            .arg(l->line.y2())
+                            .arg(cssColor(l->color))
+                            .arg(l->width);
+            } else if (const auto* b = std::get_if<BoxItem>(&item)) {
+                html += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" "
+                                       "stroke=\"%6\" stroke-width=\"%7\"/>")
+                            .arg(b->rect.x())
+                            .arg(b->rect.y())
+                            .arg(b->rect.width())
+                            .arg(b->rect.height())
+                            .arg(b->filled ? cssColor(b->fillColor) : QStringLiteral("none"))
+                            .arg(b->penWidth > 0 ? cssColor(b->penColor) : QStringLiteral("none"))
+                            .arg(b->penWidth);
+            } else if (const auto* bars = std::get_if<BarsItem>(&item)) {
+                for (const auto& r : bars->bars) {
+                    html += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" "
+                                           "fill=\"%5\" shape-rendering=\"crispEdges\"/>")
+                                .arg(r.x())
+                                .arg(r.y())
+                                .arg(r.width())
+                                .arg(r.height())
+                                .arg(cssColor(bars->color));
+                }
+            } else if (const auto* image = std::get_if<ImageItem>(&item)) {
+                const QString cls = pictureClass.value(image->file);
+                if (!cls.isEmpty()) {
+                    texts += QStringLiteral("<div class=\"i %1\" style=\"left:%2;top:%3;width:%4;"
+                                            "height:%5\"></div>\n")
+                                 .arg(cls, px(image->rect.left()), px(image->rect.top()),
+                                      px(image->rect.width()), px(image->rect.height()));
+                }
+            }
+        }
+        html += QStringLiteral("</svg>\n");
+        html += texts;
+        html += QStringLiteral("</div>\n");
+    }
+    html += QStringLiteral("</body>\n</html>\n");
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0) {
+        file.cancelWriting();
+        return failure(writeError(path, file.errorString()));
+    }
+    return commit(file);
+}
+
+OutputStatus writeText(const PageQueue& pages, const std::vector<int>& order, const QString& path)
+{
+    QString text;
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        const int index = order[n];
+        if (index < 0 || index >= pages.size())
+            return failure(unreadablePage(index));
+        if (n > 0)
+            text += u'\f';
+        text += pages.pageText(index);
+        text += u'\n';
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) {
+        file.cancelWriting();
+        return failure(writeError(path, file.errorString()));
+    }
+    return commit(file);
+}
+
+OutputStatus printPages(QPrinter& printer, const PageQueue& pages, const std::vector<int>& order,
+                        const QString& jobTitle)
+{
+    QString error;
+    const auto read = readPages(pages, order, error);
+    if (!read)
+        return failure(error);
+    if (order.empty())
+        return {};
+
+    printer.setFullPage(true);
+    printer.setCopyCount(1);
+    if (!jobTitle.isEmpty())
+        printer.setDocName(jobTitle);
+    PagePainter pagePainter;
+    QPainter painter;
+    bool first = true;
+    for (const int index : order) {
+        const Page& page = read->at(index);
+        printer.setPageSize(pageSizeOf(page));
+        if (first) {
+            if (!painter.begin(&printer))
+                return failure(QStringLiteral("Não foi possível iniciar a impressão em %1.")
+                                   .arg(printer.printerName()));
+            first = false;
+        } else if (!printer.newPage()) {
+            painter.end();
+            return failure(QStringLiteral("A impressão foi interrompida."));
+        }
+        const double dpi = printer.resolution();
+        pagePainter.paint(painter, page, dpi, dpi);
+    }
+    if (!painter.end())
+        return failure(QStringLiteral("A impressão não foi concluída."));
+    return {};
+}
+
+} // namespace platform::report

@@ -1,0 +1,53 @@
+#pragma once
+// What finished pages become: a printed job, a PDF, an HTML or a text file. Every file output
+// is written to a temporary file in the target's folder and renamed over the target only when
+// complete, so a failed write leaves no half file and no older file damaged.
+
+#include <QString>
+
+#include <vector>
+
+class QPrinter;
+
+namespace platform::report {
+
+class PageQueue;
+
+// The result of an output: success, or the Portuguese reason it failed.
+struct [[nodiscard]] OutputStatus {
+    bool ok = true;
+    QString error;
+    explicit operator bool() const { return ok; }
+};
+
+// Every page of the queue once, in order (indexes from 0).
+std::vector<int> allPages(const PageQueue& pages);
+
+// The order in which `pages` are sent for `copies` copies: collated, the whole set once per
+// copy (1 2 3 1 2 3); otherwise each page its copies in a row (1 1 2 2 3 3). Fewer than one
+// copy counts as one.
+std::vector<int> copyOrder(const std::vector<int>& pages, int copies, bool collate);
+
+// The document information a PDF carries.
+struct PdfInfo {
+    QString title = QStringLiteral("QX Report");
+    QString creator = QStringLiteral("vestrina");
+};
+
+// Writes the pages of `order` (indexes into `pages`, repeats allowed) to `path`.
+OutputStatus writePdf(const PageQueue& pages, const std::vector<int>& order, const QString& path,
+                      const PdfInfo& info = {});
+// One HTML file: each page a positioned block with its own anchor ("Página_1" ...) and the
+// links "Primeira", "Anterior", "Próxima" and "Última"; pictures are embedded in the file.
+OutputStatus writeHtml(const PageQueue& pages, const std::vector<int>& order, const QString& path,
+                       const QString& title = QStringLiteral("Mordane Report"));
+// The pages' plain text in UTF-8, pages separated by a form feed.
+OutputStatus writeText(const PageQueue& pages, const std::vector<int>& order,
+                       const QString& path);
+
+// Prints the pages of `order` as one job on `printer`, which makes one copy of each: the
+// copies are in the order already. Nothing is sent when a page cannot be read.
+OutputStatus printPages(QPrinter& printer, const PageQueue& pages, const std::vector<int>& order,
+                        const QString& jobTitle = {});
+
+} // namespace platform::report

@@ -1,0 +1,429 @@
+// The report engine: layout on pages, page breaks, headers, copies, barcodes and the outputs,
+// checked on the recording target, on PDF files read back with pdftotext and on images read
+// back with zbarimg.
+
+#include "platform/report/barcode.h"
+#include "platform/report/page_composer.h"
+#include "platform/report/page_painter.h"
+#include "platform/report/page_queue.h"
+#include "platform/report/recording_target.h"
+#include "platform/report/report_outputs.h"
+#include "tests/support/data_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace platform::report;
+
+namespace {
+
+// QFont needs a GUI application; tests run under the offscreen platform.
+QGuiApplication& guiApp()
+{
+    static int argc = 1;
+    static char name[] = "platform_report_test";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    return *app;
+}
+
+const platform::DayNumber Day{81414};                 // 23/11/2023
+const platform::ClockTime Time{14 * 360000 + 5 * 6000 + 1};  // 14:05
+
+// A list: a page header with a title and the page number, a detail line of a code and an
+// amount, a group footer with a total. The detail band is 200 high, so 45 fit in the body.
+ReportLayout listLayout()
+{
+    ReportLayout layout;
+    layout.title = QStringLiteral("Listagem de teste");
+    Band header{QStringLiteral("CABECALHO"), BandKind::PageHeader, 1500, {}};
+    FontSpec bold;
+    bold.bold = true;
+    bold.pointSize = 12;
+    header.elements.push_back(textElement(1563, 31, QStringLiteral("CONTROLE DE VESTRINAIA"), bold));
+    header.elements.push_back(textElement(6646, 31, QStringLiteral("Página:")));
+    ReportElement page;
+    page.kind = ElementKind::PageNumber;
+    page.x = 7292;
+    page.y = 31;
+    page.picture = QStringLiteral("n03");
+    header.elements.push_back(page);
+    ReportElement date;
+    date.kind = ElementKind::RunDate;
+    date.x = 6385;
+    date.y = 292;
+    date.picture = QStringLiteral("D06");
+    header.elements.push_back(date);
+    ReportElement time = date;
+    time.kind = ElementKind::RunTime;
+    time.x = 7177;
+    time.picture = QStringLiteral("t01");
+    header.elements.push_back(time);
+    header.elements.push_back(lineElement(21, 1219, 7700, 0));
+    layout.bands.push_back(header);
+
+    Band detail{QStringLiteral("DETALHE"), BandKind::Detail, 200, {}};
+    detail.elements.push_back(fieldElement(1000, 0, 2500, QStringLiteral("NOME")));
+    detail.elements.push_back(fieldElement(4000, 0, 1500, QStringLiteral("VALOR"),
+                                           QStringLiteral("@n-12.2"), {}, Align::Right));
+    layout.bands.push_back(detail);
+
+    Band footer{QStringLiteral("TOTAL"), BandKind::GroupFooter, 300, {}};
+    footer.elements.push_back(textElement(1000, 50, QStringLiteral("Total do grupo")));
+    footer.elements.push_back(fieldElement(4000, 50, 1500, QStringLiteral("TOTAL"),
+                                           QStringLiteral("@n-12.2"), {}, Align::Right));
+    layout.bands.push_back(footer);
+    return layout;
+}
+
+BandValues row(int n)
+{
+    BandValues v;
+    v.setText(QStringLiteral("NOME"), QStringLiteral("Linha %1").arg(n));
+    v.setNumber(QStringLiteral("VALOR"), n * 1050, 2);
+    return v;
+}
+
+QString toolPath(const char* tool)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(tool));
+}
+
+// pdftotext's output: `-layout` keeps columns; pages are separated by form feeds.
+QString pdfText(const QString& pdf, const QStringList& extra = {})
+{
+    QProcess p;
+    p.start(toolPath("pdftotext"), extra + QStringList{pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The words pdftotext -bbox finds, with their boxes in points from the top-left corner.
+struct Word {
+    QString text;
+    double xMin, yMin, xMax, yMax;
+    int page;
+};
+
+std::vector<Word> pdfWords(const QString& pdf)
+{
+    const QString html = pdfText(pdf, {QStringLiteral("-bbox")});
+    std::vector<Word> words;
+    int page = 0;
+    static const QRegularExpression wordRe(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (const QString& line : html.split(u'\n')) {
+        if (line.contains(QStringLiteral("<page ")))
+            ++page;
+        const auto m = wordRe.match(line);
+        if (m.hasMatch())
+            words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                             m.captured(3).toDouble(), m.captured(4).toDouble(), page});
+    }
+    return words;
+}
+
+class ReportEngine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guiApp();
+        ASSERT_TRUE(m_folder.isValid());
+    }
+
+    // Prints `rows` detail lines and a total, and closes the run.
+    void printList(PageComposer& composer, int rows)
+    {
+        std::int64_t total = 0;
+        for (int n = 1; n <= rows; ++n) {
+            ASSERT_TRUE(composer.printBand(QStringLiteral("DETALHE"), row(n)));
+            total += n * 1050;
+        }
+        ASSERT_TRUE(composer.printBand(QStringLiteral("TOTAL"),
+                                       BandValues().setNumber(QStringLiteral("TOTAL"), total, 2)));
+        composer.close();
+    }
+
+    test_support::DataFolder m_folder;
+};
+
+} // namespace
+
+TEST_F(ReportEngine, breaksPagesWhenTheBodyIsFullAndRepeatsTheHeader)
+{
+    PageQueue queue(m_folder.path());
+    PageComposer composer(listLayout(), queue, {Day, Time});
+    printList(composer, 100);
+    ASSERT_FALSE(composer.failed());
+    // 45 lines of 200 fill the 9000 of the body: 45, 45, then 10 and the total.
+    ASSERT_EQ(queue.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QString text = queue.pageText(i);
+        EXPECT_TRUE(text.contains(QStringLiteral("CONTROLE DE VESTRINAIA"))) << i;
+        EXPECT_TRUE(text.contains(QStringLiteral("Página: %1").arg(i + 1, 3, 10, QLatin1Char('0'))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("23/11/2023 14:05"))) << text.toStdString();
+    }
+    EXPECT_TRUE(queue.pageText(0).contains(QStringLiteral("Linha 45")));
+    EXPECT_FALSE(queue.pageText(0).contains(QStringLiteral("Linha 46")));
+    EXPECT_TRUE(queue.pageText(1).contains(QStringLiteral("Linha 46")));
+    EXPECT_TRUE(queue.pageText(2).contains(QStringLiteral("Total do grupo")));
+    EXPECT_TRUE(queue.pageText(2).contains(QStringLiteral("53.025,00")));
+
+    // A page end on an empty page makes no blank page; unknown bands and the automatic bands
+    // are refused.
+    composer.endPage();
+    EXPECT_EQ(queue.size(), 3);
+    EXPECT_FALSE(composer.printBand(QStringLiteral("NAO_EXISTE")));
+    EXPECT_FALSE(composer.printBand(QStringLiteral("CABECALHO")));
+}
+
+TEST_F(ReportEngine, lineUpsFieldsAsTextOnThePageGrid)
+{
+    PageQueue queue(m_folder.path());
+    ReportLayout layout = listLayout();
+    layout.band(u"DETALHE")->elements.push_back(boxElement(6000, 0, 1000, 180));
+    PageComposer composer(layout, queue, {Day, Time});
+    composer.printBand(QStringLiteral("DETALHE"), row(1));
+    composer.printBand(QStringLiteral("DETALHE"), row(1000));
+    composer.close();
+    const QStringList lines = queue.pageText(0).split(u'\n');
+    const auto lineWith = [&](const QString& needle) {
+        for (const auto& l : lines) {
+            if (l.contains(needle))
+                return l;
+        }
+        return QString();
+    };
+    // Right-aligned amounts end in the same column; the box has its corners.
+    const QString first = lineWith(QStringLiteral("Linha 1 "));
+    const QString second = lineWith(QStringLiteral("Linha 1000"));
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_EQ(first.indexOf(QStringLiteral("10,50")) + 5, second.indexOf(QStringLiteral("10.500,00")) + 9);
+    EXPECT_TRUE(first.contains(u'/') && first.contains(u'\\')) << first.toStdString();
+}
+
+TEST_F(ReportEngine, pdfHoldsFieldsWhereTheLayoutPutsThem)
+{
+    if (toolPath("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext not installed";
+    PageQueue queue(m_folder.path());
+    PageComposer composer(listLayout(), queue, {Day, Time});
+    printList(composer, 50);
+    const QString pdf = m_folder.file(QStringLiteral("lista.pdf"));
+    ASSERT_TRUE(writePdf(queue, allPages(queue), pdf));
+
+    const auto words = pdfWords(pdf);
+    const auto find = [&](const QString& text, int page) -> const Word* {
+        for (const auto& w : words) {
+            if (w.text == text && w.page == page)
+                return &w;
+        }
+        return nullptr;
+    };
+    // "Linha 1": band left 198 + field 1000 = 1.198 in = 86.3 pt; top of the body 2 in = 144 pt.
+    const Word* first = find(QStringLiteral("Linha"), 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->xMin, 86.3, 1.5);
+    EXPECT_GE(first->yMin, 143.5);
+    EXPECT_LE(first->yMin, 147.0);
+    // The amount is right-aligned at 198 + 4000 + 1500 = 5.698 in = 410.3 pt.
+    const Word* amount = find(QStringLiteral("10,50"), 1);
+    ASSERT_NE(amount, nullptr);
+    EXPECT_NEAR(amount->xMax, 410.3, 1.5);
+    // The page number on every page, at 198 + 7292 = 7.49 in = 539.3 pt from the left.
+    for (int page = 1; page <= 2; ++page) {
+        const Word* number = find(QStringLiteral("%1").arg(page, 3, 10, QLatin1Char('0')), page);
+        ASSERT_NE(number, nullptr) << page;
+        EXPECT_NEAR(number->xMin, 539.3, 1.5);
+        EXPECT_NE(find(QStringLiteral("VESTRINAIA"), page), nullptr) << page;
+    }
+    // Letter pages: 8.5 x 11 in.
+    const QString info = [&] {
+        QProcess p;
+        p.start(toolPath("pdfinfo"), {pdf});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }();
+    if (!info.isEmpty()) {
+        EXPECT_TRUE(info.contains(QStringLiteral("612 x 792 pts"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("QX Report"))) << info.toStdString();
+    }
+}
+
+TEST_F(ReportEngine, copiesRepeatThePagesCollatedOrNot)
+{
+    struct Case {
+        std::vector<int> pages;
+        int copies;
+        bool collate;
+        std::vector<int> order;
+    };
+    const Case cases[] = {{{0, 1, 2}, 2, true, {0, 1, 2, 0, 1, 2}},
+                          {{0, 1, 2}, 2, false, {0, 0, 1, 1, 2, 2}},
+                          {{0, 2}, 3, true, {0, 2, 0, 2, 0, 2}},
+                          {{0, 1}, 0, true, {0, 1}},
+                          {{}, 3, true, {}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(copyOrder(c.pages, c.copies, c.collate), c.order);
+
+    if (toolPath("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext not installed";
+    PageQueue queue(m_folder.path());
+    PageComposer composer(listLayout(), queue, {Day, Time});
+    printList(composer, 50);
+    ASSERT_EQ(queue.size(), 2);
+    const QString pdf = m_folder.file(QStringLiteral("copias.pdf"));
+    ASSERT_TRUE(writePdf(queue, copyOrder(allPages(queue), 2, true), pdf));
+    const QStringList pages = pdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 4);
+    const char* expected[] = {"001", "002", "001", "002"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(pages[i].contains(QString::fromLatin1(expected[i]))) << i;
+}
+
+TEST_F(ReportEngine, barcodeDecodesBackFromAnImage)
+{
+    if (toolPath("zbarimg").isEmpty())
+        GTEST_SKIP() << "zbarimg not installed";
+    ReportLayout layout;
+    Band band{QStringLiteral("ETIQUETA"), BandKind::Detail, 1000, {}};
+    band.elements.push_back(barcodeElement(500, 100, 2500, 600, QStringLiteral("CODIGO")));
+    layout.bands.push_back(band);
+    layout.pageWidth = 4000;
+    layout.pageHeight = 3000;
+    layout.bodyTop = 100;
+    layout.bodyBottom = 3000;
+    PageQueue queue(m_folder.path());
+    PageComposer composer(layout, queue, {});
+    composer.printBand(QStringLiteral("ETIQUETA"),
+                       BandValues().setText(QStringLiteral("CODIGO"), QStringLiteral("0000001234")));
+    composer.close();
+    const auto page = queue.page(0);
+    ASSERT_TRUE(page);
+    // Vector bars, not a picture.
+    ASSERT_EQ(page->items.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<BarsItem>(page->items[0]));
+
+    PagePainter painter;
+    const QString png = m_folder.file(QStringLiteral("codigo.png"));
+    ASSERT_TRUE(painter.image(*page, 300).save(png));
+    QProcess zbar;
+    zbar.start(toolPath("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png});
+    ASSERT_TRUE(zbar.waitForFinished(30000));
+    EXPECT_EQ(QString::fromLatin1(zbar.readAllStandardOutput()).trimmed(),
+              QStringLiteral("0000001234"));
+
+    // Text that is not digits makes no bars.
+    EXPECT_FALSE(interleaved2of5Bars(QStringLiteral("12A4"), QRectF(0, 0, 100, 100)));
+    EXPECT_FALSE(interleaved2of5Bars(QString(), QRectF(0, 0, 100, 100)));
+}
+
+TEST_F(ReportEngine, recordingTargetLogsBandsWithTheirShownValues)
+{
+    RecordingTarget target(listLayout());
+    EXPECT_TRUE(target.printBand(QStringLiteral("detalhe"), row(3)));
+    EXPECT_FALSE(target.printBand(QStringLiteral("NAO_EXISTE")));
+    target.endPage();
+    target.endPage();
+    EXPECT_TRUE(target.printBand(QStringLiteral("TOTAL"),
+                                 BandValues().setNumber(QStringLiteral("TOTAL"), 123456789, 2)));
+    EXPECT_EQ(target.log(), (QStringList{QStringLiteral("DETALHE: NOME=Linha 3; VALOR=31,50"),
+                                         QStringLiteral("--- page"),
+                                         QStringLiteral("TOTAL: TOTAL=1.234.567,89")}));
+    EXPECT_EQ(target.finishedPages(), 1);
+    EXPECT_EQ(target.bands().back().page, 2);
+}
+
+TEST_F(ReportEngine, pageFilesLiveInAPrivateFolderAndGoWithTheQueue)
+{
+    QString folder;
+    QString file;
+    {
+        PageQueue queue(m_folder.path());
+        ASSERT_TRUE(queue.isValid());
+        folder = queue.folder();
+        EXPECT_TRUE(folder.startsWith(m_folder.path()));
+        PageComposer composer(listLayout(), queue, {Day, Time});
+        printList(composer, 3);
+        ASSERT_EQ(queue.size(), 1);
+        file = queue.pageFile(0);
+        EXPECT_GT(queue.pageFileSize(0), 0);
+        const auto page = queue.page(0);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->text, queue.pageText(0));
+        EXPECT_EQ(Page::fromBytes(page->toBytes())->toBytes(), page->toBytes());
+        EXPECT_FALSE(Page::fromBytes(QByteArray("not a page")));
+
+        queue.clear();
+        EXPECT_TRUE(queue.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_FALSE(queue.page(0));
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(ReportEngine, fileOutputsReplaceTheTargetOnlyWhenComplete)
+{
+    PageQueue queue(m_folder.path());
+    ReportLayout layout = listLayout();
+    PageComposer composer(layout, queue, {Day, Time});
+    composer.printBand(QStringLiteral("DETALHE"),
+                       BandValues().setText(QStringLiteral("NOME"), QStringLiteral("<b>Camisa & Cia</b>")));
+    composer.close();
+
+    const QString html = m_folder.file(QStringLiteral("lista.html"));
+    ASSERT_TRUE(writeHtml(queue, allPages(queue), html));
+    QFile h(html);
+    ASSERT_TRUE(h.open(QIODevice::ReadOnly));
+    const QString htmlText = QString::fromUtf8(h.readAll());
+    EXPECT_TRUE(htmlText.contains(QStringLiteral("&lt;b&gt;Camisa &amp; Cia&lt;/b&gt;")));
+    EXPECT_FALSE(htmlText.contains(QStringLiteral("<b>Camisa")));
+    EXPECT_TRUE(htmlText.contains(QStringLiteral("id=\"Página_1\"")));
+
+    const QString text = m_folder.file(QStringLiteral("lista.txt"));
+    ASSERT_TRUE(writeText(queue, {0, 0}, text));
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(t.readAll());
+    EXPECT_EQ(written.count(u'\f'), 1);
+    EXPECT_EQ(written.count(QStringLiteral("Camisa & Cia")), 2);
+
+    // A folder that does not exist: a clear reason and no file; an unreadable page: the
+    // existing file stays as it was.
+    const QString missing = m_folder.file(QStringLiteral("nao_existe/lista.pdf"));
+    const auto status = writePdf(queue, allPages(queue), missing);
+    EXPECT_FALSE(status);
+    EXPECT_TRUE(status.error.startsWith(QStringLiteral("Não foi possível gravar o arquivo")));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    const auto before = QFileInfo(text).size();
+    EXPECT_FALSE(writeText(queue, {0, 5}, text));
+    EXPECT_FALSE(writePdf(queue, {7}, m_folder.file(QStringLiteral("x.pdf"))));
+    EXPECT_EQ(QFileInfo(text).size(), before);
+    EXPECT_FALSE(QFileInfo::exists(m_folder.file(QStringLiteral("x.pdf"))));
+    // Nothing but the outputs is left in the folder: no temporary files.
+    const QStringList left = QDir(m_folder.path()).entryList(QDir::Files);
+    EXPECT_EQ(left, (QStringList{QStringLiteral("lista.html"), QStringLiteral("lista.txt")}));
+}
+
+TEST_F(ReportEngine, searchRectanglesCoverTheTextsThatHoldTheNeedle)
+{
+    PageQueue queue(m_folder.path());
+    PageComposer composer(listLayout(), queue, {Day, Time});
+    printList(composer, 12);
+    const auto page = queue.page(0);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->textRects(u"linha 1").size(), 4u);   // 1, 10, 11, 12
+    EXPECT_EQ(page->textRects(u"LINHA 12").size(), 1u);
+    EXPECT_TRUE(page->textRects(u"  ").empty());
+    EXPECT_TRUE(page->textRects(u"roupa").empty());
+}
