@@ -136,9 +136,9 @@ struct AppState {
     std::shared_ptr<platform::tables::HookRegistry> tableHooks =
         std::make_shared<platform::tables::HookRegistry>();
     platform::tables::OwnerPasswords ownerPasswords = platform::tables::OwnerPasswords::defaults();
-    startup::DataPathManager* dataPaths = nullptr;  // the data-folder manager, owned by ProgramEntry
+    startup::DataPathManager* dataPaths = nullptr;  // data-folder manager, owned by ProgramEntry
     std::function<void(const QString& text)> stop;  // a stop request: returns when the user goes on
-    startup::ThreadHooks threadHooks;               // run by each procedure context at start and end
+    startup::ThreadHooks threadHooks;               // run by procedure contexts at start and end
     ShellServices services;                         // access, appearance, procedures by name
     std::vector<ProcedureContext*> liveContexts;    // contexts alive, for the table hooks (audit)
     bool screenFontRead = false;                    // the font keys were read by a Main of this run

@@ -1,18 +1,19 @@
 #pragma once
 // What every procedure context does when it starts and when it ends: its own table mirrors.
 
+#include "startup/table_mirrors.h"
+
 #include <functional>
 
 namespace startup {
 
 class DataContext;
-struct TableMirrors;
 
 // The table mirrors of one context, created when the context starts and disposed when it ends.
-// An empty hook does nothing.
+// Tests may put other hooks in; an empty hook does nothing.
 struct ThreadHooks {
-    std::function<void(TableMirrors&, DataContext&)> createTableMirrors;  // CreateTableMirrors
-    std::function<void(TableMirrors&)> disposeTableMirrors;               // DisposeTableMirrors
+    std::function<void(TableMirrors&, DataContext&)> createTableMirrors = &CreateTableMirrors;
+    std::function<void(TableMirrors&)> disposeTableMirrors = &DisposeTableMirrors;
 };
 
 // Called by a procedure context once its tables and record buffers are set up, with the
