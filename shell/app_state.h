@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -107,6 +108,13 @@ struct HelpTips {
     bool variableWidth = true;
 };
 
+// The text search of the record forms' navigation bar, as its options window leaves it.
+struct TextSearchOptions {
+    QString text;             // glo:VCFSearchString, at most 60 characters
+    bool ignoreCase = false;  // glo:VCFIgnoreCase
+    int mode = 0;             // glo:VCFSearchMode: 2 searches the text fields
+};
+
 struct AppState {
     Folders folders;
     VersionInfo version;
@@ -144,6 +152,9 @@ struct AppState {
     bool screenFontRead = false;                    // the font keys were read by a Main of this run
     NeatMessageHook* neatMessage = nullptr;         // the message window: format codes, lists
     NeatMessageOptions messageOptions;              // set just before a message, reset after it
+    // The record each record form last completed, by procedure (LastSavedSettings included).
+    std::map<QString, platform::tables::Record> formHistory;
+    TextSearchOptions textSearch;                   // the navigation bar's text search
 
     // "048.0030.01" for version 48.30.1.
     QString versionText() const
