@@ -6,6 +6,7 @@
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
 #include "shell/menu_rights.h"
+#include "shell/ui/frame_services.h"
 #include "shell/ui/procedure_window.h"
 #include "tests/shell/frame_fixture.h"
 
@@ -138,6 +139,7 @@ private slots:
     void entryNotBuiltShowsStockMessage6();
     void enterMovesToNextFieldWhenSet();
     void closingWritesFilesAndReportsMissingBackupProgram();
+    void programServicesFillOnlyWhatIsMissing();
 };
 
 void MainFrameTest::frameOpensWithLoggedOperatorAndShowsMenu()
@@ -476,6 +478,33 @@ void MainFrameTest::closingWritesFilesAndReportsMissingBackupProgram()
     QCOMPARE(value("vestrina.INI", "Preserved", "GLO:DefaultPath"), QStringLiteral("/dados/loja"));
     QCOMPARE(value("vestrina.INI", "Preserved", "GLO:SetDefaultPath"), QStringLiteral("1"));
     QVERIFY(!value("vestrina.INI", "Main", "Maximize").isEmpty());
+}
+
+void MainFrameTest::programServicesFillOnlyWhatIsMissing()
+{
+    Shop shop;
+    int reminders = 0;
+    shop.app.services.backupReminder = [&](QWidget*) {
+        ++reminders;
+        return false;
+    };
+    installFrameServices(shop.app);
+    const auto& s = shop.app.services;
+    QVERIFY(s.appearance && s.frameBackground && s.defineRights
+            && s.security && s.restoreScreenResolution && s.layoutUpgrade
+            && s.upgradeTableLayouts);
+    QVERIFY(!s.quickHelp);   // nobody provides it yet
+    QCOMPARE(s.login(nullptr), LoginOutcome::LoggedIn);
+    QCOMPARE(shop.logins, 1);   // the test's own login stayed
+    s.accessRestricted(nullptr);
+    QCOMPARE(shop.restricted, 1);
+
+    // The frame opens with the program's appearance and background, and its conversion finds
+    // nothing to convert in an empty folder.
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    QVERIFY(frame.close());
+    QCOMPARE(reminders, 1);
 }
 
 QTEST_MAIN(MainFrameTest)
