@@ -38,7 +38,7 @@ using detail::quoted;
 
 namespace {
 
-constexpr int kFirstBatch = 16;
+constexpr int kFirstBatch = 32;
 constexpr int kMaxBatch = 256;
 
 std::string indexName(const KeyDef& k)
@@ -1450,6 +1450,20 @@ void TableSet::releaseConnection(const QString& path)
         if (m_txn && m_txn->schemas.count(path))
             return; // the transaction still needs the file; dropped at its end
         m_connections.erase(it);
+        dropTransactionConnections(path);
+    }
+}
+
+// A cached transaction connection is valid while its files stay open here (an open instance's
+// lock keeps anyone from replacing them); once a file is let go, it may be replaced.
+void TableSet::dropTransactionConnections(const QString& path)
+{
+    const QString member = path + QLatin1Char('\n');
+    for (auto it = m_txnConnections.begin(); it != m_txnConnections.end();) {
+        const bool active = m_txn && m_txn->conn == it->second.get();
+        it = !active && (it->first.startsWith(member) || it->first.contains(QLatin1Char('\n') + member))
+            ? m_txnConnections.erase(it)
+            : std::next(it);
     }
 }
 
@@ -1533,6 +1547,19 @@ Status TableSet::begin(const std::vector<TableInstance*>& tables, int waitMs)
     return Status::ok();
 }
 
+void TableSet::sweepUnusedConnections()
+{
+    for (auto it = m_connections.begin(); it != m_connections.end();) {
+        if (it->second.users > 0) {
+            ++it;
+            continue;
+        }
+        const QString path = it->first;
+        it = m_connections.erase(it);
+        dropTransactionConnections(path);
+    }
+}
+
 Status TableSet::commit()
 {
     if (!m_txn)
@@ -1544,8 +1571,7 @@ Status TableSet::commit()
     for (auto& [decl, inst] : m_instances)
         inst->m_txnMemo.reset();
     m_txn.reset();
-    for (auto it = m_connections.begin(); it != m_connections.end();)
-        it = it->second.users <= 0 ? m_connections.erase(it) : std::next(it);
+    sweepUnusedConnections();
     return Status::ok();
 }
 
@@ -1560,8 +1586,7 @@ void TableSet::rollback()
         if (inst->isOpen() && m_txn->schemas.count(inst->m_path))
             inst->onRollback();
     m_txn.reset();
-    for (auto it = m_connections.begin(); it != m_connections.end();)
-        it = it->second.users <= 0 ? m_connections.erase(it) : std::next(it);
+    sweepUnusedConnections();
 }
 
 } // namespace platform::tables

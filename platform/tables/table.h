@@ -296,6 +296,8 @@ private:
 
     detail::Connection* acquireConnection(const QString& path, bool memory, Status& status);
     void releaseConnection(const QString& path);
+    void dropTransactionConnections(const QString& path);
+    void sweepUnusedConnections();
     detail::Connection* route(const QString& path, std::string& schema) const;
     std::uint64_t generation(const QString& path) const;
     void bump(const QString& path) { ++m_generations[path]; }

@@ -393,14 +393,34 @@ TEST_F(Folder, rowDeletedByAnotherContextBetweenBatchesIsNotShown)
     auto& o = other.table(fabricTable());
     ASSERT_TRUE(o.open());
     (void)t.setKey(QStringLiteral("CHAVE_01"));
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 32; ++i)
         ASSERT_TRUE(t.next());
-    // The first batch is used up; the rows after it come from a fresh read.
-    o.rec.codigo = 17;
+    // The first batch (a browse page) is used up; the rows after it come from a fresh read.
+    o.rec.codigo = 33;
     ASSERT_TRUE(o.get(QStringLiteral("CHAVE_01")));
     ASSERT_TRUE(o.remove());
     ASSERT_TRUE(t.next());
-    EXPECT_EQ(t.rec.codigo, 18);
+    EXPECT_EQ(t.rec.codigo, 34);
+}
+
+TEST_F(Folder, transactionAfterTheFileWasReplacedWritesTheNewFile)
+{
+    auto& t = created(fabricTable());
+    {
+        Transaction tx(set, {&t}, 2000);
+        ASSERT_TRUE(tx.status());
+        addFabric(t, 1, QStringLiteral("seda"));
+        ASSERT_TRUE(tx.commit());
+    }
+    t.close();
+    ASSERT_TRUE(t.create()); // a new, empty file in the same place
+    ASSERT_TRUE(t.open());
+    Transaction tx(set, {&t}, 2000);
+    ASSERT_TRUE(tx.status());
+    t.rec = Fabric{2, QStringLiteral("lã")};
+    EXPECT_TRUE(t.add());
+    ASSERT_TRUE(tx.commit());
+    EXPECT_EQ(t.records(), 1);
 }
 
 TEST_F(Folder, memoryTablesKeepTheirContentPerContext)
