@@ -1,0 +1,775 @@
+// The paged list of a browse: reading, reloading, locating, scrolling and the scroll thumb.
+//
+// A page is always a window onto the view: it is rebuilt from the view after every change of
+// sort, locate, form call, gain of focus and resize, and nothing of it survives the window
+// but the record left in the buffer. Each fill re-seeks from the position of the page's edge
+// row (its key values and record position), so a row that another context deleted meanwhile
+// is simply not met again, and no read stays open between two calls.
+#include "shell/frames/browse_list.h"
+
+#include "startup/data_context.h"
+#include "startup/step_values.h"
+#include "startup/stock_messages.h"
+
+#include "platform/decimal/decimal.h"
+
+#include <algorithm>
+
+namespace shell::frames {
+
+namespace tables = platform::tables;
+using tables::Code;
+using tables::Status;
+using tables::Value;
+
+namespace {
+
+bool isText(const tables::FieldDef& f)
+{
+    return f.isText();
+}
+
+// The leading digits of a typed text as the field's raw number (scaled by its places).
+std::int64_t numberFromText(const QString& text, const tables::FieldDef& field)
+{
+    std::int64_t n = 0;
+    for (const QChar c : text) {
+        if (!c.isDigit())
+            break;
+        if (n > (std::int64_t{1} << 58))
+            break;
+        n = n * 10 + c.digitValue();
+    }
+    if (field.type == tables::FieldType::Decimal && field.places > 0)
+        n *= platform::pow10(field.places);
+    return n;
+}
+
+QString valueText(const Value& v)
+{
+    if (const auto* s = std::get_if<QString>(&v))
+        return *s;
+    if (const auto* n = std::get_if<std::int64_t>(&v))
+        return QString::number(*n);
+    return {};
+}
+
+bool isBlank(const Value& v)
+{
+    if (const auto* s = std::get_if<QString>(&v))
+        return s->trimmed().isEmpty();
+    if (const auto* n = std::get_if<std::int64_t>(&v))
+        return *n == 0;
+    return true;
+}
+
+} // namespace
+
+QString upperKeyText(const Value& value)
+{
+    return valueText(value).toUpper();
+}
+
+BrowseList::BrowseList(startup::DataContext& data, tables::TableInstance& table,
+                       BrowseListSettings settings)
+    : m_data(data), m_table(table), m_settings(std::move(settings))
+{
+    m_savedRanges.resize(m_settings.sorts.size());
+}
+
+BrowseList::~BrowseList() = default;
+
+void BrowseList::setRowsShown(int rows)
+{
+    m_rowsShown = std::max(rows, 1);
+    while (static_cast<int>(m_rows.size()) > m_rowsShown)
+        m_rows.pop_back();
+    m_selected = std::clamp(m_selected, 0, std::max(static_cast<int>(m_rows.size()) - 1, 0));
+}
+
+bool BrowseList::scrollBarVisible() const
+{
+    return static_cast<int>(m_rows.size()) >= m_rowsShown;
+}
+
+const SortOrder* BrowseList::currentSort() const
+{
+    if (m_sort < 1 || m_sort > static_cast<int>(m_settings.sorts.size()))
+        return nullptr;
+    return &m_settings.sorts[static_cast<std::size_t>(m_sort - 1)];
+}
+
+const Value& BrowseList::value(int row, const QString& field) const
+{
+    const int f = m_table.decl().fieldIndex(field);
+    return m_rows.at(static_cast<std::size_t>(row)).record.at(static_cast<std::size_t>(f));
+}
+
+std::vector<int> BrowseList::orderFields() const
+{
+    std::vector<int> fields;
+    const SortOrder* sort = currentSort();
+    if (!sort)
+        return fields;
+    const tables::TableDecl& d = m_table.decl();
+    if (!sort->key.isEmpty()) {
+        const int k = d.keyIndex(sort->key);
+        if (k >= 0)
+            for (const auto& c : d.keys[static_cast<std::size_t>(k)].components)
+                fields.push_back(d.fieldIndex(c));
+    } else {
+        for (const auto& c : sort->order)
+            fields.push_back(d.fieldIndex(c.field));
+    }
+    return fields;
+}
+
+int BrowseList::locatorField() const
+{
+    const SortOrder* sort = currentSort();
+    if (!sort)
+        return -1;
+    const auto fields = orderFields();
+    const auto at = static_cast<std::size_t>(sort->rangeComponents);
+    return at < fields.size() ? fields[at] : -1;
+}
+
+std::vector<Value> BrowseList::rangeValues() const
+{
+    const SortOrder* sort = currentSort();
+    if (!sort || sort->rangeComponents <= 0 || !sort->range)
+        return {};
+    auto values = sort->range();
+    values.resize(static_cast<std::size_t>(sort->rangeComponents), Value(std::int64_t{0}));
+    return values;
+}
+
+tables::Position BrowseList::positionOf(const tables::Record& record,
+                                        std::int64_t recordNumber) const
+{
+    tables::Position p;
+    p.record = recordNumber;
+    for (int f : orderFields())
+        p.keyValues.push_back(record.at(static_cast<std::size_t>(f)));
+    return p;
+}
+
+// ---- The view ---------------------------------------------------------------------------------
+
+bool BrowseList::ResetView()
+{
+    m_view.reset();
+    const SortOrder* sort = currentSort();
+    if (!sort)
+        return false;
+    auto conditions = sort->filter;
+    const auto fields = orderFields();
+    const auto range = rangeValues();
+    for (std::size_t i = 0; i < range.size() && i < fields.size(); ++i)
+        conditions.push_back({m_table.decl().fields[static_cast<std::size_t>(fields[i])].name,
+                              tables::CompareOp::Equal, range[i]});
+    const auto make = [&](std::vector<tables::Condition> c) {
+        return sort->key.isEmpty()
+            ? std::make_unique<tables::View>(m_table, sort->order, std::move(c), sort->accepts)
+            : std::make_unique<tables::View>(m_table, sort->key, std::move(c), sort->accepts);
+    };
+    m_view = make(conditions);
+    if (!m_view->status()) {
+        // The filter and the range are dropped; the order alone is read.
+        startup::SaveFileError(m_data, m_view->status());
+        startup::ShowStockMessageOnly(m_data, 36);
+        m_view = make({});
+    }
+    m_view->set();
+    return true;
+}
+
+void BrowseList::resetAt(const tables::Position& position)
+{
+    if (!m_view && !ResetView())
+        return;
+    if (!m_view->resetTo(position))
+        m_view->set();
+}
+
+void BrowseList::closeView()
+{
+    m_view.reset();
+}
+
+bool BrowseList::readOne(Direction direction, Status& status)
+{
+    if (!m_view && !ResetView()) {
+        status = Status::error(Code::RecordNotAvailable);
+        return false;
+    }
+    status = direction == Direction::Forward ? m_view->next() : m_view->previous();
+    return static_cast<bool>(status);
+}
+
+void BrowseList::failRead(const Status& status)
+{
+    startup::SaveFileError(m_data, status);
+    startup::ShowStockMessageFor(m_data, 35, m_table.decl().label);
+    m_closeRequested = true;
+}
+
+// Reads up to `count` rows in the direction, from the page's edge row (skipping that row when
+// it is read again) or, with an empty page, from where the view stands. A full page drops a
+// row at the far end for every row it takes. Returns the rows not read (the view ended).
+int BrowseList::FillRows(int count, Direction direction)
+{
+    if (!m_view && !ResetView())
+        return count;
+    bool skip = false;
+    std::int64_t anchor = 0;
+    if (!m_rows.empty()) {
+        const PageRow& edge = direction == Direction::Forward ? m_rows.back() : m_rows.front();
+        resetAt(edge.position);
+        skip = true;
+        anchor = edge.position.record;
+    }
+    int left = count;
+    Status status;
+    while (left > 0) {
+        if (!readOne(direction, status)) {
+            if (!status.is(Code::RecordNotAvailable))
+                failRead(status);
+            break;
+        }
+        if (skip) {
+            skip = false;
+            if (m_table.currentRecord() == anchor)
+                continue;
+        }
+        PageRow row;
+        row.record = m_table.buffer();
+        row.position = positionOf(row.record, m_table.currentRecord());
+        if (static_cast<int>(m_rows.size()) >= m_rowsShown) {
+            if (direction == Direction::Forward)
+                m_rows.erase(m_rows.begin());
+            else
+                m_rows.pop_back();
+        }
+        if (direction == Direction::Forward)
+            m_rows.push_back(std::move(row));
+        else
+            m_rows.insert(m_rows.begin(), std::move(row));
+        --left;
+    }
+    paintRows();
+    return left;
+}
+
+// The stripes belong to the places in the window, not to the records.
+void BrowseList::paintRows()
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        RowColors c;
+        if (m_settings.painting == RowPainting::Every || i % 2 == 0)
+            c.background = m_settings.paintColor;
+        m_rows[i].colors = c;
+    }
+}
+
+void BrowseList::copySelectedToBuffer()
+{
+    if (m_rows.empty()) {
+        m_table.clear();
+        return;
+    }
+    m_selected = std::clamp(m_selected, 0, static_cast<int>(m_rows.size()) - 1);
+    m_table.setBuffer(m_rows[static_cast<std::size_t>(m_selected)].record);
+}
+
+// ---- Pages and locating -----------------------------------------------------------------------
+
+void BrowseList::ReadPage(PageAnchor anchor)
+{
+    std::optional<tables::Position> remembered;
+    switch (anchor) {
+    case PageAnchor::AtView:
+        remembered = positionOf(m_table.buffer(), m_table.currentRecord());
+        resetAt(*remembered);
+        break;
+    case PageAnchor::Around:
+        if (!m_rows.empty()) {
+            const int at = std::clamp(m_selected, 0, static_cast<int>(m_rows.size()) - 1);
+            remembered = m_rows[static_cast<std::size_t>(at)].position;
+            resetAt(m_rows.front().position);
+        } else {
+            ResetView();
+        }
+        break;
+    case PageAnchor::Top:
+    case PageAnchor::Bottom:
+        ResetView();
+        break;
+    }
+    m_rows.clear();
+    const int left =
+        FillRows(m_rowsShown, anchor == PageAnchor::Bottom ? Direction::Backward : Direction::Forward);
+    if (m_closeRequested)
+        return;
+    if (remembered && left > 0) {
+        // The view ended before the page was full: earlier rows complete it (the last page
+        // when nothing at or after the remembered row is left).
+        if (m_rows.empty())
+            ResetView();
+        FillRows(left, Direction::Backward);
+    }
+    if (m_rows.empty()) {
+        m_selected = 0;
+    } else if (remembered) {
+        const auto it = std::find_if(m_rows.begin(), m_rows.end(), [&](const PageRow& r) {
+            return r.position.record == remembered->record;
+        });
+        m_selected = static_cast<int>(it == m_rows.end() ? m_rows.size() - 1 : it - m_rows.begin());
+    } else {
+        m_selected = anchor == PageAnchor::Bottom ? static_cast<int>(m_rows.size()) - 1 : 0;
+    }
+    if (static_cast<int>(m_rows.size()) < m_rowsShown || anchor == PageAnchor::Top)
+        m_thumb = 0;
+    else if (anchor == PageAnchor::Bottom)
+        m_thumb = 100;
+    else
+        m_thumb = 50;
+    copySelectedToBuffer();
+    placeStepThumb();
+}
+
+void BrowseList::LocateInList(LocateBy by)
+{
+    const SortOrder* sort = currentSort();
+    if (!sort)
+        return;
+    closeView();
+    ResetView();
+    primeRange();
+    if (by == LocateBy::KeyValue) {
+        if (!orderFields().empty())
+            (void)m_view->setFrom(locateValues());
+    } else {
+        resetAt(positionOf(m_table.buffer(), m_table.currentRecord()));
+    }
+    pageFromView();
+}
+
+void BrowseList::primeRange()
+{
+    const auto fields = orderFields();
+    const auto range = rangeValues();
+    for (std::size_t i = 0; i < range.size() && i < fields.size(); ++i)
+        m_table.setField(m_table.decl().fields[static_cast<std::size_t>(fields[i])].name, range[i]);
+}
+
+// The key values a locate by value starts from: the range, then the sort's locator field; a
+// sort without a locator uses every component the caller primed.
+std::vector<Value> BrowseList::locateValues() const
+{
+    const SortOrder* sort = currentSort();
+    const auto fields = orderFields();
+    std::size_t n = fields.size();
+    if (sort && sort->locator != LocatorKind::None)
+        n = std::min(n, static_cast<std::size_t>(sort->rangeComponents) + 1);
+    const tables::Record& b = m_table.buffer();
+    std::vector<Value> values;
+    for (std::size_t i = 0; i < n; ++i)
+        values.push_back(b.at(static_cast<std::size_t>(fields[i])));
+    return values;
+}
+
+// The page that begins at the first row the view gives from where it stands: that row and the
+// rows after it, or the last page when no row is left.
+void BrowseList::pageFromView()
+{
+    m_rows.clear();
+    Status status;
+    if (readOne(Direction::Forward, status))
+        ReadPage(PageAnchor::AtView);
+    else if (status.is(Code::RecordNotAvailable))
+        ReadPage(PageAnchor::Bottom);
+    else
+        failRead(status);
+}
+
+void BrowseList::RemoveSelectedRow()
+{
+    if (m_rows.empty())
+        return;
+    m_selected = std::clamp(m_selected, 0, static_cast<int>(m_rows.size()) - 1);
+    m_rows.erase(m_rows.begin() + m_selected);
+    paintRows();
+}
+
+bool BrowseList::SyncSelectedRecord()
+{
+    if (m_rows.empty())
+        return false;
+    m_selected = std::clamp(m_selected, 0, static_cast<int>(m_rows.size()) - 1);
+    PageRow& row = m_rows[static_cast<std::size_t>(m_selected)];
+    m_table.watch();
+    if (!m_table.getPosition(row.position.record)) {
+        m_table.setBuffer(row.record);
+        return false;
+    }
+    row.record = m_table.buffer();
+    return true;
+}
+
+// ---- Refresh ----------------------------------------------------------------------------------
+
+void BrowseList::RefreshList(int sortNumber, bool forceReload)
+{
+    if (m_settings.sorts.empty())
+        return;
+    if (sortNumber < 1 || sortNumber > static_cast<int>(m_settings.sorts.size()))
+        sortNumber = 1;   // no tab matches: the default order
+    const bool first = m_sort == 0;
+    const bool sortChanged = sortNumber != m_sort;
+    if (!first && !m_rows.empty())
+        SyncSelectedRecord();
+    // The highlighted record as just read again: a new sort finds it at its place.
+    std::optional<PageRow> highlighted;
+    if (!m_rows.empty())
+        highlighted = m_rows[static_cast<std::size_t>(m_selected)];
+
+    m_sort = sortNumber;
+    const SortOrder& sort = m_settings.sorts[static_cast<std::size_t>(m_sort - 1)];
+    auto& saved = m_savedRanges[static_cast<std::size_t>(m_sort - 1)];
+    const auto range = rangeValues();
+    const bool rangeChanged = !sortChanged && range != saved;
+    if (sortChanged) {
+        m_locator.clear();
+        if (sort.locator != LocatorKind::None)
+            blankLocatorField();
+    }
+    if (!sortChanged && !rangeChanged && !forceReload) {
+        copySelectedToBuffer();
+        placeStepThumb();
+        return;
+    }
+    saved = range;
+    ResetView();
+    if (first) {
+        if (m_settings.selectMode)
+            LocateInList(LocateBy::KeyValue);
+        else
+            ReadPage(PageAnchor::Top);
+    } else if (rangeChanged) {
+        ReadPage(PageAnchor::Top);
+    } else if (sortChanged) {
+        // The highlighted record stays highlighted, at its place in the new order.
+        if (highlighted) {
+            closeView();
+            ResetView();
+            resetAt(positionOf(highlighted->record, highlighted->position.record));
+            pageFromView();
+        } else {
+            ReadPage(PageAnchor::Top);
+        }
+    } else {
+        ReadPage(PageAnchor::Around);
+    }
+    if (m_closeRequested)
+        return;
+    BuildStepTable();
+    copySelectedToBuffer();
+    placeStepThumb();
+}
+
+void BrowseList::TakeNewSelection(int row)
+{
+    if (m_rows.empty())
+        return;
+    m_selected = std::clamp(row, 0, static_cast<int>(m_rows.size()) - 1);
+    copySelectedToBuffer();
+    placeStepThumb();
+}
+
+// ---- Scrolling --------------------------------------------------------------------------------
+
+void BrowseList::TakeScrollEvent(ScrollEvent event)
+{
+    scroll(event, false);
+}
+
+void BrowseList::scroll(ScrollEvent event, bool forForm)
+{
+    if (m_rows.empty())
+        return;
+    bool ended = false;
+    const int last = static_cast<int>(m_rows.size()) - 1;
+    switch (event) {
+    case ScrollEvent::Up:
+        if (m_selected > 0)
+            --m_selected;
+        else
+            ended = FillRows(1, Direction::Backward) > 0;
+        break;
+    case ScrollEvent::Down:
+        if (m_selected < last)
+            ++m_selected;
+        else
+            ended = FillRows(1, Direction::Forward) > 0;
+        break;
+    case ScrollEvent::PageUp: {
+        const int left = FillRows(m_rowsShown, Direction::Backward);
+        ended = left > 0;
+        if (ended)
+            m_selected = std::max(0, m_selected - left);
+        break;
+    }
+    case ScrollEvent::PageDown: {
+        const int left = FillRows(m_rowsShown, Direction::Forward);
+        ended = left > 0;
+        if (ended)
+            m_selected += left;
+        break;
+    }
+    case ScrollEvent::Top:
+        m_rows.clear();
+        ResetView();
+        FillRows(m_rowsShown, Direction::Forward);
+        m_selected = 0;
+        break;
+    case ScrollEvent::Bottom:
+        m_rows.clear();
+        ResetView();
+        FillRows(m_rowsShown, Direction::Backward);
+        m_selected = static_cast<int>(m_rows.size()) - 1;
+        break;
+    }
+    if (m_rows.empty()) {
+        m_selected = 0;
+        copySelectedToBuffer();
+        return;
+    }
+    m_selected = std::clamp(m_selected, 0, static_cast<int>(m_rows.size()) - 1);
+    if (!forForm) {
+        const SortOrder* sort = currentSort();
+        if (sort && (sort->locator == LocatorKind::Incremental || sort->locator == LocatorKind::Entry)) {
+            m_locator.clear();
+            blankLocatorField();
+        }
+        if (static_cast<int>(m_rows.size()) < m_rowsShown)
+            m_thumb = 0;
+        else if (event == ScrollEvent::Top)
+            m_thumb = 0;
+        else if (event == ScrollEvent::Bottom)
+            m_thumb = 100;
+        else if (ended)
+            m_thumb = event == ScrollEvent::Up || event == ScrollEvent::PageUp ? 0 : 100;
+        else
+            m_thumb = 50;
+    }
+    copySelectedToBuffer();
+    placeStepThumb();
+}
+
+void BrowseList::TakeThumbDrag(int position)
+{
+    if (position <= 1) {
+        TakeScrollEvent(ScrollEvent::Top);
+        return;
+    }
+    if (position >= 100) {
+        TakeScrollEvent(ScrollEvent::Bottom);
+        return;
+    }
+    const SortOrder* sort = currentSort();
+    const int field = locatorField();
+    if (!sort || sort->thumb != ThumbKind::Steps || m_steps.size() != Steps || field < 0)
+        return;
+    // Locate by the sort field alone: the lower components of the row shown do not count.
+    const Value& step = m_steps[static_cast<std::size_t>(position - 1)];
+    m_table.setField(m_table.decl().fields[static_cast<std::size_t>(field)].name, step);
+    std::vector<Value> values = rangeValues();
+    values.push_back(step);
+    closeView();
+    ResetView();
+    (void)m_view->setFrom(values);
+    pageFromView();
+}
+
+// ---- Locators ---------------------------------------------------------------------------------
+
+void BrowseList::setLocatorField(const QString& text)
+{
+    const int f = locatorField();
+    if (f < 0)
+        return;
+    const auto& field = m_table.decl().fields[static_cast<std::size_t>(f)];
+    if (isText(field))
+        m_table.setField(field.name, text.left(field.size));
+    else
+        m_table.setField(field.name, numberFromText(text, field));
+}
+
+void BrowseList::blankLocatorField()
+{
+    const int f = locatorField();
+    if (f < 0)
+        return;
+    const auto& field = m_table.decl().fields[static_cast<std::size_t>(f)];
+    m_table.setField(field.name, isText(field) ? Value(QString()) : Value(std::int64_t{0}));
+}
+
+bool BrowseList::TakeLocatorKey(QChar key)
+{
+    const SortOrder* sort = currentSort();
+    if (!sort)
+        return false;
+    switch (sort->locator) {
+    case LocatorKind::Incremental: {
+        if (m_rows.empty() && m_locator.isEmpty() && key == QChar(8))
+            return true;
+        if (key == QChar(8)) {
+            if (m_locator.isEmpty())
+                return true;
+            m_locator.chop(1);
+        } else if (key < QChar(' ')) {
+            return true;   // control characters are ignored
+        } else if (m_locator.size() >= LocatorLength) {
+            return true;   // a 31st character is dropped
+        } else {
+            m_locator.append(key);
+        }
+        setLocatorField(m_locator);
+        LocateInList(LocateBy::KeyValue);
+        return true;
+    }
+    case LocatorKind::Step: {
+        if (key == QChar(' ') || m_rows.empty())
+            return true;
+        const int f = locatorField();
+        if (f < 0)
+            return true;
+        const QChar wanted = key.toUpper();
+        const auto firstChar = [&] {
+            const QString t = upperKeyText(m_table.buffer().at(static_cast<std::size_t>(f)));
+            return t.isEmpty() ? QChar() : t.front();
+        };
+        if (firstChar() == wanted)
+            scroll(ScrollEvent::Down, false);
+        if (firstChar() == wanted)
+            return true;
+        const auto& field = m_table.decl().fields[static_cast<std::size_t>(f)];
+        const Value v = isText(field)
+            ? Value(QString(key))
+            : Value(key.isDigit() ? numberFromText(QString(key), field) : std::int64_t{0});
+        m_table.setField(field.name, v);
+        LocateInList(LocateBy::KeyValue);
+        return true;
+    }
+    case LocatorKind::None:
+    case LocatorKind::Entry:
+        return false;
+    }
+    return false;
+}
+
+bool BrowseList::TakeLocatorEntry(const Value& value)
+{
+    const SortOrder* sort = currentSort();
+    const int f = locatorField();
+    if (!sort || f < 0 || isBlank(value))
+        return false;
+    const auto& field = m_table.decl().fields[static_cast<std::size_t>(f)];
+    QString text = valueText(value);
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    m_locator = text.left(LocatorLength);
+    if (isText(field))
+        m_table.setField(field.name, text.left(field.size));
+    else
+        m_table.setField(field.name, value);
+    LocateInList(LocateBy::KeyValue);
+    return true;
+}
+
+// ---- The thumb's steps ------------------------------------------------------------------------
+
+void BrowseList::BuildStepTable()
+{
+    m_steps.clear();
+    const SortOrder* sort = currentSort();
+    const int f = locatorField();
+    if (!sort || sort->thumb != ThumbKind::Steps || f < 0)
+        return;
+    const auto& field = m_table.decl().fields[static_cast<std::size_t>(f)];
+    Status status;
+    ResetView();
+    if (!readOne(Direction::Backward, status)) {
+        if (!status.is(Code::RecordNotAvailable))
+            failRead(status);
+        ResetView();
+        copySelectedToBuffer();
+        return;
+    }
+    const Value high = m_table.buffer().at(static_cast<std::size_t>(f));
+    ResetView();
+    if (!readOne(Direction::Forward, status)) {
+        if (!status.is(Code::RecordNotAvailable))
+            failRead(status);
+        ResetView();
+        copySelectedToBuffer();
+        return;
+    }
+    const Value low = m_table.buffer().at(static_cast<std::size_t>(f));
+    if (isText(field)) {
+        startup::StepStrings steps;
+        steps.InitStepStrings(upperKeyText(low), upperKeyText(high), field.size,
+                              sort->stepClasses, false);
+        for (int i = 0; i < Steps; ++i)
+            m_steps.emplace_back(steps.NextStepString().toUpper());
+    } else {
+        startup::StepValues steps;
+        const auto* lo = std::get_if<std::int64_t>(&low);
+        const auto* hi = std::get_if<std::int64_t>(&high);
+        steps.InitStepValues(lo ? static_cast<double>(*lo) : 0.0, hi ? static_cast<double>(*hi) : 0.0);
+        for (int i = 0; i < Steps; ++i)
+            m_steps.emplace_back(static_cast<std::int64_t>(steps.NextStepValue()));
+    }
+    ResetView();
+    copySelectedToBuffer();
+}
+
+void BrowseList::placeStepThumb()
+{
+    const SortOrder* sort = currentSort();
+    const int f = locatorField();
+    if (!sort || sort->thumb != ThumbKind::Steps || m_steps.size() != Steps || m_rows.empty()
+        || f < 0)
+        return;
+    const Value& current = m_table.buffer().at(static_cast<std::size_t>(f));
+    const bool text = isText(m_table.decl().fields[static_cast<std::size_t>(f)]);
+    for (int i = 0; i < Steps; ++i) {
+        const Value& step = m_steps[static_cast<std::size_t>(i)];
+        const bool notBelow = text
+            ? upperKeyText(step) >= upperKeyText(current)
+            : std::get<std::int64_t>(step) >= (std::get_if<std::int64_t>(&current)
+                                                   ? std::get<std::int64_t>(current)
+                                                   : 0);
+        if (notBelow) {
+            m_thumb = i == 0 ? 0 : i + 1;
+            return;
+        }
+    }
+    m_thumb = 100;
+}
+
+// ---- Moves for the form -----------------------------------------------------------------------
+
+bool BrowseList::MoveForForm(ScrollEvent event)
+{
+    LocateInList(LocateBy::Record);
+    if (m_rows.empty() || m_closeRequested)
+        return false;
+    scroll(event, true);
+    const bool found = SyncSelectedRecord();
+    closeView();
+    return found;
+}
+
+} // namespace shell::frames

@@ -1,0 +1,112 @@
+#pragma once
+// RecordForm: the steps every record form shares, without widgets: the request and its title,
+// the copy that tells whether the record changed, priming, the write of a completed form with
+// its messages, the delete without a window, the history record and the toolbar set-up.
+
+#include "shell/frames/toolbar_setup.h"
+#include "shell/procedure_context.h"
+
+#include "platform/tables/table.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace shell::frames {
+
+// A unique key checked after an insert refused as a duplicate, with the text that names it.
+struct UniqueKeyCheck {
+    QString key;
+    QString text;
+};
+
+// The table routines and options of one record form.
+struct FormSettings {
+    QString procedure;
+    std::vector<UniqueKeyCheck> uniqueKeys;
+    // The table's transactional write and delete (TxUpdate<table>, TxDelete<table>):
+    // 0 done, 1 not done (told), 2 changed by another station (buffer re-read; update only).
+    std::function<int(startup::DataContext&, bool askToShow)> update;
+    std::function<int(startup::DataContext&)> remove;
+    // The table's key snapshot, taken when the form loads a record (SnapKeys<table>).
+    std::function<void(startup::DataContext&)> snapKeys;
+    // Fills a new record in the buffer; false ends the form at once with response 2.
+    std::function<bool()> prime;
+};
+
+// What the window does after a completion.
+struct Completion {
+    bool close = false;       // the form ends with response()
+    bool showRecord = false;  // the buffer now holds another station's record: show it
+    bool focusFirst = false;  // back to the first field, the form stays open
+};
+
+// The states of one form call: started (request taken, copy made, new record primed) →
+// open, or deleting without a window → completed (written, or refused and open again) →
+// ended with a response (Completed only after a successful write or delete).
+class RecordForm {
+public:
+    RecordForm(ProcedureContext& context, platform::tables::TableInstance& table,
+               FormSettings settings, Request request);
+
+    // The window title of a request: "Registo será incluido", "Registro será alterado",
+    // "Visualiza Registro"; empty for any other.
+    static QString title(Request request);
+
+    ProcedureContext& context() const { return m_context; }
+    platform::tables::TableInstance& table() const { return m_table; }
+    const FormSettings& settings() const { return m_settings; }
+    Request request() const { return m_request; }
+    void setRequest(Request request) { m_request = request; }
+    // The request the browse gave; an insert confirmed through the navigation bar makes it 1.
+    Request entryRequest() const { return m_entryRequest; }
+    void setEntryRequest(Request request) { m_entryRequest = request; }
+    Response response() const { return m_response; }
+    void setResponse(Response response) { m_response = response; }
+    int navigation() const { return m_navigation; }
+    void setNavigation(int code) { m_navigation = code; }
+
+    // Takes the key snapshot and the copy of the record; an insert runs the priming first.
+    // Returns false when the priming failed (the form then ends with response 2).
+    bool start();
+    // The copy the record is compared with: taken at the start and after every move.
+    void takeSnapshot();
+    // True when the buffer differs from the copy in any field.
+    bool changed() const;
+
+    // The delete without a window: stock message 32 asks; a failed delete asks with message
+    // 18 whether to try again. Returns Completed only when the record was deleted.
+    Response deleteRecord();
+
+    // The completion of an insert or a change (the history record receives the buffer first).
+    // Insert: the record is added; a duplicate names the first checked key it repeats
+    // (message 24), any other refusal is message 14; the form stays open. Change: written
+    // only when changed; a write error asks (message 16) to try again, give up (the form ends
+    // cancelled) or stay; a record another station changed is shown as stored (the copy is
+    // taken again, so the user's values are found in the history record). Leaves the data as
+    // it was whenever it does not report success.
+    Completion complete();
+
+    // The history record: the last record a form of this procedure completed, shared by the
+    // whole program; cleared the first time it is used.
+    void remember();
+    const platform::tables::Record& history() const;
+    platform::tables::Value historyValue(const QString& field) const;
+
+    ToolbarSetup toolbar() const { return formToolbar(m_entryRequest); }
+
+private:
+    bool duplicates(const QString& key);
+
+    ProcedureContext& m_context;
+    platform::tables::TableInstance& m_table;
+    FormSettings m_settings;
+    Request m_request = Request::None;
+    Request m_entryRequest = Request::None;
+    Response m_response = Response::Cancelled;
+    int m_navigation = 0;
+    platform::tables::Record m_snapshot;
+};
+
+} // namespace shell::frames
