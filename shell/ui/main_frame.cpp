@@ -11,6 +11,7 @@
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
 #include "shell/menu_rights.h"
+#include "startup/program_entry.h"
 #include "startup/table_registry.h"
 #include "startup/tables/blobs.h"
 #include "startup/tables/usuario.h"
@@ -205,6 +206,7 @@ void Main::setUpWindow()
         readScreenFont(m_app.folders.program, m_app.screenFont);
         m_app.screenFontRead = true;
     }
+    startup::SetGlobalDefaults(m_app);
     setWindowTitle(frameTitle(m_app.version));
     show();
     m_frame->open(this);

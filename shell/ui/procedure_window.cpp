@@ -227,7 +227,7 @@ bool ProcedureFrame::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !m_opened || m_closed)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget != QApplication::focusWidget() || !ownsControl(widget))
+    if (!widget || !ownsControl(widget))
         return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
     const QKeyCombination pressed = key.keyCombination();

@@ -140,6 +140,7 @@ private slots:
     void enterMovesToNextFieldWhenSet();
     void closingWritesFilesAndReportsMissingBackupProgram();
     void programServicesFillOnlyWhatIsMissing();
+    void rightsWindowOpensOnlyForAdministrators();
 };
 
 void MainFrameTest::frameOpensWithLoggedOperatorAndShowsMenu()
@@ -505,6 +506,26 @@ void MainFrameTest::programServicesFillOnlyWhatIsMissing()
     QVERIFY(frame.open());
     QVERIFY(frame.close());
     QCOMPARE(reminders, 1);
+}
+
+void MainFrameTest::rightsWindowOpensOnlyForAdministrators()
+{
+    Shop shop;
+    std::vector<QString> defined;
+    shop.app.services.defineRights = [&](QWidget*, const QString& procedure,
+                                         const QString& items) {
+        defined.push_back(procedure + QLatin1Char(' ') + QString::number(items.size()));
+    };
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    QTest::keyClick(&frame, Qt::Key_F8, Qt::ControlModifier);
+    QCOMPARE(shop.restricted, 1);
+    QVERIFY(defined.empty());
+
+    shop.app.operatorSession.administrator = true;
+    QTest::keyClick(&frame, Qt::Key_F8, Qt::ControlModifier);
+    QCOMPARE(defined, std::vector<QString>{QStringLiteral("Main 139")});
+    QVERIFY(frame.close());
 }
 
 QTEST_MAIN(MainFrameTest)
