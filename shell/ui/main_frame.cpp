@@ -128,6 +128,8 @@ Main::~Main()
         delete QPointer<QMdiSubWindow>(*it).data();
     delete m_mdi;
     m_mdi = nullptr;
+    for (const QPointer<QWidget>& window : m_ownWindows)
+        delete window.data();
 }
 
 Response Main::response() const
@@ -485,6 +487,8 @@ void Main::startProcedure(const QString& name)
     }
     new ContextHolder(std::move(context), window);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    std::erase_if(m_ownWindows, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    m_ownWindows.emplace_back(window);
     window->show();
 }
 
@@ -564,7 +568,8 @@ void Main::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-// Called procedures first (the newest windows), so every caller can close after its callee.
+// Called procedures first (the newest windows), so every caller can close after its callee;
+// then the procedures in windows of their own (the panels).
 bool Main::closeChildren()
 {
     const auto windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
@@ -572,6 +577,11 @@ bool Main::closeChildren()
         if (!(*it)->close())
             return false;
     }
+    for (const QPointer<QWidget>& window : m_ownWindows) {
+        if (window && !window->close())
+            return false;
+    }
+    m_ownWindows.clear();
     return true;
 }
 

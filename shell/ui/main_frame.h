@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -96,6 +97,7 @@ private:
     QLabel* m_statusFolder = nullptr;
     std::map<int, QAction*> m_menuActions;
     std::map<int, QAction*> m_toolbarActions;
+    std::vector<QPointer<QWidget>> m_ownWindows;           // procedures in windows of their own
     QPointer<QSystemTrayIcon> m_tray;
     QTimer* m_trayRetry = nullptr;
     std::unique_ptr<QObject> m_background;

@@ -141,6 +141,7 @@ private slots:
     void closingWritesFilesAndReportsMissingBackupProgram();
     void programServicesFillOnlyWhatIsMissing();
     void rightsWindowOpensOnlyForAdministrators();
+    void panelInAWindowOfItsOwnClosesWithTheFrame();
 };
 
 void MainFrameTest::frameOpensWithLoggedOperatorAndShowsMenu()
@@ -526,6 +527,26 @@ void MainFrameTest::rightsWindowOpensOnlyForAdministrators()
     QTest::keyClick(&frame, Qt::Key_F8, Qt::ControlModifier);
     QCOMPARE(defined, std::vector<QString>{QStringLiteral("Main 139")});
     QVERIFY(frame.close());
+}
+
+void MainFrameTest::panelInAWindowOfItsOwnClosesWithTheFrame()
+{
+    Shop shop;
+    QPointer<QWidget> panel;
+    ProcedureContext* panelContext = nullptr;
+    shop.app.services.procedures[QStringLiteral("MostraRegistro")] = [&](ProcedureContext& c) {
+        panelContext = &c;
+        panel = new QWidget;
+        return panel.data();
+    };
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    QVERIFY(panel && panel->isVisible());
+    QVERIFY(panelContext != &frame.context());
+    QCOMPARE(contextOfTables(shop.app, panelContext->tables()), panelContext);
+    QVERIFY(frame.close());
+    QTRY_VERIFY(panel.isNull());
+    QCOMPARE(shop.app.liveContexts.size(), std::size_t{1});   // the frame's own
 }
 
 QTEST_MAIN(MainFrameTest)
