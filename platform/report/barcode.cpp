@@ -35,8 +35,8 @@ std::optional<std::vector<QRectF>> interleaved2of5Bars(const QString& digits, co
         return std::nullopt;
     symbol->symbology = BARCODE_C25INTER;
     const QByteArray data = digits.toLatin1();
-    const int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.data()),
-                                   int(data.size()));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    const int rc = ZBarcode_Encode(symbol.get(), bytes, int(data.size()));
     if (rc >= ZINT_ERROR || symbol->rows < 1 || symbol->width < 1)
         return std::nullopt;
 

@@ -20,7 +20,8 @@ bool RecordingTarget::printBand(QStringView band, const BandValues& values)
         QString picture;
         if (layoutBand) {
             for (const auto& e : layoutBand->elements) {
-                if (e.kind == ElementKind::Field && e.text.compare(name, Qt::CaseInsensitive) == 0) {
+                if (e.kind == ElementKind::Field &&
+                    e.text.compare(name, Qt::CaseInsensitive) == 0) {
                     picture = e.picture;
                     break;
                 }

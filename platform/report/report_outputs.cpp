@@ -176,22 +176,26 @@ OutputStatus writeHtml(const PageQueue& pages, const std::vector<int>& order, co
                 buffer.open(QIODevice::WriteOnly);
                 picture.save(&buffer, "PNG");
                 cls = QStringLiteral("p%1").arg(pictureClass.size());
-                pictureStyles += QStringLiteral(".%1{background-image:url(data:image/png;base64,%2)}\n")
-                                     .arg(cls, QString::fromLatin1(png.toBase64()));
+                pictureStyles +=
+                    QStringLiteral(".%1{background-image:url(data:image/png;base64,%2)}\n")
+                        .arg(cls, QString::fromLatin1(png.toBase64()));
             }
             pictureClass.insert(image->file, cls);
         }
     }
 
     QString html;
-    html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\">\n"
-                           "<title>%1</title>\n<style>\n"
-                           "body{background:#808080;margin:0;padding:8px}\n"
-                           ".nav{font:10pt Arial;margin:8px auto}\n.nav a{color:#fff;margin-right:12px}\n"
-                           ".page{position:relative;background:#fff;margin:0 auto 16px auto;overflow:hidden}\n"
-                           ".page svg{position:absolute;left:0;top:0}\n"
-                           ".t{position:absolute;white-space:pre;line-height:1.2}\n"
-                           ".i{position:absolute;background-size:100% 100%}\n")
+    html += QStringLiteral(
+                "<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\">\n"
+                "<title>%1</title>\n<style>\n"
+                "body{background:#808080;margin:0;padding:8px}\n"
+                ".nav{font:10pt Arial;margin:8px auto}\n"
+                ".nav a{color:#fff;margin-right:12px}\n"
+                ".page{position:relative;background:#fff;margin:0 auto 16px auto;"
+                "overflow:hidden}\n"
+                ".page svg{position:absolute;left:0;top:0}\n"
+                ".t{position:absolute;white-space:pre;line-height:1.2}\n"
+                ".i{position:absolute;background-size:100% 100%}\n")
                 .arg(title.toHtmlEscaped());
     html += pictureStyles;
     html += QStringLiteral("</style>\n</head>\n<body>\n");
@@ -219,8 +223,9 @@ OutputStatus writeHtml(const PageQueue& pages, const std::vector<int>& order, co
         QString texts;
         for (const auto& item : page.items) {
             if (const auto* t = std::get_if<TextItem>(&item)) {
-                QString style = QStringLiteral("left:%1;top:%2;font-family:'%3';font-size:%4pt;color:%5")
-                                    .arg(px(t->rect.left()), px(t->rect.top()), t->font.family)
+                QString style =
+                    QStringLiteral("left:%1;top:%2;font-family:'%3';font-size:%4pt;color:%5")
+                        .arg(px(t->rect.left()), px(t->rect.top()), t->font.family)
                                     .arg(t->font.pointSize)
                                     .arg(cssColor(t->font.color));
                 if (t->font.bold)
@@ -239,8 +244,8 @@ OutputStatus writeHtml(const PageQueue& pages, const std::vector<int>& order, co
                 texts += QStringLiteral("<div class=\"t\" style=\"%1\">%2</div>\n")
                              .arg(style, t->text.toHtmlEscaped());
             } else if (const auto* l = std::get_if<LineItem>(&item)) {
-                html += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" "
-                                       "stroke-width=\"%6\"/>")
+                html += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" "
+                                       "stroke=\"%5\" stroke-width=\"%6\"/>")
                             .arg(l->line.x1())
                             .arg(l->line.y1())
                             .arg(l->line.x2())
@@ -248,8 +253,8 @@ OutputStatus writeHtml(const PageQueue& pages, const std::vector<int>& order, co
                             .arg(cssColor(l->color))
                             .arg(l->width);
             } else if (const auto* b = std::get_if<BoxItem>(&item)) {
-                html += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" "
-                                       "stroke=\"%6\" stroke-width=\"%7\"/>")
+                html += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" "
+                                       "fill=\"%5\" stroke=\"%6\" stroke-width=\"%7\"/>")
                             .arg(b->rect.x())
                             .arg(b->rect.y())
                             .arg(b->rect.width())

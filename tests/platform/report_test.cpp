@@ -48,7 +48,8 @@ ReportLayout listLayout()
     FontSpec bold;
     bold.bold = true;
     bold.pointSize = 12;
-    header.elements.push_back(textElement(1563, 31, QStringLiteral("CONTROLE DE VESTRINAIA"), bold));
+    header.elements.push_back(
+        textElement(1563, 31, QStringLiteral("CONTROLE DE VESTRINAIA"), bold));
     header.elements.push_back(textElement(6646, 31, QStringLiteral("Página:")));
     ReportElement page;
     page.kind = ElementKind::PageNumber;
@@ -119,7 +120,8 @@ std::vector<Word> pdfWords(const QString& pdf)
     std::vector<Word> words;
     int page = 0;
     static const QRegularExpression wordRe(QStringLiteral(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+        "yMax=\"([\\d.]+)\">([^<]*)</word>"));
     for (const QString& line : html.split(u'\n')) {
         if (line.contains(QStringLiteral("<page ")))
             ++page;
@@ -168,8 +170,8 @@ TEST_F(ReportEngine, breaksPagesWhenTheBodyIsFullAndRepeatsTheHeader)
     for (int i = 0; i < 3; ++i) {
         const QString text = queue.pageText(i);
         EXPECT_TRUE(text.contains(QStringLiteral("CONTROLE DE VESTRINAIA"))) << i;
-        EXPECT_TRUE(text.contains(QStringLiteral("Página: %1").arg(i + 1, 3, 10, QLatin1Char('0'))))
-            << text.toStdString();
+        const QString number = QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        EXPECT_TRUE(text.contains(QStringLiteral("Página: ") + number)) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("23/11/2023 14:05"))) << text.toStdString();
     }
     EXPECT_TRUE(queue.pageText(0).contains(QStringLiteral("Linha 45")));
@@ -208,7 +210,8 @@ TEST_F(ReportEngine, lineUpsFieldsAsTextOnThePageGrid)
     const QString second = lineWith(QStringLiteral("Linha 1000"));
     ASSERT_FALSE(first.isEmpty());
     ASSERT_FALSE(second.isEmpty());
-    EXPECT_EQ(first.indexOf(QStringLiteral("10,50")) + 5, second.indexOf(QStringLiteral("10.500,00")) + 9);
+    EXPECT_EQ(first.indexOf(QStringLiteral("10,50")) + 5,
+              second.indexOf(QStringLiteral("10.500,00")) + 9);
     EXPECT_TRUE(first.contains(u'/') && first.contains(u'\\')) << first.toStdString();
 }
 
@@ -306,7 +309,8 @@ TEST_F(ReportEngine, barcodeDecodesBackFromAnImage)
     PageQueue queue(m_folder.path());
     PageComposer composer(layout, queue, {});
     composer.printBand(QStringLiteral("ETIQUETA"),
-                       BandValues().setText(QStringLiteral("CODIGO"), QStringLiteral("0000001234")));
+                       BandValues().setText(QStringLiteral("CODIGO"),
+                                            QStringLiteral("0000001234")));
     composer.close();
     const auto page = queue.page(0);
     ASSERT_TRUE(page);
@@ -378,7 +382,8 @@ TEST_F(ReportEngine, fileOutputsReplaceTheTargetOnlyWhenComplete)
     ReportLayout layout = listLayout();
     PageComposer composer(layout, queue, {Day, Time});
     composer.printBand(QStringLiteral("DETALHE"),
-                       BandValues().setText(QStringLiteral("NOME"), QStringLiteral("<b>Camisa & Cia</b>")));
+                       BandValues().setText(QStringLiteral("NOME"),
+                                            QStringLiteral("<b>Camisa & Cia</b>")));
     composer.close();
 
     const QString html = m_folder.file(QStringLiteral("lista.html"));
