@@ -1,0 +1,99 @@
+#pragma once
+// The windows of the report frame: its questions through the program's message window, the
+// output choice "Selecione uma Saída", the progress window that steps a run from a timer, and
+// what happens to finished pages (preview, printer, files).
+
+#include "platform/report/report_outputs.h"
+#include "reports/report_runner.h"
+#include "reports/selection_process.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+namespace platform::report {
+class PageQueue;
+}
+
+namespace shell {
+class NeatMessageHook;
+}
+
+namespace reports {
+
+// Questions and notes through the program's message window; a plain message box when the
+// program has none (tests of other windows, tools).
+class WindowReportQuestions final : public ReportQuestions {
+public:
+    explicit WindowReportQuestions(QWidget* parent, shell::NeatMessageHook* messages = nullptr);
+    int ask(const ReportQuestion& question) override;
+    std::optional<ReportOutput> chooseOutput(const std::vector<ReportOutput>& outputs) override;
+
+private:
+    QWidget* m_parent;
+    shell::NeatMessageHook* m_messages;
+};
+
+// Finished pages to the preview, the default printer and files the operator names.
+class WindowReportDelivery final : public ReportDelivery {
+public:
+    explicit WindowReportDelivery(QWidget* parent);
+    bool preview(platform::report::PageQueue& pages, const PreviewCall& call) override;
+    bool print(platform::report::PageQueue& pages, const std::vector<int>& order,
+               const QString& jobTitle) override;
+    bool writeFile(ReportOutput output, platform::report::PageQueue& pages,
+                   const QString& presetName) override;
+
+private:
+    QWidget* m_parent;
+};
+
+// Asks where to write `order` of `pages` as `output` (offering `presetName` in the user's
+// documents folder), writes it and says so. Returns true only once the file was written; a
+// cancelled dialog returns false without a message, a failed write after telling why.
+bool saveReportOutput(QWidget* parent, ReportOutput output, platform::report::PageQueue& pages,
+                      const std::vector<int>& order, const QString& presetName);
+
+// Writes `order` of `pages` as `output` to `path`.
+platform::report::OutputStatus writeReportOutput(ReportOutput output,
+                                                 const platform::report::PageQueue& pages,
+                                                 const std::vector<int>& order,
+                                                 const QString& path);
+
+// The progress window: a bar, the percentage line, a user line and "Cancela" (Esc does the
+// same). A timer of one hundredth of a second calls `step` until it says finished.
+class ReportProgressWindow final : public QDialog {
+    Q_OBJECT
+public:
+    ReportProgressWindow(const QString& title, const QString& userText,
+                         std::function<RunProgress()> step, std::function<void()> cancel,
+                         QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    void onTick();
+    void show(const RunProgress& progress);
+
+    std::function<RunProgress()> m_step;
+    std::function<void()> m_cancel;
+    QProgressBar* m_bar = nullptr;
+    QLabel* m_percent = nullptr;
+    QTimer* m_timer = nullptr;
+    int m_shown = -1;
+};
+
+// A whole run: start(), the progress window while records are read, finish().
+RunResponse runReport(ReportRunner& runner, QWidget* parent);
+// A whole collection behind its progress window; a row that could not be added is shown.
+CollectionOutcome runSelection(SelectionProcess& process, QWidget* parent);
+
+} // namespace reports

@@ -1,0 +1,249 @@
+// ITPreviewer1 on a three-page report: paging, search with hits, marks and what it prints,
+// and the settings it leaves in the program's INI file.
+
+#include "reports/ui/it_previewer1.h"
+
+#include "platform/ini/ini_file.h"
+#include "platform/report/page_composer.h"
+#include "platform/report/page_queue.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace reports;
+using namespace platform::report;
+
+class ITPreviewer1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void pagesThroughButtonsSpinAndList();
+    void searchFindsPagesAndTagsThem();
+    void printsTheMarkedPagesOnceAndNothingWhenTheDialogIsCancelled();
+    void keepsItsListLayoutsAndPlace();
+
+private:
+    std::unique_ptr<ITPreviewer1> open(const QString& iniFile = {});
+    template <typename T>
+    T* child(ITPreviewer1& w, const char* name)
+    {
+        T* c = w.findChild<T*>(QString::fromLatin1(name));
+        if (!c)
+            qFatal("no child %s", name);
+        return c;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PageQueue> m_pages;
+};
+
+void ITPreviewer1Test::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_pages = std::make_unique<PageQueue>(m_dir->path());
+    ReportLayout layout;
+    Band header{QStringLiteral("CABECALHO"), BandKind::PageHeader, 1000, {}};
+    header.elements.push_back(textElement(1000, 0, QStringLiteral("LISTAGEM DE TESTE")));
+    ReportElement number;
+    number.kind = ElementKind::PageNumber;
+    number.x = 6000;
+    number.picture = QStringLiteral("n03");
+    header.elements.push_back(number);
+    layout.bands.push_back(header);
+    layout.bands.push_back(Band{QStringLiteral("DETALHE"), BandKind::Detail, 200,
+                                {fieldElement(500, 0, 4000, QStringLiteral("NOME"))}});
+    PageComposer composer(layout, *m_pages, {});
+    const char* items[] = {"TAPETE", "CORTINA", "ROUPA DE CAMA", "EDREDOM", "roupa social",
+                           "SOFA"};
+    for (int page = 0; page < 3; ++page) {
+        for (int i = 0; i < 2; ++i)
+            composer.printBand(QStringLiteral("DETALHE"),
+                               BandValues().setText(QStringLiteral("NOME"),
+                                                    QString::fromLatin1(items[page * 2 + i])));
+        composer.endPage();
+    }
+    composer.close();
+    QCOMPARE(m_pages->size(), 3);
+}
+
+void ITPreviewer1Test::cleanup()
+{
+    m_pages.reset();
+    m_dir.reset();
+}
+
+std::unique_ptr<ITPreviewer1> ITPreviewer1Test::open(const QString& iniFile)
+{
+    PreviewCall call;
+    call.maximize = false;
+    call.exports = {ReportOutput::Text, ReportOutput::Pdf, ReportOutput::Html};
+    call.iniFile = iniFile;
+    auto w = std::make_unique<ITPreviewer1>(*m_pages, call);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        qWarning("window not exposed");
+    return w;
+}
+
+void ITPreviewer1Test::pagesThroughButtonsSpinAndList()
+{
+    auto w = open();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Previsão do Relatório"));
+    QCOMPARE(w->state().currentPage(), 1);
+    QCOMPARE(child<QLabel>(*w, "OFSTRING")->text().trimmed(), QStringLiteral("de 3"));
+    QVERIFY(child<QLabel>(*w, "Status3")->text().startsWith(QStringLiteral("  3 págs., ")));
+    // The export buttons in the order of their names.
+    QCOMPARE(child<QToolButton>(*w, "Mordane6Button1")->text(), QStringLiteral("HTML"));
+    QCOMPARE(child<QToolButton>(*w, "Mordane6Button2")->text(), QStringLiteral("PDF"));
+    QCOMPARE(child<QToolButton>(*w, "Mordane6Button3")->text(), QStringLiteral("TEXTO"));
+
+    auto* next = child<QToolButton>(*w, "JumpNextButton");
+    auto* spin = child<QSpinBox>(*w, "ITP:CurrentPage");
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(w->state().currentPage(), 2);
+    QCOMPARE(spin->value(), 2);
+    QTest::mouseClick(child<QToolButton>(*w, "JumpLastButton"), Qt::LeftButton);
+    QCOMPARE(w->state().currentPage(), 3);
+    QTest::mouseClick(next, Qt::LeftButton);   // no page after the last
+    QCOMPARE(w->state().currentPage(), 3);
+    spin->setValue(1);
+    QCOMPARE(w->state().currentPage(), 1);
+    auto* list = child<QTreeWidget>(*w, "List2");
+    list->setCurrentItem(list->topLevelItem(1));
+    QCOMPARE(w->state().currentPage(), 2);
+    QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("2"));
+    QTest::keyClick(w.get(), Qt::Key_PageDown);
+    QCOMPARE(w->state().currentPage(), 3);
+    QTest::keyClick(w.get(), Qt::Key_PageUp);
+    QTest::keyClick(w.get(), Qt::Key_PageUp);
+    QCOMPARE(w->state().currentPage(), 1);
+    QTest::mouseClick(child<QToolButton>(*w, "Zoom100Percent"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(*w, "Status2")->text(), QStringLiteral("Zoom: 100%"));
+    QTest::mouseClick(child<QToolButton>(*w, "ZoomInButton"), Qt::LeftButton);
+    QCOMPARE(w->state().zoom(), 120);
+}
+
+void ITPreviewer1Test::searchFindsPagesAndTagsThem()
+{
+    auto w = open();
+    auto* found = child<QComboBox>(*w, "ITP:FoundPage");
+    QVERIFY(!found->isVisible());
+    auto* search = child<QLineEdit>(*w, "ITP:SearchString");
+    QTest::keyClicks(search, QStringLiteral("roupa"));
+    QTest::keyClick(search, Qt::Key_Return);
+    QVERIFY(found->isVisible());
+    QCOMPARE(found->count(), 2);
+    QCOMPARE(w->state().found().at(0).text, QStringLiteral("ROUPA"));
+    QCOMPARE(w->state().found().at(1).page, 3);
+    QCOMPARE(w->state().currentPage(), 2);   // the first hit is shown, highlighted
+    QCOMPARE(child<QLabel>(*w, "Status1")->text(),
+             QStringLiteral("Achou 2 págs. contendo \"roupa\""));
+
+    QTest::mouseClick(child<QToolButton>(*w, "TagAllFound"), Qt::LeftButton);
+    QVERIFY(!w->state().isMarked(1));
+    QVERIFY(w->state().isMarked(2) && w->state().isMarked(3));
+    QTest::mouseClick(child<QToolButton>(*w, "UntagAllFound"), Qt::LeftButton);
+    QCOMPARE(w->state().markedPages(), (std::vector<int>{0}));
+
+    search->clear();
+    QTest::keyClicks(search, QStringLiteral("piano"));
+    QTest::mouseClick(child<QToolButton>(*w, "SearchButton"), Qt::LeftButton);
+    QVERIFY(!found->isVisible());
+    QCOMPARE(child<QLabel>(*w, "Status1")->text(), QStringLiteral("\"piano\" não localizado"));
+}
+
+void ITPreviewer1Test::printsTheMarkedPagesOnceAndNothingWhenTheDialogIsCancelled()
+{
+    auto w = open();
+    std::vector<std::vector<int>> sent;
+    bool dialogConfirms = false;
+    w->setPrintPages([&](const std::vector<int>& order, bool askPrinter) {
+        if (askPrinter && !dialogConfirms)
+            return ITPreviewer1::PrintOutcome{};
+        sent.push_back(order);
+        return ITPreviewer1::PrintOutcome{true, {}};
+    });
+    auto* choice = child<QLineEdit>(*w, "ITP:PagesToPrint");
+    QTest::keyClicks(choice, QStringLiteral("1,3"));
+    QTest::keyClick(choice, Qt::Key_Return);
+    QVERIFY(choice->text().isEmpty());
+    child<QSpinBox>(*w, "ITP:CopiesToPrint")->setValue(2);
+
+    // The printer dialog cancelled: nothing printed, the window stays.
+    QTest::mouseClick(child<QToolButton>(*w, "PrintAllButton"), Qt::LeftButton);
+    QVERIFY(sent.empty());
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->printed());
+
+    dialogConfirms = true;
+    QTest::mouseClick(child<QToolButton>(*w, "PrintAllButton"), Qt::LeftButton);
+    QCOMPARE(sent.size(), std::size_t(1));
+    QCOMPARE(sent[0], (std::vector<int>{0, 2, 0, 2}));
+    QVERIFY(w->printed());
+    QVERIFY(!w->isVisible());
+
+    // "Imprime apenas a página mostrada" on page 2.
+    auto second = open();
+    sent.clear();
+    second->setPrintPages([&](const std::vector<int>& order, bool) {
+        sent.push_back(order);
+        return ITPreviewer1::PrintOutcome{true, {}};
+    });
+    QTest::mouseClick(child<QToolButton>(*second, "JumpNextButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(*second, "PrintOneButton"), Qt::LeftButton);
+    QCOMPARE(sent, (std::vector<std::vector<int>>{{1}}));
+
+    // A failed printer leaves the window open and nothing counted as printed.
+    auto third = open();
+    third->setPrintPages([](const std::vector<int>&, bool) {
+        return ITPreviewer1::PrintOutcome{false, QStringLiteral("falhou")};
+    });
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            box->reject();
+    });
+    child<QAction>(*third, "FILEPRINT")->trigger();
+    QVERIFY(!third->printed());
+    QVERIFY(third->isVisible());
+}
+
+void ITPreviewer1Test::keepsItsListLayoutsAndPlace()
+{
+    const QString ini = m_dir->filePath(QStringLiteral("vestrina.INI"));
+    {
+        auto w = open(ini);
+        child<QTreeWidget>(*w, "List2")->header()->resizeSection(2, 123);
+        w->resize(1000, 640);
+        child<QToolButton>(*w, "CancelButton")->click();
+    }
+    platform::ini::IniFile file(ini);
+    const QString section = QStringLiteral("Preferences");
+    QVERIFY(file.value(section, QStringLiteral("ktBrowseFormat6_ITPreviewer1_List2")));
+    QVERIFY(file.value(section, QStringLiteral("ktBrowseFormat6_ITPreviewer1_List2_Default")));
+    QVERIFY(file.value(section, QStringLiteral("ktBrowseFormat6_ITPreviewer1_ITP:FoundPage")));
+    QVERIFY(file.value(section,
+                       QStringLiteral("ktBrowseFormat6_ITPreviewer1_ITP:FoundPage_Default")));
+    QVERIFY(file.value(section, QStringLiteral("ktBrowseFormat6_ITPreviewer1_List2"))
+                ->endsWith(QStringLiteral(",123")));
+    QVERIFY(file.sections().contains(QStringLiteral("ITPreviewer1")));
+
+    auto again = open(ini);
+    QCOMPARE(child<QTreeWidget>(*again, "List2")->header()->sectionSize(2), 123);
+    QCOMPARE(again->size(), QSize(1000, 640));
+}
+
+QTEST_MAIN(ITPreviewer1Test)
+#include "it_previewer1_uitest.moc"
