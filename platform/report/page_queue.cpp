@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace platform::report {
@@ -38,13 +37,18 @@ bool PageQueue::append(const Page& page)
     // Names are never reused, so a page dropped by clear() is never mistaken for a new one.
     const QString file =
         m_folder->filePath(QStringLiteral("page%1.vpg").arg(++m_written, 5, 10, QLatin1Char('0')));
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(page.toBytes()) < 0 || !out.commit()) {
+    // A private work file needs no flush to disk; a write that fails leaves no file behind.
+    QFile out(file);
+    const QByteArray bytes = page.toBytes();
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
         m_error = QStringLiteral("Não foi possível gravar a página %1 do relatório: %2")
                       .arg(page.number)
                       .arg(out.errorString());
+        out.close();
+        QFile::remove(file);
         return false;
     }
+    out.close();
     m_pages.push_back({file, page.text});
     return true;
 }
