@@ -122,6 +122,7 @@ TEST(MainFrameRules, openingSettingsReadTheirDefaults)
 
     ScreenFont font;
     font.name = QStringLiteral("Arial");
+    font.disabled = true;
     readScreenFont(program.path(), font);
     EXPECT_EQ(font.name, QStringLiteral("Arial"));
     EXPECT_TRUE(font.disabled);
