@@ -99,18 +99,6 @@ int columnOf(double x)
     return int(std::lround(x / ColumnWidth));
 }
 
-// An estimate of a text's height and width for texts laid out without a size of their own.
-QRectF shownRect(const TextItem& t)
-{
-    QRectF r = t.rect;
-    const double em = t.font.pointSize / 72.0 * 1000;
-    if (r.width() <= 0)
-        r.setWidth(t.text.size() * em * 0.55);
-    if (r.height() <= 0)
-        r.setHeight(em * 1.2);
-    return r;
-}
-
 void writeFont(QDataStream& out, const FontSpec& f)
 {
     out << f.family << f.pointSize << f.bold << f.italic << f.underline << quint32(f.color);
@@ -212,20 +200,6 @@ QString Page::plainText() const
         grid.write(p.row, p.column, shown);
     }
     return grid.text();
-}
-
-std::vector<QRectF> Page::textRects(QStringView needle) const
-{
-    std::vector<QRectF> rects;
-    if (needle.trimmed().isEmpty())
-        return rects;
-    for (const auto& item : items) {
-        if (const auto* t = std::get_if<TextItem>(&item)) {
-            if (t->text.contains(needle, Qt::CaseInsensitive))
-                rects.push_back(shownRect(*t));
-        }
-    }
-    return rects;
 }
 
 QByteArray Page::toBytes() const

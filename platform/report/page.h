@@ -8,7 +8,6 @@
 #include <QLineF>
 #include <QRectF>
 #include <QString>
-#include <QStringView>
 
 #include <optional>
 #include <variant>
@@ -61,9 +60,6 @@ struct Page {
     // a line for each distinct height on the page; lines as "-" and "|", boxes with "/" and "\"
     // at the corners. Trailing blanks and empty trailing lines are left out.
     QString plainText() const;
-
-    // The rectangles of the texts that hold `needle` (case ignored); empty for a blank needle.
-    std::vector<QRectF> textRects(QStringView needle) const;
 
     // The page as the bytes of a page file, and back; nullopt for bytes that are not a page.
     QByteArray toBytes() const;

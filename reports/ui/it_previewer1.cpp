@@ -14,12 +14,12 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -93,11 +93,7 @@ public:
         const double dpi = ScreenDpi * zoom / 100.0;
         if (m_page) {
             m_image = m_painter.image(*m_page, dpi);
-            m_hits.clear();
-            for (const auto& r : m_page->textRects(needle)) {
-                m_hits.push_back(QRectF(r.x() * dpi / 1000, r.y() * dpi / 1000,
-                                        r.width() * dpi / 1000, r.height() * dpi / 1000));
-            }
+            findHits(dpi);
             setFixedSize(m_image.size());
         } else {
             // A page whose file is gone shows as a blank page of the size of the first one.
@@ -106,8 +102,6 @@ public:
         }
         update();
     }
-
-    int hitCount() const { return int(m_hits.size()); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -136,6 +130,41 @@ protected:
     }
 
 private:
+    // Every occurrence of the needle, measured in the text's own font where it stands.
+    void findHits(double dpi)
+    {
+        m_hits.clear();
+        if (m_needle.trimmed().isEmpty())
+            return;
+        for (const auto& item : m_page->items) {
+            const auto* t = std::get_if<platform::report::TextItem>(&item);
+            if (!t)
+                continue;
+            auto at = t->text.indexOf(m_needle, 0, Qt::CaseInsensitive);
+            if (at < 0)
+                continue;
+            QFont font(t->font.family);
+            font.setPointSizeF(t->font.pointSize);
+            font.setBold(t->font.bold);
+            font.setItalic(t->font.italic);
+            const QFontMetricsF metrics(font, &m_image);
+            const double width = t->rect.width() * dpi / 1000;
+            const double whole = metrics.horizontalAdvance(t->text);
+            double left = t->rect.x() * dpi / 1000;
+            if (width > 0 && t->align == platform::report::Align::Right)
+                left += width - whole;
+            else if (width > 0 && t->align == platform::report::Align::Center)
+                left += (width - whole) / 2;
+            const double top = t->rect.y() * dpi / 1000;
+            while (at >= 0) {
+                m_hits.emplace_back(left + metrics.horizontalAdvance(t->text.left(at)), top,
+                                    metrics.horizontalAdvance(t->text.mid(at, m_needle.size())),
+                                    metrics.height());
+                at = t->text.indexOf(m_needle, at + m_needle.size(), Qt::CaseInsensitive);
+            }
+        }
+    }
+
     platform::report::PagePainter m_painter;
     std::optional<platform::report::Page> m_page;
     QImage m_image;
@@ -465,6 +494,7 @@ void ITPreviewer1::buildWindow()
     auto* status = new QStatusBar(this);
     for (int i = 0; i < 3; ++i) {
         m_status[i] = new QLabel(this);
+        m_status[i]->setTextFormat(Qt::PlainText);
         m_status[i]->setObjectName(QStringLiteral("Status%1").arg(i + 1));
         status->addWidget(m_status[i], i == 0 ? 2 : 1);
     }
@@ -601,7 +631,7 @@ void ITPreviewer1::onPrint(bool onlyShownPage, bool askPrinter)
     }
     const PrintOutcome outcome = m_print(order, askPrinter);
     if (!outcome.error.isEmpty()) {
-        QMessageBox::warning(this, windowTitle(), outcome.error);
+        showPlainMessage(this, windowTitle(), outcome.error, true);
         return;
     }
     if (!outcome.printed)

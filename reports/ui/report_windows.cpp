@@ -154,7 +154,7 @@ bool WindowReportDelivery::print(platform::report::PageQueue& pages, const std::
     }
     if (error.isEmpty())
         return true;
-    QMessageBox::warning(m_parent, jobTitle, error);
+    showPlainMessage(m_parent, jobTitle, error, true);
     return false;
 }
 
@@ -162,6 +162,14 @@ bool WindowReportDelivery::writeFile(ReportOutput output, platform::report::Page
                                      const QString& presetName)
 {
     return saveReportOutput(m_parent, output, pages, platform::report::allPages(pages), presetName);
+}
+
+void showPlainMessage(QWidget* parent, const QString& title, const QString& text, bool warning)
+{
+    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, title, text,
+                    QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 platform::report::OutputStatus writeReportOutput(ReportOutput output,
@@ -197,12 +205,12 @@ bool saveReportOutput(QWidget* parent, ReportOutput output, platform::report::Pa
     const QString path = dialog.selectedFiles().constFirst();
     const auto status = writeReportOutput(output, pages, order, path);
     if (!status) {
-        QMessageBox::warning(parent, reportOutputName(output), status.error);
+        showPlainMessage(parent, reportOutputName(output), status.error, true);
         return false;
     }
-    QMessageBox::information(parent, reportOutputName(output),
-                             QStringLiteral("Relatório gravado em %1.")
-                                 .arg(QDir::toNativeSeparators(path)));
+    showPlainMessage(parent, reportOutputName(output),
+                     QStringLiteral("Relatório gravado em %1.").arg(QDir::toNativeSeparators(path)),
+                     false);
     return true;
 }
 
@@ -292,7 +300,7 @@ CollectionOutcome runSelection(SelectionProcess& process, QWidget* parent)
     }
     const CollectionOutcome outcome = process.finish();
     if (outcome == CollectionOutcome::Failed && !process.error().isEmpty())
-        QMessageBox::warning(parent, SelectionProcess::WindowTitle, process.error());
+        showPlainMessage(parent, SelectionProcess::WindowTitle, process.error(), true);
     return outcome;
 }
 

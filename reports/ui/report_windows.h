@@ -60,6 +60,9 @@ private:
 bool saveReportOutput(QWidget* parent, ReportOutput output, platform::report::PageQueue& pages,
                       const std::vector<int>& order, const QString& presetName);
 
+// A message box that shows `text` as plain text (paths and data may hold "<" or "&").
+void showPlainMessage(QWidget* parent, const QString& title, const QString& text, bool warning);
+
 // Writes `order` of `pages` as `output` to `path`.
 platform::report::OutputStatus writeReportOutput(ReportOutput output,
                                                  const platform::report::PageQueue& pages,

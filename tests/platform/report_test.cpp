@@ -419,16 +419,3 @@ TEST_F(ReportEngine, fileOutputsReplaceTheTargetOnlyWhenComplete)
     const QStringList left = QDir(m_folder.path()).entryList(QDir::Files);
     EXPECT_EQ(left, (QStringList{QStringLiteral("lista.html"), QStringLiteral("lista.txt")}));
 }
-
-TEST_F(ReportEngine, searchRectanglesCoverTheTextsThatHoldTheNeedle)
-{
-    PageQueue queue(m_folder.path());
-    PageComposer composer(listLayout(), queue, {Day, Time});
-    printList(composer, 12);
-    const auto page = queue.page(0);
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->textRects(u"linha 1").size(), 4u);   // 1, 10, 11, 12
-    EXPECT_EQ(page->textRects(u"LINHA 12").size(), 1u);
-    EXPECT_TRUE(page->textRects(u"  ").empty());
-    EXPECT_TRUE(page->textRects(u"roupa").empty());
-}
