@@ -3,6 +3,8 @@
 
 #include "reports/ui/it_previewer1.h"
 
+#include "reports/ui/report_windows.h"
+
 #include "platform/ini/ini_file.h"
 #include "platform/report/page_composer.h"
 #include "platform/report/page_queue.h"
@@ -14,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +37,7 @@ private slots:
     void searchFindsPagesAndTagsThem();
     void printsTheMarkedPagesOnceAndNothingWhenTheDialogIsCancelled();
     void keepsItsListLayoutsAndPlace();
+    void progressWindowStepsTheRunUntilCancelled();
 
 private:
     std::unique_ptr<ITPreviewer1> open(const QString& iniFile = {});
@@ -243,6 +247,82 @@ void ITPreviewer1Test::keepsItsListLayoutsAndPlace()
     auto again = open(ini);
     QCOMPARE(child<QTreeWidget>(*again, "List2")->header()->sectionSize(2), 123);
     QCOMPARE(again->size(), QSize(1000, 640));
+}
+
+namespace {
+
+class CountingJob final : public ReportJob {
+public:
+    int read = 0;
+    std::int64_t recordsToProcess() override { return 100000; }
+    ReadOutcome readNext() override
+    {
+        return ++read <= 100000 ? ReadOutcome::Record : ReadOutcome::End;
+    }
+    ReportLayout layout() override
+    {
+        ReportLayout layout;
+        layout.bands.push_back(Band{QStringLiteral("DETALHE"), BandKind::Detail, 200,
+                                    {fieldElement(500, 0, 1000, QStringLiteral("N"))}});
+        return layout;
+    }
+    void printRecord(BandPrinter& printer) override
+    {
+        printer.printBand(QStringLiteral("DETALHE"),
+                          BandValues().setNumber(QStringLiteral("N"), read));
+    }
+};
+
+// Prints without preview and confirms any cancel.
+class PrintQuestions final : public ReportQuestions {
+public:
+    int ask(const ReportQuestion& q) override
+    {
+        return q.buttons == QStringLiteral("&Sim|&Não|&Cancela") ? 2 : 1;
+    }
+    std::optional<ReportOutput> chooseOutput(const std::vector<ReportOutput>&) override
+    {
+        return ReportOutput::Paper;
+    }
+};
+
+class NoDelivery final : public ReportDelivery {
+public:
+    int calls = 0;
+    bool preview(PageQueue&, const PreviewCall&) override { return ++calls, false; }
+    bool print(PageQueue&, const std::vector<int>&, const QString&) override
+    {
+        return ++calls, true;
+    }
+    bool writeFile(ReportOutput, PageQueue&, const QString&) override { return ++calls, true; }
+};
+
+} // namespace
+
+void ITPreviewer1Test::progressWindowStepsTheRunUntilCancelled()
+{
+    CountingJob job;
+    PrintQuestions questions;
+    NoDelivery delivery;
+    startup::ReportDisplayStrings texts;
+    texts.buttonYesNoCancel = QStringLiteral("&Sim|&Não|&Cancela");
+    texts.progWinTitlePrnt = QStringLiteral("Imprimindo Relatório");
+    RunSettings settings;
+    settings.workFolder = m_dir->path();
+    ReportRunner runner(settings, texts, job, questions, delivery);
+    QString title;
+    QTimer::singleShot(50, [&] {
+        auto* window = qobject_cast<ReportProgressWindow*>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        title = window->windowTitle();
+        window->findChild<QPushButton*>(QStringLiteral("PROGRESS:CANCEL"))->click();
+    });
+    QCOMPARE(runReport(runner, nullptr), RunResponse::Cancelled);
+    QCOMPARE(title, QStringLiteral("Imprimindo Relatório"));
+    QVERIFY(job.read > 1);
+    QVERIFY(job.read < 100000);
+    QCOMPARE(delivery.calls, 0);
 }
 
 QTEST_MAIN(ITPreviewer1Test)
