@@ -208,9 +208,9 @@ bool saveReportOutput(QWidget* parent, ReportOutput output, platform::report::Pa
         showPlainMessage(parent, reportOutputName(output), status.error, true);
         return false;
     }
-    showPlainMessage(parent, reportOutputName(output),
-                     QStringLiteral("Relatório gravado em %1.").arg(QDir::toNativeSeparators(path)),
-                     false);
+    const QString written =
+        QStringLiteral("Relatório gravado em %1.").arg(QDir::toNativeSeparators(path));
+    showPlainMessage(parent, reportOutputName(output), written, false);
     return true;
 }
 
