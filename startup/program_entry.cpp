@@ -208,7 +208,8 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     app.screenFont = {};
     run(options.accessControl.start, app);
     app.hooks = readHookSwitches(app.folders.program);
-    applyHookSwitches(app, app.hooks, plain, options.programMessages);
+    MessageSink* programMessages = options.programMessages ? options.programMessages(app) : nullptr;
+    applyHookSwitches(app, app.hooks, plain, programMessages);
 
     run(options.main, app);
     while (shiftHeld()) {

@@ -36,9 +36,10 @@ struct ProgramEntryOptions {
     // Whether Shift is held at this moment. Empty: the keyboard's state.
     std::function<bool()> shiftHeld;
     // The plain message box (empty: a QMessageBox), and the program's message window that
-    // "MessageHook" 1 installs (empty: the plain box stands in).
+    // "MessageHook" 1 installs, made once the program's values exist (empty, or a null
+    // answer: the plain box stands in).
     MessageSink* plainMessages = nullptr;
-    MessageSink* programMessages = nullptr;
+    std::function<MessageSink*(shell::AppState&)> programMessages;
     // How a halt ends the process.
     ProgramHalt::Ending haltEnding = &ProgramHalt::exitProcess;
     ProgramService styles;         // the window styles: set up before the data folder is chosen

@@ -115,7 +115,7 @@ struct Start {
         startup::ProgramEntryOptions o;
         o.programFolder = program;
         o.plainMessages = &plain;
-        o.programMessages = &window;
+        o.programMessages = [this](shell::AppState&) -> startup::MessageSink* { return &window; };
         o.haltEnding = &startup::ProgramHalt::throwHalted;
         o.main = [this](shell::AppState& app) {
             mainRuns << app.folders.data;

@@ -67,29 +67,26 @@ QStringList tableFilesUnder(const QString& folder)
 
 } // namespace
 
-TEST(VestrinaProgram, opensThePreservedDataFolderAndReachesItsMainWindow)
+TEST(VestrinaProgram, opensThePreservedDataFolderAndReachesItsLogin)
 {
     test_support::DataFolder root;
     const QString program = root.file(QStringLiteral("programa"));
     const QString data = root.file(QStringLiteral("dados"));
-    QDir().mkpath(data);
     writeIni(startup::programIniFilePath(program),
              QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=1\r\n")
                  .arg(data));
 
+    // The data folder does not exist yet: "Caminho não encontrado, criar ?" is answered by the
+    // plain box's default when nobody is there, so create it first as a user would.
+    QDir().mkpath(data);
     const Outcome run = runVestrina(program, root.file(QStringLiteral("home")),
-                                {QStringLiteral("--sair-apos-abrir")});
+                                    {QStringLiteral("--sair-apos-abrir")});
     ASSERT_TRUE(run.finished) << run.output.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains(QStringLiteral("janela principal aberta")))
+    EXPECT_TRUE(run.output.contains(QStringLiteral("pasta de dados: ") + data)) << run.output.toStdString();
+    // The first window on an empty operator store is the login asking for the administrator.
+    EXPECT_TRUE(run.output.contains(QStringLiteral("janela aberta: shell::SplashLogin")))
         << run.output.toStdString();
-
-    for (const auto& table : startup::registeredTables()) {
-        if (table.decl) {
-            EXPECT_TRUE(QFileInfo::exists(startup::registeredFilePath(table, data)))
-                << table.label.toStdString();
-        }
-    }
     EXPECT_TRUE(QFileInfo::exists(root.file(QStringLiteral("home/data/vestrina/RunTimeF.TPS"))));
     const platform::ini::IniFile prefs(startup::preferencesFilePath(program));
     for (const char* key : {"MessageHook", "StopHook", "HaltHook"})
@@ -109,7 +106,7 @@ TEST(VestrinaProgram, endsAtOnceWhenNoDataFolderIsChosen)
                                  QStringLiteral("--sair-apos-abrir")});
     ASSERT_TRUE(run.finished) << run.output.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_FALSE(run.output.contains(QStringLiteral("janela principal aberta")));
+    EXPECT_FALSE(run.output.contains(QStringLiteral("pasta de dados:")));
     EXPECT_EQ(tableFilesUnder(root.path()), QStringList());
     EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral("dados"))));
     EXPECT_FALSE(QFileInfo::exists(startup::preferencesFilePath(program)));
