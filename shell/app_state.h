@@ -94,7 +94,7 @@ struct ScreenFont {
     int style = -1;
     int charset = -1;
     int mode = 3;
-    bool disabled = true;
+    bool disabled = false;              // "Disable" of the font keys, default 0
 };
 
 // Help tips and What's This: how every window shows the help of its controls.
