@@ -1,0 +1,546 @@
+// The panels and small windows of the shell under the offscreen platform: the date picker, the
+// wallpaper and style choices, the screen font switch, the help reminder, the quick-access
+// rights, the quick-help editor and popup, the About page and the new-version check.
+#include "shell/ui/calendar_window.h"
+#include "shell/ui/fontes.h"
+#include "shell/ui/lembrete.h"
+#include "shell/ui/menu_acesso_rapido.h"
+#include "shell/ui/meu_papel_parede.h"
+#include "shell/ui/mostra_registro.h"
+#include "shell/ui/popup_help_edit.h"
+#include "shell/ui/quick_help_popup.h"
+#include "shell/ui/sobre_o_sistema.h"
+#include "shell/ui/temas.h"
+#include "shell/ui/version_check_window.h"
+
+#include "shell/app_state.h"
+#include "shell/menu_rights.h"
+#include "shell/procedure_context.h"
+#include "tests/shell/frame_fixture.h"
+
+#include "platform/dates/dates.h"
+#include "platform/ini/ini_file.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace shell;
+using platform::DayNumber;
+
+namespace {
+
+DayNumber day(int y, int m, int d)
+{
+    return *platform::dayNumberFromDate(y, m, d);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The cell of the grid that shows `dayOfMonth`.
+QPushButton* cellShowing(CalendarWindow& w, int dayOfMonth)
+{
+    for (int cell = 1; cell <= CalendarWindow::Cells; ++cell)
+        if (w.dayCell(cell)->text() == QString::number(dayOfMonth))
+            return w.dayCell(cell);
+    return nullptr;
+}
+
+// A browse the quick-access panel can start.
+class FakeBrowse final : public ProcedureWindow {
+public:
+    explicit FakeBrowse(ProcedureContext& context)
+        : ProcedureWindow(context, {QStringLiteral("PesquisaRoupas"), {}, 1, false, false})
+    {
+    }
+};
+
+} // namespace
+
+class SmallWindowsUiTest : public QObject {
+    Q_OBJECT
+private slots:
+    void calendarKeysMoveAndEscapeRestores();
+    void calendarClickPicksTheDayAndSpinsRollOver();
+    void calendarRefusesYearsBefore1801();
+    void wallpaperCancelaWritesNothing();
+    void wallpaperOkKeepsTheChoiceOrGoesBack();
+    void temasSwitchesAndChoosesWithoutTouchingTheOthers();
+    void fontesSwitchAndChoice();
+    void lembreteKeepsTheTickWhenItCloses();
+    void quickAccessButtonsFollowTheMenuRights();
+    void quickHelpEditorCreatesSavesAndUndoesATest();
+    void quickHelpPopupShowsNoteTextAsText();
+    void aboutPageIsWrittenAndOutsideAddressesGoToTheBrowser();
+    void versionCheckTellsTheResult();
+    void statusPanelShowsTheOperatorAndStartsTheQuickAccess();
+};
+
+// ---- Calendar ----------------------------------------------------------------------------------
+
+void SmallWindowsUiTest::calendarKeysMoveAndEscapeRestores()
+{
+    frame_test::Program program;
+    CalendarWindow w(day(2024, 3, 5), day(2024, 6, 1), &program.app);
+    w.show();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Março 2024"));
+    QVERIFY(cellShowing(w, 5)->font().bold());        // the starting date
+    QVERIFY(!cellShowing(w, 5)->isFlat());            // and the date being chosen
+
+    QTest::keyClick(&w, Qt::Key_Down);
+    QCOMPARE(w.date(), day(2024, 4, 1));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Abril 2024"));
+    // The picker's keys win over the spin that has the focus.
+    w.yearSpin()->setFocus();
+    QTest::keyClick(w.yearSpin(), Qt::Key_Up);
+    QCOMPARE(w.date(), day(2024, 3, 1));
+    QCOMPARE(w.yearSpin()->value(), 2024);
+    QTest::keyClick(&w, Qt::Key_Left);
+    QCOMPARE(w.date(), day(2024, 2, 29));
+
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+    QCOMPARE(w.date(), day(2024, 3, 5));
+
+    CalendarWindow empty(DayNumber{0}, day(2024, 6, 1), &program.app);
+    empty.show();
+    QCOMPARE(empty.date(), day(2024, 6, 1));   // an empty date opens on today
+    QTest::keyClick(&empty, Qt::Key_Right);
+    QTest::keyClick(&empty, Qt::Key_Return);
+    QCOMPARE(empty.result(), int(QDialog::Accepted));
+    QCOMPARE(empty.date(), day(2024, 6, 2));
+}
+
+void SmallWindowsUiTest::calendarClickPicksTheDayAndSpinsRollOver()
+{
+    frame_test::Program program;
+    CalendarWindow w(day(2024, 12, 20), day(2024, 1, 1), &program.app);
+    w.show();
+    QVERIFY(w.dayCell(1)->text().isEmpty());   // 1 Dec 2024 is a Sunday: cell 7
+    QCOMPARE(w.dayCell(7)->text(), QStringLiteral("1"));
+    QCOMPARE(w.dayCell(37)->text(), QStringLiteral("31"));
+    QTest::mouseClick(w.dayCell(1), Qt::LeftButton);
+    QVERIFY(w.isVisible());                    // an empty cell does nothing
+
+    w.monthSpin()->setValue(13);
+    QCOMPARE(w.date(), day(2025, 1, 1));
+    QCOMPARE(w.monthSpin()->value(), 1);
+    QCOMPARE(w.yearSpin()->value(), 2025);
+    QTest::mouseClick(cellShowing(w, 15), Qt::LeftButton);
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QCOMPARE(w.date(), day(2025, 1, 15));
+}
+
+void SmallWindowsUiTest::calendarRefusesYearsBefore1801()
+{
+    frame_test::Program program;
+    CalendarWindow w(day(1801, 1, 20), day(2024, 1, 1), &program.app);
+    w.show();
+    QTest::keyClick(&w, Qt::Key_PageUp);
+    QCOMPARE(w.date(), platform::FirstValidDay);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Janeiro 1801"));
+    QCOMPARE(program.sink.shown.size(), std::size_t{1});
+    QCOMPARE(program.sink.shown[0].caption, QStringLiteral("Ilegal date"));
+    QCOMPARE(program.sink.shown[0].text,
+             QStringLiteral("You can not use the calendar for\ndates before the year 1801"));
+}
+
+// ---- Wallpaper ---------------------------------------------------------------------------------
+
+void SmallWindowsUiTest::wallpaperCancelaWritesNothing()
+{
+    frame_test::Program program;
+    const QString ini = MeuPapelParede::wallpaperIniPath(program.app.folders.userConfig);
+    writeFile(ini, "[WallPaper]\r\nVesk=C:\\fotos\\antiga.jpg\r\n");
+    const QByteArray before = fileBytes(ini);
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.show();
+    QPointer<MeuPapelParede> w = new MeuPapelParede(context);
+    w->setFileChooser([](QWidget*, const QString& current) {
+        return current == QStringLiteral("C:\\fotos\\antiga.jpg") ? QStringLiteral("/fotos/nova.png")
+                                                               : QString();
+    });
+    QVERIFY(w->openInArea(area));
+    QCOMPARE(w->pictureEntry()->text(), QStringLiteral("C:\\fotos\\antiga.jpg"));
+    QTest::mouseClick(w->button("LookupFile"), Qt::LeftButton);
+    QCOMPARE(w->pictureEntry()->text(), QDir::toNativeSeparators("/fotos/nova.png"));
+    QSignalSpy finished(w.data(), &ProcedureWindow::finished);
+    QTest::mouseClick(w->button("Cancel"), Qt::LeftButton);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished[0][0].value<Response>(), Response::Cancelled);
+    QCOMPARE(fileBytes(ini), before);
+    QVERIFY(program.sink.shown.empty());
+}
+
+void SmallWindowsUiTest::wallpaperOkKeepsTheChoiceOrGoesBack()
+{
+    frame_test::Program program;
+    const QString ini = MeuPapelParede::wallpaperIniPath(program.app.folders.userConfig);
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.show();
+    {
+        QPointer<MeuPapelParede> w = new MeuPapelParede(context);
+        QVERIFY(w->openInArea(area));
+        QVERIFY(w->pictureEntry()->text().isEmpty());   // no file yet
+        w->pictureEntry()->setText(QStringLiteral("/fotos/time.jpg"));
+        QTest::mouseClick(w->button("OkButton"), Qt::LeftButton);
+        QCOMPARE(platform::ini::IniFile(ini).value("WallPaper", "Vesk", "?"),
+                 QStringLiteral("/fotos/time.jpg"));
+        QCOMPARE(program.sink.texts().back(),
+                 QStringLiteral("Para que a seleção tenha efeito deve sair do sistema e entrar "
+                                "outra vez"));
+    }
+    QPointer<MeuPapelParede> back = new MeuPapelParede(context);
+    QVERIFY(back->openInArea(area));
+    QCOMPARE(back->pictureEntry()->text(), QStringLiteral("/fotos/time.jpg"));
+    back->backToPrevious()->setChecked(true);
+    QTest::mouseClick(back->button("OkButton"), Qt::LeftButton);
+    QCOMPARE(platform::ini::IniFile(ini).value("WallPaper", "Vesk", "?"), QString());
+}
+
+// ---- Styles and fonts --------------------------------------------------------------------------
+
+void SmallWindowsUiTest::temasSwitchesAndChoosesWithoutTouchingTheOthers()
+{
+    frame_test::Program program;
+    // The styles folder sits beside the program folder: keep both inside the test's folder.
+    QDir(program.programFolder.path()).mkpath("programa");
+    program.app.folders.program = program.programFolder.file("programa");
+    const QString program_ = program.app.folders.program;
+    QDir(program_).mkpath("../ESTILOS");
+    const QString sheet = QDir(stylesFolderPath(program_)).filePath("azul.qss");
+    writeFile(sheet, "QPushButton { color: blue; }");
+    const QString kit = stylesIniPath(program_);
+    const QString settings = QDir(program_).filePath("vestrina.INI");
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.show();
+    QPointer<Temas> w = new Temas(context);
+    QString offeredFolder;
+    w->setFileChooser([&](QWidget*, const QString& folder) {
+        offeredFolder = folder;
+        return sheet;
+    });
+    QVERIFY(w->openInArea(area));
+
+    QTest::mouseClick(w->button("Tema1"), Qt::LeftButton);
+    QCOMPARE(offeredFolder, stylesFolderPath(program_));
+    QCOMPARE(platform::ini::normalizePath(platform::ini::IniFile(kit).value("vestrina", "Theme", "")),
+             sheet);
+    QVERIFY(!platform::ini::IniFile(kit).value("vestrina", "Enabled"));
+    QVERIFY(!platform::ini::IniFile(settings).value("Temas", "Estilo"));
+    QVERIFY(qApp->styleSheet().isEmpty());   // styling is still off
+
+    QTest::mouseClick(w->button("Tema3"), Qt::LeftButton);
+    QCOMPARE(platform::ini::IniFile(kit).value("vestrina", "Enabled", ""), QStringLiteral("1"));
+    QCOMPARE(platform::ini::IniFile(settings).value("Temas", "Estilo", ""), QStringLiteral("1"));
+    QCOMPARE(qApp->styleSheet(), QStringLiteral("QPushButton { color: blue; }"));
+
+    QTest::mouseClick(w->button("Tema2"), Qt::LeftButton);
+    QCOMPARE(platform::ini::IniFile(kit).value("vestrina", "Enabled", ""), QStringLiteral("0"));
+    QCOMPARE(platform::ini::IniFile(settings).value("Temas", "Estilo", ""), QStringLiteral("0"));
+    QVERIFY(qApp->styleSheet().isEmpty());
+
+    // A cancelled choice writes nothing.
+    const QByteArray before = fileBytes(kit);
+    w->setFileChooser([](QWidget*, const QString&) { return QString(); });
+    QTest::mouseClick(w->button("Tema1"), Qt::LeftButton);
+    QCOMPARE(fileBytes(kit), before);
+    QVERIFY(program.sink.shown.empty());
+}
+
+void SmallWindowsUiTest::fontesSwitchAndChoice()
+{
+    frame_test::Program program;
+    const QString settings = QDir(program.app.folders.program).filePath("vestrina.INI");
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.show();
+    QPointer<Fontes> w = new Fontes(context);
+    int dialogs = 0;
+    w->setFontChooser([&](QWidget*, const QFont& initial) -> std::optional<QFont> {
+        ++dialogs;
+        QFont chosen = initial;
+        chosen.setFamily(QStringLiteral("Courier"));
+        chosen.setPointSize(12);
+        chosen.setBold(true);
+        return chosen;
+    });
+    QVERIFY(w->openInArea(area));
+    QCOMPARE(w->button("AtivaDesativaFonte")->text(), QStringLiteral(" Desativa Seleção de Fontes"));
+
+    QTest::mouseClick(w->button("AtivaDesativaFonte"), Qt::LeftButton);
+    QCOMPARE(platform::ini::IniFile(settings).value("", "Disable", ""), QStringLiteral("1"));
+    QVERIFY(program.app.screenFont.disabled);
+    QCOMPARE(w->button("AtivaDesativaFonte")->text(), QStringLiteral(" Ativa Seleção de Fontes"));
+    QCOMPARE(program.sink.texts().back(), QStringLiteral("Seleção de Fontes Desativada !"));
+
+    // Switched off, choosing only warns.
+    QTest::mouseClick(w->button("SelecionaFonte"), Qt::LeftButton);
+    QCOMPARE(dialogs, 0);
+    QCOMPARE(program.sink.shown.back().caption, QStringLiteral("Aviso"));
+    QVERIFY(!platform::ini::IniFile(settings).value("", "FontName"));
+
+    QTest::mouseClick(w->button("AtivaDesativaFonte"), Qt::LeftButton);
+    QCOMPARE(platform::ini::IniFile(settings).value("", "Disable", ""), QStringLiteral("0"));
+    QTest::mouseClick(w->button("SelecionaFonte"), Qt::LeftButton);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(platform::ini::IniFile(settings).value("", "FontName", ""), QStringLiteral("Courier"));
+    QCOMPARE(platform::ini::IniFile(settings).value("", "FontSize", ""), QStringLiteral("12"));
+    QCOMPARE(platform::ini::IniFile(settings).value("", "FontStyle", ""), QStringLiteral("700"));
+    QCOMPARE(program.app.screenFont.name, QStringLiteral("Courier"));
+    QVERIFY(program.sink.texts().back().startsWith(QStringLiteral("A tela seguinte permite")));
+}
+
+// ---- Reminder and quick access -----------------------------------------------------------------
+
+void SmallWindowsUiTest::lembreteKeepsTheTickWhenItCloses()
+{
+    frame_test::Program program;
+    const QString settings = QDir(program.app.folders.program).filePath("vestrina.INI");
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.show();
+    QPointer<Lembrete> w = new Lembrete(context);
+    QVERIFY(w->openInArea(area));
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    QVERIFY(sub);
+    QVERIFY(!sub->windowFlags().testFlag(Qt::WindowCloseButtonHint));   // no close box
+    QVERIFY(!w->dontShowAgain()->isChecked());
+    w->dontShowAgain()->setChecked(true);
+    QTest::mouseClick(w->exitButton(), Qt::LeftButton);
+    QCOMPARE(platform::ini::IniFile(settings).value("Lembrete", "Lembrete", ""), QStringLiteral("1"));
+}
+
+void SmallWindowsUiTest::quickAccessButtonsFollowTheMenuRights()
+{
+    frame_test::Program program;
+    std::uint32_t mask = (1u << int(MainRight::Access)) | (1u << int(MainRight::Cadastros))
+                         | (1u << int(MainRight::OutrosCad));
+    program.app.services.accessMask = [&](const QString& procedure, const QString&) {
+        return procedure == QLatin1String(MainProcedureName) ? mask : 0u;
+    };
+    int started = 0;
+    program.app.services.procedures[QStringLiteral("PesquisaRoupas")] =
+        [&](ProcedureContext& context) -> QWidget* {
+        ++started;
+        return new FakeBrowse(context);
+    };
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.show();
+    QPointer<MenuAcessoRapido> w = new MenuAcessoRapido(context);
+    QVERIFY(w->openInArea(area));
+    QVERIFY(w->button("BUTTON_A:2")->isEnabled());     // B-Roupas
+    QVERIFY(!w->button("BUTTON_2")->isEnabled());      // 2-Cadastro de Clientes
+    QVERIFY(w->button("BUTTON_6")->isEnabled());       // not in the menu: the frame's right
+
+    QTest::mouseClick(w->button("BUTTON_A:2"), Qt::LeftButton);
+    QCOMPARE(started, 1);
+    QVERIFY(!w->parentWidget()->isEnabled());          // the panel waits for the browse
+    QCOMPARE(area.subWindowList().size(), 2);
+
+    // A right taken away meanwhile is checked again at the press.
+    mask = 1u << int(MainRight::Access);
+    w->applyRights();
+    QVERIFY(!w->button("BUTTON_A:2")->isEnabled());
+}
+
+// ---- Quick help --------------------------------------------------------------------------------
+
+void SmallWindowsUiTest::quickHelpEditorCreatesSavesAndUndoesATest()
+{
+    frame_test::Program program;
+    ProcedureContext context(program.app);
+    const QuickHelpKey key{"vestrina", "Temas", "Tema1"};
+    {
+        PopupHelpEdit editor(context, key, QString::fromLatin1(QuickHelpLink));
+        QVERIFY(editor.isReady());
+        QCOMPARE(editor.note().id, 1);   // created at once, numbered 1 in an empty table
+        editor.show();
+        editor.textBox()->setPlainText(QStringLiteral("abcdef"));
+        QTextCursor cursor = editor.textBox()->textCursor();
+        cursor.setPosition(1);
+        cursor.setPosition(4, QTextCursor::KeepAnchor);
+        editor.textBox()->setTextCursor(cursor);
+        QTest::mouseClick(editor.button("BUTTONBOLD"), Qt::LeftButton);
+        QCOMPARE(editor.textBox()->toPlainText(), QStringLiteral("a<fb>ef"));
+        QTest::mouseClick(editor.button("BUTTONOK"), Qt::LeftButton);
+        QVERIFY(!editor.isVisible());
+    }
+    QuickHelpStore store(context.data(), program.app.folders.program);
+    QVERIFY(store.open());
+    QuickHelpNote saved;
+    QVERIFY(store.find(key, saved));
+    QCOMPARE(saved.text, QStringLiteral("a<fb>ef"));
+    QCOMPARE(saved.state, QuickHelpState::Rebuild);
+
+    {
+        PopupHelpEdit editor(context, key, QString::fromLatin1(QuickHelpLink));
+        int shown = 0;
+        editor.setShowing([&](ProcedureContext&, QWidget*, const QuickHelpKey&, const QString&) {
+            ++shown;
+        });
+        editor.show();
+        editor.textBox()->setPlainText(QStringLiteral("linha 1\nlinha 2"));
+        QTest::mouseClick(editor.button("BUTTONTEST"), Qt::LeftButton);
+        QCOMPARE(shown, 1);
+        QuickHelpNote tested;
+        QVERIFY(store.find(key, tested));
+        QCOMPARE(tested.text, QStringLiteral("linha 1\r\nlinha 2"));
+        QCOMPARE(tested.state, QuickHelpState::LayOutOnly);
+        // Leaving with "Não" puts back the text the editor opened with.
+        program.sink.answers.push_back(startup::MessageButton::Nao);
+        editor.close();
+        QVERIFY(!editor.isVisible());
+        QCOMPARE(program.sink.shown.back().caption, QStringLiteral("Texto Alterado"));
+    }
+    QuickHelpNote undone;
+    QVERIFY(store.find(key, undone));
+    QCOMPARE(undone.text, QStringLiteral("a<fb>ef"));
+    QCOMPARE(undone.state, QuickHelpState::Rebuild);
+
+    {
+        PopupHelpEdit editor(context, key, QString::fromLatin1(QuickHelpLink));
+        editor.show();
+        program.sink.answers.push_back(startup::MessageButton::Nao);
+        QTest::mouseClick(editor.button("BUTTONDELETE"), Qt::LeftButton);
+        QVERIFY(editor.isVisible());   // "Não": nothing changes
+        QVERIFY(store.find(key, undone));
+        program.sink.answers.push_back(startup::MessageButton::Sim);
+        QTest::mouseClick(editor.button("BUTTONDELETE"), Qt::LeftButton);
+        QVERIFY(!editor.isVisible());
+    }
+    QVERIFY(store.find(key, undone).is(platform::tables::Code::RecordNotFound));
+}
+
+void SmallWindowsUiTest::quickHelpPopupShowsNoteTextAsText()
+{
+    const auto runs = layOutQuickHelp(
+        parseQuickHelp(QStringLiteral("<b>não</b> <fb>negrito\r\n<cr>vermelho")).words);
+    PopupHelpShow popup(runs);
+    popup.show();
+    const QString shown = popup.view()->toPlainText();
+    QVERIFY(shown.startsWith(QStringLiteral("<b>não</b> negrito")));
+    QVERIFY(shown.contains(QStringLiteral("vermelho")));
+    QTextCursor cursor(popup.view()->document());
+    cursor.setPosition(shown.indexOf(QStringLiteral("negrito")) + 1);
+    QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
+    cursor.setPosition(shown.indexOf(QStringLiteral("vermelho")) + 1);
+    QCOMPARE(cursor.charFormat().foreground().color(), QColor(255, 0, 0));
+    QTest::mouseClick(popup.view()->viewport(), Qt::LeftButton);   // a click closes it
+    QVERIFY(!popup.isVisible());
+}
+
+// ---- About, new version, status panel ----------------------------------------------------------
+
+void SmallWindowsUiTest::aboutPageIsWrittenAndOutsideAddressesGoToTheBrowser()
+{
+    frame_test::Program program;
+    const QString page = SobreOSistema::pagePath(program.app.folders.program);
+    writeFile(page, "antiga");
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.show();
+    QPointer<SobreOSistema> w = new SobreOSistema(context);
+    QVERIFY(fileBytes(page).contains("Versão: 048.0030.01"));
+    QList<QUrl> outside;
+    w->setOutsideOpener([&](const QUrl& url) {
+        outside << url;
+        return true;
+    });
+    QVERIFY(w->openInArea(area));
+    QCOMPARE(w->viewer()->source(), QUrl::fromLocalFile(page));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Sobre o Sistema"));
+
+    w->address()->setText(QStringLiteral("https://www.exemplo.com.br/"));
+    w->go();
+    QCOMPARE(outside, QList<QUrl>{QUrl(QStringLiteral("https://www.exemplo.com.br/"))});
+    QCOMPARE(w->viewer()->source(), QUrl::fromLocalFile(page));   // the viewer stays local
+    QVERIFY(w->viewer()->openExternalLinks() == false);
+}
+
+void SmallWindowsUiTest::versionCheckTellsTheResult()
+{
+    frame_test::Program program;
+    writeFile(QDir(program.app.folders.program).filePath("vestrina.INI"),
+              "[Atualizacao]\r\nEndereco=ftps://srv/KTW/\r\nUsuario=loja\r\nSenha=s\r\n");
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.show();
+    QPointer<CheckForNewVersion> w = new CheckForNewVersion(
+        context, nullptr, [](const FetchRequest& request) {
+            QFile file(request.destination);
+            file.open(QIODevice::WriteOnly);
+            file.write("[14]\r\nver=048.0031.00\r\n");
+            return FetchResult{true, {}};
+        });
+    QSignalSpy checked(w.data(), &CheckForNewVersion::checked);
+    QVERIFY(w->openInArea(area));
+    QVERIFY(checked.wait(5000));
+    QCOMPARE(checked[0][0].value<VersionVerdict>(), VersionVerdict::NewVersion);
+    QVERIFY(program.sink.texts().back().startsWith(
+        QStringLiteral("Sua versão atual é: 048.0030.01\nNova versão.......: 048.0031.00")));
+
+    // Without an address the check says it could not be made.
+    writeFile(QDir(program.app.folders.program).filePath("vestrina.INI"), "");
+    QPointer<CheckForNewVersion> again = new CheckForNewVersion(context);
+    QSignalSpy second(again.data(), &CheckForNewVersion::checked);
+    QVERIFY(again->openInArea(area));
+    QVERIFY(second.wait(5000));
+    QCOMPARE(second[0][0].value<VersionVerdict>(), VersionVerdict::NotChecked);
+    QVERIFY(program.sink.texts().back().startsWith(
+        QStringLiteral("Não foi possível verificar se há uma nova versão.")));
+}
+
+void SmallWindowsUiTest::statusPanelShowsTheOperatorAndStartsTheQuickAccess()
+{
+    frame_test::Program program;
+    program.app.operatorSession.name = QStringLiteral("<b>Maria</b> da Silva");
+    program.app.operatorSession.administrator = true;
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    auto context = std::make_unique<ProcedureContext>(program.app);
+    QPointer<MostraRegistro> w = new MostraRegistro(*context);
+    w->adoptContext(std::move(context));
+    QVERIFY(w->openInArea(area));
+    QCOMPARE(w->operatorLabel()->text(), QStringLiteral("<b>Maria</b> da Silva"));
+    QCOMPARE(w->operatorLabel()->textFormat(), Qt::PlainText);
+    QVERIFY(w->dateTimeLabel()->text().contains(QStringLiteral(", ")));
+    QCOMPARE(w->homePageLabel()->text(), QStringLiteral("www.vestrinaktw.com.br"));
+    QVERIFY(w->parentWidget()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(area.subWindowList().size(), 2);
+    QVERIFY(qobject_cast<MenuAcessoRapido*>(area.subWindowList().at(1)->widget()));
+    qDeleteAll(area.subWindowList());
+}
+
+QTEST_MAIN(SmallWindowsUiTest)
+#include "small_windows_uitest.moc"
