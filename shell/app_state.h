@@ -115,6 +115,16 @@ struct TextSearchOptions {
     int mode = 0;             // glo:VCFSearchMode: 2 searches the text fields
 };
 
+// The range every report range window shows and its report reads: shared by all windows, kept
+// for the whole run of the program, zero or blank at start.
+struct ReportRange {
+    std::int32_t numero1 = 0;  // Numero1: first deliverer code
+    std::int32_t numero2 = 0;  // Numero2: last deliverer code
+    std::int32_t data1 = 0;    // Data1: first day (day number, 0 blank)
+    std::int32_t data2 = 0;    // Data2: last day (day number, 0 blank)
+    QString cliente1;          // Cliente1: a client name, 40 characters
+};
+
 struct AppState {
     Folders folders;
     VersionInfo version;
@@ -155,6 +165,8 @@ struct AppState {
     // The record each record form last completed, by procedure (LastSavedSettings included).
     std::map<QString, platform::tables::Record> formHistory;
     TextSearchOptions textSearch;                   // the navigation bar's text search
+    ReportRange reportRange;                        // the report range windows' values
+    QString nomeUsuario;                            // NOMEUSUARIO: shop name in report headings
 
     // "048.0030.01" for version 48.30.1.
     QString versionText() const
