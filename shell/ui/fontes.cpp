@@ -120,7 +120,8 @@ void Fontes::tell(const QString& text, const QString& caption, startup::MessageI
 void Fontes::onSwitch()
 {
     const bool disable = !app().screenFont.disabled;
-    if (!writeKeys({{QStringLiteral("Disable"), disable ? QStringLiteral("1") : QStringLiteral("0")}}))
+    const QString value = disable ? QStringLiteral("1") : QStringLiteral("0");
+    if (!writeKeys({{QStringLiteral("Disable"), value}}))
         return;
     app().screenFont.disabled = disable;
     showSwitchCaption();

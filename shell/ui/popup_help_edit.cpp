@@ -155,8 +155,9 @@ void PopupHelpEdit::build()
         swatch->setObjectName(QString::fromLatin1(s.name));
         swatch->setToolTip(QString::fromUtf8(s.tip));
         swatch->setFixedSize(20, 16);
-        swatch->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid gray; }")
-                                  .arg(QColor(s.colour).name()));
+        swatch->setStyleSheet(
+            QStringLiteral("QToolButton { background: %1; border: 1px solid gray; }")
+                .arg(QColor(s.colour).name()));
         const QString tag = QString::fromLatin1(s.tag);
         connect(swatch, &QToolButton::clicked, this, [this, tag] { insertTag(tag); });
         swatches->addWidget(swatch);
@@ -225,7 +226,8 @@ bool PopupHelpEdit::openNote()
     m_store = std::make_unique<QuickHelpStore>(data, m_context.app().folders.program, m_link);
     if (!m_store->open()) {
         m_context.app().messages->show(
-            {QStringLiteral("A pasta da ajuda rápida não pode ser usada:\n%1").arg(m_store->folder()),
+            {QStringLiteral("A pasta da ajuda rápida não pode ser usada:\n%1")
+                 .arg(m_store->folder()),
              QStringLiteral("Ajuda Rápida"), startup::MessageIcon::Exclamation, {MessageButton::Ok},
              MessageButton::Ok});
         return false;
@@ -339,9 +341,10 @@ void PopupHelpEdit::onTest()
 
 void PopupHelpEdit::onDelete()
 {
-    const int answer = ask(QStringLiteral("Deseja excluir este item"), QStringLiteral("Exclui Item"),
-                           static_cast<int>(MessageButton::Sim) | static_cast<int>(MessageButton::Nao),
-                           static_cast<int>(MessageButton::Nao));
+    const int answer =
+        ask(QStringLiteral("Deseja excluir este item"), QStringLiteral("Exclui Item"),
+            static_cast<int>(MessageButton::Sim) | static_cast<int>(MessageButton::Nao),
+            static_cast<int>(MessageButton::Nao));
     if (answer != static_cast<int>(MessageButton::Sim))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

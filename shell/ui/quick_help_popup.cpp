@@ -84,7 +84,8 @@ void PopupHelpShow::run(ProcedureContext& context, QWidget* parent, const QuickH
         QApplication::restoreOverrideCursor();
         if (!opened) {
             say(context,
-                QStringLiteral("A pasta da ajuda rápida não pode ser usada:\n%1").arg(store.folder()),
+                QStringLiteral("A pasta da ajuda rápida não pode ser usada:\n%1")
+                    .arg(store.folder()),
                 QStringLiteral("Ajuda Rápida"));
             return;
         }
@@ -146,10 +147,12 @@ void PopupHelpShow::draw(const std::vector<QuickHelpRun>& runs)
         while (end < runs.size() && runs[end].line == runs[i].line)
             ++end;
         ++m_lines;
-        const bool header = std::any_of(runs.begin() + i, runs.begin() + end,
-                                        [](const auto& r) { return r.piece == QuickHelpPiece::Header; });
-        const bool rule = std::any_of(runs.begin() + i, runs.begin() + end,
-                                      [](const auto& r) { return r.piece == QuickHelpPiece::Rule; });
+        const auto has = [&](QuickHelpPiece piece) {
+            return std::any_of(runs.begin() + i, runs.begin() + end,
+                               [piece](const auto& r) { return r.piece == piece; });
+        };
+        const bool header = has(QuickHelpPiece::Header);
+        const bool rule = has(QuickHelpPiece::Rule);
         if (needBlock)
             cursor.insertBlock();
         QTextBlockFormat block;
@@ -178,8 +181,9 @@ void PopupHelpShow::draw(const std::vector<QuickHelpRun>& runs)
         cursor.setBlockFormat(block);
         for (std::size_t r = i; r < end; ++r) {
             const QuickHelpRun& run = runs[r];
-            const QString text =
-                run.piece == QuickHelpPiece::Bullet ? bulletText(run.text) + QLatin1Char(' ') : run.text;
+            const QString text = run.piece == QuickHelpPiece::Bullet
+                ? bulletText(run.text) + QLatin1Char(' ')
+                : run.text;
             cursor.insertText(text, charFormat(run, font()));
         }
         if (header) {

@@ -77,7 +77,8 @@ void CheckForNewVersion::onResult(const VersionCheckResult& result)
         text = notCheckedMessage(result.reason);
         break;
     }
-    app().messages->show({text.replace(QLatin1Char('|'), QLatin1Char('\n')), QStringLiteral("Aviso"),
+    text.replace(QLatin1Char('|'), QLatin1Char('\n'));
+    app().messages->show({text, QStringLiteral("Aviso"),
                           startup::MessageIcon::Exclamation, {startup::MessageButton::Ok},
                           startup::MessageButton::Ok});
     emit checked(result.verdict);

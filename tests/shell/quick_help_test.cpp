@@ -305,7 +305,8 @@ TEST_F(QuickHelpTables, firstShowingStoresTheRunsAndTheSecondReplaysThem)
     ASSERT_TRUE(store.open());
     QuickHelpNote note;
     ASSERT_TRUE(store.create(key("Tema1"), note));
-    const QString text = QStringLiteral("<hd>Temas\r\n<cb>Escolha <fb>um estilo\r\n<ln>\r\n<b1>fim");
+    const QString text =
+        QStringLiteral("<hd>Temas\r\n<cb>Escolha <fb>um estilo\r\n<ln>\r\n<b1>fim");
     ASSERT_TRUE(store.save(note.id, text, QuickHelpState::Rebuild));
 
     const QuickHelpShowing first = prepareQuickHelp(store, key("Tema1"));

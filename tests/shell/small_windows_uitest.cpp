@@ -183,8 +183,9 @@ void SmallWindowsUiTest::wallpaperCancelaWritesNothing()
     area.show();
     QPointer<MeuPapelParede> w = new MeuPapelParede(context);
     w->setFileChooser([](QWidget*, const QString& current) {
-        return current == QStringLiteral("C:\\fotos\\antiga.jpg") ? QStringLiteral("/fotos/nova.png")
-                                                               : QString();
+        return current == QStringLiteral("C:\\fotos\\antiga.jpg")
+            ? QStringLiteral("/fotos/nova.png")
+            : QString();
     });
     QVERIFY(w->openInArea(area));
     QCOMPARE(w->pictureEntry()->text(), QStringLiteral("C:\\fotos\\antiga.jpg"));
@@ -252,8 +253,8 @@ void SmallWindowsUiTest::temasSwitchesAndChoosesWithoutTouchingTheOthers()
 
     QTest::mouseClick(w->button("Tema1"), Qt::LeftButton);
     QCOMPARE(offeredFolder, stylesFolderPath(program_));
-    QCOMPARE(platform::ini::normalizePath(platform::ini::IniFile(kit).value("vestrina", "Theme", "")),
-             sheet);
+    const QString theme = platform::ini::IniFile(kit).value("vestrina", "Theme", "");
+    QCOMPARE(platform::ini::normalizePath(theme), sheet);
     QVERIFY(!platform::ini::IniFile(kit).value("vestrina", "Enabled"));
     QVERIFY(!platform::ini::IniFile(settings).value("Temas", "Estilo"));
     QVERIFY(qApp->styleSheet().isEmpty());   // styling is still off
@@ -294,7 +295,8 @@ void SmallWindowsUiTest::fontesSwitchAndChoice()
         return chosen;
     });
     QVERIFY(w->openInArea(area));
-    QCOMPARE(w->button("AtivaDesativaFonte")->text(), QStringLiteral(" Desativa Seleção de Fontes"));
+    QCOMPARE(w->button("AtivaDesativaFonte")->text(),
+             QStringLiteral(" Desativa Seleção de Fontes"));
 
     QTest::mouseClick(w->button("AtivaDesativaFonte"), Qt::LeftButton);
     QCOMPARE(platform::ini::IniFile(settings).value("", "Disable", ""), QStringLiteral("1"));
@@ -336,7 +338,8 @@ void SmallWindowsUiTest::lembreteKeepsTheTickWhenItCloses()
     QVERIFY(!w->dontShowAgain()->isChecked());
     w->dontShowAgain()->setChecked(true);
     QTest::mouseClick(w->exitButton(), Qt::LeftButton);
-    QCOMPARE(platform::ini::IniFile(settings).value("Lembrete", "Lembrete", ""), QStringLiteral("1"));
+    QCOMPARE(platform::ini::IniFile(settings).value("Lembrete", "Lembrete", ""),
+             QStringLiteral("1"));
 }
 
 void SmallWindowsUiTest::quickAccessButtonsFollowTheMenuRights()
