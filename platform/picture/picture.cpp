@@ -74,9 +74,6 @@
 //   (a CEP kept as STRING(8)) use their digits; text without digits shows blank. Entry takes
 //   digits, the pattern's own characters, blanks and "- . /" (the operator need not type them),
 //   and refuses more digits than positions or any other character.
-//
-// The date conversion below is a private copy kept here so this library stands alone; the
-// conversions of platform/dates can replace it.
 #include "platform/picture/picture.h"
 
 #include <QDate>
@@ -94,65 +91,13 @@ namespace {
 
 // ---- Calendar ----------------------------------------------------------------------------------
 
-struct CivilDate {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-};
-
-// Days since 1 Jan 1970 of a proleptic Gregorian date, and back.
-constexpr std::int64_t daysFromCivil(std::int64_t y, int m, int d)
+// The calendar date of a day number as a picture receives it (any whole value); nullopt for a
+// number no calendar date has.
+std::optional<YearMonthDay> civilOf(std::int64_t dayNumber)
 {
-    y -= m <= 2 ? 1 : 0;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-CivilDate civilFromDays(std::int64_t z)
-{
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    return {static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0)), m, d};
-}
-
-// Day 4 is 1 Jan 1801.
-constexpr std::int64_t DayNumberOffset = 4 - daysFromCivil(1801, 1, 1);
-constexpr int FirstYear = 1801;
-constexpr int LastYear = 9999;
-
-bool isLeap(int y)
-{
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int daysInMonth(int y, int m)
-{
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && isLeap(y) ? 29 : days[m - 1];
-}
-
-std::optional<std::int32_t> dayNumberOf(int y, int m, int d)
-{
-    if (y < FirstYear || y > LastYear || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m))
+    if (dayNumber < FirstValidDay.value || dayNumber > LastValidDay.value)
         return std::nullopt;
-    return static_cast<std::int32_t>(daysFromCivil(y, m, d) + DayNumberOffset);
-}
-
-std::optional<CivilDate> civilOf(std::int64_t dayNumber)
-{
-    static const std::int64_t last = *dayNumberOf(LastYear, 12, 31);
-    if (dayNumber < 4 || dayNumber > last)
-        return std::nullopt;
-    return civilFromDays(dayNumber - DayNumberOffset);
+    return dateFromDayNumber(DayNumber{static_cast<std::int32_t>(dayNumber)});
 }
 
 const std::array<QString, 12>& monthAbbreviations()
@@ -163,13 +108,10 @@ const std::array<QString, 12>& monthAbbreviations()
     return names;
 }
 
-const std::array<QString, 12>& monthNames()
+// "Janeiro" ... "Dezembro" for month 1..12.
+QString monthNameText(int month)
 {
-    static const std::array<QString, 12> names = {
-        u"Janeiro"_s, u"Fevereiro"_s, u"Março"_s, u"Abril"_s, u"Maio"_s, u"Junho"_s,
-        u"Julho"_s, u"Agosto"_s, u"Setembro"_s, u"Outubro"_s, u"Novembro"_s,
-        u"Dezembro"_s};
-    return names;
+    return QString::fromUtf8(monthName(month));
 }
 
 const std::array<QString, 7>& weekdayNames() // 0 = Sunday, as day numbers count
@@ -316,8 +258,10 @@ std::optional<int> monthFromName(const QString& token)
 {
     const QString folded = foldedName(token);
     for (std::size_t m = 0; m < 12; ++m) {
-        if (folded == foldedName(monthAbbreviations()[m]) || folded == foldedName(monthNames()[m]))
-            return static_cast<int>(m) + 1;
+        const int month = static_cast<int>(m) + 1;
+        if (folded == foldedName(monthAbbreviations()[m])
+            || folded == foldedName(monthNameText(month)))
+            return month;
     }
     return std::nullopt;
 }
@@ -639,9 +583,10 @@ QString Picture::formatAsDate(std::int64_t day) const
     if (!date)
         return overflow();
     if (m_form == LongDateForm) {
-        return weekdayNames()[static_cast<std::size_t>(day % 7)] + u", "_s
+        const int weekdayIndex = weekday(DayNumber{static_cast<std::int32_t>(day)});
+        return weekdayNames()[static_cast<std::size_t>(weekdayIndex)] + u", "_s
                + QString::number(date->day) + u" de "_s
-               + monthNames()[static_cast<std::size_t>(date->month - 1)].toLower() + u" de "_s
+               + monthNameText(date->month).toLower() + u" de "_s
                + QString::number(date->year);
     }
     QString out;
@@ -654,7 +599,7 @@ QString Picture::formatAsDate(std::int64_t day) const
         case 'y': out += twoDigits(date->year % 100, false); break;
         case 'Y': out += QString::number(date->year); break;
         case 'a': out += monthAbbreviations()[static_cast<std::size_t>(date->month - 1)]; break;
-        case 'n': out += monthNames()[static_cast<std::size_t>(date->month - 1)]; break;
+        case 'n': out += monthNameText(date->month); break;
         case '/': out += m_separator; break;
         default: out += QLatin1Char(*p); break;
         }
@@ -931,8 +876,7 @@ std::optional<DayNumber> Picture::parseDate(QStringView text, int referenceYear)
             return std::nullopt;
         }
     }
-    const auto number = dayNumberOf(year, month, day);
-    return number ? std::optional(DayNumber{*number}) : std::nullopt;
+    return dayNumberFromDate(year, month, day);
 }
 
 std::optional<ClockTime> Picture::parseTime(QStringView text) const
