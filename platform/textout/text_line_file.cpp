@@ -2,6 +2,7 @@
 #include "platform/textout/text_line_file.h"
 
 #include "platform/ini/ini_file.h"
+#include "platform/textout/file_pair_internal.h"
 
 namespace platform::textout {
 
@@ -29,26 +30,7 @@ const FileStatus& TextLineFile::fail(FileError error, const QString& text)
 FileStatus TextLineFile::open(OpenContents contents)
 {
     close();
-    m_status = {};
-    m_writer.setFileName(m_path);
-    m_reader.setFileName(m_path);
-    // Appends go through O_APPEND, so a line always lands after the last one in the file.
-    QIODevice::OpenMode writeMode = QIODevice::WriteOnly | QIODevice::Unbuffered;
-    writeMode |= contents == OpenContents::Emptied ? QIODevice::Truncate : QIODevice::Append;
-    if (!m_writer.open(writeMode))
-        return fail(FileError::OpenFailed, QStringLiteral("Não foi possível abrir ou criar %1: %2")
-                                               .arg(m_path, m_writer.errorString()));
-    if (contents == OpenContents::Emptied) {
-        m_writer.close();
-        if (!m_writer.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-            return fail(FileError::OpenFailed, QStringLiteral("Não foi possível abrir %1: %2")
-                                                   .arg(m_path, m_writer.errorString()));
-    }
-    if (!m_reader.open(QIODevice::ReadOnly)) {
-        m_writer.close();
-        return fail(FileError::OpenFailed, QStringLiteral("Não foi possível abrir %1: %2")
-                                               .arg(m_path, m_reader.errorString()));
-    }
+    m_status = openReaderAndWriter(m_path, m_reader, m_writer, contents);
     return m_status;
 }
 
