@@ -184,6 +184,17 @@ struct TableInstance::Resolved {};
 
 namespace {
 
+// The fields of a row read through the select list, which starts with the position and the
+// version.
+Record rowValues(sqlite3_stmt* st, const TableDecl& d)
+{
+    Record values;
+    values.reserve(d.fields.size());
+    for (std::size_t i = 0; i < d.fields.size(); ++i)
+        values.push_back(detail::columnValue(st, static_cast<int>(i + 2), d.fields[i]));
+    return values;
+}
+
 std::string columnExpr(const TableDecl& d, int field, bool noCase)
 {
     std::string s = quoted(d.fields[static_cast<std::size_t>(field)].name);
@@ -749,9 +760,7 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
         Cursor::Row row;
         row.record = sqlite3_column_int64(st, 0);
         row.version = sqlite3_column_int64(st, 1);
-        row.values.reserve(m_decl.fields.size());
-        for (std::size_t i = 0; i < m_decl.fields.size(); ++i)
-            row.values.push_back(detail::columnValue(st, static_cast<int>(i + 2), m_decl.fields[i]));
+        row.values = rowValues(st, m_decl);
         c.batch.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
@@ -784,14 +793,9 @@ Status TableInstance::readInto(Cursor& c, int direction, Record* rowOut, bool)
     c.values.clear();
     for (int f : c.fields)
         c.values.push_back(row.values[static_cast<std::size_t>(f)]);
-    m_record = row.record;
-    m_version = row.version;
-    m_watched = m_watchNext;
-    m_watchNext = false;
-    m_buffer = std::move(row.values);
     if (rowOut)
-        *rowOut = m_buffer;
-    bufferToTyped();
+        *rowOut = row.values;
+    makeCurrent(row.record, row.version, std::move(row.values));
     return Status::ok();
 }
 
@@ -840,13 +844,7 @@ Status TableInstance::get(const QString& key)
         return Status::error(Code::RecordNotFound);
     if (rc != SQLITE_ROW)
         return cn->fail(rc);
-    m_record = sqlite3_column_int64(st, 0);
-    m_version = sqlite3_column_int64(st, 1);
-    for (std::size_t i = 0; i < m_decl.fields.size(); ++i)
-        m_buffer[i] = detail::columnValue(st, static_cast<int>(i + 2), m_decl.fields[i]);
-    m_watched = m_watchNext;
-    m_watchNext = false;
-    bufferToTyped();
+    makeCurrent(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), rowValues(st, m_decl));
     return Status::ok();
 }
 
@@ -868,9 +866,7 @@ Status TableInstance::readStored(std::int64_t record, Record& out, std::int64_t&
     if (rc != SQLITE_ROW)
         return cn->fail(rc);
     version = sqlite3_column_int64(st, 1);
-    out.clear();
-    for (std::size_t i = 0; i < m_decl.fields.size(); ++i)
-        out.push_back(detail::columnValue(st, static_cast<int>(i + 2), m_decl.fields[i]));
+    out = rowValues(st, m_decl);
     return Status::ok();
 }
 
@@ -890,13 +886,18 @@ Status TableInstance::getPosition(std::int64_t record)
     std::int64_t version = 0;
     if (auto s = readStored(record, r, version); !s)
         return s;
-    m_buffer = std::move(r);
+    makeCurrent(record, version, std::move(r));
+    return Status::ok();
+}
+
+void TableInstance::makeCurrent(std::int64_t record, std::int64_t version, Record values)
+{
     m_record = record;
     m_version = version;
     m_watched = m_watchNext;
     m_watchNext = false;
+    m_buffer = std::move(values);
     bufferToTyped();
-    return Status::ok();
 }
 
 std::int64_t TableInstance::records(Status* status)
@@ -996,6 +997,34 @@ void TableInstance::runHooks(Operation op, bool after, bool viaView, const Recor
         h(call);
 }
 
+bool TableInstance::hasHooks() const
+{
+    return m_set.hooks() && m_set.hooks()->find(m_decl.label);
+}
+
+Status TableInstance::runHooksBefore(Operation op, bool viaView, std::optional<Record>& stored)
+{
+    if (!hasHooks())
+        return Status::ok();
+    Record row;
+    std::int64_t version = 0;
+    if (auto s = readStored(m_record, row, version); !s)
+        return s;
+    stored = std::move(row);
+    runHooks(op, false, viaView, &*stored);
+    return Status::ok();
+}
+
+Status TableInstance::whyNoRowChanged()
+{
+    Record now;
+    std::int64_t version = 0;
+    const auto probe = readStored(m_record, now, version);
+    if (probe.is(Code::RecordNotFound))
+        return probe;
+    return probe ? Status::error(Code::RecordChanged) : probe;
+}
+
 void TableInstance::noteTxnWrite()
 {
     if (!m_txnMemo && m_set.inTransaction()) {
@@ -1027,7 +1056,7 @@ Status TableInstance::add()
     typedToBuffer();
     if (auto s = validate(m_buffer); !s)
         return s;
-    const bool hooked = m_set.hooks() && m_set.hooks()->find(m_decl.label);
+    const bool hooked = hasHooks();
     if (hooked)
         runHooks(Operation::Add, false, false, nullptr);
     std::string schema;
@@ -1081,14 +1110,9 @@ Status TableInstance::putImpl(bool viaView)
     typedToBuffer();
     if (auto s = validate(m_buffer); !s)
         return s;
-    const bool hooked = m_set.hooks() && m_set.hooks()->find(m_decl.label);
-    Record stored;
-    if (hooked) {
-        std::int64_t v = 0;
-        if (auto s = readStored(m_record, stored, v); !s)
-            return s;
-        runHooks(Operation::Put, false, viaView, &stored);
-    }
+    std::optional<Record> stored;
+    if (auto s = runHooksBefore(Operation::Put, viaView, stored); !s)
+        return s;
     std::string schema;
     Connection* cn = conn(schema);
     std::string sql = "UPDATE " + quoted(QString::fromStdString(schema)) + ".rec SET _ver = _ver + 1";
@@ -1116,18 +1140,13 @@ Status TableInstance::putImpl(bool viaView)
         m_version = newVersion;
     } else if (rc == SQLITE_DONE) {
         sqlite3_reset(st);
-        Record now;
-        std::int64_t v = 0;
-        const auto probe = readStored(m_record, now, v);
-        if (probe.is(Code::RecordNotFound))
-            return probe;
-        return probe ? Status::error(Code::RecordChanged) : probe;
+        return whyNoRowChanged();
     } else {
         return cn->fail(rc);
     }
     afterWrite();
-    if (hooked)
-        runHooks(Operation::Put, true, viaView, &stored);
+    if (stored)
+        runHooks(Operation::Put, true, viaView, &*stored);
     return Status::ok();
 }
 
@@ -1137,14 +1156,9 @@ Status TableInstance::removeImpl(bool viaView)
         return s;
     if (m_record == 0)
         return Status::error(Code::RecordNotAvailable);
-    const bool hooked = m_set.hooks() && m_set.hooks()->find(m_decl.label);
-    Record stored;
-    if (hooked) {
-        std::int64_t v = 0;
-        if (auto s = readStored(m_record, stored, v); !s)
-            return s;
-        runHooks(Operation::Delete, false, viaView, &stored);
-    }
+    std::optional<Record> stored;
+    if (auto s = runHooksBefore(Operation::Delete, viaView, stored); !s)
+        return s;
     std::string schema;
     Connection* cn = conn(schema);
     std::string sql = "DELETE FROM " + quoted(QString::fromStdString(schema)) + ".rec WHERE _pos = ?";
@@ -1162,17 +1176,11 @@ Status TableInstance::removeImpl(bool viaView)
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE)
         return cn->fail(rc);
-    if (sqlite3_changes(cn->db()) == 0) {
-        Record now;
-        std::int64_t v = 0;
-        const auto probe = readStored(m_record, now, v);
-        if (probe.is(Code::RecordNotFound))
-            return probe;
-        return probe ? Status::error(Code::RecordChanged) : probe;
-    }
+    if (sqlite3_changes(cn->db()) == 0)
+        return whyNoRowChanged();
     afterWrite();
-    if (hooked)
-        runHooks(Operation::Delete, true, viaView, &stored);
+    if (stored)
+        runHooks(Operation::Delete, true, viaView, &*stored);
     return Status::ok();
 }
 

@@ -162,7 +162,16 @@ private:
     Status readInto(Cursor& c, int direction, Record* rowOut, bool viaView);
     Status fetchBatch(Cursor& c, int direction);
     Status readStored(std::int64_t record, Record& out, std::int64_t& version);
+    // Makes a row just read the current one, watched when the read asked for it.
+    void makeCurrent(std::int64_t record, std::int64_t version, Record values);
     void runHooks(Operation op, bool after, bool viaView, const Record* stored);
+    bool hasHooks() const;
+    // With hooks on the table: reads the current row as stored into `stored` and runs the
+    // before-hooks of a change or delete with it. Returns the read's failure, if any.
+    Status runHooksBefore(Operation op, bool viaView, std::optional<Record>& stored);
+    // After a change or delete of the current row touched no row: 35 when the row is gone, 89
+    // when another station changed it, or the failure of reading it.
+    Status whyNoRowChanged();
     Status putImpl(bool viaView);
     Status removeImpl(bool viaView);
     Status schemaStatus();
