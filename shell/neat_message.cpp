@@ -6,6 +6,7 @@
 #include "startup/table_opening.h"
 #include "startup/tables/mes_controls.h"
 #include "startup/tables/messages.h"
+#include "startup/text_clip.h"
 
 #include "platform/codepage/codepage.h"
 #include "platform/tables/typed.h"
@@ -20,6 +21,7 @@ namespace {
 
 using platform::tables::Code;
 using platform::tables::Status;
+using startup::clipped;
 
 // The mask bits in the order the window shows them.
 struct MaskButton {
@@ -42,15 +44,6 @@ constexpr int DesignTextX = 5;
 constexpr int DesignTextY = 5;
 constexpr int MinTextWidth = 50;
 constexpr int MinTextHeight = 20;
-
-QString clipped(QString text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    text.truncate(end);
-    return text;
-}
 
 bool isDigits(const QString& text)
 {

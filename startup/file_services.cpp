@@ -1,22 +1,13 @@
 // File deletion and one-text writes to files and ports, on top of platform/textout.
 #include "startup/file_services.h"
 
+#include "startup/text_clip.h"
+
 #include "platform/textout/device_map.h"
 
 namespace startup {
 
-namespace {
-
-// Names come from fixed-size fields padded with blanks.
-QString clipped(const QString& name)
-{
-    qsizetype end = name.size();
-    while (end > 0 && name[end - 1] == u' ')
-        --end;
-    return name.left(end);
-}
-
-} // namespace
+// Names come from fixed-size fields padded with blanks: they are clipped first.
 
 bool DeleteFileSimple(const QString& name)
 {

@@ -3,6 +3,7 @@
 
 #include "startup/data_context.h"
 #include "startup/program_halt.h"
+#include "startup/text_clip.h"
 
 #include "platform/tables/table.h"
 
@@ -14,15 +15,6 @@ using platform::tables::Status;
 using B = MessageButton;
 
 constexpr int ErrorPartLimit = 150;
-
-QString clipped(QString text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    text.truncate(end);
-    return text;
-}
 
 const QString PressOkToEnd = QStringLiteral(".  Press OK p/ terminar esta aplicação.");
 const QString ReturnToCaller = QStringLiteral(".  Press OK p/ retornar a procedure chamadora");

@@ -7,6 +7,7 @@
 #include "startup/tables/lancam.h"
 #include "startup/tables/servico.h"
 #include "startup/tables/work01.h"
+#include "startup/text_clip.h"
 
 #include "platform/tables/file_family.h"
 
@@ -43,14 +44,6 @@ const QString kMemoryDriver = QStringLiteral("MEMORY");
 
 // The transaction of a save waits this long for the stored file's lock.
 constexpr int kSaveWaitMs = 12000;
-
-QString clipped(const QString& text)
-{
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return text.left(n);
-}
 
 // Orders two field values as the key does: numbers by value, text by its clipped form (upper
 // case when the key ignores case), bytes bytewise. Values of different kinds are never equal.
