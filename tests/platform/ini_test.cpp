@@ -1,5 +1,6 @@
 // INI files shared with other programs: lookups, line-preserving changes, encodings, failures.
 #include "platform/ini/ini_file.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -7,27 +8,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using platform::ini::IniDocument;
 using platform::ini::IniEntry;
 using platform::ini::IniFile;
+using test_support::readAll;
+using test_support::writeAll;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // A file as another Windows program leaves it: comments, blank lines, odd spacing and case,
 // a line that is no key, a section written twice.
@@ -267,15 +254,11 @@ TEST_F(IniFileTest, aFailedWriteLeavesTheFileAsItWas)
     writeAll(path(), SharedFile);
     IniFile ini(path());
     // A file-size limit makes the write of the new contents fail midway, even for root.
-    struct rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = SharedFile.size() + 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = ini.setValue("Portas", "LPT2", QString(4000, u'x'));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool written = true;
+    test_support::withFileSizeLimit(SharedFile.size() + 100, [&] {
+        written = ini.setValue("Portas", "LPT2", QString(4000, u'x'));
+    });
+    ASSERT_FALSE(HasFatalFailure());
 
     EXPECT_FALSE(written);
     EXPECT_FALSE(ini.errorString().isEmpty());

@@ -3,6 +3,8 @@
 #include "platform/textout/raw_block_file.h"
 #include "platform/textout/target_output.h"
 #include "platform/textout/text_line_file.h"
+#include "tests/support/fifo_printer.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -11,76 +13,17 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <fcntl.h>
-#include <future>
-#include <poll.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace platform::textout;
+using test_support::FifoPrinter;
+using test_support::readAll;
+using test_support::withFileSizeLimit;
+using test_support::writeAll;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// Runs `body` with writes limited to `limit` bytes per file, so a write fails midway.
-template <class Body>
-void withFileSizeLimit(rlim_t limit, Body body)
-{
-    struct rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    body();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-}
-
-// Reads `expected` bytes from a FIFO on another thread, as a printer would take them.
-class FifoReader {
-public:
-    explicit FifoReader(const QString& path, qsizetype expected)
-    {
-        // Read-write keeps the FIFO open for writers without waiting for one (Linux).
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-        m_result = std::async(std::launch::async, [fd = m_fd, expected] {
-            QByteArray received;
-            char buffer[8192];
-            while (received.size() < expected) {
-                pollfd p{fd, POLLIN, 0};
-                if (::poll(&p, 1, 5000) <= 0)
-                    break;
-                const ssize_t n = ::read(fd, buffer, sizeof buffer);
-                if (n <= 0)
-                    break;
-                received.append(buffer, n);
-            }
-            return received;
-        });
-    }
-    ~FifoReader() { ::close(m_fd); }
-    bool isOpen() const { return m_fd >= 0; }
-    QByteArray received() { return m_result.get(); }
-
-private:
-    int m_fd = -1;
-    std::future<QByteArray> m_result;
-};
 
 class TextOutTest : public ::testing::Test {
 protected:
@@ -213,7 +156,7 @@ TEST_F(TextOutTest, aPortGetsExactlyTheBytesWithoutSeeking)
     ASSERT_TRUE(map.setDevice("LPT1", fifo));
 
     {
-        FifoReader printer(fifo, 5);
+        FifoPrinter printer(fifo, 5);
         ASSERT_TRUE(printer.isOpen());
         EXPECT_EQ(writeLineToTarget("lpt1:", "ABC", true, map).code(), 0);
         EXPECT_EQ(printer.received(), "ABC\r\n");
@@ -223,7 +166,7 @@ TEST_F(TextOutTest, aPortGetsExactlyTheBytesWithoutSeeking)
         QByteArray note;
         for (int i = 0; note.size() < 300000; ++i)
             note += "Linha " + QByteArray::number(i) + " da nota\r\n";
-        FifoReader printer(fifo, note.size());
+        FifoPrinter printer(fifo, note.size());
         EXPECT_EQ(writeBytesToTarget("LPT1", note, map).code(), 0);
         EXPECT_EQ(printer.received(), note);
     }

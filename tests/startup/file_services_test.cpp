@@ -3,64 +3,20 @@
 
 #include "platform/ini/ini_file.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/fifo_printer.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 
-#include <fcntl.h>
-#include <future>
-#include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<ausente>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// Takes what is written to a FIFO on another thread, as a printer would: the bytes expected,
-// then whatever else arrives shortly after, so an extra byte shows too.
-class Printer {
-public:
-    Printer(const QString& fifo, qsizetype expected)
-    {
-        // Read-write: the FIFO is open for writers at once, without waiting for one.
-        m_fd = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
-        m_received = std::async(std::launch::async, [fd = m_fd, expected] {
-            QByteArray received;
-            char buffer[4096];
-            for (;;) {
-                pollfd p{fd, POLLIN, 0};
-                if (::poll(&p, 1, received.size() < expected ? 5000 : 100) <= 0)
-                    break;
-                const ssize_t n = ::read(fd, buffer, sizeof buffer);
-                if (n <= 0)
-                    break;
-                received.append(buffer, n);
-            }
-            return received;
-        });
-    }
-    ~Printer() { ::close(m_fd); }
-    bool isOpen() const { return m_fd >= 0; }
-    QByteArray received() { return m_received.get(); }
-
-private:
-    int m_fd = -1;
-    std::future<QByteArray> m_received;
-};
+using test_support::readAll;
+using test_support::writeAll;
 
 class FileServicesTest : public ::testing::Test {
 protected:
@@ -96,7 +52,7 @@ TEST_F(FileServicesTest, aPortGetsTheTextAndLineEndWithoutSeeking)
         {"  total  ", true, "  total  \r\n"},
     };
     for (const auto& c : cases) {
-        Printer printer(m_fifo, c.bytes.size());
+        test_support::FifoPrinter printer(m_fifo, c.bytes.size());
         ASSERT_TRUE(printer.isOpen());
         // A FIFO cannot be seeked: a seek would show as code 4.
         EXPECT_EQ(startup::WriteTextToFileOrPort("LPT1", c.text, c.lineEnd, m_ini).code(), 0);

@@ -14,6 +14,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/tables/table.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,13 +65,7 @@ public:
     std::vector<startup::MessageRequest> shown;
 };
 
-void writeFile(const QString& path, const QByteArray& contents)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(contents);
-}
+using test_support::writeAll;
 
 QStringList tableFiles(const QString& folder)
 {
@@ -104,10 +99,10 @@ struct Start {
 
     void preserved(const QString& defaultPath, const QString& setDefaultPath)
     {
-        writeFile(startup::programIniFilePath(program),
-                  QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=%2\r\n")
-                      .arg(defaultPath, setDefaultPath)
-                      .toUtf8());
+        writeAll(startup::programIniFilePath(program),
+                 QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=%2\r\n")
+                     .arg(defaultPath, setDefaultPath)
+                     .toUtf8());
     }
 
     startup::ProgramEntryOptions options()
@@ -177,7 +172,7 @@ TEST(ProgramEntry, hookSwitchesAreAppliedAndWrittenBackAsRead)
         QDir().mkpath(s.root.file(QStringLiteral("dados")));
         const QString prefs = startup::preferencesFilePath(s.program);
         if (c.file)
-            writeFile(prefs, *c.file + "[Launcher]\r\nAtalho=2\r\n");
+            writeAll(prefs, *c.file + "[Launcher]\r\nAtalho=2\r\n");
         bool seen = false;
         s.duringMain = [&](shell::AppState& app) {
             seen = true;
@@ -335,7 +330,7 @@ TEST(ProgramEntry, folderThatCannotBeCreatedIsAskedAgainUntilNao)
     for (const char* given : {"@/arquivo/dados", "C:\\VESTRINA\\DADOS"}) {
         SCOPED_TRACE(given);
         Start s;
-        writeFile(s.root.file(QStringLiteral("arquivo")), "not a folder");
+        writeAll(s.root.file(QStringLiteral("arquivo")), "not a folder");
         s.preserved(QString::fromLatin1(given).replace(QLatin1Char('@'), s.root.path()),
                     QStringLiteral("1"));
         s.plain.answers = {MessageButton::Sim, MessageButton::Ok, MessageButton::Sim,
@@ -476,7 +471,7 @@ TEST(ProgramEntry, shiftHeldRunsMainAgainOnAFolderChosenAnew)
 TEST(ProgramEntry, chosenFolderThatCannotBeMadeHaltsTheProgram)
 {
     Start s;
-    writeFile(s.root.file(QStringLiteral("arquivo")), "not a folder");
+    writeAll(s.root.file(QStringLiteral("arquivo")), "not a folder");
     s.preserved(s.program, QStringLiteral("1"));
     s.shift = {true};
     s.picks = {s.root.file(QStringLiteral("arquivo/dados"))};
@@ -558,7 +553,7 @@ TEST(ProgramEntry, onlyWebAddressesAndExistingAbsolutePathsGoToTheDesktop)
 {
     test_support::DataFolder folder;
     const QString file = folder.file(QStringLiteral("nota.pdf"));
-    writeFile(file, "%PDF");
+    writeAll(file, "%PDF");
     QString backslashed = file;
     backslashed.replace(QLatin1Char('/'), QLatin1Char('\\'));
     struct Case {

@@ -5,6 +5,7 @@
 
 #include "platform/ini/ini_file.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,14 +44,6 @@ Outcome runVestrina(const QString& program, const QString& home, const QStringLi
     return run;
 }
 
-void writeIni(const QString& path, const QString& text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text.toUtf8());
-}
-
 QStringList tableFilesUnder(const QString& folder)
 {
     QStringList found;
@@ -72,9 +65,11 @@ TEST(VestrinaProgram, opensThePreservedDataFolderAndReachesItsLogin)
     test_support::DataFolder root;
     const QString program = root.file(QStringLiteral("programa"));
     const QString data = root.file(QStringLiteral("dados"));
-    writeIni(startup::programIniFilePath(program),
-             QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=1\r\n")
-                 .arg(data));
+    test_support::writeAll(
+        startup::programIniFilePath(program),
+        QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=1\r\n")
+            .arg(data)
+            .toUtf8());
 
     // The data folder does not exist yet: "Caminho não encontrado, criar ?" is answered by the
     // plain box's default when nobody is there, so create it first as a user would.
@@ -97,9 +92,11 @@ TEST(VestrinaProgram, endsAtOnceWhenNoDataFolderIsChosen)
 {
     test_support::DataFolder root;
     const QString program = root.file(QStringLiteral("programa"));
-    writeIni(startup::programIniFilePath(program),
-             QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=0\r\n")
-                 .arg(root.file(QStringLiteral("dados"))));
+    test_support::writeAll(
+        startup::programIniFilePath(program),
+        QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=0\r\n")
+            .arg(root.file(QStringLiteral("dados")))
+            .toUtf8());
 
     const Outcome run = runVestrina(program, root.file(QStringLiteral("home")),
                                 {QStringLiteral("--cancelar-escolha-de-pasta"),
