@@ -34,6 +34,7 @@
 #include "startup/tables/vistoria.h"
 #include "startup/tables/work01.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/table_folder.h"
 
 #include "platform/tables/image.h"
 
@@ -384,23 +385,7 @@ TEST(TableCatalogue, everyTableIsCreatedAndOpenedInAnEmptyFolder)
     EXPECT_TRUE(QFile::exists(folder.file("PAGAMENT.TPS")));
 }
 
-namespace {
-
-struct Catalogue : ::testing::Test {
-    test_support::DataFolder folder;
-    TableSet set{folder.path()};
-
-    template <class R>
-    Table<R>& created(const TableDef<R>& def)
-    {
-        auto& t = set.table(def);
-        EXPECT_TRUE(t.create());
-        EXPECT_TRUE(t.open());
-        return t;
-    }
-};
-
-} // namespace
+using Catalogue = test_support::TableFolder;
 
 TEST_F(Catalogue, clientsMayNotShareATelephoneButMayHaveNone)
 {

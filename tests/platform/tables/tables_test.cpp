@@ -1,6 +1,6 @@
 // The keyed-table layer against real files in a temporary data folder.
 #include "tests/platform/tables/sample_tables.h"
-#include "tests/support/data_folder.h"
+#include "tests/support/table_folder.h"
 
 #include "platform/tables/file_family.h"
 #include "platform/tables/image.h"
@@ -15,19 +15,7 @@ using namespace sample;
 
 namespace {
 
-struct Folder : ::testing::Test {
-    test_support::DataFolder folder;
-    TableSet set{folder.path()};
-
-    template <class R>
-    Table<R>& created(const TableDef<R>& def)
-    {
-        auto& t = set.table(def);
-        EXPECT_TRUE(t.create());
-        EXPECT_TRUE(t.open());
-        return t;
-    }
-};
+using Folder = test_support::TableFolder;
 
 int code(const Status& s)
 {
