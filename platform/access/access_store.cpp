@@ -235,6 +235,19 @@ Session sessionOf(const OperadorRecord& r)
     return Session{r.codigo, r.login, r.nome, r.administrador != 0};
 }
 
+// Refuses a change or deletion that takes the administrator right from `id` when it is the
+// last administrator: the store must always keep one.
+AccessResult keepAnAdministrator(Tables& t, std::int32_t id)
+{
+    std::vector<std::int32_t> admins;
+    if (auto s = t.administrators(admins); !s)
+        return fromStatus(s);
+    if (admins.size() == 1 && admins.front() == id)
+        return refused(Refusal::LastAdministrator,
+                       QStringLiteral("É preciso manter pelo menos um administrador."));
+    return {};
+}
+
 AccessResult checkProcedure(const QString& procedure)
 {
     if (procedure.trimmed().isEmpty() || procedure.trimmed().size() > ProcedureSize)
@@ -521,12 +534,8 @@ AccessResult AccessStore::changeOperator(const Session& by, std::int32_t id,
     if (!tx.status())
         return fromStatus(tx.status());
     if (!fields.administrator) {
-        std::vector<std::int32_t> admins;
-        if (auto s = t.administrators(admins); !s)
-            return fromStatus(s);
-        if (admins.size() == 1 && admins.front() == id)
-            return refused(Refusal::LastAdministrator,
-                           QStringLiteral("É preciso manter pelo menos um administrador."));
+        if (auto kept = keepAnAdministrator(t, id); !kept)
+            return kept;
     }
     if (auto g = t.getOperator(id); !g)
         return endOfFile(g) ? notFound() : fromStatus(g);
@@ -556,12 +565,8 @@ AccessResult AccessStore::removeOperator(const Session& by, std::int32_t id)
     Transaction tx(t.set, {&t.ope, &t.dir}, TransactionWaitMs);
     if (!tx.status())
         return fromStatus(tx.status());
-    std::vector<std::int32_t> admins;
-    if (auto s = t.administrators(admins); !s)
-        return fromStatus(s);
-    if (admins.size() == 1 && admins.front() == id)
-        return refused(Refusal::LastAdministrator,
-                       QStringLiteral("É preciso manter pelo menos um administrador."));
+    if (auto kept = keepAnAdministrator(t, id); !kept)
+        return kept;
     if (auto g = t.getOperator(id); !g)
         return endOfFile(g) ? notFound() : fromStatus(g);
     const QString login = t.ope.rec.login;
