@@ -418,6 +418,27 @@ SyncResult FileSync::ValidateRecord()
     return SyncResult::Success;
 }
 
+FileSync::StoredStep FileSync::nextStoredInRange(const QString& caption)
+{
+    for (;;) {
+        if (const auto s = m_original->next(); !s) {
+            if (s.is(Code::RecordNotAvailable))
+                return StoredStep::End;
+            m_error = s;
+            ShowError(kErrorReadingPhysical + m_original->filePath(), caption);
+            return StoredStep::Failed;
+        }
+        const auto verdict = ValidateRecord();
+        if (verdict == SyncResult::FilteredOut)
+            continue;
+        if (verdict == SyncResult::Failure) {
+            // Past the range: the walk is complete. A filter that could not run is not.
+            return m_evaluateFailed ? StoredStep::Failed : StoredStep::End;
+        }
+        return StoredStep::Record;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Loading
 
@@ -464,22 +485,11 @@ SyncResult FileSync::Load()
                 m_loadStoppedAtLimit = true;
                 break;
             }
-            if (const auto s = m_original->next(); !s) {
-                if (s.is(Code::RecordNotAvailable))
-                    break;
-                m_error = s;
-                ShowError(kErrorReadingPhysical + m_original->filePath(), kCaptionLoad);
+            const auto step = nextStoredInRange(kCaptionLoad);
+            if (step == StoredStep::Failed)
                 return SyncResult::Failure;
-            }
-            const auto verdict = ValidateRecord();
-            if (verdict == SyncResult::FilteredOut)
-                continue;
-            if (verdict == SyncResult::Failure) {
-                // Past the range: the load is complete. A filter that could not run is not.
-                if (m_evaluateFailed)
-                    return SyncResult::Failure;
+            if (step == StoredStep::End)
                 break;
-            }
             m_target->setBuffer(byteCopy(*m_original, m_target->decl()));
             CopyToMemory();
             if (RECORDPOSITIONFIELD) {
@@ -587,21 +597,11 @@ SyncResult FileSync::rewrite()
     if (SetPosition() != SyncResult::Success)
         return SyncResult::Failure;
     for (;;) {
-        if (const auto s = m_original->next(); !s) {
-            if (s.is(Code::RecordNotAvailable))
-                break;
-            m_error = s;
-            ShowError(kErrorReadingPhysical + m_original->filePath(), kCaptionSave);
+        const auto step = nextStoredInRange(kCaptionSave);
+        if (step == StoredStep::Failed)
             return SyncResult::Failure;
-        }
-        const auto verdict = ValidateRecord();
-        if (verdict == SyncResult::FilteredOut)
-            continue;
-        if (verdict == SyncResult::Failure) {
-            if (m_evaluateFailed)
-                return SyncResult::Failure;
+        if (step == StoredStep::End)
             break;
-        }
         if (loadedRecords.count(m_original->currentRecord()))
             m_replaced[m_original->currentRecord()] = m_original->buffer();
         if (const auto s = m_original->remove(); !s)

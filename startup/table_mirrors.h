@@ -153,7 +153,13 @@ protected:
     void copyFieldsToPhysical();
 
 private:
+    enum class StoredStep { Record, End, Failed };
+
     SyncResult failWith(const platform::tables::Status& status);
+    // The next stored record that lies in the range and passes the filter, for Load and Save:
+    // Record on one, End past the last, Failed when it cannot be read (shown under `caption`)
+    // or the filter cannot run.
+    StoredStep nextStoredInRange(const QString& caption);
     SyncResult openMemory();
     SyncResult openPhysical();
     SyncResult emptyMemory();
