@@ -17,7 +17,8 @@ namespace {
 
 enum Byte : off_t { Guard = 0, Readers = 1, Writers = 2, DenyRead = 3, DenyWrite = 4 };
 
-int lockByte(int fd, int cmd, short type, off_t byte)
+// A lock of `type` on one byte of the sidecar.
+struct flock oneByte(short type, off_t byte)
 {
     struct flock fl;
     std::memset(&fl, 0, sizeof fl);
@@ -25,18 +26,19 @@ int lockByte(int fd, int cmd, short type, off_t byte)
     fl.l_whence = SEEK_SET;
     fl.l_start = byte;
     fl.l_len = 1;
+    return fl;
+}
+
+int lockByte(int fd, int cmd, short type, off_t byte)
+{
+    struct flock fl = oneByte(type, byte);
     return fcntl(fd, cmd, &fl);
 }
 
 // True when some other open description holds a lock on the byte.
 bool heldByOthers(int fd, off_t byte)
 {
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = byte;
-    fl.l_len = 1;
+    struct flock fl = oneByte(F_WRLCK, byte);
     if (fcntl(fd, F_OFD_GETLK, &fl) != 0)
         return true;
     return fl.l_type != F_UNLCK;
