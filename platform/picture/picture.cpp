@@ -805,14 +805,26 @@ std::optional<std::int64_t> Picture::parseMagnitude(QStringView s) const
     return parseScaled(number.toStdString(), m_places);
 }
 
+namespace {
+
+// A day number or clock time typed through a picture of another kind: a plain whole number that
+// a LONG field holds.
+std::optional<std::int32_t> parseLong(const Picture& picture, QStringView text)
+{
+    const auto raw = picture.parseNumber(text, 0);
+    if (!raw || *raw < std::numeric_limits<std::int32_t>::min()
+        || *raw > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(*raw);
+}
+
+} // namespace
+
 std::optional<DayNumber> Picture::parseDate(QStringView text, int referenceYear) const
 {
     if (m_kind != Kind::Date) {
-        const auto raw = parseNumber(text, 0);
-        if (!raw || *raw < std::numeric_limits<std::int32_t>::min()
-            || *raw > std::numeric_limits<std::int32_t>::max())
-            return std::nullopt;
-        return DayNumber{static_cast<std::int32_t>(*raw)};
+        const auto value = parseLong(*this, text);
+        return value ? std::optional(DayNumber{*value}) : std::nullopt;
     }
     const QStringView s = text.trimmed();
     if (s.isEmpty())
@@ -882,11 +894,8 @@ std::optional<DayNumber> Picture::parseDate(QStringView text, int referenceYear)
 std::optional<ClockTime> Picture::parseTime(QStringView text) const
 {
     if (m_kind != Kind::Time) {
-        const auto raw = parseNumber(text, 0);
-        if (!raw || *raw < std::numeric_limits<std::int32_t>::min()
-            || *raw > std::numeric_limits<std::int32_t>::max())
-            return std::nullopt;
-        return ClockTime{static_cast<std::int32_t>(*raw)};
+        const auto value = parseLong(*this, text);
+        return value ? std::optional(ClockTime{*value}) : std::nullopt;
     }
     QStringView s = text.trimmed();
     if (s.isEmpty())

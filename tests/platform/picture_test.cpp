@@ -411,3 +411,24 @@ TEST(Picture, formatsStoredTextAndValuesThroughAnyPicture)
     // A picture that does not compile leaves the value readable.
     EXPECT_EQ(platform::formatPicture(u"@bad", -1250, 2), u"-12,50");
 }
+
+TEST(Picture, readsDayNumbersAndClockTimesTypedThroughOtherPictures)
+{
+    // A date or time kept in a LONG and typed through a number picture: a plain whole number,
+    // refused when a LONG cannot hold it.
+    struct Case { const char16_t* picture; const char16_t* text; std::optional<std::int32_t> value; };
+    const Case cases[] = {
+        {u"@n_14", u"81517", Day_05_03_2024}, {u"@n_14", u"", 0},
+        {u"@n-14", u"-5", -5},                {u"@n_14", u"2147483647", 2147483647},
+        {u"@n_14", u"2147483648", std::nullopt}, {u"@n-14", u"-2147483649", std::nullopt},
+        {u"@n_14", u"12x", std::nullopt},     {u"@n_14.2", u"12,00", 12}};
+    for (const auto& c : cases) {
+        const Picture p = compiled(c.picture);
+        const auto day = p.parseDate(c.text);
+        const auto time = p.parseTime(c.text);
+        EXPECT_EQ(day ? std::optional(day->value) : std::nullopt, c.value)
+            << show(p.text()) << " " << show(QString::fromUtf16(c.text));
+        EXPECT_EQ(time ? std::optional(time->value) : std::nullopt, c.value)
+            << show(p.text()) << " " << show(QString::fromUtf16(c.text));
+    }
+}
