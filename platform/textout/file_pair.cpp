@@ -17,8 +17,8 @@ FileStatus openReaderAndWriter(const QString& path, QFile& reader, QFile& writer
     if (contents == OpenContents::Emptied) {
         writer.close();
         if (!writer.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-            return {FileError::OpenFailed,
-                    QStringLiteral("Não foi possível abrir %1: %2").arg(path, writer.errorString())};
+            return {FileError::OpenFailed, QStringLiteral("Não foi possível abrir %1: %2")
+                                               .arg(path, writer.errorString())};
     }
     if (!reader.open(QIODevice::ReadOnly)) {
         writer.close();

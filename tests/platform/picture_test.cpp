@@ -416,7 +416,11 @@ TEST(Picture, readsDayNumbersAndClockTimesTypedThroughOtherPictures)
 {
     // A date or time kept in a LONG and typed through a number picture: a plain whole number,
     // refused when a LONG cannot hold it.
-    struct Case { const char16_t* picture; const char16_t* text; std::optional<std::int32_t> value; };
+    struct Case {
+        const char16_t* picture;
+        const char16_t* text;
+        std::optional<std::int32_t> value;
+    };
     const Case cases[] = {
         {u"@n_14", u"81517", Day_05_03_2024}, {u"@n_14", u"", 0},
         {u"@n-14", u"-5", -5},                {u"@n_14", u"2147483647", 2147483647},
