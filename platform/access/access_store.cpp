@@ -60,6 +60,12 @@ AccessResult notFound()
     return refused(Refusal::NotFound, QStringLiteral("Este operador não está mais cadastrado."));
 }
 
+// The password hash could not be made (out of memory for its cost): nothing is stored.
+AccessResult passwordNotProtected()
+{
+    return refused(Refusal::Storage, QStringLiteral("Não foi possível proteger a senha."));
+}
+
 AccessResult wrongCredentials()
 {
     return refused(Refusal::WrongCredentials, QStringLiteral("Login ou senha inválidos."));
@@ -330,8 +336,7 @@ LoginResult AccessStore::createFirstAdministrator(const QString& login, const QS
         return {{}, check};
     const auto hash = hashPassword(password, m_cost);
     if (!hash)
-        return {{}, refused(Refusal::Storage,
-                            QStringLiteral("Não foi possível proteger a senha."))};
+        return {{}, passwordNotProtected()};
 
     Tables t(m_folder);
     if (auto s = t.open(true); !s)
@@ -415,7 +420,7 @@ AccessResult AccessStore::changePassword(const Session& session, const QString& 
         return refused(Refusal::WrongCredentials, QStringLiteral("A senha atual não confere."));
     const auto hash = hashPassword(newPassword, m_cost);
     if (!hash)
-        return refused(Refusal::Storage, QStringLiteral("Não foi possível proteger a senha."));
+        return passwordNotProtected();
     Tables t(m_folder);
     if (auto s = t.open(false); !s)
         return fromStatus(s);
@@ -489,7 +494,7 @@ AccessResult AccessStore::addOperator(const Session& by, const OperatorFields& f
         return check;
     const auto hash = hashPassword(fields.password, m_cost);
     if (!hash)
-        return refused(Refusal::Storage, QStringLiteral("Não foi possível proteger a senha."));
+        return passwordNotProtected();
     Tables t(m_folder);
     if (auto s = t.open(true); !s)
         return fromStatus(s);
@@ -525,7 +530,7 @@ AccessResult AccessStore::changeOperator(const Session& by, std::int32_t id,
     if (!fields.password.isEmpty()) {
         hash = hashPassword(fields.password, m_cost);
         if (!hash)
-            return refused(Refusal::Storage, QStringLiteral("Não foi possível proteger a senha."));
+            return passwordNotProtected();
     }
     Tables t(m_folder);
     if (auto s = t.open(false); !s)
