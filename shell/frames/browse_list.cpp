@@ -673,17 +673,19 @@ bool BrowseList::TakeLocatorEntry(const Value& value)
 {
     const SortOrder* sort = currentSort();
     const int f = locatorField();
-    if (!sort || f < 0 || isBlank(value))
+    if (!sort || f < 0)
         return false;
     const auto& field = m_table.decl().fields[static_cast<std::size_t>(f)];
-    QString text = valueText(value);
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    m_locator = text.left(LocatorLength);
+    QString text = valueText(value).trimmed();
+    Value typed = value;
     if (isText(field))
-        m_table.setField(field.name, text.left(field.size));
-    else
-        m_table.setField(field.name, value);
+        typed = text.left(field.size);
+    else if (!std::get_if<std::int64_t>(&value))
+        typed = numberFromText(text, field);
+    if (isBlank(typed))
+        return false;
+    m_locator = text.left(LocatorLength);
+    m_table.setField(field.name, typed);
     LocateInList(LocateBy::KeyValue);
     return true;
 }

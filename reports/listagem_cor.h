@@ -1,0 +1,14 @@
+#pragma once
+// ListagemCor: the colours of COR in name order: code and name.
+
+#include "shell/frames/report_frame.h"
+
+#include <memory>
+
+namespace reports {
+
+shell::frames::ReportProcedureSettings listagemCorSettings();
+// The job in `context`: COR and USUARIO, read in CHAVE_02 order.
+std::unique_ptr<ReportJob> makeListagemCor(shell::ProcedureContext& context);
+
+} // namespace reports

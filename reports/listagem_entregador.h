@@ -1,0 +1,14 @@
+#pragma once
+// ListagemEntregador: the deliverers of ENTREGADOR in name order: code, name and commission.
+
+#include "shell/frames/report_frame.h"
+
+#include <memory>
+
+namespace reports {
+
+shell::frames::ReportProcedureSettings listagemEntregadorSettings();
+// The job in `context`: ENTREGADOR and USUARIO, read in CHAVE_02 order.
+std::unique_ptr<ReportJob> makeListagemEntregador(shell::ProcedureContext& context);
+
+} // namespace reports

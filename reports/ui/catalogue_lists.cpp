@@ -1,0 +1,43 @@
+// The catalogue lists as procedures the menu starts.
+
+#include "reports/ui/catalogue_lists.h"
+
+#include "reports/listagem_cor.h"
+#include "reports/listagem_entregador.h"
+#include "reports/listagem_precos.h"
+#include "reports/listagem_roupa.h"
+#include "reports/listagem_tecido.h"
+#include "shell/app_state.h"
+
+namespace reports {
+
+namespace {
+
+struct ListProcedure {
+    shell::frames::ReportProcedureSettings (*settings)();
+    std::unique_ptr<ReportJob> (*make)(shell::ProcedureContext&);
+};
+
+} // namespace
+
+void installReportProcedures(shell::AppState& app, shell::frames::ReportWindowsFactory windows)
+{
+    const ListProcedure lists[] = {
+        {listagemRoupaSettings, makeListagemRoupa},
+        {listagemTecidoSettings, makeListagemTecido},
+        {listagemCorSettings, makeListagemCor},
+        {listagemEntregadorSettings, makeListagemEntregador},
+        {listagemPrecosSettings, makeListagemPrecos},
+    };
+    for (const ListProcedure& list : lists) {
+        const shell::frames::ReportProcedureSettings settings = list.settings();
+        auto& slot = app.services.procedures[settings.procedureName];
+        if (slot)
+            continue;
+        slot = [settings, make = list.make, windows](shell::ProcedureContext& context) -> QWidget* {
+            return new shell::frames::ReportProcedure(context, settings, make, windows);
+        };
+    }
+}
+
+} // namespace reports

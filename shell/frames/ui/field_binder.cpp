@@ -1,0 +1,251 @@
+// Controls bound to record fields, and the display text of field values.
+#include "shell/frames/ui/field_binder.h"
+
+#include "platform/dates/dates.h"
+#include "platform/decimal/decimal.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <stdexcept>
+
+namespace shell::frames {
+
+namespace tables = platform::tables;
+using tables::FieldType;
+using tables::Value;
+
+namespace {
+
+QString clippedRight(QString text)
+{
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+std::int64_t number(const Value& v)
+{
+    const auto* n = std::get_if<std::int64_t>(&v);
+    return n ? *n : 0;
+}
+
+// The digits a number field holds: DECIMAL's own, 3 for a byte, 5 for a short, 10 otherwise.
+int digitsOf(const tables::FieldDef& f)
+{
+    switch (f.type) {
+    case FieldType::Decimal: return f.size;
+    case FieldType::Byte: return 3;
+    case FieldType::Short: return 5;
+    default: return 10;
+    }
+}
+
+// A number typed the Brazilian way into a number field, checked against the field's range.
+std::optional<Value> parseNumber(const QString& text, const tables::FieldDef& f)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return Value(std::int64_t{0});
+    if (f.type == FieldType::Date) {
+        const auto day = platform::parseDate(t.toStdString());
+        return day ? std::optional<Value>(Value(std::int64_t{day->value})) : std::nullopt;
+    }
+    const int places = f.type == FieldType::Decimal ? f.places : 0;
+    const auto raw = platform::parseScaled(t.toStdString(), places);
+    if (!raw || !platform::fitsDigits(*raw, digitsOf(f)))
+        return std::nullopt;
+    if (f.type == FieldType::Byte && (*raw < 0 || *raw > 255))
+        return std::nullopt;
+    if (f.type == FieldType::Short && (*raw < -32768 || *raw > 32767))
+        return std::nullopt;
+    if (f.type == FieldType::ULong && *raw < 0)
+        return std::nullopt;
+    if ((f.type == FieldType::Long || f.type == FieldType::Time)
+        && (*raw < INT32_MIN || *raw > INT32_MAX))
+        return std::nullopt;
+    return Value(*raw);
+}
+
+} // namespace
+
+QString displayValue(const Value& value, const tables::FieldDef& field)
+{
+    if (const auto* s = std::get_if<QString>(&value))
+        return *s;
+    if (!std::get_if<std::int64_t>(&value))
+        return {};
+    const std::int64_t n = number(value);
+    if (field.type == FieldType::Date)
+        return n == 0 ? QString()
+                      : QString::fromStdString(platform::formatDate(platform::DayNumber{
+                            static_cast<std::int32_t>(n)}));
+    if (field.type == FieldType::Decimal && field.places > 0)
+        return QString::fromStdString(platform::scaledToPlainText(n, field.places))
+            .replace(QLatin1Char('.'), QLatin1Char(','));
+    return QString::number(n);
+}
+
+const tables::FieldDef& FieldBinder::def(const QString& field, int& index) const
+{
+    index = m_decl.fieldIndex(field);
+    if (index < 0)
+        throw std::logic_error("unknown field bound: " + field.toStdString());
+    return m_decl.fields[static_cast<std::size_t>(index)];
+}
+
+void FieldBinder::bindEntry(QLineEdit* entry, const QString& field)
+{
+    int index = 0;
+    const tables::FieldDef& f = def(field, index);
+    if (f.isText())
+        entry->setMaxLength(f.type == FieldType::CString ? f.size - 1 : f.size);
+    m_bindings.push_back(
+        {entry, field, index,
+         [entry, f](const Value& v) {
+             entry->setText(displayValue(v, f));
+             entry->setCursorPosition(0);
+         },
+         [entry, f]() -> std::optional<Value> {
+             if (f.isText())
+                 return Value(clippedRight(entry->text()));
+             return parseNumber(entry->text(), f);
+         }});
+}
+
+void FieldBinder::bindText(QPlainTextEdit* text, const QString& field)
+{
+    int index = 0;
+    def(field, index);
+    m_bindings.push_back({text, field, index,
+                          [text](const Value& v) {
+                              const auto* s = std::get_if<QString>(&v);
+                              text->setPlainText(s ? *s : QString());
+                          },
+                          [text]() -> std::optional<Value> {
+                              return Value(clippedRight(text->toPlainText()));
+                          }});
+}
+
+void FieldBinder::bindCheck(QCheckBox* box, const QString& field, Value on, Value off)
+{
+    int index = 0;
+    def(field, index);
+    m_bindings.push_back({box, field, index,
+                          [box, on](const Value& v) { box->setChecked(v == on); },
+                          [box, on, off]() -> std::optional<Value> {
+                              return box->isChecked() ? on : off;
+                          }});
+}
+
+void FieldBinder::bindChoice(QButtonGroup* group, const QString& field, std::vector<Value> values)
+{
+    int index = 0;
+    def(field, index);
+    QWidget* first = group->buttons().isEmpty() ? nullptr : group->buttons().front();
+    m_bindings.push_back(
+        {first, field, index,
+         [group, values](const Value& v) {
+             for (std::size_t i = 0; i < values.size(); ++i) {
+                 if (values[i] == v) {
+                     if (auto* b = group->button(static_cast<int>(i)))
+                         b->setChecked(true);
+                     return;
+                 }
+             }
+             // A stored value none of the choices has: nothing is checked.
+             const bool exclusive = group->exclusive();
+             group->setExclusive(false);
+             for (auto* b : group->buttons())
+                 b->setChecked(false);
+             group->setExclusive(exclusive);
+         },
+         [group, values]() -> std::optional<Value> {
+             const int id = group->checkedId();
+             if (id < 0 || id >= static_cast<int>(values.size()))
+                 return std::nullopt;   // keeps what the record holds
+             return values[static_cast<std::size_t>(id)];
+         }});
+    // The other buttons of the group belong to the same field (history key, focus).
+    for (QAbstractButton* b : group->buttons())
+        if (b != first)
+            m_bindings.push_back({b, field, index, {}, {}});
+}
+
+void FieldBinder::bindCustom(QWidget* control, const QString& field,
+                             std::function<void(const Value&)> show,
+                             std::function<std::optional<Value>()> read)
+{
+    int index = 0;
+    def(field, index);
+    m_bindings.push_back({control, field, index, std::move(show), std::move(read)});
+}
+
+void FieldBinder::show(const tables::Record& record) const
+{
+    for (const auto& b : m_bindings)
+        if (b.show && b.index < static_cast<int>(record.size()))
+            b.show(record[static_cast<std::size_t>(b.index)]);
+}
+
+void FieldBinder::showField(const QString& field, const Value& value) const
+{
+    for (const auto& b : m_bindings)
+        if (b.show && b.field.compare(field, Qt::CaseInsensitive) == 0)
+            b.show(value);
+}
+
+std::optional<Refusal> FieldBinder::read(tables::Record& record) const
+{
+    tables::Record out = record;
+    for (const auto& b : m_bindings) {
+        if (!b.read)
+            continue;
+        const auto v = b.read();
+        const auto& f = m_decl.fields[static_cast<std::size_t>(b.index)];
+        if (!v) {
+            if (qobject_cast<QAbstractButton*>(b.control))
+                continue;   // no choice made: the field keeps its value
+            return Refusal{f.type == FieldType::Date
+                               ? QStringLiteral("Data inválida: informe dia/mês/ano.")
+                               : QStringLiteral("Valor inválido: informe um número de até %1 "
+                                                "dígitos.")
+                                     .arg(digitsOf(f)),
+                           b.control};
+        }
+        out[static_cast<std::size_t>(b.index)] = *v;
+    }
+    record = std::move(out);
+    return std::nullopt;
+}
+
+QString FieldBinder::fieldOf(const QWidget* control) const
+{
+    for (const QWidget* w = control; w; w = w->parentWidget())
+        for (const auto& b : m_bindings)
+            if (b.control == w)
+                return b.field;
+    return {};
+}
+
+QWidget* FieldBinder::controlOf(const QString& field) const
+{
+    for (const auto& b : m_bindings)
+        if (b.field.compare(field, Qt::CaseInsensitive) == 0)
+            return b.control;
+    return nullptr;
+}
+
+std::vector<QWidget*> FieldBinder::controls() const
+{
+    std::vector<QWidget*> out;
+    for (const auto& b : m_bindings)
+        if (b.control)
+            out.push_back(b.control);
+    return out;
+}
+
+} // namespace shell::frames

@@ -1,0 +1,606 @@
+// The record form window and its navigation bar.
+//
+// States of a form: started (request taken, record primed for an insert) → open, showing a
+// stored record (change, view) or a new one (insert, or "&Inclui" of the bar: mark 1) →
+// completing (the record read from the controls, checked, written) → open again after a
+// refusal, or ended with a response. A delete, and a form whose start refuses, end without
+// showing the window. The bar moves between stored records; a changed record is offered for
+// saving first (a new one from "&Inclui" is always saved first), and a save that fails drops
+// the move and leaves the form on the record, which "&Saída" then offers to save.
+#include "shell/frames/ui/form_window.h"
+
+#include "shell/app_state.h"
+#include "shell/frames/browse_layout.h"
+#include "shell/frames/ui/auto_complete_entries.h"
+#include "shell/frames/ui/frame_toolbar.h"
+#include "shell/main_frame_rules.h"
+#include "shell/ui/vcf_search_options.h"
+#include "startup/message_sink.h"
+#include "startup/stock_messages.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace shell::frames {
+
+namespace tables = platform::tables;
+using startup::MessageButton;
+using startup::MessageIcon;
+
+namespace {
+
+struct BarButton {
+    NavigatorMove move;
+    const char* name;
+    QString text;
+    QString tip;
+    QKeySequence key;
+};
+
+const std::vector<BarButton>& barButtons()
+{
+    static const std::vector<BarButton> buttons{
+        {NavigatorMove::First, "VCFBofButton", QStringLiteral("|<"),
+         QStringLiteral("First Record [CtrlHome]"), QKeySequence(Qt::CTRL | Qt::Key_Home)},
+        {NavigatorMove::TenBack, "VCFPrevpButton", QStringLiteral("<<"),
+         QStringLiteral("Previous 10 Records [PgDnKey]"), QKeySequence(Qt::Key_PageDown)},
+        {NavigatorMove::Previous, "VCFPrevButton", QStringLiteral("<"),
+         QStringLiteral("Previous [CtrlLeft]"), QKeySequence(Qt::CTRL | Qt::Key_Left)},
+        {NavigatorMove::Next, "VCFNextButton", QStringLiteral(">"),
+         QStringLiteral("Next [CtrlRight]"), QKeySequence(Qt::CTRL | Qt::Key_Right)},
+        {NavigatorMove::TenForward, "VCFNextPButton", QStringLiteral(">>"),
+         QStringLiteral("Next 10 Records [PgUpKey]"), QKeySequence(Qt::Key_PageUp)},
+        {NavigatorMove::Last, "VCFEofButton", QStringLiteral(">|"),
+         QStringLiteral("Last Record [CtrlEnd]"), QKeySequence(Qt::CTRL | Qt::Key_End)},
+    };
+    return buttons;
+}
+
+// Brings forward the tab (of any sheet of the window) that holds the control.
+void showTabOf(QWidget* control)
+{
+    for (QWidget* a = control->parentWidget(); a; a = a->parentWidget()) {
+        auto* tabs = qobject_cast<QTabWidget*>(a);
+        if (!tabs)
+            continue;
+        for (QWidget* page = control; page && page != tabs; page = page->parentWidget()) {
+            if (tabs->indexOf(page) >= 0) {
+                tabs->setCurrentWidget(page);
+                break;
+            }
+        }
+    }
+}
+
+bool isBlank(const tables::Value& v)
+{
+    if (const auto* s = std::get_if<QString>(&v))
+        return s->trimmed().isEmpty();
+    if (const auto* n = std::get_if<std::int64_t>(&v))
+        return *n == 0;
+    return true;
+}
+
+} // namespace
+
+FormWindow::FormWindow(ProcedureContext& context, FormWindowSettings settings, QWidget* parent)
+    : ProcedureWindow(context, settings.setup, parent), m_settings(std::move(settings))
+{
+    m_layout = std::make_unique<BrowseLayoutStore>(programIniPath(app().folders.program),
+                                                   m_settings.layoutNumber, procedureName());
+    m_autoComplete = new AutoCompleteEntries(app(), procedureName(), this);
+    m_outer = new QVBoxLayout(this);
+    m_body = new QVBoxLayout;
+    m_outer->addLayout(m_body);
+    auto* buttons = new QHBoxLayout;
+    m_ok = new QPushButton(m_settings.f2PressesOk ? QStringLiteral("F2 OK") : QStringLiteral("OK"));
+    m_ok->setObjectName(QStringLiteral("OK"));
+    setHelpTip(m_ok, m_settings.f2PressesOk ? QStringLiteral("Confirma a ação")
+                                            : QStringLiteral("Grava e Fecha a Tela"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("&Saída"));
+    m_cancel->setObjectName(QStringLiteral("Cancel"));
+    setHelpTip(m_cancel, QStringLiteral("Cancela Esta Operação"));
+    m_cancel->setFocusPolicy(Qt::ClickFocus);
+    m_help = new QPushButton(QStringLiteral("&Ajuda"));
+    m_help->setObjectName(QStringLiteral("Help"));
+    setHelpTip(m_help, QStringLiteral("Ajuda desta Tela"));
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_help);
+    m_outer->addLayout(buttons);
+    connect(m_ok, &QPushButton::clicked, this, &FormWindow::pressOk);
+    connect(m_cancel, &QPushButton::clicked, this, &FormWindow::pressCancel);
+    connect(m_help, &QPushButton::clicked, this, [this] { frame().showHelpTip(m_help); });
+    if (m_settings.f2PressesOk) {
+        auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+        f2->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(f2, &QShortcut::activated, m_ok, &QPushButton::click);
+    }
+    setWindowTitle(RecordForm::title(request()));
+    m_openedForInsert = request() == Request::Insert;
+}
+
+FormWindow::~FormWindow() = default;
+
+void FormWindow::attachTable(tables::TableInstance& table, std::function<bool()> prime)
+{
+    m_settings.form.procedure = procedureName();
+    if (prime)
+        m_settings.form.prime = std::move(prime);
+    m_form = std::make_unique<RecordForm>(context(), table, m_settings.form, request());
+    m_fields = std::make_unique<FieldBinder>(table.decl());
+    if (m_settings.navigationBar) {
+        m_navigator = std::make_unique<RecordNavigator>(table, m_settings.navigationKey);
+        buildBar();
+    }
+}
+
+QPushButton* FormWindow::moveButton(NavigatorMove move) const
+{
+    const auto it = m_moves.find(move);
+    return it == m_moves.end() ? nullptr : it->second;
+}
+
+void FormWindow::setSheet(QTabWidget* sheet)
+{
+    m_sheet = sheet;
+    m_sheet->setObjectName(m_settings.sheet);
+    connect(m_sheet, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 0 && m_windowShown)
+            applyFormToolbar();
+    });
+}
+
+// ---- Opening and closing ----------------------------------------------------------------------
+
+void FormWindow::hideHost()
+{
+    if (QWidget* host = parentWidget())
+        host->hide();
+}
+
+void FormWindow::onOpened()
+{
+    // Nothing shows until the form knows it opens a window: a delete, a refused start and a
+    // form that ends in its checks never show it.
+    hideHost();
+    if (!m_form || !beforeOpen()) {
+        m_closeApproved = true;
+        finish(Response::Cancelled);
+        return;
+    }
+    if (request() == Request::Delete) {
+        m_closeApproved = true;
+        finish(m_form->deleteRecord());
+        return;
+    }
+    if (!m_form->start()) {
+        m_closeApproved = true;
+        finish(Response::Cancelled);
+        return;
+    }
+    if (QWidget* host = parentWidget())
+        host->show();
+    m_windowShown = true;
+    showRecord();
+    m_form->takeSnapshot();
+    if (m_navigator)
+        m_navigator->noteShown();
+    for (QWidget* control : m_fields->controls())
+        control->installEventFilter(this);
+    if (m_sheet) {
+        const int tab = m_layout->selectedTab(m_settings.sheet);
+        if (tab >= 1 && tab <= m_sheet->count())
+            m_sheet->setCurrentIndex(tab - 1);
+    }
+    applyFormToolbar();
+    updateBar();
+    focusFirst();
+}
+
+bool FormWindow::queryClose()
+{
+    if (m_closeApproved || !m_windowShown)
+        return true;
+    const Request r = m_form->request();
+    if ((r != Request::Insert && r != Request::Change)
+        || (!m_settings.confirmDiscard && !m_saveFailed && m_barInsertMark == 0))
+        return true;
+    if (!readFields())
+        return false;
+    if (!m_form->changed() && m_barInsertMark == 0)
+        return true;
+    switch (startup::ShowStockMessageOnly(context().data(), 33)) {
+    case static_cast<int>(MessageButton::Sim):
+        QMetaObject::invokeMethod(this, &FormWindow::pressOk, Qt::QueuedConnection);
+        return false;
+    case static_cast<int>(MessageButton::Nao):
+        return true;
+    default:
+        focusFirst();
+        return false;
+    }
+}
+
+void FormWindow::onClosing()
+{
+    if (m_windowShown && m_sheet)
+        (void)m_layout->saveSelectedTab(m_settings.sheet, m_sheet->currentIndex() + 1);
+}
+
+// ---- Showing and reading ----------------------------------------------------------------------
+
+void FormWindow::showRecord()
+{
+    m_fields->show(m_form->table().buffer());
+    recordShown();
+}
+
+bool FormWindow::readFields()
+{
+    tables::Record record = m_form->table().buffer();
+    if (const auto refused = m_fields->read(record)) {
+        tell(*refused);
+        return false;
+    }
+    m_form->table().setBuffer(std::move(record));
+    return true;
+}
+
+void FormWindow::tell(const Refusal& refusal)
+{
+    app().messages->show({refusal.message, QStringLiteral("Aviso"), MessageIcon::Stop,
+                          {MessageButton::Ok}, MessageButton::Ok});
+    if (refusal.control) {
+        showTabOf(refusal.control);
+        refusal.control->setFocus();
+    }
+}
+
+void FormWindow::focusFirst()
+{
+    QWidget* first = m_firstField;
+    if (!first) {
+        const auto controls = m_fields->controls();
+        first = controls.empty() ? nullptr : controls.front();
+    }
+    if (!first)
+        return;
+    showTabOf(first);
+    first->setFocus();
+}
+
+// ---- Buttons and completion -------------------------------------------------------------------
+
+void FormWindow::pressOk()
+{
+    if (!m_form || !m_windowShown || isClosed())
+        return;
+    if (m_barInsertMark == 1) {
+        m_form->setEntryRequest(Request::Insert);
+        m_barInsertMark = 0;
+    }
+    if (m_form->request() == Request::View)
+        return;
+    if (!readFields())
+        return;
+    if (const auto refused = validate()) {
+        tell(*refused);
+        return;
+    }
+    m_form->setNavigation(0);
+    runCompletion();
+}
+
+void FormWindow::pressCancel()
+{
+    if (!m_form)
+        return;
+    m_form->setNavigation(0);
+    m_form->setResponse(Response::Cancelled);
+    finish(Response::Cancelled, 0);
+}
+
+// Completes the form; true when it ended.
+bool FormWindow::runCompletion()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Completion done = m_form->complete();
+    QApplication::restoreOverrideCursor();
+    if (done.close) {
+        const bool completed = m_form->response() == Response::Completed;
+        if (completed) {
+            m_autoComplete->rememberAll();
+            afterSave();
+        }
+        m_closeApproved = completed || !m_settings.confirmDiscard;
+        finish(m_form->response(), m_form->navigation());
+        return true;
+    }
+    if (m_form->request() == Request::Insert || m_form->request() == Request::Change)
+        m_saveFailed = true;
+    if (done.showRecord)
+        showRecord();
+    if (done.focusFirst)
+        focusFirst();
+    applyFormToolbar();
+    return false;
+}
+
+void FormWindow::copyFromHistory()
+{
+    if (!m_form || m_form->request() == Request::View)
+        return;
+    const QString field = m_fields->fieldOf(QApplication::focusWidget());
+    if (!field.isEmpty())
+        m_fields->showField(field, m_form->historyValue(field));
+}
+
+void FormWindow::applyFormToolbar()
+{
+    applyToolbar(this, m_form->toolbar());
+}
+
+void FormWindow::onToolbar(int code)
+{
+    if (!m_form || !m_windowShown)
+        return;
+    if (code == ToolbarCode::History) {
+        copyFromHistory();
+        return;
+    }
+    if (code == ToolbarCode::Help) {
+        frame().showHelpTip(m_help);
+        return;
+    }
+    if (!m_settings.toolbar || !m_form->toolbar().isEnabled(code))
+        return;
+    if (code != ToolbarCode::Insert && (code < ToolbarCode::Last || code > ToolbarCode::Previous))
+        return;
+    if (!readFields())
+        return;
+    if (const auto refused = validate()) {
+        tell(*refused);
+        return;
+    }
+    m_form->setNavigation(code);
+    runCompletion();
+}
+
+// The history key: Ctrl held and Shift pressed.
+bool FormWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Shift && (key->modifiers() & Qt::ControlModifier)) {
+            copyFromHistory();
+            return true;
+        }
+    }
+    return ProcedureWindow::eventFilter(watched, event);
+}
+
+// ---- The navigation bar -----------------------------------------------------------------------
+
+void FormWindow::buildBar()
+{
+    auto* bar = new QHBoxLayout;
+    const auto add = [&](QPushButton* b) {
+        b->setFocusPolicy(Qt::ClickFocus);
+        bar->addWidget(b);
+    };
+    const auto& specs = barButtons();
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const auto& spec = specs[i];
+        if (i == 3) {
+            m_search = new QPushButton(QStringLiteral("?"));
+            m_search->setObjectName(QStringLiteral("VCFSearchButton"));
+            setHelpTip(m_search, QStringLiteral("Search"));
+            add(m_search);
+        }
+        auto* b = new QPushButton(spec.text);
+        b->setObjectName(QString::fromLatin1(spec.name));
+        setHelpTip(b, spec.tip);
+        add(b);
+        m_moves[spec.move] = b;
+        connect(b, &QPushButton::clicked, this, [this, move = spec.move] { moveTo(move); });
+        auto* key = new QShortcut(spec.key, this);
+        key->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(key, &QShortcut::activated, b, [b] {
+            if (b->isEnabled())
+                b->click();
+        });
+    }
+    m_barInsert = new QPushButton(QStringLiteral("&Inclui"));
+    m_barInsert->setObjectName(QStringLiteral("VCFInsertButton"));
+    add(m_barInsert);
+    bar->addStretch();
+    m_outer->insertLayout(1, bar);
+    connect(m_search, &QPushButton::clicked, this, [this] { searchText(false); });
+    connect(m_barInsert, &QPushButton::clicked, this, &FormWindow::insertFromBar);
+    auto* again = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    again->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(again, &QShortcut::activated, this, [this] { searchText(true); });
+}
+
+void FormWindow::updateBar()
+{
+    if (!m_navigator)
+        return;
+    if (m_openedForInsert) {
+        for (auto& [move, b] : m_moves)
+            b->setEnabled(false);
+        m_barInsert->setEnabled(false);
+        m_search->setEnabled(false);
+        return;
+    }
+    const bool first = m_navigator->atFirst();
+    const bool last = m_navigator->atLast();
+    for (auto& [move, b] : m_moves) {
+        const bool backward = move == NavigatorMove::First || move == NavigatorMove::TenBack
+            || move == NavigatorMove::Previous;
+        b->setEnabled(backward ? !first : !last);
+    }
+    m_barInsert->setEnabled(m_barInsertMark == 0);
+    m_search->setEnabled(m_barInsertMark == 0);
+}
+
+void FormWindow::restoreTitle()
+{
+    if (m_titleShowsSearch) {
+        setWindowTitle(m_savedTitle);
+        m_titleShowsSearch = false;
+    }
+}
+
+bool FormWindow::askToSave()
+{
+    const int answer = app().messages->show(
+        {QStringLiteral("Do you want to save record changes?"),
+         QStringLiteral("The record has changed"), MessageIcon::Question,
+         {MessageButton::Sim, MessageButton::Nao}, MessageButton::Sim});
+    return answer == static_cast<int>(MessageButton::Sim);
+}
+
+// Saves the record shown before the bar leaves it; false when the save was refused (the form
+// then stays on the record, and the move or insert is dropped).
+bool FormWindow::saveBeforeLeaving()
+{
+    if (const auto refused = validate()) {
+        tell(*refused);
+        return false;
+    }
+    m_form->setNavigation(0);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Completion done = m_form->complete();
+    QApplication::restoreOverrideCursor();
+    if (done.close && m_form->response() == Response::Completed) {
+        m_barInsertMark = 0;
+        m_saveFailed = false;
+        m_autoComplete->rememberAll();
+        afterSave();
+        return true;
+    }
+    m_saveFailed = true;
+    if (done.showRecord)
+        showRecord();
+    focusFirst();
+    return false;
+}
+
+void FormWindow::moveTo(NavigatorMove move)
+{
+    if (!m_navigator || !m_windowShown || isClosed())
+        return;
+    restoreTitle();
+    if (!readFields())
+        return;
+    for (const auto& field : m_settings.requiredFields) {
+        if (isBlank(m_form->table().field(field))) {
+            if (QWidget* control = m_fields->controlOf(field))
+                control->setFocus();
+            return;
+        }
+    }
+    const bool save = m_barInsertMark == 1 || (m_form->changed() && askToSave());
+    if (save && !saveBeforeLeaving())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool read = m_navigator->move(move);
+    QApplication::restoreOverrideCursor();
+    if (!read)
+        QApplication::beep();
+    // A form opened to view stays a view; otherwise the record reached is changed.
+    if (m_form->request() != Request::View)
+        m_form->setRequest(Request::Change);
+    m_form->setResponse(Response::Cancelled);
+    m_barInsertMark = 0;
+    showRecord();
+    m_form->takeSnapshot();
+    if (m_form->settings().snapKeys)
+        m_form->settings().snapKeys(context().data());
+    setWindowTitle(RecordForm::title(m_form->request()));
+    updateBar();
+}
+
+void FormWindow::insertFromBar()
+{
+    if (!m_navigator || !m_windowShown || m_barInsertMark == 1 || isClosed())
+        return;
+    restoreTitle();
+    if (!readFields())
+        return;
+    if (m_form->changed() && !saveBeforeLeaving())
+        return;
+    m_form->table().clear();
+    m_form->setRequest(Request::Insert);
+    if (m_form->settings().prime && !m_form->settings().prime()) {
+        m_closeApproved = true;
+        finish(Response::Cancelled);
+        return;
+    }
+    m_form->setResponse(Response::Cancelled);
+    showRecord();
+    m_form->takeSnapshot();
+    setWindowTitle(RecordForm::title(Request::Insert));
+    m_barInsertMark = 1;
+    updateBar();
+    focusFirst();
+}
+
+void FormWindow::searchText(bool again)
+{
+    if (!m_navigator || !m_windowShown || !m_search->isEnabled() || isClosed())
+        return;
+    if (!readFields())
+        return;
+    // Unsaved changes are offered for saving rather than lost to the record found.
+    if (m_form->changed() && askToSave() && !saveBeforeLeaving())
+        return;
+    if (!again && !VCFSearchOptions::run(context(), this, QStringLiteral("CtrlS")))
+        return;
+    m_navigator->clearEnds();
+    updateBar();
+    TextSearchOptions& options = app().textSearch;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto result = m_navigator->search(options, again, m_settings.searchFields);
+    QApplication::restoreOverrideCursor();
+    QString text = options.text;
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    if (result.found) {
+        if (!m_titleShowsSearch)
+            m_savedTitle = windowTitle();
+        setWindowTitle(text + QStringLiteral(" was found in ") + result.label
+                       + QStringLiteral(" field"));
+        m_titleShowsSearch = true;
+    } else {
+        restoreTitle();
+        const QString intro = result.earlierMatch
+            ? QStringLiteral("No more matches have been found for the Search String:")
+            : QStringLiteral("No match has been found for the Search String:");
+        app().messages->show({intro + QStringLiteral("\n\n") + text + QStringLiteral("\n"),
+                              QStringLiteral("No Match Found!"), MessageIcon::Exclamation,
+                              {MessageButton::Ok}, MessageButton::Ok});
+        if (!result.shown) {
+            app().messages->show({QStringLiteral("VCFFptr4 invalid?"), QString(),
+                                  MessageIcon::Stop, {MessageButton::Ok}, MessageButton::Ok});
+            m_closeApproved = true;
+            finish(m_form->response());
+            return;
+        }
+    }
+    m_form->setResponse(Response::Cancelled);
+    showRecord();
+    m_form->takeSnapshot();
+    focusFirst();
+}
+
+} // namespace shell::frames

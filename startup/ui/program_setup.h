@@ -1,0 +1,50 @@
+#pragma once
+// ProgramSetup: "Parâmetros de acesso", where the user sets the default data folder and whether
+// the program starts on it without showing the folder selection.
+
+#include "shell/ui/procedure_window.h"
+
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+
+namespace shell {
+struct AppState;
+namespace frames {
+class AutoCompleteEntries;
+}
+}
+
+namespace startup {
+
+class ProgramSetup final : public shell::ProcedureWindow {
+    Q_OBJECT
+public:
+    explicit ProgramSetup(shell::ProcedureContext& context, QWidget* parent = nullptr);
+
+    QLineEdit* pathEntry() const { return m_path; }
+    QCheckBox* relativeBox() const { return m_relative; }
+    QCheckBox* useAtStartBox() const { return m_useAtStart; }
+    // The folder picker of "...", replaceable by tests; returns the folder or empty.
+    std::function<QString(const QString& start)> pickFolder;
+
+    // "OK" keeps what the window shows as the program's default folder and start switch (the
+    // main frame writes them to vestrina.INI when it closes); "Cancela" keeps the previous ones.
+    void accept();
+    void cancel();
+
+private:
+    void choosePath();
+    void makeRelative();
+
+    QLineEdit* m_path = nullptr;
+    QCheckBox* m_relative = nullptr;
+    QCheckBox* m_useAtStart = nullptr;
+    shell::frames::AutoCompleteEntries* m_history = nullptr;
+};
+
+// Makes "ProgramSetup" (toolbar button 2018 of the main frame) a procedure the frame starts.
+void registerProgramSetup(shell::AppState& app);
+
+} // namespace startup

@@ -1,0 +1,42 @@
+#pragma once
+// UpdatePaths: the form that adds, changes or deletes one known data folder (table Paths): the
+// folder, a choice to keep it relative to the program folder, and its remarks.
+
+#include "shell/frames/ui/form_window.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace startup {
+
+class UpdatePaths final : public shell::frames::FormWindow {
+    Q_OBJECT
+public:
+    explicit UpdatePaths(shell::ProcedureContext& context, QWidget* parent = nullptr);
+
+    QLineEdit* pathEntry() const { return m_path; }
+    QCheckBox* relativeBox() const { return m_relative; }
+    QLabel* mappingLine() const { return m_mapping; }
+    // The folder picker of "...", replaceable by tests; returns the folder or empty.
+    std::function<QString(const QString& start)> pickFolder;
+
+    // "Mapear em" and "Desmapear": this system connects no network drives; they say so.
+    void mapDrive();
+    void unmapDrive();
+
+protected:
+    std::optional<shell::frames::Refusal> validate() override;
+
+private:
+    void choosePath();
+    void makeRelative();
+
+    QLineEdit* m_path = nullptr;
+    QCheckBox* m_relative = nullptr;
+    QComboBox* m_drive = nullptr;
+    QLabel* m_mapping = nullptr;
+};
+
+} // namespace startup
