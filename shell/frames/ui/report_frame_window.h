@@ -42,8 +42,9 @@ public:
                     QWidget* parent = nullptr);
     ~ReportProcedure() override;
 
-    // The run, once it started (tests read its progress).
+    // The run, from its start until the procedure closes (tests read its progress).
     const reports::ReportRunner* runner() const { return m_runner.get(); }
+    // True while records are read behind the progress window (not while a question is open).
     bool isReading() const;
 
 protected:
