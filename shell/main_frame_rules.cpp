@@ -119,9 +119,9 @@ void readScreenFont(const QString& programFolder, ScreenFont& font)
     font.disabled = number("Disable", font.disabled ? 1 : 0) != 0;
 }
 
-bool windowStylesEnabled(const QString& userConfigFolder)
+bool windowStylesEnabled(const QString& programFolder)
 {
-    return platform::ini::IniFile(programIniPath(userConfigFolder))
+    return platform::ini::IniFile(programIniPath(programFolder))
                .intValue(QStringLiteral("Temas"), QStringLiteral("Estilo"), 0)
         != 0;
 }

@@ -68,8 +68,8 @@ int reminderSetting(const QString& programFolder);
 // "Disable".
 void readScreenFont(const QString& programFolder, ScreenFont& font);
 
-// [Temas] "Estilo" of the per-user vestrina.INI: 0 or missing switches the window styles off.
-bool windowStylesEnabled(const QString& userConfigFolder);
+// [Temas] "Estilo" of the program folder's vestrina.INI: 0 or missing switches the window styles off.
+bool windowStylesEnabled(const QString& programFolder);
 
 // [MenuTheme] "Theme" of "MENUTHEME.INI" in the program folder (empty when missing).
 QString readMenuTheme(const QString& programFolder);

@@ -5,7 +5,9 @@
 #include "shell/app_state.h"
 #include "shell/ui/frame_services.h"
 #include "shell/ui/main_frame.h"
+#include "shell/ui/mostra_registro.h"
 #include "shell/ui/neat_message.h"
+#include "shell/ui/temas.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -66,6 +68,8 @@ int main(int argc, char* argv[])
         if (quitAfterOpen)
             closeWhenAWindowShows();
         qInfo().noquote() << "pasta de dados:" << app.folders.data;
+        shell::applyChosenStyle(app.folders.program);
+        shell::installShellWindows(app);
         shell::installFrameServices(app);
         shell::runMainFrame(app);
     };
