@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace report_frame_test {
@@ -110,18 +111,23 @@ inline startup::UsuarioRecord shopSettings(const QString& companyName)
     return r;
 }
 
-// Writes `rows` into the table of `def` through `context`, opening and releasing it by its use
-// counter.
+// Writes `rows` into the table of `def` through `context` in one transaction, opening and
+// releasing the table by its use counter.
 template <class R>
 void addRows(shell::ProcedureContext& context, const platform::tables::TableDef<R>& def,
              const std::vector<R>& rows)
 {
     auto& table = context.useTable(def);
-    for (const R& row : rows) {
-        table.rec = row;
-        const auto status = table.add();
-        if (!status)
-            throw std::runtime_error(status.runtimeText.toStdString());
+    {
+        platform::tables::Transaction tx(context.tables(), {&table}, 5000);
+        for (const R& row : rows) {
+            table.rec = row;
+            const auto status = table.add();
+            if (!status)
+                throw std::runtime_error(status.runtimeText.toStdString());
+        }
+        if (!tx.commit())
+            throw std::runtime_error("commit failed");
     }
     context.releaseTable(table);
 }
