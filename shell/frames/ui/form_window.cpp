@@ -484,6 +484,7 @@ bool FormWindow::saveBeforeLeaving()
     if (done.close && m_form->response() == Response::Completed) {
         m_barInsertMark = 0;
         m_saveFailed = false;
+        m_navigator->noteShown();   // the move starts from the record just saved
         m_autoComplete->rememberAll();
         afterSave();
         return true;

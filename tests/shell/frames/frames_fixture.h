@@ -46,7 +46,7 @@ struct TesteData {
         context = std::make_unique<shell::ProcedureContext>(program.app);
         auto& t = table();
         [[maybe_unused]] const auto created = t.create();
-        [[maybe_unused]] const auto opened = t.open();
+        context->useTable(testeTable());   // held open, as the browse that calls a form holds it
         platform::tables::Transaction tx(context->tables(), {&t}, 5000);
         for (int i = 1; i <= rows; ++i) {
             t.rec = {i, nameOf(i), static_cast<std::uint8_t>(i % 3)};
