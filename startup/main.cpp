@@ -1,12 +1,15 @@
 // vestrina: the counter and back-office program of the shop.
 #include "startup/program_entry.h"
+#include "startup/ui/program_setup.h"
 #include "startup/ui/qt_message_sink.h"
+#include "startup/ui/select_path.h"
 
 #include "shell/app_state.h"
 #include "shell/ui/frame_services.h"
 #include "shell/ui/main_frame.h"
 #include "shell/ui/mostra_registro.h"
 #include "shell/ui/neat_message.h"
+#include "shell/ui/pesquisa_usuarios.h"
 #include "shell/ui/temas.h"
 
 #include <QApplication>
@@ -71,8 +74,11 @@ int main(int argc, char* argv[])
         shell::applyChosenStyle(app.folders.program);
         shell::installShellWindows(app);
         shell::installFrameServices(app);
+        shell::registerShopSettings(app);
+        startup::registerProgramSetup(app);
         shell::runMainFrame(app);
     };
+    options.selectPath = &startup::selectPathAtStart;
     if (arguments.contains(CancelFolderChoiceOption))
         options.selectPath = [](shell::AppState&) {};
     startup::ProgramEntry(options);

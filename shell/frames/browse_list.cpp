@@ -156,40 +156,45 @@ tables::Position BrowseList::positionOf(const tables::Record& record,
 
 // ---- The view ---------------------------------------------------------------------------------
 
+// The range is not a filter of the view: it is where the view starts (the first key components
+// held to the range's values) and where a read ends (a row outside it). So every seek goes
+// straight through the key's index, whatever the size of the table around the range.
 bool BrowseList::ResetView()
 {
     m_view.reset();
     const SortOrder* sort = currentSort();
     if (!sort)
         return false;
-    auto conditions = sort->filter;
-    const auto fields = orderFields();
-    const auto range = rangeValues();
-    for (std::size_t i = 0; i < range.size() && i < fields.size(); ++i)
-        conditions.push_back({m_table.decl().fields[static_cast<std::size_t>(fields[i])].name,
-                              tables::CompareOp::Equal, range[i]});
     const auto make = [&](std::vector<tables::Condition> c) {
         return sort->key.isEmpty()
             ? std::make_unique<tables::View>(m_table, sort->order, std::move(c), sort->accepts)
             : std::make_unique<tables::View>(m_table, sort->key, std::move(c), sort->accepts);
     };
-    m_view = make(conditions);
+    m_view = make(sort->filter);
     if (!m_view->status()) {
-        // The filter and the range are dropped; the order alone is read.
+        // The filter is dropped; the order alone is read.
         startup::SaveFileError(m_data, m_view->status());
         startup::ShowStockMessageOnly(m_data, 36);
         m_view = make({});
     }
-    m_view->set();
+    m_range = rangeValues();
+    m_rangeFields = orderFields();
+    m_rangeFields.resize(std::min(m_rangeFields.size(), m_range.size()));
+    if (m_range.empty())
+        m_view->set();
+    else
+        (void)m_view->setFrom(m_range);
     return true;
 }
 
+// Every positioning starts a fresh view: the table layer reads ahead more rows each time one
+// cursor goes on, and a page needs only a page's worth.
 void BrowseList::resetAt(const tables::Position& position)
 {
-    if (!m_view && !ResetView())
+    if (!ResetView())
         return;
     if (!m_view->resetTo(position))
-        m_view->set();
+        (void)m_view->setFrom(m_range);
 }
 
 void BrowseList::closeView()
@@ -197,6 +202,8 @@ void BrowseList::closeView()
     m_view.reset();
 }
 
+// Reads the next or previous row of the view; a row outside the range ends the view as the
+// end of the data does.
 bool BrowseList::readOne(Direction direction, Status& status)
 {
     if (!m_view && !ResetView()) {
@@ -204,7 +211,17 @@ bool BrowseList::readOne(Direction direction, Status& status)
         return false;
     }
     status = direction == Direction::Forward ? m_view->next() : m_view->previous();
-    return static_cast<bool>(status);
+    if (!status || m_range.empty())
+        return static_cast<bool>(status);
+    const tables::Record& row = m_table.buffer();
+    for (std::size_t i = 0; i < m_rangeFields.size(); ++i) {
+        if (upperKeyText(row.at(static_cast<std::size_t>(m_rangeFields[i])))
+            != upperKeyText(m_range[i])) {
+            status = Status::error(Code::RecordNotAvailable);
+            return false;
+        }
+    }
+    return true;
 }
 
 void BrowseList::failRead(const Status& status)

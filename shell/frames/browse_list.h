@@ -210,6 +210,8 @@ private:
     platform::tables::TableInstance& m_table;
     BrowseListSettings m_settings;
     std::unique_ptr<platform::tables::View> m_view;
+    std::vector<platform::tables::Value> m_range;   // the range the view was set to
+    std::vector<int> m_rangeFields;                 // and the fields that hold it
     std::vector<PageRow> m_rows;
     int m_selected = 0;
     int m_rowsShown = 10;
