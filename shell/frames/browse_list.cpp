@@ -324,8 +324,9 @@ void BrowseList::ReadPage(PageAnchor anchor)
         break;
     }
     m_rows.clear();
-    const int left =
-        FillRows(m_rowsShown, anchor == PageAnchor::Bottom ? Direction::Backward : Direction::Forward);
+    const Direction direction =
+        anchor == PageAnchor::Bottom ? Direction::Backward : Direction::Forward;
+    const int left = FillRows(m_rowsShown, direction);
     if (m_closeRequested)
         return;
     if (remembered && left > 0) {
@@ -565,7 +566,8 @@ void BrowseList::scroll(ScrollEvent event, bool forForm)
     m_selected = std::clamp(m_selected, 0, static_cast<int>(m_rows.size()) - 1);
     if (!forForm) {
         const SortOrder* sort = currentSort();
-        if (sort && (sort->locator == LocatorKind::Incremental || sort->locator == LocatorKind::Entry)) {
+        if (sort
+            && (sort->locator == LocatorKind::Incremental || sort->locator == LocatorKind::Entry)) {
             m_locator.clear();
             blankLocatorField();
         }
@@ -746,7 +748,8 @@ void BrowseList::BuildStepTable()
         startup::StepValues steps;
         const auto* lo = std::get_if<std::int64_t>(&low);
         const auto* hi = std::get_if<std::int64_t>(&high);
-        steps.InitStepValues(lo ? static_cast<double>(*lo) : 0.0, hi ? static_cast<double>(*hi) : 0.0);
+        steps.InitStepValues(lo ? static_cast<double>(*lo) : 0.0,
+                             hi ? static_cast<double>(*hi) : 0.0);
         for (int i = 0; i < Steps; ++i)
             m_steps.emplace_back(static_cast<std::int64_t>(steps.NextStepValue()));
     }

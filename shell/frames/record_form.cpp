@@ -140,7 +140,8 @@ const tables::Record& RecordForm::history() const
     auto& all = m_context.app().formHistory;
     auto it = all.find(m_settings.procedure);
     if (it == all.end() || it->second.size() != m_table.decl().fields.size())
-        it = all.insert_or_assign(m_settings.procedure, tables::clearedRecord(m_table.decl())).first;
+        it = all.insert_or_assign(m_settings.procedure, tables::clearedRecord(m_table.decl()))
+                 .first;
     return it->second;
 }
 

@@ -379,7 +379,8 @@ QWidget* Cadastra_usuarios::buildPrintTab()
     auto* note = new QLabel(QStringLiteral(
         "A impressora de etiquetas emite uma etiqueta lavável que pode ser pregada à roupa para "
         "lavagem. É documento identificatório que associa uma determinada roupa ao cliente e ao "
-        "rol de roupas. Se não possui tal impressora marque NÃO na opção \"Imprime Etiquetas ?\"."));
+        "rol de roupas. Se não possui tal impressora marque NÃO na opção "
+        "\"Imprime Etiquetas ?\"."));
     note->setObjectName(QStringLiteral("Prompt24"));
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
@@ -451,7 +452,8 @@ std::optional<Refusal> Cadastra_usuarios::validate()
 {
     const auto& r = static_cast<platform::tables::Table<startup::UsuarioRecord>&>(*m_usuario).rec;
     if (r.tipoImpressora == 0) {
-        QWidget* first = m_printMode->buttons().isEmpty() ? nullptr : m_printMode->buttons().front();
+        const auto buttons = m_printMode->buttons();
+        QWidget* first = buttons.isEmpty() ? nullptr : buttons.front();
         return Refusal{QStringLiteral("Essa informação é obrigatória. Informe por gentileza."),
                        first};
     }

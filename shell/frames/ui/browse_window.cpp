@@ -269,7 +269,8 @@ void BrowseWindow::restoreLayout()
 {
     const QString format = m_layout->restoreFormat(m_settings.listControl, m_settings.listFormat);
     auto parsed = ListFormat::parse(format);
-    if (!parsed || parsed->columns.size() != static_cast<std::size_t>(m_settings.columnFields.size()))
+    const auto columns = static_cast<std::size_t>(m_settings.columnFields.size());
+    if (!parsed || parsed->columns.size() != columns)
         parsed = ListFormat::parse(m_settings.listFormat);
     if (!parsed)
         return;
@@ -368,10 +369,12 @@ void BrowseWindow::showPage()
                 m_table->setItem(r, c, item);
             }
             item->setText(text);
-            if (format && static_cast<std::size_t>(c) < format->columns.size())
-                item->setTextAlignment(alignmentOf(format->columns[static_cast<std::size_t>(c)].alignment));
-            item->setBackground(row.colors.background >= 0 ? QBrush(windowsColor(row.colors.background))
-                                                           : QBrush());
+            const auto column = static_cast<std::size_t>(c);
+            if (format && column < format->columns.size())
+                item->setTextAlignment(alignmentOf(format->columns[column].alignment));
+            item->setBackground(row.colors.background >= 0
+                                    ? QBrush(windowsColor(row.colors.background))
+                                    : QBrush());
             item->setForeground(row.colors.text >= 0 ? QBrush(windowsColor(row.colors.text))
                                                      : QBrush());
         }
@@ -558,7 +561,8 @@ bool BrowseWindow::listKey(QKeyEvent* key)
     default: break;
     }
     const QString text = key->text();
-    if (text.size() == 1 && text[0] >= QChar(' ') && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+    const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier));
+    if (text.size() == 1 && text[0] >= QChar(' ') && plain) {
         if (m_list && m_list->TakeLocatorKey(text[0])) {
             showPage();
             return true;

@@ -39,7 +39,8 @@ public:
     void bindEntry(QLineEdit* entry, const QString& field);
     void bindText(QPlainTextEdit* text, const QString& field);
     // A check box: `on` when ticked, `off` when cleared.
-    void bindCheck(QCheckBox* box, const QString& field, platform::tables::Value on = std::int64_t{1},
+    void bindCheck(QCheckBox* box, const QString& field,
+                   platform::tables::Value on = std::int64_t{1},
                    platform::tables::Value off = std::int64_t{0});
     // Radio buttons: the button with the id of the value's place in `values` is checked.
     void bindChoice(QButtonGroup* group, const QString& field,

@@ -44,7 +44,10 @@ W* openWindow()
 
 struct Station {
     explicit Station(AppState& app) : context(app) { context.useTable(startup::pathsTable()); }
-    platform::tables::Table<PathsRecord>& paths() { return context.tables().table(startup::pathsTable()); }
+    platform::tables::Table<PathsRecord>& paths()
+    {
+        return context.tables().table(startup::pathsTable());
+    }
     std::vector<PathsRecord> rows()
     {
         std::vector<PathsRecord> out;
@@ -138,7 +141,8 @@ void PathsWindowsTest::foldersAreInsertedChangedAndDeletedThroughTheForm()
     form->pressOk();
     QVERIFY(Fixture::settled(select));
     QCOMPARE(f.listed(select), std::vector<QString>{f.folder(QStringLiteral("dados"))});
-    QVERIFY(QFileInfo::exists(QDir(f.program.app.folders.program).filePath(QStringLiteral("PATHS.TPS"))));
+    const QDir programFolder(f.program.app.folders.program);
+    QVERIFY(QFileInfo::exists(programFolder.filePath(QStringLiteral("PATHS.TPS"))));
 
     Station other(f.program.app);
     select->pressChange();

@@ -250,7 +250,8 @@ void SettingsWindowsTest::aChangeByAnotherStationShowsTheStoredRecord()
     // The user's own value comes back from the last-saved copy, field by field.
     entry(form, "USUARIOEMPRRESU")->setFocus();
     QApplication::setActiveWindow(form->window());
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(entry(form, "USUARIOEMPRRESU")));
+    QWidget* abbreviation = entry(form, "USUARIOEMPRRESU");
+    QTRY_COMPARE(QApplication::focusWidget(), abbreviation);
     form->handleToolbar(2011);
     QTRY_COMPARE(entry(form, "USUARIOEMPRRESU")->text(), QStringLiteral("Minha mudança"));
     form->pressOk();
@@ -306,7 +307,11 @@ void SettingsWindowsTest::enterAsTabChangesOnlyAfterAWrite()
     auto* browse = f.openBrowse();
     auto* form = f.openForm(browse, &frames::BrowseWindow::pressChange);
     QVERIFY(!f.program.app.enterAsTab);
-    auto* yes = form->findChild<QWidget*>(QStringLiteral("USU:ENTERTAB"))->findChild<QRadioButton*>();
+    const auto enterYes = [&] {
+        auto* options = form->findChild<QWidget*>(QStringLiteral("USU:ENTERTAB"));
+        return options->findChild<QRadioButton*>();
+    };
+    auto* yes = enterYes();
     QVERIFY(yes && yes->text() == QStringLiteral("Sim"));
     yes->click();
     other.usuario().rec.usuarioTels = QStringLiteral("5555");
@@ -314,7 +319,7 @@ void SettingsWindowsTest::enterAsTabChangesOnlyAfterAWrite()
     form->pressOk();   // refused: changed by the other station
     QVERIFY(!form->isClosed());
     QVERIFY(!f.program.app.enterAsTab);
-    yes = form->findChild<QWidget*>(QStringLiteral("USU:ENTERTAB"))->findChild<QRadioButton*>();
+    yes = enterYes();
     yes->click();
     form->pressOk();
     QVERIFY(Fixture::settled(browse));

@@ -1,0 +1,301 @@
+// The frames' domain pieces without windows: the record form's completion and delete with
+// their messages, the list-format notation and its keys, and the entry history table.
+#include "shell/auto_complete.h"
+#include "shell/frames/browse_layout.h"
+#include "shell/frames/record_form.h"
+
+#include "shell/app_state.h"
+#include "shell/main_frame_rules.h"
+#include "startup/stock_messages.h"
+#include "tests/shell/frames/frames_fixture.h"
+
+#include "platform/ini/ini_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace shell;
+using namespace shell::frames;
+using namespace frames_test;
+using startup::MessageButton;
+
+namespace {
+
+// TESTE's write, refused as the transactional routines refuse (message 15, result 1), or
+// counted.
+struct Writes {
+    int updates = 0;
+    int removes = 0;
+    bool refuse = false;
+};
+
+FormSettings testeForm(Writes& w)
+{
+    FormSettings s;
+    s.procedure = QStringLiteral("CadastraTeste");
+    s.uniqueKeys = {{QStringLiteral("CHAVE_01"), QStringLiteral("Código do teste")}};
+    s.update = [&w](startup::DataContext& data, bool) {
+        ++w.updates;
+        if (w.refuse) {
+            startup::ShowStockMessageFor(data, 15, QStringLiteral("TESTE"));
+            return 1;
+        }
+        return data.tables().table(testeTable()).put() ? 0 : 1;
+    };
+    s.remove = [&w](startup::DataContext& data) {
+        ++w.removes;
+        if (w.refuse)
+            return 1;
+        return data.tables().table(testeTable()).remove() ? 0 : 1;
+    };
+    return s;
+}
+
+std::vector<QString> captions(const frame_test::ScriptedSink& sink)
+{
+    std::vector<QString> out;
+    for (const auto& r : sink.shown)
+        out.push_back(r.caption);
+    return out;
+}
+
+} // namespace
+
+TEST(RecordForm, aDuplicateInsertNamesTheKeyAndStaysOpen)
+{
+    TesteData d(5);
+    Writes w;
+    RecordForm form(*d.context, d.table(), testeForm(w), Request::Insert);
+    ASSERT_TRUE(form.start());
+    d.table().rec = {3, QStringLiteral("repetido"), 0};
+    form.setNavigation(2008);
+    const Completion done = form.complete();
+    EXPECT_FALSE(done.close);
+    EXPECT_TRUE(done.focusFirst);
+    EXPECT_EQ(form.navigation(), 0);
+    EXPECT_EQ(form.response(), Response::Cancelled);
+    ASSERT_EQ(d.program.sink.shown.size(), 1u);
+    EXPECT_EQ(d.program.sink.shown[0].text,
+              QStringLiteral("A inclusão deste registro cria uma entrada duplicada para a chave:"
+                             "Código do teste"));
+    EXPECT_EQ(d.table().rec.nome, QStringLiteral("repetido"));   // the typed record stays
+    // The history kept what was typed, for every form of the procedure.
+    EXPECT_EQ(form.historyValue(QStringLiteral("NOME")),
+              platform::tables::Value(QStringLiteral("repetido")));
+
+    d.table().rec.codigo = 6;
+    EXPECT_TRUE(form.complete().close);
+    EXPECT_EQ(form.response(), Response::Completed);
+}
+
+TEST(RecordForm, aChangeWritesOnlyWhatChangedAndAnswersByTheNavigation)
+{
+    struct Case {
+        bool edit;
+        int navigation;
+        Response response;
+        int writes;
+    };
+    const Case cases[] = {{false, 0, Response::Completed, 0},
+                          {false, 2008, Response::Cancelled, 0},
+                          {true, 0, Response::Completed, 1},
+                          {true, 2004, Response::Completed, 1}};
+    for (const auto& c : cases) {
+        TesteData d(5);
+        Writes w;
+        d.table().rec.codigo = 2;
+        ASSERT_TRUE(d.table().get(QStringLiteral("CHAVE_01")));
+        RecordForm form(*d.context, d.table(), testeForm(w), Request::Change);
+        ASSERT_TRUE(form.start());
+        if (c.edit)
+            d.table().rec.nome = QStringLiteral("novo");
+        form.setNavigation(c.navigation);
+        EXPECT_TRUE(form.complete().close);
+        EXPECT_EQ(form.response(), c.response) << c.navigation;
+        EXPECT_EQ(w.updates, c.writes);
+        EXPECT_EQ(form.navigation(), c.navigation);
+    }
+}
+
+TEST(RecordForm, aRefusedWriteAsksToTryAgainGiveUpOrStay)
+{
+    struct Case {
+        std::deque<MessageButton> answers;
+        bool close;
+        int updates;
+    };
+    const Case cases[] = {
+        {{MessageButton::Ok, MessageButton::Nao}, true, 1},         // give up: cancelled
+        {{MessageButton::Ok, MessageButton::Cancelar}, false, 1},   // stay open
+        {{MessageButton::Ok, MessageButton::Sim, MessageButton::Ok, MessageButton::Nao}, true, 2},
+    };
+    for (const auto& c : cases) {
+        TesteData d(3);
+        Writes w;
+        w.refuse = true;
+        d.table().rec.codigo = 1;
+        ASSERT_TRUE(d.table().get(QStringLiteral("CHAVE_01")));
+        RecordForm form(*d.context, d.table(), testeForm(w), Request::Change);
+        ASSERT_TRUE(form.start());
+        d.table().rec.nome = QStringLiteral("x");
+        d.program.sink.answers = c.answers;
+        const Completion done = form.complete();
+        EXPECT_EQ(done.close, c.close);
+        EXPECT_EQ(form.response(), Response::Cancelled);
+        EXPECT_EQ(w.updates, c.updates);
+        EXPECT_EQ(captions(d.program.sink).back(),
+                  QStringLiteral("Erro de Atualização de Registro"));
+    }
+}
+
+TEST(RecordForm, deleteAsksFirstAndRetriesOnlyWhenTold)
+{
+    struct Case {
+        std::deque<MessageButton> answers;
+        bool refuse;
+        Response response;
+        int removes;
+    };
+    const Case cases[] = {
+        {{MessageButton::Cancelar}, false, Response::Cancelled, 0},
+        {{MessageButton::Ok}, false, Response::Completed, 1},
+        {{MessageButton::Ok, MessageButton::Sim, MessageButton::Nao}, true, Response::Cancelled, 2},
+    };
+    for (const auto& c : cases) {
+        TesteData d(3);
+        Writes w;
+        w.refuse = c.refuse;
+        d.table().rec.codigo = 2;
+        ASSERT_TRUE(d.table().get(QStringLiteral("CHAVE_01")));
+        RecordForm form(*d.context, d.table(), testeForm(w), Request::Delete);
+        d.program.sink.answers = c.answers;
+        EXPECT_EQ(form.deleteRecord(), c.response);
+        EXPECT_EQ(w.removes, c.removes);
+        EXPECT_EQ(captions(d.program.sink).front(), QStringLiteral("Confirmação de Exclusão"));
+        OtherStation other(d.program.app);
+        EXPECT_EQ(other.read(2), c.response != Response::Completed);
+    }
+}
+
+TEST(RecordForm, titlesAndToolbarFollowTheRequest)
+{
+    EXPECT_EQ(RecordForm::title(Request::Insert), QStringLiteral("Registo será incluido"));
+    EXPECT_EQ(RecordForm::title(Request::Change), QStringLiteral("Registro será alterado"));
+    EXPECT_EQ(RecordForm::title(Request::View), QStringLiteral("Visualiza Registro"));
+    EXPECT_EQ(RecordForm::title(Request::Delete), QString());
+    const auto insert = formToolbar(Request::Insert);
+    const auto change = formToolbar(Request::Change);
+    const auto view = formToolbar(Request::View);
+    for (int code = 2000; code <= 2012; ++code) {
+        EXPECT_EQ(insert.isEnabled(code), code == 2000 || code == 2008 || code == 2011) << code;
+        const bool saveAndMove = code == 2000 || (code >= 2004 && code <= 2009);
+        EXPECT_EQ(change.isEnabled(code), saveAndMove || code == 2011) << code;
+        EXPECT_EQ(view.isEnabled(code), code == 2011) << code;
+    }
+    EXPECT_EQ(change.tips.at(2007), QStringLiteral("Grava alerações e recua uma página"));
+    const auto browse = browseToolbar(true, false, false);
+    EXPECT_TRUE(browse.isEnabled(2000));
+    EXPECT_FALSE(browse.isEnabled(2001));
+    EXPECT_FALSE(browse.isEnabled(2011));
+    EXPECT_TRUE(browse.isEnabled(2010));
+}
+
+TEST(ListFormat, keepsEveryColumnAsWrittenButItsWidth)
+{
+    struct Case {
+        const char* text;
+        std::vector<int> widths;
+        std::vector<QString> headers;
+    };
+    const Case cases[] = {
+        {"30L(4)|M*~  Abreviatura da Empresa~@s30@", {30},
+         {QStringLiteral("  Abreviatura da Empresa")}},
+        {"160C|_M*~Nome~@s40@E(,0FFFFH,,)", {160}, {QStringLiteral("Nome")}},
+        {"160L(2)|M~Caminho~@s255@120L(2)|M~Observações~@s128@", {160, 120},
+         {QStringLiteral("Caminho"), QStringLiteral("Observações")}},
+        {"40R(2)|M~Nº 1~C(0)@n-12.2@20L~A~@s20@", {40, 20},
+         {QStringLiteral("Nº 1"), QStringLiteral("A")}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const auto f = ListFormat::parse(text);
+        ASSERT_TRUE(f) << c.text;
+        ASSERT_EQ(f->columns.size(), c.widths.size()) << c.text;
+        for (std::size_t i = 0; i < c.widths.size(); ++i) {
+            EXPECT_EQ(f->columns[i].width, c.widths[i]);
+            EXPECT_EQ(f->columns[i].header, c.headers[i]);
+        }
+        EXPECT_EQ(f->text(), text);
+        std::vector<int> doubled;
+        for (int w : c.widths)
+            doubled.push_back(2 * w);
+        const auto wider = f->withWidths(doubled);
+        ASSERT_TRUE(wider);
+        EXPECT_EQ(ListFormat::parse(wider->text())->columns[0].width, 2 * c.widths[0]);
+    }
+    for (const char* bad : {"", "L(4)~x~", "30X~x~", "30L~unclosed", "30L(4"})
+        EXPECT_FALSE(ListFormat::parse(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(BrowseLayoutStore, appliesAStoredFormatOnlyAgainstTheSameDesign)
+{
+    frame_test::Program p;
+    const QString ini = programIniPath(p.app.folders.program);
+    BrowseLayoutStore store(ini, 9, QStringLiteral("SelectPath"));
+    const QString designed = QStringLiteral("160L(2)|M~Caminho~@s255@");
+    const QString key = QStringLiteral("ktBrowseFormat9_SelectPath_Browse:1");
+    EXPECT_EQ(store.restoreFormat(QStringLiteral("Browse:1"), designed), designed);
+    const platform::ini::IniFile file(ini);
+    EXPECT_EQ(file.value(QStringLiteral("Preferences"), key + QStringLiteral("_Default"), {}),
+              designed);
+    ASSERT_TRUE(
+        store.saveFormat(QStringLiteral("Browse:1"), QStringLiteral("90L(2)|M~Caminho~@s255@")));
+    EXPECT_EQ(store.restoreFormat(QStringLiteral("Browse:1"), designed),
+              QStringLiteral("90L(2)|M~Caminho~@s255@"));
+    // A new design: the stored layout is ignored and the design becomes the default.
+    const QString redesigned = QStringLiteral("100L(2)|M~Pasta~@s255@");
+    EXPECT_EQ(store.restoreFormat(QStringLiteral("Browse:1"), redesigned), redesigned);
+    EXPECT_EQ(file.value(QStringLiteral("Preferences"), key + QStringLiteral("_Default"), {}),
+              redesigned);
+    // A stored value that is not a format is not applied.
+    ASSERT_TRUE(store.saveFormat(QStringLiteral("Browse:1"), QStringLiteral("lixo")));
+    EXPECT_EQ(store.restoreFormat(QStringLiteral("Browse:1"), redesigned), redesigned);
+
+    EXPECT_EQ(store.selectedTab(QStringLiteral("CurrentTab")), 0);
+    ASSERT_TRUE(store.saveSelectedTab(QStringLiteral("CurrentTab"), 2));
+    EXPECT_EQ(file.value(QStringLiteral("Preferences"),
+                         QStringLiteral("ktSelectedTab9_SelectPath_CurrentTab"), {}),
+              QStringLiteral("2"));
+    EXPECT_EQ(store.selectedTab(QStringLiteral("CurrentTab")), 2);
+}
+
+TEST(AutoCompleteHistory, keepsTheNewestTextsPerProcedureAndControl)
+{
+    frame_test::Program p;
+    const AutoCompleteHistory history(p.app.folders.program);
+    const QString proc = QStringLiteral("Cadastra_usuarios");
+    const QString name = QStringLiteral("?USU:USUARIOEMPRESA");
+    EXPECT_TRUE(history.values(proc, name).isEmpty());   // no file yet: no suggestions
+    for (const char* text : {"Azul", "Verde  ", "   ", "Azul"})
+        EXPECT_TRUE(history.remember(proc, name, QString::fromLatin1(text)));
+    EXPECT_EQ(history.values(proc, name),
+              (QStringList{QStringLiteral("Azul"), QStringLiteral("Verde")}));
+    EXPECT_TRUE(history.values(proc, QStringLiteral("?USU:USUARIOTELS")).isEmpty());
+    EXPECT_TRUE(history.values(QStringLiteral("UpdatePaths"), name).isEmpty());
+
+    // A text the field cannot hold is refused and nothing else changes.
+    EXPECT_FALSE(history.remember(proc, name, QString(300, QLatin1Char('x'))));
+    EXPECT_EQ(history.values(proc, name).size(), 2);
+
+    // Only the newest ones are kept.
+    for (int i = 0; i < AutoCompleteHistory::MaxValues + 5; ++i)
+        ASSERT_TRUE(history.remember(proc, name, QStringLiteral("texto %1").arg(i)));
+    const QStringList kept = history.values(proc, name);
+    EXPECT_EQ(kept.size(), AutoCompleteHistory::MaxValues);
+    EXPECT_EQ(kept.front(), QStringLiteral("texto %1").arg(AutoCompleteHistory::MaxValues + 4));
+    EXPECT_FALSE(kept.contains(QStringLiteral("Azul")));
+    EXPECT_TRUE(QFileInfo::exists(
+        QDir(p.app.folders.program).filePath(QStringLiteral("EasyAutoEntry.TPS"))));
+}
