@@ -129,14 +129,14 @@ QString neatCaption(const NeatMessageCall& call)
 NeatButtons neatButtons(const QString& buttons, bool omitted)
 {
     NeatButtons out;
-    const QString spec = buttons.trimmed();
-    if (omitted || spec.isEmpty() || spec == QLatin1String("0")) {
+    const QString wanted = buttons.trimmed();
+    if (omitted || wanted.isEmpty() || wanted == QLatin1String("0")) {
         out.buttons.push_back(okButton());
         return out;
     }
-    if (isDigits(spec)) {
+    if (isDigits(wanted)) {
         bool ok = false;
-        const qlonglong mask = spec.toLongLong(&ok);
+        const qlonglong mask = wanted.toLongLong(&ok);
         for (const MaskButton& b : MaskButtons)
             if (ok && (mask & b.value))
                 out.buttons.push_back({QString::number(b.value), QString::fromUtf16(b.caption)});
@@ -145,17 +145,17 @@ NeatButtons neatButtons(const QString& buttons, bool omitted)
             out.buttons.push_back(okButton());
         return out;
     }
-    const QString upper = spec.toUpper();
+    const QString upper = wanted.toUpper();
     if (upper.startsWith(QLatin1String("MESSAGEM"))) {
         out.buttons.push_back({QStringLiteral("1"), QStringLiteral("Ok")});
         out.counted = false;
         return out;
     }
     // "Continua", one separator, the seconds: "Continua:5".
-    if (upper.startsWith(QLatin1String("CONTINUA")) && spec.size() > 9
-        && isDigits(spec.mid(9))) {
+    if (upper.startsWith(QLatin1String("CONTINUA")) && wanted.size() > 9
+        && isDigits(wanted.mid(9))) {
         out.buttons.push_back({QString(), QStringLiteral("Continua")});
-        out.autoCloseSeconds = spec.mid(9).toInt();
+        out.autoCloseSeconds = wanted.mid(9).toInt();
         return out;
     }
     for (const QString& part : buttons.split(QLatin1Char('|')))

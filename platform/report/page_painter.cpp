@@ -46,13 +46,13 @@ const QImage& PagePainter::picture(const QString& file)
     return *it;
 }
 
-QFont PagePainter::font(const FontSpec& spec, double scale)
+QFont PagePainter::font(const FontSpec& wanted, double scale)
 {
-    QFont f(spec.family);
-    f.setPointSizeF(std::max(1.0, spec.pointSize * scale));
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    QFont f(wanted.family);
+    f.setPointSizeF(std::max(1.0, wanted.pointSize * scale));
+    f.setBold(wanted.bold);
+    f.setItalic(wanted.italic);
+    f.setUnderline(wanted.underline);
     return f;
 }
 

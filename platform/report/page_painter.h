@@ -29,7 +29,7 @@ public:
 
 private:
     const QImage& picture(const QString& file);
-    QFont font(const FontSpec& spec, double scale);
+    QFont font(const FontSpec& wanted, double scale);
 
     QHash<QString, QImage> m_pictures;   // read once per painter; a missing file stays null
 };

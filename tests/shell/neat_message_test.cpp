@@ -74,7 +74,7 @@ std::vector<startup::MesControlsRecord> controlRows(const QString& folder)
 TEST(NeatMessageButtons, buildsEachKindOfButtonList)
 {
     struct Case {
-        const char* spec;
+        const char* wanted;
         bool omitted;
         QStringList captions;
         std::vector<int> results;
@@ -101,11 +101,11 @@ TEST(NeatMessageButtons, buildsEachKindOfButtonList)
          0},
     };
     for (const auto& c : cases) {
-        const NeatButtons b = shell::neatButtons(QString::fromUtf8(c.spec), c.omitted);
-        EXPECT_EQ(captions(b), c.captions) << c.spec;
-        EXPECT_EQ(results(b), c.results) << c.spec;
-        EXPECT_EQ(b.counted, c.counted) << c.spec;
-        EXPECT_EQ(b.autoCloseSeconds, c.autoClose) << c.spec;
+        const NeatButtons b = shell::neatButtons(QString::fromUtf8(c.wanted), c.omitted);
+        EXPECT_EQ(captions(b), c.captions) << c.wanted;
+        EXPECT_EQ(results(b), c.results) << c.wanted;
+        EXPECT_EQ(b.counted, c.counted) << c.wanted;
+        EXPECT_EQ(b.autoCloseSeconds, c.autoClose) << c.wanted;
     }
 }
 

@@ -93,13 +93,13 @@ void BrowseWindow::attachTable(tables::TableInstance& table)
     m_loop = std::make_unique<UpdateLoop>(*m_list);
 }
 
-QPushButton* BrowseWindow::makeButton(const BrowseButton& spec)
+QPushButton* BrowseWindow::makeButton(const BrowseButton& wanted)
 {
-    auto* b = new QPushButton(spec.text);
-    b->setObjectName(spec.name);
-    setHelpTip(b, spec.tip);
-    if (!spec.key.isEmpty()) {
-        auto* shortcut = new QShortcut(spec.key, this);
+    auto* b = new QPushButton(wanted.text);
+    b->setObjectName(wanted.name);
+    setHelpTip(b, wanted.tip);
+    if (!wanted.key.isEmpty()) {
+        auto* shortcut = new QShortcut(wanted.key, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, b, [b] {
             if (b->isVisible())

@@ -119,7 +119,7 @@ protected:
 
 private:
     void buildWindow();
-    QPushButton* makeButton(const BrowseButton& spec);
+    QPushButton* makeButton(const BrowseButton& wanted);
     void applyRights();
     void onActivated();
     void runUpdate(Request request);

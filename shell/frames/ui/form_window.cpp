@@ -398,20 +398,20 @@ void FormWindow::buildBar()
     };
     const auto& specs = barButtons();
     for (std::size_t i = 0; i < specs.size(); ++i) {
-        const auto& spec = specs[i];
+        const auto& wanted = specs[i];
         if (i == 3) {
             m_search = new QPushButton(QStringLiteral("?"));
             m_search->setObjectName(QStringLiteral("VCFSearchButton"));
             setHelpTip(m_search, QStringLiteral("Search"));
             add(m_search);
         }
-        auto* b = new QPushButton(spec.text);
-        b->setObjectName(QString::fromLatin1(spec.name));
-        setHelpTip(b, spec.tip);
+        auto* b = new QPushButton(wanted.text);
+        b->setObjectName(QString::fromLatin1(wanted.name));
+        setHelpTip(b, wanted.tip);
         add(b);
-        m_moves[spec.move] = b;
-        connect(b, &QPushButton::clicked, this, [this, move = spec.move] { moveTo(move); });
-        auto* key = new QShortcut(spec.key, this);
+        m_moves[wanted.move] = b;
+        connect(b, &QPushButton::clicked, this, [this, move = wanted.move] { moveTo(move); });
+        auto* key = new QShortcut(wanted.key, this);
         key->setContext(Qt::WidgetWithChildrenShortcut);
         connect(key, &QShortcut::activated, b, [b] {
             if (b->isEnabled())
