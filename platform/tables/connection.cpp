@@ -149,6 +149,16 @@ sqlite3_stmt* Connection::statement(const std::string& sql, Status& status)
     return st;
 }
 
+sqlite3_stmt* Connection::statement(const std::string& sql, const std::vector<Value>& values,
+                                    Status& status)
+{
+    sqlite3_stmt* st = statement(sql, status);
+    if (st)
+        for (std::size_t i = 0; i < values.size(); ++i)
+            bindValue(st, static_cast<int>(i + 1), values[i]);
+    return st;
+}
+
 Status Connection::exec(const std::string& sql)
 {
     char* err = nullptr;

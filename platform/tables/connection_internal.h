@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -34,6 +35,8 @@ public:
     // A cached prepared statement, reset and with its bindings cleared; nullptr and status set
     // when the statement cannot be prepared.
     sqlite3_stmt* statement(const std::string& sql, Status& status);
+    // The same with `values` bound to its parameters ?1, ?2 … in order.
+    sqlite3_stmt* statement(const std::string& sql, const std::vector<Value>& values, Status& status);
     Status exec(const std::string& sql);
     void setBusyTimeout(int ms);
     // The Status for an SQLite result code on this connection.

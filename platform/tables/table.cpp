@@ -748,12 +748,10 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
     sql += " LIMIT " + std::to_string(c.batchSize);
 
     Status s;
-    sqlite3_stmt* st = cn->statement(sql, s);
+    sqlite3_stmt* st = cn->statement(sql, params, s);
     if (!st)
         return s;
     detail::StatementReset reset(st);
-    for (std::size_t i = 0; i < params.size(); ++i)
-        detail::bindValue(st, static_cast<int>(i + 1), params[i]);
     c.batch.clear();
     int rc = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -833,12 +831,10 @@ Status TableInstance::get(const QString& key)
     }
     sql += " ORDER BY _pos LIMIT 1";
     Status s;
-    sqlite3_stmt* st = cn->statement(sql, s);
+    sqlite3_stmt* st = cn->statement(sql, params, s);
     if (!st)
         return s;
     detail::StatementReset reset(st);
-    for (std::size_t i = 0; i < params.size(); ++i)
-        detail::bindValue(st, static_cast<int>(i + 1), params[i]);
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_DONE)
         return Status::error(Code::RecordNotFound);
@@ -1072,12 +1068,10 @@ Status TableInstance::add()
         sql += ", ?";
     sql += ")";
     Status s;
-    sqlite3_stmt* st = cn->statement(sql, s);
+    sqlite3_stmt* st = cn->statement(sql, m_buffer, s);
     if (!st)
         return s;
     detail::StatementReset reset(st);
-    for (std::size_t i = 0; i < m_buffer.size(); ++i)
-        detail::bindValue(st, static_cast<int>(i + 1), m_buffer[i]);
     noteTxnWrite();
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE)
