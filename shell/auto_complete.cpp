@@ -1,6 +1,8 @@
 // EasyAutoEntry: the entry history table and its reads and writes.
 #include "shell/auto_complete.h"
 
+#include "startup/text_clip.h"
+
 #include <limits>
 
 namespace shell {
@@ -35,12 +37,7 @@ Status openHistory(tables::Table<EasyAutoEntryRecord>& table)
     return s;
 }
 
-QString clipped(QString text)
-{
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    return text;
-}
+using startup::clipped;
 
 } // namespace
 

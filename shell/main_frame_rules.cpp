@@ -1,6 +1,8 @@
 // The main frame's texts and the settings files it reads and writes.
 #include "shell/main_frame_rules.h"
 
+#include "startup/text_clip.h"
+
 #include "shell/app_state.h"
 
 #include "platform/dates/dates.h"
@@ -15,13 +17,7 @@ namespace shell {
 
 namespace {
 
-QString clipped(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.left(end);
-}
+using startup::clipped;
 
 QString inFolder(const QString& folder, const QString& name)
 {

@@ -1,6 +1,8 @@
 // The status panel's texts and the quick-access panel's buttons and rights.
 #include "shell/status_panel.h"
 
+#include "startup/text_clip.h"
+
 #include "shell/menu_rights.h"
 
 #include "platform/ini/ini_file.h"
@@ -14,14 +16,7 @@ namespace {
 constexpr int HomePageLength = 80;
 constexpr int OperatorNameLength = 40;
 
-QString clipped(QString text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    text.truncate(end);
-    return text;
-}
+using startup::clipped;
 
 } // namespace
 

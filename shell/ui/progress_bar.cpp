@@ -1,6 +1,8 @@
 // The progress bar with its caption, and the window that drives a long process behind it.
 #include "shell/ui/progress_bar.h"
 
+#include "startup/text_clip.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -21,14 +23,7 @@ QColor fromBgr(std::uint32_t bgr)
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-QString clipped(QString text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    text.truncate(end);
-    return text;
-}
+using startup::clipped;
 
 } // namespace
 
