@@ -7,6 +7,7 @@
 #include "startup/program_halt.h"
 
 #include "tests/support/data_folder.h"
+#include "tests/support/scripted_sink.h"
 
 #include <QDir>
 #include <QString>
@@ -16,28 +17,7 @@
 
 namespace frame_test {
 
-class ScriptedSink final : public startup::MessageSink {
-public:
-    int show(const startup::MessageRequest& request) override
-    {
-        shown.push_back(request);
-        if (answers.empty())
-            return static_cast<int>(request.defaultButton);
-        const auto answer = answers.front();
-        answers.pop_front();
-        return static_cast<int>(answer);
-    }
-    // The texts shown so far, in order.
-    std::vector<QString> texts() const
-    {
-        std::vector<QString> result;
-        for (const auto& r : shown)
-            result.push_back(r.text);
-        return result;
-    }
-    std::deque<startup::MessageButton> answers;
-    std::vector<startup::MessageRequest> shown;
-};
+using ScriptedSink = test_support::ScriptedSink;
 
 // AppState over a program folder and a data folder of their own.
 struct Program {

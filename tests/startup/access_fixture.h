@@ -8,6 +8,7 @@
 
 #include "platform/tables/typed.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/scripted_sink.h"
 
 #include <deque>
 #include <ostream>
@@ -24,22 +25,7 @@ namespace access_test {
 using namespace platform;
 using namespace platform::tables;
 
-// Answers with the scripted buttons in turn, then with each message's default button; keeps
-// every message shown.
-class ScriptedSink final : public startup::MessageSink {
-public:
-    int show(const startup::MessageRequest& request) override
-    {
-        shown.push_back(request);
-        if (answers.empty())
-            return static_cast<int>(request.defaultButton);
-        const auto answer = answers.front();
-        answers.pop_front();
-        return static_cast<int>(answer);
-    }
-    std::deque<startup::MessageButton> answers;
-    std::vector<startup::MessageRequest> shown;
-};
+using ScriptedSink = test_support::ScriptedSink;
 
 struct Peca {
     std::int32_t codigo = 0;
