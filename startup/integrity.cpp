@@ -199,42 +199,18 @@ int deleteRecord(DataContext& ctx, const Member& m)
     return 0;
 }
 
-// The key an order or client had when it was read: the snapshot when it was taken for this
-// record, else the stored row itself.
-bool storedOrderKey(DataContext& ctx, std::int32_t& deliverer, std::int64_t& number)
+// The key an order or a client has in the file now, read inside the update's transaction: its
+// items, payments or orders are stored under that key, whatever this context read earlier (a
+// snapshot taken before another station changed the key would name another record's rows).
+template <class Row>
+Status storedRow(platform::tables::Table<Row>& table, const platform::tables::TableDef<Row>& def,
+                 Row& out)
 {
-    auto& t = servico(ctx);
-    const auto& snap = ctx.savedKeys();
-    if (snap.servicoRecord == t.currentRecord() && snap.servicoRecord != 0) {
-        deliverer = snap.codigoEntregador;
-        number = snap.numeroServico;
-        return true;
-    }
     platform::tables::Record stored;
-    if (!t.peek(t.currentRecord(), stored))
-        return false;
-    ServicoRecord old;
-    servicoTable().fromRecord(stored, old);
-    deliverer = old.codigoEntregador;
-    number = old.numeroServico.raw();
-    return true;
-}
-
-bool storedClientCode(DataContext& ctx, std::int64_t& code)
-{
-    auto& t = clientes(ctx);
-    const auto& snap = ctx.savedKeys();
-    if (snap.clientesRecord == t.currentRecord() && snap.clientesRecord != 0) {
-        code = snap.codigoCliente;
-        return true;
-    }
-    platform::tables::Record stored;
-    if (!t.peek(t.currentRecord(), stored))
-        return false;
-    ClientesRecord old;
-    clientesTable().fromRecord(stored, old);
-    code = old.codigo;
-    return true;
+    if (auto s = table.peek(table.currentRecord(), stored); !s)
+        return s;
+    def.fromRecord(stored, out);
+    return Status::ok();
 }
 
 int updateRecord(DataContext& ctx, const Member& m, bool askToShow)
@@ -248,13 +224,15 @@ int updateRecord(DataContext& ctx, const Member& m, bool askToShow)
         return reportFailure(ctx, tx.status(), 34, QStringLiteral("Update"), QString::fromLatin1(m.label));
     const std::int64_t saved = table.currentRecord();
 
-    std::int32_t oldDeliverer = 0;
-    std::int64_t oldNumber = 0;
-    std::int64_t oldClient = 0;
-    if (m.cascade == Cascade::Order && !storedOrderKey(ctx, oldDeliverer, oldNumber))
-        return reportFailure(ctx, Status::error(Code::RecordNotFound), 15, QString::fromLatin1(m.label));
-    if (m.cascade == Cascade::Client && !storedClientCode(ctx, oldClient))
-        return reportFailure(ctx, Status::error(Code::RecordNotFound), 15, QString::fromLatin1(m.label));
+    ServicoRecord oldOrder;
+    ClientesRecord oldClient;
+    Status read;
+    if (m.cascade == Cascade::Order)
+        read = storedRow(servico(ctx), servicoTable(), oldOrder);
+    else if (m.cascade == Cascade::Client)
+        read = storedRow(clientes(ctx), clientesTable(), oldClient);
+    if (!read)
+        return reportFailure(ctx, read, 15, QString::fromLatin1(m.label));
 
     if (const auto s = table.put(); !s) {
         SaveFileError(ctx, s);
@@ -272,14 +250,16 @@ int updateRecord(DataContext& ctx, const Member& m, bool askToShow)
     }
     if (m.cascade == Cascade::Order) {
         const auto& order = servico(ctx).rec;
+        const std::int32_t oldDeliverer = oldOrder.codigoEntregador;
+        const std::int64_t oldNumber = oldOrder.numeroServico.raw();
         if (order.codigoEntregador != oldDeliverer || order.numeroServico.raw() != oldNumber) {
             if (RekeyOrderItems(ctx, oldDeliverer, oldNumber) != 0
                 || RekeyOrderPayments(ctx, oldDeliverer, oldNumber) != 0)
                 return 1;
         }
     }
-    if (m.cascade == Cascade::Client && clientes(ctx).rec.codigo != oldClient
-        && RekeyClientOrders(ctx, oldClient) != 0)
+    if (m.cascade == Cascade::Client && clientes(ctx).rec.codigo != oldClient.codigo
+        && RekeyClientOrders(ctx, oldClient.codigo) != 0)
         return 1;
     if (const auto s = tx.commit(); !s)
         return reportFailure(ctx, s, 34, QStringLiteral("Update"), QString::fromLatin1(m.label));

@@ -12,9 +12,11 @@ namespace startup {
 
 class DataContext;
 
-// Key snapshots: called by a form when it loads a record for change, before the user edits it,
-// so that a changed key can be carried to the dependent rows. They do nothing for the tables
-// without cascades.
+// Key snapshots: called by a form when it loads a record for change, before the user edits it;
+// they keep the key it was loaded with in the context's saved keys. The update carries the
+// dependent rows from the key stored in the file when it writes, never from a snapshot, which
+// another station's change of the key makes stale. They do nothing for the tables without
+// cascades.
 void SnapKeysVISTORIA(DataContext& ctx);
 void SnapKeysUSUARIO(DataContext& ctx);
 void SnapKeysTECIDO(DataContext& ctx);

@@ -234,3 +234,115 @@ TEST_F(Shop, lockHeldPastTheWaitGivesMessage34AndResult1)
     EXPECT_TRUE(sink.shown.back().text.contains(QStringLiteral("update transação em CLIENTES")))
         << sink.shown.back().text.toStdString();
 }
+
+namespace {
+
+// A second station over the same folder, with its own tables and buffers.
+struct OtherStation {
+    TableSet tables;
+    ScriptedSink sink;
+    startup::ProgramHalt halt{sink, &startup::ProgramHalt::throwHalted};
+    startup::DataContext ctx{tables, sink, halt};
+    Table<startup::ServicoRecord>& orders = tables.table(startup::servicoTable());
+    Table<startup::ItensRecord>& items = tables.table(startup::itensTable());
+    Table<startup::PagamentoRecord>& payments = tables.table(startup::pagamentoTable());
+    Table<startup::ClientesRecord>& clients = tables.table(startup::clientesTable());
+
+    explicit OtherStation(const QString& folder) : tables(folder)
+    {
+        for (TableInstance* t : std::initializer_list<TableInstance*>{&orders, &items, &payments, &clients})
+            startup::openTableCounted(ctx, *t);
+    }
+
+    // A new order with one item and one payment named `what`.
+    void book(std::int32_t deliverer, std::int64_t number, std::int32_t client, const QString& what)
+    {
+        orders.rec = startup::ServicoRecord{};
+        orders.rec.codigoEntregador = deliverer;
+        orders.rec.numeroServico = Decimal<9, 0>::fromRaw(number).value();
+        orders.rec.codigoCliente = client;
+        ASSERT_TRUE(orders.add());
+        items.rec = startup::ItensRecord{};
+        items.rec.codigoEntregador = deliverer;
+        items.rec.numeroServico = Decimal<7, 0>::fromRaw(number).value();
+        items.rec.nomeRoupa = what;
+        ASSERT_TRUE(items.add());
+        payments.rec = startup::PagamentoRecord{};
+        payments.rec.codigoEntregador = deliverer;
+        payments.rec.numeroServico = Decimal<9, 0>::fromRaw(number).value();
+        payments.rec.formaPagamento = what;
+        ASSERT_TRUE(payments.add());
+    }
+};
+
+} // namespace
+
+// This station loaded order 100 (and took its key); the other station renumbered it to 150 and
+// booked a new order 100. This station's first save loses (result 2, the form shows order 150),
+// the second goes through: it must move no row of the new order 100.
+TEST_F(Shop, saveAfterAConflictMovesNoRowOfTheOrderBookedUnderTheOldNumber)
+{
+    ASSERT_TRUE(loadOrder(1, 100));
+    startup::SnapKeysSERVICO(ctx);
+
+    OtherStation other(folder.path());
+    other.orders.rec.codigoEntregador = 1;
+    other.orders.rec.numeroServico = Decimal<9, 0>::fromRaw(100).value();
+    other.orders.watch();
+    ASSERT_TRUE(other.orders.get(QStringLiteral("CHAVE_06")));
+    startup::SnapKeysSERVICO(other.ctx);
+    other.orders.rec.numeroServico = Decimal<9, 0>::fromRaw(150).value();
+    ASSERT_EQ(startup::TxUpdateSERVICO(other.ctx, true), 0);
+    other.book(1, 100, 2, QStringLiteral("NOVO"));
+
+    orders.rec.obs = QStringLiteral("Entregar à tarde");
+    ASSERT_EQ(startup::TxUpdateSERVICO(ctx, true), 2);
+    ASSERT_EQ(orders.rec.numeroServico.raw(), 150);
+    orders.rec.obs = QStringLiteral("Entregar à tarde");
+    ASSERT_EQ(startup::TxUpdateSERVICO(ctx, true), 0);
+
+    EXPECT_EQ(keysOf(items).count({1, 150}), 2u) << "the renumbered order's items";
+    EXPECT_EQ(keysOf(payments).count({1, 150}), 1u);
+    items.rec.codigoEntregador = 1;
+    items.rec.numeroServico = Decimal<7, 0>::fromRaw(100).value();
+    ASSERT_TRUE(items.get(QStringLiteral("CHAVE_01")));
+    EXPECT_EQ(items.rec.nomeRoupa, QStringLiteral("NOVO")) << "the new order 100 keeps its item";
+    EXPECT_EQ(keysOf(items).count({1, 100}), 1u);
+    EXPECT_EQ(keysOf(payments).count({1, 100}), 1u);
+}
+
+// The same with a client: re-coded from 2 to 8 by the other station, which then registers a new
+// client 2 with an order of its own.
+TEST_F(Shop, saveAfterAConflictMovesNoOrderOfTheClientRegisteredUnderTheOldCode)
+{
+    ASSERT_TRUE(loadClient(2));
+    startup::SnapKeysCLIENTES(ctx);
+
+    OtherStation other(folder.path());
+    other.clients.rec.codigo = 2;
+    other.clients.watch();
+    ASSERT_TRUE(other.clients.get(QStringLiteral("CHAVE_01")));
+    startup::SnapKeysCLIENTES(other.ctx);
+    other.clients.rec.codigo = 8;
+    ASSERT_EQ(startup::TxUpdateCLIENTES(other.ctx, true), 0);
+    other.clients.rec = ClientesRecord{};
+    other.clients.rec.codigo = 2;
+    other.clients.rec.nome = QStringLiteral("CARLA");
+    ASSERT_TRUE(other.clients.add());
+    other.book(3, 200, 2, QStringLiteral("NOVO"));
+
+    clients.rec.nome = QStringLiteral("BETO SOUZA");
+    ASSERT_EQ(startup::TxUpdateCLIENTES(ctx, true), 2);
+    ASSERT_EQ(clients.rec.codigo, 8u);
+    clients.rec.nome = QStringLiteral("BETO SOUZA");
+    ASSERT_EQ(startup::TxUpdateCLIENTES(ctx, true), 0);
+
+    using ClientOrder = std::tuple<std::int32_t, std::int32_t, std::int64_t>;
+    std::set<ClientOrder> clientOfOrder;
+    orders.setPhysical();
+    while (orders.next())
+        clientOfOrder.insert({orders.rec.codigoCliente, orders.rec.codigoEntregador,
+                              orders.rec.numeroServico.raw()});
+    EXPECT_EQ(clientOfOrder,
+              (std::set<ClientOrder>{{1, 1, 100}, {1, 1, 101}, {1, 2, 100}, {8, 1, 102}, {2, 3, 200}}));
+}
