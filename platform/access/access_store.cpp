@@ -374,8 +374,11 @@ LoginResult AccessStore::login(const QString& login, const QString& password) co
     if (auto s = t.open(false, &missing); !s && !missing)
         return {{}, fromStatus(s)};
     Status found = Status::error(Code::RecordNotFound);
-    if (!missing && !wanted.isEmpty() && wanted.size() <= LoginSize)
+    if (!missing && !wanted.isEmpty() && wanted.size() <= LoginSize) {
+        // Watched, so that renewing the hash never writes over a change made after this read.
+        t.ope.watch();
         found = t.getByLogin(wanted);
+    }
     if (!found && !endOfFile(found) && !found.is(Code::ValueDoesNotFit))
         return {{}, fromStatus(found)};
     if (!found) {
@@ -390,12 +393,15 @@ LoginResult AccessStore::login(const QString& login, const QString& password) co
         return {{}, wrongCredentials()};
     }
     if (hashNeedsRenewal(stored, m_cost)) {
-        // Best effort: a failure leaves the older hash, which still works.
+        // Best effort: a failure leaves the older hash, which still works. The row is written
+        // only while it is still the one read above: when an administrator changed the password
+        // (or anything else) meanwhile, the put is refused and the administrator's change stays.
         if (const auto renewed = hashPassword(password, m_cost)) {
-            t.ope.watch();
-            if (t.getByLogin(wanted)) {
-                t.ope.rec.hashSenha = QString::fromLatin1(*renewed);
-                (void)t.ope.put();
+            const OperadorRecord read = t.ope.rec;
+            t.ope.rec.hashSenha = QString::fromLatin1(*renewed);
+            if (const Status p = t.ope.put(); !p) {
+                qCInfo(lcAccess) << "renovação da senha deixada de lado:" << p.runtimeCode;
+                t.ope.rec = read;
             }
         }
     }

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 using namespace platform::access;
 using platform::tables::TableSet;
@@ -164,6 +166,32 @@ TEST_F(AccessControl, hashMadeWithAnotherCostIsRenewedAtTheNextGoodLogin)
     EXPECT_NE(after, before);
     EXPECT_FALSE(hashNeedsRenewal(after.toLatin1(), dearer));
     EXPECT_TRUE(store.login(QStringLiteral("ana"), AdminPassword));
+}
+
+TEST_F(AccessControl, administratorsResetWinsOverTheHashRenewalOfAConcurrentLogin)
+{
+    const Session admin = firstAdmin();
+    const QString login = QStringLiteral("caixa");
+    const std::int32_t caixa = addClerk(admin, login, QStringLiteral("balcao-inicial"));
+    // A station whose cost differs from the store's renews the hash at every good login; a
+    // dear cost keeps the renewal busy long enough for the reset to land in the middle of it.
+    AccessStore station(folder.path(), HashCost{3, 32u << 20});
+    constexpr int Rounds = 8;
+    for (int round = 0; round < Rounds; ++round) {
+        const QString old = QStringLiteral("antiga-%1-senha").arg(round);
+        const QString reset = QStringLiteral("trocada-%1-senha").arg(round);
+        ASSERT_TRUE(store.changeOperator(admin, caixa, {login, QStringLiteral("Caixa"), false,
+                                                        old, old}));
+        std::thread clerk([&] { (void)station.login(login, old); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto changed = store.changeOperator(admin, caixa, {login, QStringLiteral("Caixa"),
+                                                                 false, reset, reset});
+        clerk.join();
+        ASSERT_TRUE(changed) << changed.message.toStdString();
+        EXPECT_TRUE(passwordMatches(reset, storedRow(login).hashSenha.toLatin1()))
+            << "round " << round << ": the login wrote the old password over the reset";
+        EXPECT_FALSE(store.login(login, old)) << "round " << round;
+    }
 }
 
 TEST_F(AccessControl, changeOfPasswordNeedsTheCurrentOneAndReplacesIt)
