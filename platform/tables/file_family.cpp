@@ -12,43 +12,85 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace platform::tables {
 namespace {
 
 const QStringList kSuffixes = {QString(), QStringLiteral("-journal"), QStringLiteral(".lck")};
 
+// Wait for the read that rolls back a hot journal.
+constexpr int kSettleWaitMs = 2000;
+// Wait for the write lock under which a cold journal is removed. Nothing of ours writes a file
+// whose exclusive lock we hold, so only a writer from outside the layer can be in the way.
+constexpr int kColdJournalWaitMs = 250;
+
+QString journalOf(const QString& tablePath)
+{
+    return tablePath + QStringLiteral("-journal");
+}
+
+// SQLite writes a journal's header with the magic zeroed and fills it in at the first sync of
+// the journal, before it writes any page of the database. A journal without it is cold: SQLite
+// ignores it, and deletes it only when a later write transaction takes the name.
+bool hasJournalMagic(QFile& journal)
+{
+    static const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+    return journal.read(8) == magic;
+}
+
+bool hasJournalMagic(const QString& journalPath)
+{
+    QFile j(journalPath);
+    return j.open(QIODevice::ReadOnly) && hasJournalMagic(j);
+}
+
 // True when the journal at path is hot and names the super-journal. A journal whose header was
 // zeroed (finished or rolled back) is not hot; SQLite writes the super-journal name at the end.
 bool journalNames(const QString& journalPath, const QString& superJournalName)
 {
     QFile j(journalPath);
-    if (!j.open(QIODevice::ReadOnly))
-        return false;
-    static const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
-    if (j.read(8) != magic)
+    if (!j.open(QIODevice::ReadOnly) || !hasJournalMagic(j))
         return false;
     const qint64 tail = std::min<qint64>(j.size(), 4096);
     j.seek(j.size() - tail);
     return j.read(tail).contains(QFile::encodeName(superJournalName));
 }
 
-// Rolls back a hot journal by reading the file once; fails when a journal is still there.
+Status journalLeft()
+{
+    return Status::error(Code::FileLocked, QStringLiteral("diário de transação pendente"));
+}
+
+// Leaves no journal beside a table file whose exclusive lock the caller holds. Reading the file
+// once rolls back a hot journal. A journal still there after the read is cold or belongs to a
+// live writer: holding the file for writing, so that no writer can be at work, removes it when
+// it has no magic; one with the magic stays, and so does the error.
 Status settleJournal(const QString& tablePath)
 {
-    if (!QFileInfo::exists(tablePath + QStringLiteral("-journal")))
+    const QString journal = journalOf(tablePath);
+    if (!QFileInfo::exists(journal))
         return Status::ok();
     Status s;
-    auto conn = detail::Connection::open(tablePath, false, 2000, s);
+    auto conn = detail::Connection::open(tablePath, false, kSettleWaitMs, s);
     if (!conn)
         return s;
     s = conn->exec("SELECT count(*) FROM sqlite_schema");
-    conn.reset();
     if (!s && !s.is(Code::LayoutMismatch))
         return s;
-    if (QFileInfo::exists(tablePath + QStringLiteral("-journal")))
-        return Status::error(Code::FileLocked, QStringLiteral("diário de transação pendente"));
-    return Status::ok();
+    if (!QFileInfo::exists(journal))
+        return Status::ok();
+    if (hasJournalMagic(journal))
+        return journalLeft();
+    conn->setBusyTimeout(kColdJournalWaitMs);
+    if (!conn->exec("BEGIN IMMEDIATE"))
+        return journalLeft();
+    const bool removed = !hasJournalMagic(journal) && QFile::remove(journal);
+    (void)conn->exec("ROLLBACK");
+    return removed ? Status::ok() : journalLeft();
 }
 
 Status lockExclusive(detail::SidecarLock& lock, const QString& tablePath)
@@ -56,6 +98,90 @@ Status lockExclusive(detail::SidecarLock& lock, const QString& tablePath)
     if (const auto s = lock.acquire(tablePath, OpenMode::Exclusive); !s)
         return s;
     return settleJournal(tablePath);
+}
+
+// Both files of a move held exclusively with their journals settled; the source must exist.
+Status lockBoth(detail::SidecarLock& source, const QString& fromPath, detail::SidecarLock& target,
+                const QString& toPath)
+{
+    if (const auto s = lockExclusive(source, fromPath); !s)
+        return s;
+    if (!QFileInfo::exists(fromPath))
+        return Status::error(Code::FileNotFound, fromPath);
+    return lockExclusive(target, toPath);
+}
+
+Status refused(const QString& what, const QString& path, int err)
+{
+    return Status::error(Code::AccessDenied,
+                         QStringLiteral("não foi possível %1 %2: %3")
+                             .arg(what, path, QString::fromLocal8Bit(std::strerror(err))),
+                         err);
+}
+
+Status alreadyThere(const QString& path)
+{
+    return Status::error(Code::AccessDenied, QStringLiteral("%1 já existe").arg(path));
+}
+
+// A sidecar whose database has gone locks nothing. It is unlinked while its lock is still held,
+// so whoever opened it meanwhile is refused now and, once we let go, finds it unlinked.
+void unlinkSidecar(const QString& tablePath)
+{
+    QFile::remove(detail::sidecarPath(tablePath));
+}
+
+// Copies the database through a temporary name, so that `toPath` is never half written.
+Status copyDatabase(const QString& fromPath, const QString& toPath)
+{
+    const QString temp = toPath + QStringLiteral(".copia");
+    QFile::remove(temp);
+    if (!QFile::copy(fromPath, temp))
+        return Status::error(Code::FileSystemError,
+                             QStringLiteral("cópia de %1 falhou").arg(fromPath));
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(toPath).constData())
+        != 0) {
+        QFile::remove(temp);
+        return Status::error(Code::FileSystemError,
+                             QStringLiteral("cópia para %1 falhou").arg(toPath));
+    }
+    return Status::ok();
+}
+
+// Removes a super-journal that no live transaction can still need. The transaction that wrote
+// it holds its main database for writing until the commit ends; while anyone does, it stays.
+// Once we hold that database, the writer is gone, and the super-journal is still needed only by
+// a child journal that names it (a journal left before the names were written was never hot).
+void removeIfStale(const QString& mjPath)
+{
+    const QFileInfo fi(mjPath);
+    const QDir dir = fi.dir();
+    const QString mainDb = mjPath.left(mjPath.lastIndexOf(QStringLiteral("-mj")));
+    std::unique_ptr<detail::Connection> conn;
+    if (QFileInfo::exists(mainDb)) {
+        Status s;
+        conn = detail::Connection::open(mainDb, false, 0, s);
+        if (!conn || !conn->exec("BEGIN IMMEDIATE"))
+            return;
+    }
+    QFile mj(mjPath);
+    if (!mj.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray content = mj.readAll();
+    mj.close();
+    bool childAlive = false;
+    for (const QByteArray& child : content.split('\0')) {
+        if (child.isEmpty())
+            continue;
+        // Compare by file name in this folder: stations may reach it by other paths.
+        const QString childName = QFileInfo(QFile::decodeName(child)).fileName();
+        if (journalNames(dir.filePath(childName), fi.fileName()))
+            childAlive = true;
+    }
+    if (!childAlive)
+        QFile::remove(mjPath);
+    if (conn)
+        (void)conn->exec("ROLLBACK");
 }
 
 } // namespace
@@ -78,94 +204,86 @@ Status removeFileFamily(const QString& tablePath)
     detail::SidecarLock lock;
     if (const auto s = lockExclusive(lock, tablePath); !s)
         return s;
+    QStringList superJournals;
     for (const auto& f : existingFamily(tablePath)) {
-        if (f.endsWith(QStringLiteral(".lck")))
+        if (f == detail::sidecarPath(tablePath))
             continue;
+        if (f.startsWith(tablePath + QStringLiteral("-mj"))) {
+            superJournals << f;
+            continue;
+        }
         if (!QFile::remove(f))
-            return Status::error(Code::AccessDenied, QStringLiteral("não foi possível apagar %1").arg(f));
+            return Status::error(Code::AccessDenied,
+                                 QStringLiteral("não foi possível apagar %1").arg(f));
     }
-    lock.release();
-    QFile::remove(detail::sidecarPath(tablePath));
+    // A hot journal of another file of the same transaction still needs its super-journal: it
+    // stays until that file's next open has rolled the journal back.
+    for (const auto& mj : superJournals)
+        removeIfStale(mj);
+    unlinkSidecar(tablePath);
     return Status::ok();
 }
 
 Status renameFileFamily(const QString& fromPath, const QString& toPath)
 {
-    detail::SidecarLock lock;
-    if (const auto s = lockExclusive(lock, fromPath); !s)
+    detail::SidecarLock source;
+    detail::SidecarLock target;
+    if (const auto s = lockBoth(source, fromPath, target, toPath); !s)
         return s;
-    if (!QFileInfo::exists(fromPath))
-        return Status::error(Code::FileNotFound, fromPath);
     if (QFileInfo::exists(toPath))
-        return Status::error(Code::AccessDenied, QStringLiteral("%1 já existe").arg(toPath));
+        return alreadyThere(toPath);
     if (!QFile::rename(fromPath, toPath))
         return Status::error(Code::AccessDenied,
                              QStringLiteral("não foi possível renomear %1").arg(fromPath));
-    lock.release();
-    QFile::remove(detail::sidecarPath(toPath));
-    QFile::rename(detail::sidecarPath(fromPath), detail::sidecarPath(toPath));
+    unlinkSidecar(fromPath);
+    return Status::ok();
+}
+
+Status replaceFileFamily(const QString& fromPath, const QString& toPath)
+{
+    detail::SidecarLock source;
+    detail::SidecarLock target;
+    if (const auto s = lockBoth(source, fromPath, target, toPath); !s)
+        return s;
+    if (std::rename(QFile::encodeName(fromPath).constData(),
+                    QFile::encodeName(toPath).constData())
+        != 0)
+        return refused(QStringLiteral("pôr no lugar de"), toPath, errno);
+    unlinkSidecar(fromPath);
     return Status::ok();
 }
 
 Status copyFileFamily(const QString& fromPath, const QString& toPath)
 {
-    detail::SidecarLock lock;
-    if (const auto s = lockExclusive(lock, fromPath); !s)
-        return s;
+    detail::SidecarLock source;
     detail::SidecarLock target;
-    if (const auto s = lockExclusive(target, toPath); !s)
+    if (const auto s = lockBoth(source, fromPath, target, toPath); !s)
         return s;
-    if (!QFileInfo::exists(fromPath))
-        return Status::error(Code::FileNotFound, fromPath);
-    const QString temp = toPath + QStringLiteral(".copia");
-    QFile::remove(temp);
-    if (!QFile::copy(fromPath, temp))
-        return Status::error(Code::FileSystemError, QStringLiteral("cópia de %1 falhou").arg(fromPath));
-    QFile::remove(toPath);
-    if (!QFile::rename(temp, toPath)) {
-        QFile::remove(temp);
-        return Status::error(Code::FileSystemError, QStringLiteral("cópia para %1 falhou").arg(toPath));
-    }
-    return Status::ok();
+    return copyDatabase(fromPath, toPath);
+}
+
+Status linkFileFamily(const QString& fromPath, const QString& toPath)
+{
+    detail::SidecarLock source;
+    detail::SidecarLock target;
+    if (const auto s = lockBoth(source, fromPath, target, toPath); !s)
+        return s;
+    if (QFileInfo::exists(toPath))
+        return alreadyThere(toPath);
+    if (::link(QFile::encodeName(fromPath).constData(), QFile::encodeName(toPath).constData())
+        == 0)
+        return Status::ok();
+    if (errno == EEXIST)
+        return alreadyThere(toPath);
+    // Most network shares have no hard links.
+    return copyDatabase(fromPath, toPath);
 }
 
 void removeStaleSuperJournals(const QString& folder)
 {
     const QDir dir(folder);
-    const auto mjs = dir.entryList({QStringLiteral("*-mj*")}, QDir::Files);
-    for (const auto& name : mjs) {
-        const QString mjPath = dir.filePath(name);
-        const QString mainDb = mjPath.left(mjPath.lastIndexOf(QStringLiteral("-mj")));
-        // The transaction that wrote the super-journal holds its main database for writing
-        // until the commit ends; while anyone does, leave it alone. Once we hold it, the writer
-        // is gone, and the super-journal is still needed only by a child journal that names it
-        // (a journal left before the names were written was never hot).
-        std::unique_ptr<detail::Connection> conn;
-        if (QFileInfo::exists(mainDb)) {
-            Status s;
-            conn = detail::Connection::open(mainDb, false, 0, s);
-            if (!conn || !conn->exec("BEGIN IMMEDIATE"))
-                continue;
-        }
-        QFile mj(mjPath);
-        if (!mj.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray content = mj.readAll();
-        mj.close();
-        bool childAlive = false;
-        for (const QByteArray& child : content.split('\0')) {
-            if (child.isEmpty())
-                continue;
-            // Compare by file name in this folder: stations may reach it by other paths.
-            const QString childName = QFileInfo(QFile::decodeName(child)).fileName();
-            if (journalNames(dir.filePath(childName), name))
-                childAlive = true;
-        }
-        if (!childAlive)
-            QFile::remove(mjPath);
-        if (conn)
-            (void)conn->exec("ROLLBACK");
-    }
+    for (const auto& name : dir.entryList({QStringLiteral("*-mj*")}, QDir::Files))
+        removeIfStale(dir.filePath(name));
 }
 
 } // namespace platform::tables

@@ -11,14 +11,24 @@ namespace platform::tables {
 // The files of the family of a table file that exist now.
 QStringList existingFamily(const QString& tablePath);
 
-// Each of these holds the exclusive lock of the file while it works and first rolls back a hot
-// journal (32 when that cannot be done); 5 when another instance or station has the file open.
-// On failure nothing of the family has moved, except where noted.
+// Each of these holds the exclusive lock of every file it touches while it works, and first
+// settles each file's journal: a hot one is rolled back, a cold one (left by a process killed
+// before its first journal sync, which SQLite ignores) removed; 32 when a journal that a live
+// writer may own remains, 5 when another instance or station has a file open. On failure
+// nothing of the family has moved. A sidecar is unlinked only while its lock is held.
+//
+// Removes the family; a super-journal is kept while a hot journal still names it.
 Status removeFileFamily(const QString& tablePath);
-// Renames every existing member to the new base; stops at the first failure and says so.
+// Renames the database to the new name, which must not exist.
 Status renameFileFamily(const QString& fromPath, const QString& toPath);
-// Copies the database (after rolling back any hot journal) to the new name, replacing it.
+// Puts the database in the place of `toPath` in one step (rename(2) over it): whoever opens
+// `toPath` finds the old file or the new one, never none.
+Status replaceFileFamily(const QString& fromPath, const QString& toPath);
+// Copies the database to the new name, replacing it.
 Status copyFileFamily(const QString& fromPath, const QString& toPath);
+// Gives the database a second name, which must not exist: a hard link where the file system has
+// them, else a copy. Only for a file about to be replaced: until then both names share it.
+Status linkFileFamily(const QString& fromPath, const QString& toPath);
 
 // Removes super-journals ("…-mj…") of the folder that no live transaction can still need: the
 // transaction's main database is free for writing and none of the child journals it lists

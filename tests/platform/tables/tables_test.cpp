@@ -465,3 +465,135 @@ TEST_F(Folder, fileFamilyRenameMovesTheDatabaseAndRefusesAnOpenFile)
     ASSERT_TRUE(removeFileFamily(folder.file("TECIDO$001.TPS")));
     EXPECT_TRUE(existingFamily(folder.file("TECIDO$001.TPS")).isEmpty());
 }
+
+namespace {
+
+// A connection from outside the layer (no sidecar lock) with a write transaction open on a
+// table file. With syncJournal, SQLite writes the journal's header with its magic zeroed and
+// fills it in only at the first sync; without, the magic is there from the start.
+struct OutsideWriter {
+    sqlite3* db = nullptr;
+    OutsideWriter(const QString& path, bool syncJournal)
+    {
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        if (!syncJournal) {
+            EXPECT_EQ(sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE; UPDATE layout SET salt = x'01'", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    ~OutsideWriter()
+    {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+const QByteArray kJournalMagic = QByteArray::fromHex("d9d505f920a163d7");
+
+} // namespace
+
+TEST_F(Folder, journalOfAKilledWriterNeverBlocksTheFamilyAndALiveOneDoes)
+{
+    const QString from = folder.file("TECIDO.TPS");
+    const QString to = folder.file("TECIDO$001.TPS");
+    const QString journal = from + QStringLiteral("-journal");
+    struct Op {
+        const char* name;
+        Status (*run)(const QString&, const QString&);
+        bool leavesFrom, makesTo;
+    };
+    const Op ops[] = {
+        {"remove", [](const QString& f, const QString&) { return removeFileFamily(f); }, false,
+         false},
+        {"rename", renameFileFamily, false, true},
+        {"copy", copyFileFamily, true, true},
+    };
+    // The journal a writer killed at that moment leaves: before its first sync it has no magic
+    // and SQLite ignores it (and never deletes it on a read); with the magic it is hot and the
+    // next read rolls it back.
+    for (const bool synced : {true, false}) {
+        for (const auto& op : ops) {
+            SCOPED_TRACE(std::string(op.name) + (synced ? " cold journal" : " hot journal"));
+            auto& t = created(fabricTable());
+            addFabric(t, 1, QStringLiteral("seda"));
+            t.close();
+            QByteArray left;
+            {
+                OutsideWriter killed(from, synced);
+                left = fileBytes(journal);
+            }
+            ASSERT_EQ(left.left(8) == kJournalMagic, !synced);
+            writeBytes(journal, left);
+
+            ASSERT_EQ(code(op.run(from, to)), 0);
+            EXPECT_FALSE(QFile::exists(journal));
+            EXPECT_FALSE(QFile::exists(to + QStringLiteral("-journal")));
+            EXPECT_EQ(QFile::exists(from), op.leavesFrom);
+            EXPECT_EQ(QFile::exists(to), op.makesTo);
+            for (const auto& path : {from, to}) {
+                if (!QFile::exists(path))
+                    continue;
+                t.setFileName(path);
+                ASSERT_TRUE(t.open());
+                EXPECT_EQ(t.records(), 1);
+                t.close();
+            }
+            t.setFileName({});
+            ASSERT_TRUE(removeFileFamily(to));
+        }
+    }
+
+    // A writer at work outside the layer's locks keeps its journal, magic or not.
+    for (const bool synced : {true, false}) {
+        SCOPED_TRACE(synced ? "live writer, header not yet synced" : "live writer with magic");
+        auto& t = created(fabricTable());
+        addFabric(t, 1, QStringLiteral("seda"));
+        t.close();
+        OutsideWriter live(from, synced);
+        for (const auto& op : ops)
+            EXPECT_EQ(code(op.run(from, to)), 32) << op.name;
+        EXPECT_TRUE(QFile::exists(from));
+        EXPECT_TRUE(QFile::exists(journal));
+        EXPECT_FALSE(QFile::exists(to));
+    }
+}
+
+TEST_F(Folder, removedFileKeepsItsSuperJournalWhileAHotJournalNamesIt)
+{
+    const QString table = folder.file("TECIDO.TPS");
+    const QString superJournal = table + QStringLiteral("-mj0A1B2C3D");
+    const QString child = folder.file("SERVICO.TPS-journal");
+    // What a process killed in a two-file commit leaves: the super-journal beside the main file,
+    // listing the child journal, and the child journal naming it at its end. Only a child
+    // journal with its magic is hot.
+    for (const bool hot : {true, false}) {
+        SCOPED_TRACE(hot ? "hot child" : "cold child");
+        created(fabricTable()).close();
+        writeBytes(superJournal, QFile::encodeName(child) + '\0');
+        writeBytes(child, (hot ? kJournalMagic : QByteArray(8, '\0')) + QByteArray(504, '\0')
+                              + QFile::encodeName(superJournal));
+        ASSERT_TRUE(removeFileFamily(table));
+        EXPECT_FALSE(QFile::exists(table));
+        EXPECT_EQ(QFile::exists(superJournal), hot);
+        // The child's file rolls it back at its next open; then nothing needs the super-journal.
+        QFile::remove(child);
+        removeStaleSuperJournals(folder.path());
+        EXPECT_FALSE(QFile::exists(superJournal));
+    }
+}
