@@ -2,6 +2,7 @@
 #include "platform/access/access_store.h"
 
 #include "platform/access/access_tables.h"
+#include "platform/files/regular_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <optional>
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace platform::access {
 
@@ -42,10 +42,14 @@ AccessResult fromStatus(const Status& s)
                                                              "que não podem ser gravados."));
     qCWarning(lcAccess) << "cadastro de operadores:" << s.runtimeCode << s.runtimeText
                         << s.engineText;
+    // Our own refusals carry their reason (a file, or why it was not used) as the detail.
+    const QString detail = s.engineCode == 0 && !s.engineText.isEmpty()
+        ? QStringLiteral("\n") + s.engineText
+        : QString();
     return AccessResult{
         Refusal::Storage,
-        QStringLiteral("Não foi possível ler ou gravar o cadastro de operadores: %1")
-            .arg(s.runtimeText),
+        QStringLiteral("Não foi possível ler ou gravar o cadastro de operadores: %1.%2")
+            .arg(s.runtimeText, detail),
         s};
 }
 
@@ -79,38 +83,36 @@ bool hasControlCharacters(const QString& text)
     return false;
 }
 
-// Holds an open-file-description lock on the creation guard while alive.
+// Holds an open-file-description lock on the creation guard while alive. The guard is taken
+// only as a regular file of its own, never through a link planted under its name.
 class CreationLock {
 public:
     explicit CreationLock(const QString& folder)
     {
-        const QByteArray path = QFile::encodeName(QDir(folder).filePath(CreationGuard));
-        m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (m_fd < 0)
+        files::OpenedFile guard = files::openRegularFile(QDir(folder).filePath(CreationGuard),
+                                                         files::OpenMode::ReadWriteCreate);
+        if (!guard) {
+            m_error = guard.error;
             return;
+        }
         struct flock fl;
         std::memset(&fl, 0, sizeof fl);
         fl.l_type = F_WRLCK;
         fl.l_whence = SEEK_SET;
-        while (fcntl(m_fd, F_OFD_SETLKW, &fl) != 0) {
+        while (fcntl(guard.fd.get(), F_OFD_SETLKW, &fl) != 0) {
             if (errno != EINTR) {
-                ::close(m_fd);
-                m_fd = -1;
+                m_error = QString::fromLocal8Bit(std::strerror(errno));
                 return;
             }
         }
+        m_fd = std::move(guard.fd);
     }
-    ~CreationLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    CreationLock(const CreationLock&) = delete;
-    CreationLock& operator=(const CreationLock&) = delete;
-    bool held() const { return m_fd >= 0; }
+    bool held() const { return bool(m_fd); }
+    const QString& error() const { return m_error; }
 
 private:
-    int m_fd = -1;
+    files::FileDescriptor m_fd;
+    QString m_error;
 };
 
 // Creates whichever of the two tables is missing; an existing file is never replaced.
@@ -125,7 +127,7 @@ Status ensureTables(const QString& folder)
         return Status::error(Code::PathNotFound, folder);
     const CreationLock guard(folder);
     if (!guard.held())
-        return Status::error(Code::AccessDenied, QDir(folder).filePath(CreationGuard));
+        return Status::error(Code::AccessDenied, guard.error());
     TableSet set(folder);
     for (const auto& [decl, path] : files) {
         if (QFile::exists(path))

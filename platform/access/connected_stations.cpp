@@ -9,17 +9,24 @@
 // - gone: removed by the logout (StationMark's destructor) or by a list that found it stale.
 // Removal always happens under the lock, and connect() checks after locking that the path still
 // names the file it locked, so a file removed in between is never taken for a live mark.
+//
+// Anyone who runs the program can write in CONECTADOS, so nothing there is trusted: the folder
+// is used only when it is a real folder (held open, names taken inside it), a file only when it
+// is a regular file, never through a link, and a new one is created with O_EXCL.
 #include "platform/access/connected_stations.h"
 
 #include "platform/access/access_store.h"
+#include "platform/files/regular_file.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -59,14 +66,36 @@ bool heldByOthers(int fd)
     return fl.l_type != F_UNLCK;
 }
 
-// Whether the path still names the file open on fd.
-bool stillNamed(int fd, const QByteArray& path)
+// Whether `name` in the folder still names the file open on fd.
+bool stillNamed(int folderFd, int fd, const QByteArray& name)
 {
     struct stat open {};
     struct stat named {};
-    if (fstat(fd, &open) != 0 || ::stat(path.constData(), &named) != 0)
+    if (fstat(fd, &open) != 0
+        || fstatat(folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// The names of the marks in the open folder.
+QStringList markNames(int folderFd)
+{
+    QStringList names;
+    const int listed = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (listed < 0)
+        return names;
+    DIR* dir = fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return names;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.endsWith(Suffix) && name.size() > Suffix.size())
+            names << name;
+    }
+    closedir(dir);
+    return names;
 }
 
 // A station name as a file name: letters, digits, "-", "_" and "." only.
@@ -134,17 +163,18 @@ QString connectedFolder(const QString& dataFolder)
     return QDir(dataFolder).filePath(FolderName);
 }
 
-StationMark::StationMark(int fd, QString path, QString station)
-    : m_fd(fd), m_path(std::move(path)), m_station(std::move(station))
+StationMark::StationMark(int folderFd, int fd, QString path, QString station)
+    : m_folderFd(folderFd), m_fd(fd), m_path(std::move(path)), m_station(std::move(station))
 {
 }
 
 StationMark::~StationMark()
 {
-    const QByteArray path = QFile::encodeName(m_path);
-    if (stillNamed(m_fd, path))
-        ::unlink(path.constData());
+    const QByteArray name = QFile::encodeName(QFileInfo(m_path).fileName());
+    if (stillNamed(m_folderFd, m_fd, name))
+        ::unlinkat(m_folderFd, name.constData(), 0);
     ::close(m_fd);
+    ::close(m_folderFd);
 }
 
 std::unique_ptr<StationMark> StationMark::connect(const QString& dataFolder,
@@ -158,29 +188,31 @@ std::unique_ptr<StationMark> StationMark::connect(const QString& dataFolder,
                          .arg(why);
         return std::unique_ptr<StationMark>();
     };
-    if (!QDir().mkpath(folder))
-        return fail(folder);
+    files::OpenedFile opened = files::openFolder(folder, true);
+    if (!opened)
+        return fail(opened.error);
+    files::FileDescriptor folderFd = std::move(opened.fd);
     const QString base = fileNameOf(station);
     for (int n = 1; n <= MaxNumberedMarks; ++n) {
-        const QString name = n == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(n);
-        const QString path = QDir(folder).filePath(name + Suffix);
-        const QByteArray encoded = QFile::encodeName(path);
+        const QString name = (n == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(n)) + Suffix;
+        const QString path = QDir(folder).filePath(name);
+        const QByteArray encoded = QFile::encodeName(name);
         // A few tries: a list clearing a stale file holds its lock for a moment only.
         for (int attempt = 0; attempt < 4; ++attempt) {
-            const int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-            if (fd < 0)
-                return fail(QString::fromLocal8Bit(std::strerror(errno)));
-            if (tryLock(fd)) {
-                if (stillNamed(fd, encoded)) {
-                    std::unique_ptr<StationMark> mark(new StationMark(fd, path, station));
+            files::OpenedFile file = files::openRegularFileAt(folderFd.get(), name, path,
+                                                              files::OpenMode::ReadWriteCreate);
+            if (!file)
+                return fail(file.error);
+            if (tryLock(file.fd.get())) {
+                if (stillNamed(folderFd.get(), file.fd.get(), encoded)) {
+                    std::unique_ptr<StationMark> mark(
+                        new StationMark(folderFd.release(), file.fd.release(), path, station));
                     if (!mark->write(session))
                         return fail(QString::fromLocal8Bit(std::strerror(errno)));
                     return mark;
                 }
-                ::close(fd);   // removed meanwhile by a list: open the new one
-                continue;
+                continue;   // removed meanwhile by a list: open the new one
             }
-            ::close(fd);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
@@ -207,22 +239,25 @@ bool StationMark::write(const Session& session)
 std::vector<ConnectedOperator> connectedOperators(const QString& dataFolder)
 {
     std::vector<ConnectedOperator> out;
-    const QDir folder(connectedFolder(dataFolder));
-    const QStringList files = folder.entryList({QStringLiteral("*") + Suffix}, QDir::Files);
-    for (const QString& file : files) {
-        const QByteArray path = QFile::encodeName(folder.filePath(file));
-        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
+    const QString folder = connectedFolder(dataFolder);
+    const files::OpenedFile folderFd = files::openFolder(folder, false);
+    if (!folderFd)
+        return out;
+    for (const QString& name : markNames(folderFd.fd.get())) {
+        const files::OpenedFile file = files::openRegularFileAt(
+            folderFd.fd.get(), name, QDir(folder).filePath(name), files::OpenMode::ReadWrite);
+        if (!file)
             continue;
+        const int fd = file.fd.get();
+        const QByteArray encoded = QFile::encodeName(name);
         if (heldByOthers(fd)) {
             ConnectedOperator op = parse(readAll(fd));
             if (op.station.isEmpty())
-                op.station = file.chopped(Suffix.size());
+                op.station = name.chopped(Suffix.size());
             out.push_back(std::move(op));
-        } else if (tryLock(fd) && stillNamed(fd, path)) {
-            ::unlink(path.constData());   // stale: its process is gone
+        } else if (tryLock(fd) && stillNamed(folderFd.fd.get(), fd, encoded)) {
+            ::unlinkat(folderFd.fd.get(), encoded.constData(), 0);   // stale: its process is gone
         }
-        ::close(fd);
     }
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
         return a.station.compare(b.station, Qt::CaseInsensitive) < 0;

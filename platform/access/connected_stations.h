@@ -30,9 +30,10 @@ public:
     StationMark& operator=(const StationMark&) = delete;
 
     // Marks the station as connected with the session's operator. Returns null, with the
-    // reason in `error` (a Portuguese text), when the folder cannot be written. A station name
-    // already marked by a live process (a second user on the same computer) takes a numbered
-    // file of its own.
+    // reason in `error` (a Portuguese text), when the folder cannot be written or when the
+    // folder or the station's file is a link or not what it should be (nothing is written
+    // then). A station name already marked by a live process (a second user on the same
+    // computer) takes a numbered file of its own.
     static std::unique_ptr<StationMark> connect(const QString& dataFolder, const QString& station,
                                                 const Session& session, QString* error = nullptr);
 
@@ -41,16 +42,17 @@ public:
     const QString& filePath() const { return m_path; }
 
 private:
-    StationMark(int fd, QString path, QString station);
+    StationMark(int folderFd, int fd, QString path, QString station);
     bool write(const Session& session);
 
+    int m_folderFd = -1;   // CONECTADOS, held open so that the file is always found in it
     int m_fd = -1;
     QString m_path;
     QString m_station;
 };
 
 // The stations whose marks are held by a live process, in station order. Marks left by dead
-// processes are skipped and cleared away.
+// processes are skipped and cleared away; links and other odd entries are skipped.
 std::vector<ConnectedOperator> connectedOperators(const QString& dataFolder);
 
 // The folder of the marks inside the data folder.

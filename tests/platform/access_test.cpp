@@ -11,13 +11,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace platform::access;
 using platform::tables::TableSet;
@@ -524,4 +528,88 @@ TEST_F(AccessControl, killedStationNoLongerShowsAsConnected)
     list = connectedOperators(folder.path());
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].name, QStringLiteral("Caixa"));
+}
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+} // namespace
+
+TEST_F(AccessControl, plantedLinksAndOddFilesInTheSharedFolderAreRefusedAndLeftUntouched)
+{
+    // Another user's file, outside the data folder, that a planted link points at.
+    const QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString victim = QDir(elsewhere.path()).filePath(QStringLiteral("de-outro.txt"));
+    const QByteArray victimText = "dados de outro usuário\n";
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(victimText);
+    }
+    const QString missing = QDir(elsewhere.path()).filePath(QStringLiteral("novo.txt"));
+    const QString connected = connectedFolder(folder.path());
+    const QString mark = QDir(connected).filePath(QStringLiteral("CAIXA.lck"));
+    const Session caixa{3, QStringLiteral("caixa"), QStringLiteral("Caixa"), false};
+
+    struct Case {
+        const char* what;
+        std::function<bool()> plant;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"link at the station's mark",
+         [&] { return QDir().mkpath(connected) && QFile::link(victim, mark); },
+         "link simbólico"},
+        {"link to a file that does not exist yet",
+         [&] { return QDir().mkpath(connected) && QFile::link(missing, mark); },
+         "link simbólico"},
+        {"pipe at the station's mark",
+         [&] {
+             return QDir().mkpath(connected)
+                 && ::mkfifo(QFile::encodeName(mark).constData(), 0666) == 0;
+         },
+         "não é um arquivo comum"},
+        {"CONECTADOS a link to another folder",
+         [&] { return QFile::link(elsewhere.path(), connected); }, "link simbólico"},
+        {"CONECTADOS a file", [&] {
+             QFile f(connected);
+             return f.open(QIODevice::WriteOnly);
+         },
+         "não é uma pasta"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.plant()) << c.what;
+        QString error;
+        EXPECT_FALSE(StationMark::connect(folder.path(), QStringLiteral("CAIXA"), caixa, &error))
+            << c.what;
+        EXPECT_TRUE(error.startsWith(
+            QStringLiteral("Não foi possível registrar a estação como conectada: ")))
+            << c.what;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+        EXPECT_TRUE(connectedOperators(folder.path()).empty()) << c.what;
+        EXPECT_EQ(contentOf(victim), victimText) << c.what;
+        EXPECT_FALSE(QFile::exists(missing)) << c.what;
+        EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::System).size(), 1)
+            << c.what;
+        const QFileInfo planted(connected);
+        ASSERT_TRUE(planted.isSymLink() || planted.isFile() ? QFile::remove(connected)
+                                                            : QDir(connected).removeRecursively())
+            << c.what;
+    }
+
+    // The store's creation guard: a link there leaves the store unmade and the target as it was.
+    ASSERT_TRUE(QFile::link(victim, folder.file(QStringLiteral("ACESSO.lck"))));
+    const auto first = store.createFirstAdministrator(
+        QStringLiteral("ana"), QStringLiteral("Ana"), AdminPassword, AdminPassword);
+    EXPECT_EQ(first.result.refusal, Refusal::Storage);
+    EXPECT_TRUE(first.result.message.contains(QStringLiteral("ACESSO.lck é um link simbólico")))
+        << first.result.message.toStdString();
+    EXPECT_EQ(contentOf(victim), victimText);
+    EXPECT_EQ(store.operatorCount(), 0);
 }

@@ -1,0 +1,93 @@
+// Regular files only, links refused unless allowed, and a size limit on whole-file reads.
+#include "platform/files/regular_file.h"
+#include "tests/support/data_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform::files;
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+TEST(RegularFile, wholeReadsTakeOnlyRegularFilesWithinTheLimit)
+{
+    test_support::DataFolder folder;
+    const QString ten = folder.file(QStringLiteral("dez.qss"));
+    const QString eleven = folder.file(QStringLiteral("onze.qss"));
+    const QString link = folder.file(QStringLiteral("link.qss"));
+    const QString pipe = folder.file(QStringLiteral("cano.qss"));
+    ASSERT_TRUE(writeFile(ten, "0123456789"));
+    ASSERT_TRUE(writeFile(eleven, "0123456789A"));
+    ASSERT_TRUE(QFile::link(ten, link));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+
+    struct Case {
+        QString path;
+        LastLink lastLink;
+        std::optional<QByteArray> content;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {ten, LastLink::Refuse, QByteArray("0123456789"), ""},
+        {QString(ten).append(QStringLiteral("x")), LastLink::Refuse, std::nullopt, "dez.qssx: "},
+        {eleven, LastLink::Refuse, std::nullopt, "onze.qss tem mais de 10 bytes."},
+        {link, LastLink::Follow, QByteArray("0123456789"), ""},
+        {link, LastLink::Refuse, std::nullopt, "link.qss é um link simbólico"},
+        {pipe, LastLink::Follow, std::nullopt, "cano.qss não é um arquivo comum"},
+        {folder.path(), LastLink::Follow, std::nullopt, "não é um arquivo comum"},
+        {QStringLiteral("/dev/zero"), LastLink::Follow, std::nullopt,
+         "/dev/zero não é um arquivo comum"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const auto read = readRegularFile(c.path, 10, c.lastLink, &error);
+        EXPECT_EQ(read, c.content) << c.path.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+        EXPECT_EQ(error.isEmpty(), bool(c.content)) << c.path.toStdString();
+    }
+}
+
+TEST(RegularFile, writableOpensCreateNewFilesAndNeverGoThroughALink)
+{
+    test_support::DataFolder folder;
+    const QString fresh = folder.file(QStringLiteral("NOVO.lck"));
+    OpenedFile made = openRegularFile(fresh, OpenMode::ReadWriteCreate);
+    ASSERT_TRUE(made) << made.error.toStdString();
+    ASSERT_EQ(::write(made.fd.get(), "x", 1), 1);
+    made.fd.reset();
+    EXPECT_TRUE(openRegularFile(fresh, OpenMode::ReadWriteCreate)) << "an existing file opens";
+    EXPECT_EQ(QFileInfo(fresh).size(), 1) << "and keeps its content";
+
+    const QString target = folder.file(QStringLiteral("alvo.txt"));
+    const QString planted = folder.file(QStringLiteral("PLANTADO.lck"));
+    ASSERT_TRUE(QFile::link(target, planted));
+    for (const OpenMode mode : {OpenMode::ReadWriteCreate, OpenMode::ReadWrite}) {
+        const OpenedFile refused = openRegularFile(planted, mode);
+        EXPECT_FALSE(refused);
+        EXPECT_TRUE(refused.error.contains(QStringLiteral("link simbólico")));
+        EXPECT_FALSE(QFile::exists(target)) << "a dangling link is not followed to create";
+    }
+
+    const OpenedFile missingFolder =
+        openFolder(folder.file(QStringLiteral("falta/CONECTADOS")), true);
+    EXPECT_FALSE(missingFolder);
+    EXPECT_FALSE(missingFolder.error.isEmpty());
+    EXPECT_TRUE(openFolder(folder.file(QStringLiteral("CONECTADOS")), true));
+    EXPECT_TRUE(openFolder(folder.file(QStringLiteral("CONECTADOS")), false)) << "once made";
+}
