@@ -286,6 +286,13 @@ AccessResult AccessStore::checkNewPassword(const QString& password, const QStrin
     return {};
 }
 
+QString AccessStore::shortPasswordQuestion()
+{
+    return QStringLiteral("A sua senha tem menos de %1 caracteres e pode ser descoberta com "
+                          "facilidade.\nDeseja trocá-la agora?")
+        .arg(MinPasswordLength);
+}
+
 AccessResult AccessStore::checkFields(const OperatorFields& fields, bool passwordRequired) const
 {
     const QString login = fields.login.trimmed();
@@ -408,7 +415,7 @@ LoginResult AccessStore::login(const QString& login, const QString& password) co
         }
     }
     qCInfo(lcAccess) << "operador entrou:" << t.ope.rec.login;
-    return {sessionOf(t.ope.rec), {}};
+    return {sessionOf(t.ope.rec), {}, password.size() < MinPasswordLength};
 }
 
 bool AccessStore::confirmPassword(const Session& session, const QString& password) const

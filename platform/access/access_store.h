@@ -53,6 +53,9 @@ struct Session {
 struct [[nodiscard]] LoginResult {
     Session session;                // valid only on success
     AccessResult result;
+    // A good login whose password is shorter than new passwords may be (kept from before the
+    // rule): the window asks the operator to change it (shortPasswordQuestion).
+    bool passwordTooShort = false;
     explicit operator bool() const { return bool(result); }
 };
 
@@ -73,7 +76,9 @@ struct OperatorFields {
     QString confirmation;
 };
 
-inline constexpr int MinPasswordLength = 4;
+// New and changed passwords have at least MinPasswordLength characters; an older, shorter one
+// still logs in and the login reports it.
+inline constexpr int MinPasswordLength = 8;
 inline constexpr int MaxPasswordLength = 64;
 
 class AccessStore {
@@ -95,7 +100,8 @@ public:
 
     // One login attempt: the login (case ignored) and the password checked against the stored
     // hash. A refusal says WrongCredentials whether the login or the password was wrong. A good
-    // login renews a hash made with another cost; nothing else is written.
+    // login renews a hash made with another cost, unless the row changed since it was read (an
+    // administrator's change always wins); nothing else is written.
     LoginResult login(const QString& login, const QString& password) const;
 
     // Whether the password is the session operator's current one (the screen lock).
@@ -148,6 +154,8 @@ public:
 
     // Checks a new password and its confirmation; the refusal carries the message to show.
     static AccessResult checkNewPassword(const QString& password, const QString& confirmation);
+    // What the login window asks after a good login with a password that is too short.
+    static QString shortPasswordQuestion();
 
 private:
     AccessResult requireAdministrator(const Session& by) const;

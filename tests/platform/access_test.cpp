@@ -216,6 +216,51 @@ TEST_F(AccessControl, changeOfPasswordNeedsTheCurrentOneAndReplacesIt)
     EXPECT_FALSE(store.confirmPassword(admin, AdminPassword));
 }
 
+TEST_F(AccessControl, newPasswordsNeedEightCharactersAndAnOlderShortOneLogsInReported)
+{
+    const Session admin = firstAdmin();
+    const std::int32_t caixa = addClerk(admin, QStringLiteral("caixa"), QStringLiteral("balcao01"));
+    const QString seven = QStringLiteral("1234567");
+    const QString tooShort = QStringLiteral("A senha precisa ter pelo menos 8 caracteres.");
+    const AccessResult refusals[] = {
+        store.createFirstAdministrator(QStringLiteral("bia"), QStringLiteral("Bia"), seven, seven)
+            .result,
+        store.addOperator(admin, {QStringLiteral("bia"), QStringLiteral("Bia"), false,
+                                  QStringLiteral("1234"), QStringLiteral("1234")}),
+        store.changeOperator(admin, caixa, {QStringLiteral("caixa"), QStringLiteral("Caixa"),
+                                            false, seven, seven}),
+        store.changePassword(admin, AdminPassword, seven, seven),
+    };
+    for (const auto& r : refusals) {
+        EXPECT_EQ(r.refusal, Refusal::InvalidInput);
+        EXPECT_EQ(r.message, tooShort);
+    }
+    EXPECT_TRUE(store.login(QStringLiteral("caixa"), QStringLiteral("balcao01")));
+    EXPECT_TRUE(store.login(QStringLiteral("ana"), AdminPassword));
+
+    // A four-character password kept from before the rule still logs in, and is reported.
+    {
+        TableSet set(folder.path());
+        auto& t = set.table(operadorTable());
+        ASSERT_TRUE(t.open());
+        t.rec.login = QStringLiteral("caixa");
+        ASSERT_TRUE(t.get(QString::fromLatin1(OperadorLoginKey)));
+        t.rec.hashSenha = QString::fromLatin1(*hashPassword(QStringLiteral("1234"),
+                                                            HashCost::minimum()));
+        ASSERT_TRUE(t.put());
+    }
+    const auto old = store.login(QStringLiteral("caixa"), QStringLiteral("1234"));
+    ASSERT_TRUE(old);
+    EXPECT_TRUE(old.passwordTooShort);
+    EXPECT_FALSE(store.login(QStringLiteral("ana"), AdminPassword).passwordTooShort);
+    EXPECT_TRUE(AccessStore::shortPasswordQuestion().contains(QStringLiteral("8 caracteres")));
+    const Session clerk = old.session;
+    ASSERT_TRUE(store.changePassword(clerk, QStringLiteral("1234"), QStringLiteral("balcao02"),
+                                     QStringLiteral("balcao02")));
+    EXPECT_FALSE(store.login(QStringLiteral("caixa"), QStringLiteral("balcao02"))
+                     .passwordTooShort);
+}
+
 TEST(AccessRightsItems, itemListsGiveBitsByPosition)
 {
     struct Case {
@@ -253,7 +298,7 @@ TEST(AccessRightsItems, itemListsGiveBitsByPosition)
 TEST_F(AccessControl, rightsMasksFollowGrantsInsideTheProcedureSlotsAndAdministratorsHoldAll)
 {
     const Session admin = firstAdmin();
-    const std::int32_t caixa = addClerk(admin, QStringLiteral("caixa"), QStringLiteral("balcao1"));
+    const std::int32_t caixa = addClerk(admin, QStringLiteral("caixa"), QStringLiteral("balcao01"));
     const auto main = RightsItems::parse(QString::fromUtf8(MainItems));
     const auto form = RightsItems::parse(QStringLiteral("Access|2a Via|Finaliza|Cancela"));
 
@@ -286,7 +331,7 @@ TEST_F(AccessControl, rightsMasksFollowGrantsInsideTheProcedureSlotsAndAdministr
     EXPECT_EQ(store.rightsFor(9999, QStringLiteral("Main"), main), 0u) << "unknown operator";
 
     // Several operators in one change, all or nothing.
-    const std::int32_t outro = addClerk(admin, QStringLiteral("outro"), QStringLiteral("balcao2"));
+    const std::int32_t outro = addClerk(admin, QStringLiteral("outro"), QStringLiteral("balcao02"));
     const auto bad = store.grant(admin, QStringLiteral("Main"), {{outro, 3}, {4242, 3}});
     EXPECT_EQ(bad.refusal, Refusal::NotFound);
     EXPECT_EQ(store.rightsFor(outro, QStringLiteral("Main"), main), 0u);
@@ -298,8 +343,8 @@ TEST_F(AccessControl, rightsMasksFollowGrantsInsideTheProcedureSlotsAndAdministr
 TEST_F(AccessControl, nonAdministratorCanNeitherDefineRightsNorManageOperators)
 {
     const Session admin = firstAdmin();
-    const std::int32_t caixa = addClerk(admin, QStringLiteral("caixa"), QStringLiteral("balcao1"));
-    const Session clerk = loginAs(QStringLiteral("caixa"), QStringLiteral("balcao1"));
+    const std::int32_t caixa = addClerk(admin, QStringLiteral("caixa"), QStringLiteral("balcao01"));
+    const Session clerk = loginAs(QStringLiteral("caixa"), QStringLiteral("balcao01"));
     const auto main = RightsItems::parse(QString::fromUtf8(MainItems));
     ASSERT_TRUE(store.grant(admin, caixa, QStringLiteral("Main"), 1));
 
@@ -310,7 +355,7 @@ TEST_F(AccessControl, nonAdministratorCanNeitherDefineRightsNorManageOperators)
     EXPECT_TRUE(store.storedRights(clerk, QStringLiteral("Main"), &error).empty());
     EXPECT_EQ(error.refusal, Refusal::NotAdministrator);
     EXPECT_EQ(store.addOperator(clerk, {QStringLiteral("x"), QStringLiteral("X"), true,
-                                        QStringLiteral("1234"), QStringLiteral("1234")})
+                                        QStringLiteral("12345678"), QStringLiteral("12345678")})
                   .refusal,
               Refusal::NotAdministrator);
     EXPECT_EQ(store.removeOperator(clerk, admin.operatorId).refusal, Refusal::NotAdministrator);
@@ -347,18 +392,18 @@ TEST_F(AccessControl, operatorUpkeepKeepsOneAdministratorAndTakesRightsAwayWithT
                   .refusal,
               Refusal::LastAdministrator);
     EXPECT_EQ(store.addOperator(admin, {QStringLiteral("ANA"), QStringLiteral("Outra Ana"), false,
-                                        QStringLiteral("1234"), QStringLiteral("1234")})
+                                        QStringLiteral("12345678"), QStringLiteral("12345678")})
                   .refusal,
               Refusal::DuplicateLogin);
     EXPECT_EQ(store.addOperator(admin, {QStringLiteral("novo\tlogin"), QStringLiteral("N"), false,
-                                        QStringLiteral("1234"), QStringLiteral("1234")})
+                                        QStringLiteral("12345678"), QStringLiteral("12345678")})
                   .refusal,
               Refusal::InvalidInput);
 
-    const std::int32_t caixa = addClerk(admin, QStringLiteral("caixa"), QStringLiteral("balcao1"));
+    const std::int32_t caixa = addClerk(admin, QStringLiteral("caixa"), QStringLiteral("balcao01"));
     ASSERT_TRUE(store.grant(admin, caixa, QStringLiteral("Main"), 0x7FF));
     ASSERT_TRUE(store.removeOperator(admin, caixa));
-    EXPECT_FALSE(store.login(QStringLiteral("caixa"), QStringLiteral("balcao1")));
+    EXPECT_FALSE(store.login(QStringLiteral("caixa"), QStringLiteral("balcao01")));
     {
         TableSet set(folder.path());
         auto& rights = set.table(direitosTable());
@@ -367,7 +412,7 @@ TEST_F(AccessControl, operatorUpkeepKeepsOneAdministratorAndTakesRightsAwayWithT
     }
 
     // The next operator may take the freed code: it must not inherit the old rights.
-    const std::int32_t next = addClerk(admin, QStringLiteral("novo"), QStringLiteral("balcao3"));
+    const std::int32_t next = addClerk(admin, QStringLiteral("novo"), QStringLiteral("balcao03"));
     EXPECT_EQ(store.rightsFor(next, QStringLiteral("Main"), main), 0u);
 
     const auto list = store.operators(admin);

@@ -205,7 +205,7 @@ void AccessWindowsTest::rightsWindowIsForAdministratorsAndStoresTheTickedItems()
     auto store = p.store();
     std::int32_t clerkId = 0;
     QVERIFY(store.addOperator(admin, {QStringLiteral("caixa"), QStringLiteral("Caixa"), false,
-                                      QStringLiteral("balcao1"), QStringLiteral("balcao1")},
+                                      QStringLiteral("balcao01"), QStringLiteral("balcao01")},
                               &clerkId));
     const QString items =
         QStringLiteral("Access|2a Via|Finaliza|Cancela") + QString(24, QLatin1Char('|'));
@@ -213,7 +213,7 @@ void AccessWindowsTest::rightsWindowIsForAdministratorsAndStoresTheTickedItems()
 
     // A clerk is told, and the window would store nothing for them.
     shell::AccessRights(p.app).logIn(p.store().login(QStringLiteral("caixa"),
-                                                     QStringLiteral("balcao1")).session);
+                                                     QStringLiteral("balcao01")).session);
     QVERIFY(!shell::DefineDireitos::allowed(p.app, nullptr));
     QCOMPARE(p.sink.shown.back().text,
              QStringLiteral("Somente um administrador pode definir os direitos de acesso."));
