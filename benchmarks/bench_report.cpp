@@ -4,7 +4,7 @@
 
 #include "platform/report/page_composer.h"
 #include "platform/report/page_queue.h"
-#include "platform/report/report_outputs.h"
+#include "platform/report/output/report_outputs.h"
 #include "reports/common_heading.h"
 
 #include <benchmark/benchmark.h>

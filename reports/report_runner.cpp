@@ -16,7 +16,6 @@
 #include "platform/report/page_composer.h"
 #include "platform/report/page_queue.h"
 #include "platform/report/report_layout.h"
-#include "platform/report/report_outputs.h"
 
 #include <algorithm>
 

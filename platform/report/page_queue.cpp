@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace platform::report {
 
 PageQueue::PageQueue(const QString& workFolder)
@@ -90,6 +92,29 @@ void PageQueue::clear()
         QFile::remove(entry.file);
     m_pages.clear();
     m_lastRead.reset();
+}
+
+std::vector<int> allPages(const PageQueue& pages)
+{
+    std::vector<int> order(std::size_t(pages.size()));
+    for (int i = 0; i < pages.size(); ++i)
+        order[std::size_t(i)] = i;
+    return order;
+}
+
+std::vector<int> copyOrder(const std::vector<int>& pages, int copies, bool collate)
+{
+    copies = std::max(1, copies);
+    std::vector<int> order;
+    order.reserve(pages.size() * std::size_t(copies));
+    if (collate) {
+        for (int c = 0; c < copies; ++c)
+            order.insert(order.end(), pages.begin(), pages.end());
+    } else {
+        for (const int page : pages)
+            order.insert(order.end(), std::size_t(copies), page);
+    }
+    return order;
 }
 
 } // namespace platform::report

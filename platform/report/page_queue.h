@@ -58,4 +58,12 @@ private:
     mutable std::optional<std::pair<int, Page>> m_lastRead;
 };
 
+// Every page of the queue once, in order (indexes from 0).
+std::vector<int> allPages(const PageQueue& pages);
+
+// The order in which `pages` are sent for `copies` copies: collated, the whole set once per
+// copy (1 2 3 1 2 3); otherwise each page its copies in a row (1 1 2 2 3 3). Fewer than one
+// copy counts as one.
+std::vector<int> copyOrder(const std::vector<int>& pages, int copies, bool collate);
+
 } // namespace platform::report

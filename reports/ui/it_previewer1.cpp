@@ -4,7 +4,7 @@
 #include "reports/ui/it_previewer1.h"
 
 #include "platform/ini/ini_file.h"
-#include "platform/report/page_painter.h"
+#include "platform/report/output/page_painter.h"
 #include "platform/report/page_queue.h"
 #include "reports/ui/report_windows.h"
 #include "startup/window_position.h"

@@ -3,7 +3,7 @@
 // with a list of pages, paging, a text search over whole pages, print marks, copies, printing
 // and the export buttons of the report's file outputs.
 
-#include "platform/report/report_outputs.h"
+#include "platform/report/output/report_outputs.h"
 #include "reports/preview_pages.h"
 #include "reports/report_runner.h"
 

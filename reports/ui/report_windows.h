@@ -3,7 +3,7 @@
 // output choice "Selecione uma Saída", the progress window that steps a run from a timer, and
 // what happens to finished pages (preview, printer, files).
 
-#include "platform/report/report_outputs.h"
+#include "platform/report/output/report_outputs.h"
 #include "reports/report_runner.h"
 #include "reports/selection_process.h"
 

@@ -4,10 +4,10 @@
 
 #include "platform/report/barcode.h"
 #include "platform/report/page_composer.h"
-#include "platform/report/page_painter.h"
+#include "platform/report/output/page_painter.h"
 #include "platform/report/page_queue.h"
 #include "platform/report/recording_target.h"
-#include "platform/report/report_outputs.h"
+#include "platform/report/output/report_outputs.h"
 #include "tests/support/data_folder.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 
 #include "reports/ui/catalogue_lists.h"
 
+#include "platform/report/output/report_outputs.h"
 #include "shell/menu_rights.h"
 #include "tests/reports/catalogue_lists_fixture.h"
 
@@ -118,7 +119,12 @@ void CatalogueListsUiTest::eachListRunsIntoAPdfWithHeadingAndRows()
         questions = ScriptedQuestions();
         questions.answers[PreviewQuestion] = {Yes};
         delivery = RecordingDelivery();
-        delivery.pdfPath = out.filePath(c.procedure + QStringLiteral(".PDF"));
+        const QString pdfPath = out.filePath(c.procedure + QStringLiteral(".PDF"));
+        QString pdfError;
+        delivery.previewed = [&](platform::report::PageQueue& queue) {
+            pdfError = platform::report::writePdf(queue, platform::report::allPages(queue),
+                                                  pdfPath).error;
+        };
 
         QWidget* window = program.app.services.procedures.at(c.procedure)(*context);
         auto* procedure = qobject_cast<shell::ProcedureWindow*>(window);
@@ -126,9 +132,9 @@ void CatalogueListsUiTest::eachListRunsIntoAPdfWithHeadingAndRows()
         QCOMPARE(procedure->exec(nullptr), shell::Response::Cancelled);   // looked at, not printed
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(delivery.previews, 1);
-        QVERIFY2(delivery.pdfError.isEmpty(), qPrintable(delivery.pdfError));
+        QVERIFY2(pdfError.isEmpty(), qPrintable(pdfError));
 
-        const QString text = pdfText(delivery.pdfPath);
+        const QString text = pdfText(pdfPath);
         QVERIFY2(text.contains(QStringLiteral("CONTROLE DE VESTRINAIA")), qPrintable(text));
         QVERIFY2(text.contains(ShopHeading), qPrintable(text));
         QVERIFY(!text.contains(ShopName));

@@ -9,7 +9,7 @@
 #include "reports/selection_process.h"
 #include "tests/support/data_folder.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -22,13 +22,13 @@ using platform::report::PageQueue;
 
 namespace {
 
-// QFont is not needed by the frame, but the page composer runs in a GUI program; keep one.
-void guiApp()
+// The runner and the page composer need no GUI; the application object only names the program.
+void coreApp()
 {
     static int argc = 1;
     static char name[] = "reports_test";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
     (void)app;
 }
 
@@ -202,7 +202,7 @@ private:
 
 class ReportFrame : public ::testing::Test {
 protected:
-    void SetUp() override { guiApp(); }
+    void SetUp() override { coreApp(); }
 
     RunSettings settings() const
     {

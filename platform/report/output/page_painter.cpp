@@ -1,7 +1,7 @@
 // Drawing finished pages with QPainter: positions in thousandths of an inch become device
 // pixels, barcodes are filled rectangles drawn without antialiasing.
 
-#include "platform/report/page_painter.h"
+#include "platform/report/output/page_painter.h"
 
 #include <QFont>
 #include <QImage>

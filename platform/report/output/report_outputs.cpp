@@ -1,9 +1,9 @@
 // Printing and the file outputs of finished pages, all drawn by the one page painter (PDF,
 // printer) or written from the same display lists (HTML, text).
 
-#include "platform/report/report_outputs.h"
+#include "platform/report/output/report_outputs.h"
 
-#include "platform/report/page_painter.h"
+#include "platform/report/output/page_painter.h"
 #include "platform/report/page_queue.h"
 
 #include <QBuffer>
@@ -85,29 +85,6 @@ QString px(double mils)
 }
 
 } // namespace
-
-std::vector<int> allPages(const PageQueue& pages)
-{
-    std::vector<int> order(std::size_t(pages.size()));
-    for (int i = 0; i < pages.size(); ++i)
-        order[std::size_t(i)] = i;
-    return order;
-}
-
-std::vector<int> copyOrder(const std::vector<int>& pages, int copies, bool collate)
-{
-    copies = std::max(1, copies);
-    std::vector<int> order;
-    order.reserve(pages.size() * std::size_t(copies));
-    if (collate) {
-        for (int c = 0; c < copies; ++c)
-            order.insert(order.end(), pages.begin(), pages.end());
-    } else {
-        for (const int page : pages)
-            order.insert(order.end(), std::size_t(copies), page);
-    }
-    return order;
-}
 
 OutputStatus writePdf(const PageQueue& pages, const std::vector<int>& order, const QString& path,
                       const PdfInfo& info)

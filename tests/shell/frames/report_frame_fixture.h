@@ -4,7 +4,6 @@
 // printer and the files (and can write the previewed pages as a PDF).
 
 #include "platform/report/page_queue.h"
-#include "platform/report/report_outputs.h"
 #include "platform/tables/typed.h"
 #include "reports/report_runner.h"
 #include "shell/procedure_context.h"
@@ -15,6 +14,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,25 +61,22 @@ public:
     }
 };
 
-// Keeps every page's text; `pdfPath`, when set, receives the previewed pages as a PDF.
+// Keeps every page's text; `previewed`, when set, is given the previewed pages (a window test
+// writes them as a PDF).
 class RecordingDelivery final : public reports::ReportDelivery {
 public:
     bool printFromPreview = false;
-    QString pdfPath;
+    std::function<void(platform::report::PageQueue&)> previewed;
     int previews = 0;
     int prints = 0;
     QStringList pages;            // the text of the pages previewed or printed
-    QString pdfError;
 
     bool preview(platform::report::PageQueue& queue, const reports::PreviewCall&) override
     {
         ++previews;
         keep(queue);
-        if (!pdfPath.isEmpty()) {
-            const auto status =
-                platform::report::writePdf(queue, platform::report::allPages(queue), pdfPath);
-            pdfError = status.error;
-        }
+        if (previewed)
+            previewed(queue);
         return printFromPreview;
     }
     bool print(platform::report::PageQueue& queue, const std::vector<int>&,

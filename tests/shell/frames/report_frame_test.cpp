@@ -12,7 +12,7 @@
 #include "tests/shell/frames/report_frame_fixture.h"
 
 #include <QFile>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -29,13 +29,14 @@ using startup::RoupaRecord;
 
 namespace {
 
-// The page composer measures text: it needs a GUI application.
-void guiApp()
+// The report frame and the page composer need no GUI; the application object only names the
+// program.
+void coreApp()
 {
     static int argc = 1;
     static char name[] = "shell_report_frame_test";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
     (void)app;
 }
 
@@ -125,7 +126,7 @@ class ReportFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        guiApp();
+        coreApp();
         context = std::make_unique<shell::ProcedureContext>(program.app);
     }
 
