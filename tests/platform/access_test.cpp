@@ -4,6 +4,7 @@
 #include "platform/access/access_store.h"
 #include "platform/access/access_tables.h"
 #include "platform/access/connected_stations.h"
+#include "platform/access/password_tries.h"
 #include "tests/support/data_folder.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -259,6 +261,55 @@ TEST_F(AccessControl, newPasswordsNeedEightCharactersAndAnOlderShortOneLogsInRep
                                      QStringLiteral("balcao02")));
     EXPECT_FALSE(store.login(QStringLiteral("caixa"), QStringLiteral("balcao02"))
                      .passwordTooShort);
+}
+
+TEST(PasswordTries, refusalsPastTheFreeOnesWaitLongerAndLongerUntilAGoodPassword)
+{
+    using std::chrono::milliseconds;
+    using std::chrono::seconds;
+    PasswordThrottle::Clock::time_point now{seconds{1000}};
+    PasswordThrottle station([&] { return now; });
+
+    // Refusals in a row, the wait each one sets, and whether its window gives up.
+    struct Step {
+        seconds wait;
+        bool denied;
+    };
+    const Step steps[] = {{seconds{0}, false},  {seconds{0}, false},  {seconds{0}, false},
+                          {seconds{1}, true},   {seconds{2}, false},  {seconds{4}, false},
+                          {seconds{8}, false},  {seconds{16}, true},  {seconds{30}, false},
+                          {seconds{30}, false}};
+    std::optional<PasswordTries> window(std::in_place, station);
+    int inWindow = 0;
+    for (const auto& step : steps) {
+        ASSERT_EQ(window->mustWait(), std::nullopt);
+        const auto verdict = window->refused();
+        EXPECT_EQ(verdict.wait, step.wait) << station.refusals();
+        EXPECT_EQ(verdict.denied, step.denied) << station.refusals();
+        EXPECT_EQ(station.waitLeft(), step.wait);
+        if (step.wait > seconds{0}) {
+            // A try that comes too soon is told to wait, and is not counted.
+            now += step.wait / 2;
+            const auto told = window->mustWait();
+            ASSERT_TRUE(told);
+            EXPECT_TRUE(told->contains(QStringLiteral("Aguarde"))) << told->toStdString();
+            now += step.wait - step.wait / 2;
+        }
+        if (++inWindow > PasswordTries::RefusalsBeforeDenial) {
+            window.emplace(station);   // the denied window closed; the next one opens
+            inWindow = 0;
+        }
+    }
+    EXPECT_EQ(station.refusals(), 10) << "closing windows does not start the count again";
+    EXPECT_EQ(PasswordThrottle::waitAfter(1'000'000), PasswordThrottle::LongestWait);
+    EXPECT_EQ(PasswordThrottle::waitMessage(milliseconds{1}),
+              QStringLiteral("Senha errada vezes demais. Aguarde 1 segundo e tente de novo."));
+    EXPECT_EQ(PasswordThrottle::waitMessage(milliseconds{29'001}),
+              QStringLiteral("Senha errada vezes demais. Aguarde 30 segundos e tente de novo."));
+
+    window->accepted();
+    EXPECT_EQ(station.refusals(), 0);
+    EXPECT_EQ(window->refused().wait, seconds{0}) << "a good password starts the count again";
 }
 
 TEST(AccessRightsItems, itemListsGiveBitsByPosition)
