@@ -2,11 +2,13 @@
 // (open ones by client name, as the counter's working window reads them). It times the first
 // page (with the thumb's steps), a page in the middle found by the locator, the last page and
 // a page down, and prints the process's resident memory before and after browsing, which must
-// not follow the size of the table: only one page of rows is ever held.
+// not follow the size of the table: only one page of rows is ever held. The verdict at the end
+// holds each page under 5 ms and what browsing adds to the resident memory under 8 MB.
 //
 // BENCH_BROWSE_ORDERS lowers the number of orders for a quick run; BENCH_BROWSE_FOLDER names a
 // folder to keep (and reuse) the table in, since writing a million orders takes a while.
 
+#include "benchmarks/summary.h"
 #include "shell/frames/browse_list.h"
 #include "startup/data_context.h"
 #include "startup/message_sink.h"
@@ -25,7 +27,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -33,6 +34,7 @@
 namespace {
 
 using namespace platform::tables;
+using benchmarks::statusKb;
 using shell::frames::BrowseList;
 using shell::frames::BrowseListSettings;
 using shell::frames::LocatorKind;
@@ -42,17 +44,8 @@ using shell::frames::ThumbKind;
 
 constexpr int kOrders = 1'000'000;
 constexpr int kRowsShown = 25;
-
-long statusKb(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    return -1;
-}
+constexpr double kPageTarget = 5e-3;            // seconds for any page
+constexpr long kGrowthTargetKb = 8 * 1024;       // what browsing may add, whatever the table's size
 
 [[noreturn]] void die(const char* what)
 {
@@ -253,11 +246,27 @@ int main(int argc, char** argv)
     prepare();
     std::printf("SERVICO: %d orders, pages of %d rows, open orders by client name\n", g->orders,
                 kRowsShown);
-    benchmark::RunSpecifiedBenchmarks();
+    benchmarks::BestTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     const long after = statusKb("VmRSS");
-    std::printf("VmRSS before browsing %ld kB, after %ld kB (%+ld kB); file %lld MB\n",
-                g->rssBefore, after, after - g->rssBefore,
-                static_cast<long long>(QFileInfo(g->servico->filePath()).size() >> 20));
+    const long fileMb = static_cast<long>(QFileInfo(g->servico->filePath()).size() >> 20);
+
+    benchmarks::Verdict verdict;
+    std::printf("\n== a page of %d rows over %d orders (target < %g ms each) ==\n", kRowsShown,
+                g->orders, kPageTarget * 1e3);
+    verdict.below("first page", reporter.seconds("firstPage"), kPageTarget);
+    verdict.below("middle page by the locator", reporter.seconds("middlePageByLocator"),
+                  kPageTarget);
+    verdict.below("last page", reporter.seconds("lastPage"), kPageTarget);
+    verdict.below("page down from the middle", reporter.seconds("pageDownFromTheMiddle"),
+                  kPageTarget);
+    std::printf("\n== memory (file %ld MB) ==\n", fileMb);
+    const long growth = after - g->rssBefore;
+    verdict.expect("VmRSS growth while browsing", growth < kGrowthTargetKb,
+                   std::to_string(g->rssBefore) + " kB before, " + std::to_string(after)
+                       + " kB after: " + std::to_string(growth) + " kB (target < "
+                       + std::to_string(kGrowthTargetKb) + " kB)");
+    verdict.print();
     benchmark::Shutdown();
     g->servico->close();
     return 0;

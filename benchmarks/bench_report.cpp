@@ -1,7 +1,9 @@
 // Report-engine benchmark: a list of 10,000 rows laid out on 200 pages under the shop's common
 // heading (page files written to a private folder), then written as one PDF. The whole run
-// should stay under 2 s. Runs offscreen unless another platform is asked for.
+// must stay under 2 s, the verdict printed at the end. Runs offscreen unless another platform is
+// asked for.
 
+#include "benchmarks/summary.h"
 #include "platform/report/page_composer.h"
 #include "platform/report/page_queue.h"
 #include "platform/report/output/report_outputs.h"
@@ -13,13 +15,19 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 using namespace platform::report;
 
 constexpr int Rows = 10000;
+constexpr int Pages = 200;
+constexpr double TargetSeconds = 2.0;
+
+int pagesWritten = 0;   // pages of the last PDF, for the verdict
 
 // 50 lines of 180 fill the 9000 of the body: 200 pages.
 ReportLayout listLayout()
@@ -72,6 +80,7 @@ void BM_ListTo200PagePdf(benchmark::State& state)
         pages = queue.size();
         pdfSize = QFileInfo(pdf).size();
     }
+    pagesWritten = pages;
     state.counters["pages"] = pages;
     state.counters["pdf_kb"] = double(pdfSize) / 1024.0;
 }
@@ -85,7 +94,14 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchmarks::BestTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmarks::Verdict verdict;
+    std::printf("\n== a list of %d rows on %d pages, then one PDF ==\n", Rows, Pages);
+    verdict.expect("pages in the PDF", pagesWritten == Pages,
+                   std::to_string(pagesWritten) + " (expected " + std::to_string(Pages) + ")");
+    verdict.below("the whole run", reporter.seconds("BM_ListTo200PagePdf"), TargetSeconds);
+    verdict.print();
     benchmark::Shutdown();
     return 0;
 }

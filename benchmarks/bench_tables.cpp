@@ -2,21 +2,26 @@
 // files, schema and data, with the ratio ours / raw of each operation and the memory of a full
 // scan printed at the end.
 //
-// Both sides use one file layout, made by the layer's create(): table "rec" with the record
-// position and version, one column per field, and each declared key as an index (upper-case
-// collation on text, partial WHERE for keys that leave out empty values). The raw statements
-// repeat the key's WHERE so SQLite picks the same index and put the collation of a row-value
-// bound on its parameter, as the layer does; their plans are checked at start, and both sides
-// must return the same rows before anything is timed.
+// Both sides work on the shop's own ITENS and SERVICO, every column of them: the files are made
+// by the layer's create() from the declarations in startup/tables, and the raw statements are
+// written out from those same declarations (record position and version, every field, each
+// key's partial WHERE and upper-case collation, the collation of a row-value bound on its
+// parameter, as the layer seeks). The raw side binds and reads the record struct field by field
+// as a hand-written program would. Both connections keep SQLite's rollback journal and the
+// synchronous level the layer runs with, checked at start; the plans of the raw statements are
+// checked to seek their key, and both sides must return the same records before anything is
+// timed.
 
+#include "benchmarks/summary.h"
 #include "platform/tables/connection_internal.h"
 #include "platform/tables/typed.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/servico.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -24,7 +29,6 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +45,10 @@ namespace {
 
 using namespace platform;
 using namespace platform::tables;
+using startup::ItensRecord;
+using startup::ServicoRecord;
+using startup::itensTable;
+using startup::servicoTable;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kItemRows = 100'000;
@@ -49,116 +57,9 @@ constexpr int kOrderRows = 1'000'000;   // BENCH_TABLES_ORDERS may lower it for 
 constexpr int kPageRows = 25;
 constexpr int kRounds = 3;
 
-// ---------------------------------------------------------------------------------------------
-// Declarations shaped like ITENS (garments of an order) and SERVICO (service orders).
-
-struct ItensRecord {
-    Decimal<7, 0> numeroServico;
-    std::int32_t codigoEntregador = 0;
-    std::int16_t numeroItem = 0;
-    QString nomeRoupa;
-    QString nomeTecido;
-    QString cor;
-    Decimal<7, 2> quantidade;
-    Decimal<7, 2> precoUnitario;
-    Decimal<9, 2> precoTotal;
-    std::uint8_t numeroDePecas = 0;
-    DayNumber dataEntrega;
-    QByteArray imagem;
-};
-
-const TableDef<ItensRecord>& itensTable()
-{
-    static const TableDef<ItensRecord> def{
-        {.label = "ITENS", .prefix = "ITE", .file = "ITENS", .codePage = CodePage::Oem,
-         .owner = OwnerRole::DataFile},
-        {column("NUMEROSERVICO", &ItensRecord::numeroServico),
-         column("CODIGOENTREGADOR", &ItensRecord::codigoEntregador),
-         column("NUMEROITEM", &ItensRecord::numeroItem),
-         text("NOMEROUPA", &ItensRecord::nomeRoupa, 15),
-         text("NOMETECIDO", &ItensRecord::nomeTecido, 15), text("COR", &ItensRecord::cor, 10),
-         column("QUANTIDADE", &ItensRecord::quantidade),
-         column("PRECOUNITARIO", &ItensRecord::precoUnitario),
-         column("PRECOTOTAL", &ItensRecord::precoTotal),
-         column("NUMERODEPECAS", &ItensRecord::numeroDePecas),
-         column("DATAENTREGA", &ItensRecord::dataEntrega), blob("IMAGEM", &ItensRecord::imagem)},
-        {dupKey("CHAVE_01", {"CODIGOENTREGADOR", "NUMEROSERVICO"}),
-         primaryKey("CHAVE_02", {"CODIGOENTREGADOR", "NUMEROSERVICO", "NUMEROITEM"}),
-         dupKey("CHAVE_03", {"NOMEROUPA"})}};
-    return def;
-}
-
-struct ServicoRecord {
-    Decimal<9, 0> numeroServico;
-    std::int32_t codigoEntregador = 0;
-    std::int32_t codigoCliente = 0;
-    QString nomeCliente;
-    std::uint8_t baixaServico = 0;   // 0 open, 1 settled
-    Decimal<9, 2> valorServico;
-    Decimal<9, 2> valorPago;
-    std::int16_t quantidadePecas = 0;
-    DayNumber dataEntrada;
-};
-
-const TableDef<ServicoRecord>& servicoTable()
-{
-    static const TableDef<ServicoRecord> def{
-        {.label = "SERVICO", .prefix = "SER", .file = "SERVICO", .codePage = CodePage::Oem,
-         .owner = OwnerRole::DataFile},
-        {column("NUMEROSERVICO", &ServicoRecord::numeroServico),
-         column("CODIGOENTREGADOR", &ServicoRecord::codigoEntregador),
-         column("CODIGOCLIENTE", &ServicoRecord::codigoCliente),
-         text("NOMECLIENTE", &ServicoRecord::nomeCliente, 50),
-         column("BAIXASERVICO", &ServicoRecord::baixaServico),
-         column("VALORSERVICO", &ServicoRecord::valorServico),
-         column("VALORPAGO", &ServicoRecord::valorPago),
-         column("QUANTIDADEPECAS", &ServicoRecord::quantidadePecas),
-         longDate("DATAENTRADA", &ServicoRecord::dataEntrada)},
-        {dupKey("CHAVE_04", {"BAIXASERVICO", "NOMECLIENTE"}), dupKey("CHAVE_05", {"DATAENTRADA"}),
-         primaryKey("CHAVE_06", {"CODIGOENTREGADOR", "NUMEROSERVICO"})}};
-    return def;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The hand-written side: statements written out for these two layouts.
-
-const char* const kItensInsert =
-    "INSERT INTO rec (_ver, NUMEROSERVICO, CODIGOENTREGADOR, NUMEROITEM, NOMEROUPA, NOMETECIDO, "
-    "COR, QUANTIDADE, PRECOUNITARIO, PRECOTOTAL, NUMERODEPECAS, DATAENTREGA, IMAGEM) "
-    "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-#define ITENS_COLUMNS                                                                      \
-    "_pos, _ver, NUMEROSERVICO, CODIGOENTREGADOR, NUMEROITEM, NOMEROUPA, NOMETECIDO, COR, " \
-    "QUANTIDADE, PRECOUNITARIO, PRECOTOTAL, NUMERODEPECAS, DATAENTREGA, IMAGEM"
-const char* const kItensScan = "SELECT " ITENS_COLUMNS " FROM rec "
-                               "WHERE (CODIGOENTREGADOR <> 0 OR NUMEROSERVICO <> 0) "
-                               "ORDER BY CODIGOENTREGADOR, NUMEROSERVICO, _pos";
-const char* const kItensGet =
-    "SELECT " ITENS_COLUMNS " FROM rec "
-    "WHERE (CODIGOENTREGADOR <> 0 OR NUMEROSERVICO <> 0 OR NUMEROITEM <> 0) "
-    "AND CODIGOENTREGADOR = ? AND NUMEROSERVICO = ? AND NUMEROITEM = ?";
-const char* const kItensUpdate =
-    "UPDATE rec SET _ver = _ver + 1, NUMEROSERVICO = ?, CODIGOENTREGADOR = ?, NUMEROITEM = ?, "
-    "NOMEROUPA = ?, NOMETECIDO = ?, COR = ?, QUANTIDADE = ?, PRECOUNITARIO = ?, PRECOTOTAL = ?, "
-    "NUMERODEPECAS = ?, DATAENTREGA = ?, IMAGEM = ? WHERE _pos = ? AND _ver = ? RETURNING _ver";
-#undef ITENS_COLUMNS
-
-const char* const kServicoInsert =
-    "INSERT INTO rec (_ver, NUMEROSERVICO, CODIGOENTREGADOR, CODIGOCLIENTE, NOMECLIENTE, "
-    "BAIXASERVICO, VALORSERVICO, VALORPAGO, QUANTIDADEPECAS, DATAENTRADA) "
-    "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-const char* const kServicoPage =
-    "SELECT _pos, _ver, NUMEROSERVICO, CODIGOENTREGADOR, CODIGOCLIENTE, NOMECLIENTE, BAIXASERVICO, "
-    "VALORSERVICO, VALORPAGO, QUANTIDADEPECAS, DATAENTRADA FROM rec "
-    "WHERE (BAIXASERVICO <> 0 OR NOMECLIENTE <> '') "
-    "AND (BAIXASERVICO, NOMECLIENTE) >= (?, ? COLLATE PTUPPER) "
-    "ORDER BY BAIXASERVICO, NOMECLIENTE COLLATE PTUPPER, _pos LIMIT 25";
-const char* const kServicoPageBack =
-    "SELECT _pos FROM rec WHERE (BAIXASERVICO <> 0 OR NOMECLIENTE <> '') "
-    "AND (BAIXASERVICO, NOMECLIENTE) <= (?, ? COLLATE PTUPPER) "
-    "ORDER BY BAIXASERVICO DESC, NOMECLIENTE COLLATE PTUPPER DESC, _pos DESC LIMIT 40";
-const char* const kServicoMiddle =
-    "SELECT BAIXASERVICO, NOMECLIENTE FROM rec WHERE (BAIXASERVICO <> 0 OR NOMECLIENTE <> '') "
-    "ORDER BY BAIXASERVICO, NOMECLIENTE COLLATE PTUPPER, _pos LIMIT 1 OFFSET ?";
+// The keys read: the garments of an order, and the open or settled orders by client name.
+const char* const kItemsKey = "CHAVE_01";      // CODIGOENTREGADOR, NUMEROSERVICO
+const char* const kOrdersKey = "CHAVE_04";     // BAIXASERVICO, NOMECLIENTE
 
 [[noreturn]] void die(const std::string& what)
 {
@@ -171,6 +72,158 @@ void check(const Status& s, const char* what)
     if (!s)
         die(std::string(what) + ": " + std::to_string(s.runtimeCode) + " "
             + s.runtimeText.toStdString() + " / " + s.engineText.toStdString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hand-written side's statements, written out from a declaration.
+
+const KeyDef& keyOf(const TableDecl& d, const char* name)
+{
+    const int k = d.keyIndex(QString::fromLatin1(name));
+    if (k < 0 || d.keys[static_cast<std::size_t>(k)].isDynamic())
+        die(d.label.toStdString() + " has no declared key " + name);
+    return d.keys[static_cast<std::size_t>(k)];
+}
+
+const FieldDef& fieldOf(const TableDecl& d, const QString& name)
+{
+    return d.fields[static_cast<std::size_t>(d.fieldIndex(name))];
+}
+
+bool folded(const KeyDef& k, const FieldDef& f)
+{
+    return f.isText() && !k.caseSensitive;
+}
+
+std::string collated(const KeyDef& k, const FieldDef& f)
+{
+    return folded(k, f) ? std::string(" COLLATE ") + detail::kNoCase : std::string();
+}
+
+std::string selectList(const TableDecl& d)
+{
+    std::string s = "_pos, _ver";
+    for (const auto& f : d.fields)
+        s += ", " + detail::quoted(f.name);
+    return s;
+}
+
+// Rows whose key fields are all empty stay out of a key, so the index is partial and every
+// read by the key repeats its condition.
+std::string keyRows(const TableDecl& d, const KeyDef& k)
+{
+    if (k.includeEmpty)
+        return "1";
+    std::string s = "(";
+    for (const auto& c : k.components) {
+        const auto& f = fieldOf(d, c);
+        s += (s.size() > 1 ? " OR " : "") + detail::quoted(f.name)
+            + (f.isText() ? " <> ''" : f.isBytes() ? " <> x''" : " <> 0");
+    }
+    return s + ")";
+}
+
+std::string keyOrder(const TableDecl& d, const KeyDef& k, bool descending)
+{
+    const char* dir = descending ? " DESC" : "";
+    std::string s;
+    for (const auto& c : k.components) {
+        const auto& f = fieldOf(d, c);
+        s += detail::quoted(f.name) + collated(k, f) + dir + ", ";
+    }
+    return s + "_pos" + dir;
+}
+
+std::string insertSql(const TableDecl& d)
+{
+    std::string columns = "_ver";
+    std::string values = "1";
+    for (const auto& f : d.fields) {
+        columns += ", " + detail::quoted(f.name);
+        values += ", ?";
+    }
+    return "INSERT INTO rec (" + columns + ") VALUES (" + values + ")";
+}
+
+// The whole key in key order.
+std::string scanSql(const TableDecl& d, const KeyDef& k)
+{
+    return "SELECT " + selectList(d) + " FROM rec WHERE " + keyRows(d, k) + " ORDER BY "
+        + keyOrder(d, k, false);
+}
+
+// The first record, by position, whose key equals the bound values.
+std::string getSql(const TableDecl& d, const KeyDef& k)
+{
+    std::string s = "SELECT " + selectList(d) + " FROM rec WHERE " + keyRows(d, k);
+    for (const auto& c : k.components) {
+        const auto& f = fieldOf(d, c);
+        s += " AND " + detail::quoted(f.name) + collated(k, f) + " = ?";
+    }
+    return s + " ORDER BY _pos LIMIT 1";
+}
+
+// Every field written back, only while the row still has the version read (a watched change).
+std::string updateSql(const TableDecl& d)
+{
+    std::string s = "UPDATE rec SET _ver = _ver + 1";
+    for (const auto& f : d.fields)
+        s += ", " + detail::quoted(f.name) + " = ?";
+    return s + " WHERE _pos = ? AND _ver = ? RETURNING _ver";
+}
+
+// Rows from the bound key values on, forwards or backwards. The collation goes on the
+// parameter of the row value, so SQLite seeks the index by every component.
+std::string fromSql(const TableDecl& d, const KeyDef& k, const std::string& columns,
+                    bool backwards, int limit)
+{
+    std::string lhs;
+    std::string rhs;
+    for (const auto& c : k.components) {
+        const auto& f = fieldOf(d, c);
+        lhs += (lhs.empty() ? "" : ", ") + detail::quoted(f.name);
+        rhs += (rhs.empty() ? "?" : ", ?") + collated(k, f);
+    }
+    return "SELECT " + columns + " FROM rec WHERE " + keyRows(d, k) + " AND (" + lhs + ")"
+        + (backwards ? " <= (" : " >= (") + rhs + ") ORDER BY " + keyOrder(d, k, backwards)
+        + " LIMIT " + std::to_string(limit);
+}
+
+// The key values of the row at an offset in key order.
+std::string keyAtSql(const TableDecl& d, const KeyDef& k)
+{
+    std::string columns;
+    for (const auto& c : k.components)
+        columns += (columns.empty() ? "" : ", ") + detail::quoted(fieldOf(d, c).name);
+    return "SELECT " + columns + " FROM rec WHERE " + keyRows(d, k) + " ORDER BY "
+        + keyOrder(d, k, false) + " LIMIT 1 OFFSET ?";
+}
+
+struct RawStatements {
+    std::string itemsInsert;
+    std::string itemsScan;
+    std::string itemsGet;
+    std::string itemsUpdate;
+    std::string ordersInsert;
+    std::string ordersPage;
+    std::string ordersPageBack;
+    std::string ordersKeyAt;
+};
+
+RawStatements rawStatements()
+{
+    const TableDecl& items = itensTable();
+    const TableDecl& orders = servicoTable();
+    const KeyDef& byOrder = keyOf(items, kItemsKey);
+    const KeyDef& byName = keyOf(orders, kOrdersKey);
+    return {insertSql(items),
+            scanSql(items, byOrder),
+            getSql(items, byOrder),
+            updateSql(items),
+            insertSql(orders),
+            fromSql(orders, byName, selectList(orders), false, kPageRows),
+            fromSql(orders, byName, "_pos", true, 40),
+            keyAtSql(orders, byName)};
 }
 
 // One raw connection, set up as the layer sets up its own.
@@ -196,11 +249,11 @@ public:
     RawDb& operator=(const RawDb&) = delete;
 
     sqlite3* db() const { return m_db; }
-    sqlite3_stmt* prepare(const char* sql)
+    sqlite3_stmt* prepare(const std::string& sql)
     {
         auto& st = m_statements[sql];
         const int persistent = SQLITE_PREPARE_PERSISTENT;
-        if (!st && sqlite3_prepare_v3(m_db, sql, -1, persistent, &st, nullptr) != SQLITE_OK)
+        if (!st && sqlite3_prepare_v3(m_db, sql.c_str(), -1, persistent, &st, nullptr) != SQLITE_OK)
             die(std::string("prepare: ") + sqlite3_errmsg(m_db) + " in " + sql);
         return st;
     }
@@ -211,10 +264,10 @@ public:
     }
     // Stops when SQLite would answer the query with a full scan or a sort instead of the key:
     // `search` is the part of the plan that names the index and the columns it seeks by.
-    void expectIndex(const char* sql, const char* search)
+    void expectIndex(const std::string& sql, const char* search)
     {
         sqlite3_stmt* st = nullptr;
-        const std::string explain = std::string("EXPLAIN QUERY PLAN ") + sql;
+        const std::string explain = "EXPLAIN QUERY PLAN " + sql;
         if (sqlite3_prepare_v2(m_db, explain.c_str(), -1, &st, nullptr) != SQLITE_OK)
             die(std::string("explain: ") + sqlite3_errmsg(m_db));
         std::string plan;
@@ -222,12 +275,12 @@ public:
             plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + "; ";
         sqlite3_finalize(st);
         if (plan.find(search) == std::string::npos || plan.find("TEMP B-TREE") != std::string::npos)
-            die(std::string("plan of ") + sql + " does not seek " + search + ": " + plan);
+            die("plan of " + sql + " does not seek " + search + ": " + plan);
     }
 
 private:
     sqlite3* m_db = nullptr;
-    std::map<const char*, sqlite3_stmt*> m_statements;
+    std::map<std::string, sqlite3_stmt*> m_statements;
 };
 
 void step(RawDb& db, sqlite3_stmt* st, int expected)
@@ -237,91 +290,203 @@ void step(RawDb& db, sqlite3_stmt* st, int expected)
         die(std::string("step: ") + sqlite3_errmsg(db.db()));
 }
 
-// Text is stored clipped of trailing blanks, as the layer stores it.
-void bindText(sqlite3_stmt* st, int i, const QString& s)
+std::string pragmaText(sqlite3* db, const char* pragma)
 {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    const QByteArray u = QStringView(s).left(n).toUtf8();
-    sqlite3_bind_text(st, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+    sqlite3_stmt* st = nullptr;
+    std::string value = "?";
+    if (sqlite3_prepare_v2(db, (std::string("PRAGMA ") + pragma).c_str(), -1, &st, nullptr)
+            == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    return value;
 }
 
-QString textAt(sqlite3_stmt* st, int c)
+// The journal mode and synchronous level a connection writes with.
+std::string durability(sqlite3* db)
 {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-    return QString::fromUtf8(p, sqlite3_column_bytes(st, c));
+    static const char* const levels[] = {"OFF", "NORMAL", "FULL", "EXTRA"};
+    const std::string level = pragmaText(db, "synchronous");
+    const int n = std::atoi(level.c_str());
+    return "journal_mode " + pragmaText(db, "journal_mode") + ", synchronous " + level
+        + (n >= 0 && n < 4 && level != "?" ? std::string(" (") + levels[n] + ")" : "");
 }
 
-template <class D>
-D decimalAt(sqlite3_stmt* st, int c)
+// Binds the fields of a record in layout order, text clipped of trailing blanks as the layer
+// stores it.
+class Binder {
+public:
+    explicit Binder(sqlite3_stmt* st) : m_st(st) {}
+    Binder& number(std::int64_t v)
+    {
+        sqlite3_bind_int64(m_st, m_next++, v);
+        return *this;
+    }
+    Binder& text(const QString& s)
+    {
+        qsizetype n = s.size();
+        while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+            --n;
+        const QByteArray u = QStringView(s).left(n).toUtf8();
+        sqlite3_bind_text(m_st, m_next++, u.constData(), static_cast<int>(u.size()),
+                          SQLITE_TRANSIENT);
+        return *this;
+    }
+    Binder& bytes(const QByteArray& b)
+    {
+        sqlite3_bind_blob(m_st, m_next++, b.constData(), static_cast<int>(b.size()),
+                          SQLITE_TRANSIENT);
+        return *this;
+    }
+    int next() const { return m_next; }
+
+private:
+    sqlite3_stmt* m_st;
+    int m_next = 1;
+};
+
+// Reads the fields of a row in layout order, after the position and the version.
+class Reader {
+public:
+    explicit Reader(sqlite3_stmt* st) : m_st(st) {}
+    template <class T>
+    T integer()
+    {
+        return static_cast<T>(sqlite3_column_int64(m_st, m_next++));
+    }
+    template <class D>
+    D decimal()
+    {
+        return D::fromRaw(sqlite3_column_int64(m_st, m_next++)).value_or(D{});
+    }
+    DayNumber day() { return DayNumber{integer<std::int32_t>()}; }
+    ClockTime time() { return ClockTime{integer<std::int32_t>()}; }
+    QString text()
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, m_next));
+        return QString::fromUtf8(p, sqlite3_column_bytes(m_st, m_next++));
+    }
+    QByteArray bytes()
+    {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(m_st, m_next));
+        return QByteArray(p, sqlite3_column_bytes(m_st, m_next++));
+    }
+    int next() const { return m_next; }
+
+private:
+    sqlite3_stmt* m_st;
+    int m_next = 2;
+};
+
+int bindItem(sqlite3_stmt* st, const ItensRecord& r)
 {
-    return D::fromRaw(sqlite3_column_int64(st, c)).value_or(D{});
+    Binder b(st);
+    b.number(r.numeroServico.raw()).number(r.codigoEntregador).number(r.numeroTalao);
+    b.number(r.roupa.raw()).text(r.nomeRoupa).number(r.tecido.raw()).text(r.nomeTecido);
+    b.number(r.cor.raw()).text(r.nomeCor).number(r.quantidade.raw());
+    b.text(r.vistoria).text(r.cuidados).text(r.precoTabela).text(r.entrega).text(r.atividade);
+    b.text(r.status).number(r.precoUnitario.raw()).number(r.precoTotal.raw());
+    b.number(r.numeroDePecas).number(r.emiteEtiqueta).text(r.marcaDescricao);
+    b.number(r.codigoVistoria).number(r.etiquetaEmitida).bytes(r.imagem);
+    return b.next();
 }
 
-void bindItem(sqlite3_stmt* st, const ItensRecord& r)
+int readItem(sqlite3_stmt* st, ItensRecord& r)
 {
-    sqlite3_bind_int64(st, 1, r.numeroServico.raw());
-    sqlite3_bind_int64(st, 2, r.codigoEntregador);
-    sqlite3_bind_int64(st, 3, r.numeroItem);
-    bindText(st, 4, r.nomeRoupa);
-    bindText(st, 5, r.nomeTecido);
-    bindText(st, 6, r.cor);
-    sqlite3_bind_int64(st, 7, r.quantidade.raw());
-    sqlite3_bind_int64(st, 8, r.precoUnitario.raw());
-    sqlite3_bind_int64(st, 9, r.precoTotal.raw());
-    sqlite3_bind_int64(st, 10, r.numeroDePecas);
-    sqlite3_bind_int64(st, 11, r.dataEntrega.value);
-    const auto blobSize = static_cast<int>(r.imagem.size());
-    sqlite3_bind_blob(st, 12, r.imagem.constData(), blobSize, SQLITE_TRANSIENT);
+    Reader c(st);
+    r.numeroServico = c.decimal<Decimal<7, 0>>();
+    r.codigoEntregador = c.integer<std::int32_t>();
+    r.numeroTalao = c.integer<std::uint32_t>();
+    r.roupa = c.decimal<Decimal<7, 0>>();
+    r.nomeRoupa = c.text();
+    r.tecido = c.decimal<Decimal<7, 0>>();
+    r.nomeTecido = c.text();
+    r.cor = c.decimal<Decimal<7, 0>>();
+    r.nomeCor = c.text();
+    r.quantidade = c.decimal<Decimal<7, 2>>();
+    r.vistoria = c.text();
+    r.cuidados = c.text();
+    r.precoTabela = c.text();
+    r.entrega = c.text();
+    r.atividade = c.text();
+    r.status = c.text();
+    r.precoUnitario = c.decimal<Decimal<7, 2>>();
+    r.precoTotal = c.decimal<Decimal<9, 2>>();
+    r.numeroDePecas = c.integer<std::uint8_t>();
+    r.emiteEtiqueta = c.integer<std::uint8_t>();
+    r.marcaDescricao = c.text();
+    r.codigoVistoria = c.integer<std::uint32_t>();
+    r.etiquetaEmitida = c.integer<std::uint8_t>();
+    r.imagem = c.bytes();
+    return c.next();
 }
 
-// Reads the columns after _pos and _ver.
-void readItem(sqlite3_stmt* st, ItensRecord& r)
+int bindServico(sqlite3_stmt* st, const ServicoRecord& r)
 {
-    r.numeroServico = decimalAt<Decimal<7, 0>>(st, 2);
-    r.codigoEntregador = sqlite3_column_int(st, 3);
-    r.numeroItem = static_cast<std::int16_t>(sqlite3_column_int(st, 4));
-    r.nomeRoupa = textAt(st, 5);
-    r.nomeTecido = textAt(st, 6);
-    r.cor = textAt(st, 7);
-    r.quantidade = decimalAt<Decimal<7, 2>>(st, 8);
-    r.precoUnitario = decimalAt<Decimal<7, 2>>(st, 9);
-    r.precoTotal = decimalAt<Decimal<9, 2>>(st, 10);
-    r.numeroDePecas = static_cast<std::uint8_t>(sqlite3_column_int(st, 11));
-    r.dataEntrega.value = sqlite3_column_int(st, 12);
-    const auto* b = static_cast<const char*>(sqlite3_column_blob(st, 13));
-    r.imagem = QByteArray(b, sqlite3_column_bytes(st, 13));
+    Binder b(st);
+    b.number(r.numeroServico.raw()).number(r.codigoEntregador).number(r.numeroTalao);
+    b.number(r.codigoCliente).text(r.nomeCliente).text(r.telefone);
+    b.number(r.horaInicialColeta.value).number(r.horaFinalColeta.value);
+    b.number(r.dataColeta.value).text(r.tipoColeta).number(r.dataPrevistaEntrega.value);
+    b.number(r.horaInicialEntrega.value).number(r.horaFinalEntrega.value);
+    b.number(r.dataEntrega.value).text(r.tipoEntrega).number(r.baixaServico);
+    b.number(r.valorServico.raw()).number(r.valorPago.raw()).number(r.valorDeve.raw());
+    b.text(r.usuarioRecebimento).text(r.usuarioEntrega).text(r.usuarioPagamento);
+    b.number(r.dataLancamento.value).number(r.pagoAntecipado).number(r.reciboEmitido);
+    b.number(r.sinal).text(r.obs).text(r.estorno).text(r.nossoNumero);
+    return b.next();
 }
 
-void readServico(sqlite3_stmt* st, ServicoRecord& r)
+int readServico(sqlite3_stmt* st, ServicoRecord& r)
 {
-    r.numeroServico = decimalAt<Decimal<9, 0>>(st, 2);
-    r.codigoEntregador = sqlite3_column_int(st, 3);
-    r.codigoCliente = sqlite3_column_int(st, 4);
-    r.nomeCliente = textAt(st, 5);
-    r.baixaServico = static_cast<std::uint8_t>(sqlite3_column_int(st, 6));
-    r.valorServico = decimalAt<Decimal<9, 2>>(st, 7);
-    r.valorPago = decimalAt<Decimal<9, 2>>(st, 8);
-    r.quantidadePecas = static_cast<std::int16_t>(sqlite3_column_int(st, 9));
-    r.dataEntrada.value = sqlite3_column_int(st, 10);
+    Reader c(st);
+    r.numeroServico = c.decimal<Decimal<9, 0>>();
+    r.codigoEntregador = c.integer<std::int32_t>();
+    r.numeroTalao = c.integer<std::uint32_t>();
+    r.codigoCliente = c.integer<std::int32_t>();
+    r.nomeCliente = c.text();
+    r.telefone = c.text();
+    r.horaInicialColeta = c.time();
+    r.horaFinalColeta = c.time();
+    r.dataColeta = c.day();
+    r.tipoColeta = c.text();
+    r.dataPrevistaEntrega = c.day();
+    r.horaInicialEntrega = c.time();
+    r.horaFinalEntrega = c.time();
+    r.dataEntrega = c.day();
+    r.tipoEntrega = c.text();
+    r.baixaServico = c.integer<std::uint8_t>();
+    r.valorServico = c.decimal<Decimal<9, 2>>();
+    r.valorPago = c.decimal<Decimal<9, 2>>();
+    r.valorDeve = c.decimal<Decimal<9, 2>>();
+    r.usuarioRecebimento = c.text();
+    r.usuarioEntrega = c.text();
+    r.usuarioPagamento = c.text();
+    r.dataLancamento = c.day();
+    r.pagoAntecipado = c.integer<std::uint8_t>();
+    r.reciboEmitido = c.integer<std::uint8_t>();
+    r.sinal = c.integer<std::uint8_t>();
+    r.obs = c.text();
+    r.estorno = c.text();
+    r.nossoNumero = c.text();
+    return c.next();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Data shared by every benchmark of the run.
 
-struct ItemKey {
+struct OrderKey {
     std::int32_t entregador = 0;
     Decimal<7, 0> numero;
-    std::int16_t item = 0;
 };
 
 struct Fixture {
     QTemporaryDir dir;
     int orderRows = kOrderRows;
     QString folder;
+    RawStatements sql;
     std::vector<ItensRecord> items;
-    std::vector<ItemKey> lookups;
+    std::vector<OrderKey> lookups;
     std::int64_t middleBaixa = 0;
     QString middleNome;
 };
@@ -333,8 +498,15 @@ QString path(const char* name)
     return tableFilePath(g->folder, QString::fromLatin1(name));
 }
 
-// Garments of orders numbered in entry order, each order with one to five garments; the
-// deliverer is random, so the (deliverer, number) key is not the file order.
+template <class T, std::size_t N>
+QString pick(const T (&list)[N], std::mt19937& rng)
+{
+    return QString::fromUtf8(list[rng() % N]);
+}
+
+// Garments of orders numbered in entry order, each order with one to five garments, every field
+// filled as the counter fills it; the deliverer is random, so the (deliverer, number) key is not
+// the file order.
 std::vector<ItensRecord> makeItems()
 {
     static const char* const garments[] = {
@@ -344,6 +516,11 @@ std::vector<ItensRecord> makeItems()
                                           "camurça", "Couro", "VISCOSE", "Jeans", "Cetim"};
     static const char* const colours[] = {"BRANCO", "Preto", "AZUL", "Vermelho",
                                           "bege", "CINZA", "Verde"};
+    static const char* const remarks[] = {"", "", "", "Mancha de vinho na manga esquerda",
+                                          "Botão faltando no punho", "Fio puxado nas costas"};
+    static const char* const care[] = {"", "", "Lavar a seco; não usar alvejante",
+                                       "Passar do avesso", "Secar à sombra"};
+    static const char* const brands[] = {"", "Hering", "Zara", "Renner", "Aramis", "Forum"};
     std::mt19937 rng(20240611);
     std::vector<ItensRecord> rows;
     rows.reserve(kItemRows);
@@ -356,17 +533,28 @@ std::vector<ItensRecord> makeItems()
             ItensRecord r;
             r.numeroServico = Decimal<7, 0>::fromRaw(order).value();
             r.codigoEntregador = entregador;
-            r.numeroItem = static_cast<std::int16_t>(i);
-            r.nomeRoupa = QString::fromUtf8(garments[rng() % std::size(garments)]);
-            r.nomeTecido = QString::fromUtf8(fabrics[rng() % std::size(fabrics)]);
-            r.cor = QString::fromUtf8(colours[rng() % std::size(colours)]);
+            r.numeroTalao = static_cast<std::uint32_t>(1000 + order / 50);
+            r.roupa = Decimal<7, 0>::fromRaw(1 + rng() % 12).value();
+            r.nomeRoupa = pick(garments, rng);
+            r.tecido = Decimal<7, 0>::fromRaw(1 + rng() % 10).value();
+            r.nomeTecido = pick(fabrics, rng);
+            r.cor = Decimal<7, 0>::fromRaw(1 + rng() % 7).value();
+            r.nomeCor = pick(colours, rng);
             const std::int64_t q = 100 + rng() % 900;
             const std::int64_t p = 500 + rng() % 9500;
             r.quantidade = Decimal<7, 2>::fromRaw(q).value();
+            r.vistoria = pick(remarks, rng);
+            r.cuidados = pick(care, rng);
+            r.precoTabela = rng() % 4 ? QStringLiteral("S") : QString();
+            r.entrega = rng() % 2 ? QStringLiteral("Pendurada") : QStringLiteral("Dobrada");
+            r.atividade = rng() % 3 ? QStringLiteral("L/P") : QStringLiteral("P");
             r.precoUnitario = Decimal<7, 2>::fromRaw(p).value();
             r.precoTotal = Decimal<9, 2>::fromRaw((q * p + 50) / 100).value();
             r.numeroDePecas = static_cast<std::uint8_t>(1 + rng() % 4);
-            r.dataEntrega.value = static_cast<std::int32_t>(81000 + rng() % 1000);
+            r.emiteEtiqueta = static_cast<std::uint8_t>(rng() % 2);
+            r.marcaDescricao = pick(brands, rng);
+            r.codigoVistoria = r.vistoria.isEmpty() ? 0 : static_cast<std::uint32_t>(1 + rng() % 9);
+            r.etiquetaEmitida = r.emiteEtiqueta;
             if (rows.size() % 10 == 0)
                 r.imagem = QByteArray(64, static_cast<char>(rows.size() % 251));
             rows.push_back(std::move(r));
@@ -396,6 +584,51 @@ QString clientName(int code)
         + QLatin1Char(' ') + QString::fromUtf8(last[l]) + QStringLiteral(" %1").arg(code / 8000);
 }
 
+// Order i of the shop's history: seven in ten settled, every field filled as the counter does.
+ServicoRecord makeOrder(int i, std::mt19937& rng)
+{
+    static const char* const operators[] = {"MARIA DA SILVA", "João Batista", "ANA PAULA",
+                                            "Carlos Eduardo"};
+    constexpr std::int32_t hour = 360'000;   // hundredths of a second
+    ServicoRecord r;
+    const int client = 1 + static_cast<int>(rng() % 64000);
+    const bool settled = rng() % 10 < 7;
+    const std::int64_t value = 1000 + rng() % 99000;
+    const std::int64_t paid = settled ? value : rng() % 4 == 0 ? value / 2 : 0;
+    r.numeroServico = Decimal<9, 0>::fromRaw(i + 1).value();
+    r.codigoEntregador = static_cast<std::int32_t>(1 + rng() % 20);
+    r.numeroTalao = static_cast<std::uint32_t>(1000 + i / 50);
+    r.codigoCliente = client;
+    r.nomeCliente = clientName(client);
+    r.telefone = QStringLiteral("9%1").arg(client * 7919 % 100'000'000, 8, 10, QLatin1Char('0'));
+    r.horaInicialColeta.value = 1 + (8 + static_cast<std::int32_t>(rng() % 8)) * hour;
+    r.horaFinalColeta.value = r.horaInicialColeta.value + 2 * hour;
+    r.dataColeta.value = 78000 + i / 400;
+    r.tipoColeta = rng() % 3 ? QStringLiteral("B") : QStringLiteral("D");
+    r.dataPrevistaEntrega.value = r.dataColeta.value + 3;
+    r.horaInicialEntrega.value = 1 + (9 + static_cast<std::int32_t>(rng() % 8)) * hour;
+    r.horaFinalEntrega.value = r.horaInicialEntrega.value + 2 * hour;
+    r.dataEntrega.value = settled ? r.dataColeta.value + 2 + static_cast<int>(rng() % 5) : 0;
+    r.tipoEntrega = settled ? r.tipoColeta : QString();
+    r.baixaServico = settled ? 1 : 0;
+    r.valorServico = Decimal<9, 2>::fromRaw(value).value();
+    r.valorPago = Decimal<9, 2>::fromRaw(paid).value();
+    r.valorDeve = Decimal<9, 2>::fromRaw(value - paid).value();
+    r.usuarioRecebimento = pick(operators, rng);
+    r.usuarioEntrega = settled ? pick(operators, rng) : QString();
+    r.usuarioPagamento = paid ? pick(operators, rng) : QString();
+    r.dataLancamento = r.dataColeta;
+    r.pagoAntecipado = !settled && paid ? 1 : 0;
+    r.reciboEmitido = static_cast<std::uint8_t>(rng() % 2);
+    r.sinal = r.pagoAntecipado;
+    if (i % 8 == 0)
+        r.obs = QStringLiteral("Cliente pede entrega antes das 18h; ligar antes de sair.");
+    if (i % 500 == 0)
+        r.estorno = QStringLiteral("E");
+    r.nossoNumero = QString::number(i + 1);
+    return r;
+}
+
 // A real table file made by the layer, then filled by one raw transaction.
 template <class R>
 void createFile(const TableDef<R>& def, const char* fileName)
@@ -411,7 +644,7 @@ void fillItems(const char* fileName)
     createFile(itensTable(), fileName);
     RawDb db(path(fileName));
     db.exec("BEGIN IMMEDIATE");
-    sqlite3_stmt* st = db.prepare(kItensInsert);
+    sqlite3_stmt* st = db.prepare(g->sql.itemsInsert);
     for (const auto& r : g->items) {
         bindItem(st, r);
         step(db, st, SQLITE_DONE);
@@ -424,34 +657,39 @@ void buildOrders()
 {
     createFile(servicoTable(), "SERVICO");
     RawDb db(path("SERVICO"));
-    db.exec("PRAGMA cache_size = -65536");
+    db.exec("PRAGMA cache_size = -262144");   // eight indexes: keep their pages while filling
     db.exec("BEGIN IMMEDIATE");
-    sqlite3_stmt* st = db.prepare(kServicoInsert);
+    sqlite3_stmt* st = db.prepare(g->sql.ordersInsert);
     std::mt19937 rng(19710503);
     for (int i = 0; i < g->orderRows; ++i) {
-        const int client = 1 + static_cast<int>(rng() % 64000);
-        const bool settled = rng() % 10 < 7;
-        const std::int64_t value = 1000 + rng() % 99000;
-        sqlite3_bind_int64(st, 1, i + 1);
-        sqlite3_bind_int64(st, 2, 1 + rng() % 20);
-        sqlite3_bind_int64(st, 3, client);
-        bindText(st, 4, clientName(client));
-        sqlite3_bind_int64(st, 5, settled ? 1 : 0);
-        sqlite3_bind_int64(st, 6, value);
-        sqlite3_bind_int64(st, 7, settled ? value : 0);
-        sqlite3_bind_int64(st, 8, 1 + rng() % 12);
-        sqlite3_bind_int64(st, 9, 78000 + i / 400);
+        bindServico(st, makeOrder(i, rng));
         step(db, st, SQLITE_DONE);
         sqlite3_reset(st);
     }
     db.exec("COMMIT");
-    sqlite3_stmt* mid = db.prepare(kServicoMiddle);
+    sqlite3_stmt* mid = db.prepare(g->sql.ordersKeyAt);
     sqlite3_bind_int(mid, 1, g->orderRows / 2);
     step(db, mid, SQLITE_ROW);
     g->middleBaixa = sqlite3_column_int64(mid, 0);
-    g->middleNome = textAt(mid, 1);
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(mid, 1));
+    g->middleNome = QString::fromUtf8(name, sqlite3_column_bytes(mid, 1));
     sqlite3_reset(mid);
-    db.expectIndex(kServicoPage, "k_CHAVE_04 ((BAIXASERVICO,NOMECLIENTE)>");
+    db.expectIndex(g->sql.ordersPage, "k_CHAVE_04 ((BAIXASERVICO,NOMECLIENTE)>");
+    db.expectIndex(g->sql.ordersPageBack, "k_CHAVE_04 ((BAIXASERVICO,NOMECLIENTE)<");
+}
+
+// Both sides must write with the same durability: what the layer's connections use, read from
+// one opened the layer's way, against the raw side's.
+void checkDurability()
+{
+    Status s;
+    const auto ours = detail::Connection::open(path("ITENS"), false, 5000, s);
+    check(s, "open ITENS the layer's way");
+    RawDb raw(path("ITENS"));
+    const std::string mode = durability(ours->db());
+    if (mode != durability(raw.db()))
+        die("the raw side writes with " + durability(raw.db()) + ", the layer with " + mode);
+    std::printf("Both sides: %s\n", mode.c_str());
 }
 
 void prepareFixture()
@@ -461,64 +699,105 @@ void prepareFixture()
     g->folder = g->dir.path();
     if (const char* rows = std::getenv("BENCH_TABLES_ORDERS"))
         g->orderRows = std::clamp(std::atoi(rows), 1000, kOrderRows);
+    g->sql = rawStatements();
     g->items = makeItems();
     std::mt19937 rng(777);
     for (int i = 0; i < kLookups; ++i) {
         const auto& r = g->items[rng() % g->items.size()];
-        g->lookups.push_back({r.codigoEntregador, r.numeroServico, r.numeroItem});
+        g->lookups.push_back({r.codigoEntregador, r.numeroServico});
     }
     fillItems("ITENS");
+    checkDurability();
     {
         RawDb db(path("ITENS"));
-        db.expectIndex(kItensScan, "k_CHAVE_01");
-        db.expectIndex(kItensGet,
-                       "k_CHAVE_02 (CODIGOENTREGADOR=? AND NUMEROSERVICO=? AND NUMEROITEM=?)");
+        db.expectIndex(g->sql.itemsScan, "k_CHAVE_01");
+        db.expectIndex(g->sql.itemsGet, "k_CHAVE_01 (CODIGOENTREGADOR=? AND NUMEROSERVICO=?)");
     }
     const auto start = Clock::now();
     buildOrders();
-    std::printf("Built %d orders in %.1f s (file %.0f MB)\n", g->orderRows,
-                std::chrono::duration<double>(Clock::now() - start).count(),
+    std::printf("ITENS: %zu fields, %d items; SERVICO: %zu fields, %zu keys, %d orders built in "
+                "%.1f s (file %.0f MB)\n",
+                itensTable().decl().fields.size(), kItemRows,
+                servicoTable().decl().fields.size(), servicoTable().decl().keys.size(),
+                g->orderRows, std::chrono::duration<double>(Clock::now() - start).count(),
                 static_cast<double>(QFileInfo(path("SERVICO")).size()) / 1e6);
 }
 
-// Both sides must hand out the same rows in the same order, or the comparison means nothing.
+template <class R>
+bool sameRecord(const TableDef<R>& def, const R& a, const R& b)
+{
+    return def.toRecord(a) == def.toRecord(b);
+}
+
+// Both sides must hand out the same records in the same order, every field of them, or the
+// comparison means nothing; the records read back must be the ones written.
 void checkSameResults()
 {
+    const int itemFields = static_cast<int>(itensTable().decl().fields.size()) + 2;
+    const int orderFields = static_cast<int>(servicoTable().decl().fields.size()) + 2;
     TableSet set(g->folder);
     auto& t = set.table(itensTable());
     check(t.open(), "open ITENS");
     RawDb db(path("ITENS"));
-    std::vector<std::int64_t> ours;
-    check(t.setKey("CHAVE_01"), "setKey");
-    while (t.next())
-        ours.push_back(t.currentRecord());
-    std::vector<std::int64_t> raw;
-    sqlite3_stmt* st = db.prepare(kItensScan);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        raw.push_back(sqlite3_column_int64(st, 0));
-    sqlite3_reset(st);
-    if (ours != raw || static_cast<int>(ours.size()) != kItemRows)
-        die("the two scans differ");
+    sqlite3_stmt* scan = db.prepare(g->sql.itemsScan);
+    check(t.setKey(QString::fromLatin1(kItemsKey)), "setKey");
+    ItensRecord raw;
+    int rows = 0;
+    while (t.next()) {
+        step(db, scan, SQLITE_ROW);
+        if (readItem(scan, raw) != itemFields)
+            die("the hand-written read of ITENS does not cover its fields");
+        const auto& written = g->items[static_cast<std::size_t>(t.currentRecord() - 1)];
+        if (t.currentRecord() != sqlite3_column_int64(scan, 0)
+            || !sameRecord(itensTable(), t.rec, raw) || !sameRecord(itensTable(), raw, written))
+            die("the two scans differ");
+        ++rows;
+    }
+    step(db, scan, SQLITE_DONE);
+    sqlite3_reset(scan);
+    if (rows != kItemRows)
+        die("the scan missed items");
+    if (bindItem(db.prepare(g->sql.itemsInsert), g->items.front()) != itemFields - 1)
+        die("the hand-written binding of ITENS does not cover its fields");
+    sqlite3_stmt* get = db.prepare(g->sql.itemsGet);
+    for (std::size_t i = 0; i < 100; ++i) {
+        t.rec.codigoEntregador = g->lookups[i].entregador;
+        t.rec.numeroServico = g->lookups[i].numero;
+        check(t.get(QString::fromLatin1(kItemsKey)), "get");
+        sqlite3_bind_int64(get, 1, g->lookups[i].entregador);
+        sqlite3_bind_int64(get, 2, g->lookups[i].numero.raw());
+        step(db, get, SQLITE_ROW);
+        readItem(get, raw);
+        if (t.currentRecord() != sqlite3_column_int64(get, 0)
+            || !sameRecord(itensTable(), t.rec, raw))
+            die("the two GETs differ");
+        sqlite3_reset(get);
+    }
 
     auto& s = set.table(servicoTable());
     check(s.open(), "open SERVICO");
-    check(s.setKeyFrom("CHAVE_04", {g->middleBaixa, g->middleNome}), "setKeyFrom");
+    const std::vector<Value> from{g->middleBaixa, g->middleNome};
+    check(s.setKeyFrom(QString::fromLatin1(kOrdersKey), from), "setKeyFrom");
     RawDb orders(path("SERVICO"));
-    sqlite3_stmt* page = orders.prepare(kServicoPage);
-    sqlite3_bind_int64(page, 1, g->middleBaixa);
-    bindText(page, 2, g->middleNome);
+    sqlite3_stmt* page = orders.prepare(g->sql.ordersPage);
+    Binder(page).number(g->middleBaixa).text(g->middleNome);
+    ServicoRecord order;
     for (int i = 0; i < kPageRows; ++i) {
         step(orders, page, SQLITE_ROW);
         check(s.next(), "page next");
-        if (s.currentRecord() != sqlite3_column_int64(page, 0))
+        if (readServico(page, order) != orderFields)
+            die("the hand-written read of SERVICO does not cover its fields");
+        if (s.currentRecord() != sqlite3_column_int64(page, 0)
+            || !sameRecord(servicoTable(), s.rec, order))
             die("the two pages differ");
     }
     sqlite3_reset(page);
+    if (bindServico(orders.prepare(g->sql.ordersInsert), order) != orderFields - 1)
+        die("the hand-written binding of SERVICO does not cover its fields");
     // Backwards from the same place, past the end of the first batch.
-    check(s.setKeyFrom("CHAVE_04", {g->middleBaixa, g->middleNome}), "setKeyFrom");
-    sqlite3_stmt* back = orders.prepare(kServicoPageBack);
-    sqlite3_bind_int64(back, 1, g->middleBaixa);
-    bindText(back, 2, g->middleNome);
+    check(s.setKeyFrom(QString::fromLatin1(kOrdersKey), from), "setKeyFrom");
+    sqlite3_stmt* back = orders.prepare(g->sql.ordersPageBack);
+    Binder(back).number(g->middleBaixa).text(g->middleNome);
     while (sqlite3_step(back) == SQLITE_ROW) {
         check(s.previous(), "page previous");
         if (s.currentRecord() != sqlite3_column_int64(back, 0))
@@ -565,7 +844,7 @@ void insertRaw(benchmark::State& state)
         RawDb db(path("ITENSB"));
         const auto start = Clock::now();
         db.exec("BEGIN IMMEDIATE");
-        sqlite3_stmt* st = db.prepare(kItensInsert);
+        sqlite3_stmt* st = db.prepare(g->sql.itemsInsert);
         for (const auto& r : g->items) {
             bindItem(st, r);
             step(db, st, SQLITE_DONE);
@@ -583,7 +862,7 @@ void scanOurs(benchmark::State& state)
     auto& t = set.table(itensTable());
     check(t.open(), "open");
     for (auto _ : state) {
-        check(t.setKey("CHAVE_01"), "setKey");
+        check(t.setKey(QString::fromLatin1(kItemsKey)), "setKey");
         std::int64_t rows = 0;
         std::int64_t sum = 0;
         Status s;
@@ -601,7 +880,7 @@ void scanOurs(benchmark::State& state)
 void scanRaw(benchmark::State& state)
 {
     RawDb db(path("ITENS"));
-    sqlite3_stmt* st = db.prepare(kItensScan);
+    sqlite3_stmt* st = db.prepare(g->sql.itemsScan);
     ItensRecord r;
     for (auto _ : state) {
         std::int64_t rows = 0;
@@ -622,18 +901,19 @@ void scanRaw(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kItemRows);
 }
 
+// The first garment of an order, as the order form reads its items.
 void getOurs(benchmark::State& state)
 {
     TableSet set(g->folder);
     auto& t = set.table(itensTable());
     check(t.open(), "open");
+    const QString key = QString::fromLatin1(kItemsKey);
     for (auto _ : state) {
         std::int64_t sum = 0;
         for (const auto& k : g->lookups) {
             t.rec.codigoEntregador = k.entregador;
             t.rec.numeroServico = k.numero;
-            t.rec.numeroItem = k.item;
-            check(t.get("CHAVE_02"), "get");
+            check(t.get(key), "get");
             sum += t.rec.precoTotal.raw() + t.rec.nomeTecido.size();
         }
         benchmark::DoNotOptimize(sum);
@@ -644,14 +924,13 @@ void getOurs(benchmark::State& state)
 void getRaw(benchmark::State& state)
 {
     RawDb db(path("ITENS"));
-    sqlite3_stmt* st = db.prepare(kItensGet);
+    sqlite3_stmt* st = db.prepare(g->sql.itemsGet);
     ItensRecord r;
     for (auto _ : state) {
         std::int64_t sum = 0;
         for (const auto& k : g->lookups) {
             sqlite3_bind_int64(st, 1, k.entregador);
             sqlite3_bind_int64(st, 2, k.numero.raw());
-            sqlite3_bind_int64(st, 3, k.item);
             step(db, st, SQLITE_ROW);
             const std::int64_t pos = sqlite3_column_int64(st, 0);
             const std::int64_t ver = sqlite3_column_int64(st, 1);
@@ -676,15 +955,15 @@ void putOurs(benchmark::State& state)
     TableSet set(g->folder);
     auto& t = set.table(itensTable());
     check(t.open(), "open");
+    const QString key = QString::fromLatin1(kItemsKey);
     for (auto _ : state) {
         Transaction tx(set, {&t}, 5000);
         check(tx.status(), "begin");
         for (const auto& k : g->lookups) {
             t.rec.codigoEntregador = k.entregador;
             t.rec.numeroServico = k.numero;
-            t.rec.numeroItem = k.item;
             t.watch();
-            check(t.get("CHAVE_02"), "get");
+            check(t.get(key), "get");
             t.rec.quantidade = nextQuantity(t.rec.quantidade);
             check(t.put(), "put");
         }
@@ -696,24 +975,23 @@ void putOurs(benchmark::State& state)
 void putRaw(benchmark::State& state)
 {
     RawDb db(path("ITENS"));
-    sqlite3_stmt* get = db.prepare(kItensGet);
-    sqlite3_stmt* upd = db.prepare(kItensUpdate);
+    sqlite3_stmt* get = db.prepare(g->sql.itemsGet);
+    sqlite3_stmt* upd = db.prepare(g->sql.itemsUpdate);
     ItensRecord r;
     for (auto _ : state) {
         db.exec("BEGIN IMMEDIATE");
         for (const auto& k : g->lookups) {
             sqlite3_bind_int64(get, 1, k.entregador);
             sqlite3_bind_int64(get, 2, k.numero.raw());
-            sqlite3_bind_int64(get, 3, k.item);
             step(db, get, SQLITE_ROW);
             const std::int64_t pos = sqlite3_column_int64(get, 0);
             const std::int64_t ver = sqlite3_column_int64(get, 1);
             readItem(get, r);
             sqlite3_reset(get);
             r.quantidade = nextQuantity(r.quantidade);
-            bindItem(upd, r);
-            sqlite3_bind_int64(upd, 13, pos);
-            sqlite3_bind_int64(upd, 14, ver);
+            const int p = bindItem(upd, r);
+            sqlite3_bind_int64(upd, p, pos);
+            sqlite3_bind_int64(upd, p + 1, ver);
             step(db, upd, SQLITE_ROW);
             benchmark::DoNotOptimize(sqlite3_column_int64(upd, 0));
             step(db, upd, SQLITE_DONE);
@@ -729,8 +1007,9 @@ void pageOurs(benchmark::State& state)
     TableSet set(g->folder);
     auto& t = set.table(servicoTable());
     check(t.open(), "open");
+    const QString key = QString::fromLatin1(kOrdersKey);
     for (auto _ : state) {
-        check(t.setKeyFrom("CHAVE_04", {g->middleBaixa, g->middleNome}), "setKeyFrom");
+        check(t.setKeyFrom(key, {g->middleBaixa, g->middleNome}), "setKeyFrom");
         std::int64_t sum = 0;
         for (int i = 0; i < kPageRows; ++i) {
             check(t.next(), "next");
@@ -743,11 +1022,10 @@ void pageOurs(benchmark::State& state)
 void pageRaw(benchmark::State& state)
 {
     RawDb db(path("SERVICO"));
-    sqlite3_stmt* st = db.prepare(kServicoPage);
+    sqlite3_stmt* st = db.prepare(g->sql.ordersPage);
     ServicoRecord r;
     for (auto _ : state) {
-        sqlite3_bind_int64(st, 1, g->middleBaixa);
-        bindText(st, 2, g->middleNome);
+        Binder(st).number(g->middleBaixa).text(g->middleNome);
         std::int64_t sum = 0;
         for (int i = 0; i < kPageRows; ++i) {
             step(db, st, SQLITE_ROW);
@@ -763,17 +1041,6 @@ void pageRaw(benchmark::State& state)
 
 // ---------------------------------------------------------------------------------------------
 // Memory of a full scan of the big table: what the process holds must not follow the rows read.
-
-long statusKb(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    return -1;
-}
 
 long maxRssKb()
 {
@@ -796,6 +1063,7 @@ struct MemoryReport {
 
 MemoryReport scanMemory()
 {
+    using benchmarks::statusKb;
     MemoryReport m;
     TableSet set(g->folder);
     auto& t = set.table(servicoTable());
@@ -805,7 +1073,7 @@ MemoryReport scanMemory()
     m.maxRssBefore = maxRssKb();
     const bool peakReset = static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5");
     const auto start = Clock::now();
-    check(t.setKey("CHAVE_04"), "setKey");
+    check(t.setKey(QString::fromLatin1(kOrdersKey)), "setKey");
     Status s;
     std::int64_t sum = 0;
     while ((s = t.next())) {
@@ -831,34 +1099,7 @@ MemoryReport scanMemory()
 }
 
 // ---------------------------------------------------------------------------------------------
-// The summary: keeps the best time per iteration of each benchmark and prints the ratios.
-
-class SummaryReporter final : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal, so a saved run reads cleanly.
-    SummaryReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration)
-                continue;
-            const double secs =
-                r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-            auto [it, added] = m_seconds.emplace(r.run_name.function_name, secs);
-            if (!added)
-                it->second = std::min(it->second, secs);
-        }
-    }
-    const double* seconds(const std::string& name) const
-    {
-        const auto it = m_seconds.find(name);
-        return it == m_seconds.end() ? nullptr : &it->second;
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
+// The summary: the ratio of each operation to raw SQLite, the page's own time, and the memory.
 
 struct Operation {
     const char* name;
@@ -870,36 +1111,32 @@ struct Operation {
 const Operation kOperations[] = {
     {"insert", "add 100,000 items in one transaction", insertOurs, insertRaw},
     {"scan", "scan 100,000 items by (deliverer, number)", scanOurs, scanRaw},
-    {"get", "10,000 random GETs by primary key", getOurs, getRaw},
+    {"get", "10,000 random GETs by (deliverer, number)", getOurs, getRaw},
     {"put", "10,000 PUTs with watch (one transaction)", putOurs, putRaw},
     {"page", "page of 25 from the middle of the order table", pageOurs, pageRaw},
 };
 
-void printSummary(const SummaryReporter& rep, const MemoryReport& m)
+void printSummary(const benchmarks::BestTimeReporter& rep, const MemoryReport& m)
 {
     constexpr double kRatioTarget = 1.5;
     constexpr double kPageTarget = 2e-3;
+    benchmarks::Verdict verdict;
     std::printf("\n== ours / raw SQLite (target: ratio <= %.1f) ==\n", kRatioTarget);
-    bool allMet = true;
     for (const auto& op : kOperations) {
         const double* ours = rep.seconds(std::string(op.name) + "_ours");
         const double* raw = rep.seconds(std::string(op.name) + "_raw");
         if (!ours || !raw) {
-            std::printf("%-48s not run\n", op.caption);
+            verdict.notRun(op.caption);
             continue;
         }
         const double ratio = *ours / *raw;
-        const bool met = ratio <= kRatioTarget;
-        allMet = allMet && met;
-        std::printf("%-48s ours %10.3f ms  raw %10.3f ms  ratio %5.2f  %s\n", op.caption,
-                    *ours * 1e3, *raw * 1e3, ratio, met ? "ok" : "ABOVE TARGET");
+        char figures[96];
+        std::snprintf(figures, sizeof figures, "ours %10.3f ms  raw %10.3f ms  ratio %5.2f",
+                      *ours * 1e3, *raw * 1e3, ratio);
+        verdict.expect(op.caption, ratio <= kRatioTarget, figures);
     }
-    if (const double* page = rep.seconds("page_ours")) {
-        const bool met = *page < kPageTarget;
-        allMet = allMet && met;
-        std::printf("%-48s %.3f ms (target < 2 ms)  %s\n", "page read, ours", *page * 1e3,
-                    met ? "ok" : "ABOVE TARGET");
-    }
+    verdict.below("page read, ours", rep.seconds("page_ours"), kPageTarget);
+
     std::printf("\n== memory of a full scan of %lld orders (%.2f s) ==\n",
                 static_cast<long long>(m.rows), m.seconds);
     std::printf("VmRSS before %ld kB, after 10%% %ld kB, after 100%% %ld kB\n", m.rssBefore,
@@ -910,15 +1147,9 @@ void printSummary(const SummaryReporter& rep, const MemoryReport& m)
                 "\n",
                 m.sampledPeak, m.maxRssBefore, m.maxRssAfter);
     const long growth = m.rssAfter - m.rssAtTenth;
-    const bool flat = growth < 4096;
-    allMet = allMet && flat;
-    std::printf("growth from 10%% to 100%% of the table: %ld kB  %s\n", growth,
-                flat ? "ok (does not follow the table's size)" : "GROWS WITH THE TABLE");
-    double load[3] = {};
-    if (getloadavg(load, 3) == 3)
-        std::printf("\nload average at the end: %.2f %.2f %.2f (%ld processors)\n", load[0], load[1],
-                    load[2], sysconf(_SC_NPROCESSORS_ONLN));
-    std::printf("\n%s\n", allMet ? "all targets met" : "some targets missed");
+    verdict.expect("growth from 10% to 100% of the table", growth < 4096,
+                   std::to_string(growth) + " kB (target < 4096 kB, whatever the table's size)");
+    verdict.print();
 }
 
 } // namespace
@@ -949,7 +1180,7 @@ int main(int argc, char** argv)
             }
         }
     }
-    SummaryReporter reporter;
+    benchmarks::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const MemoryReport memory = scanMemory();
     printSummary(reporter, memory);

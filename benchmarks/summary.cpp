@@ -1,0 +1,88 @@
+// Best times, target lines and the verdict of a benchmark run.
+#include "benchmarks/summary.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace benchmarks {
+
+// Colours only on a terminal, so a saved run reads cleanly.
+BestTimeReporter::BestTimeReporter()
+    : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular)
+{
+}
+
+void BestTimeReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& r : runs) {
+        if (r.error_occurred || r.run_type != Run::RT_Iteration)
+            continue;
+        const double secs = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+        auto [it, added] = m_seconds.emplace(r.run_name.function_name, secs);
+        if (!added)
+            it->second = std::min(it->second, secs);
+    }
+}
+
+const double* BestTimeReporter::seconds(const std::string& name) const
+{
+    const auto it = m_seconds.find(name);
+    return it == m_seconds.end() ? nullptr : &it->second;
+}
+
+void Verdict::below(const std::string& caption, const double* seconds, double limitSeconds)
+{
+    if (!seconds) {
+        notRun(caption);
+        return;
+    }
+    char figures[96];
+    std::snprintf(figures, sizeof figures, "%10.3f ms (target < %g ms)", *seconds * 1e3,
+                  limitSeconds * 1e3);
+    expect(caption, *seconds < limitSeconds, figures);
+}
+
+void Verdict::expect(const std::string& caption, bool met, const std::string& figures)
+{
+    if (!met)
+        ++m_missed;
+    std::printf("%-48s %s  %s\n", caption.c_str(), figures.c_str(), met ? "ok" : "TARGET MISSED");
+}
+
+void Verdict::notRun(const std::string& caption)
+{
+    ++m_notRun;
+    std::printf("%-48s not run\n", caption.c_str());
+}
+
+void Verdict::print() const
+{
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        std::printf("\nload average at the end: %.2f %.2f %.2f (%ld processors)\n", load[0],
+                    load[1], load[2], sysconf(_SC_NPROCESSORS_ONLN));
+    if (m_missed)
+        std::printf("\nsome targets missed\n");
+    else if (m_notRun)
+        std::printf("\nthe targets run were met; some were not run\n");
+    else
+        std::printf("\nall targets met\n");
+}
+
+long statusKb(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+    return -1;
+}
+
+} // namespace benchmarks

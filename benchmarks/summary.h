@@ -1,0 +1,47 @@
+#pragma once
+// What every benchmark prints after its run: the best time of each benchmark, each target met
+// or missed, and one verdict line.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace benchmarks {
+
+// The console report that also keeps the best time per iteration of each benchmark, so the
+// verdict of a benchmark run in several rounds weighs other work on the machine least.
+class BestTimeReporter final : public benchmark::ConsoleReporter {
+public:
+    BestTimeReporter();
+    void ReportRuns(const std::vector<Run>& runs) override;
+    // Seconds per iteration of a benchmark by its function name; nullptr when it did not run.
+    const double* seconds(const std::string& name) const;
+
+private:
+    std::map<std::string, double> m_seconds;
+};
+
+// The targets of a run, one printed line each, and the verdict over them all.
+class Verdict {
+public:
+    // A time against its upper bound: met when under it.
+    void below(const std::string& caption, const double* seconds, double limitSeconds);
+    // Any other target, with the figures that decide it.
+    void expect(const std::string& caption, bool met, const std::string& figures);
+    // A target whose figure the run could not take.
+    void notRun(const std::string& caption);
+    // Prints "all targets met", "some targets missed" or that some were not run.
+    void print() const;
+    bool allMet() const { return m_missed == 0 && m_notRun == 0; }
+
+private:
+    int m_missed = 0;
+    int m_notRun = 0;
+};
+
+// A figure of /proc/self/status in kB ("VmRSS", "VmHWM"), -1 when missing.
+long statusKb(const char* key);
+
+} // namespace benchmarks
