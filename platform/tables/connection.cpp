@@ -87,10 +87,10 @@ void registerNoCaseCollation(sqlite3* db)
 }
 
 std::unique_ptr<Connection> Connection::open(const QString& path, bool create, int busyMs,
-                                             Status& status)
+                                             Status& status, bool readOnly)
 {
     sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
     const QByteArray native = path == QLatin1String(":memory:") ? QByteArray(":memory:")

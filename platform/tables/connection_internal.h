@@ -25,8 +25,9 @@ void registerNoCaseCollation(sqlite3* db);
 class Connection {
 public:
     // Opens (or, with create, creates) the database file at path; ":memory:" for a memory table.
+    // With readOnly the connection can only read the file.
     static std::unique_ptr<Connection> open(const QString& path, bool create, int busyMs,
-                                            Status& status);
+                                            Status& status, bool readOnly = false);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

@@ -1,6 +1,9 @@
 // Share modes of table opens: each instance holds shared OFD locks on the bytes that describe
-// its access and what it denies others; a new open first checks that nothing it needs is denied
-// and that it denies nothing already granted. Byte 0 serialises the check itself.
+// its access and what it denies others; a new open takes its locks, then checks that nothing it
+// needs is denied and that it denies nothing already granted, and lets them go when something
+// is. Byte 0 guards the check: exclusively for a sidecar opened for writing, shared for one a
+// read-only open could only open for reading; two opens checking at once under the shared guard
+// each see the other's locks, so at worst both are refused, never both granted.
 #include "platform/tables/sidecar_lock_internal.h"
 
 #include "platform/tables/table.h"
@@ -35,6 +38,12 @@ int lockByte(int fd, int cmd, short type, off_t byte)
     return fcntl(fd, cmd, &fl);
 }
 
+// The sidecar cannot be opened for writing by this station (folder or file read-only to it).
+bool cannotWrite(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 // True when some other open description holds a lock on the byte.
 bool heldByOthers(int fd, off_t byte)
 {
@@ -54,14 +63,21 @@ QString sidecarPath(const QString& tablePath)
 Status SidecarLock::acquire(const QString& tablePath, int mode)
 {
     release();
+    const int access = mode & 0x0F;
     const QByteArray path = QFile::encodeName(sidecarPath(tablePath));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const bool writable = fd >= 0;
+    if (fd < 0 && access == OpenMode::ReadOnly && cannotWrite(errno)) {
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        // No sidecar where none can be made: no open can hold a mode on the file.
+        if (fd < 0 && errno == ENOENT)
+            return Status::ok();
+    }
     if (fd < 0)
         return Status::error(Code::AccessDenied,
                              QStringLiteral("%1: %2").arg(QFile::decodeName(path),
                                                           QString::fromLocal8Bit(std::strerror(errno))),
                              errno);
-    const int access = mode & 0x0F;
     const int share = mode & 0xF0;
     const bool wantRead = access == OpenMode::ReadOnly || access == OpenMode::ReadWrite;
     const bool wantWrite = access == OpenMode::WriteOnly || access == OpenMode::ReadWrite;
@@ -69,18 +85,17 @@ Status SidecarLock::acquire(const QString& tablePath, int mode)
     const bool denyRead = share == OpenMode::DenyAll || share == OpenMode::DenyRead || share == 0;
     const bool denyWrite = share == OpenMode::DenyAll || share == OpenMode::DenyWrite || share == 0;
 
-    while (lockByte(fd, F_OFD_SETLKW, F_WRLCK, Guard) != 0 && errno == EINTR) {
+    while (lockByte(fd, F_OFD_SETLKW, writable ? F_WRLCK : F_RDLCK, Guard) != 0 && errno == EINTR) {
     }
-    bool conflict = (wantRead && heldByOthers(fd, DenyRead))
+    bool conflict = false;
+    const std::pair<bool, off_t> wanted[] = {
+        {wantRead, Readers}, {wantWrite, Writers}, {denyRead, DenyRead}, {denyWrite, DenyWrite}};
+    for (const auto& [want, byte] : wanted)
+        if (want && lockByte(fd, F_OFD_SETLK, F_RDLCK, byte) != 0)
+            conflict = true;
+    conflict = conflict || (wantRead && heldByOthers(fd, DenyRead))
         || (wantWrite && heldByOthers(fd, DenyWrite)) || (denyRead && heldByOthers(fd, Readers))
         || (denyWrite && heldByOthers(fd, Writers));
-    if (!conflict) {
-        const std::pair<bool, off_t> wanted[] = {
-            {wantRead, Readers}, {wantWrite, Writers}, {denyRead, DenyRead}, {denyWrite, DenyWrite}};
-        for (const auto& [want, byte] : wanted)
-            if (want && lockByte(fd, F_OFD_SETLK, F_RDLCK, byte) != 0)
-                conflict = true;
-    }
     lockByte(fd, F_OFD_SETLK, F_UNLCK, Guard);
     if (conflict) {
         ::close(fd);

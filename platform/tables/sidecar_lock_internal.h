@@ -19,7 +19,9 @@ public:
     SidecarLock(const SidecarLock&) = delete;
     SidecarLock& operator=(const SidecarLock&) = delete;
 
-    // Takes the locks of the open mode; 5 when another open's mode conflicts.
+    // Takes the locks of the open mode; 5 when another open's mode conflicts or the sidecar
+    // cannot be opened. A read-only open may find the sidecar readable only, and takes its
+    // locks through it; when there is none and none can be made, it succeeds holding nothing.
     Status acquire(const QString& tablePath, int mode);
     void release();
     bool held() const { return m_fd >= 0; }

@@ -317,6 +317,17 @@ Status TableInstance::ensureOpen() const
     return isOpen() ? Status::ok() : Status::error(Code::FileNotOpen, m_decl.label);
 }
 
+// Whatever other stations allow, an instance opened for reading only never writes.
+Status TableInstance::ensureWritable() const
+{
+    if (auto s = ensureOpen(); !s)
+        return s;
+    if ((m_mode & 0x0F) == OpenMode::ReadOnly)
+        return Status::error(Code::AccessDenied,
+                             QStringLiteral("%1 foi aberto só para leitura").arg(m_decl.label));
+    return Status::ok();
+}
+
 Status TableInstance::open(int mode)
 {
     if (isOpen())
@@ -328,7 +339,8 @@ Status TableInstance::open(int mode)
         Status s;
         const QString key = QStringLiteral(":memory:%1").arg(reinterpret_cast<quintptr>(this));
         const bool known = m_set.m_connections.count(key) != 0;
-        auto conn = known ? m_set.m_connections[key].conn.get() : m_set.acquireConnection(key, true, s);
+        auto conn = known ? m_set.m_connections[key].conn.get()
+                          : m_set.acquireConnection(key, true, false, s);
         if (!conn)
             return s;
         m_conn = conn;
@@ -350,8 +362,10 @@ Status TableInstance::open(int mode)
     auto lock = std::make_unique<detail::SidecarLock>();
     if (const auto s = lock->acquire(m_path, mode); !s)
         return s;
+    // Without a sidecar (a read-only open in a folder this station may only read) nothing but a
+    // read-only connection may touch the file.
     Status s;
-    Connection* c = m_set.acquireConnection(m_path, false, s);
+    Connection* c = m_set.acquireConnection(m_path, false, !lock->held(), s);
     if (!c)
         return s;
     m_conn = c;
@@ -549,27 +563,59 @@ const Value& TableInstance::field(const QString& name) const
     return buffer()[static_cast<std::size_t>(i)];
 }
 
+// A typed table converts the buffer into its struct, whose members hold exactly what their
+// fields allow: a value beyond that would arrive wrapped or zeroed, so it never goes in.
 void TableInstance::setBuffer(Record record)
 {
-    m_buffer = std::move(record);
-    if (m_buffer.size() != m_decl.fields.size())
-        m_buffer.resize(m_decl.fields.size(), Value(std::int64_t{0}));
+    typedToBuffer();
+    m_refused.clear();
+    const std::size_t given = record.size();
+    const Record cleared = clearedRecord(m_decl);
+    for (std::size_t i = 0; i < m_decl.fields.size(); ++i) {
+        Value v = i < given ? std::move(record[i]) : cleared[i];
+        if (auto s = fitsBuffer(i, v); !s)
+            m_refused.emplace(i, std::move(s));
+        else
+            m_buffer[i] = std::move(v);
+    }
     bufferToTyped();
 }
 
 void TableInstance::setField(const QString& name, Value value)
 {
-    const int i = m_decl.fieldIndex(name);
-    Q_ASSERT(i >= 0);
+    const int index = m_decl.fieldIndex(name);
+    Q_ASSERT(index >= 0);
+    const auto i = static_cast<std::size_t>(index);
+    if (auto s = fitsBuffer(i, value); !s) {
+        m_refused[i] = std::move(s);
+        return;
+    }
+    m_refused.erase(i);
     typedToBuffer();
-    m_buffer[static_cast<std::size_t>(i)] = std::move(value);
+    m_buffer[i] = std::move(value);
     bufferToTyped();
 }
 
 void TableInstance::clear()
 {
+    m_refused.clear();
     m_buffer = clearedRecord(m_decl);
     bufferToTyped();
+}
+
+Status TableInstance::bufferStatus() const
+{
+    return m_refused.empty() ? Status::ok() : m_refused.begin()->second;
+}
+
+Status TableInstance::refusedIn(const KeyDef& key) const
+{
+    for (const auto& component : key.components) {
+        const auto it = m_refused.find(static_cast<std::size_t>(m_decl.fieldIndex(component)));
+        if (it != m_refused.end())
+            return it->second;
+    }
+    return Status::ok();
 }
 
 Status TableInstance::resolveKey(const QString& key, int& index) const
@@ -614,6 +660,8 @@ Status TableInstance::setKeyFrom(const QString& key)
 {
     int k = 0;
     if (auto s = resolveKey(key, k); !s)
+        return s;
+    if (auto s = refusedIn(m_decl.keys[static_cast<std::size_t>(k)]); !s)
         return s;
     std::vector<Value> values;
     const Record& b = buffer();
@@ -815,6 +863,8 @@ Status TableInstance::get(const QString& key)
     if (auto s = resolveKey(key, k); !s)
         return s;
     const KeyDef& kd = m_decl.keys[static_cast<std::size_t>(k)];
+    if (auto s = refusedIn(kd); !s)
+        return s;
     const Record& b = buffer();
     std::string schema;
     Connection* cn = conn(schema);
@@ -892,6 +942,7 @@ void TableInstance::makeCurrent(std::int64_t record, std::int64_t version, Recor
     m_version = version;
     m_watched = m_watchNext;
     m_watchNext = false;
+    m_refused.clear();
     m_buffer = std::move(values);
     bufferToTyped();
 }
@@ -925,58 +976,75 @@ Status TableInstance::validate(const Record& r) const
 {
     if (r.size() != m_decl.fields.size())
         return Status::error(Code::ValueDoesNotFit, QStringLiteral("registro incompleto"));
-    const auto page = m_decl.codePage == CodePage::Oem ? SingleByteCodePage::Cp850 : SingleByteCodePage::Cp1252;
-    for (std::size_t i = 0; i < r.size(); ++i) {
-        const FieldDef& f = m_decl.fields[i];
-        const auto refuse = [&](const QString& why) {
-            return Status::error(Code::ValueDoesNotFit,
-                                 QStringLiteral("%1:%2 %3").arg(m_decl.prefix, f.name, why));
-        };
-        const Value& v = r[i];
-        if (f.isText()) {
-            const auto* s = std::get_if<QString>(&v);
-            if (!s)
-                return refuse(QStringLiteral("espera texto"));
-            qsizetype n = s->size();
-            while (n > 0 && s->at(n - 1) == QLatin1Char(' '))
-                --n;
-            const int capacity = f.type == FieldType::CString ? f.size - 1 : f.size;
-            if (n > capacity)
-                return refuse(QStringLiteral("aceita no máximo %1 caracteres").arg(capacity));
-            if (!fitsCodePage(QStringView(*s).left(n), page))
-                return refuse(QStringLiteral("tem caractere que o arquivo não guarda"));
-        } else if (f.isBytes()) {
-            const auto* b = std::get_if<QByteArray>(&v);
-            if (!b)
-                return refuse(QStringLiteral("espera bytes"));
-            if (f.type == FieldType::Memo && b->size() > f.size)
-                return refuse(QStringLiteral("aceita no máximo %1 bytes").arg(f.size));
-        } else {
-            const auto* n = std::get_if<std::int64_t>(&v);
-            if (!n)
-                return refuse(QStringLiteral("espera número"));
-            std::int64_t lo = 0;
-            std::int64_t hi = 0;
-            switch (f.type) {
-            case FieldType::Byte: hi = 255; break;
-            case FieldType::Short: lo = -32768; hi = 32767; break;
-            case FieldType::Long:
-            case FieldType::Date:
-            case FieldType::Time:
-                lo = std::numeric_limits<std::int32_t>::min();
-                hi = std::numeric_limits<std::int32_t>::max();
-                break;
-            case FieldType::ULong: hi = std::numeric_limits<std::uint32_t>::max(); break;
-            case FieldType::Decimal:
-                hi = platform::pow10(f.size) - 1;
-                lo = -hi;
-                break;
-            default: break;
-            }
-            if (*n < lo || *n > hi)
-                return refuse(QStringLiteral("fora da faixa"));
-        }
+    for (std::size_t i = 0; i < r.size(); ++i)
+        if (auto s = validateField(i, r[i]); !s)
+            return s;
+    return Status::ok();
+}
+
+Status TableInstance::fitsBuffer(std::size_t index, const Value& v) const
+{
+    const FieldDef& f = m_decl.fields[index];
+    if ((f.isText() && std::holds_alternative<QString>(v))
+        || (f.isBytes() && std::holds_alternative<QByteArray>(v)))
+        return Status::ok();
+    return validateField(index, v);
+}
+
+Status TableInstance::validateField(std::size_t index, const Value& v) const
+{
+    const FieldDef& f = m_decl.fields[index];
+    const auto refuse = [&](const QString& why) {
+        return Status::error(Code::ValueDoesNotFit,
+                             QStringLiteral("%1:%2 %3").arg(m_decl.prefix, f.name, why));
+    };
+    if (f.isText()) {
+        const auto* s = std::get_if<QString>(&v);
+        if (!s)
+            return refuse(QStringLiteral("espera texto"));
+        qsizetype n = s->size();
+        while (n > 0 && s->at(n - 1) == QLatin1Char(' '))
+            --n;
+        const int capacity = f.type == FieldType::CString ? f.size - 1 : f.size;
+        if (n > capacity)
+            return refuse(QStringLiteral("aceita no máximo %1 caracteres").arg(capacity));
+        const auto page = m_decl.codePage == CodePage::Oem ? SingleByteCodePage::Cp850
+                                                           : SingleByteCodePage::Cp1252;
+        if (!fitsCodePage(QStringView(*s).left(n), page))
+            return refuse(QStringLiteral("tem caractere que o arquivo não guarda"));
+        return Status::ok();
     }
+    if (f.isBytes()) {
+        const auto* b = std::get_if<QByteArray>(&v);
+        if (!b)
+            return refuse(QStringLiteral("espera bytes"));
+        if (f.type == FieldType::Memo && b->size() > f.size)
+            return refuse(QStringLiteral("aceita no máximo %1 bytes").arg(f.size));
+        return Status::ok();
+    }
+    const auto* n = std::get_if<std::int64_t>(&v);
+    if (!n)
+        return refuse(QStringLiteral("espera número"));
+    std::int64_t lo = 0;
+    std::int64_t hi = 0;
+    switch (f.type) {
+    case FieldType::Byte: hi = 255; break;
+    case FieldType::Short: lo = -32768; hi = 32767; break;
+    case FieldType::Long:
+    case FieldType::Date:
+    case FieldType::Time:
+        lo = std::numeric_limits<std::int32_t>::min();
+        hi = std::numeric_limits<std::int32_t>::max();
+        break;
+    case FieldType::ULong: hi = std::numeric_limits<std::uint32_t>::max(); break;
+    case FieldType::Decimal:
+        hi = platform::pow10(f.size) - 1;
+        lo = -hi;
+        break;
+    default: break;
+    }
+    if (*n < lo || *n > hi)
+        return refuse(QStringLiteral("fora da faixa"));
     return Status::ok();
 }
 
@@ -1047,7 +1115,9 @@ void TableInstance::onRollback()
 
 Status TableInstance::add()
 {
-    if (auto s = ensureOpen(); !s)
+    if (auto s = ensureWritable(); !s)
+        return s;
+    if (auto s = bufferStatus(); !s)
         return s;
     typedToBuffer();
     if (auto s = validate(m_buffer); !s)
@@ -1097,10 +1167,12 @@ Status TableInstance::remove()
 
 Status TableInstance::putImpl(bool viaView)
 {
-    if (auto s = ensureOpen(); !s)
+    if (auto s = ensureWritable(); !s)
         return s;
     if (m_record == 0)
         return Status::error(Code::RecordNotAvailable);
+    if (auto s = bufferStatus(); !s)
+        return s;
     typedToBuffer();
     if (auto s = validate(m_buffer); !s)
         return s;
@@ -1146,7 +1218,7 @@ Status TableInstance::putImpl(bool viaView)
 
 Status TableInstance::removeImpl(bool viaView)
 {
-    if (auto s = ensureOpen(); !s)
+    if (auto s = ensureWritable(); !s)
         return s;
     if (m_record == 0)
         return Status::error(Code::RecordNotAvailable);
@@ -1428,15 +1500,24 @@ TableInstance& TableSet::addInstance(const TableDecl& decl, std::unique_ptr<Tabl
     return *slot;
 }
 
-Connection* TableSet::acquireConnection(const QString& path, bool memory, Status& status)
+Connection* TableSet::acquireConnection(const QString& path, bool memory, bool readOnly,
+                                         Status& status)
 {
     auto& fc = m_connections[path];
     if (!fc.conn) {
-        fc.conn = Connection::open(memory ? QStringLiteral(":memory:") : path, memory, m_statementWaitMs, status);
+        fc.conn = Connection::open(memory ? QStringLiteral(":memory:") : path, memory,
+                                   m_statementWaitMs, status, readOnly);
         if (!fc.conn) {
             m_connections.erase(path);
             return nullptr;
         }
+        fc.readOnly = readOnly;
+    } else if (fc.readOnly && !readOnly) {
+        // Another instance of this context reads the file without a sidecar; the connection
+        // they would share cannot write.
+        status = Status::error(Code::AccessDenied,
+                               QStringLiteral("arquivo aberto só para leitura"));
+        return nullptr;
     }
     ++fc.users;
     status = Status::ok();

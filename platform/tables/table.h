@@ -92,7 +92,9 @@ public:
     // Opens the file. Returns 2/3 when it is missing, 5 when the mode is refused (another
     // instance or station holds a conflicting open) or the owner password does not match,
     // 46 when a declared key is missing, 47 when the stored structure differs, 52 when already
-    // open. On failure the instance stays closed.
+    // open. On failure the instance stays closed. A read-only open works in a folder this
+    // station may only read: through the sidecar opened for reading, or without one when there
+    // is none (nobody can then hold a mode on the file), the file then read-only to SQLite too.
     Status open(int mode = OpenMode::Shared);
     void close();
     bool isOpen() const { return m_conn != nullptr; }
@@ -106,12 +108,18 @@ public:
     Status recover() { return Status::ok(); }
 
     // The record buffer. A typed table keeps its struct as the buffer; these untyped views
-    // follow it.
+    // follow it. The setters refuse a value the buffer cannot hold as given (a number outside
+    // its field, a value of another kind): the field keeps what it held, and add(), put() and a
+    // get() or setKeyFrom() by that field give 401 until the field is set again, the buffer is
+    // replaced or a record is read. Text too long or outside the code page is refused by the
+    // write.
     const Record& buffer() const;
     const Value& field(const QString& name) const;
     void setBuffer(Record record);
     void setField(const QString& name, Value value);
     void clear();
+    // Ok, or the 401 of the first value a setter refused since the buffer was last replaced.
+    Status bufferStatus() const;
 
     // Positioning. A SET is followed by next() or previous().
     Status setKey(const QString& key);                          // start (or end) of the key
@@ -140,7 +148,8 @@ public:
     Position position() const;
     Position positionInKey(const QString& key) const;
 
-    // Writes. A value that does not fit its field gives 401 and nothing is written.
+    // Writes. A value that does not fit its field gives 401, an instance opened read-only gives
+    // 5; nothing is written then.
     Status add();
     Status put();
     Status remove();
@@ -158,7 +167,13 @@ private:
     struct Resolved;
 
     Status ensureOpen() const;
+    Status ensureWritable() const;
     Status validate(const Record& r) const;
+    Status validateField(std::size_t index, const Value& v) const;
+    // Whether the buffer can hold the value as given; text is checked whole when written.
+    Status fitsBuffer(std::size_t index, const Value& v) const;
+    // The refusal waiting on one of the key's fields, or Ok.
+    Status refusedIn(const KeyDef& key) const;
     Status readInto(Cursor& c, int direction, Record* rowOut, bool viaView);
     Status fetchBatch(Cursor& c, int direction);
     Status readStored(std::int64_t record, Record& out, std::int64_t& version);
@@ -190,6 +205,8 @@ private:
     detail::Connection* m_conn = nullptr;
     std::unique_ptr<detail::SidecarLock> m_lock;
     Record m_buffer;
+    // Values the setters refused, by field, until the buffer is replaced.
+    std::map<std::size_t, Status> m_refused;
     std::int64_t m_record = 0;
     std::int64_t m_version = 0;
     bool m_watchNext = false;
@@ -300,10 +317,12 @@ private:
     struct FileConn {
         std::unique_ptr<detail::Connection> conn;
         int users = 0;
+        bool readOnly = false;
     };
     struct Txn;
 
-    detail::Connection* acquireConnection(const QString& path, bool memory, Status& status);
+    detail::Connection* acquireConnection(const QString& path, bool memory, bool readOnly,
+                                          Status& status);
     void releaseConnection(const QString& path);
     void dropTransactionConnections(const QString& path);
     void sweepUnusedConnections();

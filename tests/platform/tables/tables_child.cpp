@@ -6,6 +6,9 @@
 #include <iostream>
 #include <string>
 
+#include <grp.h>
+#include <unistd.h>
+
 using namespace sample;
 
 namespace {
@@ -74,6 +77,29 @@ int transactions(TableSet& set)
     }
 }
 
+// Reads the order table of a folder this station may only read. Run as root, it first becomes
+// the unprivileged user, for whom the folder's permissions hold (exit 77 when it cannot).
+// Prints the codes of a read-only open, the records it reads, an add through it, and a
+// read-write open.
+int readOnlyStation(TableSet& set)
+{
+    constexpr gid_t nobody = 65534;
+    const bool root = geteuid() == 0;
+    if (root && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+        return 77;
+    auto& t = set.table(orderTable());
+    const auto opened = t.open(OpenMode::ReadOnly | OpenMode::DenyNone);
+    const auto records = t.records();
+    t.rec.numeroServico = dec<Decimal<9, 0>>(2);
+    const auto added = t.add();
+    t.close();
+    const auto shared = t.open(OpenMode::Shared);
+    std::printf("%d %lld %d %d\n", opened.runtimeCode, static_cast<long long>(records),
+                added.runtimeCode, shared.runtimeCode);
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -88,5 +114,7 @@ int main(int argc, char* argv[])
         return watchedPut(set, std::stoll(argv[3]), QString::fromLocal8Bit(argv[4]));
     if (what == "transacoes")
         return transactions(set);
+    if (what == "somente-leitura")
+        return readOnlyStation(set);
     return 1;
 }

@@ -4,6 +4,7 @@
 #include "tests/support/data_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -57,7 +58,70 @@ void seed(const QString& folder)
     ASSERT_TRUE(p.add());
 }
 
+// Makes a folder and its files read-only while it lives.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path) : m_path(path)
+    {
+        for (const auto& name : QDir(path).entryList(QDir::Files))
+            QFile::setPermissions(QDir(path).filePath(name), QFile::ReadOwner | QFile::ReadGroup
+                                                                 | QFile::ReadOther);
+        setFolder(QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                  | QFile::ReadOther | QFile::ExeOther);
+    }
+    ~ReadOnlyFolder() { setFolder(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+
+private:
+    void setFolder(QFile::Permissions p) { QFile::setPermissions(m_path, p); }
+    QString m_path;
+};
+
 } // namespace
+
+// A station that may only read the data folder (the table files read-only to it, no new file
+// allowed) still opens a table for reading: through the sidecar opened for reading, which still
+// sees another station's exclusive open, or without one when there is none. Nothing is written
+// through that open, and a read-write open is refused.
+TEST(TablesBetweenProcesses, folderThatMayOnlyBeReadOpensForReadingOnly)
+{
+    struct Case {
+        const char* what;
+        bool sidecars;
+        bool exclusiveElsewhere;
+        const char* expected;   // read-only open, records read, add, read-write open
+    };
+    const Case cases[] = {
+        {"sidecar readable only", true, false, "0 1 5 5"},
+        {"no sidecar", false, false, "0 1 5 5"},
+        {"sidecar readable only, another station exclusive", true, true, "5 0 37 5"},
+    };
+    for (const auto& c : cases) {
+        test_support::DataFolder folder;
+        seed(folder.path());
+        const QDir dir(folder.path());
+        for (const auto& name : dir.entryList({QStringLiteral("*.lck")}, QDir::Files)) {
+            if (!c.sidecars) {
+                ASSERT_TRUE(QFile::remove(dir.filePath(name)));
+            }
+        }
+        TableSet holder(folder.path());
+        if (c.exclusiveElsewhere) {
+            ASSERT_TRUE(holder.table(orderTable()).open(OpenMode::Exclusive));
+        }
+        QString line;
+        {
+            const ReadOnlyFolder readOnly(folder.path());
+            Station reader({QStringLiteral("somente-leitura"), folder.path()});
+            line = reader.line();
+            reader.process.waitForFinished(5000);
+            if (reader.process.exitCode() == 77)
+                GTEST_SKIP() << "no unprivileged user to become";
+        }
+        EXPECT_EQ(line.toStdString(), c.expected) << c.what;
+        EXPECT_EQ(QFile::exists(folder.file(QStringLiteral("SERVICO.TPS.lck"))), c.sidecars)
+            << c.what;
+    }
+}
 
 TEST(TablesBetweenProcesses, exclusiveOpenIsRefusedWithAccessDeniedAndFreedByTheProcessEnd)
 {

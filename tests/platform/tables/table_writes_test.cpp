@@ -1,0 +1,135 @@
+// What a table instance refuses to write: anything through a read-only open, and values its
+// record buffer cannot hold.
+#include "tests/platform/tables/sample_tables.h"
+#include "tests/support/table_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace sample;
+
+namespace {
+
+using Folder = test_support::TableFolder;
+
+// One member of each integer kind a record holds.
+struct Counter {
+    Decimal<9, 0> numeroServico;
+    std::uint8_t numeroDePecas = 0;
+    std::int16_t prazo = 0;
+    std::int32_t codigoEntregador = 0;
+    std::uint32_t codigoCliente = 0;
+    DayNumber dataEntrega;
+    QString nome;
+};
+
+const TableDef<Counter>& counterTable()
+{
+    static const TableDef<Counter> def{
+        {.label = "BALCAO", .prefix = "BAL", .file = "BALCAO"},
+        {column("NUMEROSERVICO", &Counter::numeroServico),
+         column("NUMERODEPECAS", &Counter::numeroDePecas), column("PRAZO", &Counter::prazo),
+         column("CODIGOENTREGADOR", &Counter::codigoEntregador),
+         column("CODIGOCLIENTE", &Counter::codigoCliente),
+         column("DATAENTREGA", &Counter::dataEntrega), text("NOME", &Counter::nome, 20)},
+        {uniqueKey("CHAVE_01", {"NUMEROSERVICO"})}};
+    return def;
+}
+
+} // namespace
+
+TEST_F(Folder, readOnlyOpenWritesNothingWhileAnotherStationWritesUnderDenyWrite)
+{
+    auto& t = created(fabricTable());
+    t.rec = Fabric{1, QStringLiteral("seda")};
+    ASSERT_TRUE(t.add());
+    t.close();
+    TableSet writer(folder.path());
+    ASSERT_TRUE(writer.table(fabricTable()).open(OpenMode::ReadWrite | OpenMode::DenyWrite));
+    ASSERT_TRUE(t.open(OpenMode::ReadOnly | OpenMode::DenyNone)) << "reading is not denied";
+
+    View view(t, QStringLiteral("CHAVE_01"));
+    struct Case {
+        const char* what;
+        std::function<Status()> write;
+    };
+    const Case cases[] = {
+        {"add", [&] { t.rec = Fabric{2, QStringLiteral("lã")}; return t.add(); }},
+        {"put", [&] { t.rec.tecido = QStringLiteral("linho"); return t.put(); }},
+        {"remove", [&] { return t.remove(); }},
+        {"put through a view", [&] { t.rec.tecido = QStringLiteral("linho"); return view.put(); }},
+        {"remove through a view", [&] { return view.remove(); }},
+    };
+    for (const auto& c : cases) {
+        view.set();
+        ASSERT_TRUE(view.next()) << c.what;
+        EXPECT_EQ(c.write().runtimeCode, 5) << c.what;
+    }
+    EXPECT_EQ(t.records(), 1);
+    ASSERT_TRUE(t.getPosition(1));
+    EXPECT_EQ(t.rec.tecido, QStringLiteral("seda"));
+    EXPECT_EQ(t.rec.codigo, 1);
+}
+
+TEST_F(Folder, settersRefuseValuesTheRecordCannotHoldAndTheStoredRowStays)
+{
+    auto& t = created(counterTable());
+    t.rec = Counter{dec<Decimal<9, 0>>(123), 2, 3, 4, 5, DayNumber{80000}, QStringLiteral("ANA")};
+    ASSERT_TRUE(t.add());
+    const std::int64_t record = t.currentRecord();
+    const Record stored = t.buffer();
+
+    struct Case {
+        const char* field;
+        Value value;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"NUMEROSERVICO", std::int64_t{1'000'000'000}, "ten digits in DECIMAL(9,0), once 0"},
+        {"NUMEROSERVICO", std::int64_t{-1'000'000'000}, "ten digits, negative"},
+        {"NUMEROSERVICO", QStringLiteral("124"), "text in a number, once 0"},
+        {"NUMERODEPECAS", std::int64_t{256}, "256 in a BYTE, once 0"},
+        {"NUMERODEPECAS", std::int64_t{-1}, "-1 in a BYTE, once 255"},
+        {"PRAZO", std::int64_t{32768}, "2^15 in a SHORT, once -32768"},
+        {"CODIGOENTREGADOR", std::int64_t{2147483648}, "2^31 in a LONG, once -2147483648"},
+        {"CODIGOCLIENTE", std::int64_t{-1}, "-1 in a ULONG, once 4294967295"},
+        {"CODIGOCLIENTE", std::int64_t{4294967296}, "2^32 in a ULONG, once 0"},
+        {"DATAENTREGA", std::int64_t{-2147483649}, "below a DATE"},
+        {"NOME", std::int64_t{7}, "a number in text, once empty"},
+    };
+    for (const auto& c : cases) {
+        const auto field = static_cast<std::size_t>(counterTable().decl().fieldIndex(c.field));
+        for (const bool wholeBuffer : {false, true}) {
+            SCOPED_TRACE(std::string(c.why) + (wholeBuffer ? " (setBuffer)" : " (setField)"));
+            ASSERT_TRUE(t.getPosition(record));
+            if (wholeBuffer) {
+                Record r = t.buffer();
+                r[field] = c.value;
+                t.setBuffer(r);
+            } else {
+                t.setField(QString::fromLatin1(c.field), c.value);
+            }
+            EXPECT_EQ(t.bufferStatus().runtimeCode, 401);
+            EXPECT_EQ(t.bufferStatus().runtimeText, QStringLiteral("Valor não cabe no campo"));
+            EXPECT_EQ(t.buffer()[field], stored[field]) << "the field keeps what it held";
+            EXPECT_EQ(t.put().runtimeCode, 401);
+            EXPECT_EQ(t.add().runtimeCode, 401);
+            Record now;
+            ASSERT_TRUE(t.peek(record, now));
+            EXPECT_EQ(now, stored);
+        }
+    }
+    EXPECT_EQ(t.records(), 1);
+
+    // A search by the refused value finds nothing else; set again with a value that fits, the
+    // field is written.
+    ASSERT_TRUE(t.getPosition(record));
+    t.setField(QStringLiteral("NUMEROSERVICO"), std::int64_t{1'000'000'000});
+    EXPECT_EQ(t.get(QStringLiteral("CHAVE_01")).runtimeCode, 401);
+    t.setField(QStringLiteral("NUMEROSERVICO"), std::int64_t{999'999'999});
+    EXPECT_TRUE(t.bufferStatus());
+    ASSERT_TRUE(t.put());
+    ASSERT_TRUE(t.getPosition(record));
+    EXPECT_EQ(t.rec.numeroServico.raw(), 999'999'999);
+}
