@@ -3,6 +3,7 @@
 // Main) and touched only from the GUI thread. Nothing else in the program is mutable and global.
 
 #include "platform/access/password_hash.h"
+#include "platform/access/password_tries.h"
 #include "platform/decimal/decimal.h"
 #include "platform/tables/hooks.h"
 #include "platform/tables/table.h"
@@ -143,6 +144,9 @@ struct AppState {
     std::shared_ptr<platform::access::StationMark> stationMark;  // this station among the connected
     // Argon2id cost of new password hashes (tests lower it).
     platform::access::HashCost passwordCost = platform::access::HashCost::interactive();
+    // Refused passwords at this station (login, screen lock, change of login) and the wait
+    // they impose on the next try; tests give it their own clock.
+    platform::access::PasswordThrottle passwordThrottle;
     std::shared_ptr<QLockFile> singleCopyLock;  // one running copy per user, held until the end
     std::int32_t currentDeliverer = 0;   // GLO:Entregador
     OrderFormState order;

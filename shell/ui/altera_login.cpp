@@ -8,8 +8,16 @@
 
 namespace shell {
 
+namespace {
+const QString AcessoNegado =
+    QStringLiteral("Acesso Negado\nLogin ou senha inválidos vezes demais.");
+}
+
 AlteraLogin::AlteraLogin(AppState& app, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::AlteraLogin>()), m_app(app)
+    : QDialog(parent),
+      m_ui(std::make_unique<Ui::AlteraLogin>()),
+      m_app(app),
+      m_tries(app.passwordThrottle)
 {
     m_ui->setupUi(this);
     m_ui->operadorText->setText(QStringLiteral("Operador atual: %1 (%2)")
@@ -20,16 +28,28 @@ AlteraLogin::AlteraLogin(AppState& app, QWidget* parent)
 
 AlteraLogin::~AlteraLogin() = default;
 
+// Refused tries count as at the login: the fourth closes the window.
 void AlteraLogin::onOk()
 {
+    if (const auto wait = m_tries.mustWait()) {
+        detail::warn(m_app, this, *wait);
+        return;
+    }
     AccessRights rights(m_app);
     const auto result = rights.store().login(m_ui->loginEdit->text(), m_ui->senhaEdit->text());
     m_ui->senhaEdit->clear();
     if (!result) {
+        if (result.result.refusal == platform::access::Refusal::WrongCredentials
+            && m_tries.refused().denied) {
+            detail::warn(m_app, this, AcessoNegado);
+            reject();
+            return;
+        }
         detail::warn(m_app, this, result.result.message);
         m_ui->loginEdit->setFocus();
         return;
     }
+    m_tries.accepted();
     rights.logIn(result.session);
     accept();
 }

@@ -2,6 +2,8 @@
 // AlteraLogin: another operator takes over this station without closing the program. The
 // caller reads the rights again afterwards.
 
+#include "platform/access/password_tries.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -25,6 +27,7 @@ private:
 
     std::unique_ptr<Ui::AlteraLogin> m_ui;
     AppState& m_app;
+    platform::access::PasswordTries m_tries;
 };
 
 } // namespace shell

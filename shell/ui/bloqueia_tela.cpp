@@ -11,7 +11,10 @@
 namespace shell {
 
 BloqueiaTela::BloqueiaTela(AppState& app, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::BloqueiaTela>()), m_app(app)
+    : QDialog(parent),
+      m_ui(std::make_unique<Ui::BloqueiaTela>()),
+      m_app(app),
+      m_tries(app.passwordThrottle)
 {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -36,16 +39,24 @@ void BloqueiaTela::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+// Wrong passwords count as at the login; the lock never gives up, but each try past the first
+// few waits longer.
 void BloqueiaTela::onOk()
 {
+    if (const auto wait = m_tries.mustWait()) {
+        detail::warn(m_app, this, *wait);
+        return;
+    }
     AccessRights rights(m_app);
     const bool matches = rights.store().confirmPassword(rights.session(), m_ui->senhaEdit->text());
     m_ui->senhaEdit->clear();
     if (!matches) {
+        (void)m_tries.refused();
         detail::warn(m_app, this, QStringLiteral("Senha incorreta."));
         m_ui->senhaEdit->setFocus();
         return;
     }
+    m_tries.accepted();
     accept();
 }
 

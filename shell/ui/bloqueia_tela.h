@@ -2,6 +2,8 @@
 // BloqueiaTela: the screen lock. It covers the screen until the operator logged in types their
 // password again; it cannot be closed otherwise.
 
+#include "platform/access/password_tries.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -29,6 +31,7 @@ private:
 
     std::unique_ptr<Ui::BloqueiaTela> m_ui;
     AppState& m_app;
+    platform::access::PasswordTries m_tries;
 };
 
 } // namespace shell

@@ -4,6 +4,7 @@
 #include "shell/access_rights.h"
 #include "shell/app_state.h"
 #include "shell/ui/access_windows_internal.h"
+#include "shell/ui/altera_senha.h"
 #include "ui_splash_login.h"
 
 #include <QApplication>
@@ -35,7 +36,6 @@ const QString HintText =
     QStringLiteral("Bem-vindo ao Controle de Vestrinaia. Digite o seu login e a sua senha.");
 constexpr int HintWidth = 33;          // positions shown at once
 constexpr int HintStepMs = 200;        // one step every 20 hundredths of a second
-constexpr int RefusalsBeforeDenial = 3;
 
 } // namespace
 
@@ -45,7 +45,8 @@ SplashLogin::SplashLogin(AppState& app, QWidget* parent,
       m_ui(std::make_unique<Ui::SplashLogin>()),
       m_app(app),
       m_resolutionOffer(std::move(resolutionOffer)),
-      m_hintText(HintText)
+      m_hintText(HintText),
+      m_tries(app.passwordThrottle)
 {
     m_ui->setupUi(this);
     m_ui->pages->setCurrentWidget(m_ui->loginPage);
@@ -191,11 +192,22 @@ bool SplashLogin::eventFilter(QObject* watched, QEvent* event)
 
 void SplashLogin::submitLogin()
 {
+    if (const auto wait = m_tries.mustWait()) {
+        detail::warn(m_app, this, *wait);
+        return;
+    }
     AccessRights rights(m_app);
     const auto result = rights.store().login(m_ui->loginEdit->text(), m_ui->senhaEdit->text());
     m_ui->senhaEdit->clear();
     if (result) {
+        m_tries.accepted();
         rights.logIn(result.session);
+        if (result.passwordTooShort
+            && detail::confirm(m_app, this,
+                               platform::access::AccessStore::shortPasswordQuestion())) {
+            AlteraSenha change(m_app, this);
+            change.exec();
+        }
         finish(Outcome::LoggedIn);
         return;
     }
@@ -203,9 +215,8 @@ void SplashLogin::submitLogin()
         detail::warn(m_app, this, result.result.message);
         return;
     }
-    if (m_failures < RefusalsBeforeDenial) {
+    if (!m_tries.refused().denied) {
         detail::warn(m_app, this, LoginInvalido);
-        ++m_failures;
         m_ui->loginEdit->clear();
         m_ui->loginEdit->setFocus();
         return;

@@ -2,6 +2,8 @@
 // SplashLogin: the login window, the first administrator of an empty store, and the single
 // running copy of the program per user.
 
+#include "platform/access/password_tries.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -64,7 +66,7 @@ private:
     QString m_hintText;
     int m_hintFirst = 1;
     int m_hintLast = 1;
-    int m_failures = 0;
+    platform::access::PasswordTries m_tries;
     bool m_opened = false;
     bool m_resolutionSwitched = false;
     Outcome m_outcome = Outcome::Left;

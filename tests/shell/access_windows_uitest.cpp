@@ -2,6 +2,9 @@
 // administrator, refused tries, second copy) and the rights window.
 #include "shell/access_rights.h"
 #include "shell/app_state.h"
+#include "shell/ui/altera_login.h"
+#include "shell/ui/altera_senha.h"
+#include "shell/ui/bloqueia_tela.h"
 #include "shell/ui/define_direitos.h"
 #include "shell/ui/pesquisa_operadores.h"
 #include "shell/ui/splash_login.h"
@@ -9,7 +12,9 @@
 #include "tests/support/data_folder.h"
 
 #include "platform/access/access_store.h"
+#include "platform/access/access_tables.h"
 #include "platform/access/connected_stations.h"
+#include "platform/access/password_tries.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,8 +24,11 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace platform::access;
@@ -28,15 +36,16 @@ using shell::SplashLogin;
 
 namespace {
 
-// Keeps every message and answers each with its default button.
+// Keeps every message and answers each with its default button, or with `answer` when set.
 class RecordingSink final : public startup::MessageSink {
 public:
     int show(const startup::MessageRequest& request) override
     {
         shown.push_back(request);
-        return static_cast<int>(request.defaultButton);
+        return answer ? static_cast<int>(*answer) : static_cast<int>(request.defaultButton);
     }
     std::vector<startup::MessageRequest> shown;
+    std::optional<startup::MessageButton> answer;
 };
 
 const QString LoginInvalido =
@@ -44,19 +53,26 @@ const QString LoginInvalido =
 const QString AcessoNegado =
     QStringLiteral("Acesso Negado\nClique no botão Ajuda para obter mais informações");
 const QString AdminPassword = QStringLiteral("Gerente#1");
+const QString WaitOneSecond =
+    QStringLiteral("Senha errada vezes demais. Aguarde 1 segundo e tente de novo.");
 
-// One program state over a fresh data folder, with cheap hashes and a recording sink.
+// One program state over a fresh data folder, with cheap hashes, a recording sink and a clock
+// that moves only when a test moves it.
 struct Program {
     test_support::DataFolder folder;
     RecordingSink sink;
     shell::AppState app;
+    PasswordThrottle::Clock::time_point now{std::chrono::seconds{1000}};
     Program()
     {
         app.folders.data = folder.path();
         app.passwordCost = HashCost::minimum();
         app.messages = &sink;
         app.stationName = QStringLiteral("CAIXA1");
+        app.passwordThrottle = PasswordThrottle([this] { return now; });
     }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
     AccessStore store() const { return AccessStore(folder.path(), HashCost::minimum()); }
     Session withAdministrator()
     {
@@ -98,6 +114,8 @@ class AccessWindowsTest : public QObject {
 private slots:
     void firstStartAsksForTheAdministrator();
     void wrongPasswordIsRefusedAndFourRefusalsDenyAccess();
+    void screenLockAndChangeOfLoginCountRefusalsWithAGrowingWait();
+    void shortPasswordFromBeforeIsAcceptedAndTheLoginAsksToChangeIt();
     void secondCopyIsRefused();
     void rightsWindowIsForAdministratorsAndStoresTheTickedItems();
 };
@@ -162,13 +180,132 @@ void AccessWindowsTest::wrongPasswordIsRefusedAndFourRefusalsDenyAccess()
         QCOMPARE(p.app.operatorSession.id, std::int64_t(0));
         QVERIFY(connectedOperators(p.folder.path()).empty());
     }
-    // The frame calls the window again; the right pair gets in at once.
+    // The frame calls the window again: the station makes the next try wait a second, then
+    // the right pair gets in.
     SplashLogin again(p.app);
     open(again);
     typeLogin(again, QStringLiteral("GERENTE"), AdminPassword);
+    QCOMPARE(p.sink.shown.size(), std::size_t(5));
+    QCOMPARE(p.sink.shown.back().text, WaitOneSecond);
+    QVERIFY(again.isVisible());
+    p.now += std::chrono::seconds{1};
+    typeLogin(again, QStringLiteral("GERENTE"), AdminPassword);
     QCOMPARE(again.outcome(), SplashLogin::Outcome::LoggedIn);
     QCOMPARE(p.app.operatorSession.name, QStringLiteral("Gerente da Loja"));
+    QCOMPARE(p.sink.shown.size(), std::size_t(5));
+    QCOMPARE(p.app.passwordThrottle.refusals(), 0);
+}
+
+void AccessWindowsTest::screenLockAndChangeOfLoginCountRefusalsWithAGrowingWait()
+{
+    Program p;
+    const Session admin = p.withAdministrator();
+    shell::AccessRights(p.app).logIn(admin);
+    const QString incorreta = QStringLiteral("Senha incorreta.");
+    {
+        shell::BloqueiaTela lock(p.app);
+        lock.show();
+        auto tryPassword = [&](const QString& password) {
+            child<QLineEdit>(lock, "senhaEdit")->setText(password);
+            child<QPushButton>(lock, "okButton")->click();
+        };
+        for (int i = 0; i < 4; ++i)
+            tryPassword(QStringLiteral("errada"));
+        QCOMPARE(p.sink.shown.size(), std::size_t(4));
+        QCOMPARE(p.sink.shown.back().text, incorreta);
+        // Past the first three, each try waits: 1 s, then 2 s; the right password too.
+        tryPassword(AdminPassword);
+        QCOMPARE(p.sink.shown.back().text, WaitOneSecond);
+        p.now += std::chrono::seconds{1};
+        tryPassword(QStringLiteral("errada"));
+        QCOMPARE(p.sink.shown.back().text, incorreta);
+        tryPassword(AdminPassword);
+        QCOMPARE(p.sink.shown.back().text,
+                 QStringLiteral("Senha errada vezes demais. Aguarde 2 segundos e tente de novo."));
+        QVERIFY(lock.isVisible());
+        QCOMPARE(lock.result(), int(QDialog::Rejected));
+        p.now += std::chrono::seconds{2};
+        tryPassword(AdminPassword);
+        QCOMPARE(lock.result(), int(QDialog::Accepted));
+        QCOMPARE(p.sink.shown.size(), std::size_t(7));
+        QCOMPARE(p.app.passwordThrottle.refusals(), 0);
+    }
+
+    // The change of login gives up at the fourth refusal, as the login does.
+    p.sink.shown.clear();
+    shell::AlteraLogin change(p.app);
+    change.show();
+    for (int i = 0; i < 4; ++i) {
+        child<QLineEdit>(change, "loginEdit")->setText(QStringLiteral("gerente"));
+        child<QLineEdit>(change, "senhaEdit")->setText(QStringLiteral("errada"));
+        child<QPushButton>(change, "okButton")->click();
+    }
     QCOMPARE(p.sink.shown.size(), std::size_t(4));
+    QCOMPARE(p.sink.shown[2].text, QStringLiteral("Login ou senha inválidos."));
+    QVERIFY(p.sink.shown[3].text.startsWith(QStringLiteral("Acesso Negado")));
+    QCOMPARE(change.result(), int(QDialog::Rejected));
+    QVERIFY(!change.isVisible());
+    QCOMPARE(p.app.operatorSession.login, QStringLiteral("gerente"));
+    QVERIFY(p.app.passwordThrottle.waitLeft() > std::chrono::milliseconds{0});
+}
+
+void AccessWindowsTest::shortPasswordFromBeforeIsAcceptedAndTheLoginAsksToChangeIt()
+{
+    Program p;
+    const Session admin = p.withAdministrator();
+    std::int32_t clerkId = 0;
+    QVERIFY(p.store().addOperator(admin, {QStringLiteral("caixa"), QStringLiteral("Caixa"),
+                                          false, QStringLiteral("balcao01"),
+                                          QStringLiteral("balcao01")},
+                                  &clerkId));
+    {
+        // A four-character password kept from before the eight-character rule.
+        platform::tables::TableSet set(p.folder.path());
+        auto& t = set.table(operadorTable());
+        QVERIFY(bool(t.open()));
+        t.rec.codigo = clerkId;
+        QVERIFY(bool(t.get(QString::fromLatin1(OperadorCodigoKey))));
+        t.rec.hashSenha = QString::fromLatin1(*hashPassword(QStringLiteral("1234"),
+                                                            HashCost::minimum()));
+        QVERIFY(bool(t.put()));
+    }
+    const QString question = AccessStore::shortPasswordQuestion();
+
+    // Answered "Não": the login goes on with the old password.
+    {
+        SplashLogin window(p.app);
+        open(window);
+        typeLogin(window, QStringLiteral("caixa"), QStringLiteral("1234"));
+        QCOMPARE(window.outcome(), SplashLogin::Outcome::LoggedIn);
+        QCOMPARE(p.sink.shown.size(), std::size_t(1));
+        QCOMPARE(p.sink.shown[0].text, question);
+        QVERIFY(p.store().login(QStringLiteral("caixa"), QStringLiteral("1234")));
+    }
+
+    // Answered "Sim": the change of password opens at once and takes a longer one.
+    p.sink.shown.clear();
+    p.sink.answer = startup::MessageButton::Sim;
+    SplashLogin window(p.app);
+    open(window);
+    bool changeOpened = false;
+    QTimer::singleShot(0, [&] {
+        auto* change = qobject_cast<shell::AlteraSenha*>(QApplication::activeModalWidget());
+        if (!change)
+            return;
+        changeOpened = true;
+        child<QLineEdit>(*change, "senhaAtualEdit")->setText(QStringLiteral("1234"));
+        child<QLineEdit>(*change, "novaSenhaEdit")->setText(QStringLiteral("balcao-novo"));
+        child<QLineEdit>(*change, "confirmaSenhaEdit")->setText(QStringLiteral("balcao-novo"));
+        child<QPushButton>(*change, "okButton")->click();
+    });
+    typeLogin(window, QStringLiteral("caixa"), QStringLiteral("1234"));
+    QVERIFY(changeOpened);
+    QCOMPARE(window.outcome(), SplashLogin::Outcome::LoggedIn);
+    QCOMPARE(p.sink.shown[0].text, question);
+    QVERIFY(!p.store().login(QStringLiteral("caixa"), QStringLiteral("1234")));
+    const auto renewed = p.store().login(QStringLiteral("caixa"), QStringLiteral("balcao-novo"));
+    QVERIFY(renewed);
+    QVERIFY(!renewed.passwordTooShort);
 }
 
 void AccessWindowsTest::secondCopyIsRefused()
