@@ -77,6 +77,11 @@ void resetAfterMessage(NeatMessageOptions& options)
     options = cleared;
 }
 
+int clampMessageSeconds(qint64 seconds)
+{
+    return static_cast<int>(std::clamp<qint64>(seconds, 0, MaxMessageSeconds));
+}
+
 NeatText neatText(const NeatMessageCall& call, const NeatMessageOptions& options)
 {
     NeatText out;
@@ -155,7 +160,9 @@ NeatButtons neatButtons(const QString& buttons, bool omitted)
     if (upper.startsWith(QLatin1String("CONTINUA")) && wanted.size() > 9
         && isDigits(wanted.mid(9))) {
         out.buttons.push_back({QString(), QStringLiteral("Continua")});
-        out.autoCloseSeconds = wanted.mid(9).toInt();
+        bool fits = false;
+        const qint64 seconds = wanted.mid(9).toLongLong(&fits);
+        out.autoCloseSeconds = clampMessageSeconds(fits ? seconds : MaxMessageSeconds);
         return out;
     }
     for (const QString& part : buttons.split(QLatin1Char('|')))
@@ -207,6 +214,7 @@ NeatMessagePlan planNeatMessage(const NeatMessageCall& call, const NeatMessageOp
     plan.escapeIndex = neatEscapeButton(plan.buttons);
     plan.focusCheckBox = call.defaultButton == 0 && options.askAgain;
     plan.options = options;
+    plan.options.countdownSeconds = clampMessageSeconds(options.countdownSeconds);
     return plan;
 }
 

@@ -70,6 +70,12 @@ struct NeatMessageOptions {
 
 void resetAfterMessage(NeatMessageOptions& options);
 
+// The longest a message waits before it closes or answers by itself: one day. Longer waits are
+// taken as this one, so that the milliseconds the window's timers count never overflow.
+inline constexpr int MaxMessageSeconds = 24 * 60 * 60;
+// Seconds as the message's timers take them: 0 for none or fewer, at most MaxMessageSeconds.
+int clampMessageSeconds(qint64 seconds);
+
 enum class NeatAlignment { Left, Center, Right };
 
 // The text as the window shows it.
@@ -98,6 +104,7 @@ struct NeatButtons {
     std::vector<NeatButton> buttons;
     bool counted = true;          // false for "Messagem": the answer is not counted
     int autoCloseSeconds = 0;     // "Continua:n": the window closes by itself after n seconds
+                                  // (at most MaxMessageSeconds)
 };
 
 NeatButtons neatButtons(const QString& buttons, bool omitted);

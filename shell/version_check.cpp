@@ -210,8 +210,10 @@ VersionCheckResult checkPublishedVersion(const VersionSource& source, const Vers
     }
     const auto published = platform::ini::IniFile(file.fileName())
                                .value(QStringLiteral("14"), QStringLiteral("ver"));
-    result.published = published.value_or(QString()).trimmed();
-    const auto numbers = parseVersionNumbers(result.published);
+    const QString whole = published.value_or(QString()).trimmed();
+    result.published = whole.left(MaxVersionTextLength);
+    const auto numbers = whole.size() <= MaxVersionTextLength ? parseVersionNumbers(whole)
+                                                              : std::nullopt;
     if (!numbers) {
         result.reason = published
             ? QStringLiteral("A versão publicada (%1) não é um número de versão.")
@@ -228,7 +230,8 @@ VersionCheckResult checkPublishedVersion(const VersionSource& source, const Vers
 QString newVersionMessage(const QString& runningText, const QString& published)
 {
     return QStringLiteral("Sua versão atual é: ") + runningText.trimmed() + QStringLiteral("|")
-        + QStringLiteral("Nova versão.......: ") + published.trimmed() + QStringLiteral("||")
+        + QStringLiteral("Nova versão.......: ")
+        + published.trimmed().left(MaxVersionTextLength) + QStringLiteral("||")
         + QStringLiteral("Saia do programa e entre no site \"%1\" e faça a atualização ")
               .arg(QString::fromLatin1(MakerSite))
         + QStringLiteral("usando o link \"atualizações\".");

@@ -73,12 +73,16 @@ enum class VersionVerdict { NewVersion, UpToDate, NotChecked };
 
 struct VersionCheckResult {
     VersionVerdict verdict = VersionVerdict::NotChecked;
-    QString published;   // the "ver" text as published, blanks around it removed
+    QString published;   // the "ver" text as published, blanks around it removed, cut to
+                         // MaxVersionTextLength
     QString reason;      // NotChecked: why
 };
 
 // The published version file is "VERSOES.INI"; its [14] "ver" names the published version.
 inline constexpr const char* VersionFileName = "VERSOES.INI";
+// The longest published version text taken; a longer "ver" is not a version, and no message
+// shows more of it than this.
+inline constexpr int MaxVersionTextLength = 32;
 
 // Fetches the version file into a temporary file of `workFolder` (removed afterwards) and
 // compares [14] "ver" with the running version. A failed transfer, a file without that key or

@@ -71,7 +71,7 @@ int main(int argc, char* argv[])
         if (quitAfterOpen)
             closeWhenAWindowShows();
         qInfo().noquote() << "pasta de dados:" << app.folders.data;
-        shell::applyChosenStyle(app.folders.program);
+        shell::applyChosenStyle(app.folders.program, app.messages);
         shell::installShellWindows(app);
         shell::installFrameServices(app);
         shell::registerShopSettings(app);

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -21,10 +20,6 @@ namespace shell {
 
 namespace {
 
-constexpr qint64 MaxStyleBytes = 1024 * 1024;
-
-const QString KitSection = QStringLiteral("vestrina");
-
 QString chooseStyleFile(QWidget* parent, const QString& folder)
 {
     return QFileDialog::getOpenFileName(parent, QStringLiteral("Selecione Arquivo de Estilo"),
@@ -34,30 +29,15 @@ QString chooseStyleFile(QWidget* parent, const QString& folder)
 
 } // namespace
 
-QString stylesFolderPath(const QString& programFolder)
+bool applyChosenStyle(const QString& programFolder, startup::MessageSink* messages)
 {
-    return QDir::cleanPath(QDir(programFolder).filePath(QStringLiteral("../ESTILOS")));
-}
-
-QString stylesIniPath(const QString& programFolder)
-{
-    return QDir(stylesFolderPath(programFolder)).filePath(QStringLiteral("ESTILOS.INI"));
-}
-
-bool applyChosenStyle(const QString& programFolder)
-{
-    const platform::ini::IniFile ini(stylesIniPath(programFolder));
-    const bool enabled = ini.intValue(KitSection, QStringLiteral("Enabled"), 0) == 1;
-    const QString theme =
-        platform::ini::normalizePath(ini.value(KitSection, QStringLiteral("Theme"), QString()));
-    QString sheet;
-    if (enabled && !theme.isEmpty()) {
-        QFile file(QDir(stylesFolderPath(programFolder)).filePath(theme));
-        if (file.size() <= MaxStyleBytes && file.open(QIODevice::ReadOnly))
-            sheet = QString::fromUtf8(file.readAll());
-    }
-    qApp->setStyleSheet(sheet);
-    return !sheet.isEmpty();
+    const StyleSheetChoice chosen = readChosenStyleSheet(programFolder);
+    qApp->setStyleSheet(chosen.sheet);
+    if (!chosen.problem.isEmpty() && messages)
+        messages->show({chosen.problem, QStringLiteral("Aviso"),
+                        startup::MessageIcon::Exclamation, {startup::MessageButton::Ok},
+                        startup::MessageButton::Ok});
+    return !chosen.sheet.isEmpty();
 }
 
 Temas::Temas(ProcedureContext& context, QWidget* parent)
@@ -117,19 +97,19 @@ void Temas::onChooseStyle()
     const QString file = m_chooseFile(this, stylesFolderPath(program));
     if (file.isEmpty())
         return;
-    if (!writeSetting(stylesIniPath(program), KitSection, QStringLiteral("Theme"),
+    if (!writeSetting(stylesIniPath(program), StylesKitSection, QStringLiteral("Theme"),
                       QDir::toNativeSeparators(file).left(255)))
         return;
-    applyChosenStyle(program);
+    applyChosenStyle(program, app().messages);
 }
 
 void Temas::onSwitchOff()
 {
     const QString program = app().folders.program;
-    if (!writeSetting(stylesIniPath(program), KitSection, QStringLiteral("Enabled"),
+    if (!writeSetting(stylesIniPath(program), StylesKitSection, QStringLiteral("Enabled"),
                       QStringLiteral("0")))
         return;
-    applyChosenStyle(program);
+    applyChosenStyle(program, app().messages);
     writeSetting(programIniPath(program), QStringLiteral("Temas"), QStringLiteral("Estilo"),
                  QStringLiteral("0"));
 }
@@ -137,10 +117,10 @@ void Temas::onSwitchOff()
 void Temas::onSwitchOn()
 {
     const QString program = app().folders.program;
-    if (!writeSetting(stylesIniPath(program), KitSection, QStringLiteral("Enabled"),
+    if (!writeSetting(stylesIniPath(program), StylesKitSection, QStringLiteral("Enabled"),
                       QStringLiteral("1")))
         return;
-    applyChosenStyle(program);
+    applyChosenStyle(program, app().messages);
     writeSetting(programIniPath(program), QStringLiteral("Temas"), QStringLiteral("Estilo"),
                  QStringLiteral("1"));
 }

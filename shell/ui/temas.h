@@ -4,23 +4,24 @@
 // [vestrina]: "Theme" the file, "Enabled" 1 or 0. The choice also goes to [Temas] "Estilo" of
 // the program folder's vestrina.INI, where the main frame reads it.
 
+#include "shell/style_choice.h"
 #include "shell/ui/procedure_window.h"
 
 #include <functional>
 
 class QPushButton;
 
+namespace startup {
+class MessageSink;
+}
+
 namespace shell {
 
-// The folder of the style files ("..\ESTILOS" of the program folder) and its ESTILOS.INI.
-QString stylesFolderPath(const QString& programFolder);
-QString stylesIniPath(const QString& programFolder);
-
 // Puts the chosen style sheet on the whole application, or takes any off when styling is off,
-// no file is chosen or the file cannot be read (at most 1 MB). A "Theme" that is not absolute
-// is taken in the styles folder. Returns whether a style sheet is on. Every open window follows
-// at once; program start calls it once.
-bool applyChosenStyle(const QString& programFolder);
+// no file is chosen or the file cannot be used (readChosenStyleSheet); then the default look
+// stays and `messages`, when given, tells why. Returns whether a style sheet is on. Every open
+// window follows at once; program start calls it once.
+bool applyChosenStyle(const QString& programFolder, startup::MessageSink* messages = nullptr);
 
 class Temas final : public ProcedureWindow {
     Q_OBJECT

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace access_test;
@@ -95,6 +97,10 @@ TEST(NeatMessageButtons, buildsEachKindOfButtonList)
         {"Sozinho", false, {"Sozinho"}, {1}, true, 0},
         {"Continua:5", false, {"Continua"}, {1}, true, 5},
         {"CONTINUA 12", false, {"Continua"}, {1}, true, 12},
+        // Waits past a day are a day, so that the timer's milliseconds never overflow.
+        {"Continua:2147484", false, {"Continua"}, {1}, true, shell::MaxMessageSeconds},
+        {"Continua:99999999999999999999999", false, {"Continua"}, {1}, true,
+         shell::MaxMessageSeconds},
         {"Continua", false, {"Continua"}, {1}, true, 0},
         {"Messagem", false, {"Ok"}, {1}, false, 0},
         {"Um texto de botão longo demais|B", false, {"Um texto de botão lo", "B"}, {1, 2}, true,
@@ -198,6 +204,14 @@ TEST(NeatMessageText, optionsSetBeforeTheMessageAndTheirReset)
     EXPECT_EQ(options.presetAnswer, 0);
     EXPECT_TRUE(options.countdownText);       // these two stay
     EXPECT_EQ(options.countdownSeconds, 9);
+
+    // The countdown's seconds reach the window within a day, never below 0.
+    for (const auto& [set, planned] : {std::pair{9, 9}, std::pair{-5, 0},
+                                       std::pair{std::numeric_limits<int>::max(),
+                                                 shell::MaxMessageSeconds}}) {
+        options.countdownSeconds = set;
+        EXPECT_EQ(shell::planNeatMessage(call, options).options.countdownSeconds, planned) << set;
+    }
 }
 
 TEST(NeatMessageText, captionDefaultsToMensagem)

@@ -275,6 +275,19 @@ void SmallWindowsUiTest::temasSwitchesAndChoosesWithoutTouchingTheOthers()
     QTest::mouseClick(w->button("Tema1"), Qt::LeftButton);
     QCOMPARE(fileBytes(kit), before);
     QVERIFY(program.sink.shown.empty());
+
+    // A choice that is no style file (a device that never ends) keeps the default look and
+    // says why, when styling is switched on and again at the next start.
+    w->setFileChooser([](QWidget*, const QString&) { return QStringLiteral("/dev/zero"); });
+    QTest::mouseClick(w->button("Tema1"), Qt::LeftButton);
+    QVERIFY(program.sink.shown.empty());   // styling is off: nothing is read
+    QTest::mouseClick(w->button("Tema3"), Qt::LeftButton);
+    QVERIFY(qApp->styleSheet().isEmpty());
+    QCOMPARE(program.sink.shown.size(), std::size_t(1));
+    QVERIFY(program.sink.shown[0].text.contains(
+        QStringLiteral("/dev/zero não é um arquivo comum")));
+    QVERIFY(!applyChosenStyle(program_, &program.sink));
+    QCOMPARE(program.sink.shown.size(), std::size_t(2));
 }
 
 void SmallWindowsUiTest::fontesSwitchAndChoice()

@@ -86,6 +86,17 @@ TEST(VersionCheck, aFailureOrAMissingEntryIsNeverANewVersion)
     }
     EXPECT_EQ(notCheckedMessage(failed.reason).left(50),
               QStringLiteral("Não foi possível verificar se há uma nova versão.|"));
+
+    // A reply far longer than any version reaches the message cut to a version's length.
+    const QString endless(200'000, QLatin1Char('9'));
+    for (const QString& ver : {endless, QStringLiteral("48.30.2") + QString(40, QLatin1Char(' '))
+                                            + QStringLiteral(".1")}) {
+        const auto result = checkPublishedVersion(server(), running, work.path(),
+                                                  fakeServer("[14]\r\nver=" + ver.toLatin1()));
+        EXPECT_EQ(result.verdict, VersionVerdict::NotChecked);
+        EXPECT_EQ(result.published, ver.left(MaxVersionTextLength));
+        EXPECT_LT(notCheckedMessage(result.reason).size(), 150) << result.reason.toStdString();
+    }
 }
 
 TEST(VersionCheck, onlyEncryptedAddressesUnlessPlainFtpIsAllowed)
@@ -175,4 +186,7 @@ TEST(VersionCheck, messagesPutEachVersionOnItsOwnLine)
                              "Saia do programa e entre no site \"www.vestrinaktw.com.br\" e faça a "
                              "atualização usando o link \"atualizações\"."));
     EXPECT_EQ(upToDateMessage(), QStringLiteral("Sua versão já é a mais recente."));
+    EXPECT_TRUE(newVersionMessage(QStringLiteral("048.0030.01"), QString(5000, QLatin1Char('9')))
+                    .contains(QStringLiteral("Nova versão.......: ")
+                              + QString(MaxVersionTextLength, QLatin1Char('9')) + "||"));
 }
