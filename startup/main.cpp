@@ -4,6 +4,7 @@
 #include "startup/ui/qt_message_sink.h"
 #include "startup/ui/select_path.h"
 
+#include "reports/ui/catalogue_lists.h"
 #include "shell/app_state.h"
 #include "shell/ui/frame_services.h"
 #include "shell/ui/main_frame.h"
@@ -74,6 +75,7 @@ int main(int argc, char* argv[])
         shell::applyChosenStyle(app.folders.program, app.messages);
         shell::installShellWindows(app);
         shell::installFrameServices(app);
+        reports::installReportProcedures(app);
         shell::registerShopSettings(app);
         startup::registerProgramSetup(app);
         shell::runMainFrame(app);

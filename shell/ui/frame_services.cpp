@@ -1,7 +1,6 @@
 // The program's own implementations of the services the frame and the windows reach.
 #include "shell/ui/frame_services.h"
 
-#include "reports/ui/catalogue_lists.h"
 #include "shell/app_state.h"
 #include "shell/ui/access_services.h"
 #include "shell/ui/appearance_services.h"
@@ -38,7 +37,6 @@ void installFrameServices(AppState& app)
         return app.neatMessage && offerResolutionSwitch(*app.neatMessage);
     });
     installAppearanceServices(app);
-    reports::installReportProcedures(app);   // the report procedures of the reports menu
     s.backupReminder = [&app](QWidget* parent) { return Avisa_backup(app, parent); };
     s.restoreScreenResolution = [&app] {
         if (app.neatMessage)

@@ -1,6 +1,6 @@
 // The report procedure frame without windows: settings, texts, the table-read job and groups.
 
-#include "shell/frames/report_frame.h"
+#include "reports/report_frame.h"
 
 #include "platform/report/band_printer.h"
 #include "platform/tables/typed.h"

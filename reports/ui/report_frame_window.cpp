@@ -1,6 +1,6 @@
 // The report procedure: the frame's questions, the progress window and the end of a run.
 
-#include "shell/frames/ui/report_frame_window.h"
+#include "reports/ui/report_frame_window.h"
 
 #include "reports/ui/report_windows.h"
 #include "shell/app_state.h"

@@ -1,6 +1,6 @@
 // The report range window's rules: the fields, their pictures and the first deliverer field.
 
-#include "shell/frames/report_range.h"
+#include "reports/report_range.h"
 
 #include "platform/picture/picture.h"
 #include "shell/app_state.h"

@@ -1,7 +1,7 @@
 // The report procedure frame on real tables: texts, the shop's name, reading through a view
 // with its errors, group levels and totals, and runs that are cancelled part way.
 
-#include "shell/frames/report_frame.h"
+#include "reports/report_frame.h"
 
 #include "platform/report/band_printer.h"
 #include "platform/report/recording_target.h"
@@ -9,7 +9,7 @@
 #include "shell/app_state.h"
 #include "startup/tables/roupa.h"
 #include "startup/tables/usuario.h"
-#include "tests/shell/frames/report_frame_fixture.h"
+#include "tests/reports/report_frame_fixture.h"
 
 #include <QFile>
 #include <QCoreApplication>
@@ -34,7 +34,7 @@ namespace {
 void coreApp()
 {
     static int argc = 1;
-    static char name[] = "shell_report_frame_test";
+    static char name[] = "reports_frame_test";
     static char* argv[] = {name, nullptr};
     static QCoreApplication* app = new QCoreApplication(argc, argv);
     (void)app;

@@ -1,14 +1,14 @@
 // The report procedure and the report range window offscreen: the run behind its progress
 // window, cancelling by button, Esc and closing, and the range window's values and buttons.
 
-#include "shell/frames/ui/report_frame_window.h"
-#include "shell/frames/ui/report_range_window.h"
+#include "reports/ui/report_frame_window.h"
+#include "reports/ui/report_range_window.h"
 
 #include "platform/report/band_printer.h"
 #include "reports/common_heading.h"
 #include "shell/app_state.h"
 #include "startup/tables/roupa.h"
-#include "tests/shell/frames/report_frame_fixture.h"
+#include "tests/reports/report_frame_fixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
