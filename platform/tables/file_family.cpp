@@ -131,6 +131,24 @@ void unlinkSidecar(const QString& tablePath)
     QFile::remove(detail::sidecarPath(tablePath));
 }
 
+// Moves the database to the new name in one rename(2): over whatever has it with `replace`,
+// else only while the name is free (nobody of ours takes it: we hold its lock).
+Status moveDatabase(const QString& fromPath, const QString& toPath, bool replace)
+{
+    detail::SidecarLock source;
+    detail::SidecarLock target;
+    if (const auto s = lockBoth(source, fromPath, target, toPath); !s)
+        return s;
+    if (!replace && QFileInfo::exists(toPath))
+        return alreadyThere(toPath);
+    if (std::rename(QFile::encodeName(fromPath).constData(),
+                    QFile::encodeName(toPath).constData())
+        != 0)
+        return refused(QStringLiteral("renomear"), fromPath, errno);
+    unlinkSidecar(fromPath);
+    return Status::ok();
+}
+
 // Copies the database through a temporary name, so that `toPath` is never half written.
 Status copyDatabase(const QString& fromPath, const QString& toPath)
 {
@@ -226,31 +244,12 @@ Status removeFileFamily(const QString& tablePath)
 
 Status renameFileFamily(const QString& fromPath, const QString& toPath)
 {
-    detail::SidecarLock source;
-    detail::SidecarLock target;
-    if (const auto s = lockBoth(source, fromPath, target, toPath); !s)
-        return s;
-    if (QFileInfo::exists(toPath))
-        return alreadyThere(toPath);
-    if (!QFile::rename(fromPath, toPath))
-        return Status::error(Code::AccessDenied,
-                             QStringLiteral("não foi possível renomear %1").arg(fromPath));
-    unlinkSidecar(fromPath);
-    return Status::ok();
+    return moveDatabase(fromPath, toPath, false);
 }
 
 Status replaceFileFamily(const QString& fromPath, const QString& toPath)
 {
-    detail::SidecarLock source;
-    detail::SidecarLock target;
-    if (const auto s = lockBoth(source, fromPath, target, toPath); !s)
-        return s;
-    if (std::rename(QFile::encodeName(fromPath).constData(),
-                    QFile::encodeName(toPath).constData())
-        != 0)
-        return refused(QStringLiteral("pôr no lugar de"), toPath, errno);
-    unlinkSidecar(fromPath);
-    return Status::ok();
+    return moveDatabase(fromPath, toPath, true);
 }
 
 Status copyFileFamily(const QString& fromPath, const QString& toPath)

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::tables::detail {
@@ -42,6 +43,15 @@ int lockByte(int fd, int cmd, short type, off_t byte)
 bool cannotWrite(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// True when the path still names the file open as fd.
+bool stillNamed(int fd, const QByteArray& path)
+{
+    struct stat open;
+    struct stat named;
+    return fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0
+        && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 // True when some other open description holds a lock on the byte.
@@ -101,6 +111,12 @@ Status SidecarLock::acquire(const QString& tablePath, int mode)
         ::close(fd);
         return Status::error(Code::AccessDenied,
                              QStringLiteral("arquivo em uso por outra estação ou janela"));
+    }
+    // Removing or renaming a table unlinks its sidecar while holding it; opened just before,
+    // the unlinked one would guard nothing, so take the one now under the name.
+    if (!stillNamed(fd, path)) {
+        ::close(fd);
+        return acquire(tablePath, mode);
     }
     m_fd = fd;
     return Status::ok();
