@@ -6,6 +6,7 @@
 #include "platform/access/connected_stations.h"
 #include "platform/access/password_tries.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -626,16 +627,6 @@ TEST_F(AccessControl, killedStationNoLongerShowsAsConnected)
     EXPECT_EQ(list[0].name, QStringLiteral("Caixa"));
 }
 
-namespace {
-
-QByteArray contentOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
-
-} // namespace
-
 TEST_F(AccessControl, plantedLinksAndOddFilesInTheSharedFolderAreRefusedAndLeftUntouched)
 {
     // Another user's file, outside the data folder, that a planted link points at.
@@ -643,11 +634,7 @@ TEST_F(AccessControl, plantedLinksAndOddFilesInTheSharedFolderAreRefusedAndLeftU
     ASSERT_TRUE(elsewhere.isValid());
     const QString victim = QDir(elsewhere.path()).filePath(QStringLiteral("de-outro.txt"));
     const QByteArray victimText = "dados de outro usuário\n";
-    {
-        QFile f(victim);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(victimText);
-    }
+    test_support::writeAll(victim, victimText);
     const QString missing = QDir(elsewhere.path()).filePath(QStringLiteral("novo.txt"));
     const QString connected = connectedFolder(folder.path());
     const QString mark = QDir(connected).filePath(QStringLiteral("CAIXA.lck"));
@@ -689,7 +676,7 @@ TEST_F(AccessControl, plantedLinksAndOddFilesInTheSharedFolderAreRefusedAndLeftU
             << c.what;
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
         EXPECT_TRUE(connectedOperators(folder.path()).empty()) << c.what;
-        EXPECT_EQ(contentOf(victim), victimText) << c.what;
+        EXPECT_EQ(test_support::readAll(victim), victimText) << c.what;
         EXPECT_FALSE(QFile::exists(missing)) << c.what;
         EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::System).size(), 1)
             << c.what;
@@ -706,6 +693,6 @@ TEST_F(AccessControl, plantedLinksAndOddFilesInTheSharedFolderAreRefusedAndLeftU
     EXPECT_EQ(first.result.refusal, Refusal::Storage);
     EXPECT_TRUE(first.result.message.contains(QStringLiteral("ACESSO.lck é um link simbólico")))
         << first.result.message.toStdString();
-    EXPECT_EQ(contentOf(victim), victimText);
+    EXPECT_EQ(test_support::readAll(victim), victimText);
     EXPECT_EQ(store.operatorCount(), 0);
 }

@@ -1,6 +1,7 @@
 // Regular files only, links refused unless allowed, and a size limit on whole-file reads.
 #include "platform/files/regular_file.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,16 +16,6 @@
 
 using namespace platform::files;
 
-namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-} // namespace
-
 TEST(RegularFile, wholeReadsTakeOnlyRegularFilesWithinTheLimit)
 {
     test_support::DataFolder folder;
@@ -32,8 +23,8 @@ TEST(RegularFile, wholeReadsTakeOnlyRegularFilesWithinTheLimit)
     const QString eleven = folder.file(QStringLiteral("onze.qss"));
     const QString link = folder.file(QStringLiteral("link.qss"));
     const QString pipe = folder.file(QStringLiteral("cano.qss"));
-    ASSERT_TRUE(writeFile(ten, "0123456789"));
-    ASSERT_TRUE(writeFile(eleven, "0123456789A"));
+    test_support::writeAll(ten, "0123456789");
+    test_support::writeAll(eleven, "0123456789A");
     ASSERT_TRUE(QFile::link(ten, link));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
 

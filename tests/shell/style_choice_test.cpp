@@ -3,6 +3,7 @@
 #include "shell/style_choice.h"
 
 #include "tests/support/data_folder.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,17 +14,6 @@
 
 using namespace shell;
 
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-} // namespace
-
 TEST(StyleChoice, onlyARegularStyleFileWithinTheLimitIsTaken)
 {
     test_support::DataFolder root;
@@ -32,10 +22,10 @@ TEST(StyleChoice, onlyARegularStyleFileWithinTheLimitIsTaken)
     const QString program = root.file(QStringLiteral("programa"));
     const QString styles = stylesFolderPath(program);
     EXPECT_EQ(styles, root.file(QStringLiteral("ESTILOS")));
-    writeFile(QDir(styles).filePath(QStringLiteral("azul.qss")), "QPushButton { color: blue; }");
-    writeFile(QDir(styles).filePath(QStringLiteral("enorme.qss")),
+    test_support::writeAll(QDir(styles).filePath(QStringLiteral("azul.qss")), "QPushButton { color: blue; }");
+    test_support::writeAll(QDir(styles).filePath(QStringLiteral("enorme.qss")),
               QByteArray(MaxStyleSheetBytes + 1, ' '));
-    writeFile(QDir(styles).filePath(QStringLiteral("limite.qss")),
+    test_support::writeAll(QDir(styles).filePath(QStringLiteral("limite.qss")),
               QByteArray(MaxStyleSheetBytes, ' '));
     ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(styles).filePath(QStringLiteral("cano.qss")))
                            .constData(),
@@ -59,7 +49,7 @@ TEST(StyleChoice, onlyARegularStyleFileWithinTheLimitIsTaken)
         {"1", "falta.qss", 0, "falta.qss: "},
     };
     for (const auto& c : cases) {
-        writeFile(stylesIniPath(program),
+        test_support::writeAll(stylesIniPath(program),
                   QByteArray("[vestrina]\r\nTheme=") + c.theme + "\r\nEnabled=" + c.enabled
                       + "\r\n");
         const StyleSheetChoice chosen = readChosenStyleSheet(program);

@@ -95,7 +95,8 @@ TEST(VersionCheck, aFailureOrAMissingEntryIsNeverANewVersion)
                                                   fakeServer("[14]\r\nver=" + ver.toLatin1()));
         EXPECT_EQ(result.verdict, VersionVerdict::NotChecked);
         EXPECT_EQ(result.published, ver.left(MaxVersionTextLength));
-        EXPECT_LT(notCheckedMessage(result.reason).size(), 150) << result.reason.toStdString();
+        EXPECT_LT(notCheckedMessage(result.reason).size(), 150)
+            << result.reason.left(80).toStdString();
     }
 }
 
