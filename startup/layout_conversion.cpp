@@ -9,12 +9,14 @@
 //   current     the newest layout opens it: nothing to do. Damaged keys (46) are rebuilt first.
 //   recognised  an older layout opens it exclusively: LayoutCopy copies it.
 //   locked      the exclusive open is refused (5): the user retries the same layout or gives up.
-// After the oldest layout: "not found" is nothing to do, "found" is a file no layout matches.
+// After the oldest layout: "not found" is nothing to do (unless a conversion of an earlier
+// version was stopped between its two renames: its copy is then put in place), "found" is a
+// file no layout matches.
 //
 // LayoutCopy states: new -> Copying (start() opened both files and began the transaction) ->
 // SourceEnded (every record copied) or Failed (any error) -> finished (finish() either put the
 // new file in place with the old one as the backup, or deleted the temporary file). The stored
-// file changes only in the two renames at the very end of a successful copy.
+// file changes only in the one rename at the very end of a successful copy.
 #include "startup/layout_conversion.h"
 
 #include "startup/message_sink.h"
@@ -124,6 +126,56 @@ LayoutUpgrade upgradeTable(const LayoutConversion& conv, const std::vector<Layou
     return UpgradeTableFile(conv, layouts, path, messageName);
 }
 
+// <base>$NNN, the name a stored file in layout `layout` (0-based) keeps after its conversion.
+QString backupOf(const QString& filePath, int layout)
+{
+    return SiblingFileName(filePath, QStringLiteral("%1").arg(layout + 1, 3, 10, QLatin1Char('0')));
+}
+
+// The records of the file under `decl`; -1 when it does not open under it.
+std::int64_t recordsIn(TableSet& tables, const platform::tables::TableDecl& decl,
+                       const QString& filePath)
+{
+    TableInstance& t = tables.instance(decl);
+    t.setFileName(filePath);
+    if (!t.open(OpenMode::ReadOnly | OpenMode::DenyWrite))
+        return -1;
+    Status counted;
+    const std::int64_t n = t.records(&counted);
+    t.close();
+    return counted ? n : -1;
+}
+
+// A conversion of an earlier version, stopped between its two renames, left the stored file
+// under its backup name and the complete copy as <base>$tmp, and nothing under the table's name.
+// The copy goes in place when a backup has exactly its records, instead of the table being
+// created empty beside them.
+LayoutUpgrade finishInterruptedSwap(const LayoutConversion& conv, TableSet& tables,
+                                    const std::vector<LayoutVersion>& layouts,
+                                    const QString& filePath)
+{
+    const QString temp = SiblingFileName(filePath, QStringLiteral("tmp"));
+    if (QFileInfo::exists(filePath) || !QFileInfo::exists(temp))
+        return LayoutUpgrade::NothingConverted;
+    const std::int64_t copied = recordsIn(tables, layouts.back().decl, temp);
+    if (copied < 0)
+        return LayoutUpgrade::NothingConverted;
+    for (int i = 0; i + 1 < static_cast<int>(layouts.size()); ++i) {
+        const QString backup = backupOf(filePath, i);
+        if (!QFileInfo::exists(backup)
+            || recordsIn(tables, layouts[static_cast<std::size_t>(i)].decl, backup) != copied)
+            continue;
+        // Another station may have finished it first.
+        if (auto s = platform::tables::replaceFileFamily(temp, filePath);
+            !s && !QFileInfo::exists(filePath)) {
+            ShowConversionError(conv.messages, s, temp);
+            return LayoutUpgrade::Failed;
+        }
+        return LayoutUpgrade::Converted;
+    }
+    return LayoutUpgrade::NothingConverted;
+}
+
 void runToEnd(LayoutCopy& copy, const QString&)
 {
     while (copy.step() == LayoutCopy::Progress::Copying) {
@@ -183,6 +235,7 @@ LayoutUpgrade copyFromLayout(const LayoutConversion& conv, TableSet& tables,
         }
     }
     LayoutCopy copy(tables, layouts, from, filePath);
+    copy.setProbe(conv.probe);
     if (copy.start())
         (conv.runCopy ? conv.runCopy : runToEnd)(copy, messageName);
     if (auto s = copy.finish(); !s) {
@@ -289,8 +342,7 @@ QString LayoutCopy::tempPath() const
 
 QString LayoutCopy::backupPath() const
 {
-    const QString number = QStringLiteral("%1").arg(m_from + 1, 3, 10, QLatin1Char('0'));
-    return SiblingFileName(m_filePath, number);
+    return backupOf(m_filePath, m_from);
 }
 
 QString LayoutCopy::progressText() const
@@ -397,30 +449,39 @@ void LayoutCopy::closeBoth()
         m_target->close();
 }
 
+// The stored file changes in one step: the backup is first another name of it (a hard link, or
+// a copy), then the new file is renamed over it. Stopped at any moment, the table's name holds
+// the old file or the new one, whole.
 Status LayoutCopy::finishWithSuccess()
 {
     closeBoth();
     const QString temp = tempPath();
     const QString backup = backupPath();
+    const auto failed = [&](Status s, const QString& file) {
+        fail(std::move(s), file);
+        (void)RemoveFileFamily(temp);
+        return m_error;
+    };
+    tell(CopyMoment::Committed);
     // An older backup of the same layout makes way for this one.
-    if (auto s = RemoveFileFamily(backup); !s) {
-        fail(s, backup);
-        (void)RemoveFileFamily(temp);
-        return m_error;
+    if (auto s = RemoveFileFamily(backup); !s)
+        return failed(s, backup);
+    if (auto s = platform::tables::linkFileFamily(m_filePath, backup); !s)
+        return failed(s, m_filePath);
+    tell(CopyMoment::BackupKept);
+    if (auto s = platform::tables::replaceFileFamily(temp, m_filePath); !s) {
+        (void)RemoveFileFamily(backup);
+        return failed(s, temp);
     }
-    if (auto s = RenameTableFile(m_filePath, QFileInfo(backup).completeBaseName()); !s) {
-        fail(s, m_filePath);
-        (void)RemoveFileFamily(temp);
-        return m_error;
-    }
-    if (auto s = RenameFileFamily(temp, m_filePath); !s) {
-        fail(s, temp);
-        (void)RenameFileFamily(backup, m_filePath);
-        (void)RemoveFileFamily(temp);
-        return m_error;
-    }
+    tell(CopyMoment::Replaced);
     (void)RemoveFileFamily(temp);
     return Status::ok();
+}
+
+void LayoutCopy::tell(CopyMoment moment) const
+{
+    if (m_probe)
+        m_probe(moment);
 }
 
 void LayoutCopy::finishWithFailure()
@@ -491,7 +552,7 @@ LayoutUpgrade UpgradeTableFile(const LayoutConversion& conv,
                 return LayoutUpgrade::Failed;
             }
             if (notFound)
-                return LayoutUpgrade::NothingConverted;
+                return finishInterruptedSwap(conv, tables, layouts, filePath);
             showConversionLines(conv.messages, {QStringLiteral("Estrutura do Arquivo não Combina"),
                                                 QStringLiteral("Arquivo: ") + filePath});
             return LayoutUpgrade::Failed;
@@ -572,18 +633,6 @@ QString SiblingFileName(const QString& filePath, const QString& suffix)
 Status RemoveFileFamily(const QString& filePath)
 {
     return platform::tables::removeFileFamily(filePath);
-}
-
-Status RenameFileFamily(const QString& fromPath, const QString& toPath)
-{
-    return platform::tables::renameFileFamily(fromPath, toPath);
-}
-
-Status RenameTableFile(const QString& filePath, const QString& newBaseName)
-{
-    const QFileInfo fi(filePath);
-    const QString extension = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
-    return RenameFileFamily(filePath, fi.path() + QLatin1Char('/') + newBaseName + extension);
 }
 
 void ShowConversionError(MessageSink& messages, const Status& error, const QString& file)

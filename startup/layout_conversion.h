@@ -26,6 +26,15 @@ class MessageSink;
 // program's runner shows the progress window, a test's simply loops.
 using CopyRunner = std::function<void(LayoutCopy& copy, const QString& messageName)>;
 
+// The moments of a copy's successful end, at which a test may stop the process to show that
+// the next start finds the stored table whole after a stop at any of them.
+enum class CopyMoment {
+    Committed,  // every record is in the temporary file; nothing else has moved
+    BackupKept, // the stored file also has its backup name
+    Replaced,   // the new file has the table's name
+};
+using CopyProbe = std::function<void(CopyMoment)>;
+
 // What a conversion run needs: the folder bare file names are taken in (never the process's
 // current folder), the owner passwords of the files, the user, and how the copy is shown.
 struct LayoutConversion {
@@ -33,6 +42,7 @@ struct LayoutConversion {
     QString dataFolder;
     platform::tables::OwnerPasswords owners = platform::tables::OwnerPasswords::defaults();
     CopyRunner runCopy = {};     // empty: the copy runs to its end without a window
+    CopyProbe probe = {};        // tests only: told each moment of a copy's end
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -40,10 +50,10 @@ struct LayoutConversion {
 
 // Copies every record of the file `filePath`, which has layout `from` (0-based index in
 // `layouts`), into the temporary file <base>$tmp in the current layout, committing every 1000
-// records; finish() then keeps the old file as <base>$NNN (NNN the layout's number) and puts the
-// new one under the table's name. Only the end of the source ends the copy: any failed read,
-// conversion or add stops it, and finish() then deletes the temporary file and leaves the
-// stored file as it was.
+// records; finish() then keeps the old file as <base>$NNN (NNN the layout's number) and renames
+// the new one over the table's name, so that the name never lacks a whole file. Only the end of
+// the source ends the copy: any failed read, conversion or add stops it, and finish() then
+// deletes the temporary file and leaves the stored file as it was.
 class LayoutCopy {
 public:
     enum class Progress { Copying, SourceEnded, Failed };
@@ -64,10 +74,10 @@ public:
     platform::tables::Status start();
     // Copies up to maxRecords records; SourceEnded once every record is copied.
     Progress step(int maxRecords = RecordsPerStep);
-    // After SourceEnded: commits, moves the stored file to the backup name and the new file to
-    // the table's name; a rename that fails is undone and the stored file keeps its name.
-    // Otherwise (or when the commit or a rename fails) rolls back, deletes the temporary file
-    // and returns the error; the stored file is then as it was.
+    // After SourceEnded: commits, gives the stored file the backup name as well (a hard link,
+    // or a copy) and renames the new file over the table's name. Otherwise (or when the commit,
+    // the backup or the rename fails) rolls back, deletes the temporary file and returns the
+    // error; the stored file is then as it was.
     platform::tables::Status finish();
 
     Progress progress() const { return m_progress; }
@@ -81,11 +91,13 @@ public:
     const QString& failedFile() const { return m_failedFile; }
     QString tempPath() const;
     QString backupPath() const;
+    void setProbe(CopyProbe probe) { m_probe = std::move(probe); }
 
 private:
     Progress fail(platform::tables::Status error, const QString& file);
     platform::tables::Status finishWithSuccess();
     void finishWithFailure();
+    void tell(CopyMoment moment) const;
     void closeBoth();
 
     platform::tables::TableSet& m_tables;
@@ -103,6 +115,7 @@ private:
     std::vector<std::int64_t> m_commitPoints;
     platform::tables::Status m_error;
     QString m_failedFile;
+    CopyProbe m_probe;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -145,9 +158,11 @@ LayoutUpgrade UpgradePagamentoLayouts(const LayoutConversion& conv,
 
 // Recognises the layout of the file `filePath` (the first of `layouts`, newest first, it opens
 // under) and copies it into the current layout when it is an older one. A file in the current
-// layout whose keys are damaged gets its keys rebuilt and is not copied. NothingConverted when
-// the file is missing or already current; Failed, after its message, when no layout matches,
-// the user abandons a file another station holds, or the copy fails.
+// layout whose keys are damaged gets its keys rebuilt and is not copied. A missing file whose
+// complete copy <base>$tmp sits beside a backup with as many records (an earlier version
+// stopped between its renames) gets that copy put in place. NothingConverted when the file is missing
+// or already current; Failed, after its message, when no layout matches, the user abandons a
+// file another station holds, or the copy fails.
 LayoutUpgrade UpgradeTableFile(const LayoutConversion& conv,
                                const std::vector<LayoutVersion>& layouts,
                                const QString& filePath, const QString& messageName);
@@ -164,10 +179,6 @@ void installLayoutConversion(DataContext& ctx, CopyRunner runCopy = {});
 QString SiblingFileName(const QString& filePath, const QString& suffix);
 // Deletes every existing file of the family; nothing to delete is success. 5 when it is in use.
 platform::tables::Status RemoveFileFamily(const QString& filePath);
-// Renames every existing file of the family to the new path; on failure nothing has moved.
-platform::tables::Status RenameFileFamily(const QString& fromPath, const QString& toPath);
-// Renames the table file's family to `newBaseName` in the same folder, keeping the extension.
-platform::tables::Status RenameTableFile(const QString& filePath, const QString& newBaseName);
 
 // "Conversão Impossível !", the error's text and the file concerned, with a single Abort button.
 void ShowConversionError(MessageSink& messages, const platform::tables::Status& error,

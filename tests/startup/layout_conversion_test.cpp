@@ -1,6 +1,6 @@
 // Converting stored files of older record layouts: every layout of the four tables, failures
-// halfway, commits, leftovers, backups, files held by other stations, damaged keys, and the
-// opening routine's hook.
+// halfway, commits, leftovers, backups, files held by other stations, damaged keys, the
+// opening routine's hook, and stations stopped anywhere in a conversion.
 #include "startup/layout_conversion.h"
 
 #include "startup/table_opening.h"
@@ -14,10 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -116,6 +119,19 @@ Record byName(const TableDecl& older, const Record& r, const TableDecl& current)
 QStringList filesWith(const QString& folder, const QString& part)
 {
     return QDir(folder).entryList({QLatin1Char('*') + part + QLatin1Char('*')}, QDir::Files);
+}
+
+// Two record lists compared without printing thousands of fields.
+::testing::AssertionResult sameRecords(const std::vector<Record>& actual,
+                                       const std::vector<Record>& expected)
+{
+    if (actual.size() != expected.size())
+        return ::testing::AssertionFailure()
+            << actual.size() << " records instead of " << expected.size();
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        if (actual[i] != expected[i])
+            return ::testing::AssertionFailure() << "record " << i << " differs";
+    return ::testing::AssertionSuccess();
 }
 
 struct Folder {
@@ -563,4 +579,130 @@ TEST(LayoutConversion, openingRoutineConvertsThroughTheContextHook)
     EXPECT_EQ(t.records(), 8);
     EXPECT_TRUE(a.sink.shown.empty());
     EXPECT_TRUE(QFileInfo::exists(a.folder.file(QStringLiteral("PAGAMENT$007.TPS"))));
+}
+
+TEST(LayoutConversion, missingTableBesideAWholeCopyAndItsBackupGetsTheCopyNotAnEmptyFile)
+{
+    // What an earlier version left when stopped between its two renames: the stored file under
+    // its backup name, the converted copy as SERVICO$tmp, nothing under the table's name. A copy
+    // with fewer records than the backup was never complete and is not put in place.
+    const auto& layouts = startup::servicoLayouts();
+    const TableDecl& current = layouts.back().decl;
+    for (const int copiedRows : {30, 20}) {
+        SCOPED_TRACE(std::to_string(copiedRows) + " records copied of 30");
+        Access a;
+        startup::installLayoutConversion(a.ctx);
+        const auto written = writeFile(a.folder.path(), layouts[0].decl, 30,
+                                       a.folder.file(QStringLiteral("SERVICO$001.TPS")));
+        const auto copied = writeFile(a.folder.path(), current, copiedRows,
+                                      a.folder.file(QStringLiteral("SERVICO$tmp.TPS")),
+                                      [&](int row, Record& r) {
+                                          r = byName(layouts[0].decl, written[row], current);
+                                      });
+        const bool whole = copiedRows == 30;
+
+        auto& t = a.tables.table(startup::servicoTable());
+        EXPECT_NO_THROW(startup::OpenTableChecked(a.ctx, t));
+        ASSERT_TRUE(t.isOpen());
+        EXPECT_EQ(t.records(), whole ? 30 : 0);
+        EXPECT_TRUE(a.sink.shown.empty());
+        t.close();
+        if (whole) {
+            EXPECT_TRUE(sameRecords(
+                readFile(a.folder.file(QStringLiteral("SERVICO.TPS")), current).records, copied));
+        }
+        EXPECT_EQ(QFileInfo::exists(a.folder.file(QStringLiteral("SERVICO$tmp.TPS"))), !whole);
+        EXPECT_TRUE(sameRecords(
+            readFile(a.folder.file(QStringLiteral("SERVICO$001.TPS")), layouts[0].decl).records,
+            written));
+    }
+}
+
+namespace {
+
+// What a start after a stopped conversion of `written` (SERVICO in its first layout) must find:
+// the stored file whole, in the old layout or the new; then the opening routine converts what
+// is left to convert and opens the table without a word, every record there, nothing
+// temporary left and the old file kept as the backup.
+void expectWholeAtTheNextStart(Access& a, const std::vector<Record>& written)
+{
+    const auto& layouts = startup::servicoLayouts();
+    const TableDecl& older = layouts.front().decl;
+    const TableDecl& current = layouts.back().decl;
+    std::vector<Record> converted;
+    for (const auto& r : written)
+        converted.push_back(byName(older, r, current));
+    const QString file = a.folder.file(QStringLiteral("SERVICO.TPS"));
+
+    const Contents asOld = readFile(file, older);
+    const Contents asNew = readFile(file, current);
+    EXPECT_TRUE(asOld.open || asNew.open) << asNew.open.runtimeText.toStdString();
+    if (asOld.open) {
+        EXPECT_TRUE(sameRecords(asOld.records, written));
+    } else if (asNew.open) {
+        EXPECT_TRUE(sameRecords(asNew.records, converted));
+    }
+
+    auto& t = a.tables.table(startup::servicoTable());
+    EXPECT_NO_THROW(startup::OpenTableChecked(a.ctx, t));
+    EXPECT_EQ(a.sink.texts(), std::vector<QString>());
+    t.close();
+    EXPECT_TRUE(sameRecords(readFile(file, current).records, converted));
+    EXPECT_TRUE(sameRecords(
+        readFile(a.folder.file(QStringLiteral("SERVICO$001.TPS")), older).records, written));
+    EXPECT_FALSE(QFileInfo::exists(a.folder.file(QStringLiteral("SERVICO$tmp.TPS"))));
+}
+
+void startConversion(QProcess& station, const QString& folder, const QStringList& stop)
+{
+    station.start(QStringLiteral(CONVERSION_CHILD), QStringList{folder} + stop);
+    EXPECT_TRUE(station.waitForStarted(5000));
+}
+
+} // namespace
+
+TEST(LayoutConversionStopped, aStartAfterAStopAnywhereFindsTheStoredTableWhole)
+{
+    const TableDecl& older = startup::servicoLayouts().front().decl;
+    constexpr int Rows = 2500;
+    // Within the first transaction; after a commit, with a transaction open whose journal has
+    // not been synced yet; and at each moment of the copy's end.
+    const QStringList stops[] = {{QStringLiteral("copia"), QStringLiteral("500")},
+                                 {QStringLiteral("copia"), QStringLiteral("1500")},
+                                 {QStringLiteral("gravado")},
+                                 {QStringLiteral("reserva")},
+                                 {QStringLiteral("trocado")}};
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.join(QLatin1Char(' ')).toStdString());
+        Access a;
+        startup::installLayoutConversion(a.ctx);
+        const auto written = writeFile(a.folder.path(), older, Rows);
+        QProcess station;
+        startConversion(station, a.folder.path(), stop);
+        ASSERT_TRUE(station.waitForFinished(60000));
+        ASSERT_EQ(station.exitCode(), 3) << station.readAllStandardOutput().toStdString();
+        expectWholeAtTheNextStart(a, written);
+    }
+
+    // Killed at a random moment, whatever it was doing: after a random number of its steps
+    // (the station goes on while we read, so it may be in a commit, or past the copy's end).
+    const int steps = Rows / LayoutCopy::RecordsPerStep;
+    for (int round = 0; round < 8; ++round) {
+        const int killAfter = QRandomGenerator::global()->bounded(0, steps + 4);
+        SCOPED_TRACE("killed after step " + std::to_string(killAfter));
+        Access a;
+        startup::installLayoutConversion(a.ctx);
+        const auto written = writeFile(a.folder.path(), older, Rows);
+        QProcess station;
+        startConversion(station, a.folder.path(), {QStringLiteral("fim")});
+        for (int seen = 0; seen < killAfter;) {
+            if (!station.canReadLine() && !station.waitForReadyRead(10000))
+                break;
+            for (; seen < killAfter && station.canReadLine(); ++seen)
+                station.readLine();
+        }
+        ::kill(static_cast<pid_t>(station.processId()), SIGKILL);
+        station.waitForFinished(5000);
+        expectWholeAtTheNextStart(a, written);
+    }
 }
