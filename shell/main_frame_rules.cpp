@@ -53,6 +53,18 @@ QString buildDateText(const VersionInfo& version)
     return QString::fromStdString(platform::formatDate(platform::DayNumber{version.buildDay}));
 }
 
+void SetGlobalDefaults(AppState& app)
+{
+    VersionInfo& v = app.version;
+    v.titleText = QStringLiteral("Controle de Vestrinaia-KTW");
+    v.major = 48;
+    v.minor = 30;
+    v.patch = 1;
+    v.build = 1252;
+    v.buildDay = 81414;   // 23/11/2023
+    v.showInTitle = true;
+}
+
 std::vector<FrameBackgroundText> frameBackgroundTexts(const VersionInfo& version)
 {
     FrameBackgroundText name;

@@ -10,6 +10,7 @@
 
 namespace shell {
 
+struct AppState;
 struct ScreenFont;
 struct VersionInfo;
 
@@ -30,6 +31,9 @@ QString versionText(const VersionInfo& version);
 
 // The build date as the title shows it ("23/11/2023"); empty for a day number out of range.
 QString buildDateText(const VersionInfo& version);
+
+// The version values, as the main frame sets them when it opens.
+void SetGlobalDefaults(AppState& app);
 
 // One text the frame draws on its background. Colours are blue-green-red values.
 struct FrameBackgroundText {

@@ -4,7 +4,7 @@
 
 #include "shell/app_state.h"
 #include "startup/message_sink.h"
-#include "startup/ui/qt_message_sink.h"
+#include "shell/ui/qt_message_sink.h"
 
 #include <QString>
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "ui_backup_reminder.h"
 
 #include "shell/app_state.h"
-#include "startup/ui/window_position.h"
+#include "shell/ui/window_position.h"
 
 #include <QStyle>
 #include <QTimer>

@@ -3,7 +3,7 @@
 
 #include "shell/app_state.h"
 #include "startup/data_context.h"
-#include "startup/ui/window_position.h"
+#include "shell/ui/window_position.h"
 
 #include "platform/tables/table.h"
 

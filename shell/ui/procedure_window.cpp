@@ -4,7 +4,7 @@
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
 #include "startup/stock_messages.h"
-#include "startup/ui/window_position.h"
+#include "shell/ui/window_position.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

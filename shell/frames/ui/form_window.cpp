@@ -14,7 +14,7 @@
 #include "shell/frames/ui/auto_complete_entries.h"
 #include "shell/frames/ui/frame_toolbar.h"
 #include "shell/main_frame_rules.h"
-#include "shell/ui/vcf_search_options.h"
+#include "shell/frames/ui/vcf_search_options.h"
 #include "startup/message_sink.h"
 #include "startup/stock_messages.h"
 

@@ -1,0 +1,73 @@
+// The program's own implementations of the services the frame and the windows reach.
+#include "shell/mainframe/ui/frame_services.h"
+
+#include "shell/app_state.h"
+#include "shell/ui/access_services.h"
+#include "shell/ui/appearance_services.h"
+#include "shell/ui/backup_reminder.h"
+#include "shell/ui/resolution_switch.h"
+#include "shell/procedure_context.h"
+#include "startup/layout_conversion.h"
+#include "shell/frames/ui/reorganiza_arquivos_dc.h"
+
+#include <QFileInfo>
+
+namespace shell {
+
+namespace {
+
+// The layout conversion of one table file, with the progress window, in the file's folder.
+startup::LayoutUpgradeHook layoutUpgrade(AppState& app)
+{
+    return [&app](const QString& label, const QString& filePath) {
+        const startup::LayoutConversion conv{*app.messages, QFileInfo(filePath).path(),
+                                             app.ownerPasswords,
+                                             startup::conversionWindowRunner()};
+        return startup::UpgradeTableLayouts(conv, false, false, label, filePath);
+    };
+}
+
+} // namespace
+
+void installFrameServices(AppState& app)
+{
+    auto& s = app.services;
+    const ShellServices given = s;
+    installAccessServices(app, [&app](QWidget*) {
+        return app.neatMessage && offerResolutionSwitch(*app.neatMessage);
+    });
+    installAppearanceServices(app);
+    s.backupReminder = [&app](QWidget* parent) { return Avisa_backup(app, parent); };
+    s.restoreScreenResolution = [&app] {
+        if (app.neatMessage)
+            restoreScreenResolution(*app.neatMessage);
+    };
+    s.layoutUpgrade = layoutUpgrade(app);
+    // The frame checks USUARIO, SERVICO, ITENS and PAGAMENTO before its login.
+    s.upgradeTableLayouts = [&app](ProcedureContext&) {
+        const startup::LayoutConversion conv{*app.messages, app.folders.data, app.ownerPasswords,
+                                             startup::conversionWindowRunner()};
+        (void)startup::UpgradeTableLayouts(conv, true, true, {}, {});
+    };
+
+    // What was given before wins.
+    const auto keep = [](auto& now, const auto& before) {
+        if (before)
+            now = before;
+    };
+    keep(s.accessMask, given.accessMask);
+    keep(s.accessRestricted, given.accessRestricted);
+    keep(s.defineRights, given.defineRights);
+    keep(s.login, given.login);
+    keep(s.logout, given.logout);
+    keep(s.security, given.security);
+    keep(s.appearance, given.appearance);
+    keep(s.frameBackground, given.frameBackground);
+    keep(s.backupReminder, given.backupReminder);
+    keep(s.restoreScreenResolution, given.restoreScreenResolution);
+    keep(s.quickHelp, given.quickHelp);
+    keep(s.upgradeTableLayouts, given.upgradeTableLayouts);
+    keep(s.layoutUpgrade, given.layoutUpgrade);
+}
+
+} // namespace shell

@@ -1,0 +1,634 @@
+// The main frame: opening with its login, the menu and toolbar dispatch, the rights of its
+// entries, the taskbar icon and the closing sequence.
+//
+// States: created (menu, toolbar and status bar built, nobody logged in) → logging in (up to
+// three passes of the login window) → open (tables in use, window shown, name queued, rights
+// applied) → closed (closing sequence run; closed() emitted). open() moves from created to open,
+// or straight to closed when the login or the rights end the frame; closeEvent() moves from open
+// to closed once every MDI window has closed.
+#include "shell/mainframe/ui/main_frame.h"
+
+#include "shell/app_state.h"
+#include "shell/main_frame_rules.h"
+#include "shell/menu_rights.h"
+#include "startup/table_registry.h"
+#include "startup/tables/blobs.h"
+#include "startup/tables/usuario.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QProcess>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+namespace shell {
+
+namespace {
+
+constexpr int TrayRetryMs = 5000;
+
+// The frame's icon, drawn here so the program needs no picture file for it.
+QIcon frameIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(QColor(0, 64, 160));
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(24);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("V"));
+    return QIcon(pixmap);
+}
+
+QStyle::StandardPixmap toolbarPixmap(int code)
+{
+    switch (code) {
+    case 2000: return QStyle::SP_FileIcon;
+    case 2001: return QStyle::SP_FileDialogDetailedView;
+    case 2002: return QStyle::SP_TrashIcon;
+    case 2003: return QStyle::SP_DialogApplyButton;
+    case 2004: return QStyle::SP_MediaSkipForward;
+    case 2005: return QStyle::SP_MediaSkipBackward;
+    case 2006: return QStyle::SP_MediaSeekForward;
+    case 2007: return QStyle::SP_MediaSeekBackward;
+    case 2008: return QStyle::SP_ArrowDown;
+    case 2009: return QStyle::SP_ArrowUp;
+    case 2010: return QStyle::SP_FileDialogContentsView;
+    case 2011: return QStyle::SP_BrowserReload;
+    case 2012: return QStyle::SP_DialogHelpButton;
+    case 2013: return QStyle::SP_ComputerIcon;
+    case 2014: return QStyle::SP_MessageBoxQuestion;
+    case 2015: return QStyle::SP_DesktopIcon;
+    case 2016: return QStyle::SP_FileDialogInfoView;
+    case 2017: return QStyle::SP_FileDialogListView;
+    default: return QStyle::SP_DriveHDIcon;
+    }
+}
+
+// Keeps the context of a procedure whose window is not a ProcedureWindow for as long as the
+// window lives.
+class ContextHolder final : public QObject {
+public:
+    ContextHolder(std::unique_ptr<ProcedureContext> context, QObject* window)
+        : QObject(window), m_context(std::move(context))
+    {
+    }
+
+private:
+    std::unique_ptr<ProcedureContext> m_context;
+};
+
+void tell(AppState& app, const QString& text)
+{
+    app.messages->show({text, QStringLiteral("Atenção"), startup::MessageIcon::Exclamation,
+                        {startup::MessageButton::Ok}, startup::MessageButton::Ok});
+}
+
+} // namespace
+
+Main::Main(AppState& app, QWidget* parent)
+    : QMainWindow(parent), m_app(app), m_context(std::make_unique<ProcedureContext>(app))
+{
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(QString::fromUtf8(DesignTitle));
+    setWindowIcon(frameIcon());
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("MdiArea"));
+    setCentralWidget(m_mdi);
+    buildMenu();
+    buildToolbar();
+    buildStatusBar();
+}
+
+Main::~Main()
+{
+    if (!m_closed && m_frame)
+        closingSequence();
+    // The MDI windows go, newest first, while the contexts they may borrow still exist.
+    const auto windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        delete QPointer<QMdiSubWindow>(*it).data();
+    delete m_mdi;
+    m_mdi = nullptr;
+    for (const QPointer<QWidget>& window : m_ownWindows)
+        delete window.data();
+}
+
+Response Main::response() const
+{
+    return m_frame ? m_frame->response() : Response::Cancelled;
+}
+
+QAction* Main::menuAction(int number) const
+{
+    const auto it = m_menuActions.find(number);
+    return it == m_menuActions.end() ? nullptr : it->second;
+}
+
+QAction* Main::toolbarAction(int code) const
+{
+    const auto it = m_toolbarActions.find(code);
+    return it == m_toolbarActions.end() ? nullptr : it->second;
+}
+
+// ---- Opening -----------------------------------------------------------------------------------
+
+bool Main::open()
+{
+    if (m_frame)
+        return !m_closed;
+    if (const auto& upgrade = m_app.services.upgradeTableLayouts)
+        upgrade(*m_context);
+    m_frame = std::make_unique<ProcedureFrame>(
+        *m_context, *this,
+        ProcedureSetup{QString::fromLatin1(MainProcedureName), mainRightsItems(), 3, true, false});
+    if (!login()) {
+        closingSequence();
+        return false;
+    }
+    m_reminderSetting = reminderSetting(m_app.folders.program);
+    m_frame->readRights();
+    if (!m_frame->mayEnter()) {
+        m_frame->showAccessRestricted(nullptr);
+        closingSequence();
+        return false;
+    }
+    setUpWindow();
+    startProcedure(QStringLiteral("MostraRegistro"));
+    showTrayIcon();
+    applyRights();
+    return true;
+}
+
+// Up to three passes of the login window. The operator logged in before this run comes back
+// when the frame closes, so a second run of the frame leaves the first one's operator in place.
+bool Main::login()
+{
+    m_previousOperator = std::make_unique<OperatorSession>(m_app.operatorSession);
+    const auto& login = m_app.services.login;
+    for (int pass = 0; pass < 3; ++pass) {
+        switch (login ? login(nullptr) : LoginOutcome::Cancelled) {
+        case LoginOutcome::LoggedIn:
+            m_loggedIn = true;
+            return true;
+        case LoginOutcome::Cancelled:
+            return false;
+        case LoginOutcome::Refused:
+            break;
+        }
+    }
+    return false;
+}
+
+void Main::setUpWindow()
+{
+    auto& blobs = m_context->useTable(startup::blobsTable());
+    m_context->useTable(startup::usuarioTable());
+    (void)blobs;
+    m_tablesOpened = true;
+    if (!m_app.screenFontRead) {
+        readScreenFont(m_app.folders.program, m_app.screenFont);
+        m_app.screenFontRead = true;
+    }
+    SetGlobalDefaults(m_app);
+    setWindowTitle(frameTitle(m_app.version));
+    show();
+    m_frame->open(this);
+
+    if (const auto& background = m_app.services.frameBackground)
+        m_background = background(*m_mdi, frameBackgroundTexts(m_app.version));
+    const Wallpaper wallpaper = frameWallpaper(m_app.folders.userConfig, m_app.folders.program);
+    if (QFileInfo(wallpaper.path).isFile()) {
+        const QPixmap picture(wallpaper.path);
+        if (!picture.isNull())
+            m_mdi->setBackground(QBrush(picture));
+    }
+    applyMenuTheme(readMenuTheme(m_app.folders.program));
+
+    m_statusHelp->setText(statusHelpText());
+    m_statusFolder->setText(statusDataFolderText(dataFolderText()));
+    readShopSettings();
+
+    // The help reminder starts once the frame's loop runs, unless the operator turned it off.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_reminderSetting == 0 && !m_closed)
+                startProcedure(QStringLiteral("Lembrete"));
+        },
+        Qt::QueuedConnection);
+}
+
+// Enter-moves-to-next-field comes from the shop settings: the last USUARIO record read.
+void Main::readShopSettings()
+{
+    auto& usuario = m_context->tables().table(startup::usuarioTable());
+    bool enterTab = false;
+    usuario.setPhysical();
+    while (usuario.next())
+        enterTab = usuario.rec.enterTab != 0;
+    m_app.enterAsTab = enterTab;
+    m_context->releaseTable(usuario);
+}
+
+QString Main::dataFolderText() const
+{
+    return m_app.dataPaths ? m_app.dataPaths->DataFolderWithSlash()
+                           : startup::WithTrailingBackslash(m_app.folders.data);
+}
+
+// ---- Menu, toolbar, status bar ----------------------------------------------------------------
+
+void Main::buildMenu()
+{
+    for (const int number : topLevelMenus())
+        menuBar()->addMenu(buildSubmenu(number, this));
+}
+
+QMenu* Main::buildSubmenu(int number, QWidget* parent)
+{
+    const MenuEntry& entry = *findMenuEntry(number);
+    auto* menu = new QMenu(entry.text, parent);
+    menu->setObjectName(entry.useLabel);
+    menu->menuAction()->setObjectName(entry.useLabel);
+    menu->menuAction()->setStatusTip(entry.statusMessage);
+    m_menuActions[number] = menu->menuAction();
+    for (const int child : menuChildren(number)) {
+        const MenuEntry& e = *findMenuEntry(child);
+        switch (e.kind) {
+        case MenuKind::Separator:
+            m_menuActions[child] = menu->addSeparator();
+            m_menuActions[child]->setObjectName(e.useLabel);
+            break;
+        case MenuKind::Menu:
+            menu->addMenu(buildSubmenu(child, menu));
+            break;
+        case MenuKind::Item: {
+            QAction* action = menu->addAction(e.text);
+            action->setObjectName(e.useLabel);
+            action->setStatusTip(e.statusMessage);
+            connect(action, &QAction::triggered, this, [this, child] { choose(child); });
+            m_menuActions[child] = action;
+            break;
+        }
+        }
+    }
+    if (number == -95) {
+        m_windowMenu = menu;
+        connect(menu, &QMenu::aboutToShow, this, &Main::fillWindowMenu);
+    }
+    return menu;
+}
+
+// The window list under the entries of "&E-Window": the open MDI windows, the active one
+// checked.
+void Main::fillWindowMenu()
+{
+    for (QAction* action : m_windowMenu->actions()) {
+        if (action->property("windowList").toBool()) {
+            m_windowMenu->removeAction(action);
+            action->deleteLater();
+        }
+    }
+    const auto windows = m_mdi->subWindowList();
+    if (windows.isEmpty())
+        return;
+    QAction* line = m_windowMenu->addSeparator();
+    line->setProperty("windowList", true);
+    int n = 0;
+    for (QMdiSubWindow* sub : windows) {
+        QAction* action = m_windowMenu->addAction(
+            QStringLiteral("&%1 %2").arg(++n).arg(sub->windowTitle()));
+        action->setProperty("windowList", true);
+        action->setCheckable(true);
+        action->setChecked(sub == m_mdi->activeSubWindow());
+        connect(action, &QAction::triggered, this,
+                [this, sub = QPointer<QMdiSubWindow>(sub)] {
+                    if (sub)
+                        m_mdi->setActiveSubWindow(sub);
+                });
+    }
+}
+
+void Main::buildToolbar()
+{
+    auto* toolbar = addToolBar(QStringLiteral("Barra de ferramentas"));
+    toolbar->setObjectName(QStringLiteral("Toolbar"));
+    for (const ToolbarButton& b : toolbarButtons()) {
+        QAction* action = toolbar->addAction(style()->standardIcon(toolbarPixmap(b.code)), b.text);
+        action->setObjectName(b.useLabel);
+        action->setToolTip(b.tip);
+        action->setData(b.code);
+        connect(action, &QAction::triggered, this, [this, code = b.code] { pressToolbar(code); });
+        m_toolbarActions[b.code] = action;
+    }
+}
+
+void Main::buildStatusBar()
+{
+    m_statusHelp = new QLabel(this);
+    m_statusHelp->setTextFormat(Qt::PlainText);
+    m_statusFolder = new QLabel(this);
+    m_statusFolder->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(m_statusHelp, 1);
+    statusBar()->addPermanentWidget(m_statusFolder);
+}
+
+// ---- Rights ------------------------------------------------------------------------------------
+
+void Main::applyRights()
+{
+    if (!m_frame)
+        return;
+    const std::uint32_t mask = m_frame->readRights();
+    for (const int number : rightsControlledEntries()) {
+        if (QAction* action = menuAction(number))
+            action->setEnabled(hasRight(mask, findMenuEntry(number)->rightBit));
+    }
+}
+
+void Main::changeLogin()
+{
+    if (!m_app.services.security) {
+        procedureNotDefined(*m_context, QStringLiteral("ds_ChangeLoginEx"));
+        return;
+    }
+    m_app.services.security(this, SecurityAction::ChangeLogin);
+    m_frame->readRights();
+    if (!m_frame->mayEnter()) {
+        m_frame->showAccessRestricted(this);
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    } else {
+        applyRights();
+    }
+    emit operatorChanged();
+}
+
+bool Main::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && m_frame && m_frame->isOpen() && !m_closed)
+        applyRights();
+    return QMainWindow::event(event);
+}
+
+// ---- Dispatch ----------------------------------------------------------------------------------
+
+void Main::choose(int number)
+{
+    const MenuEntry* entry = findMenuEntry(number);
+    if (!entry || entry->kind != MenuKind::Item || !m_frame || m_closed)
+        return;
+    if (!entryAllowed(number, m_frame->readRights()))
+        return;
+    const auto onFocus = [](const char* method) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus->metaObject()->indexOfSlot(QByteArray(method) + "()") >= 0)
+            QMetaObject::invokeMethod(focus, method);
+    };
+    switch (entry->action) {
+    case MenuAction::StartProcedure: startProcedure(entry->target); break;
+    case MenuAction::Cut: onFocus("cut"); break;
+    case MenuAction::Copy: onFocus("copy"); break;
+    case MenuAction::Paste: onFocus("paste"); break;
+    case MenuAction::PrinterSetup: startProcedure(QStringLiteral("PrinterSetup")); break;
+    case MenuAction::Tile: m_mdi->tileSubWindows(); break;
+    case MenuAction::Cascade: m_mdi->cascadeSubWindows(); break;
+    case MenuAction::ArrangeIcons: {
+        int x = 0;
+        for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+            if (sub->isMinimized()) {
+                sub->move(x, m_mdi->viewport()->height() - sub->height());
+                x += sub->width();
+            }
+        }
+        break;
+    }
+    case MenuAction::CloseFrame: close(); break;
+    case MenuAction::HelpIndex:
+    case MenuAction::HelpSearch:
+    case MenuAction::HelpOnHelp:
+        startProgram(QStringLiteral("Tutorial"), QStringLiteral("Ajuda do Sistema"), true);
+        break;
+    case MenuAction::MenuStyle:
+        (void)writeMenuTheme(m_app.folders.program, entry->target);
+        applyMenuTheme(entry->target);
+        break;
+    case MenuAction::OperatorBrowse:
+        runSecurity(SecurityAction::OperatorBrowse, "ds_operatorbrowse");
+        break;
+    case MenuAction::ChangePassword:
+        runSecurity(SecurityAction::ChangePassword, "ds_changepassword");
+        break;
+    case MenuAction::LockScreen: runSecurity(SecurityAction::LockScreen, "ds_LockScreen"); break;
+    case MenuAction::ChangeLogin: changeLogin(); break;
+    case MenuAction::ConnectedUsers:
+        runSecurity(SecurityAction::ConnectedUsers, "ds_CurrentlyLoggedIn");
+        break;
+    case MenuAction::None: break;
+    }
+}
+
+void Main::pressToolbar(int code)
+{
+    if (m_closed)
+        return;
+    if (isForwardedToolbarCode(code)) {
+        QMdiSubWindow* sub = m_mdi->activeSubWindow();
+        auto* window = sub ? qobject_cast<ProcedureWindow*>(sub->widget()) : nullptr;
+        if (window) {
+            QMetaObject::invokeMethod(
+                window, [window, code] { window->handleToolbar(code); }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    for (const ToolbarButton& b : toolbarButtons()) {
+        if (b.code != code)
+            continue;
+        if (!b.procedure.isEmpty())
+            startProcedure(b.procedure);
+        else if (!b.programKey.isEmpty())
+            startProgram(b.programKey, b.text, code == 2014);
+    }
+}
+
+void Main::startProcedure(const QString& name)
+{
+    const auto it = m_app.services.procedures.find(name);
+    if (it == m_app.services.procedures.end() || !it->second) {
+        procedureNotDefined(*m_context, name);
+        return;
+    }
+    auto context = std::make_unique<ProcedureContext>(m_app);
+    QWidget* window = it->second(*context);
+    if (!window)
+        return;
+    if (auto* procedure = qobject_cast<ProcedureWindow*>(window)) {
+        procedure->adoptContext(std::move(context));
+        procedure->openInArea(*m_mdi);
+        return;
+    }
+    new ContextHolder(std::move(context), window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    std::erase_if(m_ownWindows, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    m_ownWindows.emplace_back(window);
+    window->show();
+}
+
+void Main::runSecurity(SecurityAction action, const char* procedure)
+{
+    if (const auto& security = m_app.services.security)
+        security(this, action);
+    else
+        procedureNotDefined(*m_context, QString::fromLatin1(procedure));
+}
+
+// Outside programs start from the absolute path configured for them, never through a shell;
+// a program that is not configured or not there is reported.
+void Main::startProgram(const QString& key, const QString& description, bool document)
+{
+    const ConfiguredProgram program = configuredProgram(m_app.folders.program, key, description);
+    if (!program) {
+        tell(m_app, program.error);
+        return;
+    }
+    const bool started = document ? QDesktopServices::openUrl(QUrl::fromLocalFile(program.path))
+                                  : QProcess::startDetached(program.path, {});
+    if (!started)
+        tell(m_app, QStringLiteral("%1: não foi possível iniciar \"%2\".").arg(description,
+                                                                              program.path));
+}
+
+// The menu style in use; the style services read it from the menu bar. No style is "OFF".
+void Main::applyMenuTheme(const QString& name)
+{
+    m_menuTheme = name.isEmpty() ? QStringLiteral("OFF") : name;
+    menuBar()->setProperty("menuTheme", m_menuTheme);
+}
+
+// ---- Taskbar icon ------------------------------------------------------------------------------
+
+void Main::showTrayIcon()
+{
+    if (m_tray || m_closed)
+        return;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (!m_trayRetry) {
+            m_trayRetry = new QTimer(this);
+            m_trayRetry->setInterval(TrayRetryMs);
+            connect(m_trayRetry, &QTimer::timeout, this, &Main::showTrayIcon);
+            m_trayRetry->start();
+        }
+        return;
+    }
+    if (m_trayRetry)
+        m_trayRetry->stop();
+    m_tray = new QSystemTrayIcon(frameIcon(), this);
+    m_tray->setToolTip(QString::fromUtf8(TrayTip));
+    auto* menu = new QMenu(this);
+    connect(menu->addAction(QStringLiteral("Mostra")), &QAction::triggered, this, &QWidget::show);
+    connect(menu->addAction(QStringLiteral("Esconde")), &QAction::triggered, this, &QWidget::hide);
+    connect(menu->addAction(QStringLiteral("Fecha")), &QAction::triggered, this,
+            [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
+    m_tray->setContextMenu(menu);
+    m_tray->show();
+}
+
+// ---- Closing -----------------------------------------------------------------------------------
+
+void Main::closeEvent(QCloseEvent* event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (!closeChildren()) {
+        event->ignore();
+        return;
+    }
+    prepareClosing();
+    closingSequence();
+    event->accept();
+}
+
+// Called procedures first (the newest windows), so every caller can close after its callee;
+// then the procedures in windows of their own (the panels).
+bool Main::closeChildren()
+{
+    const auto windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (!(*it)->close())
+            return false;
+    }
+    for (const QPointer<QWidget>& window : m_ownWindows) {
+        if (window && !window->close())
+            return false;
+    }
+    m_ownWindows.clear();
+    return true;
+}
+
+void Main::prepareClosing()
+{
+    if (const auto& restore = m_app.services.restoreScreenResolution)
+        restore();
+    (void)writeBackupSettings(m_app.folders.program, dataFolderText());
+    (void)writePreserved(m_app.folders.program, m_app.defaultPath, m_app.setDefaultPath);
+    if (const auto& reminder = m_app.services.backupReminder)
+        m_backupRequested = reminder(this);
+}
+
+void Main::closingSequence()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_tablesOpened) {
+        auto& tables = m_context->tables();
+        m_context->releaseTable(tables.table(startup::blobsTable()));
+        m_context->releaseTable(tables.table(startup::usuarioTable()));
+        m_tablesOpened = false;
+        if (m_backupRequested)
+            startProgram(QStringLiteral("Backup"), QStringLiteral("Cópia de segurança"), false);
+    }
+    (void)writeSetupVersion(m_app.folders.program, versionText(m_app.version));
+    if (m_trayRetry)
+        m_trayRetry->stop();
+    delete m_tray;
+    if (m_frame)
+        m_frame->close();
+    if (m_loggedIn && m_app.services.logout)
+        m_app.services.logout();
+    if (m_previousOperator)
+        m_app.operatorSession = *m_previousOperator;
+    emit closed();
+}
+
+Response runMainFrame(AppState& app)
+{
+    Main frame(app);
+    if (frame.open() && !frame.isClosed()) {
+        QEventLoop loop;
+        QObject::connect(&frame, &Main::closed, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return frame.response();
+}
+
+} // namespace shell

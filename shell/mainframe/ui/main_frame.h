@@ -1,0 +1,116 @@
+#pragma once
+// Main: the program's frame window, with its MDI area, menu, toolbar, status bar and taskbar
+// icon, from which every shop procedure starts; its login at opening and its closing sequence.
+
+#include "shell/procedure_context.h"
+#include "shell/ui/procedure_window.h"
+#include "shell/ui/toolbar_host.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace shell {
+
+struct AppState;
+struct OperatorSession;
+
+class Main final : public QMainWindow, public ToolbarHost {
+    Q_OBJECT
+public:
+    explicit Main(AppState& app, QWidget* parent = nullptr);
+    ~Main() override;
+
+    // The opening: the conversion of older table layouts, the login (at most three passes),
+    // the rights of "Main", then the window. Returns true with the frame shown; false when it
+    // ended before its window opened (login cancelled or refused three times, no "Access"),
+    // after its closing sequence.
+    bool open();
+    bool isClosed() const { return m_closed; }
+    Response response() const;
+
+    ProcedureContext& context() { return *m_context; }
+    QMdiArea* mdiArea() const { return m_mdi; }
+    // The menu entry of that number (a menu's own entry for a menu), or nullptr.
+    QAction* menuAction(int number) const;
+    QAction* toolbarAction(int code) const override;
+    // The operator's rights of "Main" read last.
+    std::uint32_t rights() const { return m_frame->rights(); }
+
+    // What choosing a menu entry does, after its rights are checked again.
+    void choose(int number);
+    // What pressing a toolbar button does: 2000 to 2012 go to the active window.
+    void pressToolbar(int code);
+    // Starts a procedure of the program with a context of its own; stock message 6 when the
+    // program has no procedure of that name.
+    void startProcedure(const QString& name);
+    // Reads the rights again and enables and disables the rights-controlled entries.
+    void applyRights();
+    // The change of login: the new operator's rights, or the frame's closing without "Access".
+    void changeLogin();
+
+signals:
+    // The closing sequence has run; the frame may be destroyed.
+    void closed();
+    // The operator behind the frame changed (the status panel shows the name).
+    void operatorChanged();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool login();
+    void setUpWindow();
+    void buildMenu();
+    QMenu* buildSubmenu(int number, QWidget* parent);
+    void buildToolbar();
+    void buildStatusBar();
+    void fillWindowMenu();
+    void readShopSettings();
+    void applyMenuTheme(const QString& name);
+    void runSecurity(SecurityAction action, const char* procedure);
+    void startProgram(const QString& key, const QString& description, bool document);
+    void showTrayIcon();
+    bool closeChildren();
+    void prepareClosing();
+    void closingSequence();
+    QString dataFolderText() const;
+
+    AppState& m_app;
+    std::unique_ptr<ProcedureContext> m_context;
+    std::unique_ptr<ProcedureFrame> m_frame;
+    std::unique_ptr<OperatorSession> m_previousOperator;   // LoginHandleQueue: restored at closing
+    QMdiArea* m_mdi = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QLabel* m_statusHelp = nullptr;
+    QLabel* m_statusFolder = nullptr;
+    std::map<int, QAction*> m_menuActions;
+    std::map<int, QAction*> m_toolbarActions;
+    std::vector<QPointer<QWidget>> m_ownWindows;           // procedures in windows of their own
+    QPointer<QSystemTrayIcon> m_tray;
+    QTimer* m_trayRetry = nullptr;
+    std::unique_ptr<QObject> m_background;
+    QString m_menuTheme;
+    int m_reminderSetting = 0;
+    bool m_loggedIn = false;
+    bool m_tablesOpened = false;
+    bool m_backupRequested = false;
+    bool m_closed = false;
+};
+
+// Runs the main frame until it closes, for the program's entry. Returns its response.
+Response runMainFrame(AppState& app);
+
+} // namespace shell

@@ -1,0 +1,208 @@
+// MostraRegistro: the status panel, and the shared placement and registration of the shell's
+// panels and small windows.
+#include "shell/mainframe/ui/mostra_registro.h"
+
+#include "shell/app_state.h"
+#include "shell/status_panel.h"
+#include "shell/mainframe/ui/fontes.h"
+#include "shell/mainframe/ui/lembrete.h"
+#include "shell/mainframe/ui/menu_acesso_rapido.h"
+#include "shell/mainframe/ui/meu_papel_parede.h"
+#include "shell/ui/quick_help.h"
+#include "shell/mainframe/ui/sobre_o_sistema.h"
+#include "shell/mainframe/ui/temas.h"
+#include "shell/mainframe/ui/version_check_window.h"
+
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace shell {
+
+namespace {
+
+constexpr int ClockIntervalMs = 60 * 1000;
+
+// Ctrl+F4 would close the MDI child that has the focus.
+class CloseKeyFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Close)) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+};
+
+template <class Window>
+void addProcedure(AppState& app, const char* name)
+{
+    auto& slot = app.services.procedures[QString::fromLatin1(name)];
+    if (!slot)
+        slot = [](ProcedureContext& context) -> QWidget* { return new Window(context); };
+}
+
+} // namespace
+
+QRect dialogUnitRect(const QFont& font, int x, int y, int width, int height)
+{
+    const QFontMetricsF metrics(font);
+    const double across = metrics.averageCharWidth() / 4.0;
+    const double down = metrics.height() / 8.0;
+    return QRect(qRound(x * across), qRound(y * down), qRound(width * across),
+                 qRound(height * down));
+}
+
+void keepOpenUntilFrameCloses(QMdiSubWindow& window)
+{
+    if (QMenu* menu = window.systemMenu()) {
+        for (QAction* action : menu->actions()) {
+            if (action->shortcut().matches(QKeySequence(QKeySequence::Close))
+                    == QKeySequence::ExactMatch)
+                menu->removeAction(action);
+        }
+    }
+    if (!window.windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        window.setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                              | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+        window.show();
+    }
+    auto* filter = new CloseKeyFilter(&window);
+    window.installEventFilter(filter);
+    for (QWidget* child : window.findChildren<QWidget*>())
+        child->installEventFilter(filter);
+}
+
+void installShellWindows(AppState& app)
+{
+    addProcedure<MostraRegistro>(app, "MostraRegistro");
+    addProcedure<MenuAcessoRapido>(app, "MenuAcessoRapido");
+    addProcedure<Lembrete>(app, "Lembrete");
+    addProcedure<Fontes>(app, "Fontes");
+    addProcedure<Temas>(app, "Temas");
+    addProcedure<SobreOSistema>(app, "SobreOSistema");
+    addProcedure<MeuPapelParede>(app, "MeuPapelParede");
+    addProcedure<CheckForNewVersion>(app, "CheckForNewVersion");
+    installQuickHelp(app);
+}
+
+// ---- MostraRegistro ----------------------------------------------------------------------------
+
+MostraRegistro::MostraRegistro(ProcedureContext& context, QWidget* parent)
+    : ProcedureWindow(context, {QStringLiteral("MostraRegistro"), {}, 0, true, false}, parent)
+{
+    setObjectName(QStringLiteral("MostraRegistro"));
+    setFont(QFont(QStringLiteral("Microsoft Sans Serif"), 10));
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(grey);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(2);
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("LINE1"));
+    line->setFrameShape(QFrame::HLine);
+    layout->addWidget(line);
+    const auto label = [this, layout](const char* name, const QFont& font, const QColor& colour) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::PlainText);   // names and the home page are data, never markup
+        l->setFont(font);
+        if (colour.isValid()) {
+            QPalette p = l->palette();
+            p.setColor(QPalette::WindowText, colour);
+            l->setPalette(p);
+        }
+        layout->addWidget(l);
+        return l;
+    };
+    label("PROMPT1:2", font(), QColor())->setText(QStringLiteral("Usuário Atual:"));
+    QFont bold = font();
+    bold.setBold(true);
+    m_operator = label("USUARIOATUAL", bold, QColor(0, 0, 255));
+    QFont clock(QStringLiteral("Arial"), 12);
+    clock.setBold(true);
+    m_dateTime = label("LOC:DATA_HORA", clock, QColor(128, 0, 0));
+    QFont site = bold;
+    site.setPointSize(11);
+    m_homePage = label("LOC:HOMEPAGE", site, QColor());
+    m_homePage->setText(homePageText(app().folders.program));
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(ClockIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &MostraRegistro::refresh);
+    m_timer->start();
+    refresh();
+}
+
+MostraRegistro::~MostraRegistro() = default;
+
+void MostraRegistro::refresh()
+{
+    m_operator->setText(statusOperatorName(app().operatorSession.name));
+    const auto instant = std::chrono::system_clock::now();
+    m_dateTime->setText(statusDateTimeLine(platform::today(instant), platform::now(instant)));
+}
+
+// A frameless panel at its fixed place in the lower left of the frame (moved up when the frame
+// is smaller), which the user does not close; it starts the quick-access panel once.
+void MostraRegistro::onOpened()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+        QRect place = dialogUnitRect(font(), 10, 375, 188, 76);
+        if (QMdiArea* area = sub->mdiArea()) {
+            const int room = area->viewport()->height() - place.height();
+            place.moveTop(std::max(0, std::min(place.top(), room)));
+        }
+        sub->setGeometry(place);
+        sub->show();
+        keepOpenUntilFrameCloses(*sub);
+    }
+    startQuickAccess();
+}
+
+void MostraRegistro::startQuickAccess()
+{
+    if (m_quickAccessStarted)
+        return;
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area)
+        return;
+    m_quickAccessStarted = true;
+    auto context = std::make_unique<ProcedureContext>(app());
+    QWidget* made = nullptr;
+    const auto it = app().services.procedures.find(QStringLiteral("MenuAcessoRapido"));
+    if (it != app().services.procedures.end() && it->second)
+        made = it->second(*context);
+    else
+        made = new MenuAcessoRapido(*context);
+    auto* panel = qobject_cast<ProcedureWindow*>(made);
+    if (!panel) {
+        delete made;
+        return;
+    }
+    panel->adoptContext(std::move(context));
+    panel->openInArea(*area);
+}
+
+} // namespace shell

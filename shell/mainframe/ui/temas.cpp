@@ -1,0 +1,143 @@
+// Temas: choose a style file, switch styling off and on, and the style sheet put on the program.
+#include "shell/mainframe/ui/temas.h"
+
+#include "shell/app_state.h"
+#include "shell/main_frame_rules.h"
+#include "startup/message_sink.h"
+
+#include "platform/ini/ini_file.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace shell {
+
+namespace {
+
+QString chooseStyleFile(QWidget* parent, const QString& folder)
+{
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Selecione Arquivo de Estilo"),
+                                        folder,
+                                        QStringLiteral("Arquivos de Estilos (*.Sty *.sty *.qss)"));
+}
+
+} // namespace
+
+bool applyChosenStyle(const QString& programFolder, startup::MessageSink* messages)
+{
+    const StyleSheetChoice chosen = readChosenStyleSheet(programFolder);
+    qApp->setStyleSheet(chosen.sheet);
+    if (!chosen.problem.isEmpty() && messages)
+        messages->show({chosen.problem, QStringLiteral("Aviso"),
+                        startup::MessageIcon::Exclamation, {startup::MessageButton::Ok},
+                        startup::MessageButton::Ok});
+    return !chosen.sheet.isEmpty();
+}
+
+Temas::Temas(ProcedureContext& context, QWidget* parent)
+    : ProcedureWindow(context, {QStringLiteral("Temas"), {}, 4, true, true}, parent),
+      m_chooseFile(&chooseStyleFile)
+{
+    setObjectName(QStringLiteral("Temas"));
+    setWindowTitle(QStringLiteral("Seleção de Estilos"));
+    auto* layout = new QVBoxLayout(this);
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* choices = new QVBoxLayout(panel);
+    const auto addButton = [this](QLayout* row, const char* name, const char* text,
+                                  const char* tip) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(QString::fromLatin1(name));
+        setHelpTip(b, QString::fromUtf8(tip));
+        row->addWidget(b);
+        return b;
+    };
+    auto* choose = addButton(choices, "Tema1", "1-Seleciona um tema",
+                             "Escolhe o arquivo de estilo das telas do sistema");
+    auto* off = addButton(choices, "Tema2", "2-Desativa o tema selecionado",
+                          "Volta as telas para a aparência padrão");
+    auto* on = addButton(choices, "Tema3", "3-Ativa o tema selecionado",
+                         "Aplica às telas o estilo escolhido");
+    layout->addWidget(panel);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = addButton(buttons, "OkButton", "&Sim", "Confirma a ação");
+    auto* cancel = addButton(buttons, "Cancel", "&Saída", "Cancela Esta Operação");
+    cancel->setFocusPolicy(Qt::ClickFocus);   // left out of the Tab order
+    layout->addLayout(buttons);
+
+    connect(choose, &QPushButton::clicked, this, &Temas::onChooseStyle);
+    connect(off, &QPushButton::clicked, this, &Temas::onSwitchOff);
+    connect(on, &QPushButton::clicked, this, &Temas::onSwitchOn);
+    connect(ok, &QPushButton::clicked, this, [this] { finish(Response::Completed); });
+    connect(cancel, &QPushButton::clicked, this, [this] { finish(Response::Cancelled); });
+}
+
+Temas::~Temas() = default;
+
+QPushButton* Temas::button(const QString& objectName) const
+{
+    return findChild<QPushButton*>(objectName);
+}
+
+// ---- Buttons -----------------------------------------------------------------------------------
+
+// The file dialog opens in the styles folder; the program's own folder is never changed.
+void Temas::onChooseStyle()
+{
+    const QString program = app().folders.program;
+    const QString file = m_chooseFile(this, stylesFolderPath(program));
+    if (file.isEmpty())
+        return;
+    if (!writeSetting(stylesIniPath(program), StylesKitSection, QStringLiteral("Theme"),
+                      QDir::toNativeSeparators(file).left(255)))
+        return;
+    applyChosenStyle(program, app().messages);
+}
+
+void Temas::onSwitchOff()
+{
+    const QString program = app().folders.program;
+    if (!writeSetting(stylesIniPath(program), StylesKitSection, QStringLiteral("Enabled"),
+                      QStringLiteral("0")))
+        return;
+    applyChosenStyle(program, app().messages);
+    writeSetting(programIniPath(program), QStringLiteral("Temas"), QStringLiteral("Estilo"),
+                 QStringLiteral("0"));
+}
+
+void Temas::onSwitchOn()
+{
+    const QString program = app().folders.program;
+    if (!writeSetting(stylesIniPath(program), StylesKitSection, QStringLiteral("Enabled"),
+                      QStringLiteral("1")))
+        return;
+    applyChosenStyle(program, app().messages);
+    writeSetting(programIniPath(program), QStringLiteral("Temas"), QStringLiteral("Estilo"),
+                 QStringLiteral("1"));
+}
+
+// A setting that could not be written is reported; the file is then as it was.
+bool Temas::writeSetting(const QString& file, const QString& section, const QString& key,
+                         const QString& value)
+{
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())
+        || !platform::ini::IniFile(file).setValue(section, key, value)) {
+        app().messages->show({QStringLiteral("Não foi possível gravar a escolha do estilo em\n%1")
+                                  .arg(QDir::toNativeSeparators(file)),
+                              QStringLiteral("Aviso"), startup::MessageIcon::Exclamation,
+                              {startup::MessageButton::Ok}, startup::MessageButton::Ok});
+        return false;
+    }
+    return true;
+}
+
+} // namespace shell

@@ -1,0 +1,91 @@
+// A plain message box as the message sink.
+#include "shell/ui/qt_message_sink.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <algorithm>
+#include <map>
+
+namespace startup {
+
+namespace {
+
+QString buttonText(MessageButton button)
+{
+    switch (button) {
+    case MessageButton::Ok: return QStringLiteral("OK");
+    case MessageButton::Sim: return QStringLiteral("Sim");
+    case MessageButton::Nao: return QStringLiteral("Não");
+    case MessageButton::Abortar: return QStringLiteral("Abortar");
+    case MessageButton::Tentar: return QStringLiteral("Tentar");
+    case MessageButton::Ignorar: return QStringLiteral("Ignorar");
+    case MessageButton::Cancelar: return QStringLiteral("Cancelar");
+    }
+    return {};
+}
+
+QMessageBox::ButtonRole buttonRole(MessageButton button)
+{
+    switch (button) {
+    case MessageButton::Ok:
+    case MessageButton::Sim: return QMessageBox::AcceptRole;
+    case MessageButton::Nao: return QMessageBox::NoRole;
+    case MessageButton::Abortar: return QMessageBox::DestructiveRole;
+    case MessageButton::Tentar:
+    case MessageButton::Ignorar: return QMessageBox::ActionRole;
+    case MessageButton::Cancelar: return QMessageBox::RejectRole;
+    }
+    return QMessageBox::ActionRole;
+}
+
+QMessageBox::Icon boxIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Exclamation: return QMessageBox::Warning;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Stop: return QMessageBox::Critical;
+    case MessageIcon::Information: return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The button Esc or closing the window stands for: Cancelar, else Não, else OK.
+MessageButton escapeButton(const std::vector<MessageButton>& buttons)
+{
+    for (MessageButton b : {MessageButton::Cancelar, MessageButton::Nao, MessageButton::Ok})
+        if (std::find(buttons.begin(), buttons.end(), b) != buttons.end())
+            return b;
+    return buttons.empty() ? MessageButton::Ok : buttons.back();
+}
+
+} // namespace
+
+int QtMessageSink::show(const MessageRequest& request)
+{
+    QMessageBox box(m_parent);
+    box.setWindowTitle(request.caption);
+    box.setTextFormat(Qt::PlainText); // file names and error texts are never markup
+    box.setText(request.text);
+    box.setIcon(boxIcon(request.icon));
+
+    std::vector<MessageButton> buttons = request.buttons;
+    if (buttons.empty())
+        buttons.push_back(MessageButton::Ok);
+    std::map<QAbstractButton*, MessageButton> values;
+    const MessageButton escape = escapeButton(buttons);
+    for (MessageButton b : buttons) {
+        QPushButton* push = box.addButton(buttonText(b), buttonRole(b));
+        values[push] = b;
+        if (b == request.defaultButton)
+            box.setDefaultButton(push);
+        if (b == escape)
+            box.setEscapeButton(push);
+    }
+    box.exec();
+    const auto it = values.find(box.clickedButton());
+    return static_cast<int>(it != values.end() ? it->second : escape);
+}
+
+} // namespace startup

@@ -1,0 +1,19 @@
+// The program's composition root for window procedures.
+#include "startup/program/procedures.h"
+
+#include "reports/ui/catalogue_lists.h"
+#include "shell/frames/ui/program_setup.h"
+#include "shell/mainframe/ui/mostra_registro.h"
+#include "shell/settings/ui/pesquisa_usuarios.h"
+
+namespace startup {
+
+void registerProcedures(shell::AppState& app)
+{
+    shell::installShellWindows(app);
+    shell::registerShopSettings(app);
+    registerProgramSetup(app);
+    reports::installReportProcedures(app);   // the lists of "&C-Relatórios"
+}
+
+} // namespace startup

@@ -1,0 +1,288 @@
+// The program's start and shut-down.
+//
+// Start, in this order: the values object and the folders (program, private work folder, user
+// configuration, common application data); the window styles; the data-folder manager with the
+// registered tables; the data folder ([Preserved], else the folder choice; none chosen ends the
+// program at once); the station name; RunTimeF created empty; the entry history; the grid
+// reports' folder; the screen font reset; access control; the hook switches. Then Main, again
+// while Shift is held, and the shut-down: access control's tables closed, the hook switches
+// written back, the entry history stopped.
+//
+// Nothing here changes the working folder: every path is built from one of the folders above.
+// The date library needs no setting up (day numbers start on a Sunday and no day is a
+// non-working one by default), and dragging whole windows is the window manager's affair.
+#include "startup/program/program_entry.h"
+
+#include "shell/ui/qt_message_sink.h"
+#include "startup/data_context.h"
+#include "startup/message_sink.h"
+#include "startup/program/preferences.h"
+#include "startup/program/program_hooks.h"
+#include "startup/table_opening.h"
+#include "startup/table_registry.h"
+#include "startup/tables/run_time_f.h"
+
+#include "platform/dates/dates.h"
+#include "platform/ini/ini_file.h"
+#include "platform/tables/table.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+namespace startup {
+
+namespace {
+
+// Shows every message through whatever box app.messages names at that moment, so that the
+// halt follows the message switch.
+class CurrentMessages final : public MessageSink {
+public:
+    explicit CurrentMessages(const shell::AppState& app) : m_app(app) {}
+    int show(const MessageRequest& request) override { return m_app.messages->show(request); }
+
+private:
+    const shell::AppState& m_app;
+};
+
+QString clippedRight(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
+// A Windows drive ("C:\DADOS") or network share ("\\servidor\dados") left in vestrina.INI by an
+// older install: such a folder cannot exist here, and taking it as a folder name under the
+// program folder would open an empty shop.
+bool isForeignPath(const QString& path)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    return drive.match(path).hasMatch() || path.startsWith(QLatin1String("\\\\"));
+}
+
+// The data-folder manager's messages, captioned "Atenção" with the information icon. Message 1
+// answers true for "Sim".
+bool showPathMessage(shell::AppState& app, int number)
+{
+    MessageRequest request{pathMessageText(number), QStringLiteral("Atenção"),
+                           MessageIcon::Information, {MessageButton::Ok}, MessageButton::Ok};
+    if (number == 1) {
+        request.buttons = {MessageButton::Sim, MessageButton::Nao};
+        request.defaultButton = MessageButton::Sim;
+    }
+    return app.messages->show(request) == static_cast<int>(MessageButton::Sim);
+}
+
+// The data folder at start: [Preserved] names it and says to use it without asking, or the
+// user chooses it. A missing folder is created when the user says so, and asked about again
+// as long as creating it fails and the user answers "Sim". The manager's chosen mark tells
+// the outcome.
+void chooseStartFolder(shell::AppState& app, const std::function<void(shell::AppState&)>& select)
+{
+    DataPathManager& manager = *app.dataPaths;
+    manager.ClearFolderChosen();
+    const QString wanted = clippedRight(app.defaultPath).trimmed();
+    if (app.setDefaultPath == 0 || wanted.isEmpty()) {
+        select(app);
+        return;
+    }
+    manager.SetPath(wanted);
+    const bool reachable = !isForeignPath(wanted);
+    if (reachable && PathExists(manager.dataFolder())) {
+        manager.SetFolderChosen();
+        return;
+    }
+    while (showPathMessage(app, 1)) {
+        if (reachable && CreateFolders(manager.dataFolder())) {
+            manager.SetFolderChosen();
+            return;
+        }
+        showPathMessage(app, 3);
+    }
+}
+
+// The chosen folder becomes the data folder every context applies to its tables; one that is
+// missing and cannot be created ends the program.
+void useChosenFolder(shell::AppState& app)
+{
+    const QString folder = app.dataPaths->dataFolder();
+    if (!PathExists(folder) && !CreateFolders(folder)) {
+        showPathMessage(app, 2);
+        app.halt->halt(0, {});
+    }
+    app.folders.data = folder;
+}
+
+QString absoluteFolder(const QString& folder)
+{
+    return QDir::cleanPath(QDir(platform::ini::normalizePath(folder.trimmed())).absolutePath());
+}
+
+shell::Folders startFolders(const QString& programFolder, const QTemporaryDir& work)
+{
+    shell::Folders folders;
+    folders.program = absoluteFolder(programFolder.trimmed().isEmpty()
+                                         ? QCoreApplication::applicationDirPath()
+                                         : programFolder);
+    folders.work = work.path();
+    folders.userConfig = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QString common = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (common.isEmpty())
+        common = QDir::tempPath();
+    folders.commonData = QDir(common).filePath(QStringLiteral("vestrina"));
+    return folders;
+}
+
+// RunTimeF is left empty at every start; whether that worked is of no consequence.
+void createRunTimeF(const shell::AppState& app)
+{
+    QDir().mkpath(app.folders.commonData);
+    platform::tables::TableSet set(app.folders.commonData, {}, app.ownerPasswords);
+    (void)set.instance(runTimeFTable().decl()).create();
+}
+
+void run(const std::function<void(shell::AppState&)>& step, shell::AppState& app)
+{
+    if (step)
+        step(app);
+}
+
+bool keyboardShiftHeld()
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+} // namespace
+
+ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
+{
+    const auto selectPath = options.selectPath ? options.selectPath : &plainFolderChoice;
+    const auto shiftHeld = options.shiftHeld ? options.shiftHeld : &keyboardShiftHeld;
+
+    shell::AppState app;
+    QtMessageSink ownPlainBox;
+    MessageSink& plain = options.plainMessages ? *options.plainMessages : ownPlainBox;
+    app.messages = &plain;
+    CurrentMessages current(app);
+    ProgramHalt halt(current, options.haltEnding);
+    app.halt = &halt;
+    app.stop = plainStop(plain, halt);
+
+    // Files that only carry data between two steps of this process stay in a folder of its own.
+    QTemporaryDir work(QDir(QDir::tempPath()).filePath(QStringLiteral("vestrina-XXXXXX")));
+    if (!work.isValid()) {
+        plain.show({QStringLiteral("Não foi possível criar a pasta de trabalho do programa em "
+                                   "\"%1\": %2")
+                        .arg(QDir::tempPath(), work.errorString()),
+                    QStringLiteral("Atenção"), MessageIcon::Stop, {MessageButton::Ok},
+                    MessageButton::Ok});
+        return ProgramEnd::NoWorkFolder;
+    }
+    app.folders = startFolders(options.programFolder, work);
+
+    run(options.styles.start, app);
+
+    DataPathManager manager({app.folders.program, app.folders.work, app.folders.commonData});
+    app.dataPaths = &manager;
+
+    readPreservedPaths(app.folders.program, app);
+    chooseStartFolder(app, selectPath);
+    if (!manager.IsFolderChosen())
+        return ProgramEnd::NoDataFolder;
+    useChosenFolder(app);
+
+    app.stationName = QSysInfo::machineHostName().left(255);
+    createRunTimeF(app);
+    run(options.autoComplete.start, app);
+    app.crosstabDataFolder = QDir(app.folders.program).filePath(QStringLiteral("CWRDAT2/"));
+    app.screenFont = {};
+    run(options.accessControl.start, app);
+    app.hooks = readHookSwitches(app.folders.program);
+    MessageSink* programMessages = options.programMessages ? options.programMessages(app) : nullptr;
+    applyHookSwitches(app, app.hooks, plain, programMessages);
+
+    run(options.main, app);
+    while (shiftHeld()) {
+        manager.ClearFolderChosen();
+        selectPath(app);
+        if (!manager.IsFolderChosen())
+            break;
+        useChosenFolder(app);
+        run(options.main, app);
+    }
+
+    run(options.accessControl.stop, app);
+    if (!writeHookSwitches(app.folders.program, app.hooks))
+        qWarning().noquote() << "preferences.ini não gravado:"
+                             << preferencesFilePath(app.folders.program);
+    run(options.autoComplete.stop, app);
+    return ProgramEnd::ShutDown;
+}
+
+void plainFolderChoice(shell::AppState& app)
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        nullptr, QStringLiteral("Selecione caminho"), app.dataPaths->dataFolder());
+    if (folder.isEmpty())
+        return;
+    app.dataPaths->SetPath(folder);
+    app.dataPaths->SetFolderChosen();
+}
+
+void openRegisteredTables(DataContext& context)
+{
+    for (const platform::tables::TableDecl* decl : registeredDeclarations())
+        OpenTableChecked(context, context.tables().instance(*decl));
+}
+
+QString frameTitleText(const shell::VersionInfo& version)
+{
+    const QString title = clippedRight(version.titleText);
+    if (!version.showInTitle)
+        return title;
+    const QString number = QStringLiteral("%1.%2.%3")
+                               .arg(version.major, 3)
+                               .arg(version.minor, 4, 10, QLatin1Char('0'))
+                               .arg(version.patch, 2, 10, QLatin1Char('0'));
+    const QString date =
+        QString::fromStdString(platform::formatDate(platform::DayNumber{version.buildDay}));
+    return title + QStringLiteral("  Versão ") + number + QStringLiteral(" Compilação ")
+        + QString::number(version.build) + QStringLiteral("  ") + date;
+}
+
+std::optional<QUrl> shellOpenTarget(const QString& document)
+{
+    const QString text = document.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return url.isValid() && !url.host().isEmpty() ? std::optional(url) : std::nullopt;
+    const QString path = platform::ini::normalizePath(text);
+    if (QDir::isAbsolutePath(path) && QFileInfo::exists(path))
+        return QUrl::fromLocalFile(QDir::cleanPath(path));
+    return std::nullopt;
+}
+
+bool OpenWithShell(const QString& document)
+{
+    const std::optional<QUrl> target = shellOpenTarget(document);
+    if (!target) {
+        qWarning().noquote() << "documento recusado para abrir:" << document;
+        return false;
+    }
+    return QDesktopServices::openUrl(*target);
+}
+
+} // namespace startup

@@ -1,0 +1,332 @@
+// The record form's navigation bar and text search on the test table TESTE, offscreen: moves in
+// key order and their ends, the question before leaving a changed record, a failed save that
+// keeps the form on its record, a new record from "&Inclui", the search and its repeat, and the
+// history key.
+#include "shell/frames/ui/form_window.h"
+#include "shell/frames/ui/vcf_search_options.h"
+
+#include "shell/app_state.h"
+#include "startup/data_context.h"
+#include "startup/stock_messages.h"
+#include "tests/shell/frames/frames_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace shell;
+using namespace shell::frames;
+using namespace frames_test;
+using startup::MessageButton;
+
+namespace {
+
+// TESTE's write and delete, told as the transactional routines of the real tables tell them.
+int updateTeste(startup::DataContext& data, bool)
+{
+    auto& t = data.tables().table(testeTable());
+    const auto s = t.put();
+    if (s)
+        return 0;
+    startup::SaveFileError(data, s);
+    if (s.is(platform::tables::Code::RecordChanged)) {
+        startup::ShowStockMessageOnly(data, 38);
+        const auto record = t.currentRecord();
+        t.watch();
+        (void)t.getPosition(record);
+        return 2;
+    }
+    startup::ShowStockMessageFor(data, 15, QStringLiteral("TESTE"));
+    return 1;
+}
+
+class TesteForm final : public FormWindow {
+public:
+    explicit TesteForm(ProcedureContext& context) : FormWindow(context, formSettings())
+    {
+        attachTable(useTable(testeTable()));
+        code = new QLineEdit;
+        code->setObjectName(QStringLiteral("TST:CODIGO"));
+        fields().bindEntry(code, QStringLiteral("CODIGO"));
+        name = new QLineEdit;
+        name->setObjectName(QStringLiteral("TST:NOME"));
+        fields().bindEntry(name, QStringLiteral("NOME"));
+        body()->addWidget(code);
+        body()->addWidget(name);
+    }
+    static FormWindowSettings formSettings()
+    {
+        FormWindowSettings s;
+        s.setup = {QStringLiteral("CadastraTeste"), {}, 2, true, false};
+        s.form.update = &updateTeste;
+        s.form.uniqueKeys = {{QStringLiteral("CHAVE_01"), QStringLiteral("Código")}};
+        s.navigationBar = true;
+        s.navigationKey = QStringLiteral("CHAVE_01");
+        s.searchFields = {{QStringLiteral("NOME"), QStringLiteral("NOME")}};
+        s.requiredFields = {QStringLiteral("NOME")};
+        return s;
+    }
+    int shownCode() const { return code->text().toInt(); }
+    QLineEdit* code = nullptr;
+    QLineEdit* name = nullptr;
+};
+
+struct Fixture {
+    explicit Fixture(int rows = 25) : data(rows)
+    {
+        area.resize(800, 600);
+        area.show();
+    }
+    ~Fixture()
+    {
+        for (int i = 0; i < 3; ++i) {
+            area.closeAllSubWindows();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    // The form called as a browse calls it, on the record of that code.
+    TesteForm* open(int code, Request request = Request::Change)
+    {
+        auto& t = data.table();
+        t.rec.codigo = code;
+        t.watch();
+        [[maybe_unused]] const auto read = t.get(QStringLiteral("CHAVE_01"));
+        data.context->setGlobalRequest(request);
+        auto* form = new TesteForm(*data.context);
+        form->openInArea(area);
+        return form;
+    }
+    std::deque<MessageButton>& answers() { return data.program.sink.answers; }
+    const std::vector<startup::MessageRequest>& shown() { return data.program.sink.shown; }
+    QString storedName(int code)
+    {
+        OtherStation other(data.program.app);
+        return other.read(code) ? other.table().rec.nome : QString();
+    }
+
+    TesteData data;
+    QMdiArea area;
+};
+
+bool enabled(TesteForm* form, NavigatorMove move)
+{
+    return form->moveButton(move)->isEnabled();
+}
+
+} // namespace
+
+class FormBarTest : public QObject {
+    Q_OBJECT
+private slots:
+    void movesFollowTheKeyAndStopAtTheEnds();
+    void aChangedRecordIsOfferedForSavingBeforeAMove();
+    void aFailedSaveKeepsTheRecordAndSaidaAsks();
+    void aRecordStartedWithIncluiIsSavedBeforeTheMove();
+    void searchFindsTextWhateverItsCaseAndGoesOn();
+    void viewStaysViewAndTheHistoryKeyCopiesTheLastSaved();
+};
+
+void FormBarTest::movesFollowTheKeyAndStopAtTheEnds()
+{
+    Fixture f;
+    auto* form = f.open(3);
+    QCOMPARE(form->shownCode(), 3);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Registro será alterado"));
+    QCOMPARE(form->moveButton(NavigatorMove::First)->toolTip(),
+             QStringLiteral("First Record [CtrlHome]"));
+    QCOMPARE(form->moveButton(NavigatorMove::TenForward)->toolTip(),
+             QStringLiteral("Next 10 Records [PgUpKey]"));
+    struct Step { NavigatorMove move; int code; bool forwardOpen; bool backwardOpen; };
+    const Step steps[] = {
+        {NavigatorMove::TenForward, 13, true, true}, {NavigatorMove::TenForward, 23, true, true},
+        {NavigatorMove::TenForward, 25, false, true}, {NavigatorMove::Next, 25, false, true},
+        {NavigatorMove::Previous, 24, true, true},    {NavigatorMove::TenBack, 14, true, true},
+        {NavigatorMove::First, 1, true, false},       {NavigatorMove::Next, 2, true, true},
+        {NavigatorMove::Last, 25, false, true},
+    };
+    for (const auto& s : steps) {
+        form->moveTo(s.move);
+        QCOMPARE(form->shownCode(), s.code);
+        QCOMPARE(enabled(form, NavigatorMove::Next), s.forwardOpen);
+        QCOMPARE(enabled(form, NavigatorMove::Last), s.forwardOpen);
+        QCOMPARE(enabled(form, NavigatorMove::First), s.backwardOpen);
+        QCOMPARE(enabled(form, NavigatorMove::TenBack), s.backwardOpen);
+    }
+    form->moveTo(NavigatorMove::First);
+    form->moveTo(NavigatorMove::Next);
+    form->moveTo(NavigatorMove::Next);
+    form->moveTo(NavigatorMove::Next);
+    form->moveTo(NavigatorMove::Next);   // 5
+    form->moveTo(NavigatorMove::TenBack);
+    QCOMPARE(form->shownCode(), 1);
+    QVERIFY(!enabled(form, NavigatorMove::Previous));
+    QVERIFY(f.shown().empty());   // nothing changed: nothing asked
+
+    // Opened for an insert, the bar is off.
+    form->pressCancel();
+    auto* insert = f.open(0, Request::Insert);
+    QVERIFY(!enabled(insert, NavigatorMove::Next));
+    QVERIFY(!insert->searchButton()->isEnabled());
+    QVERIFY(!insert->barInsertButton()->isEnabled());
+}
+
+void FormBarTest::aChangedRecordIsOfferedForSavingBeforeAMove()
+{
+    Fixture f;
+    auto* form = f.open(3);
+    form->name->setText(QStringLiteral("Descartado"));
+    f.answers() = {MessageButton::Nao};
+    form->moveTo(NavigatorMove::Next);
+    QCOMPARE(f.shown().back().caption, QStringLiteral("The record has changed"));
+    QCOMPARE(form->shownCode(), 4);
+    QCOMPARE(f.storedName(3), nameOf(3));
+
+    form->moveTo(NavigatorMove::Previous);
+    form->name->setText(QStringLiteral("Gravado"));
+    f.answers() = {MessageButton::Sim};
+    form->moveTo(NavigatorMove::Next);
+    QCOMPARE(form->shownCode(), 4);
+    QCOMPARE(f.storedName(3), QStringLiteral("Gravado"));
+    QCOMPARE(form->name->text(), nameOf(4));
+}
+
+void FormBarTest::aFailedSaveKeepsTheRecordAndSaidaAsks()
+{
+    Fixture f;
+    auto* form = f.open(3);
+    form->code->setText(QStringLiteral("4"));   // a code another record has
+    // Save it: the write is refused (message 15), and "Cancelar" to the retry question stays.
+    f.answers() = {MessageButton::Sim, MessageButton::Ok, MessageButton::Cancelar};
+    form->moveTo(NavigatorMove::Next);
+    QCOMPARE(form->code->text(), QStringLiteral("4"));   // still on the record, as typed
+    QCOMPARE(f.storedName(3), nameOf(3));
+    QVERIFY(!form->isClosed());
+
+    // "Saída" now asks before the changes are dropped; "Cancelar" keeps the form, "Não" closes.
+    f.answers() = {MessageButton::Cancelar};
+    form->pressCancel();
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.shown().back().caption, QStringLiteral("Alteração Cancelada"));
+    f.answers() = {MessageButton::Nao};
+    form->pressCancel();
+    QVERIFY(form->isClosed());
+    OtherStation other(f.data.program.app);
+    QVERIFY(other.read(3));
+    QVERIFY(other.read(4));
+    QCOMPARE(other.table().rec.nome, nameOf(4));
+}
+
+void FormBarTest::aRecordStartedWithIncluiIsSavedBeforeTheMove()
+{
+    Fixture f;
+    {
+        OtherStation other(f.data.program.app);
+        QVERIFY(other.read(10));
+        QVERIFY(other.table().remove());
+    }
+    auto* form = f.open(3);
+    form->insertFromBar();
+    QCOMPARE(form->windowTitle(), QStringLiteral("Registo será incluido"));
+    QVERIFY(form->code->text() == QStringLiteral("0"));
+    QVERIFY(!form->barInsertButton()->isEnabled());
+    QVERIFY(!form->searchButton()->isEnabled());
+    // Left blank, the required name refuses the move.
+    form->moveTo(NavigatorMove::Next);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Registo será incluido"));
+    QCOMPARE(f.storedName(10), QString());
+
+    form->code->setText(QStringLiteral("10"));
+    form->name->setText(QStringLiteral("Novo dez"));
+    form->moveTo(NavigatorMove::Next);   // no question: a new record is saved first
+    QCOMPARE(f.storedName(10), QStringLiteral("Novo dez"));
+    QCOMPARE(form->shownCode(), 11);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Registro será alterado"));
+    QVERIFY(form->barInsertButton()->isEnabled());
+    QVERIFY(f.shown().empty());
+}
+
+void FormBarTest::searchFindsTextWhateverItsCaseAndGoesOn()
+{
+    Fixture f;
+    auto* form = f.open(3);
+    QString searchFor = QStringLiteral("ea 000");
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* options = w->findChild<VCFSearchOptions*>();
+            if (!options || !options->isVisible() || options->isClosed())
+                continue;
+            QVERIFY(options->ignoreCaseBox()->isChecked());   // ticked at every call
+            options->textEntry()->setText(searchFor);
+            options->confirm();
+            return;
+        }
+    });
+    answer.start(20);
+
+    // A changed record is offered for saving first; "Não" drops the change.
+    form->name->setText(QStringLiteral("Perdido"));
+    f.answers() = {MessageButton::Nao};
+    form->searchText(false);
+    QCOMPARE(form->shownCode(), 4);   // "Ea 00004"
+    QCOMPARE(form->windowTitle(), QStringLiteral("EA 000 was found in NOME field"));
+    QCOMPARE(f.data.program.app.textSearch.text, QStringLiteral("EA 000"));
+    QCOMPARE(f.storedName(3), nameOf(3));
+
+    // Ctrl+S goes on from the match: no more.
+    form->searchText(true);
+    QCOMPARE(f.shown().back().caption, QStringLiteral("No Match Found!"));
+    QVERIFY(f.shown().back().text.startsWith(
+        QStringLiteral("No more matches have been found for the Search String:")));
+    QCOMPARE(form->shownCode(), 4);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Registro será alterado"));
+
+    // A fresh search that finds nothing leaves the record shown before it.
+    form->moveTo(NavigatorMove::Next);
+    searchFor = QStringLiteral("zzz");
+    form->searchText(false);
+    QVERIFY(f.shown().back().text.startsWith(
+        QStringLiteral("No match has been found for the Search String:")));
+    QCOMPARE(form->shownCode(), 5);
+}
+
+void FormBarTest::viewStaysViewAndTheHistoryKeyCopiesTheLastSaved()
+{
+    Fixture f;
+    auto* form = f.open(3);
+    form->name->setText(QStringLiteral("Guardado"));
+    form->pressOk();
+    QVERIFY(form->isClosed());
+    QCOMPARE(f.storedName(3), QStringLiteral("Guardado"));
+
+    auto* view = f.open(7, Request::View);
+    QCOMPARE(view->windowTitle(), QStringLiteral("Visualiza Registro"));
+    view->moveTo(NavigatorMove::Next);
+    QCOMPARE(view->shownCode(), 8);
+    QCOMPARE(view->windowTitle(), QStringLiteral("Visualiza Registro"));
+    view->name->setText(QStringLiteral("Não grava"));
+    view->pressOk();   // OK does nothing in a view
+    QVERIFY(!view->isClosed());
+    view->copyFromHistory();   // nor does the history
+    QCOMPARE(view->name->text(), QStringLiteral("Não grava"));
+    f.answers() = {MessageButton::Nao};
+    view->pressCancel();
+    QVERIFY(view->isClosed());
+    QCOMPARE(f.storedName(8), nameOf(8));
+
+    auto* form2 = f.open(9);
+    QApplication::setActiveWindow(&f.area);
+    form2->name->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form2->name));
+    QTest::keyPress(form2->name, Qt::Key_Shift, Qt::ControlModifier);
+    QCOMPARE(form2->name->text(), QStringLiteral("Guardado"));
+}
+
+QTEST_MAIN(FormBarTest)
+#include "form_bar_uitest.moc"

@@ -1,0 +1,347 @@
+// The data-folder windows offscreen: rows of Paths inserted, changed and deleted through the
+// entry form (a change made meanwhile by another station included), the question before typed
+// text is dropped, relative folders, the refused drive mapping, the choice of an existing or a
+// missing folder with the folder remembered for the next opening, the one-letter locator, the
+// choice at program start, and the access parameters window's OK and "Cancela".
+#include "shell/frames/ui/program_setup.h"
+#include "shell/frames/ui/select_path.h"
+#include "shell/frames/ui/update_paths.h"
+
+#include "shell/app_state.h"
+#include "shell/main_frame_rules.h"
+#include "startup/table_registry.h"
+#include "startup/tables/paths.h"
+#include "tests/shell/frame_fixture.h"
+
+#include "platform/ini/ini_file.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace shell;
+using startup::MessageButton;
+using startup::PathsRecord;
+
+namespace {
+
+template <class W>
+W* openWindow()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<W*>(w); found && !found->isClosed())
+            return found;
+    return nullptr;
+}
+
+struct Station {
+    explicit Station(AppState& app) : context(app) { context.useTable(startup::pathsTable()); }
+    platform::tables::Table<PathsRecord>& paths()
+    {
+        return context.tables().table(startup::pathsTable());
+    }
+    std::vector<PathsRecord> rows()
+    {
+        std::vector<PathsRecord> out;
+        (void)paths().setKey(QStringLiteral("KEYSORT"));
+        while (paths().next())
+            out.push_back(paths().rec);
+        return out;
+    }
+    void add(const QString& path, const QString& comments = {})
+    {
+        paths().rec = {path, comments};
+        [[maybe_unused]] const auto added = paths().add();
+    }
+    ProcedureContext context;
+};
+
+struct Fixture {
+    Fixture()
+        : manager({program.app.folders.program, program.app.folders.work,
+                   program.app.folders.commonData})
+    {
+        program.app.dataPaths = &manager;
+        area.resize(900, 700);
+        area.show();
+    }
+    ~Fixture()
+    {
+        for (int i = 0; i < 3; ++i) {
+            area.closeAllSubWindows();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    startup::SelectPath* openSelect(Request request = Request::None)
+    {
+        auto context = std::make_unique<ProcedureContext>(program.app);
+        context->setGlobalRequest(request);
+        auto* window = new startup::SelectPath(*context);
+        window->adoptContext(std::move(context));
+        window->openInArea(area);
+        return window;
+    }
+    static bool settled(startup::SelectPath* w)
+    {
+        return QTest::qWaitFor([&] { return !w->isCalling() && !w->isUpdating(); });
+    }
+    QString folder(const QString& name) const
+    {
+        return QDir(program.app.folders.program).filePath(name);
+    }
+    std::vector<QString> listed(startup::SelectPath* w)
+    {
+        std::vector<QString> out;
+        for (int r = 0; r < w->listWidget()->rowCount(); ++r)
+            out.push_back(w->listWidget()->item(r, 0)->text());
+        return out;
+    }
+    std::deque<MessageButton>& answers() { return program.sink.answers; }
+
+    frame_test::Program program;
+    startup::DataPathManager manager;
+    QMdiArea area;
+};
+
+} // namespace
+
+class PathsWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void foldersAreInsertedChangedAndDeletedThroughTheForm();
+    void typedTextIsNotDroppedWithoutAsking();
+    void relativeFoldersAndNoDriveMapping();
+    void choosingAnExistingOrAMissingFolder();
+    void oneLetterWalksThroughThePathsThatBeginWithIt();
+    void theChoiceAtProgramStartRunsAsADialog();
+    void accessParametersKeepThePreviousValuesOnCancel();
+};
+
+void PathsWindowsTest::foldersAreInsertedChangedAndDeletedThroughTheForm()
+{
+    Fixture f;
+    auto* select = f.openSelect();
+    QVERIFY(!select->changeButton()->isEnabled());
+    QVERIFY(!select->selectButton()->isVisible());
+
+    select->pressInsert();
+    auto* form = openWindow<startup::UpdatePaths>();
+    QVERIFY(form);
+    form->pathEntry()->setText(f.folder(QStringLiteral("dados")));
+    form->findChild<QLineEdit*>(QStringLiteral("PAT:Comments"))->setText(QStringLiteral("Loja"));
+    form->pressOk();
+    QVERIFY(Fixture::settled(select));
+    QCOMPARE(f.listed(select), std::vector<QString>{f.folder(QStringLiteral("dados"))});
+    const QDir programFolder(f.program.app.folders.program);
+    QVERIFY(QFileInfo::exists(programFolder.filePath(QStringLiteral("PATHS.TPS"))));
+
+    Station other(f.program.app);
+    select->pressChange();
+    form = openWindow<startup::UpdatePaths>();
+    QVERIFY(form);
+    // Another station changes the row meanwhile: the form shows its values and stays open.
+    auto rows = other.rows();
+    QCOMPARE(rows.size(), std::size_t{1});
+    other.paths().rec.comments = QStringLiteral("Outra estação");
+    QVERIFY(other.paths().put());
+    form->findChild<QLineEdit*>(QStringLiteral("PAT:Comments"))->setText(QStringLiteral("Minha"));
+    form->pressOk();
+    QVERIFY(!form->isClosed());
+    QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("PAT:Comments"))->text(),
+             QStringLiteral("Outra estação"));
+    form->findChild<QLineEdit*>(QStringLiteral("PAT:Comments"))->setText(QStringLiteral("Minha"));
+    form->pressOk();
+    QVERIFY(Fixture::settled(select));
+    QCOMPARE(other.rows().at(0).comments, QStringLiteral("Minha"));
+
+    f.answers() = {MessageButton::Ok};
+    select->pressDelete();
+    QVERIFY(Fixture::settled(select));
+    QVERIFY(other.rows().empty());
+    QVERIFY(f.listed(select).empty());
+}
+
+void PathsWindowsTest::typedTextIsNotDroppedWithoutAsking()
+{
+    Fixture f;
+    auto* select = f.openSelect();
+    select->pressInsert();
+    auto* form = openWindow<startup::UpdatePaths>();
+    form->pathEntry()->setText(QStringLiteral("/srv/loja"));
+    f.answers() = {MessageButton::Cancelar};
+    form->pressCancel();
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.program.sink.shown.back().caption, QStringLiteral("Alteração Cancelada"));
+    f.answers() = {MessageButton::Nao};
+    form->pressCancel();
+    QVERIFY(Fixture::settled(select));
+    Station other(f.program.app);
+    QVERIFY(other.rows().empty());
+
+    // "Sim" saves what was typed.
+    select->pressInsert();
+    form = openWindow<startup::UpdatePaths>();
+    form->pathEntry()->setText(QStringLiteral("/srv/loja"));
+    f.answers() = {MessageButton::Sim};
+    form->pressCancel();
+    QVERIFY(Fixture::settled(select));
+    QCOMPARE(other.rows().size(), std::size_t{1});
+}
+
+void PathsWindowsTest::relativeFoldersAndNoDriveMapping()
+{
+    Fixture f;
+    auto* select = f.openSelect();
+    select->pressInsert();
+    auto* form = openWindow<startup::UpdatePaths>();
+    form->pathEntry()->setText(f.folder(QStringLiteral("DADOS")));
+    form->relativeBox()->setChecked(true);
+    QCOMPARE(form->pathEntry()->text(), QStringLiteral("./DADOS"));
+    form->pickFolder = [](const QString&) { return QStringLiteral("/outro/lugar"); };
+    form->findChild<QPushButton*>(QStringLiteral("xSelectPath"))->click();
+    QCOMPARE(form->pathEntry()->text(), QStringLiteral("/outro/lugar"));   // outside: unchanged
+
+    const auto before = f.program.sink.shown.size();
+    form->mapDrive();
+    QCOMPARE(f.program.sink.shown.size(), before + 1);
+    QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("não conecta")));
+    QVERIFY(form->mappingLine()->text().isEmpty());
+    form->unmapDrive();
+    QVERIFY(form->mappingLine()->text().isEmpty());
+}
+
+void PathsWindowsTest::choosingAnExistingOrAMissingFolder()
+{
+    Fixture f;
+    const QString existing = f.folder(QStringLiteral("dados"));
+    const QString missing = f.folder(QStringLiteral("nova/loja"));
+    {
+        Station other(f.program.app);
+        other.add(existing);
+        other.add(missing);
+    }
+    auto* select = f.openSelect(Request::Select);
+    QVERIFY(select->selectButton()->isVisible());
+    Response response = Response::None;
+    QObject::connect(select, &ProcedureWindow::finished,
+                     [&](Response r, int) { response = r; });
+    QCOMPARE(f.listed(select), (std::vector<QString>{existing, missing}));
+
+    // A missing folder answered "Não": the window stays, nothing chosen.
+    select->list().TakeNewSelection(1);
+    f.answers() = {MessageButton::Nao};
+    select->pressSelect();
+    QVERIFY(!select->isClosed());
+    QVERIFY(!f.manager.IsFolderChosen());
+    QCOMPARE(f.program.sink.shown.back().text, startup::pathMessageText(1));
+
+    // Answered "Sim": every missing level is made and the folder chosen.
+    f.answers() = {MessageButton::Sim};
+    select->pressSelect();
+    QVERIFY(select->isClosed());
+    QCOMPARE(response, Response::Completed);
+    QVERIFY(f.manager.IsFolderChosen());
+    QVERIFY(QFileInfo(missing).isDir());
+    QCOMPARE(f.manager.dataFolder(), missing);
+    const platform::ini::IniFile ini(programIniPath(f.program.app.folders.program));
+    QCOMPARE(ini.value(QStringLiteral("SelectPath"), QStringLiteral("PreviousPath"), {}), missing);
+
+    // The next opening starts at the remembered folder; "Saída" in select mode chooses nothing.
+    select = f.openSelect(Request::Select);
+    QVERIFY(!f.manager.IsFolderChosen());
+    QCOMPARE(select->list().selected(), 1);
+    QObject::connect(select, &ProcedureWindow::finished,
+                     [&](Response r, int) { response = r; });
+    select->pressClose();
+    QCOMPARE(response, Response::Cancelled);
+    QVERIFY(!f.manager.IsFolderChosen());
+
+    // An existing folder is taken at once.
+    select = f.openSelect(Request::Select);
+    select->list().TakeNewSelection(0);
+    select->pressSelect();
+    QVERIFY(select->isClosed());
+    QVERIFY(f.manager.IsFolderChosen());
+    QCOMPARE(f.manager.dataFolder(), existing);
+}
+
+void PathsWindowsTest::oneLetterWalksThroughThePathsThatBeginWithIt()
+{
+    Fixture f;
+    {
+        Station other(f.program.app);
+        for (const char* p : {"D:\\A", "d:\\b", "E:\\c"})
+            other.add(QString::fromLatin1(p));
+    }
+    auto* select = f.openSelect();
+    select->list().TakeNewSelection(2);
+    const std::vector<QString> expected{QStringLiteral("D:\\A"), QStringLiteral("d:\\b")};
+    for (const auto& path : expected) {
+        QTest::keyClick(select->listWidget(), Qt::Key_D, Qt::NoModifier);
+        const int row = select->list().selected();
+        QCOMPARE(select->listWidget()->item(row, 0)->text(), path);
+    }
+}
+
+void PathsWindowsTest::theChoiceAtProgramStartRunsAsADialog()
+{
+    Fixture f;
+    const QString existing = f.folder(QStringLiteral("dados"));
+    {
+        Station other(f.program.app);
+        other.add(existing);
+    }
+    QTimer choose;
+    QObject::connect(&choose, &QTimer::timeout, [&] {
+        if (auto* select = openWindow<startup::SelectPath>(); select && select->isVisible()) {
+            choose.stop();
+            select->pressSelect();
+        }
+    });
+    choose.start(20);
+    startup::selectPathAtStart(f.program.app);
+    QVERIFY(f.manager.IsFolderChosen());
+    QCOMPARE(f.manager.dataFolder(), existing);
+}
+
+void PathsWindowsTest::accessParametersKeepThePreviousValuesOnCancel()
+{
+    Fixture f;
+    f.program.app.defaultPath = QStringLiteral("/srv/antiga");
+    f.program.app.setDefaultPath = 0;
+    const auto open = [&] {
+        auto context = std::make_unique<ProcedureContext>(f.program.app);
+        auto* window = new startup::ProgramSetup(*context);
+        window->adoptContext(std::move(context));
+        window->openInArea(f.area);
+        return window;
+    };
+    auto* setup = open();
+    QCOMPARE(setup->pathEntry()->text(), QStringLiteral("/srv/antiga"));
+    setup->pathEntry()->setText(QStringLiteral("/srv/nova"));
+    setup->useAtStartBox()->setChecked(true);
+    setup->cancel();
+    QCOMPARE(f.program.app.defaultPath, QStringLiteral("/srv/antiga"));
+    QCOMPARE(f.program.app.setDefaultPath, std::uint8_t{0});
+
+    setup = open();
+    setup->pickFolder = [&](const QString&) { return f.folder(QStringLiteral("DADOS")); };
+    setup->findChild<QPushButton*>(QStringLiteral("xSelectPath"))->click();
+    setup->relativeBox()->setChecked(true);
+    setup->useAtStartBox()->setChecked(true);
+    setup->accept();
+    QCOMPARE(f.program.app.defaultPath, QStringLiteral("./DADOS"));
+    QCOMPARE(f.program.app.setDefaultPath, std::uint8_t{1});
+}
+
+QTEST_MAIN(PathsWindowsTest)
+#include "paths_uitest.moc"

@@ -1,0 +1,553 @@
+// The main frame and the window procedure frame under the offscreen platform: opening with a
+// logged operator, the rights of the menu, procedures refused at the rights check, MDI callers
+// and their forms, dialog calls, toolbar hand-off, Enter as Tab and the closing files.
+#include "shell/mainframe/ui/main_frame.h"
+
+#include "shell/app_state.h"
+#include "shell/main_frame_rules.h"
+#include "shell/menu_rights.h"
+#include "shell/mainframe/ui/frame_services.h"
+#include "shell/ui/procedure_window.h"
+#include "tests/shell/frame_fixture.h"
+
+#include "platform/ini/ini_file.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace shell;
+
+namespace {
+
+constexpr std::uint32_t All = ~std::uint32_t{0};
+
+// A procedure with two fields and a default button, recording what reaches it.
+class TestProcedure final : public ProcedureWindow {
+public:
+    TestProcedure(ProcedureContext& context, const QString& name, const QString& rights = {})
+        : ProcedureWindow(context, {name, rights, 1, false, true})
+    {
+        auto* layout = new QVBoxLayout(this);
+        first = new QLineEdit(this);
+        first->setObjectName(QStringLiteral("first"));
+        second = new QLineEdit(this);
+        second->setObjectName(QStringLiteral("second"));
+        ok = new QPushButton(QStringLiteral("&Sim"), this);
+        ok->setDefault(true);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        layout->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, [this] { ++okClicks; });
+    }
+
+    std::vector<int> toolbarCodes;
+    int okClicks = 0;
+    QLineEdit* first = nullptr;
+    QLineEdit* second = nullptr;
+    QPushButton* ok = nullptr;
+
+protected:
+    void onToolbar(int code) override { toolbarCodes.push_back(code); }
+};
+
+struct Call {
+    Response response = Response::None;
+    int navigation = -1;
+};
+
+// A program whose login lets "caixa" in and whose access control answers from a table.
+struct Shop : frame_test::Program {
+    Shop()
+    {
+        app.services.login = [this](QWidget*) {
+            ++logins;
+            if (loginOutcome == LoginOutcome::LoggedIn)
+                app.operatorSession = {7, QStringLiteral("caixa"), QStringLiteral("Caixa"), false};
+            return loginOutcome;
+        };
+        app.services.accessMask = [this](const QString& procedure, const QString&) {
+            const auto it = masks.find(procedure);
+            return it == masks.end() ? All : it->second;
+        };
+        app.services.accessRestricted = [this](QWidget*) { ++restricted; };
+        app.services.logout = [this] { ++logouts; };
+    }
+
+    // Starts `name` from the frame as a TestProcedure.
+    void offer(const QString& name, const QString& rights = {})
+    {
+        app.services.procedures[name] = [name, rights](ProcedureContext& c) -> QWidget* {
+            return new TestProcedure(c, name, rights);
+        };
+    }
+
+    LoginOutcome loginOutcome = LoginOutcome::LoggedIn;
+    std::map<QString, std::uint32_t> masks;
+    int logins = 0;
+    int restricted = 0;
+    int logouts = 0;
+};
+
+TestProcedure* procedureIn(QMdiSubWindow* sub)
+{
+    return sub ? dynamic_cast<TestProcedure*>(sub->widget()) : nullptr;
+}
+
+TestProcedure* openedProcedure(Main& frame, const QString& name)
+{
+    for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList()) {
+        if (auto* p = procedureIn(sub); p && p->procedureName() == name)
+            return p;
+    }
+    return nullptr;
+}
+
+QString notDefined(const char* name)
+{
+    return QStringLiteral("A Procedure %1 não foi definida.").arg(QString::fromLatin1(name));
+}
+
+bool shown(const frame_test::ScriptedSink& sink, const QString& text)
+{
+    const auto texts = sink.texts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+} // namespace
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void frameOpensWithLoggedOperatorAndShowsMenu();
+    void restrictedOperatorFindsDeniedEntriesDisabled();
+    void loginOrAccessFailureEndsFrameBeforeItsWindow();
+    void procedureWithoutAccessClosesWithAccessMessage();
+    void twoMdiWindowsWithFormsStayIndependent();
+    void callFromDialogRunsCalleeAsDialog();
+    void toolbarCodesGoToTheActiveWindow();
+    void entryNotBuiltShowsStockMessage6();
+    void enterMovesToNextFieldWhenSet();
+    void closingWritesFilesAndReportsMissingBackupProgram();
+    void programServicesFillOnlyWhatIsMissing();
+    void rightsWindowOpensOnlyForAdministrators();
+    void panelInAWindowOfItsOwnClosesWithTheFrame();
+};
+
+void MainFrameTest::frameOpensWithLoggedOperatorAndShowsMenu()
+{
+    Shop shop;
+    shop.app.operatorSession = {3, QStringLiteral("gerente"), QStringLiteral("Gerente"), true};
+    {
+        Main frame(shop.app);
+        QVERIFY(frame.open());
+        QVERIFY(frame.isVisible());
+        QCOMPARE(shop.logins, 1);
+        QCOMPARE(shop.app.operatorSession.login, QStringLiteral("caixa"));
+        QCOMPARE(frame.windowTitle(), frameTitle(shop.app.version));
+        QCOMPARE(frame.context().procedures().names(), QStringList{QStringLiteral("Main")});
+
+        QStringList titles;
+        for (QAction* a : frame.menuBar()->actions())
+            titles << a->text();
+        QCOMPARE(titles, (QStringList{"&A-Cadastros", "&B-Editar", "&C-Relatórios/Listagens",
+                                      "&D-Outras Rotinas", "&E-Window", "&F-Saída", "&G-Ajuda",
+                                      "&H-Segurança"}));
+        QCOMPARE(frame.menuAction(-5)->text(), QStringLiteral("&1-Clientes"));
+        QCOMPARE(frame.menuAction(-5)->statusTip(),
+                 QStringLiteral("inclui, altera e exclui clientes."));
+        QVERIFY(frame.menuAction(-5)->isEnabled());
+        QCOMPARE(frame.toolbarAction(2018)->toolTip(), QStringLiteral("Suporte Online"));
+
+        // The status panel and, once the loop runs, the help reminder are not built yet.
+        QVERIFY(shown(shop.sink, notDefined("MostraRegistro")));
+        QTRY_VERIFY(shown(shop.sink, notDefined("Lembrete")));
+        QVERIFY(frame.close());
+        QVERIFY(frame.isClosed());
+        QCOMPARE(frame.context().procedures().size(), 0);
+    }
+    QCOMPARE(shop.logouts, 1);
+    // The operator of the run before comes back (the login handle stack).
+    QCOMPARE(shop.app.operatorSession.login, QStringLiteral("gerente"));
+}
+
+void MainFrameTest::restrictedOperatorFindsDeniedEntriesDisabled()
+{
+    Shop shop;
+    const auto bit = [](MainRight r) { return std::uint32_t{1} << static_cast<int>(r); };
+    shop.masks[QStringLiteral("Main")] =
+        All & ~bit(MainRight::Relatorio) & ~bit(MainRight::PesqUsuar);
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    for (const int entry : deniedEntries(frame.rights()))
+        QVERIFY2(!frame.menuAction(entry)->isEnabled(), qPrintable(QString::number(entry)));
+    QVERIFY(!frame.menuAction(-23)->isEnabled());
+    QVERIFY(!frame.menuAction(-123)->isEnabled());
+    QVERIFY(frame.menuAction(-124)->isEnabled());
+    QVERIFY(frame.menuAction(-5)->isEnabled());
+
+    // Chosen anyway (a key, a stale menu): neither the checked entry nor one in the denied menu
+    // starts anything; an allowed entry does.
+    const auto before = shop.sink.shown.size();
+    frame.choose(-26);
+    frame.choose(-37);
+    QCOMPARE(shop.sink.shown.size(), before);
+    frame.choose(-9);
+    QCOMPARE(shop.sink.shown.back().text, notDefined("PesquisaPreco"));
+
+    // The rights are read again when the operator's rights change.
+    shop.masks[QStringLiteral("Main")] = All;
+    frame.applyRights();
+    QVERIFY(frame.menuAction(-23)->isEnabled());
+    QVERIFY(frame.close());
+}
+
+void MainFrameTest::loginOrAccessFailureEndsFrameBeforeItsWindow()
+{
+    struct Case { LoginOutcome outcome; std::uint32_t mainMask; int logins; int restricted; };
+    const Case cases[] = {
+        {LoginOutcome::Cancelled, All, 1, 0},
+        {LoginOutcome::Refused, All, 3, 0},
+        {LoginOutcome::LoggedIn, All & ~1u, 1, 1},
+    };
+    for (const auto& c : cases) {
+        Shop shop;
+        shop.loginOutcome = c.outcome;
+        shop.masks[QStringLiteral("Main")] = c.mainMask;
+        Main frame(shop.app);
+        QVERIFY(!frame.open());
+        QVERIFY(frame.isClosed());
+        QVERIFY(!frame.isVisible());
+        QCOMPARE(shop.logins, c.logins);
+        QCOMPARE(shop.restricted, c.restricted);
+        QCOMPARE(frame.response(), Response::Cancelled);
+        QCOMPARE(frame.context().procedures().size(), 0);
+        QCOMPARE(shop.app.operatorSession.id, std::int64_t{0});
+        // The version is recorded at every exit.
+        QVERIFY(QFileInfo::exists(shop.programFolder.file(QStringLiteral("SETUP_"))));
+    }
+}
+
+void MainFrameTest::procedureWithoutAccessClosesWithAccessMessage()
+{
+    Shop shop;
+    shop.offer(QStringLiteral("PesquisaClientes"), QStringLiteral("Access|Inclui|Altera|Exclui"));
+    shop.masks[QStringLiteral("PesquisaClientes")] = 0b1110;   // everything but "Access"
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    frame.choose(-5);
+    QCOMPARE(shop.restricted, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(frame.mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(frame.context().procedures().names(), QStringList{QStringLiteral("Main")});
+
+    // Called from a procedure, the refused one hands back Cancelled and leaves the queue alone.
+    shop.offer(QStringLiteral("PesquisaServico"));
+    frame.choose(-14);
+    TestProcedure* caller = openedProcedure(frame, QStringLiteral("PesquisaServico"));
+    QVERIFY(caller);
+    std::optional<Call> call;
+    shop.masks[QStringLiteral("Form")] = 0;
+    caller->callProcedure(
+        Request::Insert,
+        [](ProcedureContext& c) { return new TestProcedure(c, QStringLiteral("Form"), "Access"); },
+        [&](Response r, int n) { call = Call{r, n}; });
+    QTRY_VERIFY(call.has_value());
+    QCOMPARE(call->response, Response::Cancelled);
+    QCOMPARE(shop.restricted, 2);
+    QVERIFY(caller->parentWidget()->isEnabled());
+    QCOMPARE(caller->context().procedures().names(), QStringList{QStringLiteral("PesquisaServic")});
+    QVERIFY(frame.close());
+}
+
+void MainFrameTest::twoMdiWindowsWithFormsStayIndependent()
+{
+    Shop shop;
+    shop.offer(QStringLiteral("PesquisaClientes"));
+    shop.offer(QStringLiteral("PesquisaServico"));
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    frame.choose(-5);
+    frame.choose(-14);
+    TestProcedure* clients = openedProcedure(frame, QStringLiteral("PesquisaClientes"));
+    TestProcedure* orders = openedProcedure(frame, QStringLiteral("PesquisaServico"));
+    QVERIFY(clients && orders);
+    QVERIFY(&clients->context() != &orders->context());
+
+    std::optional<Call> clientCall;
+    std::optional<Call> orderCall;
+    TestProcedure* clientForm = nullptr;
+    TestProcedure* orderForm = nullptr;
+    clients->callProcedure(
+        Request::Change,
+        [&](ProcedureContext& c) {
+            return clientForm = new TestProcedure(c, QStringLiteral("AtualizaClientes"));
+        },
+        [&](Response r, int n) { clientCall = Call{r, n}; });
+    orders->callProcedure(
+        Request::Insert,
+        [&](ProcedureContext& c) {
+            return orderForm = new TestProcedure(c, QStringLiteral("CadastraServico"));
+        },
+        [&](Response r, int n) { orderCall = Call{r, n}; });
+
+    QVERIFY(clientForm && orderForm);
+    QCOMPARE(&clientForm->context(), &clients->context());
+    QCOMPARE(clientForm->request(), Request::Change);
+    QCOMPARE(orderForm->request(), Request::Insert);
+    QCOMPARE(clients->context().globalRequest(), Request::None);
+    QCOMPARE(clients->context().procedures().names(),
+             (QStringList{"PesquisaClient", "AtualizaClient"}));
+    QCOMPARE(orders->context().procedures().names(),
+             (QStringList{"PesquisaServic", "CadastraServic"}));
+    QVERIFY(!clients->parentWidget()->isEnabled());
+    QVERIFY(!orders->parentWidget()->isEnabled());
+    QCOMPARE(frame.mdiArea()->activeSubWindow(), orderForm->parentWidget());
+    // A caller cannot close while its form is open.
+    QVERIFY(!clients->parentWidget()->close());
+
+    clientForm->finish(Response::Completed, 2008);
+    QTRY_VERIFY(clientCall.has_value());
+    QCOMPARE(clientCall->response, Response::Completed);
+    QCOMPARE(clientCall->navigation, 2008);
+    QCOMPARE(clients->context().globalResponse(), Response::Completed);
+    QCOMPARE(clients->context().navigationRequest(), 2008);
+    QVERIFY(clients->parentWidget()->isEnabled());
+    QCOMPARE(clients->context().procedures().names(), QStringList{"PesquisaClient"});
+    QVERIFY(platform::ini::IniFile(programIniPath(shop.app.folders.program))
+                .sections()
+                .contains(QStringLiteral("AtualizaClientes")));
+
+    // The other window and its form did not move.
+    QVERIFY(!orderCall.has_value());
+    QVERIFY(!orders->parentWidget()->isEnabled());
+    QVERIFY(orderForm->isVisible());
+    QCOMPARE(orders->context().procedures().names(),
+             (QStringList{"PesquisaServic", "CadastraServic"}));
+
+    // Closing the frame closes the form before its caller.
+    QVERIFY(frame.close());
+    QTRY_VERIFY(orderCall.has_value());
+    QCOMPARE(orderCall->response, Response::Cancelled);
+}
+
+void MainFrameTest::callFromDialogRunsCalleeAsDialog()
+{
+    Shop shop;
+    ProcedureContext context(shop.app);
+    context.setGlobalRequest(Request::Select);
+    auto* outer = new TestProcedure(context, QStringLiteral("SelectPath"));
+    QCOMPARE(outer->request(), Request::Select);
+    std::optional<Call> inner;
+    QStringList queueInside;
+    QTimer::singleShot(0, outer, [&] {
+        outer->callProcedure(
+            Request::Change,
+            [&](ProcedureContext& c) {
+                auto* form = new TestProcedure(c, QStringLiteral("UpdatePaths"));
+                QTimer::singleShot(0, form, [&, form] {
+                    queueInside = c.procedures().names();
+                    form->finish(Response::Completed);
+                });
+                return form;
+            },
+            [&](Response r, int n) { inner = Call{r, n}; });
+        outer->finish(Response::Completed);
+    });
+    int navigation = -1;
+    QCOMPARE(outer->exec(nullptr, &navigation), Response::Completed);
+    QCOMPARE(navigation, 0);
+    QVERIFY(inner.has_value());
+    QCOMPARE(inner->response, Response::Completed);
+    QCOMPARE(queueInside, (QStringList{"SelectPath", "UpdatePaths"}));
+    QCOMPARE(context.procedures().size(), 0);
+    QCOMPARE(context.globalResponse(), Response::Completed);
+}
+
+void MainFrameTest::toolbarCodesGoToTheActiveWindow()
+{
+    Shop shop;
+    shop.offer(QStringLiteral("PesquisaClientes"));
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    frame.pressToolbar(2004);   // no window: nobody takes it
+    frame.choose(-5);
+    TestProcedure* clients = openedProcedure(frame, QStringLiteral("PesquisaClientes"));
+    QVERIFY(clients);
+    frame.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(clients->parentWidget()));
+    frame.toolbarAction(2004)->trigger();
+    frame.pressToolbar(2012);
+    frame.pressToolbar(2013);   // the frame's own: the calculator is not configured
+    QTRY_COMPARE(clients->toolbarCodes, (std::vector<int>{2004, 2012}));
+    const auto texts = shop.sink.texts();
+    QVERIFY(std::any_of(texts.begin(), texts.end(), [](const QString& t) {
+        return t.startsWith(QStringLiteral("Calculadora: caminho não configurado"));
+    }));
+    QVERIFY(frame.close());
+}
+
+void MainFrameTest::entryNotBuiltShowsStockMessage6()
+{
+    Shop shop;
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    struct Case { int entry; int button; const char* procedure; };
+    const Case cases[] = {{-5, 0, "PesquisaClientes"}, {-135, 0, "RangCleanAudit"},
+                          {-24, 0, "PrinterSetup"},     {0, 2015, "Temas"},
+                          {0, 2017, "Fontes"},          {0, 2018, "ProgramSetup"}};
+    for (const auto& c : cases) {
+        if (c.entry)
+            frame.choose(c.entry);
+        else
+            frame.pressToolbar(c.button);
+        QCOMPARE(shop.sink.shown.back().text, notDefined(c.procedure));
+        QCOMPARE(shop.sink.shown.back().caption, QStringLiteral("Procedure não definida"));
+    }
+    QVERIFY(frame.close());
+}
+
+void MainFrameTest::enterMovesToNextFieldWhenSet()
+{
+    Shop shop;
+    std::vector<QString> helped;
+    shop.app.services.quickHelp = [&](ProcedureContext&, QWidget*, QuickHelpMode mode,
+                                      const QString& procedure, const QString& control) {
+        helped.push_back(procedure + "/" + control
+                         + (mode == QuickHelpMode::Edit ? "/edit" : "/show"));
+    };
+    ProcedureContext context(shop.app);
+    QMdiArea area;
+    area.resize(640, 480);
+    area.show();
+    auto* window = new TestProcedure(context, QStringLiteral("CadastraCor"));
+    QVERIFY(window->openInArea(area));
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+
+    window->first->setFocus();
+    QTRY_VERIFY(window->first->hasFocus());
+    QTest::keyClick(window->first, Qt::Key_Return);
+    QVERIFY(window->first->hasFocus());   // the switch is off: Enter stays
+
+    shop.app.enterAsTab = true;
+    QTest::keyClick(window->first, Qt::Key_Return);
+    QTRY_VERIFY(window->second->hasFocus());
+    QTest::keyClick(window->second, Qt::Key_F12);
+    QTest::keyClick(window->second, Qt::Key_F12, Qt::ControlModifier);
+    QCOMPARE(helped, (std::vector<QString>{"CadastraCor/second/show", "CadastraCor/second/edit"}));
+
+    window->ok->setFocus();
+    QTRY_VERIFY(window->ok->hasFocus());
+    QTest::keyClick(window->ok, Qt::Key_Return);
+    QTRY_COMPARE(window->okClicks, 1);
+    window->finish(Response::Cancelled);
+}
+
+void MainFrameTest::closingWritesFilesAndReportsMissingBackupProgram()
+{
+    Shop shop;
+    int reminders = 0;
+    shop.app.services.backupReminder = [&](QWidget*) {
+        ++reminders;
+        return true;
+    };
+    shop.app.defaultPath = QStringLiteral("/dados/loja");
+    shop.app.setDefaultPath = 1;
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    frame.choose(-114);
+    QVERIFY(frame.isClosed());
+    QCOMPARE(reminders, 1);
+    QVERIFY(shop.sink.shown.back().text.contains(QStringLiteral("caminho não configurado")));
+    QVERIFY(shop.sink.shown.back().text.contains(QStringLiteral("\"Backup\"")));
+
+    const auto value = [&](const char* file, const char* section, const char* key) {
+        return platform::ini::IniFile(shop.programFolder.file(QString::fromLatin1(file)))
+            .value(QString::fromUtf8(section), QString::fromUtf8(key), QString());
+    };
+    QCOMPARE(value("SETUP_", "Sistema", "Versao"), QStringLiteral("048.0030.01 "));
+    QCOMPARE(value("GUARDIX.INI", "Diretório Cópia", "DiretórioPath"),
+             shop.app.folders.data + QLatin1Char('/'));
+    QCOMPARE(value("vestrina.INI", "Preserved", "GLO:DefaultPath"), QStringLiteral("/dados/loja"));
+    QCOMPARE(value("vestrina.INI", "Preserved", "GLO:SetDefaultPath"), QStringLiteral("1"));
+    QVERIFY(!value("vestrina.INI", "Main", "Maximize").isEmpty());
+}
+
+void MainFrameTest::programServicesFillOnlyWhatIsMissing()
+{
+    Shop shop;
+    int reminders = 0;
+    shop.app.services.backupReminder = [&](QWidget*) {
+        ++reminders;
+        return false;
+    };
+    installFrameServices(shop.app);
+    const auto& s = shop.app.services;
+    QVERIFY(s.appearance && s.frameBackground && s.defineRights
+            && s.security && s.restoreScreenResolution && s.layoutUpgrade
+            && s.upgradeTableLayouts);
+    QVERIFY(!s.quickHelp);   // nobody provides it yet
+    QCOMPARE(s.login(nullptr), LoginOutcome::LoggedIn);
+    QCOMPARE(shop.logins, 1);   // the test's own login stayed
+    s.accessRestricted(nullptr);
+    QCOMPARE(shop.restricted, 1);
+
+    // The frame opens with the program's appearance and background, and its conversion finds
+    // nothing to convert in an empty folder.
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    QVERIFY(frame.close());
+    QCOMPARE(reminders, 1);
+}
+
+void MainFrameTest::rightsWindowOpensOnlyForAdministrators()
+{
+    Shop shop;
+    std::vector<QString> defined;
+    shop.app.services.defineRights = [&](QWidget*, const QString& procedure,
+                                         const QString& items) {
+        defined.push_back(procedure + QLatin1Char(' ') + QString::number(items.size()));
+    };
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    QTest::keyClick(&frame, Qt::Key_F8, Qt::ControlModifier);
+    QCOMPARE(shop.restricted, 1);
+    QVERIFY(defined.empty());
+
+    shop.app.operatorSession.administrator = true;
+    QTest::keyClick(&frame, Qt::Key_F8, Qt::ControlModifier);
+    QCOMPARE(defined, std::vector<QString>{QStringLiteral("Main 139")});
+    QVERIFY(frame.close());
+}
+
+void MainFrameTest::panelInAWindowOfItsOwnClosesWithTheFrame()
+{
+    Shop shop;
+    QPointer<QWidget> panel;
+    ProcedureContext* panelContext = nullptr;
+    shop.app.services.procedures[QStringLiteral("MostraRegistro")] = [&](ProcedureContext& c) {
+        panelContext = &c;
+        panel = new QWidget;
+        return panel.data();
+    };
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    QVERIFY(panel && panel->isVisible());
+    QVERIFY(panelContext != &frame.context());
+    QCOMPARE(contextOfTables(shop.app, panelContext->tables()), panelContext);
+    QVERIFY(frame.close());
+    QTRY_VERIFY(panel.isNull());
+    QCOMPARE(shop.app.liveContexts.size(), std::size_t{1});   // the frame's own
+}
+
+QTEST_MAIN(MainFrameTest)
+#include "main_frame_uitest.moc"

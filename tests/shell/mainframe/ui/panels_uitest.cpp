@@ -1,0 +1,383 @@
+// The main frame's panels and small windows under the offscreen platform: the wallpaper and
+// style choices, the screen font switch, the help reminder, the quick-access rights, the About
+// page, the new-version check and the status panel.
+#include "shell/mainframe/ui/fontes.h"
+#include "shell/mainframe/ui/lembrete.h"
+#include "shell/mainframe/ui/menu_acesso_rapido.h"
+#include "shell/mainframe/ui/meu_papel_parede.h"
+#include "shell/mainframe/ui/mostra_registro.h"
+#include "shell/mainframe/ui/sobre_o_sistema.h"
+#include "shell/mainframe/ui/temas.h"
+#include "shell/mainframe/ui/version_check_window.h"
+
+#include "shell/app_state.h"
+#include "shell/menu_rights.h"
+#include "shell/procedure_context.h"
+#include "tests/shell/frame_fixture.h"
+
+#include "platform/ini/ini_file.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace shell;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A browse the quick-access panel can start.
+class FakeBrowse final : public ProcedureWindow {
+public:
+    explicit FakeBrowse(ProcedureContext& context)
+        : ProcedureWindow(context, {QStringLiteral("PesquisaRoupas"), {}, 1, false, false})
+    {
+    }
+};
+
+} // namespace
+
+class PanelsUiTest : public QObject {
+    Q_OBJECT
+private slots:
+    void wallpaperCancelaWritesNothing();
+    void wallpaperOkKeepsTheChoiceOrGoesBack();
+    void temasSwitchesAndChoosesWithoutTouchingTheOthers();
+    void fontesSwitchAndChoice();
+    void lembreteKeepsTheTickWhenItCloses();
+    void quickAccessButtonsFollowTheMenuRights();
+    void aboutPageIsWrittenAndOutsideAddressesGoToTheBrowser();
+    void versionCheckTellsTheResult();
+    void statusPanelShowsTheOperatorAndStartsTheQuickAccess();
+};
+
+// ---- Wallpaper ---------------------------------------------------------------------------------
+
+void PanelsUiTest::wallpaperCancelaWritesNothing()
+{
+    frame_test::Program program;
+    const QString ini = MeuPapelParede::wallpaperIniPath(program.app.folders.userConfig);
+    writeFile(ini, "[WallPaper]\r\nVesk=C:\\fotos\\antiga.jpg\r\n");
+    const QByteArray before = fileBytes(ini);
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.show();
+    QPointer<MeuPapelParede> w = new MeuPapelParede(context);
+    w->setFileChooser([](QWidget*, const QString& current) {
+        return current == QStringLiteral("C:\\fotos\\antiga.jpg")
+            ? QStringLiteral("/fotos/nova.png")
+            : QString();
+    });
+    QVERIFY(w->openInArea(area));
+    QCOMPARE(w->pictureEntry()->text(), QStringLiteral("C:\\fotos\\antiga.jpg"));
+    QTest::mouseClick(w->button("LookupFile"), Qt::LeftButton);
+    QCOMPARE(w->pictureEntry()->text(), QDir::toNativeSeparators("/fotos/nova.png"));
+    QSignalSpy finished(w.data(), &ProcedureWindow::finished);
+    QTest::mouseClick(w->button("Cancel"), Qt::LeftButton);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished[0][0].value<Response>(), Response::Cancelled);
+    QCOMPARE(fileBytes(ini), before);
+    QVERIFY(program.sink.shown.empty());
+}
+
+void PanelsUiTest::wallpaperOkKeepsTheChoiceOrGoesBack()
+{
+    frame_test::Program program;
+    const QString ini = MeuPapelParede::wallpaperIniPath(program.app.folders.userConfig);
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.show();
+    {
+        QPointer<MeuPapelParede> w = new MeuPapelParede(context);
+        QVERIFY(w->openInArea(area));
+        QVERIFY(w->pictureEntry()->text().isEmpty());   // no file yet
+        w->pictureEntry()->setText(QStringLiteral("/fotos/time.jpg"));
+        QTest::mouseClick(w->button("OkButton"), Qt::LeftButton);
+        QCOMPARE(platform::ini::IniFile(ini).value("WallPaper", "Vesk", "?"),
+                 QStringLiteral("/fotos/time.jpg"));
+        QCOMPARE(program.sink.texts().back(),
+                 QStringLiteral("Para que a seleção tenha efeito deve sair do sistema e entrar "
+                                "outra vez"));
+    }
+    QPointer<MeuPapelParede> back = new MeuPapelParede(context);
+    QVERIFY(back->openInArea(area));
+    QCOMPARE(back->pictureEntry()->text(), QStringLiteral("/fotos/time.jpg"));
+    back->backToPrevious()->setChecked(true);
+    QTest::mouseClick(back->button("OkButton"), Qt::LeftButton);
+    QCOMPARE(platform::ini::IniFile(ini).value("WallPaper", "Vesk", "?"), QString());
+}
+
+// ---- Styles and fonts --------------------------------------------------------------------------
+
+void PanelsUiTest::temasSwitchesAndChoosesWithoutTouchingTheOthers()
+{
+    frame_test::Program program;
+    // The styles folder sits beside the program folder: keep both inside the test's folder.
+    QDir(program.programFolder.path()).mkpath("programa");
+    program.app.folders.program = program.programFolder.file("programa");
+    const QString program_ = program.app.folders.program;
+    QDir(program_).mkpath("../ESTILOS");
+    const QString sheet = QDir(stylesFolderPath(program_)).filePath("azul.qss");
+    writeFile(sheet, "QPushButton { color: blue; }");
+    const QString kit = stylesIniPath(program_);
+    const QString settings = QDir(program_).filePath("vestrina.INI");
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.show();
+    QPointer<Temas> w = new Temas(context);
+    QString offeredFolder;
+    w->setFileChooser([&](QWidget*, const QString& folder) {
+        offeredFolder = folder;
+        return sheet;
+    });
+    QVERIFY(w->openInArea(area));
+
+    QTest::mouseClick(w->button("Tema1"), Qt::LeftButton);
+    QCOMPARE(offeredFolder, stylesFolderPath(program_));
+    const QString theme = platform::ini::IniFile(kit).value("vestrina", "Theme", "");
+    QCOMPARE(platform::ini::normalizePath(theme), sheet);
+    QVERIFY(!platform::ini::IniFile(kit).value("vestrina", "Enabled"));
+    QVERIFY(!platform::ini::IniFile(settings).value("Temas", "Estilo"));
+    QVERIFY(qApp->styleSheet().isEmpty());   // styling is still off
+
+    QTest::mouseClick(w->button("Tema3"), Qt::LeftButton);
+    QCOMPARE(platform::ini::IniFile(kit).value("vestrina", "Enabled", ""), QStringLiteral("1"));
+    QCOMPARE(platform::ini::IniFile(settings).value("Temas", "Estilo", ""), QStringLiteral("1"));
+    QCOMPARE(qApp->styleSheet(), QStringLiteral("QPushButton { color: blue; }"));
+
+    QTest::mouseClick(w->button("Tema2"), Qt::LeftButton);
+    QCOMPARE(platform::ini::IniFile(kit).value("vestrina", "Enabled", ""), QStringLiteral("0"));
+    QCOMPARE(platform::ini::IniFile(settings).value("Temas", "Estilo", ""), QStringLiteral("0"));
+    QVERIFY(qApp->styleSheet().isEmpty());
+
+    // A cancelled choice writes nothing.
+    const QByteArray before = fileBytes(kit);
+    w->setFileChooser([](QWidget*, const QString&) { return QString(); });
+    QTest::mouseClick(w->button("Tema1"), Qt::LeftButton);
+    QCOMPARE(fileBytes(kit), before);
+    QVERIFY(program.sink.shown.empty());
+
+    // A choice that is no style file (a device that never ends) keeps the default look and
+    // says why, when styling is switched on and again at the next start.
+    w->setFileChooser([](QWidget*, const QString&) { return QStringLiteral("/dev/zero"); });
+    QTest::mouseClick(w->button("Tema1"), Qt::LeftButton);
+    QVERIFY(program.sink.shown.empty());   // styling is off: nothing is read
+    QTest::mouseClick(w->button("Tema3"), Qt::LeftButton);
+    QVERIFY(qApp->styleSheet().isEmpty());
+    QCOMPARE(program.sink.shown.size(), std::size_t(1));
+    QVERIFY(program.sink.shown[0].text.contains(
+        QStringLiteral("/dev/zero não é um arquivo comum")));
+    QVERIFY(!applyChosenStyle(program_, &program.sink));
+    QCOMPARE(program.sink.shown.size(), std::size_t(2));
+}
+
+void PanelsUiTest::fontesSwitchAndChoice()
+{
+    frame_test::Program program;
+    const QString settings = QDir(program.app.folders.program).filePath("vestrina.INI");
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.show();
+    QPointer<Fontes> w = new Fontes(context);
+    int dialogs = 0;
+    w->setFontChooser([&](QWidget*, const QFont& initial) -> std::optional<QFont> {
+        ++dialogs;
+        QFont chosen = initial;
+        chosen.setFamily(QStringLiteral("Courier"));
+        chosen.setPointSize(12);
+        chosen.setBold(true);
+        return chosen;
+    });
+    QVERIFY(w->openInArea(area));
+    QCOMPARE(w->button("AtivaDesativaFonte")->text(),
+             QStringLiteral(" Desativa Seleção de Fontes"));
+
+    QTest::mouseClick(w->button("AtivaDesativaFonte"), Qt::LeftButton);
+    QCOMPARE(platform::ini::IniFile(settings).value("", "Disable", ""), QStringLiteral("1"));
+    QVERIFY(program.app.screenFont.disabled);
+    QCOMPARE(w->button("AtivaDesativaFonte")->text(), QStringLiteral(" Ativa Seleção de Fontes"));
+    QCOMPARE(program.sink.texts().back(), QStringLiteral("Seleção de Fontes Desativada !"));
+
+    // Switched off, choosing only warns.
+    QTest::mouseClick(w->button("SelecionaFonte"), Qt::LeftButton);
+    QCOMPARE(dialogs, 0);
+    QCOMPARE(program.sink.shown.back().caption, QStringLiteral("Aviso"));
+    QVERIFY(!platform::ini::IniFile(settings).value("", "FontName"));
+
+    QTest::mouseClick(w->button("AtivaDesativaFonte"), Qt::LeftButton);
+    QCOMPARE(platform::ini::IniFile(settings).value("", "Disable", ""), QStringLiteral("0"));
+    QTest::mouseClick(w->button("SelecionaFonte"), Qt::LeftButton);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(platform::ini::IniFile(settings).value("", "FontName", ""), QStringLiteral("Courier"));
+    QCOMPARE(platform::ini::IniFile(settings).value("", "FontSize", ""), QStringLiteral("12"));
+    QCOMPARE(platform::ini::IniFile(settings).value("", "FontStyle", ""), QStringLiteral("700"));
+    QCOMPARE(program.app.screenFont.name, QStringLiteral("Courier"));
+    QVERIFY(program.sink.texts().back().startsWith(QStringLiteral("A tela seguinte permite")));
+}
+
+// ---- Reminder and quick access -----------------------------------------------------------------
+
+void PanelsUiTest::lembreteKeepsTheTickWhenItCloses()
+{
+    frame_test::Program program;
+    const QString settings = QDir(program.app.folders.program).filePath("vestrina.INI");
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.show();
+    QPointer<Lembrete> w = new Lembrete(context);
+    QVERIFY(w->openInArea(area));
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    QVERIFY(sub);
+    QVERIFY(!sub->windowFlags().testFlag(Qt::WindowCloseButtonHint));   // no close box
+    QVERIFY(!w->dontShowAgain()->isChecked());
+    w->dontShowAgain()->setChecked(true);
+    QTest::mouseClick(w->exitButton(), Qt::LeftButton);
+    QCOMPARE(platform::ini::IniFile(settings).value("Lembrete", "Lembrete", ""),
+             QStringLiteral("1"));
+}
+
+void PanelsUiTest::quickAccessButtonsFollowTheMenuRights()
+{
+    frame_test::Program program;
+    std::uint32_t mask = (1u << int(MainRight::Access)) | (1u << int(MainRight::Cadastros))
+                         | (1u << int(MainRight::OutrosCad));
+    program.app.services.accessMask = [&](const QString& procedure, const QString&) {
+        return procedure == QLatin1String(MainProcedureName) ? mask : 0u;
+    };
+    int started = 0;
+    program.app.services.procedures[QStringLiteral("PesquisaRoupas")] =
+        [&](ProcedureContext& context) -> QWidget* {
+        ++started;
+        return new FakeBrowse(context);
+    };
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.show();
+    QPointer<MenuAcessoRapido> w = new MenuAcessoRapido(context);
+    QVERIFY(w->openInArea(area));
+    QVERIFY(w->button("BUTTON_A:2")->isEnabled());     // B-Roupas
+    QVERIFY(!w->button("BUTTON_2")->isEnabled());      // 2-Cadastro de Clientes
+    QVERIFY(w->button("BUTTON_6")->isEnabled());       // not in the menu: the frame's right
+
+    QTest::mouseClick(w->button("BUTTON_A:2"), Qt::LeftButton);
+    QCOMPARE(started, 1);
+    QVERIFY(!w->parentWidget()->isEnabled());          // the panel waits for the browse
+    QCOMPARE(area.subWindowList().size(), 2);
+
+    // A right taken away meanwhile is checked again at the press.
+    mask = 1u << int(MainRight::Access);
+    w->applyRights();
+    QVERIFY(!w->button("BUTTON_A:2")->isEnabled());
+}
+
+// ---- About, new version, status panel ----------------------------------------------------------
+
+void PanelsUiTest::aboutPageIsWrittenAndOutsideAddressesGoToTheBrowser()
+{
+    frame_test::Program program;
+    const QString page = SobreOSistema::pagePath(program.app.folders.program);
+    writeFile(page, "antiga");
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.show();
+    QPointer<SobreOSistema> w = new SobreOSistema(context);
+    QVERIFY(fileBytes(page).contains("Versão: 048.0030.01"));
+    QList<QUrl> outside;
+    w->setOutsideOpener([&](const QUrl& url) {
+        outside << url;
+        return true;
+    });
+    QVERIFY(w->openInArea(area));
+    QCOMPARE(w->viewer()->source(), QUrl::fromLocalFile(page));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Sobre o Sistema"));
+
+    w->address()->setText(QStringLiteral("https://www.exemplo.com.br/"));
+    w->go();
+    QCOMPARE(outside, QList<QUrl>{QUrl(QStringLiteral("https://www.exemplo.com.br/"))});
+    QCOMPARE(w->viewer()->source(), QUrl::fromLocalFile(page));   // the viewer stays local
+    QVERIFY(w->viewer()->openExternalLinks() == false);
+}
+
+void PanelsUiTest::versionCheckTellsTheResult()
+{
+    frame_test::Program program;
+    writeFile(QDir(program.app.folders.program).filePath("vestrina.INI"),
+              "[Atualizacao]\r\nEndereco=ftps://srv/KTW/\r\nUsuario=loja\r\nSenha=s\r\n");
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.show();
+    QPointer<CheckForNewVersion> w = new CheckForNewVersion(
+        context, nullptr, [](const FetchRequest& request) {
+            QFile file(request.destination);
+            file.open(QIODevice::WriteOnly);
+            file.write("[14]\r\nver=048.0031.00\r\n");
+            return FetchResult{true, {}};
+        });
+    QSignalSpy checked(w.data(), &CheckForNewVersion::checked);
+    QVERIFY(w->openInArea(area));
+    QVERIFY(checked.wait(5000));
+    QCOMPARE(checked[0][0].value<VersionVerdict>(), VersionVerdict::NewVersion);
+    QVERIFY(program.sink.texts().back().startsWith(
+        QStringLiteral("Sua versão atual é: 048.0030.01\nNova versão.......: 048.0031.00")));
+
+    // Without an address the check says it could not be made.
+    writeFile(QDir(program.app.folders.program).filePath("vestrina.INI"), "");
+    QPointer<CheckForNewVersion> again = new CheckForNewVersion(context);
+    QSignalSpy second(again.data(), &CheckForNewVersion::checked);
+    QVERIFY(again->openInArea(area));
+    QVERIFY(second.wait(5000));
+    QCOMPARE(second[0][0].value<VersionVerdict>(), VersionVerdict::NotChecked);
+    QVERIFY(program.sink.texts().back().startsWith(
+        QStringLiteral("Não foi possível verificar se há uma nova versão.")));
+}
+
+void PanelsUiTest::statusPanelShowsTheOperatorAndStartsTheQuickAccess()
+{
+    frame_test::Program program;
+    program.app.operatorSession.name = QStringLiteral("<b>Maria</b> da Silva");
+    program.app.operatorSession.administrator = true;
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    auto context = std::make_unique<ProcedureContext>(program.app);
+    QPointer<MostraRegistro> w = new MostraRegistro(*context);
+    w->adoptContext(std::move(context));
+    QVERIFY(w->openInArea(area));
+    QCOMPARE(w->operatorLabel()->text(), QStringLiteral("<b>Maria</b> da Silva"));
+    QCOMPARE(w->operatorLabel()->textFormat(), Qt::PlainText);
+    QVERIFY(w->dateTimeLabel()->text().contains(QStringLiteral(", ")));
+    QCOMPARE(w->homePageLabel()->text(), QStringLiteral("www.vestrinaktw.com.br"));
+    QVERIFY(w->parentWidget()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(area.subWindowList().size(), 2);
+    QVERIFY(qobject_cast<MenuAcessoRapido*>(area.subWindowList().at(1)->widget()));
+    qDeleteAll(area.subWindowList());
+}
+
+QTEST_MAIN(PanelsUiTest)
+#include "panels_uitest.moc"

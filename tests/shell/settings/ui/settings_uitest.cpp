@@ -1,0 +1,370 @@
+// The shop settings browse and form offscreen, in an MDI area as in the main frame: insert,
+// change and delete through the form, a change made meanwhile by another station, the one
+// record rule, the printer and print-mode rules, Enter as Tab, the history copy, and the list
+// layout and tab keys.
+#include "shell/settings/ui/cadastra_usuarios.h"
+#include "shell/settings/ui/avisa_limita_registros.h"
+#include "shell/settings/ui/pesquisa_usuarios.h"
+
+#include "shell/app_state.h"
+#include "shell/frames/browse_layout.h"
+#include "shell/main_frame_rules.h"
+#include "startup/tables/usuario.h"
+#include "tests/shell/frame_fixture.h"
+
+#include "platform/ini/ini_file.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+
+using namespace shell;
+using startup::MessageButton;
+using startup::UsuarioRecord;
+
+namespace {
+
+template <class W>
+W* openWindow()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<W*>(w); found && !found->isClosed())
+            return found;
+    return nullptr;
+}
+
+QLineEdit* entry(QWidget* form, const char* field)
+{
+    return form->findChild<QLineEdit*>(QStringLiteral("USU:") + QString::fromLatin1(field));
+}
+
+// A station of its own on the same data folder.
+struct Station {
+    explicit Station(AppState& app) : context(app) { context.useTable(startup::usuarioTable()); }
+    platform::tables::Table<UsuarioRecord>& usuario()
+    {
+        return context.tables().table(startup::usuarioTable());
+    }
+    std::vector<UsuarioRecord> records()
+    {
+        std::vector<UsuarioRecord> out;
+        usuario().setPhysical();
+        while (usuario().next())
+            out.push_back(usuario().rec);
+        return out;
+    }
+    ProcedureContext context;
+};
+
+struct Fixture {
+    Fixture()
+    {
+        program.app.operatorSession.administrator = true;   // every right
+        area.resize(900, 700);
+        area.show();
+    }
+    // The windows and their contexts go while the program state is still there.
+    ~Fixture()
+    {
+        for (int i = 0; i < 3; ++i) {
+            area.closeAllSubWindows();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        qDeleteAll(area.subWindowList());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Pesquisa_usuarios* openBrowse()
+    {
+        auto context = std::make_unique<ProcedureContext>(program.app);
+        auto* browse = new Pesquisa_usuarios(*context);
+        browse->adoptContext(std::move(context));
+        browse->openInArea(area);
+        return browse;
+    }
+    // Presses a browse button and waits for its form.
+    Cadastra_usuarios* openForm(Pesquisa_usuarios* browse, void (frames::BrowseWindow::*press)())
+    {
+        (browse->*press)();
+        return openWindow<Cadastra_usuarios>();
+    }
+    // Waits until the browse has gone on from its form.
+    static bool settled(Pesquisa_usuarios* browse)
+    {
+        return QTest::qWaitFor([&] { return !browse->isCalling() && !browse->isUpdating(); });
+    }
+    std::vector<QString> listTexts(Pesquisa_usuarios* browse)
+    {
+        std::vector<QString> out;
+        for (int r = 0; r < browse->listWidget()->rowCount(); ++r)
+            out.push_back(browse->listWidget()->item(r, 0)->text());
+        return out;
+    }
+
+    frame_test::Program program;
+    QMdiArea area;
+};
+
+} // namespace
+
+class SettingsWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void insertChangeAndDeleteGoThroughTheForm();
+    void aSecondRecordIsRefusedWithTheNotice();
+    void aChangeByAnotherStationShowsTheStoredRecord();
+    void printModeAndPrinterRulesHoldOnEveryPath();
+    void enterAsTabChangesOnlyAfterAWrite();
+    void layoutAndTabKeysAreWrittenAndReadBack();
+};
+
+void SettingsWindowsTest::insertChangeAndDeleteGoThroughTheForm()
+{
+    Fixture f;
+    auto* browse = f.openBrowse();
+    QVERIFY(browse->listWidget()->rowCount() == 0);
+    QVERIFY(!browse->changeButton()->isEnabled());
+    QVERIFY(!browse->deleteButton()->isEnabled());
+    QVERIFY(browse->insertButton()->isEnabled());
+
+    auto* form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Registo será incluido"));
+    QVERIFY(!browse->parentWidget()->isEnabled());   // the caller waits for its form
+    // The defaults of a new record.
+    QCOMPARE(entry(form, "QTDADEDIASENTREGA")->text(), QStringLiteral("2"));
+    QCOMPARE(entry(form, "PERCENTUALDOMICILIO")->text(), QStringLiteral("20,00"));
+    QCOMPARE(form->printModeChoice()->checkedId(), 0);
+    entry(form, "USUARIOEMPRRESU")->setText(QStringLiteral("Lavanderia Azul"));
+    entry(form, "USUARIOEMPRESA")->setText(QStringLiteral("Lavanderia Azul Ltda"));
+    form->pressOk();
+    QVERIFY(Fixture::settled(browse));
+    QCOMPARE(f.listTexts(browse), std::vector<QString>{QStringLiteral("Lavanderia Azul")});
+    QVERIFY(browse->changeButton()->isEnabled());
+
+    Station other(f.program.app);
+    auto stored = other.records();
+    QCOMPARE(stored.size(), std::size_t{1});
+    QCOMPARE(stored[0].usuarioEmpresa, QStringLiteral("Lavanderia Azul Ltda"));
+    QCOMPARE(stored[0].rolPorta, std::uint8_t{1});
+    QCOMPARE(stored[0].etiquetaPorta, std::uint8_t{2});
+    QVERIFY(!stored[0].autorEmpresa.isEmpty());   // the maker's data goes with every record
+
+    form = f.openForm(browse, &frames::BrowseWindow::pressChange);
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Registro será alterado"));
+    QCOMPARE(entry(form, "USUARIOEMPRRESU")->text(), QStringLiteral("Lavanderia Azul"));
+    entry(form, "USUARIOEMPRRESU")->setText(QStringLiteral("Lavanderia Verde"));
+    form->pressOk();
+    QVERIFY(Fixture::settled(browse));
+    QCOMPARE(f.listTexts(browse), std::vector<QString>{QStringLiteral("Lavanderia Verde")});
+    QCOMPARE(other.records().at(0).usuarioEmprResu, QStringLiteral("Lavanderia Verde"));
+
+    // Cancel changes nothing.
+    form = f.openForm(browse, &frames::BrowseWindow::pressChange);
+    entry(form, "USUARIOEMPRRESU")->setText(QStringLiteral("Não gravar"));
+    form->pressCancel();
+    QVERIFY(Fixture::settled(browse));
+    QCOMPARE(other.records().at(0).usuarioEmprResu, QStringLiteral("Lavanderia Verde"));
+
+    // Delete: no window; Cancel to the question keeps the record, OK deletes it.
+    f.program.sink.answers = {MessageButton::Cancelar};
+    browse->pressDelete();
+    QVERIFY(Fixture::settled(browse));
+    QCOMPARE(other.records().size(), std::size_t{1});
+    f.program.sink.answers = {MessageButton::Ok};
+    const auto shownBefore = f.program.sink.shown.size();
+    browse->pressDelete();
+    QVERIFY(Fixture::settled(browse));
+    QCOMPARE(f.program.sink.shown.size(), shownBefore + 1);   // message 32 only
+    QCOMPARE(f.program.sink.shown.back().caption, QStringLiteral("Confirmação de Exclusão"));
+    QVERIFY(other.records().empty());
+    QCOMPARE(browse->listWidget()->rowCount(), 0);
+    QVERIFY(!browse->changeButton()->isEnabled());
+}
+
+void SettingsWindowsTest::aSecondRecordIsRefusedWithTheNotice()
+{
+    Fixture f;
+    {
+        Station other(f.program.app);
+        other.usuario().rec.usuarioEmprResu = QStringLiteral("Única");
+        other.usuario().rec.tipoImpressora = 1;
+        QVERIFY(other.usuario().add());
+    }
+    auto* browse = f.openBrowse();
+    // The notice runs as a dialog over the browse: answer it once it shows.
+    bool noticeShown = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* notice = openWindow<AvisaLimitaRegistros>();
+        auto* ok = notice ? notice->findChild<QPushButton*>(QStringLiteral("OkButton")) : nullptr;
+        if (!ok || !notice->isVisible())
+            return;
+        noticeShown = ok->text() == QStringLiteral("&Sim");
+        answer.stop();
+        ok->click();
+    });
+    answer.start(20);
+    browse->pressInsert();
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(noticeShown);
+    QVERIFY(!openWindow<Cadastra_usuarios>());
+    Station other(f.program.app);
+    QCOMPARE(other.records().size(), std::size_t{1});
+    QCOMPARE(f.listTexts(browse), std::vector<QString>{QStringLiteral("Única")});
+}
+
+void SettingsWindowsTest::aChangeByAnotherStationShowsTheStoredRecord()
+{
+    Fixture f;
+    Station other(f.program.app);
+    other.usuario().rec.usuarioEmprResu = QStringLiteral("Original");
+    other.usuario().rec.tipoImpressora = 1;
+    QVERIFY(other.usuario().add());
+    auto* browse = f.openBrowse();
+    auto* form = f.openForm(browse, &frames::BrowseWindow::pressChange);
+    QVERIFY(form);
+
+    // Meanwhile the other station changes the record.
+    other.usuario().rec.usuarioEmprResu = QStringLiteral("Da outra estação");
+    QVERIFY(other.usuario().put());
+
+    entry(form, "USUARIOEMPRRESU")->setText(QStringLiteral("Minha mudança"));
+    form->pressOk();
+    QVERIFY(!form->isClosed());   // result 2: the form stays open
+    QCOMPARE(f.program.sink.shown.back().caption, QStringLiteral("Registro Não Foi Atualizado"));
+    QCOMPARE(entry(form, "USUARIOEMPRRESU")->text(), QStringLiteral("Da outra estação"));
+    QCOMPARE(other.records().at(0).usuarioEmprResu, QStringLiteral("Da outra estação"));
+
+    // The user's own value comes back from the last-saved copy, field by field.
+    entry(form, "USUARIOEMPRRESU")->setFocus();
+    QApplication::setActiveWindow(form->window());
+    QWidget* abbreviation = entry(form, "USUARIOEMPRRESU");
+    QTRY_COMPARE(QApplication::focusWidget(), abbreviation);
+    form->handleToolbar(2011);
+    QTRY_COMPARE(entry(form, "USUARIOEMPRRESU")->text(), QStringLiteral("Minha mudança"));
+    form->pressOk();
+    QVERIFY(Fixture::settled(browse));
+    QCOMPARE(other.records().at(0).usuarioEmprResu, QStringLiteral("Minha mudança"));
+}
+
+void SettingsWindowsTest::printModeAndPrinterRulesHoldOnEveryPath()
+{
+    Fixture f;
+    Station other(f.program.app);
+    other.usuario().rec.usuarioEmprResu = QStringLiteral("Sem modo");
+    other.usuario().rec.tipoImpressora = 0;
+    QVERIFY(other.usuario().add());
+    auto* browse = f.openBrowse();
+    auto* form = f.openForm(browse, &frames::BrowseWindow::pressChange);
+    QVERIFY(form);
+
+    // Print mode 0 is refused by OK and by the toolbar's save-and-move alike.
+    entry(form, "USUARIOEMPRRESU")->setText(QStringLiteral("Mudou"));
+    form->pressOk();
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.program.sink.shown.back().text,
+             QStringLiteral("Essa informação é obrigatória. Informe por gentileza."));
+    form->handleToolbar(2008);
+    QTRY_COMPARE(f.program.sink.shown.size(), std::size_t{2});
+    QVERIFY(!form->isClosed());
+    QCOMPARE(other.records().at(0).usuarioEmprResu, QStringLiteral("Sem modo"));
+
+    // Two blank printer names are no conflict; two equal names are.
+    form->printModeChoice()->button(1)->click();
+    form->setPrinters(QStringLiteral("Termica"), QStringLiteral("Termica"));
+    form->pressOk();
+    QVERIFY(!form->isClosed());
+    QVERIFY(f.program.sink.shown.back().text.startsWith(
+        QStringLiteral("A impressora do Rol de Roupas não pode ser a mesma")));
+    QCOMPARE(form->sheet()->currentIndex(), 3);   // tab 4
+    form->setPrinters(QString(), QString());
+    form->pressOk();
+    QVERIFY(Fixture::settled(browse));
+    const auto stored = other.records().at(0);
+    QCOMPARE(stored.usuarioEmprResu, QStringLiteral("Mudou"));
+    QCOMPARE(stored.tipoImpressora, std::uint8_t{2});
+}
+
+void SettingsWindowsTest::enterAsTabChangesOnlyAfterAWrite()
+{
+    Fixture f;
+    Station other(f.program.app);
+    other.usuario().rec.tipoImpressora = 1;
+    other.usuario().rec.enterTab = 0;
+    QVERIFY(other.usuario().add());
+    auto* browse = f.openBrowse();
+    auto* form = f.openForm(browse, &frames::BrowseWindow::pressChange);
+    QVERIFY(!f.program.app.enterAsTab);
+    const auto enterYes = [&] {
+        auto* options = form->findChild<QWidget*>(QStringLiteral("USU:ENTERTAB"));
+        return options->findChild<QRadioButton*>();
+    };
+    auto* yes = enterYes();
+    QVERIFY(yes && yes->text() == QStringLiteral("Sim"));
+    yes->click();
+    other.usuario().rec.usuarioTels = QStringLiteral("5555");
+    QVERIFY(other.usuario().put());
+    form->pressOk();   // refused: changed by the other station
+    QVERIFY(!form->isClosed());
+    QVERIFY(!f.program.app.enterAsTab);
+    yes = enterYes();
+    yes->click();
+    form->pressOk();
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(f.program.app.enterAsTab);
+    QCOMPARE(other.records().at(0).enterTab, std::uint8_t{1});
+    QCOMPARE(other.records().at(0).usuarioTels, QStringLiteral("5555"));
+}
+
+void SettingsWindowsTest::layoutAndTabKeysAreWrittenAndReadBack()
+{
+    Fixture f;
+    const QString ini = programIniPath(f.program.app.folders.program);
+    const QString designed = QStringLiteral("30L(4)|M*~  Abreviatura da Empresa~@s30@");
+    const QString key = QStringLiteral("ktBrowseFormat11_Pesquisa_usuarios_Browse:1");
+    auto* browse = f.openBrowse();
+    const platform::ini::IniFile file(ini);
+    QCOMPARE(file.value(QStringLiteral("Preferences"), key + QStringLiteral("_Default"), {}),
+             designed);
+    const int charWidth = browse->listWidget()->fontMetrics().averageCharWidth();
+    browse->listWidget()->setColumnWidth(0, static_cast<int>(std::lround(60 * charWidth / 4.0)));
+    browse->pressClose();
+    QTRY_VERIFY(!openWindow<Pesquisa_usuarios>());
+    QCOMPARE(file.value(QStringLiteral("Preferences"), key, {}),
+             QStringLiteral("60L(4)|M*~  Abreviatura da Empresa~@s30@"));
+    QCOMPARE(file.value(QStringLiteral("Preferences"),
+                        QStringLiteral("ktSelectedTab11_Pesquisa_usuarios_CurrentTab"), {}),
+             QStringLiteral("1"));
+
+    // The stored layout is applied while its "_Default" is the designed one.
+    browse = f.openBrowse();
+    const int wide = browse->listWidget()->columnWidth(0);
+    browse->pressClose();
+    QTRY_VERIFY(!openWindow<Pesquisa_usuarios>());
+    QVERIFY(file.read().value(QStringLiteral("Preferences"), key).has_value());
+
+    // A "_Default" of another design: the stored layout is ignored and the default rewritten.
+    QVERIFY(platform::ini::IniFile(ini).setValue(QStringLiteral("Preferences"),
+                                                 key + QStringLiteral("_Default"),
+                                                 QStringLiteral("10L~Outra~@s10@")));
+    browse = f.openBrowse();
+    QVERIFY(browse->listWidget()->columnWidth(0) < wide);
+    QCOMPARE(file.value(QStringLiteral("Preferences"), key + QStringLiteral("_Default"), {}),
+             designed);
+    browse->pressClose();
+}
+
+QTEST_MAIN(SettingsWindowsTest)
+#include "settings_uitest.moc"
