@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -701,7 +700,7 @@ TEST(LayoutConversionStopped, aStartAfterAStopAnywhereFindsTheStoredTableWhole)
             for (; seen < killAfter && station.canReadLine(); ++seen)
                 station.readLine();
         }
-        ::kill(static_cast<pid_t>(station.processId()), SIGKILL);
+        station.kill(); // SIGKILL, when it is still running
         station.waitForFinished(5000);
         expectWholeAtTheNextStart(a, written);
     }
