@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <thread>
 
 using namespace sample;
@@ -168,7 +167,7 @@ TEST(TablesBetweenProcesses, killedThreeFileTransactionLeavesAllOrNothingAndNoSu
             Station writer({QStringLiteral("transacoes"), folder.path()});
             ASSERT_EQ(writer.line(), QStringLiteral("ciclo")) << "round " << round;
             std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(5, 60)));
-            ::kill(static_cast<pid_t>(writer.process.processId()), SIGKILL);
+            writer.process.kill(); // SIGKILL; never kill(0) once the writer has ended
             writer.process.waitForFinished(5000);
         }
         TableSet set(folder.path());
