@@ -69,8 +69,15 @@ void AccessRights::logIn(const platform::access::Session& session)
     QString error;
     auto mark = platform::access::StationMark::connect(m_app.folders.data, m_app.stationName,
                                                        session, &error);
-    if (!mark)
-        qCWarning(lcRights) << error;   // the list of connected stations misses this one only
+    if (!mark) {
+        // The login stands; only the list of connected stations misses this one. The operator
+        // is told, since a refused mark may be a link someone planted in the shared folder.
+        qCWarning(lcRights) << error;
+        if (m_app.messages)
+            m_app.messages->show({error, QStringLiteral("Aviso"),
+                                  startup::MessageIcon::Exclamation, {startup::MessageButton::Ok},
+                                  startup::MessageButton::Ok});
+    }
     m_app.stationMark = std::move(mark);
 }
 

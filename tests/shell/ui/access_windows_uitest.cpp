@@ -17,6 +17,8 @@
 #include "platform/access/password_tries.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
@@ -116,6 +118,7 @@ private slots:
     void wrongPasswordIsRefusedAndFourRefusalsDenyAccess();
     void screenLockAndChangeOfLoginCountRefusalsWithAGrowingWait();
     void shortPasswordFromBeforeIsAcceptedAndTheLoginAsksToChangeIt();
+    void plantedLinkAtTheStationsMarkIsToldAndLeftAlone();
     void secondCopyIsRefused();
     void rightsWindowIsForAdministratorsAndStoresTheTickedItems();
 };
@@ -306,6 +309,22 @@ void AccessWindowsTest::shortPasswordFromBeforeIsAcceptedAndTheLoginAsksToChange
     const auto renewed = p.store().login(QStringLiteral("caixa"), QStringLiteral("balcao-novo"));
     QVERIFY(renewed);
     QVERIFY(!renewed.passwordTooShort);
+}
+
+void AccessWindowsTest::plantedLinkAtTheStationsMarkIsToldAndLeftAlone()
+{
+    Program p;
+    const Session admin = p.withAdministrator();
+    const QString victim = p.folder.file(QStringLiteral("de-outro.txt"));
+    const QDir connected(connectedFolder(p.folder.path()));
+    QVERIFY(connected.mkpath(QStringLiteral(".")));
+    QVERIFY(QFile::link(victim, connected.filePath(QStringLiteral("CAIXA1.lck"))));
+    shell::AccessRights(p.app).logIn(admin);
+    QCOMPARE(p.app.operatorSession.login, QStringLiteral("gerente"));   // the login stands
+    QVERIFY(!p.app.stationMark);
+    QCOMPARE(p.sink.shown.size(), std::size_t(1));
+    QVERIFY(p.sink.shown[0].text.contains(QStringLiteral("é um link simbólico")));
+    QVERIFY(!QFile::exists(victim));
 }
 
 void AccessWindowsTest::secondCopyIsRefused()
