@@ -1,7 +1,9 @@
 #pragma once
 // The services the window procedures and the main frame reach through the program's state: the
 // access control, the appearance services, the quick help, the frame's own helpers and the
-// window procedures of the other parts, each filled in by the part that builds it.
+// window procedures of the other parts. The program's main fills them from each part; this is
+// also the only way one subsystem reaches another (by a procedure's name, or by a small typed
+// entry added here).
 
 #include "startup/data_context.h"
 
