@@ -1007,6 +1007,7 @@ void pageOurs(benchmark::State& state)
     TableSet set(g->folder);
     auto& t = set.table(servicoTable());
     check(t.open(), "open");
+    t.expectRows(kPageRows);   // as a browse says how many rows its page shows
     const QString key = QString::fromLatin1(kOrdersKey);
     for (auto _ : state) {
         check(t.setKeyFrom(key, {g->middleBaixa, g->middleNome}), "setKeyFrom");

@@ -241,19 +241,6 @@ void bindValue(sqlite3_stmt* st, int index, const Value& v)
     }
 }
 
-Value columnValue(sqlite3_stmt* st, int col, const FieldDef& f)
-{
-    if (f.isText()) {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-        return QString::fromUtf8(p, sqlite3_column_bytes(st, col));
-    }
-    if (f.isBytes()) {
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
-        return QByteArray(p, sqlite3_column_bytes(st, col));
-    }
-    return static_cast<std::int64_t>(sqlite3_column_int64(st, col));
-}
-
 std::string quoted(const QString& name)
 {
     std::string s = "\"";

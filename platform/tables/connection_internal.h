@@ -54,8 +54,6 @@ Status engineStatus(int rc, const QString& engineText);
 
 // Binds a field value to a statement parameter (1-based).
 void bindValue(sqlite3_stmt* st, int index, const Value& v);
-// Reads column `col` into a value of the field's kind.
-Value columnValue(sqlite3_stmt* st, int col, const FieldDef& f);
 
 // Quotes an identifier for SQL: names come only from declarations.
 std::string quoted(const QString& name);

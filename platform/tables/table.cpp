@@ -29,7 +29,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string_view>
+#include <tuple>
 
 namespace platform::tables {
 
@@ -94,6 +96,25 @@ QByteArray ownerVerifier(const QByteArray& salt, const QByteArray& password)
     return QCryptographicHash::hash(salt + password, QCryptographicHash::Sha256);
 }
 
+// The numbers a field holds: its digits for a DECIMAL, its width for the integers.
+std::pair<std::int64_t, std::int64_t> numberLimits(const FieldDef& f)
+{
+    using Int32 = std::numeric_limits<std::int32_t>;
+    switch (f.type) {
+    case FieldType::Byte: return {0, 255};
+    case FieldType::Short: return {-32768, 32767};
+    case FieldType::Long:
+    case FieldType::Date:
+    case FieldType::Time: return {Int32::min(), Int32::max()};
+    case FieldType::ULong: return {0, std::numeric_limits<std::uint32_t>::max()};
+    case FieldType::Decimal: {
+        const std::int64_t hi = platform::pow10(f.size) - 1;
+        return {-hi, hi};
+    }
+    default: return {0, 0};
+    }
+}
+
 // Checks that a declaration is well formed (key components name fields).
 bool keysResolve(const TableDecl& d)
 {
@@ -140,17 +161,82 @@ QString tableFilePath(const QString& folder, const QString& nameOrPath)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Cursors
+// Rows read and cursors
+
+namespace {
+
+Value cellValue(const StoredRow& row, std::size_t index, const FieldDef& f)
+{
+    if (f.isText())
+        return row.text(index);
+    if (f.isBytes())
+        return row.bytes(index);
+    return row.number(index);
+}
+
+} // namespace
+
+// Rows as SQLite handed them over, fields after the position and the version of the select
+// list. Clearing keeps the room, so a cursor reading batch after batch allocates no more.
+struct TableInstance::StoredRows {
+    std::vector<std::int64_t> records;
+    std::vector<std::int64_t> versions;
+    std::vector<StoredRow::Cell> cells;   // every field of each row in turn
+    std::string bytes;                    // text and bytes of every row
+    std::size_t fields = 0;
+
+    std::size_t size() const { return records.size(); }
+    void clear()
+    {
+        records.clear();
+        versions.clear();
+        cells.clear();
+        bytes.clear();
+    }
+    StoredRow row(std::size_t i) const
+    {
+        return StoredRow(cells.data() + i * fields, bytes.data());
+    }
+    void append(sqlite3_stmt* st, const TableDecl& d)
+    {
+        fields = d.fields.size();
+        records.push_back(sqlite3_column_int64(st, 0));
+        versions.push_back(sqlite3_column_int64(st, 1));
+        for (std::size_t i = 0; i < fields; ++i) {
+            const int col = static_cast<int>(i + 2);
+            StoredRow::Cell cell;
+            const FieldDef& f = d.fields[i];
+            if (f.isNumber()) {
+                cell.number = sqlite3_column_int64(st, col);
+            } else {
+                const void* p = f.isText() ? static_cast<const void*>(sqlite3_column_text(st, col))
+                                           : sqlite3_column_blob(st, col);
+                cell.size = sqlite3_column_bytes(st, col);
+                cell.offset = bytes.size();
+                if (p)
+                    bytes.append(static_cast<const char*>(p), static_cast<std::size_t>(cell.size));
+                else
+                    cell.size = 0;
+            }
+            cells.push_back(cell);
+        }
+    }
+};
+
+// An order of a declared key: its fields, their collation and the empty-value rule.
+struct TableInstance::KeyOrder {
+    std::vector<int> fields;
+    std::vector<bool> noCase;
+    std::string partial;
+    bool valid = true;   // every component names a field
+};
 
 struct TableInstance::Cursor {
-    struct Row {
-        std::int64_t record = 0;
-        std::int64_t version = 0;
-        Record values;
-    };
     enum class At { Start, Values, Record };
+    static constexpr int kOtherOrder = -1;
 
-    // The order.
+    // The order: a declared key's (`key`) or another.
+    int key = kOtherOrder;
     std::vector<int> fields;
     std::vector<bool> noCase;
     std::vector<bool> descending;
@@ -158,42 +244,81 @@ struct TableInstance::Cursor {
     // A view's filter.
     std::string filter;
     std::vector<Value> filterParams;
-    // Where the cursor stands.
+    // Where the cursor stands: at the start, at values, or at a record and its order values,
+    // which stay in the batch (row `placed`) until a new batch or a position needs them.
     At at = At::Start;
     bool inclusive = false;
     std::vector<Value> values;
     std::int64_t record = 0;
-    // Rows read ahead in one direction.
-    std::deque<Row> batch;
+    std::optional<std::size_t> placed;
+    // Rows read ahead in one direction, and the next one to hand out.
+    StoredRows batch;
+    std::size_t next = 0;
     int batchDirection = 0;
     std::uint64_t generation = 0;
+    int firstBatch = kFirstBatch;
     int batchSize = kFirstBatch;
+    // The batch statements built for this order, by where they start and their size.
+    std::map<std::tuple<At, std::size_t, int, bool, int, std::string>, std::string> sql;
 
+    void setOrder(int keyIndex, std::vector<int> f, std::vector<bool> nc, std::vector<bool> desc,
+                  std::string part)
+    {
+        key = keyIndex;
+        fields = std::move(f);
+        noCase = std::move(nc);
+        descending = std::move(desc);
+        partial = std::move(part);
+        sql.clear();
+    }
     void restart()
     {
         at = At::Start;
         values.clear();
         record = 0;
+        placed.reset();
         inclusive = false;
+        dropRows();
+        batchSize = firstBatch;
+    }
+    void dropRows()
+    {
         batch.clear();
-        batchSize = kFirstBatch;
+        next = 0;
+    }
+    // The order values of the row the cursor stands on.
+    std::vector<Value> orderValues(const TableDecl& d) const
+    {
+        if (!placed)
+            return values;
+        std::vector<Value> out;
+        const StoredRow row = batch.row(*placed);
+        for (int f : fields) {
+            const auto i = static_cast<std::size_t>(f);
+            out.push_back(cellValue(row, i, d.fields[i]));
+        }
+        return out;
+    }
+    // Takes the order values out of the batch, before the batch goes.
+    void settle(const TableDecl& d)
+    {
+        if (placed) {
+            values = orderValues(d);
+            placed.reset();
+        }
+    }
+    void placeAt(std::vector<Value> v, std::int64_t r)
+    {
+        dropRows();
+        values = std::move(v);
+        placed.reset();
+        record = r;
+        at = At::Record;
+        inclusive = true;
     }
 };
 
-struct TableInstance::Resolved {};
-
 namespace {
-
-// The fields of a row read through the select list, which starts with the position and the
-// version.
-Record rowValues(sqlite3_stmt* st, const TableDecl& d)
-{
-    Record values;
-    values.reserve(d.fields.size());
-    for (std::size_t i = 0; i < d.fields.size(); ++i)
-        values.push_back(detail::columnValue(st, static_cast<int>(i + 2), d.fields[i]));
-    return values;
-}
 
 std::string columnExpr(const TableDecl& d, int field, bool noCase)
 {
@@ -205,10 +330,9 @@ std::string columnExpr(const TableDecl& d, int field, bool noCase)
 
 // The condition "the row comes after (or, inclusive, at) the given values in the traversal",
 // over the first n components and then, when withRecord, the record position.
-std::string boundary(const TableDecl& d, const TableInstance* /*unused*/,
-                     const std::vector<int>& fields, const std::vector<bool>& noCase,
-                     const std::vector<bool>& descending, std::size_t n, bool withRecord,
-                     int direction, bool inclusive)
+std::string boundary(const TableDecl& d, const std::vector<int>& fields,
+                     const std::vector<bool>& noCase, const std::vector<bool>& descending,
+                     std::size_t n, bool withRecord, int direction, bool inclusive)
 {
     // Ascending in the traversal direction for each component.
     std::vector<std::string> cols;
@@ -270,12 +394,42 @@ std::string boundary(const TableDecl& d, const TableInstance* /*unused*/,
 // ---------------------------------------------------------------------------------------------
 // TableInstance
 
+// The statement texts of an instance on its file under one schema name, built once: quoting
+// every name again on each call cost about a quarter of a bulk insert.
+struct TableInstance::Statements {
+    std::string select;              // every row, filtered by "AND ..." clauses
+    std::string byPosition;
+    std::vector<std::string> byKey;  // the first row at a declared key's values
+    std::string insert;
+    std::string update;
+    std::string updateWatched;
+    std::string remove;
+    std::string removeWatched;
+    std::string count;
+};
+
 TableInstance::TableInstance(TableSet& set, const TableDecl& decl)
-    : m_set(set), m_decl(decl), m_buffer(clearedRecord(decl)), m_cursor(std::make_unique<Cursor>())
+    : m_set(set), m_decl(decl), m_buffer(clearedRecord(decl)), m_cursor(std::make_unique<Cursor>()),
+      m_single(std::make_unique<StoredRows>())
 {
     m_selectList = "_pos, _ver";
-    for (const auto& f : decl.fields)
+    for (const auto& f : decl.fields) {
         m_selectList += ", " + quoted(f.name);
+        m_limits.push_back(numberLimits(f));
+    }
+    for (const auto& k : decl.keys) {
+        KeyOrder order;
+        for (const auto& c : k.components) {
+            const int i = decl.fieldIndex(c);
+            order.valid = order.valid && i >= 0;
+            order.fields.push_back(i);
+            order.noCase.push_back(i >= 0 && decl.fields[static_cast<std::size_t>(i)].isText()
+                                   && !k.caseSensitive);
+        }
+        if (order.valid)
+            order.partial = partialClause(decl, k);
+        m_keyOrders.push_back(std::move(order));
+    }
     setPhysical();
 }
 
@@ -296,13 +450,6 @@ QString TableInstance::filePath() const
     return tableFilePath(m_set.dataFolder(), m_fileName.isEmpty() ? m_set.fileName(m_decl) : m_fileName);
 }
 
-std::string TableInstance::tableRef() const
-{
-    std::string schema;
-    conn(schema);
-    return quoted(QString::fromStdString(schema)) + ".rec";
-}
-
 Connection* TableInstance::conn(std::string& schema) const
 {
     if (m_decl.memory) {
@@ -310,6 +457,43 @@ Connection* TableInstance::conn(std::string& schema) const
         return m_conn;
     }
     return m_set.route(m_path, schema);
+}
+
+const TableInstance::Statements& TableInstance::statements(const std::string& schema)
+{
+    auto& slot = m_statements[schema];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<Statements>();
+    Statements& st = *slot;
+    const std::string table = quoted(QString::fromStdString(schema)) + ".rec";
+    st.select = "SELECT " + m_selectList + " FROM " + table + " WHERE 1";
+    st.byPosition = "SELECT " + m_selectList + " FROM " + table + " WHERE _pos = ?";
+    for (std::size_t k = 0; k < m_decl.keys.size(); ++k) {
+        const KeyOrder& order = m_keyOrders[k];
+        std::string sql = st.select;
+        if (!order.partial.empty())
+            sql += " AND " + order.partial;
+        for (std::size_t i = 0; i < order.fields.size() && order.valid; ++i)
+            sql += " AND " + columnExpr(m_decl, order.fields[i], order.noCase[i]) + " = ?";
+        st.byKey.push_back(sql + " ORDER BY _pos LIMIT 1");
+    }
+    // The column list is the read list without the position.
+    constexpr std::string_view position = "_pos, ";
+    st.insert = "INSERT INTO " + table + " (" + m_selectList.substr(position.size())
+        + ") VALUES (1";
+    std::string set = "UPDATE " + table + " SET _ver = _ver + 1";
+    for (const auto& f : m_decl.fields) {
+        st.insert += ", ?";
+        set += ", " + quoted(f.name) + " = ?";
+    }
+    st.insert += ")";
+    st.update = set + " WHERE _pos = ? RETURNING _ver";
+    st.updateWatched = set + " WHERE _pos = ? AND _ver = ? RETURNING _ver";
+    st.remove = "DELETE FROM " + table + " WHERE _pos = ?";
+    st.removeWatched = st.remove + " AND _ver = ?";
+    st.count = "SELECT count(*) FROM " + table;
+    return st;
 }
 
 Status TableInstance::ensureOpen() const
@@ -556,29 +740,27 @@ const Record& TableInstance::buffer() const
     return m_buffer;
 }
 
-const Value& TableInstance::field(const QString& name) const
+Value TableInstance::field(const QString& name) const
 {
     const int i = m_decl.fieldIndex(name);
     Q_ASSERT(i >= 0);
-    return buffer()[static_cast<std::size_t>(i)];
+    return fieldValue(static_cast<std::size_t>(i));
 }
 
-// A typed table converts the buffer into its struct, whose members hold exactly what their
-// fields allow: a value beyond that would arrive wrapped or zeroed, so it never goes in.
+// A typed table's struct members hold exactly what their fields allow: a value beyond that
+// would arrive wrapped or zeroed, so it never goes in.
 void TableInstance::setBuffer(Record record)
 {
-    typedToBuffer();
     m_refused.clear();
     const std::size_t given = record.size();
-    const Record cleared = clearedRecord(m_decl);
+    const Record cleared = given < m_decl.fields.size() ? clearedRecord(m_decl) : Record();
     for (std::size_t i = 0; i < m_decl.fields.size(); ++i) {
         Value v = i < given ? std::move(record[i]) : cleared[i];
         if (auto s = fitsBuffer(i, v); !s)
             m_refused.emplace(i, std::move(s));
         else
-            m_buffer[i] = std::move(v);
+            storeField(i, std::move(v));
     }
-    bufferToTyped();
 }
 
 void TableInstance::setField(const QString& name, Value value)
@@ -591,9 +773,7 @@ void TableInstance::setField(const QString& name, Value value)
         return;
     }
     m_refused.erase(i);
-    typedToBuffer();
-    m_buffer[i] = std::move(value);
-    bufferToTyped();
+    storeField(i, std::move(value));
 }
 
 void TableInstance::clear()
@@ -621,38 +801,28 @@ Status TableInstance::refusedIn(const KeyDef& key) const
 Status TableInstance::resolveKey(const QString& key, int& index) const
 {
     index = m_decl.keyIndex(key);
-    if (index < 0 || m_decl.keys[static_cast<std::size_t>(index)].isDynamic())
+    if (index < 0 || m_decl.keys[static_cast<std::size_t>(index)].isDynamic()
+        || !m_keyOrders[static_cast<std::size_t>(index)].valid)
         return Status::error(Code::InvalidKeyFile, QStringLiteral("chave desconhecida: %1").arg(key));
     return Status::ok();
 }
 
-namespace {
-
-void orderFromKey(const TableDecl& d, const KeyDef& k, std::vector<int>& fields,
-                  std::vector<bool>& noCase, std::vector<bool>& desc)
+// A cursor already in the key's order keeps its statements.
+void TableInstance::orderByKey(Cursor& c, int key) const
 {
-    fields.clear();
-    noCase.clear();
-    desc.clear();
-    for (const auto& c : k.components) {
-        const int i = d.fieldIndex(c);
-        fields.push_back(i);
-        noCase.push_back(d.fields[static_cast<std::size_t>(i)].isText() && !k.caseSensitive);
-        desc.push_back(false);
-    }
+    if (c.key == key)
+        return;
+    const KeyOrder& k = m_keyOrders[static_cast<std::size_t>(key)];
+    c.setOrder(key, k.fields, k.noCase, std::vector<bool>(k.fields.size(), false), k.partial);
 }
-
-} // namespace
 
 Status TableInstance::setKey(const QString& key)
 {
     int k = 0;
     if (auto s = resolveKey(key, k); !s)
         return s;
-    auto& c = *m_cursor;
-    c.restart();
-    orderFromKey(m_decl, m_decl.keys[static_cast<std::size_t>(k)], c.fields, c.noCase, c.descending);
-    c.partial = partialClause(m_decl, m_decl.keys[static_cast<std::size_t>(k)]);
+    m_cursor->restart();
+    orderByKey(*m_cursor, k);
     return Status::ok();
 }
 
@@ -664,9 +834,8 @@ Status TableInstance::setKeyFrom(const QString& key)
     if (auto s = refusedIn(m_decl.keys[static_cast<std::size_t>(k)]); !s)
         return s;
     std::vector<Value> values;
-    const Record& b = buffer();
-    for (const auto& comp : m_decl.keys[static_cast<std::size_t>(k)].components)
-        values.push_back(b[static_cast<std::size_t>(m_decl.fieldIndex(comp))]);
+    for (int f : m_keyOrders[static_cast<std::size_t>(k)].fields)
+        values.push_back(fieldValue(static_cast<std::size_t>(f)));
     return setKeyFrom(key, std::move(values));
 }
 
@@ -685,31 +854,21 @@ Status TableInstance::setKeyFrom(const QString& key, std::vector<Value> values)
 
 void TableInstance::setPhysical()
 {
-    auto& c = *m_cursor;
-    c.restart();
-    c.fields.clear();
-    c.noCase.clear();
-    c.descending.clear();
-    c.partial.clear();
+    m_cursor->restart();
+    m_cursor->setOrder(Cursor::kOtherOrder, {}, {}, {}, {});
 }
 
 void TableInstance::setPhysicalFrom(std::int64_t record)
 {
     setPhysical();
-    auto& c = *m_cursor;
-    c.at = Cursor::At::Record;
-    c.record = record;
-    c.inclusive = true;
+    m_cursor->placeAt({}, record);
 }
 
 Status TableInstance::setOrder(const Order& order)
 {
     auto& c = *m_cursor;
     c.restart();
-    c.fields.clear();
-    c.noCase.clear();
-    c.descending.clear();
-    c.partial.clear();
+    c.setOrder(Cursor::kOtherOrder, {}, {}, {}, {});
     for (const auto& comp : order) {
         const int i = m_decl.fieldIndex(comp.field);
         if (i < 0)
@@ -724,25 +883,29 @@ Status TableInstance::setOrder(const Order& order)
 Status TableInstance::resetTo(const Position& position)
 {
     auto& c = *m_cursor;
-    c.batch.clear();
-    if (position.keyValues.size() != c.fields.size())
+    if (position.keyValues.size() != c.fields.size()) {
+        c.dropRows();
         return Status::error(Code::RecordNotAvailable, QStringLiteral("posição de outra ordem"));
-    c.values = position.keyValues;
-    c.record = position.record;
-    c.at = Cursor::At::Record;
-    c.inclusive = true;
+    }
+    c.placeAt(position.keyValues, position.record);
     return Status::ok();
+}
+
+void TableInstance::expectRows(int rows)
+{
+    m_cursor->firstBatch = m_cursor->batchSize = std::clamp(rows, 1, kMaxBatch);
 }
 
 Position TableInstance::position() const
 {
     Position p;
     p.record = m_record;
-    p.keyValues = m_cursor->at == Cursor::At::Record ? m_cursor->values : std::vector<Value>{};
+    if (m_cursor->at == Cursor::At::Record)
+        p.keyValues = m_cursor->orderValues(m_decl);
     if (p.keyValues.size() != m_cursor->fields.size()) {
         p.keyValues.clear();
         for (int f : m_cursor->fields)
-            p.keyValues.push_back(m_buffer[static_cast<std::size_t>(f)]);
+            p.keyValues.push_back(fieldValue(static_cast<std::size_t>(f)));
     }
     return p;
 }
@@ -752,9 +915,9 @@ Position TableInstance::positionInKey(const QString& key) const
     Position p;
     p.record = m_record;
     const int k = m_decl.keyIndex(key);
-    if (k >= 0)
-        for (const auto& comp : m_decl.keys[static_cast<std::size_t>(k)].components)
-            p.keyValues.push_back(m_buffer[static_cast<std::size_t>(m_decl.fieldIndex(comp))]);
+    if (k >= 0 && m_keyOrders[static_cast<std::size_t>(k)].valid)
+        for (int f : m_keyOrders[static_cast<std::size_t>(k)].fields)
+            p.keyValues.push_back(fieldValue(static_cast<std::size_t>(f)));
     return p;
 }
 
@@ -762,55 +925,54 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
 {
     std::string schema;
     Connection* cn = conn(schema);
-    std::string sql = "SELECT " + m_selectList + " FROM " + quoted(QString::fromStdString(schema)) + ".rec WHERE 1";
-    if (!c.partial.empty())
-        sql += " AND " + c.partial;
+    c.settle(m_decl);
     // The boundary comes before the filter: its parameters may be numbered ?1..?n, and the
     // filter's plain ones then take the numbers after them.
-    std::vector<Value> params;
-    std::string bound;
-    switch (c.at) {
-    case Cursor::At::Start: break;
-    case Cursor::At::Values:
-        bound = boundary(m_decl, this, c.fields, c.noCase, c.descending, c.values.size(), false, direction, true);
-        params = c.values;
-        break;
-    case Cursor::At::Record:
-        bound = boundary(m_decl, this, c.fields, c.noCase, c.descending, c.fields.size(), true, direction,
-                         c.inclusive);
-        params = c.values;
+    std::vector<Value> params = c.values;
+    if (c.at == Cursor::At::Record)
         params.emplace_back(c.record);
-        break;
-    }
-    if (!bound.empty())
-        sql += " AND " + bound;
-    if (!c.filter.empty())
-        sql += " AND " + c.filter;
     params.insert(params.end(), c.filterParams.begin(), c.filterParams.end());
-    sql += " ORDER BY ";
-    for (std::size_t i = 0; i < c.fields.size(); ++i) {
-        const bool up = c.descending[i] ? direction < 0 : direction > 0;
-        sql += columnExpr(m_decl, c.fields[i], c.noCase[i]) + (up ? " ASC, " : " DESC, ");
+    auto& sql = c.sql[{c.at, c.values.size(), direction, c.inclusive, c.batchSize, schema}];
+    if (sql.empty()) {
+        sql = statements(schema).select;
+        if (!c.partial.empty())
+            sql += " AND " + c.partial;
+        std::string bound;
+        switch (c.at) {
+        case Cursor::At::Start: break;
+        case Cursor::At::Values:
+            bound = boundary(m_decl, c.fields, c.noCase, c.descending, c.values.size(), false,
+                             direction, true);
+            break;
+        case Cursor::At::Record:
+            bound = boundary(m_decl, c.fields, c.noCase, c.descending, c.fields.size(), true,
+                             direction, c.inclusive);
+            break;
+        }
+        if (!bound.empty())
+            sql += " AND " + bound;
+        if (!c.filter.empty())
+            sql += " AND " + c.filter;
+        sql += " ORDER BY ";
+        for (std::size_t i = 0; i < c.fields.size(); ++i) {
+            const bool up = c.descending[i] ? direction < 0 : direction > 0;
+            sql += columnExpr(m_decl, c.fields[i], c.noCase[i]) + (up ? " ASC, " : " DESC, ");
+        }
+        sql += direction > 0 ? "_pos ASC" : "_pos DESC";
+        sql += " LIMIT " + std::to_string(c.batchSize);
     }
-    sql += direction > 0 ? "_pos ASC" : "_pos DESC";
-    sql += " LIMIT " + std::to_string(c.batchSize);
 
     Status s;
     sqlite3_stmt* st = cn->statement(sql, params, s);
     if (!st)
         return s;
     detail::StatementReset reset(st);
-    c.batch.clear();
+    c.dropRows();
     int rc = 0;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        Cursor::Row row;
-        row.record = sqlite3_column_int64(st, 0);
-        row.version = sqlite3_column_int64(st, 1);
-        row.values = rowValues(st, m_decl);
-        c.batch.push_back(std::move(row));
-    }
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        c.batch.append(st, m_decl);
     if (rc != SQLITE_DONE) {
-        c.batch.clear();
+        c.dropRows();
         return cn->fail(rc);
     }
     c.batchDirection = direction;
@@ -819,40 +981,61 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
     return Status::ok();
 }
 
-Status TableInstance::readInto(Cursor& c, int direction, Record* rowOut, bool)
+Status TableInstance::readInto(Cursor& c, int direction,
+                               const std::function<bool(const Record&)>& accepts, ViewRow* out)
 {
     if (auto s = ensureOpen(); !s)
         return s;
-    if (c.batchDirection != direction || c.generation != m_set.generation(m_path))
-        c.batch.clear();
-    if (c.batch.empty()) {
-        if (auto s = fetchBatch(c, direction); !s)
-            return s;
-        if (c.batch.empty())
-            return Status::error(Code::RecordNotAvailable);
+    if (c.batchDirection != direction || c.generation != m_set.generation(m_path)) {
+        c.settle(m_decl);
+        c.dropRows();
     }
-    Cursor::Row row = std::move(c.batch.front());
-    c.batch.pop_front();
-    c.at = Cursor::At::Record;
-    c.inclusive = false;
-    c.record = row.record;
-    c.values.clear();
-    for (int f : c.fields)
-        c.values.push_back(row.values[static_cast<std::size_t>(f)]);
-    if (rowOut)
-        *rowOut = row.values;
-    makeCurrent(row.record, row.version, std::move(row.values));
-    return Status::ok();
+    for (;;) {
+        if (c.next >= c.batch.size()) {
+            if (auto s = fetchBatch(c, direction); !s)
+                return s;
+            if (c.batch.size() == 0)
+                return Status::error(Code::RecordNotAvailable);
+        }
+        const std::size_t i = c.next++;
+        const StoredRow row = c.batch.row(i);
+        c.at = Cursor::At::Record;
+        c.inclusive = false;
+        c.record = c.batch.records[i];
+        c.placed = i;
+        if (auto s = checkStored(row); !s)
+            return s;
+        if (!accepts && !out) {
+            makeCurrent(c.batch.records[i], c.batch.versions[i], row);
+            return Status::ok();
+        }
+        Record& values = out ? out->values : m_scratch;
+        decodeRow(row, values);
+        if (accepts && !accepts(values))
+            continue;
+        if (!out) {
+            makeCurrent(c.batch.records[i], c.batch.versions[i], row);
+            return Status::ok();
+        }
+        // The order values go out with the row; the cursor keeps them from it.
+        c.values.clear();
+        for (int f : c.fields)
+            c.values.push_back(values[static_cast<std::size_t>(f)]);
+        c.placed.reset();
+        out->position.keyValues = c.values;
+        out->position.record = c.record;
+        return Status::ok();
+    }
 }
 
 Status TableInstance::next()
 {
-    return readInto(*m_cursor, 1, nullptr, false);
+    return readInto(*m_cursor, 1, {}, nullptr);
 }
 
 Status TableInstance::previous()
 {
-    return readInto(*m_cursor, -1, nullptr, false);
+    return readInto(*m_cursor, -1, {}, nullptr);
 }
 
 Status TableInstance::get(const QString& key)
@@ -862,46 +1045,38 @@ Status TableInstance::get(const QString& key)
     int k = 0;
     if (auto s = resolveKey(key, k); !s)
         return s;
-    const KeyDef& kd = m_decl.keys[static_cast<std::size_t>(k)];
-    if (auto s = refusedIn(kd); !s)
+    if (auto s = refusedIn(m_decl.keys[static_cast<std::size_t>(k)]); !s)
         return s;
-    const Record& b = buffer();
     std::string schema;
     Connection* cn = conn(schema);
-    std::string sql = "SELECT " + m_selectList + " FROM " + quoted(QString::fromStdString(schema)) + ".rec WHERE 1";
-    const auto partial = partialClause(m_decl, kd);
-    if (!partial.empty())
-        sql += " AND " + partial;
-    std::vector<Value> params;
-    for (const auto& comp : kd.components) {
-        const int i = m_decl.fieldIndex(comp);
-        const auto& f = m_decl.fields[static_cast<std::size_t>(i)];
-        sql += " AND " + columnExpr(m_decl, i, f.isText() && !kd.caseSensitive) + " = ?";
-        params.push_back(b[static_cast<std::size_t>(i)]);
-    }
-    sql += " ORDER BY _pos LIMIT 1";
     Status s;
-    sqlite3_stmt* st = cn->statement(sql, params, s);
+    sqlite3_stmt* st = cn->statement(statements(schema).byKey[static_cast<std::size_t>(k)], s);
     if (!st)
         return s;
     detail::StatementReset reset(st);
+    int p = 1;
+    for (int f : m_keyOrders[static_cast<std::size_t>(k)].fields)
+        detail::bindValue(st, p++, fieldValue(static_cast<std::size_t>(f)));
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_DONE)
         return Status::error(Code::RecordNotFound);
     if (rc != SQLITE_ROW)
         return cn->fail(rc);
-    makeCurrent(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), rowValues(st, m_decl));
+    m_single->clear();
+    m_single->append(st, m_decl);
+    const StoredRow row = m_single->row(0);
+    if (auto bad = checkStored(row); !bad)
+        return bad;
+    makeCurrent(m_single->records[0], m_single->versions[0], row);
     return Status::ok();
 }
 
-Status TableInstance::readStored(std::int64_t record, Record& out, std::int64_t& version)
+Status TableInstance::readSingle(std::int64_t record)
 {
     std::string schema;
     Connection* cn = conn(schema);
     Status s;
-    sqlite3_stmt* st = cn->statement("SELECT " + m_selectList + " FROM " + quoted(QString::fromStdString(schema))
-                                         + ".rec WHERE _pos = ?",
-                                     s);
+    sqlite3_stmt* st = cn->statement(statements(schema).byPosition, s);
     if (!st)
         return s;
     detail::StatementReset reset(st);
@@ -911,8 +1086,16 @@ Status TableInstance::readStored(std::int64_t record, Record& out, std::int64_t&
         return Status::error(Code::RecordNotFound);
     if (rc != SQLITE_ROW)
         return cn->fail(rc);
-    version = sqlite3_column_int64(st, 1);
-    out = rowValues(st, m_decl);
+    m_single->clear();
+    m_single->append(st, m_decl);
+    return checkStored(m_single->row(0));
+}
+
+Status TableInstance::readStored(std::int64_t record, Record& out)
+{
+    if (auto s = readSingle(record); !s)
+        return s;
+    decodeRow(m_single->row(0), out);
     return Status::ok();
 }
 
@@ -920,31 +1103,54 @@ Status TableInstance::peek(std::int64_t record, Record& out)
 {
     if (auto s = ensureOpen(); !s)
         return s;
-    std::int64_t version = 0;
-    return readStored(record, out, version);
+    return readStored(record, out);
 }
 
 Status TableInstance::getPosition(std::int64_t record)
 {
     if (auto s = ensureOpen(); !s)
         return s;
-    Record r;
-    std::int64_t version = 0;
-    if (auto s = readStored(record, r, version); !s)
+    if (auto s = readSingle(record); !s)
         return s;
-    makeCurrent(record, version, std::move(r));
+    makeCurrent(record, m_single->versions[0], m_single->row(0));
     return Status::ok();
 }
 
-void TableInstance::makeCurrent(std::int64_t record, std::int64_t version, Record values)
+Status TableInstance::checkStored(const StoredRow& row) const
+{
+    for (std::size_t i = 0; i < m_limits.size(); ++i) {
+        if (!m_decl.fields[i].isNumber())
+            continue;
+        const std::int64_t n = row.number(i);
+        if (n < m_limits[i].first || n > m_limits[i].second)
+            return Status::error(Code::InvalidDataFile,
+                                 QStringLiteral("%1:%2 guardado fora da faixa: %3")
+                                     .arg(m_decl.prefix, m_decl.fields[i].name)
+                                     .arg(n));
+    }
+    return Status::ok();
+}
+
+void TableInstance::decodeRow(const StoredRow& row, Record& out) const
+{
+    out.resize(m_decl.fields.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = cellValue(row, i, m_decl.fields[i]);
+}
+
+void TableInstance::loadRow(const StoredRow& row)
+{
+    decodeRow(row, m_buffer);
+}
+
+void TableInstance::makeCurrent(std::int64_t record, std::int64_t version, const StoredRow& row)
 {
     m_record = record;
     m_version = version;
     m_watched = m_watchNext;
     m_watchNext = false;
     m_refused.clear();
-    m_buffer = std::move(values);
-    bufferToTyped();
+    loadRow(row);
 }
 
 std::int64_t TableInstance::records(Status* status)
@@ -957,7 +1163,7 @@ std::int64_t TableInstance::records(Status* status)
     std::string schema;
     Connection* cn = conn(schema);
     Status s;
-    sqlite3_stmt* st = cn->statement("SELECT count(*) FROM " + quoted(QString::fromStdString(schema)) + ".rec", s);
+    sqlite3_stmt* st = cn->statement(statements(schema).count, s);
     std::int64_t n = 0;
     if (st) {
         detail::StatementReset reset(st);
@@ -1025,25 +1231,7 @@ Status TableInstance::validateField(std::size_t index, const Value& v) const
     const auto* n = std::get_if<std::int64_t>(&v);
     if (!n)
         return refuse(QStringLiteral("espera número"));
-    std::int64_t lo = 0;
-    std::int64_t hi = 0;
-    switch (f.type) {
-    case FieldType::Byte: hi = 255; break;
-    case FieldType::Short: lo = -32768; hi = 32767; break;
-    case FieldType::Long:
-    case FieldType::Date:
-    case FieldType::Time:
-        lo = std::numeric_limits<std::int32_t>::min();
-        hi = std::numeric_limits<std::int32_t>::max();
-        break;
-    case FieldType::ULong: hi = std::numeric_limits<std::uint32_t>::max(); break;
-    case FieldType::Decimal:
-        hi = platform::pow10(f.size) - 1;
-        lo = -hi;
-        break;
-    default: break;
-    }
-    if (*n < lo || *n > hi)
+    if (*n < m_limits[index].first || *n > m_limits[index].second)
         return refuse(QStringLiteral("fora da faixa"));
     return Status::ok();
 }
@@ -1071,8 +1259,7 @@ Status TableInstance::runHooksBefore(Operation op, bool viaView, std::optional<R
     if (!hasHooks())
         return Status::ok();
     Record row;
-    std::int64_t version = 0;
-    if (auto s = readStored(m_record, row, version); !s)
+    if (auto s = readStored(m_record, row); !s)
         return s;
     stored = std::move(row);
     runHooks(op, false, viaView, &*stored);
@@ -1081,9 +1268,7 @@ Status TableInstance::runHooksBefore(Operation op, bool viaView, std::optional<R
 
 Status TableInstance::whyNoRowChanged()
 {
-    Record now;
-    std::int64_t version = 0;
-    const auto probe = readStored(m_record, now, version);
+    const auto probe = readSingle(m_record);
     if (probe.is(Code::RecordNotFound))
         return probe;
     return probe ? Status::error(Code::RecordChanged) : probe;
@@ -1110,7 +1295,8 @@ void TableInstance::onRollback()
         m_version = m_txnMemo->second;
         m_txnMemo.reset();
     }
-    m_cursor->batch.clear();
+    m_cursor->settle(m_decl);
+    m_cursor->dropRows();
 }
 
 Status TableInstance::add()
@@ -1127,18 +1313,8 @@ Status TableInstance::add()
         runHooks(Operation::Add, false, false, nullptr);
     std::string schema;
     Connection* cn = conn(schema);
-    // The column list is the read list without the position, quoted once when the instance was
-    // made: quoting every name again on each add cost about a quarter of a bulk insert.
-    constexpr std::string_view position = "_pos, ";
-    std::string sql = "INSERT INTO " + quoted(QString::fromStdString(schema)) + ".rec (";
-    sql.reserve(sql.size() + m_selectList.size() + 4 * m_decl.fields.size() + 16);
-    sql.append(m_selectList, position.size());
-    sql += ") VALUES (1";
-    for (std::size_t i = 0; i < m_decl.fields.size(); ++i)
-        sql += ", ?";
-    sql += ")";
     Status s;
-    sqlite3_stmt* st = cn->statement(sql, m_buffer, s);
+    sqlite3_stmt* st = cn->statement(statements(schema).insert, m_buffer, s);
     if (!st)
         return s;
     detail::StatementReset reset(st);
@@ -1181,12 +1357,9 @@ Status TableInstance::putImpl(bool viaView)
         return s;
     std::string schema;
     Connection* cn = conn(schema);
-    std::string sql = "UPDATE " + quoted(QString::fromStdString(schema)) + ".rec SET _ver = _ver + 1";
-    for (const auto& f : m_decl.fields)
-        sql += ", " + quoted(f.name) + " = ?";
-    sql += m_watched ? " WHERE _pos = ? AND _ver = ? RETURNING _ver" : " WHERE _pos = ? RETURNING _ver";
+    const Statements& sql = statements(schema);
     Status s;
-    sqlite3_stmt* st = cn->statement(sql, s);
+    sqlite3_stmt* st = cn->statement(m_watched ? sql.updateWatched : sql.update, s);
     if (!st)
         return s;
     detail::StatementReset reset(st);
@@ -1222,16 +1395,16 @@ Status TableInstance::removeImpl(bool viaView)
         return s;
     if (m_record == 0)
         return Status::error(Code::RecordNotAvailable);
+    if (hasHooks())
+        typedToBuffer();   // the hooks see the buffer as it stands
     std::optional<Record> stored;
     if (auto s = runHooksBefore(Operation::Delete, viaView, stored); !s)
         return s;
     std::string schema;
     Connection* cn = conn(schema);
-    std::string sql = "DELETE FROM " + quoted(QString::fromStdString(schema)) + ".rec WHERE _pos = ?";
-    if (m_watched)
-        sql += " AND _ver = ?";
+    const Statements& sql = statements(schema);
     Status s;
-    sqlite3_stmt* st = cn->statement(sql, s);
+    sqlite3_stmt* st = cn->statement(m_watched ? sql.removeWatched : sql.remove, s);
     if (!st)
         return s;
     detail::StatementReset reset(st);
@@ -1280,9 +1453,7 @@ View::View(TableInstance& table, const QString& key, std::vector<Condition> cond
     int k = 0;
     if (m_status = table.resolveKey(key, k); !m_status)
         return;
-    const KeyDef& kd = table.decl().keys[static_cast<std::size_t>(k)];
-    orderFromKey(table.decl(), kd, m_cursor->fields, m_cursor->noCase, m_cursor->descending);
-    m_cursor->partial = partialClause(table.decl(), kd);
+    table.orderByKey(*m_cursor, k);
 }
 
 View::View(TableInstance& table, const Order& order, std::vector<Condition> conditions,
@@ -1345,57 +1516,50 @@ Status View::setFrom(std::vector<Value> values)
 
 Status View::resetTo(const Position& position)
 {
-    m_cursor->batch.clear();
-    if (position.keyValues.size() != m_cursor->fields.size())
+    if (position.keyValues.size() != m_cursor->fields.size()) {
+        m_cursor->dropRows();
         return Status::error(Code::RecordNotAvailable, QStringLiteral("posição de outra ordem"));
-    m_cursor->values = position.keyValues;
-    m_cursor->record = position.record;
-    m_cursor->at = TableInstance::Cursor::At::Record;
-    m_cursor->inclusive = true;
+    }
+    m_cursor->placeAt(position.keyValues, position.record);
     return Status::ok();
+}
+
+void View::expectRows(int rows)
+{
+    m_cursor->firstBatch = m_cursor->batchSize = std::clamp(rows, 1, kMaxBatch);
 }
 
 Status View::next()
 {
-    if (!m_status)
-        return m_status;
-    for (;;) {
-        if (auto s = m_table.readInto(*m_cursor, 1, nullptr, true); !s)
-            return s;
-        if (!m_predicate || m_predicate(m_table.m_buffer))
-            return Status::ok();
-    }
+    return m_status ? m_table.readInto(*m_cursor, 1, m_predicate, nullptr) : m_status;
 }
 
 Status View::previous()
 {
-    if (!m_status)
-        return m_status;
-    for (;;) {
-        if (auto s = m_table.readInto(*m_cursor, -1, nullptr, true); !s)
-            return s;
-        if (!m_predicate || m_predicate(m_table.m_buffer))
-            return Status::ok();
-    }
+    return m_status ? m_table.readInto(*m_cursor, -1, m_predicate, nullptr) : m_status;
+}
+
+Status View::next(ViewRow& row)
+{
+    return m_status ? m_table.readInto(*m_cursor, 1, m_predicate, &row) : m_status;
+}
+
+Status View::previous(ViewRow& row)
+{
+    return m_status ? m_table.readInto(*m_cursor, -1, m_predicate, &row) : m_status;
 }
 
 std::int64_t View::records(Status* status)
 {
     // Counting walks the view; only small views are counted this way.
-    auto saved = std::make_unique<TableInstance::Cursor>(*m_cursor);
+    auto kept = std::make_unique<TableInstance::Cursor>(*m_cursor);
     set();
     std::int64_t n = 0;
     Status s;
-    const Record keep = m_table.m_buffer;
-    const auto rec = m_table.m_record;
-    const auto ver = m_table.m_version;
-    while ((s = next()))
+    ViewRow row;
+    while ((s = next(row)))
         ++n;
-    m_cursor = std::move(saved);
-    m_table.m_buffer = keep;
-    m_table.m_record = rec;
-    m_table.m_version = ver;
-    m_table.bufferToTyped();
+    m_cursor = std::move(kept);
     if (status)
         *status = s.is(Code::RecordNotAvailable) ? Status::ok() : s;
     return n;
@@ -1413,33 +1577,52 @@ Status View::remove()
 
 JoinView::JoinView(TableInstance& parent, const QString& parentKey, TableInstance& child,
                    const QString& childKey, QStringList parentLinkFields)
-    : m_parent(parent), m_child(child), m_parentKey(parentKey), m_childKey(childKey),
-      m_linkFields(std::move(parentLinkFields))
+    : m_parent(parent), m_child(child), m_parentKey(parentKey), m_childKey(childKey)
 {
+    int k = 0;
+    if (m_status = child.resolveKey(childKey, k); !m_status)
+        return;
+    const auto& childFields = child.m_keyOrders[static_cast<std::size_t>(k)].fields;
+    if (parentLinkFields.size() > static_cast<qsizetype>(childFields.size())) {
+        m_status = Status::error(
+            Code::InvalidKeyFile,
+            QStringLiteral("a chave %1 tem menos campos que a ligação").arg(childKey));
+        return;
+    }
+    for (qsizetype i = 0; i < parentLinkFields.size(); ++i) {
+        const int f = parent.decl().fieldIndex(parentLinkFields[i]);
+        if (f < 0) {
+            m_status = Status::error(
+                Code::InvalidKeyFile,
+                QStringLiteral("campo desconhecido: %1").arg(parentLinkFields[i]));
+            return;
+        }
+        m_parentLinks.push_back(static_cast<std::size_t>(f));
+        m_childLinks.push_back(static_cast<std::size_t>(childFields[static_cast<std::size_t>(i)]));
+    }
     set();
 }
 
 void JoinView::set()
 {
-    (void)m_parent.setKey(m_parentKey);
+    if (m_status)
+        m_status = m_parent.setKey(m_parentKey);
     m_inParent = false;
 }
 
 Status JoinView::next()
 {
+    if (!m_status)
+        return m_status;
     for (;;) {
         if (m_inParent) {
             const auto s = m_child.next();
             if (s) {
                 // Still a child of this parent?
                 bool same = true;
-                const auto& kd = m_child.decl().keys[static_cast<std::size_t>(m_child.decl().keyIndex(m_childKey))];
-                for (int i = 0; i < m_linkFields.size() && i < kd.components.size(); ++i) {
-                    const Value& pv = m_parent.buffer()[static_cast<std::size_t>(m_parent.decl().fieldIndex(m_linkFields[i]))];
-                    const Value& cv = m_child.buffer()[static_cast<std::size_t>(m_child.decl().fieldIndex(kd.components[i]))];
-                    if (pv != cv)
-                        same = false;
-                }
+                for (std::size_t i = 0; i < m_parentLinks.size() && same; ++i)
+                    same = m_parent.fieldValue(m_parentLinks[i])
+                        == m_child.fieldValue(m_childLinks[i]);
                 if (same)
                     return Status::ok();
             } else if (!s.is(Code::RecordNotAvailable)) {
@@ -1450,9 +1633,9 @@ Status JoinView::next()
         if (auto s = m_parent.next(); !s)
             return s;
         std::vector<Value> link;
-        for (const auto& f : m_linkFields)
-            link.push_back(m_parent.buffer()[static_cast<std::size_t>(m_parent.decl().fieldIndex(f))]);
-        if (auto s = m_child.setKeyFrom(m_childKey, link); !s)
+        for (std::size_t f : m_parentLinks)
+            link.push_back(m_parent.fieldValue(f));
+        if (auto s = m_child.setKeyFrom(m_childKey, std::move(link)); !s)
             return s;
         m_inParent = true;
     }
@@ -1606,10 +1789,14 @@ Status TableSet::begin(const std::vector<TableInstance*>& tables, int waitMs)
         for (std::size_t i = 1; i < paths.size(); ++i) {
             sqlite3_stmt* st = nullptr;
             const std::string sql = "ATTACH DATABASE ? AS t" + std::to_string(i);
-            sqlite3_prepare_v2(slot->db(), sql.c_str(), -1, &st, nullptr);
-            const QByteArray p = QFile::encodeName(paths[i]);
-            sqlite3_bind_text(st, 1, p.constData(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
-            const int rc = sqlite3_step(st);
+            int rc = sqlite3_prepare_v2(slot->db(), sql.c_str(), -1, &st, nullptr);
+            if (rc == SQLITE_OK) {
+                const QByteArray p = QFile::encodeName(paths[i]);
+                rc = sqlite3_bind_text(st, 1, p.constData(), static_cast<int>(p.size()),
+                                       SQLITE_TRANSIENT);
+                if (rc == SQLITE_OK)
+                    rc = sqlite3_step(st);
+            }
             sqlite3_finalize(st);
             if (rc != SQLITE_DONE) {
                 auto fail = slot->fail(rc);

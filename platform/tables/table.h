@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,6 +58,39 @@ struct Condition {
     QString field;
     CompareOp op = CompareOp::Equal;
     Value value;
+};
+
+// A row as SQLite handed it over (numbers, UTF-8 text, bytes), kept until a reader takes it:
+// each field is then decoded once, straight into the record or the record struct that holds it.
+class StoredRow {
+public:
+    struct Cell {
+        std::int64_t number = 0;
+        std::size_t offset = 0;   // text and bytes: where they start in the bytes of the rows
+        int size = 0;
+    };
+    StoredRow(const Cell* cells, const char* bytes) : m_cells(cells), m_bytes(bytes) {}
+    std::int64_t number(std::size_t field) const { return m_cells[field].number; }
+    QString text(std::size_t field) const
+    {
+        return QString::fromUtf8(m_bytes + m_cells[field].offset, m_cells[field].size);
+    }
+    QByteArray bytes(std::size_t field) const
+    {
+        const Cell& c = m_cells[field];
+        return c.size ? QByteArray(m_bytes + c.offset, c.size) : QByteArray();
+    }
+
+private:
+    const Cell* m_cells;
+    const char* m_bytes;
+};
+
+// A row a view hands out without touching the table's buffer: its fields and its place in the
+// view's order (the order's values and the record position).
+struct ViewRow {
+    Record values;
+    Position position;
 };
 
 // The owner passwords by role: compatibility settings, not a security boundary.
@@ -114,7 +146,7 @@ public:
     // replaced or a record is read. Text too long or outside the code page is refused by the
     // write.
     const Record& buffer() const;
-    const Value& field(const QString& name) const;
+    Value field(const QString& name) const;
     void setBuffer(Record record);
     void setField(const QString& name, Value value);
     void clear();
@@ -129,7 +161,13 @@ public:
     void setPhysicalFrom(std::int64_t record);
     Status setOrder(const Order& order);                         // a dynamic index
     Status resetTo(const Position& position);                    // next() reads that record
+    // The caller means to read about `rows` rows from each positioning on: the first read then
+    // fetches that many at once (later reads more at a time). Without it, 32.
+    void expectRows(int rows);
 
+    // Reads give 36, leaving the buffer and the current record as they were, when a stored
+    // number does not fit its field (a damaged or foreign file); a cursor then stands on that
+    // row, so the next read goes on after it.
     Status next();
     Status previous();
     // Reads the first record whose key equals the buffer's key values.
@@ -137,7 +175,6 @@ public:
     Status getPosition(std::int64_t record);
     // Reads the stored record at a position without touching the buffer or the position.
     Status peek(std::int64_t record, Record& out);
-    Status reget(const Position& position) { return getPosition(position.record); }
     // Reads the next record with watch: a later put() or remove() fails with 89 when another
     // context or station changed the record meanwhile.
     void watch() { m_watchNext = true; }
@@ -155,16 +192,23 @@ public:
     Status remove();
 
 protected:
-    // Typed tables keep their own struct in step with the untyped buffer.
+    // A typed table keeps its struct as the buffer: these move whole records between it and the
+    // untyped record the untyped calls see, and the rest reach one field or a row just read.
     virtual void bufferToTyped() {}
     virtual void typedToBuffer() {}
+    virtual Value fieldValue(std::size_t index) const { return m_buffer[index]; }
+    virtual void storeField(std::size_t index, Value value) { m_buffer[index] = std::move(value); }
+    virtual void loadRow(const StoredRow& row);
     Record& bufferUntyped() { return m_buffer; }
 
 private:
     friend class TableSet;
     friend class View;
+    friend class JoinView;
     struct Cursor;
-    struct Resolved;
+    struct StoredRows;
+    struct Statements;
+    struct KeyOrder;
 
     Status ensureOpen() const;
     Status ensureWritable() const;
@@ -174,11 +218,19 @@ private:
     Status fitsBuffer(std::size_t index, const Value& v) const;
     // The refusal waiting on one of the key's fields, or Ok.
     Status refusedIn(const KeyDef& key) const;
-    Status readInto(Cursor& c, int direction, Record* rowOut, bool viaView);
+    // Reads the next row of the cursor in the direction that `accepts` (when given) takes: into
+    // `out` when given, else into the buffer as the current record.
+    Status readInto(Cursor& c, int direction, const std::function<bool(const Record&)>& accepts,
+                    ViewRow* out);
     Status fetchBatch(Cursor& c, int direction);
-    Status readStored(std::int64_t record, Record& out, std::int64_t& version);
+    // Reads the stored row at a position into m_single.
+    Status readSingle(std::int64_t record);
+    Status readStored(std::int64_t record, Record& out);
+    // 36 when a stored number does not fit its field.
+    Status checkStored(const StoredRow& row) const;
+    void decodeRow(const StoredRow& row, Record& out) const;
     // Makes a row just read the current one, watched when the read asked for it.
-    void makeCurrent(std::int64_t record, std::int64_t version, Record values);
+    void makeCurrent(std::int64_t record, std::int64_t version, const StoredRow& row);
     void runHooks(Operation op, bool after, bool viaView, const Record* stored);
     bool hasHooks() const;
     // With hooks on the table: reads the current row as stored into `stored` and runs the
@@ -190,9 +242,11 @@ private:
     Status putImpl(bool viaView);
     Status removeImpl(bool viaView);
     Status schemaStatus();
-    std::string tableRef() const;
     detail::Connection* conn(std::string& schema) const;
+    // The statement texts on the file under the schema name it has in the connection.
+    const Statements& statements(const std::string& schema);
     Status resolveKey(const QString& key, int& index) const;
+    void orderByKey(Cursor& c, int key) const;
     void afterWrite();
     void onRollback();
     void noteTxnWrite();
@@ -213,6 +267,11 @@ private:
     bool m_watched = false;
     std::unique_ptr<Cursor> m_cursor;
     std::string m_selectList;
+    std::vector<KeyOrder> m_keyOrders;                      // by declared key
+    std::vector<std::pair<std::int64_t, std::int64_t>> m_limits;  // numbers' range, by field
+    std::map<std::string, std::unique_ptr<Statements>> m_statements;   // by schema
+    std::unique_ptr<StoredRows> m_single;                   // a row read by position or key
+    Record m_scratch;                                       // a row a view's filter tests
     // What the current record was before the first write of an open transaction.
     std::optional<std::pair<std::int64_t, std::int64_t>> m_txnMemo;
 };
@@ -231,8 +290,15 @@ public:
     void set();
     Status setFrom(std::vector<Value> values);
     Status resetTo(const Position& position);
+    // As TableInstance::expectRows, for this view.
+    void expectRows(int rows);
+    // Read the next (previous) row into the table's buffer as its current record.
     Status next();
     Status previous();
+    // Read the next (previous) row into `row` only: the table's buffer and current record stay.
+    Status next(ViewRow& row);
+    Status previous(ViewRow& row);
+    // Counts the rows; the view's place and the table's buffer stay.
     std::int64_t records(Status* status = nullptr);
     Status put();
     Status remove();
@@ -251,6 +317,7 @@ public:
              const QString& childKey, QStringList parentLinkFields);
     // Moves to the next (parent, child) pair; both buffers hold the pair. Parents without
     // children are skipped (an inner join).
+    // 38 when a key or link field is not declared, as the other reads of the join.
     Status next();
     void set();
 
@@ -259,7 +326,9 @@ private:
     TableInstance& m_child;
     QString m_parentKey;
     QString m_childKey;
-    QStringList m_linkFields;
+    std::vector<std::size_t> m_parentLinks;   // the link fields in the parent
+    std::vector<std::size_t> m_childLinks;    // the child key's fields they match
+    Status m_status;
     bool m_inParent = false;
 };
 

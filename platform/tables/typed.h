@@ -16,11 +16,14 @@
 
 namespace platform::tables {
 
+// A field and its member: `get` and `set` go through untyped values, `load` takes the field of
+// a row just read straight into the member. A stored number has been checked against its field.
 template <class R>
 struct Column {
     FieldDef field;
     std::function<Value(const R&)> get;
     std::function<void(R&, const Value&)> set;
+    std::function<void(R&, const StoredRow&, std::size_t)> load;
 
     Column describe(QString description) &&
     {
@@ -55,10 +58,16 @@ Column<R> column(const char* name, T R::*member)
         c.field.places = T::places;
         c.get = [member](const R& r) { return Value((r.*member).raw()); };
         c.set = [member](R& r, const Value& v) { r.*member = T::fromRaw(detail::asInt(v)).value_or(T{}); };
+        c.load = [member](R& r, const StoredRow& row, std::size_t i) {
+            r.*member = T::fromRaw(row.number(i)).value_or(T{});
+        };
     } else if constexpr (std::is_same_v<T, DayNumber> || std::is_same_v<T, ClockTime>) {
         c.field.type = std::is_same_v<T, DayNumber> ? FieldType::Date : FieldType::Time;
         c.get = [member](const R& r) { return Value(static_cast<std::int64_t>((r.*member).value)); };
         c.set = [member](R& r, const Value& v) { (r.*member).value = static_cast<std::int32_t>(detail::asInt(v)); };
+        c.load = [member](R& r, const StoredRow& row, std::size_t i) {
+            (r.*member).value = static_cast<std::int32_t>(row.number(i));
+        };
     } else {
         static_assert(std::is_integral_v<T>, "unsupported column type");
         if constexpr (std::is_same_v<T, std::int32_t>)
@@ -73,6 +82,9 @@ Column<R> column(const char* name, T R::*member)
             static_assert(sizeof(T) == 0, "integer columns are int32, uint32, uint8 or int16");
         c.get = [member](const R& r) { return Value(static_cast<std::int64_t>(r.*member)); };
         c.set = [member](R& r, const Value& v) { r.*member = static_cast<T>(detail::asInt(v)); };
+        c.load = [member](R& r, const StoredRow& row, std::size_t i) {
+            r.*member = static_cast<T>(row.number(i));
+        };
     }
     return c;
 }
@@ -109,6 +121,7 @@ Column<R> textColumn(const char* name, QString R::*member, FieldType type, int s
         const auto* s = std::get_if<QString>(&v);
         r.*member = s ? *s : QString();
     };
+    c.load = [member](R& r, const StoredRow& row, std::size_t i) { r.*member = row.text(i); };
     return c;
 }
 
@@ -125,6 +138,7 @@ Column<R> bytesColumn(const char* name, QByteArray R::*member, FieldType type, i
         const auto* b = std::get_if<QByteArray>(&v);
         r.*member = b ? *b : QByteArray();
     };
+    c.load = [member](R& r, const StoredRow& row, std::size_t i) { r.*member = row.bytes(i); };
     return c;
 }
 
@@ -227,6 +241,12 @@ public:
         for (std::size_t i = 0; i < m_columns.size() && i < in.size(); ++i)
             m_columns[i].set(r, in[i]);
     }
+    void load(const StoredRow& row, R& r) const
+    {
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            m_columns[i].load(r, row, i);
+    }
+    const Column<R>& column(std::size_t index) const { return m_columns[index]; }
 
 private:
     TableDecl m_decl;
@@ -241,11 +261,14 @@ public:
     R rec{};
 
 protected:
-    void bufferToTyped() override
-    {
-        m_def.fromRecord(TableInstance::bufferUntyped(), rec);
-    }
+    void bufferToTyped() override { m_def.fromRecord(TableInstance::bufferUntyped(), rec); }
     void typedToBuffer() override { m_def.toRecord(rec, TableInstance::bufferUntyped()); }
+    Value fieldValue(std::size_t index) const override { return m_def.column(index).get(rec); }
+    void storeField(std::size_t index, Value value) override
+    {
+        m_def.column(index).set(rec, value);
+    }
+    void loadRow(const StoredRow& row) override { m_def.load(row, rec); }
 
 private:
     const TableDef<R>& m_def;

@@ -2,6 +2,7 @@
 #include "tests/platform/tables/sample_tables.h"
 #include "tests/support/table_folder.h"
 
+#include "platform/tables/connection_internal.h"
 #include "platform/tables/file_family.h"
 #include "platform/tables/image.h"
 
@@ -179,6 +180,64 @@ TEST_F(Folder, valuesThatDoNotFitAreRefusedAndTheRowStaysAsItWas)
     items.setBuffer(raw);
     EXPECT_EQ(code(items.add()), 401);
     EXPECT_EQ(items.records(), 0);
+}
+
+// A file written by something else than the layer (or damaged) may hold a number its field
+// cannot: every read refuses the row with 36 instead of handing out 0 or a wrapped value, and
+// the buffer keeps the row read before.
+TEST_F(Folder, storedNumberBeyondItsFieldGives36AndTheReadGoesOnAfterIt)
+{
+    auto& t = created(orderTable());
+    for (int n = 1; n <= 3; ++n) {
+        t.rec = OrderRow{dec<Decimal<9, 0>>(n), 1, QStringLiteral("CLIENTE %1").arg(n), 0,
+                         dec<Decimal<9, 2>>(100 * n)};
+        ASSERT_TRUE(t.add());
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.file("SERVICO.TPS")).constData(), &db),
+              SQLITE_OK);
+    detail::registerNoCaseCollation(db);
+    struct Case {
+        const char* column;
+        std::int64_t stored;
+        const char* intactKey;   // a key that still finds the row
+        const char* why;
+    };
+    const Case cases[] = {
+        {"NUMEROSERVICO", 1'000'000'000, "CHAVE_04", "ten digits in DECIMAL(9,0)"},
+        {"VALORSERVICO", -1'000'000'000, "CHAVE_06", "ten digits in DECIMAL(9,2)"},
+        {"BAIXASERVICO", 256, "CHAVE_06", "256 in a BYTE"},
+        {"CODIGOENTREGADOR", std::int64_t{1} << 31, "CHAVE_04", "2^31 in a LONG"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string sql = std::string("UPDATE rec SET NUMEROSERVICO = 2, VALORSERVICO = 200,"
+                                            " BAIXASERVICO = 0, CODIGOENTREGADOR = 1, ")
+            + c.column + " = " + std::to_string(c.stored) + " WHERE _pos = 2";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+
+        t.setPhysical();
+        ASSERT_TRUE(t.next());
+        EXPECT_EQ(code(t.next()), 36);
+        EXPECT_EQ(t.currentRecord(), 1);
+        EXPECT_EQ(t.rec.nomeCliente, QStringLiteral("CLIENTE 1")) << "the buffer keeps row 1";
+        ASSERT_TRUE(t.next());
+        EXPECT_EQ(t.currentRecord(), 3);
+
+        EXPECT_EQ(code(t.getPosition(2)), 36);
+        EXPECT_EQ(t.currentRecord(), 3);
+        Record row;
+        EXPECT_EQ(code(t.peek(2, row)), 36);
+        t.rec = OrderRow{dec<Decimal<9, 0>>(2), 1, QStringLiteral("CLIENTE 2"), 0, {}};
+        EXPECT_EQ(code(t.get(QString::fromLatin1(c.intactKey))), 36);
+
+        View view(t, QString());
+        ViewRow out;
+        ASSERT_TRUE(view.next(out));
+        EXPECT_EQ(code(view.next(out)), 36);
+        ASSERT_TRUE(view.next(out));
+        EXPECT_EQ(out.position.record, 3);
+    }
+    sqlite3_close(db);
 }
 
 TEST_F(Folder, fileDeclaredWithAnotherLayoutGives47)
@@ -370,6 +429,26 @@ TEST_F(Folder, viewsFilterOverBoundValuesAndJoinParentsToChildren)
     while (join.next())
         pairs << QStringLiteral("%1/%2").arg(orders.rec.numeroServico.raw()).arg(pays.rec.valorParcela.raw());
     EXPECT_EQ(pairs, QStringList({"2/0", "3/0", "3/100", "4/0", "4/100", "4/200"}));
+
+    // A name the declarations do not have stops the join instead of reading past them.
+    JoinView badKey(orders, QStringLiteral("CHAVE_06"), pays, QStringLiteral("CHAVE_09"),
+                    {"CODIGOENTREGADOR"});
+    EXPECT_EQ(code(badKey.next()), 38);
+    JoinView badField(orders, QStringLiteral("CHAVE_06"), pays, QStringLiteral("CHAVE_01"),
+                      {"CODIGOENTREGADOR", "NUMERO"});
+    EXPECT_EQ(code(badField.next()), 38);
+
+    // Rows a view hands out leave the table's buffer and current record alone.
+    ASSERT_TRUE(orders.getPosition(1));
+    View byNumber(orders, QStringLiteral("CHAVE_06"));
+    ViewRow row;
+    ASSERT_TRUE(byNumber.next(row));
+    ASSERT_TRUE(byNumber.next(row));
+    EXPECT_EQ(row.position.record, 2);
+    EXPECT_EQ(row.position.keyValues, (std::vector<Value>{std::int64_t{1}, std::int64_t{2}}));
+    EXPECT_EQ(row.values[2], Value(QStringLiteral("CLIENTE 2")));
+    EXPECT_EQ(orders.currentRecord(), 1);
+    EXPECT_EQ(orders.rec.nomeCliente, QStringLiteral("CLIENTE 1"));
 }
 
 TEST_F(Folder, rowDeletedByAnotherContextBetweenBatchesIsNotShown)
