@@ -105,13 +105,13 @@ const Value& BrowseList::value(int row, const QString& field) const
     return m_rows.at(static_cast<std::size_t>(row)).record.at(static_cast<std::size_t>(f));
 }
 
-std::vector<int> BrowseList::orderFields() const
+namespace {
+
+std::vector<int> fieldsOfOrder(const tables::TableDecl& d, const SortOrder* sort)
 {
     std::vector<int> fields;
-    const SortOrder* sort = currentSort();
     if (!sort)
         return fields;
-    const tables::TableDecl& d = m_table.decl();
     if (!sort->key.isEmpty()) {
         const int k = d.keyIndex(sort->key);
         if (k >= 0)
@@ -124,12 +124,14 @@ std::vector<int> BrowseList::orderFields() const
     return fields;
 }
 
+} // namespace
+
 int BrowseList::locatorField() const
 {
     const SortOrder* sort = currentSort();
     if (!sort)
         return -1;
-    const auto fields = orderFields();
+    const auto& fields = orderFields();
     const auto at = static_cast<std::size_t>(sort->rangeComponents);
     return at < fields.size() ? fields[at] : -1;
 }
@@ -204,23 +206,23 @@ void BrowseList::closeView()
 
 // Reads the next or previous row of the view; a row outside the range ends the view as the
 // end of the data does.
-bool BrowseList::readOne(Direction direction, Status& status)
+bool BrowseList::readOne(Direction direction, Status& status, tables::ViewRow& row)
 {
     if (!m_view && !ResetView()) {
         status = Status::error(Code::RecordNotAvailable);
         return false;
     }
-    status = direction == Direction::Forward ? m_view->next() : m_view->previous();
-    if (!status || m_range.empty())
-        return static_cast<bool>(status);
-    const tables::Record& row = m_table.buffer();
-    for (std::size_t i = 0; i < m_rangeFields.size(); ++i) {
-        if (upperKeyText(row.at(static_cast<std::size_t>(m_rangeFields[i])))
+    status = direction == Direction::Forward ? m_view->next(row) : m_view->previous(row);
+    if (!status)
+        return false;
+    for (std::size_t i = 0; i < m_rangeFields.size() && i < m_range.size(); ++i) {
+        if (upperKeyText(row.values.at(static_cast<std::size_t>(m_rangeFields[i])))
             != upperKeyText(m_range[i])) {
             status = Status::error(Code::RecordNotAvailable);
             return false;
         }
     }
+    m_viewAt = row.position;
     return true;
 }
 
@@ -246,22 +248,25 @@ int BrowseList::FillRows(int count, Direction direction)
         skip = true;
         anchor = edge.position.record;
     }
+    if (m_view)
+        m_view->expectRows(count + (skip ? 1 : 0));
     int left = count;
     Status status;
+    tables::ViewRow read;
     while (left > 0) {
-        if (!readOne(direction, status)) {
+        if (!readOne(direction, status, read)) {
             if (!status.is(Code::RecordNotAvailable))
                 failRead(status);
             break;
         }
         if (skip) {
             skip = false;
-            if (m_table.currentRecord() == anchor)
+            if (read.position.record == anchor)
                 continue;
         }
         PageRow row;
-        row.record = m_table.buffer();
-        row.position = positionOf(row.record, m_table.currentRecord());
+        row.record = std::move(read.values);
+        row.position = std::move(read.position);
         if (static_cast<int>(m_rows.size()) >= m_rowsShown) {
             if (direction == Direction::Forward)
                 m_rows.erase(m_rows.begin());
@@ -306,7 +311,7 @@ void BrowseList::ReadPage(PageAnchor anchor)
     std::optional<tables::Position> remembered;
     switch (anchor) {
     case PageAnchor::AtView:
-        remembered = positionOf(m_table.buffer(), m_table.currentRecord());
+        remembered = m_viewAt;
         resetAt(*remembered);
         break;
     case PageAnchor::Around:
@@ -375,7 +380,7 @@ void BrowseList::LocateInList(LocateBy by)
 
 void BrowseList::primeRange()
 {
-    const auto fields = orderFields();
+    const auto& fields = orderFields();
     const auto range = rangeValues();
     for (std::size_t i = 0; i < range.size() && i < fields.size(); ++i)
         m_table.setField(m_table.decl().fields[static_cast<std::size_t>(fields[i])].name, range[i]);
@@ -386,7 +391,7 @@ void BrowseList::primeRange()
 std::vector<Value> BrowseList::locateValues() const
 {
     const SortOrder* sort = currentSort();
-    const auto fields = orderFields();
+    const auto& fields = orderFields();
     std::size_t n = fields.size();
     if (sort && sort->locator != LocatorKind::None)
         n = std::min(n, static_cast<std::size_t>(sort->rangeComponents) + 1);
@@ -403,7 +408,10 @@ void BrowseList::pageFromView()
 {
     m_rows.clear();
     Status status;
-    if (readOne(Direction::Forward, status))
+    tables::ViewRow first;
+    if (m_view)
+        m_view->expectRows(1);
+    if (readOne(Direction::Forward, status, first))
         ReadPage(PageAnchor::AtView);
     else if (status.is(Code::RecordNotAvailable))
         ReadPage(PageAnchor::Bottom);
@@ -453,6 +461,7 @@ void BrowseList::RefreshList(int sortNumber, bool forceReload)
         highlighted = m_rows[static_cast<std::size_t>(m_selected)];
 
     m_sort = sortNumber;
+    m_orderFields = fieldsOfOrder(m_table.decl(), currentSort());
     const SortOrder& sort = m_settings.sorts[static_cast<std::size_t>(m_sort - 1)];
     auto& saved = m_savedRanges[static_cast<std::size_t>(m_sort - 1)];
     const auto range = rangeValues();
@@ -601,28 +610,43 @@ void BrowseList::TakeThumbDrag(int position)
     if (!sort || sort->thumb != ThumbKind::Steps || m_steps.size() != Steps || field < 0)
         return;
     // Locate by the sort field alone: the lower components of the row shown do not count.
-    const Value& step = m_steps[static_cast<std::size_t>(position - 1)];
-    m_table.setField(m_table.decl().fields[static_cast<std::size_t>(field)].name, step);
-    std::vector<Value> values = rangeValues();
-    values.push_back(step);
-    closeView();
-    ResetView();
-    (void)m_view->setFrom(values);
-    pageFromView();
+    locateAtLocator(m_steps[static_cast<std::size_t>(position - 1)]);
 }
 
 // ---- Locators ---------------------------------------------------------------------------------
 
-void BrowseList::setLocatorField(const QString& text)
+// The typed text as the value of the sort's locator field.
+Value BrowseList::locatorValue(const QString& text) const
 {
-    const int f = locatorField();
-    if (f < 0)
-        return;
-    const auto& field = m_table.decl().fields[static_cast<std::size_t>(f)];
+    const auto& field = m_table.decl().fields[static_cast<std::size_t>(locatorField())];
     if (isText(field))
-        m_table.setField(field.name, text.left(field.size));
-    else
-        m_table.setField(field.name, numberFromText(text, field));
+        return text.left(field.size);
+    return numberFromText(text, field);
+}
+
+const Value* BrowseList::selectedValue(int field) const
+{
+    if (m_rows.empty())
+        return nullptr;
+    const auto row = std::clamp(m_selected, 0, static_cast<int>(m_rows.size()) - 1);
+    return &m_rows[static_cast<std::size_t>(row)].record.at(static_cast<std::size_t>(field));
+}
+
+void BrowseList::locateAt(std::vector<Value> values)
+{
+    closeView();
+    ResetView();
+    if (m_view)
+        (void)m_view->setFrom(std::move(values));
+    pageFromView();
+}
+
+// The range, then the locator's value: the lower components do not count.
+void BrowseList::locateAtLocator(Value value)
+{
+    std::vector<Value> values = rangeValues();
+    values.push_back(std::move(value));
+    locateAt(std::move(values));
 }
 
 void BrowseList::blankLocatorField()
@@ -654,8 +678,10 @@ bool BrowseList::TakeLocatorKey(QChar key)
         } else {
             m_locator.append(key);
         }
-        setLocatorField(m_locator);
-        LocateInList(LocateBy::KeyValue);
+        if (locatorField() < 0)
+            LocateInList(LocateBy::KeyValue);
+        else
+            locateAtLocator(locatorValue(m_locator));
         return true;
     }
     case LocatorKind::Step: {
@@ -666,7 +692,8 @@ bool BrowseList::TakeLocatorKey(QChar key)
             return true;
         const QChar wanted = key.toUpper();
         const auto firstChar = [&] {
-            const QString t = upperKeyText(m_table.buffer().at(static_cast<std::size_t>(f)));
+            const Value* v = selectedValue(f);
+            const QString t = v ? upperKeyText(*v) : QString();
             return t.isEmpty() ? QChar() : t.front();
         };
         if (firstChar() == wanted)
@@ -674,11 +701,9 @@ bool BrowseList::TakeLocatorKey(QChar key)
         if (firstChar() == wanted)
             return true;
         const auto& field = m_table.decl().fields[static_cast<std::size_t>(f)];
-        const Value v = isText(field)
-            ? Value(QString(key))
-            : Value(key.isDigit() ? numberFromText(QString(key), field) : std::int64_t{0});
-        m_table.setField(field.name, v);
-        LocateInList(LocateBy::KeyValue);
+        locateAtLocator(isText(field) ? Value(QString(key))
+                                      : Value(key.isDigit() ? numberFromText(QString(key), field)
+                                                            : std::int64_t{0}));
         return true;
     }
     case LocatorKind::None:
@@ -704,8 +729,7 @@ bool BrowseList::TakeLocatorEntry(const Value& value)
     if (isBlank(typed))
         return false;
     m_locator = text.left(LocatorLength);
-    m_table.setField(field.name, typed);
-    LocateInList(LocateBy::KeyValue);
+    locateAtLocator(std::move(typed));
     return true;
 }
 
@@ -719,25 +743,24 @@ void BrowseList::BuildStepTable()
     if (!sort || sort->thumb != ThumbKind::Steps || f < 0)
         return;
     const auto& field = m_table.decl().fields[static_cast<std::size_t>(f)];
-    Status status;
-    ResetView();
-    if (!readOne(Direction::Backward, status)) {
-        if (!status.is(Code::RecordNotAvailable))
-            failRead(status);
+    // The first and the last row of the view, read past the buffer, which keeps its row.
+    Value ends[2];
+    for (const Direction direction : {Direction::Backward, Direction::Forward}) {
+        Status status;
+        tables::ViewRow row;
         ResetView();
-        copySelectedToBuffer();
-        return;
+        if (m_view)
+            m_view->expectRows(1);
+        if (!readOne(direction, status, row)) {
+            if (!status.is(Code::RecordNotAvailable))
+                failRead(status);
+            ResetView();
+            return;
+        }
+        ends[direction == Direction::Forward ? 0 : 1] = row.values.at(static_cast<std::size_t>(f));
     }
-    const Value high = m_table.buffer().at(static_cast<std::size_t>(f));
-    ResetView();
-    if (!readOne(Direction::Forward, status)) {
-        if (!status.is(Code::RecordNotAvailable))
-            failRead(status);
-        ResetView();
-        copySelectedToBuffer();
-        return;
-    }
-    const Value low = m_table.buffer().at(static_cast<std::size_t>(f));
+    const Value& low = ends[0];
+    const Value& high = ends[1];
     if (isText(field)) {
         startup::StepStrings steps;
         steps.InitStepStrings(upperKeyText(low), upperKeyText(high), field.size,
@@ -754,7 +777,6 @@ void BrowseList::BuildStepTable()
             m_steps.emplace_back(static_cast<std::int64_t>(steps.NextStepValue()));
     }
     ResetView();
-    copySelectedToBuffer();
 }
 
 void BrowseList::placeStepThumb()
@@ -764,7 +786,7 @@ void BrowseList::placeStepThumb()
     if (!sort || sort->thumb != ThumbKind::Steps || m_steps.size() != Steps || m_rows.empty()
         || f < 0)
         return;
-    const Value& current = m_table.buffer().at(static_cast<std::size_t>(f));
+    const Value& current = *selectedValue(f);
     const bool text = isText(m_table.decl().fields[static_cast<std::size_t>(f)]);
     for (int i = 0; i < Steps; ++i) {
         const Value& step = m_steps[static_cast<std::size_t>(i)];

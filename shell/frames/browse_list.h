@@ -190,20 +190,27 @@ private:
     bool ResetView();
     void resetAt(const platform::tables::Position& position);
     void pageFromView();
+    // Locates from the values (the range, then the locator's) given straight to the view.
+    void locateAt(std::vector<platform::tables::Value> values);
+    void locateAtLocator(platform::tables::Value value);
     int FillRows(int count, Direction direction);
-    bool readOne(Direction direction, platform::tables::Status& status);
+    bool readOne(Direction direction, platform::tables::Status& status,
+                 platform::tables::ViewRow& row);
     void paintRows();
     void copySelectedToBuffer();
     void placeStepThumb();
     void failRead(const platform::tables::Status& status);
-    void setLocatorField(const QString& text);
+    platform::tables::Value locatorValue(const QString& text) const;
     void blankLocatorField();
+    // The field of the highlighted row; null when the page is empty.
+    const platform::tables::Value* selectedValue(int field) const;
     std::vector<platform::tables::Value> rangeValues() const;
     std::vector<platform::tables::Value> locateValues() const;
     platform::tables::Position positionOf(const platform::tables::Record& record,
                                           std::int64_t recordNumber) const;
     int locatorField() const;   // field index of the sort's locator component, -1 when none
-    std::vector<int> orderFields() const;
+    // The fields of the sort's order, found once when the sort is chosen.
+    const std::vector<int>& orderFields() const { return m_orderFields; }
     void scroll(ScrollEvent event, bool forForm);
 
     startup::DataContext& m_data;
@@ -216,6 +223,8 @@ private:
     int m_selected = 0;
     int m_rowsShown = 10;
     int m_sort = 0;
+    std::vector<int> m_orderFields;
+    platform::tables::Position m_viewAt;             // the row the view read last
     std::vector<std::vector<platform::tables::Value>> m_savedRanges;
     QString m_locator;
     std::vector<platform::tables::Value> m_steps;
