@@ -6,6 +6,7 @@
 #include "shell/mainframe/ui/temas.h"
 #include "shell/ui/neat_message.h"
 #include "shell/ui/qt_message_sink.h"
+#include "shell/ui/qt_translations.h"
 #include "startup/program/procedures.h"
 #include "startup/program/program_entry.h"
 
@@ -51,6 +52,9 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vestrina"));
+    if (!shell::installQtTranslations())
+        qWarning().noquote() << "traduções do Qt (pt_BR) ausentes em"
+                             << shell::qtTranslationsFolder();
     const QStringList arguments = QApplication::arguments();
 
     startup::QtMessageSink plainMessages;

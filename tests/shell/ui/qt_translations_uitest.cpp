@@ -1,0 +1,60 @@
+// Qt's Brazilian Portuguese translations: the standard buttons, a text field's right-click menu
+// and the print dialog speak Portuguese once they are installed, and a folder without them
+// leaves the program in English rather than failing.
+#include "shell/ui/qt_translations.h"
+
+#include "tests/support/data_folder.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QString cancelText()
+{
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    return box.button(QDialogButtonBox::Cancel)->text();
+}
+
+QStringList contextMenuTexts()
+{
+    QLineEdit field;
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text().section(QLatin1Char('\t'), 0, 0);   // no shortcut
+    return texts;
+}
+
+} // namespace
+
+class QtTranslationsUiTest : public QObject {
+    Q_OBJECT
+private slots:
+    void standardTextsSpeakPortugueseOnceInstalled();
+};
+
+void QtTranslationsUiTest::standardTextsSpeakPortugueseOnceInstalled()
+{
+    test_support::DataFolder empty;
+    QVERIFY(!shell::installQtTranslations(empty.path()));
+    QCOMPARE(cancelText(), QStringLiteral("Cancel"));
+
+    QVERIFY2(shell::installQtTranslations(),
+             qPrintable("no pt_BR catalogue in " + shell::qtTranslationsFolder()));
+    QCOMPARE(cancelText(), QStringLiteral("Cancelar"));
+    const QStringList menu = contextMenuTexts();
+    QVERIFY2(menu.contains(QStringLiteral("&Desfazer")), qPrintable(menu.join('|')));
+    QVERIFY2(menu.contains(QStringLiteral("Selecionar tudo")), qPrintable(menu.join('|')));
+    QCOMPARE(QLocale().monthName(3), QStringLiteral("março"));
+}
+
+QTEST_MAIN(QtTranslationsUiTest)
+#include "qt_translations_uitest.moc"
