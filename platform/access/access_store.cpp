@@ -2,6 +2,7 @@
 #include "platform/access/access_store.h"
 
 #include "platform/access/access_tables.h"
+#include "platform/files/file_lock.h"
 #include "platform/files/regular_file.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <fcntl.h>
 
 namespace platform::access {
 
@@ -95,15 +95,9 @@ public:
             m_error = guard.error;
             return;
         }
-        struct flock fl;
-        std::memset(&fl, 0, sizeof fl);
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        while (fcntl(guard.fd.get(), F_OFD_SETLKW, &fl) != 0) {
-            if (errno != EINTR) {
-                m_error = QString::fromLocal8Bit(std::strerror(errno));
-                return;
-            }
+        if (!files::waitLock(guard.fd.get(), files::LockType::Exclusive)) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            return;
         }
         m_fd = std::move(guard.fd);
     }

@@ -16,6 +16,7 @@
 #include "platform/access/connected_stations.h"
 
 #include "platform/access/access_store.h"
+#include "platform/files/file_lock.h"
 #include "platform/files/regular_file.h"
 
 #include <QDir>
@@ -28,7 +29,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -39,43 +39,6 @@ namespace {
 const QString FolderName = QStringLiteral("CONECTADOS");
 const QString Suffix = QStringLiteral(".lck");
 constexpr int MaxNumberedMarks = 20;
-
-struct flock wholeFile(short type)
-{
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    return fl;
-}
-
-bool tryLock(int fd)
-{
-    struct flock fl = wholeFile(F_WRLCK);
-    while (fcntl(fd, F_OFD_SETLK, &fl) != 0)
-        if (errno != EINTR)
-            return false;
-    return true;
-}
-
-bool heldByOthers(int fd)
-{
-    struct flock fl = wholeFile(F_WRLCK);
-    if (fcntl(fd, F_OFD_GETLK, &fl) != 0)
-        return false;
-    return fl.l_type != F_UNLCK;
-}
-
-// Whether `name` in the folder still names the file open on fd.
-bool stillNamed(int folderFd, int fd, const QByteArray& name)
-{
-    struct stat open {};
-    struct stat named {};
-    if (fstat(fd, &open) != 0
-        || fstatat(folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
 
 // The names of the marks in the open folder.
 QStringList markNames(int folderFd)
@@ -170,9 +133,9 @@ StationMark::StationMark(int folderFd, int fd, QString path, QString station)
 
 StationMark::~StationMark()
 {
-    const QByteArray name = QFile::encodeName(QFileInfo(m_path).fileName());
-    if (stillNamed(m_folderFd, m_fd, name))
-        ::unlinkat(m_folderFd, name.constData(), 0);
+    const QString name = QFileInfo(m_path).fileName();
+    if (files::stillNamed(m_folderFd, name, m_fd))
+        ::unlinkat(m_folderFd, QFile::encodeName(name).constData(), 0);
     ::close(m_fd);
     ::close(m_folderFd);
 }
@@ -196,15 +159,14 @@ std::unique_ptr<StationMark> StationMark::connect(const QString& dataFolder,
     for (int n = 1; n <= MaxNumberedMarks; ++n) {
         const QString name = (n == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(n)) + Suffix;
         const QString path = QDir(folder).filePath(name);
-        const QByteArray encoded = QFile::encodeName(name);
         // A few tries: a list clearing a stale file holds its lock for a moment only.
         for (int attempt = 0; attempt < 4; ++attempt) {
             files::OpenedFile file = files::openRegularFileAt(folderFd.get(), name, path,
                                                               files::OpenMode::ReadWriteCreate);
             if (!file)
                 return fail(file.error);
-            if (tryLock(file.fd.get())) {
-                if (stillNamed(folderFd.get(), file.fd.get(), encoded)) {
+            if (files::tryLock(file.fd.get(), files::LockType::Exclusive)) {
+                if (files::stillNamed(folderFd.get(), name, file.fd.get())) {
                     std::unique_ptr<StationMark> mark(
                         new StationMark(folderFd.release(), file.fd.release(), path, station));
                     if (!mark->write(session))
@@ -249,14 +211,19 @@ std::vector<ConnectedOperator> connectedOperators(const QString& dataFolder)
         if (!file)
             continue;
         const int fd = file.fd.get();
-        const QByteArray encoded = QFile::encodeName(name);
-        if (heldByOthers(fd)) {
+        // When the lock cannot be told, the mark is left as it is: neither listed nor removed.
+        const std::optional<bool> held = files::lockedByOthers(fd);
+        if (!held)
+            continue;
+        if (*held) {
             ConnectedOperator op = parse(readAll(fd));
             if (op.station.isEmpty())
                 op.station = name.chopped(Suffix.size());
             out.push_back(std::move(op));
-        } else if (tryLock(fd) && stillNamed(folderFd.fd.get(), fd, encoded)) {
-            ::unlinkat(folderFd.fd.get(), encoded.constData(), 0);   // stale: its process is gone
+        } else if (files::tryLock(fd, files::LockType::Exclusive)
+                   && files::stillNamed(folderFd.fd.get(), name, fd)) {
+            // stale: its process is gone
+            ::unlinkat(folderFd.fd.get(), QFile::encodeName(name).constData(), 0);
         }
     }
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {

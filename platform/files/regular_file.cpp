@@ -41,9 +41,14 @@ QString notFolder(const QString& shownPath)
     return QStringLiteral("%1 não é uma pasta.").arg(QDir::toNativeSeparators(shownPath));
 }
 
-OpenedFile failed(QString why)
+OpenedFile failed(QString why, int systemError = 0)
 {
-    return OpenedFile{FileDescriptor(), std::move(why)};
+    return OpenedFile{FileDescriptor(), std::move(why), systemError};
+}
+
+OpenedFile systemFailure(const QString& shownPath, int error)
+{
+    return failed(systemReason(shownPath, error), error);
 }
 
 int openFlags(OpenMode mode)
@@ -59,12 +64,12 @@ OpenedFile acceptRegular(int fd, const QString& shownPath)
     FileDescriptor held(fd);
     struct stat st {};
     if (fstat(fd, &st) != 0)
-        return failed(systemReason(shownPath, errno));
+        return systemFailure(shownPath, errno);
     if (!S_ISREG(st.st_mode))
         return failed(notRegular(shownPath));
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return failed(systemReason(shownPath, errno));
+        return systemFailure(shownPath, errno);
     return OpenedFile{std::move(held), {}};
 }
 
@@ -82,9 +87,9 @@ OpenedFile openChecked(int folderFd, const QByteArray& name, const QString& show
             continue;   // made (or a link planted) by someone else meanwhile: look again
         if (errno == ELOOP && lastLink == LastLink::Refuse)
             return failed(linkRefused(shownPath));
-        return failed(systemReason(shownPath, errno));
+        return systemFailure(shownPath, errno);
     }
-    return failed(systemReason(shownPath, EEXIST));
+    return systemFailure(shownPath, EEXIST);
 }
 
 } // namespace
@@ -114,7 +119,7 @@ OpenedFile openFolder(const QString& path, bool create)
 {
     const QByteArray encoded = QFile::encodeName(path);
     if (create && ::mkdir(encoded.constData(), 0777) != 0 && errno != EEXIST)
-        return failed(systemReason(path, errno));
+        return systemFailure(path, errno);
     const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0)
         return OpenedFile{FileDescriptor(fd), {}};
@@ -123,7 +128,7 @@ OpenedFile openFolder(const QString& path, bool create)
     struct stat st {};
     if ((why == ELOOP || why == ENOTDIR) && ::lstat(encoded.constData(), &st) == 0)
         return failed(S_ISLNK(st.st_mode) ? linkRefused(path) : notFolder(path));
-    return failed(systemReason(path, why));
+    return systemFailure(path, why);
 }
 
 OpenedFile openRegularFileAt(int folderFd, const QString& name, const QString& shownPath,
@@ -135,6 +140,23 @@ OpenedFile openRegularFileAt(int folderFd, const QString& name, const QString& s
 OpenedFile openRegularFile(const QString& path, OpenMode mode, LastLink lastLink)
 {
     return openChecked(AT_FDCWD, QFile::encodeName(path), path, mode, lastLink);
+}
+
+QString unsafeEntry(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return {};
+    return S_ISLNK(st.st_mode) ? linkRefused(path) : notRegular(path);
+}
+
+bool stillNamed(int folderFd, const QString& name, int fd)
+{
+    struct stat open {};
+    struct stat named {};
+    return fstat(fd, &open) == 0
+        && fstatat(folderFd, QFile::encodeName(name).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes,

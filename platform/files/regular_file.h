@@ -33,7 +33,8 @@ private:
 
 struct [[nodiscard]] OpenedFile {
     FileDescriptor fd;
-    QString error;   // why it was refused, in Portuguese; empty on success
+    QString error;         // why it was refused, in Portuguese; empty on success
+    int systemError = 0;   // errno of the call that failed; 0 for a link or a file not regular
     explicit operator bool() const { return bool(fd); }
 };
 
@@ -59,6 +60,16 @@ OpenedFile openRegularFileAt(int folderFd, const QString& name, const QString& s
 // not followed when it is a link, unless `lastLink` allows it.
 OpenedFile openRegularFile(const QString& path, OpenMode mode,
                            LastLink lastLink = LastLink::Refuse);
+
+// Why the entry at `path` must not be opened as a file, in Portuguese: it is a symbolic link, or
+// it exists and is not a regular file. Empty when it is a regular file or missing. For files
+// another library opens by name; what it opens must refuse links itself (O_NOFOLLOW).
+QString unsafeEntry(const QString& path);
+
+// Whether `name` inside the open folder `folderFd` (AT_FDCWD: a path from the working folder)
+// still names the file open as `fd`, the name itself never followed: a file removed or replaced
+// since it was opened, or a link put in its place, is not the file held.
+bool stillNamed(int folderFd, const QString& name, int fd);
 
 // The whole content of a regular file of at most `maxBytes`; nothing, with the reason in
 // `error`, when it is missing, not a regular file, a refused link or larger than that.

@@ -2,6 +2,8 @@
 // and the mapping of engine failures to runtime codes.
 #include "platform/tables/connection_internal.h"
 
+#include "platform/files/regular_file.h"
+
 #include <sqlite3.h>
 
 #include <QDir>
@@ -93,8 +95,17 @@ std::unique_ptr<Connection> Connection::open(const QString& path, bool create, i
     int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
-    const QByteArray native = path == QLatin1String(":memory:") ? QByteArray(":memory:")
-                                                                : QFile::encodeName(path);
+    const bool inMemory = path == QLatin1String(":memory:");
+    // Anyone who may use the data folder can write in it: a link planted under a table's name
+    // is never followed (nor one put there after this check: SQLite refuses it), and a special
+    // file is never taken for a table.
+    if (const QString unsafe = inMemory ? QString() : files::unsafeEntry(path); !unsafe.isEmpty()) {
+        status = Status::error(Code::AccessDenied, unsafe);
+        return nullptr;
+    }
+    if (!inMemory)
+        flags |= SQLITE_OPEN_NOFOLLOW;
+    const QByteArray native = inMemory ? QByteArray(":memory:") : QFile::encodeName(path);
     const int rc = sqlite3_open_v2(native.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int err = errno;

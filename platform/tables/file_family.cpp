@@ -1,7 +1,9 @@
 // File families of table files, and the clean-up of super-journals left by killed processes.
 #include "platform/tables/file_family.h"
 
+#include "platform/files/regular_file.h"
 #include "platform/tables/connection_internal.h"
+#include "platform/tables/file_family_internal.h"
 #include "platform/tables/sidecar_lock_internal.h"
 #include "platform/tables/table.h"
 
@@ -217,14 +219,13 @@ QStringList existingFamily(const QString& tablePath)
     return out;
 }
 
-Status removeFileFamily(const QString& tablePath)
+Status detail::removeFamilyFiles(const QString& tablePath, const QString& verb)
 {
-    detail::SidecarLock lock;
-    if (const auto s = lockExclusive(lock, tablePath); !s)
-        return s;
+    if (const QString unsafe = files::unsafeEntry(tablePath); !unsafe.isEmpty())
+        return Status::error(Code::AccessDenied, unsafe);
     QStringList superJournals;
     for (const auto& f : existingFamily(tablePath)) {
-        if (f == detail::sidecarPath(tablePath))
+        if (f == sidecarPath(tablePath))
             continue;
         if (f.startsWith(tablePath + QStringLiteral("-mj"))) {
             superJournals << f;
@@ -232,12 +233,22 @@ Status removeFileFamily(const QString& tablePath)
         }
         if (!QFile::remove(f))
             return Status::error(Code::AccessDenied,
-                                 QStringLiteral("não foi possível apagar %1").arg(f));
+                                 QStringLiteral("não foi possível %1 %2").arg(verb, f));
     }
     // A hot journal of another file of the same transaction still needs its super-journal: it
     // stays until that file's next open has rolled the journal back.
     for (const auto& mj : superJournals)
         removeIfStale(mj);
+    return Status::ok();
+}
+
+Status removeFileFamily(const QString& tablePath)
+{
+    detail::SidecarLock lock;
+    if (const auto s = lockExclusive(lock, tablePath); !s)
+        return s;
+    if (const auto s = detail::removeFamilyFiles(tablePath, QStringLiteral("apagar")); !s)
+        return s;
     unlinkSidecar(tablePath);
     return Status::ok();
 }

@@ -6,37 +6,21 @@
 // each see the other's locks, so at worst both are refused, never both granted.
 #include "platform/tables/sidecar_lock_internal.h"
 
+#include "platform/files/file_lock.h"
+#include "platform/files/regular_file.h"
 #include "platform/tables/table.h"
 
-#include <QFile>
-
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::tables::detail {
 namespace {
 
 enum Byte : off_t { Guard = 0, Readers = 1, Writers = 2, DenyRead = 3, DenyWrite = 4 };
 
-// A lock of `type` on one byte of the sidecar.
-struct flock oneByte(short type, off_t byte)
+files::LockRange oneByte(off_t byte)
 {
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = byte;
-    fl.l_len = 1;
-    return fl;
-}
-
-int lockByte(int fd, int cmd, short type, off_t byte)
-{
-    struct flock fl = oneByte(type, byte);
-    return fcntl(fd, cmd, &fl);
+    return files::LockRange{byte, 1};
 }
 
 // The sidecar cannot be opened for writing by this station (folder or file read-only to it).
@@ -45,22 +29,11 @@ bool cannotWrite(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// True when the path still names the file open as fd.
-bool stillNamed(int fd, const QByteArray& path)
-{
-    struct stat open;
-    struct stat named;
-    return fstat(fd, &open) == 0 && ::stat(path.constData(), &named) == 0
-        && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
-// True when some other open description holds a lock on the byte.
+// True when some other open description holds a lock on the byte; when that cannot be told,
+// taken as held, so that no open is granted against a live holder.
 bool heldByOthers(int fd, off_t byte)
 {
-    struct flock fl = oneByte(F_WRLCK, byte);
-    if (fcntl(fd, F_OFD_GETLK, &fl) != 0)
-        return true;
-    return fl.l_type != F_UNLCK;
+    return files::lockedByOthers(fd, oneByte(byte)).value_or(true);
 }
 
 } // namespace
@@ -74,20 +47,20 @@ Status SidecarLock::acquire(const QString& tablePath, int mode)
 {
     release();
     const int access = mode & 0x0F;
-    const QByteArray path = QFile::encodeName(sidecarPath(tablePath));
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    const bool writable = fd >= 0;
-    if (fd < 0 && access == OpenMode::ReadOnly && cannotWrite(errno)) {
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const QString path = sidecarPath(tablePath);
+    // Anyone who may use the data folder can write in it: a link or a special file planted under
+    // the sidecar's name is refused, never followed, and a new sidecar is made with O_EXCL.
+    files::OpenedFile sidecar = files::openRegularFile(path, files::OpenMode::ReadWriteCreate);
+    const bool writable = bool(sidecar);
+    if (!sidecar && access == OpenMode::ReadOnly && cannotWrite(sidecar.systemError)) {
+        sidecar = files::openRegularFile(path, files::OpenMode::Read);
         // No sidecar where none can be made: no open can hold a mode on the file.
-        if (fd < 0 && errno == ENOENT)
+        if (!sidecar && sidecar.systemError == ENOENT)
             return Status::ok();
     }
-    if (fd < 0)
-        return Status::error(Code::AccessDenied,
-                             QStringLiteral("%1: %2").arg(QFile::decodeName(path),
-                                                          QString::fromLocal8Bit(std::strerror(errno))),
-                             errno);
+    if (!sidecar)
+        return Status::error(Code::AccessDenied, sidecar.error, sidecar.systemError);
+    const int fd = sidecar.fd.get();
     const int share = mode & 0xF0;
     const bool wantRead = access == OpenMode::ReadOnly || access == OpenMode::ReadWrite;
     const bool wantWrite = access == OpenMode::WriteOnly || access == OpenMode::ReadWrite;
@@ -95,39 +68,29 @@ Status SidecarLock::acquire(const QString& tablePath, int mode)
     const bool denyRead = share == OpenMode::DenyAll || share == OpenMode::DenyRead || share == 0;
     const bool denyWrite = share == OpenMode::DenyAll || share == OpenMode::DenyWrite || share == 0;
 
-    while (lockByte(fd, F_OFD_SETLKW, writable ? F_WRLCK : F_RDLCK, Guard) != 0 && errno == EINTR) {
-    }
+    (void)files::waitLock(fd, writable ? files::LockType::Exclusive : files::LockType::Shared,
+                          oneByte(Guard));
     bool conflict = false;
     const std::pair<bool, off_t> wanted[] = {
         {wantRead, Readers}, {wantWrite, Writers}, {denyRead, DenyRead}, {denyWrite, DenyWrite}};
     for (const auto& [want, byte] : wanted)
-        if (want && lockByte(fd, F_OFD_SETLK, F_RDLCK, byte) != 0)
+        if (want && !files::tryLock(fd, files::LockType::Shared, oneByte(byte)))
             conflict = true;
     conflict = conflict || (wantRead && heldByOthers(fd, DenyRead))
         || (wantWrite && heldByOthers(fd, DenyWrite)) || (denyRead && heldByOthers(fd, Readers))
         || (denyWrite && heldByOthers(fd, Writers));
-    lockByte(fd, F_OFD_SETLK, F_UNLCK, Guard);
-    if (conflict) {
-        ::close(fd);
+    files::unlock(fd, oneByte(Guard));
+    if (conflict)
         return Status::error(Code::AccessDenied,
                              QStringLiteral("arquivo em uso por outra estação ou janela"));
-    }
     // Removing or renaming a table unlinks its sidecar while holding it; opened just before,
     // the unlinked one would guard nothing, so take the one now under the name.
-    if (!stillNamed(fd, path)) {
-        ::close(fd);
+    if (!files::stillNamed(AT_FDCWD, path, fd)) {
+        sidecar.fd.reset();
         return acquire(tablePath, mode);
     }
-    m_fd = fd;
+    m_fd = std::move(sidecar.fd);
     return Status::ok();
-}
-
-void SidecarLock::release()
-{
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
 }
 
 } // namespace platform::tables::detail

@@ -1,6 +1,7 @@
 #pragma once
 // Open modes between contexts and processes, as open-file-description locks on a sidecar file.
 
+#include "platform/files/regular_file.h"
 #include "platform/tables/status.h"
 
 #include <QString>
@@ -15,7 +16,6 @@ QString sidecarPath(const QString& tablePath);
 class SidecarLock {
 public:
     SidecarLock() = default;
-    ~SidecarLock() { release(); }
     SidecarLock(const SidecarLock&) = delete;
     SidecarLock& operator=(const SidecarLock&) = delete;
 
@@ -23,11 +23,11 @@ public:
     // cannot be opened. A read-only open may find the sidecar readable only, and takes its
     // locks through it; when there is none and none can be made, it succeeds holding nothing.
     Status acquire(const QString& tablePath, int mode);
-    void release();
-    bool held() const { return m_fd >= 0; }
+    void release() { m_fd.reset(); }
+    bool held() const { return bool(m_fd); }
 
 private:
-    int m_fd = -1;
+    files::FileDescriptor m_fd;
 };
 
 } // namespace platform::tables::detail

@@ -14,6 +14,7 @@
 
 #include "platform/tables/connection_internal.h"
 #include "platform/tables/file_family.h"
+#include "platform/tables/file_family_internal.h"
 #include "platform/tables/sidecar_lock_internal.h"
 
 #include "platform/codepage/codepage.h"
@@ -647,12 +648,8 @@ Status TableInstance::create()
             return Status::error(Code::PathNotFound, fi.dir().path());
         if (const auto s = lock.acquire(path, OpenMode::Exclusive); !s)
             return s;
-        for (const auto& f : existingFamily(path)) {
-            if (f.endsWith(QStringLiteral(".lck")))
-                continue;
-            if (!QFile::remove(f))
-                return Status::error(Code::AccessDenied, QStringLiteral("não foi possível substituir %1").arg(f));
-        }
+        if (const auto s = detail::removeFamilyFiles(path, QStringLiteral("substituir")); !s)
+            return s;
         Status s;
         own = Connection::open(path, true, m_set.statementWait(), s);
         if (!own)

@@ -1,5 +1,8 @@
-// Regular files only, links refused unless allowed, and a size limit on whole-file reads.
+// Regular files only, links refused unless allowed, a size limit on whole-file reads, and the
+// locks of one open.
 #include "platform/files/regular_file.h"
+
+#include "platform/files/file_lock.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/files.h"
 
@@ -81,4 +84,35 @@ TEST(RegularFile, writableOpensCreateNewFilesAndNeverGoThroughALink)
     EXPECT_FALSE(missingFolder.error.isEmpty());
     EXPECT_TRUE(openFolder(folder.file(QStringLiteral("CONECTADOS")), true));
     EXPECT_TRUE(openFolder(folder.file(QStringLiteral("CONECTADOS")), false)) << "once made";
+}
+
+// Locks belong to one open of the file: a second open in the same process is refused as another
+// station would be, shared locks live side by side, and closing an open lets its locks go.
+TEST(FileLock, twoOpensInOneProcessExcludeEachOtherByteByByte)
+{
+    test_support::DataFolder folder;
+    const QString path = folder.file(QStringLiteral("TRAVA.lck"));
+    OpenedFile first = openRegularFile(path, OpenMode::ReadWriteCreate);
+    const OpenedFile second = openRegularFile(path, OpenMode::ReadWrite);
+    ASSERT_TRUE(first && second);
+    const int a = first.fd.get();
+    const int b = second.fd.get();
+    const LockRange byte1{1, 1};
+    const LockRange byte2{2, 1};
+
+    EXPECT_EQ(lockedByOthers(b, byte1), false);
+    ASSERT_TRUE(tryLock(a, LockType::Shared, byte1));
+    EXPECT_EQ(lockedByOthers(a, byte1), false) << "its own lock is no other's";
+    EXPECT_EQ(lockedByOthers(b, byte1), true);
+    EXPECT_TRUE(tryLock(b, LockType::Shared, byte1)) << "shared beside shared";
+    EXPECT_FALSE(tryLock(b, LockType::Exclusive, byte1));
+    EXPECT_TRUE(tryLock(b, LockType::Exclusive, byte2)) << "another byte is free";
+    EXPECT_FALSE(tryLock(a, LockType::Shared)) << "the whole file takes in the held byte";
+
+    unlock(b);
+    ASSERT_TRUE(tryLock(a, LockType::Exclusive, byte2));
+    EXPECT_TRUE(waitLock(a, LockType::Exclusive, byte1)) << "an open changes its own lock";
+    first.fd.reset();
+    EXPECT_EQ(lockedByOthers(b), false) << "closing the open let its locks go";
+    EXPECT_TRUE(tryLock(b, LockType::Exclusive));
 }

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 using namespace sample;
 
 namespace {
@@ -653,26 +657,101 @@ TEST_F(Folder, journalOfAKilledWriterNeverBlocksTheFamilyAndALiveOneDoes)
     }
 }
 
-TEST_F(Folder, removedFileKeepsItsSuperJournalWhileAHotJournalNamesIt)
+TEST_F(Folder, removedOrRecreatedFileKeepsItsSuperJournalWhileAHotJournalNamesIt)
 {
     const QString table = folder.file("TECIDO.TPS");
     const QString superJournal = table + QStringLiteral("-mj0A1B2C3D");
     const QString child = folder.file("SERVICO.TPS-journal");
+    struct Case {
+        const char* name;
+        std::function<Status()> run;
+        bool leavesTable;
+    };
+    const Case cases[] = {
+        {"remove", [&] { return removeFileFamily(table); }, false},
+        {"create over it", [&] { return set.table(fabricTable()).create(); }, true},
+    };
     // What a process killed in a two-file commit leaves: the super-journal beside the main file,
     // listing the child journal, and the child journal naming it at its end. Only a child
     // journal with its magic is hot.
-    for (const bool hot : {true, false}) {
-        SCOPED_TRACE(hot ? "hot child" : "cold child");
-        created(fabricTable()).close();
-        writeBytes(superJournal, QFile::encodeName(child) + '\0');
-        writeBytes(child, (hot ? kJournalMagic : QByteArray(8, '\0')) + QByteArray(504, '\0')
-                              + QFile::encodeName(superJournal));
-        ASSERT_TRUE(removeFileFamily(table));
-        EXPECT_FALSE(QFile::exists(table));
-        EXPECT_EQ(QFile::exists(superJournal), hot);
-        // The child's file rolls it back at its next open; then nothing needs the super-journal.
-        QFile::remove(child);
-        removeStaleSuperJournals(folder.path());
-        EXPECT_FALSE(QFile::exists(superJournal));
+    for (const auto& c : cases) {
+        for (const bool hot : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (hot ? ", hot child" : ", cold child"));
+            created(fabricTable()).close();
+            writeBytes(superJournal, QFile::encodeName(child) + '\0');
+            writeBytes(child, (hot ? kJournalMagic : QByteArray(8, '\0')) + QByteArray(504, '\0')
+                                  + QFile::encodeName(superJournal));
+            ASSERT_TRUE(c.run());
+            EXPECT_EQ(QFile::exists(table), c.leavesTable);
+            EXPECT_EQ(QFile::exists(superJournal), hot);
+            // The child's file rolls it back at its next open; then nothing needs it any more.
+            QFile::remove(child);
+            removeStaleSuperJournals(folder.path());
+            EXPECT_FALSE(QFile::exists(superJournal));
+            set.table(fabricTable()).close();
+        }
+    }
+}
+
+// Anyone who may use the data folder can write in it: a link planted under the name of a table
+// or of its sidecar, or a pipe under the table's name, is refused with 5 and a message by every
+// open and by a creation, and what a link points to is never touched. A dangling link at the
+// table is a missing table to an open (2), and refused when the table is to be made.
+TEST_F(Folder, plantedLinkOrPipeAtATableOrItsSidecarIsRefusedAndItsTargetUntouched)
+{
+    const QString table = folder.file("TECIDO.TPS");
+    const QString sidecar = table + QStringLiteral(".lck");
+    const QString target = folder.file("alvo.txt");
+    enum class Planted { Link, DanglingLink, Pipe };
+    struct Case {
+        const char* name;
+        QString path;
+        Planted planted;
+        int openCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"link at the table", table, Planted::Link, 5, "link simbólico"},
+        {"dangling link at the table", table, Planted::DanglingLink, 2, "link simbólico"},
+        {"link at the sidecar", sidecar, Planted::Link, 5, "link simbólico"},
+        {"dangling link at the sidecar", sidecar, Planted::DanglingLink, 5, "link simbólico"},
+        {"pipe at the table", table, Planted::Pipe, 5, "não é um arquivo comum"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path == sidecar) {
+            created(fabricTable()).close();
+            QFile::remove(sidecar);
+        }
+        if (c.planted == Planted::Link)
+            writeBytes(target, "de outro");
+        if (c.planted == Planted::Pipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(c.path).constData(), 0666), 0);
+        } else {
+            ASSERT_TRUE(QFile::link(target, c.path));
+        }
+
+        auto& t = set.table(fabricTable());
+        for (const int mode : {OpenMode::Shared, OpenMode::ReadOnly | OpenMode::DenyNone,
+                               OpenMode::Exclusive}) {
+            const Status opened = t.open(mode);
+            EXPECT_EQ(code(opened), c.openCode) << mode;
+            if (c.openCode == 5) {
+                EXPECT_TRUE(opened.engineText.contains(QString::fromUtf8(c.message)))
+                    << opened.engineText.toStdString();
+            }
+        }
+        const Status made = t.create();
+        EXPECT_EQ(code(made), 5);
+        EXPECT_TRUE(made.engineText.contains(QString::fromUtf8(c.message)))
+            << made.engineText.toStdString();
+        EXPECT_EQ(code(removeFileFamily(table)), 5);
+        EXPECT_FALSE(t.isOpen());
+        EXPECT_EQ(QFile::exists(target), c.planted == Planted::Link) << "nothing made through it";
+        if (c.planted == Planted::Link) {
+            EXPECT_EQ(fileBytes(target), QByteArray("de outro"));
+        }
+        for (const QString& path : {c.path, target, table, sidecar})
+            QFile::remove(path);
     }
 }
