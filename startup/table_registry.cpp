@@ -32,10 +32,13 @@
 #include "startup/tables/vistoria.h"
 #include "startup/tables/work01.h"
 
+#include "startup/message_sink.h"
+
 #include "platform/tables/table.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -45,6 +48,13 @@ using platform::tables::TableDecl;
 using platform::tables::TableSet;
 
 namespace {
+
+const QString NoFolderGiven = QStringLiteral("Nenhum caminho foi indicado. Escolha ou cadastre o "
+                                             "caminho da pasta de dados.");
+const QString WindowsFolder = QStringLiteral(
+    "O caminho \"%1\" é de uma instalação Windows (unidade ou compartilhamento de rede) e não "
+    "existe neste computador. Informe a pasta de dados deste computador, por exemplo "
+    "/srv/vestrina/dados ou ./DADOS.");
 
 QString separatorsNormalised(const QString& path)
 {
@@ -176,6 +186,9 @@ QString registeredFilePath(const RegisteredTable& table, const QString& dataFold
 
 PathResult ApplyDataPath(TableSet& set, const QString& dataFolder, const OutsideFolders& folders)
 {
+    placeIn(instanceOf(set, pathsTable()), folders.program);
+    placeIn(instanceOf(set, work01Table()), folders.work);
+    placeIn(instanceOf(set, runTimeFTable()), folders.commonData);
     const QString folder = resolvedFolder(dataFolder, folders.program);
     if (folder.isEmpty())
         return {QStringLiteral("Nenhuma pasta de dados foi indicada.")};
@@ -184,9 +197,6 @@ PathResult ApplyDataPath(TableSet& set, const QString& dataFolder, const Outside
                                "Verifique o caminho e as permissões.")
                     .arg(folder)};
     set.setDataFolder(folder);
-    placeIn(instanceOf(set, pathsTable()), folders.program);
-    placeIn(instanceOf(set, work01Table()), folders.work);
-    placeIn(instanceOf(set, runTimeFTable()), folders.commonData);
     return {};
 }
 
@@ -203,6 +213,29 @@ void DataPathManager::SetPath(const QString& folder)
 QString DataPathManager::DataFolderWithSlash() const
 {
     return WithTrailingBackslash(m_dataFolder);
+}
+
+FolderChoice DataPathManager::ChooseFolder(const QString& folder, MessageSink& messages)
+{
+    const QString given = folder.trimmed();
+    if (given.isEmpty() || isWindowsPath(given)) {
+        messages.show({given.isEmpty() ? NoFolderGiven : WindowsFolder.arg(given),
+                       QStringLiteral("Atenção"), MessageIcon::Exclamation, {MessageButton::Ok},
+                       MessageButton::Ok});
+        return FolderChoice::Refused;
+    }
+    const QString resolved = resolvedFolder(given, m_folders.program);
+    bool exists = PathExists(resolved);
+    while (!exists && ShowPathMessage(messages, 1)) {
+        exists = CreateFolders(resolved);
+        if (!exists)
+            ShowPathMessage(messages, 3);
+    }
+    if (!exists)
+        return FolderChoice::Declined;
+    m_dataFolder = resolved;
+    m_folderChosen = true;
+    return FolderChoice::Chosen;
 }
 
 PathResult DataPathManager::ApplyDataPath(TableSet& set) const
@@ -267,6 +300,13 @@ QString RelativeToCurrentFolder(const QString& path, const QString& base)
     return path;
 }
 
+bool isWindowsPath(const QString& path)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    const QString p = path.trimmed();
+    return drive.match(p).hasMatch() || p.startsWith(QLatin1String("\\\\"));
+}
+
 QString pathMessageText(int number)
 {
     switch (number) {
@@ -277,6 +317,17 @@ QString pathMessageText(int number)
     case 5: return QStringLiteral("Erro desconectando drive !");
     }
     return {};
+}
+
+bool ShowPathMessage(MessageSink& messages, int number)
+{
+    MessageRequest request{pathMessageText(number), QStringLiteral("Atenção"),
+                           MessageIcon::Information, {MessageButton::Ok}, MessageButton::Ok};
+    if (number == 1) {
+        request.buttons = {MessageButton::Sim, MessageButton::Nao};
+        request.defaultButton = MessageButton::Sim;
+    }
+    return messages.show(request) == static_cast<int>(MessageButton::Sim);
 }
 
 } // namespace startup

@@ -13,6 +13,8 @@ struct TableDecl;
 
 namespace startup {
 
+class MessageSink;
+
 // One table registered with the data-folder manager.
 struct RegisteredTable {
     QString label;                                    // "PAGAMENTO"
@@ -50,13 +52,21 @@ struct [[nodiscard]] PathResult {
     explicit operator bool() const { return error.isEmpty(); }
 };
 
-// Makes sure the data folder exists, creating every missing level, then points the set at it
-// (a relative data folder is taken inside the program folder):
-// every registered table opens its file there, Paths, WORK01 and RunTimeF in their own folders.
-// Tables already open keep their open file. Returns an error when the folder is missing and
-// cannot be created; the set is then left as it was.
+// Places Paths, WORK01 and RunTimeF in their own folders, whatever the data folder, so that
+// the list of known data folders is the one of the program folder even before a data folder is
+// known. Then makes sure the data folder exists, creating every missing level, and points the
+// set at it (a relative data folder is taken inside the program folder): every registered table
+// opens its file there. Tables already open keep their open file. Returns an error when no data
+// folder is given, or it is missing and cannot be created; the set keeps its data folder then.
 PathResult ApplyDataPath(platform::tables::TableSet& set, const QString& dataFolder,
                          const OutsideFolders& folders);
+
+// How a choice of data folder ended.
+enum class FolderChoice {
+    Chosen,     // the folder exists (or was created): it is the data folder, marked chosen
+    Declined,   // missing, and the user answered "Não" to creating it
+    Refused,    // blank, or a folder of a Windows install: told, nothing created
+};
 
 // The process-wide data-folder manager, owned by the program's state. Each table set a
 // procedure opens gets the folder through ApplyDataPath.
@@ -77,6 +87,14 @@ public:
     void SetFolderChosen() { m_folderChosen = true; }
     void ClearFolderChosen() { m_folderChosen = false; }
     bool IsFolderChosen() const { return m_folderChosen; }
+
+    // Takes a folder the user named (a row of Paths, the default of [Preserved]) as data
+    // folder, a relative one ("./DADOS") inside the program folder. An existing folder is
+    // chosen at once. A missing one is created, every level, when the user answers "Sim" to
+    // message 1; while creating fails message 3 is shown and the question asked again. A blank
+    // path or a Windows one ("C:\DADOS", "\\servidor\dados") is refused with a message
+    // and nothing is created. Only Chosen changes the data folder and sets the chosen mark.
+    FolderChoice ChooseFolder(const QString& folder, MessageSink& messages);
 
     // ApplyDataPath with this manager's folders.
     PathResult ApplyDataPath(platform::tables::TableSet& set) const;
@@ -105,9 +123,18 @@ QString FolderOfFile(const QString& fileName);
 // back unchanged. Names are compared with their case, as the file system does.
 QString RelativeToCurrentFolder(const QString& path, const QString& base);
 
+// A folder of a Windows install: one on a drive ("C:\DADOS", "c:") or a network share
+// ("\\servidor\dados"). Such a folder cannot exist here, and taken as a name inside the
+// program folder it would make folders called "C:".
+bool isWindowsPath(const QString& path);
+
 // The texts of the manager's five messages, all shown with the caption "Atenção": 1 asks
 // whether to create a missing folder, 2 ends the program, 3 to 5 report a failure. Empty for
 // any other number.
 QString pathMessageText(int number);
+// Shows message `number` with the caption "Atenção" and the information icon: 1 with "Sim"
+// (the default) and "Não", the others with OK. Returns true when the answer was "Sim". Message
+// 2 only tells: ending the program is the caller's affair.
+bool ShowPathMessage(MessageSink& messages, int number);
 
 } // namespace startup

@@ -3,10 +3,9 @@
 
 #include "shell/app_state.h"
 #include "shell/frames/ui/auto_complete_entries.h"
-#include "startup/table_registry.h"
+#include "shell/frames/ui/folder_entry.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,9 +18,6 @@ ProgramSetup::ProgramSetup(shell::ProcedureContext& context, QWidget* parent)
     : ProcedureWindow(context, {QStringLiteral("ProgramSetup"), {}, 4, true, true}, parent)
 {
     setWindowTitle(QStringLiteral("Parâmetros de acesso"));
-    pickFolder = [this](const QString& start) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione caminho"), start);
-    };
     auto* grid = new QGridLayout(this);
     m_path = new QLineEdit(app().defaultPath);
     m_path->setObjectName(QStringLiteral("GLO:DefaultPath"));
@@ -51,28 +47,9 @@ ProgramSetup::ProgramSetup(shell::ProcedureContext& context, QWidget* parent)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     grid->addLayout(buttons, 3, 0, 1, 3);
-    connect(pick, &QPushButton::clicked, this, &ProgramSetup::choosePath);
-    connect(m_relative, &QCheckBox::toggled, this, [this](bool on) {
-        if (on)
-            makeRelative();
-    });
+    m_folder = new FolderEntry(m_path, pick, m_relative, app().folders.program, this);
     connect(ok, &QPushButton::clicked, this, &ProgramSetup::accept);
     connect(cancel, &QPushButton::clicked, this, &ProgramSetup::cancel);
-}
-
-void ProgramSetup::choosePath()
-{
-    const QString picked = pickFolder ? pickFolder(m_path->text()) : QString();
-    if (picked.isEmpty())
-        return;
-    m_path->setText(picked.left(255));
-    if (m_relative->isChecked())
-        makeRelative();
-}
-
-void ProgramSetup::makeRelative()
-{
-    m_path->setText(RelativeToCurrentFolder(m_path->text(), app().folders.program));
 }
 
 void ProgramSetup::accept()

@@ -4,8 +4,6 @@
 
 #include "shell/ui/procedure_window.h"
 
-#include <functional>
-
 class QCheckBox;
 class QLineEdit;
 
@@ -18,6 +16,8 @@ class AutoCompleteEntries;
 
 namespace startup {
 
+class FolderEntry;
+
 class ProgramSetup final : public shell::ProcedureWindow {
     Q_OBJECT
 public:
@@ -26,8 +26,8 @@ public:
     QLineEdit* pathEntry() const { return m_path; }
     QCheckBox* relativeBox() const { return m_relative; }
     QCheckBox* useAtStartBox() const { return m_useAtStart; }
-    // The folder picker of "...", replaceable by tests; returns the folder or empty.
-    std::function<QString(const QString& start)> pickFolder;
+    // The folder with its "..." picker and "caminho relativo".
+    FolderEntry* folderEntry() const { return m_folder; }
 
     // "OK" keeps what the window shows as the program's default folder and start switch (the
     // main frame writes them to vestrina.INI when it closes); "Cancela" keeps the previous ones.
@@ -35,13 +35,11 @@ public:
     void cancel();
 
 private:
-    void choosePath();
-    void makeRelative();
-
     QLineEdit* m_path = nullptr;
     QCheckBox* m_relative = nullptr;
     QCheckBox* m_useAtStart = nullptr;
     shell::frames::AutoCompleteEntries* m_history = nullptr;
+    FolderEntry* m_folder = nullptr;
 };
 
 // Makes "ProgramSetup" (toolbar button 2018 of the main frame) a procedure the frame starts.

@@ -2,11 +2,10 @@
 #include "shell/frames/ui/select_path.h"
 
 #include "shell/app_state.h"
+#include "shell/frames/ui/update_paths.h"
 #include "shell/main_frame_rules.h"
-#include "startup/message_sink.h"
 #include "startup/table_registry.h"
 #include "startup/tables/paths.h"
-#include "shell/frames/ui/update_paths.h"
 
 #include "platform/ini/ini_file.h"
 
@@ -29,19 +28,6 @@ QLabel* prompt(const QString& name, const QString& text)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
-}
-
-// The data-folder manager's messages, captioned "Atenção"; message 1 asks and answers true for
-// "Sim".
-bool pathMessage(shell::AppState& app, int number)
-{
-    MessageRequest request{pathMessageText(number), QStringLiteral("Atenção"),
-                           MessageIcon::Information, {MessageButton::Ok}, MessageButton::Ok};
-    if (number == 1) {
-        request.buttons = {MessageButton::Sim, MessageButton::Nao};
-        request.defaultButton = MessageButton::Sim;
-    }
-    return app.messages->show(request) == static_cast<int>(MessageButton::Sim);
 }
 
 } // namespace
@@ -111,28 +97,16 @@ void SelectPath::firstLoad()
     showPage();
 }
 
-// "Seleciona": an existing folder is taken; a missing one is created when the user says so
-// (asked again while creating fails); "Não" keeps the window open with nothing chosen.
+// "Seleciona": an existing folder is taken (a relative one inside the program folder); a
+// missing one is created when the user says so (asked again while creating fails). "Não", a
+// blank row or a folder of a Windows install keeps the window open with nothing chosen.
 bool SelectPath::acceptSelection()
 {
     if (list().hasRows())
         list().SyncSelectedRecord();
     const auto& row = static_cast<platform::tables::Table<PathsRecord>&>(list().table()).rec;
-    const QString folder = row.path.trimmed();
-    DataPathManager& manager = *app().dataPaths;
-    if (!folder.isEmpty() && PathExists(folder)) {
-        manager.SetPath(folder);
-        manager.SetFolderChosen();
+    if (app().dataPaths->ChooseFolder(row.path, *app().messages) == FolderChoice::Chosen)
         return true;
-    }
-    while (pathMessage(app(), 1)) {
-        if (!folder.isEmpty() && CreateFolders(folder)) {
-            manager.SetPath(folder);
-            manager.SetFolderChosen();
-            return true;
-        }
-        pathMessage(app(), 3);
-    }
     listWidget()->setFocus();
     return false;
 }

@@ -3,6 +3,7 @@
 
 #include "shell/app_state.h"
 #include "shell/frames/ui/auto_complete_entries.h"
+#include "shell/frames/ui/folder_entry.h"
 #include "startup/integrity.h"
 #include "startup/message_sink.h"
 #include "startup/table_registry.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +22,7 @@ namespace startup {
 
 namespace {
 
+const QString NoPath = QStringLiteral("Informe o caminho da pasta de dados.");
 const QString NoMapping = QStringLiteral(
     "Este sistema não conecta unidades de rede: monte a pasta compartilhada no sistema "
     "operacional e informe o caminho da montagem.");
@@ -46,9 +47,6 @@ UpdatePaths::UpdatePaths(shell::ProcedureContext& context, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Cadastrar caminhos"));
     attachTable(useTable(pathsTable()));
-    pickFolder = [this](const QString& start) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione caminho"), start);
-    };
 
     auto* form = new QFormLayout;
     m_path = new QLineEdit;
@@ -95,29 +93,10 @@ UpdatePaths::UpdatePaths(shell::ProcedureContext& context, QWidget* parent)
     cancelButton()->setText(QStringLiteral("&Cancela"));
     setFirstField(m_path);
 
-    connect(pick, &QPushButton::clicked, this, &UpdatePaths::choosePath);
-    connect(m_relative, &QCheckBox::toggled, this, [this](bool on) {
-        if (on)
-            makeRelative();
-    });
+    m_folder = new FolderEntry(m_path, pick, m_relative, app().folders.program, this);
     connect(map, &QPushButton::clicked, this, &UpdatePaths::mapDrive);
     connect(unmap, &QPushButton::clicked, this, &UpdatePaths::unmapDrive);
     resize(520, 220);
-}
-
-void UpdatePaths::choosePath()
-{
-    const QString picked = pickFolder ? pickFolder(m_path->text()) : QString();
-    if (picked.isEmpty())
-        return;
-    m_path->setText(picked.left(255));
-    if (m_relative->isChecked())
-        makeRelative();
-}
-
-void UpdatePaths::makeRelative()
-{
-    m_path->setText(RelativeToCurrentFolder(m_path->text(), app().folders.program));
 }
 
 void UpdatePaths::mapDrive()
@@ -132,12 +111,15 @@ void UpdatePaths::unmapDrive()
     mapDrive();
 }
 
-// Before the completion a folder kept relative is made relative once more (it may have been
-// typed after the box was ticked).
+// A row without a folder would be a blank line in the list, good for nothing: refused. Before
+// the completion a folder kept relative is made relative once more (it may have been typed
+// after the box was ticked).
 std::optional<shell::frames::Refusal> UpdatePaths::validate()
 {
+    if (m_path->text().trimmed().isEmpty())
+        return shell::frames::Refusal{NoPath, m_path};
     if (m_relative->isChecked()) {
-        makeRelative();
+        m_folder->keepRelative();
         auto& t = static_cast<platform::tables::Table<PathsRecord>&>(form().table());
         t.rec.path = m_path->text();
     }

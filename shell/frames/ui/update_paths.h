@@ -11,6 +11,8 @@ class QLineEdit;
 
 namespace startup {
 
+class FolderEntry;
+
 class UpdatePaths final : public shell::frames::FormWindow {
     Q_OBJECT
 public:
@@ -19,8 +21,8 @@ public:
     QLineEdit* pathEntry() const { return m_path; }
     QCheckBox* relativeBox() const { return m_relative; }
     QLabel* mappingLine() const { return m_mapping; }
-    // The folder picker of "...", replaceable by tests; returns the folder or empty.
-    std::function<QString(const QString& start)> pickFolder;
+    // The folder with its "..." picker and "Caminho relativo".
+    FolderEntry* folderEntry() const { return m_folder; }
 
     // "Mapear em" and "Desmapear": this system connects no network drives; they say so.
     void mapDrive();
@@ -30,13 +32,11 @@ protected:
     std::optional<shell::frames::Refusal> validate() override;
 
 private:
-    void choosePath();
-    void makeRelative();
-
     QLineEdit* m_path = nullptr;
     QCheckBox* m_relative = nullptr;
     QComboBox* m_drive = nullptr;
     QLabel* m_mapping = nullptr;
+    FolderEntry* m_folder = nullptr;
 };
 
 } // namespace startup

@@ -1,8 +1,10 @@
 // The data-folder windows offscreen: rows of Paths inserted, changed and deleted through the
 // entry form (a change made meanwhile by another station included), the question before typed
-// text is dropped, relative folders, the refused drive mapping, the choice of an existing or a
-// missing folder with the folder remembered for the next opening, the one-letter locator, the
-// choice at program start, and the access parameters window's OK and "Cancela".
+// text is dropped, a row without a folder refused, relative folders, the refused drive mapping,
+// the choice of an existing or a missing folder with the folder remembered for the next
+// opening, relative and Windows rows chosen from another working folder, the one-letter
+// locator, the choice at program start, and the access parameters window's OK and "Cancela".
+#include "shell/frames/ui/folder_entry.h"
 #include "shell/frames/ui/program_setup.h"
 #include "shell/frames/ui/select_path.h"
 #include "shell/frames/ui/update_paths.h"
@@ -64,6 +66,18 @@ struct Station {
     ProcedureContext context;
 };
 
+// The test process's working folder, moved elsewhere for a while and put back after.
+struct WorkingFolder {
+    explicit WorkingFolder(const QString& folder) { QDir::setCurrent(folder); }
+    ~WorkingFolder() { QDir::setCurrent(previous); }
+    QString previous = QDir::currentPath();
+};
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
 struct Fixture {
     Fixture()
         : manager({program.app.folders.program, program.app.folders.work,
@@ -119,10 +133,13 @@ class PathsWindowsTest : public QObject {
 private slots:
     void foldersAreInsertedChangedAndDeletedThroughTheForm();
     void typedTextIsNotDroppedWithoutAsking();
+    void aRowWithoutAFolderIsRefused();
     void relativeFoldersAndNoDriveMapping();
     void choosingAnExistingOrAMissingFolder();
+    void relativeAndWindowsRowsAreTakenAgainstTheProgramFolder();
     void oneLetterWalksThroughThePathsThatBeginWithIt();
     void theChoiceAtProgramStartRunsAsADialog();
+    void theListAtStartIsTheProgramFoldersWhateverTheWorkingFolder();
     void accessParametersKeepThePreviousValuesOnCancel();
 };
 
@@ -197,6 +214,46 @@ void PathsWindowsTest::typedTextIsNotDroppedWithoutAsking()
     QCOMPARE(other.rows().size(), std::size_t{1});
 }
 
+void PathsWindowsTest::aRowWithoutAFolderIsRefused()
+{
+    const QString told = QStringLiteral("Informe o caminho da pasta de dados.");
+    Fixture f;
+    auto* select = f.openSelect();
+    select->pressInsert();
+    auto* form = openWindow<startup::UpdatePaths>();
+    QVERIFY(form);
+    auto* comments = form->findChild<QLineEdit*>(QStringLiteral("PAT:Comments"));
+    for (const QString& blank : {QString(), QStringLiteral("   ")}) {
+        form->pathEntry()->setText(blank);
+        comments->setText(QStringLiteral("Sem caminho"));
+        form->pressOk();
+        QVERIFY(!form->isClosed());
+        QCOMPARE(f.program.sink.shown.back().text, told);
+    }
+    Station other(f.program.app);
+    QVERIFY(other.rows().empty());
+    const QString folder = f.folder(QStringLiteral("dados"));
+    form->pathEntry()->setText(folder);
+    form->pressOk();
+    QVERIFY(Fixture::settled(select));
+    QCOMPARE(other.rows().size(), std::size_t{1});
+
+    // A change that blanks the folder is refused too, and the row keeps its folder.
+    select->pressChange();
+    form = openWindow<startup::UpdatePaths>();
+    QVERIFY(form);
+    form->pathEntry()->clear();
+    const auto shown = f.program.sink.shown.size();
+    form->pressOk();
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.program.sink.shown.size(), shown + 1);
+    QCOMPARE(f.program.sink.shown.back().text, told);
+    f.answers() = {MessageButton::Nao};
+    form->pressCancel();
+    QVERIFY(Fixture::settled(select));
+    QCOMPARE(other.rows().at(0).path, folder);
+}
+
 void PathsWindowsTest::relativeFoldersAndNoDriveMapping()
 {
     Fixture f;
@@ -206,7 +263,9 @@ void PathsWindowsTest::relativeFoldersAndNoDriveMapping()
     form->pathEntry()->setText(f.folder(QStringLiteral("DADOS")));
     form->relativeBox()->setChecked(true);
     QCOMPARE(form->pathEntry()->text(), QStringLiteral("./DADOS"));
-    form->pickFolder = [](const QString&) { return QStringLiteral("/outro/lugar"); };
+    form->folderEntry()->pickFolder = [](const QString&) {
+        return QStringLiteral("/outro/lugar");
+    };
     form->findChild<QPushButton*>(QStringLiteral("xSelectPath"))->click();
     QCOMPARE(form->pathEntry()->text(), QStringLiteral("/outro/lugar"));   // outside: unchanged
 
@@ -274,6 +333,59 @@ void PathsWindowsTest::choosingAnExistingOrAMissingFolder()
     QCOMPARE(f.manager.dataFolder(), existing);
 }
 
+// Rows are taken as the program start takes [Preserved]: a relative row inside the program
+// folder, wherever the program was started from; a row left by the older Windows program is
+// refused with a message, and no folder is made for it anywhere.
+void PathsWindowsTest::relativeAndWindowsRowsAreTakenAgainstTheProgramFolder()
+{
+    struct Case {
+        const char* row;
+        bool exists;                   // the folder is already there, inside the program folder
+        std::deque<MessageButton> answers;
+        const char* chosen;            // inside the program folder; nullptr: nothing chosen
+        const char* told;              // the one message shown, or nullptr
+    };
+    const Case cases[] = {
+        {"./LOJA", true, {}, "LOJA", nullptr},
+        {".\\LOJA\\2024", false, {MessageButton::Sim}, "LOJA/2024",
+         "Caminho não encontrado, criar ?"},
+        {"C:\\VESTRINA\\DADOS", false, {}, nullptr,
+         "O caminho \"C:\\VESTRINA\\DADOS\" é de uma instalação Windows"},
+        {"\\\\servidor\\dados", false, {}, nullptr,
+         "O caminho \"\\\\servidor\\dados\" é de uma instalação Windows"},
+    };
+    for (const auto& c : cases) {
+        const QString row = QString::fromUtf8(c.row);
+        Fixture f;
+        test_support::DataFolder elsewhere;
+        WorkingFolder started(elsewhere.path());
+        if (c.exists)
+            QDir().mkpath(f.folder(QString::fromUtf8(c.chosen)));
+        {
+            Station other(f.program.app);
+            other.add(row);
+        }
+        auto* select = f.openSelect(Request::Select);
+        const QStringList programBefore = entriesOf(f.program.app.folders.program);
+        select->list().TakeNewSelection(0);
+        f.answers() = c.answers;
+        select->pressSelect();
+
+        QCOMPARE(f.program.sink.shown.size(), std::size_t{c.told ? 1u : 0u});
+        if (c.told)
+            QVERIFY2(f.program.sink.shown[0].text.startsWith(QString::fromUtf8(c.told)), c.row);
+        QCOMPARE(f.manager.IsFolderChosen(), c.chosen != nullptr);
+        QCOMPARE(select->isClosed(), c.chosen != nullptr);
+        if (c.chosen) {
+            QCOMPARE(f.manager.dataFolder(), f.folder(QString::fromUtf8(c.chosen)));
+            QVERIFY(QFileInfo(f.manager.dataFolder()).isDir());
+        } else {
+            QCOMPARE(entriesOf(f.program.app.folders.program), programBefore);
+        }
+        QCOMPARE(entriesOf(elsewhere.path()), QStringList());
+    }
+}
+
 void PathsWindowsTest::oneLetterWalksThroughThePathsThatBeginWithIt()
 {
     Fixture f;
@@ -313,6 +425,37 @@ void PathsWindowsTest::theChoiceAtProgramStartRunsAsADialog()
     QCOMPARE(f.manager.dataFolder(), existing);
 }
 
+// At start no data folder is known yet: the list is still the one in the program folder, and
+// nothing is left in the folder the program was started from.
+void PathsWindowsTest::theListAtStartIsTheProgramFoldersWhateverTheWorkingFolder()
+{
+    Fixture f;
+    f.program.app.folders.data.clear();
+    const QString known = f.folder(QStringLiteral("dados"));
+    {
+        Station other(f.program.app);
+        other.add(known, QStringLiteral("Loja"));
+    }
+    test_support::DataFolder elsewhere;
+    for (const QString& folder : {f.program.app.folders.program, elsewhere.path()}) {
+        WorkingFolder started(folder);
+        std::vector<QString> listed;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (auto* select = openWindow<startup::SelectPath>(); select && select->isVisible()) {
+                look.stop();
+                listed = f.listed(select);
+                select->pressClose();
+            }
+        });
+        look.start(20);
+        startup::selectPathAtStart(f.program.app);
+        QCOMPARE(listed, std::vector<QString>{known});
+        QVERIFY(!f.manager.IsFolderChosen());
+    }
+    QCOMPARE(entriesOf(elsewhere.path()), QStringList());
+}
+
 void PathsWindowsTest::accessParametersKeepThePreviousValuesOnCancel()
 {
     Fixture f;
@@ -334,7 +477,9 @@ void PathsWindowsTest::accessParametersKeepThePreviousValuesOnCancel()
     QCOMPARE(f.program.app.setDefaultPath, std::uint8_t{0});
 
     setup = open();
-    setup->pickFolder = [&](const QString&) { return f.folder(QStringLiteral("DADOS")); };
+    setup->folderEntry()->pickFolder = [&](const QString&) {
+        return f.folder(QStringLiteral("DADOS"));
+    };
     setup->findChild<QPushButton*>(QStringLiteral("xSelectPath"))->click();
     setup->relativeBox()->setChecked(true);
     setup->useAtStartBox()->setChecked(true);
