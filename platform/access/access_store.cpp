@@ -133,6 +133,11 @@ Status ensureTables(const QString& folder)
     return Status::ok();
 }
 
+bool endOfFile(const Status& s)
+{
+    return s.is(Code::RecordNotAvailable) || s.is(Code::RecordNotFound);
+}
+
 // Both tables of one operation, opened shared in their own context.
 struct Tables {
     TableSet set;
@@ -163,12 +168,37 @@ struct Tables {
         return dir.open();
     }
 
+    // Opens both tables (`create`: missing ones made first) and begins a transaction over them,
+    // which rolls back unless commit() is reached.
+    AccessResult beginChange(bool create)
+    {
+        if (auto s = open(create); !s)
+            return fromStatus(s);
+        m_change.emplace(set, std::vector<TableInstance*>{&ope, &dir}, TransactionWaitMs);
+        return m_change->status() ? AccessResult{} : fromStatus(m_change->status());
+    }
+
+    AccessResult commit()
+    {
+        if (auto c = m_change->commit(); !c)
+            return fromStatus(c);
+        return {};
+    }
+
     // Reads the operator with that code into ope.rec.
     Status getOperator(std::int32_t id)
     {
         ope.rec = OperadorRecord{};
         ope.rec.codigo = id;
         return ope.get(QString::fromLatin1(OperadorCodigoKey));
+    }
+
+    // The same, as the store answers: `gone` when there is no such operator.
+    AccessResult readOperator(std::int32_t id, const AccessResult& gone)
+    {
+        if (auto g = getOperator(id); !g)
+            return endOfFile(g) ? gone : fromStatus(g);
+        return {};
     }
 
     Status getByLogin(const QString& login)
@@ -225,12 +255,10 @@ struct Tables {
         }
         return Status::ok();
     }
-};
 
-bool endOfFile(const Status& s)
-{
-    return s.is(Code::RecordNotAvailable) || s.is(Code::RecordNotFound);
-}
+private:
+    std::optional<Transaction> m_change;   // last, so that it rolls back while the tables live
+};
 
 Session sessionOf(const OperadorRecord& r)
 {
@@ -342,11 +370,8 @@ LoginResult AccessStore::createFirstAdministrator(const QString& login, const QS
         return {{}, passwordNotProtected()};
 
     Tables t(m_folder);
-    if (auto s = t.open(true); !s)
-        return {{}, fromStatus(s)};
-    Transaction tx(t.set, {&t.ope, &t.dir}, TransactionWaitMs);
-    if (!tx.status())
-        return {{}, fromStatus(tx.status())};
+    if (auto begun = t.beginChange(true); !begun)
+        return {{}, begun};
     // Checked inside the transaction: two stations may both have seen an empty store.
     Status s;
     if (t.ope.records(&s) != 0 || !s) {
@@ -359,8 +384,8 @@ LoginResult AccessStore::createFirstAdministrator(const QString& login, const QS
     t.ope.rec = OperadorRecord{1, login.trimmed(), name.trimmed(), QString::fromLatin1(*hash), 1};
     if (auto a = t.ope.add(); !a)
         return {{}, fromStatus(a)};
-    if (auto c = tx.commit(); !c)
-        return {{}, fromStatus(c)};
+    if (auto c = t.commit(); !c)
+        return {{}, c};
     qCInfo(lcAccess) << "primeiro administrador cadastrado:" << t.ope.rec.login;
     return {sessionOf(t.ope.rec), {}};
 }
@@ -431,18 +456,15 @@ AccessResult AccessStore::changePassword(const Session& session, const QString& 
     if (!hash)
         return passwordNotProtected();
     Tables t(m_folder);
-    if (auto s = t.open(false); !s)
-        return fromStatus(s);
-    Transaction tx(t.set, {&t.ope, &t.dir}, TransactionWaitMs);
-    if (!tx.status())
-        return fromStatus(tx.status());
-    if (auto g = t.getOperator(session.operatorId); !g)
-        return endOfFile(g) ? notFound() : fromStatus(g);
+    if (auto begun = t.beginChange(false); !begun)
+        return begun;
+    if (auto read = t.readOperator(session.operatorId, notFound()); !read)
+        return read;
     t.ope.rec.hashSenha = QString::fromLatin1(*hash);
     if (auto p = t.ope.put(); !p)
         return fromStatus(p);
-    if (auto c = tx.commit(); !c)
-        return fromStatus(c);
+    if (auto c = t.commit(); !c)
+        return c;
     qCInfo(lcAccess) << "senha trocada pelo operador:" << t.ope.rec.login;
     return {};
 }
@@ -452,8 +474,8 @@ AccessResult AccessStore::refresh(Session& session) const
     Tables t(m_folder);
     if (auto s = t.open(false); !s)
         return fromStatus(s);
-    if (auto g = t.getOperator(session.operatorId); !g)
-        return endOfFile(g) ? notFound() : fromStatus(g);
+    if (auto read = t.readOperator(session.operatorId, notFound()); !read)
+        return read;
     session = sessionOf(t.ope.rec);
     return {};
 }
@@ -465,8 +487,8 @@ AccessResult AccessStore::requireAdministrator(const Session& by) const
     Tables t(m_folder);
     if (auto s = t.open(false); !s)
         return fromStatus(s);
-    if (auto g = t.getOperator(by.operatorId); !g)
-        return endOfFile(g) ? notAdministrator() : fromStatus(g);
+    if (auto read = t.readOperator(by.operatorId, notAdministrator()); !read)
+        return read;
     return t.ope.rec.administrador ? AccessResult{} : notAdministrator();
 }
 
@@ -505,11 +527,8 @@ AccessResult AccessStore::addOperator(const Session& by, const OperatorFields& f
     if (!hash)
         return passwordNotProtected();
     Tables t(m_folder);
-    if (auto s = t.open(true); !s)
-        return fromStatus(s);
-    Transaction tx(t.set, {&t.ope, &t.dir}, TransactionWaitMs);
-    if (!tx.status())
-        return fromStatus(tx.status());
+    if (auto begun = t.beginChange(true); !begun)
+        return begun;
     std::int32_t code = 0;
     if (auto s = t.nextCode(code); !s)
         return fromStatus(s);
@@ -520,8 +539,8 @@ AccessResult AccessStore::addOperator(const Session& by, const OperatorFields& f
     // A code left behind by a removed operator must not hand its old rights on.
     if (auto r = t.removeRights(code); !r)
         return fromStatus(r);
-    if (auto c = tx.commit(); !c)
-        return fromStatus(c);
+    if (auto c = t.commit(); !c)
+        return c;
     qCInfo(lcAccess) << "operador incluído:" << fields.login.trimmed() << "por" << by.login;
     if (newId)
         *newId = code;
@@ -542,17 +561,14 @@ AccessResult AccessStore::changeOperator(const Session& by, std::int32_t id,
             return passwordNotProtected();
     }
     Tables t(m_folder);
-    if (auto s = t.open(false); !s)
-        return fromStatus(s);
-    Transaction tx(t.set, {&t.ope, &t.dir}, TransactionWaitMs);
-    if (!tx.status())
-        return fromStatus(tx.status());
+    if (auto begun = t.beginChange(false); !begun)
+        return begun;
     if (!fields.administrator) {
         if (auto kept = keepAnAdministrator(t, id); !kept)
             return kept;
     }
-    if (auto g = t.getOperator(id); !g)
-        return endOfFile(g) ? notFound() : fromStatus(g);
+    if (auto read = t.readOperator(id, notFound()); !read)
+        return read;
     t.ope.rec.login = fields.login.trimmed();
     t.ope.rec.nome = fields.name.trimmed();
     t.ope.rec.administrador = fields.administrator ? 1 : 0;
@@ -560,8 +576,8 @@ AccessResult AccessStore::changeOperator(const Session& by, std::int32_t id,
         t.ope.rec.hashSenha = QString::fromLatin1(*hash);
     if (auto p = t.ope.put(); !p)
         return fromStatus(p);
-    if (auto c = tx.commit(); !c)
-        return fromStatus(c);
+    if (auto c = t.commit(); !c)
+        return c;
     qCInfo(lcAccess) << "operador alterado:" << t.ope.rec.login << "por" << by.login;
     return {};
 }
@@ -574,22 +590,19 @@ AccessResult AccessStore::removeOperator(const Session& by, std::int32_t id)
         return refused(Refusal::OwnAccount,
                        QStringLiteral("Você não pode excluir o seu próprio cadastro."));
     Tables t(m_folder);
-    if (auto s = t.open(false); !s)
-        return fromStatus(s);
-    Transaction tx(t.set, {&t.ope, &t.dir}, TransactionWaitMs);
-    if (!tx.status())
-        return fromStatus(tx.status());
+    if (auto begun = t.beginChange(false); !begun)
+        return begun;
     if (auto kept = keepAnAdministrator(t, id); !kept)
         return kept;
-    if (auto g = t.getOperator(id); !g)
-        return endOfFile(g) ? notFound() : fromStatus(g);
+    if (auto read = t.readOperator(id, notFound()); !read)
+        return read;
     const QString login = t.ope.rec.login;
     if (auto r = t.ope.remove(); !r)
         return fromStatus(r);
     if (auto r = t.removeRights(id); !r)
         return fromStatus(r);
-    if (auto c = tx.commit(); !c)
-        return fromStatus(c);
+    if (auto c = t.commit(); !c)
+        return c;
     qCInfo(lcAccess) << "operador excluído:" << login << "por" << by.login;
     return {};
 }
@@ -659,14 +672,11 @@ AccessResult AccessStore::grant(const Session& by, const QString& procedure,
     if (auto check = checkProcedure(procedure); !check)
         return check;
     Tables t(m_folder);
-    if (auto s = t.open(true); !s)
-        return fromStatus(s);
-    Transaction tx(t.set, {&t.ope, &t.dir}, TransactionWaitMs);
-    if (!tx.status())
-        return fromStatus(tx.status());
+    if (auto begun = t.beginChange(true); !begun)
+        return begun;
     for (const auto& [id, mask] : masks) {
-        if (auto g = t.getOperator(id); !g)
-            return endOfFile(g) ? notFound() : fromStatus(g);
+        if (auto read = t.readOperator(id, notFound()); !read)
+            return read;
         t.dir.rec = DireitosRecord{id, procedure.trimmed(), 0};
         const Status g = t.dir.get(QString::fromLatin1(DireitosKey));
         if (!g && !endOfFile(g))
@@ -681,8 +691,8 @@ AccessResult AccessStore::grant(const Session& by, const QString& procedure,
                 return fromStatus(a);
         }
     }
-    if (auto c = tx.commit(); !c)
-        return fromStatus(c);
+    if (auto c = t.commit(); !c)
+        return c;
     qCInfo(lcAccess) << "direitos definidos para" << procedure.trimmed() << "por" << by.login;
     return {};
 }
