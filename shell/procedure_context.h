@@ -100,12 +100,20 @@ public:
     void releaseTable(platform::tables::TableInstance& table);
     int useCount(const platform::tables::TableInstance& table);
 
-    // Keys of the order and client being edited, kept for the dependent rows.
-    startup::SavedKeys& savedKeys() { return m_data.savedKeys(); }
     // Record positions a procedure keeps to come back to (a list's current row, say), by name.
     void savePosition(const QString& name, platform::tables::Position position);
     std::optional<platform::tables::Position> savedPosition(const QString& name) const;
     void forgetPosition(const QString& name) { m_positions.erase(name); }
+
+    // The change hand-over pair FormCallerThread and FormCallerOrder, by the form's table: the
+    // sort order a browse of this context leaves for the form it calls. The context is the
+    // thread, so a form called from another context (the order form's pickers) finds none: 0.
+    void setFormCallerOrder(const QString& table, int order) { m_formCallerOrders[table] = order; }
+    int formCallerOrder(const QString& table) const
+    {
+        const auto it = m_formCallerOrders.find(table);
+        return it == m_formCallerOrders.end() ? 0 : it->second;
+    }
 
 private:
     AppState& m_app;
@@ -117,6 +125,7 @@ private:
     Response m_response = Response::None;
     int m_navigation = 0;
     std::map<QString, platform::tables::Position> m_positions;
+    std::map<QString, int> m_formCallerOrders;
 };
 
 // The live context whose tables are `tables`, or nullptr: how a table hook (the audit trail)

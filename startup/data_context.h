@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -25,16 +24,6 @@ enum class LayoutUpgrade { Converted, NothingConverted, Failed };
 // Converts the file `filePath` of the table labelled `label` to its current layout.
 using LayoutUpgradeHook =
     std::function<LayoutUpgrade(const QString& label, const QString& filePath)>;
-
-// The keys of the order and of the client being edited, taken when a form loads them, so that a
-// changed key can be carried to the dependent rows.
-struct SavedKeys {
-    std::int64_t servicoRecord = 0;   // record position the order keys belong to
-    std::int32_t codigoEntregador = 0;
-    std::int64_t numeroServico = 0;
-    std::int64_t clientesRecord = 0;  // record position the client code belongs to
-    std::int64_t codigoCliente = 0;
-};
 
 // One procedure's data context. The procedure's context owns it next to its TableSet, declared
 // after the TableSet so that it goes first. While it lives it is attached to the halt, which
@@ -60,8 +49,6 @@ public:
     const LayoutUpgradeHook& layoutUpgrade() const { return m_layoutUpgrade; }
     void setLayoutUpgrade(LayoutUpgradeHook hook);
 
-    SavedKeys& savedKeys() { return m_savedKeys; }
-
     // Tables opened through the opening routines, closed again by closeAll().
     void trackOpen(platform::tables::TableInstance& table);
     void forgetOpen(platform::tables::TableInstance& table);
@@ -75,7 +62,6 @@ private:
     platform::tables::Status m_lastError;
     LayoutUpgradeHook m_layoutUpgrade;
     std::vector<platform::tables::TableInstance*> m_open;
-    SavedKeys m_savedKeys;
 };
 
 } // namespace startup

@@ -335,7 +335,6 @@ int RekeyClientOrders(DataContext& ctx, std::int64_t oldClient)
         if (newClient > std::numeric_limits<std::int32_t>::max())
             return reportFailure(ctx, Status::error(Code::ValueDoesNotFit, QStringLiteral("código do cliente")),
                                  15, QStringLiteral("SERVICO"));
-        SnapKeysSERVICO(ctx);
         orders.rec.codigoCliente = static_cast<std::int32_t>(newClient);
         if (const auto s = orders.put(); !s)
             return reportFailure(ctx, s, 15, QStringLiteral("SERVICO"));
@@ -343,23 +342,8 @@ int RekeyClientOrders(DataContext& ctx, std::int64_t oldClient)
     });
 }
 
-void SnapKeysSERVICO(DataContext& ctx)
-{
-    auto& t = servico(ctx);
-    auto& snap = ctx.savedKeys();
-    snap.servicoRecord = t.currentRecord();
-    snap.codigoEntregador = t.rec.codigoEntregador;
-    snap.numeroServico = t.rec.numeroServico.raw();
-}
-
-void SnapKeysCLIENTES(DataContext& ctx)
-{
-    auto& t = clientes(ctx);
-    auto& snap = ctx.savedKeys();
-    snap.clientesRecord = t.currentRecord();
-    snap.codigoCliente = t.rec.codigo;
-}
-
+void SnapKeysSERVICO(DataContext&) {}
+void SnapKeysCLIENTES(DataContext&) {}
 void SnapKeysVISTORIA(DataContext&) {}
 void SnapKeysUSUARIO(DataContext&) {}
 void SnapKeysTECIDO(DataContext&) {}

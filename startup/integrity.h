@@ -12,11 +12,10 @@ namespace startup {
 
 class DataContext;
 
-// Key snapshots: called by a form when it loads a record for change, before the user edits it;
-// they keep the key it was loaded with in the context's saved keys. The update carries the
-// dependent rows from the key stored in the file when it writes, never from a snapshot, which
-// another station's change of the key makes stale. They do nothing for the tables without
-// cascades.
+// Key snapshots: called by a form when it loads a record for change, before the user edits it.
+// They keep nothing: the update reads the key stored in the file inside its transaction and
+// carries the dependent rows from that, since a key taken when the form loaded is stale once
+// another station changes it.
 void SnapKeysVISTORIA(DataContext& ctx);
 void SnapKeysUSUARIO(DataContext& ctx);
 void SnapKeysTECIDO(DataContext& ctx);

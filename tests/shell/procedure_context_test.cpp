@@ -117,6 +117,4 @@ TEST(ProcedureContext, savedPositionsAreKeptByName)
     EXPECT_EQ(ctx.savedPosition(QStringLiteral("lista"))->record, 42);
     ctx.forgetPosition(QStringLiteral("lista"));
     EXPECT_FALSE(ctx.savedPosition(QStringLiteral("lista")));
-    ctx.savedKeys().numeroServico = 7;
-    EXPECT_EQ(ctx.data().savedKeys().numeroServico, 7);
 }
