@@ -2,6 +2,7 @@
 #include "shell/frames/record_form.h"
 
 #include "shell/app_state.h"
+#include "shell/frames/number_reservation.h"
 #include "startup/message_sink.h"
 #include "startup/stock_messages.h"
 
@@ -15,7 +16,12 @@ RecordForm::RecordForm(ProcedureContext& context, tables::TableInstance& table,
     : m_context(context), m_table(table), m_settings(std::move(settings)), m_request(request),
       m_entryRequest(request)
 {
+    if (!m_settings.autoNumberKey.isEmpty())
+        m_numbers = std::make_unique<NumberReservation>(context.data(), table,
+                                                         m_settings.autoNumberKey);
 }
+
+RecordForm::~RecordForm() = default;
 
 QString RecordForm::title(Request request)
 {
@@ -32,12 +38,48 @@ bool RecordForm::start()
     (void)history();   // cleared the first time any form of the procedure runs
     if (m_settings.snapKeys)
         m_settings.snapKeys(m_context.data());
-    if (m_request == Request::Insert && m_settings.prime && !m_settings.prime()) {
+    if (m_request == Request::Insert && !primeNew()) {
         m_response = Response::Cancelled;
         return false;
     }
     takeSnapshot();
     return true;
+}
+
+bool RecordForm::primeNew()
+{
+    if (m_settings.prime && !m_settings.prime())
+        return false;
+    return !m_numbers || numberNew();
+}
+
+bool RecordForm::numberNew()
+{
+    startup::DataContext& data = m_context.data();
+    for (int tries = 1;; ++tries) {
+        tables::Status status;
+        switch (m_numbers->reserve(status)) {
+        case NumberReservation::Outcome::Held:
+            return true;
+        case NumberReservation::Outcome::LastUnread:
+            startup::SaveFileError(data, status);
+            startup::ShowStockMessageFor(data, 35, m_table.decl().label);
+            return false;
+        case NumberReservation::Outcome::Refused:
+            break;
+        }
+        if (tries % 3 == 0) {
+            startup::SaveFileError(data, status);
+            if (startup::ShowStockMessageOnly(data, 25) != static_cast<int>(MessageButton::Tentar))
+                return false;
+        }
+    }
+}
+
+void RecordForm::end()
+{
+    if (m_numbers)
+        m_numbers->release();
 }
 
 void RecordForm::takeSnapshot()
@@ -80,7 +122,7 @@ Completion RecordForm::complete()
     startup::DataContext& data = m_context.data();
     remember();
     if (m_request == Request::Insert) {
-        const tables::Status added = m_table.add();
+        const tables::Status added = m_numbers ? m_numbers->addRecord() : m_table.add();
         if (added) {
             m_response = Response::Completed;
             return {.close = true};

@@ -11,9 +11,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace shell::frames {
+
+class NumberReservation;
 
 // A unique key checked after an insert refused as a duplicate, with the text that names it.
 struct UniqueKeyCheck {
@@ -33,6 +36,10 @@ struct FormSettings {
     std::function<void(startup::DataContext&)> snapKeys;
     // Fills a new record in the buffer; false ends the form at once with response 2.
     std::function<bool()> prime;
+    // The auto-number option: the key whose field is a counter (a code). After the priming a
+    // new record gets the highest code stored or held plus 1, held for this form until the
+    // record is saved or the insert abandoned; no other station lists anything meanwhile.
+    QString autoNumberKey;
 };
 
 // What the window does after a completion.
@@ -49,6 +56,9 @@ class RecordForm {
 public:
     RecordForm(ProcedureContext& context, platform::tables::TableInstance& table,
                FormSettings settings, Request request);
+    ~RecordForm();
+    RecordForm(const RecordForm&) = delete;
+    RecordForm& operator=(const RecordForm&) = delete;
 
     // The window title of a request: "Registo será incluido", "Registro será alterado",
     // "Visualiza Registro"; empty for any other.
@@ -70,6 +80,13 @@ public:
     // Takes the key snapshot and the copy of the record; an insert runs the priming first.
     // Returns false when the priming failed (the form then ends with response 2).
     bool start();
+    // Primes a new record in the buffer and, with the auto-number option, gives it its code:
+    // three tries, then stock message 25 offers three more or giving up; a failed read of the
+    // last code is stock message 35 with the table's label. False when the new record could
+    // not be made (the form then ends with response 2).
+    bool primeNew();
+    // The form ends: a code held for a new record that was not saved is given up.
+    void end();
     // The copy the record is compared with: taken at the start and after every move.
     void takeSnapshot();
     // True when the buffer differs from the copy in any field.
@@ -80,12 +97,13 @@ public:
     Response deleteRecord();
 
     // The completion of an insert or a change (the history record receives the buffer first).
-    // Insert: the record is added; a duplicate names the first checked key it repeats
-    // (message 24), any other refusal is message 14; the form stays open. Change: written
-    // only when changed; a write error asks (message 16) to try again, give up (the form ends
-    // cancelled) or stay; a record another station changed is shown as stored (the copy is
-    // taken again, so the user's values are found in the history record). Leaves the data as
-    // it was whenever it does not report success.
+    // Insert: the record is added (with the auto-number option, in the same transaction that
+    // gives up its held code, which stays held when the add fails); a duplicate names the
+    // first checked key it repeats (message 24), any other refusal is message 14; the form
+    // stays open. Change: written only when changed; a write error asks (message 16) to try
+    // again, give up (the form ends cancelled) or stay; a record another station changed is
+    // shown as stored (the copy is taken again, so the user's values are found in the history
+    // record). Leaves the data as it was whenever it does not report success.
     Completion complete();
 
     // The history record: the last record a form of this procedure completed, shared by the
@@ -98,6 +116,7 @@ public:
 
 private:
     bool duplicates(const QString& key);
+    bool numberNew();
 
     ProcedureContext& m_context;
     platform::tables::TableInstance& m_table;
@@ -107,6 +126,7 @@ private:
     Response m_response = Response::Cancelled;
     int m_navigation = 0;
     platform::tables::Record m_snapshot;
+    std::unique_ptr<NumberReservation> m_numbers;   // with the auto-number option
 };
 
 } // namespace shell::frames

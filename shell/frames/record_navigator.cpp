@@ -2,6 +2,7 @@
 #include "shell/frames/record_navigator.h"
 
 #include "shell/app_state.h"
+#include "shell/procedure_context.h"
 
 namespace shell::frames {
 
@@ -9,8 +10,15 @@ namespace tables = platform::tables;
 using tables::Code;
 using tables::Status;
 
-RecordNavigator::RecordNavigator(tables::TableInstance& table, QString key)
-    : m_table(table), m_key(std::move(key))
+QString handedOverKey(const ProcedureContext& context, const tables::TableDecl& table,
+                      const QStringList& keys)
+{
+    const int order = context.formCallerOrder(table.label);
+    return order >= 1 && order <= keys.size() ? keys.at(order - 1) : QString();
+}
+
+RecordNavigator::RecordNavigator(tables::TableInstance& table, QString key, NoMatchShows noMatch)
+    : m_table(table), m_key(std::move(key)), m_noMatch(noMatch)
 {
 }
 
@@ -47,6 +55,13 @@ bool RecordNavigator::showRecord(std::int64_t record)
         return false;
     noteShown();
     return true;
+}
+
+// The first record in the key's order.
+bool RecordNavigator::showFirst()
+{
+    positionAtStart();
+    return m_table.next() && showRecord(m_table.currentRecord());
 }
 
 bool RecordNavigator::move(NavigatorMove step)
@@ -155,7 +170,12 @@ RecordNavigator::SearchResult RecordNavigator::search(TextSearchOptions& options
         return result;
     }
     result.earlierMatch = m_foundBefore;
-    result.shown = showRecord(m_foundBefore ? m_lastMatch : before);
+    if (m_foundBefore)
+        result.shown = showRecord(m_lastMatch);
+    else if (m_noMatch == NoMatchShows::FirstInOrder && !m_key.isEmpty() && showFirst())
+        result.shown = true;
+    else
+        result.shown = showRecord(before);
     return result;
 }
 

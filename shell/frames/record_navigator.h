@@ -6,11 +6,13 @@
 #include "platform/tables/table.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
 
 namespace shell {
+class ProcedureContext;
 struct TextSearchOptions;
 }
 
@@ -26,13 +28,25 @@ struct SearchField {
     QString label;
 };
 
+// The key a form moves and searches in: the one of `keys` (by order code 1, 2 …) that the
+// change hand-over pair of the form's table names, when a browse of this context left one;
+// empty (the file's order) when none did or its order is not one of the form's.
+QString handedOverKey(const ProcedureContext& context, const platform::tables::TableDecl& table,
+                      const QStringList& keys);
+
+// What a search that matched nothing in this run shows: the record shown before it, or the
+// first record in the key's order (without a key, the record shown before it all the same).
+enum class NoMatchShows { RecordBefore, FirstInOrder };
+
 // States: showing a record (its position noted by noteShown) → moved or found (the record
 // read again with change watching, the position noted again). Reading past either end is no
 // error: the first or last record is shown and atFirst or atLast set.
 class RecordNavigator {
 public:
     // key: the key whose order the moves follow; empty: the file's order.
-    RecordNavigator(platform::tables::TableInstance& table, QString key = {});
+    RecordNavigator(platform::tables::TableInstance& table, QString key = {},
+                    NoMatchShows noMatch = NoMatchShows::RecordBefore);
+    const QString& key() const { return m_key; }
 
     // Notes the record in the buffer as the one shown (call when it was read, before the
     // user edits it): moves and repeated searches start from its place.
@@ -55,8 +69,8 @@ public:
     // Searches from the start of the order, or on from the record shown when `repeat`, for
     // the first record whose text field contains the search text (trailing blanks removed;
     // both upper-cased when case is ignored, the options' text included). Only the text
-    // search mode (2) looks. Not found: the last match of this search, or the record shown
-    // before it, is shown again.
+    // search mode (2) looks. Not found: the last match of this search; without one, the record
+    // shown before it, or the first in the key's order as `noMatch` says.
     SearchResult search(TextSearchOptions& options, bool repeat,
                         const std::vector<SearchField>& fields);
 
@@ -64,9 +78,11 @@ private:
     void positionAt(const platform::tables::Position& position);
     void positionAtStart();
     bool showRecord(std::int64_t record);
+    bool showFirst();
 
     platform::tables::TableInstance& m_table;
     QString m_key;
+    NoMatchShows m_noMatch;
     platform::tables::Position m_shown;
     std::int64_t m_lastMatch = 0;
     bool m_foundBefore = false;

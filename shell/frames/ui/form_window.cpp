@@ -1,12 +1,13 @@
 // The record form window and its navigation bar.
 //
-// States of a form: started (request taken, record primed for an insert) → open, showing a
-// stored record (change, view) or a new one (insert, or "&Inclui" of the bar: mark 1) →
-// completing (the record read from the controls, checked, written) → open again after a
-// refusal, or ended with a response. A delete, and a form whose start refuses, end without
-// showing the window. The bar moves between stored records; a changed record is offered for
-// saving first (a new one from "&Inclui" is always saved first), and a save that fails drops
-// the move and leaves the form on the record, which "&Saída" then offers to save.
+// States of a form: started (request taken, record primed for an insert, with the auto-number
+// option its code held until the form ends) → open, showing a stored record (change, view) or
+// a new one (insert, or "&Inclui" of the bar: mark 1) → completing (the record read from the
+// controls, checked, written) → open again after a refusal, or ended with a response. A
+// delete, and a form whose start refuses, end without showing the window. The bar moves
+// between stored records; a changed record is offered for saving first (a new one from
+// "&Inclui" is always saved first), and a save that fails drops the move and leaves the form
+// on the record, which "&Saída" then offers to save.
 #include "shell/frames/ui/form_window.h"
 
 #include "shell/app_state.h"
@@ -137,7 +138,9 @@ void FormWindow::attachTable(tables::TableInstance& table, std::function<bool()>
     m_form = std::make_unique<RecordForm>(context(), table, m_settings.form, request());
     m_fields = std::make_unique<FieldBinder>(table.decl());
     if (m_settings.navigationBar) {
-        m_navigator = std::make_unique<RecordNavigator>(table, m_settings.navigationKey);
+        m_navigator = std::make_unique<RecordNavigator>(
+            table, handedOverKey(context(), table.decl(), m_settings.handOverKeys),
+            m_settings.noMatchShowsFirst ? NoMatchShows::FirstInOrder : NoMatchShows::RecordBefore);
         buildBar();
     }
 }
@@ -231,6 +234,8 @@ bool FormWindow::queryClose()
 
 void FormWindow::onClosing()
 {
+    if (m_form)
+        m_form->end();   // a new record not saved gives its held code up
     if (m_windowShown && m_sheet)
         (void)m_layout->saveSelectedTab(m_settings.sheet, m_sheet->currentIndex() + 1);
 }
@@ -542,7 +547,7 @@ void FormWindow::insertFromBar()
         return;
     m_form->table().clear();
     m_form->setRequest(Request::Insert);
-    if (m_form->settings().prime && !m_form->settings().prime()) {
+    if (!m_form->primeNew()) {
         m_closeApproved = true;
         finish(Response::Cancelled);
         return;

@@ -36,9 +36,14 @@ struct FormWindowSettings {
     // Closing with changes not saved asks (stock message 33) whether to save them; forms
     // without this ask only after a save that failed.
     bool confirmDiscard = false;
-    // The record navigation bar.
+    // The record navigation bar. It moves and searches in the key of the order that a browse
+    // of this context handed over for the form's table (keys by order code 1, 2 …), else in
+    // the file's order.
     bool navigationBar = false;
-    QString navigationKey;                // the order the bar moves in; empty: the file's
+    QStringList handOverKeys;
+    // A fresh search that finds nothing shows the first record of the handed-over order (the
+    // catalogue forms); otherwise the record shown before the search stays.
+    bool noMatchShowsFirst = false;
     std::vector<SearchField> searchFields;
     QStringList requiredFields;           // a move does not leave a record with these blank
 };

@@ -1,8 +1,10 @@
 // The frames' domain pieces without windows: the record form's completion and delete with
-// their messages, the list-format notation and its keys, and the entry history table.
+// their messages, the navigation bar's search that finds nothing, the list-format notation and
+// its keys, and the entry history table.
 #include "shell/auto_complete.h"
 #include "shell/frames/browse_layout.h"
 #include "shell/frames/record_form.h"
+#include "shell/frames/record_navigator.h"
 
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
@@ -200,6 +202,47 @@ TEST(RecordForm, titlesAndToolbarFollowTheRequest)
     EXPECT_FALSE(browse.isEnabled(2001));
     EXPECT_FALSE(browse.isEnabled(2011));
     EXPECT_TRUE(browse.isEnabled(2010));
+}
+
+// A search that matches nothing: after an earlier match of the same search that match stays;
+// without one, a catalogue form shows the first record of the order its browse handed over and
+// the other forms the record shown before; with no order handed over, the record shown before.
+TEST(RecordNavigator, aSearchThatMatchesNothingShowsWhatItsFormAsks)
+{
+    struct Case {
+        const char* what;
+        const char* key;
+        NoMatchShows rule;
+        bool afterMatch;
+        int shown;
+    };
+    const Case cases[] = {
+        {"catalogue form, name order handed over", "CHAVE_03", NoMatchShows::FirstInOrder, false,
+         26},   // "Ab 00026"
+        {"catalogue form, no order handed over", "", NoMatchShows::FirstInOrder, false, 5},
+        {"client form", "CHAVE_03", NoMatchShows::RecordBefore, false, 5},
+        {"catalogue form, after a match", "CHAVE_03", NoMatchShows::FirstInOrder, true, 4},
+    };
+    TesteData d(30);
+    auto& t = d.table();
+    const std::vector<SearchField> fields{{QStringLiteral("NOME"), QStringLiteral("Nome")}};
+    for (const auto& c : cases) {
+        t.rec.codigo = 5;
+        ASSERT_TRUE(t.get(QStringLiteral("CHAVE_01")));
+        RecordNavigator navigator(t, QString::fromLatin1(c.key), c.rule);
+        navigator.noteShown();
+        TextSearchOptions options{QStringLiteral("zzz"), true, 2};
+        if (c.afterMatch) {
+            options.text = QStringLiteral("ea 0");   // only "Ea 00004"
+            ASSERT_TRUE(navigator.search(options, false, fields).found);
+        }
+        const auto result = navigator.search(options, c.afterMatch, fields);
+        EXPECT_FALSE(result.found) << c.what;
+        EXPECT_EQ(result.earlierMatch, c.afterMatch) << c.what;
+        EXPECT_TRUE(result.shown) << c.what;
+        EXPECT_EQ(t.rec.codigo, c.shown) << c.what;
+        EXPECT_EQ(navigator.shownRecord(), t.currentRecord()) << c.what;
+    }
 }
 
 TEST(ListFormat, keepsEveryColumnAsWrittenButItsWidth)

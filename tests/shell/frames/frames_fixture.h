@@ -2,6 +2,7 @@
 // A real table of 10,000 rows for the frame tests: TESTE (code, name, group) in the data folder
 // of a program state of its own, read and written through a procedure context.
 
+#include "shell/frames/number_reservation.h"
 #include "shell/procedure_context.h"
 #include "tests/shell/frame_fixture.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace frames_test {
 
@@ -75,5 +77,18 @@ struct OtherStation {
     }
     shell::ProcedureContext context;
 };
+
+// The codes the open insert forms hold (RESERVAS), as another station reads them.
+inline std::vector<std::int64_t> heldCodes(shell::AppState& app)
+{
+    shell::ProcedureContext other(app);
+    auto& r = other.tables().table(shell::frames::reservasTable());
+    std::vector<std::int64_t> codes;
+    if (!r.open() || !r.setKey(QStringLiteral("CHAVE_01")))
+        return codes;
+    while (r.next())
+        codes.push_back(r.rec.numero.raw());
+    return codes;
+}
 
 } // namespace frames_test

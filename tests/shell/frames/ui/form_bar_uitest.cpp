@@ -1,7 +1,7 @@
 // The record form's navigation bar and text search on the test table TESTE, offscreen: moves in
-// key order and their ends, the question before leaving a changed record, a failed save that
-// keeps the form on its record, a new record from "&Inclui", the search and its repeat, and the
-// history key.
+// key order and their ends, the order a browse hands over, the question before leaving a changed
+// record, a failed save that keeps the form on its record, a new record from "&Inclui", the
+// search and its repeat, the history key, and the code an insert form holds until it ends.
 #include "shell/frames/ui/form_window.h"
 #include "shell/frames/ui/vcf_search_options.h"
 
@@ -47,7 +47,8 @@ int updateTeste(startup::DataContext& data, bool)
 
 class TesteForm final : public FormWindow {
 public:
-    explicit TesteForm(ProcedureContext& context) : FormWindow(context, formSettings())
+    explicit TesteForm(ProcedureContext& context, bool numbered = false)
+        : FormWindow(context, formSettings(numbered))
     {
         attachTable(useTable(testeTable()));
         code = new QLineEdit;
@@ -59,14 +60,16 @@ public:
         body()->addWidget(code);
         body()->addWidget(name);
     }
-    static FormWindowSettings formSettings()
+    static FormWindowSettings formSettings(bool numbered)
     {
         FormWindowSettings s;
         s.setup = {QStringLiteral("CadastraTeste"), {}, 2, true, false};
         s.form.update = &updateTeste;
         s.form.uniqueKeys = {{QStringLiteral("CHAVE_01"), QStringLiteral("Código")}};
+        if (numbered)
+            s.form.autoNumberKey = QStringLiteral("CHAVE_01");
         s.navigationBar = true;
-        s.navigationKey = QStringLiteral("CHAVE_01");
+        s.handOverKeys = {QStringLiteral("CHAVE_01"), QStringLiteral("CHAVE_03")};
         s.searchFields = {{QStringLiteral("NOME"), QStringLiteral("NOME")}};
         s.requiredFields = {QStringLiteral("NOME")};
         return s;
@@ -90,15 +93,20 @@ struct Fixture {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
-    // The form called as a browse calls it, on the record of that code.
-    TesteForm* open(int code, Request request = Request::Change)
+    // The form called as a browse calls it, on the record of that code, with the browse's
+    // order handed over (code order unless told).
+    TesteForm* open(int code, Request request = Request::Change, int order = 1,
+                    bool numbered = false)
     {
         auto& t = data.table();
+        t.rec = {};
         t.rec.codigo = code;
         t.watch();
-        [[maybe_unused]] const auto read = t.get(QStringLiteral("CHAVE_01"));
+        if (request != Request::Insert)
+            (void)t.get(QStringLiteral("CHAVE_01"));
+        data.context->setFormCallerOrder(testeTable().decl().label, order);
         data.context->setGlobalRequest(request);
-        auto* form = new TesteForm(*data.context);
+        auto* form = new TesteForm(*data.context, numbered);
         form->openInArea(area);
         return form;
     }
@@ -125,11 +133,13 @@ class FormBarTest : public QObject {
     Q_OBJECT
 private slots:
     void movesFollowTheKeyAndStopAtTheEnds();
+    void movesFollowTheOrderTheBrowseHandedOver();
     void aChangedRecordIsOfferedForSavingBeforeAMove();
     void aFailedSaveKeepsTheRecordAndSaidaAsks();
     void aRecordStartedWithIncluiIsSavedBeforeTheMove();
     void searchFindsTextWhateverItsCaseAndGoesOn();
     void viewStaysViewAndTheHistoryKeyCopiesTheLastSaved();
+    void anInsertFormHoldsItsCodeUntilItEnds();
 };
 
 void FormBarTest::movesFollowTheKeyAndStopAtTheEnds()
@@ -174,6 +184,48 @@ void FormBarTest::movesFollowTheKeyAndStopAtTheEnds()
     QVERIFY(!enabled(insert, NavigatorMove::Next));
     QVERIFY(!insert->searchButton()->isEnabled());
     QVERIFY(!insert->barInsertButton()->isEnabled());
+}
+
+// The form moves in the order its browse handed over on the same context: code order (1), name
+// order (2); with no hand-over, one left on another context, or an order the form does not
+// have, it reads on in the file's order.
+void FormBarTest::movesFollowTheOrderTheBrowseHandedOver()
+{
+    Fixture f(30);
+    {
+        // Code 2 written again: last in the file's order.
+        OtherStation other(f.data.program.app);
+        QVERIFY(other.read(2));
+        const TesteRecord two = other.table().rec;
+        QVERIFY(other.table().remove());
+        other.table().rec = two;
+        QVERIFY(other.table().add());
+    }
+    struct Case {
+        const char* what;
+        int order;
+        int elsewhere;       // an order handed over on another context
+        int next;            // the code after code 1
+        int last;
+    };
+    const Case cases[] = {
+        {"code order", 1, 0, 2, 30},
+        {"name order", 2, 0, 27, 25},   // "Ba 00001", "Bb 00027" … "Za 00025"
+        {"none", 0, 0, 3, 2},
+        {"on another context", 0, 2, 3, 2},
+        {"not one of the form's", 3, 0, 3, 2},
+    };
+    for (const auto& c : cases) {
+        OtherStation other(f.data.program.app);
+        other.context.setFormCallerOrder(testeTable().decl().label, c.elsewhere);
+        auto* form = f.open(1, Request::Change, c.order);
+        form->moveTo(NavigatorMove::Next);
+        QVERIFY2(form->shownCode() == c.next, c.what);
+        form->moveTo(NavigatorMove::Last);
+        QVERIFY2(form->shownCode() == c.last, c.what);
+        form->pressCancel();
+        QVERIFY(form->isClosed());
+    }
 }
 
 void FormBarTest::aChangedRecordIsOfferedForSavingBeforeAMove()
@@ -326,6 +378,39 @@ void FormBarTest::viewStaysViewAndTheHistoryKeyCopiesTheLastSaved()
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form2->name));
     QTest::keyPress(form2->name, Qt::Key_Shift, Qt::ControlModifier);
     QCOMPARE(form2->name->text(), QStringLiteral("Guardado"));
+}
+
+// An insert form with the auto-number option shows the code it holds; "&Saída" gives it back
+// and OK stores the record under it. A record started with "&Inclui" holds a code the same way
+// until the form ends.
+void FormBarTest::anInsertFormHoldsItsCodeUntilItEnds()
+{
+    Fixture f(25);
+    auto* insert = f.open(0, Request::Insert, 1, true);
+    QCOMPARE(insert->shownCode(), 26);
+    QCOMPARE(heldCodes(f.data.program.app), (std::vector<std::int64_t>{26}));
+    insert->pressCancel();
+    QVERIFY(insert->isClosed());
+    QVERIFY(heldCodes(f.data.program.app).empty());
+    QCOMPARE(f.storedName(26), QString());
+
+    insert = f.open(0, Request::Insert, 1, true);
+    QCOMPARE(insert->shownCode(), 26);
+    insert->name->setText(QStringLiteral("Vinte e seis"));
+    insert->pressOk();
+    QVERIFY(insert->isClosed());
+    QCOMPARE(f.storedName(26), QStringLiteral("Vinte e seis"));
+    QVERIFY(heldCodes(f.data.program.app).empty());
+
+    auto* form = f.open(3, Request::Change, 1, true);
+    form->insertFromBar();
+    QCOMPARE(form->shownCode(), 27);
+    QCOMPARE(heldCodes(f.data.program.app), (std::vector<std::int64_t>{27}));
+    f.answers() = {MessageButton::Nao};   // leave the new record unsaved
+    form->pressCancel();
+    QVERIFY(form->isClosed());
+    QVERIFY(heldCodes(f.data.program.app).empty());
+    QCOMPARE(f.storedName(27), QString());
 }
 
 QTEST_MAIN(FormBarTest)
