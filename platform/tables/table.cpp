@@ -18,6 +18,7 @@
 #include "platform/tables/sidecar_lock_internal.h"
 
 #include "platform/codepage/codepage.h"
+#include "platform/codepage/text_clip.h"
 #include "platform/decimal/decimal.h"
 
 #include <sqlite3.h>
@@ -317,6 +318,27 @@ struct TableInstance::Cursor {
         at = At::Record;
         inclusive = true;
     }
+    // The next read gives the first row at or after a prefix of the order's values.
+    void startAt(std::vector<Value> v)
+    {
+        restart();
+        if (v.size() > fields.size())
+            v.resize(fields.size());
+        values = std::move(v);
+        at = values.empty() ? At::Start : At::Values;
+        inclusive = true;
+    }
+    // The next read gives the record at a position of this order.
+    Status resetTo(const Position& position)
+    {
+        if (position.keyValues.size() != fields.size()) {
+            dropRows();
+            return Status::error(Code::RecordNotAvailable, QStringLiteral("posição de outra ordem"));
+        }
+        placeAt(position.keyValues, position.record);
+        return Status::ok();
+    }
+    void expectRows(int rows) { firstBatch = batchSize = std::clamp(rows, 1, kMaxBatch); }
 };
 
 namespace {
@@ -840,12 +862,7 @@ Status TableInstance::setKeyFrom(const QString& key, std::vector<Value> values)
 {
     if (auto s = setKey(key); !s)
         return s;
-    auto& c = *m_cursor;
-    if (values.size() > c.fields.size())
-        values.resize(c.fields.size());
-    c.values = std::move(values);
-    c.at = c.values.empty() ? Cursor::At::Start : Cursor::At::Values;
-    c.inclusive = true;
+    m_cursor->startAt(std::move(values));
     return Status::ok();
 }
 
@@ -879,18 +896,12 @@ Status TableInstance::setOrder(const Order& order)
 
 Status TableInstance::resetTo(const Position& position)
 {
-    auto& c = *m_cursor;
-    if (position.keyValues.size() != c.fields.size()) {
-        c.dropRows();
-        return Status::error(Code::RecordNotAvailable, QStringLiteral("posição de outra ordem"));
-    }
-    c.placeAt(position.keyValues, position.record);
-    return Status::ok();
+    return m_cursor->resetTo(position);
 }
 
 void TableInstance::expectRows(int rows)
 {
-    m_cursor->firstBatch = m_cursor->batchSize = std::clamp(rows, 1, kMaxBatch);
+    m_cursor->expectRows(rows);
 }
 
 Position TableInstance::position() const
@@ -1205,15 +1216,13 @@ Status TableInstance::validateField(std::size_t index, const Value& v) const
         const auto* s = std::get_if<QString>(&v);
         if (!s)
             return refuse(QStringLiteral("espera texto"));
-        qsizetype n = s->size();
-        while (n > 0 && s->at(n - 1) == QLatin1Char(' '))
-            --n;
+        const QStringView text = clipped(QStringView(*s));
         const int capacity = f.type == FieldType::CString ? f.size - 1 : f.size;
-        if (n > capacity)
+        if (text.size() > capacity)
             return refuse(QStringLiteral("aceita no máximo %1 caracteres").arg(capacity));
         const auto page = m_decl.codePage == CodePage::Oem ? SingleByteCodePage::Cp850
                                                            : SingleByteCodePage::Cp1252;
-        if (!fitsCodePage(QStringView(*s).left(n), page))
+        if (!fitsCodePage(text, page))
             return refuse(QStringLiteral("tem caractere que o arquivo não guarda"));
         return Status::ok();
     }
@@ -1502,28 +1511,18 @@ void View::set()
 
 Status View::setFrom(std::vector<Value> values)
 {
-    m_cursor->restart();
-    if (values.size() > m_cursor->fields.size())
-        values.resize(m_cursor->fields.size());
-    m_cursor->values = std::move(values);
-    m_cursor->at = m_cursor->values.empty() ? TableInstance::Cursor::At::Start : TableInstance::Cursor::At::Values;
-    m_cursor->inclusive = true;
+    m_cursor->startAt(std::move(values));
     return Status::ok();
 }
 
 Status View::resetTo(const Position& position)
 {
-    if (position.keyValues.size() != m_cursor->fields.size()) {
-        m_cursor->dropRows();
-        return Status::error(Code::RecordNotAvailable, QStringLiteral("posição de outra ordem"));
-    }
-    m_cursor->placeAt(position.keyValues, position.record);
-    return Status::ok();
+    return m_cursor->resetTo(position);
 }
 
 void View::expectRows(int rows)
 {
-    m_cursor->firstBatch = m_cursor->batchSize = std::clamp(rows, 1, kMaxBatch);
+    m_cursor->expectRows(rows);
 }
 
 Status View::next()
