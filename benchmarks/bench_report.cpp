@@ -1,4 +1,4 @@
-// Report-engine benchmark: a list of 10,000 rows laid out on 200 pages under the shop's common
+// Report-engine benchmark: a list of 9,200 rows laid out on 200 pages under the shop's common
 // heading (page files written to a private folder), then written as one PDF. The whole run
 // must stay under 2 s, the verdict printed at the end. Runs offscreen unless another platform is
 // asked for.
@@ -23,13 +23,13 @@ namespace {
 
 using namespace platform::report;
 
-constexpr int Rows = 10000;
+constexpr int Rows = 9200;
 constexpr int Pages = 200;
 constexpr double TargetSeconds = 2.0;
 
 int pagesWritten = 0;   // pages of the last PDF, for the verdict
 
-// 50 lines of 180 fill the 9000 of the body: 200 pages.
+// 46 lines of 195 (a line of 10-point text) fill the 9000 of the body: 200 pages.
 ReportLayout listLayout()
 {
     reports::CommonHeading heading;
@@ -41,7 +41,7 @@ ReportLayout listLayout()
                               textElement(4200, 1271, QStringLiteral("Entrada")),
                               textElement(5600, 1271, QStringLiteral("Valor"))};
     ReportLayout layout = reports::layoutWithCommonHeading(heading);
-    Band detail{QStringLiteral("DETALHE"), BandKind::Detail, 180, {}};
+    Band detail{QStringLiteral("DETALHE"), BandKind::Detail, 195, {}};
     detail.elements = {fieldElement(100, 0, 700, QStringLiteral("CODIGO"), QStringLiteral("n06")),
                        fieldElement(900, 0, 3200, QStringLiteral("NOME")),
                        fieldElement(4200, 0, 1200, QStringLiteral("DATA"), QStringLiteral("D06")),

@@ -18,6 +18,7 @@ namespace {
 constexpr double ColumnWidth = 1000.0 / 12;   // twelve characters per inch
 constexpr double LineHeight = 1000.0 / 6;     // six lines per inch
 constexpr double SameLine = 60;               // tops closer than this share a text line
+constexpr double NextLine = 1.5 * LineHeight; // tops closer than this are consecutive lines
 
 // The text grid of one page: rows of characters, written cell by cell.
 class TextGrid {
@@ -29,7 +30,11 @@ public:
         double clusterStart = -1e9;
         for (const double y : tops) {
             if (y - clusterStart >= SameLine) {
-                row = std::max(row + 1, int(std::lround(y / LineHeight)));
+                // Rows a little more than a line apart (a 10-point line is 195 high) follow each
+                // other without a blank line between them.
+                row = y - clusterStart < NextLine
+                          ? row + 1
+                          : std::max(row + 1, int(std::lround(y / LineHeight)));
                 clusterStart = y;
             }
             m_rows.emplace_back(y, row);

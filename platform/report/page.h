@@ -51,8 +51,8 @@ using PageItem = std::variant<TextItem, LineItem, BoxItem, ImageItem, BarsItem>;
 
 struct Page {
     int number = 1;
-    Mils width = 8500;
-    Mils height = 11000;
+    Mils width = A4.width;
+    Mils height = A4.height;
     std::vector<PageItem> items;
     QString text;                 // plainText() of the items, kept with the page
 

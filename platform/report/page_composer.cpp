@@ -1,7 +1,6 @@
-// The page composer. A page goes through three states: none open (before the first band and
-// after each page end), open with only its page header, and open with body bands. printBand()
-// opens a page when none is open and finishes it first when the band does not fit; endPage()
-// and close() finish the open page, which then gets its footer and goes to the queue.
+// The page composer. Where each band goes and when a page ends is the page flow's decision; the
+// composer draws: the page header when a page opens, the band, and the page footer when a page
+// ends, after which the page goes to the queue. endPage() and close() end the open page.
 
 #include "platform/report/page_composer.h"
 
@@ -13,7 +12,7 @@
 namespace platform::report {
 
 PageComposer::PageComposer(ReportLayout layout, PageQueue& queue, RunStamp stamp)
-    : m_layout(std::move(layout)), m_queue(queue), m_stamp(stamp)
+    : m_layout(std::move(layout)), m_queue(queue), m_stamp(stamp), m_flow(m_layout)
 {
 }
 
@@ -29,13 +28,13 @@ bool PageComposer::printBand(QStringView name, const BandValues& values)
 
 void PageComposer::endPage()
 {
-    if (m_pageOpen)
+    if (m_flow.endPage())
         finishPage();
 }
 
 void PageComposer::close()
 {
-    if (m_pageOpen || m_finished > 0) {
+    if (m_flow.pageOpen() || m_flow.finishedPages() > 0) {
         if (const Band* footer = m_layout.firstOf(BandKind::ReportFooter))
             flow(*footer, m_lastValues);
     }
@@ -44,49 +43,38 @@ void PageComposer::close()
 
 void PageComposer::flow(const Band& band, const BandValues& values)
 {
-    const Mils bottom = std::min(m_layout.bodyBottom, m_layout.footerTop);
-    if (!m_pageOpen)
-        startPage(values);
-    if (m_bodyUsed && m_cursor + band.height > bottom) {
+    const PageFlow::Placement at = m_flow.place(band);
+    if (at.opensPage)
+        startPage(values, at.reportHeaderTop);
+    if (at.breaksPage) {
         finishPage();
-        startPage(values);
+        startPage(values, std::nullopt);
     }
-    place(band, m_cursor, values);
-    m_cursor += band.height;
-    m_bodyUsed = true;
+    place(band, at.top, values);
     m_lastValues = values;
 }
 
-void PageComposer::startPage(const BandValues& values)
+void PageComposer::startPage(const BandValues& values, std::optional<Mils> reportHeaderTop)
 {
     m_page = Page{};
-    m_page.number = m_finished + 1;
-    m_page.width = m_layout.pageWidth;
-    m_page.height = m_layout.pageHeight;
-    m_pageOpen = true;
-    m_bodyUsed = false;
-    m_cursor = m_layout.bodyTop;
+    m_page.number = ++m_started;
+    m_page.width = m_layout.paper.width;
+    m_page.height = m_layout.paper.height;
     if (const Band* header = m_layout.firstOf(BandKind::PageHeader))
         place(*header, m_layout.headerTop, values);
-    if (!m_reportHeaderDone) {
-        m_reportHeaderDone = true;
-        if (const Band* reportHeader = m_layout.firstOf(BandKind::ReportHeader)) {
-            place(*reportHeader, m_cursor, values);
-            m_cursor += reportHeader->height;
-            m_bodyUsed = true;
-        }
+    if (reportHeaderTop) {
+        if (const Band* reportHeader = m_layout.firstOf(BandKind::ReportHeader))
+            place(*reportHeader, *reportHeaderTop, values);
     }
 }
 
 void PageComposer::finishPage()
 {
     if (const Band* footer = m_layout.firstOf(BandKind::PageFooter))
-        place(*footer, m_layout.footerTop, m_lastValues);
+        place(*footer, m_flow.geometry().footerTop, m_lastValues);
     m_page.text = m_page.plainText();
     if (!m_failed && !m_queue.append(m_page))
         m_failed = true;
-    ++m_finished;
-    m_pageOpen = false;
 }
 
 void PageComposer::place(const Band& band, Mils top, const BandValues& values)

@@ -1,11 +1,12 @@
 #pragma once
 // The page composer: lays the bands a report prints out on pages, breaks pages when the body is
-// full, draws the page header at the top and the page footer at the bottom of every page, and
-// hands each finished page to the run's page queue.
+// full (never below the bottom margin), draws the page header at the top and the page footer at
+// the bottom of every page, and hands each finished page to the run's page queue.
 
 #include "platform/dates/dates.h"
 #include "platform/report/band_printer.h"
 #include "platform/report/page.h"
+#include "platform/report/page_flow.h"
 #include "platform/report/report_layout.h"
 
 namespace platform::report {
@@ -24,12 +25,13 @@ public:
 
     // Lays a group header, detail or group footer band out below the last one, on a new page
     // when it does not fit in what is left of the body (a band taller than the whole body gets
-    // a page of its own). The first band of a page brings the page header, and on the first
-    // page the report header. Page and report headers and footers are laid out by the composer
-    // itself: asking for one returns false, as does a name the layout does not have.
+    // a page of its own). A band is as tall as its texts need (bandHeight()). The first band of
+    // a page brings the page header, and on the first page the report header. Page and report
+    // headers and footers are laid out by the composer itself: asking for one returns false, as
+    // does a name the layout does not have.
     bool printBand(QStringView band, const BandValues& values = {}) override;
     void endPage() override;
-    int finishedPages() const override { return m_finished; }
+    int finishedPages() const override { return m_flow.finishedPages(); }
 
     // Ends the run: the report footer (when the layout has one and anything was printed), then
     // the last page.
@@ -42,9 +44,10 @@ public:
     // The layout being printed, so a frame can hide an element or set a picture file before
     // the first band.
     ReportLayout& layout() { return m_layout; }
+    const PageGeometry& geometry() const { return m_flow.geometry(); }
 
 private:
-    void startPage(const BandValues& values);
+    void startPage(const BandValues& values, std::optional<Mils> reportHeaderTop);
     void finishPage();
     void flow(const Band& band, const BandValues& values);
     void place(const Band& band, Mils top, const BandValues& values);
@@ -52,13 +55,10 @@ private:
     ReportLayout m_layout;
     PageQueue& m_queue;
     RunStamp m_stamp;
+    PageFlow m_flow;
     Page m_page;
-    bool m_pageOpen = false;
-    bool m_bodyUsed = false;
-    bool m_reportHeaderDone = false;
     bool m_failed = false;
-    Mils m_cursor = 0;
-    int m_finished = 0;
+    int m_started = 0;
     BandValues m_lastValues;
 };
 

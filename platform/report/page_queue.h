@@ -41,6 +41,10 @@ public:
     // The page's plain text, kept in memory so a search reads no file.
     QString pageText(int index) const;
 
+    // The name the pages' files carry as their document's (the report procedure's name).
+    void setDocumentName(const QString& name) { m_documentName = name; }
+    const QString& documentName() const { return m_documentName; }
+
     // Drops every page and removes its file.
     void clear();
 
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::vector<Entry> m_pages;
     int m_written = 0;
+    QString m_documentName;
     QString m_error;
     mutable std::optional<std::pair<int, Page>> m_lastRead;
 };

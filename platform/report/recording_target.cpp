@@ -4,16 +4,28 @@
 
 namespace platform::report {
 
-RecordingTarget::RecordingTarget(const ReportLayout& layout) : m_layout(layout) {}
+RecordingTarget::RecordingTarget(const ReportLayout& layout) : m_layout(layout), m_flow(layout) {}
 
 bool RecordingTarget::printBand(QStringView band, const BandValues& values)
 {
     const Band* layoutBand = m_layout ? m_layout->band(band) : nullptr;
-    if (m_layout && !layoutBand)
-        return false;
+    if (m_layout) {
+        if (!layoutBand || layoutBand->kind == BandKind::PageHeader ||
+            layoutBand->kind == BandKind::PageFooter ||
+            layoutBand->kind == BandKind::ReportHeader ||
+            layoutBand->kind == BandKind::ReportFooter)
+            return false;
+    }
 
     RecordedBand recorded;
     recorded.band = layoutBand ? layoutBand->name : band.toString();
+    if (m_flow) {
+        const PageFlow::Placement at = m_flow->place(*layoutBand);
+        if (at.breaksPage)
+            pageEnded();
+        const auto [first, last] = bandSpan(*layoutBand);
+        recorded.box = QRect(m_layout->left + first, at.top, last - first, at.height);
+    }
     recorded.page = m_finished + 1;
     QStringList parts;
     for (const auto& [name, value] : values.entries()) {
@@ -39,8 +51,14 @@ bool RecordingTarget::printBand(QStringView band, const BandValues& values)
 
 void RecordingTarget::endPage()
 {
-    if (!m_pageHasBands)
-        return;
+    if (m_flow)
+        m_flow->endPage();
+    if (m_pageHasBands)
+        pageEnded();
+}
+
+void RecordingTarget::pageEnded()
+{
     ++m_finished;
     m_pageHasBands = false;
     m_log << QStringLiteral("--- page");
@@ -57,6 +75,8 @@ void RecordingTarget::clear()
     m_log.clear();
     m_finished = 0;
     m_pageHasBands = false;
+    if (m_layout)
+        m_flow.emplace(*m_layout);
 }
 
 } // namespace platform::report

@@ -1,10 +1,13 @@
 #pragma once
 // A band printer that draws nothing and logs every band with its values as text, so that tests
-// of a report's rows, groups and totals compare logs instead of pictures.
+// of a report's rows, groups and totals compare logs instead of pictures. Given a layout, it
+// also places the bands on pages as the page composer does, so tests see where pages end.
 
 #include "platform/report/band_printer.h"
+#include "platform/report/page_flow.h"
 #include "platform/report/report_layout.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -19,13 +22,20 @@ struct RecordedBand {
     // Each value as the band's field with that name would show it (its picture applied, blanks
     // around cut), or in plain form when the band has no field of that name.
     std::vector<std::pair<QString, QString>> values;
-    int page = 1;                 // counted by endPage()
+    int page = 1;                 // the page the band is on
+    // With a layout: the band's place on its sheet, from the band's left edge plus its first
+    // element to its last element's end (a text without a width ends where it starts), and
+    // from its top down its bandHeight().
+    QRect box;
 };
 
 class RecordingTarget final : public BandPrinter {
 public:
-    // Without a layout every band is accepted and values are logged in plain form.
+    // Without a layout every band is accepted, values are logged in plain form and pages end
+    // only at endPage().
     RecordingTarget() = default;
+    // The layout's bands only, automatic ones (page and report headers and footers) refused as
+    // the page composer refuses them; pages also end where the body is full.
     explicit RecordingTarget(const ReportLayout& layout);
 
     bool printBand(QStringView band, const BandValues& values = {}) override;
@@ -38,7 +48,10 @@ public:
     void clear();
 
 private:
+    void pageEnded();
+
     std::optional<ReportLayout> m_layout;
+    std::optional<PageFlow> m_flow;
     std::vector<RecordedBand> m_bands;
     QStringList m_log;
     int m_finished = 0;

@@ -1,6 +1,10 @@
-// The band-report model: lookups and the shorthands that build elements.
+// The band-report model: lookups, the measures of bands and pages, and the shorthands that
+// build elements.
 
 #include "platform/report/report_layout.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform::report {
 
@@ -36,6 +40,76 @@ ReportElement* ReportLayout::element(QStringView name)
         }
     }
     return nullptr;
+}
+
+Mils lineHeight(const FontSpec& font)
+{
+    return Mils(std::ceil(font.pointSize * 1.4 * 1000.0 / 72.0));
+}
+
+namespace {
+
+bool isText(const ReportElement& e)
+{
+    switch (e.kind) {
+    case ElementKind::Text:
+    case ElementKind::Field:
+    case ElementKind::PageNumber:
+    case ElementKind::RunDate:
+    case ElementKind::RunTime:
+        return true;
+    case ElementKind::Line:
+    case ElementKind::Box:
+    case ElementKind::Image:
+    case ElementKind::Barcode:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+Mils bandHeight(const Band& band)
+{
+    Mils height = band.height;
+    for (const auto& e : band.elements) {
+        if (!e.hidden)
+            height = std::max(height, e.y + (isText(e) ? std::max(e.height, lineHeight(e.font))
+                                                       : std::max(e.height, 0)));
+    }
+    return height;
+}
+
+std::pair<Mils, Mils> bandSpan(const Band& band)
+{
+    bool any = false;
+    Mils first = 0;
+    Mils last = 0;
+    for (const auto& e : band.elements) {
+        if (e.hidden)
+            continue;
+        const Mils right = e.x + std::max(e.width, 0);
+        first = any ? std::min(first, e.x) : e.x;
+        last = any ? std::max(last, right) : right;
+        any = true;
+    }
+    return {first, last};
+}
+
+PageGeometry pageGeometry(const ReportLayout& layout)
+{
+    PageGeometry g;
+    g.paper = layout.paper;
+    g.margins = layout.margins;
+    const Mils lowest = layout.paper.height - layout.margins.bottom;
+    g.bodyTop = std::max(layout.bodyTop, layout.margins.top);
+    g.footerTop = layout.footerTop;
+    g.bodyBottom = std::min(layout.bodyBottom, lowest);
+    if (const Band* footer = layout.firstOf(BandKind::PageFooter)) {
+        g.footerTop = std::min(layout.footerTop, lowest - bandHeight(*footer));
+        g.bodyBottom = std::min(g.bodyBottom, g.footerTop);
+    }
+    return g;
 }
 
 ReportElement textElement(Mils x, Mils y, const QString& text, const FontSpec& font, Mils width,

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace platform::report {
@@ -77,17 +78,38 @@ struct Band {
     std::vector<ReportElement> elements;
 };
 
-// A whole report: the page, where the fixed bands stand, the body area the flowing bands fill,
-// and the bands. The measures of the shop's layouts are the defaults: a page 8.5 in wide, the
-// page header at 0.396 in, the body from 2 in to 11 in.
+// A sheet of paper.
+struct PaperSize {
+    Mils width = 0;
+    Mils height = 0;
+    friend bool operator==(const PaperSize&, const PaperSize&) = default;
+};
+// 210 x 297 mm: the shop's paper.
+inline constexpr PaperSize A4{8268, 11693};
+inline constexpr PaperSize Letter{8500, 11000};
+
+// The strip along each edge of the sheet that printers cannot reach. Nothing is printed there:
+// the body ends above the bottom margin whatever the layout says.
+struct PageMargins {
+    Mils left = 197;              // 5 mm
+    Mils top = 197;
+    Mils right = 197;
+    Mils bottom = 197;
+    friend bool operator==(const PageMargins&, const PageMargins&) = default;
+};
+
+// A whole report: the paper, where the fixed bands stand, the body area the flowing bands fill,
+// and the bands. The measures of the shop's layouts are the defaults: A4 paper, the bands'
+// left edge at 0.198 in, the page header at 0.396 in, the body from 2 in to 11 in and the page
+// footer at 11.323 in.
 struct ReportLayout {
     QString title;                // the print job's title
-    Mils pageWidth = 8500;
-    Mils pageHeight = 11000;
+    PaperSize paper = A4;
+    PageMargins margins;
     Mils left = 198;              // left edge of every band
     Mils headerTop = 396;
     Mils bodyTop = 2000;
-    Mils bodyBottom = 11000;
+    Mils bodyBottom = 11000;      // the page's geometry may end the body higher (see below)
     Mils footerTop = 11323;
     std::vector<Band> bands;
 
@@ -99,6 +121,33 @@ struct ReportLayout {
     // The element of that name in any band; nullptr when there is none.
     ReportElement* element(QStringView name);
 };
+
+// The height of a line of text in `font`: 1.4 times its point size. The sans fonts a page may
+// be drawn in keep up to 1.38 times the size for a line (Arial's metric twins keep room for the
+// accents on capitals, Ã and É, and for descenders and cedillas, g and ç), and a line is drawn
+// from its top down, so a band of this height holds the whole line.
+Mils lineHeight(const FontSpec& font);
+
+// The height a band takes on the page: its own, or more when one of its elements reaches below
+// it (a line of 10-point text in a band drawn 115 high makes the band as tall as the line).
+Mils bandHeight(const Band& band);
+
+// The extent of a band's visible elements from the band's left edge: first x and last x + width
+// (a text without a width counts from its x only).
+std::pair<Mils, Mils> bandSpan(const Band& band);
+
+// Where things stand on the sheets of a layout, from the sheet's top-left corner. The body
+// starts at the layout's body top (never above the top margin) and ends at the layout's body
+// bottom, the page footer's top or the bottom margin, whichever comes first; the page footer is
+// moved up when it would cross the bottom margin.
+struct PageGeometry {
+    PaperSize paper;
+    PageMargins margins;
+    Mils bodyTop = 0;
+    Mils bodyBottom = 0;
+    Mils footerTop = 0;
+};
+PageGeometry pageGeometry(const ReportLayout& layout);
 
 // Shorthands for building layouts in code.
 ReportElement textElement(Mils x, Mils y, const QString& text, const FontSpec& font = {},

@@ -9,17 +9,19 @@
 #include "platform/report/recording_target.h"
 #include "platform/report/output/report_outputs.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/pdf_words.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QFontMetricsF>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace platform::report;
 
@@ -93,44 +95,18 @@ BandValues row(int n)
     return v;
 }
 
-QString toolPath(const char* tool)
-{
-    return QStandardPaths::findExecutable(QString::fromLatin1(tool));
-}
+using test_support::PdfPage;
+using test_support::PdfWord;
+using test_support::pdfPages;
+using test_support::pdfText;
+using test_support::points;
+using test_support::toolPath;
 
-// pdftotext's output: `-layout` keeps columns; pages are separated by form feeds.
-QString pdfText(const QString& pdf, const QStringList& extra = {})
+// The words of page `page` (from 1) of the PDF.
+std::vector<PdfWord> wordsOf(const std::vector<PdfPage>& pages, int page)
 {
-    QProcess p;
-    p.start(toolPath("pdftotext"), extra + QStringList{pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The words pdftotext -bbox finds, with their boxes in points from the top-left corner.
-struct Word {
-    QString text;
-    double xMin, yMin, xMax, yMax;
-    int page;
-};
-
-std::vector<Word> pdfWords(const QString& pdf)
-{
-    const QString html = pdfText(pdf, {QStringLiteral("-bbox")});
-    std::vector<Word> words;
-    int page = 0;
-    static const QRegularExpression wordRe(QStringLiteral(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
-        "yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    for (const QString& line : html.split(u'\n')) {
-        if (line.contains(QStringLiteral("<page ")))
-            ++page;
-        const auto m = wordRe.match(line);
-        if (m.hasMatch())
-            words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
-                             m.captured(3).toDouble(), m.captured(4).toDouble(), page});
-    }
-    return words;
+    return page >= 1 && page <= int(pages.size()) ? pages[std::size_t(page - 1)].words
+                                                   : std::vector<PdfWord>{};
 }
 
 class ReportEngine : public ::testing::Test {
@@ -188,6 +164,128 @@ TEST_F(ReportEngine, breaksPagesWhenTheBodyIsFullAndRepeatsTheHeader)
     EXPECT_FALSE(composer.printBand(QStringLiteral("CABECALHO")));
 }
 
+// The shop's lists on A4: a code, a name with accents and descenders and an amount, in 10-point
+// text on a detail band drawn 115 high, and an empty page footer at 11.323 in. The run fills
+// exactly three pages and one row more.
+TEST_F(ReportEngine, noRowIsLostAtAPageEndAndEveryRowStandsWholeInsideTheMargins)
+{
+    ReportLayout layout = listLayout();
+    ASSERT_EQ(layout.paper, A4);
+    Band& detail = *layout.band(u"DETALHE");
+    detail.height = 115;
+    detail.elements = {fieldElement(115, 0, 800, QStringLiteral("CODIGO"), QStringLiteral("n06")),
+                       fieldElement(2281, 0, 1500, QStringLiteral("NOME")),
+                       fieldElement(5500, 0, 1500, QStringLiteral("VALOR"),
+                                    QStringLiteral("n-10.2"), {}, Align::Right)};
+    layout.bands.push_back(Band{QStringLiteral("RODAPE"), BandKind::PageFooter, 281, {}});
+    const PageGeometry geometry = pageGeometry(layout);
+    const int rowHeight = bandHeight(detail);
+    EXPECT_EQ(rowHeight, lineHeight(FontSpec{}));
+    EXPECT_LE(geometry.bodyBottom, A4.height - layout.margins.bottom);
+    EXPECT_LE(geometry.footerTop + 281, A4.height - layout.margins.bottom);
+
+    // The font the pages are drawn with fits the row, at the resolution of the PDF.
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(int(1200 / 0.0254));
+    device.setDotsPerMeterY(int(1200 / 0.0254));
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(10);
+    EXPECT_LE(QFontMetricsF(arial, &device).height() / 1200 * 1000, rowHeight);
+
+    const int perPage = (geometry.bodyBottom - geometry.bodyTop) / rowHeight;
+    constexpr int FullPages = 3;
+    const int rows = FullPages * perPage + 1;
+    const auto values = [](int n) {
+        return BandValues()
+            .setNumber(QStringLiteral("CODIGO"), n)
+            .setText(QStringLiteral("NOME"), QStringLiteral("Calça Ação %1 gjpqy").arg(n))
+            .setNumber(QStringLiteral("VALOR"), n * 1234, 2);
+    };
+    const auto pageOf = [&](int n) { return (n - 1) / perPage + 1; };
+    const QRect inside(layout.margins.left, layout.margins.top,
+                       A4.width - layout.margins.left - layout.margins.right,
+                       geometry.bodyBottom - layout.margins.top);
+
+    // The recording target breaks pages where the composer does.
+    RecordingTarget target(layout);
+    for (int n = 1; n <= rows; ++n)
+        ASSERT_TRUE(target.printBand(QStringLiteral("DETALHE"), values(n)));
+    target.endPage();
+    ASSERT_EQ(int(target.bands().size()), rows);
+    EXPECT_EQ(target.finishedPages(), FullPages + 1);
+    EXPECT_EQ(target.log().count(QStringLiteral("--- page")), FullPages + 1);
+    for (int n = 1; n <= rows; ++n) {
+        const RecordedBand& band = target.bands()[std::size_t(n - 1)];
+        EXPECT_EQ(band.page, pageOf(n)) << n;
+        EXPECT_EQ(band.values[0].second, QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')));
+        EXPECT_TRUE(inside.contains(band.box)) << n;
+        EXPECT_EQ(band.box.height(), rowHeight);
+        if (n > 1 && pageOf(n - 1) == band.page) {
+            EXPECT_GE(band.box.top(), target.bands()[std::size_t(n - 2)].box.bottom() + 1) << n;
+        }
+    }
+
+    PageQueue queue(m_folder.path());
+    PageComposer composer(layout, queue, {Day, Time});
+    for (int n = 1; n <= rows; ++n)
+        composer.printBand(QStringLiteral("DETALHE"), values(n));
+    composer.close();
+    ASSERT_EQ(queue.size(), FullPages + 1);
+    for (int n = 1; n <= rows; ++n) {
+        const QString name = QStringLiteral("Calça Ação %1 gjpqy").arg(n);
+        EXPECT_TRUE(queue.pageText(pageOf(n) - 1).contains(name)) << n;
+    }
+
+    if (toolPath("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext not installed";
+    const QString pdf = m_folder.file(QStringLiteral("paginas.pdf"));
+    ASSERT_TRUE(writePdf(queue, allPages(queue), pdf));
+    const auto pages = pdfPages(pdf);
+    ASSERT_EQ(int(pages.size()), FullPages + 1);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const PdfPage& page = pages[p];
+        EXPECT_NEAR(page.width, points(A4.width), 0.5);
+        EXPECT_NEAR(page.height, points(A4.height), 0.5);
+        // Nothing on the sheet reaches into a margin.
+        for (const PdfWord& w : page.words) {
+            EXPECT_GE(w.xMin, points(layout.margins.left) - 0.01) << w.text.toStdString();
+            EXPECT_LE(w.xMax, page.width - points(layout.margins.right)) << w.text.toStdString();
+            EXPECT_GE(w.yMin, points(layout.margins.top) - 0.01) << w.text.toStdString();
+            EXPECT_LE(w.yMax, page.height - points(layout.margins.bottom))
+                << w.text.toStdString();
+        }
+    }
+    // Each row where the recording target put it, whole inside the body, clear of its
+    // neighbours: the words of a row share its code's line.
+    std::optional<QRectF> previous;
+    for (int n = 1; n <= rows; ++n) {
+        const auto words = wordsOf(pages, pageOf(n));
+        const QString code = QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+        const auto at = std::find_if(words.begin(), words.end(),
+                                     [&](const PdfWord& w) { return w.text == code; });
+        ASSERT_NE(at, words.end()) << "row " << n << " lost from page " << pageOf(n);
+        QRectF row;
+        QStringList texts;
+        for (const PdfWord& w : words) {
+            if (std::abs(w.yMin - at->yMin) < 0.5) {
+                row |= QRectF(QPointF(w.xMin, w.yMin), QPointF(w.xMax, w.yMax));
+                texts << w.text;
+            }
+        }
+        EXPECT_EQ(texts.join(u' '), QStringLiteral("%1 Calça Ação %2 gjpqy %3")
+                                        .arg(code)
+                                        .arg(n)
+                                        .arg(values(n).find(QStringLiteral("VALOR"))->format(
+                                            QStringLiteral("n-10.2")).trimmed()));
+        EXPECT_GE(row.top(), points(geometry.bodyTop) - 0.01) << n;
+        EXPECT_LE(row.bottom(), points(geometry.bodyBottom)) << n;
+        if (previous && n > 1 && pageOf(n - 1) == pageOf(n)) {
+            EXPECT_LE(previous->bottom(), row.top()) << "rows " << n - 1 << " and " << n;
+        }
+        previous = row;
+    }
+}
+
 TEST_F(ReportEngine, lineUpsFieldsAsTextOnThePageGrid)
 {
     PageQueue queue(m_folder.path());
@@ -225,42 +323,65 @@ TEST_F(ReportEngine, pdfHoldsFieldsWhereTheLayoutPutsThem)
     const QString pdf = m_folder.file(QStringLiteral("lista.pdf"));
     ASSERT_TRUE(writePdf(queue, allPages(queue), pdf));
 
-    const auto words = pdfWords(pdf);
-    const auto find = [&](const QString& text, int page) -> const Word* {
-        for (const auto& w : words) {
-            if (w.text == text && w.page == page)
-                return &w;
+    const auto pages = pdfPages(pdf);
+    const auto find = [&](const QString& text, int page) -> std::optional<PdfWord> {
+        for (const auto& w : wordsOf(pages, page)) {
+            if (w.text == text)
+                return w;
         }
-        return nullptr;
+        return std::nullopt;
     };
     // "Linha 1": band left 198 + field 1000 = 1.198 in = 86.3 pt; top of the body 2 in = 144 pt.
-    const Word* first = find(QStringLiteral("Linha"), 1);
-    ASSERT_NE(first, nullptr);
+    const auto first = find(QStringLiteral("Linha"), 1);
+    ASSERT_TRUE(first);
     EXPECT_NEAR(first->xMin, 86.3, 1.5);
     EXPECT_GE(first->yMin, 143.5);
     EXPECT_LE(first->yMin, 147.0);
     // The amount is right-aligned at 198 + 4000 + 1500 = 5.698 in = 410.3 pt.
-    const Word* amount = find(QStringLiteral("10,50"), 1);
-    ASSERT_NE(amount, nullptr);
+    const auto amount = find(QStringLiteral("10,50"), 1);
+    ASSERT_TRUE(amount);
     EXPECT_NEAR(amount->xMax, 410.3, 1.5);
     // The page number on every page, at 198 + 7292 = 7.49 in = 539.3 pt from the left.
     for (int page = 1; page <= 2; ++page) {
-        const Word* number = find(QStringLiteral("%1").arg(page, 3, 10, QLatin1Char('0')), page);
-        ASSERT_NE(number, nullptr) << page;
+        const auto number = find(QStringLiteral("%1").arg(page, 3, 10, QLatin1Char('0')), page);
+        ASSERT_TRUE(number) << page;
         EXPECT_NEAR(number->xMin, 539.3, 1.5);
-        EXPECT_NE(find(QStringLiteral("VESTRINAIA"), page), nullptr) << page;
+        EXPECT_TRUE(find(QStringLiteral("VESTRINAIA"), page)) << page;
     }
-    // Letter pages: 8.5 x 11 in.
-    const QString info = [&] {
+    // A4 pages by their name; the document information names the report and the program.
+    const auto info = [&](const QString& file) {
         QProcess p;
-        p.start(toolPath("pdfinfo"), {pdf});
+        p.start(toolPath("pdfinfo"), {file});
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput());
-    }();
-    if (!info.isEmpty()) {
-        EXPECT_TRUE(info.contains(QStringLiteral("612 x 792 pts"))) << info.toStdString();
-        EXPECT_TRUE(info.contains(QStringLiteral("QX Report"))) << info.toStdString();
-    }
+    };
+    const auto field = [](const QString& text, const char* name) {
+        for (const QString& line : text.split(u'\n')) {
+            if (line.startsWith(QString::fromLatin1(name) + u':'))
+                return line.section(u':', 1).trimmed();
+        }
+        return QString();
+    };
+    if (toolPath("pdfinfo").isEmpty())
+        return;
+    QString shown = info(pdf);
+    EXPECT_TRUE(shown.contains(QStringLiteral("(A4)"))) << shown.toStdString();
+    EXPECT_EQ(field(shown, "Title"), QStringLiteral("QX Report")) << "a queue without a name";
+    EXPECT_EQ(field(shown, "Creator"), QStringLiteral("vestrina"));
+    queue.setDocumentName(QStringLiteral("ListagemRoupa"));
+    ASSERT_TRUE(writePdf(queue, allPages(queue), pdf));
+    shown = info(pdf);
+    EXPECT_EQ(field(shown, "Title"), QStringLiteral("ListagemRoupa"));
+
+    // A layout on Letter paper keeps its own size.
+    PageQueue letterQueue(m_folder.path());
+    ReportLayout letter = listLayout();
+    letter.paper = Letter;
+    PageComposer letterComposer(letter, letterQueue, {Day, Time});
+    printList(letterComposer, 3);
+    ASSERT_TRUE(writePdf(letterQueue, allPages(letterQueue), pdf));
+    shown = info(pdf);
+    EXPECT_TRUE(shown.contains(QStringLiteral("612 x 792 pts"))) << shown.toStdString();
 }
 
 TEST_F(ReportEngine, copiesRepeatThePagesCollatedOrNot)
@@ -302,9 +423,8 @@ TEST_F(ReportEngine, barcodeDecodesBackFromAnImage)
     Band band{QStringLiteral("ETIQUETA"), BandKind::Detail, 1000, {}};
     band.elements.push_back(barcodeElement(500, 100, 2500, 600, QStringLiteral("CODIGO")));
     layout.bands.push_back(band);
-    layout.pageWidth = 4000;
-    layout.pageHeight = 3000;
-    layout.bodyTop = 100;
+    layout.paper = {4000, 3000};
+    layout.bodyTop = 200;
     layout.bodyBottom = 3000;
     PageQueue queue(m_folder.path());
     PageComposer composer(layout, queue, {});

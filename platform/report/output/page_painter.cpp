@@ -4,6 +4,7 @@
 #include "platform/report/output/page_painter.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -75,14 +76,23 @@ void PagePainter::paint(QPainter& painter, const Page& page, double dpiX, double
             painter.setFont(f);
             painter.setPen(color(t->font.color));
             QRectF r = toDevice(t->rect);
-            int flags = Qt::AlignTop | Qt::TextSingleLine | alignmentFlags(t->align);
-            if (r.width() <= 0) {
-                flags = Qt::AlignTop | Qt::AlignLeft | Qt::TextSingleLine | Qt::TextDontClip;
-                r.setWidth(0);
+            r.setHeight(std::max(r.height(), lineHeight(t->font) * sy));
+            // A text never loses an accent or a descender; one too long for its width is cut
+            // at the sides only.
+            const int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip |
+                              (r.width() > 0 ? alignmentFlags(t->align) : int(Qt::AlignLeft));
+            const bool cut = r.width() > 0 &&
+                             QFontMetricsF(f, painter.device()).horizontalAdvance(t->text) >
+                                 r.width();
+            if (cut) {
+                painter.save();
+                painter.setClipRect(QRectF(r.left(), r.top() - r.height(), r.width(),
+                                           3 * r.height()),
+                                    Qt::IntersectClip);
             }
-            if (r.height() <= 0)
-                r.setHeight(t->font.pointSize / 72.0 * dpiY * 1.3);
             painter.drawText(r, flags, t->text);
+            if (cut)
+                painter.restore();
         } else if (const auto* l = std::get_if<LineItem>(&item)) {
             QPen pen(color(l->color));
             pen.setWidthF(std::max(1.0, l->width * sy));

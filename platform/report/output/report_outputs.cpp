@@ -61,10 +61,15 @@ std::optional<std::map<int, Page>> readPages(const PageQueue& pages, const std::
     return read;
 }
 
+// A standard size by its name (A4, Letter), so printers take their own paper for it; any other
+// size as it stands.
 QPageSize pageSizeOf(const Page& page)
 {
-    return QPageSize(QSizeF(page.width / 1000.0, page.height / 1000.0), QPageSize::Inch,
-                     QString(), QPageSize::ExactMatch);
+    const QSizeF inches(page.width / 1000.0, page.height / 1000.0);
+    const QPageSize::PageSizeId id = QPageSize::id(inches, QPageSize::Inch, QPageSize::FuzzyMatch);
+    if (id != QPageSize::Custom)
+        return QPageSize(id);
+    return QPageSize(inches, QPageSize::Inch, QString(), QPageSize::ExactMatch);
 }
 
 OutputStatus commit(QSaveFile& file)
@@ -100,7 +105,9 @@ OutputStatus writePdf(const PageQueue& pages, const std::vector<int>& order, con
     {
         QPdfWriter writer(&file);
         writer.setResolution(PdfResolution);
-        writer.setTitle(info.title);
+        writer.setTitle(!info.title.isEmpty() ? info.title
+                        : !pages.documentName().isEmpty() ? pages.documentName()
+                                                          : QStringLiteral("QX Report"));
         writer.setCreator(info.creator);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         PagePainter pagePainter;

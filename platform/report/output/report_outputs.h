@@ -20,9 +20,11 @@ struct [[nodiscard]] OutputStatus {
     explicit operator bool() const { return ok; }
 };
 
-// The document information a PDF carries.
+// The document information a PDF carries. QPdfWriter sets only a title and a creator, so the
+// title names the report: empty takes the pages' document name (the report procedure's), and
+// "QX Report" when they have none.
 struct PdfInfo {
-    QString title = QStringLiteral("QX Report");
+    QString title;
     QString creator = QStringLiteral("vestrina");
 };
 
