@@ -33,9 +33,11 @@ Band commonPageHeader(const CommonHeading& heading)
     caption.bold = true;
     e.push_back(textElement(1563, 31, QStringLiteral("CONTROLE DE VESTRINAIA"), caption));
 
+    // The shop's name stands under the report's title: between the caption and the title
+    // there is no room for a whole line of its size.
     FontSpec shop;
     shop.bold = true;
-    ReportElement shopName = textElement(1563, 220, shopNameForHeading(heading.shopName), shop);
+    ReportElement shopName = textElement(1563, 640, shopNameForHeading(heading.shopName), shop);
     shopName.name = QStringLiteral("?NomeEmpresa");
     e.push_back(shopName);
 

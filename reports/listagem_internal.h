@@ -13,7 +13,8 @@
 
 namespace reports {
 
-// The detail band of every list: one line, 115 thousandths of an inch.
+// The detail band of every list: one line, drawn 115 thousandths of an inch high; on the page
+// it is as tall as its line of the report's 10-point font (bandHeight()).
 inline constexpr char ListDetailBand[] = "DETALHE";
 inline constexpr int ListDetailHeight = 115;
 // Where the column headings stand between the two rules of the heading.

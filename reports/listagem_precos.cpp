@@ -13,10 +13,11 @@ namespace reports {
 
 namespace {
 
-// Two heading rows between the rules: the service above its two price columns, then the
-// column names.
-constexpr int ServiceHeadingY = 1235;
-constexpr int ColumnHeadingY = 1375;
+// Two heading rows: the service above its two price columns, standing over the upper rule
+// (two lines of the report's font do not fit between the rules), then the column names where
+// every list has them.
+constexpr int ServiceHeadingY = 1010;
+constexpr int ColumnHeadingY = ListHeadingY;
 constexpr int PriceWidth = 800;
 
 // The register's row of that code, or a cleared record (a blank name) when there is none.

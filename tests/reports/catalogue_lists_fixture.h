@@ -84,6 +84,122 @@ inline void writeShop(shell::ProcedureContext& context)
                    "0")});
 }
 
+// A whole shop, as a counter fills its registers over the years: every list runs over more
+// than one page and every name uses the accents of the shop's language.
+inline const QString FullShopName = QStringLiteral("Lavanderia Conceição & Irmãos Ltda");
+inline const QString FullShopOperator = QStringLiteral("JOSÉ GONÇALVES DE ARAÚJO");
+
+inline const QStringList& fullShopGarments()
+{
+    static const QStringList names = {
+        "Almofada", "Avental", "Bata", "Bermuda", "Biquíni", "Blazer", "Blusa", "Blusa de lã",
+        "Body", "Boné", "Bolsa de couro", "Cachecol", "Calça", "Calça jeans", "Calça social",
+        "Camisa", "Camisa social", "Camisola", "Camiseta", "Capa de chuva", "Cardigã", "Casaco",
+        "Casaco de lã", "Cobertor", "Colcha", "Colcha de casal", "Colete", "Cortina", "Cueca",
+        "Edredom", "Edredom casal", "Fantasia", "Fronha", "Gravata", "Jaqueta",
+        "Jaqueta couro", "Jardineira", "Lençol", "Lençol casal", "Macacão", "Manta", "Moletom",
+        "Paletó", "Pijama", "Poncho", "Quimono", "Regata", "Roupão", "Saia", "Saia plissada",
+        "Short", "Sobretudo", "Sutiã", "Tapete", "Tênis", "Terno", "Toalha de banho",
+        "Toalha de mesa", "Travesseiro", "Uniforme", "Vestido", "Vestido festa",
+        "Vestido noiva", "Xale"};
+    return names;
+}
+
+inline const QStringList& fullShopFabrics()
+{
+    static const QStringList names = {
+        "Algodão", "Angorá", "Atoalhado", "Brim", "Brocado", "Cambraia", "Camurça",
+        "Cashmere", "Cetim", "Chamois", "Chiffon", "Couro", "Crepe", "Crepe de seda",
+        "Feltro", "Flanela", "Fleece", "Gabardine", "Gorgurão", "Helanca", "Jacquard", "Jeans",
+        "Lã", "Lã fria", "Linho", "Linho misto", "Lurex", "Lycra", "Malha", "Matelassê",
+        "Microfibra", "Moletom", "Musseline", "Neoprene", "Nylon", "Organza", "Oxford",
+        "Paetê", "Percal", "Piquê", "Plush", "Poliéster", "Popeline", "Renda", "Sarja", "Seda",
+        "Seda pura", "Shantung", "Suede", "Tactel", "Tafetá", "Tricoline", "Tule", "Tweed",
+        "Veludo", "Viscose", "Voil"};
+    return names;
+}
+
+inline const QStringList& fullShopColours()
+{
+    static const QStringList names = {
+        "Açafrão", "Amarelo", "Âmbar", "Azul", "Azul-celeste", "Azul-marinho", "Bege",
+        "Bordado", "Bordô", "Branco", "Camelo", "Cáqui", "Caramelo", "Castanho", "Chumbo",
+        "Cinza", "Cinza-claro", "Coral", "Creme", "Dourado", "Estampado", "Fúcsia", "Gelo",
+        "Grafite", "Índigo", "Jeans claro", "Jeans escuro", "Laranja", "Lavanda", "Lilás",
+        "Listrado", "Magenta", "Marfim", "Marrom", "Mostarda", "Nude", "Ocre", "Off-white",
+        "Oliva", "Ouro velho", "Pêssego", "Petróleo", "Prata", "Preto", "Rosa", "Rosa-bebê",
+        "Roxo", "Salmão", "Terracota", "Turquesa", "Verde", "Verde-água", "Verde-limão",
+        "Verde-musgo", "Vermelho", "Vinho", "Violeta", "Xadrez"};
+    return names;
+}
+
+// Deliverers: every first name with every family name, as the counter typed them.
+inline QStringList fullShopDeliverers()
+{
+    const QStringList first = {"Antônio", "Benedita", "Conceição", "Fátima", "Inês",
+                               "João", "José", "Luís", "Márcia", "Sebastião"};
+    const QStringList family = {"Araújo Magalhães", "Gonçalves Brandão", "Conceição Simões",
+                                "Damásio Leão", "Falcão Assunção", "Guimarães Peçanha"};
+    QStringList names;
+    for (const QString& f : family) {
+        for (const QString& n : first)
+            names << n + u' ' + f;
+    }
+    return names;
+}
+
+// Writes the whole shop: codes in another order than the names (37 is prime to every count),
+// prices for every garment in two fabrics.
+inline void writeFullShop(shell::ProcedureContext& context)
+{
+    using report_frame_test::addRows;
+    context.app().operatorSession.name = FullShopOperator;
+    addRows(context, startup::usuarioTable(), {report_frame_test::shopSettings(FullShopName)});
+    const auto code = [](int index, int count) { return std::int32_t((index * 37) % count + 1); };
+    std::vector<startup::RoupaRecord> garments;
+    const QStringList& g = fullShopGarments();
+    for (int i = 0; i < g.size(); ++i)
+        garments.push_back({code(i, int(g.size())), g[i], std::uint8_t(2 + i % 5), 1});
+    addRows(context, startup::roupaTable(), garments);
+    std::vector<startup::TecidoRecord> fabrics;
+    const QStringList& t = fullShopFabrics();
+    for (int i = 0; i < t.size(); ++i)
+        fabrics.push_back({code(i, int(t.size())), t[i], std::uint8_t(1 + i % 3)});
+    addRows(context, startup::tecidoTable(), fabrics);
+    std::vector<startup::CorRecord> colours;
+    const QStringList& c = fullShopColours();
+    for (int i = 0; i < c.size(); ++i)
+        colours.push_back({code(i, int(c.size())), c[i]});
+    addRows(context, startup::corTable(), colours);
+    std::vector<startup::EntregadorRecord> deliverers;
+    const QStringList d = fullShopDeliverers();
+    for (int i = 0; i < d.size(); ++i) {
+        const QString commission =
+            QStringLiteral("%1,%2").arg(i % 15).arg((i * 25) % 100, 2, 10, QLatin1Char('0'));
+        deliverers.push_back(deliverer(code(i, int(d.size())), d[i],
+                                       commission.toLatin1().constData()));
+    }
+    addRows(context, startup::entregadorTable(), deliverers);
+    std::vector<startup::PrecoRecord> prices;
+    for (int i = 0; i < g.size(); ++i) {
+        for (const int f : {i % int(t.size()), (i + 20) % int(t.size())}) {
+            const int cents = 850 + i * 125 + f * 10;
+            const auto amount = [](int value) {
+                return QStringLiteral("%1,%2").arg(value / 100).arg(value % 100, 2, 10,
+                                                                    QLatin1Char('0'));
+            };
+            const QByteArray balcao = amount(cents).toLatin1();
+            const QByteArray passar = amount(cents * 6 / 10).toLatin1();
+            const QByteArray domicilio = amount(cents * 13 / 10).toLatin1();
+            const QByteArray domicilioPassar = amount(cents * 8 / 10).toLatin1();
+            prices.push_back(price(code(i, int(g.size())), g[i], code(f, int(t.size())), t[f],
+                                   balcao.constData(), passar.constData(),
+                                   domicilio.constData(), domicilioPassar.constData()));
+        }
+    }
+    addRows(context, startup::precoTable(), prices);
+}
+
 // One list: its procedure, title, headings and the rows of the shop above, in print order.
 struct ListCase {
     QString procedure;
