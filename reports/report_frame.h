@@ -97,6 +97,8 @@ public:
     bool openTables() override;
     void closeTables() override;
     std::int64_t recordsToProcess() override;
+    // A run-time order is made for the run: the frame shows its wait notice meanwhile.
+    bool preparesOrder() const override { return !m_source.order.empty(); }
     // Opens the view. A view that cannot be opened shows stock message 36; the first read then
     // ends the run.
     void openSource() override;

@@ -9,7 +9,9 @@
 // The shop's rules kept here: a confirmed cancel drops the pages made so far unless the
 // operator asks to preview them; a run whose reading failed is never shown or printed as a
 // whole report; a file output chosen before the run is written from the finished pages of a
-// completed run; the preview prints by itself, so pages are never printed twice.
+// completed run; the preview prints by itself, so pages are never printed twice. A run-time
+// order is prepared under the wait notice once the questions are answered: the order is made
+// when its first record is read, and no read stays open while a window waits for the operator.
 
 #include "reports/report_runner.h"
 
@@ -18,6 +20,7 @@
 #include "platform/report/report_layout.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace reports {
 
@@ -31,6 +34,18 @@ constexpr int No = 2;
 constexpr int Ignore = 3;
 
 } // namespace
+
+NoticeShown::NoticeShown(ReportNotices* notices, const WaitNotice& notice) : m_notices(notices)
+{
+    if (m_notices)
+        m_notices->showNotice(notice);
+}
+
+NoticeShown::~NoticeShown()
+{
+    if (m_notices)
+        m_notices->closeNotice();
+}
 
 QString reportOutputName(ReportOutput output)
 {
@@ -99,8 +114,15 @@ bool ReportRunner::start()
     if (!m_settings.runTime)
         m_settings.runTime = platform::now();
 
-    m_job.openSource();
-    switch (m_job.readNext()) {
+    ReadOutcome first = ReadOutcome::End;
+    {
+        std::optional<NoticeShown> notice;
+        if (m_job.preparesOrder())
+            notice.emplace(&m_questions);
+        m_job.openSource();
+        first = m_job.readNext();
+    }
+    switch (first) {
     case ReadOutcome::Record:
         countRecord();
         openReport();
@@ -122,6 +144,7 @@ void ReportRunner::openReport()
     auto layout = m_job.layout();
     m_jobTitle = layout.title.isEmpty() ? m_settings.procedureName : layout.title;
     m_pages = std::make_unique<PageQueue>(m_settings.workFolder);
+    m_pages->setDocumentName(m_settings.procedureName);
     if (!m_pages->isValid()) {
         note(m_texts.nothingToPrntTitle, m_pages->errorString());
         m_failed = true;

@@ -40,9 +40,35 @@ struct ReportQuestion {
     Icon icon = Icon::Question;
 };
 
-class ReportQuestions {
+// The notice shown while a run-time order is prepared: a window the operator waits on, with no
+// button, closed as soon as the first record of the order is in hand.
+struct WaitNotice {
+    QString title = QStringLiteral("Aviso");
+    QString line1 = QStringLiteral("Classificando Arquivo. Aguarde...");
+    QString line2 = QStringLiteral("Pode levar alguns minutos.");
+};
+
+class ReportNotices {
 public:
-    virtual ~ReportQuestions() = default;
+    virtual ~ReportNotices() = default;
+    virtual void showNotice(const WaitNotice& notice) { (void)notice; }
+    virtual void closeNotice() {}
+};
+
+// The notice, shown for the life of the object (when there is somewhere to show it).
+class NoticeShown {
+public:
+    explicit NoticeShown(ReportNotices* notices, const WaitNotice& notice = {});
+    ~NoticeShown();
+    NoticeShown(const NoticeShown&) = delete;
+    NoticeShown& operator=(const NoticeShown&) = delete;
+
+private:
+    ReportNotices* m_notices;
+};
+
+class ReportQuestions : public ReportNotices {
+public:
     // The position (from 1) of the button pressed; 0 when the window was closed without one.
     virtual int ask(const ReportQuestion& question) = 0;
     // "Selecione uma Saída": "Papel" and then `outputs`. nullopt when the operator cancels.
@@ -94,6 +120,9 @@ public:
     virtual void closeTables() {}
     // The number of records of the table read, whatever the filter: the progress total.
     virtual std::int64_t recordsToProcess() = 0;
+    // True when the records come in an order made for the run (a run-time index): the frame
+    // then shows the wait notice until the first record is read.
+    virtual bool preparesOrder() const { return false; }
     // Positions the records at their start (opening the view; its errors are the job's).
     virtual void openSource() {}
     // Reads on to the next record in range.
@@ -145,8 +174,9 @@ public:
     ReportRunner& operator=(const ReportRunner&) = delete;
 
     // Asks whether to preview, opens the tables, offers the outputs when previewing and reads
-    // the first record. Returns true when there are records to read: show the progress window
-    // and call step() until it says finished. Either way call finish() afterwards.
+    // the first record (under the wait notice when the job prepares its order). Returns true
+    // when there are records to read: show the progress window and call step() until it says
+    // finished. Either way call finish() afterwards.
     bool start();
     RunProgress step();
     void cancel();

@@ -2,8 +2,9 @@
 //
 // States: NotStarted; Reading (the collector is open and an accepted record is current);
 // Closed (reading over: completed, cancelled or failed); Ended (collector closed). start()
-// goes to Reading, or to Closed when no record is accepted; step() and cancel() go to Closed;
-// finish() goes to Ended. Only a Completed collection hands its rows over.
+// goes to Reading, or to Closed when no record is accepted or the orders could not be
+// prepared; step() and cancel() go to Closed; finish() goes to Ended. Only a Completed
+// collection hands its rows over.
 
 #include "reports/selection_process.h"
 
@@ -21,7 +22,7 @@ SelectionProcess::~SelectionProcess()
     finish();
 }
 
-bool SelectionProcess::start()
+bool SelectionProcess::start(ReportNotices* notices)
 {
     if (m_state != State::NotStarted)
         return m_state == State::Reading;
@@ -31,9 +32,16 @@ bool SelectionProcess::start()
         return false;
     }
     m_open = true;
-    m_toProcess = m_collector.recordsToProcess();
-    m_state = State::Reading;
-    fetch();
+    {
+        NoticeShown notice(notices);
+        if (!m_collector.prepare(m_values)) {
+            close(CollectionOutcome::Failed);
+            return false;
+        }
+        m_toProcess = m_collector.recordsToProcess();
+        m_state = State::Reading;
+        fetch();
+    }
     if (m_state == State::Closed && m_outcome == CollectionOutcome::Completed)
         m_outcome = CollectionOutcome::Cancelled;   // nothing accepted at all
     return m_state == State::Reading;

@@ -32,10 +32,17 @@ enum class CollectStep {
 class ItemCollector {
 public:
     virtual ~ItemCollector() = default;
-    // Opens the tables, builds the temporary indexes and positions at the lower bounds. false
-    // ends the collection with nothing collected (the collector has told the operator why).
-    // close() follows on every way out once this returned true.
+    // Opens the tables. false ends the collection with nothing collected (the collector has
+    // told the operator why). close() follows on every way out once this returned true.
     virtual bool open(const SelectionValues& values) = 0;
+    // Builds the temporary orders and positions at the lower bounds, under the wait notice
+    // (which stays until the first record is fetched). false ends the collection as failed,
+    // with nothing collected (the collector has told the operator why).
+    virtual bool prepare(const SelectionValues& values)
+    {
+        (void)values;
+        return true;
+    }
     virtual void close() = 0;
     // The number of records of the table read: the progress total.
     virtual std::int64_t recordsToProcess() = 0;
@@ -56,9 +63,6 @@ public:
     static constexpr int RowsPerCycle = 25;
     static inline const QString WindowTitle = QStringLiteral("Processando Registros");
     static inline const QString MessageLine = QStringLiteral("Gravando itens selecionados...");
-    static inline const QString IndexTitle = QStringLiteral("Aviso");
-    static inline const QString IndexLine1 = QStringLiteral("Classificando Arquivo. Aguarde...");
-    static inline const QString IndexLine2 = QStringLiteral("Pode levar alguns minutos.");
     static inline const QString CompletedText = QStringLiteral("Processo Completado");
 
     SelectionProcess(const SelectionValues& values, ItemCollector& collector);
@@ -66,9 +70,11 @@ public:
     SelectionProcess(const SelectionProcess&) = delete;
     SelectionProcess& operator=(const SelectionProcess&) = delete;
 
-    // Returns true when there are rows to collect: show the progress window and call step()
-    // until it says finished. Either way call finish() afterwards.
-    bool start();
+    // Opens the collector, prepares its orders under the wait notice of `notices` (when given)
+    // and fetches the first record. Returns true when there are rows to collect: show the
+    // progress window and call step() until it says finished. Either way call finish()
+    // afterwards.
+    bool start(ReportNotices* notices = nullptr);
     RunProgress step();
     void cancel();
     CollectionOutcome finish();

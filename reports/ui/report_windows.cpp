@@ -7,6 +7,7 @@
 #include "shell/neat_message.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -68,8 +69,38 @@ QString defaultSuffix(ReportOutput output)
 
 } // namespace
 
+WindowNotices::WindowNotices(QWidget* parent) : m_parent(parent) {}
+
+WindowNotices::~WindowNotices() = default;
+
+void WindowNotices::showNotice(const WaitNotice& notice)
+{
+    m_window = std::make_unique<QDialog>(m_parent);
+    m_window->setObjectName(QStringLiteral("IndexWindow"));
+    m_window->setWindowTitle(notice.title);
+    m_window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* layout = new QVBoxLayout(m_window.get());
+    for (const QString& text : {notice.line1, notice.line2}) {
+        auto* line = new QLabel(text, m_window.get());
+        line->setTextFormat(Qt::PlainText);
+        line->setAlignment(Qt::AlignCenter);
+        layout->addWidget(line);
+    }
+    m_window->setModal(true);
+    m_window->show();
+    m_window->raise();
+    // Drawn now: the work that follows does not return to the event loop until it is done.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_window->repaint();
+}
+
+void WindowNotices::closeNotice()
+{
+    m_window.reset();
+}
+
 WindowReportQuestions::WindowReportQuestions(QWidget* parent, shell::NeatMessageHook* messages)
-    : m_parent(parent), m_messages(messages)
+    : m_parent(parent), m_messages(messages), m_notices(parent)
 {
 }
 
@@ -292,7 +323,8 @@ RunResponse runReport(ReportRunner& runner, QWidget* parent)
 
 CollectionOutcome runSelection(SelectionProcess& process, QWidget* parent)
 {
-    if (process.start()) {
+    WindowNotices notices(parent);
+    if (process.start(&notices)) {
         ReportProgressWindow window(SelectionProcess::WindowTitle, SelectionProcess::MessageLine,
                                     [&process] { return process.step(); },
                                     [&process] { process.cancel(); }, parent);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -27,17 +28,34 @@ class NeatMessageHook;
 
 namespace reports {
 
+// The wait notice as a small window without buttons ("IndexWindow"), drawn at once: the work
+// it covers keeps the event loop busy until closeNotice().
+class WindowNotices final : public ReportNotices {
+public:
+    explicit WindowNotices(QWidget* parent);
+    ~WindowNotices() override;
+    void showNotice(const WaitNotice& notice) override;
+    void closeNotice() override;
+
+private:
+    QWidget* m_parent;
+    std::unique_ptr<QDialog> m_window;
+};
+
 // Questions and notes through the program's message window; a plain message box when the
-// program has none (tests of other windows, tools).
+// program has none (tests of other windows, tools). The wait notice is a WindowNotices.
 class WindowReportQuestions final : public ReportQuestions {
 public:
     explicit WindowReportQuestions(QWidget* parent, shell::NeatMessageHook* messages = nullptr);
     int ask(const ReportQuestion& question) override;
     std::optional<ReportOutput> chooseOutput(const std::vector<ReportOutput>& outputs) override;
+    void showNotice(const WaitNotice& notice) override { m_notices.showNotice(notice); }
+    void closeNotice() override { m_notices.closeNotice(); }
 
 private:
     QWidget* m_parent;
     shell::NeatMessageHook* m_messages;
+    WindowNotices m_notices;
 };
 
 // Finished pages to the preview, the default printer and files the operator names.
@@ -96,7 +114,8 @@ private:
 
 // A whole run: start(), the progress window while records are read, finish().
 RunResponse runReport(ReportRunner& runner, QWidget* parent);
-// A whole collection behind its progress window; a row that could not be added is shown.
+// A whole collection: the wait notice while its orders are prepared, then its progress window;
+// a row that could not be added is shown.
 CollectionOutcome runSelection(SelectionProcess& process, QWidget* parent);
 
 } // namespace reports

@@ -64,10 +64,13 @@ public:
     std::optional<ReportOutput> output = ReportOutput::Paper;
     QStringList asked;
     int outputChoices = 0;
+    QStringList* events = nullptr;   // questions, choices and notices, in turn
 
     int ask(const ReportQuestion& q) override
     {
         asked << q.text;
+        if (events)
+            *events << q.text;
         auto it = answers.find(q.text);
         if (it == answers.end() || it->second.empty())
             return 1;
@@ -78,9 +81,21 @@ public:
     std::optional<ReportOutput> chooseOutput(const std::vector<ReportOutput>& outputs) override
     {
         ++outputChoices;
+        if (events)
+            *events << QStringLiteral("Selecione uma Saída");
         EXPECT_EQ(outputs, (std::vector<ReportOutput>{ReportOutput::Text, ReportOutput::Html,
                                                       ReportOutput::Pdf}));
         return output;
+    }
+    void showNotice(const WaitNotice& notice) override
+    {
+        if (events)
+            *events << notice.title + u':' + notice.line1 + u'|' + notice.line2;
+    }
+    void closeNotice() override
+    {
+        if (events)
+            *events << QStringLiteral("fecha aviso");
     }
 };
 
@@ -129,6 +144,8 @@ public:
     int opened = 0;
     int closed = 0;
     std::optional<bool> finishedComplete;
+    bool prepares = false;           // reads in a run-time order
+    QStringList* events = nullptr;   // the source opened and the first reads
 
     bool openTables() override
     {
@@ -137,10 +154,18 @@ public:
     }
     void closeTables() override { ++closed; }
     std::int64_t recordsToProcess() override { return m_records; }
-    void openSource() override { m_current = 0; }
+    bool preparesOrder() const override { return prepares; }
+    void openSource() override
+    {
+        m_current = 0;
+        if (events)
+            *events << QStringLiteral("abre");
+    }
     ReadOutcome readNext() override
     {
         ++m_current;
+        if (events && m_current <= 2)
+            *events << QStringLiteral("lê %1").arg(m_current);
         if (m_failAt > 0 && m_current == m_failAt)
             return ReadOutcome::Failed;
         return m_current <= m_records ? ReadOutcome::Record : ReadOutcome::End;
@@ -279,6 +304,36 @@ TEST_F(ReportFrame, nothingInRangeGivesTheNoteOfTheMode)
         EXPECT_EQ(questions.asked.last(), c.note);
         EXPECT_TRUE(delivery.events.isEmpty());
         EXPECT_EQ(job.closed, 1);
+    }
+}
+
+// The notice stays up from the opening of the source until its first record is in hand, after
+// the questions; a job in a key's order shows none.
+TEST_F(ReportFrame, aRunTimeOrderIsPreparedUnderTheWaitNotice)
+{
+    for (const bool prepares : {true, false}) {
+        SCOPED_TRACE(prepares);
+        QStringList events;
+        GroupedList job(40);
+        job.prepares = prepares;
+        job.events = &events;
+        ScriptedQuestions questions;
+        questions.events = &events;
+        FakeDelivery delivery;
+        ReportRunner runner(settings(), m_texts, job, questions, delivery);
+        ASSERT_TRUE(runner.start());
+        while (!runner.step().finished) {
+        }
+        runner.finish();
+        QStringList expected{m_texts.askPrvwDialogText, QStringLiteral("Selecione uma Saída")};
+        if (prepares)
+            expected << QStringLiteral("Aviso:Classificando Arquivo. Aguarde...|"
+                                       "Pode levar alguns minutos.");
+        expected << QStringLiteral("abre") << QStringLiteral("lê 1");
+        if (prepares)
+            expected << QStringLiteral("fecha aviso");
+        expected << QStringLiteral("lê 2");
+        EXPECT_EQ(events, expected) << events.join(u'\n').toStdString();
     }
 }
 

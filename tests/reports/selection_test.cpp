@@ -3,6 +3,8 @@
 
 #include "reports/selection_process.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 using namespace reports;
@@ -25,18 +27,29 @@ SelectedItem item(std::int32_t deliverer, const QString& garment, std::int32_t d
 class DelivererCollector final : public ItemCollector {
 public:
     int failAddAt = 0;
+    bool prepareFails = false;
+    int closed = 0;
     SelectionValues opened;
     std::vector<std::int32_t> filterSeen;
+    QStringList* events = nullptr;   // preparing and fetching, with the notices
 
     bool open(const SelectionValues& values) override
     {
         opened = values;
         return true;
     }
-    void close() override {}
+    bool prepare(const SelectionValues&) override
+    {
+        if (events)
+            *events << QStringLiteral("prepara");
+        return !prepareFails;
+    }
+    void close() override { ++closed; }
     std::int64_t recordsToProcess() override { return 300; }
     CollectStep next(const SelectionValues& values, std::int64_t& fetched) override
     {
+        if (events && m_current < 2)
+            *events << QStringLiteral("busca");
         while (++m_current <= values.numero2) {
             ++fetched;
             filterSeen.push_back(values.numero1);
@@ -57,6 +70,16 @@ public:
 
 private:
     int m_current = 0;
+};
+
+class LoggedNotices final : public ReportNotices {
+public:
+    explicit LoggedNotices(QStringList& events) : m_events(events) {}
+    void showNotice(const WaitNotice& notice) override { m_events << notice.title; }
+    void closeNotice() override { m_events << QStringLiteral("fecha aviso"); }
+
+private:
+    QStringList& m_events;
 };
 
 } // namespace
@@ -154,4 +177,36 @@ TEST(SelectionProcess, endsWithoutRowsWhenNothingIsAcceptedOrARowCannotBeAdded)
     EXPECT_EQ(q.finish(), CollectionOutcome::Failed);
     EXPECT_EQ(q.error(), QStringLiteral("Fila cheia"));
     EXPECT_TRUE(q.takeRows().isEmpty());
+}
+
+// The orders are prepared under the wait notice, which stays until the first record is fetched;
+// orders that cannot be prepared end the collection as failed, with nothing collected.
+TEST(SelectionProcess, ordersArePreparedUnderTheWaitNoticeAndAFailedPreparationCollectsNothing)
+{
+    SelectionValues values;
+    values.numero1 = 1;
+    values.numero2 = 30;
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        QStringList events;
+        LoggedNotices notices(events);
+        DelivererCollector collector;
+        collector.prepareFails = fails;
+        collector.events = &events;
+        SelectionProcess process(values, collector);
+        EXPECT_EQ(process.start(&notices), !fails);
+        while (!process.step().finished) {
+        }
+        const QStringList expected =
+            fails ? QStringList{QStringLiteral("Aviso"), QStringLiteral("prepara"),
+                                QStringLiteral("fecha aviso")}
+                  : QStringList{QStringLiteral("Aviso"), QStringLiteral("prepara"),
+                                QStringLiteral("busca"), QStringLiteral("fecha aviso"),
+                                QStringLiteral("busca")};
+        EXPECT_EQ(events, expected) << events.join(u' ').toStdString();
+        EXPECT_EQ(process.finish(),
+                  fails ? CollectionOutcome::Failed : CollectionOutcome::Completed);
+        EXPECT_EQ(collector.closed, 1);
+        EXPECT_EQ(process.takeRows().size(), fails ? 0 : 10);
+    }
 }

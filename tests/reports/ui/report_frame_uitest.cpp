@@ -3,6 +3,7 @@
 
 #include "reports/ui/report_frame_window.h"
 #include "reports/ui/report_range_window.h"
+#include "reports/ui/report_windows.h"
 
 #include "platform/report/band_printer.h"
 #include "reports/common_heading.h"
@@ -11,6 +12,7 @@
 #include "tests/reports/report_frame_fixture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,14 +27,24 @@ using shell::Response;
 
 namespace {
 
-// The garments in name order, one line each; `onRecord` runs before each line.
+// The garments in name order (or in the run-time order of `source`), one line each; `onOpen`
+// runs when the records are opened, `onRecord` before each line.
 class GarmentNames final : public TableReportJob {
 public:
-    GarmentNames(ProcedureContext& context, std::function<void()> onRecord)
+    GarmentNames(ProcedureContext& context, std::function<void()> onRecord,
+                 ReportSource source = {QStringLiteral("CHAVE_02"), {}, {}},
+                 std::function<void()> onOpen = {})
         : TableReportJob(context, {&context.tables().table(startup::roupaTable())},
-                         ReportSource{QStringLiteral("CHAVE_02"), {}, {}}),
-          m_roupa(context.tables().table(startup::roupaTable())), m_onRecord(std::move(onRecord))
+                         std::move(source)),
+          m_roupa(context.tables().table(startup::roupaTable())), m_onRecord(std::move(onRecord)),
+          m_onOpen(std::move(onOpen))
     {
+    }
+    void openSource() override
+    {
+        if (m_onOpen)
+            m_onOpen();
+        TableReportJob::openSource();
     }
     platform::report::ReportLayout layout() override
     {
@@ -54,16 +66,19 @@ public:
 private:
     platform::tables::Table<startup::RoupaRecord>& m_roupa;
     std::function<void()> m_onRecord;
+    std::function<void()> m_onOpen;
 };
 
 // Hands the report's questions and pages to objects the test keeps, with a hook on every
-// question.
+// question; the wait notice is the program's own window.
 class ForwardQuestions final : public reports::ReportQuestions {
 public:
-    ForwardQuestions(ScriptedQuestions& to, std::function<void()> onAsk)
-        : m_to(to), m_onAsk(std::move(onAsk))
+    ForwardQuestions(ScriptedQuestions& to, std::function<void()> onAsk, QWidget& window)
+        : m_to(to), m_onAsk(std::move(onAsk)), m_notices(&window)
     {
     }
+    void showNotice(const reports::WaitNotice& notice) override { m_notices.showNotice(notice); }
+    void closeNotice() override { m_notices.closeNotice(); }
     int ask(const reports::ReportQuestion& q) override
     {
         if (m_onAsk)
@@ -79,6 +94,7 @@ public:
 private:
     ScriptedQuestions& m_to;
     std::function<void()> m_onAsk;
+    reports::WindowNotices m_notices;
 };
 
 class ForwardDelivery final : public reports::ReportDelivery {
@@ -143,6 +159,7 @@ private slots:
     void cleanup();
     void cancelAtTheQuestionOpensNoTableAndShowsNoWindow();
     void aCompletedRunShowsItsProgressThenPreviewsHidden();
+    void aRunTimeOrderShowsTheWaitNoticeWhileItIsPrepared();
     void cancellingStopsReadingWhileAskedAndEndsWithNothing_data();
     void cancellingStopsReadingWhileAskedAndEndsWithNothing();
     void rangeWindowOpensWithDeliverers1To1AndTheLastDays();
@@ -150,7 +167,9 @@ private slots:
     void rangeWindowNaoAndRefusedValuesRunNothing();
 
 private:
-    ReportProcedure* startReport(std::function<void()> onRecord = {});
+    ReportProcedure* startReport(std::function<void()> onRecord = {},
+                                 std::optional<ReportSource> source = std::nullopt,
+                                 std::function<void()> onOpen = {});
     ReportRangeWindow* openRange(ReportRangeWindow::Factory report);
     QMdiSubWindow* subOf(QWidget* window) const
     {
@@ -195,16 +214,21 @@ void ReportFrameUiTest::cleanup()
     m_program.reset();
 }
 
-ReportProcedure* ReportFrameUiTest::startReport(std::function<void()> onRecord)
+ReportProcedure* ReportFrameUiTest::startReport(std::function<void()> onRecord,
+                                               std::optional<ReportSource> source,
+                                               std::function<void()> onOpen)
 {
     ReportProcedureSettings settings;
     settings.procedureName = QStringLiteral("ListagemTeste");
-    auto windows = [this](QWidget&, shell::AppState&) {
+    auto windows = [this](QWidget& window, shell::AppState&) {
         ReportWindows w;
-        w.questions = std::make_unique<ForwardQuestions>(m_questions, [this] {
-            if (m_onAsk)
-                m_onAsk();
-        });
+        w.questions = std::make_unique<ForwardQuestions>(
+            m_questions,
+            [this] {
+                if (m_onAsk)
+                    m_onAsk();
+            },
+            window);
         w.delivery = std::make_unique<ForwardDelivery>(m_delivery, [this] {
             if (m_onPreview)
                 m_onPreview();
@@ -213,7 +237,10 @@ ReportProcedure* ReportFrameUiTest::startReport(std::function<void()> onRecord)
     };
     auto* report = new ReportProcedure(
         *m_context, settings,
-        [onRecord](ProcedureContext& c) { return std::make_unique<GarmentNames>(c, onRecord); },
+        [onRecord, source, onOpen](ProcedureContext& c) {
+            return source ? std::make_unique<GarmentNames>(c, onRecord, *source, onOpen)
+                          : std::make_unique<GarmentNames>(c, onRecord);
+        },
         windows);
     report->openInArea(*m_area);
     return report;
@@ -269,6 +296,43 @@ void ReportFrameUiTest::aCompletedRunShowsItsProgressThenPreviewsHidden()
     const QString text = m_delivery.pages.join(QLatin1Char('\n'));
     QCOMPARE(int(text.count(QStringLiteral("Peca "))), 400);
     QVERIFY(text.indexOf(QStringLiteral("Peca 001")) < text.indexOf(QStringLiteral("Peca 400")));
+}
+
+// The notice "Aviso" is on screen, above the hidden report window, while the records are put
+// in the run's order, and gone once the first is read.
+void ReportFrameUiTest::aRunTimeOrderShowsTheWaitNoticeWhileItIsPrepared()
+{
+    const auto notices = [] {
+        QStringList shown;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QStringLiteral("IndexWindow") || !w->isVisible())
+                continue;
+            QStringList texts{w->windowTitle()};
+            for (const QLabel* line : w->findChildren<QLabel*>())
+                texts << line->text();
+            shown << texts.join(u'|');
+        }
+        return shown;
+    };
+    m_questions.answers[PreviewQuestion] = {Yes};
+    QStringList whilePrepared;
+    QStringList whileReading;
+    ReportProcedure* report = startReport(
+        [&] {
+            if (whileReading.isEmpty())
+                whileReading = notices() << QStringLiteral("lendo");
+        },
+        ReportSource{{}, {{QStringLiteral("ROUPA"), true, false}}, {}},
+        [&] { whilePrepared = notices(); });
+    QSignalSpy finished(report, &shell::ProcedureWindow::finished);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QCOMPARE(whilePrepared, QStringList{QStringLiteral(
+                                "Aviso|Classificando Arquivo. Aguarde...|"
+                                "Pode levar alguns minutos.")});
+    QCOMPARE(whileReading, QStringList{QStringLiteral("lendo")});
+    const QString text = m_delivery.pages.join(QLatin1Char('\n'));
+    QCOMPARE(int(text.count(QStringLiteral("Peca "))), 400);
+    QVERIFY(text.indexOf(QStringLiteral("Peca 400")) < text.indexOf(QStringLiteral("Peca 001")));
 }
 
 void ReportFrameUiTest::cancellingStopsReadingWhileAskedAndEndsWithNothing_data()
@@ -386,9 +450,10 @@ void ReportFrameUiTest::rangeWindowSimRunsTheReportWithTheTypedRangeThenCloses()
 
     // A real report called from the window: cancelled at its question, the window closes.
     m_questions.answers[PreviewQuestion] = {CancelOrIgnore};
-    auto windows = [this](QWidget&, shell::AppState&) {
+    auto windows = [this](QWidget& window, shell::AppState&) {
         ReportWindows w;
-        w.questions = std::make_unique<ForwardQuestions>(m_questions, std::function<void()>{});
+        w.questions =
+            std::make_unique<ForwardQuestions>(m_questions, std::function<void()>{}, window);
         w.delivery = std::make_unique<ForwardDelivery>(m_delivery, std::function<void()>{});
         return w;
     };
