@@ -7,25 +7,15 @@
 #include "startup/tables/servico.h"
 #include "tests/reports/report_frame_fixture.h"
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 using report_frame_test::addRows;
+using report_frame_test::coreApp;
 using reports::OrderItems;
 using startup::ItensRecord;
 using startup::ServicoRecord;
 
 namespace {
-
-void coreApp()
-{
-    static int argc = 1;
-    static char name[] = "order_items_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    (void)app;
-}
 
 ServicoRecord order(std::int32_t deliverer, std::int64_t number, const QString& client)
 {

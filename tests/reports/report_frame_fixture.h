@@ -10,6 +10,7 @@
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,17 @@
 #include <vector>
 
 namespace report_frame_test {
+
+// The report frame and the page composer need no GUI; the application object of the domain
+// tests only names the program.
+inline void coreApp()
+{
+    static int argc = 1;
+    static char name[] = "reports_frame_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    (void)app;
+}
 
 inline const QString PreviewQuestion = QStringLiteral("Deseja PREVISÃO deste relatório ?");
 inline const QString CancelQuestion =

@@ -29,17 +29,6 @@ using startup::RoupaRecord;
 
 namespace {
 
-// The report frame and the page composer need no GUI; the application object only names the
-// program.
-void coreApp()
-{
-    static int argc = 1;
-    static char name[] = "reports_frame_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    (void)app;
-}
-
 // The garments grouped by their delivery days, each group closed by the sum of its codes.
 class GarmentList final : public TableReportJob {
 public:
