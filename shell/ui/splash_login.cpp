@@ -3,17 +3,14 @@
 
 #include "shell/access_rights.h"
 #include "shell/app_state.h"
+#include "shell/single_copy.h"
 #include "shell/ui/access_windows_internal.h"
 #include "shell/ui/altera_senha.h"
 #include "ui_splash_login.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QLockFile>
-#include <QLoggingCategory>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolTip>
 
@@ -21,12 +18,6 @@ namespace shell {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcLogin, "vestrina.access")
-
-const QString SingleCopyName = QStringLiteral("VESTRINAIA");
-const QString AlreadyRunning =
-    QStringLiteral("Este programa já está ativo, provavelmente está minimizado. Portanto, não é "
-                   "necessário processá-lo outra vez.\nVerifique.");
 const QString LoginInvalido =
     QStringLiteral("Login Inválido\nClique no botão Ajuda para obter mais informações");
 const QString AcessoNegado =
@@ -64,10 +55,7 @@ SplashLogin::~SplashLogin() = default;
 
 QString SplashLogin::singleCopyLockPath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return QDir(folder).filePath(SingleCopyName);
+    return shell::singleCopyLockPath();
 }
 
 bool SplashLogin::asksForFirstAdministrator() const
@@ -90,7 +78,7 @@ void SplashLogin::onOpened()
     if (!takeSingleCopy()) {
         hide();
         QApplication::beep();
-        detail::showAccessMessage(m_app, nullptr, AlreadyRunning, QStringLiteral("Aviso"),
+        detail::showAccessMessage(m_app, nullptr, alreadyRunningText(), QStringLiteral("Aviso"),
                                   startup::MessageIcon::Stop);
         finish(Outcome::SecondCopy);
         return;
@@ -112,24 +100,11 @@ void SplashLogin::onOpened()
     m_ticker->start();
 }
 
-// One copy per user: a lock file in the user's runtime folder, held until the process ends. A
-// copy that crashed leaves a lock whose process is gone, which QLockFile takes over; age alone
-// never makes a lock stale, since the program may run for days.
+// The program's start has normally taken the lock already; a login window opened on its own
+// (by a test, say) takes it here.
 bool SplashLogin::takeSingleCopy()
 {
-    if (m_app.singleCopyLock && m_app.singleCopyLock->isLocked())
-        return true;
-    auto lock = std::make_shared<QLockFile>(singleCopyLockPath());
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        m_app.singleCopyLock = std::move(lock);
-        return true;
-    }
-    if (lock->error() == QLockFile::LockFailedError)
-        return false;
-    // The runtime folder cannot hold the lock: run rather than refuse, and say why in the log.
-    qCWarning(lcLogin) << "trava de cópia única indisponível em" << singleCopyLockPath();
-    return true;
+    return shell::takeSingleCopy(m_app) != SingleCopy::AlreadyRunning;
 }
 
 void SplashLogin::onOk()

@@ -21,9 +21,9 @@ namespace {
 
 // The program folder, when it is not the executable's (tests, read-only installs).
 const char* const ProgramFolderVariable = "VESTRINA_PASTA_PROGRAMA";
-// For tests only: close the first window the program shows (the login, or the frame when a
-// session is already open), and answer the data-folder choice with a cancel instead of showing
-// it. Neither opens anything a user could not open.
+// For tests only: close the first window the program shows (the data-folder choice, a message,
+// the login, or the frame when a session is already open), and answer the data-folder choice
+// with a cancel instead of showing it. Neither opens anything a user could not open.
 const QString QuitAfterOpenOption = QStringLiteral("--sair-apos-abrir");
 const QString CancelFolderChoiceOption = QStringLiteral("--cancelar-escolha-de-pasta");
 
@@ -56,6 +56,8 @@ int main(int argc, char* argv[])
         qWarning().noquote() << "traduções do Qt (pt_BR) ausentes em"
                              << shell::qtTranslationsFolder();
     const QStringList arguments = QApplication::arguments();
+    if (arguments.contains(QuitAfterOpenOption))
+        closeWhenAWindowShows();
 
     startup::QtMessageSink plainMessages;
     std::unique_ptr<shell::NeatMessageSink> programMessages;
@@ -68,9 +70,7 @@ int main(int argc, char* argv[])
         app.neatMessage = programMessages.get();
         return programMessages.get();
     };
-    options.main = [quitAfterOpen = arguments.contains(QuitAfterOpenOption)](shell::AppState& app) {
-        if (quitAfterOpen)
-            closeWhenAWindowShows();
+    options.main = [](shell::AppState& app) {
         qInfo().noquote() << "pasta de dados:" << app.folders.data;
         shell::applyChosenStyle(app.folders.program, app.messages);
         shell::installFrameServices(app);

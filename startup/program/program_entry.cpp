@@ -1,7 +1,9 @@
 // The program's start and shut-down.
 //
-// Start, in this order: the values object and the folders (program, private work folder, user
-// configuration, common application data); the window styles; the data-folder manager with the
+// Start, in this order: the values object; the single running copy (a second copy of the same
+// user is told and ends before any window or file of the shop is touched); the folders
+// (program, private work folder, user configuration, common application data); the window
+// styles; the data-folder manager with the
 // registered tables; the data folder ([Preserved], else the folder choice; none chosen ends the
 // program at once); the station name; RunTimeF created empty; the entry history; the grid
 // reports' folder; the screen font reset; access control; the hook switches. Then Main, again
@@ -13,6 +15,7 @@
 // non-working one by default), and dragging whole windows is the window manager's affair.
 #include "startup/program/program_entry.h"
 
+#include "shell/single_copy.h"
 #include "shell/ui/qt_message_sink.h"
 #include "startup/data_context.h"
 #include "startup/message_sink.h"
@@ -26,6 +29,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/tables/table.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
@@ -33,7 +37,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -61,54 +64,30 @@ QString clippedRight(const QString& text)
     return text.left(end);
 }
 
-// A Windows drive ("C:\DADOS") or network share ("\\servidor\dados") left in vestrina.INI by an
-// older install: such a folder cannot exist here, and taking it as a folder name under the
-// program folder would open an empty shop.
-bool isForeignPath(const QString& path)
-{
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-    return drive.match(path).hasMatch() || path.startsWith(QLatin1String("\\\\"));
-}
-
-// The data-folder manager's messages, captioned "Atenção" with the information icon. Message 1
-// answers true for "Sim".
-bool showPathMessage(shell::AppState& app, int number)
-{
-    MessageRequest request{pathMessageText(number), QStringLiteral("Atenção"),
-                           MessageIcon::Information, {MessageButton::Ok}, MessageButton::Ok};
-    if (number == 1) {
-        request.buttons = {MessageButton::Sim, MessageButton::Nao};
-        request.defaultButton = MessageButton::Sim;
-    }
-    return app.messages->show(request) == static_cast<int>(MessageButton::Sim);
-}
-
 // The data folder at start: [Preserved] names it and says to use it without asking, or the
-// user chooses it. A missing folder is created when the user says so, and asked about again
-// as long as creating it fails and the user answers "Sim". The manager's chosen mark tells
-// the outcome.
+// user chooses it. A missing folder is created when the user says so (see ChooseFolder); one
+// that cannot be used here (a Windows folder left by an older install) is told, and the user
+// chooses another. The manager's chosen mark tells the outcome.
 void chooseStartFolder(shell::AppState& app, const std::function<void(shell::AppState&)>& select)
 {
     DataPathManager& manager = *app.dataPaths;
     manager.ClearFolderChosen();
     const QString wanted = clippedRight(app.defaultPath).trimmed();
-    if (app.setDefaultPath == 0 || wanted.isEmpty()) {
+    if (app.setDefaultPath == 0 || wanted.isEmpty()
+        || manager.ChooseFolder(wanted, *app.messages) == FolderChoice::Refused)
         select(app);
-        return;
-    }
-    manager.SetPath(wanted);
-    const bool reachable = !isForeignPath(wanted);
-    if (reachable && PathExists(manager.dataFolder())) {
-        manager.SetFolderChosen();
-        return;
-    }
-    while (showPathMessage(app, 1)) {
-        if (reachable && CreateFolders(manager.dataFolder())) {
-            manager.SetFolderChosen();
-            return;
-        }
-        showPathMessage(app, 3);
-    }
+}
+
+// A second copy for the same user: told, with a beep, under "Aviso" with the stop icon.
+bool isSecondCopy(shell::AppState& app)
+{
+    if (shell::takeSingleCopy(app) != shell::SingleCopy::AlreadyRunning)
+        return false;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
+    app.messages->show({shell::alreadyRunningText(), QStringLiteral("Aviso"), MessageIcon::Stop,
+                        {MessageButton::Ok}, MessageButton::Ok});
+    return true;
 }
 
 // The chosen folder becomes the data folder every context applies to its tables; one that is
@@ -117,7 +96,7 @@ void useChosenFolder(shell::AppState& app)
 {
     const QString folder = app.dataPaths->dataFolder();
     if (!PathExists(folder) && !CreateFolders(folder)) {
-        showPathMessage(app, 2);
+        ShowPathMessage(*app.messages, 2);
         app.halt->halt(0, {});
     }
     app.folders.data = folder;
@@ -177,6 +156,8 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     ProgramHalt halt(current, options.haltEnding);
     app.halt = &halt;
     app.stop = plainStop(plain, halt);
+    if (isSecondCopy(app))
+        return ProgramEnd::SecondCopy;
 
     // Files that only carry data between two steps of this process stay in a folder of its own.
     QTemporaryDir work(QDir(QDir::tempPath()).filePath(QStringLiteral("vestrina-XXXXXX")));

@@ -49,15 +49,17 @@ struct ProgramEntryOptions {
 
 // How ProgramEntry ended.
 enum class ProgramEnd {
+    SecondCopy,     // the program already runs for this user: told, then ended at once
     NoDataFolder,   // no data folder was chosen: ended at once, without the shut-down steps
     NoWorkFolder,   // the private work folder could not be made: told, then ended at once
     ShutDown,       // the main frame ran and the shut-down steps were done
 };
 
-// The program: creates the process-wide values (they outlive every run of Main), sets up the
-// services, reads the data folder from [Preserved] of vestrina.INI or asks for it, runs Main,
-// runs it again on a folder chosen anew while Shift is held when it returns, then shuts down
-// and writes the hook switches back to preferences.ini. A data folder that is missing and
+// The program: creates the process-wide values (they outlive every run of Main), makes sure it
+// is the user's only running copy (the lock is held until it returns), sets up the services,
+// reads the data folder from [Preserved] of vestrina.INI or asks for it, runs Main, runs it
+// again on a folder chosen anew while Shift is held when it returns, then shuts down and
+// writes the hook switches back to preferences.ini. A data folder that is missing and
 // cannot be created once chosen ends the program through the halt (message "Caminho não
 // encontrado, saindo do programa !").
 ProgramEnd ProgramEntry(const ProgramEntryOptions& options);

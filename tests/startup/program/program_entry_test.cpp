@@ -1,9 +1,11 @@
 // The program start and shut-down against real folders: the hook switches of preferences.ini,
-// the choice of the data folder, the tables of a first start, the restart loop, the stop and
-// halt handlers, the frame title and the documents the desktop may open.
+// the single running copy, the choice of the data folder, the tables of a first start, the
+// restart loop, the stop and halt handlers, the frame title and the documents the desktop may
+// open.
 #include "startup/program/program_entry.h"
 
 #include "shell/main_frame_rules.h"
+#include "shell/single_copy.h"
 #include "startup/data_context.h"
 #include "startup/message_sink.h"
 #include "startup/program/preferences.h"
@@ -20,8 +22,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <deque>
 #include <optional>
@@ -94,6 +99,12 @@ struct Start {
         QDir().mkpath(program);
         qputenv("XDG_DATA_HOME", QFile::encodeName(root.file(QStringLiteral("xdg-data"))));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.file(QStringLiteral("xdg-config"))));
+        // The single-copy lock goes to a runtime folder of this start's own, so that starts
+        // running side by side in other test processes do not see each other.
+        const QString runtime = root.file(QStringLiteral("xdg-runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     }
 
     QString commonData() const { return root.file(QStringLiteral("xdg-data/vestrina")); }
@@ -280,6 +291,107 @@ TEST(ProgramEntry, installedHandlersShowThroughTheProgramWindow)
     EXPECT_TRUE(s.plain.shown.empty());
 }
 
+// ---- the single running copy -----------------------------------------------------------------
+
+// The lock lives in a folder only this user may write to: the runtime folder when it is private,
+// else the user's cache folder, never a shared one where another user could hold the name.
+TEST(SingleCopy, lockLivesInAFolderOnlyTheUserCanWrite)
+{
+    test_support::DataFolder root;
+    const auto folderWith = [&](const char* name, QFile::Permissions permissions) {
+        const QString folder = root.file(QString::fromLatin1(name));
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, permissions);
+        return folder;
+    };
+    const auto owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QString own = folderWith("proprio", owner);
+    const QString readable = folderWith("legivel", owner | QFile::ReadGroup | QFile::ExeGroup
+                                                      | QFile::ReadOther | QFile::ExeOther);
+    const QString shared = folderWith("compartilhada", owner | QFile::WriteOther
+                                                           | QFile::ReadOther | QFile::ExeOther);
+    const QString group = folderWith("grupo", owner | QFile::WriteGroup | QFile::ReadGroup
+                                                  | QFile::ExeGroup);
+    const QString cache = folderWith("cache", owner);
+    const QString link = root.file(QStringLiteral("atalho"));
+    ASSERT_TRUE(QFile::link(own, link));
+    writeAll(root.file(QStringLiteral("arquivo")), "x");
+
+    struct Case {
+        QString runtime;
+        QString cache;
+        QString lock;   // empty: no lock at all
+    };
+    const QString inCache = cache + QStringLiteral("/vestrina/VESTRINAIA");
+    const Case cases[] = {
+        {own, cache, own + QStringLiteral("/VESTRINAIA")},
+        {readable, cache, readable + QStringLiteral("/VESTRINAIA")},
+        {shared, cache, inCache},
+        {group, cache, inCache},
+        {link, cache, inCache},
+        {root.file(QStringLiteral("arquivo")), cache, inCache},
+        {root.file(QStringLiteral("falta")), cache, inCache},
+        {QString(), cache, inCache},
+        {shared, shared, QString()},
+        {QDir::tempPath(), QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.runtime.toStdString() + " | " + c.cache.toStdString());
+        EXPECT_EQ(shell::singleCopyLockPath(c.runtime, c.cache), c.lock);
+    }
+    EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral("compartilhada/vestrina"))));
+    if (::geteuid() == 0) {
+        // Root sees a folder of another user as not its own.
+        ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+        EXPECT_EQ(shell::singleCopyLockPath(own, cache), inCache);
+    }
+}
+
+// The check comes first: a second copy is told and ends before the data folder is asked for or
+// anything is written; the first copy holds the lock while it chooses the folder and runs.
+TEST(SingleCopy, secondCopyEndsBeforeTheDataFolderIsChosen)
+{
+    Start s;
+    const QString lockPath = shell::singleCopyLockPath();
+    ASSERT_TRUE(lockPath.startsWith(s.root.file(QStringLiteral("xdg-runtime/"))));
+    {
+        QLockFile firstCopy(lockPath);
+        ASSERT_TRUE(firstCopy.tryLock(0));
+        EXPECT_EQ(s.run(), ProgramEnd::SecondCopy);
+        ASSERT_EQ(s.plain.shown.size(), 1u);
+        EXPECT_EQ(s.plain.shown[0].text,
+                  QStringLiteral("Este programa já está ativo, provavelmente está minimizado. "
+                                 "Portanto, não é necessário processá-lo outra vez.\nVerifique."));
+        EXPECT_EQ(s.plain.shown[0].caption, QStringLiteral("Aviso"));
+        EXPECT_EQ(s.plain.shown[0].icon, startup::MessageIcon::Stop);
+        EXPECT_EQ(s.folderChoices, 0);
+        EXPECT_TRUE(s.mainRuns.isEmpty());
+        EXPECT_EQ(QDir(s.program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList());
+        EXPECT_FALSE(QFileInfo::exists(s.commonData()));
+    }
+
+    s.plain.shown.clear();
+    bool heldWhileChoosing = false;
+    bool heldWhileRunning = false;
+    auto options = s.options();
+    options.selectPath = [&](shell::AppState& app) {
+        heldWhileChoosing = app.singleCopyLock && app.singleCopyLock->isLocked();
+        app.dataPaths->SetPath(s.program);
+        app.dataPaths->SetFolderChosen();
+    };
+    options.main = [&](shell::AppState& app) {
+        heldWhileRunning = app.singleCopyLock && app.singleCopyLock->isLocked()
+            && QFileInfo(app.singleCopyLock->fileName()) == QFileInfo(lockPath);
+    };
+    EXPECT_EQ(startup::ProgramEntry(options), ProgramEnd::ShutDown);
+    EXPECT_TRUE(heldWhileChoosing);
+    EXPECT_TRUE(heldWhileRunning);
+    EXPECT_TRUE(s.plain.shown.empty());
+    QLockFile next(lockPath);
+    EXPECT_TRUE(next.tryLock(0));   // the ended copy let go of it
+}
+
 // ---- the data folder -------------------------------------------------------------------------
 
 TEST(ProgramEntry, preservedFolderIsUsedWithoutAskingOrCreatedOnSim)
@@ -328,25 +440,45 @@ TEST(ProgramEntry, folderThatCannotBeCreatedIsAskedAgainUntilNao)
 {
     const QString ask = QStringLiteral("Caminho não encontrado, criar ?");
     const QString failed = QStringLiteral("Erro criando caminho !");
-    for (const char* given : {"@/arquivo/dados", "C:\\VESTRINA\\DADOS"}) {
+    Start s;
+    writeAll(s.root.file(QStringLiteral("arquivo")), "not a folder");
+    s.preserved(s.root.file(QStringLiteral("arquivo/dados")), QStringLiteral("1"));
+    s.plain.answers = {MessageButton::Sim, MessageButton::Ok, MessageButton::Sim,
+                       MessageButton::Ok, MessageButton::Nao};
+
+    EXPECT_EQ(s.run(), ProgramEnd::NoDataFolder);
+    EXPECT_EQ(s.plain.texts(), (QStringList{ask, failed, ask, failed, ask}));
+    EXPECT_TRUE(s.mainRuns.isEmpty());
+    EXPECT_EQ(s.folderChoices, 0);
+    // Ended before the shut-down: nothing written, no service stopped, nothing created.
+    EXPECT_FALSE(QFileInfo::exists(startup::preferencesFilePath(s.program)));
+    EXPECT_EQ(s.serviceStops, 0);
+    EXPECT_FALSE(QFileInfo::exists(s.commonData()));
+    EXPECT_EQ(QDir(s.program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("vestrina.INI")});
+}
+
+// A folder of the older Windows program cannot be here: it is told once, nothing is made for
+// it (no folder called "C:" in the program folder), and the user chooses the folder instead.
+TEST(ProgramEntry, windowsFolderInPreservedIsToldAndTheChoiceIsShown)
+{
+    for (const char* given : {"C:\\VESTRINA\\DADOS", "\\\\servidor\\dados", "c:"}) {
         SCOPED_TRACE(given);
         Start s;
-        writeAll(s.root.file(QStringLiteral("arquivo")), "not a folder");
-        s.preserved(QString::fromLatin1(given).replace(QLatin1Char('@'), s.root.path()),
-                    QStringLiteral("1"));
-        s.plain.answers = {MessageButton::Sim, MessageButton::Ok, MessageButton::Sim,
-                           MessageButton::Ok, MessageButton::Nao};
+        s.preserved(QString::fromLatin1(given), QStringLiteral("1"));
+        const QString picked = s.root.file(QStringLiteral("escolhida"));
+        s.picks = {picked};
 
-        EXPECT_EQ(s.run(), ProgramEnd::NoDataFolder);
-        EXPECT_EQ(s.plain.texts(), (QStringList{ask, failed, ask, failed, ask}));
-        EXPECT_TRUE(s.mainRuns.isEmpty());
-        EXPECT_EQ(s.folderChoices, 0);
-        // Ended before the shut-down: nothing written, no service stopped, nothing created.
-        EXPECT_FALSE(QFileInfo::exists(startup::preferencesFilePath(s.program)));
-        EXPECT_EQ(s.serviceStops, 0);
-        EXPECT_FALSE(QFileInfo::exists(s.commonData()));
-        EXPECT_EQ(QDir(s.program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                  QStringList{QStringLiteral("vestrina.INI")});
+        EXPECT_EQ(s.run(), ProgramEnd::ShutDown);
+        ASSERT_EQ(s.plain.shown.size(), 1u);
+        EXPECT_TRUE(s.plain.shown[0].text.startsWith(
+            QStringLiteral("O caminho \"%1\" é de uma instalação Windows")
+                .arg(QString::fromLatin1(given))));
+        EXPECT_EQ(s.plain.shown[0].caption, QStringLiteral("Atenção"));
+        EXPECT_EQ(s.folderChoices, 1);
+        EXPECT_EQ(s.mainRuns, QStringList{picked});
+        EXPECT_EQ(QDir(s.program).entryList({QStringLiteral("*:*")}, QDir::AllEntries),
+                  QStringList());
     }
 }
 
