@@ -1,7 +1,7 @@
 // EasyAutoEntry: the entry history table and its reads and writes.
 #include "shell/auto_complete.h"
 
-#include "startup/text_clip.h"
+#include "platform/codepage/text_clip.h"
 
 #include <limits>
 
@@ -37,7 +37,7 @@ Status openHistory(tables::Table<EasyAutoEntryRecord>& table)
     return s;
 }
 
-using startup::clipped;
+using platform::clipped;
 
 } // namespace
 

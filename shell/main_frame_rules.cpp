@@ -1,10 +1,9 @@
 // The main frame's texts and the settings files it reads and writes.
 #include "shell/main_frame_rules.h"
 
-#include "startup/text_clip.h"
-
 #include "shell/app_state.h"
 
+#include "platform/codepage/text_clip.h"
 #include "platform/dates/dates.h"
 #include "platform/ini/ini_document.h"
 #include "platform/ini/ini_file.h"
@@ -17,7 +16,7 @@ namespace shell {
 
 namespace {
 
-using startup::clipped;
+using platform::clipped;
 
 QString inFolder(const QString& folder, const QString& name)
 {

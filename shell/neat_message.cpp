@@ -6,9 +6,9 @@
 #include "startup/table_opening.h"
 #include "startup/tables/mes_controls.h"
 #include "startup/tables/messages.h"
-#include "startup/text_clip.h"
 
 #include "platform/codepage/codepage.h"
+#include "platform/codepage/text_clip.h"
 #include "platform/tables/typed.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ namespace {
 
 using platform::tables::Code;
 using platform::tables::Status;
-using startup::clipped;
+using platform::clipped;
 
 // The mask bits in the order the window shows them.
 struct MaskButton {

@@ -7,6 +7,7 @@
 #include "startup/tables/l_hlp.h"
 #include "startup/tables/l_qck.h"
 
+#include "platform/codepage/text_clip.h"
 #include "platform/tables/table.h"
 #include "platform/tables/typed.h"
 
@@ -104,14 +105,6 @@ bool applyTag(const QString& tag, QuickHelpWord& w)
 bool startsWithTag(const QString& word)
 {
     return word.size() >= 4 && word.at(0) == QLatin1Char('<') && word.at(3) == QLatin1Char('>');
-}
-
-QString clippedRight(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.left(end);
 }
 
 // The runs of one layout in the making: the current format and line.
@@ -212,7 +205,7 @@ bool specialWord(const QuickHelpWord& w)
 QuickHelpParse parseQuickHelp(const QString& input)
 {
     QuickHelpParse result;
-    QString text = clippedRight(input);
+    QString text = platform::clipped(input);
     if (text.isEmpty())
         return result;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -559,7 +552,7 @@ QuickHelpShowing prepareQuickHelp(QuickHelpStore& store, const QuickHelpKey& key
 {
     QuickHelpShowing showing;
     QuickHelpNote note;
-    const bool found = store.find(key, note) && !clippedRight(note.text).trimmed().isEmpty();
+    const bool found = store.find(key, note) && !note.text.trimmed().isEmpty();
     if (!found) {
         showing.runs = layOutQuickHelp(parseQuickHelp(quickHelpMissingText()).words);
         return showing;

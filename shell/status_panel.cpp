@@ -1,10 +1,9 @@
 // The status panel's texts and the quick-access panel's buttons and rights.
 #include "shell/status_panel.h"
 
-#include "startup/text_clip.h"
-
 #include "shell/menu_rights.h"
 
+#include "platform/codepage/text_clip.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>
@@ -16,7 +15,7 @@ namespace {
 constexpr int HomePageLength = 80;
 constexpr int OperatorNameLength = 40;
 
-using startup::clipped;
+using platform::clipped;
 
 } // namespace
 

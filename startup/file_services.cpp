@@ -1,11 +1,12 @@
 // File deletion and one-text writes to files and ports, on top of platform/textout.
 #include "startup/file_services.h"
 
-#include "startup/text_clip.h"
-
+#include "platform/codepage/text_clip.h"
 #include "platform/textout/device_map.h"
 
 namespace startup {
+
+using platform::clipped;
 
 // Names come from fixed-size fields padded with blanks: they are clipped first.
 

@@ -22,6 +22,7 @@
 #include "startup/message_sink.h"
 #include "startup/tables/old_layouts.h"
 
+#include "platform/codepage/text_clip.h"
 #include "platform/decimal/decimal.h"
 #include "platform/tables/file_family.h"
 
@@ -33,6 +34,7 @@
 
 namespace startup {
 
+using platform::trimmedEnd;
 using platform::tables::Code;
 using platform::tables::FieldDef;
 using platform::tables::FieldType;
@@ -46,14 +48,6 @@ using platform::tables::Value;
 namespace {
 
 const QString ConversionCaption = QStringLiteral("Erro na Conversão");
-
-QString clipped(const QString& text)
-{
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1).isSpace())
-        --n;
-    return text.left(n);
-}
 
 void showConversionLines(MessageSink& messages, QStringList lines)
 {
@@ -102,7 +96,7 @@ std::pair<std::int64_t, std::int64_t> rangeOf(const FieldDef& f)
 
 const std::vector<LayoutVersion>* layoutsOf(const QString& label)
 {
-    const QString name = clipped(label).toUpper();
+    const QString name = trimmedEnd(label).toUpper();
     if (name == QLatin1String("USUARIO"))
         return &usuarioLayouts();
     if (name == QLatin1String("SERVICO"))
@@ -120,7 +114,7 @@ LayoutUpgrade upgradeTable(const LayoutConversion& conv, const std::vector<Layou
                            const QString& fileName)
 {
     const auto& current = layouts.back().decl;
-    const QString name = clipped(fileName).isEmpty() ? current.fileName : clipped(fileName);
+    const QString name = trimmedEnd(fileName).isEmpty() ? current.fileName : trimmedEnd(fileName);
     const QString messageName = name.isEmpty() ? current.label : name;
     const QString path = platform::tables::tableFilePath(conv.dataFolder, name);
     return UpgradeTableFile(conv, layouts, path, messageName);
@@ -588,8 +582,8 @@ LayoutUpgrade UpgradeTableLayouts(const LayoutConversion& conv, bool checkAllTab
                                   bool atProgramStart, const QString& label,
                                   const QString& fileName)
 {
-    if (checkAllTables || atProgramStart || clipped(label).isEmpty()
-        || clipped(fileName).isEmpty()) {
+    if (checkAllTables || atProgramStart || trimmedEnd(label).isEmpty()
+        || trimmedEnd(fileName).isEmpty()) {
         LayoutUpgrade result = LayoutUpgrade::NothingConverted;
         for (const auto run : {UpgradeUsuarioLayouts, UpgradeServicoLayouts, UpgradeItensLayouts,
                                UpgradePagamentoLayouts}) {

@@ -3,11 +3,13 @@
 
 #include "startup/data_context.h"
 #include "startup/program_halt.h"
-#include "startup/text_clip.h"
 
+#include "platform/codepage/text_clip.h"
 #include "platform/tables/table.h"
 
 namespace startup {
+
+using platform::clipped;
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "startup/tables/lancam.h"
 #include "startup/tables/servico.h"
 #include "startup/tables/work01.h"
-#include "startup/text_clip.h"
 
+#include "platform/codepage/text_clip.h"
 #include "platform/tables/file_family.h"
 
 #include <QFileInfo>
@@ -17,6 +17,7 @@
 
 namespace startup {
 
+using platform::clipped;
 using namespace platform::tables;
 
 namespace {

@@ -76,6 +76,8 @@
 //   and refuses more digits than positions or any other character.
 #include "platform/picture/picture.h"
 
+#include "platform/codepage/text_clip.h"
+
 #include <QDate>
 
 #include <array>
@@ -955,9 +957,7 @@ std::optional<QString> Picture::parseText(QStringView text) const
 {
     switch (m_kind) {
     case Kind::Text: {
-        QStringView s = text;
-        while (!s.isEmpty() && s.back() == u' ')
-            s.chop(1);
+        const QStringView s = clipped(text);
         if (s.size() > m_width)
             return std::nullopt;
         return s.toString();

@@ -2,6 +2,7 @@
 // and the mapping of engine failures to runtime codes.
 #include "platform/tables/connection_internal.h"
 
+#include "platform/codepage/text_clip.h"
 #include "platform/files/regular_file.h"
 
 #include <sqlite3.h>
@@ -241,10 +242,7 @@ void bindValue(sqlite3_stmt* st, int index, const Value& v)
         sqlite3_bind_int64(st, index, *i);
     } else if (const auto* s = std::get_if<QString>(&v)) {
         // Text is stored clipped of trailing blanks and compared that way.
-        qsizetype n = s->size();
-        while (n > 0 && s->at(n - 1) == QLatin1Char(' '))
-            --n;
-        const QByteArray u = QStringView(*s).left(n).toUtf8();
+        const QByteArray u = clipped(QStringView(*s)).toUtf8();
         sqlite3_bind_text(st, index, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
     } else {
         const auto& b = std::get<QByteArray>(v);

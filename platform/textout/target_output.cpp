@@ -2,6 +2,7 @@
 // end in append mode, which a FIFO or character device refuses.
 #include "platform/textout/target_output.h"
 
+#include "platform/codepage/text_clip.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>
@@ -131,12 +132,10 @@ bool usableQueueName(const QString& queue)
 
 std::optional<QByteArray> lineBytesForWrite(QByteArrayView text, bool addLineEnd)
 {
-    QByteArrayView clipped = text;
-    while (!clipped.isEmpty() && clipped.back() == ' ')
-        clipped.chop(1);
+    const QByteArrayView withoutBlanks = clipped(text);
     QByteArray bytes;
-    if (!addLineEnd || clipped == QByteArrayView("\f")) {
-        bytes = clipped.toByteArray();
+    if (!addLineEnd || withoutBlanks == QByteArrayView("\f")) {
+        bytes = withoutBlanks.toByteArray();
     } else {
         bytes.reserve(text.size() + 2);
         bytes.append(text);

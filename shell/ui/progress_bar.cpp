@@ -1,7 +1,7 @@
 // The progress bar with its caption, and the window that drives a long process behind it.
 #include "shell/ui/progress_bar.h"
 
-#include "startup/text_clip.h"
+#include "platform/codepage/text_clip.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -23,7 +23,7 @@ QColor fromBgr(std::uint32_t bgr)
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-using startup::clipped;
+using platform::clipped;
 
 } // namespace
 

@@ -25,6 +25,7 @@
 #include "startup/table_registry.h"
 #include "startup/tables/run_time_f.h"
 
+#include "platform/codepage/text_clip.h"
 #include "platform/dates/dates.h"
 #include "platform/ini/ini_file.h"
 #include "platform/tables/table.h"
@@ -56,14 +57,6 @@ private:
     const shell::AppState& m_app;
 };
 
-QString clippedRight(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.left(end);
-}
-
 // The data folder at start: [Preserved] names it and says to use it without asking, or the
 // user chooses it. A missing folder is created when the user says so (see ChooseFolder); one
 // that cannot be used here (a Windows folder left by an older install) is told, and the user
@@ -72,7 +65,7 @@ void chooseStartFolder(shell::AppState& app, const std::function<void(shell::App
 {
     DataPathManager& manager = *app.dataPaths;
     manager.ClearFolderChosen();
-    const QString wanted = clippedRight(app.defaultPath).trimmed();
+    const QString wanted = app.defaultPath.trimmed();
     if (app.setDefaultPath == 0 || wanted.isEmpty()
         || manager.ChooseFolder(wanted, *app.messages) == FolderChoice::Refused)
         select(app);
@@ -228,7 +221,7 @@ void openRegisteredTables(DataContext& context)
 
 QString frameTitleText(const shell::VersionInfo& version)
 {
-    const QString title = clippedRight(version.titleText);
+    const QString title = platform::trimmedEnd(version.titleText);
     if (!version.showInTitle)
         return title;
     const QString number = QStringLiteral("%1.%2.%3")

@@ -1,6 +1,7 @@
 // Controls bound to record fields, and the display text of field values.
 #include "shell/frames/ui/field_binder.h"
 
+#include "platform/codepage/text_clip.h"
 #include "platform/dates/dates.h"
 #include "platform/decimal/decimal.h"
 
@@ -19,13 +20,6 @@ using tables::FieldType;
 using tables::Value;
 
 namespace {
-
-QString clippedRight(QString text)
-{
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    return text;
-}
 
 std::int64_t number(const Value& v)
 {
@@ -111,7 +105,7 @@ void FieldBinder::bindEntry(QLineEdit* entry, const QString& field)
          },
          [entry, f]() -> std::optional<Value> {
              if (f.isText())
-                 return Value(clippedRight(entry->text()));
+                 return Value(platform::clipped(entry->text()));
              return parseNumber(entry->text(), f);
          }});
 }
@@ -126,7 +120,7 @@ void FieldBinder::bindText(QPlainTextEdit* text, const QString& field)
                               text->setPlainText(s ? *s : QString());
                           },
                           [text]() -> std::optional<Value> {
-                              return Value(clippedRight(text->toPlainText()));
+                              return Value(platform::clipped(text->toPlainText()));
                           }});
 }
 
