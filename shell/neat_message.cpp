@@ -39,7 +39,6 @@ constexpr std::array<MaskButton, 8> MaskButtons{{{1, u"&Ok"},
 
 constexpr int ButtonTextSize = 20;      // BUTTON:TEXT is STRING(20)
 constexpr int StoredTextSize = 200;     // NMF:MESSAGE is STRING(200)
-constexpr int StatisticsWaitMs = 2000;  // lock wait of the statistics transaction
 constexpr int DesignTextX = 5;
 constexpr int DesignTextY = 5;
 constexpr int MinTextWidth = 50;
@@ -379,7 +378,8 @@ Status NeatMessageStatistics::update(const QString& shownText, std::int32_t mess
     auto& tables = m_context.tables();
     auto& messages = tables.table(startup::messagesTable());
     auto& controls = tables.table(startup::mesControlsTable());
-    platform::tables::Transaction txn(tables, {&messages, &controls}, StatisticsWaitMs);
+    platform::tables::Transaction txn(tables, {&messages, &controls},
+                                     m_context.transactionWaitMs());
     if (!txn.status())
         return txn.status();
     Found found = findMessage(text, messageNumber);

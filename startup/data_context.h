@@ -49,6 +49,13 @@ public:
     const LayoutUpgradeHook& layoutUpgrade() const { return m_layoutUpgrade; }
     void setLayoutUpgrade(LayoutUpgradeHook hook);
 
+    // How long a transaction of this context's own changes (the integrity operations, the
+    // message statistics) waits for the locks of its files before it gives up; tests that hold
+    // a lock on purpose shorten it.
+    static constexpr int DefaultTransactionWaitMs = 2000;
+    int transactionWaitMs() const { return m_transactionWaitMs; }
+    void setTransactionWaitMs(int ms) { m_transactionWaitMs = ms; }
+
     // Tables opened through the opening routines, closed again by closeAll().
     void trackOpen(platform::tables::TableInstance& table);
     void forgetOpen(platform::tables::TableInstance& table);
@@ -61,6 +68,7 @@ private:
     ProgramHalt& m_halt;
     platform::tables::Status m_lastError;
     LayoutUpgradeHook m_layoutUpgrade;
+    int m_transactionWaitMs = DefaultTransactionWaitMs;
     std::vector<platform::tables::TableInstance*> m_open;
 };
 

@@ -1,6 +1,6 @@
 // The transactional update and delete family and the cascades between the order tables.
 //
-// Every operation runs inside one transaction over the tables it touches (2 seconds of wait for
+// Every operation runs inside one transaction over the tables it touches (the context's wait for
 // their locks) and ends with a commit or a rollback on every path; the dependent tables are
 // opened through the context's use counters and released on every path. A failure anywhere in a
 // cascade rolls the whole operation back, so no order is left without its client's change and no
@@ -38,8 +38,6 @@ using platform::tables::TableInstance;
 using platform::tables::Transaction;
 
 namespace {
-
-constexpr int kTransactionWaitMs = 2000;
 
 enum class Cascade { None, Order, Client };
 
@@ -182,7 +180,7 @@ int deleteRecord(DataContext& ctx, const Member& m)
     Dependents dependents(ctx, m.cascade);
     std::vector<TableInstance*> all{&table};
     all.insert(all.end(), dependents.tables().begin(), dependents.tables().end());
-    Transaction tx(ctx.tables(), all, kTransactionWaitMs);
+    Transaction tx(ctx.tables(), all, ctx.transactionWaitMs());
     if (!tx.status())
         return reportFailure(ctx, tx.status(), 34, QStringLiteral("Delete"), QString::fromLatin1(m.label));
     // The delete works on the record as stored now.
@@ -219,7 +217,7 @@ int updateRecord(DataContext& ctx, const Member& m, bool askToShow)
     Dependents dependents(ctx, m.cascade);
     std::vector<TableInstance*> all{&table};
     all.insert(all.end(), dependents.tables().begin(), dependents.tables().end());
-    Transaction tx(ctx.tables(), all, kTransactionWaitMs);
+    Transaction tx(ctx.tables(), all, ctx.transactionWaitMs());
     if (!tx.status())
         return reportFailure(ctx, tx.status(), 34, QStringLiteral("Update"), QString::fromLatin1(m.label));
     const std::int64_t saved = table.currentRecord();

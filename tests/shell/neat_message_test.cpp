@@ -399,6 +399,7 @@ TEST(NeatMessageStatistics, lockedTablesReportTheFailureAndChangeNothing)
     Access a;
     NeatMessageStatistics stats(a.ctx);
     ASSERT_TRUE(stats.countAnswer(QStringLiteral("Primeiro")));
+    a.ctx.setTransactionWaitMs(50);   // the other station holds on: no need to wait the full wait
 
     // Another station is in the middle of writing the message tables.
     TableSet station(a.folder.path());

@@ -225,6 +225,7 @@ TEST_F(Shop, lockHeldPastTheWaitGivesMessage34AndResult1)
     ASSERT_TRUE(theirs.open());
     Transaction holder(otherTables, {&theirs}, 2000);
     ASSERT_TRUE(holder.status());
+    ctx.setTransactionWaitMs(50);   // the other station holds on: no need to wait the full wait
 
     ASSERT_TRUE(loadClient(1));
     clients.rec.nome = QStringLiteral("ANA MARIA");
