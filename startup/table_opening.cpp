@@ -4,7 +4,7 @@
 // From the outcome of the open:
 //   0 / 52    open (52: it already was).
 //   32        locked: the locks of crashed processes die with them and a hot journal is rolled
-//             back on the next open, so recover() and one more open.
+//             back on the next open, so one more open.
 //   2         missing: the layout conversion may bring an older file under the current name;
 //             otherwise the file is created empty (when allowed). If another station created it
 //             in the meantime, its file is opened, never replaced.
@@ -69,11 +69,8 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
     const QString name = table.filePath();
     if (openNoted(ctx, table, openMode))
         return;
-    if (ctx.lastError().is(Code::FileLocked)) {
-        (void)table.recover();
-        if (openNoted(ctx, table, openMode))
-            return;
-    }
+    if (ctx.lastError().is(Code::FileLocked) && openNoted(ctx, table, openMode))
+        return;
 
     switch (static_cast<Code>(ctx.lastError().runtimeCode)) {
     case Code::FileNotFound:

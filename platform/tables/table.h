@@ -135,9 +135,6 @@ public:
     Status create();
     // Rebuilds every declared key. Needs nobody else to have the file open.
     Status buildKeys();
-    // Locks of crashed processes die with them and a hot journal is rolled back on the next
-    // read, so there is nothing left to recover; kept for the callers' sake.
-    Status recover() { return Status::ok(); }
 
     // The record buffer. A typed table keeps its struct as the buffer; these untyped views
     // follow it. The setters refuse a value the buffer cannot hold as given (a number outside
