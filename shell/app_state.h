@@ -165,7 +165,6 @@ struct AppState {
     std::vector<ProcedureContext*> liveContexts;    // contexts alive, for the table hooks (audit)
     bool screenFontRead = false;                    // the font keys were read by a Main of this run
     NeatMessageHook* neatMessage = nullptr;         // the message window: format codes, lists
-    NeatMessageOptions messageOptions;              // set just before a message, reset after it
     // The record each record form last completed, by procedure (LastSavedSettings included).
     std::map<QString, platform::tables::Record> formHistory;
     TextSearchOptions textSearch;                   // the navigation bar's text search

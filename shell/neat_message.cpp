@@ -68,21 +68,14 @@ QString iconName(startup::MessageIcon icon)
 
 } // namespace
 
-void resetAfterMessage(NeatMessageOptions& options)
-{
-    NeatMessageOptions cleared;
-    cleared.countdownText = options.countdownText;
-    cleared.countdownSeconds = options.countdownSeconds;
-    options = cleared;
-}
-
 int clampMessageSeconds(qint64 seconds)
 {
     return static_cast<int>(std::clamp<qint64>(seconds, 0, MaxMessageSeconds));
 }
 
-NeatText neatText(const NeatMessageCall& call, const NeatMessageOptions& options)
+NeatText neatText(const NeatMessageCall& call)
 {
+    const NeatMessageOptions& options = call.options;
     NeatText out;
     const QChar align = options.alignment.toUpper();
     if (align == QLatin1Char('C'))
@@ -202,10 +195,11 @@ int neatClosedResult(const NeatButtons& buttons)
     return buttons.buttons.size() == 1 ? neatButtonResult(buttons, 0) : 0;
 }
 
-NeatMessagePlan planNeatMessage(const NeatMessageCall& call, const NeatMessageOptions& options)
+NeatMessagePlan planNeatMessage(const NeatMessageCall& call)
 {
+    const NeatMessageOptions& options = call.options;
     NeatMessagePlan plan;
-    plan.text = neatText(call, options);
+    plan.text = neatText(call);
     plan.caption = neatCaption(call);
     plan.icon = call.icon.trimmed();
     plan.buttons = neatButtons(call.buttons, call.buttonsOmitted);
@@ -230,6 +224,7 @@ NeatMessageCall neatCallFor(const startup::MessageRequest& request)
     call.buttons = mask == 0 ? QString() : QString::number(mask);
     call.buttonsOmitted = mask == 0;
     call.defaultButton = static_cast<int>(request.defaultButton);
+    call.options = request.options;
     return call;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // NeatMessage, the program's own message box, without widgets: the arguments of one call, the
-// options a procedure sets before it, the text and button rules, the window arithmetic in dialog
+// look a procedure asks for it, the text and button rules, the window arithmetic in dialog
 // units, and the per-user statistics kept in Messages and MesControls.
 
 #include "platform/tables/status.h"
+#include "startup/message_sink.h"
 
 #include <QChar>
 #include <QString>
@@ -16,7 +17,6 @@
 
 namespace startup {
 class DataContext;
-struct MessageRequest;
 }
 
 namespace shell {
@@ -41,6 +41,10 @@ inline constexpr int Cancela = 64;
 inline constexpr int Ajuda = 128;
 } // namespace NeatButtonValue
 
+// What a procedure may ask of the look of one message; it travels with the message (in its
+// call, or in the data access's request), so the next message starts plain.
+using NeatMessageOptions = startup::MessageOptions;
+
 // The arguments of one call of the message box.
 struct NeatMessageCall {
     QString text;                 // "@C@", "@R@" or "@B@" first formats it; "|" breaks the line
@@ -51,24 +55,8 @@ struct NeatMessageCall {
     bool captionOmitted = false;
     bool buttonsOmitted = false;
     bool literalText = false;     // show the text as it stands: no format code, no "|" breaks
+    NeatMessageOptions options = {};   // this message's look (alignment, weight, background …)
 };
-
-// What a procedure may set just before showing a message. After each message every option but
-// countdownText and countdownSeconds goes back to empty (resetAfterMessage).
-struct NeatMessageOptions {
-    QChar alignment;                        // 'C' centred, 'R' right; 'L' or none: left
-    int fontStyle = 0;                      // weight (700 bold) plus 0x1000 italic, 0x2000
-                                            // underline, 0x4000 strike-out
-    std::optional<std::uint32_t> background; // colour (blue-green-red); no wallpaper then
-    bool countdownText = false;             // show the seconds left on the default button
-    bool countdown = false;                 // press the default button after countdownSeconds
-    int countdownSeconds = 0;
-    bool askAgain = false;                  // offer "Não pergunte novamente"
-    std::int32_t messageNumber = 0;         // count the message under this number, not its text
-    int presetAnswer = 0;                   // the answer of a message the user asked not to see
-};
-
-void resetAfterMessage(NeatMessageOptions& options);
 
 // The longest a message waits before it closes or answers by itself: one day. Longer waits are
 // taken as this one, so that the milliseconds the window's timers count never overflow.
@@ -90,7 +78,7 @@ struct NeatText {
     double widthFactor = 1.0;     // 1.2 for bold text
 };
 
-NeatText neatText(const NeatMessageCall& call, const NeatMessageOptions& options);
+NeatText neatText(const NeatMessageCall& call);
 // The window title: the caption clipped of trailing blanks, "Mensagem" when empty or omitted.
 QString neatCaption(const NeatMessageCall& call);
 
@@ -127,10 +115,10 @@ struct NeatMessagePlan {
     std::optional<std::size_t> defaultIndex;
     std::optional<std::size_t> escapeIndex;
     bool focusCheckBox = false;   // default-button argument 0 with the check box shown
-    NeatMessageOptions options;   // as they were when the call began
+    NeatMessageOptions options;   // the call's, its countdown kept within a day
 };
 
-NeatMessagePlan planNeatMessage(const NeatMessageCall& call, const NeatMessageOptions& options);
+NeatMessagePlan planNeatMessage(const NeatMessageCall& call);
 
 // A stock message of data access as a call: its buttons as a mask, its text as it stands.
 NeatMessageCall neatCallFor(const startup::MessageRequest& request);

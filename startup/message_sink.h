@@ -1,8 +1,11 @@
 #pragma once
 // The message sink: where data access asks or tells the user something, without knowing widgets.
 
+#include <QChar>
 #include <QString>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace startup {
@@ -14,12 +17,28 @@ enum class MessageButton : int {
     Ok = 1, Sim = 2, Nao = 4, Abortar = 8, Tentar = 16, Ignorar = 32, Cancelar = 64
 };
 
+// How the message window dresses one message, as the procedure that shows it asks. The
+// defaults are the plain message: left-aligned normal text on the window's own background.
+struct MessageOptions {
+    QChar alignment;                          // 'C' centred, 'R' right; 'L' or none: left
+    int fontStyle = 0;                        // weight (700 bold) plus 0x1000 italic, 0x2000
+                                              // underline, 0x4000 strike-out
+    std::optional<std::uint32_t> background;  // colour (blue-green-red); no wallpaper then
+    bool countdownText = false;               // show the seconds left on the default button
+    bool countdown = false;                   // press the default button after countdownSeconds
+    int countdownSeconds = 0;
+    bool askAgain = false;                    // offer "Não pergunte novamente"
+    std::int32_t messageNumber = 0;           // count the message under this number, not its text
+    int presetAnswer = 0;                     // the answer of a message the user asked not to see
+};
+
 struct MessageRequest {
     QString text;                            // plain text, shown as it stands
     QString caption;
     MessageIcon icon = MessageIcon::Exclamation;
     std::vector<MessageButton> buttons;      // in the order shown
     MessageButton defaultButton = MessageButton::Ok;
+    MessageOptions options = {};             // this message's look; the next one starts plain
 };
 
 // Shows one message and waits for the answer. The program's message window implements it; tests

@@ -2,13 +2,17 @@
 #include "shell/ui/neat_message.h"
 
 #include "shell/app_state.h"
-#include "startup/data_context.h"
+#include "shell/ui/control_font_manager.h"
 #include "shell/ui/window_position.h"
+#include "startup/data_context.h"
+#include "ui_neat_message.h"
 
 #include "platform/tables/table.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,9 +30,9 @@ namespace shell {
 namespace {
 
 const QString ProcedureName = QStringLiteral("NeatMessage");
-const QString AskAgainText = QStringLiteral("Não pergunte novamente");
 constexpr int IconPixels = 32;
 constexpr int ScreenMargin = 40;   // pixels left free around a message as wide as the screen
+constexpr int TitleBarButtons = 4; // the window's icon, minimise, maximise and close
 
 QColor fromBgr(std::uint32_t bgr)
 {
@@ -75,15 +79,29 @@ QRect availableArea(const QWidget* near)
 // The window ------------------------------------------------------------------------------------
 
 NeatMessageWindow::NeatMessageWindow(const NeatMessagePlan& plan, QWidget* parent)
-    : QDialog(parent), m_plan(plan)
+    : QDialog(parent), m_ui(std::make_unique<Ui::NeatMessageWindow>()), m_plan(plan)
 {
-    setObjectName(ProcedureName);
+    m_ui->setupUi(this);
     setWindowTitle(m_plan.caption);
-    setModal(true);
     build();
 }
 
 NeatMessageWindow::~NeatMessageWindow() = default;
+
+QLabel* NeatMessageWindow::textLabel() const
+{
+    return m_ui->Mensaje;
+}
+
+QLabel* NeatMessageWindow::iconLabel() const
+{
+    return m_ui->Icon;
+}
+
+QCheckBox* NeatMessageWindow::askAgainBox() const
+{
+    return m_ui->NoAskAgain;
+}
 
 void NeatMessageWindow::build()
 {
@@ -95,88 +113,32 @@ void NeatMessageWindow::build()
         setAutoFillBackground(true);
     }
 
-    // Dialog units: a quarter of the average character width, an eighth of the line height.
-    const QFontMetrics fm(font());
-    const double ux = std::max(1, fm.averageCharWidth()) / 4.0;
-    const double uy = std::max(1, fm.height()) / 8.0;
-    auto px = [ux](int units) { return static_cast<int>(std::lround(units * ux)); };
-    auto py = [uy](int units) { return static_cast<int>(std::lround(units * uy)); };
-
-    m_text = new QLabel(this);
-    m_text->setObjectName(QStringLiteral("Mensaje"));
-    m_text->setTextFormat(Qt::PlainText);   // text from data is never markup
-    m_text->setWordWrap(true);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QLabel* text = m_ui->Mensaje;
     QFont textFont = font();
     textFont.setWeight(static_cast<QFont::Weight>(std::clamp(m_plan.text.weight, 100, 900)));
     textFont.setItalic(m_plan.text.italic);
     textFont.setUnderline(m_plan.text.underline);
     textFont.setStrikeOut(m_plan.text.strikeOut);
-    m_text->setFont(textFont);
-    m_text->setAlignment(textAlignment(m_plan.text.alignment));
-    m_text->setText(m_plan.text.lines.join(QLatin1Char('\n')));
+    text->setFont(textFont);
+    text->setAlignment(textAlignment(m_plan.text.alignment));
+    text->setText(m_plan.text.lines.join(QLatin1Char('\n')));
 
-    NeatMetrics metrics;
-    const QPixmap pixmap = iconPixmap(m_plan.icon, style());
-    if (!pixmap.isNull()) {
-        m_icon = new QLabel(this);
-        m_icon->setObjectName(QStringLiteral("Icon"));
-        m_icon->setPixmap(pixmap);
-        metrics.iconWidth = static_cast<int>(std::ceil(pixmap.width() / ux));
-        metrics.iconHeight = static_cast<int>(std::ceil(pixmap.height() / uy));
+    if (const QPixmap pixmap = iconPixmap(m_plan.icon, style()); !pixmap.isNull()) {
+        m_ui->Icon->setPixmap(pixmap);
+        m_ui->Icon->setFixedSize(pixmap.size());
+        m_ui->Icon->setVisible(true);
     }
-    metrics.checkBox = options.askAgain;
-    m_askAgain = new QCheckBox(AskAgainText, this);
-    m_askAgain->setObjectName(QStringLiteral("NoAskAgain"));
-    m_askAgain->setVisible(options.askAgain);
+    m_ui->NoAskAgain->setVisible(options.askAgain);
 
     for (const NeatButton& b : m_plan.buttons.buttons) {
         auto* push = new QPushButton(b.text, this);
         push->setAutoDefault(true);   // Enter presses the button that has the focus
         const std::size_t index = m_buttons.size();
         connect(push, &QPushButton::clicked, this, [this, index] { press(index); });
+        // Between the two spacers that centre the row.
+        m_ui->buttonRow->insertWidget(static_cast<int>(index) + 1, push);
         m_buttons.push_back(push);
     }
-
-    const NeatLayout l = layoutNeatMessage(m_plan.text, m_buttons.size(), metrics);
-
-    // From units to pixels. A message wider than the screen wraps its text instead, and the
-    // text always gets the height it needs, so nothing is cut off.
-    int windowWidth = px(l.windowWidth);
-    int textWidth = px(l.textWidth);
-    const QRect area = availableArea(parentWidget());
-    if (const int widest = area.width() - ScreenMargin; area.isValid() && windowWidth > widest) {
-        textWidth = std::max(px(50), textWidth - (windowWidth - widest));
-        windowWidth = px(l.textX) + textWidth + px(5);
-    }
-    int buttonWidth = px(NeatLayout::ButtonWidth);
-    for (const QPushButton* b : m_buttons)
-        buttonWidth = std::max(buttonWidth, b->sizeHint().width());
-    const int buttonHeight = std::max(py(NeatLayout::ButtonHeight), m_buttons.empty()
-                                          ? 0 : m_buttons.front()->sizeHint().height());
-    const int gap = px(NeatLayout::ButtonGap);
-    const int count = static_cast<int>(m_buttons.size());
-    const int rowWidth = count * (buttonWidth + gap) - gap;
-    windowWidth = std::max(windowWidth, rowWidth + px(10));
-
-    const int textHeight = std::max(py(l.textHeight), m_text->heightForWidth(textWidth));
-    const int grow = textHeight - py(l.textHeight);
-    m_text->setGeometry(px(l.textX), py(l.textY), textWidth, textHeight);
-    if (m_icon)
-        m_icon->setGeometry(px(l.iconX), std::max(0, (py(l.textY) + textHeight
-                                                      - pixmap.height()) / 2),
-                            pixmap.width(), pixmap.height());
-    m_askAgain->setGeometry(px(l.textX), py(l.checkBoxY) + grow, textWidth,
-                            m_askAgain->sizeHint().height());
-    const int top = py(l.buttonsTop) + grow;
-    const int left = (windowWidth - rowWidth) / 2;
-    for (int i = 0; i < count; ++i)
-        m_buttons[static_cast<std::size_t>(i)]->setGeometry(left + i * (buttonWidth + gap), top,
-                                                            buttonWidth, buttonHeight);
-    const int windowHeight = std::max(py(l.windowHeight) + grow,
-                                      top + buttonHeight + py(5));
-    setFixedSize(windowWidth, windowHeight);
-
     if (m_plan.defaultIndex)
         m_buttons[*m_plan.defaultIndex]->setDefault(true);
 
@@ -191,8 +153,74 @@ void NeatMessageWindow::build()
         m_countdown->setInterval(1000);
         connect(m_countdown, &QTimer::timeout, this, &NeatMessageWindow::onCountdown);
         m_countdown->start();
-        showSecondsLeft();
+        showSecondsLeft();   // before the sizes: the caption with the seconds is the widest
     }
+    fitToText();
+}
+
+// The sizes of the message box's rules, in dialog units of the window's font, are the least the
+// window takes; the whole text in its own font, the title and the buttons' captions widen it.
+void NeatMessageWindow::fitToText()
+{
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Dialog units: a quarter of the average character width, an eighth of the line height.
+    const QFontMetrics fm(font());
+    const double ux = std::max(1, fm.averageCharWidth()) / 4.0;
+    const double uy = std::max(1, fm.height()) / 8.0;
+    auto px = [ux](int units) { return static_cast<int>(std::lround(units * ux)); };
+    auto py = [uy](int units) { return static_cast<int>(std::lround(units * uy)); };
+
+    NeatMetrics metrics;
+    metrics.checkBox = m_plan.options.askAgain;
+    if (m_ui->Icon->isVisibleTo(this)) {
+        metrics.iconWidth = static_cast<int>(std::ceil(m_ui->Icon->width() / ux));
+        metrics.iconHeight = static_cast<int>(std::ceil(m_ui->Icon->height() / uy));
+    }
+    const NeatLayout l = layoutNeatMessage(m_plan.text, m_buttons.size(), metrics);
+
+    const int margin = px(5);
+    auto* grid = static_cast<QGridLayout*>(layout());
+    grid->setContentsMargins(margin, margin, margin, margin);
+    grid->setHorizontalSpacing(px(5));
+    grid->setVerticalSpacing(py(3));
+    m_ui->buttonRow->setSpacing(px(NeatLayout::ButtonGap));
+    for (QPushButton* b : m_buttons)
+        b->setMinimumSize(std::max(px(NeatLayout::ButtonWidth), b->sizeHint().width()),
+                          std::max(py(NeatLayout::ButtonHeight), b->sizeHint().height()));
+
+    // The text on its lines as given; wrapped only when it would not fit on the screen.
+    QLabel* text = m_ui->Mensaje;
+    const QFontMetrics textMetrics(text->font());
+    int textWidth = 0;
+    for (const QString& line : m_plan.text.lines)
+        textWidth = std::max(textWidth, textMetrics.horizontalAdvance(line));
+    textWidth = std::max(textWidth + 2, px(l.textWidth));
+    const QRect area = availableArea(parentWidget());
+    const int besideText = 2 * margin
+        + (m_ui->Icon->isVisibleTo(this) ? m_ui->Icon->width() + grid->horizontalSpacing() : 0);
+    if (area.isValid() && besideText + textWidth > area.width() - ScreenMargin) {
+        textWidth = std::max(px(50), area.width() - ScreenMargin - besideText);
+        text->setWordWrap(true);
+    }
+    text->setMinimumWidth(textWidth);
+    const int textHeight = text->wordWrap() ? text->heightForWidth(textWidth)
+                                            : text->sizeHint().height();
+    text->setMinimumHeight(std::max(py(l.textHeight), textHeight));
+
+    // The title as the window manager writes it, with room for the window's icon and buttons.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const QFontMetrics titleMetrics(titleFont);
+    const int titleWidth = titleMetrics.horizontalAdvance(windowTitle())
+        + TitleBarButtons * (titleMetrics.height() + 8);
+
+    grid->activate();
+    const QSize hint = sizeHint();
+    int width = std::max({hint.width(), px(l.windowWidth), titleWidth});
+    if (area.isValid())
+        width = std::min(width, std::max(hint.width(), area.width() - ScreenMargin));
+    setFixedSize(width, std::max(hint.height(), py(l.windowHeight)));
 }
 
 int NeatMessageWindow::answer() const
@@ -206,7 +234,7 @@ int NeatMessageWindow::answer() const
 
 bool NeatMessageWindow::askAgainTicked() const
 {
-    return m_plan.options.askAgain && m_askAgain->isChecked();
+    return m_plan.options.askAgain && m_ui->NoAskAgain->isChecked();
 }
 
 QPushButton* NeatMessageWindow::button(std::size_t index) const
@@ -249,8 +277,8 @@ void NeatMessageWindow::keyPressEvent(QKeyEvent* event)
 void NeatMessageWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (m_plan.focusCheckBox && m_askAgain->isVisible())
-        m_askAgain->setFocus();
+    if (m_plan.focusCheckBox && m_ui->NoAskAgain->isVisible())
+        m_ui->NoAskAgain->setFocus();
     else if (m_plan.defaultIndex)
         m_buttons[*m_plan.defaultIndex]->setFocus();
     else if (!m_buttons.empty())
@@ -304,14 +332,10 @@ int NeatMessageSink::message(const NeatMessageCall& call)
     m_running = true;
     struct Ending {
         NeatMessageSink& sink;
-        ~Ending()
-        {
-            resetAfterMessage(sink.m_app.messageOptions);
-            sink.m_running = false;
-        }
+        ~Ending() { sink.m_running = false; }
     } ending{*this};
 
-    const NeatMessagePlan plan = planNeatMessage(call, m_app.messageOptions);
+    const NeatMessagePlan plan = planNeatMessage(call);
     const NeatMessageOptions& options = plan.options;
 
     // The statistics tables, opened for the time of the message in a context of its own.
@@ -360,12 +384,18 @@ int NeatMessageSink::message(const NeatMessageCall& call)
 
 int NeatMessageSink::showPlain(const NeatMessageCall& call)
 {
-    NeatMessageWindow window(planNeatMessage(call, {}), m_parent);
+    NeatMessageCall plain = call;
+    plain.options = {};
+    NeatMessageWindow window(planNeatMessage(plain), m_parent);
     return runWindow(window, false);
 }
 
 int NeatMessageSink::runWindow(NeatMessageWindow& window, bool rememberPlace)
 {
+    // The screen font every window takes, unless it is switched off.
+    ControlFontManager fonts(&window);
+    if (fonts.applyScreenFont(m_app.screenFont))
+        window.fitToText();
     // Centred on the parent (or the screen), then the remembered place, kept on the screen.
     const QRect area = availableArea(m_parent);
     const QPoint centre = m_parent ? m_parent->window()->frameGeometry().center() : area.center();

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,12 +18,18 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
+namespace Ui {
+class NeatMessageWindow;
+}
+
 namespace shell {
 
 struct AppState;
 
 // The window of one message, built from its plan: the text (always plain text), the icon, the
-// check box and the buttons, sized by the message box's rules.
+// check box and the buttons. It is at least as large as the message box's rules make it, and
+// large enough for its whole text, its title and its buttons in the window's font; a text too
+// wide for the screen wraps.
 class NeatMessageWindow final : public QDialog {
     Q_OBJECT
 public:
@@ -38,10 +45,13 @@ public:
 
     std::size_t buttonCount() const { return m_buttons.size(); }
     QPushButton* button(std::size_t index) const;
-    QLabel* textLabel() const { return m_text; }
-    QCheckBox* askAgainBox() const { return m_askAgain; }
+    QLabel* textLabel() const;
+    QLabel* iconLabel() const;
+    QCheckBox* askAgainBox() const;
     // Presses the button at `index` as a click would.
     void press(std::size_t index);
+    // Sizes the window to its contents again (after its font changed).
+    void fitToText();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -53,10 +63,8 @@ private:
     void showSecondsLeft();
     void onAutoClose();
 
+    std::unique_ptr<Ui::NeatMessageWindow> m_ui;
     NeatMessagePlan m_plan;
-    QLabel* m_text = nullptr;
-    QLabel* m_icon = nullptr;
-    QCheckBox* m_askAgain = nullptr;
     std::vector<QPushButton*> m_buttons;
     QTimer* m_countdown = nullptr;
     int m_secondsLeft = 0;
@@ -68,9 +76,9 @@ private:
 // The message sink of the program and the hook windows call with format codes and button
 // lists. Each message opens Messages and MesControls in the data folder for its statistics (when
 // a data folder and the halt are known), keeps its window place under "NeatMessage" in
-// vestrina.INI (when the program folder is known), applies and then resets the options of
-// AppState::messageOptions. A message asked for while one is showing (the table opening's own
-// messages, the stop request) shows in a plain window: no statistics, no options.
+// vestrina.INI (when the program folder is known) and takes its look from the options the
+// request carries. A message asked for while one is showing (the table opening's own messages,
+// the stop request) shows in a plain window: no statistics, no options.
 class NeatMessageSink final : public startup::MessageSink, public NeatMessageHook {
 public:
     explicit NeatMessageSink(AppState& app, QWidget* parent = nullptr);

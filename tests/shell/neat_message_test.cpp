@@ -162,7 +162,7 @@ TEST(NeatMessageText, formatCodeAndLineBreaks)
         NeatMessageCall call;
         call.text = QString::fromUtf8(c.text);
         call.literalText = c.literal;
-        const auto t = shell::neatText(call, {});
+        const auto t = shell::neatText(call);
         EXPECT_EQ(t.text, QString::fromUtf8(c.shown)) << c.text;
         EXPECT_EQ(t.lines.size(), c.lines) << c.text;
         EXPECT_EQ(t.alignment, c.alignment) << c.text;
@@ -171,7 +171,7 @@ TEST(NeatMessageText, formatCodeAndLineBreaks)
     }
 }
 
-TEST(NeatMessageText, optionsSetBeforeTheMessageAndTheirReset)
+TEST(NeatMessageText, optionsTravelWithTheMessageAndTheNextOneStartsPlain)
 {
     NeatMessageOptions options;
     options.alignment = QLatin1Char('r');
@@ -185,32 +185,37 @@ TEST(NeatMessageText, optionsSetBeforeTheMessageAndTheirReset)
     options.presetAnswer = 2;
     NeatMessageCall call;
     call.text = QStringLiteral("Texto");
-    const auto t = shell::neatText(call, options);
+    call.options = options;
+    const auto t = shell::neatText(call);
     EXPECT_EQ(t.alignment, shell::NeatAlignment::Right);
     EXPECT_EQ(t.weight, 700);
     EXPECT_TRUE(t.italic);
     EXPECT_DOUBLE_EQ(t.widthFactor, 1.2);
     // The text's own code wins over the option.
     call.text = QStringLiteral("@C@Texto");
-    EXPECT_EQ(shell::neatText(call, options).alignment, shell::NeatAlignment::Center);
+    EXPECT_EQ(shell::neatText(call).alignment, shell::NeatAlignment::Center);
 
-    shell::resetAfterMessage(options);
-    EXPECT_TRUE(options.alignment.isNull());
-    EXPECT_EQ(options.fontStyle, 0);
-    EXPECT_FALSE(options.background);
-    EXPECT_FALSE(options.countdown);
-    EXPECT_FALSE(options.askAgain);
-    EXPECT_EQ(options.messageNumber, 0);
-    EXPECT_EQ(options.presetAnswer, 0);
-    EXPECT_TRUE(options.countdownText);       // these two stay
-    EXPECT_EQ(options.countdownSeconds, 9);
+    // A stock message's request carries its look into the call; a call made afresh is plain.
+    startup::MessageRequest request;
+    request.text = QStringLiteral("Texto");
+    request.options = options;
+    const auto plan = shell::planNeatMessage(shell::neatCallFor(request));
+    EXPECT_EQ(plan.text.alignment, shell::NeatAlignment::Right);
+    EXPECT_EQ(plan.options.background, std::optional<std::uint32_t>(16777215u));
+    EXPECT_TRUE(plan.options.askAgain);
+    EXPECT_EQ(plan.options.messageNumber, 12);
+    const auto plain = shell::planNeatMessage(NeatMessageCall{});
+    EXPECT_EQ(plain.text.alignment, shell::NeatAlignment::Left);
+    EXPECT_EQ(plain.text.weight, 400);
+    EXPECT_FALSE(plain.options.background);
+    EXPECT_FALSE(plain.options.countdownText);
 
     // The countdown's seconds reach the window within a day, never below 0.
     for (const auto& [set, planned] : {std::pair{9, 9}, std::pair{-5, 0},
                                        std::pair{std::numeric_limits<int>::max(),
                                                  shell::MaxMessageSeconds}}) {
-        options.countdownSeconds = set;
-        EXPECT_EQ(shell::planNeatMessage(call, options).options.countdownSeconds, planned) << set;
+        call.options.countdownSeconds = set;
+        EXPECT_EQ(shell::planNeatMessage(call).options.countdownSeconds, planned) << set;
     }
 }
 
@@ -230,7 +235,7 @@ TEST(NeatMessageLayout, sizesTheWindowToTextIconAndButtons)
     auto text = [](const char* t) {
         NeatMessageCall call;
         call.text = QString::fromUtf8(t);
-        return shell::neatText(call, {});
+        return shell::neatText(call);
     };
     // One short line: the minimum text width, the text moved down to y 20.
     const auto shortLine = shell::layoutNeatMessage(text("Ok?"), 1, plain);
@@ -287,13 +292,13 @@ TEST(NeatMessagePlan, stockMessageBecomesAMaskCallWithItsTextAsItStands)
     EXPECT_EQ(call.buttons, QStringLiteral("70"));
     EXPECT_EQ(call.defaultButton, 4);
     EXPECT_EQ(call.icon, shell::NeatIcon::Question);
-    const auto plan = shell::planNeatMessage(call, {});
+    const auto plan = shell::planNeatMessage(call);
     EXPECT_EQ(plan.text.text, request.text);
     EXPECT_EQ(plan.defaultIndex, std::optional<std::size_t>(1));
     EXPECT_EQ(plan.escapeIndex, std::optional<std::size_t>(2));
 
     request.buttons.clear();
-    EXPECT_EQ(captions(shell::planNeatMessage(shell::neatCallFor(request), {}).buttons),
+    EXPECT_EQ(captions(shell::planNeatMessage(shell::neatCallFor(request)).buttons),
               QStringList{"&Ok"});
 }
 

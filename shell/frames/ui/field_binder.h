@@ -4,6 +4,7 @@
 // for a field's value.
 
 #include "platform/tables/table.h"
+#include "startup/message_sink.h"
 
 #include <QString>
 
@@ -25,6 +26,7 @@ namespace shell::frames {
 struct Refusal {
     QString message;
     QWidget* control = nullptr;
+    startup::MessageOptions look = {};   // how the message box shows the message
 };
 
 // The text of a value as lists and entries show it: texts as stored, numbers with their

@@ -262,7 +262,7 @@ bool FormWindow::readFields()
 void FormWindow::tell(const Refusal& refusal)
 {
     app().messages->show({refusal.message, QStringLiteral("Aviso"), MessageIcon::Stop,
-                          {MessageButton::Ok}, MessageButton::Ok});
+                          {MessageButton::Ok}, MessageButton::Ok, refusal.look});
     if (refusal.control) {
         showTabOf(refusal.control);
         refusal.control->setFocus();

@@ -107,13 +107,13 @@ void Fontes::showSwitchCaption()
 // The messages of this window: bold on white, left-aligned, with the seconds left shown.
 void Fontes::tell(const QString& text, const QString& caption, startup::MessageIcon icon)
 {
-    NeatMessageOptions& options = app().messageOptions;
+    NeatMessageOptions options;
     options.alignment = QLatin1Char('L');
     options.background = 16777215;
     options.fontStyle = 700;
     options.countdownText = true;
     app().messages->show({text, caption, icon, {startup::MessageButton::Ok},
-                          startup::MessageButton::Ok});
+                          startup::MessageButton::Ok, options});
 }
 
 // The new value is written at once; when it cannot be, nothing changes.

@@ -59,7 +59,7 @@ void CheckForNewVersion::onResult(const VersionCheckResult& result)
         host->hide();
     else
         hide();
-    NeatMessageOptions& options = app().messageOptions;
+    NeatMessageOptions options;
     options.alignment = QLatin1Char('C');
     options.fontStyle = 700;
     QString text;
@@ -80,7 +80,7 @@ void CheckForNewVersion::onResult(const VersionCheckResult& result)
     text.replace(QLatin1Char('|'), QLatin1Char('\n'));
     app().messages->show({text, QStringLiteral("Aviso"),
                           startup::MessageIcon::Exclamation, {startup::MessageButton::Ok},
-                          startup::MessageButton::Ok});
+                          startup::MessageButton::Ok, options});
     emit checked(result.verdict);
     finish(Response::Completed);
 }

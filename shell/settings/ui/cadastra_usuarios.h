@@ -7,11 +7,16 @@
 
 #include <QString>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 class QButtonGroup;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QCheckBox;
+class QWidget;
+
+namespace Ui {
+class Cadastra_usuarios;
+}
 
 namespace shell {
 
@@ -19,11 +24,12 @@ class Cadastra_usuarios final : public frames::FormWindow {
     Q_OBJECT
 public:
     explicit Cadastra_usuarios(ProcedureContext& context, QWidget* parent = nullptr);
+    ~Cadastra_usuarios() override;
 
     // The maker's data the author tab always shows and every stored record carries.
     static void fillMakerData(platform::tables::TableInstance& usuario);
 
-    QTabWidget* sheet() const { return m_sheet; }
+    QTabWidget* sheet() const;
     QButtonGroup* printModeChoice() const { return m_printMode; }
     // The printer names the form holds (chosen through the printer buttons).
     void setPrinters(const QString& labelPrinter, const QString& receiptPrinter);
@@ -35,35 +41,22 @@ protected:
     void afterSave() override;
 
 private:
-    QWidget* buildShopTab();
-    QWidget* buildMakerTab();
-    QWidget* buildSystemTab();
-    QWidget* buildPrintTab();
-    QWidget* buildHoursTab();
-    QWidget* buildMessagesTab();
-    QLineEdit* entry(const QString& field, const QString& tip);
-    QButtonGroup* choice(const QString& field, const std::vector<std::pair<QString, int>>& options,
-                         QWidget*& box, int columns = 0);
-    QCheckBox* check(const QString& field, const QString& tip = {});
-    QPushButton* helpButton(const QString& name);
-    void followPrintMode();
-    void followTags();
+    void bindShopTab();
+    void bindMakerTab();
+    void bindSystemTab();
+    void bindPrintTab();
+    void bindHoursTab();
+    void bindMessagesTab();
+    QButtonGroup* choice(QWidget* box, const QString& field,
+                         std::vector<platform::tables::Value> values);
+    void followPrinterRules();
     void choosePrinter(bool labels);
 
-    platform::tables::TableInstance* m_usuario = nullptr;
+    std::unique_ptr<Ui::Cadastra_usuarios> m_ui;
     QTabWidget* m_sheet = nullptr;
+    platform::tables::TableInstance* m_usuario = nullptr;
     QButtonGroup* m_printMode = nullptr;
-    QButtonGroup* m_port = nullptr;
     QButtonGroup* m_tags = nullptr;
-    QWidget* m_portBox = nullptr;
-    QCheckBox* m_preview = nullptr;
-    QWidget* m_marginPrompt = nullptr;
-    QLineEdit* m_margin = nullptr;
-    QPushButton* m_marginHelp = nullptr;
-    QPushButton* m_labelPrinterButton = nullptr;
-    QPushButton* m_receiptPrinterButton = nullptr;
-    QLabel* m_labelPrinterName = nullptr;
-    QLabel* m_receiptPrinterName = nullptr;
     QString m_labelPrinter;
     QString m_receiptPrinter;
 };

@@ -8,6 +8,7 @@
 #include "startup/tables/mes_controls.h"
 #include "startup/tables/messages.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/ui_waits.h"
 
 #include "platform/tables/typed.h"
 
@@ -15,9 +16,9 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
+#include <QScreen>
+#include <QStyle>
 #include <QtTest>
 
 #include <deque>
@@ -31,22 +32,7 @@ namespace {
 // Runs `act` on the message window as soon as it shows.
 void whenShown(std::function<void(NeatMessageWindow&)> act)
 {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* w = qobject_cast<NeatMessageWindow*>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(*w);
-        // A check that failed inside `act` must not leave the test waiting on the window.
-        QTimer::singleShot(3000, w, [window = QPointer<NeatMessageWindow>(w)] {
-            if (window && window->isVisible())
-                window->reject();
-        });
-    });
-    poll->start();
+    test_support::whenShown<NeatMessageWindow>(std::move(act));
 }
 
 QStringList buttonCaptions(const NeatMessageWindow& w)
@@ -117,7 +103,10 @@ private slots:
     void stockMessageShowsPlainTextAndReturnsTheClickedButton();
     void enterPressesTheDefaultAndEscNeedsCancela();
     void captionListsAndFormatCodes();
-    void continuaClosesByItselfAndOptionsAreReset();
+    void continuaClosesByItselfAndOptionsTravelWithTheMessage();
+    void sizesToItsWholeTextAndTitleAtTheScreenFont_data();
+    void sizesToItsWholeTextAndTitleAtTheScreenFont();
+    void aQuestionShowsTheQuestionIcon();
     void resolutionSwitchAsksAndReportsNothingSwitched();
 };
 
@@ -233,18 +222,20 @@ void NeatMessageUiTest::captionListsAndFormatCodes()
     QCOMPARE(p.messages().size(), std::size_t(2));
 }
 
-void NeatMessageUiTest::continuaClosesByItselfAndOptionsAreReset()
+void NeatMessageUiTest::continuaClosesByItselfAndOptionsTravelWithTheMessage()
 {
     Program p;
-    p.app.messageOptions.alignment = QLatin1Char('R');
-    p.app.messageOptions.background = 16777215u;
-    p.app.messageOptions.countdownText = true;
     NeatMessageCall call;
     call.text = QStringLiteral("Gravando...");
     call.buttons = QStringLiteral("Continua:1");
+    call.options.alignment = QLatin1Char('R');
+    call.options.background = 16777215u;
+    call.options.countdownText = true;
     bool right = false;
+    QColor background;
     whenShown([&](NeatMessageWindow& w) {
         right = bool(w.textLabel()->alignment() & Qt::AlignRight);
+        background = w.palette().color(QPalette::Window);
         QCOMPARE(buttonCaptions(w), QStringList{"Continua"});
     });
     QElapsedTimer clock;
@@ -252,11 +243,121 @@ void NeatMessageUiTest::continuaClosesByItselfAndOptionsAreReset()
     QCOMPARE(p.sink.message(call), 1);
     QVERIFY(clock.elapsed() >= 900);
     QVERIFY(right);
-    QVERIFY(p.app.messageOptions.alignment.isNull());
-    QVERIFY(!p.app.messageOptions.background);
-    QVERIFY(p.app.messageOptions.countdownText);
+    QCOMPARE(background, QColor(Qt::white));
     // Closing by itself is no answer: nothing was counted.
     QVERIFY(p.controls().empty());
+
+    // The next message asks for nothing and is shown plain.
+    NeatMessageCall next;
+    next.text = QStringLiteral("Pronto.");
+    bool left = false;
+    whenShown([&](NeatMessageWindow& w) {
+        left = bool(w.textLabel()->alignment() & Qt::AlignLeft);
+        w.button(0)->click();
+    });
+    QCOMPARE(p.sink.message(next), 1);
+    QVERIFY(left);
+}
+
+void NeatMessageUiTest::sizesToItsWholeTextAndTitleAtTheScreenFont_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("wraps");
+    const QString sentence =
+        QStringLiteral("Você alterou o texto da ajuda. Deseja gravar o novo texto.");
+    const QString longCaption =
+        QStringLiteral("Erro de alteração de Integridade Referencial do arquivo de clientes");
+    for (const int points : {-1, 8, 12, 14}) {
+        const QByteArray size = points < 0 ? QByteArray("padrão") : QByteArray::number(points);
+        QTest::newRow(size + " frase")
+            << points << sentence << QStringLiteral("Texto Alterado") << false;
+        QTest::newRow(size + " título") << points << QStringLiteral("Ok?") << longCaption << false;
+        QTest::newRow(size + " linhas")
+            << points << QStringLiteral("Primeira linha do aviso|e a segunda, mais comprida")
+            << QStringLiteral("Aviso") << false;
+    }
+    // A text wider than the screen wraps inside it.
+    QTest::newRow("14 mais larga que a tela")
+        << 14 << QString(sentence + QLatin1Char(' ')).repeated(4) << QStringLiteral("Aviso")
+        << true;
+}
+
+// A message shows its text on the lines it was given, its whole title and whole button captions,
+// whatever the screen font.
+void NeatMessageUiTest::sizesToItsWholeTextAndTitleAtTheScreenFont()
+{
+    QFETCH(int, points);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    QFETCH(bool, wraps);
+    Program p;
+    p.app.screenFont.size = points;
+    NeatMessageCall call;
+    call.text = text;
+    call.caption = caption;
+    call.icon = shell::NeatIcon::Question;
+    call.buttons = QStringLiteral("70");
+    bool checked = false;
+    whenShown([&](NeatMessageWindow& w) {
+        QLabel* label = w.textLabel();
+        if (points > 0)
+            QCOMPARE(label->font().pointSize(), points);
+        const QFontMetrics fm(label->font());
+        QCOMPARE(label->wordWrap(), wraps);
+        if (wraps) {
+            QVERIFY(w.frameGeometry().width() <= w.screen()->availableGeometry().width());
+            QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        } else {
+            for (const QString& line : label->text().split(QLatin1Char('\n')))
+                QVERIFY2(label->contentsRect().width() >= fm.horizontalAdvance(line),
+                         qPrintable(line));
+            QVERIFY(label->height()
+                    >= fm.height() * int(label->text().count(QLatin1Char('\n')) + 1));
+        }
+        QFont titleFont = w.font();
+        titleFont.setBold(true);
+        QVERIFY(w.width() >= QFontMetrics(titleFont).horizontalAdvance(caption));
+        for (std::size_t i = 0; i < w.buttonCount(); ++i) {
+            QVERIFY(w.button(i)->width() >= w.button(i)->sizeHint().width());
+            QVERIFY(w.button(i)->geometry().right() < w.width());
+        }
+        QVERIFY(label->geometry().bottom() < w.button(0)->geometry().top());
+        QVERIFY(!w.iconLabel()->geometry().intersects(label->geometry()));
+        checked = true;
+        w.button(0)->click();
+    });
+    QCOMPARE(p.sink.message(call), 2);
+    QVERIFY(checked);
+}
+
+void NeatMessageUiTest::aQuestionShowsTheQuestionIcon()
+{
+    const auto standard = [](shell::NeatMessageWindow& w, QStyle::StandardPixmap which) {
+        return w.style()->standardIcon(which).pixmap(32, 32).toImage();
+    };
+    struct Case {
+        startup::MessageIcon icon;
+        QStyle::StandardPixmap shown;
+    };
+    const Case cases[] = {{startup::MessageIcon::Question, QStyle::SP_MessageBoxQuestion},
+                          {startup::MessageIcon::Exclamation, QStyle::SP_MessageBoxWarning},
+                          {startup::MessageIcon::Stop, QStyle::SP_MessageBoxCritical},
+                          {startup::MessageIcon::Information, QStyle::SP_MessageBoxInformation}};
+    for (const Case& c : cases) {
+        const startup::MessageRequest request{
+            QStringLiteral("Deseja excluir este item"), QStringLiteral("Exclui Item"), c.icon,
+            {startup::MessageButton::Sim, startup::MessageButton::Nao},
+            startup::MessageButton::Nao};
+        NeatMessageWindow w(shell::planNeatMessage(shell::neatCallFor(request)));
+        QVERIFY(w.iconLabel()->isVisibleTo(&w));
+        QCOMPARE(w.iconLabel()->pixmap().toImage(), standard(w, c.shown));
+    }
+    NeatMessageCall none;
+    none.text = QStringLiteral("Sem ícone");
+    NeatMessageWindow plain(shell::planNeatMessage(none));
+    QVERIFY(!plain.iconLabel()->isVisibleTo(&plain));
 }
 
 void NeatMessageUiTest::resolutionSwitchAsksAndReportsNothingSwitched()

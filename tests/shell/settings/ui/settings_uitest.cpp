@@ -281,13 +281,25 @@ void SettingsWindowsTest::printModeAndPrinterRulesHoldOnEveryPath()
     QVERIFY(!form->isClosed());
     QCOMPARE(other.records().at(0).usuarioEmprResu, QStringLiteral("Sem modo"));
 
-    // Two blank printer names are no conflict; two equal names are.
+    // The print mode leads the printer controls: A4 has no port, a preview and no margin; the
+    // coil through a printer shows the margin.
+    form->printModeChoice()->button(2)->click();
+    QVERIFY(form->findChild<QWidget*>(QStringLiteral("USU:MODEM_VELOCIDADE"))->isVisibleTo(form));
     form->printModeChoice()->button(1)->click();
+    QVERIFY(!form->findChild<QWidget*>(QStringLiteral("USU:ROL_PORTA"))->isEnabled());
+    QVERIFY(form->findChild<QWidget*>(QStringLiteral("USU:PREVISAOROL"))->isEnabled());
+    QVERIFY(!form->findChild<QWidget*>(QStringLiteral("USU:MODEM_VELOCIDADE"))->isVisibleTo(form));
+
+    // Two blank printer names are no conflict; two equal names are.
     form->setPrinters(QStringLiteral("Termica"), QStringLiteral("Termica"));
     form->pressOk();
     QVERIFY(!form->isClosed());
     QVERIFY(f.program.sink.shown.back().text.startsWith(
         QStringLiteral("A impressora do Rol de Roupas não pode ser a mesma")));
+    // The message asks for its own look: bold on white; the next message starts plain.
+    QCOMPARE(f.program.sink.shown.back().options.fontStyle, 700);
+    QCOMPARE(f.program.sink.shown.back().options.background,
+             std::optional<std::uint32_t>(0xFFFFFF));
     QCOMPARE(form->sheet()->currentIndex(), 3);   // tab 4
     form->setPrinters(QString(), QString());
     form->pressOk();
