@@ -170,7 +170,14 @@ std::optional<ControlFrame> frameFor(const std::vector<StyleRule>& rules,
     return frame;
 }
 
-QString frameStyleSheet(const ControlFrame& frame, const QString& selector)
+FacePadding facePadding(int lineHeight)
+{
+    if (lineHeight <= 0)
+        return {};
+    return {lineHeight / 4 + 2, lineHeight / 2 + 4};
+}
+
+QString frameStyleSheet(const ControlFrame& frame, const QString& selector, int lineHeight)
 {
     QStringList declarations;
     if (frame.overlay == OverlayType::Image) {
@@ -178,6 +185,12 @@ QString frameStyleSheet(const ControlFrame& frame, const QString& selector)
             return {};
         declarations
             << QStringLiteral("border-image: url(%1);").arg(frameImagePath(frame.imageName));
+        // A face image takes the place of the style's own button frame and its margins; without
+        // room of its own the caption would fill the face edge to edge and be cut.
+        if (const FacePadding room = facePadding(lineHeight); room.vertical > 0)
+            declarations << QStringLiteral("padding: %1px %2px;")
+                                .arg(room.vertical)
+                                .arg(room.horizontal);
     } else {
         // A line width of 0 is drawn as the thinnest line, as the screen draws a zero-width pen.
         declarations << QStringLiteral("border: %1px solid%2;")

@@ -87,8 +87,20 @@ struct ControlFrame {
 std::optional<ControlFrame> frameFor(const std::vector<StyleRule>& rules,
                                      const ControlFacts& control, bool supportDropLists = false);
 
-// The style sheet drawing `frame` on widgets matched by `selector` (see styleSelector).
-QString frameStyleSheet(const ControlFrame& frame, const QString& selector);
+// The room a face image keeps around a caption written in a font whose lines are `lineHeight`
+// pixels high, so that the whole caption shows at every screen font: a quarter of a line and
+// 2 pixels above and below, half a line and 4 pixels left and right (5 and 10 pixels for the
+// 13-pixel line of an 8-point font, as the 80 x 26 face was drawn for).
+struct FacePadding {
+    int vertical = 0;
+    int horizontal = 0;
+    friend bool operator==(const FacePadding&, const FacePadding&) = default;
+};
+FacePadding facePadding(int lineHeight);
+
+// The style sheet drawing `frame` on widgets matched by `selector` (see styleSelector). A face
+// image keeps the padding of `lineHeight` (none when it is 0) around the control's caption.
+QString frameStyleSheet(const ControlFrame& frame, const QString& selector, int lineHeight = 0);
 
 // The style-sheet type selector for a widget class ("QLineEdit"; "ns--Class" for ns::Class).
 QString styleSelector(const char* className);

@@ -129,8 +129,9 @@ void ControlFontManager::ControlFontManagerSetWindowFont(const ScreenFont& font,
         if (!maximised && placedByHand(window, child))
             placed.emplace_back(child, child->geometry());
         // A control that set its own font keeps what differs from the window's font; the others
-        // simply inherit the window's new font below.
-        if (child->testAttribute(Qt::WA_SetFont)) {
+        // simply inherit the window's new font below. A control with a style sheet (the control
+        // styler's frames) no longer inherits its parent's font, so it is given the font too.
+        if (child->testAttribute(Qt::WA_SetFont) || !child->styleSheet().isEmpty()) {
             const FontAttributes own = attributesOf(child->font(), child->palette());
             child->setFont(fontWith(child->font(), replacedControlFont(own, from, to)));
         }

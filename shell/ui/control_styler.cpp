@@ -5,6 +5,7 @@
 
 #include <QDynamicPropertyChangeEvent>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QWidget>
 
 #include <algorithm>
@@ -73,15 +74,18 @@ void ControlStyler::clear()
 bool ControlStyler::style(QWidget* control)
 {
     const auto frame = frameFor(m_rules, controlFactsOf(control, m_window), m_supportDropLists);
-    const QString sheet = frame ? frameStyleSheet(*frame, styleSelectorOf(control)) : QString();
+    const int lineHeight = QFontMetrics(control->font()).height();
+    const QString sheet =
+        frame ? frameStyleSheet(*frame, styleSelectorOf(control), lineHeight) : QString();
     setSheetLayer(control, SheetLayer::Frame, sheet);
     return !sheet.isEmpty();
 }
 
 bool ControlStyler::eventFilter(QObject* watched, QEvent* event)
 {
-    bool restyle =
-        event->type() == QEvent::ReadOnlyChange || event->type() == QEvent::EnabledChange;
+    // A new font (the screen font chosen while the window is open) needs new room on the face.
+    bool restyle = event->type() == QEvent::ReadOnlyChange
+        || event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange;
     if (event->type() == QEvent::DynamicPropertyChange) {
         const auto* change = static_cast<QDynamicPropertyChangeEvent*>(event);
         restyle =

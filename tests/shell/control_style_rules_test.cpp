@@ -150,9 +150,30 @@ TEST(ControlStyleRules, writesFrameStyleSheets)
     const auto face = shell::frameFor(shell::allStandardStyleRules(), {ControlType::Button});
     EXPECT_EQ(shell::frameStyleSheet(*face, QStringLiteral("QPushButton")),
               QStringLiteral("QPushButton { border-image: url(:/shell/Button1.bmp); }"));
+    // The face keeps room around the caption for the font it is drawn with.
+    EXPECT_EQ(shell::frameStyleSheet(*face, QStringLiteral("QPushButton"), 22),
+              QStringLiteral("QPushButton { border-image: url(:/shell/Button1.bmp); "
+                             "padding: 7px 15px; }"));
+    // A box frame has no face to keep room on.
+    EXPECT_FALSE(shell::frameStyleSheet(*rounded, QStringLiteral("QLineEdit"), 22)
+                     .contains(QStringLiteral("padding")));
     EXPECT_EQ(shell::frameImagePath(QStringLiteral("C:\\imagens\\botao.bmp")),
               QStringLiteral("C:/imagens/botao.bmp"));
     EXPECT_EQ(shell::styleSelector("orders::CampoValor"), QStringLiteral("orders--CampoValor"));
+}
+
+TEST(ControlStyleRules, faceRoomGrowsWithTheFont)
+{
+    struct Case {
+        int lineHeight;
+        shell::FacePadding room;
+    };
+    // 0: no font known; 13: an 8-point font, as the 80 x 26 face was drawn for; then the line
+    // heights of 10, 14, 18 and 24 points.
+    const Case cases[] = {{0, {0, 0}},    {13, {5, 10}}, {16, {6, 12}},
+                          {22, {7, 15}},  {28, {9, 18}}, {37, {11, 22}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(shell::facePadding(c.lineHeight), c.room) << c.lineHeight;
 }
 
 TEST(ControlStyleRules, keepsTheWindowsOwnSheetBesideTheServicesSections)

@@ -9,6 +9,7 @@
 #include "shell/ui/focus_highlighter.h"
 #include "shell/ui/frame_background.h"
 #include "shell/ui/window_placement.h"
+#include "tests/support/ui_waits.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -70,6 +73,8 @@ private slots:
     void fontManagerPutsTheScreenFontOnEveryControl();
     void fontManagerLeavesTheWindowAloneWhenSwitchedOff();
     void stylerFramesControlsAndFollowsTheirState();
+    void buttonsKeepTheirPaddingAndWholeCaptionAtEveryScreenFont_data();
+    void buttonsKeepTheirPaddingAndWholeCaptionAtEveryScreenFont();
     void placementBringsWindowsIntoSight();
     void frameBackgroundTurnsAClickOnTheTitleIntoAnEvent();
     void factoryAppliesEverythingWhenTheWindowOpens();
@@ -246,6 +251,60 @@ void AppearanceTest::stylerFramesControlsAndFollowsTheirState()
     QVERIFY(form.ok->styleSheet().isEmpty());
 }
 
+void AppearanceTest::buttonsKeepTheirPaddingAndWholeCaptionAtEveryScreenFont_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("chosenWhileOpen");   // the "Fontes" window's choice, windows open
+    for (const int points : {-1, 8, 10, 12, 14, 18, 24}) {
+        const QByteArray size = points < 0 ? QByteArray("padrão") : QByteArray::number(points);
+        QTest::newRow(size + " ao abrir") << points << false;
+        if (points > 0)
+            QTest::newRow(size + " com a janela aberta") << points << true;
+    }
+}
+
+// The face image leaves room around the caption, and the caption shows whole, whatever the
+// screen font and whenever it was chosen.
+void AppearanceTest::buttonsKeepTheirPaddingAndWholeCaptionAtEveryScreenFont()
+{
+    QFETCH(int, points);
+    QFETCH(bool, chosenWhileOpen);
+    shell::AppState app;
+    app.screenFont.size = chosenWhileOpen ? -1 : points;
+    shell::installAppearanceServices(app);
+    Form form;
+    auto* insert = new QPushButton(QStringLiteral("F2 Inclui"), &form.window);
+    static_cast<QFormLayout*>(form.window.layout())->addRow(insert);
+    auto objects =
+        app.services.appearance(form.window, shell::AppearanceRequest{QStringLiteral("Teste")});
+    QVERIFY(form.open());
+    if (chosenWhileOpen) {
+        shell::ScreenFont chosen;
+        chosen.size = points;
+        shell::ControlFontManager(&form.window).applyScreenFont(chosen);
+        QCoreApplication::processEvents();
+    }
+    for (QPushButton* button : {form.ok, insert}) {
+        if (points > 0)
+            QCOMPARE(button->font().pointSize(), points);
+        const QFontMetrics fm(button->font());
+        const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+        const auto room = shell::facePadding(fm.height());
+        QVERIFY(room.horizontal > 0);
+        QVERIFY2(button->sizeHint().width() >= fm.horizontalAdvance(caption) + 2 * room.horizontal,
+                 qPrintable(caption));
+        QVERIFY(button->sizeHint().height() >= fm.height() + 2 * room.vertical);
+        QVERIFY(button->width() >= button->sizeHint().width());
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        QVERIFY2(contents.width() >= fm.horizontalAdvance(caption), qPrintable(caption));
+        QVERIFY(contents.height() >= fm.height());
+    }
+}
+
 void AppearanceTest::placementBringsWindowsIntoSight()
 {
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
@@ -321,8 +380,8 @@ void AppearanceTest::frameBackgroundTurnsAClickOnTheTitleIntoAnEvent()
     QTest::mouseClick(background->layer(), Qt::LeftButton, {}, corner);
     QTest::mousePress(background->layer(), Qt::LeftButton, {}, corner);
     QTest::mouseRelease(background->layer(), Qt::LeftButton, {}, area.center());
-    QTest::qWait(20);
-    QCOMPARE(clicks.count(), 1);
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(clicks.count(), 1);   // neither a click elsewhere nor a press moved off counts
 
     // A text added again under its label replaces the old one; the frame follows a resize.
     shell::FrameText changed = title;
