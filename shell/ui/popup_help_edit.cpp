@@ -4,23 +4,18 @@
 
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"
+#include "shell/ui/control_names.h"
 #include "shell/ui/quick_help_popup.h"
 #include "startup/stock_messages.h"
+#include "ui_popup_help_edit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTextCursor>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace shell {
 
@@ -29,57 +24,23 @@ namespace {
 using startup::MessageButton;
 using platform::tables::Code;
 
+// The tag each button or swatch of the window inserts.
 struct TagButton {
     const char* name;
-    const char* text;
     const char* tag;
-    const char* font;       // the caption's typeface; empty: the window's
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
 };
 
-const TagButton FormatButtons[] = {
-    {"BUTTONBOLD", "B", "<fb>", "", true},
-    {"BUTTONUNDERLINE", "U", "<fu>", "", true, false, true},
-    {"BUTTONITALIC", "I", "<fi>", "Times New Roman", true, true},
-    {"BUTTONCLEAR", "Lim&pa", "<-->", ""},
-    {"BUTTONCOLORRED", "&Verm.", "<cr>", ""},
-    {"BUTTONCOLORGREEN", "Ver&de", "<cg>", ""},
-    {"BUTTONCOLORBLUE", "A&zul", "<cb>", ""},
+constexpr TagButton TagButtons[] = {
+    {"BUTTONBOLD", "<fb>"},         {"BUTTONUNDERLINE", "<fu>"},   {"BUTTONITALIC", "<fi>"},
+    {"BUTTONCLEAR", "<-->"},        {"BUTTONCOLORRED", "<cr>"},    {"BUTTONCOLORGREEN", "<cg>"},
+    {"BUTTONCOLORBLUE", "<cb>"},    {"REGIONMAROON", "<cm>"},      {"REGIONOLIVE", "<co>"},
+    {"REGIONNAVY", "<cn>"},         {"REGIONPURPLE", "<cp>"},      {"REGIONTEAL", "<ct>"},
+    {"REGIONSILVER", "<cs>"},       {"REGIONLIME", "<cl>"},        {"REGIONYELLOW", "<cy>"},
+    {"REGIONFUSCHIA", "<cf>"},      {"REGIONAQUA", "<ca>"},        {"REGIONWHITE", "<cw>"},
+    {"BUTTONFONT1", "<f1>"},        {"BUTTONFONT2", "<f2>"},       {"BUTTONFONT3", "<f3>"},
+    {"BUTTONFONT4", "<f4>"},        {"BUTTONFONT5", "<f5>"},       {"BUTTONBULLET", "<b0>"},
+    {"BUTTONLINE", "<ln>"},         {"BUTTONHEADER", "<hd>"},
 };
-
-struct Swatch {
-    const char* name;
-    const char* tip;
-    const char* tag;
-    QRgb colour;
-};
-
-const Swatch Swatches[] = {
-    {"REGIONMAROON", "Marrom", "<cm>", qRgb(128, 0, 0)},
-    {"REGIONOLIVE", "Oliva", "<co>", qRgb(128, 128, 0)},
-    {"REGIONNAVY", "Azul-marinho", "<cn>", qRgb(0, 0, 128)},
-    {"REGIONPURPLE", "Roxo", "<cp>", qRgb(128, 0, 128)},
-    {"REGIONTEAL", "Azul-petróleo", "<ct>", qRgb(0, 128, 128)},
-    {"REGIONSILVER", "Prata", "<cs>", qRgb(192, 192, 192)},
-    {"REGIONLIME", "Verde-limão", "<cl>", qRgb(0, 255, 0)},
-    {"REGIONYELLOW", "Amarelo", "<cy>", qRgb(255, 255, 0)},
-    {"REGIONFUSCHIA", "Fúcsia", "<cf>", qRgb(255, 0, 255)},
-    {"REGIONAQUA", "Água", "<ca>", qRgb(0, 255, 255)},
-    {"REGIONWHITE", "Branco", "<cw>", qRgb(255, 255, 255)},
-};
-
-const TagButton FontButtons[] = {
-    {"BUTTONFONT1", "F", "<f1>", "Arial"},
-    {"BUTTONFONT2", "F", "<f2>", "Courier"},
-    {"BUTTONFONT3", "F", "<f3>", "MS Sans Serif"},
-    {"BUTTONFONT4", "F", "<f4>", "Times New Roman"},
-    {"BUTTONFONT5", "F", "<f5>", "Wingdings"},
-};
-
-const QString FilledBullet = QString(QChar(0x25CF));
-const QString CircledOne = QString(QChar(0x2776));
 
 } // namespace
 
@@ -93,126 +54,48 @@ void PopupHelpEdit::run(ProcedureContext& context, QWidget* parent, const QuickH
 
 PopupHelpEdit::PopupHelpEdit(ProcedureContext& context, const QuickHelpKey& key,
                              const QString& link, QWidget* parent)
-    : QDialog(parent), m_context(context), m_key(key), m_link(link),
-      m_showing(&PopupHelpShow::run)
+    : QDialog(parent), m_ui(std::make_unique<Ui::PopupHelpEdit>()), m_context(context),
+      m_key(key), m_link(link), m_showing(&PopupHelpShow::run)
 {
-    setObjectName(QStringLiteral("PopupHelpEdit"));
-    setWindowTitle(QStringLiteral("Ajuda Rápida"));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    build();
+    m_ui->setupUi(this);
+    applyControlNames(this);
+    m_ui->L_HLP_APPLICATIONNAME->setText(m_key.application);
+    m_ui->L_HLP_PROCEDURENAME->setText(m_key.procedure);
+    m_ui->L_HLP_CONTROLNAME->setText(m_key.control);
+    connectButtons();
     m_ready = openNote();
     if (!m_ready)
         return;
-    m_text->setPlainText(quickHelpEditorText(m_note.text));
+    m_ui->HELPTEXT->setPlainText(quickHelpEditorText(m_note.text));
     m_copy = m_note.text;
     m_savedState = m_note.state;
-    m_text->setFocus();
+    m_ui->HELPTEXT->setFocus();
 }
 
 PopupHelpEdit::~PopupHelpEdit() = default;
+
+QPlainTextEdit* PopupHelpEdit::textBox() const
+{
+    return m_ui->HELPTEXT;
+}
 
 QPushButton* PopupHelpEdit::button(const QString& objectName) const
 {
     return findChild<QPushButton*>(objectName);
 }
 
-void PopupHelpEdit::build()
+void PopupHelpEdit::connectButtons()
 {
-    auto* layout = new QVBoxLayout(this);
-    m_text = new QPlainTextEdit(this);
-    m_text->setObjectName(QStringLiteral("HELPTEXT"));
-    QPalette palette = m_text->palette();
-    palette.setColor(QPalette::Base, QColor(255, 255, 204));
-    m_text->setPalette(palette);
-    m_text->setMinimumSize(420, 180);
-    layout->addWidget(m_text);
-
-    const auto addTagButton = [this](QLayout* row, const TagButton& b) {
-        auto* button = new QPushButton(QString::fromUtf8(b.text), this);
-        button->setObjectName(QString::fromLatin1(b.name));
-        button->setAutoDefault(false);
-        QFont font = button->font();
-        if (*b.font)
-            font.setFamily(QString::fromLatin1(b.font));
-        font.setBold(b.bold);
-        font.setItalic(b.italic);
-        font.setUnderline(b.underline);
-        button->setFont(font);
+    for (const TagButton& b : TagButtons) {
+        auto* button = findChild<QAbstractButton*>(QString::fromLatin1(b.name));
         const QString tag = QString::fromLatin1(b.tag);
-        connect(button, &QPushButton::clicked, this, [this, tag] { insertTag(tag); });
-        row->addWidget(button);
-        return button;
-    };
-
-    auto* formats = new QHBoxLayout;
-    for (const auto& b : FormatButtons)
-        addTagButton(formats, b);
-    layout->addLayout(formats);
-
-    auto* swatches = new QHBoxLayout;
-    for (const auto& s : Swatches) {
-        auto* swatch = new QToolButton(this);
-        swatch->setObjectName(QString::fromLatin1(s.name));
-        swatch->setToolTip(QString::fromUtf8(s.tip));
-        swatch->setFixedSize(20, 16);
-        swatch->setStyleSheet(
-            QStringLiteral("QToolButton { background: %1; border: 1px solid gray; }")
-                .arg(QColor(s.colour).name()));
-        const QString tag = QString::fromLatin1(s.tag);
-        connect(swatch, &QToolButton::clicked, this, [this, tag] { insertTag(tag); });
-        swatches->addWidget(swatch);
+        connect(button, &QAbstractButton::clicked, this, [this, tag] { insertTag(tag); });
     }
-    swatches->addStretch();
-    layout->addLayout(swatches);
-
-    auto* fonts = new QHBoxLayout;
-    for (const auto& b : FontButtons)
-        addTagButton(fonts, b);
-    auto* bullet = new QPushButton(FilledBullet, this);
-    bullet->setObjectName(QStringLiteral("BUTTONBULLET"));
-    bullet->setAutoDefault(false);
-    connect(bullet, &QPushButton::clicked, this, [this] { insertTag(QStringLiteral("<b0>")); });
-    fonts->addWidget(bullet);
-    auto* numbered = new QPushButton(CircledOne, this);
-    numbered->setObjectName(QStringLiteral("BUTTONBULLETNUMBER"));
-    numbered->setAutoDefault(false);
-    connect(numbered, &QPushButton::clicked, this, &PopupHelpEdit::onBulletNumber);
-    fonts->addWidget(numbered);
-    m_bulletNumber = new QSpinBox(this);
-    m_bulletNumber->setObjectName(QStringLiteral("BULLETNUMBER"));
-    m_bulletNumber->setRange(1, 9);
-    fonts->addWidget(m_bulletNumber);
-    addTagButton(fonts, {"BUTTONLINE", "&Linha", "<ln>", ""});
-    addTagButton(fonts, {"BUTTONHEADER", "Tít&ulo", "<hd>", ""});
-    layout->addLayout(fonts);
-
-    auto* names = new QFormLayout;
-    const auto nameField = [this, names](const char* object, const char* label,
-                                         const QString& value) {
-        auto* field = new QLineEdit(value, this);
-        field->setObjectName(QString::fromLatin1(object));
-        field->setReadOnly(true);
-        names->addRow(QString::fromUtf8(label), field);
-    };
-    nameField("L_HLP:APPLICATIONNAME", "Aplicação", m_key.application);
-    nameField("L_HLP:PROCEDURENAME", "Procedure", m_key.procedure);
-    nameField("L_HLP:CONTROLNAME", "Controle", m_key.control);
-    layout->addLayout(names);
-
-    auto* actions = new QHBoxLayout;
-    const auto action = [this, actions](const char* object, const char* text) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QString::fromLatin1(object));
-        b->setAutoDefault(false);
-        actions->addWidget(b);
-        return b;
-    };
-    connect(action("BUTTONOK", "&OK"), &QPushButton::clicked, this, &PopupHelpEdit::onOk);
-    connect(action("BUTTONCANCEL", "&Cancela"), &QPushButton::clicked, this, &QDialog::close);
-    connect(action("BUTTONTEST", "&Testa"), &QPushButton::clicked, this, &PopupHelpEdit::onTest);
-    connect(action("BUTTONDELETE", "&Exclui Item"), &QPushButton::clicked, this,
-            &PopupHelpEdit::onDelete);
-    layout->addLayout(actions);
+    connect(m_ui->BUTTONBULLETNUMBER, &QPushButton::clicked, this, &PopupHelpEdit::onBulletNumber);
+    connect(m_ui->BUTTONOK, &QPushButton::clicked, this, &PopupHelpEdit::onOk);
+    connect(m_ui->BUTTONCANCEL, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_ui->BUTTONTEST, &QPushButton::clicked, this, &PopupHelpEdit::onTest);
+    connect(m_ui->BUTTONDELETE, &QPushButton::clicked, this, &PopupHelpEdit::onDelete);
 }
 
 // ---- The note ----------------------------------------------------------------------------------
@@ -254,7 +137,7 @@ bool PopupHelpEdit::openNote()
 
 QString PopupHelpEdit::currentText() const
 {
-    return quickHelpStoredText(m_text->toPlainText());
+    return quickHelpStoredText(m_ui->HELPTEXT->toPlainText());
 }
 
 bool PopupHelpEdit::changed() const
@@ -298,26 +181,26 @@ int PopupHelpEdit::ask(const QString& text, const QString& caption, int buttons,
 
 void PopupHelpEdit::insertTag(const QString& tag)
 {
-    QTextCursor cursor = m_text->textCursor();
-    const QString text = m_text->toPlainText();
+    QTextCursor cursor = m_ui->HELPTEXT->textCursor();
+    const QString text = m_ui->HELPTEXT->toPlainText();
     const QuickHelpEdit edit =
         insertQuickHelpTag(text, cursor.selectionStart(), cursor.selectionEnd(), tag);
     if (edit.text.size() == text.size() - (cursor.selectionEnd() - cursor.selectionStart())
                                + tag.size()) {
         cursor.insertText(tag);   // keeps the text box's undo
     } else {
-        m_text->setPlainText(edit.text);
-        cursor = m_text->textCursor();
+        m_ui->HELPTEXT->setPlainText(edit.text);
+        cursor = m_ui->HELPTEXT->textCursor();
         cursor.setPosition(edit.caret);
     }
-    m_text->setTextCursor(cursor);
-    m_text->setFocus();
+    m_ui->HELPTEXT->setTextCursor(cursor);
+    m_ui->HELPTEXT->setFocus();
 }
 
 void PopupHelpEdit::onBulletNumber()
 {
-    insertTag(quickHelpBulletTag(m_bulletNumber->value()));
-    m_bulletNumber->setValue(nextQuickHelpBullet(m_bulletNumber->value()));
+    insertTag(quickHelpBulletTag(m_ui->BULLETNUMBER->value()));
+    m_ui->BULLETNUMBER->setValue(nextQuickHelpBullet(m_ui->BULLETNUMBER->value()));
 }
 
 void PopupHelpEdit::onOk()
@@ -336,7 +219,7 @@ void PopupHelpEdit::onTest()
     if (!write(currentText(), QuickHelpState::LayOutOnly, "Put"))
         return;
     m_showing(m_context, this, m_key, m_link);
-    m_text->setFocus();
+    m_ui->HELPTEXT->setFocus();
 }
 
 void PopupHelpEdit::onDelete()
@@ -356,7 +239,7 @@ void PopupHelpEdit::onDelete()
                                   QStringLiteral("L_HLP"));
         return;
     }
-    m_text->clear();
+    m_ui->HELPTEXT->clear();
     m_copy.clear();
     m_savedState = QuickHelpState::Rebuild;
     m_closing = true;

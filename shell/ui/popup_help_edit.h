@@ -8,10 +8,12 @@
 
 #include <memory>
 
-class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QSpinBox;
+
+namespace Ui {
+class PopupHelpEdit;
+}
 
 namespace shell {
 
@@ -33,7 +35,7 @@ public:
     // False when the note could not be read or created (the reason was shown).
     bool isReady() const { return m_ready; }
     const QuickHelpNote& note() const { return m_note; }
-    QPlainTextEdit* textBox() const { return m_text; }
+    QPlainTextEdit* textBox() const;
     QPushButton* button(const QString& objectName) const;
 
     // How the test showing is made; tests replace it.
@@ -56,8 +58,9 @@ private:
     bool changed() const;
     bool write(const QString& text, QuickHelpState state, const char* operation);
     int ask(const QString& text, const QString& caption, int buttons, int defaultButton);
-    void build();
+    void connectButtons();
 
+    std::unique_ptr<Ui::PopupHelpEdit> m_ui;
     ProcedureContext& m_context;
     QuickHelpKey m_key;
     QString m_link;
@@ -68,8 +71,6 @@ private:
     bool m_ready = false;
     bool m_closing = false;               // the close was decided: no question any more
     Showing m_showing;
-    QPlainTextEdit* m_text = nullptr;
-    QSpinBox* m_bulletNumber = nullptr;
 };
 
 } // namespace shell

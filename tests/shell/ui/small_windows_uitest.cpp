@@ -9,6 +9,8 @@
 
 #include "platform/dates/dates.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -44,6 +46,7 @@ private slots:
     void calendarClickPicksTheDayAndSpinsRollOver();
     void calendarRefusesYearsBefore1801();
     void quickHelpEditorCreatesSavesAndUndoesATest();
+    void quickHelpEditorButtonsInsertTheirTags();
     void quickHelpPopupShowsNoteTextAsText();
 };
 
@@ -182,6 +185,48 @@ void SmallWindowsUiTest::quickHelpEditorCreatesSavesAndUndoesATest()
         QVERIFY(!editor.isVisible());
     }
     QVERIFY(store.find(key, undone).is(platform::tables::Code::RecordNotFound));
+}
+
+// Every button and swatch of the editor inserts its own tag at the caret; the numbered bullet
+// counts up to 9 and stays there.
+void SmallWindowsUiTest::quickHelpEditorButtonsInsertTheirTags()
+{
+    frame_test::Program program;
+    ProcedureContext context(program.app);
+    const QuickHelpKey key{"vestrina", "Cadastra_usuarios", "USU:USUARIOEMPRESA"};
+    PopupHelpEdit editor(context, key, QString::fromLatin1(QuickHelpLink));
+    QVERIFY(editor.isReady());
+    editor.show();
+    QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("L_HLP:PROCEDURENAME"))->text(),
+             QStringLiteral("Cadastra_usuarios"));
+    QCOMPARE(editor.findChild<QLineEdit*>(QStringLiteral("L_HLP:CONTROLNAME"))->text(),
+             QStringLiteral("USU:USUARIOEMPRESA"));
+    const std::pair<const char*, const char*> tags[] = {
+        {"BUTTONBOLD", "<fb>"},      {"BUTTONUNDERLINE", "<fu>"},  {"BUTTONITALIC", "<fi>"},
+        {"BUTTONCLEAR", "<-->"},     {"BUTTONCOLORRED", "<cr>"},   {"BUTTONCOLORGREEN", "<cg>"},
+        {"BUTTONCOLORBLUE", "<cb>"}, {"REGIONMAROON", "<cm>"},     {"REGIONOLIVE", "<co>"},
+        {"REGIONNAVY", "<cn>"},      {"REGIONPURPLE", "<cp>"},     {"REGIONTEAL", "<ct>"},
+        {"REGIONSILVER", "<cs>"},    {"REGIONLIME", "<cl>"},       {"REGIONYELLOW", "<cy>"},
+        {"REGIONFUSCHIA", "<cf>"},   {"REGIONAQUA", "<ca>"},       {"REGIONWHITE", "<cw>"},
+        {"BUTTONFONT1", "<f1>"},     {"BUTTONFONT2", "<f2>"},      {"BUTTONFONT3", "<f3>"},
+        {"BUTTONFONT4", "<f4>"},     {"BUTTONFONT5", "<f5>"},      {"BUTTONBULLET", "<b0>"},
+        {"BUTTONLINE", "<ln>"},      {"BUTTONHEADER", "<hd>"}};
+    for (const auto& [name, tag] : tags) {
+        editor.textBox()->clear();
+        auto* button = editor.findChild<QAbstractButton*>(QString::fromLatin1(name));
+        QVERIFY2(button, name);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(editor.textBox()->toPlainText(), QString::fromLatin1(tag));
+    }
+    editor.textBox()->clear();
+    auto* counter = editor.findChild<QSpinBox*>(QStringLiteral("BULLETNUMBER"));
+    counter->setValue(7);
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(editor.button(QStringLiteral("BUTTONBULLETNUMBER")), Qt::LeftButton);
+    QCOMPARE(editor.textBox()->toPlainText(), QStringLiteral("<b7><b8><b9>"));
+    QCOMPARE(counter->value(), 9);
+    QCOMPARE(editor.windowTitle(), QStringLiteral("Ajuda Rápida"));
+    editor.textBox()->clear();   // unchanged from the stored (empty) text: closes unasked
 }
 
 void SmallWindowsUiTest::quickHelpPopupShowsNoteTextAsText()
