@@ -31,6 +31,7 @@ struct Shop : Access, ::testing::Test {
     {
         for (TableInstance* t : std::initializer_list<TableInstance*>{&orders, &items, &payments, &clients})
             startup::openTableCounted(ctx, *t);
+        Transaction fixture(tables, {&orders, &items, &payments, &clients}, 5000);
         addClient(1, "ANA");
         addClient(2, "BETO");
         // Client 1: three orders; client 2: one. Each order has two items and a payment.
@@ -38,6 +39,7 @@ struct Shop : Access, ::testing::Test {
         addOrder(1, 101, 1);
         addOrder(2, 100, 1);
         addOrder(1, 102, 2);
+        EXPECT_TRUE(fixture.commit());
     }
 
     void addClient(std::uint32_t code, const char* name)

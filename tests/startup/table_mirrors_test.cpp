@@ -1,5 +1,6 @@
 // Table mirrors on real files: loading ranges and filters, saving back, backups, refusals.
 #include "tests/startup/access_fixture.h"
+#include "tests/support/table_rows.h"
 
 #include "startup/table_mirrors.h"
 #include "startup/tables/itens.h"
@@ -75,10 +76,10 @@ struct Mirrors : Access, ::testing::Test {
     {
         EXPECT_TRUE(servico.create());
         EXPECT_TRUE(servico.open());
-        for (const auto& row : kOrders) {
-            servico.rec = order(row);
-            EXPECT_TRUE(servico.add());
-        }
+        std::vector<ServicoRecord> rows;
+        for (const auto& row : kOrders)
+            rows.push_back(order(row));
+        EXPECT_TRUE(test_support::addRows(servico, rows));
         servico.close();
     }
 
@@ -282,14 +283,15 @@ TEST_F(Mirrors, aTextRangeFollowsTheKeysCaseRule)
     auto& memwk01 = tables.table(startup::memwk01Table());
     ASSERT_TRUE(work01.create());
     ASSERT_TRUE(work01.open());
+    std::vector<Work01Record> rows;
     for (const auto& [cliente, anoMes] :
          {std::pair{"Maria", "202401"}, {"MARIA", "202402"}, {"Mário", "202401"},
           {"MARIO", "202403"}, {"Zeca", "202401"}}) {
-        work01.rec = Work01Record{};
-        work01.rec.cliente = QString::fromUtf8(cliente);
-        work01.rec.anoMes = QString::fromLatin1(anoMes);
-        ASSERT_TRUE(work01.add());
+        rows.push_back(Work01Record{});
+        rows.back().cliente = QString::fromUtf8(cliente);
+        rows.back().anoMes = QString::fromLatin1(anoMes);
     }
+    ASSERT_TRUE(test_support::addRows(work01, rows));
     work01.close();
     startup::MirrorWORK01 m(sink);
     m.Init(memwk01, work01);
@@ -488,14 +490,15 @@ TEST_F(Mirrors, itensKeepTheirPhotosThroughASave)
     auto& memite = tables.table(startup::memiteTable());
     ASSERT_TRUE(itens.create());
     ASSERT_TRUE(itens.open());
+    std::vector<ItensRecord> rows(3);
     for (int i = 1; i <= 3; ++i) {
-        itens.rec = ItensRecord{};
-        itens.rec.codigoEntregador = 1;
-        itens.rec.numeroServico = *Decimal<7, 0>::fromInteger(10);
-        itens.rec.nomeRoupa = QStringLiteral("CAMISA %1").arg(i);
-        itens.rec.imagem = QByteArray("foto-") + QByteArray::number(i);
-        ASSERT_TRUE(itens.add());
+        ItensRecord& r = rows[i - 1];
+        r.codigoEntregador = 1;
+        r.numeroServico = *Decimal<7, 0>::fromInteger(10);
+        r.nomeRoupa = QStringLiteral("CAMISA %1").arg(i);
+        r.imagem = QByteArray("foto-") + QByteArray::number(i);
     }
+    ASSERT_TRUE(test_support::addRows(itens, rows));
     itens.close();
 
     startup::MirrorITENS m(sink);

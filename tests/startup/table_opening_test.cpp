@@ -4,6 +4,7 @@
 
 #include "startup/stock_messages.h"
 #include "tests/startup/access_fixture.h"
+#include "tests/support/table_rows.h"
 
 #include <QFile>
 
@@ -29,10 +30,10 @@ void seedPecas(const QString& folder, int count)
     auto& t = set.table(pecaTable());
     ASSERT_TRUE(t.create());
     ASSERT_TRUE(t.open());
-    for (int i = 1; i <= count; ++i) {
-        t.rec = {i, QStringLiteral("PECA %1").arg(i)};
-        ASSERT_TRUE(t.add());
-    }
+    std::vector<Peca> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.push_back({i, QStringLiteral("PECA %1").arg(i)});
+    ASSERT_TRUE(test_support::addRows(t, rows));
 }
 
 // Runs SQL on a table file behind the table layer's back.

@@ -1,6 +1,7 @@
 // The keyed-table layer against real files in a temporary data folder.
 #include "tests/platform/tables/sample_tables.h"
 #include "tests/support/table_folder.h"
+#include "tests/support/table_rows.h"
 
 #include "platform/tables/connection_internal.h"
 #include "platform/tables/file_family.h"
@@ -89,13 +90,13 @@ TEST_F(Folder, keysWithoutEmptyValuesSkipBlankRows)
 TEST_F(Folder, duplicateKeyTiesFollowRecordPositionBothWays)
 {
     auto& t = created(itemTable());
+    std::vector<Item> rows(40);
     for (int i = 0; i < 40; ++i) {
-        t.rec = Item{};
-        t.rec.codigoEntregador = 7;
-        t.rec.numeroServico = dec<Decimal<7, 0>>(100 + i % 3);
-        t.rec.quantidade = dec<Decimal<7, 2>>(i);
-        ASSERT_TRUE(t.add());
+        rows[i].codigoEntregador = 7;
+        rows[i].numeroServico = dec<Decimal<7, 0>>(100 + i % 3);
+        rows[i].quantidade = dec<Decimal<7, 2>>(i);
     }
+    ASSERT_TRUE(test_support::addRows(t, rows));
     std::vector<std::int64_t> forward;
     (void)t.setKey(QStringLiteral("CHAVE_01"));
     while (t.next())

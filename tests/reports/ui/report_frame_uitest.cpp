@@ -10,6 +10,7 @@
 #include "shell/app_state.h"
 #include "startup/tables/roupa.h"
 #include "tests/reports/report_frame_fixture.h"
+#include "tests/support/qt_waits.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -480,7 +481,8 @@ void ReportFrameUiTest::rangeWindowNaoAndRefusedValuesRunNothing()
     m_program->app.reportRange.data1 = 81000;
     refused->entry(RangeField::Data1)->setText(QStringLiteral("31/02/2024"));
     QTest::mouseClick(refused->okButton(), Qt::LeftButton);
-    QTest::qWait(50);
+    QVERIFY(!refused->isCalling());
+    QVERIFY(test_support::postedCallsRan());
     QVERIFY(seen.empty());
     QVERIFY(!refused->isClosed());
     QCOMPARE(m_program->app.reportRange.data1, 81000);

@@ -9,7 +9,7 @@
 #include "shell/ui/focus_highlighter.h"
 #include "shell/ui/frame_background.h"
 #include "shell/ui/window_placement.h"
-#include "tests/support/ui_waits.h"
+#include "tests/support/qt_waits.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,14 +3,13 @@
 #include "shell/ui/backup_reminder.h"
 
 #include "shell/app_state.h"
+#include "tests/support/qt_waits.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -22,21 +21,7 @@ namespace {
 // Runs `act` on the notice as soon as it shows.
 void whenShown(std::function<void(AvisaBackup&)> act)
 {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        auto* w = qobject_cast<AvisaBackup*>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(*w);
-        QTimer::singleShot(3000, w, [window = QPointer<AvisaBackup>(w)] {
-            if (window && window->isVisible())
-                window->reject();
-        });
-    });
-    poll->start();
+    test_support::whenShown<AvisaBackup>(std::move(act));
 }
 
 QPushButton* button(AvisaBackup& w, const char* name)

@@ -8,7 +8,7 @@
 #include "startup/tables/mes_controls.h"
 #include "startup/tables/messages.h"
 #include "tests/support/data_folder.h"
-#include "tests/support/ui_waits.h"
+#include "tests/support/qt_waits.h"
 
 #include "platform/tables/typed.h"
 

@@ -14,6 +14,7 @@
 #include "startup/table_registry.h"
 #include "startup/tables/paths.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/table_rows.h"
 
 #include "platform/ini/ini_file.h"
 
@@ -58,10 +59,10 @@ struct Station {
             out.push_back(paths().rec);
         return out;
     }
-    void add(const QString& path, const QString& comments = {})
+    // Writes the rows (folder, comments) in one transaction.
+    bool add(const std::vector<PathsRecord>& rows)
     {
-        paths().rec = {path, comments};
-        [[maybe_unused]] const auto added = paths().add();
+        return bool(test_support::addRows(paths(), rows));
     }
     ProcedureContext context;
 };
@@ -285,8 +286,7 @@ void PathsWindowsTest::choosingAnExistingOrAMissingFolder()
     const QString missing = f.folder(QStringLiteral("nova/loja"));
     {
         Station other(f.program.app);
-        other.add(existing);
-        other.add(missing);
+        QVERIFY(other.add({{existing, {}}, {missing, {}}}));
     }
     auto* select = f.openSelect(Request::Select);
     QVERIFY(select->selectButton()->isVisible());
@@ -363,7 +363,7 @@ void PathsWindowsTest::relativeAndWindowsRowsAreTakenAgainstTheProgramFolder()
             QDir().mkpath(f.folder(QString::fromUtf8(c.chosen)));
         {
             Station other(f.program.app);
-            other.add(row);
+            QVERIFY(other.add({{row, {}}}));
         }
         auto* select = f.openSelect(Request::Select);
         const QStringList programBefore = entriesOf(f.program.app.folders.program);
@@ -391,8 +391,9 @@ void PathsWindowsTest::oneLetterWalksThroughThePathsThatBeginWithIt()
     Fixture f;
     {
         Station other(f.program.app);
-        for (const char* p : {"D:\\A", "d:\\b", "E:\\c"})
-            other.add(QString::fromLatin1(p));
+        QVERIFY(other.add({{QStringLiteral("D:\\A"), {}},
+                           {QStringLiteral("d:\\b"), {}},
+                           {QStringLiteral("E:\\c"), {}}}));
     }
     auto* select = f.openSelect();
     select->list().TakeNewSelection(2);
@@ -410,7 +411,7 @@ void PathsWindowsTest::theChoiceAtProgramStartRunsAsADialog()
     const QString existing = f.folder(QStringLiteral("dados"));
     {
         Station other(f.program.app);
-        other.add(existing);
+        QVERIFY(other.add({{existing, {}}}));
     }
     QTimer choose;
     QObject::connect(&choose, &QTimer::timeout, [&] {
@@ -434,7 +435,7 @@ void PathsWindowsTest::theListAtStartIsTheProgramFoldersWhateverTheWorkingFolder
     const QString known = f.folder(QStringLiteral("dados"));
     {
         Station other(f.program.app);
-        other.add(known, QStringLiteral("Loja"));
+        QVERIFY(other.add({{known, QStringLiteral("Loja")}}));
     }
     test_support::DataFolder elsewhere;
     for (const QString& folder : {f.program.app.folders.program, elsewhere.path()}) {
