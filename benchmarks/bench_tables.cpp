@@ -13,6 +13,7 @@
 // timed.
 
 #include "benchmarks/summary.h"
+#include "platform/codepage/text_clip.h"
 #include "platform/tables/connection_internal.h"
 #include "platform/tables/typed.h"
 #include "startup/tables/itens.h"
@@ -324,10 +325,7 @@ public:
     }
     Binder& text(const QString& s)
     {
-        qsizetype n = s.size();
-        while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-            --n;
-        const QByteArray u = QStringView(s).left(n).toUtf8();
+        const QByteArray u = platform::clipped(QStringView(s)).toUtf8();
         sqlite3_bind_text(m_st, m_next++, u.constData(), static_cast<int>(u.size()),
                           SQLITE_TRANSIENT);
         return *this;

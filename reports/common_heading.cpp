@@ -2,16 +2,15 @@
 
 #include "reports/common_heading.h"
 
+#include "platform/codepage/text_clip.h"
+
 namespace reports {
 
 using namespace platform::report;
 
 QString shopNameForHeading(const QString& companyName)
 {
-    QString name = companyName.left(40);
-    while (!name.isEmpty() && name.back().isSpace())
-        name.chop(1);
-    return name;
+    return platform::trimmedEnd(companyName.left(40));
 }
 
 Band commonPageHeader(const CommonHeading& heading)

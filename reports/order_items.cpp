@@ -2,6 +2,7 @@
 
 #include "reports/order_items.h"
 
+#include "platform/codepage/text_clip.h"
 #include "platform/tables/typed.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
@@ -14,19 +15,13 @@ namespace {
 
 constexpr int ItemTextLength = 30;
 
-QString clipped(QString text)
-{
-    while (!text.isEmpty() && text.back().isSpace())
-        text.chop(1);
-    return text;
-}
-
 } // namespace
 
 QString itemText(const startup::ItensRecord& item)
 {
-    const QString text = clipped(item.nomeRoupa) + u' ' + clipped(item.nomeTecido) + u' ' +
-                         clipped(item.nomeCor);
+    using platform::trimmedEnd;
+    const QString text = trimmedEnd(item.nomeRoupa) + u' ' + trimmedEnd(item.nomeTecido) + u' '
+        + trimmedEnd(item.nomeCor);
     return text.left(ItemTextLength);
 }
 

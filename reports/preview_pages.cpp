@@ -2,6 +2,8 @@
 
 #include "reports/preview_pages.h"
 
+#include "platform/codepage/text_clip.h"
+
 #include <set>
 
 namespace reports {
@@ -163,10 +165,7 @@ void PreviewPages::markOnly(int page)
 
 void PreviewPages::applyPagesToPrint(const QString& command)
 {
-    QString text = command;
-    while (!text.isEmpty() && text.back().isSpace())
-        text.chop(1);
-    text = text.toUpper();
+    const QString text = platform::trimmedEnd(command).toUpper();
     if (text.trimmed().isEmpty())
         return;
 

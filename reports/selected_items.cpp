@@ -2,19 +2,13 @@
 
 #include "reports/selected_items.h"
 
+#include "platform/codepage/text_clip.h"
+
 #include <algorithm>
 
 namespace reports {
 
 namespace {
-
-QStringView withoutTrailingBlanks(const QString& text)
-{
-    QStringView v(text);
-    while (!v.isEmpty() && v.back() == u' ')
-        v.chop(1);
-    return v;
-}
 
 int compareField(const SelectedItem& a, const SelectedItem& b, int field)
 {
@@ -26,8 +20,8 @@ int compareField(const SelectedItem& a, const SelectedItem& b, int field)
         return order(a.valor[i].raw(), b.valor[i].raw());
     }
     if (field >= 16 && field <= 20) {
-        const int c = withoutTrailingBlanks(a.texto[std::size_t(field - 16)])
-                          .compare(withoutTrailingBlanks(b.texto[std::size_t(field - 16)]));
+        const int c = platform::clipped(QStringView(a.texto[std::size_t(field - 16)]))
+                          .compare(platform::clipped(QStringView(b.texto[std::size_t(field - 16)])));
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     return 0;

@@ -2,6 +2,8 @@
 
 #include "platform/report/page.h"
 
+#include "platform/codepage/text_clip.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QStringList>
@@ -82,10 +84,7 @@ public:
                 lines << QString();
                 ++next;
             }
-            QString trimmed = line;
-            while (!trimmed.isEmpty() && trimmed.back().isSpace())
-                trimmed.chop(1);
-            lines << trimmed;
+            lines << trimmedEnd(line);
             ++next;
         }
         while (!lines.isEmpty() && lines.back().isEmpty())

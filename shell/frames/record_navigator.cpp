@@ -4,6 +4,8 @@
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"
 
+#include "platform/codepage/text_clip.h"
+
 namespace shell::frames {
 
 namespace tables = platform::tables;
@@ -123,9 +125,7 @@ RecordNavigator::SearchResult RecordNavigator::search(TextSearchOptions& options
     }
     if (options.ignoreCase)
         options.text = options.text.toUpper();
-    QString wanted = options.text;
-    while (wanted.endsWith(QLatin1Char(' ')))
-        wanted.chop(1);
+    const QString wanted = platform::clipped(options.text);
     if (options.mode == 2 && !wanted.isEmpty()) {
         std::vector<int> indexes;
         for (const auto& f : fields)
