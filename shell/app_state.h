@@ -170,6 +170,7 @@ struct AppState {
     TextSearchOptions textSearch;                   // the navigation bar's text search
     ReportRange reportRange;                        // the report range windows' values
     QString nomeUsuario;                            // NOMEUSUARIO: shop name in report headings
+    QString printerName;                            // the printer set-up's choice; empty: default
 
     // "048.0030.01" for version 48.30.1.
     QString versionText() const

@@ -70,6 +70,17 @@ QString upperKeyText(const Value& value)
     return valueText(value).toUpper();
 }
 
+bool takesTyping(LocatorKind kind)
+{
+    return kind == LocatorKind::Step || kind == LocatorKind::Incremental
+        || kind == LocatorKind::EntryIncremental;
+}
+
+bool hasEntry(LocatorKind kind)
+{
+    return kind == LocatorKind::Entry || kind == LocatorKind::EntryIncremental;
+}
+
 BrowseList::BrowseList(startup::DataContext& data, tables::TableInstance& table,
                        BrowseListSettings settings)
     : m_data(data), m_table(table), m_settings(std::move(settings))
@@ -138,6 +149,8 @@ int BrowseList::locatorField() const
 
 std::vector<Value> BrowseList::rangeValues() const
 {
+    if (m_main)
+        return m_resetFields;
     const SortOrder* sort = currentSort();
     if (!sort || sort->rangeComponents <= 0 || !sort->range)
         return {};
@@ -443,6 +456,63 @@ bool BrowseList::SyncSelectedRecord()
     return true;
 }
 
+// ---- The child list ---------------------------------------------------------------------------
+
+void BrowseList::followMain(const BrowseList& main, std::vector<QString> mainFields)
+{
+    m_main = &main;
+    m_mainFields.clear();
+    for (const auto& name : mainFields)
+        m_mainFields.push_back(main.table().decl().fieldIndex(name));
+    if (m_settings.sorts.empty())
+        m_settings.sorts.emplace_back();
+    m_settings.sorts.resize(1);
+    m_settings.sorts.front().rangeComponents = static_cast<int>(m_mainFields.size());
+    m_settings.sorts.front().range = nullptr;
+    m_savedRanges.assign(1, {});
+}
+
+void BrowseList::ResetChild(bool force)
+{
+    if (!m_main)
+        return;
+    std::vector<Value> key;
+    if (m_main->hasRows()) {
+        const auto& main = m_main->rows()[static_cast<std::size_t>(m_main->selected())].record;
+        for (int f : m_mainFields)
+            key.push_back(f >= 0 ? main.at(static_cast<std::size_t>(f)) : Value{});
+    }
+    const bool first = m_sort == 0;
+    if (first) {
+        m_sort = 1;
+        m_orderFields = fieldsOfOrder(m_table.decl(), currentSort());
+    }
+    if (!first && !force && key == m_resetFields) {
+        copySelectedToBuffer();
+        placeStepThumb();
+        return;
+    }
+    m_resetFields = std::move(key);
+    m_locator.clear();
+    if (m_resetFields.empty()) {
+        // No main row: no child rows either.
+        closeView();
+        m_rows.clear();
+        m_selected = 0;
+        m_thumb = 0;
+        m_steps.clear();
+        copySelectedToBuffer();
+        return;
+    }
+    ResetView();
+    ReadPage(PageAnchor::Top);
+    if (m_closeRequested)
+        return;
+    BuildStepTable();
+    copySelectedToBuffer();
+    placeStepThumb();
+}
+
 // ---- Refresh ----------------------------------------------------------------------------------
 
 void BrowseList::RefreshList(int sortNumber, bool forceReload)
@@ -467,6 +537,8 @@ void BrowseList::RefreshList(int sortNumber, bool forceReload)
     const auto range = rangeValues();
     const bool rangeChanged = !sortChanged && range != saved;
     if (sortChanged) {
+        // The steps of the sort left are no thumb of this one (text steps against a number).
+        m_steps.clear();
         m_locator.clear();
         if (sort.locator != LocatorKind::None)
             blankLocatorField();
@@ -575,8 +647,7 @@ void BrowseList::scroll(ScrollEvent event, bool forForm)
     m_selected = std::clamp(m_selected, 0, static_cast<int>(m_rows.size()) - 1);
     if (!forForm) {
         const SortOrder* sort = currentSort();
-        if (sort
-            && (sort->locator == LocatorKind::Incremental || sort->locator == LocatorKind::Entry)) {
+        if (sort && sort->locator != LocatorKind::None && sort->locator != LocatorKind::Step) {
             m_locator.clear();
             blankLocatorField();
         }
@@ -664,7 +735,8 @@ bool BrowseList::TakeLocatorKey(QChar key)
     if (!sort)
         return false;
     switch (sort->locator) {
-    case LocatorKind::Incremental: {
+    case LocatorKind::Incremental:
+    case LocatorKind::EntryIncremental: {
         if (m_rows.empty() && m_locator.isEmpty() && key == QChar(8))
             return true;
         if (key == QChar(8)) {
@@ -787,14 +859,12 @@ void BrowseList::placeStepThumb()
         || f < 0)
         return;
     const Value& current = *selectedValue(f);
-    const bool text = isText(m_table.decl().fields[static_cast<std::size_t>(f)]);
+    const auto* number = std::get_if<std::int64_t>(&current);
     for (int i = 0; i < Steps; ++i) {
         const Value& step = m_steps[static_cast<std::size_t>(i)];
-        const bool notBelow = text
-            ? upperKeyText(step) >= upperKeyText(current)
-            : std::get<std::int64_t>(step) >= (std::get_if<std::int64_t>(&current)
-                                                   ? std::get<std::int64_t>(current)
-                                                   : 0);
+        const auto* stepNumber = std::get_if<std::int64_t>(&step);
+        const bool notBelow = stepNumber ? *stepNumber >= (number ? *number : 0)
+                                         : upperKeyText(step) >= upperKeyText(current);
         if (notBelow) {
             m_thumb = i == 0 ? 0 : i + 1;
             return;

@@ -24,10 +24,15 @@ namespace shell::frames {
 // How typing on the list or into the sort's entry finds a row.
 enum class LocatorKind {
     None,
-    Step,          // one character: walks through the rows that begin with it
-    Incremental,   // the typed text (at most 30 characters) locates
-    Entry,         // an entry on the sort's tab: its accepted value locates
+    Step,               // one character: walks through the rows that begin with it
+    Incremental,        // the typed text (at most 30 characters) locates
+    Entry,              // an entry on the sort's tab: its accepted value locates
+    EntryIncremental,   // both: the entry's accepted value is the text that typing extends
 };
+
+// Whether the sort's locator takes characters typed on the list, and whether it has an entry.
+bool takesTyping(LocatorKind kind);
+bool hasEntry(LocatorKind kind);
 
 // What the vertical scroll thumb shows.
 enum class ThumbKind {
@@ -87,7 +92,7 @@ struct SortOrder {
 struct BrowseListSettings {
     std::vector<SortOrder> sorts;
     RowPainting painting = RowPainting::Striped;
-    int paintColor = 0x80FFFF;   // light yellow
+    int paintColor = 0x80FFFF;   // light yellow; a child list's stripe is 0xB0FFFF, paler
     bool selectMode = false;     // opened with request 4: the first page is located
 };
 
@@ -101,6 +106,11 @@ struct PageRow {
 // The paged list of one browse window. It works on the context's instance of the table and
 // its record buffer, which it leaves holding the highlighted row (cleared when the page is
 // empty). No statement stays open between two calls: each read re-seeks from a row's position.
+//
+// A window may hold a second, child list whose rows belong to the main list's highlighted row
+// (the items of the highlighted order): it has one sort, whose leading key components are held
+// to the main row's key (the reset fields), and it reads, scrolls, locates and paints as a
+// main list does with a page and a thumb of its own.
 //
 // States: not loaded (sort 0, empty page) → loaded (a page read in the order of the sort in
 // force) → view closed while the browse's form runs (closeView) → loaded again by the next
@@ -142,6 +152,19 @@ public:
     platform::tables::TableInstance& table() const { return m_table; }
     startup::DataContext& data() const { return m_data; }
     const BrowseListSettings& settings() const { return m_settings; }
+
+    // Makes this list the child of `main`: its one sort's leading key components take the
+    // values of the main row's `mainFields`, in order. Called once, before the first reset.
+    void followMain(const BrowseList& main, std::vector<QString> mainFields);
+    bool isChild() const { return m_main != nullptr; }
+    // The child's refresh: when the main row's key differs from the one the page was read for
+    // (the reset fields), or `force` is set, the reset fields take the main row's key and the
+    // page is read from the start of it; otherwise only the highlighted row goes back into the
+    // buffer. An empty main page empties the child page and clears its buffer.
+    void ResetChild(bool force = false);
+    // The main row's key the child page was read for; empty before the first reset and while
+    // the main page is empty.
+    const std::vector<platform::tables::Value>& resetFields() const { return m_resetFields; }
 
     // Refresh: takes the sort in force from the window (the selected tab's number). A new sort,
     // a changed range or a forced reload reads the page again; otherwise only the highlighted
@@ -225,6 +248,9 @@ private:
     int m_sort = 0;
     std::vector<int> m_orderFields;
     platform::tables::Position m_viewAt;             // the row the view read last
+    const BrowseList* m_main = nullptr;              // a child list's main list
+    std::vector<int> m_mainFields;                   // and the main row's key fields
+    std::vector<platform::tables::Value> m_resetFields;
     std::vector<std::vector<platform::tables::Value>> m_savedRanges;
     QString m_locator;
     std::vector<platform::tables::Value> m_steps;

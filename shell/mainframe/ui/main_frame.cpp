@@ -10,7 +10,10 @@
 
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
+#include "shell/mainframe/ui/printer_setup.h"
+#include "shell/mainframe/ui/temas.h"
 #include "shell/menu_rights.h"
+#include "shell/menu_styles.h"
 #include "startup/table_registry.h"
 #include "startup/tables/blobs.h"
 #include "startup/tables/usuario.h"
@@ -211,6 +214,7 @@ void Main::setUpWindow()
     setWindowTitle(frameTitle(m_app.version));
     show();
     m_frame->open(this);
+    applyWindowStylesSwitch(m_app.folders.program);
 
     if (const auto& background = m_app.services.frameBackground)
         m_background = background(*m_mdi, frameBackgroundTexts(m_app.version));
@@ -385,6 +389,12 @@ bool Main::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && m_frame && m_frame->isOpen() && !m_closed)
         applyRights();
+    // The menus open as windows of their own, which take no font from the frame: they follow
+    // its screen font by hand, as the menu bar does by itself.
+    if (event->type() == QEvent::FontChange) {
+        for (QMenu* menu : findChildren<QMenu*>())
+            menu->setFont(font());
+    }
     return QMainWindow::event(event);
 }
 
@@ -407,7 +417,7 @@ void Main::choose(int number)
     case MenuAction::Cut: onFocus("cut"); break;
     case MenuAction::Copy: onFocus("copy"); break;
     case MenuAction::Paste: onFocus("paste"); break;
-    case MenuAction::PrinterSetup: startProcedure(QStringLiteral("PrinterSetup")); break;
+    case MenuAction::PrinterSetup: runPrinterSetup(m_app, this); break;
     case MenuAction::Tile: m_mdi->tileSubWindows(); break;
     case MenuAction::Cascade: m_mdi->cascadeSubWindows(); break;
     case MenuAction::ArrangeIcons: {
@@ -515,11 +525,18 @@ void Main::startProgram(const QString& key, const QString& description, bool doc
                                                                               program.path));
 }
 
-// The menu style in use; the style services read it from the menu bar. No style is "OFF".
+// The menu style in use, on the menu bar and every menu under it; no style is "OFF", the plain
+// look, as is a name no style has.
 void Main::applyMenuTheme(const QString& name)
 {
-    m_menuTheme = name.isEmpty() ? QStringLiteral("OFF") : name;
+    m_menuTheme = name.isEmpty() ? QString::fromLatin1(MenuStyleOff) : name;
     menuBar()->setProperty("menuTheme", m_menuTheme);
+    const QString sheet = menuStyleSheet(m_menuTheme);
+    menuBar()->setStyleSheet(sheet);
+    for (QAction* action : menuBar()->actions()) {
+        if (QMenu* menu = action->menu())
+            menu->setStyleSheet(sheet);
+    }
 }
 
 // ---- Taskbar icon ------------------------------------------------------------------------------

@@ -40,6 +40,13 @@ bool applyChosenStyle(const QString& programFolder, startup::MessageSink* messag
     return !chosen.sheet.isEmpty();
 }
 
+bool applyWindowStylesSwitch(const QString& programFolder)
+{
+    if (!windowStylesEnabled(programFolder))
+        qApp->setStyleSheet(QString());
+    return !qApp->styleSheet().isEmpty();
+}
+
 Temas::Temas(ProcedureContext& context, QWidget* parent)
     : ProcedureWindow(context, {QStringLiteral("Temas"), {}, 4, true, true}, parent),
       m_chooseFile(&chooseStyleFile)
@@ -90,11 +97,13 @@ QPushButton* Temas::button(const QString& objectName) const
 
 // ---- Buttons -----------------------------------------------------------------------------------
 
-// The file dialog opens in the styles folder; the program's own folder is never changed.
+// The file dialog opens in the styles folder, or in the program folder while there is none;
+// the program's working folder is never changed.
 void Temas::onChooseStyle()
 {
     const QString program = app().folders.program;
-    const QString file = m_chooseFile(this, stylesFolderPath(program));
+    const QString styles = stylesFolderPath(program);
+    const QString file = m_chooseFile(this, QFileInfo(styles).isDir() ? styles : program);
     if (file.isEmpty())
         return;
     if (!writeSetting(stylesIniPath(program), StylesKitSection, QStringLiteral("Theme"),

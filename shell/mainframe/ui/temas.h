@@ -23,6 +23,11 @@ namespace shell {
 // window follows at once; program start calls it once.
 bool applyChosenStyle(const QString& programFolder, startup::MessageSink* messages = nullptr);
 
+// The window styles as the main frame opens: [Temas] "Estilo" of the program folder's
+// vestrina.INI at 0 or missing takes the style sheet off for this run (ESTILOS.INI is left as
+// it is); 1 keeps the one the program's start put on. Returns whether a style sheet is on.
+bool applyWindowStylesSwitch(const QString& programFolder);
+
 class Temas final : public ProcedureWindow {
     Q_OBJECT
 public:

@@ -1,10 +1,11 @@
 // The paged list on a real table of 10,000 rows: pages at the start, the end and in the
 // middle in both directions, locators, the thumb, rows other stations delete, select mode,
-// sort changes and ranges, and the update loop's codes.
+// sort changes and ranges, the child list under a main list, and the update loop's codes.
 #include "shell/frames/browse_list.h"
 #include "shell/frames/update_loop.h"
 
 #include "tests/shell/frames/frames_fixture.h"
+#include "tests/shell/frames/items_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +291,15 @@ TEST(BrowseList, thumbStepsFollowTheKeyAndLocateWhenDragged)
     b.list.TakeThumbDrag(60);
     EXPECT_GE(b.list.thumb(), 59);
     EXPECT_LE(b.list.thumb(), 61);
+
+    // Back to the code order: the highlighted name's code places the thumb by number steps,
+    // never by the text steps of the order left.
+    const int code = selectedCode(b.list);
+    b.list.RefreshList(1);
+    ASSERT_EQ(b.list.steps().size(), 100u);
+    EXPECT_EQ(b.list.steps().front(), Value(std::int64_t{1}));
+    EXPECT_EQ(selectedCode(b.list), code);
+    EXPECT_NEAR(b.list.thumb(), code * 100 / Rows, 2);
 }
 
 TEST(BrowseList, aNewSortKeepsTheHighlightedRecordAndARangeChangeStartsOver)
@@ -366,6 +376,176 @@ TEST(BrowseList, rowsArePaintedByTheirPlaceOrAllAlike)
     every.list.RefreshList(4);
     for (const auto& row : every.list.rows())
         EXPECT_EQ(row.colors, (RowColors{-1, 0x00FFFF, -1, -1}));
+}
+
+TEST(BrowseList, entryAndTypingOnTheListEditOneLocatorText)
+{
+    BrowseListSettings s = settings();
+    s.sorts[0].locator = LocatorKind::EntryIncremental;
+    s.sorts[1].locator = LocatorKind::EntryIncremental;
+    Browse b(s);
+    b.list.RefreshList(1);
+    // Typing 1 then 2 shows the page that begins with 12.
+    ASSERT_TRUE(b.list.TakeLocatorKey(QLatin1Char('1')));
+    ASSERT_TRUE(b.list.TakeLocatorKey(QLatin1Char('2')));
+    EXPECT_EQ(codes(b.list), run(12, Shown));
+    // The entry's value becomes the text typing goes on from, and Backspace shortens it.
+    struct Step { QChar key; const char* text; int code; };
+    ASSERT_TRUE(b.list.TakeLocatorEntry(Value(QStringLiteral("45"))));
+    EXPECT_EQ(b.list.locatorText(), QStringLiteral("45"));
+    const Step steps[] = {{QLatin1Char('6'), "456", 456}, {QChar(8), "45", 45},
+                          {QLatin1Char('0'), "450", 450}, {QChar(8), "45", 45},
+                          {QChar(8), "4", 4}, {QChar(8), "", 1}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(b.list.TakeLocatorKey(step.key));
+        EXPECT_EQ(b.list.locatorText(), QString::fromLatin1(step.text));
+        EXPECT_EQ(selectedCode(b.list), step.code) << step.text;
+        EXPECT_EQ(b.data.table().rec.codigo, step.code) << step.text;
+    }
+    ASSERT_TRUE(b.list.TakeLocatorEntry(Value(std::int64_t{700})));
+    b.list.TakeScrollEvent(ScrollEvent::Down);   // scrolling clears the one text
+    EXPECT_TRUE(b.list.locatorText().isEmpty());
+
+    // On a text key: the entry's "b" and a typed "c" locate by "bc", whatever the case.
+    b.list.RefreshList(2);
+    ASSERT_TRUE(b.list.TakeLocatorEntry(Value(QStringLiteral("b"))));
+    ASSERT_TRUE(b.list.TakeLocatorKey(QLatin1Char('C')));
+    EXPECT_EQ(b.list.locatorText(), QStringLiteral("bC"));
+    const QString& name = b.data.table().rec.nome;
+    EXPECT_TRUE(name.startsWith(QStringLiteral("Bc"))) << name.toStdString();
+    b.list.RefreshList(1);   // a new sort starts with an empty text
+    EXPECT_TRUE(b.list.locatorText().isEmpty());
+
+    // An entry-only locator takes no typing.
+    Browse entryOnly(settings(), 50);
+    entryOnly.list.RefreshList(1);
+    EXPECT_FALSE(entryOnly.list.TakeLocatorKey(QLatin1Char('3')));
+    EXPECT_EQ(selectedCode(entryOnly.list), 1);
+}
+
+namespace {
+
+// A main list over TESTE and its child list over the lines of the highlighted row.
+struct WithLines : Browse {
+    explicit WithLines(int rows = 30)
+        : Browse(settings(), rows),
+          linesOk(addLines(*data.context, rows)),
+          child(data.context->data(), data.context->tables().table(testeItemTable()),
+                lineListSettings())
+    {
+        child.setRowsShown(Shown);
+        child.followMain(list, {QStringLiteral("CODIGO")});
+    }
+    platform::tables::Table<TesteItemRecord>& lines()
+    {
+        return data.context->tables().table(testeItemTable());
+    }
+    // The (code, line) pairs of the child page.
+    std::vector<std::pair<int, int>> page() const
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& row : child.rows())
+            out.emplace_back(static_cast<int>(std::get<std::int64_t>(row.record.at(0))),
+                             static_cast<int>(std::get<std::int64_t>(row.record.at(1))));
+        return out;
+    }
+    bool linesOk;
+    BrowseList child;
+};
+
+std::vector<std::pair<int, int>> linesRun(int code, int first, int count)
+{
+    std::vector<std::pair<int, int>> out;
+    for (int line = first; line < first + count; ++line)
+        out.emplace_back(code, line);
+    return out;
+}
+
+} // namespace
+
+TEST(BrowseList, aChildListShowsTheLinesOfTheHighlightedMainRow)
+{
+    WithLines w;
+    ASSERT_TRUE(w.linesOk);
+    w.list.RefreshList(1);
+    w.child.ResetChild();
+    EXPECT_EQ(w.page(), linesRun(1, 1, 1));
+    EXPECT_EQ(w.child.resetFields(), std::vector<Value>{Value(std::int64_t{1})});
+
+    // A new main row: the child page is read for it, from its first line, in the paler stripe.
+    w.list.TakeNewSelection(3);   // code 4: four lines
+    w.child.ResetChild();
+    EXPECT_EQ(w.page(), linesRun(4, 1, 4));
+    EXPECT_EQ(w.lines().rec.codigo, 4);
+    EXPECT_EQ(w.lines().rec.linha, 1);
+    for (std::size_t i = 0; i < w.child.rows().size(); ++i)
+        EXPECT_EQ(w.child.rows()[i].colors.background, i % 2 == 0 ? 0xB0FFFF : -1) << i;
+    EXPECT_FALSE(w.child.scrollBarVisible());
+
+    // The same main row: no read, the child's highlight stays and goes back to its buffer.
+    w.child.TakeNewSelection(2);
+    w.lines().rec = {};
+    w.child.ResetChild();
+    EXPECT_EQ(w.child.selected(), 2);
+    EXPECT_EQ(w.lines().rec.linha, 3);
+    // A forced reload reads again from the first line and shows other stations' lines.
+    {
+        shell::ProcedureContext other(w.data.program.app);
+        auto& t = other.tables().table(testeItemTable());
+        ASSERT_TRUE(t.open());
+        t.rec = {4, 0, QStringLiteral("Nova")};
+        ASSERT_TRUE(t.add());
+    }
+    w.child.ResetChild();
+    EXPECT_EQ(w.page(), linesRun(4, 1, 4));
+    w.child.ResetChild(true);
+    EXPECT_EQ(w.page(), linesRun(4, 0, 5));
+    EXPECT_EQ(w.child.selected(), 0);
+
+    // A row without lines: an empty child page and a cleared buffer.
+    w.list.TakeNewSelection(4);   // code 5
+    w.child.ResetChild();
+    EXPECT_TRUE(w.child.isEmpty());
+    EXPECT_EQ(w.lines().rec.codigo, 0);
+    w.child.TakeScrollEvent(ScrollEvent::PageDown);
+    EXPECT_TRUE(w.child.isEmpty());
+
+    // More lines than a page: the child pages through its own rows and stops at the main
+    // row's last line, never reaching the next row's.
+    w.list.TakeNewSelection(6);   // code 7: 45 lines
+    w.child.ResetChild();
+    EXPECT_EQ(w.page(), linesRun(7, 1, Shown));
+    EXPECT_TRUE(w.child.scrollBarVisible());
+    w.child.TakeScrollEvent(ScrollEvent::PageDown);
+    EXPECT_EQ(w.page(), linesRun(7, 1 + Shown, Shown));
+    w.child.TakeScrollEvent(ScrollEvent::PageDown);
+    EXPECT_EQ(w.page(), linesRun(7, 45 - Shown + 1, Shown));
+    EXPECT_EQ(w.child.thumb(), 100);
+    w.child.TakeScrollEvent(ScrollEvent::Bottom);
+    w.child.TakeScrollEvent(ScrollEvent::Down);
+    EXPECT_EQ(w.lines().rec.linha, 45);
+    EXPECT_EQ(w.lines().rec.codigo, 7);
+    w.child.TakeScrollEvent(ScrollEvent::Top);
+    EXPECT_EQ(w.page(), linesRun(7, 1, Shown));
+    // The main list scrolling on leaves the child its own page until the next reset.
+    w.list.TakeScrollEvent(ScrollEvent::Down);
+    EXPECT_EQ(w.page(), linesRun(7, 1, Shown));
+    w.child.ResetChild();
+    EXPECT_EQ(w.page(), linesRun(8, 1, 3));
+}
+
+TEST(BrowseList, aChildOfAnEmptyMainListIsEmpty)
+{
+    WithLines w(0);
+    ASSERT_TRUE(w.linesOk);
+    // A line under code 0, the key of a cleared main buffer: still not shown.
+    w.lines().rec = {0, 1, QStringLiteral("x")};
+    ASSERT_TRUE(w.lines().add());
+    w.list.RefreshList(1);
+    w.child.ResetChild();
+    EXPECT_TRUE(w.child.isEmpty());
+    EXPECT_TRUE(w.child.resetFields().empty());
+    EXPECT_EQ(w.lines().rec.codigo, 0);
 }
 
 // ---- The update loop ----------------------------------------------------------------------------

@@ -1,10 +1,11 @@
 // Qt's Brazilian Portuguese translations: the standard buttons, a text field's right-click menu
-// and the print dialog speak Portuguese once they are installed, and a folder without them
-// leaves the program in English rather than failing.
+// and the kinds of entry of the file dialogs speak Portuguese once they are installed, and a
+// folder without them leaves the program in English rather than failing.
 #include "shell/ui/qt_translations.h"
 
 #include "tests/support/data_folder.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -53,6 +54,8 @@ void QtTranslationsUiTest::standardTextsSpeakPortugueseOnceInstalled()
     const QStringList menu = contextMenuTexts();
     QVERIFY2(menu.contains(QStringLiteral("&Desfazer")), qPrintable(menu.join('|')));
     QVERIFY2(menu.contains(QStringLiteral("Selecionar tudo")), qPrintable(menu.join('|')));
+    // Left in English by Qt's own catalogue.
+    QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(empty.path())), QStringLiteral("Pasta"));
     QCOMPARE(QLocale().monthName(3), QStringLiteral("março"));
 }
 

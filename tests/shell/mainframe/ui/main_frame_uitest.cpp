@@ -403,8 +403,8 @@ void MainFrameTest::entryNotBuiltShowsStockMessage6()
     QVERIFY(frame.open());
     struct Case { int entry; int button; const char* procedure; };
     const Case cases[] = {{-5, 0, "PesquisaClientes"}, {-135, 0, "RangCleanAudit"},
-                          {-24, 0, "PrinterSetup"},     {0, 2015, "Temas"},
-                          {0, 2017, "Fontes"},          {0, 2018, "ProgramSetup"}};
+                          {0, 2015, "Temas"},           {0, 2017, "Fontes"},
+                          {0, 2018, "ProgramSetup"}};
     for (const auto& c : cases) {
         if (c.entry)
             frame.choose(c.entry);

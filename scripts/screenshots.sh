@@ -1,0 +1,247 @@
+#!/usr/bin/env bash
+# Takes pictures of vestrina on a virtual 1366x768 screen (Xvfb with openbox), on a fresh
+# program folder and data folder: the frame after the first administrator's login, the shop
+# settings form at its default size, the frame with a 14-point screen font, and each of the 19
+# menu styles with a menu open. Installs what it uses (xvfb, openbox, imagemagick, xdotool)
+# when missing.
+#
+#   bash scripts/screenshots.sh [picture folder]        (default: ./screenshots)
+#
+# BUILD_DIR names the build folder holding vestrina (default: build, built when missing).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+out="$(realpath -m "${1:-screenshots}")"
+build="$(realpath -m "${BUILD_DIR:-build}")"
+
+packages=(xvfb openbox imagemagick xdotool x11-utils)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+if [ ! -x "$build/vestrina" ]; then
+    [ -z "${BUILD_DIR:-}" ] || { echo "vestrina não encontrado em $build" >&2; exit 1; }
+    bash scripts/build.sh
+fi
+
+work="$(mktemp -d)"
+program="$work/programa"
+data="$work/dados"
+mkdir -p "$program" "$data" "$work/config" "$work/share" "$work/runtime" "$out"
+chmod 700 "$work/runtime"
+rm -f "$out"/*.png
+
+xvfb_pid=""
+openbox_pid=""
+vestrina_pid=""
+finish()
+{
+    for pid in "$vestrina_pid" "$openbox_pid" "$xvfb_pid"; do
+        [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap finish EXIT
+
+# A display nobody uses.
+display=90
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
+    display=$((display + 1))
+done
+export DISPLAY=":$display"
+Xvfb "$DISPLAY" -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+done
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+openbox_pid=$!
+sleep 1
+
+export VESTRINA_PASTA_PROGRAMA="$program"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" XDG_RUNTIME_DIR="$work/runtime"
+unset QT_QPA_PLATFORM LC_ALL
+
+login_title='^Controle De Vestrinaia$'
+frame_title='Vestrinaia-KTW'
+password='senha-da-loja-1'
+
+# The settings of the fresh program folder: the data folder without asking, no help reminder,
+# and, when given, the screen font.
+write_settings()
+{
+    {
+        printf '[Preserved]\r\nGLO:DefaultPath=%s\r\nGLO:SetDefaultPath=1\r\n' "$data"
+        printf '[Lembrete]\r\nLembrete=1\r\n'
+        [ -z "${1:-}" ] || printf '[]\r\nFontName=DejaVu Sans\r\nFontSize=%s\r\nDisable=0\r\n' "$1"
+    } >"$program/vestrina.INI"
+}
+
+# Waits for a visible window whose title matches, and prints its id.
+window()
+{
+    local id
+    for _ in $(seq 150); do
+        id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)"
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.2
+    done
+    echo "janela \"$1\" não apareceu; veja $work/vestrina.log" >&2
+    cat "$work/vestrina.log" >&2
+    return 1
+}
+
+keys()
+{
+    xdotool key --delay 80 "$@"
+    sleep 0.4
+}
+
+type_text()
+{
+    xdotool type --delay 30 "$1"
+}
+
+shot()
+{
+    sleep 0.8
+    import -display "$DISPLAY" -window root "$out/$1.png"
+    echo "$out/$1.png"
+}
+
+# vestrina runs as on a Brazilian computer: the file dialogs write dates in the system's language.
+start()
+{
+    LANG=pt_BR.UTF-8 LANGUAGE=pt_BR "$build/vestrina" >>"$work/vestrina.log" 2>&1 &
+    vestrina_pid=$!
+}
+
+stop()
+{
+    kill "$vestrina_pid" 2>/dev/null || true
+    wait "$vestrina_pid" 2>/dev/null || true
+    vestrina_pid=""
+}
+
+# Logs in: the first start asks for the first administrator, later ones for the login.
+login()
+{
+    local id
+    id="$(window "$login_title")"
+    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+    sleep 0.5
+    if [ "${1:-}" = first ]; then
+        type_text admin; keys Tab
+        type_text Administrador; keys Tab
+        type_text "$password"; keys Tab
+        type_text "$password"
+    else
+        type_text admin; keys Tab
+        type_text "$password"
+    fi
+    keys Return
+    id="$(window "$frame_title")"
+    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+    sleep 1
+}
+
+# Clicks a button of the frame's toolbar, by its place in the row (0 for 2000 … 18 for 2018).
+toolbar()
+{
+    local id x y
+    id="$(window "$frame_title")"
+    x="$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print $4}')"
+    y="$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ {print $4}')"
+    xdotool mousemove $((x + 29 + 33 * $1)) $((y + 41)) click 1
+    sleep 1
+}
+
+# Saves the window whose title matches, alone.
+shot_window()
+{
+    local id
+    id="$(window "$1")"
+    sleep 0.8
+    import -display "$DISPLAY" -window "$id" "$out/$2.png"
+    echo "$out/$2.png"
+}
+
+# 1. The first administrator's login, then the frame.
+write_settings
+start
+window "$login_title" >/dev/null
+shot 00-primeiro-administrador
+login first
+shot 01-quadro
+
+# 2. Each menu style, chosen from "&D-Outras Rotinas", "&X-Estilos de Menu", and shown with
+#    that menu open on its own entry.
+styles=(WindowsClassic WindowsClassicLight WindowsClassicLightWhite VistaBlack VistaAero
+        VistaAeroWhite Window2K XPLunaBlue XPLunaBlueLight XPLunaGreen XPLunaGreenLight
+        XPLunaSilver XPEnergyBlue VistaEnergyBlue EnergyBlueLight BabyBlue BabyBlueWhite AUTO
+        AUTONOBAR)
+for i in "${!styles[@]}"; do
+    downs=()
+    for _ in $(seq "$i"); do downs+=(Down); done
+    keys alt+d x "${downs[@]}" Return
+    keys alt+d x "${downs[@]}"
+    shot "$(printf '%02d-estilo-%s' $((i + 10)) "${styles[$i]}")"
+    keys Escape Escape Escape
+done
+
+# 3. The shop settings: "&A-Cadastros", "&0-Configuração", then a new record's form at its
+#    default size, and a field's right-click menu.
+keys alt+a 0
+sleep 1
+shot 02-pesquisa-configuracao
+keys F2
+shot 03-formulario-configuracao
+type_text Lavanderia
+xdotool mousemove 600 300 click 3
+shot 04-menu-do-campo
+keys Escape
+
+# 4. Qt's own dialogs: the printer set-up, the style file choice ("Temas", then
+#    "1-Seleciona um tema") and the font choice ("Fontes", then "Seleciona uma Fonte").
+keys alt+c 0
+shot_window 'da Impressora$' 05-configuracao-impressora
+keys Return
+toolbar 15
+keys space
+shot_window 'Selecione Arquivo de Estilo' 06-dialogo-de-arquivo
+keys Escape
+toolbar 17
+keys space
+shot_window 'Selecione uma Fonte' 07-dialogo-de-fonte
+keys Escape
+shot 08-aviso-fontes
+keys Return
+stop
+
+# 5. The frame with a 14-point screen font, the plain menu style.
+rm -f "$program/MENUTHEME.INI"
+write_settings 14
+start
+login
+shot 30-quadro-fonte-14
+keys alt+a
+shot 31-menu-fonte-14
+keys Escape
+keys alt+a 0
+sleep 1
+keys F2
+shot 32-formulario-fonte-14
+stop
+
+echo "Figuras em $out"
