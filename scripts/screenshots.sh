@@ -17,7 +17,8 @@ build="$(realpath -m "${BUILD_DIR:-build}")"
 packages=(xvfb openbox imagemagick xdotool x11-utils)
 missing=()
 for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" \
+        || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
     sudo=""
