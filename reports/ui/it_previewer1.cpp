@@ -7,19 +7,19 @@
 #include "platform/report/output/page_painter.h"
 #include "platform/report/page_queue.h"
 #include "reports/ui/report_windows.h"
+#include "shell/ui/control_names.h"
 #include "startup/window_position.h"
+#include "ui_it_previewer1.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
@@ -28,12 +28,10 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
-#include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -49,27 +47,20 @@ const QString FoundListName = QStringLiteral("ITP:FoundPage");
 const QString PageListName = QStringLiteral("List2");
 constexpr double ScreenDpi = 96.0;
 
-QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text,
-                        const QString& tip, QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(tip);
-    if (icon != QStyle::SP_CustomBase) {
-        b->setIcon(parent->style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    }
-    b->setAutoRaise(true);
-    return b;
-}
-
-QLabel* prompt(QWidget* parent, const QString& text, QWidget* buddy)
-{
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
+// The style's icons of the buttons that show one.
+struct ButtonIcon {
+    const char* name;
+    QStyle::StandardPixmap icon;
+};
+constexpr ButtonIcon ButtonIcons[] = {
+    {"PrintAllButton", QStyle::SP_DialogSaveButton},
+    {"CancelButton", QStyle::SP_DialogCloseButton},
+    {"JumpFirstButton", QStyle::SP_MediaSkipBackward},
+    {"JumpPrevButton", QStyle::SP_MediaSeekBackward},
+    {"JumpNextButton", QStyle::SP_MediaSeekForward},
+    {"JumpLastButton", QStyle::SP_MediaSkipForward},
+};
+constexpr int MaxExportButtons = 7;
 
 } // namespace
 
@@ -186,15 +177,15 @@ std::vector<std::int64_t> pageSizes(const platform::report::PageQueue& pages)
 
 ITPreviewer1::ITPreviewer1(platform::report::PageQueue& pages, const PreviewCall& call,
                            QWidget* parent)
-    : QDialog(parent), m_pages(pages), m_call(call), m_state(pageSizes(pages))
+    : QDialog(parent), m_pages(pages), m_call(call), m_state(pageSizes(pages)),
+      m_ui(std::make_unique<Ui::ITPreviewer1>())
 {
-    setObjectName(ProcedureName);
-    setWindowTitle(call.title.trimmed().isEmpty() ? QStringLiteral("Previsão do Relatório")
-                                                  : call.title);
+    m_ui->setupUi(this);
+    shell::applyControlNames(this);
+    if (!call.title.trimmed().isEmpty())
+        setWindowTitle(call.title);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    setSizeGripEnabled(true);
-    resize(900, 700);
-    buildWindow();
+    wireWindow();
 
     m_print = [this](const std::vector<int>& order, bool askPrinter) {
         return printOnPrinter(order, askPrinter);
@@ -204,7 +195,7 @@ ITPreviewer1::ITPreviewer1(platform::report::PageQueue& pages, const PreviewCall
                                 output == ReportOutput::Pdf ? m_call.pdfFileName : QString());
     };
 
-    m_showList->setChecked(call.showPageList);
+    m_ui->ITP_ShowPageList->setChecked(call.showPageList);
     onShowPageList(call.showPageList);
     m_state.applyZoomMode(call.initialZoom, 0, 0, 0, 0);
     restoreSettings();
@@ -216,259 +207,119 @@ ITPreviewer1::ITPreviewer1(platform::report::PageQueue& pages, const PreviewCall
 
 ITPreviewer1::~ITPreviewer1() = default;
 
-void ITPreviewer1::buildWindow()
+void ITPreviewer1::wireWindow()
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    for (const ButtonIcon& b : ButtonIcons)
+        findChild<QToolButton*>(QString::fromLatin1(b.name))
+            ->setIcon(style()->standardIcon(b.icon));
 
-    auto* menuBar = new QMenuBar(this);
-    auto* fileMenu = menuBar->addMenu(QStringLiteral("&Arquivo"));
-    auto* printAction = fileMenu->addAction(QStringLiteral("&Imprimir"));
-    printAction->setObjectName(QStringLiteral("FILEPRINT"));
-    connect(printAction, &QAction::triggered, this, [this] { onPrint(false, false); });
-    auto* exitAction = fileMenu->addAction(QStringLiteral("&Sair"));
-    exitAction->setObjectName(QStringLiteral("EXIT"));
-    exitAction->setToolTip(QStringLiteral("Sai sem imprimir o relatório"));
-    connect(exitAction, &QAction::triggered, this, &QDialog::reject);
-    outer->setMenuBar(menuBar);
-
-    // First row: printing, paging, the page list and zoom.
-    auto* topPanel = new QWidget(this);
-    topPanel->setObjectName(QStringLiteral("TopRowPanel"));
-    auto* top = new QHBoxLayout(topPanel);
-    top->setContentsMargins(4, 2, 4, 2);
-    auto* printAll =
-        toolButton(this, QStringLiteral("PrintAllButton"), QStringLiteral("Imprimir"),
-                   QStringLiteral("Imprime o relatório"), QStyle::SP_DialogSaveButton);
-    connect(printAll, &QToolButton::clicked, this, [this] { onPrint(false, true); });
-    auto* printOne =
-        toolButton(this, QStringLiteral("PrintOneButton"), QStringLiteral("Esta página"),
-                   QStringLiteral("Imprime apenas a página mostrada"));
-    connect(printOne, &QToolButton::clicked, this, [this] { onPrint(true, true); });
-    auto* cancel = toolButton(this, QStringLiteral("CancelButton"), QStringLiteral("Sair"),
-                              QStringLiteral("Sai sem imprimir"), QStyle::SP_DialogCloseButton);
-    connect(cancel, &QToolButton::clicked, this, [this] {
+    connect(m_ui->FILEPRINT, &QAction::triggered, this, [this] { onPrint(false, false); });
+    connect(m_ui->EXIT, &QAction::triggered, this, &QDialog::reject);
+    connect(m_ui->PrintAllButton, &QToolButton::clicked, this, [this] { onPrint(false, true); });
+    connect(m_ui->PrintOneButton, &QToolButton::clicked, this, [this] { onPrint(true, true); });
+    connect(m_ui->CancelButton, &QToolButton::clicked, this, [this] {
         m_printed = false;
         reject();
     });
-    top->addWidget(printAll);
-    top->addWidget(printOne);
-    top->addWidget(cancel);
-    top->addSpacing(12);
 
-    auto* first = toolButton(this, QStringLiteral("JumpFirstButton"), {},
-                             QStringLiteral("Recupa para a primeira página"),
-                             QStyle::SP_MediaSkipBackward);
-    auto* previous = toolButton(this, QStringLiteral("JumpPrevButton"), {},
-                                QStringLiteral("Recupera para a página anterior"),
-                                QStyle::SP_MediaSeekBackward);
-    auto* next = toolButton(this, QStringLiteral("JumpNextButton"), {},
-                            QStringLiteral("Avança para a próxima pagina"),
-                            QStyle::SP_MediaSeekForward);
-    auto* last = toolButton(this, QStringLiteral("JumpLastButton"), {},
-                            QStringLiteral("Avança para a última página"),
-                            QStyle::SP_MediaSkipForward);
-    for (auto* b : {first, previous, next, last})
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    connect(first, &QToolButton::clicked, this, [this] { showPage(1, 0); });
-    connect(previous, &QToolButton::clicked, this,
+    // Paging.
+    connect(m_ui->JumpFirstButton, &QToolButton::clicked, this, [this] { showPage(1, 0); });
+    connect(m_ui->JumpPrevButton, &QToolButton::clicked, this,
             [this] { showPage(m_state.currentPage() - 1); });
-    connect(next, &QToolButton::clicked, this, [this] { showPage(m_state.currentPage() + 1); });
-    connect(last, &QToolButton::clicked, this, [this] { showPage(m_state.pageCount(), 255); });
-    top->addWidget(first);
-    top->addWidget(previous);
-    m_pageSpin = new QSpinBox(this);
-    m_pageSpin->setObjectName(QStringLiteral("ITP:CurrentPage"));
-    m_pageSpin->setToolTip(QStringLiteral("Seleciona página a mostrar"));
-    m_pageSpin->setRange(1, std::max(1, m_state.pageCount()));
-    m_pageSpin->setEnabled(m_state.pageCount() > 1);
-    connect(m_pageSpin, &QSpinBox::valueChanged, this, [this](int page) {
+    connect(m_ui->JumpNextButton, &QToolButton::clicked, this,
+            [this] { showPage(m_state.currentPage() + 1); });
+    connect(m_ui->JumpLastButton, &QToolButton::clicked, this,
+            [this] { showPage(m_state.pageCount(), 255); });
+    m_ui->ITP_CurrentPage->setRange(1, std::max(1, m_state.pageCount()));
+    m_ui->ITP_CurrentPage->setEnabled(m_state.pageCount() > 1);
+    connect(m_ui->ITP_CurrentPage, &QSpinBox::valueChanged, this, [this](int page) {
         if (page != m_state.currentPage())
             showPage(page);
     });
-    top->addWidget(prompt(this, QStringLiteral("Pág.:"), m_pageSpin));
-    top->addWidget(m_pageSpin);
-    m_ofLabel = new QLabel(QStringLiteral(" de %1 ").arg(m_state.pageCount()), this);
-    m_ofLabel->setObjectName(QStringLiteral("OFSTRING"));
-    top->addWidget(m_ofLabel);
-    top->addWidget(next);
-    top->addWidget(last);
-    top->addSpacing(12);
+    m_ui->OFSTRING->setText(QStringLiteral(" de %1 ").arg(m_state.pageCount()));
+    connect(m_ui->ITP_ShowPageList, &QCheckBox::toggled, this, &ITPreviewer1::onShowPageList);
 
-    m_showList = new QCheckBox(QStringLiteral("Lista"), this);
-    m_showList->setObjectName(QStringLiteral("ITP:ShowPageList"));
-    m_showList->setToolTip(QStringLiteral("Mostra lista"));
-    connect(m_showList, &QCheckBox::toggled, this, &ITPreviewer1::onShowPageList);
-    top->addWidget(m_showList);
-    top->addSpacing(12);
-
-    auto* zoomIn = toolButton(this, QStringLiteral("ZoomInButton"), QStringLiteral("+"),
-                              QStringLiteral("Mais Zoom"));
-    auto* zoomOut = toolButton(this, QStringLiteral("ZoomOutButton"), QStringLiteral("−"),
-                               QStringLiteral("Menos Zoom"));
-    auto* width = toolButton(this, QStringLiteral("ZoomToPageWidth"), QStringLiteral("Largura"),
-                             QStringLiteral("Zoom para a largura da página"));
-    auto* height = toolButton(this, QStringLiteral("ZoomToPageHeight"), QStringLiteral("Altura"),
-                              QStringLiteral("Zoom para a altura da página"));
-    auto* full = toolButton(this, QStringLiteral("Zoom100Percent"), QStringLiteral("100%"),
-                            QStringLiteral("Zoom 100%"));
-    connect(zoomIn, &QToolButton::clicked, this, [this] {
+    // Zoom.
+    const auto zoomBy = [this](void (PreviewPages::*zoom)()) {
         m_fitting = false;
-        m_state.zoomIn();
+        (m_state.*zoom)();
         showPage(m_state.currentPage());
-    });
-    connect(zoomOut, &QToolButton::clicked, this, [this] {
-        m_fitting = false;
-        m_state.zoomOut();
-        showPage(m_state.currentPage());
-    });
-    connect(width, &QToolButton::clicked, this, [this] { applyZoomMode(-1); });
-    connect(height, &QToolButton::clicked, this, [this] { applyZoomMode(-2); });
-    connect(full, &QToolButton::clicked, this, [this] {
-        m_fitting = false;
-        m_state.zoom100();
-        showPage(m_state.currentPage());
-    });
-    for (auto* b : {zoomIn, zoomOut, width, height, full})
-        top->addWidget(b);
-    m_zoomStep = new QSpinBox(this);
-    m_zoomStep->setObjectName(QStringLiteral("ITP:ZoomStepValue"));
-    m_zoomStep->setToolTip(QStringLiteral("Escala de Zooms"));
-    m_zoomStep->setRange(0, 255);
-    m_zoomStep->setSingleStep(5);
-    m_zoomStep->setValue(m_state.zoomStep());
-    connect(m_zoomStep, &QSpinBox::valueChanged, this, [this](int v) { m_state.setZoomStep(v); });
-    top->addWidget(prompt(this, QStringLiteral("+/-:"), m_zoomStep));
-    top->addWidget(m_zoomStep);
-    top->addStretch(1);
-    outer->addWidget(topPanel);
+    };
+    connect(m_ui->ZoomInButton, &QToolButton::clicked, this,
+            [zoomBy] { zoomBy(&PreviewPages::zoomIn); });
+    connect(m_ui->ZoomOutButton, &QToolButton::clicked, this,
+            [zoomBy] { zoomBy(&PreviewPages::zoomOut); });
+    connect(m_ui->Zoom100Percent, &QToolButton::clicked, this,
+            [zoomBy] { zoomBy(&PreviewPages::zoom100); });
+    connect(m_ui->ZoomToPageWidth, &QToolButton::clicked, this, [this] { applyZoomMode(-1); });
+    connect(m_ui->ZoomToPageHeight, &QToolButton::clicked, this, [this] { applyZoomMode(-2); });
+    m_ui->ITP_ZoomStepValue->setValue(m_state.zoomStep());
+    connect(m_ui->ITP_ZoomStepValue, &QSpinBox::valueChanged, this,
+            [this](int v) { m_state.setZoomStep(v); });
 
-    // Second row: page choice, search, copies and the exports.
-    auto* bottomPanel = new QWidget(this);
-    bottomPanel->setObjectName(QStringLiteral("BottomRowPanel"));
-    auto* bottom = new QHBoxLayout(bottomPanel);
-    bottom->setContentsMargins(4, 2, 4, 2);
-    m_pagesToPrint = new QLineEdit(this);
-    m_pagesToPrint->setObjectName(QStringLiteral("ITP:PagesToPrint"));
-    m_pagesToPrint->setMaxLength(60);
-    m_pagesToPrint->setToolTip(QStringLiteral(
-        "Opções válidas:  Todas, Nada, Pares, Ímpares, páginas individuais (1,2,5) e "
-        "intervalo de páginas (1-5)"));
-    m_pagesToPrint->setMaximumWidth(140);
-    connect(m_pagesToPrint, &QLineEdit::returnPressed, this, &ITPreviewer1::onPagesToPrint);
-    bottom->addWidget(prompt(this, QStringLiteral("Págs. Imprimir:"), m_pagesToPrint));
-    bottom->addWidget(m_pagesToPrint);
-    bottom->addSpacing(12);
-
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("ITP:SearchString"));
-    m_search->setMaxLength(50);
-    m_search->setToolTip(QStringLiteral("Digite texto a pesquisar"));
-    m_search->setMaximumWidth(180);
-    connect(m_search, &QLineEdit::returnPressed, this, &ITPreviewer1::onSearch);
-    auto* searchButton = toolButton(this, QStringLiteral("SearchButton"),
-                                    QStringLiteral("Pesquisa"), QStringLiteral("Pesquisa"));
-    connect(searchButton, &QToolButton::clicked, this, &ITPreviewer1::onSearch);
-    bottom->addWidget(prompt(this, QStringLiteral("Acha:"), m_search));
-    bottom->addWidget(m_search);
-    bottom->addWidget(searchButton);
-
-    m_found = new QComboBox(this);
-    m_found->setObjectName(FoundListName);
-    m_found->setToolTip(QStringLiteral("Resultados"));
+    // Page choice, search and its results.
+    connect(m_ui->ITP_PagesToPrint, &QLineEdit::returnPressed, this,
+            &ITPreviewer1::onPagesToPrint);
+    connect(m_ui->ITP_SearchString, &QLineEdit::returnPressed, this, &ITPreviewer1::onSearch);
+    connect(m_ui->SearchButton, &QToolButton::clicked, this, &ITPreviewer1::onSearch);
     m_foundModel = new QStandardItemModel(0, 2, this);
     m_foundModel->setHorizontalHeaderLabels(
         {QStringLiteral("Localizado..."), QStringLiteral("...na Pág.")});
-    m_foundView = new QTreeView(m_found);
+    m_foundView = new QTreeView(m_ui->ITP_FoundPage);
     m_foundView->setRootIsDecorated(false);
     m_foundView->setUniformRowHeights(true);
-    m_found->setModel(m_foundModel);
-    m_found->setView(m_foundView);
-    m_found->setMinimumWidth(160);
-    connect(m_found, &QComboBox::activated, this, [this](int row) {
+    m_ui->ITP_FoundPage->setModel(m_foundModel);
+    m_ui->ITP_FoundPage->setView(m_foundView);
+    connect(m_ui->ITP_FoundPage, &QComboBox::activated, this, [this](int row) {
         if (row >= 0 && std::size_t(row) < m_state.found().size())
             showPage(m_state.found()[std::size_t(row)].page, 0);
     });
-    bottom->addWidget(m_found);
-
-    m_tagAll = toolButton(this, QStringLiteral("TagAllFound"), QStringLiteral("Marcar com"),
-                          QStringLiteral("Marcar todas as páginas com o texto a imprimir"));
-    m_untagAll = toolButton(this, QStringLiteral("UntagAllFound"), QStringLiteral("Marcar sem"),
-                            QStringLiteral("Marcar todas as páginas sem o texto a imprimir"));
-    connect(m_tagAll, &QToolButton::clicked, this, [this] { onTag(true); });
-    connect(m_untagAll, &QToolButton::clicked, this, [this] { onTag(false); });
-    bottom->addWidget(m_tagAll);
-    bottom->addWidget(m_untagAll);
-    setFoundVisible(false);
-    bottom->addSpacing(12);
-
-    m_copies = new QSpinBox(this);
-    m_copies->setObjectName(QStringLiteral("ITP:CopiesToPrint"));
-    m_copies->setToolTip(QStringLiteral("Digite o nº de cópias a imprimir"));
-    m_copies->setRange(1, 255);
-    m_copies->setValue(1);
-    bottom->addWidget(prompt(this, QStringLiteral("Cópias:"), m_copies));
-    bottom->addWidget(m_copies);
+    connect(m_ui->TagAllFound, &QToolButton::clicked, this, [this] { onTag(true); });
+    connect(m_ui->UntagAllFound, &QToolButton::clicked, this, [this] { onTag(false); });
 
     // One export button per output, in the order of their names, seven at most.
     std::vector<ReportOutput> exports = m_call.exports;
     std::sort(exports.begin(), exports.end(), [](ReportOutput a, ReportOutput b) {
         return reportOutputName(a) < reportOutputName(b);
     });
-    if (exports.size() > 7)
-        exports.resize(7);
-    if (!exports.empty())
-        bottom->addSpacing(12);
+    if (exports.size() > std::size_t(MaxExportButtons))
+        exports.resize(MaxExportButtons);
     int k = 0;
     for (const ReportOutput output : exports) {
+        auto* b = findChild<QToolButton*>(QStringLiteral("Mordane6Button%1").arg(++k));
         const QString name = reportOutputName(output);
-        auto* b = toolButton(this, QStringLiteral("Mordane6Button%1").arg(++k), name, name);
+        b->setText(name);
+        b->setToolTip(name);
+        b->setVisible(true);
         connect(b, &QToolButton::clicked, this, [this, output] { onExport(output); });
-        bottom->addWidget(b);
     }
-    bottom->addStretch(1);
-    outer->addWidget(bottomPanel);
 
     // The pages: the list at the left, the page shown at the right.
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
-    m_list = new QTreeWidget(this);
-    m_list->setObjectName(PageListName);
-    m_list->setColumnCount(3);
-    m_list->setHeaderLabels({QString(), QStringLiteral("Página"), QStringLiteral("Tamanho")});
-    m_list->setRootIsDecorated(false);
-    m_list->setUniformRowHeights(true);
-    m_list->setMaximumWidth(200);
-    m_list->header()->resizeSection(0, 24);
-    m_list->header()->resizeSection(1, 60);
-    m_list->header()->resizeSection(2, 80);
+    QTreeWidget* list = m_ui->List2;
+    list->header()->resizeSection(0, 24);
+    list->header()->resizeSection(1, 60);
+    list->header()->resizeSection(2, 80);
     for (const auto& p : m_state.pages()) {
-        auto* item = new QTreeWidgetItem(m_list);
+        auto* item = new QTreeWidgetItem(list);
         item->setText(1, QString::number(p.number));
         item->setText(2, QString::number(p.size));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     }
-    connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    connect(list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!item)
             return;
-        const int page = m_list->indexOfTopLevelItem(item) + 1;
+        const int page = m_ui->List2->indexOfTopLevelItem(item) + 1;
         if (page != m_state.currentPage())
             showPage(page, 0);
     });
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        m_state.toggleMark(m_list->indexOfTopLevelItem(item) + 1);
+    connect(list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        m_state.toggleMark(m_ui->List2->indexOfTopLevelItem(item) + 1);
         refreshMarks();
     });
-    body->addWidget(m_list);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("BorderRegion"));
-    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_scroll->setBackgroundRole(QPalette::Dark);
-    m_view = new PreviewPageView(m_scroll);
+    QScrollArea* scroll = m_ui->BorderRegion;
+    m_view = new PreviewPageView(scroll);
     m_view->onClick = [this](bool in) {
         m_fitting = false;
         if (in)
@@ -477,13 +328,11 @@ void ITPreviewer1::buildWindow()
             m_state.zoomOut();
         showPage(m_state.currentPage());
     };
-    m_scroll->setWidget(m_view);
-    m_scroll->viewport()->installEventFilter(this);
+    scroll->setWidget(m_view);
+    scroll->viewport()->installEventFilter(this);
     m_view->installEventFilter(this);
-    body->addWidget(m_scroll, 1);
-    outer->addLayout(body, 1);
 
-    m_toggle = new QToolButton(m_scroll->viewport());
+    m_toggle = new QToolButton(scroll->viewport());
     m_toggle->setObjectName(QStringLiteral("TogglePrintButton"));
     m_toggle->setToolTip(QStringLiteral("Selecione Imprimir/Não imprimir esta página"));
     m_toggle->setAutoRaise(true);
@@ -491,16 +340,7 @@ void ITPreviewer1::buildWindow()
     m_toggle->raise();
     connect(m_toggle, &QToolButton::clicked, this, &ITPreviewer1::onToggleMark);
 
-    auto* status = new QStatusBar(this);
-    for (int i = 0; i < 3; ++i) {
-        m_status[i] = new QLabel(this);
-        m_status[i]->setTextFormat(Qt::PlainText);
-        m_status[i]->setObjectName(QStringLiteral("Status%1").arg(i + 1));
-        status->addWidget(m_status[i], i == 0 ? 2 : 1);
-    }
-    status->setSizeGripEnabled(false);
-    outer->addWidget(status);
-    m_status[2]->setText(m_state.sizeStatus());
+    m_ui->Status3->setText(m_state.sizeStatus());
 }
 
 void ITPreviewer1::showPage(int page, std::optional<int> position)
@@ -517,16 +357,16 @@ void ITPreviewer1::refresh()
 {
     const int page = m_state.currentPage();
     {
-        const QSignalBlocker block(m_pageSpin);
-        m_pageSpin->setValue(page);
+        const QSignalBlocker block(m_ui->ITP_CurrentPage);
+        m_ui->ITP_CurrentPage->setValue(page);
     }
     {
-        const QSignalBlocker block(m_list);
-        if (auto* item = m_list->topLevelItem(page - 1))
-            m_list->setCurrentItem(item);
+        const QSignalBlocker block(m_ui->List2);
+        if (auto* item = m_ui->List2->topLevelItem(page - 1))
+            m_ui->List2->setCurrentItem(item);
     }
-    m_pagesToPrint->clear();
-    m_status[1]->setText(m_state.zoomStatus());
+    m_ui->ITP_PagesToPrint->clear();
+    m_ui->Status2->setText(m_state.zoomStatus());
     refreshMarks();
 }
 
@@ -535,7 +375,7 @@ void ITPreviewer1::refreshMarks()
     const QIcon marked = style()->standardIcon(QStyle::SP_DialogApplyButton);
     const QIcon unmarked = style()->standardIcon(QStyle::SP_DialogCancelButton);
     for (const auto& p : m_state.pages()) {
-        if (auto* item = m_list->topLevelItem(p.number - 1)) {
+        if (auto* item = m_ui->List2->topLevelItem(p.number - 1)) {
             item->setIcon(0, p.marked ? marked : unmarked);
             item->setToolTip(0, p.marked ? QStringLiteral("Imprimir")
                                          : QStringLiteral("Não imprimir"));
@@ -553,7 +393,7 @@ void ITPreviewer1::applyZoomMode(int mode)
     const auto page = m_pages.page(0);
     const double width = page ? page->width / 1000.0 * ScreenDpi : 816;
     const double height = page ? page->height / 1000.0 * ScreenDpi : 1056;
-    const QSize view = m_scroll->viewport()->size();
+    const QSize view = m_ui->BorderRegion->viewport()->size();
     m_state.applyZoomMode(mode, view.width(), view.height(), width, height);
     m_fitting = mode == -1 || mode == -2;
     showPage(m_state.currentPage());
@@ -561,11 +401,11 @@ void ITPreviewer1::applyZoomMode(int mode)
 
 void ITPreviewer1::onShowPageList(bool shown)
 {
-    m_list->setVisible(shown);
+    m_ui->List2->setVisible(shown);
     m_toggle->setVisible(!shown);
     if (shown) {
-        if (auto* item = m_list->topLevelItem(m_state.currentPage() - 1))
-            m_list->setCurrentItem(item);
+        if (auto* item = m_ui->List2->topLevelItem(m_state.currentPage() - 1))
+            m_ui->List2->setCurrentItem(item);
     }
     if (m_shownOnce && m_fitting)
         applyZoomMode(m_state.zoomMode());
@@ -579,7 +419,7 @@ void ITPreviewer1::onToggleMark()
 
 void ITPreviewer1::onPagesToPrint()
 {
-    m_state.applyPagesToPrint(m_pagesToPrint->text());
+    m_state.applyPagesToPrint(m_ui->ITP_PagesToPrint->text());
     showPage(m_state.currentPage());
 }
 
@@ -588,8 +428,9 @@ void ITPreviewer1::onSearch()
     m_foundModel->removeRows(0, m_foundModel->rowCount());
     setFoundVisible(false);
     const auto& found =
-        m_state.search(m_search->text(), [this](int page) { return m_pages.pageText(page - 1); });
-    m_status[0]->setText(m_state.searchStatus());
+        m_state.search(m_ui->ITP_SearchString->text(),
+                       [this](int page) { return m_pages.pageText(page - 1); });
+    m_ui->Status1->setText(m_state.searchStatus());
     if (found.empty()) {
         showPage(m_state.currentPage());
         return;
@@ -601,15 +442,15 @@ void ITPreviewer1::onSearch()
         m_foundModel->appendRow({text, page});
     }
     setFoundVisible(true);
-    m_found->setCurrentIndex(0);
+    m_ui->ITP_FoundPage->setCurrentIndex(0);
     showPage(found.front().page, 0);
 }
 
 void ITPreviewer1::setFoundVisible(bool visible)
 {
-    m_found->setVisible(visible);
-    m_tagAll->setVisible(visible);
-    m_untagAll->setVisible(visible);
+    m_ui->ITP_FoundPage->setVisible(visible);
+    m_ui->TagAllFound->setVisible(visible);
+    m_ui->UntagAllFound->setVisible(visible);
 }
 
 void ITPreviewer1::onTag(bool withText)
@@ -624,9 +465,9 @@ void ITPreviewer1::onPrint(bool onlyShownPage, bool askPrinter)
     PreviewPages chosen = m_state;
     if (onlyShownPage)
         chosen.markOnly(chosen.currentPage());
-    const auto order = chosen.printList(m_copies->value());
+    const auto order = chosen.printList(m_ui->ITP_CopiesToPrint->value());
     if (order.empty()) {
-        m_status[0]->setText(QStringLiteral("Nenhuma página marcada para imprimir."));
+        m_ui->Status1->setText(QStringLiteral("Nenhuma página marcada para imprimir."));
         return;
     }
     const PrintOutcome outcome = m_print(order, askPrinter);
@@ -663,12 +504,12 @@ void ITPreviewer1::onExport(ReportOutput output)
     if (marked.empty())
         return;
     if (m_export(output, marked))
-        m_status[0]->setText(QStringLiteral("%1 gravado.").arg(reportOutputName(output)));
+        m_ui->Status1->setText(QStringLiteral("%1 gravado.").arg(reportOutputName(output)));
 }
 
 int ITPreviewer1::scrollPosition() const
 {
-    const QScrollBar* bar = m_scroll->verticalScrollBar();
+    const QScrollBar* bar = m_ui->BorderRegion->verticalScrollBar();
     if (bar->maximum() <= 0)
         return 0;
     return int(std::lround(255.0 * bar->value() / bar->maximum()));
@@ -676,13 +517,13 @@ int ITPreviewer1::scrollPosition() const
 
 void ITPreviewer1::setScrollPosition(int position)
 {
-    QScrollBar* bar = m_scroll->verticalScrollBar();
+    QScrollBar* bar = m_ui->BorderRegion->verticalScrollBar();
     bar->setValue(int(std::lround(bar->maximum() * position / 255.0)));
 }
 
 bool ITPreviewer1::pageFits() const
 {
-    return m_view->height() <= m_scroll->viewport()->height();
+    return m_view->height() <= m_ui->BorderRegion->viewport()->height();
 }
 
 void ITPreviewer1::keyPressEvent(QKeyEvent* event)
@@ -701,7 +542,8 @@ void ITPreviewer1::keyPressEvent(QKeyEvent* event)
 
 bool ITPreviewer1::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == m_scroll->viewport() || watched == m_view) && event->type() == QEvent::Wheel) {
+    const bool onPage = watched == m_ui->BorderRegion->viewport() || watched == m_view;
+    if (onPage && event->type() == QEvent::Wheel) {
         const auto* wheel = static_cast<QWheelEvent*>(event);
         const int delta = wheel->angleDelta().y();
         if (delta == 0)
@@ -761,7 +603,7 @@ void ITPreviewer1::restoreSettings()
         }
     };
     restoreList(FoundListName, m_foundView->header());
-    restoreList(PageListName, m_list->header());
+    restoreList(PageListName, m_ui->List2->header());
 
     startup::WindowState current;
     current.x = x();
@@ -793,7 +635,7 @@ void ITPreviewer1::saveSettings()
                      columnLayoutText(widths));
     };
     saveList(FoundListName, m_foundView->header());
-    saveList(PageListName, m_list->header());
+    saveList(PageListName, m_ui->List2->header());
 
     startup::WindowState state;
     state.maximized = isMaximized();

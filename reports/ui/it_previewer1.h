@@ -14,16 +14,13 @@
 #include <memory>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QScrollArea;
-class QSpinBox;
+class QStandardItemModel;
 class QToolButton;
 class QTreeView;
-class QTreeWidget;
-class QStandardItemModel;
+
+namespace Ui {
+class ITPreviewer1;
+}
 
 namespace platform::report {
 class PageQueue;
@@ -67,7 +64,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildWindow();
+    void wireWindow();
     void onPrint(bool onlyShownPage, bool askPrinter);
     void onExport(ReportOutput output);
     void onSearch();
@@ -97,23 +94,11 @@ private:
     PrintPages m_print;
     ExportPages m_export;
 
+    std::unique_ptr<Ui::ITPreviewer1> m_ui;
     PreviewPageView* m_view = nullptr;
-    QScrollArea* m_scroll = nullptr;
-    QTreeWidget* m_list = nullptr;
-    QSpinBox* m_pageSpin = nullptr;
-    QLabel* m_ofLabel = nullptr;
-    QCheckBox* m_showList = nullptr;
-    QSpinBox* m_zoomStep = nullptr;
-    QLineEdit* m_pagesToPrint = nullptr;
-    QLineEdit* m_search = nullptr;
-    QComboBox* m_found = nullptr;
     QTreeView* m_foundView = nullptr;
     QStandardItemModel* m_foundModel = nullptr;
-    QToolButton* m_tagAll = nullptr;
-    QToolButton* m_untagAll = nullptr;
-    QSpinBox* m_copies = nullptr;
     QToolButton* m_toggle = nullptr;
-    QLabel* m_status[3] = {nullptr, nullptr, nullptr};
 };
 
 // Shows `pages` in ITPreviewer1 until the operator leaves it. Returns true when the pages were
