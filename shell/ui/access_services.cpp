@@ -3,6 +3,7 @@
 
 #include "shell/access_rights.h"
 #include "shell/app_state.h"
+#include "shell/procedure_context.h"
 #include "shell/ui/altera_login.h"
 #include "shell/ui/altera_senha.h"
 #include "shell/ui/bloqueia_tela.h"
@@ -16,7 +17,9 @@ namespace shell {
 LoginOutcome runLoginWindow(AppState& app, QWidget* parent,
                             const std::function<bool(QWidget*)>& resolutionOffer)
 {
-    SplashLogin window(app, parent, resolutionOffer);
+    // The login window runs as a procedure of its own context, before the frame opens.
+    ProcedureContext context(app);
+    SplashLogin window(context, parent, resolutionOffer);
     window.exec();
     switch (window.outcome()) {
     case SplashLogin::Outcome::LoggedIn: return LoginOutcome::LoggedIn;

@@ -4,17 +4,11 @@
 #include "ui_backup_reminder.h"
 
 #include "shell/app_state.h"
+#include "shell/ui/shell_resources.h"
 #include "shell/ui/window_position.h"
 
 #include <QStyle>
 #include <QTimer>
-
-// The notice's picture (":/shell/afundar.jpg") lives in this library's resources; naming them
-// here keeps the linker from dropping them from the static library.
-static void initBackupNoticeResources()
-{
-    Q_INIT_RESOURCE(shell_ui);
-}
 
 namespace shell {
 
@@ -63,7 +57,7 @@ AvisaBackup::AvisaBackup(AppState& app, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::AvisaBackup>()), m_app(app),
       m_running(TickerText)
 {
-    initBackupNoticeResources();
+    initShellResources();   // the notice's picture
     m_ui->setupUi(this);
     m_gradient.GradientBackgroundInit(m_app.folders.work);
 

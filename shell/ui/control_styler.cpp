@@ -2,6 +2,7 @@
 #include "shell/ui/control_styler.h"
 
 #include "shell/ui/appearance_internal.h"
+#include "shell/ui/shell_resources.h"
 
 #include <QDynamicPropertyChangeEvent>
 #include <QEvent>
@@ -12,12 +13,17 @@
 
 // The frame images (":/shell/Button1.bmp") live in this library's resources; naming them here
 // keeps the linker from dropping them from the static library.
-static void initShellResources()
+static void registerShellResources()
 {
     Q_INIT_RESOURCE(shell_ui);
 }
 
 namespace shell {
+
+void initShellResources()
+{
+    registerShellResources();
+}
 
 ControlStyler::ControlStyler(QWidget* window, QObject* parent)
     : QObject(parent), m_window(window)

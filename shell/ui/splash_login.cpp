@@ -1,11 +1,17 @@
-// SplashLogin: login window, first administrator, single running copy.
+// SplashLogin: login window, first administrator, single running copy; the window procedure's
+// frame gives it the procedure queue, position memory, quick help and appearance.
 #include "shell/ui/splash_login.h"
 
 #include "shell/access_rights.h"
 #include "shell/app_state.h"
+#include "shell/procedure_context.h"
 #include "shell/single_copy.h"
 #include "shell/ui/access_windows_internal.h"
 #include "shell/ui/altera_senha.h"
+#include "shell/ui/control_names.h"
+#include "shell/ui/entry_history.h"
+#include "shell/ui/procedure_window.h"
+#include "shell/ui/shell_resources.h"
 #include "ui_splash_login.h"
 
 #include <QApplication>
@@ -18,6 +24,8 @@ namespace shell {
 
 namespace {
 
+const QString ProcedureName = QStringLiteral("SplashLogin");
+const QString LoginHistory = QStringLiteral("?GLO:Login");   // the login entry's history
 const QString LoginInvalido =
     QStringLiteral("Login Inválido\nClique no botão Ajuda para obter mais informações");
 const QString AcessoNegado =
@@ -30,17 +38,23 @@ constexpr int HintStepMs = 200;        // one step every 20 hundredths of a seco
 
 } // namespace
 
-SplashLogin::SplashLogin(AppState& app, QWidget* parent,
+SplashLogin::SplashLogin(ProcedureContext& context, QWidget* parent,
                          std::function<bool(QWidget*)> resolutionOffer)
     : QDialog(parent),
       m_ui(std::make_unique<Ui::SplashLogin>()),
-      m_app(app),
+      m_app(context.app()),
       m_resolutionOffer(std::move(resolutionOffer)),
       m_hintText(HintText),
-      m_tries(app.passwordThrottle)
+      m_tries(m_app.passwordThrottle)
 {
+    initShellResources();   // the login picture
     m_ui->setupUi(this);
+    applyControlNames(this);
+    // Neither the screen font nor the control frames: the window keeps its own look.
+    m_frame = std::make_unique<ProcedureFrame>(
+        context, *this, ProcedureSetup{ProcedureName, {}, 0, false, true});
     m_ui->pages->setCurrentWidget(m_ui->loginPage);
+    offerEntryHistory(m_app, ProcedureName, m_ui->loginEdit, LoginHistory);
     m_ui->tickerLabel->setMinimumWidth(m_ui->tickerLabel->fontMetrics().averageCharWidth() * 35);
     m_ui->loginEdit->installEventFilter(this);
     connect(m_ui->okButton, &QPushButton::clicked, this, &SplashLogin::onOk);
@@ -68,6 +82,7 @@ void SplashLogin::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_opened) {
         m_opened = true;
+        m_frame->open(this);   // the name queued, the place restored, F12 armed
         // After the window is up, so that a refusal closes a window that really opened.
         QTimer::singleShot(0, this, &SplashLogin::onOpened);
     }
@@ -124,6 +139,7 @@ void SplashLogin::reject()
 {
     m_outcome = Outcome::Left;
     m_ticker->stop();
+    m_frame->close();
     QDialog::reject();
 }
 
@@ -222,10 +238,15 @@ void SplashLogin::submitFirstAdministrator()
     }
 }
 
+// The closing steps: the login name that was let in joins the entry's history; the place is
+// saved and the name leaves the procedure queue.
 void SplashLogin::finish(Outcome outcome)
 {
     m_outcome = outcome;
     m_ticker->stop();
+    if (outcome == Outcome::LoggedIn)
+        rememberEntry(m_app, ProcedureName, LoginHistory, m_app.operatorSession.login);
+    m_frame->close();
     done(outcome == Outcome::LoggedIn ? QDialog::Accepted : QDialog::Rejected);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // SplashLogin: the login window, the first administrator of an empty store, and the single
-// running copy of the program per user.
+// running copy of the program per user. It is a window procedure ("SplashLogin"): its name is
+// in the procedure queue while it is open, it keeps its place in vestrina.INI, F12 and Ctrl+F12
+// show and edit the quick help of its controls, and the login entry offers the login names
+// accepted before.
 
 #include "platform/access/password_tries.h"
 
@@ -18,6 +21,8 @@ class QTimer;
 namespace shell {
 
 struct AppState;
+class ProcedureContext;
+class ProcedureFrame;
 
 class SplashLogin final : public QDialog {
     Q_OBJECT
@@ -29,9 +34,10 @@ public:
         SecondCopy,   // the program already runs for this user: the program ends
     };
 
+    // Runs in `context` (the program's state, its data folder, its procedure queue).
     // `resolutionOffer`, when given, runs before the window takes input: it offers to switch a
     // 640 x 480 display to 800 x 600 and returns true when it switched.
-    explicit SplashLogin(AppState& app, QWidget* parent = nullptr,
+    explicit SplashLogin(ProcedureContext& context, QWidget* parent = nullptr,
                          std::function<bool(QWidget*)> resolutionOffer = {});
     ~SplashLogin() override;
 
@@ -61,6 +67,7 @@ private:
 
     std::unique_ptr<Ui::SplashLogin> m_ui;
     AppState& m_app;
+    std::unique_ptr<ProcedureFrame> m_frame;
     std::function<bool(QWidget*)> m_resolutionOffer;
     QTimer* m_ticker = nullptr;
     QString m_hintText;

@@ -1,10 +1,8 @@
-// QCompleter over the entry history of each registered entry.
+// The entry history of each registered entry.
 #include "shell/frames/ui/auto_complete_entries.h"
 
-#include "shell/app_state.h"
-#include "shell/auto_complete.h"
+#include "shell/ui/entry_history.h"
 
-#include <QCompleter>
 #include <QLineEdit>
 
 namespace shell::frames {
@@ -16,19 +14,14 @@ AutoCompleteEntries::AutoCompleteEntries(const AppState& app, QString procedure,
 
 void AutoCompleteEntries::add(QLineEdit* entry, const QString& control)
 {
-    const AutoCompleteHistory history(m_app.folders.program, m_app.ownerPasswords);
-    auto* completer = new QCompleter(history.values(m_procedure, control), entry);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setCompletionMode(QCompleter::PopupCompletion);
-    entry->setCompleter(completer);
+    offerEntryHistory(m_app, m_procedure, entry, control);
     m_entries.push_back({entry, control});
 }
 
 void AutoCompleteEntries::rememberAll() const
 {
-    const AutoCompleteHistory history(m_app.folders.program, m_app.ownerPasswords);
     for (const auto& e : m_entries)
-        (void)history.remember(m_procedure, e.control, e.entry->text());
+        rememberEntry(m_app, m_procedure, e.control, e.entry->text());
 }
 
 } // namespace shell::frames

@@ -2,6 +2,7 @@
 // administrator, refused tries, second copy) and the rights window.
 #include "shell/access_rights.h"
 #include "shell/app_state.h"
+#include "shell/procedure_context.h"
 #include "shell/ui/altera_login.h"
 #include "shell/ui/altera_senha.h"
 #include "shell/ui/bloqueia_tela.h"
@@ -9,6 +10,7 @@
 #include "shell/ui/pesquisa_operadores.h"
 #include "shell/ui/splash_login.h"
 #include "startup/message_sink.h"
+#include "startup/program_halt.h"
 #include "tests/support/data_folder.h"
 
 #include "platform/access/access_store.h"
@@ -16,7 +18,9 @@
 #include "platform/access/connected_stations.h"
 #include "platform/access/password_tries.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -31,6 +35,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 using namespace platform::access;
@@ -62,12 +67,17 @@ const QString WaitOneSecond =
 // that moves only when a test moves it.
 struct Program {
     test_support::DataFolder folder;
+    test_support::DataFolder programFolder;
     RecordingSink sink;
+    startup::ProgramHalt halt{sink, &startup::ProgramHalt::throwHalted};
     shell::AppState app;
+    std::unique_ptr<shell::ProcedureContext> loginContext;
     PasswordThrottle::Clock::time_point now{std::chrono::seconds{1000}};
     Program()
     {
         app.folders.data = folder.path();
+        app.folders.program = programFolder.path();
+        app.halt = &halt;
         app.passwordCost = HashCost::minimum();
         app.messages = &sink;
         app.stationName = QStringLiteral("CAIXA1");
@@ -76,6 +86,12 @@ struct Program {
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
     AccessStore store() const { return AccessStore(folder.path(), HashCost::minimum()); }
+    // The context the login windows run in, as the program gives each pass one.
+    shell::ProcedureContext& context()
+    {
+        loginContext = std::make_unique<shell::ProcedureContext>(app);
+        return *loginContext;
+    }
     Session withAdministrator()
     {
         const auto r = store().createFirstAdministrator(QStringLiteral("gerente"),
@@ -98,15 +114,15 @@ W* child(QWidget& window, const char* name)
 void open(SplashLogin& window)
 {
     window.show();
-    QTRY_VERIFY(!child<QLabel>(window, "tickerLabel")->text().isEmpty()
+    QTRY_VERIFY(!child<QLabel>(window, "tt:tickertape")->text().isEmpty()
                 || !window.isVisible());
 }
 
 void typeLogin(SplashLogin& window, const QString& login, const QString& password)
 {
-    child<QLineEdit>(window, "loginEdit")->setText(login);
-    child<QLineEdit>(window, "senhaEdit")->setText(password);
-    child<QPushButton>(window, "okButton")->click();
+    child<QLineEdit>(window, "GLO:Login")->setText(login);
+    child<QLineEdit>(window, "GLO:Password")->setText(password);
+    child<QPushButton>(window, "OkButton")->click();
 }
 
 } // namespace
@@ -120,23 +136,24 @@ private slots:
     void shortPasswordFromBeforeIsAcceptedAndTheLoginAsksToChangeIt();
     void plantedLinkAtTheStationsMarkIsToldAndLeftAlone();
     void secondCopyIsRefused();
+    void loginIsAProcedureWithQuickHelpPlaceAndItsLoginNames();
     void rightsWindowIsForAdministratorsAndStoresTheTickedItems();
 };
 
 void AccessWindowsTest::firstStartAsksForTheAdministrator()
 {
     Program p;
-    SplashLogin window(p.app);
+    SplashLogin window(p.context());
     open(window);
     QVERIFY(window.asksForFirstAdministrator());
-    QVERIFY(!child<QLabel>(window, "tickerLabel")->text().contains(QStringLiteral("Senha:")));
+    QVERIFY(!child<QLabel>(window, "tt:tickertape")->text().contains(QStringLiteral("Senha:")));
 
     auto fill = [&](const QString& confirmation) {
         child<QLineEdit>(window, "novoLoginEdit")->setText(QStringLiteral("gerente"));
         child<QLineEdit>(window, "novoNomeEdit")->setText(QStringLiteral("Gerente da Loja"));
         child<QLineEdit>(window, "novaSenhaEdit")->setText(AdminPassword);
         child<QLineEdit>(window, "confirmaSenhaEdit")->setText(confirmation);
-        child<QPushButton>(window, "okButton")->click();
+        child<QPushButton>(window, "OkButton")->click();
     };
     fill(QStringLiteral("Gerente#2"));
     QCOMPARE(p.sink.shown.size(), std::size_t(1));
@@ -162,7 +179,7 @@ void AccessWindowsTest::wrongPasswordIsRefusedAndFourRefusalsDenyAccess()
     Program p;
     p.withAdministrator();
     {
-        SplashLogin window(p.app);
+        SplashLogin window(p.context());
         open(window);
         QVERIFY(!window.asksForFirstAdministrator());
         for (int i = 0; i < 3; ++i) {
@@ -172,8 +189,8 @@ void AccessWindowsTest::wrongPasswordIsRefusedAndFourRefusalsDenyAccess()
             QCOMPARE(p.sink.shown.back().caption, QStringLiteral("Aviso"));
             QCOMPARE(p.sink.shown.back().icon, startup::MessageIcon::Stop);
             QVERIFY(window.isVisible());
-            QVERIFY(child<QLineEdit>(window, "senhaEdit")->text().isEmpty());
-            QVERIFY(child<QLineEdit>(window, "loginEdit")->text().isEmpty());
+            QVERIFY(child<QLineEdit>(window, "GLO:Password")->text().isEmpty());
+            QVERIFY(child<QLineEdit>(window, "GLO:Login")->text().isEmpty());
         }
         typeLogin(window, QStringLiteral("gerente"), QStringLiteral("errada"));
         QCOMPARE(p.sink.shown.size(), std::size_t(4));
@@ -185,7 +202,7 @@ void AccessWindowsTest::wrongPasswordIsRefusedAndFourRefusalsDenyAccess()
     }
     // The frame calls the window again: the station makes the next try wait a second, then
     // the right pair gets in.
-    SplashLogin again(p.app);
+    SplashLogin again(p.context());
     open(again);
     typeLogin(again, QStringLiteral("GERENTE"), AdminPassword);
     QCOMPARE(p.sink.shown.size(), std::size_t(5));
@@ -276,7 +293,7 @@ void AccessWindowsTest::shortPasswordFromBeforeIsAcceptedAndTheLoginAsksToChange
 
     // Answered "Não": the login goes on with the old password.
     {
-        SplashLogin window(p.app);
+        SplashLogin window(p.context());
         open(window);
         typeLogin(window, QStringLiteral("caixa"), QStringLiteral("1234"));
         QCOMPARE(window.outcome(), SplashLogin::Outcome::LoggedIn);
@@ -288,7 +305,7 @@ void AccessWindowsTest::shortPasswordFromBeforeIsAcceptedAndTheLoginAsksToChange
     // Answered "Sim": the change of password opens at once and takes a longer one.
     p.sink.shown.clear();
     p.sink.answer = startup::MessageButton::Sim;
-    SplashLogin window(p.app);
+    SplashLogin window(p.context());
     open(window);
     bool changeOpened = false;
     QTimer::singleShot(0, [&] {
@@ -333,7 +350,7 @@ void AccessWindowsTest::secondCopyIsRefused()
     QVERIFY(firstCopy.tryLock(0));
     Program p;
     p.withAdministrator();
-    SplashLogin window(p.app);
+    SplashLogin window(p.context());
     window.show();
     QTRY_COMPARE(p.sink.shown.size(), std::size_t(1));
     QCOMPARE(p.sink.shown[0].text,
@@ -348,10 +365,64 @@ void AccessWindowsTest::secondCopyIsRefused()
     firstCopy.unlock();
     Program next;
     next.withAdministrator();
-    SplashLogin later(next.app);
+    SplashLogin later(next.context());
     open(later);
     QVERIFY(later.isVisible());
     QVERIFY(next.app.singleCopyLock && next.app.singleCopyLock->isLocked());
+}
+
+// The login window is a procedure of its own: its name is queued while it is open, F12 and
+// Ctrl+F12 reach the quick help of the control last used, its place is kept, it shows its
+// picture, and the login entry offers the names that were let in (a refused one is not kept).
+void AccessWindowsTest::loginIsAProcedureWithQuickHelpPlaceAndItsLoginNames()
+{
+    Program p;
+    p.withAdministrator();
+    std::vector<std::tuple<shell::QuickHelpMode, QString, QString>> helped;
+    p.app.services.quickHelp = [&](shell::ProcedureContext&, QWidget*, shell::QuickHelpMode mode,
+                                   const QString& procedure, const QString& control) {
+        helped.emplace_back(mode, procedure, control);
+    };
+    const auto offered = [](SplashLogin& window) {
+        const auto* completer = child<QLineEdit>(window, "GLO:Login")->completer();
+        QStringList names;
+        for (int row = 0; completer && row < completer->model()->rowCount(); ++row)
+            names << completer->model()->index(row, 0).data().toString();
+        return names;
+    };
+    QPoint place;
+    {
+        SplashLogin window(p.context());
+        open(window);
+        QCOMPARE(p.loginContext->procedures().last(), QStringLiteral("SplashLogin"));
+        QVERIFY(!child<QLabel>(window, "Image1")->pixmap().isNull());
+        QVERIFY(offered(window).isEmpty());
+        auto* login = child<QLineEdit>(window, "GLO:Login");
+        login->setFocus();
+        QTest::keyClick(login, Qt::Key_F12);
+        QTest::keyClick(login, Qt::Key_F12, Qt::ControlModifier);
+        QCOMPARE(helped.size(), std::size_t(2));
+        QCOMPARE(std::get<0>(helped[0]), shell::QuickHelpMode::Show);
+        QCOMPARE(std::get<0>(helped[1]), shell::QuickHelpMode::Edit);
+        QCOMPARE(std::get<1>(helped[0]), QStringLiteral("SplashLogin"));
+        QCOMPARE(std::get<2>(helped[0]), QStringLiteral("GLO:Login"));
+        window.move(window.pos() + QPoint(37, 23));
+        place = window.pos();
+        typeLogin(window, QStringLiteral("gerente"), AdminPassword);
+        QCOMPARE(window.outcome(), SplashLogin::Outcome::LoggedIn);
+        QCOMPARE(p.loginContext->procedures().size(), 0);
+    }
+    {
+        SplashLogin window(p.context());
+        open(window);
+        QCOMPARE(window.pos(), place);
+        QCOMPARE(offered(window), QStringList{QStringLiteral("gerente")});
+        typeLogin(window, QStringLiteral("intruso"), QStringLiteral("errada"));
+        child<QPushButton>(window, "Cancel")->click();
+    }
+    SplashLogin window(p.context());
+    open(window);
+    QCOMPARE(offered(window), QStringList{QStringLiteral("gerente")});
 }
 
 void AccessWindowsTest::rightsWindowIsForAdministratorsAndStoresTheTickedItems()

@@ -1,0 +1,24 @@
+#pragma once
+// The entry history of one entry of a window: as the user types, the entry offers the texts
+// accepted in it before (the EasyAutoEntry history of the program folder, shell/auto_complete.h),
+// and a text accepted now becomes the newest of that history.
+
+#include <QString>
+
+class QLineEdit;
+
+namespace shell {
+
+struct AppState;
+
+// Offers the history of `control` (the control's name with a leading "?": "?GLO:Login") of
+// `procedure` in `entry`, newest first, as the user types.
+void offerEntryHistory(const AppState& app, const QString& procedure, QLineEdit* entry,
+                       const QString& control);
+
+// Keeps `text` (trailing blanks removed; a blank one is left out) as the newest of that history.
+// A history that cannot be written is left as it was and never troubles the user.
+void rememberEntry(const AppState& app, const QString& procedure, const QString& control,
+                   const QString& text);
+
+} // namespace shell
