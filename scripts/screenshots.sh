@@ -209,7 +209,7 @@ shot 02-pesquisa-configuracao
 keys F2
 shot 03-formulario-configuracao
 type_text Lavanderia
-xdotool mousemove 600 300 click 3
+keys Menu
 shot 04-menu-do-campo
 keys Escape
 
