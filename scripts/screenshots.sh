@@ -14,18 +14,7 @@ root="$(pwd)"
 out="$(realpath -m "${1:-screenshots}")"
 build="$(realpath -m "${BUILD_DIR:-build}")"
 
-packages=(xvfb openbox imagemagick xdotool x11-utils)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" \
-        || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+bash scripts/install-deps.sh xvfb openbox imagemagick xdotool x11-utils
 if [ ! -x "$build/vestrina" ]; then
     [ -z "${BUILD_DIR:-}" ] || { echo "vestrina não encontrado em $build" >&2; exit 1; }
     bash scripts/build.sh
