@@ -1,0 +1,9 @@
+#include "registers/ui/register_procedures.h"
+
+namespace registers {
+
+void installRegisterProcedures(shell::AppState&)
+{
+}
+
+} // namespace registers
