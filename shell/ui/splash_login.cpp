@@ -53,7 +53,7 @@ SplashLogin::SplashLogin(ProcedureContext& context, QWidget* parent,
     // Neither the screen font nor the control frames: the window keeps its own look.
     m_frame = std::make_unique<ProcedureFrame>(
         context, *this, ProcedureSetup{ProcedureName, {}, 0, false, true});
-    m_ui->pages->setCurrentWidget(m_ui->loginPage);
+    showPage(m_ui->loginPage);
     offerEntryHistory(m_app, ProcedureName, m_ui->loginEdit, LoginHistory);
     m_ui->tickerLabel->setMinimumWidth(m_ui->tickerLabel->fontMetrics().averageCharWidth() * 35);
     m_ui->loginEdit->installEventFilter(this);
@@ -106,7 +106,7 @@ void SplashLogin::onOpened()
     if (operators < 0)
         detail::warn(m_app, this, error.message);
     if (operators == 0) {
-        m_ui->pages->setCurrentWidget(m_ui->firstAdministratorPage);
+        showPage(m_ui->firstAdministratorPage);
         m_ui->novoLoginEdit->setFocus();
     } else {
         m_ui->loginEdit->setFocus();
@@ -231,11 +231,24 @@ void SplashLogin::submitFirstAdministrator()
     }
     detail::warn(m_app, this, result.result.message);
     if (result.result.refusal == platform::access::Refusal::AlreadyStarted) {
-        m_ui->pages->setCurrentWidget(m_ui->loginPage);
+        showPage(m_ui->loginPage);
         m_ui->loginEdit->setFocus();
     } else {
         m_ui->novaSenhaEdit->setFocus();
     }
+}
+
+// The window takes the size of the page it shows: the login's two fields leave no room of the
+// first administrator's five.
+void SplashLogin::showPage(QWidget* page)
+{
+    for (int i = 0; i < m_ui->pages->count(); ++i) {
+        QWidget* each = m_ui->pages->widget(i);
+        each->setSizePolicy(QSizePolicy::Preferred,
+                            each == page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    }
+    m_ui->pages->setCurrentWidget(page);
+    adjustSize();
 }
 
 // The closing steps: the login name that was let in joins the entry's history; the place is

@@ -64,6 +64,7 @@ private:
     void submitLogin();
     void submitFirstAdministrator();
     void finish(Outcome outcome);
+    void showPage(QWidget* page);
 
     std::unique_ptr<Ui::SplashLogin> m_ui;
     AppState& m_app;
