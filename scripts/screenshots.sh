@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes pictures of vestrina on a virtual 1366x768 screen (Xvfb with openbox), on a fresh
-# program folder and data folder: the frame after the first administrator's login, the shop
-# settings form at its default size, the frame with a 14-point screen font, and each of the 19
-# menu styles with a menu open. Installs what it uses (xvfb, openbox, imagemagick, xdotool)
+# program folder and data folder: the first administrator's login, the frame, each of the 19
+# menu styles with a menu open, the shop settings form at its default size with a field's
+# right-click menu, Qt's own dialogs (printer set-up, file, font), and the frame, a menu and the
+# form with a 14-point screen font. Installs what it uses (xvfb, openbox, imagemagick, xdotool)
 # when missing.
 #
 #   bash scripts/screenshots.sh [picture folder]        (default: ./screenshots)
@@ -10,7 +11,6 @@
 # BUILD_DIR names the build folder holding vestrina (default: build, built when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root="$(pwd)"
 out="$(realpath -m "${1:-screenshots}")"
 build="$(realpath -m "${BUILD_DIR:-build}")"
 
