@@ -18,6 +18,10 @@
 class QObject;
 class QWidget;
 
+namespace platform::tables {
+class TableInstance;
+}
+
 namespace shell {
 
 class ProcedureContext;
@@ -88,6 +92,18 @@ struct ShellServices {
     std::function<void(ProcedureContext& context)> upgradeTableLayouts;
     // The conversion of one table file, run by the table opening of every context.
     startup::LayoutUpgradeHook layoutUpgrade;
+
+    // The audit windows of the audit trail, over the record in `table`'s buffer (the audit
+    // trail makes its search key from it): the record's history, and one field's history
+    // ("PRE:PRECOBALCAO", shown with `picture`), from which a value taken back is put in the
+    // buffer's field. Empty until the audit trail registers them: callers show stock message 6.
+    std::function<void(ProcedureContext& context, QWidget* parent,
+                       platform::tables::TableInstance& table)>
+        browseAuditRecord;
+    std::function<void(ProcedureContext& context, QWidget* parent,
+                       platform::tables::TableInstance& table, const QString& field,
+                       const QString& picture)>
+        browseAuditField;
 
     // Window procedures by name, as the menu, the toolbar and the panels start them.
     std::map<QString, ProcedureFactory> procedures;
