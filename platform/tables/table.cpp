@@ -428,6 +428,10 @@ struct TableInstance::Statements {
     std::string updateWatched;
     std::string remove;
     std::string removeWatched;
+    std::string removeAll;           // "DELETE FROM ..." and "SELECT _pos FROM ...", followed
+    std::string positions;           // by one of the key conditions below
+    std::vector<std::string> keyWhere;     // every row at a declared key's values, through it
+    std::vector<std::string> keyWhereAll;  // the same without the key's empty-value rule
     std::string count;
 };
 
@@ -500,7 +504,17 @@ const TableInstance::Statements& TableInstance::statements(const std::string& sc
         for (std::size_t i = 0; i < order.fields.size() && order.valid; ++i)
             sql += " AND " + columnExpr(m_decl, order.fields[i], order.noCase[i]) + " = ?";
         st.byKey.push_back(sql + " ORDER BY _pos LIMIT 1");
+        // The key's empty-value rule is part of the condition, or SQLite would not use a
+        // partial index for it.
+        std::string where;
+        for (std::size_t i = 0; i < order.fields.size() && order.valid; ++i)
+            where += " AND " + columnExpr(m_decl, order.fields[i], order.noCase[i]) + " = ?";
+        st.keyWhereAll.push_back(" WHERE 1" + where);
+        st.keyWhere.push_back(" WHERE 1" + (order.partial.empty() ? "" : " AND " + order.partial)
+                              + where);
     }
+    st.removeAll = "DELETE FROM " + table;
+    st.positions = "SELECT _pos FROM " + table;
     // The column list is the read list without the position.
     constexpr std::string_view position = "_pos, ";
     st.insert = "INSERT INTO " + table + " (" + m_selectList.substr(position.size())
@@ -1427,6 +1441,86 @@ Status TableInstance::removeImpl(bool viaView)
     if (stored)
         runHooks(Operation::Delete, true, viaView, &*stored);
     return Status::ok();
+}
+
+Status TableInstance::removeByKey(const QString& key, const std::vector<Value>& values,
+                                  std::int64_t* removed)
+{
+    if (removed)
+        *removed = 0;
+    if (auto s = ensureWritable(); !s)
+        return s;
+    int k = 0;
+    if (auto s = resolveKey(key, k); !s)
+        return s;
+    const KeyOrder& order = m_keyOrders[static_cast<std::size_t>(k)];
+    if (!order.valid || values.size() != order.fields.size())
+        return Status::error(Code::InvalidKeyFile, QStringLiteral("valores da chave %1").arg(key));
+    // Values that break the key's empty-value rule are not in its index: those rows are found
+    // without it.
+    bool inKey = order.partial.empty();
+    const Record empty = inKey ? Record() : clearedRecord(m_decl);
+    for (std::size_t i = 0; i < values.size() && !inKey; ++i)
+        inKey = values[i] != empty[static_cast<std::size_t>(order.fields[i])];
+    std::string schema;
+    Connection* cn = conn(schema);
+    const Statements& sql = statements(schema);
+    const std::string& where = (inKey ? sql.keyWhere : sql.keyWhereAll)[static_cast<std::size_t>(k)];
+    Status s;
+    if (!hasHooks()) {
+        sqlite3_stmt* st = cn->statement(sql.removeAll + where, values, s);
+        if (!st)
+            return s;
+        detail::StatementReset reset(st);
+        noteTxnWrite();
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE)
+            return cn->fail(rc);
+        const auto n = sqlite3_changes64(cn->db());
+        if (n > 0)
+            afterWrite();
+        if (removed)
+            *removed = n;
+        return Status::ok();
+    }
+    // With hooks each record is made current and goes through remove(), so the hooks see it as
+    // stored; the caller's buffer and current record come back afterwards.
+    std::vector<std::int64_t> records;
+    {
+        sqlite3_stmt* st = cn->statement(sql.positions + where, values, s);
+        if (!st)
+            return s;
+        detail::StatementReset reset(st);
+        int rc = 0;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            records.push_back(sqlite3_column_int64(st, 0));
+        if (rc != SQLITE_DONE)
+            return cn->fail(rc);
+    }
+    typedToBuffer();
+    const Record buffer = m_buffer;
+    const auto refused = m_refused;
+    const auto record = m_record;
+    const auto version = m_version;
+    const bool watched = m_watched;
+    std::int64_t n = 0;
+    for (const std::int64_t r : records) {
+        if (!(s = readSingle(r)))
+            break;
+        makeCurrent(r, m_single->versions[0], m_single->row(0));
+        m_watched = false;
+        if (!(s = remove()))
+            break;
+        ++n;
+    }
+    setBuffer(buffer);
+    m_refused = refused;
+    m_record = record;
+    m_version = version;
+    m_watched = watched;
+    if (removed)
+        *removed = n;
+    return s;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -187,6 +187,14 @@ public:
     Status add();
     Status put();
     Status remove();
+    // Deletes every record whose fields of the declared key `key` equal `values` (one value per
+    // component, compared as the key compares them): in one statement through the key's index,
+    // or record by record through the hooks when hooks watch the table. `removed`, when given,
+    // gets how many went. A failure leaves the file as it was, except that with hooks the
+    // records already deleted stay deleted until the caller's transaction rolls back. The
+    // buffer and the current record stay as they were.
+    Status removeByKey(const QString& key, const std::vector<Value>& values,
+                       std::int64_t* removed = nullptr);
 
 protected:
     // A typed table keeps its struct as the buffer: these move whole records between it and the

@@ -133,3 +133,66 @@ TEST_F(Folder, settersRefuseValuesTheRecordCannotHoldAndTheStoredRowStays)
     ASSERT_TRUE(t.getPosition(record));
     EXPECT_EQ(t.rec.numeroServico.raw(), 999'999'999);
 }
+
+TEST_F(Folder, removeByKeyTakesEveryRowAtTheKeyValuesWithOrWithoutHooksAndKeepsTheBuffer)
+{
+    struct Row {
+        int deliverer;
+        int number;
+        const char* garment;
+    };
+    // (0, 0) has every key field empty: it is outside the key's index, and still removable.
+    const Row rows[] = {{1, 10, "calça"}, {1, 10, "saia"}, {1, 11, "terno"}, {2, 10, "blusa"},
+                        {0, 0, "sem nota"}, {1, 10, "vestido"}};
+    struct Case {
+        const char* name;
+        bool hooked;
+        int deliverer;
+        int number;
+        std::int64_t removed;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {"three items of one order", false, 1, 10, 3, {"terno", "blusa", "sem nota"}},
+        {"the same through the hooks", true, 1, 10, 3, {"terno", "blusa", "sem nota"}},
+        {"a row outside the key's index", false, 0, 0, 1,
+         {"calça", "saia", "terno", "blusa", "vestido"}},
+        {"an order without items", false, 3, 10, 0,
+         {"calça", "saia", "terno", "blusa", "sem nota", "vestido"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList deleted;
+        auto hooks = std::make_shared<HookRegistry>();
+        if (c.hooked) {
+            hooks->add(QStringLiteral("ITENS"), [&](const HookCall& call) {
+                if (call.after && call.operation == Operation::Delete)
+                    deleted << std::get<QString>(call.buffer[2]);
+            });
+        }
+        set.setHooks(hooks);
+        auto& t = created(itemTable());
+        for (const auto& r : rows) {
+            t.rec = Item{};
+            t.rec.codigoEntregador = r.deliverer;
+            t.rec.numeroServico = *Decimal<7, 0>::fromRaw(r.number);
+            t.rec.nomeRoupa = QString::fromUtf8(r.garment);
+            ASSERT_TRUE(t.add());
+        }
+        ASSERT_TRUE(t.getPosition(3));
+        t.rec.nomeRoupa = QStringLiteral("editado");
+        std::int64_t removed = -1;
+        ASSERT_TRUE(t.removeByKey(QStringLiteral("CHAVE_01"),
+                                  {std::int64_t{c.deliverer}, std::int64_t{c.number}}, &removed));
+        EXPECT_EQ(removed, c.removed);
+        EXPECT_EQ(deleted.size(), c.hooked ? c.removed : 0);
+        EXPECT_EQ(t.rec.nomeRoupa, QStringLiteral("editado")) << "the buffer stays";
+        EXPECT_EQ(t.currentRecord(), 3);
+        QStringList left;
+        t.setPhysical();
+        while (t.next())
+            left << t.rec.nomeRoupa;
+        EXPECT_EQ(left, c.left);
+        t.close();
+    }
+}
