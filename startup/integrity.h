@@ -71,6 +71,11 @@ int TxUpdateCLIENTES(DataContext& ctx, bool askToShow);
 int DeleteOrderItems(DataContext& ctx);
 int DeleteOrderPayments(DataContext& ctx);
 int DeleteClientOrders(DataContext& ctx);
+// Why the orders of the client in the context's buffer may not go with it: an order whose
+// receipt was printed, or an order entered or paid on a closed date (FECHAMENTO). Returns the
+// Portuguese refusal, or an empty text when every order may be deleted; a failed read is told
+// (stock message 35) and refuses with its own text. Reads only.
+QString ClientOrdersLock(DataContext& ctx);
 int RekeyOrderItems(DataContext& ctx, std::int32_t oldDeliverer, std::int64_t oldNumber);
 int RekeyOrderPayments(DataContext& ctx, std::int32_t oldDeliverer, std::int64_t oldNumber);
 int RekeyClientOrders(DataContext& ctx, std::int64_t oldClient);

@@ -4,6 +4,7 @@
 #include "startup/integrity.h"
 #include "startup/table_opening.h"
 #include "startup/tables/clientes.h"
+#include "startup/tables/fechamento.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/preco.h"
@@ -131,6 +132,63 @@ TEST_F(Shop, failureDeletingTheSecondOrdersPaymentsLeavesEveryRowInPlace)
     EXPECT_EQ(keysOf(items).size(), 8u);
     EXPECT_EQ(keysOf(payments).size(), 4u);
     EXPECT_EQ(clients.records(), 2);
+}
+
+// An order whose receipt was printed, or entered or paid on a closed date, keeps its client:
+// the delete is refused with its reason and every row stays.
+TEST_F(Shop, aClientWithAPrintedReceiptOrAClosedDateIsNotDeleted)
+{
+    constexpr std::int32_t Closed = 81000;
+    auto& closedDates = tables.table(startup::fechamentoTable());
+    startup::openTableCounted(ctx, closedDates);
+    closedDates.rec.dataFechamento = DayNumber{Closed};
+    ASSERT_TRUE(closedDates.add());
+    struct Case {
+        const char* what;
+        std::uint8_t receipt;
+        std::int32_t entered;
+        std::int32_t paid;
+        const char* refusal;   // nullptr: the client goes
+    };
+    const Case cases[] = {
+        {"receipt printed", 1, 0, 0,
+         "Este cliente tem nota com recibo já emitido. Não pode ser excluído."},
+        {"entered on a closed date", 0, Closed, 0,
+         "Este cliente tem movimento em data fechada. Não pode ser excluído."},
+        {"paid on a closed date", 0, Closed - 1, Closed,
+         "Este cliente tem movimento em data fechada. Não pode ser excluído."},
+        {"open dates, no receipt", 0, Closed - 1, Closed + 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(loadOrder(1, 101));
+        orders.rec.reciboEmitido = c.receipt;
+        orders.rec.dataLancamento = DayNumber{c.entered};
+        ASSERT_TRUE(orders.put());
+        payments.rec.codigoEntregador = 1;
+        payments.rec.numeroServico = Decimal<9, 0>::fromRaw(101).value();
+        ASSERT_TRUE(payments.get(QStringLiteral("CHAVE_01")));
+        payments.rec.dataPagamento = DayNumber{c.paid};
+        ASSERT_TRUE(payments.put());
+        sink.shown.clear();
+
+        ASSERT_TRUE(loadClient(1));
+        const QString refusal = c.refusal ? QString::fromUtf8(c.refusal) : QString();
+        EXPECT_EQ(startup::ClientOrdersLock(ctx), refusal);
+        EXPECT_EQ(startup::TxDeleteCLIENTES(ctx), c.refusal ? 1 : 0);
+        if (c.refusal) {
+            ASSERT_EQ(sink.shown.size(), 1u);
+            EXPECT_EQ(sink.shown[0].text, refusal);
+            EXPECT_EQ(keysOf(orders).size(), 4u);
+            EXPECT_EQ(keysOf(items).size(), 8u);
+            EXPECT_EQ(keysOf(payments).size(), 4u);
+            EXPECT_EQ(clients.records(), 2);
+        } else {
+            EXPECT_TRUE(sink.shown.empty());
+            EXPECT_EQ(keysOf(orders), (std::multiset<OrderKey>{{1, 102}}));
+            EXPECT_EQ(clients.records(), 1);
+        }
+    }
 }
 
 TEST_F(Shop, rekeyingAnOrderMovesItsItemsAndPayments)
