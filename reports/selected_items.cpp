@@ -20,8 +20,10 @@ int compareField(const SelectedItem& a, const SelectedItem& b, int field)
         return order(a.valor[i].raw(), b.valor[i].raw());
     }
     if (field >= 16 && field <= 20) {
-        const int c = platform::clipped(QStringView(a.texto[std::size_t(field - 16)]))
-                          .compare(platform::clipped(QStringView(b.texto[std::size_t(field - 16)])));
+        const auto text = [field](const SelectedItem& item) {
+            return platform::clipped(QStringView(item.texto[std::size_t(field - 16)]));
+        };
+        const int c = text(a).compare(text(b));
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     return 0;
