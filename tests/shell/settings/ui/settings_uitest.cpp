@@ -9,6 +9,7 @@
 #include "shell/app_state.h"
 #include "shell/frames/browse_layout.h"
 #include "shell/main_frame_rules.h"
+#include "shell/ui/appearance_services.h"
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
 
@@ -22,7 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -106,8 +107,8 @@ struct Fixture {
     std::vector<QString> listTexts(Pesquisa_usuarios* browse)
     {
         std::vector<QString> out;
-        for (int r = 0; r < browse->listWidget()->rowCount(); ++r)
-            out.push_back(browse->listWidget()->item(r, 0)->text());
+        for (int r = 0; r < browse->listWidget()->model()->rowCount(); ++r)
+            out.push_back(browse->listWidget()->model()->index(r, 0).data().toString());
         return out;
     }
 
@@ -126,13 +127,14 @@ private slots:
     void printModeAndPrinterRulesHoldOnEveryPath();
     void enterAsTabChangesOnlyAfterAWrite();
     void layoutAndTabKeysAreWrittenAndReadBack();
+    void everyButtonShowsItsWholeCaptionAtA14PointScreenFont();
 };
 
 void SettingsWindowsTest::insertChangeAndDeleteGoThroughTheForm()
 {
     Fixture f;
     auto* browse = f.openBrowse();
-    QVERIFY(browse->listWidget()->rowCount() == 0);
+    QVERIFY(browse->listWidget()->model()->rowCount() == 0);
     QVERIFY(!browse->changeButton()->isEnabled());
     QVERIFY(!browse->deleteButton()->isEnabled());
     QVERIFY(browse->insertButton()->isEnabled());
@@ -189,7 +191,7 @@ void SettingsWindowsTest::insertChangeAndDeleteGoThroughTheForm()
     QCOMPARE(f.program.sink.shown.size(), shownBefore + 1);   // message 32 only
     QCOMPARE(f.program.sink.shown.back().caption, QStringLiteral("Confirmação de Exclusão"));
     QVERIFY(other.records().empty());
-    QCOMPARE(browse->listWidget()->rowCount(), 0);
+    QCOMPARE(browse->listWidget()->model()->rowCount(), 0);
     QVERIFY(!browse->changeButton()->isEnabled());
 }
 
@@ -376,6 +378,37 @@ void SettingsWindowsTest::layoutAndTabKeysAreWrittenAndReadBack()
     QCOMPARE(file.value(QStringLiteral("Preferences"), key + QStringLiteral("_Default"), {}),
              designed);
     browse->pressClose();
+}
+
+// At a large screen font every button of every tab, the small help buttons too, still shows its
+// whole caption with room around it.
+void SettingsWindowsTest::everyButtonShowsItsWholeCaptionAtA14PointScreenFont()
+{
+    Fixture f;
+    f.program.app.screenFont.size = 14;
+    shell::installAppearanceServices(f.program.app);
+    auto* browse = f.openBrowse();
+    auto* form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
+    QVERIFY(form);
+    form->window()->resize(1200, 900);
+    int checked = 0;
+    for (int tab = 0; tab < form->sheet()->count(); ++tab) {
+        form->sheet()->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        for (auto* button : form->findChildren<QPushButton*>()) {
+            if (!button->isVisible())
+                continue;
+            QCOMPARE(button->font().pointSize(), 14);
+            const QFontMetrics fm(button->font());
+            const int caption = fm.horizontalAdvance(QString(button->text()).remove(u'&'));
+            QVERIFY2(button->width() >= button->sizeHint().width(),
+                     qPrintable(button->objectName()));
+            QVERIFY2(button->sizeHint().width() > caption, qPrintable(button->objectName()));
+            ++checked;
+        }
+    }
+    QVERIFY(checked >= 10);
+    form->pressCancel();
 }
 
 QTEST_MAIN(SettingsWindowsTest)
