@@ -296,9 +296,7 @@ void ITPreviewer1::wireWindow()
 
     // The pages: the list at the left, the page shown at the right.
     QTreeWidget* list = m_ui->List2;
-    list->header()->resizeSection(0, 24);
-    list->header()->resizeSection(1, 60);
-    list->header()->resizeSection(2, 80);
+    sizeToFont();
     for (const auto& p : m_state.pages()) {
         auto* item = new QTreeWidgetItem(list);
         item->setText(1, QString::number(p.number));
@@ -341,6 +339,31 @@ void ITPreviewer1::wireWindow()
     connect(m_toggle, &QToolButton::clicked, this, &ITPreviewer1::onToggleMark);
 
     m_ui->Status3->setText(m_state.sizeStatus());
+}
+
+// The widths that follow the window's font, so that a large font leaves every caption and
+// entry whole: the page-choice and search entries, and the page list with its columns.
+void ITPreviewer1::sizeToFont()
+{
+    const QFontMetrics fm(font());
+    const int character = std::max(1, fm.averageCharWidth());
+    m_ui->ITP_PagesToPrint->setMinimumWidth(7 * character);
+    m_ui->ITP_PagesToPrint->setMaximumWidth(std::max(140, 14 * character));
+    m_ui->ITP_SearchString->setMinimumWidth(9 * character);
+    m_ui->ITP_SearchString->setMaximumWidth(std::max(180, 18 * character));
+    m_ui->ITP_FoundPage->setMinimumWidth(14 * character);
+    QTreeWidget* list = m_ui->List2;
+    QHeaderView* header = list->header();
+    const int margin = 2 * character + 8;   // the header's own margins and sort mark
+    const int widths[] = {std::max(24, fm.height() + 8),
+                          std::max(60, fm.horizontalAdvance(QStringLiteral("Página")) + margin),
+                          std::max(80, fm.horizontalAdvance(QStringLiteral("Tamanho")) + margin)};
+    int total = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < 3; ++c) {
+        header->resizeSection(c, widths[c]);
+        total += widths[c];
+    }
+    list->setMaximumWidth(std::max(200, total));
 }
 
 void ITPreviewer1::showPage(int page, std::optional<int> position)

@@ -65,6 +65,7 @@ protected:
 
 private:
     void wireWindow();
+    void sizeToFont();
     void onPrint(bool onlyShownPage, bool askPrinter);
     void onExport(ReportOutput output);
     void onSearch();

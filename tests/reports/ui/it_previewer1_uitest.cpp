@@ -37,6 +37,7 @@ private slots:
     void searchFindsPagesAndTagsThem();
     void printsTheMarkedPagesOnceAndNothingWhenTheDialogIsCancelled();
     void keepsItsListLayoutsAndPlace();
+    void aLargeFontLeavesTheListHeadingsAndEntriesWhole();
     void progressWindowStepsTheRunUntilCancelled();
 
 private:
@@ -298,6 +299,35 @@ public:
 };
 
 } // namespace
+
+// At a 14-point font the page list's headings and the two entries still show whole.
+void ITPreviewer1Test::aLargeFontLeavesTheListHeadingsAndEntriesWhole()
+{
+    struct LargeFont {
+        QFont before = QApplication::font();
+        LargeFont()
+        {
+            QFont large = before;
+            large.setPointSize(14);
+            QApplication::setFont(large);
+        }
+        ~LargeFont() { QApplication::setFont(before); }
+    } largeFont;
+    auto w = open();
+    auto* list = child<QTreeWidget>(*w, "List2");
+    const QFontMetrics fm(list->font());
+    QCOMPARE(list->font().pointSize(), 14);
+    for (int c = 1; c < 3; ++c)
+        QVERIFY(list->header()->sectionSize(c)
+                > fm.horizontalAdvance(list->headerItem()->text(c)));
+    QVERIFY(list->maximumWidth() >= list->header()->length());
+    const QString entries[] = {QStringLiteral("2,4-6,9-"), QStringLiteral("roupa social")};
+    const char* names[] = {"ITP:PagesToPrint", "ITP:SearchString"};
+    for (int i = 0; i < 2; ++i) {
+        auto* entry = child<QLineEdit>(*w, names[i]);
+        QVERIFY2(entry->width() > fm.horizontalAdvance(entries[i]), names[i]);
+    }
+}
 
 void ITPreviewer1Test::progressWindowStepsTheRunUntilCancelled()
 {
