@@ -41,7 +41,6 @@ constexpr int ButtonTextSize = 20;      // BUTTON:TEXT is STRING(20)
 constexpr int StoredTextSize = 200;     // NMF:MESSAGE is STRING(200)
 constexpr int DesignTextX = 5;
 constexpr int DesignTextY = 5;
-constexpr int MinTextWidth = 50;
 constexpr int MinTextHeight = 20;
 
 bool isDigits(const QString& text)
@@ -238,9 +237,9 @@ NeatLayout layoutNeatMessage(const NeatText& text, std::size_t buttonCount,
     int width = 0;
     for (const QString& line : text.lines)
         width = std::max(width, static_cast<int>(line.size() * 5.3 * text.widthFactor + 1e-9));
-    if (width >= MinTextWidth && text.lines.size() == 1)
+    if (width >= NeatLayout::MinTextWidth && text.lines.size() == 1)
         width = static_cast<int>(clipped(text.text).size()) * 4;
-    l.textWidth = std::max(width, MinTextWidth);
+    l.textWidth = std::max(width, NeatLayout::MinTextWidth);
 
     int height = static_cast<int>(text.lines.size()) * metrics.lineHeight + 4;
     if (height < MinTextHeight) {

@@ -144,6 +144,7 @@ struct NeatLayout {
     int buttonsTop = 0;
     int windowWidth = 0;
     int windowHeight = 0;
+    static constexpr int MinTextWidth = 50;
     static constexpr int ButtonWidth = 60;
     static constexpr int ButtonHeight = 20;
     static constexpr int ButtonGap = 5;

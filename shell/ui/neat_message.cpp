@@ -158,8 +158,11 @@ void NeatMessageWindow::build()
     fitToText();
 }
 
-// The sizes of the message box's rules, in dialog units of the window's font, are the least the
-// window takes; the whole text in its own font, the title and the buttons' captions widen it.
+// The window takes the height and the button sizes of the message box's rules, in dialog units
+// of its font, as its least; across, it takes what the text needs on its own lines in its own
+// font (the rules' estimate of it, up to 5.3 units a character, would leave a long line far
+// wider than its text, and a one-line text's 4 units a character would wrap it), and no less
+// than the title and the buttons need.
 void NeatMessageWindow::fitToText()
 {
     setMinimumSize(0, 0);
@@ -195,7 +198,7 @@ void NeatMessageWindow::fitToText()
     int textWidth = 0;
     for (const QString& line : m_plan.text.lines)
         textWidth = std::max(textWidth, textMetrics.horizontalAdvance(line));
-    textWidth = std::max(textWidth + 2, px(l.textWidth));
+    textWidth = std::max(textWidth + 2, px(NeatLayout::MinTextWidth));
     const QRect area = availableArea(parentWidget());
     const int besideText = 2 * margin
         + (m_ui->Icon->isVisibleTo(this) ? m_ui->Icon->width() + grid->horizontalSpacing() : 0);
@@ -208,16 +211,17 @@ void NeatMessageWindow::fitToText()
                                             : text->sizeHint().height();
     text->setMinimumHeight(std::max(py(l.textHeight), textHeight));
 
-    // The title as the window manager writes it, with room for the window's icon and buttons.
+    // The title as a window manager writes it (bold, in a face of its own, so with a sixth to
+    // spare), with room for the window's icon, its buttons and the margins between them.
     QFont titleFont = font();
     titleFont.setBold(true);
     const QFontMetrics titleMetrics(titleFont);
-    const int titleWidth = titleMetrics.horizontalAdvance(windowTitle())
-        + TitleBarButtons * (titleMetrics.height() + 8);
+    const int titleWidth = titleMetrics.horizontalAdvance(windowTitle()) * 7 / 6
+        + (TitleBarButtons + 1) * (titleMetrics.height() + 8);
 
     grid->activate();
     const QSize hint = sizeHint();
-    int width = std::max({hint.width(), px(l.windowWidth), titleWidth});
+    int width = std::max(hint.width(), titleWidth);
     if (area.isValid())
         width = std::min(width, std::max(hint.width(), area.width() - ScreenMargin));
     setFixedSize(width, std::max(hint.height(), py(l.windowHeight)));
