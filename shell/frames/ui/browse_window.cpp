@@ -1,15 +1,16 @@
-// The browse window around the paged list.
+// The browse window around the paged list (and the child list below it, where there is one).
 //
-// States: built (tables open, list empty) → open (window shown, layout restored, first page
+// States: built (tables open, lists empty) → open (window shown, layout restored, first page
 // read, stored tab selected) → calling the form (the update loop runs; this window is
 // disabled in the main frame, or waits under the form's dialog) → open again → closing (tabs
-// and list layout stored, response handed back: 1 from "Saída", 2 in select mode unless a
-// record was selected).
+// and list layouts stored, response handed back: 1 from "Saída", 2 in select mode unless a
+// record was selected). A copy of a one-copy browse holds the copy from construction until it
+// closes; a second start meanwhile only brings it to the front.
 #include "shell/frames/ui/browse_window.h"
 
 #include "shell/app_state.h"
 #include "shell/frames/browse_layout.h"
-#include "shell/frames/ui/field_binder.h"
+#include "shell/frames/ui/browse_page_model.h"
 #include "shell/frames/ui/frame_toolbar.h"
 #include "shell/main_frame_rules.h"
 
@@ -18,19 +19,23 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTabBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 
 namespace shell::frames {
 
@@ -41,12 +46,6 @@ namespace {
 constexpr std::uint32_t InsertBit = 1u << 1;
 constexpr std::uint32_t ChangeBit = 1u << 2;
 constexpr std::uint32_t DeleteBit = 1u << 3;
-
-// A Windows RGB value (red in the low byte) as a colour.
-QColor windowsColor(int rgb)
-{
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
 
 // Format widths are dialog units: a quarter of the font's average character width.
 int unitsToPixels(int units, const QFontMetrics& fm)
@@ -68,6 +67,61 @@ Qt::Alignment alignmentOf(QChar letter)
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+int rowHeightOf(const QWidget* view)
+{
+    return view->fontMetrics().height() + 6;
+}
+
+bool isNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ScrollEvent scrollEventOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Up: return ScrollEvent::Up;
+    case Qt::Key_PageUp: return ScrollEvent::PageUp;
+    case Qt::Key_PageDown: return ScrollEvent::PageDown;
+    case Qt::Key_Home: return ScrollEvent::Top;
+    case Qt::Key_End: return ScrollEvent::Bottom;
+    default: return ScrollEvent::Down;
+    }
+}
+
+// Sees every key press of the program before the control it is meant for, so that the
+// window's own keys work from any of its controls. Installed on the application after the
+// window's frame installed its own filter, it runs before the frame's.
+class WindowKeys final : public QObject {
+public:
+    WindowKeys(std::function<bool(QWidget*, QKeyEvent*)> handle, QObject* parent)
+        : QObject(parent), m_handle(std::move(handle))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        return m_handle(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    std::function<bool(QWidget*, QKeyEvent*)> m_handle;
+};
+
 } // namespace
 
 QString standardRightsItems()
@@ -80,17 +134,51 @@ BrowseWindow::BrowseWindow(ProcedureContext& context, BrowseWindowSettings setti
     : ProcedureWindow(context, settings.setup, parent), m_settings(std::move(settings))
 {
     m_settings.list.selectMode = request() == Request::Select;
+    // The first copy holds the browse; a copy made while it runs does not take it over.
+    m_holdsCopy = m_settings.singleCopy && request() != Request::Select
+        && !runningCopy(app(), procedureName());
     m_layout = std::make_unique<BrowseLayoutStore>(programIniPath(app().folders.program),
                                                    m_settings.layoutNumber, procedureName());
     buildWindow();
+    new WindowKeys([this](QWidget* control, QKeyEvent* key) { return windowKey(control, key); },
+                   this);
 }
 
-BrowseWindow::~BrowseWindow() = default;
+BrowseWindow::~BrowseWindow()
+{
+    // The views read the lists' pages: they go before the lists.
+    for (Pane* pane : {&m_main, m_child.get()}) {
+        if (!pane || !pane->view)
+            continue;
+        if (QItemSelectionModel* selection = pane->view->selectionModel())
+            disconnect(selection, nullptr, this, nullptr);
+        delete pane->view;
+        delete pane->model;
+        pane->view = nullptr;
+        pane->model = nullptr;
+    }
+}
 
 void BrowseWindow::attachTable(tables::TableInstance& table)
 {
-    m_list = std::make_unique<BrowseList>(context().data(), table, m_settings.list);
-    m_loop = std::make_unique<UpdateLoop>(*m_list);
+    m_main.list = std::make_unique<BrowseList>(context().data(), table, m_settings.list);
+    m_main.model = new BrowsePageModel(*m_main.list, this);
+    m_main.view->setModel(m_main.model);
+    connectPane(m_main);
+    m_loop = std::make_unique<UpdateLoop>(*m_main.list);
+}
+
+void BrowseWindow::attachChildTable(tables::TableInstance& table)
+{
+    if (!m_child || !m_main.list)
+        return;
+    const ChildListSettings& child = *m_settings.child;
+    m_child->list = std::make_unique<BrowseList>(context().data(), table, child.list);
+    std::vector<QString> mainFields(child.mainFields.begin(), child.mainFields.end());
+    m_child->list->followMain(*m_main.list, std::move(mainFields));
+    m_child->model = new BrowsePageModel(*m_child->list, this);
+    m_child->view->setModel(m_child->model);
+    connectPane(*m_child);
 }
 
 QPushButton* BrowseWindow::makeButton(const BrowseButton& wanted)
@@ -107,6 +195,53 @@ QPushButton* BrowseWindow::makeButton(const BrowseButton& wanted)
         });
     }
     return b;
+}
+
+// A list's view and thumb. The view shows the page the list holds and never scrolls itself:
+// the list reads the rows that come into view, and the thumb says where the page lies.
+void BrowseWindow::buildPane(Pane& pane, const QString& tip, int minimumRows)
+{
+    pane.view = new QTableView;
+    pane.view->setObjectName(pane.control);
+    setHelpTip(pane.view, tip);
+    pane.view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    pane.view->setSelectionMode(QAbstractItemView::SingleSelection);
+    pane.view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pane.view->setTabKeyNavigation(false);   // Tab leaves the list
+    pane.view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pane.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    pane.view->verticalHeader()->setVisible(false);
+    pane.view->verticalHeader()->setDefaultSectionSize(rowHeightOf(pane.view));
+    pane.view->setShowGrid(true);
+    pane.view->setStyleSheet(QStringLiteral("QTableView { gridline-color: #C0C0C0; }"));
+    pane.view->setContextMenuPolicy(Qt::DefaultContextMenu);
+    pane.view->setMinimumHeight(minimumRows * rowHeightOf(pane.view));
+    pane.view->installEventFilter(this);
+    pane.view->viewport()->installEventFilter(this);
+    pane.thumb = new QScrollBar(Qt::Vertical);
+    pane.thumb->setObjectName(pane.control + QStringLiteral(":Thumb"));
+    pane.thumb->setRange(0, 100);
+    pane.thumb->setSingleStep(1);
+    pane.thumb->setPageStep(10);
+}
+
+void BrowseWindow::connectPane(Pane& pane)
+{
+    connect(pane.view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, &pane](const QModelIndex& current) {
+                if (current.isValid())
+                    onRowChosen(pane, current.row());
+            });
+    connect(pane.view, &QAbstractItemView::doubleClicked, this,
+            [this, &pane](const QModelIndex& index) { onRowActivated(pane, index.row()); });
+    connect(pane.thumb, &QScrollBar::actionTriggered, this,
+            [this, &pane](int action) { onThumbAction(pane, action); });
+    connect(pane.thumb, &QScrollBar::sliderReleased, this, [this, &pane] {
+        if (pane.list && !m_showing) {
+            pane.list->TakeThumbDrag(pane.thumb->value());
+            showPage();
+        }
+    });
 }
 
 void BrowseWindow::buildWindow()
@@ -126,31 +261,14 @@ void BrowseWindow::buildWindow()
     m_locator->setVisible(false);
     outer->addWidget(m_locator);
 
+    m_main.control = m_settings.listControl;
+    m_main.format = m_settings.listFormat;
+    m_main.fields = m_settings.columnFields;
+    buildPane(m_main, m_settings.listTip, 8);
     auto* listRow = new QHBoxLayout;
-    m_table = new QTableWidget;
-    m_table->setObjectName(m_settings.listControl);
-    setHelpTip(m_table, m_settings.listTip);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_table->verticalHeader()->setVisible(false);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
-    m_table->setShowGrid(true);
-    m_table->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: #C0C0C0; }"));
-    m_table->setContextMenuPolicy(Qt::DefaultContextMenu);
-    m_table->setMinimumHeight(8 * (m_table->fontMetrics().height() + 6));
-    m_table->installEventFilter(this);
-    m_table->viewport()->installEventFilter(this);
-    listRow->addWidget(m_table);
-    m_thumb = new QScrollBar(Qt::Vertical);
-    m_thumb->setObjectName(QStringLiteral("Thumb"));
-    m_thumb->setRange(0, 100);
-    m_thumb->setSingleStep(1);
-    m_thumb->setPageStep(10);
-    listRow->addWidget(m_thumb);
-    outer->addLayout(listRow);
+    listRow->addWidget(m_main.view);
+    listRow->addWidget(m_main.thumb);
+    outer->addLayout(listRow, 3);
 
     auto* buttons = new QHBoxLayout;
     m_select = makeButton(m_settings.select);
@@ -167,6 +285,18 @@ void BrowseWindow::buildWindow()
     outer->addLayout(buttons);
     for (auto* b : {m_insert, m_change, m_delete, m_close})
         b->setFocusPolicy(Qt::ClickFocus);   // skipped by the Tab key
+
+    if (m_settings.child) {
+        m_child = std::make_unique<Pane>();
+        m_child->control = m_settings.child->listControl;
+        m_child->format = m_settings.child->listFormat;
+        m_child->fields = m_settings.child->columnFields;
+        buildPane(*m_child, m_settings.child->listTip, 4);
+        m_childRow = new QHBoxLayout;
+        m_childRow->addWidget(m_child->view, 1);
+        m_childRow->addWidget(m_child->thumb);
+        outer->addLayout(m_childRow, 2);
+    }
 
     const bool selecting = request() == Request::Select;
     m_select->setVisible(selecting);
@@ -191,27 +321,12 @@ void BrowseWindow::buildWindow()
         if (m_loaded)
             refresh(false);
     });
-    connect(m_table, &QTableWidget::cellClicked, this, [this](int row) { onRowChosen(row); });
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row) {
-        onRowChosen(row);
-        if (request() == Request::Select)
-            pressSelect();
-        else
-            pressChange();
-    });
-    connect(m_thumb, &QScrollBar::actionTriggered, this, &BrowseWindow::onThumbAction);
-    connect(m_thumb, &QScrollBar::sliderReleased, this, [this] {
-        if (m_list && !m_showing) {
-            m_list->TakeThumbDrag(m_thumb->value());
-            showPage();
-        }
-    });
     connect(m_locator, &QLineEdit::returnPressed, this, [this] {
-        if (m_list && m_list->TakeLocatorEntry(tables::Value(m_locator->text())))
-            m_table->setFocus();
+        if (m_main.list && m_main.list->TakeLocatorEntry(tables::Value(m_locator->text())))
+            m_main.view->setFocus();
         showPage();
     });
-    resize(560, 420);
+    resize(560, m_child ? 560 : 420);
 }
 
 int BrowseWindow::currentSort() const
@@ -224,188 +339,251 @@ bool BrowseWindow::allowed(int bit) const
     return (rights() & static_cast<std::uint32_t>(bit)) != 0;
 }
 
+// ---- One running copy -------------------------------------------------------------------------
+
+// The copy is found among the program's windows: the one that holds it until it closes.
+BrowseWindow* BrowseWindow::runningCopy(const AppState& app, const QString& procedure)
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* browse = qobject_cast<BrowseWindow*>(widget);
+        if (browse && browse->holdsSingleCopy() && &browse->app() == &app
+            && browse->procedureName() == procedure)
+            return browse;
+    }
+    return nullptr;
+}
+
+bool BrowseWindow::showRunningCopy(ProcedureContext& context, const QString& procedure)
+{
+    if (context.globalRequest() == Request::Select)
+        return false;
+    BrowseWindow* running = runningCopy(context.app(), procedure);
+    if (running)
+        running->comeToFront();
+    return running != nullptr;
+}
+
+void BrowseWindow::comeToFront()
+{
+    const int before = m_activations;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        if (QMdiArea* area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+    } else if (QWidget* top = window()) {
+        if (top->isMinimized())
+            top->showNormal();
+        top->raise();
+        top->activateWindow();
+    }
+    // Handled as a gain of focus, once: the activation may already have done it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, before] {
+            if (m_activations == before)
+                onActivated();
+        },
+        Qt::QueuedConnection);
+}
+
 // ---- Opening, refresh, closing ----------------------------------------------------------------
 
 void BrowseWindow::onOpened()
 {
-    restoreLayout();
+    restoreLayout(m_main);
+    if (m_child)
+        restoreLayout(*m_child);
     if (QWidget* host = parentWidget())
         host->installEventFilter(this);
-    updateRowsShown();
+    updateRowsShown(m_main);
+    if (m_child)
+        updateRowsShown(*m_child);
     firstLoad();
     m_loaded = true;
     const int stored = m_layout->selectedTab(m_settings.sheet);
     if (stored >= 1 && stored <= m_tabs->count() && stored != currentSort())
         m_tabs->setCurrentIndex(stored - 1);   // refreshes in the new order
     showPage();
-    m_table->setFocus();
+    m_main.view->setFocus();
 }
 
 void BrowseWindow::firstLoad()
 {
-    if (m_list)
-        m_list->RefreshList(currentSort());
+    if (m_main.list)
+        m_main.list->RefreshList(currentSort());
 }
 
+// The sort is applied and the child list reset; `force` reads both pages again.
 void BrowseWindow::refresh(bool force)
 {
-    if (!m_list || isUpdating())
+    if (!m_main.list || isUpdating())
         return;
-    m_list->RefreshList(currentSort(), force);
+    if (force) {
+        updateRowsShown(m_main);
+        if (m_child)
+            updateRowsShown(*m_child);
+    }
+    m_main.list->RefreshList(currentSort(), force);
+    if (m_child && m_child->list && !m_main.list->closeRequested())
+        m_child->list->ResetChild(force);
     showPage();
 }
 
 void BrowseWindow::onClosing()
 {
     if (frame().isOpen()) {
-        saveLayout();
+        saveLayout(m_main);
+        if (m_child)
+            saveLayout(*m_child);
         (void)m_layout->saveSelectedTab(m_settings.sheet, currentSort());
     }
     if (QWidget* host = parentWidget())
         host->removeEventFilter(this);
 }
 
-void BrowseWindow::restoreLayout()
+void BrowseWindow::restoreLayout(Pane& pane)
 {
-    const QString format = m_layout->restoreFormat(m_settings.listControl, m_settings.listFormat);
+    if (!pane.list)
+        return;
+    const QString format = m_layout->restoreFormat(pane.control, pane.format);
     auto parsed = ListFormat::parse(format);
-    const auto columns = static_cast<std::size_t>(m_settings.columnFields.size());
+    const auto columns = static_cast<std::size_t>(pane.fields.size());
     if (!parsed || parsed->columns.size() != columns)
-        parsed = ListFormat::parse(m_settings.listFormat);
+        parsed = ListFormat::parse(pane.format);
     if (!parsed)
         return;
-    m_table->setColumnCount(static_cast<int>(parsed->columns.size()));
-    QStringList headers;
-    for (const auto& c : parsed->columns)
-        headers << c.header;
-    m_table->setHorizontalHeaderLabels(headers);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_table->horizontalHeader()->setStretchLastSection(false);
-    const QFontMetrics fm = m_table->fontMetrics();
-    for (int i = 0; i < static_cast<int>(parsed->columns.size()); ++i) {
-        const auto& c = parsed->columns[static_cast<std::size_t>(i)];
-        m_table->setColumnWidth(i, unitsToPixels(c.width, fm));
-        if (auto* h = m_table->horizontalHeaderItem(i))
-            h->setTextAlignment(alignmentOf(c.alignment));
+    const auto& decl = pane.list->table().decl();
+    std::vector<BrowseColumn> shown;
+    for (std::size_t i = 0; i < parsed->columns.size(); ++i) {
+        const auto& c = parsed->columns[i];
+        const int field = i < columns ? decl.fieldIndex(pane.fields[static_cast<int>(i)]) : -1;
+        shown.push_back({field, c.header, alignmentOf(c.alignment)});
     }
+    pane.model->setColumns(std::move(shown));
+    pane.view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    pane.view->horizontalHeader()->setStretchLastSection(false);
+    const QFontMetrics fm = pane.view->fontMetrics();
+    for (int i = 0; i < static_cast<int>(parsed->columns.size()); ++i)
+        pane.view->setColumnWidth(i, unitsToPixels(parsed->columns[static_cast<std::size_t>(i)]
+                                                       .width, fm));
 }
 
-void BrowseWindow::saveLayout()
+void BrowseWindow::saveLayout(const Pane& pane)
 {
-    const auto designed = ListFormat::parse(m_settings.listFormat);
-    if (!designed)
+    const auto designed = ListFormat::parse(pane.format);
+    if (!designed || !pane.model)
         return;
     std::vector<int> widths;
-    const QFontMetrics fm = m_table->fontMetrics();
-    for (int i = 0; i < m_table->columnCount(); ++i)
-        widths.push_back(pixelsToUnits(m_table->columnWidth(i), fm));
+    const QFontMetrics fm = pane.view->fontMetrics();
+    for (int i = 0; i < pane.model->columnCount(); ++i)
+        widths.push_back(pixelsToUnits(pane.view->columnWidth(i), fm));
     const auto current = designed->withWidths(widths);
-    (void)m_layout->saveFormat(m_settings.listControl,
-                               current ? current->text() : m_settings.listFormat);
+    (void)m_layout->saveFormat(pane.control, current ? current->text() : pane.format);
 }
 
-void BrowseWindow::updateRowsShown()
+// The rows and the header follow the font the window shows (the screen font comes after the
+// window is built); returns whether the list now shows another number of rows.
+bool BrowseWindow::updateRowsShown(Pane& pane)
 {
-    if (!m_list)
-        return;
-    const int rowHeight = std::max(m_table->verticalHeader()->defaultSectionSize(), 1);
-    const int height = m_table->viewport()->height();
-    m_list->setRowsShown(std::max(1, height / rowHeight));
+    if (!pane.list)
+        return false;
+    const int rowHeight = rowHeightOf(pane.view);
+    pane.view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    // Under the list's style sheet the header (which paints on its viewport) would keep the
+    // font it was built with.
+    QHeaderView* header = pane.view->horizontalHeader();
+    header->setFont(pane.view->font());
+    header->viewport()->setFont(pane.view->font());
+    const int before = pane.list->rowsShown();
+    pane.list->setRowsShown(std::max(1, pane.view->viewport()->height() / rowHeight));
+    return pane.list->rowsShown() != before;
 }
 
 void BrowseWindow::resizeEvent(QResizeEvent* event)
 {
     ProcedureWindow::resizeEvent(event);
+    postResizeReload();
+}
+
+// Each page holds as many rows as its resized list shows, once the resize is over (a list also
+// changes its size after the window, when its layout settles or its font changes).
+void BrowseWindow::postResizeReload()
+{
     if (!m_loaded || m_reloadPosted)
         return;
-    // The page holds as many rows as the resized list shows, once the resize is over.
     m_reloadPosted = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
             m_reloadPosted = false;
-            if (!m_list || isUpdating() || isCalling() || isClosed())
+            if (!m_main.list || isUpdating() || isCalling() || isClosed())
                 return;
-            const int before = m_list->rowsShown();
-            updateRowsShown();
-            if (m_list->rowsShown() != before)
+            bool changed = updateRowsShown(m_main);
+            if (m_child)
+                changed = updateRowsShown(*m_child) || changed;
+            if (changed)
                 refresh(true);
         },
         Qt::QueuedConnection);
 }
 
-// Gaining the focus reads the rights again and the page around the highlighted record.
+// Gaining the focus reads the rights again and the pages around the highlighted records.
 void BrowseWindow::onActivated()
 {
     if (!m_loaded || isUpdating() || isCalling() || isClosed())
         return;
+    ++m_activations;
     frame().readRights();
     refresh(true);
 }
 
-// ---- Showing the page -------------------------------------------------------------------------
+// ---- Showing the pages ------------------------------------------------------------------------
+
+void BrowseWindow::showPane(Pane& pane)
+{
+    pane.model->pageChanged();
+    const int selected = pane.list->selected();
+    const QModelIndex current = selected >= 0 ? pane.model->index(selected, 0) : QModelIndex();
+    if (current.isValid()) {
+        pane.view->selectionModel()->setCurrentIndex(
+            current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        pane.view->selectionModel()->clear();
+    }
+    const QSignalBlocker thumbBlock(pane.thumb);
+    pane.thumb->setVisible(pane.list->scrollBarVisible());
+    pane.thumb->setValue(pane.list->thumb());
+}
 
 void BrowseWindow::showPage()
 {
-    if (!m_list)
+    if (!m_main.list)
         return;
     m_showing = true;
-    const auto& rows = m_list->rows();
-    const auto& decl = m_list->table().decl();
-    const QSignalBlocker block(m_table);
-    m_table->setRowCount(static_cast<int>(rows.size()));
-    const auto format = ListFormat::parse(m_settings.listFormat);
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const PageRow& row = rows[static_cast<std::size_t>(r)];
-        for (int c = 0; c < m_settings.columnFields.size() && c < m_table->columnCount(); ++c) {
-            const int f = decl.fieldIndex(m_settings.columnFields[c]);
-            QString text;
-            if (f >= 0)
-                text = displayValue(row.record[static_cast<std::size_t>(f)],
-                                    decl.fields[static_cast<std::size_t>(f)]);
-            auto* item = m_table->item(r, c);
-            if (!item) {
-                item = new QTableWidgetItem;
-                m_table->setItem(r, c, item);
-            }
-            item->setText(text);
-            const auto column = static_cast<std::size_t>(c);
-            if (format && column < format->columns.size())
-                item->setTextAlignment(alignmentOf(format->columns[column].alignment));
-            item->setBackground(row.colors.background >= 0
-                                    ? QBrush(windowsColor(row.colors.background))
-                                    : QBrush());
-            item->setForeground(row.colors.text >= 0 ? QBrush(windowsColor(row.colors.text))
-                                                     : QBrush());
-        }
-    }
-    if (m_list->selected() >= 0) {
-        m_table->setCurrentCell(m_list->selected(), 0);
-        m_table->selectRow(m_list->selected());
-    } else {
-        m_table->clearSelection();
-    }
-    {
-        const QSignalBlocker thumbBlock(m_thumb);
-        m_thumb->setVisible(m_list->scrollBarVisible());
-        m_thumb->setValue(m_list->thumb());
-    }
-    const SortOrder* sort = m_list->currentSort();
-    const bool entry = sort && sort->locator == LocatorKind::Entry;
+    BrowseList& list = *m_main.list;
+    // The child list follows the main list's highlighted row.
+    if (m_child && m_child->list && !list.closeRequested())
+        m_child->list->ResetChild();
+    showPane(m_main);
+    if (m_child && m_child->list)
+        showPane(*m_child);
+    const SortOrder* sort = list.currentSort();
+    const bool entry = sort && hasEntry(sort->locator);
     m_locator->setVisible(entry);
-    m_locator->setEnabled(m_list->hasRows());
+    m_locator->setEnabled(list.hasRows());
     if (entry && !m_locator->hasFocus())
-        m_locator->setText(m_list->locatorText());
-    m_change->setEnabled(m_list->hasRows());
-    m_delete->setEnabled(m_list->hasRows());
+        m_locator->setText(list.locatorText());
+    m_change->setEnabled(list.hasRows());
+    m_delete->setEnabled(list.hasRows());
     m_insert->setEnabled(true);
     if (request() == Request::Select)
-        m_select->setEnabled(m_list->hasRows());
+        m_select->setEnabled(list.hasRows());
     applyRights();
     applyToolbar(this, browseToolbar(m_insert->isEnabled(), m_change->isEnabled(),
                                      m_delete->isEnabled()));
     m_showing = false;
-    if (m_list->closeRequested())
+    if (list.closeRequested() || (m_child && m_child->list && m_child->list->closeRequested()))
         QMetaObject::invokeMethod(this, [this] { finish(Response::Cancelled); },
                                   Qt::QueuedConnection);
 }
@@ -431,13 +609,13 @@ void BrowseWindow::pressInsert()
 
 void BrowseWindow::pressChange()
 {
-    if (allowed(ChangeBit) && m_settings.form && m_list && m_list->hasRows())
+    if (allowed(ChangeBit) && m_settings.form && m_main.list && m_main.list->hasRows())
         runUpdate(Request::Change);
 }
 
 void BrowseWindow::pressDelete()
 {
-    if (allowed(DeleteBit) && m_settings.form && m_list && m_list->hasRows())
+    if (allowed(DeleteBit) && m_settings.form && m_main.list && m_main.list->hasRows())
         runUpdate(Request::Delete);
 }
 
@@ -451,13 +629,13 @@ void BrowseWindow::pressSelect()
 
 bool BrowseWindow::acceptSelection()
 {
-    return m_list && m_list->hasRows() && m_list->SyncSelectedRecord();
+    return m_main.list && m_main.list->hasRows() && m_main.list->SyncSelectedRecord();
 }
 
 void BrowseWindow::pressClose()
 {
-    if (m_list && m_list->hasRows())
-        m_list->SyncSelectedRecord();
+    if (m_main.list && m_main.list->hasRows())
+        m_main.list->SyncSelectedRecord();
     finish(request() == Request::Select ? Response::Cancelled : Response::Completed);
 }
 
@@ -465,7 +643,7 @@ void BrowseWindow::pressClose()
 
 void BrowseWindow::runUpdate(Request request)
 {
-    if (!m_list || isUpdating() || isCalling() || isClosed())
+    if (!m_main.list || isUpdating() || isCalling() || isClosed())
         return;
     const Request first = m_loop->start(request);
     if (first == Request::None) {
@@ -491,50 +669,101 @@ void BrowseWindow::callForm(Request request)
 void BrowseWindow::afterUpdate()
 {
     showPage();
-    m_table->setFocus();
+    m_main.view->setFocus();
 }
 
-// ---- The list's keys, mouse and thumb ---------------------------------------------------------
+// ---- Keys, mouse and thumbs -------------------------------------------------------------------
 
-void BrowseWindow::scroll(ScrollEvent event)
+void BrowseWindow::scroll(Pane& pane, ScrollEvent event)
 {
-    if (!m_list || isUpdating())
+    if (!pane.list || isUpdating())
         return;
-    m_list->TakeScrollEvent(event);
+    pane.list->TakeScrollEvent(event);
     showPage();
 }
 
-void BrowseWindow::onRowChosen(int row)
+void BrowseWindow::onRowChosen(Pane& pane, int row)
 {
-    if (!m_list || m_showing)
+    if (!pane.list || m_showing || row == pane.list->selected())
         return;
-    m_list->TakeNewSelection(row);
+    pane.list->TakeNewSelection(row);
     showPage();
 }
 
-void BrowseWindow::onThumbAction(int action)
+// A double click on a row of either list: the select button in select mode, else the change
+// button.
+void BrowseWindow::onRowActivated(Pane& pane, int row)
+{
+    onRowChosen(pane, row);
+    if (request() == Request::Select)
+        pressSelect();
+    else
+        pressChange();
+}
+
+void BrowseWindow::onThumbAction(Pane& pane, int action)
 {
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: scroll(ScrollEvent::Up); break;
-    case QAbstractSlider::SliderSingleStepAdd: scroll(ScrollEvent::Down); break;
-    case QAbstractSlider::SliderPageStepSub: scroll(ScrollEvent::PageUp); break;
-    case QAbstractSlider::SliderPageStepAdd: scroll(ScrollEvent::PageDown); break;
-    case QAbstractSlider::SliderToMinimum: scroll(ScrollEvent::Top); break;
-    case QAbstractSlider::SliderToMaximum: scroll(ScrollEvent::Bottom); break;
+    case QAbstractSlider::SliderSingleStepSub: scroll(pane, ScrollEvent::Up); break;
+    case QAbstractSlider::SliderSingleStepAdd: scroll(pane, ScrollEvent::Down); break;
+    case QAbstractSlider::SliderPageStepSub: scroll(pane, ScrollEvent::PageUp); break;
+    case QAbstractSlider::SliderPageStepAdd: scroll(pane, ScrollEvent::PageDown); break;
+    case QAbstractSlider::SliderToMinimum: scroll(pane, ScrollEvent::Top); break;
+    case QAbstractSlider::SliderToMaximum: scroll(pane, ScrollEvent::Bottom); break;
     default: break;
     }
 }
 
+BrowseWindow::Pane* BrowseWindow::paneOf(const QObject* viewOrViewport)
+{
+    for (Pane* pane : {&m_main, m_child.get()}) {
+        if (pane && pane->view
+            && (viewOrViewport == pane->view || viewOrViewport == pane->view->viewport()))
+            return pane;
+    }
+    return nullptr;
+}
+
+// A control of this window, not of a window inside it.
+bool BrowseWindow::ownsControl(const QWidget* control) const
+{
+    if (control != this && !isAncestorOf(control))
+        return false;
+    for (const QWidget* w = control; w; w = w->parentWidget()) {
+        if (qobject_cast<const ProcedureWindow*>(w))
+            return w == this;
+    }
+    return false;
+}
+
+// The window's keys, from whichever of its controls has the focus: Up, Down, PgUp, PgDn, Home
+// and End scroll the main list (the child list scrolls itself when it has the focus), and each
+// list takes its own keys.
+bool BrowseWindow::windowKey(QWidget* control, QKeyEvent* key)
+{
+    if (!m_loaded || !m_main.list || isClosed() || isCalling() || isUpdating()
+        || !ownsControl(control))
+        return false;
+    const bool onMain = control == m_main.view;
+    const bool onChild = m_child && control == m_child->view;
+    const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (isNavigationKey(key->key()) && (onMain || onChild || mods == Qt::NoModifier)) {
+        scroll(onChild ? *m_child : m_main, scrollEventOf(key->key()));
+        return true;
+    }
+    if (onMain)
+        return listKey(key);
+    if (onChild)
+        return childKey(key);
+    return false;
+}
+
+// Keys on the main list.
 bool BrowseWindow::listKey(QKeyEvent* key)
 {
+    BrowseList& list = *m_main.list;
     const auto mods = key->modifiers() & ~Qt::KeypadModifier;
     switch (key->key()) {
-    case Qt::Key_Up: scroll(ScrollEvent::Up); return true;
-    case Qt::Key_Down: scroll(ScrollEvent::Down); return true;
-    case Qt::Key_PageUp: scroll(ScrollEvent::PageUp); return true;
-    case Qt::Key_PageDown: scroll(ScrollEvent::PageDown); return true;
-    case Qt::Key_Home: scroll(ScrollEvent::Top); return true;
-    case Qt::Key_End: scroll(ScrollEvent::Bottom); return true;
     case Qt::Key_Insert:
         if (!app().enterAsTab)
             pressInsert();
@@ -544,8 +773,9 @@ bool BrowseWindow::listKey(QKeyEvent* key)
             pressDelete();
         return true;
     case Qt::Key_Menu:
-        showPopup(m_table->viewport()->mapToGlobal(m_table->visualItemRect(
-                                                        m_table->currentItem()).center()));
+        showPopup(m_main.view->viewport()->mapToGlobal(
+                      m_main.view->visualRect(m_main.view->currentIndex()).center()),
+                  m_main.view);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -553,31 +783,55 @@ bool BrowseWindow::listKey(QKeyEvent* key)
             pressChange();
             return true;
         }
+        if (mods == Qt::NoModifier && app().enterAsTab) {
+            // Enter moves on from the list, as Tab does, instead of pressing a button.
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(m_main.view, &tab);
+            return true;
+        }
         return false;
     case Qt::Key_Backspace:
-        if (m_list && m_list->TakeLocatorKey(QChar(8)))
+        if (list.TakeLocatorKey(QChar(8)))
             showPage();
         return true;
     default: break;
     }
     const QString text = key->text();
     const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier));
-    if (text.size() == 1 && text[0] >= QChar(' ') && plain) {
-        if (m_list && m_list->TakeLocatorKey(text[0])) {
-            showPage();
-            return true;
-        }
+    if (text.size() == 1 && text[0] >= QChar(' ') && plain && list.TakeLocatorKey(text[0])) {
+        showPage();
+        return true;
     }
     return false;
 }
 
-void BrowseWindow::showPopup(const QPoint& at)
+// Keys on the child list: the popup key, and typing for its locator where it has one.
+bool BrowseWindow::childKey(QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_Menu) {
+        showPopup(m_child->view->viewport()->mapToGlobal(
+                      m_child->view->visualRect(m_child->view->currentIndex()).center()),
+                  m_child->view);
+        return true;
+    }
+    const QString text = key->text();
+    const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier));
+    if (text.size() == 1 && (text[0] >= QChar(' ') || text[0] == QChar(8)) && plain
+        && m_child->list->TakeLocatorKey(text[0])) {
+        showPage();
+        return true;
+    }
+    return false;
+}
+
+void BrowseWindow::showPopup(const QPoint& at, QWidget* list)
 {
     QMenu menu(this);
     fillPopup(menu);
     if (!menu.actions().isEmpty())
         menu.addSeparator();
-    menu.addAction(app().helpTips.popupText, this, [this] { frame().showHelpTip(m_table); });
+    menu.addAction(app().helpTips.popupText, this, [this, list] { frame().showHelpTip(list); });
     menu.exec(at);
 }
 
@@ -585,7 +839,7 @@ void BrowseWindow::fillPopup(QMenu& menu)
 {
     if (request() == Request::Select)
         menu.addAction(m_settings.select.text, this, &BrowseWindow::pressSelect)
-            ->setEnabled(m_list && m_list->hasRows());
+            ->setEnabled(m_main.list && m_main.list->hasRows());
 }
 
 bool BrowseWindow::eventFilter(QObject* watched, QEvent* event)
@@ -594,26 +848,35 @@ bool BrowseWindow::eventFilter(QObject* watched, QEvent* event)
         onActivated();
         return false;
     }
-    if (watched == m_table && event->type() == QEvent::KeyPress)
-        return listKey(static_cast<QKeyEvent*>(event));
-    if (watched == m_table->viewport()) {
-        if (event->type() == QEvent::Wheel) {
-            const auto* wheel = static_cast<QWheelEvent*>(event);
-            const int steps = wheel->angleDelta().y() / 40;
-            for (int i = 0; i < std::abs(steps); ++i)
-                scroll(steps > 0 ? ScrollEvent::Up : ScrollEvent::Down);
-            return true;
-        }
-        if (event->type() == QEvent::ContextMenu) {
-            auto* menuEvent = static_cast<QContextMenuEvent*>(event);
-            const int row = m_table->rowAt(menuEvent->pos().y());
-            if (row >= 0)
-                onRowChosen(row);
-            showPopup(menuEvent->globalPos());
-            return true;
-        }
+    Pane* pane = paneOf(watched);
+    if (!pane)
+        return ProcedureWindow::eventFilter(watched, event);
+    if (watched == pane->view) {
+        // A new font (the screen font) changes the row height, and so the rows shown.
+        if (event->type() == QEvent::FontChange)
+            postResizeReload();
+        return false;
     }
-    return ProcedureWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize) {
+        postResizeReload();
+        return false;
+    }
+    if (event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const int steps = wheel->angleDelta().y() / 40;
+        for (int i = 0; i < std::abs(steps); ++i)
+            scroll(*pane, steps > 0 ? ScrollEvent::Up : ScrollEvent::Down);
+        return true;
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        const int row = pane->view->rowAt(menuEvent->pos().y());
+        if (row >= 0)
+            onRowChosen(*pane, row);
+        showPopup(menuEvent->globalPos(), pane->view);
+        return true;
+    }
+    return false;
 }
 
 // ---- The main frame's toolbar -----------------------------------------------------------------
@@ -630,7 +893,7 @@ void BrowseWindow::onToolbar(int code)
     case ToolbarCode::PageUp: scroll(ScrollEvent::PageUp); break;
     case ToolbarCode::Next: scroll(ScrollEvent::Down); break;
     case ToolbarCode::Previous: scroll(ScrollEvent::Up); break;
-    case ToolbarCode::Help: frame().showHelpTip(m_table); break;
+    case ToolbarCode::Help: frame().showHelpTip(m_main.view); break;
     default: break;
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // BrowseWindow: the window every browse of the system is: sort tabs over the paged list, the
-// scroll thumb, the standard buttons and keys, the operator's rights, the list layout and tab
-// memory, the record form called through the update loop, and select mode.
+// scroll thumb, an optional child list, the standard buttons and keys, the operator's rights,
+// the list layout and tab memory, the record form called through the update loop, select mode
+// and the one running copy of a browse that allows only one.
 
 #include "shell/frames/browse_list.h"
 #include "shell/frames/update_loop.h"
@@ -12,19 +13,23 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
+class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
 class QScrollBar;
 class QTabBar;
-class QTableWidget;
+class QTableView;
 class QVBoxLayout;
 
 namespace shell::frames {
 
 class BrowseLayoutStore;
+class BrowsePageModel;
 
 // A button of the browse: its control name (quick help, layout), caption, tip and key.
 struct BrowseButton {
@@ -37,6 +42,20 @@ struct BrowseButton {
 // "Access|Inclui|Altera|Exclui" and 28 further "|": bit 0 opens the window, bits 1 to 3 guard
 // the insert, change and delete buttons.
 QString standardRightsItems();
+
+// The child list below the main list: the rows that belong to the main list's highlighted row
+// (the items of the highlighted order), with a page, a thumb and a layout of their own and no
+// buttons.
+struct ChildListSettings {
+    QString listControl = QStringLiteral("List");
+    QString listFormat;                 // the designed column format
+    QStringList columnFields;           // the field each column shows, in column order
+    QString listTip;
+    QStringList mainFields;             // the main record's fields the child's key starts with
+    // Its one sort, on the paler stripe.
+    BrowseListSettings list{.sorts = {}, .painting = RowPainting::Striped,
+                            .paintColor = 0xB0FFFF, .selectMode = false};
+};
 
 struct BrowseWindowSettings {
     ProcedureSetup setup;               // name, rights items, appearance kind 1
@@ -63,6 +82,9 @@ struct BrowseWindowSettings {
                       QStringLiteral("Ajuda desta Tela"), {}};
     // The table's record form, called with requests 1, 2 and 3.
     ProcedureWindow::Factory form;
+    std::optional<ChildListSettings> child;
+    // Only one copy runs at a time, copies in select mode aside (see singleCopyFactory).
+    bool singleCopy = false;
 };
 
 class BrowseWindow : public ProcedureWindow {
@@ -72,9 +94,14 @@ public:
                  QWidget* parent = nullptr);
     ~BrowseWindow() override;
 
-    BrowseList& list() const { return *m_list; }
-    QTableWidget* listWidget() const { return m_table; }
-    QScrollBar* thumbBar() const { return m_thumb; }
+    BrowseList& list() const { return *m_main.list; }
+    QTableView* listWidget() const { return m_main.view; }
+    QScrollBar* thumbBar() const { return m_main.thumb; }
+    // The child list and its controls; null when the browse has none.
+    BrowseList* childList() const { return m_child ? m_child->list.get() : nullptr; }
+    QTableView* childWidget() const { return m_child ? m_child->view : nullptr; }
+    QScrollBar* childThumbBar() const { return m_child ? m_child->thumb : nullptr; }
+    QLineEdit* locatorEntry() const { return m_locator; }
     QTabBar* tabBar() const { return m_tabs; }
     QPushButton* insertButton() const { return m_insert; }
     QPushButton* changeButton() const { return m_change; }
@@ -92,11 +119,24 @@ public:
     void pressSelect();
     void pressClose();
 
+    // This copy is the running copy of a one-copy browse (its settings' singleCopy).
+    bool holdsSingleCopy() const { return m_holdsCopy && !isClosed(); }
+    // A start of the one-copy browse `procedure` in `context`: unless the start is in select
+    // mode, a running copy comes to the front and reads its page again, as on a gain of focus.
+    // Returns true when a copy runs (the start then builds nothing).
+    static bool showRunningCopy(ProcedureContext& context, const QString& procedure);
+    // Brings the window to the front and handles that as a gain of focus.
+    void comeToFront();
+
 protected:
     // The table the list reads, from the subclass's constructor (after useTable).
     void attachTable(platform::tables::TableInstance& table);
+    // The table the child list reads, after attachTable.
+    void attachChildTable(platform::tables::TableInstance& table);
     // Where a subclass adds its own prompts, above the tabs.
     QVBoxLayout* body() const { return m_body; }
+    // Where a subclass adds what shows beside the child list (the order's details).
+    QHBoxLayout* childRow() const { return m_childRow; }
     const BrowseWindowSettings& settings() const { return m_settings; }
 
     // The first page, once the window shows (select mode: at the caller's key values).
@@ -118,32 +158,54 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A list of the window with its view: the main list or the child list.
+    struct Pane {
+        std::unique_ptr<BrowseList> list;
+        QTableView* view = nullptr;
+        QScrollBar* thumb = nullptr;
+        BrowsePageModel* model = nullptr;
+        QString control;     // its name in the layout keys
+        QString format;      // its designed format
+        QStringList fields;  // the field of each column
+    };
+
     void buildWindow();
+    void buildPane(Pane& pane, const QString& tip, int minimumRows);
+    void connectPane(Pane& pane);
     QPushButton* makeButton(const BrowseButton& wanted);
     void applyRights();
     void onActivated();
     void runUpdate(Request request);
     void callForm(Request request);
     void afterUpdate();
+    bool windowKey(QWidget* control, QKeyEvent* key);
+    bool ownsControl(const QWidget* control) const;
     bool listKey(QKeyEvent* key);
-    void showPopup(const QPoint& at);
-    void onThumbAction(int action);
-    void onRowChosen(int row);
-    void updateRowsShown();
-    void restoreLayout();
-    void saveLayout();
-    void scroll(ScrollEvent event);
+    bool childKey(QKeyEvent* key);
+    void showPopup(const QPoint& at, QWidget* list);
+    void onThumbAction(Pane& pane, int action);
+    void onRowChosen(Pane& pane, int row);
+    void onRowActivated(Pane& pane, int row);
+    void showPane(Pane& pane);
+    bool updateRowsShown(Pane& pane);
+    void postResizeReload();
+    void restoreLayout(Pane& pane);
+    void saveLayout(const Pane& pane);
+    void scroll(Pane& pane, ScrollEvent event);
+    void scroll(ScrollEvent event) { scroll(m_main, event); }
+    Pane* paneOf(const QObject* viewOrViewport);
+    static BrowseWindow* runningCopy(const AppState& app, const QString& procedure);
     bool allowed(int bit) const;
 
     BrowseWindowSettings m_settings;
-    std::unique_ptr<BrowseList> m_list;
+    Pane m_main;
+    std::unique_ptr<Pane> m_child;
     std::unique_ptr<UpdateLoop> m_loop;
     std::unique_ptr<BrowseLayoutStore> m_layout;
     QVBoxLayout* m_body = nullptr;
+    QHBoxLayout* m_childRow = nullptr;
     QTabBar* m_tabs = nullptr;
     QLineEdit* m_locator = nullptr;
-    QTableWidget* m_table = nullptr;
-    QScrollBar* m_thumb = nullptr;
     QPushButton* m_select = nullptr;
     QPushButton* m_insert = nullptr;
     QPushButton* m_change = nullptr;
@@ -154,6 +216,20 @@ private:
     bool m_loaded = false;
     bool m_showing = false;
     bool m_reloadPosted = false;
+    bool m_holdsCopy = false;
+    int m_activations = 0;   // gains of focus handled, so a bring-to-front reloads once
 };
+
+// The factory of a browse that runs one copy at a time: while a copy of `procedure` runs, a
+// start that is not in select mode brings it to the front and builds nothing.
+template <class Browse>
+ProcedureFactory singleCopyFactory(const QString& procedure)
+{
+    return [procedure](ProcedureContext& context) -> QWidget* {
+        if (BrowseWindow::showRunningCopy(context, procedure))
+            return nullptr;
+        return new Browse(context);
+    };
+}
 
 } // namespace shell::frames

@@ -26,7 +26,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -116,8 +116,8 @@ struct Fixture {
     std::vector<QString> listed(startup::SelectPath* w)
     {
         std::vector<QString> out;
-        for (int r = 0; r < w->listWidget()->rowCount(); ++r)
-            out.push_back(w->listWidget()->item(r, 0)->text());
+        for (int r = 0; r < w->listWidget()->model()->rowCount(); ++r)
+            out.push_back(w->listWidget()->model()->index(r, 0).data().toString());
         return out;
     }
     std::deque<MessageButton>& answers() { return program.sink.answers; }
@@ -401,7 +401,7 @@ void PathsWindowsTest::oneLetterWalksThroughThePathsThatBeginWithIt()
     for (const auto& path : expected) {
         QTest::keyClick(select->listWidget(), Qt::Key_D, Qt::NoModifier);
         const int row = select->list().selected();
-        QCOMPARE(select->listWidget()->item(row, 0)->text(), path);
+        QCOMPARE(select->listWidget()->model()->index(row, 0).data().toString(), path);
     }
 }
 

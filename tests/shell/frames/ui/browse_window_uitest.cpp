@@ -1,0 +1,284 @@
+// The browse window on the test table TESTE with its lines in a child list, offscreen: the
+// child list following the highlighted row on its paler stripe, the scroll keys from any
+// control, Enter moving on from the list while Enter moves to the next field, the entry and
+// typing editing one locator text, and the one running copy of a one-copy browse.
+#include "tests/shell/frames/ui/teste_browse.h"
+
+#include "shell/app_state.h"
+#include "shell/main_frame_rules.h"
+
+#include "platform/ini/ini_file.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+
+using namespace shell;
+using namespace shell::frames;
+using namespace frames_test;
+
+namespace {
+
+constexpr int Rows = 600;
+
+struct Fixture {
+    Fixture() : data(Rows), linesWritten(addLines(*data.context, Rows))
+    {
+        area.resize(900, 700);
+        area.show();
+        QApplication::setActiveWindow(&area);
+    }
+    ~Fixture()
+    {
+        for (int i = 0; i < 3; ++i) {
+            area.closeAllSubWindows();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    // A start as the main frame makes it: a context of its own, the window in the area.
+    // Null when the start built no window.
+    TesteBrowse* start(Request request = Request::None)
+    {
+        auto context = std::make_unique<ProcedureContext>(data.program.app);
+        context->setGlobalRequest(request);
+        QWidget* made = singleCopyFactory<TesteBrowse>(QStringLiteral("PesquisaTeste"))(*context);
+        auto* browse = static_cast<TesteBrowse*>(made);
+        if (!browse)
+            return nullptr;
+        browse->adoptContext(std::move(context));
+        browse->openInArea(area);
+        QCoreApplication::processEvents();
+        return browse;
+    }
+    AppState& app() { return data.program.app; }
+
+    TesteData data;
+    bool linesWritten;
+    QMdiArea area;
+};
+
+QString cell(QTableView* view, int row, int column)
+{
+    return view->model()->index(row, column).data().toString();
+}
+
+int rowCount(QTableView* view)
+{
+    return view->model()->rowCount();
+}
+
+int highlightedCode(TesteBrowse* b)
+{
+    return cell(b->listWidget(), b->listWidget()->currentIndex().row(), 0).toInt();
+}
+
+QColor background(QTableView* view, int row)
+{
+    return view->model()->index(row, 0).data(Qt::BackgroundRole).value<QBrush>().color();
+}
+
+} // namespace
+
+class BrowseWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theChildListFollowsTheHighlightedRow();
+    void scrollKeysWorkFromAnyControl();
+    void enterMovesOnFromTheListInsteadOfPressingTheDefaultButton();
+    void theEntryAndTypingEditOneLocatorText();
+    void aSecondStartBringsTheRunningCopyToTheFront();
+};
+
+void BrowseWindowTest::theChildListFollowsTheHighlightedRow()
+{
+    Fixture f;
+    QVERIFY(f.linesWritten);
+    auto* b = f.start();
+    QVERIFY(b);
+    QTableView* main = b->listWidget();
+    QTableView* lines = b->childWidget();
+    QVERIFY(lines);
+    QCOMPARE(main->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código:"));
+    QCOMPARE(main->model()->index(0, 0).data(Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignHCenter | Qt::AlignVCenter));
+    QCOMPARE(cell(main, 0, 1), nameOf(1));
+    QCOMPARE(rowCount(lines), 1);
+    QCOMPARE(cell(lines, 0, 1), lineText(1, 1));
+    // Main rows on the light yellow, lines on the paler one; the rows between keep the view's.
+    QCOMPARE(background(main, 0), QColor(0xFF, 0xFF, 0x80));
+    QVERIFY(!main->model()->index(1, 0).data(Qt::BackgroundRole).isValid());
+
+    QTest::keyClick(main, Qt::Key_Down);
+    QCOMPARE(highlightedCode(b), 2);
+    QCOMPARE(rowCount(lines), 2);
+    QCOMPARE(background(lines, 0), QColor(0xFF, 0xFF, 0xB0));
+    const auto& line = static_cast<platform::tables::Table<TesteItemRecord>&>(
+                           b->childList()->table()).rec;
+    QCOMPARE(line.codigo, 2);
+    QCOMPARE(line.linha, 1);
+
+    // A click on a row of the main list; a row without lines leaves the child list empty.
+    const QRect fifth = main->visualRect(main->model()->index(4, 0));
+    QTest::mouseClick(main->viewport(), Qt::LeftButton, {}, fifth.center());
+    QCOMPARE(highlightedCode(b), 5);
+    QCOMPARE(rowCount(lines), 0);
+    QVERIFY(!b->childThumbBar()->isVisible());
+
+    // The 45 lines of row 7: the child list's own keys page through them; the main list stays.
+    QTest::keyClick(main, Qt::Key_Down);
+    QTest::keyClick(main, Qt::Key_Down);
+    QCOMPARE(highlightedCode(b), 7);
+    const int shown = b->childList()->rowsShown();
+    QVERIFY(shown < 45);
+    QCOMPARE(rowCount(lines), shown);
+    QVERIFY(b->childThumbBar()->isVisible());
+    QTest::keyClick(lines, Qt::Key_PageDown);
+    QCOMPARE(cell(lines, 0, 0).toInt(), 1 + shown);
+    QTest::keyClick(lines, Qt::Key_End);
+    QCOMPARE(cell(lines, lines->currentIndex().row(), 0).toInt(), 45);
+    QCOMPARE(b->childThumbBar()->value(), 100);
+    QCOMPARE(highlightedCode(b), 7);
+    QTest::keyClick(main, Qt::Key_Down);
+    QCOMPARE(cell(lines, 0, 1), lineText(8, 1));
+
+    // The child list's layout is kept under its own name.
+    b->pressClose();
+    QCoreApplication::processEvents();
+    const platform::ini::IniFile ini(programIniPath(f.app().folders.program));
+    QVERIFY(!ini.value(QStringLiteral("Preferences"),
+                       QStringLiteral("ktBrowseFormat11_PesquisaTeste_List"), QString())
+                 .isEmpty());
+}
+
+void BrowseWindowTest::scrollKeysWorkFromAnyControl()
+{
+    Fixture f;
+    auto* b = f.start();
+    QVERIFY(b);
+    QLineEdit* entry = b->locatorEntry();
+    QVERIFY(entry->isVisible());
+    const int shown = b->list().rowsShown();
+    struct Step { QWidget* control; Qt::Key key; int code; };
+    const Step steps[] = {{entry, Qt::Key_Down, 2},
+                          {b->tabBar(), Qt::Key_PageDown, 2 + shown},
+                          {b->findChild<QPushButton*>(QStringLiteral("Help")), Qt::Key_End, Rows},
+                          {entry, Qt::Key_PageUp, Rows - shown},
+                          {entry, Qt::Key_Up, Rows - shown - 1},
+                          {b->tabBar(), Qt::Key_Home, 1}};
+    for (const auto& s : steps) {
+        QTest::keyClick(s.control, s.key);
+        QCOMPARE(highlightedCode(b), s.code);
+    }
+    // With a modifier the key stays with the control that has it.
+    entry->setText(QStringLiteral("123"));
+    entry->setCursorPosition(0);
+    QTest::keyClick(entry, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(entry->selectedText(), QStringLiteral("123"));
+    QCOMPARE(highlightedCode(b), 1);
+}
+
+void BrowseWindowTest::enterMovesOnFromTheListInsteadOfPressingTheDefaultButton()
+{
+    Fixture f;
+    f.app().enterAsTab = true;
+    auto* b = f.start(Request::Select);
+    QVERIFY(b);
+    QPushButton* select = b->selectButton();
+    select->setDefault(true);
+    QTest::keyClick(b->listWidget(), Qt::Key_Down);
+    b->listWidget()->setFocus();
+    QVERIFY(b->listWidget()->hasFocus());
+    Response response = Response::None;
+    QObject::connect(b, &ProcedureWindow::finished,
+                     [&](Response r, int) { response = r; });
+
+    QTest::keyClick(b->listWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(response, Response::None);   // the default button was not pressed
+    QVERIFY(!b->listWidget()->hasFocus());
+    QWidget* next = QApplication::focusWidget();
+    QVERIFY(next && b->isAncestorOf(next));
+
+    // On the button Enter presses it: the highlighted row is chosen.
+    select->setFocus();
+    QTest::keyClick(select, Qt::Key_Return);
+    QTRY_COMPARE(response, Response::Completed);
+}
+
+void BrowseWindowTest::theEntryAndTypingEditOneLocatorText()
+{
+    Fixture f;
+    auto* b = f.start();
+    QVERIFY(b);
+    QTest::keyClicks(b->listWidget(), QStringLiteral("12"));
+    QCOMPARE(cell(b->listWidget(), 0, 0).toInt(), 12);
+    QCOMPARE(b->locatorEntry()->text(), QStringLiteral("12"));
+
+    b->locatorEntry()->setFocus();
+    b->locatorEntry()->setText(QStringLiteral("45"));
+    QTest::keyClick(b->locatorEntry(), Qt::Key_Return);
+    QCOMPARE(highlightedCode(b), 45);
+    QTest::keyClick(b->listWidget(), Qt::Key_6);
+    QCOMPARE(highlightedCode(b), 456);
+    QCOMPARE(b->locatorEntry()->text(), QStringLiteral("456"));
+    QTest::keyClick(b->listWidget(), Qt::Key_Backspace);
+    QCOMPARE(highlightedCode(b), 45);
+    // Scrolling clears the text; the name tab starts with an empty one.
+    QTest::keyClick(b->listWidget(), Qt::Key_Down);
+    QVERIFY(b->locatorEntry()->text().isEmpty());
+    b->tabBar()->setCurrentIndex(1);
+    QVERIFY(!b->locatorEntry()->isVisible());
+    QCOMPARE(highlightedCode(b), 46);   // the highlighted row stays highlighted
+}
+
+void BrowseWindowTest::aSecondStartBringsTheRunningCopyToTheFront()
+{
+    Fixture f;
+    auto* first = f.start();
+    QVERIFY(first);
+    QVERIFY(first->holdsSingleCopy());
+    // A copy in select mode runs beside it and does not hold the browse.
+    auto* picker = f.start(Request::Select);
+    QVERIFY(picker);
+    QVERIFY(!picker->holdsSingleCopy());
+    QCOMPARE(f.area.subWindowList().size(), 2);
+    QCOMPARE(f.area.activeSubWindow(), picker->parentWidget());
+
+    // Another station renames the first row; a second start opens nothing, and the running
+    // copy, brought to the front, reads its page again.
+    {
+        OtherStation station(f.app());
+        QVERIFY(station.read(1));
+        station.table().rec.nome = QStringLiteral("Renomeado");
+        QVERIFY(station.table().put());
+    }
+    QCOMPARE(cell(first->listWidget(), 0, 1), nameOf(1));
+    QVERIFY(!f.start());
+    QCoreApplication::processEvents();
+    QCOMPARE(f.area.subWindowList().size(), 2);
+    QCOMPARE(f.area.activeSubWindow(), first->parentWidget());
+    QCOMPARE(cell(first->listWidget(), 0, 1), QStringLiteral("Renomeado"));
+
+    // A copy built without the factory's check does not take the browse over.
+    {
+        ProcedureContext direct(f.app());
+        auto copy = std::make_unique<TesteBrowse>(direct);
+        QVERIFY(!copy->holdsSingleCopy());
+    }
+    // Once the running copy closed, a start opens a new one, which holds the browse.
+    first->pressClose();
+    QCoreApplication::processEvents();
+    auto* again = f.start();
+    QVERIFY(again);
+    QVERIFY(again->holdsSingleCopy());
+}
+
+QTEST_MAIN(BrowseWindowTest)
+#include "browse_window_uitest.moc"
