@@ -1,16 +1,20 @@
-// The main frame's texts and the settings files it reads and writes.
+// The main frame's texts, the settings it reads and writes, and its window arrangements.
 #include "shell/main_frame_rules.h"
 
 #include "shell/app_state.h"
+#include "startup/tables/usuario.h"
 
 #include "platform/codepage/text_clip.h"
 #include "platform/dates/dates.h"
 #include "platform/ini/ini_document.h"
 #include "platform/ini/ini_file.h"
+#include "platform/tables/typed.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -92,6 +96,56 @@ QString statusHelpText()
 QString statusDataFolderText(const QString& dataFolderText)
 {
     return QStringLiteral("Usando base de dados em: ") + clipped(dataFolderText);
+}
+
+bool enterAsTabSetting(platform::tables::Table<startup::UsuarioRecord>& usuario)
+{
+    bool enterTab = false;
+    usuario.setPhysical();
+    while (usuario.next())
+        enterTab = usuario.rec.enterTab != 0;
+    return enterTab;
+}
+
+std::vector<QRect> tiledPlaces(int count, const QSize& area)
+{
+    std::vector<QRect> places;
+    if (count <= 0 || area.isEmpty())
+        return places;
+    int columns = 1;
+    while (columns * columns < count)
+        ++columns;
+    const int rows = (count + columns - 1) / columns;
+    for (int row = 0; row < rows; ++row) {
+        const int inRow = std::min(columns, count - row * columns);
+        const int top = area.height() * row / rows;
+        const int bottom = area.height() * (row + 1) / rows;
+        for (int column = 0; column < inRow; ++column) {
+            const int left = area.width() * column / inRow;
+            const int right = area.width() * (column + 1) / inRow;
+            places.emplace_back(left, top, right - left, bottom - top);
+        }
+    }
+    return places;
+}
+
+std::vector<QRect> cascadedPlaces(const std::vector<QSize>& sizes, const QSize& area, int step)
+{
+    std::vector<QRect> places;
+    if (area.isEmpty())
+        return places;
+    step = std::max(step, 1);
+    // Steps down before the stair starts again: half the area's height.
+    const int perColumn = std::max(1, area.height() / 2 / step);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const int n = static_cast<int>(i);
+        const int x = std::min((n % perColumn + n / perColumn) * step, area.width() - 1);
+        const int y = (n % perColumn) * step;
+        const int width = std::clamp(sizes[i].width(), 1, area.width() - x);
+        const int height = std::clamp(sizes[i].height(), 1, area.height() - y);
+        places.emplace_back(x, y, width, height);
+    }
+    return places;
 }
 
 QString programIniPath(const QString& programFolder)

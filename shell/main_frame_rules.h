@@ -1,12 +1,21 @@
 #pragma once
 // What the main frame shows and keeps, without widgets: its title, the version text, the
-// background texts, the status-bar texts, and the settings files it reads at opening and
-// writes at closing.
+// background texts, the status-bar texts, the settings it reads at opening and writes at
+// closing, and where the window menu's arrangements put the windows.
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
 #include <vector>
+
+namespace platform::tables {
+template <class R> class Table;
+}
+namespace startup {
+struct UsuarioRecord;
+}
 
 namespace shell {
 
@@ -57,6 +66,22 @@ std::vector<FrameBackgroundText> frameBackgroundTexts(const VersionInfo& version
 // The two status-bar sections.
 QString statusHelpText();
 QString statusDataFolderText(const QString& dataFolderText);
+
+// Enter moves to the next field when the shop settings say so: USU:ENTERTAB of the last USUARIO
+// record in the file's order (the table is meant to hold one). False when there is none.
+bool enterAsTabSetting(platform::tables::Table<startup::UsuarioRecord>& usuario);
+
+// ---- The window menu's arrangements ------------------------------------------------------------
+
+// "Lado a Lado": places for `count` windows filling `area`, in as many columns as the square
+// root of `count` rounded up, filled row by row from the top; the windows of a last row that is
+// not full share its width. Every place lies inside the area.
+std::vector<QRect> tiledPlaces(int count, const QSize& area);
+
+// "Cascata": each window `step` pixels lower and to the right of the one before, at its own size
+// (`sizes`) but never reaching past the area; the stair starts again at the top, one step to the
+// right, once a window would be left less than half the area's height.
+std::vector<QRect> cascadedPlaces(const std::vector<QSize>& sizes, const QSize& area, int step);
 
 // ---- Files of the program folder -------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
@@ -140,8 +141,8 @@ void ProcedureFrame::open(QWidget* host)
 
     if (const auto& appearance = app().services.appearance)
         m_appearance = appearance(m_window, {m_setup.name, m_setup.styleKind, m_setup.fontManager});
-    startup::RestoreWindowPosition(m_setup.name, programIniPath(app().folders.program), host);
-
+    m_positionRestored = startup::RestoreWindowPosition(
+        m_setup.name, programIniPath(app().folders.program), host);
 }
 
 Response ProcedureFrame::close()
@@ -175,12 +176,13 @@ void ProcedureFrame::setHelpTip(QWidget* control, const QString& tip)
     control->setWhatsThis(shown);
 }
 
+// A tip, not a popup: a popup would take the next mouse click anywhere to close itself.
 void ProcedureFrame::showHelpTip(QWidget* control) const
 {
     const QString tip = control->whatsThis().isEmpty()
         ? app().helpTips.noHelpText.toHtmlEscaped()
         : control->whatsThis();
-    QWhatsThis::showText(control->mapToGlobal(control->rect().center()), tip, control);
+    QToolTip::showText(control->mapToGlobal(control->rect().center()), tip, control);
 }
 
 void ProcedureFrame::quickHelp(QuickHelpMode mode)
@@ -330,6 +332,9 @@ bool ProcedureWindow::openInArea(QMdiArea& area)
     sub->setWidget(this);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(windowTitle());
+    // The program's icon, the frame's (a sub-window made before it has a parent would show the
+    // style's own).
+    sub->setWindowIcon(area.window()->windowIcon());
     connect(this, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
     area.addSubWindow(sub);
     sub->show();
@@ -349,8 +354,9 @@ Response ProcedureWindow::exec(QWidget* parent, int* navigation)
     }
     auto host = std::make_unique<ProcedureDialogHost>(*this, parent);
     m_dialogHost = host.get();
-    host->show();
+    // Placed before it shows, so the window system puts it where it was.
     m_frame->open(host.get());
+    host->show();
     onOpened();
     if (!isClosed())
         host->exec();
@@ -367,6 +373,23 @@ void ProcedureWindow::finish(Response response, int navigation)
         return;
     m_frame->setResponse(response);
     m_navigation = navigation;
+    m_finishing = true;
+    closeHost();
+    m_finishing = false;
+}
+
+bool ProcedureWindow::closeWithFrame()
+{
+    if (isClosed())
+        return true;
+    m_closingWithFrame = true;
+    closeHost();
+    m_closingWithFrame = isClosed();
+    return isClosed();
+}
+
+void ProcedureWindow::closeHost()
+{
     if (QMdiSubWindow* sub = subWindow())
         sub->close();
     else if (m_dialogHost)
@@ -384,7 +407,12 @@ bool ProcedureWindow::closeProcedure()
 {
     if (isClosed())
         return true;
-    if (isCalling() || !queryClose())
+    if (isCalling())
+        return false;
+    // Closed by its title bar or by the frame: no navigation goes back, as with "&Saída".
+    if (!m_finishing)
+        m_navigation = 0;
+    if (!queryClose())
         return false;
     onClosing();
     const Response response = m_frame->close();
@@ -422,6 +450,10 @@ void ProcedureWindow::callProcedure(Request request, const Factory& make, Contin
                 QMetaObject::invokeMethod(
                     this,
                     [this, sub, area, onFinished, response, navigation] {
+                        // A caller closed meanwhile (the frame closing) goes no further: its
+                        // tables are given back.
+                        if (isClosed())
+                            return;
                         if (sub) {
                             sub->setEnabled(true);
                             if (area && area->subWindowList().contains(sub.data()))

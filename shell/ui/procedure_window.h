@@ -79,6 +79,8 @@ public:
     // name, creates the appearance services, restores the position, arms the keys.
     void open(QWidget* host);
     bool isOpen() const { return m_opened; }
+    // The window came back to a place and state remembered from an earlier run.
+    bool positionRestored() const { return m_positionRestored; }
 
     Response response() const { return m_response; }
     void setResponse(Response response) { m_response = response; }
@@ -115,6 +117,7 @@ private:
     Response m_response = Response::None;
     std::uint32_t m_rights = 0;
     bool m_opened = false;
+    bool m_positionRestored = false;
     bool m_queued = false;
     bool m_closed = false;
     std::vector<platform::tables::TableInstance*> m_tables;
@@ -172,6 +175,14 @@ public:
     // Ignored while this window is calling another.
     void handleToolbar(int code);
 
+    // The main frame is closing: before any window closes, each settles what it holds. A form
+    // with typing not saved asks whether to keep it (saved now), drop it, or stay; false keeps
+    // the window, and the frame, open.
+    virtual bool settleForFrameClosing() { return true; }
+    // Closes the window as part of the frame's closing, once every window has settled; windows
+    // that the operator may not close (the panels) close too. False when it stayed open.
+    bool closeWithFrame();
+
 signals:
     // The procedure has ended: its closing steps ran and its response is in the context.
     void finished(shell::Response response, int navigation);
@@ -190,11 +201,14 @@ protected:
     }
 
     // The procedure's own steps: once its window shows; whether it may close now (a form with
-    // unsaved changes may ask); and its own closing, which runs before the frame's (also when
-    // the window never opened).
+    // unsaved changes may ask; closingWithFrame() tells that the frame is closing it after it
+    // settled); and its own closing, which runs before the frame's (also when the window never
+    // opened). A close that does not come from finish() (the title bar's button, the frame)
+    // hands back no navigation code, as "&Saída" does.
     virtual void onOpened() {}
     virtual bool queryClose() { return true; }
     virtual void onClosing() {}
+    bool closingWithFrame() const { return m_closingWithFrame; }
     // A toolbar code for this window.
     virtual void onToolbar(int /*code*/) {}
 
@@ -203,6 +217,7 @@ protected:
 private:
     friend class ProcedureDialogHost;
     bool closeProcedure();
+    void closeHost();
     QMdiSubWindow* subWindow() const;
     void endBeforeOpening();
 
@@ -211,6 +226,8 @@ private:
     QPointer<QDialog> m_dialogHost;
     QPointer<ProcedureWindow> m_callee;
     int m_navigation = 0;
+    bool m_finishing = false;
+    bool m_closingWithFrame = false;
 };
 
 } // namespace shell

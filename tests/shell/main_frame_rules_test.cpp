@@ -1,10 +1,14 @@
-// The frame's title and version texts, its background texts, and the settings files it reads
-// at opening and writes at closing, on real files.
+// The frame's title and version texts, its background texts, the settings files it reads at
+// opening and writes at closing, on real files, and the window menu's arrangements.
 #include "shell/main_frame_rules.h"
 
 #include "shell/app_state.h"
+#include "shell/procedure_context.h"
+#include "startup/tables/usuario.h"
+#include "tests/shell/frame_fixture.h"
 
 #include "platform/ini/ini_file.h"
+#include "platform/tables/typed.h"
 #include "tests/support/data_folder.h"
 
 #include <QFile>
@@ -184,4 +188,63 @@ TEST(MainFrameRules, outsideProgramsNeedAnAbsoluteConfiguredPath)
         }
     }
     EXPECT_EQ(configuredProgram(program.path(), QStringLiteral("Backup"), {}).path, backup);
+}
+
+TEST(MainFrameRules, enterAsTabComesFromTheLastSettingsRecord)
+{
+    frame_test::Program program;
+    ProcedureContext context(program.app);
+    auto& usuario = context.useTable(startup::usuarioTable());
+    EXPECT_FALSE(enterAsTabSetting(usuario));   // no settings yet
+    for (const std::uint8_t enterTab : {1, 0, 1}) {
+        usuario.clear();
+        usuario.rec.usuarioEmprResu = QStringLiteral("Loja %1").arg(enterTab);
+        usuario.rec.enterTab = enterTab;
+        ASSERT_TRUE(usuario.add());
+        EXPECT_EQ(enterAsTabSetting(usuario), enterTab == 1);
+    }
+    context.releaseTable(usuario);
+}
+
+TEST(MainFrameRules, tiledPlacesFillTheAreaWithoutOverlap)
+{
+    const QSize area(1000, 600);
+    struct Case { int count; int rows; int firstRowWidth; std::size_t lastRow; int lastRowWidth; };
+    const Case cases[] = {{1, 1, 1000, 0, 1000}, {2, 1, 500, 0, 500}, {3, 2, 500, 2, 1000},
+                          {5, 2, 333, 3, 500},   {9, 3, 333, 6, 333}};
+    for (const auto& c : cases) {
+        const auto places = tiledPlaces(c.count, area);
+        ASSERT_EQ(places.size(), std::size_t(c.count)) << c.count;
+        std::int64_t covered = 0;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            EXPECT_TRUE(QRect(QPoint(), area).contains(places[i])) << c.count;
+            covered += std::int64_t(places[i].width()) * places[i].height();
+            for (std::size_t j = i + 1; j < places.size(); ++j)
+                EXPECT_FALSE(places[i].intersects(places[j])) << c.count;
+        }
+        EXPECT_EQ(covered, std::int64_t(area.width()) * area.height()) << c.count;
+        EXPECT_EQ(places.back().bottom(), area.height() - 1) << c.count;
+        EXPECT_EQ(places.front().width(), c.firstRowWidth) << c.count;
+        EXPECT_EQ(places[c.lastRow].width(), c.lastRowWidth) << c.count;
+        EXPECT_EQ(places[c.lastRow].left(), 0) << c.count;
+        EXPECT_EQ(places.front().height(), area.height() / c.rows) << c.count;
+    }
+    EXPECT_TRUE(tiledPlaces(0, area).empty());
+    EXPECT_TRUE(tiledPlaces(3, QSize()).empty());
+}
+
+TEST(MainFrameRules, cascadedPlacesStepDownAndStayInsideTheArea)
+{
+    const QSize area(800, 200);
+    // Large windows are cut to the room left; a fifth window starts the stair again.
+    const std::vector<QSize> sizes(5, QSize(900, 150));
+    const auto places = cascadedPlaces(sizes, area, 25);
+    ASSERT_EQ(places.size(), sizes.size());
+    const QPoint corners[] = {{0, 0}, {25, 25}, {50, 50}, {75, 75}, {25, 0}};
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        EXPECT_EQ(places[i].topLeft(), corners[i]) << i;
+        EXPECT_TRUE(QRect(QPoint(), area).contains(places[i])) << i;
+    }
+    EXPECT_EQ(places[3].size(), QSize(725, 125));
+    EXPECT_EQ(cascadedPlaces({QSize(300, 100)}, area, 25).front(), QRect(0, 0, 300, 100));
 }

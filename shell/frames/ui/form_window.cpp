@@ -208,27 +208,63 @@ void FormWindow::onOpened()
     focusFirst();
 }
 
+// "&Saída", the title bar's button and Ctrl+F4 all come here.
 bool FormWindow::queryClose()
 {
-    if (m_closeApproved || !m_windowShown)
+    if (m_closeApproved || !m_windowShown || closingWithFrame())
         return true;
     const Request r = m_form->request();
     if ((r != Request::Insert && r != Request::Change)
         || (!m_settings.confirmDiscard && !m_saveFailed && m_barInsertMark == 0))
         return true;
-    if (!readFields())
-        return false;
-    if (!m_form->changed() && m_barInsertMark == 0)
-        return true;
-    switch (startup::ShowStockMessageOnly(context().data(), 33)) {
-    case static_cast<int>(MessageButton::Sim):
+    switch (askAboutTyping()) {
+    case Typing::Save:
         QMetaObject::invokeMethod(this, &FormWindow::pressOk, Qt::QueuedConnection);
         return false;
-    case static_cast<int>(MessageButton::Nao):
+    case Typing::Stay:
+        return false;
+    default:
         return true;
+    }
+}
+
+// The program is closing, which the operator did not choose for this form: typing not saved is
+// always offered for saving. "Sim" saves it now, and a save refused keeps the form and the frame
+// open; "Não" drops it; "Cancelar" keeps both open.
+bool FormWindow::settleForFrameClosing()
+{
+    if (m_closeApproved || !m_windowShown || isClosed() || !m_form)
+        return true;
+    const Request r = m_form->request();
+    if (r != Request::Insert && r != Request::Change)
+        return true;
+    switch (askAboutTyping()) {
+    case Typing::Save:
+        pressOk();
+        return isClosed();
+    case Typing::Stay:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Stock message 33 when the controls hold what the record does not; a value the form refuses
+// is told and keeps the form open.
+FormWindow::Typing FormWindow::askAboutTyping()
+{
+    if (!readFields())
+        return Typing::Stay;
+    if (!m_form->changed() && m_barInsertMark == 0)
+        return Typing::None;
+    switch (startup::ShowStockMessageOnly(context().data(), 33)) {
+    case static_cast<int>(MessageButton::Sim):
+        return Typing::Save;
+    case static_cast<int>(MessageButton::Nao):
+        return Typing::Drop;
     default:
         focusFirst();
-        return false;
+        return Typing::Stay;
     }
 }
 

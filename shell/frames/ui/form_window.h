@@ -103,11 +103,14 @@ protected:
 
     void onOpened() override;
     bool queryClose() override;
+    bool settleForFrameClosing() override;
     void onClosing() override;
     void onToolbar(int code) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class Typing { None, Save, Drop, Stay };
+    Typing askAboutTyping();
     void hideHost();
     bool runCompletion();
     bool saveBeforeLeaving();

@@ -67,16 +67,25 @@ Lembrete::Lembrete(ProcedureContext& context, QWidget* parent)
     m_dontShow->setChecked(reminderSetting(app().folders.program) == 1);
     layout->addWidget(m_exit, 0, Qt::AlignHCenter);
     layout->addWidget(m_dontShow);
-    connect(m_exit, &QPushButton::clicked, this, [this] { finish(Response::Completed); });
+    connect(m_exit, &QPushButton::clicked, this, [this] {
+        m_exitPressed = true;
+        finish(Response::Completed);
+        m_exitPressed = isClosed();
+    });
 }
 
 Lembrete::~Lembrete() = default;
 
+// At its fixed place, as tall as its texts need at that width (the fonts of the screen may be
+// larger than the ones it was drawn with).
 void Lembrete::onOpened()
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         keepOpenUntilFrameCloses(*sub);
         QRect place = dialogUnitRect(font(), 300, 110, 206, 133);
+        const int chrome = sub->height() - height();
+        const int needed = layout()->totalHeightForWidth(place.width() - (sub->width() - width()));
+        place.setHeight(std::max(place.height(), needed + chrome));
         if (QMdiArea* area = sub->mdiArea()) {
             const QRect room = area->viewport()->rect();
             place.moveLeft(std::max(0, std::min(place.left(), room.width() - place.width())));
@@ -85,6 +94,12 @@ void Lembrete::onOpened()
         sub->setGeometry(place);
     }
     m_exit->setFocus();
+}
+
+// Only "Saída" closes it, or the frame closing.
+bool Lembrete::queryClose()
+{
+    return m_exitPressed || closingWithFrame();
 }
 
 // Written whenever the window closes, changed or not.

@@ -21,11 +21,13 @@ public:
 
 protected:
     void onOpened() override;
+    bool queryClose() override;
     void onClosing() override;
 
 private:
     QCheckBox* m_dontShow = nullptr;
     QPushButton* m_exit = nullptr;
+    bool m_exitPressed = false;
 };
 
 } // namespace shell

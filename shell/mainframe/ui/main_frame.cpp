@@ -10,6 +10,7 @@
 
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
+#include "shell/mainframe/ui/mostra_registro.h"
 #include "shell/mainframe/ui/printer_setup.h"
 #include "shell/mainframe/ui/temas.h"
 #include "shell/menu_rights.h"
@@ -112,8 +113,12 @@ Main::Main(AppState& app, QWidget* parent)
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QString::fromUtf8(DesignTitle));
     setWindowIcon(frameIcon());
+    QApplication::setWindowIcon(windowIcon());
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
+    // A window taller or wider than the room left in the frame can be scrolled into sight.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
     buildMenu();
     buildToolbar();
@@ -212,8 +217,12 @@ void Main::setUpWindow()
     }
     SetGlobalDefaults(m_app);
     setWindowTitle(frameTitle(m_app.version));
-    show();
+    // Placed before it shows, so the window system puts it where it was; at the first start it
+    // takes the whole screen, which holds the largest form.
     m_frame->open(this);
+    if (!m_frame->positionRestored())
+        setWindowState(windowState() | Qt::WindowMaximized);
+    show();
     applyWindowStylesSwitch(m_app.folders.program);
 
     if (const auto& background = m_app.services.frameBackground)
@@ -240,15 +249,11 @@ void Main::setUpWindow()
         Qt::QueuedConnection);
 }
 
-// Enter-moves-to-next-field comes from the shop settings: the last USUARIO record read.
+// Enter-moves-to-next-field comes from the shop settings; USUARIO is not needed afterwards.
 void Main::readShopSettings()
 {
     auto& usuario = m_context->tables().table(startup::usuarioTable());
-    bool enterTab = false;
-    usuario.setPhysical();
-    while (usuario.next())
-        enterTab = usuario.rec.enterTab != 0;
-    m_app.enterAsTab = enterTab;
+    m_app.enterAsTab = enterAsTabSetting(usuario);
     m_context->releaseTable(usuario);
 }
 
@@ -375,6 +380,7 @@ void Main::changeLogin()
         return;
     }
     m_app.services.security(this, SecurityAction::ChangeLogin);
+    emit operatorChanged();
     m_frame->readRights();
     if (!m_frame->mayEnter()) {
         m_frame->showAccessRestricted(this);
@@ -382,7 +388,6 @@ void Main::changeLogin()
     } else {
         applyRights();
     }
-    emit operatorChanged();
 }
 
 bool Main::event(QEvent* event)
@@ -418,8 +423,8 @@ void Main::choose(int number)
     case MenuAction::Copy: onFocus("copy"); break;
     case MenuAction::Paste: onFocus("paste"); break;
     case MenuAction::PrinterSetup: runPrinterSetup(m_app, this); break;
-    case MenuAction::Tile: m_mdi->tileSubWindows(); break;
-    case MenuAction::Cascade: m_mdi->cascadeSubWindows(); break;
+    case MenuAction::Tile: arrangeWindows(false); break;
+    case MenuAction::Cascade: arrangeWindows(true); break;
     case MenuAction::ArrangeIcons: {
         int x = 0;
         for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
@@ -453,6 +458,37 @@ void Main::choose(int number)
         break;
     case MenuAction::None: break;
     }
+}
+
+// "Lado a Lado" and "Cascata" arrange the windows the operator opened; the frame's own panels
+// keep their places, and every window stays inside the MDI area (one whose smallest size is
+// larger than its place reaches past it, and the area scrolls).
+void Main::arrangeWindows(bool cascade)
+{
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList(cascade ? QMdiArea::StackingOrder
+                                                           : QMdiArea::CreationOrder)) {
+        if (sub->isVisible() && !sub->isMinimized() && !isFramePanel(*sub))
+            windows.push_back(sub);
+    }
+    const QSize area = m_mdi->viewport()->size();
+    std::vector<QRect> places;
+    if (cascade) {
+        std::vector<QSize> sizes;
+        for (QMdiSubWindow* sub : windows)
+            sizes.push_back(sub->size());
+        const int step = windows.empty() ? 1 : windows.front()->widget()->geometry().top();
+        places = cascadedPlaces(sizes, area, step);
+    } else {
+        places = tiledPlaces(static_cast<int>(windows.size()), area);
+    }
+    for (std::size_t i = 0; i < windows.size() && i < places.size(); ++i) {
+        if (windows[i]->isMaximized())
+            windows[i]->showNormal();
+        windows[i]->setGeometry(places[i]);
+    }
+    if (cascade && !windows.empty())
+        m_mdi->setActiveSubWindow(windows.back());
 }
 
 void Main::pressToolbar(int code)
@@ -575,6 +611,11 @@ void Main::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // A dialog still open (a message, a picker) is answered first; its caller goes on from it.
+    if (QApplication::activeModalWidget()) {
+        event->ignore();
+        return;
+    }
     if (!closeChildren()) {
         event->ignore();
         return;
@@ -584,13 +625,29 @@ void Main::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-// Called procedures first (the newest windows), so every caller can close after its callee;
-// then the procedures in windows of their own (the panels).
+// Every window settles first, newest first: a form asks about typing not saved, so one
+// "Cancelar" leaves everything open as it was, and nothing typed is lost without a "Não". Then
+// they close, called procedures first (the newest windows) so that every caller closes after
+// its callee, the frame's panels with them; then the procedures in windows of their own.
 bool Main::closeChildren()
 {
-    const auto windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        if (!(*it)->close())
+    std::vector<QPointer<QMdiSubWindow>> windows;
+    const auto list = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        windows.emplace_back(*it);
+    const auto procedureIn = [](QMdiSubWindow* sub) {
+        return sub ? qobject_cast<ProcedureWindow*>(sub->widget()) : nullptr;
+    };
+    for (const QPointer<QMdiSubWindow>& sub : windows) {
+        ProcedureWindow* procedure = procedureIn(sub);
+        if (procedure && !procedure->settleForFrameClosing())
+            return false;
+    }
+    for (const QPointer<QMdiSubWindow>& sub : windows) {
+        if (!sub)
+            continue;
+        ProcedureWindow* procedure = procedureIn(sub);
+        if (!(procedure ? procedure->closeWithFrame() : sub->close()))
             return false;
     }
     for (const QPointer<QWidget>& window : m_ownWindows) {

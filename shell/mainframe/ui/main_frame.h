@@ -78,6 +78,7 @@ private:
     void buildToolbar();
     void buildStatusBar();
     void fillWindowMenu();
+    void arrangeWindows(bool cascade);
     void readShopSettings();
     void applyMenuTheme(const QString& name);
     void runSecurity(SecurityAction action, const char* procedure);

@@ -88,6 +88,12 @@ void MenuAcessoRapido::onOpened()
     applyRights();
 }
 
+// It stays until the frame closes.
+bool MenuAcessoRapido::queryClose()
+{
+    return closingWithFrame();
+}
+
 // The rights are read again whenever the panel comes to the front: a change of login may
 // have changed them.
 bool MenuAcessoRapido::event(QEvent* event)

@@ -23,6 +23,7 @@ public:
 
 protected:
     void onOpened() override;
+    bool queryClose() override;
     bool event(QEvent* event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "shell/status_panel.h"
 #include "shell/mainframe/ui/fontes.h"
 #include "shell/mainframe/ui/lembrete.h"
+#include "shell/mainframe/ui/main_frame.h"
 #include "shell/mainframe/ui/menu_acesso_rapido.h"
 #include "shell/mainframe/ui/meu_papel_parede.h"
 #include "shell/ui/quick_help.h"
@@ -30,6 +31,7 @@ namespace shell {
 namespace {
 
 constexpr int ClockIntervalMs = 60 * 1000;
+constexpr const char* FramePanelProperty = "vestrinaFramePanel";
 
 // Ctrl+F4 would close the MDI child that has the focus.
 class CloseKeyFilter final : public QObject {
@@ -71,6 +73,7 @@ QRect dialogUnitRect(const QFont& font, int x, int y, int width, int height)
 
 void keepOpenUntilFrameCloses(QMdiSubWindow& window)
 {
+    window.setProperty(FramePanelProperty, true);
     if (QMenu* menu = window.systemMenu()) {
         for (QAction* action : menu->actions()) {
             if (action->shortcut().matches(QKeySequence(QKeySequence::Close))
@@ -78,15 +81,21 @@ void keepOpenUntilFrameCloses(QMdiSubWindow& window)
                 menu->removeAction(action);
         }
     }
+    // The title bar draws a close box wherever there is a system menu, so it has neither.
     if (!window.windowFlags().testFlag(Qt::FramelessWindowHint)) {
         window.setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                              | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+                              | Qt::WindowMinimizeButtonHint);
         window.show();
     }
     auto* filter = new CloseKeyFilter(&window);
     window.installEventFilter(filter);
     for (QWidget* child : window.findChildren<QWidget*>())
         child->installEventFilter(filter);
+}
+
+bool isFramePanel(const QMdiSubWindow& window)
+{
+    return window.property(FramePanelProperty).toBool();
 }
 
 void installShellWindows(AppState& app)
@@ -177,7 +186,15 @@ void MostraRegistro::onOpened()
         sub->show();
         keepOpenUntilFrameCloses(*sub);
     }
+    // A change of login shows the new operator at once.
+    if (auto* frame = qobject_cast<Main*>(window()))
+        connect(frame, &Main::operatorChanged, this, &MostraRegistro::refresh);
     startQuickAccess();
+}
+
+bool MostraRegistro::queryClose()
+{
+    return closingWithFrame();
 }
 
 void MostraRegistro::startQuickAccess()

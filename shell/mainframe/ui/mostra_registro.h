@@ -19,9 +19,12 @@ namespace shell {
 // across, an eighth of its height down), in pixels.
 QRect dialogUnitRect(const QFont& font, int x, int y, int width, int height);
 
-// Takes the close box and the system menu's Close away from an MDI child and ignores Ctrl+F4,
-// so it stays until the frame closes it (or its own button does).
+// Takes the close box and the system menu away from an MDI child and ignores Ctrl+F4, so it
+// stays until the frame closes it (or its own button does; the procedure refuses any other
+// close). The window becomes one of the frame's panels, which the window menu does not arrange.
 void keepOpenUntilFrameCloses(QMdiSubWindow& window);
+// One of the frame's own panels (the status panel, the quick access, the reminder).
+bool isFramePanel(const QMdiSubWindow& window);
 
 // Registers the panels and small windows as procedures by name ("MostraRegistro",
 // "MenuAcessoRapido", "Lembrete", "Fontes", "Temas", "SobreOSistema", "MeuPapelParede",
@@ -43,6 +46,7 @@ public:
 
 protected:
     void onOpened() override;
+    bool queryClose() override;
 
 private:
     void startQuickAccess();

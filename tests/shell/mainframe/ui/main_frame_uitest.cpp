@@ -335,10 +335,15 @@ void MainFrameTest::twoMdiWindowsWithFormsStayIndependent()
     QCOMPARE(orders->context().procedures().names(),
              (QStringList{"PesquisaServic", "CadastraServic"}));
 
-    // Closing the frame closes the form before its caller.
+    // Closing the frame closes the form before its caller, and the caller, closed too, does not
+    // go on from it.
+    std::optional<Response> formEnded;
+    connect(orderForm, &ProcedureWindow::finished, this, [&](Response r) { formEnded = r; });
     QVERIFY(frame.close());
-    QTRY_VERIFY(orderCall.has_value());
-    QCOMPARE(orderCall->response, Response::Cancelled);
+    QCOMPARE(formEnded, std::optional(Response::Cancelled));
+    QVERIFY(orders->isClosed());
+    QCoreApplication::processEvents();
+    QVERIFY(!orderCall.has_value());
 }
 
 void MainFrameTest::callFromDialogRunsCalleeAsDialog()

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs the window-place tests on a virtual X server with a window manager (Xvfb and openbox), where
+# windows are framed after they show, as on a desktop; the offscreen platform cannot show what
+# goes wrong there. Usage: scripts/run-x11-window-tests.sh [build folder, default build] [ctest
+# options …]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+for tool in Xvfb openbox; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "$tool is missing: apt-get install -y xvfb openbox" >&2
+        exit 1
+    fi
+done
+
+# The first display number nobody uses.
+display=90
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+    display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+server=$!
+manager=""
+stop() {
+    [ -n "$manager" ] && kill "$manager" 2>/dev/null || true
+    kill "$server" 2>/dev/null || true
+    wait 2>/dev/null || true
+}
+trap stop EXIT
+for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X$display" ] && break
+    sleep 0.1
+done
+DISPLAY=":$display" openbox >/dev/null 2>&1 &
+manager=$!
+
+unset QT_QPA_PLATFORM
+# The tests fail, rather than skip, when the display or the window manager does not come up.
+DISPLAY=":$display" VESTRINA_X11_TESTS=1 ctest --test-dir "$build" -R _x11_ --output-on-failure --timeout 300 "${@:2}"

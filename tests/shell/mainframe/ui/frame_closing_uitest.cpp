@@ -1,0 +1,469 @@
+// The main frame's closing and its windows under the offscreen platform: a form holding typing
+// when the frame closes, a window closed by its title bar, the panels that only the frame
+// closes, the window menu's arrangements, the status panel after a change of login, the help
+// button, the program's icon on every window, and the frame's first place.
+#include "shell/mainframe/ui/lembrete.h"
+#include "shell/mainframe/ui/main_frame.h"
+#include "shell/mainframe/ui/menu_acesso_rapido.h"
+#include "shell/mainframe/ui/mostra_registro.h"
+
+#include "shell/app_state.h"
+#include "shell/frames/ui/browse_window.h"
+#include "shell/frames/ui/form_window.h"
+#include "shell/main_frame_rules.h"
+#include "startup/integrity.h"
+#include "startup/tables/usuario.h"
+#include "tests/shell/frame_fixture.h"
+
+#include "platform/ini/ini_file.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionTitleBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <optional>
+
+using namespace shell;
+using startup::MessageButton;
+
+namespace {
+
+constexpr int TileEntry = -96;
+constexpr int CascadeEntry = -97;
+constexpr int ChangeLoginEntry = -126;
+
+// A procedure with a help button, another button and a fixed smallest size.
+class Plain final : public ProcedureWindow {
+public:
+    Plain(ProcedureContext& context, const QString& name, QSize smallest = {200, 120})
+        : ProcedureWindow(context, {name, {}, 1, false, false})
+    {
+        auto* layout = new QVBoxLayout(this);
+        help = new QPushButton(QStringLiteral("&Ajuda"), this);
+        setHelpTip(help, QStringLiteral("Ajuda desta Tela"));
+        other = new QPushButton(QStringLiteral("Outro"), this);
+        layout->addWidget(help);
+        layout->addWidget(other);
+        setMinimumSize(smallest);
+        connect(help, &QPushButton::clicked, this, [this] { frame().showHelpTip(help); });
+        connect(other, &QPushButton::clicked, this, [this] { ++otherClicks; });
+    }
+
+    // The first close is refused, as a form refuses while its question is open.
+    bool refuseOnce = false;
+    QPushButton* help = nullptr;
+    QPushButton* other = nullptr;
+    int otherClicks = 0;
+
+protected:
+    bool queryClose() override { return !std::exchange(refuseOnce, false); }
+};
+
+// The shop settings as the menu's "&0-Configuração" shows them: a browse of USUARIO and its
+// form, here with the one field the tests type in.
+class SettingsForm final : public frames::FormWindow {
+public:
+    explicit SettingsForm(ProcedureContext& context) : FormWindow(context, settings())
+    {
+        attachTable(useTable(startup::usuarioTable()));
+        abbreviation = new QLineEdit;
+        abbreviation->setObjectName(QStringLiteral("USU:USUARIOEMPRRESU"));
+        fields().bindEntry(abbreviation, QStringLiteral("USUARIOEMPRRESU"));
+        body()->addWidget(abbreviation);
+    }
+    static frames::FormWindowSettings settings()
+    {
+        frames::FormWindowSettings s;
+        s.setup = {QStringLiteral("Cadastra_usuarios"), {}, 2, true, false};
+        s.form.update = &startup::TxUpdateUSUARIO;
+        s.form.remove = &startup::TxDeleteUSUARIO;
+        s.form.snapKeys = &startup::SnapKeysUSUARIO;
+        return s;
+    }
+    QLineEdit* abbreviation = nullptr;
+};
+
+class SettingsBrowse final : public frames::BrowseWindow {
+public:
+    explicit SettingsBrowse(ProcedureContext& context) : BrowseWindow(context, settings())
+    {
+        attachTable(useTable(startup::usuarioTable()));
+    }
+    static frames::BrowseWindowSettings settings()
+    {
+        frames::BrowseWindowSettings s;
+        s.setup = {QStringLiteral("Pesquisa_usuarios"), frames::standardRightsItems(), 1, true,
+                   false};
+        s.listFormat = QStringLiteral("30L(4)|M*~  Abreviatura da Empresa~@s30@");
+        s.columnFields = {QStringLiteral("USUARIOEMPRRESU")};
+        s.list.sorts = {frames::SortOrder{}};
+        s.form = [](ProcedureContext& c) -> ProcedureWindow* { return new SettingsForm(c); };
+        return s;
+    }
+};
+
+// A program that logs "caixa" in with every right, with the shell's panels and the shop
+// settings windows; the help reminder only where asked for.
+struct Shop : frame_test::Program {
+    explicit Shop(bool reminder = false)
+    {
+        QVERIFY(platform::ini::IniFile(programIniPath(app.folders.program))
+                    .setValue(QStringLiteral("Lembrete"), QStringLiteral("Lembrete"),
+                              reminder ? QStringLiteral("0") : QStringLiteral("1")));
+        app.services.login = [this](QWidget*) {
+            app.operatorSession = {7, QStringLiteral("caixa"), QStringLiteral("Caixa da Loja"),
+                                   true};
+            return LoginOutcome::LoggedIn;
+        };
+        app.services.accessMask = [](const QString&, const QString&) { return ~0u; };
+        installShellWindows(app);
+        app.services.procedures[QStringLiteral("Pesquisa_usuarios")] =
+            [](ProcedureContext& c) -> QWidget* { return new SettingsBrowse(c); };
+        for (const char* name : {"PesquisaClientes", "PesquisaServico", "PesquisaRoupas"}) {
+            const QString procedure = QString::fromLatin1(name);
+            app.services.procedures[procedure] = [procedure](ProcedureContext& c) -> QWidget* {
+                return new Plain(c, procedure);
+            };
+        }
+    }
+
+    std::vector<QString> captions() const
+    {
+        std::vector<QString> out;
+        for (const auto& m : sink.shown)
+            out.push_back(m.caption);
+        return out;
+    }
+};
+
+template <class W>
+W* windowIn(Main& frame)
+{
+    for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList()) {
+        if (auto* w = dynamic_cast<W*>(sub->widget()); w && !w->isClosed())
+            return w;
+    }
+    return nullptr;
+}
+
+QMdiSubWindow* hostOf(QWidget* window)
+{
+    return qobject_cast<QMdiSubWindow*>(window->parentWidget());
+}
+
+bool isPanel(const QMdiSubWindow* sub)
+{
+    return qobject_cast<MostraRegistro*>(sub->widget())
+        || qobject_cast<MenuAcessoRapido*>(sub->widget()) || qobject_cast<Lembrete*>(sub->widget());
+}
+
+QImage picture(const QIcon& icon)
+{
+    return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Where a title bar draws its close box.
+QPoint closeBoxOf(QMdiSubWindow* sub)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(sub);
+    option.titleBarFlags = Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowTitleHint
+        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    option.subControls = QStyle::SC_All;
+    option.rect = QRect(0, 0, sub->width(), sub->widget()->geometry().top());
+    return sub->style()
+        ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, sub)
+        .center();
+}
+
+QString storedAbbreviation(AppState& app)
+{
+    ProcedureContext station(app);
+    auto& usuario = station.useTable(startup::usuarioTable());
+    usuario.setPhysical();
+    const QString text = usuario.next() ? usuario.rec.usuarioEmprResu : QString();
+    station.releaseTable(usuario);
+    return text;
+}
+
+} // namespace
+
+class FrameClosingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void closingAsksAboutTypingBeforeAnythingCloses();
+    void aWindowClosedByItsTitleBarHandsBackNoNavigation();
+    void panelsStayUntilTheFrameOrTheirOwnButtonClosesThem();
+    void theReminderShowsItsTextsWhole();
+    void tileAndCascadeArrangeOnlyTheOperatorsWindows();
+    void theStatusPanelShowsANewOperatorAtOnce();
+    void helpLeavesTheNextClickToItsTarget();
+    void everyWindowCarriesTheProgramsIcon();
+    void theFrameStartsMaximisedAndATallWindowScrolls();
+};
+
+void FrameClosingTest::closingAsksAboutTypingBeforeAnythingCloses()
+{
+    struct Case { MessageButton answer; bool frameCloses; const char* stored; };
+    const Case cases[] = {
+        {MessageButton::Cancelar, false, "Original"},
+        {MessageButton::Sim, true, "Digitado"},
+        {MessageButton::Nao, true, "Original"},
+    };
+    for (const auto& c : cases) {
+        Shop shop;
+        {
+            ProcedureContext station(shop.app);
+            auto& usuario = station.useTable(startup::usuarioTable());
+            usuario.rec.usuarioEmprResu = QStringLiteral("Original");
+            usuario.rec.tipoImpressora = 1;
+            QVERIFY(usuario.add());
+            station.releaseTable(usuario);
+        }
+            Main frame(shop.app);
+        QVERIFY(frame.open());
+        frame.choose(-3);
+        auto* browse = windowIn<SettingsBrowse>(frame);
+        QVERIFY(browse);
+        browse->pressChange();
+        auto* form = windowIn<SettingsForm>(frame);
+        QVERIFY(form);
+        QLineEdit* abbreviation = form->abbreviation;
+        QCOMPARE(abbreviation->text(), QStringLiteral("Original"));
+        abbreviation->setText(QStringLiteral("Digitado"));
+        shop.sink.shown.clear();
+        shop.sink.answers = {c.answer};
+
+        frame.close();
+        QCOMPARE(frame.isClosed(), c.frameCloses);
+        QCoreApplication::processEvents();
+        // The question, and nothing else: no browse went on reading a table given back.
+        QCOMPARE(shop.captions(), std::vector<QString>{QStringLiteral("Alteração Cancelada")});
+        if (!c.frameCloses) {
+            QVERIFY(!form->isClosed());
+            QCOMPARE(abbreviation->text(), QStringLiteral("Digitado"));
+            QVERIFY(!browse->isClosed());
+        }
+        QCOMPARE(storedAbbreviation(shop.app), QString::fromUtf8(c.stored));
+        if (!c.frameCloses) {
+            shop.sink.answers = {MessageButton::Nao};
+            QVERIFY(frame.close());
+        }
+    }
+}
+
+void FrameClosingTest::aWindowClosedByItsTitleBarHandsBackNoNavigation()
+{
+    Shop shop;
+    ProcedureContext context(shop.app);
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    auto* caller = new Plain(context, QStringLiteral("PesquisaTeste"));
+    QVERIFY(caller->openInArea(area));
+    std::optional<std::pair<Response, int>> ended;
+    Plain* form = nullptr;
+    caller->callProcedure(
+        Request::Change,
+        [&](ProcedureContext& c) { return form = new Plain(c, QStringLiteral("CadastraTeste")); },
+        [&](Response r, int n) { ended = std::pair(r, n); });
+    QVERIFY(form);
+    // Saving and going to the next record was refused; the title bar's button then closes it.
+    form->refuseOnce = true;
+    form->finish(Response::Cancelled, 2008);
+    QVERIFY(!form->isClosed());
+    QVERIFY(hostOf(form)->close());
+    QTRY_VERIFY(ended.has_value());
+    QCOMPARE(ended->first, Response::Cancelled);
+    QCOMPARE(ended->second, 0);
+    QCOMPARE(context.navigationRequest(), 0);
+    caller->finish(Response::Completed);
+}
+
+void FrameClosingTest::panelsStayUntilTheFrameOrTheirOwnButtonClosesThem()
+{
+    Shop shop(true);
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    QTRY_VERIFY(windowIn<Lembrete>(frame));
+    auto* status = windowIn<MostraRegistro>(frame);
+    auto* quick = windowIn<MenuAcessoRapido>(frame);
+    auto* reminder = windowIn<Lembrete>(frame);
+    QVERIFY(status && quick && reminder);
+    for (ProcedureWindow* panel : {static_cast<ProcedureWindow*>(status),
+                                   static_cast<ProcedureWindow*>(quick),
+                                   static_cast<ProcedureWindow*>(reminder)}) {
+        QMdiSubWindow* sub = hostOf(panel);
+        if (!sub->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+            frame.mdiArea()->setActiveSubWindow(sub);
+            QTest::mouseClick(sub, Qt::LeftButton, {}, closeBoxOf(sub));
+            QTest::keyClick(sub, Qt::Key_F4, Qt::ControlModifier);
+        }
+        QVERIFY(!sub->close());
+        QVERIFY(!panel->isClosed());
+    }
+    QTest::mouseClick(reminder->exitButton(), Qt::LeftButton);
+    QVERIFY(reminder->isClosed());
+    QVERIFY(frame.close());
+    QVERIFY(status->isClosed() && quick->isClosed());
+}
+
+void FrameClosingTest::theReminderShowsItsTextsWhole()
+{
+    Shop shop;
+    ProcedureContext context(shop.app);
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    auto* reminder = new Lembrete(context);
+    QVERIFY(reminder->openInArea(area));
+    for (const char* name : {"PROMPT1", "PROMPT2", "PROMPT3"}) {
+        auto* text = reminder->findChild<QLabel*>(QString::fromLatin1(name));
+        QVERIFY(text);
+        QVERIFY2(text->height() >= text->heightForWidth(text->width()), name);
+        QVERIFY2(reminder->rect().contains(text->geometry()), name);
+    }
+    QVERIFY(reminder->rect().contains(reminder->dontShowAgain()->geometry()));
+    QTest::mouseClick(reminder->exitButton(), Qt::LeftButton);
+}
+
+void FrameClosingTest::tileAndCascadeArrangeOnlyTheOperatorsWindows()
+{
+    Shop shop;
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    frame.showNormal();
+    frame.resize(760, 520);
+    QMdiArea* area = frame.mdiArea();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    std::vector<std::pair<QMdiSubWindow*, QRect>> panels;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        panels.emplace_back(sub, sub->geometry());
+    QCOMPARE(panels.size(), std::size_t{2});
+    frame.choose(-5);
+    frame.choose(-14);
+    frame.choose(-6);
+    const QSize frameSize = frame.size();
+    const QRect screen = frame.screen()->availableGeometry();
+
+    for (const int entry : {TileEntry, CascadeEntry}) {
+        frame.choose(entry);
+        const QRect room = area->viewport()->rect();
+        std::vector<QRect> placed;
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            if (isPanel(sub))
+                continue;
+            QVERIFY2(room.contains(sub->geometry()), qPrintable(QString::number(entry)));
+            placed.push_back(sub->geometry());
+        }
+        QCOMPARE(placed.size(), std::size_t{3});
+        if (entry == TileEntry) {
+            for (std::size_t i = 0; i < placed.size(); ++i)
+                for (std::size_t j = i + 1; j < placed.size(); ++j)
+                    QVERIFY(!placed[i].intersects(placed[j]));
+        } else {
+            QVERIFY(placed[0].topLeft() != placed[1].topLeft());
+        }
+        for (const auto& [sub, place] : panels)
+            QCOMPARE(sub->geometry(), place);
+        QCOMPARE(frame.size(), frameSize);
+        QVERIFY(frame.width() <= screen.width() && frame.height() <= screen.height());
+    }
+    QVERIFY(frame.close());
+}
+
+void FrameClosingTest::theStatusPanelShowsANewOperatorAtOnce()
+{
+    Shop shop;
+    shop.app.services.security = [&](QWidget*, SecurityAction action) {
+        if (action == SecurityAction::ChangeLogin)
+            shop.app.operatorSession = {8, QStringLiteral("gerente"), QStringLiteral("Gerente"),
+                                        true};
+    };
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    auto* status = windowIn<MostraRegistro>(frame);
+    QVERIFY(status);
+    QCOMPARE(status->operatorLabel()->text(), QStringLiteral("Caixa da Loja"));
+    frame.choose(ChangeLoginEntry);
+    QCOMPARE(status->operatorLabel()->text(), QStringLiteral("Gerente"));
+    QVERIFY(frame.close());
+}
+
+void FrameClosingTest::helpLeavesTheNextClickToItsTarget()
+{
+    Shop shop;
+    ProcedureContext context(shop.app);
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    auto* window = new Plain(context, QStringLiteral("CadastraTeste"));
+    QVERIFY(window->openInArea(area));
+    // Clicked as the window system clicks: through the window, where an open popup would take
+    // the click to close itself.
+    const auto click = [&](QWidget* button) {
+        QWidget* top = button->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(top, button->rect().center()));
+    };
+    click(window->help);
+    click(window->other);
+    QCOMPARE(window->otherClicks, 1);
+    window->finish(Response::Cancelled);
+}
+
+void FrameClosingTest::everyWindowCarriesTheProgramsIcon()
+{
+    Shop shop;
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    frame.choose(-5);
+    const QImage program = picture(frame.windowIcon());
+    QVERIFY(!program.isNull());
+    QCOMPARE(picture(QApplication::windowIcon()), program);
+    const auto windows = frame.mdiArea()->subWindowList();
+    QCOMPARE(windows.size(), 3);
+    for (QMdiSubWindow* sub : windows)
+        QCOMPARE(picture(sub->windowIcon()), program);
+    QVERIFY(frame.close());
+}
+
+void FrameClosingTest::theFrameStartsMaximisedAndATallWindowScrolls()
+{
+    Shop shop;
+    {
+        Main frame(shop.app);
+        QVERIFY(frame.open());
+        QVERIFY(frame.isMaximized());   // nothing remembered yet
+        frame.showNormal();
+        frame.setGeometry(40, 40, 700, 450);
+        QVERIFY(frame.close());
+    }
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    QVERIFY(!frame.isMaximized());
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QMdiArea* area = frame.mdiArea();
+    auto* tall = new Plain(frame.context(), QStringLiteral("CadastraAlto"),
+                           QSize(300, area->viewport()->height() + 200));
+    QVERIFY(tall->openInArea(*area));
+    QMdiSubWindow* sub = hostOf(tall);
+    QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QTRY_VERIFY(sub->geometry().bottom() <= area->viewport()->height());
+    tall->finish(Response::Cancelled);
+    QVERIFY(frame.close());
+}
+
+QTEST_MAIN(FrameClosingTest)
+#include "frame_closing_uitest.moc"
