@@ -506,11 +506,7 @@ void BrowseList::ResetChild(bool force)
     }
     ResetView();
     ReadPage(PageAnchor::Top);
-    if (m_closeRequested)
-        return;
-    BuildStepTable();
-    copySelectedToBuffer();
-    placeStepThumb();
+    afterLoad();
 }
 
 // ---- Refresh ----------------------------------------------------------------------------------
@@ -570,6 +566,13 @@ void BrowseList::RefreshList(int sortNumber, bool forceReload)
     } else {
         ReadPage(PageAnchor::Around);
     }
+    afterLoad();
+}
+
+// A page was loaded: the thumb's steps are built for it and the highlighted row goes into the
+// buffer (nothing more after a read failed).
+void BrowseList::afterLoad()
+{
     if (m_closeRequested)
         return;
     BuildStepTable();

@@ -220,6 +220,7 @@ private:
     bool readOne(Direction direction, platform::tables::Status& status,
                  platform::tables::ViewRow& row);
     void paintRows();
+    void afterLoad();
     void copySelectedToBuffer();
     void placeStepThumb();
     void failRead(const platform::tables::Status& status);

@@ -666,8 +666,12 @@ void BrowseWindow::callForm(Request request)
     });
 }
 
+// The form may have changed the rows under the main row (the items of an order): the child
+// page is read again whatever the main row.
 void BrowseWindow::afterUpdate()
 {
+    if (m_child && m_child->list && !m_main.list->closeRequested())
+        m_child->list->ResetChild(true);
     showPage();
     m_main.view->setFocus();
 }

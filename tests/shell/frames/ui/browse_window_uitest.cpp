@@ -148,6 +148,13 @@ void BrowseWindowTest::theChildListFollowsTheHighlightedRow()
     QTest::keyClick(main, Qt::Key_Down);
     QCOMPARE(cell(lines, 0, 1), lineText(8, 1));
 
+    // The form adds a line under the same row: the child list shows it when the form is over.
+    QCOMPARE(rowCount(lines), 3);
+    QTest::keyClick(main, Qt::Key_F4);
+    QTRY_COMPARE(rowCount(lines), 4);
+    QCOMPARE(cell(lines, 3, 1), QStringLiteral("Acrescentada"));
+    QCOMPARE(highlightedCode(b), 8);
+
     // The child list's layout is kept under its own name.
     b->pressClose();
     QCoreApplication::processEvents();

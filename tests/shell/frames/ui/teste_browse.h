@@ -1,13 +1,32 @@
 #pragma once
 // PesquisaTeste: a browse of the test table TESTE with the lines of the highlighted row in a
-// child list below it, one running copy at a time, for the browse window's tests and for
-// looking at it on a real screen.
+// child list below it, one running copy at a time and a form that adds a line, for the browse
+// window's tests and for looking at it on a real screen.
 
 #include "shell/frames/ui/browse_window.h"
 #include "tests/shell/frames/frames_fixture.h"
 #include "tests/shell/frames/items_fixture.h"
 
 namespace frames_test {
+
+// The record form of the test browse: it adds a line under the record it was called for
+// and ends, as a form that changes an order's items does.
+class AddLineForm final : public shell::ProcedureWindow {
+public:
+    explicit AddLineForm(shell::ProcedureContext& context)
+        : ProcedureWindow(context, {QStringLiteral("CadastraTeste"), {}, 2, true, false})
+    {
+    }
+
+protected:
+    void onOpened() override
+    {
+        auto& lines = useTable(testeItemTable());
+        lines.rec = {context().tables().table(testeTable()).rec.codigo, 100,
+                     QStringLiteral("Acrescentada")};
+        finish(lines.add() ? shell::Response::Completed : shell::Response::Cancelled);
+    }
+};
 
 class TesteBrowse final : public shell::frames::BrowseWindow {
 public:
@@ -42,6 +61,9 @@ public:
         lines.mainFields = {QStringLiteral("CODIGO")};
         lines.list.sorts = lineListSettings().sorts;
         s.child = lines;
+        s.form = [](shell::ProcedureContext& c) -> shell::ProcedureWindow* {
+            return new AddLineForm(c);
+        };
         s.singleCopy = true;
         return s;
     }
