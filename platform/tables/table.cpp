@@ -428,10 +428,12 @@ struct TableInstance::Statements {
     std::string updateWatched;
     std::string remove;
     std::string removeWatched;
-    std::string removeAll;           // "DELETE FROM ..." and "SELECT _pos FROM ...", followed
-    std::string positions;           // by one of the key conditions below
-    std::vector<std::string> keyWhere;     // every row at a declared key's values, through it
-    std::vector<std::string> keyWhereAll;  // the same without the key's empty-value rule
+    // Every row at a declared key's values: deleted, or its position read (with hooks); through
+    // the key, or without the key's empty-value rule for values the key leaves out.
+    std::vector<std::string> removeByKey;
+    std::vector<std::string> removeByKeyAll;
+    std::vector<std::string> positionsByKey;
+    std::vector<std::string> positionsByKeyAll;
     std::string count;
 };
 
@@ -509,12 +511,14 @@ const TableInstance::Statements& TableInstance::statements(const std::string& sc
         std::string where;
         for (std::size_t i = 0; i < order.fields.size() && order.valid; ++i)
             where += " AND " + columnExpr(m_decl, order.fields[i], order.noCase[i]) + " = ?";
-        st.keyWhereAll.push_back(" WHERE 1" + where);
-        st.keyWhere.push_back(" WHERE 1" + (order.partial.empty() ? "" : " AND " + order.partial)
-                              + where);
+        const std::string all = " FROM " + table + " WHERE 1" + where;
+        const std::string inKey = " FROM " + table + " WHERE 1"
+            + (order.partial.empty() ? "" : " AND " + order.partial) + where;
+        st.removeByKey.push_back("DELETE" + inKey);
+        st.removeByKeyAll.push_back("DELETE" + all);
+        st.positionsByKey.push_back("SELECT _pos" + inKey);
+        st.positionsByKeyAll.push_back("SELECT _pos" + all);
     }
-    st.removeAll = "DELETE FROM " + table;
-    st.positions = "SELECT _pos FROM " + table;
     // The column list is the read list without the position.
     constexpr std::string_view position = "_pos, ";
     st.insert = "INSERT INTO " + table + " (" + m_selectList.substr(position.size())
@@ -1459,16 +1463,21 @@ Status TableInstance::removeByKey(const QString& key, const std::vector<Value>& 
     // Values that break the key's empty-value rule are not in its index: those rows are found
     // without it.
     bool inKey = order.partial.empty();
-    const Record empty = inKey ? Record() : clearedRecord(m_decl);
-    for (std::size_t i = 0; i < values.size() && !inKey; ++i)
-        inKey = values[i] != empty[static_cast<std::size_t>(order.fields[i])];
+    for (std::size_t i = 0; i < values.size() && !inKey; ++i) {
+        const Value& v = values[i];
+        const auto* number = std::get_if<std::int64_t>(&v);
+        const auto* text = std::get_if<QString>(&v);
+        const auto* bytes = std::get_if<QByteArray>(&v);
+        inKey = number ? *number != 0 : text ? !text->isEmpty() : !bytes->isEmpty();
+    }
     std::string schema;
     Connection* cn = conn(schema);
     const Statements& sql = statements(schema);
-    const std::string& where = (inKey ? sql.keyWhere : sql.keyWhereAll)[static_cast<std::size_t>(k)];
+    const auto index = static_cast<std::size_t>(k);
     Status s;
     if (!hasHooks()) {
-        sqlite3_stmt* st = cn->statement(sql.removeAll + where, values, s);
+        const std::string& remove = (inKey ? sql.removeByKey : sql.removeByKeyAll)[index];
+        sqlite3_stmt* st = cn->statement(remove, values, s);
         if (!st)
             return s;
         detail::StatementReset reset(st);
@@ -1487,7 +1496,8 @@ Status TableInstance::removeByKey(const QString& key, const std::vector<Value>& 
     // stored; the caller's buffer and current record come back afterwards.
     std::vector<std::int64_t> records;
     {
-        sqlite3_stmt* st = cn->statement(sql.positions + where, values, s);
+        const std::string& positions = (inKey ? sql.positionsByKey : sql.positionsByKeyAll)[index];
+        sqlite3_stmt* st = cn->statement(positions, values, s);
         if (!st)
             return s;
         detail::StatementReset reset(st);
