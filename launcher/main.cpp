@@ -1,10 +1,17 @@
-// menu_vesk: the launcher that starts the main program, the bulk-deletion utility, the tutorial
-// and the shop's web pages. Its window is still to come: for now it starts and ends at once.
+// menu_vesk: the launcher that starts the main program, the bulk-deletion utility, the manual
+// and the shop's web pages.
+#include "launcher/ui/launcher_main.h"
+#include "shell/ui/qt_translations.h"
+
 #include <QApplication>
+#include <QDebug>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("menu_vesk"));
-    return 0;
+    if (!shell::installQtTranslations())
+        qWarning().noquote() << "traduções do Qt (pt_BR) ausentes em"
+                             << shell::qtTranslationsFolder();
+    return launcher::LauncherMain();
 }

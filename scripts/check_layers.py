@@ -113,6 +113,8 @@ def check_includes(root):
         source = place_of(os.path.dirname(path))
         if source is None:
             continue
+        if source.layer == "programs" and os.path.basename(path) == "main.cpp":
+            source.ui = True   # a program's entry stands over its folder's windows
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             text = f.read()
         for included in INCLUDE.findall(text):

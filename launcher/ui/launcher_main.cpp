@@ -1,0 +1,50 @@
+// The launcher's start and end: the shared program folder, its switches, the message box and
+// the focus keys of its windows, and the menu window.
+#include "launcher/ui/launcher_main.h"
+
+#include "launcher/ui/key_navigator.h"
+#include "launcher/ui/launcher_window.h"
+#include "shell/app_state.h"
+#include "shell/main_frame_rules.h"
+#include "shell/program_preferences.h"
+#include "shell/ui/neat_message.h"
+#include "shell/ui/qt_message_sink.h"
+#include "startup/program_halt.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+namespace launcher {
+
+int LauncherMain()
+{
+    shell::AppState app;
+    app.folders.program = shell::programFolder();
+    // The message box keeps the answers the user asked not to be asked again in the program
+    // folder's MESSAGES and MESCONTR.
+    app.folders.data = app.folders.program;
+    shell::readScreenFont(app.folders.program, app.screenFont);
+
+    startup::QtMessageSink plain;
+    startup::ProgramHalt halt(plain);
+    app.halt = &halt;
+    app.messages = &plain;
+    shell::NeatMessageSink program(app);
+    app.neatMessage = &program;
+    app.hooks = shell::readHookSwitches(app.folders.program);
+    shell::applyHookSwitches(app, app.hooks, plain, &program);
+    // Enter and the arrows move between the message box's buttons as in the menu window.
+    KeyNavigator messageKeys([](const QWidget* window) {
+        return qobject_cast<const shell::NeatMessageWindow*>(window) != nullptr;
+    });
+
+    LauncherWindow window(app, {app.folders.program, QCoreApplication::applicationDirPath()});
+    window.exec();
+
+    if (!shell::addMissingHookSwitches(app.folders.program, app.hooks))
+        qWarning().noquote() << "preferences.ini não gravado:"
+                             << shell::preferencesFilePath(app.folders.program);
+    return 0;
+}
+
+} // namespace launcher
