@@ -155,13 +155,15 @@ void LoopbackServer::serve(int socket)
         }
     }
     const auto receive = [&](char* buffer, int size) {
-        return tls ? SSL_read(tls, buffer, size) : static_cast<int>(::recv(socket, buffer, size, 0));
+        return tls ? SSL_read(tls, buffer, size)
+                   : static_cast<int>(::recv(socket, buffer, static_cast<size_t>(size), 0));
     };
     const auto send = [&](const QByteArray& bytes) {
         if (tls)
             SSL_write(tls, bytes.constData(), static_cast<int>(bytes.size()));
         else
-            (void)::send(socket, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
+            (void)::send(socket, bytes.constData(), static_cast<size_t>(bytes.size()),
+                         MSG_NOSIGNAL);
     };
     QByteArray head;
     char buffer[2048];

@@ -37,7 +37,8 @@ QByteArray foundReply()
                "  <uf>SP</uf>\n  <cidade>São Paulo</cidade>\n  <bairro>Sé</bairro>\n"
                "  <tipo_logradouro>Praça</tipo_logradouro>\n"
                "  <logradouro>da Sé</logradouro>\n"
-               "  <resultado>1</resultado>\n  <resultado_txt>sucesso - cep completo</resultado_txt>\n"
+               "  <resultado>1</resultado>\n"
+               "  <resultado_txt>sucesso - cep completo</resultado_txt>\n"
                "</webservicecep>\n")
         .toLatin1();
 }
