@@ -1,10 +1,17 @@
-// apagalote: the utility that removes old orders in bulk from a chosen data folder. Its window
-// is still to come: for now it starts and ends at once.
+// apagalote: the utility that removes old orders in bulk, with their items and payments, from a
+// chosen data folder.
+#include "bulkdelete/ui/bulk_delete_main.h"
+#include "shell/ui/qt_translations.h"
+
 #include <QApplication>
+#include <QDebug>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("apagalote"));
-    return 0;
+    if (!shell::installQtTranslations())
+        qWarning().noquote() << "traduções do Qt (pt_BR) ausentes em"
+                             << shell::qtTranslationsFolder();
+    return bulkdelete::BulkDeleteMain();
 }

@@ -1,0 +1,163 @@
+// The utility's selection: bounds, their check, the orders they take and the texts around a run.
+#include "bulkdelete/deletion_request.h"
+
+#include "platform/dates/dates.h"
+
+#include <QLocale>
+
+#include <utility>
+#include <vector>
+
+namespace bulkdelete {
+
+namespace {
+
+constexpr int DelivererDigits = 6;
+
+QString deliverers(std::int32_t low, std::int32_t high)
+{
+    return QStringLiteral("entregador acima de %1 e abaixo de %2")
+        .arg(formatDeliverer(low), formatDeliverer(high));
+}
+
+QString days(const char* what, std::int32_t low, std::int32_t high)
+{
+    return QStringLiteral("%1 depois de %2 e antes de %3")
+        .arg(QString::fromUtf8(what), formatDay(low), formatDay(high));
+}
+
+} // namespace
+
+std::optional<QString> firstEmptyBound(const DeletionRequest& r)
+{
+    std::vector<std::pair<const char*, std::int32_t>> bounds;
+    switch (r.option) {
+    case DeletionOption::ByExitDate:
+        bounds = {{"NUMERO1", r.numero1}, {"NUMERO2", r.numero2}, {"DATA1", r.data1},
+                  {"DATA2", r.data2}};
+        break;
+    case DeletionOption::ByDeliverer:
+        bounds = {{"NUMERO3", r.numero3}, {"NUMERO4", r.numero4}};
+        break;
+    case DeletionOption::ByEntryDate:
+        bounds = {{"DATA3", r.data3}, {"DATA4", r.data4}};
+        break;
+    }
+    for (const auto& [control, value] : bounds)
+        if (value == 0)
+            return QString::fromLatin1(control);
+    return std::nullopt;
+}
+
+QString emptyBoundText()
+{
+    return QStringLiteral("Campos obrigatórios não foram preenchidos. Verifique !");
+}
+
+exchange::OrderSelection selectionOf(const DeletionRequest& r)
+{
+    exchange::OrderSelection s;
+    switch (r.option) {
+    case DeletionOption::ByExitDate:
+        s = exchange::byExitDate({r.numero1, r.numero2}, {r.data1, r.data2});
+        break;
+    case DeletionOption::ByDeliverer:
+        s = exchange::byDeliverer({r.numero3, r.numero4});
+        break;
+    case DeletionOption::ByEntryDate:
+        s.entryDays = exchange::Bounds{r.data3, r.data4};
+        break;
+    }
+    s.strict = true;
+    return s;
+}
+
+QString confirmationText(const DeletionRequest& r, std::int64_t orders)
+{
+    QString what;
+    switch (r.option) {
+    case DeletionOption::ByExitDate:
+        what = QStringLiteral("Exclusão por Data de Saída: notas de %1, com %2.")
+                   .arg(deliverers(r.numero1, r.numero2), days("saída", r.data1, r.data2));
+        break;
+    case DeletionOption::ByDeliverer:
+        what = QStringLiteral("Exclusão por entregador: notas de %1, havendo saída ou não.")
+                   .arg(deliverers(r.numero3, r.numero4));
+        break;
+    case DeletionOption::ByEntryDate:
+        what = QStringLiteral("Exclusão por Data de Lançamento: notas lançadas %1, havendo saída "
+                              "ou não.")
+                   .arg(days("", r.data3, r.data4).trimmed());
+        break;
+    }
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    const QString count = orders == 1
+        ? QStringLiteral("1 nota será excluída")
+        : QStringLiteral("%1 notas serão excluídas").arg(br.toString(static_cast<qlonglong>(orders)));
+    return QStringLiteral("%1\nOs limites informados não entram na exclusão.\n\n%2, com seus "
+                          "itens e pagamentos.\nConfirma a exclusão?")
+        .arg(what, count);
+}
+
+QString nothingSelectedText()
+{
+    return QStringLiteral("Nenhuma nota está dentro dos limites informados. Nada foi excluído.");
+}
+
+QString doneText(const exchange::DeletionCounts& removed)
+{
+    return QStringLiteral("Trabalho Encerrado.\n") + exchange::removedText(removed);
+}
+
+QString runErrorText(const platform::tables::Status& error, const QString& table)
+{
+    return exchange::fileErrorText(error, QStringLiteral("Erro de sistema de Arquivo: "),
+                                   QStringLiteral("Error: "))
+        + QStringLiteral("\nArquivo: %1. Nenhuma nota foi excluída; as tabelas ficaram como "
+                         "estavam.")
+              .arg(table);
+}
+
+QString cancelledText()
+{
+    return QStringLiteral("Exclusão interrompida. Nenhuma nota foi excluída; as tabelas ficaram "
+                          "como estavam.");
+}
+
+std::optional<std::int32_t> parseDeliverer(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    if (t.size() > DelivererDigits)
+        return std::nullopt;
+    for (const QChar c : t)
+        if (!c.isDigit() || c.unicode() > 127)
+            return std::nullopt;
+    return t.toInt();
+}
+
+QString formatDeliverer(std::int32_t code)
+{
+    return code == 0 ? QString() : QStringLiteral("%1").arg(code, DelivererDigits, 10, QLatin1Char('0'));
+}
+
+std::optional<std::int32_t> parseDay(const QString& text)
+{
+    // An entry with a mask shows its blanks and separators when nothing was typed.
+    QString t = text;
+    t.remove(QLatin1Char('/'));
+    if (t.trimmed().isEmpty())
+        return 0;
+    const auto day = platform::parseDate(text.trimmed().toStdString());
+    if (!day)
+        return std::nullopt;
+    return day->value;
+}
+
+QString formatDay(std::int32_t day)
+{
+    return QString::fromStdString(platform::formatDate(platform::DayNumber{day}));
+}
+
+} // namespace bulkdelete

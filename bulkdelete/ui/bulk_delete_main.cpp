@@ -1,0 +1,34 @@
+// The utility's start and end: the shared program folder, the message box and the window.
+#include "bulkdelete/ui/bulk_delete_main.h"
+
+#include "bulkdelete/ui/selecao_exclusao.h"
+#include "bulkdelete/utility_settings.h"
+#include "shell/app_state.h"
+#include "shell/main_frame_rules.h"
+#include "shell/program_preferences.h"
+#include "shell/ui/neat_message.h"
+#include "shell/ui/qt_message_sink.h"
+#include "startup/program_halt.h"
+
+namespace bulkdelete {
+
+int BulkDeleteMain()
+{
+    shell::AppState app;
+    app.folders.program = shell::programFolder();
+    app.folders.userConfig = userConfigFolder();
+    shell::readScreenFont(app.folders.program, app.screenFont);
+    startup::QtMessageSink plain;
+    startup::ProgramHalt halt(plain);
+    app.halt = &halt;
+    app.stop = shell::plainStop(plain, halt);
+    shell::NeatMessageSink messages(app);
+    app.neatMessage = &messages;
+    app.messages = &messages;
+
+    SelecaoExclusao window(app, settingsFilePath(app.folders.userConfig));
+    window.exec();
+    return window.endedOnError() ? 1 : 0;
+}
+
+} // namespace bulkdelete

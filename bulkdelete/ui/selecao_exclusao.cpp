@@ -1,0 +1,229 @@
+// The utility's selection window: options, bounds, folder, login, question and the run.
+#include "bulkdelete/ui/selecao_exclusao.h"
+
+#include "bulkdelete/ui/login_administrador.h"
+#include "bulkdelete/utility_settings.h"
+#include "exchange/bulk_deletion.h"
+#include "shell/app_state.h"
+#include "shell/main_frame_rules.h"
+#include "shell/ui/control_font_manager.h"
+#include "shell/ui/progress_bar.h"
+#include "startup/message_sink.h"
+
+#include "ui_selecao_exclusao.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace bulkdelete {
+
+namespace {
+
+const QString ProgressTitle = QStringLiteral("Excluindo a Base de Dados");
+const QString MessageCaption = QStringLiteral("Exclusão em Massa Expressa");
+
+} // namespace
+
+SelecaoExclusao::SelecaoExclusao(shell::AppState& app, QString settingsFile, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::SelecaoExclusao>()), m_app(app),
+      m_settingsFile(std::move(settingsFile))
+{
+    m_ui->setupUi(this);
+    m_ui->CAMINHODADOS->setText(readDataFolder(m_settingsFile, m_app.folders.program));
+    for (QRadioButton* option : {m_ui->OPTION1, m_ui->OPTION2, m_ui->OPTION3})
+        connect(option, &QRadioButton::toggled, this, &SelecaoExclusao::onOption);
+    // Each entry shows its value the way it is kept once the user leaves it.
+    for (QLineEdit* e : {m_ui->NUMERO1, m_ui->NUMERO2, m_ui->NUMERO3, m_ui->NUMERO4}) {
+        connect(e, &QLineEdit::editingFinished, this, [e] {
+            if (const auto code = parseDeliverer(e->text()))
+                e->setText(formatDeliverer(*code));
+        });
+    }
+    for (QLineEdit* e : {m_ui->DATA1, m_ui->DATA2, m_ui->DATA3, m_ui->DATA4}) {
+        connect(e, &QLineEdit::editingFinished, this, [e] {
+            if (const auto day = parseDay(e->text()))
+                e->setText(formatDay(*day));
+        });
+    }
+    connect(m_ui->OKBUTTON, &QPushButton::clicked, this, &SelecaoExclusao::onOk);
+    connect(m_ui->CANCELBUTTON, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->BUTTON_BACKUP, &QPushButton::clicked, this, &SelecaoExclusao::onBackup);
+    onOption();
+    auto* fonts = new shell::ControlFontManager(this, this);
+    if (fonts->applyScreenFont(m_app.screenFont))
+        shell::growToContents(this);
+}
+
+SelecaoExclusao::~SelecaoExclusao() = default;
+
+// Only the chosen option's bounds can be edited.
+void SelecaoExclusao::onOption()
+{
+    m_ui->GROUP1->setEnabled(m_ui->OPTION1->isChecked());
+    m_ui->GROUP2->setEnabled(m_ui->OPTION2->isChecked());
+    m_ui->GROUP3->setEnabled(m_ui->OPTION3->isChecked());
+}
+
+void SelecaoExclusao::onOk()
+{
+    const QString folder = trimmedFolder(m_ui->CAMINHODADOS->text());
+    m_ui->CAMINHODADOS->setText(folder);
+    if (const auto problem = folderProblem(folder)) {
+        tell(*problem);
+        m_ui->CAMINHODADOS->setFocus();
+        return;
+    }
+    if (!writeDataFolder(m_settingsFile, folder))
+        tell(QStringLiteral("Não foi possível guardar a pasta em \"%1\".").arg(m_settingsFile));
+    const auto request = takeFields();
+    if (!request)
+        return;
+    if (const auto empty = firstEmptyBound(*request)) {
+        tell(emptyBoundText());
+        entry(*empty)->setFocus();
+        return;
+    }
+    if (!loggedIn(folder))
+        return;
+    const exchange::OrderSelection selection = selectionOf(*request);
+    std::int64_t orders = 0;
+    if (const auto s = exchange::countSelectedOrders(folder, selection, orders, m_app.ownerPasswords);
+        !s) {
+        tell(runErrorText(s, QStringLiteral("SERVICO")));
+        return;
+    }
+    if (orders == 0) {
+        tell(nothingSelectedText());
+        return;
+    }
+    const int answer = m_app.messages->show(
+        {confirmationText(*request, orders), MessageCaption, startup::MessageIcon::Question,
+         {startup::MessageButton::Sim, startup::MessageButton::Nao},
+         startup::MessageButton::Nao});
+    if (answer != static_cast<int>(startup::MessageButton::Sim))
+        return;
+    run(folder, *request);
+}
+
+void SelecaoExclusao::onBackup()
+{
+    const shell::ConfiguredProgram backup = shell::configuredProgram(
+        m_app.folders.program, QStringLiteral("Backup"),
+        QStringLiteral("Programa de cópia de segurança"));
+    if (!backup) {
+        tell(backup.error);
+        return;
+    }
+    if (!QProcess::startDetached(backup.path, {}))
+        tell(QStringLiteral("Não foi possível iniciar \"%1\".").arg(backup.path));
+}
+
+std::optional<DeletionRequest> SelecaoExclusao::takeFields()
+{
+    DeletionRequest r;
+    r.option = m_ui->OPTION2->isChecked()   ? DeletionOption::ByDeliverer
+        : m_ui->OPTION3->isChecked()        ? DeletionOption::ByEntryDate
+                                            : DeletionOption::ByExitDate;
+    const std::pair<QLineEdit*, std::int32_t*> deliverers[] = {
+        {m_ui->NUMERO1, &r.numero1}, {m_ui->NUMERO2, &r.numero2},
+        {m_ui->NUMERO3, &r.numero3}, {m_ui->NUMERO4, &r.numero4}};
+    for (const auto& [field, value] : deliverers) {
+        const auto code = parseDeliverer(field->text());
+        if (!code) {
+            refuseField(field);
+            return std::nullopt;
+        }
+        *value = *code;
+        field->setText(formatDeliverer(*code));
+    }
+    const std::pair<QLineEdit*, std::int32_t*> days[] = {
+        {m_ui->DATA1, &r.data1}, {m_ui->DATA2, &r.data2},
+        {m_ui->DATA3, &r.data3}, {m_ui->DATA4, &r.data4}};
+    for (const auto& [field, value] : days) {
+        const auto day = parseDay(field->text());
+        if (!day) {
+            refuseField(field);
+            return std::nullopt;
+        }
+        *value = *day;
+        field->setText(formatDay(*day));
+    }
+    return r;
+}
+
+// Once per data folder: a later run on the same folder asks no more.
+bool SelecaoExclusao::loggedIn(const QString& folder)
+{
+    if (m_loggedFolder == folder)
+        return true;
+    LoginAdministrador login(folder, m_app.passwordCost, m_app.passwordThrottle, this);
+    if (login.exec() != QDialog::Accepted)
+        return false;
+    m_loggedFolder = folder;
+    return true;
+}
+
+// The run holds the three tables from its start to its end and asks nothing meanwhile; its
+// outcome is told once they are let go.
+void SelecaoExclusao::run(const QString& folder, const DeletionRequest& request)
+{
+    exchange::BulkDeletion deletion(folder, selectionOf(request), m_app.ownerPasswords);
+    if (const auto s = deletion.start(); !s) {
+        tell(runErrorText(s, deletion.failedTable()));
+        m_endedOnError = true;
+        reject();
+        return;
+    }
+    shell::ProgressWindow progress(
+        ProgressTitle,
+        [&deletion] {
+            const auto p = deletion.step();
+            const bool deleting = p != exchange::BulkDeletion::Progress::Selecting;
+            return shell::ProgressStep{
+                deletion.percent(),
+                deleting ? QStringLiteral("Limpando Base de Dados #: %1")
+                               .arg(deletion.removed().orders, 8)
+                         : QStringLiteral("Selecionando as notas: %1")
+                               .arg(deletion.ordersSelected(), 8),
+                p == exchange::BulkDeletion::Progress::Done
+                    || p == exchange::BulkDeletion::Progress::Failed};
+        },
+        this);
+    const bool reachedEnd = progress.run();
+    const auto outcome = deletion.finish();
+    if (!reachedEnd) {
+        tell(cancelledText());
+        return;
+    }
+    if (!outcome) {
+        tell(runErrorText(outcome, deletion.failedTable()));
+        m_endedOnError = true;
+        reject();
+        return;
+    }
+    tell(doneText(deletion.removed()));
+}
+
+void SelecaoExclusao::tell(const QString& text)
+{
+    m_app.messages->show({text, MessageCaption, startup::MessageIcon::Exclamation,
+                          {startup::MessageButton::Ok}});
+}
+
+// A value that is not one: a beep, the entry keeps the focus and nothing runs.
+void SelecaoExclusao::refuseField(QLineEdit* field)
+{
+    QApplication::beep();
+    field->setFocus();
+    field->selectAll();
+}
+
+QLineEdit* SelecaoExclusao::entry(const QString& control) const
+{
+    return findChild<QLineEdit*>(control);
+}
+
+} // namespace bulkdelete

@@ -1,0 +1,246 @@
+// The utility's selection window offscreen, on real folders: the three options with strict
+// bounds end with "Trabalho Encerrado.", nothing is deleted without an administrator's login,
+// a failure leaves the tables as they were, and a bound or folder left wrong runs nothing.
+#include "bulkdelete/ui/login_administrador.h"
+#include "bulkdelete/ui/selecao_exclusao.h"
+#include "bulkdelete/utility_settings.h"
+#include "shell/app_state.h"
+
+#include "tests/bulkdelete/operators.h"
+#include "tests/exchange/order_fixture.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/qt_waits.h"
+#include "tests/support/scripted_sink.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using exchange_test::Snapshot;
+
+namespace {
+
+// A data folder with the shop's orders and its operators, a settings file of its own, and the
+// program's values with a sink that answers for the user.
+struct Setup {
+    test_support::DataFolder data;
+    test_support::DataFolder config;
+    test_support::ScriptedSink sink;
+    shell::AppState app;
+    Snapshot before;
+
+    explicit Setup(bool withOperators = true)
+    {
+        exchange_test::writeOrders(data.path(), exchange_test::shopOrders());
+        if (withOperators)
+            bulkdelete_test::addOperators(data.path());
+        before = exchange_test::snapshot(data.path());
+        app.messages = &sink;
+        app.folders.program = config.path();
+        app.passwordCost = platform::access::HashCost::minimum();
+    }
+    QString settings() const { return bulkdelete::settingsFilePath(config.path()); }
+    Snapshot now() const { return exchange_test::snapshot(data.path()); }
+};
+
+QLineEdit* field(QWidget& window, const char* name)
+{
+    return window.findChild<QLineEdit*>(QString::fromLatin1(name));
+}
+
+void fill(QWidget& window, std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    for (const auto& [name, text] : values) {
+        QLineEdit* e = field(window, name);
+        e->clear();
+        QTest::keyClicks(e, QString::fromLatin1(text));
+    }
+}
+
+// Logs in with the login window as soon as it shows: `password` for "login", or Cancela.
+void logInWhenAsked(const QString& login, const QString& password, QString* refusal = nullptr)
+{
+    test_support::whenShown<bulkdelete::LoginAdministrador>(
+        [=](bulkdelete::LoginAdministrador& w) {
+            w.findChild<QLineEdit*>(QStringLiteral("LOGIN"))->setText(login);
+            w.findChild<QLineEdit*>(QStringLiteral("SENHA"))->setText(password);
+            QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("OKBUTTON")),
+                              Qt::LeftButton);
+            if (w.isVisible()) {
+                if (refusal)
+                    *refusal = w.findChild<QLabel*>(QStringLiteral("RECUSA"))->text();
+                QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CANCELBUTTON")),
+                                  Qt::LeftButton);
+            }
+        });
+}
+
+void clickOk(QWidget& window)
+{
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("OKBUTTON")), Qt::LeftButton);
+}
+
+} // namespace
+
+class SelecaoExclusaoTest final : public QObject {
+    Q_OBJECT
+private slots:
+    void eachOptionRemovesItsOrdersWithinStrictBoundsAndEndsWithTrabalhoEncerrado();
+    void nothingIsDeletedWithoutAnAdministratorsLogin();
+    void aFailedRunLeavesTheTablesAsTheyWereAndEndsTheProgram();
+    void anEmptyBoundOrAWrongFolderRunsNothing();
+};
+
+void SelecaoExclusaoTest::eachOptionRemovesItsOrdersWithinStrictBoundsAndEndsWithTrabalhoEncerrado()
+{
+    struct Case {
+        const char* option;
+        std::initializer_list<std::pair<const char*, const char*>> bounds;
+        QStringList gone;
+        const char* removed;
+    };
+    const Case cases[] = {
+        {"OPTION1",
+         {{"NUMERO1", "1"}, {"NUMERO2", "4"}, {"DATA1", "01012020"}, {"DATA2", "31012020"}},
+         {"B", "F"}, "2 notas excluídas, com 3 itens e 2 pagamentos."},
+        {"OPTION2", {{"NUMERO3", "1"}, {"NUMERO4", "3"}}, {"B", "C", "F"},
+         "3 notas excluídas, com 4 itens e 3 pagamentos."},
+        {"OPTION3", {{"DATA3", "20122019"}, {"DATA4", "01022020"}}, {"B", "C", "D", "F"},
+         "4 notas excluídas, com 6 itens e 4 pagamentos."},
+    };
+    for (const auto& c : cases) {
+        Setup s;
+        bulkdelete::SelecaoExclusao window(s.app, s.settings());
+        window.show();
+        window.findChild<QRadioButton*>(QString::fromLatin1(c.option))->click();
+        fill(window, c.bounds);
+        field(window, "CAMINHODADOS")->setText(s.data.path() + QStringLiteral("/"));
+        s.sink.answers = {startup::MessageButton::Sim};
+        logInWhenAsked(QStringLiteral("gerente"), bulkdelete_test::AdminPassword);
+        clickOk(window);
+
+        const auto texts = s.sink.texts();
+        QCOMPARE(int(texts.size()), 2);
+        QVERIFY2(texts[0].contains(QStringLiteral("%1 nota").arg(c.gone.size())),
+                 qPrintable(texts[0]));
+        QCOMPARE(texts[1], QStringLiteral("Trabalho Encerrado.\n") + QString::fromUtf8(c.removed));
+        QVERIFY(s.now() == exchange_test::keptSnapshot(s.before, c.gone));
+        // The window stays, with its values, for another run; the folder was remembered
+        // without its closing slash.
+        QVERIFY(window.isVisible());
+        QCOMPARE(bulkdelete::readDataFolder(s.settings(), {}), s.data.path());
+        QCOMPARE(field(window, c.bounds.begin()->first)->text().isEmpty(), false);
+    }
+}
+
+void SelecaoExclusaoTest::nothingIsDeletedWithoutAnAdministratorsLogin()
+{
+    struct Case {
+        const char* name;
+        bool operators;
+        const char* login;
+        QString password;
+        const char* refusal;   // what the login window says; nullptr: the user gave up
+    };
+    const Case cases[] = {
+        {"a store without operators", false, "gerente", bulkdelete_test::AdminPassword,
+         "Nenhum operador está cadastrado"},
+        {"a clerk", true, "caixa", bulkdelete_test::ClerkPassword, "Somente um administrador"},
+        {"a wrong password", true, "gerente", bulkdelete_test::ClerkPassword, "senha"},
+        {"Cancela", true, "", QString(), nullptr},
+    };
+    for (const auto& c : cases) {
+        Setup s(c.operators);
+        bulkdelete::SelecaoExclusao window(s.app, s.settings());
+        window.show();
+        window.findChild<QRadioButton*>(QStringLiteral("OPTION2"))->click();
+        fill(window, {{"NUMERO3", "1"}, {"NUMERO4", "9"}});
+        field(window, "CAMINHODADOS")->setText(s.data.path());
+        QString refusal;
+        if (c.refusal) {
+            logInWhenAsked(QString::fromLatin1(c.login), c.password, &refusal);
+        } else {
+            test_support::whenShown<bulkdelete::LoginAdministrador>(
+                [](bulkdelete::LoginAdministrador& w) { w.reject(); });
+        }
+        clickOk(window);
+        if (c.refusal)
+            QVERIFY2(refusal.contains(QString::fromUtf8(c.refusal), Qt::CaseInsensitive),
+                     qPrintable(QStringLiteral("%1: %2").arg(c.name, refusal)));
+        QVERIFY2(s.sink.shown.empty(), c.name);   // not even the question
+        QVERIFY2(s.now() == s.before, c.name);
+        QVERIFY(window.isVisible());
+    }
+}
+
+void SelecaoExclusaoTest::aFailedRunLeavesTheTablesAsTheyWereAndEndsTheProgram()
+{
+    Setup s;
+    // Another station has the items open: the run cannot hold them.
+    platform::tables::TableSet other(s.data.path());
+    QVERIFY(other.table(startup::itensTable()).open());
+    bulkdelete::SelecaoExclusao window(s.app, s.settings());
+    window.show();
+    window.findChild<QRadioButton*>(QStringLiteral("OPTION2"))->click();
+    fill(window, {{"NUMERO3", "1"}, {"NUMERO4", "9"}});
+    field(window, "CAMINHODADOS")->setText(s.data.path());
+    s.sink.answers = {startup::MessageButton::Sim};
+    logInWhenAsked(QStringLiteral("gerente"), bulkdelete_test::AdminPassword);
+    clickOk(window);
+    const auto texts = s.sink.texts();
+    QCOMPARE(int(texts.size()), 2);
+    QVERIFY2(texts[1].startsWith(QStringLiteral("Error: Acesso negado\nArquivo: ITENS.")),
+             qPrintable(texts[1]));
+    QVERIFY(!texts[1].contains(QStringLiteral("Trabalho Encerrado")));
+    QVERIFY(window.endedOnError());
+    QVERIFY(!window.isVisible());
+    other.table(startup::itensTable()).close();
+    QVERIFY(s.now() == s.before);
+}
+
+void SelecaoExclusaoTest::anEmptyBoundOrAWrongFolderRunsNothing()
+{
+    Setup s;
+    bulkdelete::SelecaoExclusao window(s.app, s.settings());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    // A folder without the order tables is refused before it is remembered.
+    test_support::DataFolder empty;
+    field(window, "CAMINHODADOS")->setText(empty.path());
+    clickOk(window);
+    QCOMPARE(int(s.sink.shown.size()), 1);
+    QVERIFY(s.sink.shown[0].text.contains(QStringLiteral("não tem as tabelas de notas")));
+    QVERIFY(!QFileInfo::exists(s.settings()));
+
+    // Option 2 with its upper bound empty: the message, the focus on that entry, no login.
+    window.findChild<QRadioButton*>(QStringLiteral("OPTION2"))->click();
+    fill(window, {{"NUMERO3", "1"}});
+    field(window, "CAMINHODADOS")->setText(s.data.path());
+    clickOk(window);
+    QCOMPARE(int(s.sink.shown.size()), 2);
+    QCOMPARE(s.sink.shown[1].text,
+             QStringLiteral("Campos obrigatórios não foram preenchidos. Verifique !"));
+    QCOMPARE(QApplication::focusWidget(), field(window, "NUMERO4"));
+    QCOMPARE(field(window, "NUMERO3")->text(), QStringLiteral("000001"));
+    QVERIFY(QFileInfo::exists(s.settings()));
+
+    // Only the chosen option's bounds are open to editing.
+    QVERIFY(!window.findChild<QWidget*>(QStringLiteral("GROUP1"))->isEnabled());
+    QVERIFY(window.findChild<QWidget*>(QStringLiteral("GROUP2"))->isEnabled());
+    QVERIFY(!window.findChild<QWidget*>(QStringLiteral("GROUP3"))->isEnabled());
+
+    // A date that does not exist keeps the focus in its entry.
+    window.findChild<QRadioButton*>(QStringLiteral("OPTION3"))->click();
+    fill(window, {{"DATA3", "31022020"}, {"DATA4", "01012021"}});
+    clickOk(window);
+    QCOMPARE(int(s.sink.shown.size()), 2);
+    QCOMPARE(QApplication::focusWidget(), field(window, "DATA3"));
+    QVERIFY(s.now() == s.before);
+}
+
+QTEST_MAIN(SelecaoExclusaoTest)
+#include "selecao_exclusao_uitest.moc"
