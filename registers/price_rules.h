@@ -2,7 +2,6 @@
 // The price table's rules: a home-delivery price derived from its counter price, rounding to
 // half units of money, and the readjustment of one price row by a percentage.
 
-#include "platform/decimal/decimal.h"
 #include "platform/tables/status.h"
 #include "platform/tables/typed.h"
 

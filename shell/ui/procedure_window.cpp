@@ -153,7 +153,9 @@ Response ProcedureFrame::close()
     for (auto it = m_tables.rbegin(); it != m_tables.rend(); ++it)
         m_context.releaseTable(**it);
     m_tables.clear();
-    if (m_opened && m_host)
+    // A window that never showed (a form's delete, a start its own checks refused) has no
+    // place to remember.
+    if (m_opened && m_host && m_host->isVisible())
         startup::SaveWindowPosition(m_setup.name, programIniPath(app().folders.program), m_host);
     if (m_queued)
         m_context.procedures().pop();

@@ -1,6 +1,7 @@
 // The program's composition root for window procedures.
 #include "startup/program/procedures.h"
 
+#include "registers/ui/register_procedures.h"
 #include "reports/ui/catalogue_lists.h"
 #include "shell/frames/ui/program_setup.h"
 #include "shell/mainframe/ui/mostra_registro.h"
@@ -14,6 +15,7 @@ void registerProcedures(shell::AppState& app)
     shell::registerShopSettings(app);
     registerProgramSetup(app);
     reports::installReportProcedures(app);   // the lists of "&C-Relatórios"
+    registers::installRegisterProcedures(app);   // the catalogue, the prices and their readjustment
 }
 
 } // namespace startup

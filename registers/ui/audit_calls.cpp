@@ -1,0 +1,57 @@
+// The windows of other parts, by service or by name.
+#include "registers/ui/audit_calls.h"
+
+#include "shell/app_state.h"
+#include "shell/ui/procedure_window.h"
+
+namespace registers {
+
+void showAuditRecord(shell::ProcedureContext& context, QWidget* parent,
+                     platform::tables::TableInstance& table)
+{
+    if (const auto& browse = context.app().services.browseAuditRecord)
+        browse(context, parent, table);
+    else
+        shell::procedureNotDefined(context, QStringLiteral("BrowseAuditRecord"));
+}
+
+bool showAuditField(shell::ProcedureContext& context, QWidget* parent,
+                    platform::tables::TableInstance& table, const QString& field,
+                    const QString& picture)
+{
+    const auto& browse = context.app().services.browseAuditField;
+    if (!browse) {
+        shell::procedureNotDefined(context, QStringLiteral("BrowseAUDITField"));
+        return false;
+    }
+    browse(context, parent, table, field, picture);
+    return true;
+}
+
+void runNamedProcedure(shell::ProcedureWindow& caller, const QString& name)
+{
+    const auto& procedures = caller.app().services.procedures;
+    const auto it = procedures.find(name);
+    if (it == procedures.end() || !it->second) {
+        shell::procedureNotDefined(caller.context(), name);
+        return;
+    }
+    const shell::ProcedureFactory factory = it->second;
+    caller.callProcedure(
+        shell::Request::None,
+        [factory, &caller](shell::ProcedureContext& context) -> shell::ProcedureWindow* {
+            QWidget* made = factory(context);
+            if (auto* procedure = qobject_cast<shell::ProcedureWindow*>(made))
+                return procedure;
+            if (made) {
+                // A window that is not a procedure lives no longer than its caller.
+                made->setParent(&caller, Qt::Window);
+                made->setAttribute(Qt::WA_DeleteOnClose);
+                made->show();
+            }
+            return nullptr;
+        },
+        {});
+}
+
+} // namespace registers

@@ -1,0 +1,94 @@
+// The catalogue browses.
+#include "registers/ui/catalogue_browse.h"
+
+#include "registers/ui/catalogue_form.h"
+#include "startup/tables/cor.h"
+#include "startup/tables/marca.h"
+#include "startup/tables/roupa.h"
+#include "startup/tables/tecido.h"
+#include "startup/tables/vistoria.h"
+
+#include <QPointer>
+
+namespace registers {
+
+namespace frames = shell::frames;
+namespace tables = platform::tables;
+
+namespace {
+
+constexpr std::uint32_t InsertBit = 1u << 1;
+
+} // namespace
+
+frames::BrowseWindowSettings CatalogueBrowse::browseSettings(const CatalogueKind& kind)
+{
+    frames::BrowseWindowSettings s;
+    s.setup = {kind.browse, kind.guarded ? frames::standardRightsItems() : QString(), 1, true,
+               true};
+    s.title = kind.caption;
+    s.layoutNumber = 11;
+    s.listFormat = kind.listFormat;
+    s.columnFields = kind.columnFields;
+    if (kind.coded) {
+        s.tabs = {QStringLiteral("&1-Código"), QStringLiteral("&2-Descrição")};
+        frames::SortOrder byCode;
+        byCode.key = QStringLiteral("CHAVE_01");
+        byCode.locator = frames::LocatorKind::Step;
+        frames::SortOrder byDescription;
+        byDescription.key = QStringLiteral("CHAVE_02");
+        byDescription.locator = frames::LocatorKind::EntryIncremental;
+        s.list.sorts = {byCode, byDescription};
+    } else {
+        s.tabs = {QStringLiteral("Tab1")};
+        frames::SortOrder byName;
+        byName.key = QStringLiteral("CHAVE_02");
+        byName.locator = frames::LocatorKind::Incremental;
+        byName.thumb = frames::ThumbKind::Steps;
+        s.list.sorts = {byName};
+    }
+    return s;
+}
+
+CatalogueBrowse::CatalogueBrowse(shell::ProcedureContext& context, Catalogue catalogue,
+                                 QWidget* parent)
+    : BrowseWindow(context,
+                   [&] {
+                       frames::BrowseWindowSettings s = browseSettings(catalogueKind(catalogue));
+                       // The form runs with the browse's insert right, and a change moves in
+                       // the order the browse is in.
+                       s.form = [this, catalogue](shell::ProcedureContext& c)
+                           -> shell::ProcedureWindow* {
+                           const CatalogueKind& kind = catalogueKind(catalogue);
+                           if (c.globalRequest() == shell::Request::Change)
+                               c.setFormCallerOrder(kind.decl->label,
+                                                    kind.coded ? currentSort() : 1);
+                           QPointer<CatalogueBrowse> browse(this);
+                           return new CatalogueForm(c, catalogue, [browse] {
+                               return !browse || (browse->rights() & InsertBit) != 0;
+                           });
+                       };
+                       return s;
+                   }(),
+                   parent),
+      m_kind(catalogueKind(catalogue))
+{
+    context.setFormCallerOrder(m_kind.decl->label, 0);
+    attachTable(useCatalogueTable());
+    if (m_kind.id == Catalogue::Roupa)
+        useTable(startup::tecidoTable());
+}
+
+tables::TableInstance& CatalogueBrowse::useCatalogueTable()
+{
+    switch (m_kind.id) {
+    case Catalogue::Roupa: return useTable(startup::roupaTable());
+    case Catalogue::Tecido: return useTable(startup::tecidoTable());
+    case Catalogue::Cor: return useTable(startup::corTable());
+    case Catalogue::Marcas: return useTable(startup::marcaTable());
+    case Catalogue::Vistorias: return useTable(startup::vistoriaTable());
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace registers

@@ -1,0 +1,160 @@
+// The price readjustment window, from reajusta_precos.ui.
+#include "registers/ui/reajusta_precos.h"
+
+#include "registers/readjust_prices_process.h"
+#include "registers/ui/readjust_progress_window.h"
+#include "shell/app_state.h"
+#include "shell/frames/ui/field_binder.h"
+#include "shell/ui/control_names.h"
+#include "startup/message_sink.h"
+#include "startup/stock_messages.h"
+#include "startup/tables/preco.h"
+#include "startup/tables/usuario.h"
+#include "ui_reajusta_precos.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace registers {
+
+namespace tables = platform::tables;
+using startup::MessageButton;
+using startup::MessageIcon;
+using State = ReadjustPricesProcess::State;
+using Failure = ReadjustPricesProcess::Failure;
+
+namespace {
+
+const QString Caption = QStringLiteral("Reajuste de Preços");
+const QString NothingChanged =
+    QStringLiteral("O reajuste foi desfeito: nenhum preço foi alterado.");
+
+} // namespace
+
+ReajustaPrecos::ReajustaPrecos(shell::ProcedureContext& context, QWidget* parent)
+    : ProcedureWindow(context, {QStringLiteral("ReajustaPrecos"), QStringLiteral("Access"), 4, true,
+                                true},
+                      parent),
+      m_ui(std::make_unique<Ui::ReajustaPrecos>())
+{
+    m_ui->setupUi(this);
+    shell::applyControlNames(this);
+    setHelpTip(m_ui->OkButton, QStringLiteral("Confirma a ação"));
+    setHelpTip(m_ui->CancelButton, QStringLiteral("Cancela a ação"));
+    m_ui->OkButton->setDefault(true);
+    connect(m_ui->OkButton, &QPushButton::clicked, this, &ReajustaPrecos::pressYes);
+    connect(m_ui->CancelButton, &QPushButton::clicked, this, &ReajustaPrecos::pressNo);
+    useTable(startup::precoTable());
+    useTable(startup::usuarioTable());
+}
+
+ReajustaPrecos::~ReajustaPrecos() = default;
+
+QLineEdit* ReajustaPrecos::percentEntry() const
+{
+    return m_ui->GLO_Percentual;
+}
+
+QPushButton* ReajustaPrecos::yesButton() const
+{
+    return m_ui->OkButton;
+}
+
+QPushButton* ReajustaPrecos::noButton() const
+{
+    return m_ui->CancelButton;
+}
+
+// The entry shows the last percentage entered since the program started.
+void ReajustaPrecos::onOpened()
+{
+    // Shown as the home-delivery percentage is: DECIMAL(5,2), as GLO:Percentual.
+    const auto& decl = startup::usuarioTable().decl();
+    const auto& field = decl.fields[static_cast<std::size_t>(
+        decl.fieldIndex(QStringLiteral("PERCENTUALDOMICILIO")))];
+    percentEntry()->setText(
+        shell::frames::displayValue(tables::Value(app().readjustPercent.raw()), field));
+    percentEntry()->setFocus();
+    percentEntry()->selectAll();
+}
+
+void ReajustaPrecos::pressYes()
+{
+    if (isClosed())
+        return;
+    const QString text = percentEntry()->text().trimmed();
+    const auto raw = text.isEmpty() ? std::optional<std::int64_t>(0)
+                                    : platform::parseScaled(text.toStdString(), Percent::places);
+    const auto percent = raw ? Percent::fromRaw(*raw) : std::nullopt;
+    QString refused;
+    if (!percent)
+        refused = QStringLiteral("Informe o percentual com até três dígitos e duas casas decimais, "
+                                 "de -100,00 a 999,99.");
+    else
+        refused = readjustPercentRefusal(*percent);
+    if (!refused.isEmpty()) {
+        app().messages->show({refused, QStringLiteral("Aviso"), MessageIcon::Stop,
+                              {MessageButton::Ok}, MessageButton::Ok});
+        percentEntry()->setFocus();
+        percentEntry()->selectAll();
+        return;
+    }
+    app().readjustPercent = *percent;
+    readjust(*percent);
+    finish(shell::Response::Cancelled);
+}
+
+void ReajustaPrecos::pressNo()
+{
+    finish(shell::Response::Cancelled);
+}
+
+// Runs the readjustment; what went wrong is told once its transaction is over.
+void ReajustaPrecos::readjust(Percent percent)
+{
+    auto& set = context().tables();
+    ReadjustPricesProcess process(context().data(), set.table(startup::precoTable()),
+                                  set.table(startup::usuarioTable()), percent);
+    ReadjustProgressWindow window(process, this);
+    const State state = window.run();
+    startup::DataContext& data = context().data();
+    const auto note = [this](const QString& text, MessageIcon icon) {
+        app().messages->show({text, Caption, icon, {MessageButton::Ok}, MessageButton::Ok});
+    };
+    if (state == State::Cancelled) {
+        note(QStringLiteral("Reajuste cancelado. Nenhum preço foi alterado."),
+             MessageIcon::Information);
+        return;
+    }
+    if (state != State::Failed)
+        return;
+    switch (process.failure()) {
+    case Failure::Begin:
+        startup::SaveFileError(data, process.error());
+        startup::ShowStockMessage(data, 34, QStringLiteral("Update"), QStringLiteral("PRECO"));
+        return;   // nothing began, so nothing was changed
+    case Failure::Read:
+        startup::SaveFileError(data, process.error());
+        startup::ShowStockMessageFor(data, 35, QStringLiteral("PRECO"));
+        break;
+    case Failure::Write:
+        startup::SaveFileError(data, process.error());
+        startup::ShowStockMessage(data, 31, QStringLiteral("Put"), QStringLiteral("Process:View"));
+        break;
+    case Failure::Commit:
+        startup::SaveFileError(data, process.error());
+        startup::ShowStockMessage(data, 34, QStringLiteral("Commit"), QStringLiteral("PRECO"));
+        break;
+    case Failure::TooLarge:
+        note(QStringLiteral("O preço reajustado de %1 não cabe no campo (máximo 99.999,99). ")
+                     .arg(process.failedRow())
+                 + NothingChanged,
+             MessageIcon::Stop);
+        return;
+    case Failure::None:
+        return;
+    }
+    note(NothingChanged, MessageIcon::Information);
+}
+
+} // namespace registers
