@@ -1,6 +1,7 @@
 // The program's composition root for window procedures.
 #include "startup/program/procedures.h"
 
+#include "registers/ui/client_procedures.h"
 #include "registers/ui/register_procedures.h"
 #include "reports/ui/catalogue_lists.h"
 #include "shell/frames/ui/program_setup.h"
@@ -16,6 +17,7 @@ void registerProcedures(shell::AppState& app)
     registerProgramSetup(app);
     reports::installReportProcedures(app);   // the lists of "&C-Relatórios"
     registers::installRegisterProcedures(app);   // the catalogue, the prices and their readjustment
+    registers::installClientProcedures(app);     // clients, deliverers and their lookups
 }
 
 } // namespace startup

@@ -1,0 +1,371 @@
+// The client form. The fields come from cadastra_clientes.ui; this file binds each one to its
+// CLIENTES field (the same names serve the quick help, the history key and the audit keys) and
+// applies the client rules, the postal-code lookup and the refusals of a delete.
+#include "registers/ui/cadastra_clientes.h"
+
+#include "registers/client_rules.h"
+#include "registers/postal_code.h"
+#include "registers/ui/audit_calls.h"
+#include "registers/ui/postal_code_lookup.h"
+#include "shell/app_state.h"
+#include "shell/frames/ui/auto_complete_entries.h"
+#include "shell/ui/control_names.h"
+#include "startup/integrity.h"
+#include "startup/tables/cep.h"
+#include "startup/tables/cep_bai.h"
+#include "startup/tables/cep_loc.h"
+#include "startup/tables/cep_tit.h"
+#include "startup/tables/cep_ufs.h"
+#include "startup/tables/clientes.h"
+#include "startup/tables/usuario.h"
+#include "ui_cadastra_clientes.h"
+
+#include "platform/picture/picture.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QShortcut>
+
+namespace registers {
+
+namespace frames = shell::frames;
+namespace tables = platform::tables;
+using frames::Refusal;
+using startup::MessageButton;
+using startup::MessageIcon;
+using tables::Value;
+
+namespace {
+
+const QString ViewTitle = QStringLiteral("Somente consulta");
+
+// The text fields with the entry auto-completion, in field order.
+const char* const TextFields[] = {"NOME",      "ENDERECO",  "NUMERO",   "COMPLEMENTO",
+                                  "BAIRRO",    "CIDADE",    "UF",       "TELEFONES",
+                                  "CELULAR",   "CNPJ_CPF",  "INSCRICAO_EM", "E_MAIL"};
+
+// The picture each field's audit history is shown with.
+QString auditPicture(const QString& field)
+{
+    static const std::map<QString, QString> pictures{
+        {QStringLiteral("NOME"), QStringLiteral("@s50")},
+        {QStringLiteral("CEP"), QStringLiteral("@p#####.###p")},
+        {QStringLiteral("ENDERECO"), QStringLiteral("@s50")},
+        {QStringLiteral("NUMERO"), QStringLiteral("@s5")},
+        {QStringLiteral("COMPLEMENTO"), QStringLiteral("@s15")},
+        {QStringLiteral("BAIRRO"), QStringLiteral("@s30")},
+        {QStringLiteral("CIDADE"), QStringLiteral("@s30")},
+        {QStringLiteral("UF"), QStringLiteral("@s2")},
+        {QStringLiteral("TELEFONES"), QStringLiteral("@s10")},
+        {QStringLiteral("DATANASCIMENTO"), QStringLiteral("@D06")},
+        {QStringLiteral("CELULAR"), QStringLiteral("@s10")},
+        {QStringLiteral("CNPJ_CPF"), QStringLiteral("@s20")},
+        {QStringLiteral("INSCRICAO_EM"), QStringLiteral("@s20")},
+        {QStringLiteral("E_MAIL"), QStringLiteral("@s80")},
+        {QStringLiteral("STATUS"), QStringLiteral("@n3")},
+    };
+    const auto it = pictures.find(field);
+    return it == pictures.end() ? QString() : it->second;
+}
+
+startup::ClientesRecord clientOf(const tables::TableInstance& clientes)
+{
+    startup::ClientesRecord client;
+    startup::clientesTable().fromRecord(clientes.buffer(), client);
+    return client;
+}
+
+// The lookup's messages: centred bold text on light blue, the error icon.
+startup::MessageRequest lookupMessage(const QString& text)
+{
+    startup::MessageOptions look;
+    look.alignment = QLatin1Char('C');
+    look.fontStyle = 700;
+    look.background = 0xFFBC79;
+    return {text, QStringLiteral("Aviso"), MessageIcon::Stop, {MessageButton::Ok},
+            MessageButton::Ok, look};
+}
+
+} // namespace
+
+CadastraClientes::CadastraClientes(shell::ProcedureContext& context, QWidget* parent)
+    : FormWindow(context,
+                 [] {
+                     frames::FormWindowSettings s;
+                     s.setup = {QStringLiteral("CadastraClientes"), {}, 2, true, true};
+                     s.form.update = &startup::TxUpdateCLIENTES;
+                     s.form.remove = &startup::TxDeleteCLIENTES;
+                     s.form.snapKeys = &startup::SnapKeysCLIENTES;
+                     s.form.uniqueKeys = {{QStringLiteral("CHAVE_01"),
+                                           QStringLiteral("Código do cliente")},
+                                          {QStringLiteral("CHAVE_04"), QStringLiteral("Telefone")}};
+                     // The code after the highest one, held until the client is saved.
+                     s.form.autoNumberKey = QStringLiteral("CHAVE_01");
+                     // The form hands no navigation back: each press of the browse calls it once.
+                     s.toolbar = false;
+                     s.navigationBar = true;
+                     s.handOverKeys = {QStringLiteral("CHAVE_02"), QStringLiteral("CHAVE_04")};
+                     s.requiredFields = {QStringLiteral("NOME"), QStringLiteral("TELEFONES")};
+                     s.searchFields = {
+                         {QStringLiteral("NOME"), QStringLiteral("NOME")},
+                         {QStringLiteral("ENDERECO"), QStringLiteral("ENDERECO")},
+                         {QStringLiteral("NUMERO"), QStringLiteral("NUMERO")},
+                         {QStringLiteral("COMPLEMENTO"), QStringLiteral("COMPLEMENTO")},
+                         {QStringLiteral("CIDADE"), QStringLiteral("CIDADE")},
+                         {QStringLiteral("UF"), QStringLiteral("UF")},
+                         {QStringLiteral("BAIRRO"), QStringLiteral("BAIRRO")},
+                         {QStringLiteral("TELEFONES"), QStringLiteral("TELEFONES")},
+                         {QStringLiteral("DATADIAMESANO"), QStringLiteral("DATADIAMESANO")},
+                         {QStringLiteral("CEP"), QStringLiteral("CEP")},
+                         {QStringLiteral("CELULAR"), QStringLiteral("CELULAR")},
+                         {QStringLiteral("CNPJ_CPF"), QStringLiteral("CNPJ ou CPF do cliente")},
+                         {QStringLiteral("INSCRICAO_EM"),
+                          QStringLiteral("Inscrição Estadual ou Municipal")},
+                         {QStringLiteral("E_MAIL"),
+                          QStringLiteral("Endereço eletrônico do cliente")},
+                         {QStringLiteral("OBS"), QStringLiteral("OBS")}};
+                     return s;
+                 }(),
+                 parent),
+      m_ui(std::make_unique<Ui::CadastraClientes>())
+{
+    // The postal-code tables go with the form, created when missing; nothing here reads them.
+    useTable(startup::cepTable());
+    useTable(startup::cepBaiTable());
+    useTable(startup::cepLocTable());
+    useTable(startup::cepTitTable());
+    useTable(startup::cepUfsTable());
+    useTable(startup::usuarioTable());
+    auto& clientes = useTable(startup::clientesTable());
+    m_clientes = &clientes;
+    attachTable(clientes, [&clientes] {
+        clientes.rec.status = 1;   // a new client starts in good standing
+        return true;
+    });
+
+    m_sheet = new QTabWidget;
+    m_ui->setupUi(m_sheet);
+    shell::applyControlNames(m_sheet);
+    bindFields();
+    body()->addWidget(m_sheet);
+    setFirstField(m_ui->CLI_NOME);
+    // The form hands nothing back to its browse: the bar has no "&Inclui".
+    if (QPushButton* insert = barInsertButton())
+        insert->hide();
+
+    m_lookup = new PostalCodeLookup(this);
+    connect(m_ui->BuscaEndereco, &QPushButton::clicked, this, &CadastraClientes::pressFindAddress);
+    connect(m_lookup, &PostalCodeLookup::found, this, &CadastraClientes::showAddress);
+    connect(m_lookup, &PostalCodeLookup::notFound, this,
+            [this] { tellLookup(postalCodeNotFoundMessage()); });
+
+    // Viewing, OK closes the form as "&Saída" does, and the title stays the view's.
+    connect(okButton(), &QPushButton::clicked, this, [this] {
+        if (viewing())
+            pressCancel();
+    });
+    connect(this, &QWidget::windowTitleChanged, this, [this](const QString& title) {
+        if (viewing() && title == frames::RecordForm::title(shell::Request::View))
+            setWindowTitle(ViewTitle);
+    });
+    if (request() == shell::Request::View)
+        setWindowTitle(ViewTitle);
+
+    const auto shortcut = [this](QKeySequence keys, void (CadastraClientes::*slot)()) {
+        auto* key = new QShortcut(keys, this);
+        key->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(key, &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), &CadastraClientes::auditRecord);
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), &CadastraClientes::auditField);
+    resize(620, 480);
+}
+
+CadastraClientes::~CadastraClientes() = default;
+
+QLineEdit* CadastraClientes::entry(const QString& field) const
+{
+    return m_sheet->findChild<QLineEdit*>(QStringLiteral("CLI:") + field);
+}
+
+QPushButton* CadastraClientes::findAddressButton() const
+{
+    return m_ui->BuscaEndereco;
+}
+
+bool CadastraClientes::viewing() const
+{
+    return request() == shell::Request::View;
+}
+
+void CadastraClientes::bindFields()
+{
+    for (const char* name : TextFields) {
+        const QString field = QString::fromLatin1(name);
+        QLineEdit* e = entry(field);
+        fields().bindEntry(e, field);
+        autoComplete().add(e, QStringLiteral("?CLI:") + field);
+    }
+
+    // The postal code: eight digits stored, shown as five, a point and three.
+    QLineEdit* cep = m_ui->CLI_CEP;
+    cep->setInputMask(QStringLiteral("00000.000"));
+    const auto cepPicture = platform::Picture::compile(u"@p#####.###p");
+    fields().bindCustom(
+        cep, QStringLiteral("CEP"),
+        [cep, cepPicture](const Value& v) {
+            const auto* s = std::get_if<QString>(&v);
+            cep->setText(s && !s->trimmed().isEmpty() ? cepPicture->formatText(*s) : QString());
+        },
+        [cep]() -> std::optional<Value> {
+            QString digits = cep->text();
+            digits.remove(QLatin1Char('.')).remove(QLatin1Char(' '));
+            return Value(digits);
+        });
+
+    // The birth date, day/month/four-digit year; a text that is no date is refused at OK.
+    QLineEdit* birth = m_ui->CLI_DATANASCIMENTO;
+    const auto datePicture = platform::Picture::compile(u"@D06");
+    fields().bindCustom(
+        birth, QStringLiteral("DATANASCIMENTO"),
+        [this, birth, datePicture](const Value& v) {
+            const auto* n = std::get_if<std::int64_t>(&v);
+            m_dateRefused = false;
+            birth->setText(n ? datePicture->formatDate(platform::DayNumber{
+                                   static_cast<std::int32_t>(*n)})
+                                   .trimmed()
+                             : QString());
+        },
+        [this, birth, datePicture]() -> std::optional<Value> {
+            const auto day = datePicture->parseDate(birth->text().trimmed());
+            m_dateRefused = !day;
+            if (!day)
+                return m_clientes->field(QStringLiteral("DATANASCIMENTO"));
+            return Value(std::int64_t{day->value});
+        });
+
+    m_status = new QButtonGroup(this);
+    m_status->addButton(m_ui->CLI_SATUS_Radio1, 0);
+    m_status->addButton(m_ui->CLI_SATUS_Radio2, 1);
+    m_status->addButton(m_ui->CLI_SATUS_Radio3, 2);
+    fields().bindChoice(m_status, QStringLiteral("STATUS"),
+                        {Value(std::int64_t{1}), Value(std::int64_t{2}), Value(std::int64_t{3})});
+}
+
+// ---- Opening, checks and completion -----------------------------------------------------------
+
+bool CadastraClientes::beforeOpen()
+{
+    // The shop settings, for Enter as Tab after a completion.
+    auto& usuario = context().tables().table(startup::usuarioTable());
+    usuario.setPhysical();
+    while (usuario.next())
+        m_enterTab = usuario.rec.enterTab;
+    if (request() != shell::Request::Delete)
+        return true;
+    // A client that an order keeps is refused before the question.
+    const QString refusal = startup::ClientOrdersLock(context().data());
+    if (refusal.isEmpty())
+        return true;
+    app().messages->show({refusal, QStringLiteral("Aviso"), MessageIcon::Stop,
+                          {MessageButton::Ok}, MessageButton::Ok});
+    return false;
+}
+
+std::optional<Refusal> CadastraClientes::validate()
+{
+    if (m_dateRefused)
+        return Refusal{QStringLiteral("Data inválida: informe dia/mês/ano."),
+                       m_ui->CLI_DATANASCIMENTO};
+    const startup::ClientesRecord client = clientOf(*m_clientes);
+    if (const auto refused = checkRequiredClientFields(client))
+        return Refusal{refused->message, fields().controlOf(refused->field)};
+    // A new client's phone is checked by its key when it is added (message 24); a change
+    // is checked here, so the write is not refused midway.
+    if (form().request() == shell::Request::Change) {
+        if (const auto other = otherClientWithPhone(*m_clientes, client.telefones, client.codigo))
+            return Refusal{QStringLiteral("Este telefone já pertence a outro cliente (código "
+                                          "%1).")
+                               .arg(*other, 6, 10, QLatin1Char('0')),
+                           m_ui->CLI_TELEFONES};
+    }
+    m_clientes->setField(QStringLiteral("DATADIAMESANO"), birthdayKey(client.dataNascimento));
+    return std::nullopt;
+}
+
+void CadastraClientes::recordShown()
+{
+    const bool readOnly = viewing();
+    for (QWidget* control : fields().controls()) {
+        if (auto* e = qobject_cast<QLineEdit*>(control))
+            e->setReadOnly(readOnly);
+        else if (qobject_cast<QRadioButton*>(control))
+            control->setEnabled(!readOnly);
+    }
+    m_ui->BuscaEndereco->setEnabled(!readOnly);
+}
+
+void CadastraClientes::afterSave()
+{
+    app().enterAsTab = m_enterTab != 0;
+}
+
+// ---- The postal-code lookup -------------------------------------------------------------------
+
+void CadastraClientes::pressFindAddress()
+{
+    if (viewing() || isClosed())
+        return;
+    const auto digits = postalCodeDigits(m_ui->CLI_CEP->text());
+    if (digits && digits->isEmpty()) {
+        tellLookup(postalCodeMissingMessage());
+        QApplication::beep();
+        m_ui->BuscaEndereco->setFocus();
+        return;
+    }
+    if (!digits) {
+        tellLookup(postalCodeNotFoundMessage());
+        return;
+    }
+    const auto checked =
+        postalCodeRequest(readPostalCodeService(app().folders.program), *digits);
+    if (!checked.request) {
+        tellLookup(checked.error);
+        return;
+    }
+    m_lookup->start(*checked.request);
+}
+
+// Only the address parts change; the number, the complement and what else was typed stay.
+void CadastraClientes::showAddress(const PostalAddress& address)
+{
+    fields().showField(QStringLiteral("UF"), address.uf);
+    fields().showField(QStringLiteral("CIDADE"), address.cidade);
+    fields().showField(QStringLiteral("BAIRRO"), address.bairro);
+    fields().showField(QStringLiteral("ENDERECO"), address.endereco);
+}
+
+void CadastraClientes::tellLookup(const QString& message)
+{
+    app().messages->show(lookupMessage(message));
+}
+
+// ---- The audit keys ---------------------------------------------------------------------------
+
+void CadastraClientes::auditRecord()
+{
+    showAuditRecord(context(), this, *m_clientes);
+}
+
+void CadastraClientes::auditField()
+{
+    const QString field = fields().fieldOf(QApplication::focusWidget());
+    if (field.isEmpty())
+        return;
+    if (showAuditField(context(), this, *m_clientes, QStringLiteral("CLI:") + field,
+                       auditPicture(field)))
+        fields().showField(field, m_clientes->field(field));
+}
+
+} // namespace registers

@@ -1,0 +1,66 @@
+#pragma once
+// CadastraClientes: the form of one client of CLIENTES on the form frame. A new client gets the
+// code after the highest one when it is saved; the name and the phone are required and no two
+// clients share a phone; the postal code fills the address through the postal-code service
+// while the form stays in use; deleting a client deletes its orders, unless one of them keeps
+// it (a printed receipt, a closed date). Opened to view, every field is read-only.
+
+#include "shell/frames/ui/form_window.h"
+
+#include <QString>
+
+#include <memory>
+
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace Ui {
+class CadastraClientes;
+}
+
+namespace registers {
+
+class PostalCodeLookup;
+struct PostalAddress;
+
+class CadastraClientes final : public shell::frames::FormWindow {
+    Q_OBJECT
+public:
+    explicit CadastraClientes(shell::ProcedureContext& context, QWidget* parent = nullptr);
+    ~CadastraClientes() override;
+
+    QTabWidget* sheet() const { return m_sheet; }
+    QLineEdit* entry(const QString& field) const;
+    QButtonGroup* statusChoice() const { return m_status; }
+    QPushButton* findAddressButton() const;
+    PostalCodeLookup& postalCodeLookup() const { return *m_lookup; }
+
+    // "Endereço": the address of the postal code typed, from the postal-code service.
+    void pressFindAddress();
+
+protected:
+    bool beforeOpen() override;
+    std::optional<shell::frames::Refusal> validate() override;
+    void recordShown() override;
+    void afterSave() override;
+
+private:
+    void bindFields();
+    void showAddress(const PostalAddress& address);
+    void tellLookup(const QString& message);
+    void auditRecord();
+    void auditField();
+    bool viewing() const;
+
+    std::unique_ptr<Ui::CadastraClientes> m_ui;
+    QTabWidget* m_sheet = nullptr;
+    QButtonGroup* m_status = nullptr;
+    PostalCodeLookup* m_lookup = nullptr;
+    platform::tables::TableInstance* m_clientes = nullptr;
+    std::uint8_t m_enterTab = 0;     // USU:ENTERTAB as the form read it when it opened
+    bool m_dateRefused = false;      // the birth date typed is not a date
+};
+
+} // namespace registers

@@ -1,0 +1,47 @@
+#pragma once
+// PostalCodeLookup: the client form's postal-code requests, each run on a worker thread with its
+// own libcurl handle while the form stays in use. Replies come back to the GUI thread by queued
+// call; only the reply to the latest request is given to the form, an older one is dropped.
+//
+// States: idle → pending (start() sent a request; a later start() sends another, and the one
+// before it no longer counts) → idle when the latest request's reply arrived (found or
+// notFound). Destroying the lookup cancels whatever still runs; its replies are never read.
+
+#include "registers/postal_code.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+
+namespace registers {
+
+class PostalCodeLookup final : public QObject {
+    Q_OBJECT
+public:
+    explicit PostalCodeLookup(QObject* parent = nullptr);
+    ~PostalCodeLookup() override;
+
+    // Sends the request; returns at once.
+    void start(const PostalCodeRequest& request);
+    bool pending() const { return m_pending; }
+
+signals:
+    // The latest request's reply gave an address.
+    void found(const registers::PostalAddress& address);
+    // The latest request failed (no connection, time limit, an error page, a reply that is
+    // not the service's XML, a result other than 1); `reason` tells the log why.
+    void notFound(const QString& reason);
+    // A reply to an older request arrived after a newer request and was not used.
+    void dropped();
+
+private:
+    struct Shared;
+    void deliver(std::uint64_t id, const PostalCodeFetch& fetch);
+
+    std::shared_ptr<Shared> m_shared;
+    std::uint64_t m_latest = 0;
+    bool m_pending = false;
+};
+
+} // namespace registers

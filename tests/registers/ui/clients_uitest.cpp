@@ -1,0 +1,603 @@
+// The client browse and form offscreen, in an MDI area as in the main frame: the form's checks
+// and its writes, the delete through the cascade and what refuses it, the postal-code lookup
+// against a loopback server, the select mode other parts reach by name, the letters and the
+// details, the map page and the audit keys.
+#include "registers/client_map.h"
+#include "registers/ui/cadastra_clientes.h"
+#include "registers/ui/client_procedures.h"
+#include "registers/ui/pesquisa_clientes.h"
+#include "registers/ui/postal_code_lookup.h"
+
+#include "shell/app_state.h"
+#include "shell/main_frame_rules.h"
+#include "startup/tables/clientes.h"
+#include "startup/tables/fechamento.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/pagamento.h"
+#include "startup/tables/servico.h"
+#include "tests/registers/loopback_server.h"
+#include "tests/registers/ui/registers_fixture.h"
+
+#include "platform/ini/ini_file.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+
+using namespace shell;
+using registers::CadastraClientes;
+using registers::PesquisaClientes;
+using registers_test::Answer;
+using registers_test::LoopbackServer;
+using startup::ClientesRecord;
+using startup::MessageButton;
+
+namespace {
+
+using registers_test::openWindow;
+using ClientRows = std::vector<ClientesRecord>;
+
+ClientesRecord client(std::uint32_t code, const char* name, const char* phone,
+                      const char* city = "")
+{
+    ClientesRecord c;
+    c.codigo = code;
+    c.nome = QString::fromUtf8(name);
+    c.telefones = QString::fromUtf8(phone);
+    c.cidade = QString::fromUtf8(city);
+    c.status = 1;
+    return c;
+}
+
+struct Fixture : registers_test::Fixture {
+    Fixture() { registers::installClientProcedures(program.app); }
+
+    void writeIni(const QString& section, const QString& key, const QString& value)
+    {
+        platform::ini::IniFile ini(programIniPath(program.app.folders.program));
+        QVERIFY(ini.setValue(section, key, value));
+    }
+    PesquisaClientes* openBrowse() { return open<PesquisaClientes>(); }
+    CadastraClientes* openForm(PesquisaClientes* browse, void (frames::BrowseWindow::*press)())
+    {
+        (browse->*press)();
+        return openWindow<CadastraClientes>();
+    }
+    static bool settled(PesquisaClientes* browse)
+    {
+        return QTest::qWaitFor([&] { return !browse->isCalling() && !browse->isUpdating(); });
+    }
+    static std::vector<QString> listTexts(PesquisaClientes* browse)
+    {
+        std::vector<QString> out;
+        for (int r = 0; r < browse->listWidget()->model()->rowCount(); ++r)
+            out.push_back(browse->listWidget()->model()->index(r, 0).data().toString());
+        return out;
+    }
+    QString lastText() const
+    {
+        return program.sink.shown.empty() ? QString() : program.sink.shown.back().text;
+    }
+    ClientRows clients() { return other.rows(startup::clientesTable()); }
+    std::optional<ClientesRecord> storedClient(std::uint32_t code)
+    {
+        for (const auto& c : clients())
+            if (c.codigo == code)
+                return c;
+        return std::nullopt;
+    }
+    // An order of the client with one item and one payment.
+    void addOrder(std::int32_t number, std::int32_t client, std::uint8_t receipt = 0,
+                  std::int32_t entered = 0)
+    {
+        startup::ServicoRecord order;
+        order.codigoEntregador = 1;
+        order.numeroServico = platform::Decimal<9, 0>::fromRaw(number).value();
+        order.codigoCliente = client;
+        order.reciboEmitido = receipt;
+        order.dataLancamento = platform::DayNumber{entered};
+        startup::ItensRecord item;
+        item.codigoEntregador = 1;
+        item.numeroServico = platform::Decimal<7, 0>::fromRaw(number).value();
+        startup::PagamentoRecord payment;
+        payment.codigoEntregador = 1;
+        payment.numeroServico = order.numeroServico;
+        QVERIFY(other.add(startup::servicoTable(), std::vector{order}));
+        QVERIFY(other.add(startup::itensTable(), std::vector{item}));
+        QVERIFY(other.add(startup::pagamentoTable(), std::vector{payment}));
+    }
+};
+
+QString textOf(const platform::tables::Value& value)
+{
+    const auto* text = std::get_if<QString>(&value);
+    return text ? text->trimmed() : QString();
+}
+
+constexpr std::size_t NameField = 1;
+constexpr std::size_t PhoneField = 8;
+
+// A field of the browse's highlighted row.
+QString highlighted(PesquisaClientes* browse, std::size_t field)
+{
+    const auto& rows = browse->list().rows();
+    const int row = browse->list().selected();
+    return row < 0 ? QString() : textOf(rows.at(static_cast<std::size_t>(row)).record.at(field));
+}
+
+QLineEdit* field(CadastraClientes* form, const char* name)
+{
+    return form->entry(QString::fromLatin1(name));
+}
+
+// The service's reply for one address.
+QByteArray reply(int result, const char* state, const char* city, const char* district,
+                 const char* type, const char* street)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><webservicecep>"
+                          "<uf>%2</uf><cidade>%3</cidade><bairro>%4</bairro>"
+                          "<tipo_logradouro>%5</tipo_logradouro><logradouro>%6</logradouro>"
+                          "<resultado>%1</resultado></webservicecep>")
+        .arg(result)
+        .arg(QString::fromUtf8(state), QString::fromUtf8(city), QString::fromUtf8(district),
+             QString::fromUtf8(type), QString::fromUtf8(street))
+        .toUtf8();
+}
+
+} // namespace
+
+class ClientWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theFormRequiresNameAndPhoneAndKeepsPhonesApart();
+    void changeAndViewWorkOnTheStoredClient();
+    void deletingGoesThroughTheCascadeUnlessAnOrderKeepsTheClient();
+    void thePostalCodeFillsTheAddressFromTheLatestReplyOnly();
+    void selectModeHandsTheChosenClientToACallerByName();
+    void lettersPositionTheListAndTheDetailsFollowTheHighlight();
+    void theMapOpensTheEncodedEmbedAddressInTheBrowser();
+    void auditKeysReachTheAuditTrailOrSayItIsMissing();
+    void missingRightsDisableOnlyTheGuardedButtons();
+};
+
+void ClientWindowsTest::theFormRequiresNameAndPhoneAndKeepsPhonesApart()
+{
+    Fixture f;
+    auto* browse = f.openBrowse();
+    QCOMPARE(browse->windowTitle(), QStringLiteral("Pesquisa CLIENTES"));
+    QVERIFY(!browse->viewButton()->isEnabled());   // an empty list: nothing to view
+
+    auto* form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Registo será incluido"));
+    QCOMPARE(form->statusChoice()->checkedId(), 0);   // "1-Verde"
+    // Name and phone are required, each refused with its message and focus.
+    form->pressOk();
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.lastText(), QStringLiteral("Informe o nome do cliente."));
+    field(form, "NOME")->setText(QStringLiteral("Ana Souza"));
+    form->pressOk();
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.lastText(), QStringLiteral("Informe o telefone do cliente."));
+    field(form, "TELEFONES")->setText(QStringLiteral("33334444"));
+    field(form, "DATANASCIMENTO")->setText(QStringLiteral("31/03/1975"));
+    field(form, "CEP")->setText(QStringLiteral("01001000"));
+    form->pressOk();
+    QVERIFY(Fixture::settled(browse));
+
+    auto stored = f.clients();
+    QCOMPARE(stored.size(), std::size_t{1});
+    QCOMPARE(stored[0].codigo, 1u);                 // the very first client
+    QCOMPARE(stored[0].status, std::uint8_t{1});
+    QCOMPARE(stored[0].dataDiaMesAno, QStringLiteral("31/03"));
+    QCOMPARE(stored[0].cep, QStringLiteral("01001000"));
+    QCOMPARE(Fixture::listTexts(browse), std::vector<QString>{QStringLiteral("Ana Souza")});
+
+    // A second client with the same phone: message 24 naming "Telefone", the form stays with
+    // what was typed, and nothing is stored.
+    QVERIFY(f.other.add(startup::clientesTable(), ClientRows{client(7, "Zé", "77778888")}));
+    form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
+    QVERIFY(form);
+    field(form, "NOME")->setText(QStringLiteral("Beto"));
+    field(form, "TELEFONES")->setText(QStringLiteral("33334444"));
+    form->pressOk();
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.program.sink.shown.back().caption, QStringLiteral("Erro de Chave Duplicada"));
+    QCOMPARE(f.lastText(), QStringLiteral("A inclusão deste registro cria uma entrada duplicada "
+                                          "para a chave:Telefone"));
+    QCOMPARE(field(form, "NOME")->text(), QStringLiteral("Beto"));
+    QCOMPARE(field(form, "TELEFONES")->text(), QStringLiteral("33334444"));
+    QCOMPARE(f.clients().size(), std::size_t{2});
+    // A new phone goes in under the code after the highest.
+    field(form, "TELEFONES")->setText(QStringLiteral("55556666"));
+    form->pressOk();
+    QVERIFY(Fixture::settled(browse));
+    QCOMPARE(f.storedClient(8)->nome, QStringLiteral("Beto"));
+
+    // A cancelled insert leaves nothing.
+    form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
+    field(form, "NOME")->setText(QStringLiteral("Desiste"));
+    form->pressCancel();
+    QVERIFY(Fixture::settled(browse));
+    QCOMPARE(f.clients().size(), std::size_t{3});
+}
+
+void ClientWindowsTest::changeAndViewWorkOnTheStoredClient()
+{
+    Fixture f;
+    QVERIFY(f.other.add(startup::clientesTable(), ClientRows{client(1, "Ana", "11112222"),
+                                                             client(2, "Beto", "33334444")}));
+    auto* browse = f.openBrowse();
+    QCOMPARE(browse->list().selected(), 0);
+
+    // Another client's phone is refused on a change too, and nothing is written.
+    auto* form = f.openForm(browse, &frames::BrowseWindow::pressChange);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Registro será alterado"));
+    QCOMPARE(field(form, "NOME")->text(), QStringLiteral("Ana"));
+    field(form, "TELEFONES")->setText(QStringLiteral("33334444"));
+    form->pressOk();
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.lastText(), QStringLiteral("Este telefone já pertence a outro cliente (código "
+                                          "000002)."));
+    QCOMPARE(f.storedClient(1)->telefones, QStringLiteral("11112222"));
+    field(form, "TELEFONES")->setText(QStringLiteral("99990000"));
+    field(form, "DATANASCIMENTO")->setText(QStringLiteral("31/02/1980"));
+    form->pressOk();
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.lastText(), QStringLiteral("Data inválida: informe dia/mês/ano."));
+    field(form, "DATANASCIMENTO")->clear();
+    form->statusChoice()->button(2)->click();
+    form->pressOk();
+    QVERIFY(Fixture::settled(browse));
+    QCOMPARE(f.storedClient(1)->telefones, QStringLiteral("99990000"));
+    QCOMPARE(f.storedClient(1)->status, std::uint8_t{3});
+    QCOMPARE(f.storedClient(1)->dataDiaMesAno, QString());
+
+    // "F10 Consulta": read-only, and OK leaves as "&Saída" does.
+    browse->pressView();
+    form = openWindow<CadastraClientes>();
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Somente consulta"));
+    QVERIFY(field(form, "NOME")->isReadOnly());
+    QVERIFY(!form->findAddressButton()->isEnabled());
+    form->okButton()->click();
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(form->isClosed() || !openWindow<CadastraClientes>());
+    QCOMPARE(f.storedClient(1)->nome, QStringLiteral("Ana"));
+}
+
+void ClientWindowsTest::deletingGoesThroughTheCascadeUnlessAnOrderKeepsTheClient()
+{
+    Fixture f;
+    constexpr std::int32_t Closed = 81000;
+    QVERIFY(f.other.add(startup::clientesTable(),
+                        ClientRows{client(1, "Ana", "1"), client(2, "Beto", "2"),
+                                   client(3, "Caio", "3")}));
+    f.addOrder(10, 1);
+    f.addOrder(11, 1);
+    f.addOrder(20, 2, 1);            // its receipt was printed
+    f.addOrder(30, 3, 0, Closed);    // entered on a closed date
+    startup::FechamentoRecord closed;
+    closed.dataFechamento = platform::DayNumber{Closed};
+    QVERIFY(f.other.add(startup::fechamentoTable(), std::vector{closed}));
+    auto* browse = f.openBrowse();
+
+    struct Case {
+        int row;
+        const char* refusal;   // nullptr: deleted with its orders
+    };
+    const Case cases[] = {
+        {1, "Este cliente tem nota com recibo já emitido. Não pode ser excluído."},
+        {2, "Este cliente tem movimento em data fechada. Não pode ser excluído."},
+        {0, nullptr},
+    };
+    for (const auto& c : cases) {
+        browse->list().TakeNewSelection(c.row);
+        f.program.sink.shown.clear();
+        f.program.sink.answers = {MessageButton::Ok};
+        browse->pressDelete();
+        QVERIFY(Fixture::settled(browse));
+        if (c.refusal) {
+            // Refused before the question: the one message names why.
+            QCOMPARE(f.program.sink.shown.size(), std::size_t{1});
+            QCOMPARE(f.lastText(), QString::fromUtf8(c.refusal));
+            QCOMPARE(f.clients().size(), std::size_t{3});
+        }
+    }
+    QCOMPARE(f.program.sink.shown.front().caption, QStringLiteral("Confirmação de Exclusão"));
+    QVERIFY(!f.storedClient(1));
+    QCOMPARE(f.clients().size(), std::size_t{2});
+    QCOMPARE(f.other.rows(startup::servicoTable(), "CHAVE_06").size(), std::size_t{2});
+    QCOMPARE(f.other.rows(startup::itensTable()).size(), std::size_t{2});
+    QCOMPARE(f.other.rows(startup::pagamentoTable()).size(), std::size_t{2});
+    QCOMPARE(Fixture::listTexts(browse),
+             (std::vector<QString>{QStringLiteral("Beto"), QStringLiteral("Caio")}));
+}
+
+void ClientWindowsTest::thePostalCodeFillsTheAddressFromTheLatestReplyOnly()
+{
+    Fixture f;
+    // Each postal code has its reply; "slow" ones wait past the lookup's time limit.
+    LoopbackServer server(LoopbackServer::Scheme::Https, [](const QByteArray& target) {
+        if (target.contains("cep=01001000"))
+            return Answer{reply(1, "SP", "São Paulo", "Sé", "Praça", "da Sé")};
+        if (target.contains("cep=20040002"))
+            return Answer{reply(1, "RJ", "Rio de Janeiro", "Centro", "Avenida", "Rio Branco")};
+        if (target.contains("cep=30130000"))   // answered late, after a newer request
+            return Answer{reply(1, "MG", "Belo Horizonte", "Centro", "Avenida", "Afonso Pena"),
+                          1500};
+        if (target.contains("cep=99999999"))
+            return Answer{reply(0, "", "", "", "", "")};
+        if (target.contains("cep=88888888"))   // an answer, but not the service's XML
+            return Answer{"\x01<<not xml at all", 0, "text/html"};
+        if (target.contains("cep=66666666"))   // not even HTTP
+            return Answer{"\x01<<not http either", 0, "text/html", true};
+        return Answer{reply(1, "XX", "Tarde", "Demais", "Rua", "Lenta"), 4000};
+    });
+    QVERIFY(server.listening());
+    f.writeIni(QStringLiteral("CEP"), QStringLiteral("Endereco"), server.address());
+    f.writeIni(QStringLiteral("CEP"), QStringLiteral("CertificadoCA"), server.certificateFile());
+    f.writeIni(QStringLiteral("CEP"), QStringLiteral("Tempo"), QStringLiteral("1"));
+
+    auto* browse = f.openBrowse();
+    auto* form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
+    QVERIFY(form);
+    registers::PostalCodeLookup& lookup = form->postalCodeLookup();
+    QSignalSpy found(&lookup, &registers::PostalCodeLookup::found);
+    QSignalSpy notFound(&lookup, &registers::PostalCodeLookup::notFound);
+    QSignalSpy dropped(&lookup, &registers::PostalCodeLookup::dropped);
+    const auto address = [&] {
+        return QStringList{field(form, "UF")->text(), field(form, "CIDADE")->text(),
+                           field(form, "BAIRRO")->text(), field(form, "ENDERECO")->text(),
+                           field(form, "NUMERO")->text(), field(form, "COMPLEMENTO")->text()};
+    };
+
+    // Blank: the first message, and no request.
+    form->pressFindAddress();
+    QCOMPARE(f.lastText(), registers::postalCodeMissingMessage());
+    QCOMPARE(f.program.sink.shown.back().options.alignment, QLatin1Char('C'));
+    QCOMPARE(f.program.sink.shown.back().options.fontStyle, 700);
+    QVERIFY(server.targets().empty());
+
+    // Found (over TLS): state, city, district and street exactly; number and complement stay.
+    field(form, "NUMERO")->setText(QStringLiteral("12"));
+    field(form, "COMPLEMENTO")->setText(QStringLiteral("ap 3"));
+    field(form, "CEP")->setText(QStringLiteral("01001000"));
+    form->pressFindAddress();
+    QVERIFY(found.wait(5000));
+    const QStringList filled{QStringLiteral("SP"), QStringLiteral("São Paulo"),
+                             QStringLiteral("Sé"), QStringLiteral("Praça da Sé"),
+                             QStringLiteral("12"), QStringLiteral("ap 3")};
+    QCOMPARE(address(), filled);
+    QCOMPARE(server.targets().back(), QByteArray("/web_cep.php?cep=01001000&formato=xml"));
+
+    // Result 0, garbage and a reply that never comes in time: the message, nothing changed.
+    for (const char* code : {"99999999", "88888888", "66666666", "77777777"}) {
+        const auto before = f.program.sink.shown.size();
+        field(form, "CEP")->setText(QString::fromLatin1(code));
+        form->pressFindAddress();
+        QVERIFY2(notFound.wait(5000), code);
+        QCOMPARE(f.program.sink.shown.size(), before + 1);
+        QCOMPARE(f.lastText(), QStringLiteral("CEP não localizado. Informe um CEP válido."));
+        QCOMPARE(address(), filled);
+    }
+
+    // An older reply that arrives after a newer request is dropped without a word.
+    const auto before = f.program.sink.shown.size();
+    field(form, "CEP")->setText(QStringLiteral("30130000"));
+    form->pressFindAddress();
+    field(form, "CEP")->setText(QStringLiteral("20040002"));
+    form->pressFindAddress();
+    // Whichever reply comes first, only the newer request's is shown.
+    const auto foundBefore = found.count();
+    QTRY_COMPARE_WITH_TIMEOUT(found.count(), foundBefore + 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(dropped.count(), 1, 5000);
+    QCOMPARE(field(form, "CIDADE")->text(), QStringLiteral("Rio de Janeiro"));
+    QCOMPARE(field(form, "ENDERECO")->text(), QStringLiteral("Avenida Rio Branco"));
+    QCOMPARE(f.program.sink.shown.size(), before);
+
+    // The lookup writes nothing; OK stores the values shown.
+    QVERIFY(f.clients().empty());
+    field(form, "NOME")->setText(QStringLiteral("Ana"));
+    field(form, "TELEFONES")->setText(QStringLiteral("1234"));
+    form->pressOk();
+    QVERIFY(Fixture::settled(browse));
+    QCOMPARE(f.storedClient(1)->cidade, QStringLiteral("Rio de Janeiro"));
+    QCOMPARE(f.storedClient(1)->numero, QStringLiteral("12"));
+}
+
+void ClientWindowsTest::selectModeHandsTheChosenClientToACallerByName()
+{
+    Fixture f;
+    QVERIFY(f.other.add(startup::clientesTable(),
+                        ClientRows{client(1, "Ana", "1"), client(2, "Beto", "2")}));
+
+    // A caller of another part: it knows the lookup only by its name.
+    auto context = std::make_unique<ProcedureContext>(f.program.app);
+    auto* caller = new ProcedureWindow(*context, ProcedureSetup{QStringLiteral("Chamador"), {}});
+    caller->adoptContext(std::move(context));
+    QVERIFY(caller->openInArea(f.area));
+    const ProcedureFactory byName = f.program.app.services.procedures.at(
+        QStringLiteral("PesquisaClientes"));
+    const ProcedureWindow::Factory make = [byName](ProcedureContext& c) {
+        return qobject_cast<ProcedureWindow*>(byName(c));
+    };
+    std::optional<Response> answer;
+    const auto call = [&] {
+        answer.reset();
+        // The caller's own typing in the buffer does not position the list.
+        caller->context().tables().table(startup::clientesTable()).rec.nome =
+            QStringLiteral("Beto");
+        caller->callProcedure(Request::Select, make,
+                              [&](Response response, int) { answer = response; });
+        return openWindow<PesquisaClientes>();
+    };
+
+    auto* lookup = call();
+    QVERIFY(lookup);
+    QVERIFY(lookup->selectButton()->isVisible() && lookup->selectButton()->isEnabled());
+    QCOMPARE(lookup->list().selected(), 0);
+    lookup->list().TakeNewSelection(1);
+    QTest::keyClick(lookup->listWidget(), Qt::Key_Return);   // Enter picks in select mode
+    QTRY_VERIFY(answer.has_value());
+    QCOMPARE(*answer, Response::Completed);
+    QCOMPARE(caller->context().tables().table(startup::clientesTable()).rec.codigo, 2u);
+
+    lookup = call();
+    QVERIFY(lookup);
+    lookup->closeButton()->click();
+    QTRY_VERIFY(answer.has_value());
+    QCOMPARE(*answer, Response::Cancelled);
+}
+
+void ClientWindowsTest::lettersPositionTheListAndTheDetailsFollowTheHighlight()
+{
+    Fixture f;
+    const char* names[] = {"1 Digito", "Ana", "Beto", "Bia", "Caio", "Duda"};
+    ClientRows rows;
+    for (std::uint32_t i = 0; i < std::size(names); ++i) {
+        rows.push_back(client(i + 1, names[i], ""));
+        rows.back().telefones = QString::number(500 + i);
+        rows.back().cidade = QStringLiteral("Cidade %1").arg(i + 1);
+    }
+    QVERIFY(f.other.add(startup::clientesTable(), rows));
+    auto* browse = f.openBrowse();
+    QCOMPARE(browse->letterSheet()->count(), 26);
+    QCOMPARE(browse->letterSheet()->tabText(25), QStringLiteral("Z"));
+    QVERIFY(browse->selectButton()->isVisible() && !browse->selectButton()->isEnabled());
+
+    browse->letterSheet()->setCurrentIndex(1);   // "B"
+    QCOMPARE(highlighted(browse, NameField), QStringLiteral("Beto"));
+    QCOMPARE(browse->detail(QStringLiteral("CLI:CIDADE"))->text(), QStringLiteral("Cidade 3"));
+    QCOMPARE(browse->detail(QStringLiteral("CLI:TELEFONES:2"))->text(), QStringLiteral("502"));
+    const int next = browse->list().selected() + 1;
+    browse->listWidget()->setCurrentIndex(browse->listWidget()->model()->index(next, 0));
+    QCOMPARE(highlighted(browse, NameField), QStringLiteral("Bia"));
+    QCOMPARE(browse->detail(QStringLiteral("CLI:CIDADE"))->text(), QStringLiteral("Cidade 4"));
+
+    // On the phone tab nothing lies at a letter: the last phones, the last one highlighted.
+    browse->tabBar()->setCurrentIndex(1);
+    browse->letterSheet()->setCurrentIndex(2);   // "C"
+    QCOMPARE(highlighted(browse, PhoneField), QStringLiteral("505"));
+    QCOMPARE(browse->list().selected(), static_cast<int>(browse->list().rows().size()) - 1);
+    QCOMPARE(browse->locatorEntry()->text(), QStringLiteral("C"));
+
+    // The letter and the sort are stored, and the browse opens at them again.
+    browse->closeButton()->click();
+    QTRY_VERIFY(browse->isClosed());
+    platform::ini::IniFile ini(programIniPath(f.program.app.folders.program));
+    QCOMPARE(ini.value(QStringLiteral("Preferences"),
+                       QStringLiteral("ktSelectedTab14_PesquisaClientes_LocatorSheet"), {}),
+             QStringLiteral("3"));
+    QVERIFY(ini.setValue(QStringLiteral("Preferences"),
+                         QStringLiteral("ktSelectedTab14_PesquisaClientes_CurrentTab"),
+                         QStringLiteral("1")));
+    browse = f.openBrowse();
+    QCOMPARE(browse->letterSheet()->currentIndex(), 2);
+    QCOMPARE(highlighted(browse, NameField), QStringLiteral("Caio"));
+}
+
+void ClientWindowsTest::theMapOpensTheEncodedEmbedAddressInTheBrowser()
+{
+    Fixture f;
+    ClientesRecord ana = client(1, "Ana & \"Filhos\" <ME>", "1", "São Paulo");
+    ana.endereco = QStringLiteral("Rua São João #12 & <fundos>");
+    ana.numero = QStringLiteral("12");
+    ana.bairro = QStringLiteral("Jardim Ípsilon");
+    ana.uf = QStringLiteral("SP");
+    QVERIFY(f.other.add(startup::clientesTable(),
+                        ClientRows{ana, client(2, "Beto sem bairro", "2", "Campinas")}));
+    auto* browse = f.openBrowse();
+    std::vector<QUrl> opened;
+    browse->setUrlOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+
+    // Without a key the map is not configured.
+    browse->pressMap();
+    QCOMPARE(f.lastText(), registers::mapNotConfiguredMessage());
+    QVERIFY(opened.empty());
+
+    f.writeIni(QStringLiteral("Mapa"), QStringLiteral("Chave"), QStringLiteral("chave-123"));
+    browse->pressMap();
+    QCOMPARE(opened.size(), std::size_t{1});
+    const QString address = registers::clientMapAddress(*f.storedClient(1));
+    QCOMPARE(address, QStringLiteral("Rua São João #12 & <fundos>,12,Jardim Ípsilon,São Paulo,SP"));
+    QCOMPARE(opened[0].toEncoded(),
+             QByteArray(registers::DefaultMapEndpoint) + "?key=chave-123&q="
+                 + QUrl::toPercentEncoding(address));
+    QCOMPARE(f.program.app.reportRange.cliente1, QStringLiteral("Ana & \"Filhos\" <ME>"));
+
+    // A client without a district: the message, and no map.
+    browse->list().TakeNewSelection(1);
+    browse->pressMap();
+    QCOMPARE(f.lastText(), registers::incompleteAddressMessage());
+    QCOMPARE(opened.size(), std::size_t{1});
+}
+
+void ClientWindowsTest::auditKeysReachTheAuditTrailOrSayItIsMissing()
+{
+    Fixture f;
+    QVERIFY(f.other.add(startup::clientesTable(), ClientRows{client(1, "Ana", "1", "Campinas")}));
+    auto* browse = f.openBrowse();
+    QApplication::setActiveWindow(browse->window());
+
+    // Until the audit trail is there: stock message 6 naming the procedure.
+    QTest::keyClick(browse->listWidget(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(f.lastText().contains(QStringLiteral("BrowseAuditRecord")));
+
+    QStringList calls;
+    f.program.app.services.browseAuditRecord = [&](ProcedureContext&, QWidget*,
+                                                   platform::tables::TableInstance& table) {
+        calls << table.decl().label + QLatin1Char(' ')
+                + textOf(table.field(QStringLiteral("NOME")));
+    };
+    f.program.app.services.browseAuditField =
+        [&](ProcedureContext&, QWidget*, platform::tables::TableInstance& table,
+            const QString& field, const QString& picture) {
+            calls << field + QLatin1Char(' ') + picture;
+            table.setField(QStringLiteral("CIDADE"), QStringLiteral("Restaurada"));
+        };
+    QTest::keyClick(browse->listWidget(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    QLineEdit* city = browse->detail(QStringLiteral("CLI:CIDADE"));
+    city->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(city));
+    QTest::keyClick(city, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(calls, (QStringList{QStringLiteral("CLIENTES Ana"),
+                                 QStringLiteral("CLI:CIDADE @s30")}));
+    QCOMPARE(city->text(), QStringLiteral("Restaurada"));
+}
+
+void ClientWindowsTest::missingRightsDisableOnlyTheGuardedButtons()
+{
+    Fixture f;
+    QVERIFY(f.other.add(startup::clientesTable(), ClientRows{client(1, "Ana", "1")}));
+    f.program.app.services.accessMask = [](const QString&, const QString&) { return 1u; };
+    auto* browse = f.openBrowse();
+    QVERIFY(!browse->insertButton()->isEnabled());
+    QVERIFY(!browse->changeButton()->isEnabled());
+    QVERIFY(!browse->deleteButton()->isEnabled());
+    QVERIFY(browse->viewButton()->isEnabled());
+    QVERIFY(browse->mapButton()->isEnabled());
+    browse->pressInsert();
+    browse->pressDelete();
+    QVERIFY(!openWindow<CadastraClientes>());
+    QCOMPARE(f.clients().size(), std::size_t{1});
+
+    // Without "Access" the browse does not open, whoever starts it.
+    f.program.app.services.accessMask = [](const QString&, const QString&) { return 0u; };
+    auto context = std::make_unique<ProcedureContext>(f.program.app);
+    auto* refused = new PesquisaClientes(*context);
+    refused->adoptContext(std::move(context));
+    QVERIFY(!refused->openInArea(f.area));
+}
+
+QTEST_MAIN(ClientWindowsTest)
+#include "clients_uitest.moc"
