@@ -4,6 +4,8 @@
 #include "shell/app_state.h"
 #include "shell/ui/procedure_window.h"
 
+#include <QShortcut>
+
 namespace registers {
 
 void showAuditRecord(shell::ProcedureContext& context, QWidget* parent,
@@ -26,6 +28,17 @@ bool showAuditField(shell::ProcedureContext& context, QWidget* parent,
     }
     browse(context, parent, table, field, picture);
     return true;
+}
+
+void addAuditKeys(QWidget* window, std::function<void()> record, std::function<void()> field)
+{
+    const auto key = [window](QKeySequence sequence, std::function<void()> action) {
+        auto* shortcut = new QShortcut(sequence, window);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, window, std::move(action));
+    };
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), std::move(record));
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), std::move(field));
 }
 
 void runNamedProcedure(shell::ProcedureWindow& caller, const QString& name)

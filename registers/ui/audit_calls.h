@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace platform::tables {
@@ -27,6 +29,9 @@ void showAuditRecord(shell::ProcedureContext& context, QWidget* parent,
 bool showAuditField(shell::ProcedureContext& context, QWidget* parent,
                     platform::tables::TableInstance& table, const QString& field,
                     const QString& picture);
+// The audit keys of a window, from any of its controls: Ctrl+Shift+R runs `record` (the
+// record's history), Ctrl+Shift+A runs `field` (the focused field's history).
+void addAuditKeys(QWidget* window, std::function<void()> record, std::function<void()> field);
 // Runs the procedure registered under `name` in `caller`'s context, as a procedure it calls.
 void runNamedProcedure(shell::ProcedureWindow& caller, const QString& name);
 

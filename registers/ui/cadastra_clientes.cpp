@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QRadioButton>
-#include <QShortcut>
 
 namespace registers {
 
@@ -172,13 +171,7 @@ CadastraClientes::CadastraClientes(shell::ProcedureContext& context, QWidget* pa
     if (request() == shell::Request::View)
         setWindowTitle(ViewTitle);
 
-    const auto shortcut = [this](QKeySequence keys, void (CadastraClientes::*slot)()) {
-        auto* key = new QShortcut(keys, this);
-        key->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(key, &QShortcut::activated, this, slot);
-    };
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), &CadastraClientes::auditRecord);
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), &CadastraClientes::auditField);
+    addAuditKeys(this, [this] { auditRecord(); }, [this] { auditField(); });
     resize(620, 480);
 }
 

@@ -183,14 +183,10 @@ void PesquisaClientes::buildExtras()
     connect(listWidget()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &PesquisaClientes::showDetails);
 
-    const auto shortcut = [this](QKeySequence keys, void (PesquisaClientes::*slot)()) {
-        auto* key = new QShortcut(keys, this);
-        key->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(key, &QShortcut::activated, this, slot);
-    };
-    shortcut(QKeySequence(Qt::Key_F10), &PesquisaClientes::pressView);
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), &PesquisaClientes::auditRecord);
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), &PesquisaClientes::auditField);
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f10, &QShortcut::activated, this, &PesquisaClientes::pressView);
+    addAuditKeys(this, [this] { auditRecord(); }, [this] { auditField(); });
     resize(720, 460);
 }
 
