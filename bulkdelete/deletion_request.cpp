@@ -16,7 +16,7 @@ constexpr int DelivererDigits = 6;
 
 QString deliverers(std::int32_t low, std::int32_t high)
 {
-    return QStringLiteral("entregador acima de %1 e abaixo de %2")
+    return QStringLiteral("entregadores acima de %1 e abaixo de %2")
         .arg(formatDeliverer(low), formatDeliverer(high));
 }
 
@@ -77,11 +77,11 @@ QString confirmationText(const DeletionRequest& r, std::int64_t orders)
     QString what;
     switch (r.option) {
     case DeletionOption::ByExitDate:
-        what = QStringLiteral("Exclusão por Data de Saída: notas de %1, com %2.")
+        what = QStringLiteral("Exclusão por Data de Saída: notas dos %1, com %2.")
                    .arg(deliverers(r.numero1, r.numero2), days("saída", r.data1, r.data2));
         break;
     case DeletionOption::ByDeliverer:
-        what = QStringLiteral("Exclusão por entregador: notas de %1, havendo saída ou não.")
+        what = QStringLiteral("Exclusão por entregador: notas dos %1, havendo saída ou não.")
                    .arg(deliverers(r.numero3, r.numero4));
         break;
     case DeletionOption::ByEntryDate:

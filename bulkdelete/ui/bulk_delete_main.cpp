@@ -27,6 +27,7 @@ int BulkDeleteMain()
     app.messages = &messages;
 
     SelecaoExclusao window(app, settingsFilePath(app.folders.userConfig));
+    messages.setParentWindow(&window);
     window.exec();
     return window.endedOnError() ? 1 : 0;
 }

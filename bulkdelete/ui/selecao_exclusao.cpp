@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
 
 namespace bulkdelete {
 
@@ -52,12 +54,24 @@ SelecaoExclusao::SelecaoExclusao(shell::AppState& app, QString settingsFile, QWi
     connect(m_ui->CANCELBUTTON, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->BUTTON_BACKUP, &QPushButton::clicked, this, &SelecaoExclusao::onBackup);
     onOption();
+    // In the screen font the window takes the size its layout asks for.
     auto* fonts = new shell::ControlFontManager(this, this);
-    if (fonts->applyScreenFont(m_app.screenFont))
-        shell::growToContents(this);
+    fonts->applyScreenFont(m_app.screenFont);
+    adjustSize();
 }
 
 SelecaoExclusao::~SelecaoExclusao() = default;
+
+// The window opens in the middle of its screen.
+void SelecaoExclusao::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_opened)
+        return;
+    m_opened = true;
+    setGeometry(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, size(),
+                                    screen()->availableGeometry()));
+}
 
 // Only the chosen option's bounds can be edited.
 void SelecaoExclusao::onOption()
@@ -160,6 +174,11 @@ bool SelecaoExclusao::loggedIn(const QString& folder)
     if (m_loggedFolder == folder)
         return true;
     LoginAdministrador login(folder, m_app.passwordCost, m_app.passwordThrottle, this);
+    shell::ControlFontManager fonts(&login);
+    fonts.applyScreenFont(m_app.screenFont);
+    shell::growToContents(&login);
+    login.setGeometry(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, login.size(),
+                                          geometry()));
     if (login.exec() != QDialog::Accepted)
         return false;
     m_loggedFolder = folder;
@@ -193,7 +212,13 @@ void SelecaoExclusao::run(const QString& folder, const DeletionRequest& request)
         },
         this);
     const bool reachedEnd = progress.run();
+    // Committing, or undoing what a run given up had done, takes a moment: the progress window
+    // goes first, and the pointer says to wait.
+    progress.hide();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto outcome = deletion.finish();
+    QApplication::restoreOverrideCursor();
     if (!reachedEnd) {
         tell(cancelledText());
         return;
@@ -204,12 +229,15 @@ void SelecaoExclusao::run(const QString& folder, const DeletionRequest& request)
         reject();
         return;
     }
-    tell(doneText(deletion.removed()));
+    tell(doneText(deletion.removed()), true);
 }
 
-void SelecaoExclusao::tell(const QString& text)
+// A message with one OK button: news of a good end, or what went wrong.
+void SelecaoExclusao::tell(const QString& text, bool good)
 {
-    m_app.messages->show({text, MessageCaption, startup::MessageIcon::Exclamation,
+    m_app.messages->show({text, MessageCaption,
+                          good ? startup::MessageIcon::Information
+                               : startup::MessageIcon::Exclamation,
                           {startup::MessageButton::Ok}});
 }
 

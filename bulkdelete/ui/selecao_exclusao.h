@@ -35,6 +35,9 @@ public:
     // Whether the last run ended on a file error (the program then ends).
     bool endedOnError() const { return m_endedOnError; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void onOption();
     void onOk();
@@ -43,7 +46,7 @@ private:
     std::optional<DeletionRequest> takeFields();
     bool loggedIn(const QString& folder);
     void run(const QString& folder, const DeletionRequest& request);
-    void tell(const QString& text);
+    void tell(const QString& text, bool good = false);
     void refuseField(QLineEdit* field);
     QLineEdit* entry(const QString& control) const;
 
@@ -52,6 +55,7 @@ private:
     QString m_settingsFile;
     QString m_loggedFolder;   // the folder whose administrator has logged in
     bool m_endedOnError = false;
+    bool m_opened = false;
 };
 
 } // namespace bulkdelete

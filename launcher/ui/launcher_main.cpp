@@ -39,6 +39,7 @@ int LauncherMain()
     });
 
     LauncherWindow window(app, {app.folders.program, QCoreApplication::applicationDirPath()});
+    program.setParentWindow(&window);
     window.exec();
 
     if (!shell::addMissingHookSwitches(app.folders.program, app.hooks))

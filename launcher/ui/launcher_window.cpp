@@ -9,9 +9,13 @@
 #include "ui_launcher_window.h"
 
 #include <QDesktopServices>
+#include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 
 namespace launcher {
 
@@ -20,6 +24,7 @@ LauncherWindow::LauncherWindow(shell::AppState& app, LauncherFolders folders, QW
       m_folders(std::move(folders))
 {
     m_ui->setupUi(this);
+    m_ui->URL->setBackgroundRole(QPalette::Base);
     m_ui->KTWSITE->setText(addressButtonText(m_folders.program));
     for (const MenuButton& b : menuButtons()) {
         QPushButton* control = button(b.control);
@@ -52,8 +57,21 @@ void LauncherWindow::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_opened) {
         m_opened = true;
+        setGeometry(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, size(),
+                                        screen()->availableGeometry()));
         m_ui->BUTTON1->setFocus(Qt::OtherFocusReason);
     }
+}
+
+// The window's background: a light blue that darkens towards the bottom.
+void LauncherWindow::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    QLinearGradient shade(0, 0, 0, height());
+    shade.setColorAt(0, QColor(0xdb, 0xe7, 0xf3));
+    shade.setColorAt(1, QColor(0x9f, 0xb9, 0xd6));
+    painter.fillRect(rect(), shade);
+    QDialog::paintEvent(event);
 }
 
 bool LauncherWindow::eventFilter(QObject* watched, QEvent* event)

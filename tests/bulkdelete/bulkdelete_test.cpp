@@ -101,8 +101,8 @@ TEST(DeletionRequest, textsNameTheBoundsTheCountAndTheEnd)
     r.data1 = day(2020, 1, 1);
     r.data2 = day(2020, 1, 31);
     EXPECT_EQ(confirmationText(r, 1200),
-              QStringLiteral("Exclusão por Data de Saída: notas de entregador acima de 000001 e "
-                             "abaixo de 000009, com saída depois de 01/01/2020 e antes de "
+              QStringLiteral("Exclusão por Data de Saída: notas dos entregadores acima de 000001 "
+                             "e abaixo de 000009, com saída depois de 01/01/2020 e antes de "
                              "31/01/2020.\nOs limites informados não entram na exclusão.\n\n"
                              "1.200 notas serão excluídas, com seus itens e pagamentos.\n"
                              "Confirma a exclusão?"));
