@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLayout>
 #include <QMdiSubWindow>
@@ -16,6 +17,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QWidget>
@@ -198,6 +200,34 @@ void ControlFontManager::restoreWindow()
         designGeometryAt(QRect(outer->pos(), outer->size()), m_designGeometry, m_changedGeometry);
     outer->resize(target.size());
     outer->move(target.topLeft());
+}
+
+void growToContents(QWidget* window)
+{
+    if (!window)
+        return;
+    QWidget* outer = window;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        outer = sub;
+    else if (QWidget* host = window->window(); host != window && host->layout())
+        outer = host;   // a dialog host holding the window in its layout
+    if (outer->isMaximized() || outer->isFullScreen())
+        return;
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    const QSize extra = outer->size() - window->size();
+    QSize target = window->size().expandedTo(window->sizeHint()) + extra;
+    // The title: its text in the title bar's font, beside the icon and three title buttons.
+    const QStyle* style = outer->style();
+    const int bar = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, outer);
+    const int title =
+        QFontMetrics(outer->font()).horizontalAdvance(outer->windowTitle()) + 5 * bar;
+    target = target.expandedTo(QSize(title, 0)).boundedTo(outer->maximumSize());
+    if (target != outer->size()) {
+        const QPoint corner = outer->pos();
+        outer->resize(target);
+        outer->move(corner);
+    }
 }
 
 void ControlFontManager::refresh()

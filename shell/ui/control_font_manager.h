@@ -63,4 +63,9 @@ private:
     QRect m_changedGeometry;    // right after
 };
 
+// Grows `window` (its MDI sub-window or dialog host, when it has one) so it holds the size its
+// layout asks for now and its whole title; it never shrinks and keeps its top-left corner. For
+// small fixed windows whose buttons grow after they were laid out (frames, screen font).
+void growToContents(QWidget* window);
+
 } // namespace shell

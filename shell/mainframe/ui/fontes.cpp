@@ -4,6 +4,7 @@
 #include "shell/app_state.h"
 #include "shell/control_font_rules.h"
 #include "shell/main_frame_rules.h"
+#include "shell/ui/control_font_manager.h"
 #include "startup/message_sink.h"
 
 #include "platform/ini/ini_file.h"
@@ -13,6 +14,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -89,6 +91,7 @@ Fontes::Fontes(ProcedureContext& context, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, [this] { finish(Response::Completed); });
     connect(cancel, &QPushButton::clicked, this, [this] { finish(Response::Cancelled); });
     showSwitchCaption();
+    m_fonts = new ControlFontManager(this, this);
 }
 
 Fontes::~Fontes() = default;
@@ -96,6 +99,12 @@ Fontes::~Fontes() = default;
 QPushButton* Fontes::button(const QString& objectName) const
 {
     return findChild<QPushButton*>(objectName);
+}
+
+// Once the frames and the saved place are on, the window grows to hold its buttons and title.
+void Fontes::onOpened()
+{
+    QTimer::singleShot(0, this, [this] { growToContents(this); });
 }
 
 void Fontes::showSwitchCaption()
@@ -172,7 +181,9 @@ void Fontes::onChooseFont()
                        {QStringLiteral("FontStyle"), QString::number(offered.style)},
                        {QStringLiteral("FontCharset"), QString::number(offered.charset)}})) {
             chosen = offered;
-            setFont(*picked);
+            // Through the font manager, so the framed buttons take the font too.
+            m_fonts->ControlFontManagerSetWindowFont(chosen);
+            growToContents(this);
         }
     }
     tell(ExplanationText, QStringLiteral("Aviso"), startup::MessageIcon::Exclamation);

@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace shell {
 
+class ControlFontManager;
+
 class Fontes final : public ProcedureWindow {
     Q_OBJECT
 public:
@@ -30,6 +32,7 @@ public:
     QPushButton* button(const QString& objectName) const;
 
 private:
+    void onOpened() override;
     void onSwitch();
     void onChooseFont();
     void showSwitchCaption();
@@ -38,6 +41,7 @@ private:
 
     FontChooser m_chooseFont;
     QPushButton* m_switch = nullptr;
+    ControlFontManager* m_fonts = nullptr;   // puts a newly chosen font on this window
 };
 
 } // namespace shell

@@ -3,6 +3,7 @@
 
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
+#include "shell/ui/control_font_manager.h"
 #include "startup/message_sink.h"
 
 #include "platform/ini/ini_file.h"
@@ -14,6 +15,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -93,6 +95,13 @@ Temas::~Temas() = default;
 QPushButton* Temas::button(const QString& objectName) const
 {
     return findChild<QPushButton*>(objectName);
+}
+
+// Once the frames, the screen font and the saved place are on, the window grows to hold its
+// buttons.
+void Temas::onOpened()
+{
+    QTimer::singleShot(0, this, [this] { growToContents(this); });
 }
 
 // ---- Buttons -----------------------------------------------------------------------------------

@@ -42,6 +42,7 @@ public:
     QPushButton* button(const QString& objectName) const;
 
 private:
+    void onOpened() override;
     void onChooseStyle();
     void onSwitchOff();
     void onSwitchOn();

@@ -13,6 +13,7 @@
 #include "shell/app_state.h"
 #include "shell/menu_rights.h"
 #include "shell/procedure_context.h"
+#include "shell/ui/appearance_services.h"
 #include "tests/shell/frame_fixture.h"
 
 #include "platform/ini/ini_file.h"
@@ -34,6 +35,8 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace shell;
 
@@ -70,6 +73,7 @@ private slots:
     void wallpaperOkKeepsTheChoiceOrGoesBack();
     void temasSwitchesAndChoosesWithoutTouchingTheOthers();
     void fontesSwitchAndChoice();
+    void temasAndFontesHoldTheirButtonsAndTitle();
     void lembreteKeepsTheTickWhenItCloses();
     void quickAccessButtonsFollowTheMenuRights();
     void aboutPageIsWrittenAndOutsideAddressesGoToTheBrowser();
@@ -239,6 +243,57 @@ void PanelsUiTest::fontesSwitchAndChoice()
     QCOMPARE(platform::ini::IniFile(settings).value("", "FontStyle", ""), QStringLiteral("700"));
     QCOMPARE(program.app.screenFont.name, QStringLiteral("Courier"));
     QVERIFY(program.sink.texts().back().startsWith(QStringLiteral("A tela seguinte permite")));
+}
+
+// With the frames on the buttons and at the default or a 14-point screen font, each button
+// shows its whole caption and the title bar its whole title; a font chosen in Fontes reaches
+// its framed buttons at once.
+void PanelsUiTest::temasAndFontesHoldTheirButtonsAndTitle()
+{
+    for (const int points : {0, 14}) {
+        frame_test::Program program;
+        shell::installAppearanceServices(program.app);
+        if (points > 0) {
+            program.app.screenFont.name = QApplication::font().family();
+            program.app.screenFont.size = points;
+            program.app.screenFontRead = true;
+        }
+        ProcedureContext context(program.app);   // outlives the windows in the area
+        QMdiArea area;
+        area.resize(1366, 700);
+        area.show();
+        const auto holdsAll = [](ProcedureWindow* w) {
+            const auto buttons = w->findChildren<QPushButton*>();
+            return std::all_of(buttons.begin(), buttons.end(), [](QPushButton* b) {
+                return b->width() >= b->sizeHint().width()
+                       && b->height() >= b->sizeHint().height();
+            });
+        };
+        const auto fits = [&](ProcedureWindow* w) {
+            auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+            QVERIFY(sub);
+            QTRY_VERIFY(holdsAll(w));
+            QVERIFY(sub->width()
+                    > QFontMetrics(sub->font()).horizontalAdvance(sub->windowTitle()));
+        };
+        QPointer<Temas> temas = new Temas(context);
+        QVERIFY(temas->openInArea(area));
+        fits(temas);
+        QPointer<Fontes> fontes = new Fontes(context);
+        fontes->setFontChooser([](QWidget*, const QFont& initial) -> std::optional<QFont> {
+            QFont chosen = initial;
+            chosen.setPointSize(16);
+            return chosen;
+        });
+        QVERIFY(fontes->openInArea(area));
+        fits(fontes);
+        QVERIFY(!fontes->button("SelecionaFonte")->styleSheet().isEmpty());   // framed
+        QTest::mouseClick(fontes->button("SelecionaFonte"), Qt::LeftButton);
+        for (auto* b : fontes->findChildren<QPushButton*>()) {
+            QCOMPARE(b->font().pointSize(), 16);
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+        }
+    }
 }
 
 // ---- Reminder and quick access -----------------------------------------------------------------
