@@ -85,6 +85,7 @@ struct PreviewCall {
     QString jobTitle;             // the print job's title
     QString pdfFileName;          // preset name of the PDF export ("ListagemRoupa.PDF")
     QString iniFile;              // ".\vestrina.INI": the window's place and list layouts
+    QString printerName;          // the printer set-up's choice; empty: the system's default
 };
 
 // What the windows do with finished pages.

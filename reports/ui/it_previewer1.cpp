@@ -509,16 +509,18 @@ ITPreviewer1::PrintOutcome ITPreviewer1::printOnPrinter(const std::vector<int>& 
                                                         bool askPrinter)
 {
     QPrinter printer(QPrinter::HighResolution);
+    // Asked, the operator may pick another printer when the chosen one is gone.
+    if (const QString gone = useChosenPrinter(printer, m_call.printerName);
+        !gone.isEmpty() && !askPrinter)
+        return {false, gone};
     if (askPrinter) {
         QPrintDialog dialog(&printer, this);
         dialog.setWindowTitle(QStringLiteral("Selecione a Impressora"));
         if (dialog.exec() != QDialog::Accepted)
             return {};
     }
-    if (!printer.isValid())
-        return {false, QStringLiteral("Nenhuma impressora disponível.")};
-    const auto status = platform::report::printPages(printer, m_pages, order, m_call.jobTitle);
-    return {bool(status), status.error};
+    const QString error = sendToPrinter(printer, m_pages, order, m_call.jobTitle, m_printPages);
+    return {error.isEmpty(), error};
 }
 
 void ITPreviewer1::onExport(ReportOutput output)

@@ -6,6 +6,7 @@
 #include "platform/report/output/report_outputs.h"
 #include "reports/preview_pages.h"
 #include "reports/report_runner.h"
+#include "reports/ui/report_windows.h"
 
 #include <QDialog>
 
@@ -55,6 +56,8 @@ public:
     // Tests replace the printer and the save dialog.
     void setPrintPages(PrintPages print) { m_print = std::move(print); }
     void setExportPages(ExportPages exportPages) { m_export = std::move(exportPages); }
+    // Tests record the printer the pages go to (the default print step uses it).
+    void setPagePrinter(PagePrinter print) { m_printPages = std::move(print); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -94,6 +97,7 @@ private:
     bool m_settingsSaved = false;
     PrintPages m_print;
     ExportPages m_export;
+    PagePrinter m_printPages = &platform::report::printPages;
 
     std::unique_ptr<Ui::ITPreviewer1> m_ui;
     PreviewPageView* m_view = nullptr;

@@ -26,7 +26,8 @@ ReportWindows programReportWindows(QWidget& window, AppState& app)
 {
     ReportWindows windows;
     windows.questions = std::make_unique<reports::WindowReportQuestions>(&window, app.neatMessage);
-    windows.delivery = std::make_unique<reports::WindowReportDelivery>(&window);
+    windows.delivery =
+        std::make_unique<reports::WindowReportDelivery>(&window, &app.printerName);
     return windows;
 }
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -165,24 +166,49 @@ std::optional<ReportOutput> WindowReportQuestions::chooseOutput(
     return chosen >= 0 ? choices[std::size_t(chosen)] : ReportOutput::Paper;
 }
 
-WindowReportDelivery::WindowReportDelivery(QWidget* parent) : m_parent(parent) {}
+QString useChosenPrinter(QPrinter& printer, const QString& printerName)
+{
+    if (printerName.isEmpty())
+        return {};
+    // Qt would quietly turn an unknown name into a PDF file nobody asked for.
+    if (!QPrinterInfo::availablePrinterNames().contains(printerName))
+        return QStringLiteral("A impressora \"%1\" escolhida na Configuração da Impressora não "
+                              "está disponível.").arg(printerName);
+    printer.setPrinterName(printerName);
+    return {};
+}
 
+QString sendToPrinter(QPrinter& printer, const platform::report::PageQueue& pages,
+                      const std::vector<int>& order, const QString& jobTitle,
+                      const PagePrinter& print)
+{
+    if (!printer.isValid())
+        return QStringLiteral("Nenhuma impressora disponível.");
+    const auto status = print(printer, pages, order, jobTitle);
+    return status ? QString() : status.error;
+}
+
+WindowReportDelivery::WindowReportDelivery(QWidget* parent, const QString* printerName)
+    : m_parent(parent), m_printerName(printerName), m_printPages(&platform::report::printPages)
+{
+}
+
+// The preview prints on the same printer as the frame.
 bool WindowReportDelivery::preview(platform::report::PageQueue& pages, const PreviewCall& call)
 {
-    return runITPreviewer1(pages, call, m_parent);
+    PreviewCall withPrinter = call;
+    if (withPrinter.printerName.isEmpty())
+        withPrinter.printerName = chosenPrinter();
+    return runITPreviewer1(pages, withPrinter, m_parent);
 }
 
 bool WindowReportDelivery::print(platform::report::PageQueue& pages, const std::vector<int>& order,
                                  const QString& jobTitle)
 {
     QPrinter printer(QPrinter::HighResolution);
-    QString error;
-    if (!printer.isValid()) {
-        error = QStringLiteral("Nenhuma impressora disponível.");
-    } else {
-        const auto status = platform::report::printPages(printer, pages, order, jobTitle);
-        error = status.error;
-    }
+    QString error = useChosenPrinter(printer, chosenPrinter());
+    if (error.isEmpty())
+        error = sendToPrinter(printer, pages, order, jobTitle, m_printPages);
     if (error.isEmpty())
         return true;
     showPlainMessage(m_parent, jobTitle, error, true);

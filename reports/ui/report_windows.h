@@ -15,6 +15,7 @@
 #include <vector>
 
 class QLabel;
+class QPrinter;
 class QProgressBar;
 class QTimer;
 
@@ -59,9 +60,28 @@ private:
 };
 
 // Finished pages to the preview, the default printer and files the operator names.
+// How pages go to a printer: platform::report::printPages; tests record the printer instead.
+using PagePrinter = std::function<platform::report::OutputStatus(
+    QPrinter& printer, const platform::report::PageQueue& pages, const std::vector<int>& order,
+    const QString& jobTitle)>;
+
+// Puts on `printer` the printer chosen in the printer set-up; with none chosen it keeps the
+// system's default. Returns why the chosen printer cannot print (it is no longer installed),
+// leaving `printer` as it was; empty once it is on.
+QString useChosenPrinter(QPrinter& printer, const QString& printerName);
+
+// Sends `order` of `pages` to `printer` as one job through `print`. Returns the reason nothing
+// was printed; empty once printed.
+QString sendToPrinter(QPrinter& printer, const platform::report::PageQueue& pages,
+                      const std::vector<int>& order, const QString& jobTitle,
+                      const PagePrinter& print);
+
+// `printerName` (the printer set-up's choice, read at each print) must outlive the delivery;
+// without it the system's default printer prints.
 class WindowReportDelivery final : public ReportDelivery {
 public:
-    explicit WindowReportDelivery(QWidget* parent);
+    explicit WindowReportDelivery(QWidget* parent, const QString* printerName = nullptr);
+    void setPagePrinter(PagePrinter print) { m_printPages = std::move(print); }
     bool preview(platform::report::PageQueue& pages, const PreviewCall& call) override;
     bool print(platform::report::PageQueue& pages, const std::vector<int>& order,
                const QString& jobTitle) override;
@@ -69,7 +89,11 @@ public:
                    const QString& presetName) override;
 
 private:
+    QString chosenPrinter() const { return m_printerName ? *m_printerName : QString(); }
+
     QWidget* m_parent;
+    const QString* m_printerName;
+    PagePrinter m_printPages;
 };
 
 // Asks where to write `order` of `pages` as `output` (offering `presetName` in the user's

@@ -16,6 +16,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -36,6 +39,7 @@ private slots:
     void pagesThroughButtonsSpinAndList();
     void searchFindsPagesAndTagsThem();
     void printsTheMarkedPagesOnceAndNothingWhenTheDialogIsCancelled();
+    void printsOnThePrinterChosenInTheSetUp();
     void keepsItsListLayoutsAndPlace();
     void aLargeFontLeavesTheListHeadingsAndEntriesWhole();
     void progressWindowStepsTheRunUntilCancelled();
@@ -223,6 +227,60 @@ void ITPreviewer1Test::printsTheMarkedPagesOnceAndNothingWhenTheDialogIsCancelle
     child<QAction>(*third, "FILEPRINT")->trigger();
     QVERIFY(!third->printed());
     QVERIFY(third->isVisible());
+}
+
+// The printer chosen in "Configuração da Impressora" prints, from the preview and from the
+// frame alike; one no longer installed prints nothing and is named. Nothing is really printed:
+// the printer the pages would go to is recorded.
+void ITPreviewer1Test::printsOnThePrinterChosenInTheSetUp()
+{
+    struct Case {
+        QString chosen;
+        bool installed;
+    };
+    std::vector<Case> cases{{QStringLiteral("Impressora-Que-Saiu"), false}};
+    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    if (!installed.isEmpty())
+        cases.push_back({installed.back(), true});
+    else
+        qInfo("no printer installed: only a chosen printer that is gone is tried");
+    for (const Case& c : cases) {
+        QStringList printers;
+        const PagePrinter record = [&](QPrinter& printer, const PageQueue&,
+                                       const std::vector<int>&, const QString&) {
+            printers << printer.printerName();
+            return platform::report::OutputStatus{};
+        };
+        QString told;
+        const auto answerTheMessage = [&told] {
+            QTimer::singleShot(0, [&told] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    told = box->text();
+                    box->accept();
+                }
+            });
+        };
+
+        PreviewCall call;
+        call.maximize = false;
+        call.printerName = c.chosen;
+        ITPreviewer1 preview(*m_pages, call);
+        preview.setPagePrinter(record);
+        preview.show();
+        if (!c.installed)
+            answerTheMessage();
+        child<QAction>(preview, "FILEPRINT")->trigger();   // no printer dialog
+        QCOMPARE(preview.printed(), c.installed);
+
+        WindowReportDelivery delivery(nullptr, &c.chosen);
+        delivery.setPagePrinter(record);
+        if (!c.installed)
+            answerTheMessage();
+        QCOMPARE(delivery.print(*m_pages, {0, 1}, QStringLiteral("Teste")), c.installed);
+        QCOMPARE(printers, c.installed ? QStringList({c.chosen, c.chosen}) : QStringList());
+        if (!c.installed)
+            QVERIFY(told.contains(c.chosen));
+    }
 }
 
 void ITPreviewer1Test::keepsItsListLayoutsAndPlace()
