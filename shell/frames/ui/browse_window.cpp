@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -449,8 +450,11 @@ void BrowseWindow::restoreLayout(Pane& pane)
     const QString format = m_layout->restoreFormat(pane.control, pane.format);
     auto parsed = ListFormat::parse(format);
     const auto columns = static_cast<std::size_t>(pane.fields.size());
-    if (!parsed || parsed->columns.size() != columns)
+    bool designed = format == pane.format;
+    if (!parsed || parsed->columns.size() != columns) {
         parsed = ListFormat::parse(pane.format);
+        designed = true;
+    }
     if (!parsed)
         return;
     const auto& decl = pane.list->table().decl();
@@ -463,10 +467,15 @@ void BrowseWindow::restoreLayout(Pane& pane)
     pane.model->setColumns(std::move(shown));
     pane.view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     pane.view->horizontalHeader()->setStretchLastSection(false);
+    // A column as designed shows its whole heading at the window's font (the header takes the
+    // list's font); widths the user left are kept as they are.
     const QFontMetrics fm = pane.view->fontMetrics();
-    for (int i = 0; i < static_cast<int>(parsed->columns.size()); ++i)
-        pane.view->setColumnWidth(i, unitsToPixels(parsed->columns[static_cast<std::size_t>(i)]
-                                                       .width, fm));
+    const int headingMargin = 4 * pane.view->style()->pixelMetric(QStyle::PM_HeaderMargin);
+    for (int i = 0; i < static_cast<int>(parsed->columns.size()); ++i) {
+        const auto& c = parsed->columns[static_cast<std::size_t>(i)];
+        const int heading = designed ? fm.horizontalAdvance(c.header) + headingMargin : 0;
+        pane.view->setColumnWidth(i, std::max(unitsToPixels(c.width, fm), heading));
+    }
 }
 
 void BrowseWindow::saveLayout(const Pane& pane)

@@ -128,6 +128,7 @@ private slots:
     void enterAsTabChangesOnlyAfterAWrite();
     void layoutAndTabKeysAreWrittenAndReadBack();
     void everyButtonShowsItsWholeCaptionAtA14PointScreenFont();
+    void theDesignedColumnShowsItsWholeHeading();
 };
 
 void SettingsWindowsTest::insertChangeAndDeleteGoThroughTheForm()
@@ -353,11 +354,12 @@ void SettingsWindowsTest::layoutAndTabKeysAreWrittenAndReadBack()
     QCOMPARE(file.value(QStringLiteral("Preferences"), key + QStringLiteral("_Default"), {}),
              designed);
     const int charWidth = browse->listWidget()->fontMetrics().averageCharWidth();
-    browse->listWidget()->setColumnWidth(0, static_cast<int>(std::lround(60 * charWidth / 4.0)));
+    // Wider than the designed column, which holds its heading.
+    browse->listWidget()->setColumnWidth(0, static_cast<int>(std::lround(160 * charWidth / 4.0)));
     browse->pressClose();
     QTRY_VERIFY(!openWindow<Pesquisa_usuarios>());
     QCOMPARE(file.value(QStringLiteral("Preferences"), key, {}),
-             QStringLiteral("60L(4)|M*~  Abreviatura da Empresa~@s30@"));
+             QStringLiteral("160L(4)|M*~  Abreviatura da Empresa~@s30@"));
     QCOMPARE(file.value(QStringLiteral("Preferences"),
                         QStringLiteral("ktSelectedTab11_Pesquisa_usuarios_CurrentTab"), {}),
              QStringLiteral("1"));
@@ -409,6 +411,28 @@ void SettingsWindowsTest::everyButtonShowsItsWholeCaptionAtA14PointScreenFont()
     }
     QVERIFY(checked >= 10);
     form->pressCancel();
+}
+
+// The designed column ("30" dialog units) still shows "  Abreviatura da Empresa" whole, at the
+// default and at a 14-point screen font.
+void SettingsWindowsTest::theDesignedColumnShowsItsWholeHeading()
+{
+    for (const int points : {0, 14}) {
+        Fixture f;
+        if (points > 0)
+            f.program.app.screenFont.size = points;
+        shell::installAppearanceServices(f.program.app);
+        auto* browse = f.openBrowse();
+        QHeaderView* header = browse->listWidget()->horizontalHeader();
+        if (points > 0)
+            QCOMPARE(header->font().pointSize(), points);
+        const QString heading = QStringLiteral("  Abreviatura da Empresa");
+        QCOMPARE(header->model()->headerData(0, Qt::Horizontal).toString(), heading);
+        QVERIFY2(header->sectionSize(0) >= header->fontMetrics().horizontalAdvance(heading),
+                 qPrintable(QString::number(points)));
+        browse->pressClose();
+        QTRY_VERIFY(!openWindow<Pesquisa_usuarios>());
+    }
 }
 
 QTEST_MAIN(SettingsWindowsTest)
