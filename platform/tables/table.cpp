@@ -1312,6 +1312,18 @@ void TableInstance::afterWrite()
     m_set.bump(m_path);
 }
 
+Status TableInstance::stepWrite(Connection* cn, const std::string& sql, const Record& values)
+{
+    Status s;
+    sqlite3_stmt* st = cn->statement(sql, values, s);
+    if (!st)
+        return s;
+    detail::StatementReset reset(st);
+    noteTxnWrite();
+    const int rc = sqlite3_step(st);
+    return rc == SQLITE_DONE ? Status::ok() : cn->fail(rc);
+}
+
 void TableInstance::onRollback()
 {
     if (m_txnMemo) {
@@ -1337,15 +1349,8 @@ Status TableInstance::add()
         runHooks(Operation::Add, false, false, nullptr);
     std::string schema;
     Connection* cn = conn(schema);
-    Status s;
-    sqlite3_stmt* st = cn->statement(statements(schema).insert, m_buffer, s);
-    if (!st)
+    if (auto s = stepWrite(cn, statements(schema).insert, m_buffer); !s)
         return s;
-    detail::StatementReset reset(st);
-    noteTxnWrite();
-    const int rc = sqlite3_step(st);
-    if (rc != SQLITE_DONE)
-        return cn->fail(rc);
     m_record = sqlite3_last_insert_rowid(cn->db());
     m_version = 1;
     m_watched = false;
@@ -1477,14 +1482,8 @@ Status TableInstance::removeByKey(const QString& key, const std::vector<Value>& 
     Status s;
     if (!hasHooks()) {
         const std::string& remove = (inKey ? sql.removeByKey : sql.removeByKeyAll)[index];
-        sqlite3_stmt* st = cn->statement(remove, values, s);
-        if (!st)
+        if (s = stepWrite(cn, remove, values); !s)
             return s;
-        detail::StatementReset reset(st);
-        noteTxnWrite();
-        const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE)
-            return cn->fail(rc);
         const auto n = sqlite3_changes64(cn->db());
         if (n > 0)
             afterWrite();

@@ -253,6 +253,9 @@ private:
     Status resolveKey(const QString& key, int& index) const;
     void orderByKey(Cursor& c, int key) const;
     void afterWrite();
+    // Runs one write statement with `values` bound to its parameters, in the context's
+    // transaction when one is open.
+    Status stepWrite(detail::Connection* cn, const std::string& sql, const Record& values);
     void onRollback();
     void noteTxnWrite();
 
