@@ -48,18 +48,8 @@ constexpr int kDeliverers = 20;         // deliverers 1 to 10 are removed: half 
 constexpr int kRounds = 2;
 constexpr double kThroughputTarget = 0.5;   // ours at least half the hand-written throughput
 
-[[noreturn]] void die(const std::string& what)
-{
-    std::fprintf(stderr, "bench_bulkdelete: %s\n", what.c_str());
-    std::exit(1);
-}
-
-void check(const Status& s, const char* what)
-{
-    if (!s)
-        die(std::string(what) + ": " + std::to_string(s.runtimeCode) + " "
-            + s.runtimeText.toStdString() + " / " + s.engineText.toStdString());
-}
+using benchmarks::check;
+using benchmarks::die;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -173,15 +163,15 @@ public:
     // ITENS as the main database, PAGAMENT and SERVICO attached, as one transaction holds them.
     explicit RawFiles(const QString& folder)
     {
-        const QByteArray items = QFile::encodeName(QDir(folder).filePath(QStringLiteral("ITENS.TPS")));
-        if (sqlite3_open_v2(items.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        const auto path = [&folder](const char* file) {
+            return QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(file)));
+        };
+        if (sqlite3_open_v2(path("ITENS.TPS").constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr)
+            != SQLITE_OK)
             die("cannot open ITENS.TPS");
         detail::registerNoCaseCollation(m_db);
-        for (const auto& [file, schema] : {std::pair{"PAGAMENT.TPS", "pag"}, {"SERVICO.TPS", "ser"}}) {
-            const std::string path =
-                QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(file))).toStdString();
-            exec("ATTACH DATABASE '" + path + "' AS " + schema);
-        }
+        exec("ATTACH DATABASE '" + path("PAGAMENT.TPS").toStdString() + "' AS pag");
+        exec("ATTACH DATABASE '" + path("SERVICO.TPS").toStdString() + "' AS ser");
     }
     ~RawFiles()
     {
@@ -252,6 +242,8 @@ std::string byKey(const char* schema)
 
 void rawOrderAtATime(RawFiles& db)
 {
+    for (const char* schema : {"main", "pag", "ser"})
+        db.expectPlan(byKey(schema), "USING INDEX");
     db.exec("BEGIN IMMEDIATE");
     std::vector<std::pair<std::int64_t, std::int64_t>> keys;
     sqlite3_stmt* select = db.prepare(
@@ -330,35 +322,18 @@ void bulkDeleteOurs(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * g->ordersRemoved);
 }
 
-void bulkDeleteRawLoop(benchmark::State& state)
+// One hand-written way of deleting, timed on its own copy.
+void bulkDeleteRaw(benchmark::State& state, void (*deleteRows)(RawFiles&), const char* side)
 {
     for (auto _ : state) {
-        const QString folder = freshCopy("manual");
-        {
-            RawFiles db(folder);
-            db.expectPlan(byKey("main"), "USING INDEX");
-            db.expectPlan(byKey("pag"), "USING INDEX");
-            db.expectPlan(byKey("ser"), "USING INDEX");
-            const auto start = Clock::now();
-            rawOrderAtATime(db);
-            state.SetIterationTime(seconds(start));
-        }
-        checkLeft(folder, "order at a time");
-    }
-    state.SetItemsProcessed(state.iterations() * g->ordersRemoved);
-}
-
-void bulkDeleteRawSet(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const QString folder = freshCopy("conjunto");
+        const QString folder = freshCopy(side);
         {
             RawFiles db(folder);
             const auto start = Clock::now();
-            rawSetBased(db);
+            deleteRows(db);
             state.SetIterationTime(seconds(start));
         }
-        checkLeft(folder, "set-based");
+        checkLeft(folder, side);
     }
     state.SetItemsProcessed(state.iterations() * g->ordersRemoved);
 }
@@ -411,16 +386,13 @@ int main(int argc, char** argv)
     // Ours first (its run sets what every other run must leave), then the hand-written sides;
     // the rounds alternate them, and the summary keeps the best time of each.
     for (int round = 0; round < kRounds; ++round) {
-        const std::pair<const char*, void (*)(benchmark::State&)> sides[] = {
-            {"bulkdelete_ours", bulkDeleteOurs},
-            {"bulkdelete_raw_order_at_a_time", bulkDeleteRawLoop},
-            {"bulkdelete_raw_set_based", bulkDeleteRawSet}};
-        for (const auto& [name, function] : sides) {
-            benchmark::RegisterBenchmark(name, function)
-                ->Iterations(1)
-                ->UseManualTime()
-                ->Unit(benchmark::kSecond);
-        }
+        for (auto* b : {benchmark::RegisterBenchmark("bulkdelete_ours", bulkDeleteOurs),
+                        benchmark::RegisterBenchmark("bulkdelete_raw_order_at_a_time",
+                                                     bulkDeleteRaw, rawOrderAtATime,
+                                                     "order-at-a-time"),
+                        benchmark::RegisterBenchmark("bulkdelete_raw_set_based", bulkDeleteRaw,
+                                                     rawSetBased, "set-based")})
+            b->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
     }
     benchmarks::BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

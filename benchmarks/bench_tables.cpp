@@ -62,18 +62,8 @@ constexpr int kRounds = 3;
 const char* const kItemsKey = "CHAVE_01";      // CODIGOENTREGADOR, NUMEROSERVICO
 const char* const kOrdersKey = "CHAVE_04";     // BAIXASERVICO, NOMECLIENTE
 
-[[noreturn]] void die(const std::string& what)
-{
-    std::fprintf(stderr, "bench_tables: %s\n", what.c_str());
-    std::exit(1);
-}
-
-void check(const Status& s, const char* what)
-{
-    if (!s)
-        die(std::string(what) + ": " + std::to_string(s.runtimeCode) + " "
-            + s.runtimeText.toStdString() + " / " + s.engineText.toStdString());
-}
+using benchmarks::check;
+using benchmarks::die;
 
 // ---------------------------------------------------------------------------------------------
 // The hand-written side's statements, written out from a declaration.

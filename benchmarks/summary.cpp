@@ -1,6 +1,7 @@
 // Best times, target lines and the verdict of a benchmark run.
 #include "benchmarks/summary.h"
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,6 +84,19 @@ long statusKb(const char* key)
         if (line.rfind(prefix, 0) == 0)
             return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
     return -1;
+}
+
+void die(const std::string& what)
+{
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what.c_str());
+    std::exit(1);
+}
+
+void check(const platform::tables::Status& s, const char* what)
+{
+    if (!s)
+        die(std::string(what) + ": " + std::to_string(s.runtimeCode) + " "
+            + s.runtimeText.toStdString() + " / " + s.engineText.toStdString());
 }
 
 } // namespace benchmarks

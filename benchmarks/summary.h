@@ -2,6 +2,8 @@
 // What every benchmark prints after its run: the best time of each benchmark, each target met
 // or missed, and one verdict line.
 
+#include "platform/tables/status.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -43,5 +45,10 @@ private:
 
 // A figure of /proc/self/status in kB ("VmRSS", "VmHWM"), -1 when missing.
 long statusKb(const char* key);
+
+// Stops the run: "<benchmark>: <what>" on standard error, exit code 1.
+[[noreturn]] void die(const std::string& what);
+// Stops the run when a table operation failed, with its codes and texts.
+void check(const platform::tables::Status& s, const char* what);
 
 } // namespace benchmarks
