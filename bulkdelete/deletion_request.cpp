@@ -93,7 +93,8 @@ QString confirmationText(const DeletionRequest& r, std::int64_t orders)
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     const QString count = orders == 1
         ? QStringLiteral("1 nota será excluída")
-        : QStringLiteral("%1 notas serão excluídas").arg(br.toString(static_cast<qlonglong>(orders)));
+        : QStringLiteral("%1 notas serão excluídas")
+              .arg(br.toString(static_cast<qlonglong>(orders)));
     return QStringLiteral("%1\nOs limites informados não entram na exclusão.\n\n%2, com seus "
                           "itens e pagamentos.\nConfirma a exclusão?")
         .arg(what, count);
@@ -139,7 +140,8 @@ std::optional<std::int32_t> parseDeliverer(const QString& text)
 
 QString formatDeliverer(std::int32_t code)
 {
-    return code == 0 ? QString() : QStringLiteral("%1").arg(code, DelivererDigits, 10, QLatin1Char('0'));
+    return code == 0 ? QString()
+                     : QStringLiteral("%1").arg(code, DelivererDigits, 10, QLatin1Char('0'));
 }
 
 std::optional<std::int32_t> parseDay(const QString& text)

@@ -100,7 +100,10 @@ QString removedText(const DeletionCounts& counts)
 QString fileErrorText(const Status& error, const QString& engineLead, const QString& otherLead)
 {
     if (error.is(Code::FileSystemError))
-        return QStringLiteral("%1(%2) %3").arg(engineLead).arg(error.engineCode).arg(error.engineText);
+        return QStringLiteral("%1(%2) %3")
+            .arg(engineLead)
+            .arg(error.engineCode)
+            .arg(error.engineText);
     return otherLead + error.runtimeText;
 }
 
@@ -205,7 +208,8 @@ BulkDeletion::Progress BulkDeletion::select(int maxRows)
         if (!s)
             return fail(s, QStringLiteral("SERVICO"));
         m_lastRecord = row.position.record;
-        m_selected.emplace_back(static_cast<std::int32_t>(std::get<std::int64_t>(row.values[deliverer])),
+        const auto code = std::get<std::int64_t>(row.values[deliverer]);
+        m_selected.emplace_back(static_cast<std::int32_t>(code),
                                 std::get<std::int64_t>(row.values[number]));
     }
     return m_progress;

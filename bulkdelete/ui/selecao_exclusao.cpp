@@ -27,6 +27,28 @@ namespace {
 const QString ProgressTitle = QStringLiteral("Excluindo a Base de Dados");
 const QString MessageCaption = QStringLiteral("Exclusão em Massa Expressa");
 
+// The bound entries in checking order, with the value each one holds.
+struct BoundEntry {
+    const char* control;
+    std::int32_t DeletionRequest::*value;
+    bool date;
+};
+const BoundEntry BoundEntries[] = {
+    {"NUMERO1", &DeletionRequest::numero1, false}, {"NUMERO2", &DeletionRequest::numero2, false},
+    {"DATA1", &DeletionRequest::data1, true},      {"DATA2", &DeletionRequest::data2, true},
+    {"NUMERO3", &DeletionRequest::numero3, false}, {"NUMERO4", &DeletionRequest::numero4, false},
+    {"DATA3", &DeletionRequest::data3, true},      {"DATA4", &DeletionRequest::data4, true}};
+
+std::optional<std::int32_t> parseBound(const BoundEntry& entry, const QString& text)
+{
+    return entry.date ? parseDay(text) : parseDeliverer(text);
+}
+
+QString formatBound(const BoundEntry& entry, std::int32_t value)
+{
+    return entry.date ? formatDay(value) : formatDeliverer(value);
+}
+
 } // namespace
 
 SelecaoExclusao::SelecaoExclusao(shell::AppState& app, QString settingsFile, QWidget* parent)
@@ -38,16 +60,11 @@ SelecaoExclusao::SelecaoExclusao(shell::AppState& app, QString settingsFile, QWi
     for (QRadioButton* option : {m_ui->OPTION1, m_ui->OPTION2, m_ui->OPTION3})
         connect(option, &QRadioButton::toggled, this, &SelecaoExclusao::onOption);
     // Each entry shows its value the way it is kept once the user leaves it.
-    for (QLineEdit* e : {m_ui->NUMERO1, m_ui->NUMERO2, m_ui->NUMERO3, m_ui->NUMERO4}) {
-        connect(e, &QLineEdit::editingFinished, this, [e] {
-            if (const auto code = parseDeliverer(e->text()))
-                e->setText(formatDeliverer(*code));
-        });
-    }
-    for (QLineEdit* e : {m_ui->DATA1, m_ui->DATA2, m_ui->DATA3, m_ui->DATA4}) {
-        connect(e, &QLineEdit::editingFinished, this, [e] {
-            if (const auto day = parseDay(e->text()))
-                e->setText(formatDay(*day));
+    for (const BoundEntry& b : BoundEntries) {
+        QLineEdit* e = entry(QString::fromLatin1(b.control));
+        connect(e, &QLineEdit::editingFinished, this, [e, &b] {
+            if (const auto value = parseBound(b, e->text()))
+                e->setText(formatBound(b, *value));
         });
     }
     connect(m_ui->OKBUTTON, &QPushButton::clicked, this, &SelecaoExclusao::onOk);
@@ -104,7 +121,8 @@ void SelecaoExclusao::onOk()
         return;
     const exchange::OrderSelection selection = selectionOf(*request);
     std::int64_t orders = 0;
-    if (const auto s = exchange::countSelectedOrders(folder, selection, orders, m_app.ownerPasswords);
+    if (const auto s =
+            exchange::countSelectedOrders(folder, selection, orders, m_app.ownerPasswords);
         !s) {
         tell(runErrorText(s, QStringLiteral("SERVICO")));
         return;
@@ -141,29 +159,18 @@ std::optional<DeletionRequest> SelecaoExclusao::takeFields()
     r.option = m_ui->OPTION2->isChecked()   ? DeletionOption::ByDeliverer
         : m_ui->OPTION3->isChecked()        ? DeletionOption::ByEntryDate
                                             : DeletionOption::ByExitDate;
-    const std::pair<QLineEdit*, std::int32_t*> deliverers[] = {
-        {m_ui->NUMERO1, &r.numero1}, {m_ui->NUMERO2, &r.numero2},
-        {m_ui->NUMERO3, &r.numero3}, {m_ui->NUMERO4, &r.numero4}};
-    for (const auto& [field, value] : deliverers) {
-        const auto code = parseDeliverer(field->text());
-        if (!code) {
+    for (const BoundEntry& b : BoundEntries) {
+        QLineEdit* field = entry(QString::fromLatin1(b.control));
+        const auto value = parseBound(b, field->text());
+        // The other options' entries cannot be edited now, so they refuse nothing.
+        if (!value && !field->isEnabled())
+            continue;
+        if (!value) {
             refuseField(field);
             return std::nullopt;
         }
-        *value = *code;
-        field->setText(formatDeliverer(*code));
-    }
-    const std::pair<QLineEdit*, std::int32_t*> days[] = {
-        {m_ui->DATA1, &r.data1}, {m_ui->DATA2, &r.data2},
-        {m_ui->DATA3, &r.data3}, {m_ui->DATA4, &r.data4}};
-    for (const auto& [field, value] : days) {
-        const auto day = parseDay(field->text());
-        if (!day) {
-            refuseField(field);
-            return std::nullopt;
-        }
-        *value = *day;
-        field->setText(formatDay(*day));
+        r.*b.value = *value;
+        field->setText(formatBound(b, *value));
     }
     return r;
 }

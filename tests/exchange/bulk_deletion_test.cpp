@@ -259,7 +259,8 @@ TEST(BulkDeletion, aKilledRunLeavesEveryTableAsItWasAndTheNextRunCompletes)
         }
         child.kill();
         EXPECT_EQ(snapshot(folder.path()), before);
-        const auto leftovers = QDir(folder.path()).entryList({QStringLiteral("*-mj*")}, QDir::Files);
+        const auto leftovers =
+            QDir(folder.path()).entryList({QStringLiteral("*-mj*")}, QDir::Files);
         EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
     }
 

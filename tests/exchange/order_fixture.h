@@ -79,7 +79,8 @@ inline std::vector<OrderSpec> manyOrders(int count, std::int32_t deliverer)
 {
     std::vector<OrderSpec> orders;
     for (int n = 1; n <= count; ++n)
-        orders.push_back({QStringLiteral("M"), deliverer, 1000 + n, day(2020, 1, 2), day(2020, 1, 1), 3, 1});
+        orders.push_back(
+            {QStringLiteral("M"), deliverer, 1000 + n, day(2020, 1, 2), day(2020, 1, 1), 3, 1});
     return orders;
 }
 
