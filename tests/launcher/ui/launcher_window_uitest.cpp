@@ -4,17 +4,21 @@
 #include "launcher/ui/key_navigator.h"
 #include "launcher/ui/launcher_window.h"
 #include "shell/app_state.h"
+#include "shell/ui/neat_message.h"
 
 #include "tests/support/data_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/scripted_sink.h"
 
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -55,6 +59,7 @@ private slots:
     void eachButtonStartsItsTargetAndAMissingProgramIsTold();
     void addressesNobodyConfiguredAreDisabledAndTheNoticeOpensOnlyWhenClicked();
     void enterAndArrowsMoveBetweenTheButtons();
+    void enterAndArrowsMoveByKindInEveryCoveredWindow();
 };
 
 void LauncherWindowTest::eachButtonStartsItsTargetAndAMissingProgramIsTold()
@@ -176,6 +181,46 @@ void LauncherWindowTest::enterAndArrowsMoveBetweenTheButtons()
     QCOMPARE(focused(), QStringLiteral("BMTCLOSE"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
     QCOMPARE(focused(), QStringLiteral("BUTTON7"));
+}
+
+void LauncherWindowTest::enterAndArrowsMoveByKindInEveryCoveredWindow()
+{
+    // A window of entries, a check box and a button: Qt's own keys would not move from these.
+    QDialog window;
+    auto* entry = new QLineEdit(&window);
+    auto* box = new QCheckBox(QStringLiteral("Marca"), &window);
+    auto* button = new QPushButton(QStringLiteral("OK"), &window);
+    auto* layout = new QVBoxLayout(&window);
+    for (QWidget* w : std::initializer_list<QWidget*>{entry, box, button})
+        layout->addWidget(w);
+    launcher::KeyNavigator keys(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    entry->setFocus();
+    QTest::keyClick(entry, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QTest::keyClick(box, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), entry);
+    QTest::keyClick(entry, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QVERIFY(!box->isChecked());
+    QVERIFY(window.isVisible());
+
+    // The message box's check box, in the launcher's own message box.
+    launcher::KeyNavigator messageKeys([](const QWidget* w) {
+        return qobject_cast<const shell::NeatMessageWindow*>(w) != nullptr;
+    });
+    shell::NeatMessageCall call{QStringLiteral("Confirma?"), {}, {}, QStringLiteral("Sim|Não")};
+    call.options.askAgain = true;
+    shell::NeatMessageWindow message(shell::planNeatMessage(call));
+    message.show();
+    QVERIFY(QTest::qWaitForWindowActive(&message));
+    message.askAgainBox()->setFocus();
+    QTest::keyClick(message.askAgainBox(), Qt::Key_Return);
+    QVERIFY(message.isVisible());   // Enter moved on instead of pressing the default button
+    QVERIFY(QApplication::focusWidget() != message.askAgainBox());
+    QVERIFY(!message.pressedButton());
 }
 
 QTEST_MAIN(LauncherWindowTest)
