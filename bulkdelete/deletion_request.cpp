@@ -112,11 +112,15 @@ QString doneText(const exchange::DeletionCounts& removed)
 
 QString runErrorText(const platform::tables::Status& error, const QString& table)
 {
-    return exchange::fileErrorText(error, QStringLiteral("Erro de sistema de Arquivo: "),
-                                   QStringLiteral("Error: "))
+    QString text = exchange::fileErrorText(error, QStringLiteral("Erro de sistema de Arquivo: "),
+                                           QStringLiteral("Error: "))
         + QStringLiteral("\nArquivo: %1. Nenhuma nota foi excluída; as tabelas ficaram como "
                          "estavam.")
               .arg(table);
+    // The tables are in use somewhere: the run needs them to itself.
+    if (error.is(platform::tables::Code::AccessDenied))
+        text += QStringLiteral("\nFeche o sistema em todas as estações e tente de novo.");
+    return text;
 }
 
 QString cancelledText()
