@@ -115,8 +115,9 @@ TEST(DeletionRequest, textsNameTheBoundsTheCountAndTheEnd)
     EXPECT_TRUE(confirmationText(r, 1).contains(QStringLiteral("1 nota será excluída")));
     EXPECT_EQ(doneText({2, 3, 1}),
               QStringLiteral("Trabalho Encerrado.\n2 notas excluídas, com 3 itens e 1 pagamento."));
-    const QString inUse = runErrorText(
-        platform::tables::Status::error(platform::tables::Code::AccessDenied), QStringLiteral("ITENS"));
+    using platform::tables::Code;
+    const QString inUse = runErrorText(platform::tables::Status::error(Code::AccessDenied),
+                                       QStringLiteral("ITENS"));
     EXPECT_TRUE(inUse.startsWith(QStringLiteral("Error: Acesso negado\nArquivo: ITENS.")));
     EXPECT_TRUE(inUse.endsWith(QStringLiteral("Feche o sistema em todas as estações e tente de "
                                               "novo.")));
