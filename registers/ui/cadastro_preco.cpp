@@ -58,6 +58,7 @@ frames::FormWindowSettings formSettings(std::function<int(startup::DataContext&,
 void bindName(frames::FieldBinder& fields, QComboBox* combo, const QString& field)
 {
     combo->lineEdit()->setMaxLength(15);
+    combo->setMinimumContentsLength(15);
     fields.bindCustom(
         combo, field,
         [combo](const tables::Value& v) {
@@ -104,6 +105,7 @@ CadastroPreco::CadastroPreco(shell::ProcedureContext& context, std::function<boo
     body()->addWidget(m_sheet);
     setSheet(m_sheet);
     setFirstField(m_ui->ROU_Roupa);
+    resize(sizeHint());
 
     // "&Saída" leaves without a question; the close box and Esc ask when something was typed.
     disconnect(cancelButton(), &QPushButton::clicked, this, &FormWindow::pressCancel);

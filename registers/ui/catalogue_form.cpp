@@ -106,6 +106,7 @@ CatalogueForm::CatalogueForm(shell::ProcedureContext& context, Catalogue catalog
     body()->addWidget(m_sheet);
     setSheet(m_sheet);
     setFirstField(m_name);
+    resize(sizeHint());
 }
 
 CatalogueForm::~CatalogueForm() = default;

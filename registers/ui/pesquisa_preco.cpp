@@ -112,9 +112,15 @@ void PesquisaPreco::groupHeaders()
     const QString groups[] = {QStringLiteral("Balcão"), QStringLiteral("Domicílio")};
     for (std::size_t i = 2; i < columns.size(); ++i)
         columns[i].header = groups[(i - 2) / 2] + QLatin1Char('\n') + columns[i].header;
+    // Each column is at least as wide as its two heading lines.
     std::vector<int> widths;
-    for (int i = 0; i < model->columnCount(); ++i)
-        widths.push_back(listWidget()->columnWidth(i));
+    const QFontMetrics fm = listWidget()->horizontalHeader()->fontMetrics();
+    for (int i = 0; i < model->columnCount(); ++i) {
+        int wanted = listWidget()->columnWidth(i);
+        for (const QString& line : columns[static_cast<std::size_t>(i)].header.split('\n'))
+            wanted = std::max(wanted, fm.horizontalAdvance(line) + 2 * fm.averageCharWidth());
+        widths.push_back(wanted);
+    }
     model->setColumns(std::move(columns));
     for (int i = 0; i < static_cast<int>(widths.size()); ++i)
         listWidget()->setColumnWidth(i, widths[static_cast<std::size_t>(i)]);

@@ -1,7 +1,10 @@
 // The record form of the catalogue and price tables.
 #include "registers/ui/register_form.h"
 
+#include "shell/app_state.h"
+
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShortcut>
@@ -40,6 +43,14 @@ void RegisterForm::onOpened()
     // Without the right the bar offers no "&Inclui" (its hot key goes with it).
     if (QPushButton* insert = barInsertButton())
         insert->setVisible(mayInsert());
+    // Enter in an entry presses OK, as in a dialog (unless Enter moves to the next field); after
+    // the entry has taken its value, so a price typed last is derived first.
+    for (auto* entry : findChildren<QLineEdit*>()) {
+        connect(entry, &QLineEdit::returnPressed, this, [this] {
+            if (!app().enterAsTab && okButton()->isEnabled())
+                pressOk();
+        }, Qt::QueuedConnection);
+    }
 }
 
 void RegisterForm::insertIfAllowed()

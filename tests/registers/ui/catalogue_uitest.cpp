@@ -87,7 +87,7 @@ void CatalogueWindowsTest::aGarmentIsInsertedChangedAndDeletedThroughTheForm()
     QCOMPARE(f.other.rows(startup::roupaTable()).size(), std::size_t{1});
     form->entry(QStringLiteral("ROUPA"))->setText(QStringLiteral("Camisa"));
     form->entry(QStringLiteral("QTDEETIQUETAS"))->setText(QStringLiteral("1"));
-    form->pressOk();
+    QTest::keyClick(form->entry(QStringLiteral("QTDEETIQUETAS")), Qt::Key_Return);   // as OK
     QVERIFY(Fixture::settled(browse));
     auto stored = f.other.rows(startup::roupaTable());
     QCOMPARE(stored.size(), std::size_t{2});

@@ -315,6 +315,12 @@ void PriceWindowsTest::theReadjustmentShowsItsProgressAndCommitsOnce()
                          priceRow(7, "Camisa", 2, "Algodão", "10,00", "0"),
                          priceRow(3, "Calça", 1, "Seda", "9,50", "0"),
                          priceRow(3, "Calça", 2, "Algodão", "6,90", "0")}));
+    // The window checks its own "Access" right, whatever the menu allowed.
+    f.limitRights(QStringLiteral("ReajustaPrecos"), 0);
+    QVERIFY(!f.open<ReajustaPrecos>());
+    QCOMPARE(f.program.sink.shown.size(), std::size_t{1});
+    f.program.app.services.accessMask = {};
+
     auto* window = f.open<ReajustaPrecos>();
     QVERIFY(window);
     QCOMPARE(window->percentEntry()->text(), QStringLiteral("0,00"));
