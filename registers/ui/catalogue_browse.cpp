@@ -2,24 +2,11 @@
 #include "registers/ui/catalogue_browse.h"
 
 #include "registers/ui/catalogue_form.h"
-#include "startup/tables/cor.h"
-#include "startup/tables/marca.h"
-#include "startup/tables/roupa.h"
 #include "startup/tables/tecido.h"
-#include "startup/tables/vistoria.h"
-
-#include <QPointer>
 
 namespace registers {
 
 namespace frames = shell::frames;
-namespace tables = platform::tables;
-
-namespace {
-
-constexpr std::uint32_t InsertBit = 1u << 1;
-
-} // namespace
 
 frames::BrowseWindowSettings CatalogueBrowse::browseSettings(const CatalogueKind& kind)
 {
@@ -63,10 +50,7 @@ CatalogueBrowse::CatalogueBrowse(shell::ProcedureContext& context, Catalogue cat
                            if (c.globalRequest() == shell::Request::Change)
                                c.setFormCallerOrder(kind.decl->label,
                                                     kind.coded ? currentSort() : 1);
-                           QPointer<CatalogueBrowse> browse(this);
-                           return new CatalogueForm(c, catalogue, [browse] {
-                               return !browse || (browse->rights() & InsertBit) != 0;
-                           });
+                           return new CatalogueForm(c, catalogue, insertRightOf(this));
                        };
                        return s;
                    }(),
@@ -74,21 +58,9 @@ CatalogueBrowse::CatalogueBrowse(shell::ProcedureContext& context, Catalogue cat
       m_kind(catalogueKind(catalogue))
 {
     context.setFormCallerOrder(m_kind.decl->label, 0);
-    attachTable(useCatalogueTable());
+    attachTable(useCatalogueTable(frame(), catalogue));
     if (m_kind.id == Catalogue::Roupa)
         useTable(startup::tecidoTable());
-}
-
-tables::TableInstance& CatalogueBrowse::useCatalogueTable()
-{
-    switch (m_kind.id) {
-    case Catalogue::Roupa: return useTable(startup::roupaTable());
-    case Catalogue::Tecido: return useTable(startup::tecidoTable());
-    case Catalogue::Cor: return useTable(startup::corTable());
-    case Catalogue::Marcas: return useTable(startup::marcaTable());
-    case Catalogue::Vistorias: return useTable(startup::vistoriaTable());
-    }
-    Q_UNREACHABLE();
 }
 
 } // namespace registers

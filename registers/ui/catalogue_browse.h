@@ -22,8 +22,6 @@ public:
     static shell::frames::BrowseWindowSettings browseSettings(const CatalogueKind& kind);
 
 private:
-    platform::tables::TableInstance& useCatalogueTable();
-
     const CatalogueKind& m_kind;
 };
 

@@ -72,7 +72,7 @@ CatalogueForm::CatalogueForm(shell::ProcedureContext& context, Catalogue catalog
     : RegisterForm(context, formSettings(catalogueKind(catalogue)), std::move(mayInsert), parent),
       m_kind(catalogueKind(catalogue))
 {
-    tables::TableInstance& table = useCatalogueTable();
+    tables::TableInstance& table = useCatalogueTable(frame(), catalogue);
     attachTable(table, [this, &table] {
         tables::Record record = table.buffer();
         primeCatalogueRecord(m_kind, record);
@@ -111,14 +111,14 @@ CatalogueForm::CatalogueForm(shell::ProcedureContext& context, Catalogue catalog
 
 CatalogueForm::~CatalogueForm() = default;
 
-tables::TableInstance& CatalogueForm::useCatalogueTable()
+tables::TableInstance& useCatalogueTable(shell::ProcedureFrame& frame, Catalogue catalogue)
 {
-    switch (m_kind.id) {
-    case Catalogue::Roupa: return useTable(startup::roupaTable());
-    case Catalogue::Tecido: return useTable(startup::tecidoTable());
-    case Catalogue::Cor: return useTable(startup::corTable());
-    case Catalogue::Marcas: return useTable(startup::marcaTable());
-    case Catalogue::Vistorias: return useTable(startup::vistoriaTable());
+    switch (catalogue) {
+    case Catalogue::Roupa: return frame.useTable(startup::roupaTable());
+    case Catalogue::Tecido: return frame.useTable(startup::tecidoTable());
+    case Catalogue::Cor: return frame.useTable(startup::corTable());
+    case Catalogue::Marcas: return frame.useTable(startup::marcaTable());
+    case Catalogue::Vistorias: return frame.useTable(startup::vistoriaTable());
     }
     Q_UNREACHABLE();
 }

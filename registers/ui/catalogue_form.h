@@ -32,12 +32,14 @@ protected:
     std::optional<shell::frames::Refusal> validate() override;
 
 private:
-    platform::tables::TableInstance& useCatalogueTable();
-
     const CatalogueKind& m_kind;
     QTabWidget* m_sheet = nullptr;
     QLineEdit* m_name = nullptr;
 };
+
+// Opens the table of the catalogue through `frame`'s use counters.
+platform::tables::TableInstance& useCatalogueTable(shell::ProcedureFrame& frame,
+                                                   Catalogue catalogue);
 
 // The factory the browse calls its form with.
 shell::ProcedureWindow::Factory catalogueFormFactory(Catalogue catalogue,

@@ -10,7 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
@@ -20,8 +19,6 @@ namespace registers {
 namespace frames = shell::frames;
 
 namespace {
-
-constexpr std::uint32_t InsertBit = 1u << 1;
 
 // The layout of `root` (or one below it) that holds `widget`.
 QBoxLayout* layoutHolding(QLayout* root, QWidget* widget)
@@ -67,10 +64,7 @@ PesquisaPreco::PesquisaPreco(shell::ProcedureContext& context, QWidget* parent)
                    [this] {
                        frames::BrowseWindowSettings s = browseSettings();
                        s.form = [this](shell::ProcedureContext& c) -> shell::ProcedureWindow* {
-                           QPointer<PesquisaPreco> browse(this);
-                           return new CadastroPreco(c, [browse] {
-                               return !browse || (browse->rights() & InsertBit) != 0;
-                           });
+                           return new CadastroPreco(c, insertRightOf(this));
                        };
                        return s;
                    }(),

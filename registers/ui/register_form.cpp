@@ -6,12 +6,19 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 
 namespace registers {
 
 namespace frames = shell::frames;
+
+std::function<bool()> insertRightOf(const shell::ProcedureWindow* browse)
+{
+    QPointer<const shell::ProcedureWindow> caller(browse);
+    return [caller] { return !caller || (caller->rights() & (1u << 1)) != 0; };
+}
 
 RegisterForm::RegisterForm(shell::ProcedureContext& context, frames::FormWindowSettings settings,
                            std::function<bool()> mayInsert, QWidget* parent)

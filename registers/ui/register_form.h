@@ -10,6 +10,10 @@
 
 namespace registers {
 
+// The "Inclui" right (bit 1) of the browse that calls a form, as the form asks for it: read
+// when asked, so a right granted or withdrawn meanwhile counts.
+std::function<bool()> insertRightOf(const shell::ProcedureWindow* browse);
+
 class RegisterForm : public shell::frames::FormWindow {
     Q_OBJECT
 public:

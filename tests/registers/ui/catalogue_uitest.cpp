@@ -238,6 +238,17 @@ void CatalogueWindowsTest::aChangeMovesInTheOrderTheBrowseWasIn()
         QCOMPARE(form->entry(QStringLiteral("DESCRICAO"))->text(), QStringLiteral("Alfa"));
         form->moveTo(shell::frames::NavigatorMove::Next);
         QCOMPARE(form->entry(QStringLiteral("DESCRICAO"))->text(), QString::fromLatin1(c.next));
+        // A search asks before it leaves a changed record; "Sim" saves it first.
+        form->entry(QStringLiteral("DESCRICAO"))->setText(QString::fromLatin1(c.next) + "s");
+        f.program.sink.answers = {MessageButton::Sim};
+        const auto asked = f.program.sink.shown.size();
+        form->searchText(true);
+        QVERIFY(f.program.sink.shown.size() > asked);
+        QCOMPARE(f.program.sink.shown[asked].caption, QStringLiteral("The record has changed"));
+        const auto brands = f.other.rows(startup::marcaTable());
+        QVERIFY(std::any_of(brands.begin(), brands.end(), [&](const startup::MarcaRecord& m) {
+            return m.descricao == QString::fromLatin1(c.next) + QLatin1Char('s');
+        }));
         form->pressCancel();
         QVERIFY(Fixture::settled(browse));
         browse->pressClose();

@@ -59,6 +59,14 @@ void writeCatalogue(Fixture& f)
                          startup::TecidoRecord{2, QStringLiteral("Algodão"), 1}}));
 }
 
+// The shop with one price row, Camisa on Seda.
+void writeOneRow(Fixture& f)
+{
+    writeCatalogue(f);
+    QVERIFY(f.other.add(startup::precoTable(),
+                        {priceRow(7, "Camisa", 1, "Seda", "10,00", "12,00")}));
+}
+
 CadastroPreco* pressFor(BrowseWindow* browse, void (BrowseWindow::*press)())
 {
     (browse->*press)();
@@ -110,6 +118,12 @@ void PriceWindowsTest::aPriceRowIsInsertedChangedAndDeletedThroughTheForm()
     QCOMPARE(form->priceEntry(QStringLiteral("PRECODOMICILIO"))->text(), QStringLiteral("15,00"));
     type(form->priceEntry(QStringLiteral("PRECOBALCAO")), QStringLiteral("10,00"));
     QCOMPARE(form->priceEntry(QStringLiteral("PRECODOMICILIO"))->text(), QStringLiteral("12,00"));
+    // A home price that would not fit its field is refused; the one shown stays.
+    type(form->priceEntry(QStringLiteral("PRECOBALCAOPASSAR")), QStringLiteral("99.999,99"));
+    QVERIFY(f.program.sink.shown.back().text.startsWith(
+        QStringLiteral("O preço não cabe no campo (máximo 99.999,99).")));
+    QCOMPARE(form->priceEntry(QStringLiteral("PRECODOMICILIOPASSAR"))->text(),
+             QStringLiteral("0,00"));
     type(form->priceEntry(QStringLiteral("PRECOBALCAOPASSAR")), QStringLiteral("10,10"));
     QCOMPARE(form->priceEntry(QStringLiteral("PRECODOMICILIOPASSAR"))->text(),
              QStringLiteral("12,12"));
@@ -162,9 +176,7 @@ void PriceWindowsTest::aPriceRowIsInsertedChangedAndDeletedThroughTheForm()
 void PriceWindowsTest::aRepeatedPairOrANameNotInTheCatalogueIsRefused()
 {
     Fixture f;
-    writeCatalogue(f);
-    QVERIFY(f.other.add(startup::precoTable(),
-                        {priceRow(7, "Camisa", 1, "Seda", "10,00", "12,00")}));
+    writeOneRow(f);
     auto* browse = f.open<PesquisaPreco>();
     auto* form = pressFor(browse, &BrowseWindow::pressInsert);
     QVERIFY(form);
@@ -198,9 +210,7 @@ void PriceWindowsTest::aRepeatedPairOrANameNotInTheCatalogueIsRefused()
 void PriceWindowsTest::anOperatorWithoutIncluiCannotInsertAPriceRow()
 {
     Fixture f;
-    writeCatalogue(f);
-    QVERIFY(f.other.add(startup::precoTable(),
-                        {priceRow(7, "Camisa", 1, "Seda", "10,00", "12,00")}));
+    writeOneRow(f);
     f.limitRights(QStringLiteral("PesquisaPreco"), 1u | 4u | 8u);
     auto* browse = f.open<PesquisaPreco>();
     QVERIFY(browse);
@@ -227,9 +237,7 @@ void PriceWindowsTest::anOperatorWithoutIncluiCannotInsertAPriceRow()
 void PriceWindowsTest::escAsksBeforeTypedPricesAreDropped()
 {
     Fixture f;
-    writeCatalogue(f);
-    QVERIFY(f.other.add(startup::precoTable(),
-                        {priceRow(7, "Camisa", 1, "Seda", "10,00", "12,00")}));
+    writeOneRow(f);
     auto* browse = f.open<PesquisaPreco>();
     auto* form = pressFor(browse, &BrowseWindow::pressChange);
     QVERIFY(form);
@@ -267,15 +275,16 @@ void PriceWindowsTest::escAsksBeforeTypedPricesAreDropped()
 void PriceWindowsTest::theAuditKeysReachTheAuditTrailOrSayItIsNotThere()
 {
     Fixture f;
-    writeCatalogue(f);
-    QVERIFY(f.other.add(startup::precoTable(),
-                        {priceRow(7, "Camisa", 1, "Seda", "10,00", "12,00")}));
+    writeOneRow(f);
     auto* browse = f.open<PesquisaPreco>();
 
-    // Until the audit trail is there: stock message 6 naming the window.
+    // Until the audit trail and the export are there: stock message 6 naming them.
     browse->showRowHistory();
     QCOMPARE(f.program.sink.shown.back().text,
              QStringLiteral("A Procedure BrowseAuditRecord não foi definida."));
+    browse->exportButton()->click();
+    QCOMPARE(f.program.sink.shown.back().text,
+             QStringLiteral("A Procedure ExportaExcel não foi definida."));
 
     // With it: the record in the buffer, and a price taken back lands in its entry.
     QStringList calls;
