@@ -3,6 +3,8 @@
 
 #include "platform/ini/ini_file.h"
 
+#include <QStringList>
+
 namespace shell::frames {
 
 namespace {
@@ -24,6 +26,53 @@ QString between(const QString& text, QChar mark)
         return {};
     const auto close = text.indexOf(mark, open + 1);
     return close < 0 ? QString() : text.mid(open + 1, close - open - 1);
+}
+
+// One colour of "E(...)": "0FFFFH" (hexadecimal) or "65535"; -1 for an empty or unreadable one.
+int colorValue(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return -1;
+    bool ok = false;
+    int value = -1;
+    if (t.endsWith(QLatin1Char('H'), Qt::CaseInsensitive))
+        value = t.chopped(1).toInt(&ok, 16);
+    else
+        value = t.toInt(&ok, 10);
+    return ok && value >= 0 && value <= 0xFFFFFF ? value : -1;
+}
+
+// The colours of a column's "E(...)" outside its header and picture.
+RowColors columnColors(const QString& rest)
+{
+    RowColors colors;
+    QChar inside;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QChar c = rest[i];
+        if (!inside.isNull()) {
+            if (c == inside)
+                inside = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('~') || c == QLatin1Char('@')) {
+            inside = c;
+            continue;
+        }
+        if (c.toUpper() != QLatin1Char('E') || i + 1 >= rest.size()
+            || rest[i + 1] != QLatin1Char('('))
+            continue;
+        const qsizetype close = rest.indexOf(QLatin1Char(')'), i + 2);
+        if (close < 0)
+            break;
+        const QStringList parts = rest.mid(i + 2, close - i - 2).split(QLatin1Char(','));
+        int* places[] = {&colors.text, &colors.background, &colors.selectedText,
+                         &colors.selectedBackground};
+        for (qsizetype k = 0; k < parts.size() && k < 4; ++k)
+            *places[k] = colorValue(parts[k]);
+        break;
+    }
+    return colors;
 }
 
 } // namespace
@@ -72,6 +121,7 @@ std::optional<ListFormat> ListFormat::parse(const QString& text)
         column.rest = text.mid(restStart, i - restStart);
         column.header = between(column.rest, QLatin1Char('~'));
         column.picture = between(column.rest, QLatin1Char('@'));
+        column.colors = columnColors(column.rest);
         format.columns.push_back(std::move(column));
     }
     if (format.columns.empty())

@@ -2,6 +2,8 @@
 // The layout memory of browses and forms: list column formats in the list-format notation and
 // the selected tab of each sheet, kept per procedure in [Preferences] of vestrina.INI.
 
+#include "shell/frames/browse_list.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,12 +20,14 @@ struct ListColumnFormat {
     QChar alignment;   // L, R, C or D
     QString header;    // between the tildes, blanks kept
     QString picture;   // between the at signs: "s30"
+    RowColors colors;  // from "E(text,background,selected text,selected background)"; -1 unset
 };
 
 // A list's columns in the list-format notation, for example
 // "30L(4)|M*~  Abreviatura da Empresa~@s30@" or "160C|_M*~Nome~@s40@E(,0FFFFH,,)": per column
 // its width, alignment letter with an optional indent in parentheses, flags, the header
-// between tildes and the picture between at signs.
+// between tildes, the picture between at signs and its colours in "E(...)" (Windows RGB values,
+// "0FFFFH" in hexadecimal or plain decimal; an empty place leaves the list's own).
 class ListFormat {
 public:
     // nullopt for a text that is not in the notation (an empty text included).

@@ -19,6 +19,20 @@ QVariant windowsBrush(int rgb)
     return QBrush(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
 }
 
+// A value through a column's picture. The column aligns the text, so the blanks that pad it to
+// the picture's width go.
+QString pictureText(const platform::Picture& picture, const platform::tables::Value& value,
+                    const platform::tables::FieldDef& field)
+{
+    if (const auto* text = std::get_if<QString>(&value))
+        return picture.formatText(*text).trimmed();
+    if (const auto* number = std::get_if<std::int64_t>(&value)) {
+        const bool scaled = field.type == platform::tables::FieldType::Decimal;
+        return picture.formatNumber(*number, scaled ? field.places : 0).trimmed();
+    }
+    return {};
+}
+
 } // namespace
 
 BrowsePageModel::BrowsePageModel(const BrowseList& list, QObject* parent)
@@ -75,14 +89,17 @@ QVariant BrowsePageModel::data(const QModelIndex& index, int role) const
         if (column.field < 0 || column.field >= static_cast<int>(row.record.size()))
             return QString();
         const auto f = static_cast<std::size_t>(column.field);
+        if (column.picture)
+            return pictureText(*column.picture, row.record[f], decl.fields[f]);
         return displayValue(row.record[f], decl.fields[f]);
     }
     case Qt::TextAlignmentRole:
         return static_cast<int>(column.alignment);
     case Qt::BackgroundRole:
-        return windowsBrush(row.colors.background);
+        return windowsBrush(row.colors.background >= 0 ? row.colors.background
+                                                       : column.colors.background);
     case Qt::ForegroundRole:
-        return windowsBrush(row.colors.text);
+        return windowsBrush(row.colors.text >= 0 ? row.colors.text : column.colors.text);
     default:
         return {};
     }

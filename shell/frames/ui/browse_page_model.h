@@ -1,25 +1,32 @@
 #pragma once
 // BrowsePageModel: the page a browse list holds, as the table model its list view shows.
 
+#include "platform/picture/picture.h"
+#include "shell/frames/browse_list.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace shell::frames {
 
-class BrowseList;
-
 // One column of a browse list: the field it shows (an index in the table's declaration, -1
-// for none), its header text and the alignment of its cells and header.
+// for none), its header text, the alignment of its cells and header, the picture its values
+// show with (none: as lists show values) and its own colours, which a row's colours override
+// (-1: none).
 struct BrowseColumn {
     int field = -1;
     QString header;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    std::optional<platform::Picture> picture;
+    RowColors colors;
 };
 
-// Reads the list's rows as they are: each cell's text (as lists show values), alignment and
-// colours (the row's stripe; -1 keeps the view's own). The list owns the rows; the window
+// Reads the list's rows as they are: each cell's text (through the column's picture, else as
+// lists show values), alignment and colours (the row's stripe, else the column's; -1 keeps the
+// view's own). The list owns the rows; the window
 // calls pageChanged() after every operation that may have changed them.
 class BrowsePageModel final : public QAbstractTableModel {
 public:

@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -390,8 +391,54 @@ void BrowseWindow::comeToFront()
 
 // ---- Opening, refresh, closing ----------------------------------------------------------------
 
+QSize BrowseWindow::sizeHint() const
+{
+    return m_givenSize.isValid() ? m_givenSize : ProcedureWindow::sizeHint();
+}
+
+bool BrowseWindow::event(QEvent* event)
+{
+    // The size the constructors gave, kept when the window goes into its MDI sub-window.
+    if (event->type() == QEvent::ParentAboutToChange && !m_givenSize.isValid() && !parentWidget()
+        && testAttribute(Qt::WA_Resized))
+        m_givenSize = size();
+    return ProcedureWindow::event(event);
+}
+
+// Inside an MDI area the window opens within the area's visible rectangle: no wider or taller
+// than it, and moved in from its right and bottom edges. When even the window's smallest size
+// is too tall, the lists give up rows (down to a few) before anything else is squeezed.
+void BrowseWindow::fitInArea()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area || sub->isMaximized())
+        return;
+    const QSize room = area->viewport()->size();
+    if (room.isEmpty())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (Pane* pane : {&m_main, m_child.get()}) {
+        if (!pane || sub->minimumSizeHint().height() <= room.height())
+            break;
+        const int rowHeight = rowHeightOf(pane->view);
+        const int fewest = rowHeight * 2 + pane->view->horizontalHeader()->sizeHint().height();
+        const int spare = sub->minimumSizeHint().height() - room.height();
+        pane->view->setMinimumHeight(std::max(fewest, pane->view->minimumHeight() - spare));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    const QSize size = sub->size().expandedTo(sub->minimumSizeHint()).boundedTo(room);
+    if (size != sub->size())
+        sub->resize(size);
+    const QPoint at(std::clamp(sub->x(), 0, room.width() - size.width()),
+                    std::clamp(sub->y(), 0, room.height() - size.height()));
+    if (at != sub->pos())
+        sub->move(at);
+}
+
 void BrowseWindow::onOpened()
 {
+    fitInArea();
     restoreLayout(m_main);
     if (m_child)
         restoreLayout(*m_child);
@@ -462,7 +509,10 @@ void BrowseWindow::restoreLayout(Pane& pane)
     for (std::size_t i = 0; i < parsed->columns.size(); ++i) {
         const auto& c = parsed->columns[i];
         const int field = i < columns ? decl.fieldIndex(pane.fields[static_cast<int>(i)]) : -1;
-        shown.push_back({field, c.header, alignmentOf(c.alignment)});
+        BrowseColumn column{field, c.header, alignmentOf(c.alignment), {}, c.colors};
+        if (!c.picture.isEmpty())
+            column.picture = platform::Picture::compile(c.picture);
+        shown.push_back(std::move(column));
     }
     pane.model->setColumns(std::move(shown));
     pane.view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

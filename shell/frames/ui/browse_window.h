@@ -108,6 +108,9 @@ public:
     QPushButton* deleteButton() const { return m_delete; }
     QPushButton* selectButton() const { return m_select; }
     QPushButton* closeButton() const { return m_close; }
+    // The size the window was given before it went into its MDI sub-window (a sub-window takes
+    // its widget's size hint, not the widget's size); the layout's hint before that.
+    QSize sizeHint() const override;
     // The sort in force: the selected tab's number, counted from 1.
     int currentSort() const;
     bool isUpdating() const { return m_loop && m_loop->running(); }
@@ -154,6 +157,7 @@ protected:
     void onOpened() override;
     void onClosing() override;
     void onToolbar(int code) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -170,6 +174,7 @@ private:
     };
 
     void buildWindow();
+    void fitInArea();
     void buildPane(Pane& pane, const QString& tip, int minimumRows);
     void connectPane(Pane& pane);
     QPushButton* makeButton(const BrowseButton& wanted);
@@ -217,6 +222,7 @@ private:
     bool m_showing = false;
     bool m_reloadPosted = false;
     bool m_holdsCopy = false;
+    QSize m_givenSize;       // the size given while the window had no parent
     int m_activations = 0;   // gains of focus handled, so a bring-to-front reloads once
 };
 

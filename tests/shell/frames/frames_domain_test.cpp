@@ -282,6 +282,27 @@ TEST(ListFormat, keepsEveryColumnAsWrittenButItsWidth)
         EXPECT_FALSE(ListFormat::parse(QString::fromLatin1(bad))) << bad;
 }
 
+TEST(ListFormat, readsEachColumnsPictureAndColours)
+{
+    struct Case {
+        const char* text;
+        const char* picture;
+        RowColors colors;
+    };
+    const Case cases[] = {
+        {"160C|_M*~Nome~@s40@E(,0FFFFH,,)", "s40", {-1, 0x00FFFF, -1, -1}},
+        {"43R(2)|_M*~Código~C(0)@n06@", "n06", {}},
+        {"40L~E(1,2)~@n4@E(255,0C0C0C0H,16777215,0H)", "n4", {255, 0xC0C0C0, 0xFFFFFF, 0}},
+        {"40L~A~@s4@E(,bad,,)", "s4", {}},
+    };
+    for (const auto& c : cases) {
+        const auto f = ListFormat::parse(QString::fromUtf8(c.text));
+        ASSERT_TRUE(f) << c.text;
+        EXPECT_EQ(f->columns[0].picture, QString::fromLatin1(c.picture)) << c.text;
+        EXPECT_EQ(f->columns[0].colors, c.colors) << c.text;
+    }
+}
+
 TEST(BrowseLayoutStore, appliesAStoredFormatOnlyAgainstTheSameDesign)
 {
     frame_test::Program p;

@@ -1,15 +1,18 @@
 // The browse window on the test table TESTE with its lines in a child list, offscreen: the
 // child list following the highlighted row on its paler stripe, the scroll keys from any
 // control, Enter moving on from the list while Enter moves to the next field, the entry and
-// typing editing one locator text, and the one running copy of a one-copy browse.
+// typing editing one locator text, the one running copy of a one-copy browse, the columns'
+// pictures and colours, and the window at a large screen font inside a small MDI area.
 #include "tests/shell/frames/ui/teste_browse.h"
 
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
+#include "shell/ui/appearance_services.h"
 
 #include "platform/ini/ini_file.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -94,6 +97,8 @@ private slots:
     void enterMovesOnFromTheListInsteadOfPressingTheDefaultButton();
     void theEntryAndTypingEditOneLocatorText();
     void aSecondStartBringsTheRunningCopyToTheFront();
+    void columnsShowTheirPicturesAndColours();
+    void aLargeScreenFontFitsTheWindowInTheArea();
 };
 
 void BrowseWindowTest::theChildListFollowsTheHighlightedRow()
@@ -285,6 +290,83 @@ void BrowseWindowTest::aSecondStartBringsTheRunningCopyToTheFront()
     auto* again = f.start();
     QVERIFY(again);
     QVERIFY(again->holdsSingleCopy());
+}
+
+// The code column through "@n06" with its own red text on yellow, under the list's stripe.
+void BrowseWindowTest::columnsShowTheirPicturesAndColours()
+{
+    Fixture f;
+    auto settings = TesteBrowse::browseSettings();
+    settings.listFormat = QStringLiteral(
+        "40R|_M*~Código:~C(0)@n06@E(0FFH,0FFFFH,,)120L(1)|_M*~Nome:~L(3)@s2@");
+    auto context = std::make_unique<ProcedureContext>(f.data.program.app);
+    auto* b = new TesteBrowse(*context, settings);
+    b->adoptContext(std::move(context));
+    QVERIFY(b->openInArea(f.area));
+    QTableView* main = b->listWidget();
+    QCOMPARE(cell(main, 0, 0), QStringLiteral("000001"));
+    QCOMPARE(cell(main, 1, 0), QStringLiteral("000002"));
+    QCOMPARE(cell(main, 1, 1), nameOf(2).left(2));   // a text picture cuts to its width
+    // The row's stripe wins; a row without one takes the column's colours.
+    QCOMPARE(background(main, 0), QColor(0xFF, 0xFF, 0x80));
+    QCOMPARE(background(main, 1), QColor(0xFF, 0xFF, 0x00));
+    QCOMPARE(main->model()->index(1, 0).data(Qt::ForegroundRole).value<QBrush>().color(),
+             QColor(0xFF, 0x00, 0x00));
+    QVERIFY(!main->model()->index(1, 1).data(Qt::BackgroundRole).isValid());
+}
+
+// At a 14-point screen font in an area smaller than the window wants, the window opens inside
+// the area's visible rectangle, its lists give up rows rather than run past its bottom, the
+// rows and buttons follow the font and every button holds its whole caption.
+void BrowseWindowTest::aLargeScreenFontFitsTheWindowInTheArea()
+{
+    struct Case {
+        const char* what;
+        QSize area;
+        QPoint place;   // where the window was last closed (the sub-window's position)
+    };
+    const Case cases[] = {
+        {"room enough", {1000, 760}, {0, 0}},
+        {"short area", {800, 430}, {0, 0}},
+        {"remembered near the corner", {900, 600}, {600, 400}},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        installAppearanceServices(f.app());
+        f.app().screenFont.name = QStringLiteral("DejaVu Sans");
+        f.app().screenFont.size = 14;
+        f.area.resize(c.area);
+        auto* b = f.start();
+        QVERIFY2(b, c.what);
+        auto* sub = qobject_cast<QMdiSubWindow*>(b->parentWidget());
+        QVERIFY2(sub, c.what);
+        sub->move(c.place);
+        b->pressClose();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        b = f.start();
+        QVERIFY2(b, c.what);
+        sub = qobject_cast<QMdiSubWindow*>(b->parentWidget());
+        QVERIFY2(sub, c.what);
+        QTRY_VERIFY2(!b->isUpdating(), c.what);
+        const QRect room = f.area.viewport()->rect();
+        QVERIFY2(room.contains(sub->geometry()), c.what);
+        for (QTableView* view : {b->listWidget(), b->childWidget()}) {
+            QCOMPARE(view->font().pointSize(), 14);
+            QVERIFY2(view->verticalHeader()->defaultSectionSize() > view->fontMetrics().height(),
+                     c.what);
+            const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
+            QVERIFY2(view->visualRect(last).bottom() < view->viewport()->height(), c.what);
+            QVERIFY2(view->model()->rowCount() >= 1, c.what);
+        }
+        for (QPushButton* button : {b->insertButton(), b->changeButton(), b->deleteButton(),
+                                    b->closeButton()}) {
+            QVERIFY2(button->width() >= button->sizeHint().width(), c.what);
+            QVERIFY2(button->height() >= button->sizeHint().height(), c.what);
+            const QRect shown(button->mapTo(sub, QPoint(0, 0)), button->size());
+            QVERIFY2(sub->rect().contains(shown), c.what);
+        }
+    }
 }
 
 QTEST_MAIN(BrowseWindowTest)

@@ -30,8 +30,9 @@ protected:
 
 class TesteBrowse final : public shell::frames::BrowseWindow {
 public:
-    explicit TesteBrowse(shell::ProcedureContext& context)
-        : BrowseWindow(context, browseSettings())
+    explicit TesteBrowse(shell::ProcedureContext& context,
+                         shell::frames::BrowseWindowSettings settings = browseSettings())
+        : BrowseWindow(context, std::move(settings))
     {
         attachTable(useTable(testeTable()));
         attachChildTable(useTable(testeItemTable()));
