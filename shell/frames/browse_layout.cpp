@@ -43,35 +43,16 @@ int colorValue(const QString& text)
     return ok && value >= 0 && value <= 0xFFFFFF ? value : -1;
 }
 
-// The colours of a column's "E(...)" outside its header and picture.
-RowColors columnColors(const QString& rest)
+// The colours of a column's "E(text,background,selected text,selected background)", from the
+// text between its parentheses.
+RowColors columnColors(const QString& inside)
 {
     RowColors colors;
-    QChar inside;
-    for (qsizetype i = 0; i < rest.size(); ++i) {
-        const QChar c = rest[i];
-        if (!inside.isNull()) {
-            if (c == inside)
-                inside = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('~') || c == QLatin1Char('@')) {
-            inside = c;
-            continue;
-        }
-        if (c.toUpper() != QLatin1Char('E') || i + 1 >= rest.size()
-            || rest[i + 1] != QLatin1Char('('))
-            continue;
-        const qsizetype close = rest.indexOf(QLatin1Char(')'), i + 2);
-        if (close < 0)
-            break;
-        const QStringList parts = rest.mid(i + 2, close - i - 2).split(QLatin1Char(','));
-        int* places[] = {&colors.text, &colors.background, &colors.selectedText,
-                         &colors.selectedBackground};
-        for (qsizetype k = 0; k < parts.size() && k < 4; ++k)
-            *places[k] = colorValue(parts[k]);
-        break;
-    }
+    const QStringList parts = inside.split(QLatin1Char(','));
+    int* places[] = {&colors.text, &colors.background, &colors.selectedText,
+                     &colors.selectedBackground};
+    for (qsizetype k = 0; k < parts.size() && k < 4; ++k)
+        *places[k] = colorValue(parts[k]);
     return colors;
 }
 
@@ -96,6 +77,7 @@ std::optional<ListFormat> ListFormat::parse(const QString& text)
         // pictures and parentheses.
         QChar inside;   // '~' or '@' while inside a header or a picture
         int depth = 0;
+        qsizetype colorsAt = -1;   // where the text of "E(" begins
         ++i;
         for (; i < n; ++i) {
             const QChar c = text[i];
@@ -109,11 +91,16 @@ std::optional<ListFormat> ListFormat::parse(const QString& text)
                     inside = c;
                 continue;
             }
-            if (c == QLatin1Char('('))
-                ++depth;
-            else if (c == QLatin1Char(')'))
+            if (c == QLatin1Char('(')) {
+                if (depth++ == 0 && text[i - 1].toUpper() == QLatin1Char('E'))
+                    colorsAt = i + 1;
+            } else if (c == QLatin1Char(')')) {
                 depth = std::max(0, depth - 1);
-            else if (depth == 0 && c.isDigit())
+                if (depth == 0 && colorsAt >= 0) {
+                    column.colors = columnColors(text.mid(colorsAt, i - colorsAt));
+                    colorsAt = -1;
+                }
+            } else if (depth == 0 && c.isDigit())
                 break;
         }
         if (!inside.isNull() || depth != 0)
@@ -121,7 +108,6 @@ std::optional<ListFormat> ListFormat::parse(const QString& text)
         column.rest = text.mid(restStart, i - restStart);
         column.header = between(column.rest, QLatin1Char('~'));
         column.picture = between(column.rest, QLatin1Char('@'));
-        column.colors = columnColors(column.rest);
         format.columns.push_back(std::move(column));
     }
     if (format.columns.empty())
