@@ -13,6 +13,7 @@
 #include "startup/tables/tecido.h"
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/mdi_windows.h"
 #include "tests/support/table_rows.h"
 
 #include <QApplication>
@@ -26,15 +27,7 @@
 
 namespace registers_test {
 
-// The open window of that class, if any.
-template <class W>
-W* openWindow()
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* found = qobject_cast<W*>(w); found && !found->isClosed())
-            return found;
-    return nullptr;
-}
+using test_support::openWindow;
 
 // Another station on the same data folder.
 struct Station {
@@ -71,13 +64,7 @@ struct Fixture {
     // The windows and their contexts go while the program state is still there.
     ~Fixture()
     {
-        for (int i = 0; i < 3; ++i) {
-            area.closeAllSubWindows();
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        qDeleteAll(area.subWindowList());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test_support::closeAreaWindows(area, /*deleteLeft=*/true);
     }
     // Opens a procedure as the main frame does: in a context of its own, in the MDI area.
     template <class W, class... Args>

@@ -4,6 +4,7 @@
 // typing editing one locator text, the one running copy of a one-copy browse, the columns'
 // pictures and colours, and the window at a large screen font inside a small MDI area.
 #include "tests/shell/frames/ui/teste_browse.h"
+#include "tests/support/mdi_windows.h"
 
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
@@ -39,11 +40,7 @@ struct Fixture {
     }
     ~Fixture()
     {
-        for (int i = 0; i < 3; ++i) {
-            area.closeAllSubWindows();
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        test_support::closeAreaWindows(area);
     }
     // A start as the main frame makes it: a context of its own, the window in the area.
     // Null when the start built no window.

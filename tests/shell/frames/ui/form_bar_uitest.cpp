@@ -9,6 +9,7 @@
 #include "startup/data_context.h"
 #include "startup/stock_messages.h"
 #include "tests/shell/frames/frames_fixture.h"
+#include "tests/support/mdi_windows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,11 +88,7 @@ struct Fixture {
     }
     ~Fixture()
     {
-        for (int i = 0; i < 3; ++i) {
-            area.closeAllSubWindows();
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        test_support::closeAreaWindows(area);
     }
     // The form called as a browse calls it, on the record of that code, with the browse's
     // order handed over (code order unless told).

@@ -14,6 +14,7 @@
 #include "startup/table_registry.h"
 #include "startup/tables/paths.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/mdi_windows.h"
 #include "tests/support/table_rows.h"
 
 #include "platform/ini/ini_file.h"
@@ -36,14 +37,7 @@ using startup::PathsRecord;
 
 namespace {
 
-template <class W>
-W* openWindow()
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* found = qobject_cast<W*>(w); found && !found->isClosed())
-            return found;
-    return nullptr;
-}
+using test_support::openWindow;
 
 struct Station {
     explicit Station(AppState& app) : context(app) { context.useTable(startup::pathsTable()); }
@@ -90,11 +84,7 @@ struct Fixture {
     }
     ~Fixture()
     {
-        for (int i = 0; i < 3; ++i) {
-            area.closeAllSubWindows();
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        test_support::closeAreaWindows(area);
     }
     startup::SelectPath* openSelect(Request request = Request::None)
     {

@@ -12,6 +12,7 @@
 #include "shell/ui/appearance_services.h"
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/mdi_windows.h"
 
 #include "platform/ini/ini_file.h"
 
@@ -35,14 +36,7 @@ using startup::UsuarioRecord;
 
 namespace {
 
-template <class W>
-W* openWindow()
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* found = qobject_cast<W*>(w); found && !found->isClosed())
-            return found;
-    return nullptr;
-}
+using test_support::openWindow;
 
 QLineEdit* entry(QWidget* form, const char* field)
 {
@@ -77,13 +71,7 @@ struct Fixture {
     // The windows and their contexts go while the program state is still there.
     ~Fixture()
     {
-        for (int i = 0; i < 3; ++i) {
-            area.closeAllSubWindows();
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        qDeleteAll(area.subWindowList());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test_support::closeAreaWindows(area, /*deleteLeft=*/true);
     }
     Pesquisa_usuarios* openBrowse()
     {

@@ -1,0 +1,41 @@
+#pragma once
+// The windows of window tests that open procedures in an MDI area as the main frame does:
+// finding the one open of a class, and closing them all before the program state goes. For
+// tests that link Qt Widgets.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace test_support {
+
+// The open window of that class, if any.
+template <class W>
+W* openWindow()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<W*>(w); found && !found->isClosed())
+            return found;
+    return nullptr;
+}
+
+// Closes every window of `area`, a few rounds so that a window a closing one opened or left
+// goes too, and deletes what the closings queued. With `deleteLeft`, a window that refused to
+// close is deleted as well, so nothing outlives the program state of the test.
+inline void closeAreaWindows(QMdiArea& area, bool deleteLeft = false)
+{
+    for (int i = 0; i < 3; ++i) {
+        area.closeAllSubWindows();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (!deleteLeft)
+        return;
+    qDeleteAll(area.subWindowList());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace test_support
