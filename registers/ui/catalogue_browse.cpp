@@ -1,6 +1,7 @@
 // The catalogue browses.
 #include "registers/ui/catalogue_browse.h"
 
+#include "registers/ui/browse_sorts.h"
 #include "registers/ui/catalogue_form.h"
 #include "startup/tables/tecido.h"
 
@@ -19,20 +20,12 @@ frames::BrowseWindowSettings CatalogueBrowse::browseSettings(const CatalogueKind
     s.columnFields = kind.columnFields;
     if (kind.coded) {
         s.tabs = {QStringLiteral("&1-Código"), QStringLiteral("&2-Descrição")};
-        frames::SortOrder byCode;
-        byCode.key = QStringLiteral("CHAVE_01");
-        byCode.locator = frames::LocatorKind::Step;
-        frames::SortOrder byDescription;
-        byDescription.key = QStringLiteral("CHAVE_02");
-        byDescription.locator = frames::LocatorKind::EntryIncremental;
-        s.list.sorts = {byCode, byDescription};
+        s.list.sorts = {keyOrder("CHAVE_01", frames::LocatorKind::Step),
+                        keyOrder("CHAVE_02", frames::LocatorKind::EntryIncremental)};
     } else {
         s.tabs = {QStringLiteral("Tab1")};
-        frames::SortOrder byName;
-        byName.key = QStringLiteral("CHAVE_02");
-        byName.locator = frames::LocatorKind::Incremental;
-        byName.thumb = frames::ThumbKind::Steps;
-        s.list.sorts = {byName};
+        s.list.sorts = {
+            keyOrder("CHAVE_02", frames::LocatorKind::Incremental, frames::ThumbKind::Steps)};
     }
     return s;
 }

@@ -1,6 +1,7 @@
 // The deliverer lookup.
 #include "registers/ui/lookup_entregador.h"
 
+#include "registers/ui/browse_sorts.h"
 #include "startup/tables/entregador.h"
 
 namespace registers {
@@ -16,11 +17,8 @@ frames::BrowseWindowSettings LookupEntregador::browseSettings()
     s.listFormat = QStringLiteral("160C|_M*~Nome~@s40@E(,0FFFFH,,)");
     s.columnFields = {QStringLiteral("NOME")};
     s.tabs = {QStringLiteral("Nome")};
-    frames::SortOrder byName;
-    byName.key = QStringLiteral("CHAVE_02");
-    byName.locator = frames::LocatorKind::Incremental;
-    byName.thumb = frames::ThumbKind::Steps;
-    s.list.sorts = {byName};
+    s.list.sorts = {
+        keyOrder("CHAVE_02", frames::LocatorKind::Incremental, frames::ThumbKind::Steps)};
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include "registers/ui/pesquisa_clientes.h"
 
 #include "registers/ui/audit_calls.h"
+#include "registers/ui/browse_sorts.h"
 #include "registers/ui/cadastra_clientes.h"
 #include "shell/app_state.h"
 #include "shell/frames/browse_layout.h"
@@ -90,13 +91,8 @@ frames::BrowseWindowSettings PesquisaClientes::browseSettings()
     s.listFormat = QStringLiteral("200L|_M*~Cliente:~@s50@");
     s.columnFields = {QStringLiteral("NOME")};
     s.tabs = {QStringLiteral("Nome:"), QStringLiteral("Telefone:")};
-    frames::SortOrder byName;
-    byName.key = QStringLiteral("CHAVE_02");
-    byName.locator = frames::LocatorKind::Incremental;
-    frames::SortOrder byPhone;
-    byPhone.key = QStringLiteral("CHAVE_04");
-    byPhone.locator = frames::LocatorKind::EntryIncremental;
-    s.list.sorts = {byName, byPhone};
+    s.list.sorts = {keyOrder("CHAVE_02", frames::LocatorKind::Incremental),
+                    keyOrder("CHAVE_04", frames::LocatorKind::EntryIncremental)};
     return s;
 }
 

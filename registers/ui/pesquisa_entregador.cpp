@@ -1,6 +1,7 @@
 // The deliverer browse.
 #include "registers/ui/pesquisa_entregador.h"
 
+#include "registers/ui/browse_sorts.h"
 #include "registers/ui/cadastra_entregador.h"
 #include "startup/tables/entregador.h"
 
@@ -25,10 +26,7 @@ frames::BrowseWindowSettings PesquisaEntregador::browseSettings()
     s.listFormat = QStringLiteral("43R(2)|_M*~Código~C(0)@n06@160L|_M*~Nome~@s40@");
     s.columnFields = {QStringLiteral("CODIGO"), QStringLiteral("NOME")};
     s.tabs = {QStringLiteral("Tab1")};
-    frames::SortOrder byCode;
-    byCode.key = QStringLiteral("CHAVE_01");
-    byCode.locator = frames::LocatorKind::Step;
-    s.list.sorts = {byCode};
+    s.list.sorts = {keyOrder("CHAVE_01", frames::LocatorKind::Step)};
     return s;
 }
 

@@ -2,6 +2,7 @@
 #include "registers/ui/pesquisa_preco.h"
 
 #include "registers/ui/audit_calls.h"
+#include "registers/ui/browse_sorts.h"
 #include "registers/ui/cadastro_preco.h"
 #include "shell/frames/ui/browse_page_model.h"
 #include "startup/tables/preco.h"
@@ -49,10 +50,7 @@ frames::BrowseWindowSettings PesquisaPreco::browseSettings()
                       QStringLiteral("PRECOBALCAO"),    QStringLiteral("PRECOBALCAOPASSAR"),
                       QStringLiteral("PRECODOMICILIO"), QStringLiteral("PRECODOMICILIOPASSAR")};
     s.tabs = {QStringLiteral("Tab 1")};
-    frames::SortOrder byName;
-    byName.key = QStringLiteral("CHAVE_02");
-    byName.locator = frames::LocatorKind::Step;
-    s.list.sorts = {byName};
+    s.list.sorts = {keyOrder("CHAVE_02", frames::LocatorKind::Step)};
     // No stripes: the list keeps its own colours.
     s.list.painting = frames::RowPainting::Every;
     s.list.paintColor = -1;
