@@ -7,6 +7,7 @@
 #include "registers/postal_code.h"
 #include "registers/ui/audit_calls.h"
 #include "registers/ui/postal_code_lookup.h"
+#include "registers/ui/stop_message.h"
 #include "shell/app_state.h"
 #include "shell/frames/ui/auto_complete_entries.h"
 #include "shell/ui/control_names.h"
@@ -261,8 +262,7 @@ bool CadastraClientes::beforeOpen()
     const QString refusal = startup::ClientOrdersLock(context().data());
     if (refusal.isEmpty())
         return true;
-    app().messages->show({refusal, QStringLiteral("Aviso"), MessageIcon::Stop,
-                          {MessageButton::Ok}, MessageButton::Ok});
+    showStop(*app().messages, refusal);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "registers/ui/cadastra_entregador.h"
 
 #include "registers/receipt_book.h"
+#include "registers/ui/stop_message.h"
 #include "shell/app_state.h"
 #include "shell/frames/ui/auto_complete_entries.h"
 #include "shell/ui/control_names.h"
@@ -35,8 +36,7 @@ startup::EntregadorRecord delivererOf(const tables::TableInstance& entregador)
 
 void refuse(shell::ProcedureContext& context, const QString& text)
 {
-    context.app().messages->show({text, QStringLiteral("Aviso"), MessageIcon::Stop,
-                                  {MessageButton::Ok}, MessageButton::Ok});
+    showStop(*context.app().messages, text);
 }
 
 // A deliverer with orders is not deleted: its orders keep its code and its receipt book.

@@ -2,6 +2,7 @@
 #include "registers/ui/mapa_google_solo.h"
 
 #include "registers/client_map.h"
+#include "registers/ui/stop_message.h"
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"
 #include "startup/message_sink.h"
@@ -10,9 +11,6 @@
 #include <QDesktopServices>
 
 namespace registers {
-
-using startup::MessageButton;
-using startup::MessageIcon;
 
 bool openInSystemBrowser(const QUrl& url)
 {
@@ -24,10 +22,7 @@ void Mapa_google_solo(shell::ProcedureContext& context, QWidget*,
 {
     context.procedures().push(QStringLiteral("Mapa_google_solo"));
     startup::MessageSink& messages = *context.app().messages;
-    const auto tell = [&](const QString& text) {
-        messages.show({text, QStringLiteral("Aviso"), MessageIcon::Stop, {MessageButton::Ok},
-                       MessageButton::Ok});
-    };
+    const auto tell = [&](const QString& text) { showStop(messages, text); };
     if (!hasCompleteAddress(client)) {
         tell(incompleteAddressMessage());
     } else if (const auto url = clientMapUrl(readMapService(context.app().folders.program),

@@ -3,6 +3,7 @@
 
 #include "registers/readjust_prices_process.h"
 #include "registers/ui/readjust_progress_window.h"
+#include "registers/ui/stop_message.h"
 #include "shell/app_state.h"
 #include "shell/frames/ui/field_binder.h"
 #include "shell/ui/control_names.h"
@@ -93,8 +94,7 @@ void ReajustaPrecos::pressYes()
     else
         refused = readjustPercentRefusal(*percent);
     if (!refused.isEmpty()) {
-        app().messages->show({refused, QStringLiteral("Aviso"), MessageIcon::Stop,
-                              {MessageButton::Ok}, MessageButton::Ok});
+        showStop(*app().messages, refused);
         percentEntry()->setFocus();
         percentEntry()->selectAll();
         return;
