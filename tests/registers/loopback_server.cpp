@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 
 namespace registers_test {
 
@@ -80,6 +81,9 @@ bool makeCertificate(SSL_CTX* context, const QString& pemFile)
 LoopbackServer::LoopbackServer(Scheme scheme, Handler handler)
     : m_scheme(scheme), m_handler(std::move(handler))
 {
+    // A client that gives up (a time-out case) leaves the server writing to a closed socket;
+    // TLS writes cannot say MSG_NOSIGNAL, so the test process ignores SIGPIPE instead.
+    std::signal(SIGPIPE, SIG_IGN);
     if (scheme == Scheme::Https) {
         m_tls = std::make_unique<Tls>();
         m_tls->context = SSL_CTX_new(TLS_server_method());
