@@ -31,8 +31,13 @@ for _ in $(seq 50); do
     [ -e "/tmp/.X11-unix/X$display" ] && break
     sleep 0.1
 done
-DISPLAY=":$display" openbox >/dev/null 2>&1 &
-manager=$!
+# The window manager is started again when it ends at once (the server was not ready for it).
+for _ in $(seq 10); do
+    DISPLAY=":$display" openbox >/dev/null 2>&1 &
+    manager=$!
+    sleep 0.5
+    kill -0 "$manager" 2>/dev/null && break
+done
 
 unset QT_QPA_PLATFORM
 # The tests fail, rather than skip, when the display or the window manager does not come up.

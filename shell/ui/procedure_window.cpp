@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
+#include <algorithm>
+
 namespace shell {
 
 namespace {
@@ -341,6 +343,7 @@ bool ProcedureWindow::openInArea(QMdiArea& area)
     area.addSubWindow(sub);
     sub->show();
     m_frame->open(sub);
+    fitHostToControls();
     onOpened();
     return true;
 }
@@ -398,6 +401,27 @@ void ProcedureWindow::closeHost()
         m_dialogHost->close();
     else
         close();
+}
+
+bool ProcedureWindow::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        fitHostToControls();
+    return handled;
+}
+
+// The screen font and the button images may need more room than the sub-window was given (or
+// had when its size was remembered), also after it opened: it grows to hold its controls whole.
+void ProcedureWindow::fitHostToControls()
+{
+    QMdiSubWindow* sub = subWindow();
+    if (!sub || sub->isMaximized() || sub->isMinimized())
+        return;
+    const QSize lacking = minimumSizeHint() - size();
+    const QSize grow(std::max(0, lacking.width()), std::max(0, lacking.height()));
+    if (!grow.isNull())
+        sub->resize(sub->size() + grow);
 }
 
 void ProcedureWindow::closeEvent(QCloseEvent* event)

@@ -212,10 +212,12 @@ protected:
     // A toolbar code for this window.
     virtual void onToolbar(int /*code*/) {}
 
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     friend class ProcedureDialogHost;
+    void fitHostToControls();
     bool closeProcedure();
     void closeHost();
     QMdiSubWindow* subWindow() const;

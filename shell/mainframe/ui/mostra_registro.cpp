@@ -171,20 +171,18 @@ void MostraRegistro::refresh()
     m_dateTime->setText(statusDateTimeLine(platform::today(instant), platform::now(instant)));
 }
 
-// A frameless panel at its fixed place in the lower left of the frame (moved up when the frame
-// is smaller), which the user does not close; it starts the quick-access panel once.
+// A frameless panel at its fixed place in the lower left of the frame, which the user does not
+// close; it starts the quick-access panel once.
 void MostraRegistro::onOpened()
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
-        QRect place = dialogUnitRect(font(), 10, 375, 188, 76);
-        if (QMdiArea* area = sub->mdiArea()) {
-            const int room = area->viewport()->height() - place.height();
-            place.moveTop(std::max(0, std::min(place.top(), room)));
-        }
-        sub->setGeometry(place);
+        sub->setGeometry(dialogUnitRect(font(), 10, 375, 188, 76));
+        keepInArea();
         sub->show();
         keepOpenUntilFrameCloses(*sub);
+        if (QMdiArea* area = sub->mdiArea())
+            area->viewport()->installEventFilter(this);
     }
     // A change of login shows the new operator at once.
     if (auto* frame = qobject_cast<Main*>(window()))
@@ -195,6 +193,29 @@ void MostraRegistro::onOpened()
 bool MostraRegistro::queryClose()
 {
     return closingWithFrame();
+}
+
+// Moved up as far as the frame's area is smaller than its place needs, and back down (never
+// below its place) as the area grows again.
+void MostraRegistro::keepInArea()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area)
+        return;
+    const QRect place = dialogUnitRect(font(), 10, 375, 188, 76);
+    const int room = area->viewport()->height() - sub->height();
+    sub->move(place.left(), std::max(0, std::min(place.top(), room)));
+}
+
+bool MostraRegistro::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (sub && sub->mdiArea() && watched == sub->mdiArea()->viewport())
+            keepInArea();
+    }
+    return ProcedureWindow::eventFilter(watched, event);
 }
 
 void MostraRegistro::startQuickAccess()

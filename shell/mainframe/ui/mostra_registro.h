@@ -47,9 +47,11 @@ public:
 protected:
     void onOpened() override;
     bool queryClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void startQuickAccess();
+    void keepInArea();
 
     QLabel* m_operator = nullptr;
     QLabel* m_dateTime = nullptr;

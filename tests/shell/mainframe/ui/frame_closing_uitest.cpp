@@ -11,6 +11,7 @@
 #include "shell/frames/ui/browse_window.h"
 #include "shell/frames/ui/form_window.h"
 #include "shell/main_frame_rules.h"
+#include "shell/ui/appearance_services.h"
 #include "startup/integrity.h"
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
@@ -204,8 +205,10 @@ private slots:
     void aWindowClosedByItsTitleBarHandsBackNoNavigation();
     void panelsStayUntilTheFrameOrTheirOwnButtonClosesThem();
     void theReminderShowsItsTextsWhole();
+    void theQuickAccessShowsItsCaptionsWhole();
     void tileAndCascadeArrangeOnlyTheOperatorsWindows();
     void theStatusPanelShowsANewOperatorAtOnce();
+    void theStatusPanelStaysInSightAsTheFrameChanges();
     void helpLeavesTheNextClickToItsTarget();
     void everyWindowCarriesTheProgramsIcon();
     void theFrameStartsMaximisedAndATallWindowScrolls();
@@ -336,6 +339,42 @@ void FrameClosingTest::theReminderShowsItsTextsWhole()
     QTest::mouseClick(reminder->exitButton(), Qt::LeftButton);
 }
 
+void FrameClosingTest::theQuickAccessShowsItsCaptionsWhole()
+{
+    // At its first opening, and at a remembered size too narrow for its buttons as they are
+    // drawn now.
+    for (const bool narrowPlace : {false, true}) {
+        Shop shop;
+        installAppearanceServices(shop.app);
+        if (narrowPlace) {
+            platform::ini::IniFile ini(programIniPath(shop.app.folders.program));
+            for (const auto& [key, value] : {std::pair("Maximize", "No"), {"XPos", "10"},
+                                             {"YPos", "10"}, {"Width", "120"}, {"Height", "200"}})
+                QVERIFY(ini.setValue(QStringLiteral("MenuAcessoRapido"), QString::fromLatin1(key),
+                                     QString::fromLatin1(value)));
+        }
+        ProcedureContext context(shop.app);
+        QMdiArea area;
+        area.resize(1000, 700);
+        area.show();
+        auto* panel = new MenuAcessoRapido(context);
+        QVERIFY(panel->openInArea(area));
+        // The caption of the first button too narrow for it with the frame image's padding
+        // around, or lying outside the panel.
+        const auto firstClipped = [panel] {
+            for (QPushButton* button : panel->findChildren<QPushButton*>()) {
+                const QRect place(button->mapTo(panel, QPoint()), button->size());
+                if (button->width() < button->minimumSizeHint().width()
+                    || !panel->rect().contains(place))
+                    return button->text();
+            }
+            return QString();
+        };
+        QTRY_COMPARE(firstClipped(), QString());
+        qDeleteAll(area.subWindowList());
+    }
+}
+
 void FrameClosingTest::tileAndCascadeArrangeOnlyTheOperatorsWindows()
 {
     Shop shop;
@@ -396,6 +435,27 @@ void FrameClosingTest::theStatusPanelShowsANewOperatorAtOnce()
     QCOMPARE(status->operatorLabel()->text(), QStringLiteral("Caixa da Loja"));
     frame.choose(ChangeLoginEntry);
     QCOMPARE(status->operatorLabel()->text(), QStringLiteral("Gerente"));
+    QVERIFY(frame.close());
+}
+
+void FrameClosingTest::theStatusPanelStaysInSightAsTheFrameChanges()
+{
+    Shop shop;
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    frame.showNormal();
+    auto* status = windowIn<MostraRegistro>(frame);
+    QVERIFY(status);
+    QMdiSubWindow* sub = hostOf(status);
+    QMdiArea* area = frame.mdiArea();
+    const QRect place = dialogUnitRect(status->font(), 10, 375, 188, 76);
+    for (const int height : {420, 900, 500}) {
+        frame.resize(900, height);
+        QTRY_COMPARE(area->viewport()->height(), area->height() - 2 * area->frameWidth());
+        const int room = area->viewport()->height() - sub->height();
+        QTRY_COMPARE(sub->y(), std::max(0, std::min(place.top(), room)));
+        QCOMPARE(sub->x(), place.left());
+    }
     QVERIFY(frame.close());
 }
 

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -104,12 +105,18 @@ void WindowPlacesX11Test::initTestCase()
     if (!x11 && !promised)
         QSKIP("needs an X server (DISPLAY) with a window manager");
     QVERIFY2(x11, "no X server");
-    QWidget probe;
-    probe.resize(100, 80);
-    probe.show();
-    // A window manager started just before may take a few seconds to come up.
-    const bool managed = QTest::qWaitFor([&] { return framed(probe); },
-                                         promised ? 4 * WindowManagerWaitMs : WindowManagerWaitMs);
+    // A window manager started just before may take a few seconds to come up, and may then leave
+    // alone a window shown before it: a new window is shown each second until one is framed.
+    const int limit = promised ? 4 * WindowManagerWaitMs : WindowManagerWaitMs;
+    QElapsedTimer waited;
+    waited.start();
+    bool managed = false;
+    while (!managed && waited.elapsed() < limit) {
+        QWidget probe;
+        probe.resize(100, 80);
+        probe.show();
+        managed = QTest::qWaitFor([&] { return framed(probe); }, 1000);
+    }
     if (!managed && !promised)
         QSKIP("the X server has no window manager framing windows");
     QVERIFY2(managed, "no window manager frames the windows");
