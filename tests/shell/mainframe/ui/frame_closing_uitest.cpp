@@ -146,6 +146,17 @@ struct Shop : frame_test::Program {
     }
 };
 
+// An MDI area of its own, without the frame, and a context its windows share.
+struct Desk {
+    explicit Desk(AppState& app) : context(app)
+    {
+        area.resize(1000, 700);
+        area.show();
+    }
+    ProcedureContext context;   // outlives the windows in the area
+    QMdiArea area;
+};
+
 template <class W>
 W* windowIn(Main& frame)
 {
@@ -267,12 +278,9 @@ void FrameClosingTest::closingAsksAboutTypingBeforeAnythingCloses()
 void FrameClosingTest::aWindowClosedByItsTitleBarHandsBackNoNavigation()
 {
     Shop shop;
-    ProcedureContext context(shop.app);
-    QMdiArea area;
-    area.resize(800, 600);
-    area.show();
-    auto* caller = new Plain(context, QStringLiteral("PesquisaTeste"));
-    QVERIFY(caller->openInArea(area));
+    Desk desk(shop.app);
+    auto* caller = new Plain(desk.context, QStringLiteral("PesquisaTeste"));
+    QVERIFY(caller->openInArea(desk.area));
     std::optional<std::pair<Response, int>> ended;
     Plain* form = nullptr;
     caller->callProcedure(
@@ -288,7 +296,7 @@ void FrameClosingTest::aWindowClosedByItsTitleBarHandsBackNoNavigation()
     QTRY_VERIFY(ended.has_value());
     QCOMPARE(ended->first, Response::Cancelled);
     QCOMPARE(ended->second, 0);
-    QCOMPARE(context.navigationRequest(), 0);
+    QCOMPARE(desk.context.navigationRequest(), 0);
     caller->finish(Response::Completed);
 }
 
@@ -323,12 +331,9 @@ void FrameClosingTest::panelsStayUntilTheFrameOrTheirOwnButtonClosesThem()
 void FrameClosingTest::theReminderShowsItsTextsWhole()
 {
     Shop shop;
-    ProcedureContext context(shop.app);
-    QMdiArea area;
-    area.resize(1000, 700);
-    area.show();
-    auto* reminder = new Lembrete(context);
-    QVERIFY(reminder->openInArea(area));
+    Desk desk(shop.app);
+    auto* reminder = new Lembrete(desk.context);
+    QVERIFY(reminder->openInArea(desk.area));
     for (const char* name : {"PROMPT1", "PROMPT2", "PROMPT3"}) {
         auto* text = reminder->findChild<QLabel*>(QString::fromLatin1(name));
         QVERIFY(text);
@@ -353,12 +358,9 @@ void FrameClosingTest::theQuickAccessShowsItsCaptionsWhole()
                 QVERIFY(ini.setValue(QStringLiteral("MenuAcessoRapido"), QString::fromLatin1(key),
                                      QString::fromLatin1(value)));
         }
-        ProcedureContext context(shop.app);
-        QMdiArea area;
-        area.resize(1000, 700);
-        area.show();
-        auto* panel = new MenuAcessoRapido(context);
-        QVERIFY(panel->openInArea(area));
+        Desk desk(shop.app);
+        auto* panel = new MenuAcessoRapido(desk.context);
+        QVERIFY(panel->openInArea(desk.area));
         // The caption of the first button too narrow for it with the frame image's padding
         // around, or lying outside the panel.
         const auto firstClipped = [panel] {
@@ -371,7 +373,7 @@ void FrameClosingTest::theQuickAccessShowsItsCaptionsWhole()
             return QString();
         };
         QTRY_COMPARE(firstClipped(), QString());
-        qDeleteAll(area.subWindowList());
+        qDeleteAll(desk.area.subWindowList());
     }
 }
 
@@ -462,13 +464,10 @@ void FrameClosingTest::theStatusPanelStaysInSightAsTheFrameChanges()
 void FrameClosingTest::helpLeavesTheNextClickToItsTarget()
 {
     Shop shop;
-    ProcedureContext context(shop.app);
-    QMdiArea area;
-    area.resize(800, 600);
-    area.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&area));
-    auto* window = new Plain(context, QStringLiteral("CadastraTeste"));
-    QVERIFY(window->openInArea(area));
+    Desk desk(shop.app);
+    QVERIFY(QTest::qWaitForWindowExposed(&desk.area));
+    auto* window = new Plain(desk.context, QStringLiteral("CadastraTeste"));
+    QVERIFY(window->openInArea(desk.area));
     // Clicked as the window system clicks: through the window, where an open popup would take
     // the click to close itself.
     const auto click = [&](QWidget* button) {
