@@ -9,7 +9,7 @@
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings listagemCorSettings()
+ReportProcedureSettings listagemCorSettings()
 {
     return catalogueListSettings(QStringLiteral("ListagemCor"));
 }

@@ -7,7 +7,7 @@
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings listagemCorSettings();
+ReportProcedureSettings listagemCorSettings();
 // The job in `context`: COR and USUARIO, read in CHAVE_02 order.
 std::unique_ptr<ReportJob> makeListagemCor(shell::ProcedureContext& context);
 

@@ -16,7 +16,7 @@ constexpr int CommissionHeadingY = 948;
 
 } // namespace
 
-shell::frames::ReportProcedureSettings listagemEntregadorSettings()
+ReportProcedureSettings listagemEntregadorSettings()
 {
     return catalogueListSettings(QStringLiteral("ListagemEntregador"));
 }

@@ -7,7 +7,7 @@
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings listagemEntregadorSettings();
+ReportProcedureSettings listagemEntregadorSettings();
 // The job in `context`: ENTREGADOR and USUARIO, read in CHAVE_02 order.
 std::unique_ptr<ReportJob> makeListagemEntregador(shell::ProcedureContext& context);
 

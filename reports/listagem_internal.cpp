@@ -10,9 +10,9 @@ namespace reports {
 
 using namespace platform::report;
 
-shell::frames::ReportProcedureSettings catalogueListSettings(const QString& procedureName)
+ReportProcedureSettings catalogueListSettings(const QString& procedureName)
 {
-    shell::frames::ReportProcedureSettings settings;
+    ReportProcedureSettings settings;
     settings.procedureName = procedureName;
     settings.pdfFileName = procedureName + QStringLiteral(".PDF");
     return settings;
@@ -21,7 +21,7 @@ shell::frames::ReportProcedureSettings catalogueListSettings(const QString& proc
 CatalogueList::CatalogueList(shell::ProcedureContext& context,
                              std::vector<platform::tables::TableInstance*> tables,
                              const QString& key, Design design)
-    : TableReportJob(context, std::move(tables), shell::frames::ReportSource{key, {}, {}}),
+    : TableReportJob(context, std::move(tables), ReportSource{key, {}, {}}),
       m_design(std::move(design))
 {
 }
@@ -33,7 +33,7 @@ ReportLayout CatalogueList::layout()
     heading.reportTitle = m_design.title;
     heading.shopName = app().nomeUsuario;
     heading.operatorName = app().operatorSession.name;
-    heading.logoFile = shell::frames::reportLogoFile(app());
+    heading.logoFile = reportLogoFile(app());
     heading.columnHeadings = m_design.headings;
     ReportLayout layout = layoutWithCommonHeading(heading);
     layout.bands.push_back(Band{QString::fromLatin1(ListDetailBand), BandKind::Detail,

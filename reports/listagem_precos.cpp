@@ -32,7 +32,7 @@ void lookUp(platform::tables::Table<R>& table, std::int32_t code)
 
 } // namespace
 
-shell::frames::ReportProcedureSettings listagemPrecosSettings()
+ReportProcedureSettings listagemPrecosSettings()
 {
     return catalogueListSettings(QStringLiteral("ListagemPrecos"));
 }

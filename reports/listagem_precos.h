@@ -8,7 +8,7 @@
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings listagemPrecosSettings();
+ReportProcedureSettings listagemPrecosSettings();
 // The job in `context`: PRECO (read in CHAVE_02 order), ROUPA, TECIDO and USUARIO.
 std::unique_ptr<ReportJob> makeListagemPrecos(shell::ProcedureContext& context);
 

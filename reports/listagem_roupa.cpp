@@ -9,7 +9,7 @@
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings listagemRoupaSettings()
+ReportProcedureSettings listagemRoupaSettings()
 {
     return catalogueListSettings(QStringLiteral("ListagemRoupa"));
 }

@@ -7,7 +7,7 @@
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings listagemRoupaSettings();
+ReportProcedureSettings listagemRoupaSettings();
 // The job in `context`: ROUPA and USUARIO, read in CHAVE_02 order.
 std::unique_ptr<ReportJob> makeListagemRoupa(shell::ProcedureContext& context);
 

@@ -9,7 +9,7 @@
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings listagemTecidoSettings()
+ReportProcedureSettings listagemTecidoSettings()
 {
     return catalogueListSettings(QStringLiteral("ListagemTecido"));
 }

@@ -7,7 +7,7 @@
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings listagemTecidoSettings();
+ReportProcedureSettings listagemTecidoSettings();
 // The job in `context`: TECIDO and USUARIO, read in CHAVE_02 order.
 std::unique_ptr<ReportJob> makeListagemTecido(shell::ProcedureContext& context);
 

@@ -16,7 +16,11 @@
 
 #include <algorithm>
 
-namespace shell::frames {
+namespace reports {
+
+using shell::AppState;
+using shell::ProcedureContext;
+using shell::programIniPath;
 
 namespace tables = platform::tables;
 
@@ -29,9 +33,9 @@ startup::ReportDisplayStrings loadReportTexts(const ReportProcedureSettings& set
                                              userConfigFolder);
 }
 
-reports::RunSettings runSettings(const ReportProcedureSettings& settings, const AppState& app)
+RunSettings runSettings(const ReportProcedureSettings& settings, const AppState& app)
 {
-    reports::RunSettings run;
+    RunSettings run;
     run.procedureName = settings.procedureName;
     run.pdfFileName = settings.pdfFileName;
     run.fileOutputsEnabled = true;   // the program always offers the file outputs
@@ -53,7 +57,7 @@ std::optional<QString> readShopName(tables::Table<startup::UsuarioRecord>& usuar
         if (!usuario.next())
             return std::nullopt;
     }
-    return reports::shopNameForHeading(usuario.rec.usuarioEmpresa);
+    return shopNameForHeading(usuario.rec.usuarioEmpresa);
 }
 
 // ---- TableReportJob ----------------------------------------------------------------------------
@@ -127,21 +131,21 @@ void TableReportJob::openSource()
     m_view->set();
 }
 
-reports::ReadOutcome TableReportJob::readNext()
+ReadOutcome TableReportJob::readNext()
 {
     while (!m_ended && m_view) {
         const tables::Status status = m_view->next();
         if (!status) {
             m_ended = true;
             if (status.is(tables::Code::RecordNotAvailable))
-                return reports::ReadOutcome::End;
+                return ReadOutcome::End;
             startup::SaveFileError(m_context.data(), status);
             startup::ShowStockMessageFor(m_context.data(), 35, source().decl().label);
-            return reports::ReadOutcome::Failed;
+            return ReadOutcome::Failed;
         }
         switch (checkRecord()) {
         case RecordCheck::InRange:
-            return reports::ReadOutcome::Record;
+            return ReadOutcome::Record;
         case RecordCheck::Filtered:
             continue;
         case RecordCheck::OutOfRange:
@@ -149,7 +153,7 @@ reports::ReadOutcome TableReportJob::readNext()
             break;
         }
     }
-    return reports::ReadOutcome::End;
+    return ReadOutcome::End;
 }
 
 // ---- ReportGroups ------------------------------------------------------------------------------
@@ -234,4 +238,4 @@ void ReportGroups::printFooters(platform::report::BandPrinter& printer, int oute
     }
 }
 
-} // namespace shell::frames
+} // namespace reports

@@ -36,7 +36,7 @@ struct AppState;
 class ProcedureContext;
 }
 
-namespace shell::frames {
+namespace reports {
 
 // What a report procedure sets on the frame.
 struct ReportProcedureSettings {
@@ -59,10 +59,10 @@ startup::ReportDisplayStrings loadReportTexts(const ReportProcedureSettings& set
 
 // The runner's settings for a report of this program: its PDF name, the private work folder
 // for the page files and ".\vestrina.INI" for the preview's own settings.
-reports::RunSettings runSettings(const ReportProcedureSettings& settings, const AppState& app);
+RunSettings runSettings(const ReportProcedureSettings& settings, const shell::AppState& app);
 
 // "LOGO.BMP" of the program folder: the heading's logo (a missing file prints no logo).
-QString reportLogoFile(const AppState& app);
+QString reportLogoFile(const shell::AppState& app);
 
 // The shop's settings are USUARIO's record 1; when that read fails, the first record found
 // reading on. Returns USU:USUARIOEMPRESA cut to the 40 characters a heading shows, or nullopt
@@ -88,9 +88,9 @@ enum class RecordCheck {
 // opened through the context's use counters, in the order given (the first is the one read,
 // counted for the progress and named in read errors); when USUARIO is among them the shop's
 // name is read into the program's NOMEUSUARIO. A report adds its layout and its bands.
-class TableReportJob : public reports::ReportJob {
+class TableReportJob : public ReportJob {
 public:
-    TableReportJob(ProcedureContext& context,
+    TableReportJob(shell::ProcedureContext& context,
                    std::vector<platform::tables::TableInstance*> tables, ReportSource source);
     ~TableReportJob() override;
 
@@ -104,17 +104,17 @@ public:
     void openSource() override;
     // The next record that the report's check lets through. A read error other than the end of
     // the data shows stock message 35 with the table's label and returns Failed.
-    reports::ReadOutcome readNext() override;
+    ReadOutcome readNext() override;
 
 protected:
-    ProcedureContext& context() const { return m_context; }
-    AppState& app() const;
+    shell::ProcedureContext& context() const { return m_context; }
+    shell::AppState& app() const;
     platform::tables::TableInstance& source() const { return *m_tables.front(); }
     // The report's own condition on the record just read.
     virtual RecordCheck checkRecord() { return RecordCheck::InRange; }
 
 private:
-    ProcedureContext& m_context;
+    shell::ProcedureContext& m_context;
     std::vector<platform::tables::TableInstance*> m_tables;
     ReportSource m_source;
     std::unique_ptr<platform::tables::View> m_view;
@@ -168,4 +168,4 @@ private:
     bool m_ended = false;
 };
 
-} // namespace shell::frames
+} // namespace reports

@@ -5,7 +5,9 @@
 #include "platform/picture/picture.h"
 #include "shell/app_state.h"
 
-namespace shell::frames {
+namespace reports {
+
+using shell::ReportRange;
 
 namespace {
 
@@ -123,4 +125,4 @@ void enterFirstDeliverer(ReportRange& range)
     range.numero2 = 1;
 }
 
-} // namespace shell::frames
+} // namespace reports

@@ -11,7 +11,7 @@ namespace shell {
 struct ReportRange;
 }
 
-namespace shell::frames {
+namespace reports {
 
 // The range values, as the report procedures name them.
 enum class RangeField { Numero1, Numero2, Data1, Data2, Cliente1 };
@@ -41,16 +41,16 @@ int rangeFieldLength(RangeField field);
 
 // The field's value as its entry shows it: a code through "n06", a day through "d06" (blank
 // for 0), the client as it stands.
-QString rangeText(const ReportRange& range, RangeField field);
+QString rangeText(const shell::ReportRange& range, RangeField field);
 // Reads what was typed into the field. Returns false, changing nothing, when the text is not a
 // value of the field (a code that is not a whole number of up to 6 digits, a date that does not
 // exist); blank text is 0 or the empty name. Nothing checks one value against another: a first
 // value above its last one simply selects nothing.
-bool setRangeText(ReportRange& range, RangeField field, const QString& text);
+bool setRangeText(shell::ReportRange& range, RangeField field, const QString& text);
 
 // Every time the first deliverer field takes the focus (so also when the window opens) both
 // deliverer codes become 1.
-void enterFirstDeliverer(ReportRange& range);
+void enterFirstDeliverer(shell::ReportRange& range);
 
 // The range windows' buttons: OK becomes "&Sim", cancel "&Não".
 inline constexpr char RangeOkCaption[] = "&Sim";
@@ -58,4 +58,4 @@ inline constexpr char RangeOkTip[] = "Confirma a ação";
 inline constexpr char RangeCancelCaption[] = "&Não";
 inline constexpr char RangeCancelTip[] = "Cancela a ação";
 
-} // namespace shell::frames
+} // namespace reports

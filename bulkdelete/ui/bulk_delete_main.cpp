@@ -18,7 +18,7 @@ int BulkDeleteMain()
     app.folders.program = shell::programFolder();
     app.folders.userConfig = userConfigFolder();
     shell::readScreenFont(app.folders.program, app.screenFont);
-    startup::QtMessageSink plain;
+    shell::QtMessageSink plain;
     startup::ProgramHalt halt(plain);
     app.halt = &halt;
     app.stop = shell::plainStop(plain, halt);

@@ -25,7 +25,7 @@ int LauncherMain()
     app.folders.data = app.folders.program;
     shell::readScreenFont(app.folders.program, app.screenFont);
 
-    startup::QtMessageSink plain;
+    shell::QtMessageSink plain;
     startup::ProgramHalt halt(plain);
     app.halt = &halt;
     app.messages = &plain;

@@ -14,13 +14,13 @@ namespace reports {
 namespace {
 
 struct ListProcedure {
-    shell::frames::ReportProcedureSettings (*settings)();
+    ReportProcedureSettings (*settings)();
     std::unique_ptr<ReportJob> (*make)(shell::ProcedureContext&);
 };
 
 } // namespace
 
-void installReportProcedures(shell::AppState& app, shell::frames::ReportWindowsFactory windows)
+void installReportProcedures(shell::AppState& app, ReportWindowsFactory windows)
 {
     const ListProcedure lists[] = {
         {listagemRoupaSettings, makeListagemRoupa},
@@ -30,12 +30,12 @@ void installReportProcedures(shell::AppState& app, shell::frames::ReportWindowsF
         {listagemPrecosSettings, makeListagemPrecos},
     };
     for (const ListProcedure& list : lists) {
-        const shell::frames::ReportProcedureSettings settings = list.settings();
+        const ReportProcedureSettings settings = list.settings();
         auto& slot = app.services.procedures[settings.procedureName];
         if (slot)
             continue;
         slot = [settings, make = list.make, windows](shell::ProcedureContext& context) -> QWidget* {
-            return new shell::frames::ReportProcedure(context, settings, make, windows);
+            return new ReportProcedure(context, settings, make, windows);
         };
     }
 }

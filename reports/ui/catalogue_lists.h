@@ -15,6 +15,6 @@ namespace reports {
 // those names (by a test, say) is kept. Each starts as a report procedure in the context the
 // frame makes for it, talking to the operator through `windows` (the program's own when empty).
 void installReportProcedures(shell::AppState& app,
-                             shell::frames::ReportWindowsFactory windows = {});
+                             ReportWindowsFactory windows = {});
 
 } // namespace reports

@@ -13,7 +13,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace shell::frames {
+namespace reports {
+
+using shell::AppState;
+using shell::ProcedureContext;
+using shell::ProcedureSetup;
+using shell::ProcedureWindow;
+using shell::Response;
 
 namespace {
 
@@ -25,9 +31,9 @@ constexpr int TickMs = 10;
 ReportWindows programReportWindows(QWidget& window, AppState& app)
 {
     ReportWindows windows;
-    windows.questions = std::make_unique<reports::WindowReportQuestions>(&window, app.neatMessage);
+    windows.questions = std::make_unique<WindowReportQuestions>(&window, app.neatMessage);
     windows.delivery =
-        std::make_unique<reports::WindowReportDelivery>(&window, &app.printerName);
+        std::make_unique<WindowReportDelivery>(&window, &app.printerName);
     return windows;
 }
 
@@ -97,7 +103,7 @@ void ReportProcedure::begin()
     }
     m_windows = m_windowsFactory ? m_windowsFactory(*this, app())
                                  : programReportWindows(*this, app());
-    m_runner = std::make_unique<reports::ReportRunner>(
+    m_runner = std::make_unique<ReportRunner>(
         runSettings(m_settings, app()), loadReportTexts(m_settings, app().folders.userConfig),
         *m_job, *m_windows.questions, *m_windows.delivery);
     m_asking = true;
@@ -121,7 +127,7 @@ void ReportProcedure::onTick()
 {
     if (!isReading())
         return;
-    const reports::RunProgress progress = m_runner->step();
+    const RunProgress progress = m_runner->step();
     show(progress);
     if (progress.finished)
         deliver();
@@ -151,13 +157,13 @@ void ReportProcedure::deliver()
     m_delivering = true;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->hide();
-    const reports::RunResponse response = m_runner->finish();
+    const RunResponse response = m_runner->finish();
     m_delivering = false;
-    finish(response == reports::RunResponse::Completed ? Response::Completed
+    finish(response == RunResponse::Completed ? Response::Completed
                                                         : Response::Cancelled);
 }
 
-void ReportProcedure::show(const reports::RunProgress& progress)
+void ReportProcedure::show(const RunProgress& progress)
 {
     m_percent->setText(progress.text);
     if (progress.percent != m_shown) {
@@ -195,4 +201,4 @@ void ReportProcedure::keyPressEvent(QKeyEvent* event)
     ProcedureWindow::keyPressEvent(event);
 }
 
-} // namespace shell::frames
+} // namespace reports

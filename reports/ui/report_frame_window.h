@@ -14,36 +14,36 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
-namespace shell::frames {
+namespace reports {
 
 // The windows a report talks to the operator through.
 struct ReportWindows {
-    std::unique_ptr<reports::ReportQuestions> questions;
-    std::unique_ptr<reports::ReportDelivery> delivery;
+    std::unique_ptr<ReportQuestions> questions;
+    std::unique_ptr<ReportDelivery> delivery;
 };
 // Makes them for a report procedure's window.
-using ReportWindowsFactory = std::function<ReportWindows(QWidget& window, AppState& app)>;
+using ReportWindowsFactory = std::function<ReportWindows(QWidget& window, shell::AppState& app)>;
 // The program's own: the message window (or a message box) and the preview, printer and files.
-ReportWindows programReportWindows(QWidget& window, AppState& app);
+ReportWindows programReportWindows(QWidget& window, shell::AppState& app);
 
 // Builds a report's job in the procedure's context.
 using ReportJobFactory =
-    std::function<std::unique_ptr<reports::ReportJob>(ProcedureContext& context)>;
+    std::function<std::unique_ptr<ReportJob>(shell::ProcedureContext& context)>;
 
 // States: created → asking (preview question, output choice; the window hidden) → reading
 // (progress shown, timer running) → delivering (preview, printer or note) → ended. The
 // procedure ends with the run's response: 1 when the report was completed (after the preview:
 // when it was printed from there), 2 otherwise.
-class ReportProcedure final : public ProcedureWindow {
+class ReportProcedure final : public shell::ProcedureWindow {
     Q_OBJECT
 public:
-    ReportProcedure(ProcedureContext& context, ReportProcedureSettings settings,
+    ReportProcedure(shell::ProcedureContext& context, ReportProcedureSettings settings,
                     const ReportJobFactory& job, ReportWindowsFactory windows = {},
                     QWidget* parent = nullptr);
     ~ReportProcedure() override;
 
     // The run, from its start until the procedure closes (tests read its progress).
-    const reports::ReportRunner* runner() const { return m_runner.get(); }
+    const ReportRunner* runner() const { return m_runner.get(); }
     // True while records are read behind the progress window (not while a question is open).
     bool isReading() const;
 
@@ -59,13 +59,13 @@ private:
     void onTick();
     void begin();
     void deliver();
-    void show(const reports::RunProgress& progress);
+    void show(const RunProgress& progress);
 
     ReportProcedureSettings m_settings;
-    std::unique_ptr<reports::ReportJob> m_job;
+    std::unique_ptr<ReportJob> m_job;
     ReportWindowsFactory m_windowsFactory;
     ReportWindows m_windows;
-    std::unique_ptr<reports::ReportRunner> m_runner;
+    std::unique_ptr<ReportRunner> m_runner;
     QProgressBar* m_bar = nullptr;
     QLabel* m_userText = nullptr;
     QLabel* m_percent = nullptr;
@@ -76,4 +76,4 @@ private:
     bool m_delivering = false;
 };
 
-} // namespace shell::frames
+} // namespace reports

@@ -17,7 +17,13 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace shell::frames {
+namespace reports {
+
+using shell::ProcedureContext;
+using shell::ProcedureSetup;
+using shell::ProcedureWindow;
+using shell::Request;
+using shell::Response;
 
 namespace {
 
@@ -198,4 +204,4 @@ void ReportRangeWindow::refuse(QLineEdit* edit)
     edit->selectAll();
 }
 
-} // namespace shell::frames
+} // namespace reports

@@ -11,14 +11,14 @@
 class QLineEdit;
 class QPushButton;
 
-namespace shell::frames {
+namespace reports {
 
-class ReportRangeWindow final : public ProcedureWindow {
+class ReportRangeWindow final : public shell::ProcedureWindow {
     Q_OBJECT
 public:
     // `report` builds the report procedure; `clientLookup`, when given, the client browse in
     // select mode behind the lookup button of the client field (the window then opens CLIENTES).
-    ReportRangeWindow(ProcedureContext& context, ReportRangeSetup setup, Factory report,
+    ReportRangeWindow(shell::ProcedureContext& context, ReportRangeSetup setup, Factory report,
                       Factory clientLookup = {}, QWidget* parent = nullptr);
 
     // The entry of a field, nullptr when the window does not ask for it.
@@ -51,4 +51,4 @@ private:
     QPushButton* m_lookup = nullptr;
 };
 
-} // namespace shell::frames
+} // namespace reports

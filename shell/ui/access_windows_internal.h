@@ -20,7 +20,7 @@ inline int showAccessMessage(
     const startup::MessageRequest request{text, caption, icon, std::move(buttons), defaultButton};
     if (app.messages)
         return app.messages->show(request);
-    startup::QtMessageSink plain(parent);
+    QtMessageSink plain(parent);
     return plain.show(request);
 }
 

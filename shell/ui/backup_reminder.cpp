@@ -79,7 +79,7 @@ AvisaBackup::AvisaBackup(AppState& app, QWidget* parent)
 
     adjustSize();
     if (const QString ini = positionsFile(m_app); !ini.isEmpty())
-        startup::RestoreWindowPosition(ProcedureName, ini, this);
+        RestoreWindowPosition(ProcedureName, ini, this);
 }
 
 AvisaBackup::~AvisaBackup() = default;
@@ -100,7 +100,7 @@ void AvisaBackup::done(int result)
 {
     m_ticker->stop();
     if (const QString ini = positionsFile(m_app); !ini.isEmpty())
-        startup::SaveWindowPosition(ProcedureName, ini, this);
+        SaveWindowPosition(ProcedureName, ini, this);
     QDialog::done(result);
 }
 

@@ -408,7 +408,7 @@ int NeatMessageSink::runWindow(NeatMessageWindow& window, bool rememberPlace)
         ? QString()
         : m_app.folders.program + QStringLiteral("/vestrina.INI");
     if (rememberPlace && !ini.isEmpty())
-        startup::RestoreWindowPosition(ProcedureName, ini, &window);
+        RestoreWindowPosition(ProcedureName, ini, &window);
     if (area.isValid()) {
         const int x = std::clamp(window.x(), area.left(),
                                  std::max(area.left(), area.right() - window.width()));
@@ -420,7 +420,7 @@ int NeatMessageSink::runWindow(NeatMessageWindow& window, bool rememberPlace)
     window.exec();
     QApplication::restoreOverrideCursor();
     if (rememberPlace && !ini.isEmpty())
-        startup::SaveWindowPosition(ProcedureName, ini, &window);
+        SaveWindowPosition(ProcedureName, ini, &window);
     return window.answer();
 }
 

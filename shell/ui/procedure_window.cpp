@@ -143,7 +143,7 @@ void ProcedureFrame::open(QWidget* host)
 
     if (const auto& appearance = app().services.appearance)
         m_appearance = appearance(m_window, {m_setup.name, m_setup.styleKind, m_setup.fontManager});
-    m_positionRestored = startup::RestoreWindowPosition(
+    m_positionRestored = RestoreWindowPosition(
         m_setup.name, programIniPath(app().folders.program), host);
 }
 
@@ -158,7 +158,7 @@ Response ProcedureFrame::close()
     // A window that never showed (a form's delete, a start its own checks refused) has no
     // place to remember.
     if (m_opened && m_host && m_host->isVisible())
-        startup::SaveWindowPosition(m_setup.name, programIniPath(app().folders.program), m_host);
+        SaveWindowPosition(m_setup.name, programIniPath(app().folders.program), m_host);
     if (m_queued)
         m_context.procedures().pop();
     if (m_response == Response::None)

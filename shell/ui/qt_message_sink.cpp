@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <map>
 
-namespace startup {
+namespace shell {
+
+using startup::MessageButton;
+using startup::MessageIcon;
+using startup::MessageRequest;
 
 namespace {
 
@@ -88,4 +92,4 @@ int QtMessageSink::show(const MessageRequest& request)
     return static_cast<int>(it != values.end() ? it->second : escape);
 }
 
-} // namespace startup
+} // namespace shell

@@ -5,15 +5,15 @@
 
 class QWidget;
 
-namespace startup {
+namespace shell {
 
-class QtMessageSink final : public MessageSink {
+class QtMessageSink final : public startup::MessageSink {
 public:
     explicit QtMessageSink(QWidget* parent = nullptr) : m_parent(parent) {}
-    int show(const MessageRequest& request) override;
+    int show(const startup::MessageRequest& request) override;
 
 private:
     QWidget* m_parent;
 };
 
-} // namespace startup
+} // namespace shell

@@ -21,7 +21,7 @@
 
 #include <optional>
 
-namespace startup {
+namespace shell {
 
 namespace {
 
@@ -145,9 +145,9 @@ QRect outerRect(const QWidget* window)
     return window->geometry() + expectedFrame(window);
 }
 
-WindowState stateOf(const QWidget* window)
+startup::WindowState stateOf(const QWidget* window)
 {
-    WindowState state;
+    startup::WindowState state;
     state.maximized = window->isMaximized();
     state.minimized = window->isMinimized();
     state.resizable = window->minimumSize() != window->maximumSize()
@@ -201,13 +201,14 @@ void placeFrame(QWidget* window, const QRect& outer, bool sized)
 
 bool SaveWindowPosition(const QString& section, const QString& iniFile, const QWidget* window)
 {
-    return SaveWindowPosition(section, iniFile, stateOf(window));
+    return startup::SaveWindowPosition(section, iniFile, stateOf(window));
 }
 
 bool RestoreWindowPosition(const QString& section, const QString& iniFile, QWidget* window)
 {
-    const WindowState current = stateOf(window);
-    const auto steps = RestoreWindowPosition(section, iniFile, current, visibleArea(window));
+    const startup::WindowState current = stateOf(window);
+    const auto steps =
+        startup::RestoreWindowPosition(section, iniFile, current, visibleArea(window));
     if (!steps)
         return false;
     if (steps->unmaximize)
@@ -232,4 +233,4 @@ bool RestoreWindowPosition(const QString& section, const QString& iniFile, QWidg
     return true;
 }
 
-} // namespace startup
+} // namespace shell

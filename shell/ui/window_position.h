@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace startup {
+namespace shell {
 
 // Stores the state of `window` (a top-level window or an MDI child) in `section` of
 // `iniFile`. A top-level window is kept by its frame (title bar and borders included, as the
@@ -21,4 +21,4 @@ bool SaveWindowPosition(const QString& section, const QString& iniFile, const QW
 // only once it has framed the window, and the window is put right then.
 bool RestoreWindowPosition(const QString& section, const QString& iniFile, QWidget* window);
 
-} // namespace startup
+} // namespace shell

@@ -59,7 +59,7 @@ int main(int argc, char* argv[])
     if (arguments.contains(QuitAfterOpenOption))
         closeWhenAWindowShows();
 
-    startup::QtMessageSink plainMessages;
+    shell::QtMessageSink plainMessages;
     std::unique_ptr<shell::NeatMessageSink> programMessages;
     startup::ProgramEntryOptions options;
     options.programFolder = qEnvironmentVariable(ProgramFolderVariable);
@@ -77,7 +77,7 @@ int main(int argc, char* argv[])
         startup::registerProcedures(app);
         shell::runMainFrame(app);
     };
-    options.selectPath = &startup::selectPathAtStart;
+    options.selectPath = &shell::frames::selectPathAtStart;
     if (arguments.contains(CancelFolderChoiceOption))
         options.selectPath = [](shell::AppState&) {};
     startup::ProgramEntry(options);

@@ -142,7 +142,7 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     const auto shiftHeld = options.shiftHeld ? options.shiftHeld : &keyboardShiftHeld;
 
     shell::AppState app;
-    QtMessageSink ownPlainBox;
+    shell::QtMessageSink ownPlainBox;
     MessageSink& plain = options.plainMessages ? *options.plainMessages : ownPlainBox;
     app.messages = &plain;
     CurrentMessages current(app);

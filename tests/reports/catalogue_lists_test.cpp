@@ -22,7 +22,7 @@ using reports::ReadOutcome;
 namespace {
 
 using MakeJob = std::unique_ptr<reports::ReportJob> (*)(shell::ProcedureContext&);
-using Settings = shell::frames::ReportProcedureSettings (*)();
+using Settings = reports::ReportProcedureSettings (*)();
 
 const std::map<QString, std::pair<Settings, MakeJob>>& lists()
 {

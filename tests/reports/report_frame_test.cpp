@@ -17,14 +17,12 @@
 
 #include <gtest/gtest.h>
 
-using namespace shell::frames;
+using namespace reports;
 using namespace report_frame_test;
 using platform::report::BandPrinter;
 using platform::report::BandValues;
 using platform::report::RecordingTarget;
 using platform::tables::Value;
-using reports::ReadOutcome;
-using reports::RunResponse;
 using startup::RoupaRecord;
 
 namespace {

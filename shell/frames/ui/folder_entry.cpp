@@ -8,7 +8,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
-namespace startup {
+namespace shell::frames {
+
+using startup::RelativeToCurrentFolder;
 
 FolderEntry::FolderEntry(QLineEdit* entry, QAbstractButton* pick, QCheckBox* relative,
                          QString programFolder, QWidget* window)
@@ -43,4 +45,4 @@ void FolderEntry::choosePath()
     keepRelative();
 }
 
-} // namespace startup
+} // namespace shell::frames

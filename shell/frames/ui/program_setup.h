@@ -9,13 +9,11 @@ class QLineEdit;
 
 namespace shell {
 struct AppState;
-namespace frames {
+}
+
+namespace shell::frames {
+
 class AutoCompleteEntries;
-}
-}
-
-namespace startup {
-
 class FolderEntry;
 
 class ProgramSetup final : public shell::ProcedureWindow {
@@ -45,4 +43,4 @@ private:
 // Makes "ProgramSetup" (toolbar button 2018 of the main frame) a procedure the frame starts.
 void registerProgramSetup(shell::AppState& app);
 
-} // namespace startup
+} // namespace shell::frames

@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <limits>
 
-namespace startup {
+namespace shell::frames {
+
+using startup::CopyRunner;
+using startup::LayoutCopy;
 
 ReorganizaArquivosDC::ReorganizaArquivosDC(LayoutCopy& copy, const QString& messageName,
                                            QWidget* parent)
@@ -97,4 +100,4 @@ CopyRunner conversionWindowRunner(QWidget* parent)
     };
 }
 
-} // namespace startup
+} // namespace shell::frames

@@ -13,7 +13,7 @@ namespace Ui {
 class ReorganizaArquivosDC;
 }
 
-namespace startup {
+namespace shell::frames {
 
 // Shows "Conversão de Arquivos - <name>" while a started copy runs, with the share copied and
 // "Registros Processados N de M". Closing is ignored until the copy stops; the window then
@@ -21,11 +21,13 @@ namespace startup {
 class ReorganizaArquivosDC final : public QDialog {
     Q_OBJECT
 public:
-    ReorganizaArquivosDC(LayoutCopy& copy, const QString& messageName, QWidget* parent = nullptr);
+    ReorganizaArquivosDC(startup::LayoutCopy& copy, const QString& messageName,
+                         QWidget* parent = nullptr);
     ~ReorganizaArquivosDC() override;
 
     // Runs the copy behind the window until it stops.
-    static void run(LayoutCopy& copy, const QString& messageName, QWidget* parent = nullptr);
+    static void run(startup::LayoutCopy& copy, const QString& messageName,
+                    QWidget* parent = nullptr);
 
     void reject() override;
 
@@ -38,12 +40,12 @@ private:
     void showProgress();
 
     std::unique_ptr<Ui::ReorganizaArquivosDC> m_ui;
-    LayoutCopy& m_copy;
+    startup::LayoutCopy& m_copy;
     QTimer* m_timer;
     bool m_waitCursor = false;
 };
 
 // The program's copy runner: the progress window over `parent`.
-CopyRunner conversionWindowRunner(QWidget* parent = nullptr);
+startup::CopyRunner conversionWindowRunner(QWidget* parent = nullptr);
 
-} // namespace startup
+} // namespace shell::frames

@@ -14,7 +14,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace startup {
+namespace shell::frames {
+
+using startup::FolderChoice;
+using startup::PathsRecord;
+using startup::pathsTable;
 
 namespace {
 
@@ -142,4 +146,4 @@ void selectPathAtStart(shell::AppState& app)
     (void)window->exec(nullptr);
 }
 
-} // namespace startup
+} // namespace shell::frames

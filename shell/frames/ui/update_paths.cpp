@@ -18,7 +18,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace startup {
+namespace shell::frames {
+
+using startup::MessageButton;
+using startup::MessageIcon;
+using startup::PathsRecord;
+using startup::SnapKeysPaths;
+using startup::TxDeletePaths;
+using startup::TxUpdatePaths;
+using startup::pathsTable;
 
 namespace {
 
@@ -126,4 +134,4 @@ std::optional<shell::frames::Refusal> UpdatePaths::validate()
     return std::nullopt;
 }
 
-} // namespace startup
+} // namespace shell::frames

@@ -9,7 +9,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
-namespace startup {
+namespace shell::frames {
 
 class FolderEntry;
 
@@ -39,4 +39,4 @@ private:
     FolderEntry* m_folder = nullptr;
 };
 
-} // namespace startup
+} // namespace shell::frames

@@ -22,7 +22,7 @@ startup::LayoutUpgradeHook layoutUpgrade(AppState& app)
     return [&app](const QString& label, const QString& filePath) {
         const startup::LayoutConversion conv{*app.messages, QFileInfo(filePath).path(),
                                              app.ownerPasswords,
-                                             startup::conversionWindowRunner()};
+                                             frames::conversionWindowRunner()};
         return startup::UpgradeTableLayouts(conv, false, false, label, filePath);
     };
 }
@@ -46,7 +46,7 @@ void installFrameServices(AppState& app)
     // The frame checks USUARIO, SERVICO, ITENS and PAGAMENTO before its login.
     s.upgradeTableLayouts = [&app](ProcedureContext&) {
         const startup::LayoutConversion conv{*app.messages, app.folders.data, app.ownerPasswords,
-                                             startup::conversionWindowRunner()};
+                                             frames::conversionWindowRunner()};
         (void)startup::UpgradeTableLayouts(conv, true, true, {}, {});
     };
 

@@ -69,7 +69,7 @@ static QStringList rowTexts(const QString& recorded)
 }
 
 // Windows that hand every question to `questions` and every page to `delivery`.
-static shell::frames::ReportWindowsFactory scriptedWindows(ScriptedQuestions& questions,
+static reports::ReportWindowsFactory scriptedWindows(ScriptedQuestions& questions,
                                                            RecordingDelivery& delivery)
 {
     return [&questions, &delivery](QWidget&, shell::AppState&) {
@@ -101,7 +101,7 @@ static shell::frames::ReportWindowsFactory scriptedWindows(ScriptedQuestions& qu
                 return to.writeFile(o, p, n);
             }
         };
-        shell::frames::ReportWindows w;
+        reports::ReportWindows w;
         w.questions = std::make_unique<Questions>(questions);
         w.delivery = std::make_unique<Delivery>(delivery);
         return w;

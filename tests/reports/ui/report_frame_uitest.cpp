@@ -21,7 +21,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using namespace shell::frames;
+using namespace reports;
 using namespace report_frame_test;
 using shell::ProcedureContext;
 using shell::Response;

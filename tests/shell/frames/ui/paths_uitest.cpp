@@ -86,16 +86,16 @@ struct Fixture {
     {
         test_support::closeAreaWindows(area);
     }
-    startup::SelectPath* openSelect(Request request = Request::None)
+    frames::SelectPath* openSelect(Request request = Request::None)
     {
         auto context = std::make_unique<ProcedureContext>(program.app);
         context->setGlobalRequest(request);
-        auto* window = new startup::SelectPath(*context);
+        auto* window = new frames::SelectPath(*context);
         window->adoptContext(std::move(context));
         window->openInArea(area);
         return window;
     }
-    static bool settled(startup::SelectPath* w)
+    static bool settled(frames::SelectPath* w)
     {
         return QTest::qWaitFor([&] { return !w->isCalling() && !w->isUpdating(); });
     }
@@ -103,7 +103,7 @@ struct Fixture {
     {
         return QDir(program.app.folders.program).filePath(name);
     }
-    std::vector<QString> listed(startup::SelectPath* w)
+    std::vector<QString> listed(frames::SelectPath* w)
     {
         std::vector<QString> out;
         for (int r = 0; r < w->listWidget()->model()->rowCount(); ++r)
@@ -142,7 +142,7 @@ void PathsWindowsTest::foldersAreInsertedChangedAndDeletedThroughTheForm()
     QVERIFY(!select->selectButton()->isVisible());
 
     select->pressInsert();
-    auto* form = openWindow<startup::UpdatePaths>();
+    auto* form = openWindow<frames::UpdatePaths>();
     QVERIFY(form);
     form->pathEntry()->setText(f.folder(QStringLiteral("dados")));
     form->findChild<QLineEdit*>(QStringLiteral("PAT:Comments"))->setText(QStringLiteral("Loja"));
@@ -154,7 +154,7 @@ void PathsWindowsTest::foldersAreInsertedChangedAndDeletedThroughTheForm()
 
     Station other(f.program.app);
     select->pressChange();
-    form = openWindow<startup::UpdatePaths>();
+    form = openWindow<frames::UpdatePaths>();
     QVERIFY(form);
     // Another station changes the row meanwhile: the form shows its values and stays open.
     auto rows = other.rows();
@@ -183,7 +183,7 @@ void PathsWindowsTest::typedTextIsNotDroppedWithoutAsking()
     Fixture f;
     auto* select = f.openSelect();
     select->pressInsert();
-    auto* form = openWindow<startup::UpdatePaths>();
+    auto* form = openWindow<frames::UpdatePaths>();
     form->pathEntry()->setText(QStringLiteral("/srv/loja"));
     f.answers() = {MessageButton::Cancelar};
     form->pressCancel();
@@ -197,7 +197,7 @@ void PathsWindowsTest::typedTextIsNotDroppedWithoutAsking()
 
     // "Sim" saves what was typed.
     select->pressInsert();
-    form = openWindow<startup::UpdatePaths>();
+    form = openWindow<frames::UpdatePaths>();
     form->pathEntry()->setText(QStringLiteral("/srv/loja"));
     f.answers() = {MessageButton::Sim};
     form->pressCancel();
@@ -211,7 +211,7 @@ void PathsWindowsTest::aRowWithoutAFolderIsRefused()
     Fixture f;
     auto* select = f.openSelect();
     select->pressInsert();
-    auto* form = openWindow<startup::UpdatePaths>();
+    auto* form = openWindow<frames::UpdatePaths>();
     QVERIFY(form);
     auto* comments = form->findChild<QLineEdit*>(QStringLiteral("PAT:Comments"));
     for (const QString& blank : {QString(), QStringLiteral("   ")}) {
@@ -231,7 +231,7 @@ void PathsWindowsTest::aRowWithoutAFolderIsRefused()
 
     // A change that blanks the folder is refused too, and the row keeps its folder.
     select->pressChange();
-    form = openWindow<startup::UpdatePaths>();
+    form = openWindow<frames::UpdatePaths>();
     QVERIFY(form);
     form->pathEntry()->clear();
     const auto shown = f.program.sink.shown.size();
@@ -250,7 +250,7 @@ void PathsWindowsTest::relativeFoldersAndNoDriveMapping()
     Fixture f;
     auto* select = f.openSelect();
     select->pressInsert();
-    auto* form = openWindow<startup::UpdatePaths>();
+    auto* form = openWindow<frames::UpdatePaths>();
     form->pathEntry()->setText(f.folder(QStringLiteral("DADOS")));
     form->relativeBox()->setChecked(true);
     QCOMPARE(form->pathEntry()->text(), QStringLiteral("./DADOS"));
@@ -405,13 +405,13 @@ void PathsWindowsTest::theChoiceAtProgramStartRunsAsADialog()
     }
     QTimer choose;
     QObject::connect(&choose, &QTimer::timeout, [&] {
-        if (auto* select = openWindow<startup::SelectPath>(); select && select->isVisible()) {
+        if (auto* select = openWindow<frames::SelectPath>(); select && select->isVisible()) {
             choose.stop();
             select->pressSelect();
         }
     });
     choose.start(20);
-    startup::selectPathAtStart(f.program.app);
+    frames::selectPathAtStart(f.program.app);
     QVERIFY(f.manager.IsFolderChosen());
     QCOMPARE(f.manager.dataFolder(), existing);
 }
@@ -433,14 +433,14 @@ void PathsWindowsTest::theListAtStartIsTheProgramFoldersWhateverTheWorkingFolder
         std::vector<QString> listed;
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&] {
-            if (auto* select = openWindow<startup::SelectPath>(); select && select->isVisible()) {
+            if (auto* select = openWindow<frames::SelectPath>(); select && select->isVisible()) {
                 look.stop();
                 listed = f.listed(select);
                 select->pressClose();
             }
         });
         look.start(20);
-        startup::selectPathAtStart(f.program.app);
+        frames::selectPathAtStart(f.program.app);
         QCOMPARE(listed, std::vector<QString>{known});
         QVERIFY(!f.manager.IsFolderChosen());
     }
@@ -454,7 +454,7 @@ void PathsWindowsTest::accessParametersKeepThePreviousValuesOnCancel()
     f.program.app.setDefaultPath = 0;
     const auto open = [&] {
         auto context = std::make_unique<ProcedureContext>(f.program.app);
-        auto* window = new startup::ProgramSetup(*context);
+        auto* window = new frames::ProgramSetup(*context);
         window->adoptContext(std::move(context));
         window->openInArea(f.area);
         return window;
