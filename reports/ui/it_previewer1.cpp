@@ -8,7 +8,7 @@
 #include "platform/report/page_queue.h"
 #include "reports/ui/report_windows.h"
 #include "shell/ui/control_names.h"
-#include "startup/window_position.h"
+#include "shell/ui/window_position.h"
 #include "ui_it_previewer1.h"
 
 #include <QApplication>
@@ -198,9 +198,10 @@ ITPreviewer1::ITPreviewer1(platform::report::PageQueue& pages, const PreviewCall
     m_ui->ITP_ShowPageList->setChecked(call.showPageList);
     onShowPageList(call.showPageList);
     m_state.applyZoomMode(call.initialZoom, 0, 0, 0, 0);
-    restoreSettings();
+    // Opened maximised when asked; a place stored by an earlier preview then decides.
     if (call.maximize)
         setWindowState(windowState() | Qt::WindowMaximized);
+    restoreSettings();
     showPage(1, 0);
     m_toggle->setFocus();
 }
@@ -630,20 +631,7 @@ void ITPreviewer1::restoreSettings()
     restoreList(FoundListName, m_foundView->header());
     restoreList(PageListName, m_ui->List2->header());
 
-    startup::WindowState current;
-    current.x = x();
-    current.y = y();
-    current.width = width();
-    current.height = height();
-    if (const auto steps = startup::RestoreWindowPosition(ProcedureName, m_call.iniFile, current)) {
-        if (steps->x && steps->y)
-            move(*steps->x, *steps->y);
-        if (steps->width && steps->height)
-            resize(*steps->width, *steps->height);
-        m_call.maximize = m_call.maximize || steps->maximize;
-        if (steps->unmaximize && !steps->maximize)
-            m_call.maximize = false;
-    }
+    shell::RestoreWindowPosition(ProcedureName, m_call.iniFile, this);
 }
 
 void ITPreviewer1::saveSettings()
@@ -662,15 +650,7 @@ void ITPreviewer1::saveSettings()
     saveList(FoundListName, m_foundView->header());
     saveList(PageListName, m_ui->List2->header());
 
-    startup::WindowState state;
-    state.maximized = isMaximized();
-    state.minimized = isMinimized();
-    const QRect normal = isMaximized() ? normalGeometry() : geometry();
-    state.x = normal.x();
-    state.y = normal.y();
-    state.width = normal.width();
-    state.height = normal.height();
-    startup::SaveWindowPosition(ProcedureName, m_call.iniFile, state);
+    shell::SaveWindowPosition(ProcedureName, m_call.iniFile, this);
 }
 
 bool runITPreviewer1(platform::report::PageQueue& pages, const PreviewCall& call, QWidget* parent)

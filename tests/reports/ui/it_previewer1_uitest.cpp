@@ -41,6 +41,7 @@ private slots:
     void printsTheMarkedPagesOnceAndNothingWhenTheDialogIsCancelled();
     void printsOnThePrinterChosenInTheSetUp();
     void keepsItsListLayoutsAndPlace();
+    void aStoredPlaceDecidesWhetherItOpensMaximised();
     void aLargeFontLeavesTheListHeadingsAndEntriesWhole();
     void progressWindowStepsTheRunUntilCancelled();
 
@@ -306,6 +307,41 @@ void ITPreviewer1Test::keepsItsListLayoutsAndPlace()
     auto again = open(ini);
     QCOMPARE(child<QTreeWidget>(*again, "List2")->header()->sectionSize(2), 123);
     QCOMPARE(again->size(), QSize(1000, 640));
+}
+
+void ITPreviewer1Test::aStoredPlaceDecidesWhetherItOpensMaximised()
+{
+    struct Case {
+        const char* name;
+        bool askedFirst;   // the first preview opened maximised
+        bool leftMaximised;   // as the operator closed it
+        bool askedAgain;
+        bool opensMaximised;
+    };
+    const Case cases[] = {
+        {"asked, left normal", true, false, true, false},
+        {"not asked, left maximised", false, true, false, true},
+        {"asked, left maximised", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        const QString ini = m_dir->filePath(QString::fromLatin1(c.name) + QStringLiteral(".INI"));
+        const auto openPreview = [&](bool maximize) {
+            PreviewCall call;
+            call.maximize = maximize;
+            call.iniFile = ini;
+            auto w = std::make_unique<ITPreviewer1>(*m_pages, call);
+            w->show();
+            return w;
+        };
+        {
+            auto first = openPreview(c.askedFirst);
+            QVERIFY2(first->isMaximized() == c.askedFirst, c.name);   // nothing stored yet
+            first->setWindowState(c.leftMaximised ? Qt::WindowMaximized : Qt::WindowNoState);
+            child<QToolButton>(*first, "CancelButton")->click();
+        }
+        auto again = openPreview(c.askedAgain);
+        QVERIFY2(again->isMaximized() == c.opensMaximised, c.name);
+    }
 }
 
 namespace {
