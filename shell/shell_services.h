@@ -40,6 +40,17 @@ enum class SecurityAction { OperatorBrowse, ChangePassword, LockScreen, ChangeLo
 
 enum class QuickHelpMode { Show, Edit };
 
+// What the order form hands to an order printing procedure, taken when the print is asked for.
+struct OrderPrintRequest {
+    QString procedure;            // which printing procedure runs (see printOrder)
+    std::int32_t deliverer = 0;   // the order's deliverer code (GLO:SERVICO1)
+    std::int32_t order = 0;       // the order's number (GLO:SERVICO2), also the barcode's value
+    int receiptState = 0;         // ReceiptState: 0 open, 1 "2a. VIA", 2 "SINAL", 3 "PAGO"
+    QString receiptPrinter;       // ReceiptPrinterName (USU:ROL_IMPRESSORA)
+    QString labelPrinter;         // LabelPrinterName (USU:ETIQUETA_IMPRESSORA)
+    bool preview = false;         // PreviewOrderNote: a screen preview first
+};
+
 // What a window tells the appearance services when it opens.
 struct AppearanceRequest {
     QString procedure;        // the procedure's name
@@ -104,6 +115,16 @@ struct ShellServices {
                        platform::tables::TableInstance& table, const QString& field,
                        const QString& picture)>
         browseAuditField;
+
+    // The order printing procedures the order form and the settled-orders browse dispatch
+    // ("RelatorioServico", "PrintOrderNoteText", "RelatorioServicoLP1_USB",
+    // "ImprimeEtiquetaLavavel", "MostraRecibo"), each with its order and variant by value. True
+    // when it printed (or showed, for the receipt window); the procedure reports its own errors.
+    // Empty until the printing registers it: callers show stock message 6 and take it as not
+    // printed.
+    std::function<bool(ProcedureContext& context, QWidget* parent,
+                       const OrderPrintRequest& request)>
+        printOrder;
 
     // Window procedures by name, as the menu, the toolbar and the panels start them.
     std::map<QString, ProcedureFactory> procedures;
