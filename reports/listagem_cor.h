@@ -1,14 +1,14 @@
 #pragma once
 // ListagemCor: the colours of COR in name order: code and name.
 
-#include "reports/report_frame.h"
+#include "shell/frames/report_frame.h"
 
 #include <memory>
 
 namespace reports {
 
-ReportProcedureSettings listagemCorSettings();
+shell::frames::ReportProcedureSettings listagemCorSettings();
 // The job in `context`: COR and USUARIO, read in CHAVE_02 order.
-std::unique_ptr<ReportJob> makeListagemCor(shell::ProcedureContext& context);
+std::unique_ptr<shell::frames::ReportJob> makeListagemCor(shell::ProcedureContext& context);
 
 } // namespace reports

@@ -9,6 +9,8 @@
 
 namespace reports {
 
+using namespace shell::frames;
+
 namespace {
 
 // The commission heading stands above the upper rule of the heading.

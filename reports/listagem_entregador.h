@@ -1,14 +1,14 @@
 #pragma once
 // ListagemEntregador: the deliverers of ENTREGADOR in name order: code, name and commission.
 
-#include "reports/report_frame.h"
+#include "shell/frames/report_frame.h"
 
 #include <memory>
 
 namespace reports {
 
-ReportProcedureSettings listagemEntregadorSettings();
+shell::frames::ReportProcedureSettings listagemEntregadorSettings();
 // The job in `context`: ENTREGADOR and USUARIO, read in CHAVE_02 order.
-std::unique_ptr<ReportJob> makeListagemEntregador(shell::ProcedureContext& context);
+std::unique_ptr<shell::frames::ReportJob> makeListagemEntregador(shell::ProcedureContext& context);
 
 } // namespace reports

@@ -3,10 +3,12 @@
 #include "reports/listagem_internal.h"
 
 #include "platform/report/band_printer.h"
-#include "reports/common_heading.h"
+#include "shell/frames/common_heading.h"
 #include "shell/app_state.h"
 
 namespace reports {
+
+using namespace shell::frames;
 
 using namespace platform::report;
 

@@ -2,7 +2,7 @@
 // What the five catalogue lists share: the whole table in name order under the common heading,
 // one detail line per record, and the frame settings named after the procedure.
 
-#include "reports/report_frame.h"
+#include "shell/frames/report_frame.h"
 
 #include "platform/report/report_layout.h"
 
@@ -21,10 +21,10 @@ inline constexpr int ListDetailHeight = 115;
 inline constexpr int ListHeadingY = 1271;
 
 // The settings of a list: its name, the frame's question, and "<name>.PDF".
-ReportProcedureSettings catalogueListSettings(const QString& procedureName);
+shell::frames::ReportProcedureSettings catalogueListSettings(const QString& procedureName);
 
 // A list over the first of `tables` in its key `key`.
-class CatalogueList final : public TableReportJob {
+class CatalogueList final : public shell::frames::TableReportJob {
 public:
     struct Design {
         QString title;                                         // "ROUPAS"

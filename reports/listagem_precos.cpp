@@ -11,6 +11,8 @@
 
 namespace reports {
 
+using namespace shell::frames;
+
 namespace {
 
 // Two heading rows: the service above its two price columns, standing over the upper rule

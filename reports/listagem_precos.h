@@ -2,14 +2,14 @@
 // ListagemPrecos: the price table in the order of the garment and fabric names stored in each
 // price row, printed with the current names of the garment and fabric registers.
 
-#include "reports/report_frame.h"
+#include "shell/frames/report_frame.h"
 
 #include <memory>
 
 namespace reports {
 
-ReportProcedureSettings listagemPrecosSettings();
+shell::frames::ReportProcedureSettings listagemPrecosSettings();
 // The job in `context`: PRECO (read in CHAVE_02 order), ROUPA, TECIDO and USUARIO.
-std::unique_ptr<ReportJob> makeListagemPrecos(shell::ProcedureContext& context);
+std::unique_ptr<shell::frames::ReportJob> makeListagemPrecos(shell::ProcedureContext& context);
 
 } // namespace reports

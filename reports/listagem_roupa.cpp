@@ -9,6 +9,8 @@
 
 namespace reports {
 
+using namespace shell::frames;
+
 ReportProcedureSettings listagemRoupaSettings()
 {
     return catalogueListSettings(QStringLiteral("ListagemRoupa"));

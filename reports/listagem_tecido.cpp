@@ -9,6 +9,8 @@
 
 namespace reports {
 
+using namespace shell::frames;
+
 ReportProcedureSettings listagemTecidoSettings()
 {
     return catalogueListSettings(QStringLiteral("ListagemTecido"));

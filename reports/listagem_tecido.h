@@ -1,14 +1,14 @@
 #pragma once
 // ListagemTecido: the fabrics of TECIDO in name order: code and name.
 
-#include "reports/report_frame.h"
+#include "shell/frames/report_frame.h"
 
 #include <memory>
 
 namespace reports {
 
-ReportProcedureSettings listagemTecidoSettings();
+shell::frames::ReportProcedureSettings listagemTecidoSettings();
 // The job in `context`: TECIDO and USUARIO, read in CHAVE_02 order.
-std::unique_ptr<ReportJob> makeListagemTecido(shell::ProcedureContext& context);
+std::unique_ptr<shell::frames::ReportJob> makeListagemTecido(shell::ProcedureContext& context);
 
 } // namespace reports

@@ -11,6 +11,8 @@
 
 namespace reports {
 
+using namespace shell::frames;
+
 namespace {
 
 struct ListProcedure {

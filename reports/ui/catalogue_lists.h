@@ -2,7 +2,7 @@
 // The report procedures of the reports menu, registered by name so the main frame starts them:
 // the five catalogue lists of "&C-Relatórios/Listagens".
 
-#include "reports/ui/report_frame_window.h"
+#include "shell/frames/ui/report_frame_window.h"
 
 namespace shell {
 struct AppState;
@@ -15,6 +15,6 @@ namespace reports {
 // those names (by a test, say) is kept. Each starts as a report procedure in the context the
 // frame makes for it, talking to the operator through `windows` (the program's own when empty).
 void installReportProcedures(shell::AppState& app,
-                             ReportWindowsFactory windows = {});
+                             shell::frames::ReportWindowsFactory windows = {});
 
 } // namespace reports

@@ -17,12 +17,12 @@
 using namespace catalogue_test;
 using platform::report::ElementKind;
 using platform::report::RecordingTarget;
-using reports::ReadOutcome;
+using shell::frames::ReadOutcome;
 
 namespace {
 
-using MakeJob = std::unique_ptr<reports::ReportJob> (*)(shell::ProcedureContext&);
-using Settings = reports::ReportProcedureSettings (*)();
+using MakeJob = std::unique_ptr<shell::frames::ReportJob> (*)(shell::ProcedureContext&);
+using Settings = shell::frames::ReportProcedureSettings (*)();
 
 const std::map<QString, std::pair<Settings, MakeJob>>& lists()
 {

@@ -69,24 +69,25 @@ static QStringList rowTexts(const QString& recorded)
 }
 
 // Windows that hand every question to `questions` and every page to `delivery`.
-static reports::ReportWindowsFactory scriptedWindows(ScriptedQuestions& questions,
+static shell::frames::ReportWindowsFactory scriptedWindows(ScriptedQuestions& questions,
                                                            RecordingDelivery& delivery)
 {
     return [&questions, &delivery](QWidget&, shell::AppState&) {
-        struct Questions final : reports::ReportQuestions {
+        struct Questions final : shell::frames::ReportQuestions {
             ScriptedQuestions& to;
             explicit Questions(ScriptedQuestions& q) : to(q) {}
-            int ask(const reports::ReportQuestion& q) override { return to.ask(q); }
-            std::optional<reports::ReportOutput> chooseOutput(
-                const std::vector<reports::ReportOutput>& o) override
+            int ask(const shell::frames::ReportQuestion& q) override { return to.ask(q); }
+            std::optional<shell::frames::ReportOutput> chooseOutput(
+                const std::vector<shell::frames::ReportOutput>& o) override
             {
                 return to.chooseOutput(o);
             }
         };
-        struct Delivery final : reports::ReportDelivery {
+        struct Delivery final : shell::frames::ReportDelivery {
             RecordingDelivery& to;
             explicit Delivery(RecordingDelivery& d) : to(d) {}
-            bool preview(platform::report::PageQueue& p, const reports::PreviewCall& c) override
+            bool preview(platform::report::PageQueue& p,
+                         const shell::frames::PreviewCall& c) override
             {
                 return to.preview(p, c);
             }
@@ -95,13 +96,13 @@ static reports::ReportWindowsFactory scriptedWindows(ScriptedQuestions& question
             {
                 return to.print(p, o, t);
             }
-            bool writeFile(reports::ReportOutput o, platform::report::PageQueue& p,
+            bool writeFile(shell::frames::ReportOutput o, platform::report::PageQueue& p,
                            const QString& n) override
             {
                 return to.writeFile(o, p, n);
             }
         };
-        reports::ReportWindows w;
+        shell::frames::ReportWindows w;
         w.questions = std::make_unique<Questions>(questions);
         w.delivery = std::make_unique<Delivery>(delivery);
         return w;

@@ -1,0 +1,128 @@
+// The report range window's rules: the fields, their pictures and the first deliverer field.
+
+#include "shell/frames/report_range.h"
+
+#include "platform/picture/picture.h"
+#include "shell/app_state.h"
+
+namespace shell::frames {
+
+using shell::ReportRange;
+
+namespace {
+
+constexpr int ClientLength = 40;
+
+const platform::Picture& codePicture()
+{
+    static const platform::Picture picture = *platform::Picture::compile(u"@n06");
+    return picture;
+}
+
+const platform::Picture& datePicture()
+{
+    static const platform::Picture picture = *platform::Picture::compile(u"@d06");
+    return picture;
+}
+
+} // namespace
+
+QString rangeFieldName(RangeField field)
+{
+    switch (field) {
+    case RangeField::Numero1:
+        return QStringLiteral("?Numero1");
+    case RangeField::Numero2:
+        return QStringLiteral("?Numero2");
+    case RangeField::Data1:
+        return QStringLiteral("?Data1");
+    case RangeField::Data2:
+        return QStringLiteral("?Data2");
+    case RangeField::Cliente1:
+        break;
+    }
+    return QStringLiteral("?Cliente1");
+}
+
+QString defaultRangeTip(RangeField field)
+{
+    switch (field) {
+    case RangeField::Numero1:
+        return QStringLiteral("Limite menor");
+    case RangeField::Numero2:
+        return QStringLiteral("Limite superior");
+    case RangeField::Data1:
+    case RangeField::Data2:
+    case RangeField::Cliente1:
+        break;
+    }
+    return {};
+}
+
+int rangeFieldLength(RangeField field)
+{
+    switch (field) {
+    case RangeField::Numero1:
+    case RangeField::Numero2:
+        return 6;
+    case RangeField::Data1:
+    case RangeField::Data2:
+        return 10;
+    case RangeField::Cliente1:
+        break;
+    }
+    return ClientLength;
+}
+
+QString rangeText(const ReportRange& range, RangeField field)
+{
+    switch (field) {
+    case RangeField::Numero1:
+        return codePicture().formatNumber(range.numero1, 0);
+    case RangeField::Numero2:
+        return codePicture().formatNumber(range.numero2, 0);
+    case RangeField::Data1:
+        return datePicture().formatDate(platform::DayNumber{range.data1});
+    case RangeField::Data2:
+        return datePicture().formatDate(platform::DayNumber{range.data2});
+    case RangeField::Cliente1:
+        break;
+    }
+    return range.cliente1;
+}
+
+bool setRangeText(ReportRange& range, RangeField field, const QString& text)
+{
+    switch (field) {
+    case RangeField::Numero1:
+    case RangeField::Numero2: {
+        const auto value = codePicture().parseNumber(text.trimmed(), 0);
+        if (!value || *value < 0 || *value > 999999)
+            return false;
+        (field == RangeField::Numero1 ? range.numero1 : range.numero2) = std::int32_t(*value);
+        return true;
+    }
+    case RangeField::Data1:
+    case RangeField::Data2: {
+        const auto day = datePicture().parseDate(text.trimmed());
+        if (!day)
+            return false;
+        (field == RangeField::Data1 ? range.data1 : range.data2) = day->value;
+        return true;
+    }
+    case RangeField::Cliente1:
+        break;
+    }
+    if (text.size() > ClientLength)
+        return false;
+    range.cliente1 = text;
+    return true;
+}
+
+void enterFirstDeliverer(ReportRange& range)
+{
+    range.numero1 = 1;
+    range.numero2 = 1;
+}
+
+} // namespace shell::frames

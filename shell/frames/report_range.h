@@ -1,0 +1,61 @@
+#pragma once
+// The report range window without widgets: which range values a window asks for, how each is
+// shown and read back, and the rule of the first deliverer field.
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace shell {
+struct ReportRange;
+}
+
+namespace shell::frames {
+
+// The range values, as the report procedures name them.
+enum class RangeField { Numero1, Numero2, Data1, Data2, Cliente1 };
+
+// One prompt and entry of a range window.
+struct RangeEntry {
+    RangeField field = RangeField::Numero1;
+    QString prompt;               // "Entregador, de:"
+    QString tip;                  // empty: the field's own ("Limite menor", "Limite superior")
+};
+
+// One range window: its procedure, its own title, the group box and the entries in order.
+struct ReportRangeSetup {
+    QString procedureName;        // "ItensASeremEntregues": queue, position section, help tips
+    QString title;                // "Itens a Serem Entregues"
+    QString groupCaption;         // "Selecione o período"
+    std::vector<RangeEntry> entries;
+};
+
+// The entry's name as its help tip and quick help know it: "?Numero1" ... "?Cliente1".
+QString rangeFieldName(RangeField field);
+// The tip a field has when its entry gives none: "Limite menor" and "Limite superior" for the
+// deliverer codes, nothing for the others.
+QString defaultRangeTip(RangeField field);
+// Characters the entry takes: 6 for codes, 10 for dates, 40 for the client.
+int rangeFieldLength(RangeField field);
+
+// The field's value as its entry shows it: a code through "n06", a day through "d06" (blank
+// for 0), the client as it stands.
+QString rangeText(const shell::ReportRange& range, RangeField field);
+// Reads what was typed into the field. Returns false, changing nothing, when the text is not a
+// value of the field (a code that is not a whole number of up to 6 digits, a date that does not
+// exist); blank text is 0 or the empty name. Nothing checks one value against another: a first
+// value above its last one simply selects nothing.
+bool setRangeText(shell::ReportRange& range, RangeField field, const QString& text);
+
+// Every time the first deliverer field takes the focus (so also when the window opens) both
+// deliverer codes become 1.
+void enterFirstDeliverer(shell::ReportRange& range);
+
+// The range windows' buttons: OK becomes "&Sim", cancel "&Não".
+inline constexpr char RangeOkCaption[] = "&Sim";
+inline constexpr char RangeOkTip[] = "Confirma a ação";
+inline constexpr char RangeCancelCaption[] = "&Não";
+inline constexpr char RangeCancelTip[] = "Cancela a ação";
+
+} // namespace shell::frames
