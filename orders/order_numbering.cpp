@@ -1,0 +1,234 @@
+// Order numbering from the receipt book.
+//
+// A new order is reserved by adding it to SERVICO as soon as it has a deliverer: the add is the
+// reservation other stations see. The book (ENT:NUMEROTALAO) is read, the order added and the
+// book stored inside one transaction, which holds both files' write locks from its start, so a
+// second station numbering from the same book waits and then reads the book as moved on.
+// Giving the number back is the mirror of it, under the same locks, and only while the book
+// still stands at that number: once a later number was handed out, going back would hand the
+// later one out twice.
+#include "orders/order_numbering.h"
+
+#include "startup/data_context.h"
+#include "startup/table_opening.h"
+#include "startup/tables/entregador.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/pagamento.h"
+
+#include "platform/tables/typed.h"
+
+namespace orders {
+
+namespace tables = platform::tables;
+using tables::Code;
+using tables::Status;
+using tables::Value;
+
+namespace {
+
+const QString OrderKey = QStringLiteral("CHAVE_06");
+const QString RowsKey = QStringLiteral("CHAVE_01");
+
+// The tables of one numbering step, opened by the context's use counters for its duration.
+class Opened {
+public:
+    Opened(startup::DataContext& data, std::vector<tables::TableInstance*> tables)
+        : m_data(data), m_tables(std::move(tables))
+    {
+        for (auto* t : m_tables)
+            startup::openTableCounted(m_data, *t);
+    }
+    ~Opened()
+    {
+        for (auto* t : m_tables)
+            startup::closeTableCounted(m_data, *t);
+    }
+    const std::vector<tables::TableInstance*>& tables() const { return m_tables; }
+
+private:
+    startup::DataContext& m_data;
+    std::vector<tables::TableInstance*> m_tables;
+};
+
+// Whether a row is stored under the key values in `table`'s key (a view reads it, so the
+// table's buffer stays as it was). `found` tells; a failed read is returned.
+Status anyRow(tables::TableInstance& table, const QString& key, std::vector<Value> values,
+              bool& found)
+{
+    std::vector<tables::Condition> conditions;
+    const auto& components =
+        table.decl().keys[static_cast<std::size_t>(table.decl().keyIndex(key))].components;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        conditions.push_back({components[static_cast<int>(i)], tables::CompareOp::Equal,
+                              values[i]});
+    tables::View view(table, key, conditions);
+    if (!view.status())
+        return view.status();
+    if (auto s = view.setFrom(values); !s)
+        return s;
+    view.expectRows(1);
+    tables::ViewRow row;
+    const Status s = view.next(row);
+    found = static_cast<bool>(s);
+    return s || s.is(Code::RecordNotAvailable) ? Status::ok() : s;
+}
+
+std::vector<Value> orderKey(std::int32_t deliverer, std::int64_t number)
+{
+    return {Value(std::int64_t{deliverer}), Value(number)};
+}
+
+} // namespace
+
+QString bookFinishedMessage()
+{
+    return QStringLiteral("Este talão já está concluído.|Utiliza o cadastro dos entregadores "
+                          "para incluir nova numeracão");
+}
+
+bool bookHasNumberLeft(std::uint32_t numeroTalao, std::uint32_t numeroTalao1)
+{
+    return numeroTalao < numeroTalao1;
+}
+
+std::int64_t nextNumberFromBook(std::uint32_t numeroTalao, bool delivererHasOrders)
+{
+    return delivererHasOrders ? std::int64_t{numeroTalao} + 1 : std::int64_t{numeroTalao};
+}
+
+NumberingResult AllocateOrderNumber(startup::DataContext& data, std::int32_t deliverer,
+                                    const startup::ServicoRecord& primed,
+                                    const QString& receivingOperator, int tries)
+{
+    auto& orders = data.tables().table(startup::servicoTable());
+    auto& books = data.tables().table(startup::entregadorTable());
+    const Opened opened(data, {&orders, &books});
+
+    startup::ServicoRecord order = primed;
+    order.codigoEntregador = deliverer;
+    order.usuarioRecebimento = receivingOperator.left(30);
+    order.tipoColeta = QStringLiteral("B");
+    order.tipoEntrega = QStringLiteral("B");
+
+    NumberingResult result;
+    for (int attempt = 0; attempt < std::max(tries, 1); ++attempt) {
+        tables::Transaction tx(data.tables(), opened.tables(), data.transactionWaitMs());
+        if (!tx.status())
+            return {NumberingOutcome::Failed, 0, tx.status()};
+        books.rec = startup::EntregadorRecord{};
+        books.rec.codigo = deliverer;
+        if (const Status s = books.get(QStringLiteral("CHAVE_01")); !s) {
+            orders.rec = order;
+            return {s.is(Code::RecordNotFound) ? NumberingOutcome::NoDeliverer
+                                               : NumberingOutcome::Failed,
+                    0, s};
+        }
+        if (!bookHasNumberLeft(books.rec.numeroTalao, books.rec.numeroTalao1)) {
+            orders.rec = order;
+            return {NumberingOutcome::BookFinished, 0, Status::ok()};
+        }
+        bool hasOrders = false;
+        if (const Status s = anyRow(orders, OrderKey, {Value(std::int64_t{deliverer})},
+                                    hasOrders);
+            !s)
+            return {NumberingOutcome::Failed, 0, s};
+        const std::int64_t number = nextNumberFromBook(books.rec.numeroTalao, hasOrders);
+        const auto typed = platform::Decimal<9, 0>::fromRaw(number);
+        if (!typed)
+            return {NumberingOutcome::BookFinished, 0, Status::ok()};
+        orders.rec = order;
+        orders.rec.numeroServico = *typed;
+        if (const Status s = orders.add(); !s) {
+            tx.rollback();
+            orders.rec = order;
+            result = {s.is(Code::DuplicateKey) ? NumberingOutcome::Collided
+                                               : NumberingOutcome::Failed,
+                      0, s};
+            if (!s.is(Code::DuplicateKey))
+                return result;
+            continue;
+        }
+        books.rec.numeroTalao = static_cast<std::uint32_t>(number);
+        if (const Status s = books.put(); !s)
+            return {NumberingOutcome::Failed, 0, s};
+        if (const Status s = tx.commit(); !s)
+            return {NumberingOutcome::Failed, 0, s};
+        return {NumberingOutcome::Numbered, number, Status::ok()};
+    }
+    return result;
+}
+
+AbandonResult ReturnOrderNumber(startup::DataContext& data, std::int32_t deliverer,
+                                std::int64_t number)
+{
+    auto& orders = data.tables().table(startup::servicoTable());
+    auto& items = data.tables().table(startup::itensTable());
+    auto& payments = data.tables().table(startup::pagamentoTable());
+    auto& books = data.tables().table(startup::entregadorTable());
+    const Opened opened(data, {&orders, &items, &payments, &books});
+    tables::Transaction tx(data.tables(), opened.tables(), data.transactionWaitMs());
+    if (!tx.status())
+        return {AbandonOutcome::Failed, tx.status()};
+
+    const startup::ServicoRecord kept = orders.rec;
+    const auto restore = [&orders, &kept] { orders.rec = kept; };
+    orders.rec.codigoEntregador = deliverer;
+    orders.rec.numeroServico = platform::Decimal<9, 0>::fromRaw(number).value_or(
+        platform::Decimal<9, 0>{});
+    if (const Status s = orders.get(OrderKey); !s) {
+        restore();
+        return s.is(Code::RecordNotFound) ? AbandonResult{AbandonOutcome::Gone, Status::ok()}
+                                          : AbandonResult{AbandonOutcome::Failed, s};
+    }
+    for (auto* rows : {static_cast<tables::TableInstance*>(&items),
+                       static_cast<tables::TableInstance*>(&payments)}) {
+        bool found = false;
+        if (const Status s = anyRow(*rows, RowsKey, orderKey(deliverer, number), found); !s) {
+            restore();
+            return {AbandonOutcome::Failed, s};
+        }
+        if (found) {
+            restore();
+            return {AbandonOutcome::Kept, Status::ok()};
+        }
+    }
+    if (const Status s = orders.remove(); !s) {
+        restore();
+        return {AbandonOutcome::Failed, s};
+    }
+    AbandonOutcome outcome = AbandonOutcome::Deleted;
+    books.rec = startup::EntregadorRecord{};
+    books.rec.codigo = deliverer;
+    const Status read = books.get(QStringLiteral("CHAVE_01"));
+    if (!read && !read.is(Code::RecordNotFound)) {
+        restore();
+        return {AbandonOutcome::Failed, read};
+    }
+    if (read && std::int64_t{books.rec.numeroTalao} == number) {
+        bool hasOrders = false;
+        if (const Status s = anyRow(orders, OrderKey, {Value(std::int64_t{deliverer})},
+                                    hasOrders);
+            !s) {
+            restore();
+            return {AbandonOutcome::Failed, s};
+        }
+        // With other orders the book holds the last number handed out; without any it holds
+        // the next one, which is this number again.
+        if (hasOrders && books.rec.numeroTalao > 0) {
+            books.rec.numeroTalao -= 1;
+            if (const Status s = books.put(); !s) {
+                restore();
+                return {AbandonOutcome::Failed, s};
+            }
+        }
+        outcome = AbandonOutcome::Returned;
+    }
+    if (const Status s = tx.commit(); !s) {
+        restore();
+        return {AbandonOutcome::Failed, s};
+    }
+    orders.rec = startup::ServicoRecord{};
+    return {outcome, Status::ok()};
+}
+
+} // namespace orders

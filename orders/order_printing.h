@@ -1,0 +1,79 @@
+#pragma once
+// Which order notes the order form prints when an order is finished or a second copy is asked
+// for, and the washable tags of a new order's garments: the printing procedures themselves are
+// reached through the program's printOrder service, each with its order and variant by value.
+
+#include "shell/shell_services.h"
+
+#include "orders/order_totals.h"
+
+#include "platform/tables/status.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace startup {
+class DataContext;
+struct UsuarioRecord;
+}
+
+namespace orders {
+
+// The order and the settings a print is decided on.
+struct PrintSettings {
+    std::uint8_t tipoImpressora = 0;   // 0, 1 text note; 2 graphic note; 3 text + receipt printer
+    bool twoCopies = false;            // USU:IMPRIMEDUASVIAS
+    bool printTags = false;            // USU:IMPRIMEETIQUETA
+    QString receiptPrinter;            // ReceiptPrinterName
+    QString labelPrinter;              // LabelPrinterName
+    bool preview = false;              // PreviewOrderNote
+};
+PrintSettings printSettingsOf(const startup::UsuarioRecord& settings);
+
+// The payments of an order as the receipt sees them.
+struct PaymentSummary {
+    Money paid;                // T
+    bool hasDeposit = false;   // a payment marked "S"
+};
+platform::tables::Status readPaymentSummary(startup::DataContext& data, std::int32_t deliverer,
+                                            std::int64_t number, PaymentSummary& summary);
+
+// What finishing an order prints.
+struct ReceiptPlan {
+    QString refusal;                                   // short payment at a hand-over
+    std::vector<shell::OrderPrintRequest> prints;      // in order
+};
+
+// The note procedures of one variant by printer type (none for an unknown type).
+std::vector<shell::OrderPrintRequest> notePrints(const PrintSettings& settings,
+                                                 std::int32_t deliverer, std::int64_t number,
+                                                 int receiptState, int textCopies);
+
+// PrintOrderReceipts' choice: a deposit note while ReceiptState is 2, the paid note when the
+// payments reach the total, the open note when nothing was paid; an order of total 0 with
+// nothing paid gets the open note once. A hand-over prints nothing (short: the refusal).
+ReceiptPlan planReceipts(const PrintSettings& settings, const startup::ServicoRecord& order,
+                         const PaymentSummary& payments, int receiptState, bool handOver);
+
+// F10: the note once more as "2a. VIA".
+std::vector<shell::OrderPrintRequest> secondCopyPrints(const PrintSettings& settings,
+                                                       const startup::ServicoRecord& order);
+
+// Tags of one garment: tags per piece times the quantity (hundredths), a started piece
+// counting whole.
+std::int64_t tagCount(std::uint8_t tagsPerPiece, std::int64_t quantityHundredths);
+
+// Prints the washable tags of the order's garments that are due (ITE:EMITEETIQUETA 1, not yet
+// printed), when the order was opened as new (`printTags`), the settings allow tags and no
+// hand-over runs: `print` once per tag; a garment all of whose tags printed is stored with
+// ITE:ETIQUETAEMITIDA 1. A failed store is returned (the garments stored before it keep
+// their mark); `tagsPrinted` counts the tags.
+platform::tables::Status printOrderItemTags(
+    startup::DataContext& data, const startup::ServicoRecord& order,
+    const PrintSettings& settings, bool printTags, bool handOver,
+    const std::function<bool(const shell::OrderPrintRequest&)>& print, int* tagsPrinted = nullptr);
+
+} // namespace orders

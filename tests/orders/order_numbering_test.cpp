@@ -1,0 +1,160 @@
+// Numbering orders from the receipt book on real tables, in one context and in two processes.
+#include "orders/order_numbering.h"
+
+#include "tests/orders/orders_fixture.h"
+
+#include <QProcess>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using orders::AbandonOutcome;
+using orders::NumberingOutcome;
+using orders_test::OrdersData;
+
+struct Numbering : OrdersData {
+    orders::NumberingResult take(std::int32_t deliverer)
+    {
+        auto& orders = open(startup::servicoTable());
+        auto result = orders::AllocateOrderNumber(data, deliverer, startup::ServicoRecord{},
+                                                  QStringLiteral("ana"));
+        startup::closeTableCounted(data, orders);
+        return result;
+    }
+    std::vector<std::int64_t> numbers(std::int32_t deliverer)
+    {
+        std::vector<std::int64_t> out;
+        for (const auto& o : rows(startup::servicoTable(), "CHAVE_06"))
+            if (o.codigoEntregador == deliverer)
+                out.push_back(o.numeroServico.raw());
+        return out;
+    }
+};
+
+TEST_F(Numbering, theBookGivesItsFirstNumberThenOneMoreEachTime)
+{
+    deliverer(1, 101, 150);
+    deliverer(2, 7, 9);
+    const auto first = take(1);
+    ASSERT_EQ(first.outcome, NumberingOutcome::Numbered);
+    EXPECT_EQ(first.number, 101);
+    EXPECT_EQ(take(1).number, 102);
+    EXPECT_EQ(take(2).number, 7);   // another deliverer's book is its own
+    EXPECT_EQ(book(1), 102u);
+    const auto stored = rows(startup::servicoTable(), "CHAVE_06");
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0].tipoColeta, QStringLiteral("B"));
+    EXPECT_EQ(stored[0].tipoEntrega, QStringLiteral("B"));
+    EXPECT_EQ(stored[0].usuarioRecebimento, QStringLiteral("ana"));
+}
+
+// The book's end: a book standing at its last number is finished, one number before it still
+// gives that last number; a deliverer who has orders and gets a new book starts after its
+// first number; an unknown deliverer writes nothing.
+TEST_F(Numbering, aFinishedBookOrAnUnknownDelivererWritesNothing)
+{
+    deliverer(1, 150, 150);
+    deliverer(2, 149, 150);
+    deliverer(3, 300, 350);
+    add(startup::servicoTable(), {order(3, 120)});   // an order of an earlier book
+    EXPECT_EQ(take(1).outcome, NumberingOutcome::BookFinished);
+    EXPECT_EQ(take(2).number, 149);
+    EXPECT_EQ(take(2).number, 150);   // the book's last number is still handed out
+    EXPECT_EQ(take(2).outcome, NumberingOutcome::BookFinished);
+    EXPECT_EQ(take(3).number, 301);
+    EXPECT_EQ(take(9).outcome, NumberingOutcome::NoDeliverer);
+    EXPECT_EQ(numbers(1), std::vector<std::int64_t>{});
+    EXPECT_EQ(numbers(2), (std::vector<std::int64_t>{149, 150}));
+    EXPECT_EQ(book(1), 150u);
+    EXPECT_EQ(orders::bookFinishedMessage(),
+              QStringLiteral("Este talão já está concluído.|Utiliza o cadastro dos entregadores "
+                             "para incluir nova numeracão"));
+}
+
+// An order typed by hand under the next number: each try collides, nothing is written, and
+// the book stays where it was.
+TEST_F(Numbering, aNumberAlreadyTakenCollidesWithoutMovingTheBook)
+{
+    deliverer(1, 10, 50);
+    add(startup::servicoTable(), {order(1, 11)});
+    const auto result = take(1);
+    EXPECT_EQ(result.outcome, NumberingOutcome::Collided);
+    EXPECT_EQ(book(1), 10u);
+    EXPECT_EQ(numbers(1), std::vector<std::int64_t>{11});
+}
+
+// Abandoning before any save hands the number back; the next order gets it again. The book's
+// first order given back leaves the book at its first number (the next order is numbered from
+// there, not one below it).
+TEST_F(Numbering, anAbandonedOrderGivesItsNumberBack)
+{
+    deliverer(1, 101, 150);
+    ASSERT_EQ(take(1).number, 101);
+    EXPECT_EQ(orders::ReturnOrderNumber(data, 1, 101).outcome, AbandonOutcome::Returned);
+    EXPECT_EQ(numbers(1), std::vector<std::int64_t>{});
+    EXPECT_EQ(take(1).number, 101);
+    ASSERT_EQ(take(1).number, 102);
+    EXPECT_EQ(orders::ReturnOrderNumber(data, 1, 102).outcome, AbandonOutcome::Returned);
+    EXPECT_EQ(book(1), 101u);
+    EXPECT_EQ(take(1).number, 102);
+}
+
+// An order with a garment or a payment is never deleted by abandoning it; a number the book has
+// moved past is not handed back (the later number would be handed out twice).
+TEST_F(Numbering, anOrderWithRowsOrALaterNumberIsNotUnnumbered)
+{
+    deliverer(1, 101, 150);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(take(1).outcome, NumberingOutcome::Numbered);   // 101 to 104
+    add(startup::itensTable(), {garment(1, 101, "CALCA", "1", "10")});
+    add(startup::pagamentoTable(), {payment(1, 102, "5")});
+    EXPECT_EQ(orders::ReturnOrderNumber(data, 1, 101).outcome, AbandonOutcome::Kept);
+    EXPECT_EQ(orders::ReturnOrderNumber(data, 1, 102).outcome, AbandonOutcome::Kept);
+    EXPECT_EQ(orders::ReturnOrderNumber(data, 1, 103).outcome, AbandonOutcome::Deleted);
+    EXPECT_EQ(orders::ReturnOrderNumber(data, 1, 103).outcome, AbandonOutcome::Gone);
+    EXPECT_EQ(book(1), 104u);
+    EXPECT_EQ(numbers(1), (std::vector<std::int64_t>{101, 102, 104}));
+    EXPECT_EQ(take(1).number, 105);
+}
+
+// Two processes number from one book at once, each several orders and giving some up: no
+// number is stored twice, and every number the book passed is stored or was given up.
+TEST_F(Numbering, twoProcessesNeverShareANumber)
+{
+    deliverer(1, 1000, 999999);
+    for (int round = 0; round < 3; ++round) {
+        const auto before = numbers(1);
+        const std::int64_t from = before.empty() ? 1000 : before.back() + 1;
+        std::vector<std::unique_ptr<QProcess>> stations;
+        for (int s = 0; s < 2; ++s) {
+            auto p = std::make_unique<QProcess>();
+            p->start(QStringLiteral(ORDERS_CHILD), {folder.path(), QStringLiteral("1"),
+                                                    QStringLiteral("15")});
+            ASSERT_TRUE(p->waitForStarted(5000));
+            stations.push_back(std::move(p));
+        }
+        std::multiset<std::int64_t> kept;
+        std::set<std::int64_t> dropped;
+        for (auto& p : stations) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardError().data();
+            for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
+                if (line.startsWith("kept "))
+                    kept.insert(line.mid(5).toLongLong());
+                else if (line.startsWith("dropped "))
+                    dropped.insert(line.mid(8).toLongLong());
+            }
+        }
+        EXPECT_EQ(std::set<std::int64_t>(kept.begin(), kept.end()).size(), kept.size())
+            << "a number was handed out twice in round " << round;
+        const auto stored = numbers(1);
+        ASSERT_EQ(stored.size(), before.size() + kept.size()) << round;
+        for (std::int64_t n = from; n <= std::int64_t{book(1)}; ++n)
+            EXPECT_TRUE(kept.count(n) == 1 || dropped.count(n) == 1) << n << " was lost";
+        EXPECT_GE(std::int64_t{book(1)}, stored.back());
+    }
+}
+
+} // namespace

@@ -1,0 +1,344 @@
+// The order form's rules: totals on real tables, the recent payments, the delivery forecast,
+// the finishing and save rules, the payment rules, the printing dispatch and the tags, and the
+// printer control's trace.
+#include "orders/order_printing.h"
+#include "orders/order_totals.h"
+#include "orders/payment_rules.h"
+#include "orders/printer_control.h"
+
+#include "startup/tables/fechamento.h"
+#include "startup/tables/roupa.h"
+#include "startup/tables/usuario.h"
+
+#include "tests/orders/orders_fixture.h"
+
+#include <QFile>
+
+namespace {
+
+using orders::Money;
+using orders::PaymentVerdict;
+using orders_test::money;
+using orders_test::OrdersData;
+using platform::DayNumber;
+
+struct Rules : OrdersData {};
+
+TEST_F(Rules, totalsAreExactSumsOfTheOrdersOwnRows)
+{
+    add(startup::itensTable(),
+        {garment(1, 10, "CALCA", "1,5", "0,10"), garment(1, 10, "SAIA", "1,6", "0,20"),
+         garment(1, 11, "CAMISA", "3", "99")});
+    add(startup::pagamentoTable(), {payment(1, 10, "0,10"), payment(1, 10, "0,20"),
+                                    payment(2, 10, "7")});
+    orders::OrderTotals t;
+    ASSERT_TRUE(orders::readOrderTotals(data, 1, 10, t));
+    EXPECT_EQ(t.items, money("0,30"));   // exact: no 0.30000000000000004
+    EXPECT_EQ(t.paid, money("0,30"));
+    EXPECT_EQ(t.pieces, 3);             // 1.5 + 1.6 cut to a whole number
+    ASSERT_TRUE(orders::readOrderTotals(data, 1, 12, t));
+    EXPECT_EQ(t.items, Money{});
+    EXPECT_EQ(t.pieces, 0);
+    EXPECT_EQ(t.itemRows, 0);
+}
+
+// 100,00 entered 180 days ago counts, 50,00 of 181 days ago does not, nor an order dated after
+// today, nor another client's; the form's own buffer is left as the user has it.
+TEST_F(Rules, recentPaymentsCountTheLast180DaysOfTheClient)
+{
+    const DayNumber today{80000};
+    auto o = [](std::int64_t n, std::int32_t client, std::int32_t day, const char* paid) {
+        startup::ServicoRecord r = order(1, n);
+        r.codigoCliente = client;
+        r.dataLancamento = DayNumber{day};
+        r.valorPago = money(paid);
+        return r;
+    };
+    add(startup::servicoTable(), {o(1, 5, 80000 - 180, "100"), o(2, 5, 80000 - 181, "50"),
+                                  o(3, 5, 80001, "30"), o(4, 6, 80000, "40"),
+                                  o(5, 5, 80000, "0,50")});
+    auto& orders = open(startup::servicoTable());
+    orders.rec = order(1, 99);
+    orders.rec.nossoNumero = QStringLiteral("typed");
+    Money total;
+    ASSERT_TRUE(orders::sumClientRecentPayments(data, 5, today, total));
+    EXPECT_EQ(total, money("100,50"));
+    EXPECT_EQ(orders.rec.nossoNumero, QStringLiteral("typed"));
+}
+
+TEST_F(Rules, theForecastSkipsSundays)
+{
+    // Day numbers divisible by 7 are Sundays: 80002 is a Saturday.
+    struct Case {
+        std::int32_t today;
+        int days;
+        std::int32_t forecast;
+    };
+    const Case cases[] = {
+        {80002, 1, 80004},   // Saturday + 1 lands on Sunday: Monday
+        {80002, 7, 80010},   // one Sunday in the span: the next Sunday, not examined again
+        {80003, 3, 80006},   // Sunday to Wednesday: no Sunday after today
+        {80002, 0, 80002},
+        {80002, 14, 80018},  // two Sundays
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(orders::deliveryForecast(DayNumber{c.today}, c.days).value, c.forecast)
+            << c.today << "+" << c.days;
+}
+
+TEST_F(Rules, finishingAsksForTheDepositAndAGarmentBeforeThePrint)
+{
+    using R = orders::FinishDecision::Refusal;
+    struct Case {
+        std::uint8_t sinal;
+        const char* paid;
+        bool garments;
+        std::uint8_t imprimeNota;
+        std::uint8_t recibo;
+        const char* estorno;
+        int stateIn;
+        R refusal;
+        bool print;
+        int stateOut;
+    };
+    const Case cases[] = {
+        {1, "0", true, 1, 0, "", 0, R::DepositMissing, false, 0},
+        {1, "5", true, 1, 0, "", 2, R::None, true, 2},       // a deposit keeps its state
+        {0, "0", false, 1, 0, "", 0, R::NoGarments, false, 0},
+        {0, "0", true, 1, 0, "", 1, R::None, true, 0},
+        {0, "0", true, 0, 0, "", 0, R::None, false, 0},      // the shop prints no note
+        {0, "0", true, 1, 1, "", 0, R::None, false, 0},      // receipt already issued
+        {0, "0", true, 1, 0, "E", 0, R::None, false, 0},     // a reversed order
+    };
+    for (const auto& c : cases) {
+        startup::ServicoRecord o = order(1, 1);
+        o.sinal = c.sinal;
+        o.reciboEmitido = c.recibo;
+        o.estorno = QString::fromLatin1(c.estorno);
+        orders::OrderTotals t;
+        t.paid = money(c.paid);
+        const auto d = orders::decideFinish(o, t, c.garments, c.imprimeNota, c.stateIn);
+        EXPECT_EQ(d.refusal, c.refusal) << c.paid << c.garments << c.estorno;
+        EXPECT_EQ(d.printReceipt, c.print) << c.paid << c.garments << c.estorno;
+        if (d.refusal == R::None) {
+            EXPECT_EQ(d.receiptState, c.stateOut);
+        }
+    }
+}
+
+TEST_F(Rules, theSaveCopiesClientAndTotalsAndAsksAboutTheHandOverOnlyWhenPaid)
+{
+    startup::ClientesRecord client;
+    client.codigo = 42;
+    client.nome = QStringLiteral("Maria");
+    client.telefones = QStringLiteral("5551234");
+    orders::OrderTotals t;
+    t.items = money("30");
+    t.paid = money("30");
+    startup::ServicoRecord o = order(1, 1);
+    o.tipoColeta = QStringLiteral("B");
+    o.tipoEntrega = QStringLiteral(" ");
+    EXPECT_EQ(orders::fillOrderForSave(o, client, t, true, DayNumber{80000}).refusal,
+              QStringLiteral("Informe ENTREGA"));
+    EXPECT_EQ(o.codigoCliente, 0);   // nothing filled on a refusal
+    o.tipoEntrega = QStringLiteral("D");
+    auto fill = orders::fillOrderForSave(o, client, t, true, DayNumber{80000});
+    EXPECT_TRUE(fill.refusal.isEmpty());
+    EXPECT_TRUE(fill.askHandOver);
+    EXPECT_EQ(o.codigoCliente, 42);
+    EXPECT_EQ(o.valorServico, money("30"));
+    EXPECT_EQ(o.dataLancamento.value, 80000);
+    orders::settleAtHandOver(o, true, DayNumber{80002}, QStringLiteral("joao"));
+    EXPECT_EQ(o.baixaServico, 1);
+    EXPECT_EQ(o.dataEntrega.value, 80002);
+    EXPECT_EQ(o.usuarioEntrega, QStringLiteral("joao"));
+    orders::settleAtHandOver(o, false, DayNumber{80002}, QStringLiteral("joao"));
+    EXPECT_EQ(o.baixaServico, 0);
+    EXPECT_TRUE(o.dataEntrega.isNull());
+    t.paid = money("10");
+    EXPECT_FALSE(orders::fillOrderForSave(o, client, t, true, DayNumber{80000}).askHandOver);
+}
+
+TEST_F(Rules, aPaymentShortOrAboveTheTotalFollowsTheHandOverRules)
+{
+    struct Case {
+        const char* value;
+        const char* others;
+        const char* total;
+        bool handOver;
+        PaymentVerdict verdict;
+    };
+    const Case cases[] = {
+        {"30", "0", "100", false, PaymentVerdict::AskDeposit},       // a deposit, "SINAL"
+        {"30", "0", "100", true, PaymentVerdict::ShortAtHandOver},   // no deposit at hand-over
+        {"70", "30", "100", true, PaymentVerdict::Accept},           // exactly what is due
+        {"70,01", "30", "100", false, PaymentVerdict::OverPaid},
+        {"-5", "30", "100", false, PaymentVerdict::Negative},
+        {"0", "100", "100", false, PaymentVerdict::Accept},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(orders::checkPaymentValue(money(c.value), money(c.others), money(c.total),
+                                            c.handOver)
+                      .verdict,
+                  c.verdict)
+            << c.value << " of " << c.total;
+    // A change does not count the payment's stored value twice: 100 paid with this row's 60
+    // stored, changed to 60 again, is accepted.
+    EXPECT_EQ(orders::checkPaymentValue(money("60"), orders::paidWithout(money("100"),
+                                                                         money("60")),
+                                        money("100"), true)
+                  .verdict,
+              PaymentVerdict::Accept);
+    startup::PagamentoRecord p;
+    p.formaPagamento = QStringLiteral("Cheque");
+    p.nrBanco = QStringLiteral("1");
+    EXPECT_EQ(orders::missingChequeData(p), QStringLiteral("Preencher DADOS DO CHEQUE"));
+    p.formaPagamento = QStringLiteral("Dinheiro");
+    EXPECT_TRUE(orders::missingChequeData(p).isEmpty());
+}
+
+TEST_F(Rules, aClosedDateIsFoundByItsDay)
+{
+    startup::FechamentoRecord f;
+    f.mesAno = QStringLiteral("012026");
+    f.dataFechamento = DayNumber{80000};
+    add(startup::fechamentoTable(), {f});
+    bool closed = false;
+    ASSERT_TRUE(orders::isClosedDate(data, DayNumber{80000}, closed));
+    EXPECT_TRUE(closed);
+    ASSERT_TRUE(orders::isClosedDate(data, DayNumber{80001}, closed));
+    EXPECT_FALSE(closed);
+}
+
+// The notes finishing prints, by printer type, copies, payments and receipt state.
+TEST_F(Rules, finishingPrintsTheNoteOfThePayments)
+{
+    struct Case {
+        std::uint8_t type;
+        bool twoCopies;
+        const char* paid;
+        bool deposit;
+        int state;
+        bool handOver;
+        std::vector<std::pair<const char*, int>> prints;   // procedure, receipt state
+        bool refused = false;
+    };
+    const char* text = "PrintOrderNoteText";
+    const char* graphic = "RelatorioServico";
+    const char* coil = "RelatorioServicoLP1_USB";
+    const Case cases[] = {
+        {2, true, "30", true, 2, false, {{graphic, 2}}},
+        {0, true, "100", true, 2, false, {{text, 2}, {text, 2}, {text, 3}}},
+        {0, true, "100", false, 0, false, {{text, 3}, {text, 3}}},
+        {1, false, "0", false, 0, false, {{text, 0}}},
+        {3, false, "0", false, 0, false, {{text, 0}, {coil, 0}}},
+        {2, false, "40", false, 0, false, {}},                 // a partial non-deposit payment
+        {2, false, "40", false, 0, true, {}, true},            // short at a hand-over
+        {2, false, "100", false, 0, true, {}},                 // a hand-over prints nothing
+        {7, false, "0", false, 0, false, {}},                  // unknown printer type
+    };
+    for (const auto& c : cases) {
+        orders::PrintSettings s;
+        s.tipoImpressora = c.type;
+        s.twoCopies = c.twoCopies;
+        startup::ServicoRecord o = order(3, 77);
+        o.valorServico = money("100");
+        const auto plan = orders::planReceipts(s, o, {money(c.paid), c.deposit}, c.state,
+                                               c.handOver);
+        std::vector<std::pair<QString, int>> got;
+        for (const auto& p : plan.prints) {
+            got.emplace_back(p.procedure, p.receiptState);
+            EXPECT_EQ(p.deliverer, 3);
+            EXPECT_EQ(p.order, 77);   // the barcode carries the order number
+        }
+        std::vector<std::pair<QString, int>> want;
+        for (const auto& [p, st] : c.prints)
+            want.emplace_back(QString::fromLatin1(p), st);
+        EXPECT_EQ(got, want) << int(c.type) << " paid " << c.paid;
+        EXPECT_EQ(!plan.refusal.isEmpty(), c.refused) << c.paid;
+    }
+    // An order of total 0 with nothing paid is printed once.
+    orders::PrintSettings s;
+    s.tipoImpressora = 2;
+    EXPECT_EQ(orders::planReceipts(s, order(1, 1), {}, 0, false).prints.size(), 1u);
+}
+
+// Tags: pieces times quantity, a started piece counting whole; a garment missing from ROUPA
+// gets none; printed tags are marked and never printed again; an order not opened as new, or
+// a shop without tags, prints none.
+TEST_F(Rules, tagsArePrintedOncePerPieceAndMarked)
+{
+    EXPECT_EQ(orders::tagCount(2, 300), 6);
+    EXPECT_EQ(orders::tagCount(1, 150), 2);
+    EXPECT_EQ(orders::tagCount(0, 300), 0);
+    startup::RoupaRecord calca;
+    calca.codigo = 1;
+    calca.roupa = QStringLiteral("CALCA");
+    calca.qtdeEtiquetas = 2;
+    add(startup::roupaTable(), {calca});
+    add(startup::itensTable(),
+        {garment(1, 10, "CALCA", "3", "30"), garment(1, 10, "NENHUMA", "1", "5")});
+    startup::ServicoRecord o = order(1, 10);
+    orders::PrintSettings s;
+    s.printTags = true;
+    std::vector<shell::OrderPrintRequest> printed;
+    const auto printer = [&printed](const shell::OrderPrintRequest& r) {
+        printed.push_back(r);
+        return true;
+    };
+    int count = 0;
+    ASSERT_TRUE(orders::printOrderItemTags(data, o, s, false, false, printer, &count));
+    ASSERT_TRUE(orders::printOrderItemTags(data, o, s, true, true, printer, &count));
+    EXPECT_TRUE(printed.empty());
+    ASSERT_TRUE(orders::printOrderItemTags(data, o, s, true, false, printer, &count));
+    EXPECT_EQ(count, 6);
+    ASSERT_EQ(printed.size(), 6u);
+    EXPECT_EQ(printed[0].procedure, QStringLiteral("ImprimeEtiquetaLavavel"));
+    EXPECT_EQ(printed[0].order, 10);
+    ASSERT_TRUE(orders::printOrderItemTags(data, o, s, true, false, printer, &count));
+    EXPECT_EQ(count, 0);   // re-finishing prints no tag again
+    const auto items = rows(startup::itensTable());
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].etiquetaEmitida, 1);
+    EXPECT_EQ(items[1].etiquetaEmitida, 0);
+}
+
+TEST_F(Rules, aTagThatDidNotPrintLeavesItsGarmentDue)
+{
+    startup::RoupaRecord calca;
+    calca.codigo = 1;
+    calca.roupa = QStringLiteral("CALCA");
+    calca.qtdeEtiquetas = 1;
+    add(startup::roupaTable(), {calca});
+    add(startup::itensTable(), {garment(1, 10, "CALCA", "1", "30")});
+    orders::PrintSettings s;
+    s.printTags = true;
+    ASSERT_TRUE(orders::printOrderItemTags(data, order(1, 10), s, true, false,
+                                           [](const shell::OrderPrintRequest&) { return false; }));
+    EXPECT_EQ(rows(startup::itensTable())[0].etiquetaEmitida, 0);
+}
+
+// Each parameter of an event is one line, cut to 199 characters; an event without parameters
+// leaves nothing; the trace grows across events.
+TEST(PrinterControl, eventsOfATestDeviceAppendTheirParametersToTheTrace)
+{
+    test_support::DataFolder work;
+    const QString trace = orders::printerTracePath(work.path());
+    orders::TestPrinterDevice device;
+    orders::hostPrinterControl(device, trace);
+    EXPECT_EQ(device.raise({QStringLiteral("Status"),
+                            {QStringLiteral("a"), QString(250, QLatin1Char('x')),
+                             QStringLiteral("ç")}}),
+              1);
+    EXPECT_EQ(device.raise({QStringLiteral("Vazio"), {}}), 1);
+    device.changeProperty(QStringLiteral("PortName"));
+    EXPECT_EQ(device.raise({QStringLiteral("Fim"), {QStringLiteral("ok")}}), 1);
+    QFile f(trace);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray expected = "a\r\n" + QByteArray(199, 'x') + "\r\n" + QString("ç").toUtf8()
+                                + "\r\nok\r\n";
+    EXPECT_EQ(f.readAll(), expected);
+    EXPECT_FALSE(orders::NoPrinterControl().installed());
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#pragma once
+// The order-entry rules on real tables: a temporary data folder with one data context over it,
+// a message sink that answers for the user, and helpers that store deliverers, orders,
+// garments and payments.
+
+#include "startup/data_context.h"
+#include "startup/program_halt.h"
+#include "startup/table_opening.h"
+#include "startup/tables/entregador.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/pagamento.h"
+#include "startup/tables/servico.h"
+
+#include "tests/support/data_folder.h"
+#include "tests/support/scripted_sink.h"
+#include "tests/support/table_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace orders_test {
+
+template <class D>
+D decimal(const char* text)
+{
+    return *D::parse(text);
+}
+inline platform::Decimal<9, 2> money(const char* text)
+{
+    return decimal<platform::Decimal<9, 2>>(text);
+}
+
+struct OrdersData : ::testing::Test {
+    test_support::DataFolder folder;
+    platform::tables::TableSet set{folder.path()};
+    test_support::ScriptedSink sink;
+    startup::ProgramHalt halt{sink, &startup::ProgramHalt::throwHalted};
+    startup::DataContext data{set, sink, halt};
+
+    template <class R>
+    platform::tables::Table<R>& open(const platform::tables::TableDef<R>& def)
+    {
+        auto& t = set.table(def);
+        startup::openTableCounted(data, t);
+        return t;
+    }
+    template <class R>
+    void add(const platform::tables::TableDef<R>& def, const std::vector<R>& rows)
+    {
+        auto& t = open(def);
+        ASSERT_TRUE(test_support::addRows(t, rows));
+        startup::closeTableCounted(data, t);
+    }
+    template <class R>
+    std::vector<R> rows(const platform::tables::TableDef<R>& def, const char* key = "CHAVE_01")
+    {
+        auto& t = open(def);
+        std::vector<R> out;
+        if (t.setKey(QString::fromLatin1(key)))
+            while (t.next())
+                out.push_back(t.rec);
+        startup::closeTableCounted(data, t);
+        return out;
+    }
+    void deliverer(std::int32_t code, std::uint32_t first, std::uint32_t last)
+    {
+        startup::EntregadorRecord e;
+        e.codigo = code;
+        e.nome = QStringLiteral("Entregador %1").arg(code);
+        e.numeroTalao = first;
+        e.numeroTalao1 = last;
+        add(startup::entregadorTable(), {e});
+    }
+    std::uint32_t book(std::int32_t code)
+    {
+        for (const auto& e : rows(startup::entregadorTable()))
+            if (e.codigo == code)
+                return e.numeroTalao;
+        return 0;
+    }
+    static startup::ServicoRecord order(std::int32_t deliverer, std::int64_t number)
+    {
+        startup::ServicoRecord o;
+        o.codigoEntregador = deliverer;
+        o.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
+        return o;
+    }
+    static startup::ItensRecord garment(std::int32_t deliverer, std::int64_t number,
+                                        const char* name, const char* quantity, const char* total)
+    {
+        startup::ItensRecord i;
+        i.codigoEntregador = deliverer;
+        i.numeroServico = *platform::Decimal<7, 0>::fromRaw(number);
+        i.nomeRoupa = QString::fromUtf8(name);
+        i.quantidade = decimal<platform::Decimal<7, 2>>(quantity);
+        i.precoTotal = money(total);
+        i.emiteEtiqueta = 1;
+        return i;
+    }
+    static startup::PagamentoRecord payment(std::int32_t deliverer, std::int64_t number,
+                                            const char* value, const char* sinal = "")
+    {
+        startup::PagamentoRecord p;
+        p.codigoEntregador = deliverer;
+        p.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
+        p.formaPagamento = QStringLiteral("Dinheiro");
+        p.valorParcela = money(value);
+        p.sinal = QString::fromLatin1(sinal);
+        return p;
+    }
+};
+
+} // namespace orders_test
