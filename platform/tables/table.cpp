@@ -1260,17 +1260,23 @@ Status TableInstance::validateField(std::size_t index, const Value& v) const
     return Status::ok();
 }
 
-void TableInstance::runHooks(Operation op, bool after, bool viaView, const Record* stored)
+Status TableInstance::runHooks(Operation op, bool after, bool viaView, const Record* stored)
 {
     const HookRegistry* reg = m_set.hooks();
     if (!reg)
-        return;
+        return Status::ok();
     const auto* hooks = reg->find(m_decl.label);
     if (!hooks)
-        return;
-    const HookCall call{op, after, viaView, m_decl, *this, m_buffer, stored};
-    for (const auto& h : *hooks)
+        return Status::ok();
+    Status failure;
+    const HookCall call{op, after, viaView, m_decl, *this, m_buffer, stored,
+                        after && m_hookFailure ? &failure : nullptr};
+    for (const auto& h : *hooks) {
         h(call);
+        if (!failure)
+            return failure;
+    }
+    return Status::ok();
 }
 
 bool TableInstance::hasHooks() const
@@ -1286,7 +1292,7 @@ Status TableInstance::runHooksBefore(Operation op, bool viaView, std::optional<R
     if (auto s = readStored(m_record, row); !s)
         return s;
     stored = std::move(row);
-    runHooks(op, false, viaView, &*stored);
+    (void)runHooks(op, false, viaView, &*stored);
     return Status::ok();
 }
 
@@ -1337,6 +1343,11 @@ void TableInstance::onRollback()
 
 Status TableInstance::add()
 {
+    return inHookedUnit([this] { return addImpl(); });
+}
+
+Status TableInstance::addImpl()
+{
     if (auto s = ensureWritable(); !s)
         return s;
     if (auto s = bufferStatus(); !s)
@@ -1346,7 +1357,7 @@ Status TableInstance::add()
         return s;
     const bool hooked = hasHooks();
     if (hooked)
-        runHooks(Operation::Add, false, false, nullptr);
+        (void)runHooks(Operation::Add, false, false, nullptr);
     std::string schema;
     Connection* cn = conn(schema);
     if (auto s = stepWrite(cn, statements(schema).insert, m_buffer); !s)
@@ -1356,18 +1367,18 @@ Status TableInstance::add()
     m_watched = false;
     afterWrite();
     if (hooked)
-        runHooks(Operation::Add, true, false, nullptr);
+        return runHooks(Operation::Add, true, false, nullptr);
     return Status::ok();
 }
 
 Status TableInstance::put()
 {
-    return putImpl(false);
+    return inHookedUnit([this] { return putImpl(false); });
 }
 
 Status TableInstance::remove()
 {
-    return removeImpl(false);
+    return inHookedUnit([this] { return removeImpl(false); });
 }
 
 Status TableInstance::putImpl(bool viaView)
@@ -1414,7 +1425,7 @@ Status TableInstance::putImpl(bool viaView)
     }
     afterWrite();
     if (stored)
-        runHooks(Operation::Put, true, viaView, &*stored);
+        return runHooks(Operation::Put, true, viaView, &*stored);
     return Status::ok();
 }
 
@@ -1448,7 +1459,7 @@ Status TableInstance::removeImpl(bool viaView)
         return whyNoRowChanged();
     afterWrite();
     if (stored)
-        runHooks(Operation::Delete, true, viaView, &*stored);
+        return runHooks(Operation::Delete, true, viaView, &*stored);
     return Status::ok();
 }
 
@@ -1666,12 +1677,12 @@ std::int64_t View::records(Status* status)
 
 Status View::put()
 {
-    return m_table.putImpl(true);
+    return m_table.inHookedUnit([this] { return m_table.putImpl(true); });
 }
 
 Status View::remove()
 {
-    return m_table.removeImpl(true);
+    return m_table.inHookedUnit([this] { return m_table.removeImpl(true); });
 }
 
 JoinView::JoinView(TableInstance& parent, const QString& parentKey, TableInstance& child,
@@ -1852,10 +1863,19 @@ std::uint64_t TableSet::generation(const QString& path) const
     return it == m_generations.end() ? 0 : it->second;
 }
 
-Status TableSet::begin(const std::vector<TableInstance*>& tables, int waitMs)
+Status TableSet::begin(const std::vector<TableInstance*>& given, int waitMs)
 {
     if (m_txn)
         return Status::error(Code::FileLocked, QStringLiteral("já existe uma transação aberta"));
+    // The companions of a watched table take part, so what its hooks write goes with it.
+    std::vector<TableInstance*> tables = given;
+    for (auto* t : given) {
+        const Companions* companions = m_hooks ? m_hooks->companions(t->decl().label) : nullptr;
+        if (!companions)
+            continue;
+        if (auto s = (*companions)(*this, tables); !s)
+            return s;
+    }
     std::vector<QString> paths;
     for (auto* t : tables) {
         if (!t->isOpen())
@@ -1956,6 +1976,53 @@ void TableSet::rollback()
             inst->onRollback();
     m_txn.reset();
     sweepUnusedConnections();
+}
+
+// A hooked write as one unit (declared with the other writes; it needs the transaction's
+// connection, defined above).
+Status TableInstance::inHookedUnit(const std::function<Status()>& write)
+{
+    const HookRegistry* reg = m_set.hooks();
+    if (!reg || !reg->companions(m_decl.label) || m_hookFailure)
+        return write();
+    static const std::string Savepoint = "SAVEPOINT hooked_write";
+    std::unique_ptr<Transaction> own;
+    Connection* outer = nullptr;
+    if (m_set.inTransaction()) {
+        outer = m_set.m_txn->conn;
+        if (auto s = outer->exec(Savepoint); !s)
+            return s;
+    } else {
+        own = std::make_unique<Transaction>(m_set, std::vector<TableInstance*>{this},
+                                            m_set.statementWait());
+        if (!own->status())
+            return own->status();
+    }
+    const auto record = m_record;
+    const auto version = m_version;
+    const bool watched = m_watched;
+    Status failure;
+    m_hookFailure = &failure;
+    Status s = write();
+    m_hookFailure = nullptr;
+    if (s && !failure)
+        s = failure;
+    if (s)
+        return outer ? outer->exec("RELEASE hooked_write") : own->commit();
+    if (own) {
+        own->rollback();
+        return s;
+    }
+    (void)outer->exec("ROLLBACK TO hooked_write");
+    (void)outer->exec("RELEASE hooked_write");
+    for (auto& [path, schema] : m_set.m_txn->schemas)
+        m_set.bump(path);
+    m_record = record;
+    m_version = version;
+    m_watched = watched;
+    m_cursor->settle(m_decl);
+    m_cursor->dropRows();
+    return s;
 }
 
 } // namespace platform::tables

@@ -236,14 +236,20 @@ private:
     void decodeRow(const StoredRow& row, Record& out) const;
     // Makes a row just read the current one, watched when the read asked for it.
     void makeCurrent(std::int64_t record, std::int64_t version, const StoredRow& row);
-    void runHooks(Operation op, bool after, bool viaView, const Record* stored);
+    // Runs the hooks; an after-hook's failure (see HookCall::failure) is returned.
+    Status runHooks(Operation op, bool after, bool viaView, const Record* stored);
     bool hasHooks() const;
+    // Runs one add, change or delete: as it is, or, when the table has companions, as one unit
+    // with what the hooks write into them (a transaction of its own, or a savepoint inside the
+    // context's transaction), undone whole when the write or a hook fails.
+    Status inHookedUnit(const std::function<Status()>& write);
     // With hooks on the table: reads the current row as stored into `stored` and runs the
     // before-hooks of a change or delete with it. Returns the read's failure, if any.
     Status runHooksBefore(Operation op, bool viaView, std::optional<Record>& stored);
     // After a change or delete of the current row touched no row: 35 when the row is gone, 89
     // when another station changed it, or the failure of reading it.
     Status whyNoRowChanged();
+    Status addImpl();
     Status putImpl(bool viaView);
     Status removeImpl(bool viaView);
     Status schemaStatus();
@@ -282,6 +288,8 @@ private:
     Record m_scratch;                                       // a row a view's filter tests
     // What the current record was before the first write of an open transaction.
     std::optional<std::pair<std::int64_t, std::int64_t>> m_txnMemo;
+    // Where the after-hooks of the running hooked unit put a failure; null outside one.
+    Status* m_hookFailure = nullptr;
 };
 
 // A filtered, ordered reading of one table that reads into the instance's buffer.

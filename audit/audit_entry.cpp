@@ -1,0 +1,213 @@
+// Search keys and the compressed record images of audit entries.
+#include "audit/audit_entry.h"
+
+#include "startup/tables/clientes.h"
+#include "startup/tables/preco.h"
+
+#include "platform/codepage/codepage.h"
+#include "platform/codepage/text_clip.h"
+#include "platform/tables/image.h"
+
+#include <zlib.h>
+
+#include <vector>
+
+namespace audit {
+
+namespace tables = platform::tables;
+using tables::Code;
+using tables::Status;
+
+namespace {
+
+// The memo fields of a declaration, in order (blobs are not memos).
+std::vector<std::size_t> memoFields(const tables::TableDecl& decl)
+{
+    std::vector<std::size_t> memos;
+    for (std::size_t i = 0; i < decl.fields.size(); ++i)
+        if (decl.fields[i].type == tables::FieldType::Memo)
+            memos.push_back(i);
+    return memos;
+}
+
+std::int64_t numberAt(const tables::TableDecl& decl, const tables::Record& record,
+                      const char* field)
+{
+    const int i = decl.fieldIndex(QString::fromLatin1(field));
+    if (i < 0 || static_cast<std::size_t>(i) >= record.size())
+        return 0;
+    const auto* n = std::get_if<std::int64_t>(&record[static_cast<std::size_t>(i)]);
+    return n ? *n : 0;
+}
+
+// A code as the "@n06" picture shows it: six digits with leading zeros.
+QString sixDigits(std::int64_t n)
+{
+    return n < 0 ? QStringLiteral("-%1").arg(-n, 5, 10, QLatin1Char('0'))
+                 : QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+}
+
+// The inflated stream of `stored` into at most `capacity` bytes; nullopt unless it inflates
+// whole.
+std::optional<QByteArray> inflate(const QByteArray& stored, int capacity)
+{
+    QByteArray out(capacity, ' ');
+    uLongf length = static_cast<uLongf>(capacity);
+    const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
+                              reinterpret_cast<const Bytef*>(stored.constData()),
+                              static_cast<uLong>(stored.size()));
+    if (rc != Z_OK)
+        return std::nullopt;
+    out.truncate(static_cast<qsizetype>(length));
+    return out;
+}
+
+Status damaged(const QString& what)
+{
+    return Status::error(Code::InvalidDataFile, QStringLiteral("imagem danificada: %1").arg(what));
+}
+
+QByteArray* memoImage(startup::AuditRecord& entry, int n)
+{
+    QByteArray* memos[] = {&entry.memoField1, &entry.memoField2, &entry.memoField3,
+                           &entry.memoField4, &entry.memoField5};
+    return memos[n];
+}
+
+const QByteArray& memoImage(const startup::AuditRecord& entry, int n)
+{
+    return *memoImage(const_cast<startup::AuditRecord&>(entry), n);
+}
+
+} // namespace
+
+const tables::TableDecl* auditedTable(const QString& label)
+{
+    const QString upper = label.trimmed().toUpper();
+    if (upper == ClientesLabel)
+        return &startup::clientesTable().decl();
+    if (upper == PrecoLabel)
+        return &startup::precoTable().decl();
+    return nullptr;
+}
+
+QString AuditSearchKey(const tables::Record& record, const QString& label)
+{
+    const QString upper = label.trimmed().toUpper();
+    if (upper == ClientesLabel)
+        return QLatin1Char(' ') + sixDigits(numberAt(startup::clientesTable(), record, "CODIGO"));
+    if (upper == PrecoLabel) {
+        const auto& decl = startup::precoTable().decl();
+        return QLatin1Char(' ') + sixDigits(numberAt(decl, record, "CODIGOROUPA"))
+            + QLatin1Char(' ') + sixDigits(numberAt(decl, record, "CODIGOTECIDO"));
+    }
+    return {};
+}
+
+QString AuditSearchKey(QByteArrayView image, const QString& label)
+{
+    const tables::TableDecl* decl = auditedTable(label);
+    if (!decl)
+        return {};
+    QByteArray whole = image.toByteArray().left(decl->recordSize());
+    whole.append(QByteArray(decl->recordSize() - whole.size(), ' '));
+    const auto record = tables::recordFromImage(*decl, whole);
+    return AuditSearchKey(record ? *record : tables::clearedRecord(*decl), label);
+}
+
+std::optional<QByteArray> compressImage(QByteArrayView bytes, int capacity)
+{
+    uLongf length = compressBound(static_cast<uLong>(bytes.size()));
+    QByteArray out(static_cast<qsizetype>(length), '\0');
+    const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &length,
+                             reinterpret_cast<const Bytef*>(bytes.data()),
+                             static_cast<uLong>(bytes.size()), 9);
+    if (rc != Z_OK || length > static_cast<uLongf>(capacity))
+        return std::nullopt;
+    out.truncate(static_cast<qsizetype>(length));
+    return out;
+}
+
+Status storeImages(startup::AuditRecord& entry, const tables::TableDecl& decl,
+                   const tables::Record& record)
+{
+    const auto image = tables::recordImage(decl, record);
+    if (!image)
+        return Status::error(Code::ValueDoesNotFit, QStringLiteral("imagem do registro"));
+    const auto stored = compressImage(*image, StoredRecordSize);
+    if (!stored)
+        return Status::error(Code::FileSystemError, QStringLiteral("imagem do registro"));
+    std::array<QByteArray, MemoImages> memos;
+    const auto fields = memoFields(decl);
+    if (!fields.empty()) {
+        for (int n = 0; n < MemoImages; ++n) {
+            QString text;
+            if (static_cast<std::size_t>(n) < fields.size() && fields[n] < record.size())
+                if (const auto* t = std::get_if<QString>(&record[fields[n]]))
+                    text = *t;
+            text = text.left(MemoImageSize).leftJustified(MemoImageSize, QLatin1Char(' '));
+            const auto bytes = platform::encodeCodePage(text, platform::SingleByteCodePage::Cp1252);
+            if (!bytes)
+                return Status::error(Code::ValueDoesNotFit, QStringLiteral("memo %1").arg(n + 1));
+            const auto packed = compressImage(*bytes, MemoImageSize);
+            if (!packed)
+                return Status::error(Code::FileSystemError, QStringLiteral("memo %1").arg(n + 1));
+            memos[static_cast<std::size_t>(n)] = *packed;
+        }
+    }
+    entry.storedRecord = *stored;
+    if (!fields.empty())
+        for (int n = 0; n < MemoImages; ++n)
+            *memoImage(entry, n) = memos[static_cast<std::size_t>(n)];
+    entry.compressionFlag = 1;
+    return Status::ok();
+}
+
+Status readImages(const startup::AuditRecord& entry, const tables::TableDecl& decl,
+                  EntryImage& out)
+{
+    const bool packed = entry.compressionFlag == 1;
+    EntryImage image;
+    if (packed) {
+        const auto record = inflate(entry.storedRecord, StoredRecordSize);
+        if (!record)
+            return damaged(QStringLiteral("registro"));
+        image.record = *record;
+    } else {
+        image.record = entry.storedRecord.left(StoredRecordSize);
+    }
+    if (image.record.size() < decl.recordSize())
+        return damaged(QStringLiteral("registro incompleto"));
+    const auto fields = memoFields(decl);
+    for (std::size_t n = 0; n < fields.size() && n < static_cast<std::size_t>(MemoImages); ++n) {
+        const QByteArray& stored = memoImage(entry, static_cast<int>(n));
+        QByteArray bytes = stored;
+        if (packed) {
+            const auto text = inflate(stored, MemoImageSize);
+            if (!text)
+                return damaged(QStringLiteral("memo %1").arg(n + 1));
+            bytes = *text;
+        }
+        image.memos[n] = platform::clipped(
+            platform::decodeCodePage(bytes, platform::SingleByteCodePage::Cp1252));
+    }
+    out = std::move(image);
+    return Status::ok();
+}
+
+std::optional<tables::Record> recordOf(const tables::TableDecl& decl, const EntryImage& image)
+{
+    auto record = tables::recordFromImage(decl, QByteArrayView(image.record).first(
+                                                    std::min<qsizetype>(image.record.size(),
+                                                                        decl.recordSize())));
+    if (!record)
+        return std::nullopt;
+    const auto fields = memoFields(decl);
+    for (std::size_t n = 0; n < fields.size() && n < image.memos.size(); ++n)
+        (*record)[fields[n]] = decl.fields[fields[n]].size > 0
+            ? image.memos[n].left(decl.fields[fields[n]].size)
+            : image.memos[n];
+    return record;
+}
+
+} // namespace audit

@@ -1,0 +1,397 @@
+// Inspection lists, the earlier image of a change, and the recoveries of records and fields.
+#include "audit/record_recovery.h"
+
+#include "startup/data_context.h"
+#include "startup/message_sink.h"
+
+#include "platform/picture/picture.h"
+
+#include <limits>
+
+namespace audit {
+
+namespace tables = platform::tables;
+using tables::Code;
+using tables::Record;
+using tables::Status;
+using tables::Value;
+
+namespace {
+
+const QString ByNumber = QStringLiteral("BYINTNUMBER");
+const QString BySearchKey = QStringLiteral("BYSEARCHKEY");
+
+// A row of the inspection list: the caption and picture of one field.
+struct RowSpec {
+    const char* caption;
+    const char* picture;
+    const char* field;
+};
+
+const RowSpec PriceRows[] = {
+    {"CodigoRoupa: (Codigo Roupa)", "@N06", "CODIGOROUPA"},
+    {"Roupa: (Roupa)", "@s15", "ROUPA"},
+    {"CodigoTecido: (Codigo Tecido)", "@N06", "CODIGOTECIDO"},
+    {"Tecido: (Tecido)", "@s15", "TECIDO"},
+    {"PrecoBalcao: (Preco Balcao)", "@n-10.2", "PRECOBALCAO"},
+    {"PrecoDomicilio: (Preco Domicilio)", "@n-10.2", "PRECODOMICILIO"},
+    {"PrecoBalcaoPassar: (Preco Balcao Passar)", "@n-10.2", "PRECOBALCAOPASSAR"},
+    {"PrecoBalcaoLavar: (Preco Balcao Lavar)", "@n-10.2", "PRECOBALCAOLAVAR"},
+    {"PrecoDomicilioPassar: (Preco Domicilio Passar)", "@n-10.2", "PRECODOMICILIOPASSAR"},
+    {"PrecoDomicilioLavar: (Preco Domicilio Lavar)", "@n-10.2", "PRECODOMICILIOLAVAR"},
+    {"DataUltimaAtualizacao: (Última Atualização)", "@D06", "DATAULTIMAATUALIZACAO"},
+};
+
+const RowSpec ClientRows[] = {
+    {"CODIGO: (Código:)", "@n06", "CODIGO"},
+    {"NOME: (Cliente:)", "@s50", "NOME"},
+    {"ENDERECO: (Endereço:)", "@s50", "ENDERECO"},
+    {"NUMERO: (Número)", "@s5", "NUMERO"},
+    {"COMPLEMENTO: (Complemento)", "@s15", "COMPLEMENTO"},
+    {"CIDADE: (Cidade:)", "@s30", "CIDADE"},
+    {"UF: (UF:)", "@s2", "UF"},
+    {"BAIRRO: (Bairro:)", "@s30", "BAIRRO"},
+    {"TELEFONES: (Telefones:)", "@s10", "TELEFONES"},
+    {"DATACADASTRO: (Data Cadastro:)", "@D06", "DATACADASTRO"},
+    {"DATANASCIMENTO: (Nascimento:)", "@D06", "DATANASCIMENTO"},
+    {"DATADIAMESANO: (DATADIAMESANO)", "@s5", "DATADIAMESANO"},
+    {"ULTIMOMOVIMENTO: (Última Movimento)", "@D06", "ULTIMOMOVIMENTO"},
+    {"CEP: (CEP:)", "@p#####.###p", "CEP"},
+    {"OBS: (OBS:)", "", "OBS"},
+    {"STATUS: (Status:)", "@n3", "STATUS"},
+    {"CELULAR: (Celular:)", "@s10", "CELULAR"},
+    {"CNPJ_CPF: (CNPJ/CPF:)", "@s20", "CNPJ_CPF"},
+    {"INSCRICAO_EM: (Inscrição (E/M):)", "@s20", "INSCRICAO_EM"},
+    {"E_MAIL: (E-mail:)", "@s80", "E_MAIL"},
+};
+
+QString textOf(const Value& v)
+{
+    if (const auto* t = std::get_if<QString>(&v))
+        return *t;
+    if (const auto* n = std::get_if<std::int64_t>(&v))
+        return QString::number(*n);
+    return QString::fromLatin1(std::get<QByteArray>(v).toHex());
+}
+
+// Asks a Sim/Não question, Não the default.
+bool ask(startup::DataContext& data, const QString& text, const QString& caption)
+{
+    const int answer = data.messages().show(
+        {text, caption, startup::MessageIcon::Question,
+         {startup::MessageButton::Sim, startup::MessageButton::Nao}, startup::MessageButton::Nao});
+    return answer == static_cast<int>(startup::MessageButton::Sim);
+}
+
+void tell(startup::DataContext& data, const QString& text, const QString& caption)
+{
+    data.messages().show({text, caption, startup::MessageIcon::Exclamation,
+                          {startup::MessageButton::Ok}, startup::MessageButton::Ok});
+}
+
+QString errorText(const Status& s)
+{
+    return QStringLiteral("Error: %1-%2-%3-%4")
+        .arg(s.runtimeCode)
+        .arg(s.runtimeText.trimmed())
+        .arg(s.engineCode)
+        .arg(s.engineText.trimmed());
+}
+
+const tables::KeyDef* primaryKeyOf(const tables::TableDecl& decl)
+{
+    for (const auto& k : decl.keys)
+        if (k.primary)
+            return &k;
+    return nullptr;
+}
+
+// Whether the entry read belongs to the record (same table label and search key).
+bool sameRecord(const startup::AuditRecord& read, const startup::AuditRecord& entry)
+{
+    return read.fileName == entry.fileName && read.searchKey == entry.searchKey;
+}
+
+} // namespace
+
+QString formatField(const tables::FieldDef& field, const Value& value, const QString& picture)
+{
+    if (picture.isEmpty())
+        return textOf(value);
+    const QString upper = picture.toUpper();
+    if (const auto* n = std::get_if<std::int64_t>(&value)) {
+        if (upper.startsWith(QLatin1String("@D")))
+            return platform::formatPicture(picture, platform::DayNumber{static_cast<std::int32_t>(*n)});
+        if (upper.startsWith(QLatin1String("@T")))
+            return platform::formatPicture(picture, platform::ClockTime{static_cast<std::int32_t>(*n)});
+        return platform::formatPicture(
+            picture, *n, field.type == tables::FieldType::Decimal ? field.places : 0);
+    }
+    const QString text = textOf(value);
+    if (upper.startsWith(QLatin1String("@P"))) {
+        bool digits = !text.isEmpty();
+        for (QChar c : text)
+            digits = digits && c.isDigit();
+        if (digits)
+            return platform::formatPicture(picture, text.toLongLong());
+    }
+    return platform::formatPicture(picture, text);
+}
+
+std::vector<InspectRow> inspectRecord(const QString& label, const QString& operation,
+                                      const EntryImage& inspected, const EntryImage& earlier)
+{
+    std::vector<InspectRow> rows;
+    const tables::TableDecl* decl = auditedTable(label);
+    if (!decl)
+        return rows;
+    const auto record = recordOf(*decl, inspected);
+    auto before = recordOf(*decl, earlier);
+    if (!record)
+        return rows;
+    if (!before)
+        before = tables::clearedRecord(*decl);
+    const bool change = operation == QLatin1String("AL");
+    const bool clients = decl->label == ClientesLabel;
+    const auto add = [&](const RowSpec& spec) {
+        const int i = decl->fieldIndex(QString::fromLatin1(spec.field));
+        const auto& field = decl->fields[static_cast<std::size_t>(i)];
+        const Value& now = (*record)[static_cast<std::size_t>(i)];
+        const Value& then = (*before)[static_cast<std::size_t>(i)];
+        InspectRow row;
+        row.caption = QString::fromUtf8(spec.caption).left(40);
+        row.picture = QString::fromLatin1(spec.picture).left(8);
+        row.isMemo = field.type == tables::FieldType::Memo;
+        const QString picture = QString::fromLatin1(spec.picture);
+        row.value = row.isMemo ? textOf(now) : formatField(field, now, picture);
+        row.memoText = row.isMemo ? textOf(now) : QString();
+        row.changed = change && now != then;
+        if (row.changed)
+            row.original = row.isMemo ? textOf(then).left(120) : formatField(field, then, picture);
+        rows.push_back(std::move(row));
+    };
+    if (clients)
+        for (const auto& spec : ClientRows)
+            add(spec);
+    else
+        for (const auto& spec : PriceRows)
+            add(spec);
+    int memo = 0;
+    for (auto& r : rows)
+        if (r.isMemo)
+            r.memoNumber = ++memo;
+    return rows;
+}
+
+Status readEntry(AuditTable& entries, std::int32_t number)
+{
+    entries.rec.internalNumber = number;
+    return entries.get(ByNumber);
+}
+
+Status findBaseImage(AuditTable& entries, const startup::AuditRecord& entry, EntryImage& base)
+{
+    const tables::TableDecl* decl = auditedTable(entry.fileName);
+    if (!decl)
+        return Status::error(Code::InvalidDataFile, entry.fileName);
+    if (auto s = entries.setKeyFrom(BySearchKey, {entry.searchKey, entry.fileName,
+                                                  std::int64_t{entry.internalNumber}});
+        !s)
+        return s;
+    for (;;) {
+        const Status s = entries.previous();
+        if (s.is(Code::RecordNotAvailable))
+            break;
+        if (!s)
+            return s;
+        const auto& read = entries.rec;
+        if (!sameRecord(read, entry))
+            break;
+        if (read.internalNumber >= entry.internalNumber || read.fieldOrdinalPos != 0)
+            continue;
+        return readImages(read, *decl, base);
+    }
+    // No earlier entry of the record: the entry is its own earlier image.
+    return readImages(entry, *decl, base);
+}
+
+RecoveryOutcome recoverEntryRecord(startup::DataContext& data, tables::TableInstance& table,
+                                   const startup::AuditRecord& entry)
+{
+    const tables::TableDecl& decl = table.decl();
+    const QString label = decl.label;
+    EntryImage image;
+    std::optional<Record> stored;
+    if (readImages(entry, decl, image))
+        stored = recordOf(decl, image);
+    if (!stored) {
+        tell(data,
+             QStringLiteral("A entrada %1 da auditoria está danificada e não pode ser recuperada.")
+                 .arg(entry.internalNumber),
+             QStringLiteral("Erro de recuperação"));
+        return RecoveryOutcome::Refused;
+    }
+    const tables::KeyDef* primary = primaryKeyOf(decl);
+    if (!primary)
+        return RecoveryOutcome::Refused;
+
+    // The caller's buffer and record come back whenever nothing is written.
+    const Record callers = table.buffer();
+    const std::int64_t callersRecord = table.currentRecord();
+    const auto giveBack = [&] {
+        if (callersRecord != 0) {
+            table.watch();
+            (void)table.getPosition(callersRecord);
+        }
+        table.setBuffer(callers);
+    };
+    const auto report = [&](const Status& s, RecoveryOutcome done) {
+        if (s) {
+            tell(data,
+                 QStringLiteral("O registro foi recuperado com sucesso para %1 para o arquivo.")
+                     .arg(label),
+                 QStringLiteral("Operação aceita"));
+            return done;
+        }
+        tell(data, errorText(s), QStringLiteral("Operação rejeitada"));
+        giveBack();
+        return RecoveryOutcome::Failed;
+    };
+
+    table.setBuffer(*stored);
+    const Status found = table.get(primary->name);
+    if (found.is(Code::RecordNotAvailable) || found.is(Code::RecordNotFound)) {
+        if (!ask(data, QStringLiteral("Você está prestes a recuperar este arquivo.|Tem certeza?"),
+                 QStringLiteral("Recuperar"))) {
+            giveBack();
+            return RecoveryOutcome::Cancelled;
+        }
+        table.setBuffer(*stored);
+        return report(table.add(), RecoveryOutcome::Added);
+    }
+    if (!found)
+        return report(found, RecoveryOutcome::Failed);
+
+    tell(data,
+         QStringLiteral("Este registro já existe, portanto você não pode recuperá-lo %1 para o "
+                        "arquivo.")
+             .arg(label),
+         QStringLiteral("Erro de recuperação"));
+    if (ask(data,
+            QStringLiteral("Você deseja apagar o registro existente para que possa recuperar o "
+                           "registro selecionado?"),
+            QStringLiteral("Substituir?"))) {
+        if (!ask(data,
+                 QStringLiteral("Você está prestes a APAGAR o registro existente, para recuperar "
+                                "o registro selecionado no momento.|Tem certeza?"),
+                 QStringLiteral("Apagar e substituir"))) {
+            giveBack();
+            return RecoveryOutcome::Cancelled;
+        }
+        // The stored record replaces the live one whole or not at all; its orders stay.
+        tables::Transaction tx(data.tables(), {&table}, data.transactionWaitMs());
+        Status s = tx.status();
+        if (s)
+            s = table.remove();
+        if (s) {
+            table.setBuffer(*stored);
+            s = table.add();
+        }
+        if (s)
+            s = tx.commit();
+        else
+            tx.rollback();
+        return report(s, RecoveryOutcome::Replaced);
+    }
+    if (!ask(data,
+             QStringLiteral("Você deve lembrar de renumerar o registro armazenado e recuperá-lo "
+                            "com o novo número.|Deseja renumerá-lo?"),
+             QStringLiteral("Renumerar para recuperar"))) {
+        giveBack();
+        return RecoveryOutcome::Cancelled;
+    }
+    // The next code after the last record in key order (its last key component).
+    const int last = decl.fieldIndex(primary->components.last());
+    Status s = table.setKey(primary->name);
+    if (s)
+        s = table.previous();
+    if (!s)
+        return report(s, RecoveryOutcome::Failed);
+    const auto* highest = std::get_if<std::int64_t>(&table.buffer()[static_cast<std::size_t>(last)]);
+    Record renumbered = *stored;
+    renumbered[static_cast<std::size_t>(last)] = (highest ? *highest : 0) + 1;
+    table.setBuffer(renumbered);
+    return report(table.add(), RecoveryOutcome::Renumbered);
+}
+
+Status fieldHistory(AuditTable& entries, const QString& label, const QString& searchKey,
+                    const QString& field, const QString& picture,
+                    std::vector<FieldHistoryRow>& rows, int* damaged)
+{
+    rows.clear();
+    if (damaged)
+        *damaged = 0;
+    const tables::TableDecl* decl = auditedTable(label);
+    const int index = decl ? decl->fieldIndex(field) : -1;
+    if (index < 0)
+        return Status::error(Code::InvalidDataFile, field);
+    const auto& def = decl->fields[static_cast<std::size_t>(index)];
+    if (auto s = entries.setKeyFrom(BySearchKey, {searchKey, decl->label, std::int64_t{0}}); !s)
+        return s;
+    for (;;) {
+        const Status s = entries.next();
+        if (s.is(Code::RecordNotAvailable))
+            return Status::ok();
+        if (!s)
+            return s;
+        const auto& e = entries.rec;
+        if (e.searchKey != searchKey || e.fileName != decl->label)
+            return Status::ok();
+        if (e.fieldOrdinalPos != 0)
+            continue;
+        EntryImage image;
+        std::optional<Record> record;
+        if (readImages(e, *decl, image))
+            record = recordOf(*decl, image);
+        if (!record) {
+            if (damaged)
+                ++*damaged;
+            continue;
+        }
+        const Value& v = (*record)[static_cast<std::size_t>(index)];
+        rows.push_back({e.internalNumber, e.operation, formatField(def, v, picture), v, e.date,
+                        e.time, e.user, e.station, e.procedureName});
+    }
+}
+
+Status restoreFieldValue(tables::TableInstance& table, const QString& field, const Value& value)
+{
+    const int index = table.decl().fieldIndex(field);
+    if (index < 0)
+        return Status::error(Code::InvalidKeyFile, field);
+    const auto i = static_cast<std::size_t>(index);
+    const Record original = table.buffer();
+    Record callers = original;
+    callers[i] = value;
+    // Only the record the buffer stands for is written: in an insert there is none yet.
+    Record stored;
+    const bool onStored = table.currentRecord() != 0
+        && table.peek(table.currentRecord(), stored)
+        && AuditSearchKey(stored, table.decl().label) == AuditSearchKey(original, table.decl().label)
+        && !AuditSearchKey(stored, table.decl().label).isEmpty();
+    if (onStored) {
+        stored[i] = value;
+        table.setBuffer(stored);
+        Status s = table.bufferStatus();
+        if (s)
+            s = table.put();
+        if (!s) {
+            table.setBuffer(original);
+            return s;
+        }
+    }
+    table.setBuffer(callers);
+    return table.bufferStatus();
+}
+
+} // namespace audit
