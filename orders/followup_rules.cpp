@@ -1,0 +1,336 @@
+// The follow-up rules on the tables: reversal, closing of a date, cash withdrawals and the
+// delete guard of the browses.
+//
+// Each change runs in one transaction over the files it touches and reads what it changes
+// inside it (the files are locked from the transaction's start, so nothing another station
+// writes can slip between the read and the write); a failure anywhere rolls it all back.
+#include "orders/followup_rules.h"
+
+#include "platform/tables/typed.h"
+#include "startup/data_context.h"
+#include "startup/table_opening.h"
+#include "startup/tables/fechamento.h"
+#include "startup/tables/pagamento.h"
+#include "startup/tables/servico.h"
+#include "startup/tables/usuario.h"
+
+#include <vector>
+
+namespace orders {
+
+namespace tables = platform::tables;
+using tables::Code;
+using tables::Status;
+
+namespace {
+
+// Tables opened through the context's use counters for one operation.
+class Opened {
+public:
+    Opened(startup::DataContext& data, std::vector<tables::TableInstance*> used)
+        : m_data(data), m_used(std::move(used))
+    {
+        for (auto* t : m_used)
+            startup::openTableCounted(m_data, *t);
+    }
+    ~Opened()
+    {
+        for (auto it = m_used.rbegin(); it != m_used.rend(); ++it)
+            startup::closeTableCounted(m_data, **it);
+    }
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+
+private:
+    startup::DataContext& m_data;
+    std::vector<tables::TableInstance*> m_used;
+};
+
+bool notFound(const Status& s)
+{
+    return s.is(Code::RecordNotFound) || s.is(Code::RecordNotAvailable);
+}
+
+bool heldOrChanged(const Status& s)
+{
+    return s.is(Code::RecordChanged) || s.is(Code::RecordHeld) || s.is(Code::FileLocked);
+}
+
+// The first PAG:CHAVE_01 row of the order, read into the buffer. RecordNotFound when the order
+// has none.
+Status firstPayment(tables::Table<startup::PagamentoRecord>& pagamento, std::int32_t deliverer,
+                    std::int64_t number)
+{
+    if (auto s = pagamento.setKeyFrom(QStringLiteral("CHAVE_01"),
+                                      {std::int64_t{deliverer}, number});
+        !s)
+        return s;
+    pagamento.watch();
+    const Status read = pagamento.next();
+    if (!read)
+        return notFound(read) ? Status::error(Code::RecordNotFound) : read;
+    if (pagamento.rec.codigoEntregador != deliverer
+        || pagamento.rec.numeroServico.raw() != number)
+        return Status::error(Code::RecordNotFound);
+    return Status::ok();
+}
+
+ReversalResult failed(ReversalOutcome outcome, const Status& status, const char* table)
+{
+    ReversalResult r;
+    r.outcome = heldOrChanged(status) && outcome == ReversalOutcome::Failed
+        ? ReversalOutcome::Changed
+        : outcome;
+    r.status = status;
+    r.table = QString::fromUtf8(table);
+    return r;
+}
+
+constexpr char OrderLabel[] = "SERVIÇO";
+constexpr char PaymentLabel[] = "PAGAMENTO";
+
+} // namespace
+
+// ---- Reversal ---------------------------------------------------------------------------------
+
+ReversalResult reverseOrder(startup::DataContext& data, std::int32_t deliverer,
+                            std::int64_t number)
+{
+    auto& servico = data.tables().table(startup::servicoTable());
+    auto& pagamento = data.tables().table(startup::pagamentoTable());
+    const Opened opened(data, {&servico, &pagamento});
+    const auto orderNumber = platform::Decimal<9, 0>::fromRaw(number);
+    if (!orderNumber)
+        return {ReversalOutcome::OrderNotFound, {}, QString::fromUtf8(OrderLabel)};
+
+    tables::Transaction tx(data.tables(), {&servico, &pagamento}, data.transactionWaitMs());
+    if (!tx.status())
+        return failed(ReversalOutcome::Failed, tx.status(), OrderLabel);
+
+    servico.rec = {};
+    servico.rec.codigoEntregador = deliverer;
+    servico.rec.numeroServico = *orderNumber;
+    servico.watch();
+    if (const Status s = servico.get(QStringLiteral("CHAVE_06")); !s) {
+        if (notFound(s))
+            return {ReversalOutcome::OrderNotFound, s, QString::fromUtf8(OrderLabel)};
+        return failed(ReversalOutcome::Failed, s, OrderLabel);
+    }
+    if (const Status s = firstPayment(pagamento, deliverer, number); !s) {
+        if (s.is(Code::RecordNotFound))
+            return {ReversalOutcome::PaymentNotFound, s, QString::fromUtf8(PaymentLabel)};
+        return failed(ReversalOutcome::Failed, s, PaymentLabel);
+    }
+
+    servico.rec.baixaServico = 0;
+    servico.rec.estorno = QStringLiteral("E");
+    if (const Status s = servico.put(); !s)
+        return failed(ReversalOutcome::Failed, s, OrderLabel);
+    pagamento.rec.dataPagamento = {};
+    if (const Status s = pagamento.put(); !s)
+        return failed(ReversalOutcome::Failed, s, PaymentLabel);
+    if (const Status s = tx.commit(); !s)
+        return failed(ReversalOutcome::Failed, s, OrderLabel);
+    return {ReversalOutcome::Reversed, {}, {}};
+}
+
+// ---- Closing of a date ------------------------------------------------------------------------
+
+namespace {
+
+// Reads the first FECHAMENTO row of `day` through FEC:CHAVE_02.
+Status findClosing(tables::Table<startup::FechamentoRecord>& fechamento,
+                   platform::DayNumber day, bool& found)
+{
+    found = false;
+    fechamento.rec = {};
+    fechamento.rec.dataFechamento = day;
+    const Status s = fechamento.get(QStringLiteral("CHAVE_02"));
+    if (s) {
+        found = true;
+        return s;
+    }
+    return notFound(s) ? Status::ok() : s;
+}
+
+} // namespace
+
+ClosingResult closeDate(startup::DataContext& data, platform::DayNumber day)
+{
+    if (day.isNull())
+        return {ClosingOutcome::EmptyDate, {}};
+    auto& fechamento = data.tables().table(startup::fechamentoTable());
+    const Opened opened(data, {&fechamento});
+    tables::Transaction tx(data.tables(), {&fechamento}, data.transactionWaitMs());
+    if (!tx.status())
+        return {ClosingOutcome::Failed, tx.status()};
+    bool found = false;
+    if (const Status s = findClosing(fechamento, day, found); !s)
+        return {ClosingOutcome::Failed, s};
+    if (found)
+        return {ClosingOutcome::AlreadyClosed, {}};
+    fechamento.rec = {};
+    fechamento.rec.dataFechamento = day;
+    if (const Status s = fechamento.add(); !s)
+        return {ClosingOutcome::Failed, s};
+    if (const Status s = tx.commit(); !s)
+        return {ClosingOutcome::Failed, s};
+    return {ClosingOutcome::Closed, {}};
+}
+
+Status isClosedDate(startup::DataContext& data, platform::DayNumber day, bool& closed)
+{
+    closed = false;
+    if (day.isNull())
+        return Status::ok();
+    auto& fechamento = data.tables().table(startup::fechamentoTable());
+    const Opened opened(data, {&fechamento});
+    return findClosing(fechamento, day, closed);
+}
+
+// ---- The delete guard -------------------------------------------------------------------------
+
+QString orderDeleteRefusal(startup::DataContext& data, const startup::ServicoRecord& order)
+{
+    if (order.reciboEmitido == 1)
+        return QStringLiteral("Recibo já foi emitido. Não pode ser excluído");
+    const QString closedText =
+        QStringLiteral("Movimento não pode ser alterado. Se encontra fechado");
+    const QString unreadText =
+        QStringLiteral("O movimento da nota não pôde ser lido. Não pode ser excluída.");
+    bool closed = false;
+    if (!isClosedDate(data, order.dataLancamento, closed))
+        return unreadText;
+    if (closed)
+        return closedText;
+    auto& pagamento = data.tables().table(startup::pagamentoTable());
+    const Opened opened(data, {&pagamento});
+    const std::int64_t number = order.numeroServico.raw();
+    if (!pagamento.setKeyFrom(QStringLiteral("CHAVE_01"),
+                              {std::int64_t{order.codigoEntregador}, number}))
+        return unreadText;
+    for (;;) {
+        const Status s = pagamento.next();
+        if (!s)
+            return notFound(s) ? QString() : unreadText;
+        if (pagamento.rec.codigoEntregador != order.codigoEntregador
+            || pagamento.rec.numeroServico.raw() != number)
+            return {};
+        // The payment's day is read from a copy: isClosedDate reads another table.
+        const platform::DayNumber paid = pagamento.rec.dataPagamento;
+        if (!isClosedDate(data, paid, closed))
+            return unreadText;
+        if (closed)
+            return closedText;
+    }
+}
+
+// ---- Cash withdrawals -------------------------------------------------------------------------
+
+QString withdrawalForm()
+{
+    return QStringLiteral("SANGRIA");
+}
+
+bool isWithdrawal(const startup::PagamentoRecord& payment)
+{
+    QString form = payment.formaPagamento;
+    while (form.endsWith(QLatin1Char(' ')))
+        form.chop(1);
+    return form == withdrawalForm();
+}
+
+std::int64_t nextWithdrawalNumber(std::int64_t counter)
+{
+    return (counter == 0 ? WithdrawalBase : counter) + 1;
+}
+
+Money withdrawalAmount(Money typed)
+{
+    if (typed.raw() > 0)
+        return Money::fromRaw(-typed.raw()).value_or(typed);
+    return typed;
+}
+
+void primeWithdrawal(startup::PagamentoRecord& row, std::int64_t proposedNumber,
+                     platform::DayNumber today)
+{
+    row = {};
+    row.numeroServico = platform::Decimal<9, 0>::fromRaw(proposedNumber).value_or(
+        platform::Decimal<9, 0>{});
+    row.formaPagamento = withdrawalForm();
+    row.dataPagamento = today;
+    row.codigoEntregador = WithdrawalDeliverer;
+}
+
+namespace {
+
+// The settings record (record 1, or the first found), read into the buffer; `found` false when
+// the table has none.
+Status readSettings(tables::Table<startup::UsuarioRecord>& usuario, bool& found)
+{
+    found = false;
+    usuario.watch();
+    if (usuario.getPosition(1)) {
+        found = true;
+        return Status::ok();
+    }
+    usuario.setPhysical();
+    usuario.watch();
+    const Status s = usuario.next();
+    if (s) {
+        found = true;
+        return s;
+    }
+    return notFound(s) ? Status::ok() : s;
+}
+
+} // namespace
+
+std::int64_t proposedWithdrawalNumber(startup::DataContext& data)
+{
+    auto& usuario = data.tables().table(startup::usuarioTable());
+    const Opened opened(data, {&usuario});
+    bool found = false;
+    if (!readSettings(usuario, found) || !found)
+        return nextWithdrawalNumber(0);
+    return nextWithdrawalNumber(usuario.rec.numSangria.raw());
+}
+
+Status addWithdrawal(startup::DataContext& data,
+                     tables::Table<startup::PagamentoRecord>& pagamento)
+{
+    auto& usuario = data.tables().table(startup::usuarioTable());
+    const Opened opened(data, {&pagamento, &usuario});
+    const startup::PagamentoRecord before = pagamento.rec;
+    tables::Transaction tx(data.tables(), {&pagamento, &usuario}, data.transactionWaitMs());
+    if (!tx.status())
+        return tx.status();
+    bool found = false;
+    if (const Status s = readSettings(usuario, found); !s)
+        return s;
+    if (!found)
+        usuario.rec = {};
+    const std::int64_t number = nextWithdrawalNumber(usuario.rec.numSangria.raw());
+    const auto inRow = platform::Decimal<9, 0>::fromRaw(number);
+    const auto inCounter = platform::Decimal<13, 0>::fromRaw(number);
+    if (!inRow || !inCounter)
+        return Status::error(Code::ValueDoesNotFit);
+    usuario.rec.numSangria = *inCounter;
+    if (const Status s = found ? usuario.put() : usuario.add(); !s)
+        return s;
+    pagamento.rec = before;
+    pagamento.rec.numeroServico = *inRow;
+    const auto restore = [&](const Status& s) {
+        tx.rollback();
+        pagamento.rec = before;
+        return s;
+    };
+    if (const Status s = pagamento.add(); !s)
+        return restore(s);
+    if (const Status s = tx.commit(); !s)
+        return restore(s);
+    return Status::ok();
+}
+
+} // namespace orders

@@ -1,0 +1,113 @@
+#pragma once
+// The rules of an order's follow-up on the tables: reversing a settled order, closing a date,
+// the cash withdrawals ("SANGRIA" rows of PAGAMENTO) and why an order may not be deleted.
+
+#include "platform/dates/dates.h"
+#include "platform/decimal/decimal.h"
+#include "platform/tables/status.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace platform::tables {
+template <class R> class Table;
+}
+
+namespace startup {
+class DataContext;
+struct PagamentoRecord;
+struct ServicoRecord;
+}
+
+namespace orders {
+
+// ---- Reversal of an order ---------------------------------------------------------------------
+
+enum class ReversalOutcome {
+    Reversed,         // the order is open again, marked "E"; its first payment has no date
+    OrderNotFound,    // no order with that deliverer and number
+    PaymentNotFound,  // the order has no payment row: nothing was written
+    Changed,          // another station held or changed a row meanwhile: nothing was written
+    Failed,           // a read or write failed: nothing was written (status, table)
+};
+
+struct ReversalResult {
+    ReversalOutcome outcome = ReversalOutcome::Failed;
+    platform::tables::Status status;   // the failure, when there was one
+    QString table;                     // the table it concerns: "SERVIÇO" or "PAGAMENTO"
+};
+
+// Reopens the order (`deliverer`, `number`): SER:BAIXASERVICO 0 and SER:ESTORNO "E", and the
+// first payment row of PAG:CHAVE_01 loses its PAG:DATAPAGAMENTO. Both rows are read and written
+// in one transaction over SERVICO and PAGAMENTO, so either both change or neither does. Neither
+// the settlement flag nor closed dates are tested. Opens and releases the two tables through
+// the context's use counters.
+ReversalResult reverseOrder(startup::DataContext& data, std::int32_t deliverer,
+                            std::int64_t number);
+
+// ---- Closing of a date ------------------------------------------------------------------------
+
+enum class ClosingOutcome {
+    Closed,          // one FECHAMENTO row now holds the date
+    AlreadyClosed,   // a row held it already: nothing was added
+    EmptyDate,       // day 0 is not a date: nothing was added
+    Failed,          // the read or the add failed: nothing was added (status)
+};
+
+struct ClosingResult {
+    ClosingOutcome outcome = ClosingOutcome::Failed;
+    platform::tables::Status status;
+};
+
+// Closes `day`: a FECHAMENTO row with FEC:DATAFECHAMENTO the day and FEC:MESANO blank, added
+// only when no row holds the day; the test and the add are one transaction, so two stations
+// closing one date add one row.
+ClosingResult closeDate(startup::DataContext& data, platform::DayNumber day);
+
+// Whether a FECHAMENTO row holds `day` (day 0 is never closed). A failed read is returned.
+platform::tables::Status isClosedDate(startup::DataContext& data, platform::DayNumber day,
+                                      bool& closed);
+
+// ---- Deleting an order from a browse ----------------------------------------------------------
+
+// Why `order` may not be deleted: its receipt was printed, or it was entered or paid on a
+// closed date. Empty when it may go. A failed read refuses too, with its own text.
+QString orderDeleteRefusal(startup::DataContext& data, const startup::ServicoRecord& order);
+
+// ---- Cash withdrawals -------------------------------------------------------------------------
+
+using Money = platform::Decimal<9, 2>;
+
+// The payment form of a withdrawal row.
+QString withdrawalForm();
+// The deliverer every withdrawal is recorded under.
+inline constexpr std::int32_t WithdrawalDeliverer = 1;
+// The counter's base while it is 0: the first withdrawal is 90000001.
+inline constexpr std::int64_t WithdrawalBase = 90000000;
+
+// A row is a withdrawal when its payment form is "SANGRIA" exactly (case counts, trailing
+// blanks do not), whatever its deliverer.
+bool isWithdrawal(const startup::PagamentoRecord& payment);
+// The number after the counter USU:NUMSANGRIA (the base standing for 0).
+std::int64_t nextWithdrawalNumber(std::int64_t counter);
+// A withdrawal is stored negative: an amount above zero becomes its negative, others stay.
+Money withdrawalAmount(Money typed);
+// A new withdrawal in the buffer: the proposed number, "SANGRIA", today, deliverer 1, the rest
+// blank.
+void primeWithdrawal(startup::PagamentoRecord& row, std::int64_t proposedNumber,
+                     platform::DayNumber today);
+
+// The number the next withdrawal would get now (shown while the form is open; the number given
+// at the save is taken again then). A failed read gives the first number.
+std::int64_t proposedWithdrawalNumber(startup::DataContext& data);
+
+// Adds the withdrawal in `pagamento.rec`: the next number is read from the counter, set in the
+// row and in the counter, and the row added, all in one transaction over PAGAMENTO and USUARIO
+// (a shop without its settings record gets one holding the counter). Two stations never take
+// one number. On failure nothing was written and the row keeps the number it had; on success
+// the row holds its number and the table stands on it.
+platform::tables::Status addWithdrawal(startup::DataContext& data,
+                                       platform::tables::Table<startup::PagamentoRecord>& pagamento);
+
+} // namespace orders

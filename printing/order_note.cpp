@@ -1,0 +1,247 @@
+// Reading one order for its notes, and the amounts and texts every note shares.
+
+#include "printing/order_note.h"
+
+#include "platform/picture/picture.h"
+#include "platform/tables/typed.h"
+#include "shell/procedure_context.h"
+#include "startup/tables/clientes.h"
+#include "startup/tables/cor.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/pagamento.h"
+#include "startup/tables/roupa.h"
+#include "startup/tables/servico.h"
+#include "startup/tables/tecido.h"
+#include "startup/tables/usuario.h"
+
+namespace printing {
+
+namespace tables = platform::tables;
+
+namespace {
+
+// A table used for the length of one read, released on every way out.
+template <class R>
+class Used {
+public:
+    Used(shell::ProcedureContext& context, const tables::TableDef<R>& def)
+        : m_context(context), m_table(context.useTable(def))
+    {
+    }
+    ~Used() { m_context.releaseTable(m_table); }
+    Used(const Used&) = delete;
+    Used& operator=(const Used&) = delete;
+    tables::Table<R>& operator*() const { return m_table; }
+    tables::Table<R>* operator->() const { return &m_table; }
+
+private:
+    shell::ProcedureContext& m_context;
+    tables::Table<R>& m_table;
+};
+
+// The catalogue's own spelling of `name` (its unique name key ignores case); blank when gone.
+template <class R, class F>
+QString catalogueName(tables::Table<R>& table, const QString& name, F field)
+{
+    if (name.trimmed().isEmpty())
+        return {};
+    table.rec = R{};
+    table.rec.*field = name;
+    if (!table.get(QStringLiteral("CHAVE_02")))
+        return {};
+    return table.rec.*field;
+}
+
+bool readFailed(const tables::Status& s)
+{
+    return !s && !s.is(tables::Code::RecordNotAvailable) && !s.is(tables::Code::RecordNotFound);
+}
+
+} // namespace
+
+std::optional<OrderNote> readOrderNote(shell::ProcedureContext& context, std::int32_t deliverer,
+                                       std::int64_t number, tables::Status* status)
+{
+    if (status)
+        *status = tables::Status::ok();
+    auto fail = [status](const tables::Status& s) {
+        if (status)
+            *status = s;
+        return std::nullopt;
+    };
+    Used servico(context, startup::servicoTable());
+    const auto key = platform::Decimal<9, 0>::fromInteger(number);
+    if (!key)
+        return std::nullopt;   // no order can have that number
+    servico->rec = startup::ServicoRecord{};
+    servico->rec.codigoEntregador = deliverer;
+    servico->rec.numeroServico = *key;
+    if (const auto s = servico->get(QStringLiteral("CHAVE_06")); !s)
+        return readFailed(s) ? fail(s) : std::nullopt;
+    const startup::ServicoRecord order = servico->rec;
+
+    OrderNote note;
+    note.deliverer = deliverer;
+    note.number = number;
+    note.ownNumber = order.nossoNumero;
+    note.forecast = order.dataPrevistaEntrega;
+    note.homeDelivery = order.tipoEntrega.trimmed() == u"D";
+
+    {
+        Used clientes(context, startup::clientesTable());
+        clientes->rec = startup::ClientesRecord{};
+        clientes->rec.codigo = std::uint32_t(order.codigoCliente);
+        if (const auto s = clientes->get(QStringLiteral("CHAVE_01")); s) {
+            note.clientName = clientes->rec.nome;
+            note.clientAddress = clientes->rec.endereco;
+            note.clientNumber = clientes->rec.numero;
+            note.clientComplement = clientes->rec.complemento;
+            note.clientPhones = clientes->rec.telefones;
+        } else if (readFailed(s)) {
+            return fail(s);
+        }
+    }
+
+    {
+        Used itens(context, startup::itensTable());
+        Used roupa(context, startup::roupaTable());
+        Used tecido(context, startup::tecidoTable());
+        Used cor(context, startup::corTable());
+        // ITENS keeps 7 digits of the number: a wider order has no items there.
+        if (const auto itemKey = platform::Decimal<7, 0>::fromInteger(number)) {
+            const tables::Value numberValue = itemKey->raw();
+            if (const auto s = itens->setKeyFrom(QStringLiteral("CHAVE_01"),
+                                                 {tables::Value(std::int64_t(deliverer)),
+                                                  numberValue});
+                !s)
+                return fail(s);
+            for (;;) {
+                const auto s = itens->next();
+                if (!s) {
+                    if (readFailed(s))
+                        return fail(s);
+                    break;
+                }
+                const startup::ItensRecord& item = itens->rec;
+                if (item.codigoEntregador != deliverer || item.numeroServico.raw() != itemKey->raw())
+                    break;
+                NoteItem n;
+                n.quantity = item.quantidade.raw();
+                n.unitPrice = item.precoUnitario.raw();
+                n.totalPrice = item.precoTotal.raw();
+                n.brands = item.marcaDescricao;
+                n.remarks = item.vistoria;
+                n.care = item.cuidados;
+                const QString garment = item.nomeRoupa;
+                const QString fabric = item.nomeTecido;
+                const QString colour = item.nomeCor;
+                n.roupa = catalogueName(*roupa, garment, &startup::RoupaRecord::roupa);
+                n.tecido = catalogueName(*tecido, fabric, &startup::TecidoRecord::tecido);
+                n.cor = catalogueName(*cor, colour, &startup::CorRecord::cor);
+                note.items.push_back(std::move(n));
+            }
+        }
+    }
+
+    {
+        Used pagamento(context, startup::pagamentoTable());
+        if (const auto s = pagamento->setKeyFrom(QStringLiteral("CHAVE_01"),
+                                                 {tables::Value(std::int64_t(deliverer)),
+                                                  tables::Value(key->raw())});
+            !s)
+            return fail(s);
+        for (;;) {
+            const auto s = pagamento->next();
+            if (!s) {
+                if (readFailed(s))
+                    return fail(s);
+                break;
+            }
+            const startup::PagamentoRecord& p = pagamento->rec;
+            if (p.codigoEntregador != deliverer || p.numeroServico.raw() != key->raw())
+                break;
+            note.payments.push_back({p.valorParcela.raw(), p.sinal.trimmed() == u"S"});
+        }
+    }
+    return note;
+}
+
+startup::UsuarioRecord readShopSettings(shell::ProcedureContext& context)
+{
+    Used usuario(context, startup::usuarioTable());
+    if (!usuario->getPosition(1)) {
+        usuario->setPhysical();
+        if (!usuario->next())
+            return {};
+    }
+    return usuario->rec;
+}
+
+std::optional<std::int64_t> stateAmount(const OrderNote& note, int state)
+{
+    if (state != DepositNote && state != PaidNote)
+        return std::nullopt;
+    std::int64_t sum = 0;
+    std::int64_t lastDeposit = 0;
+    for (const NotePayment& p : note.payments) {
+        sum += p.amount;
+        if (p.deposit)
+            lastDeposit = p.amount;
+    }
+    return state == DepositNote ? sum : sum - lastDeposit;
+}
+
+FabricNotices fabricNotices(const OrderNote& note, bool printNotices, bool skipEmpty)
+{
+    FabricNotices n;
+    if (!printNotices)
+        return n;
+    for (const NoteItem& item : note.items) {
+        if (skipEmpty && item.quantity == 0)
+            continue;
+        const QString fabric = item.tecido.trimmed().toUpper();
+        if (fabric == u"COURO" || fabric == u"CAMURÇA")
+            n.leather = true;
+        else if (fabric == u"TINGIR")
+            n.dyeing = true;
+    }
+    return n;
+}
+
+QString weekdayHours(const QString& setting)
+{
+    return setting.trimmed().isEmpty()
+               ? QStringLiteral("Horário Entrega de 2a a 6a: Após às 16:00h")
+               : setting;
+}
+
+QString saturdayHours(const QString& setting)
+{
+    return setting.trimmed().isEmpty() ? QStringLiteral("Horário Entrega Sábado: Contactar a loja")
+                                       : setting;
+}
+
+QString barcodeDigits(std::int64_t number)
+{
+    return QStringLiteral("%1").arg(number, 10, 10, QLatin1Char('0'));
+}
+
+QString fitRight(const QString& value, int width)
+{
+    return value.size() >= width ? value : value.rightJustified(width, u' ');
+}
+
+QString fixedText(const QString& value, int width)
+{
+    return value.left(width).leftJustified(width, u' ');
+}
+
+QString moneyText(std::int64_t cents, int width, bool blankZero)
+{
+    if (cents == 0 && blankZero)
+        return QString(width, u' ');
+    static const auto picture = platform::Picture::compile(u"@n-20.2");
+    return fitRight(picture->formatNumber(cents, 2).trimmed(), width);
+}
+
+} // namespace printing

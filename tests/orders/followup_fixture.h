@@ -1,0 +1,104 @@
+#pragma once
+// The order follow-up on real tables: a program over its own data folder, one context on it,
+// and helpers that store and read deliverers, clients, orders, garments and payments.
+
+#include "platform/tables/typed.h"
+#include "shell/procedure_context.h"
+#include "startup/tables/clientes.h"
+#include "startup/tables/entregador.h"
+#include "startup/tables/fechamento.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/pagamento.h"
+#include "startup/tables/servico.h"
+#include "startup/tables/usuario.h"
+#include "tests/shell/frames/report_frame_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace followup_test {
+
+inline platform::Decimal<9, 2> money(const char* text)
+{
+    return *platform::Decimal<9, 2>::parse(text);
+}
+
+inline startup::ServicoRecord order(std::int32_t deliverer, std::int64_t number,
+                                    std::uint8_t settled = 0)
+{
+    startup::ServicoRecord o;
+    o.codigoEntregador = deliverer;
+    o.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
+    o.baixaServico = settled;
+    o.nomeCliente = QStringLiteral("CLIENTE %1").arg(number);
+    return o;
+}
+
+inline startup::PagamentoRecord payment(std::int32_t deliverer, std::int64_t number,
+                                        const char* value, std::int32_t day,
+                                        const char* form = "Dinheiro")
+{
+    startup::PagamentoRecord p;
+    p.codigoEntregador = deliverer;
+    p.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
+    p.formaPagamento = QString::fromUtf8(form);
+    p.valorParcela = money(value);
+    p.dataPagamento = platform::DayNumber{day};
+    return p;
+}
+
+inline startup::ItensRecord garment(std::int32_t deliverer, std::int64_t number,
+                                    const char* roupa, const char* quantity, const char* total)
+{
+    startup::ItensRecord i;
+    i.codigoEntregador = deliverer;
+    i.numeroServico = *platform::Decimal<7, 0>::fromRaw(number);
+    i.nomeRoupa = QString::fromUtf8(roupa);
+    i.nomeTecido = QStringLiteral("ALGODAO");
+    i.nomeCor = QStringLiteral("AZUL");
+    i.quantidade = *platform::Decimal<7, 2>::parse(quantity);
+    i.precoTotal = money(total);
+    return i;
+}
+
+struct FollowUp : ::testing::Test {
+    frame_test::Program program;
+    std::unique_ptr<shell::ProcedureContext> context =
+        std::make_unique<shell::ProcedureContext>(program.app);
+
+    startup::DataContext& data() { return context->data(); }
+
+    template <class R>
+    void add(const platform::tables::TableDef<R>& def, const std::vector<R>& rows)
+    {
+        report_frame_test::addRows(*context, def, rows);
+    }
+    template <class R>
+    std::vector<R> rows(const platform::tables::TableDef<R>& def, const char* key = "CHAVE_01")
+    {
+        auto& t = context->useTable(def);
+        std::vector<R> out;
+        if (t.setKey(QString::fromLatin1(key)))
+            while (t.next())
+                out.push_back(t.rec);
+        context->releaseTable(t);
+        return out;
+    }
+    // Every row of a table in file order (rows left out of every key too).
+    template <class R>
+    std::vector<R> all(const platform::tables::TableDef<R>& def)
+    {
+        auto& t = context->useTable(def);
+        std::vector<R> out;
+        t.setPhysical();
+        while (t.next())
+            out.push_back(t.rec);
+        context->releaseTable(t);
+        return out;
+    }
+};
+
+} // namespace followup_test

@@ -1,0 +1,337 @@
+// Reversal, closing of a date, cash withdrawals and the delete guard on real tables, with the
+// failures that must leave every row as it was, and two processes taking withdrawal numbers.
+#include "orders/followup_rules.h"
+
+#include "platform/tables/hooks.h"
+#include "tests/orders/followup_fixture.h"
+
+#include <QProcess>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using namespace followup_test;
+using orders::ClosingOutcome;
+using orders::ReversalOutcome;
+using platform::DayNumber;
+using platform::tables::HookCall;
+using platform::tables::Operation;
+
+// Makes the first operation `op` on `table` fail once it has written its row, as a disk that
+// fills up would: the table's write and what its hooks wrote are one unit, undone together.
+void failAt(shell::AppState& app, const QString& table, Operation op)
+{
+    auto done = std::make_shared<bool>(false);
+    app.tableHooks->setCompanions(
+        table, [](platform::tables::TableSet&, std::vector<platform::tables::TableInstance*>&) {
+            return platform::tables::Status::ok();
+        });
+    app.tableHooks->add(table, [op, done](const HookCall& c) {
+        if (c.operation == op && c.after && c.failure && !*done) {
+            *done = true;
+            *c.failure = platform::tables::Status::error(platform::tables::Code::FileSystemError);
+        }
+    });
+}
+
+struct Reversal : FollowUp {
+    void SetUp() override
+    {
+        add(startup::servicoTable(), {order(1, 100, 1), order(1, 101, 1), order(2, 100, 1),
+                                      order(1, 102, 0)});
+        add(startup::pagamentoTable(),
+            {payment(1, 100, "30", 80001), payment(1, 100, "20", 80002),
+             payment(1, 100, "10", 80003), payment(1, 102, "5", 80004),
+             payment(2, 100, "7", 80005)});
+    }
+    startup::ServicoRecord stored(std::int32_t deliverer, std::int64_t number)
+    {
+        for (const auto& o : rows(startup::servicoTable(), "CHAVE_06"))
+            if (o.codigoEntregador == deliverer && o.numeroServico.raw() == number)
+                return o;
+        return {};
+    }
+    std::vector<std::int32_t> paymentDays()
+    {
+        std::vector<std::int32_t> days;
+        for (const auto& p : rows(startup::pagamentoTable()))
+            days.push_back(p.dataPagamento.value);
+        return days;
+    }
+};
+
+// Only the order named and the first of its payments change; an open order is marked too.
+TEST_F(Reversal, reopensTheOrderAndFreesOnlyItsFirstPayment)
+{
+    EXPECT_EQ(orders::reverseOrder(data(), 1, 100).outcome, ReversalOutcome::Reversed);
+    EXPECT_EQ(stored(1, 100).baixaServico, 0);
+    EXPECT_EQ(stored(1, 100).estorno.trimmed(), QStringLiteral("E"));
+    EXPECT_EQ(stored(2, 100).baixaServico, 1) << "another deliverer's order of that number";
+    EXPECT_EQ(paymentDays(), (std::vector<std::int32_t>{0, 80002, 80003, 80004, 80005}));
+
+    EXPECT_EQ(orders::reverseOrder(data(), 1, 102).outcome, ReversalOutcome::Reversed);
+    EXPECT_EQ(stored(1, 102).baixaServico, 0);
+    EXPECT_EQ(stored(1, 102).estorno.trimmed(), QStringLiteral("E"));
+    // The same order again writes the same values.
+    EXPECT_EQ(orders::reverseOrder(data(), 1, 100).outcome, ReversalOutcome::Reversed);
+    EXPECT_EQ(paymentDays(), (std::vector<std::int32_t>{0, 80002, 80003, 0, 80005}));
+    for (const auto* t : {&startup::servicoTable().decl(), &startup::pagamentoTable().decl()})
+        EXPECT_EQ(context->tables().useCounter(*t), 0);
+}
+
+TEST_F(Reversal, aMissingOrderOrPaymentWritesNothing)
+{
+    EXPECT_EQ(orders::reverseOrder(data(), 1, 999).outcome, ReversalOutcome::OrderNotFound);
+    EXPECT_EQ(orders::reverseOrder(data(), 3, 100).outcome, ReversalOutcome::OrderNotFound);
+    EXPECT_EQ(orders::reverseOrder(data(), 1, 101).outcome, ReversalOutcome::PaymentNotFound);
+    EXPECT_EQ(stored(1, 101).baixaServico, 1);
+    EXPECT_TRUE(stored(1, 101).estorno.trimmed().isEmpty());
+    EXPECT_EQ(paymentDays(), (std::vector<std::int32_t>{80001, 80002, 80003, 80004, 80005}));
+}
+
+// A write that fails, on either table, leaves both rows as they were and says which table.
+TEST_F(Reversal, aFailedWriteLeavesOrderAndPaymentAsTheyWere)
+{
+    struct Case {
+        const char* table;
+        const char* named;
+    };
+    for (const Case c : {Case{"SERVICO", "SERVIÇO"}, Case{"PAGAMENTO", "PAGAMENTO"}}) {
+        SCOPED_TRACE(c.table);
+        failAt(program.app, QString::fromLatin1(c.table), Operation::Put);
+        const auto result = orders::reverseOrder(data(), 1, 100);
+        program.app.tableHooks->clear(QString::fromLatin1(c.table));
+        EXPECT_EQ(result.outcome, ReversalOutcome::Failed);
+        EXPECT_EQ(result.table, QString::fromUtf8(c.named));
+        EXPECT_FALSE(result.status);
+        EXPECT_EQ(stored(1, 100).baixaServico, 1);
+        EXPECT_TRUE(stored(1, 100).estorno.trimmed().isEmpty());
+        EXPECT_EQ(paymentDays()[0], 80001);
+    }
+}
+
+// Another station in the middle of its own change holds the files: the reversal gives up after
+// its wait, having written nothing.
+TEST_F(Reversal, aStationHoldingTheFilesMakesItGiveUpWithoutWriting)
+{
+    shell::ProcedureContext other(program.app);
+    auto& servico = other.useTable(startup::servicoTable());
+    auto& pagamento = other.useTable(startup::pagamentoTable());
+    {
+        platform::tables::Transaction held(other.tables(), {&servico, &pagamento}, 2000);
+        ASSERT_TRUE(held.status());
+        data().setTransactionWaitMs(200);
+        const auto result = orders::reverseOrder(data(), 1, 100);
+        EXPECT_NE(result.outcome, ReversalOutcome::Reversed);
+        EXPECT_FALSE(result.status);
+    }
+    other.releaseTable(pagamento);
+    other.releaseTable(servico);
+    EXPECT_EQ(stored(1, 100).baixaServico, 1);
+    EXPECT_EQ(paymentDays()[0], 80001);
+}
+
+// ---- Closing of a date ------------------------------------------------------------------------
+
+TEST_F(FollowUp, aDateIsClosedOnceAndDayZeroNever)
+{
+    struct Case {
+        std::int32_t day;
+        ClosingOutcome outcome;
+    };
+    const Case cases[] = {{80100, ClosingOutcome::Closed},
+                          {80100, ClosingOutcome::AlreadyClosed},
+                          {80101, ClosingOutcome::Closed},
+                          {0, ClosingOutcome::EmptyDate},
+                          {80099, ClosingOutcome::Closed}};
+    for (const Case& c : cases)
+        EXPECT_EQ(orders::closeDate(data(), DayNumber{c.day}).outcome, c.outcome) << c.day;
+    const auto stored = all(startup::fechamentoTable());
+    std::multiset<std::int32_t> days;
+    for (const auto& f : stored) {
+        days.insert(f.dataFechamento.value);
+        EXPECT_TRUE(f.mesAno.trimmed().isEmpty());
+    }
+    EXPECT_EQ(days, (std::multiset<std::int32_t>{80099, 80100, 80101}));
+    for (const std::int32_t day : {80099, 80100, 0, 80102}) {
+        bool closed = true;
+        ASSERT_TRUE(orders::isClosedDate(data(), DayNumber{day}, closed));
+        EXPECT_EQ(closed, day == 80099 || day == 80100) << day;
+    }
+}
+
+TEST_F(FollowUp, aFailedClosingAddsNothing)
+{
+    failAt(program.app, QStringLiteral("FECHAMENTO"), Operation::Add);
+    const auto result = orders::closeDate(data(), DayNumber{80100});
+    program.app.tableHooks->clear(QStringLiteral("FECHAMENTO"));
+    EXPECT_EQ(result.outcome, ClosingOutcome::Failed);
+    EXPECT_FALSE(result.status);
+    EXPECT_TRUE(all(startup::fechamentoTable()).empty());
+    EXPECT_EQ(orders::closeDate(data(), DayNumber{80100}).outcome, ClosingOutcome::Closed);
+}
+
+// ---- The delete guard -------------------------------------------------------------------------
+
+TEST_F(FollowUp, anOrderWithItsReceiptOrOnAClosedDateIsNotDeleted)
+{
+    auto receipt = order(1, 10, 1);
+    receipt.reciboEmitido = 1;
+    auto enteredClosed = order(1, 11, 1);
+    enteredClosed.dataLancamento = DayNumber{80100};
+    auto paidClosed = order(1, 12, 1);
+    paidClosed.dataLancamento = DayNumber{80090};
+    auto free = order(1, 13, 1);
+    free.dataLancamento = DayNumber{80090};
+    add(startup::pagamentoTable(), {payment(1, 12, "5", 80095), payment(1, 12, "5", 80100),
+                                    payment(1, 13, "5", 80095), payment(1, 14, "5", 80100)});
+    ASSERT_EQ(orders::closeDate(data(), DayNumber{80100}).outcome, ClosingOutcome::Closed);
+    const QString receiptText = QStringLiteral("Recibo já foi emitido. Não pode ser excluído");
+    const QString closedText =
+        QStringLiteral("Movimento não pode ser alterado. Se encontra fechado");
+    EXPECT_EQ(orders::orderDeleteRefusal(data(), receipt), receiptText);
+    EXPECT_EQ(orders::orderDeleteRefusal(data(), enteredClosed), closedText);
+    EXPECT_EQ(orders::orderDeleteRefusal(data(), paidClosed), closedText);
+    EXPECT_TRUE(orders::orderDeleteRefusal(data(), free).isEmpty())
+        << "the next order's payment on the closed date is not this order's";
+}
+
+// ---- Cash withdrawals -------------------------------------------------------------------------
+
+TEST(Withdrawal, numbersAndAmounts)
+{
+    EXPECT_EQ(orders::nextWithdrawalNumber(0), 90000001);
+    EXPECT_EQ(orders::nextWithdrawalNumber(90000001), 90000002);
+    EXPECT_EQ(orders::nextWithdrawalNumber(5), 6);
+    struct Case {
+        const char* typed;
+        const char* stored;
+    };
+    for (const Case c : {Case{"50", "-50"}, Case{"-50", "-50"}, Case{"0", "0"},
+                         Case{"0,01", "-0,01"}}) {
+        EXPECT_EQ(orders::withdrawalAmount(money(c.typed)), money(c.stored)) << c.typed;
+    }
+    startup::PagamentoRecord row;
+    row.formaPagamento = QStringLiteral("SANGRIA   ");
+    EXPECT_TRUE(orders::isWithdrawal(row));
+    row.formaPagamento = QStringLiteral("Sangria");
+    EXPECT_FALSE(orders::isWithdrawal(row));
+}
+
+struct Withdrawals : FollowUp {
+    std::int64_t counter()
+    {
+        const auto settings = all(startup::usuarioTable());
+        return settings.empty() ? -1 : settings.front().numSangria.raw();
+    }
+    platform::tables::Status take(const char* amount, std::int64_t& number)
+    {
+        auto& pagamento = context->tables().table(startup::pagamentoTable());
+        orders::primeWithdrawal(pagamento.rec, orders::proposedWithdrawalNumber(data()),
+                                DayNumber{80100});
+        pagamento.rec.valorParcela = orders::withdrawalAmount(money(amount));
+        const auto s = orders::addWithdrawal(data(), pagamento);
+        number = pagamento.rec.numeroServico.raw();
+        return s;
+    }
+};
+
+// The first withdrawal ever gets 90000001 (a shop without its settings record gets one holding
+// the counter); the counter follows every withdrawal.
+TEST_F(Withdrawals, theCounterNumbersEveryWithdrawal)
+{
+    std::int64_t number = 0;
+    ASSERT_TRUE(take("50", number));
+    EXPECT_EQ(number, 90000001);
+    EXPECT_EQ(counter(), 90000001);
+    ASSERT_TRUE(take("20", number));
+    EXPECT_EQ(number, 90000002);
+    EXPECT_EQ(counter(), 90000002);
+    const auto stored = rows(startup::pagamentoTable());
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].valorParcela, money("-50"));
+    EXPECT_EQ(stored[0].formaPagamento.trimmed(), QStringLiteral("SANGRIA"));
+    EXPECT_EQ(stored[0].codigoEntregador, 1);
+    EXPECT_EQ(all(startup::usuarioTable()).size(), 1u);
+}
+
+// The settings record keeps its other values; a number taken by another station since the form
+// proposed one is not taken again.
+TEST_F(Withdrawals, theNumberIsTheCountersAtTheSave)
+{
+    startup::UsuarioRecord settings;
+    settings.usuarioEmpresa = QStringLiteral("Lavanderia");
+    settings.numSangria = *platform::Decimal<13, 0>::fromRaw(90000041);
+    add(startup::usuarioTable(), {settings});
+    auto& pagamento = context->tables().table(startup::pagamentoTable());
+    orders::primeWithdrawal(pagamento.rec, orders::proposedWithdrawalNumber(data()),
+                            DayNumber{80100});
+    EXPECT_EQ(pagamento.rec.numeroServico.raw(), 90000042);
+    {
+        shell::ProcedureContext other(program.app);
+        auto& theirs = other.tables().table(startup::pagamentoTable());
+        orders::primeWithdrawal(theirs.rec, 0, DayNumber{80100});
+        ASSERT_TRUE(orders::addWithdrawal(other.data(), theirs));
+        EXPECT_EQ(theirs.rec.numeroServico.raw(), 90000042);
+    }
+    ASSERT_TRUE(orders::addWithdrawal(data(), pagamento));
+    EXPECT_EQ(pagamento.rec.numeroServico.raw(), 90000043);
+    EXPECT_EQ(counter(), 90000043);
+    EXPECT_EQ(all(startup::usuarioTable()).front().usuarioEmpresa.trimmed(),
+              QStringLiteral("Lavanderia"));
+}
+
+// A row that cannot be added leaves the counter where it was: no number is lost or used.
+TEST_F(Withdrawals, aFailedAddLeavesTheCounterAndTheTable)
+{
+    std::int64_t number = 0;
+    ASSERT_TRUE(take("10", number));
+    failAt(program.app, QStringLiteral("PAGAMENTO"), Operation::Add);
+    EXPECT_FALSE(take("10", number));
+    program.app.tableHooks->clear(QStringLiteral("PAGAMENTO"));
+    EXPECT_EQ(number, 90000002) << "the row keeps the number it was proposed";
+    EXPECT_EQ(counter(), 90000001);
+    EXPECT_EQ(rows(startup::pagamentoTable()).size(), 1u);
+    ASSERT_TRUE(take("10", number));
+    EXPECT_EQ(number, 90000002);
+}
+
+// Two processes record withdrawals at once, round after round: every number is taken once,
+// the numbers have no gap and the counter stands on the last.
+TEST_F(Withdrawals, twoStationsNeverShareANumber)
+{
+    constexpr int PerStation = 12;
+    // The files exist before the stations start: creating them is not what is tested.
+    context->releaseTable(context->useTable(startup::usuarioTable()));
+    context->releaseTable(context->useTable(startup::pagamentoTable()));
+    std::set<std::int64_t> taken;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<QProcess>> stations;
+        for (int s = 0; s < 2; ++s) {
+            auto p = std::make_unique<QProcess>();
+            p->start(QStringLiteral(FOLLOWUP_CHILD),
+                     {program.app.folders.data, QString::number(PerStation)});
+            ASSERT_TRUE(p->waitForStarted(5000));
+            stations.push_back(std::move(p));
+        }
+        for (auto& p : stations) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardError().data();
+            for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
+                if (!line.startsWith("took "))
+                    continue;
+                EXPECT_TRUE(taken.insert(line.mid(5).toLongLong()).second)
+                    << "number " << line.mid(5).data() << " taken twice, round " << round;
+            }
+        }
+    }
+    ASSERT_EQ(taken.size(), 3u * 2 * PerStation);
+    EXPECT_EQ(*taken.begin(), 90000001);
+    EXPECT_EQ(*taken.rbegin(), 90000000 + std::int64_t(taken.size()));
+    EXPECT_EQ(counter(), *taken.rbegin());
+    EXPECT_EQ(rows(startup::pagamentoTable()).size(), taken.size());
+}
+
+} // namespace
