@@ -1,0 +1,231 @@
+// The photo editor's value dialogs offscreen: what each opens with, the ranges its OK refuses
+// and accepts, the values it leaves whichever way it closes, and its response.
+
+#include "orders/ui/photo_dialogs.h"
+
+#include "shell/procedure_context.h"
+#include "tests/shell/frame_fixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using orders::PhotoAdjustValues;
+using shell::Response;
+
+namespace {
+
+template <class W>
+W* control(QDialog& dialog, const char* name)
+{
+    return dialog.findChild<W*>(QString::fromLatin1(name));
+}
+
+// Runs `dialog` with `act` on its window once it shows; true when `act` ran. The window is
+// looked for among the visible dialogs, since it shows before it runs modally.
+bool run(const std::function<void()>& dialog, const std::function<void(QDialog&)>& act)
+{
+    bool acted = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QDialog*>(w);
+            if (!d || !d->isVisible() || acted)
+                continue;
+            acted = true;
+            poll.stop();
+            act(*d);
+            if (d->isVisible())   // a check failed inside: do not wait on it
+                d->reject();
+            return;
+        }
+    });
+    poll.start();
+    dialog();
+    return acted;
+}
+
+void click(QDialog& dialog, const char* button)
+{
+    QTest::mouseClick(control<QPushButton>(dialog, button), Qt::LeftButton);
+}
+
+} // namespace
+
+class PhotoDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { program.sink.shown.clear(); }
+    void contrastOpensAtLevelZeroAndContrastFifty();
+    void contrastRanges_data();
+    void contrastRanges();
+    void gammaShowsTheLevelAndRefusesItOutOfRange();
+    void gammaBoxRefusesATypedValueOutOfRange();
+    void sizeRefusesZeroAndAnswersCompleted();
+
+private:
+    frame_test::Program program;
+    shell::ProcedureContext context{program.app};
+    QWidget parent;
+};
+
+void PhotoDialogsTest::contrastOpensAtLevelZeroAndContrastFifty()
+{
+    PhotoAdjustValues values{3.5, 7, 10, 20};
+    int level = -1;
+    int contrast = -1;
+    QVERIFY(run([&] { orders::Window_contraste(context, &parent, values); },
+                [&](QDialog& d) {
+                    QCOMPARE(d.windowTitle(), QStringLiteral("Contraste_window"));
+                    level = control<QSpinBox>(d, "GLO:Valor")->value();
+                    contrast = control<QSpinBox>(d, "GLO:Scanner_valor")->value();
+                    click(d, "CancelButton");
+                }));
+    QCOMPARE(level, 0);
+    QCOMPARE(contrast, 50);
+    QCOMPARE(values.valor, 0.0);
+    QCOMPARE(values.scannerValor, 50);
+    QCOMPARE(values.width, 10);   // the size is none of its business
+    QCOMPARE(context.globalResponse(), Response::Cancelled);
+}
+
+void PhotoDialogsTest::contrastRanges_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("contrast");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("level 101") << 101 << 50 << true;
+    QTest::newRow("contrast 101") << 50 << 101 << true;
+    QTest::newRow("both 0") << 0 << 0 << false;
+    QTest::newRow("both 100") << 100 << 100 << false;
+}
+
+void PhotoDialogsTest::contrastRanges()
+{
+    QFETCH(int, level);
+    QFETCH(int, contrast);
+    QFETCH(bool, refused);
+    PhotoAdjustValues values;
+    bool stayedOpen = false;
+    QVERIFY(run([&] { orders::Window_contraste(context, &parent, values); },
+                [&](QDialog& d) {
+                    control<QSpinBox>(d, "GLO:Valor")->setValue(level);
+                    control<QSpinBox>(d, "GLO:Scanner_valor")->setValue(contrast);
+                    click(d, "OkButton");
+                    stayedOpen = d.isVisible();
+                    if (stayedOpen)
+                        click(d, "CancelButton");
+                }));
+    QCOMPARE(stayedOpen, refused);
+    QCOMPARE(program.sink.shown.size(), std::size_t(refused ? 1 : 0));
+    if (refused) {
+        QCOMPARE(program.sink.shown[0].text, QStringLiteral("Informe um valor entre 0 e 100"));
+        QCOMPARE(program.sink.shown[0].caption, QStringLiteral("Aviso"));
+    }
+    // What was typed stays for the editor, also after the refusal and the cancel.
+    QCOMPARE(values.valor, double(level));
+    QCOMPARE(values.scannerValor, contrast);
+    QCOMPARE(context.globalResponse(), Response::Cancelled);
+}
+
+void PhotoDialogsTest::gammaShowsTheLevelAndRefusesItOutOfRange()
+{
+    PhotoAdjustValues values;   // as a contrast dialog leaves it: level 0
+    std::vector<double> accepted;
+    QVERIFY(run([&] { orders::Window_gamma(context, &parent, values); },
+                [&](QDialog& d) {
+                    auto* box = control<QDoubleSpinBox>(d, "GLO:Valor");
+                    QCOMPARE(box->value(), 0.0);
+                    click(d, "OkButton");   // 0 is shown but not taken
+                    QVERIFY(d.isVisible());
+                    box->setValue(0.1);
+                    accepted.push_back(values.valor);
+                    click(d, "OkButton");
+                    QVERIFY(!d.isVisible());
+                }));
+    QCOMPARE(program.sink.shown.size(), std::size_t(1));
+    QCOMPARE(program.sink.shown[0].text, QStringLiteral("Informe um valor entre 0.1 e 5"));
+    QCOMPARE(values.valor, 0.1);
+    QCOMPARE(context.globalResponse(), Response::Cancelled);
+
+    // The top of the range is taken too, and the box steps up from 0 to its lowest value.
+    values.valor = 0;
+    QVERIFY(run([&] { orders::Window_gamma(context, &parent, values); },
+                [&](QDialog& d) {
+                    auto* box = control<QDoubleSpinBox>(d, "GLO:Valor");
+                    box->stepUp();
+                    QCOMPARE(box->value(), 0.1);
+                    box->setValue(5);
+                    box->stepUp();
+                    QCOMPARE(box->value(), 5.0);
+                    click(d, "OkButton");
+                }));
+    QCOMPARE(values.valor, 5.0);
+}
+
+void PhotoDialogsTest::gammaBoxRefusesATypedValueOutOfRange()
+{
+    PhotoAdjustValues values{1.5, 0, 0, 0};
+    QString shown;
+    QVERIFY(run([&] { orders::Window_gamma(context, &parent, values); },
+                [&](QDialog& d) {
+                    auto* box = control<QDoubleSpinBox>(d, "GLO:Valor");
+                    auto* edit = box->findChild<QLineEdit*>();
+                    edit->selectAll();
+                    QTest::keyClicks(edit, QStringLiteral("7"));
+                    click(d, "OkButton");   // the box gives its value back: 1.5 is taken
+                    shown = box->text();
+                }));
+    QCOMPARE(shown, QStringLiteral("1.5"));
+    QCOMPARE(values.valor, 1.5);
+    QVERIFY(program.sink.shown.empty());
+}
+
+void PhotoDialogsTest::sizeRefusesZeroAndAnswersCompleted()
+{
+    PhotoAdjustValues values;
+    QVERIFY(run([&] { orders::Window_dimensao(context, &parent, values); },
+                [&](QDialog& d) {
+                    QCOMPARE(control<QSpinBox>(d, "GLO:Width")->value(), 0);
+                    control<QSpinBox>(d, "GLO:Width")->setValue(640);
+                    click(d, "OkButton");   // the height is still 0
+                    QVERIFY(d.isVisible());
+                    control<QSpinBox>(d, "GLO:Height")->setValue(480);
+                    click(d, "OkButton");
+                }));
+    QCOMPARE(program.sink.texts(),
+             std::vector<QString>{QStringLiteral("Informe um valor diferente de zero")});
+    QCOMPARE(values.width, 640);
+    QCOMPARE(values.height, 480);
+    QCOMPARE(context.globalResponse(), Response::Completed);
+
+    // The next call shows the last size; a cancel keeps what was typed and answers 2.
+    int width = 0;
+    QVERIFY(run([&] { orders::Window_dimensao(context, &parent, values); },
+                [&](QDialog& d) {
+                    width = control<QSpinBox>(d, "GLO:Width")->value();
+                    control<QSpinBox>(d, "GLO:Height")->setValue(0);
+                    click(d, "CancelButton");
+                }));
+    QCOMPARE(width, 640);
+    QCOMPARE(values.height, 0);
+    QCOMPARE(context.globalResponse(), Response::Cancelled);
+
+    // Called to select, OK answers 2.
+    values = {0, 0, 10, 10};
+    context.setGlobalRequest(shell::Request::Select);
+    QVERIFY(run([&] { orders::Window_dimensao(context, &parent, values); },
+                [&](QDialog& d) { click(d, "OkButton"); }));
+    QCOMPARE(context.globalResponse(), Response::Cancelled);
+}
+
+QTEST_MAIN(PhotoDialogsTest)
+#include "photo_dialogs_uitest.moc"
