@@ -4,6 +4,7 @@
 #include "startup/data_context.h"
 #include "startup/message_sink.h"
 
+#include "platform/codepage/text_clip.h"
 #include "platform/picture/picture.h"
 
 #include <limits>
@@ -114,16 +115,19 @@ bool sameRecord(const startup::AuditRecord& read, const startup::AuditRecord& en
 
 } // namespace
 
-QString formatField(const tables::FieldDef& field, const Value& value, const QString& picture)
+namespace {
+
+QString formatUnclipped(const tables::FieldDef& field, const Value& value, const QString& picture)
 {
     if (picture.isEmpty())
         return textOf(value);
     const QString upper = picture.toUpper();
     if (const auto* n = std::get_if<std::int64_t>(&value)) {
+        const auto n32 = static_cast<std::int32_t>(*n);
         if (upper.startsWith(QLatin1String("@D")))
-            return platform::formatPicture(picture, platform::DayNumber{static_cast<std::int32_t>(*n)});
+            return platform::formatPicture(picture, platform::DayNumber{n32});
         if (upper.startsWith(QLatin1String("@T")))
-            return platform::formatPicture(picture, platform::ClockTime{static_cast<std::int32_t>(*n)});
+            return platform::formatPicture(picture, platform::ClockTime{n32});
         return platform::formatPicture(
             picture, *n, field.type == tables::FieldType::Decimal ? field.places : 0);
     }
@@ -136,6 +140,13 @@ QString formatField(const tables::FieldDef& field, const Value& value, const QSt
             return platform::formatPicture(picture, text.toLongLong());
     }
     return platform::formatPicture(picture, text);
+}
+
+} // namespace
+
+QString formatField(const tables::FieldDef& field, const Value& value, const QString& picture)
+{
+    return platform::clipped(formatUnclipped(field, value, picture));
 }
 
 std::vector<InspectRow> inspectRecord(const QString& label, const QString& operation,
@@ -226,7 +237,8 @@ RecoveryOutcome recoverEntryRecord(startup::DataContext& data, tables::TableInst
         stored = recordOf(decl, image);
     if (!stored) {
         tell(data,
-             QStringLiteral("A entrada %1 da auditoria está danificada e não pode ser recuperada.")
+             QStringLiteral("A entrada %1 da auditoria está danificada e não pode ser "
+                            "recuperada.")
                  .arg(entry.internalNumber),
              QStringLiteral("Erro de recuperação"));
         return RecoveryOutcome::Refused;
@@ -317,7 +329,8 @@ RecoveryOutcome recoverEntryRecord(startup::DataContext& data, tables::TableInst
         s = table.previous();
     if (!s)
         return report(s, RecoveryOutcome::Failed);
-    const auto* highest = std::get_if<std::int64_t>(&table.buffer()[static_cast<std::size_t>(last)]);
+    const auto* highest =
+        std::get_if<std::int64_t>(&table.buffer()[static_cast<std::size_t>(last)]);
     Record renumbered = *stored;
     renumbered[static_cast<std::size_t>(last)] = (highest ? *highest : 0) + 1;
     table.setBuffer(renumbered);
@@ -375,10 +388,10 @@ Status restoreFieldValue(tables::TableInstance& table, const QString& field, con
     callers[i] = value;
     // Only the record the buffer stands for is written: in an insert there is none yet.
     Record stored;
-    const bool onStored = table.currentRecord() != 0
-        && table.peek(table.currentRecord(), stored)
-        && AuditSearchKey(stored, table.decl().label) == AuditSearchKey(original, table.decl().label)
-        && !AuditSearchKey(stored, table.decl().label).isEmpty();
+    const QString& label = table.decl().label;
+    const bool onStored = table.currentRecord() != 0 && table.peek(table.currentRecord(), stored)
+        && AuditSearchKey(stored, label) == AuditSearchKey(original, label)
+        && !AuditSearchKey(stored, label).isEmpty();
     if (onStored) {
         stored[i] = value;
         table.setBuffer(stored);

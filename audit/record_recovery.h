@@ -67,7 +67,8 @@ enum class RecoveryOutcome { Refused, Cancelled, Added, Replaced, Renumbered, Fa
 // the stored record under the next free code. A damaged image is refused with a message. On
 // any failure the table is as it was and the buffer holds the record as stored before (or
 // stays as it was); after a recovery the buffer holds the record written.
-RecoveryOutcome recoverEntryRecord(startup::DataContext& data, platform::tables::TableInstance& table,
+RecoveryOutcome recoverEntryRecord(startup::DataContext& data,
+                                   platform::tables::TableInstance& table,
                                    const startup::AuditRecord& entry);
 
 // One row of the field window: the field's value in one whole-record entry of the record.

@@ -189,7 +189,8 @@ TEST_F(AuditFolder, aChangeWhoseEntryCannotBeWrittenIsUndone)
 
     const tables::Status added = addClient(client(10, QStringLiteral("EVA")));
     EXPECT_FALSE(added);
-    EXPECT_TRUE(added.engineText.contains(QStringLiteral("auditoria"))) << added.engineText.toStdString();
+    EXPECT_TRUE(added.engineText.contains(QStringLiteral("auditoria")))
+        << added.engineText.toStdString();
     clientes.rec.codigo = 10;
     EXPECT_FALSE(clientes.get(QStringLiteral("CHAVE_01")));
 
