@@ -1,0 +1,182 @@
+#pragma once
+// A shop's three months for the grid tests: orders of January, February and October 2023 with
+// their items (one order without items, one paid in excess, a client's name longer than the
+// work table keeps, a garment and fabric of 15 characters each), and orders that no selection
+// of the tests takes (another deliverer, December 2022, November 2023).
+
+#include "reports/grids/crosstab_layout.h"
+#include "reports/grids/crosstab_model.h"
+#include "reports/grids/grid_fill.h"
+
+#include "platform/tables/typed.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/servico.h"
+#include "startup/tables/work01.h"
+#include "tests/shell/frames/report_frame_fixture.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+
+namespace grids_test {
+
+struct Item {
+    const char* roupa;
+    const char* tecido;
+    std::int64_t quantity;        // hundredths
+    std::int64_t total;           // cents
+};
+
+struct Order {
+    std::int32_t deliverer;
+    std::int64_t number;
+    const char* client;
+    int year, month, day;
+    std::int64_t valorServico;    // cents
+    std::int64_t valorPago;
+    std::vector<Item> items;
+};
+
+inline const QString LongClient = QStringLiteral("Carla Mendes Albuquerque Figueiredo");
+
+inline const std::vector<Order>& threeMonths()
+{
+    static const std::vector<Order> orders = {
+        {1, 101, "Ana Souza", 2023, 1, 10, 3000, 3000,
+         {{"Camisa", "Seda", 200, 2000}, {"Calça", "Linho", 100, 1000}}},
+        {1, 102, "Bruno Lima", 2023, 1, 20, 1500, 500, {{"Camisa", "Algodão", 100, 1500}}},
+        {2, 201, "Ana Souza", 2023, 2, 5, 1250, 1250, {{"Blusa", "Seda", 300, 1250}}},
+        {2, 202, "Carla Mendes Albuquerque Figueiredo", 2023, 10, 15, 4000, 0,
+         {{"Camisa", "Seda", 200, 2500}, {"Vestido de gala", "Crepe de chines", 100, 1500}}},
+        {1, 103, "Bruno Lima", 2023, 10, 31, 800, 1000, {}},
+        {9, 901, "Ana Souza", 2023, 2, 1, 9900, 9900, {{"Camisa", "Seda", 100, 9900}}},
+        {1, 104, "Ana Souza", 2022, 12, 31, 5000, 5000, {{"Camisa", "Seda", 100, 5000}}},
+        {2, 203, "Ana Souza", 2023, 11, 1, 700, 700, {{"Blusa", "Seda", 100, 700}}},
+    };
+    return orders;
+}
+
+inline platform::DayNumber day(int year, int month, int d)
+{
+    return *platform::dayNumberFromDate(year, month, d);
+}
+
+inline void writeOrders(shell::ProcedureContext& context, const std::vector<Order>& orders)
+{
+    std::vector<startup::ServicoRecord> servicos;
+    std::vector<startup::ItensRecord> itens;
+    for (const Order& o : orders) {
+        startup::ServicoRecord s;
+        s.codigoEntregador = o.deliverer;
+        s.numeroServico = *platform::Decimal<9, 0>::fromRaw(o.number);
+        s.nomeCliente = QString::fromUtf8(o.client);
+        s.codigoCliente = std::int32_t(o.number);
+        s.dataLancamento = day(o.year, o.month, o.day);
+        s.valorServico = *platform::Decimal<9, 2>::fromRaw(o.valorServico);
+        s.valorPago = *platform::Decimal<9, 2>::fromRaw(o.valorPago);
+        servicos.push_back(s);
+        for (const Item& i : o.items) {
+            startup::ItensRecord r;
+            r.codigoEntregador = o.deliverer;
+            r.numeroServico = *platform::Decimal<7, 0>::fromRaw(o.number);
+            r.nomeRoupa = QString::fromUtf8(i.roupa);
+            r.nomeTecido = QString::fromUtf8(i.tecido);
+            r.quantidade = *platform::Decimal<7, 2>::fromRaw(i.quantity);
+            r.precoTotal = *platform::Decimal<9, 2>::fromRaw(i.total);
+            itens.push_back(r);
+        }
+    }
+    report_frame_test::addRows(context, startup::servicoTable(), servicos);
+    report_frame_test::addRows(context, startup::itensTable(), itens);
+}
+
+// Deliverers 1 to 2, January to October 2023, every client.
+inline reports::grids::GridSelection firstTenMonths()
+{
+    reports::grids::GridSelection s;
+    s.numero1 = 1;
+    s.numero2 = 2;
+    s.numero3 = 1;
+    s.numero4 = 2023;
+    s.numero5 = 10;
+    s.numero6 = 2023;
+    return s;
+}
+
+// Runs a fill to its end, as the progress window's timer does.
+inline reports::grids::FillOutcome runFill(reports::grids::GridFill& fill)
+{
+    if (fill.start()) {
+        while (!fill.step().finished) {
+        }
+    }
+    return fill.finish();
+}
+
+// The rows of the run's work table, in file order.
+inline std::vector<startup::Work01Record> workRows(shell::ProcedureContext& context,
+                                                   const QString& path)
+{
+    auto& instance = context.tables().table(startup::work01Table());
+    instance.setFileName(path);
+    auto& table = context.useTable(startup::work01Table());
+    std::vector<startup::Work01Record> rows;
+    table.setPhysical();
+    while (table.next())
+        rows.push_back(table.rec);
+    context.releaseTable(table);
+    return rows;
+}
+
+// The model a member loads from the run's work table.
+inline reports::grids::CrosstabModel loadModel(shell::ProcedureContext& context,
+                                               const reports::grids::GridMember& member,
+                                               const QString& path)
+{
+    auto& instance = context.tables().table(startup::work01Table());
+    instance.setFileName(path);
+    auto& table = context.useTable(startup::work01Table());
+    reports::grids::CrosstabLoader loader(member, table);
+    while (!loader.step().finished) {
+    }
+    if (loader.failed())
+        throw std::runtime_error(loader.error().toStdString());
+    reports::grids::CrosstabModel model = loader.model();
+    context.releaseTable(table);
+    model.sort(reports::grids::RowOrder::Title);
+    return model;
+}
+
+inline QString money(std::int64_t raw)
+{
+    return QStringLiteral("%1,%2").arg(raw / 100).arg(std::abs(raw % 100), 2, 10, QLatin1Char('0'));
+}
+
+// The model as lines: "row: column=value/quantity ... | total=value/quantity", then the line
+// of column totals and the grand total.
+inline QStringList dump(const reports::grids::CrosstabModel& model, bool dayColumns)
+{
+    QStringList lines;
+    const auto figures = [](const reports::grids::CrosstabFigures& f) {
+        return money(f.value) + u'/' + money(f.quantity);
+    };
+    const auto& cols = model.columns();
+    for (int i = 0; i < int(model.rows().size()); ++i) {
+        QString line = model.rows()[std::size_t(i)].title + u':';
+        for (int j = 0; j < int(cols.size()); ++j) {
+            if (const auto* c = model.cell(i, j))
+                line += u' ' + reports::grids::columnTitle(cols[std::size_t(j)].key, dayColumns) +
+                        u'=' + figures(*c);
+        }
+        line += QStringLiteral(" | ") + figures(model.rows()[std::size_t(i)].totals);
+        lines << line;
+    }
+    QString totals = QStringLiteral("TOTAL:");
+    for (const auto& c : cols)
+        totals += u' ' + reports::grids::columnTitle(c.key, dayColumns) + u'=' + figures(c.totals);
+    lines << totals + QStringLiteral(" | ") + figures(model.grand());
+    return lines;
+}
+
+} // namespace grids_test
