@@ -226,6 +226,14 @@ QString barcodeDigits(std::int64_t number)
     return QStringLiteral("%1").arg(number, 10, 10, QLatin1Char('0'));
 }
 
+QString quantityDigits(std::int64_t hundredths)
+{
+    const std::int64_t whole = hundredths >= 0 ? (hundredths + 50) / 100 : (hundredths - 50) / 100;
+    if (whole < 0)
+        return QStringLiteral("-%1").arg(-whole, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(whole, 3, 10, QLatin1Char('0'));
+}
+
 QString fitRight(const QString& value, int width)
 {
     return value.size() >= width ? value : value.rightJustified(width, u' ');

@@ -70,15 +70,6 @@ int overflow(const QString& value, int width)
     return std::max<int>(0, int(value.size()) - width);
 }
 
-QString quantityText(std::int64_t hundredths)
-{
-    // Rounded half away from zero: half a piece shows as one, never as none.
-    const std::int64_t whole = hundredths >= 0 ? (hundredths + 50) / 100 : (hundredths - 50) / 100;
-    if (whole < 0)
-        return QStringLiteral("-%1").arg(-whole, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1").arg(whole, 3, 10, QLatin1Char('0'));
-}
-
 class NoteWriter {
 public:
     explicit NoteWriter(NoteLayout layout) : m_layout(layout) {}
@@ -362,7 +353,7 @@ std::vector<NoteWrite> textNote(const OrderNote& note, const startup::UsuarioRec
         if (item.quantity == 0)
             continue;
         total += item.totalPrice;
-        const QString quantity = quantityText(item.quantity);
+        const QString quantity = quantityDigits(item.quantity);
         const QString unit = moneyText(item.unitPrice, 0);
         const QString itemTotal = moneyText(item.totalPrice, 0);
         if (port) {

@@ -80,14 +80,18 @@ bool ReportRunner::start()
     if (m_state != State::NotStarted)
         return m_state == State::Reading;
 
-    const int answer = m_questions.ask({m_texts.askPrvwDialogTitle, m_texts.askPrvwDialogText,
-                                        m_texts.buttonYesNoCancel, Yes,
-                                        ReportQuestion::Icon::Question});
-    if (answer != Yes && answer != No) {
-        end();
-        return false;
+    if (m_settings.preview) {
+        m_preview = *m_settings.preview;
+    } else {
+        const int answer = m_questions.ask({m_texts.askPrvwDialogTitle,
+                                            m_texts.askPrvwDialogText, m_texts.buttonYesNoCancel,
+                                            Yes, ReportQuestion::Icon::Question});
+        if (answer != Yes && answer != No) {
+            end();
+            return false;
+        }
+        m_preview = answer == Yes;
     }
-    m_preview = answer == Yes;
 
     if (!m_job.openTables()) {
         end();

@@ -149,6 +149,9 @@ struct RunSettings {
     int copies = 1;
     bool collate = false;
     bool showRecordCount = false; // the progress line counts records instead of a percentage
+    // Set when the caller decides the preview (the order notes follow the shop's setting): the
+    // preview question is not asked.
+    std::optional<bool> preview;
     QString workFolder;           // the process's private work folder (the page files)
     QString iniFile;              // ".\vestrina.INI" for the preview's settings
     std::optional<platform::DayNumber> runDate;   // today when not given

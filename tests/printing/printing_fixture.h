@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QGuiApplication>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -149,11 +150,21 @@ inline QByteArray golden(const QString& name, const QByteArray& actual)
     return in.readAll();
 }
 
+// The PDF and image outputs draw text: they need the GUI application (offscreen in tests).
+inline void guiApp()
+{
+    static int argc = 1;
+    static char name[] = "printing_test";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QGuiApplication(argc, argv);
+}
+
 class PrintingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        report_frame_test::coreApp();
+        guiApp();
         context = std::make_unique<shell::ProcedureContext>(program.app);
         writeShop(*context);
     }

@@ -1,0 +1,68 @@
+#pragma once
+// The order's printed reports on the report frame: the graphic note (RelatorioServico), the
+// text note printed through a Windows-style printer from the spool file
+// (RelatorioServicoLP1_USB) and the washable tag (ImprimeEtiquetaLavavel). Each selects one
+// order by deliverer and number, or reads the spool file, and prints its bands; the frame
+// previews, prints or writes them.
+
+#include "printing/order_note.h"
+
+#include "platform/report/report_layout.h"
+#include "shell/frames/report_frame.h"
+#include "startup/tables/usuario.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace printing {
+
+// What one print of an order is asked for.
+struct OrderPrint {
+    std::int32_t deliverer = 0;
+    std::int64_t number = 0;
+    int state = OpenNote;
+};
+
+inline constexpr char GraphicNoteProcedure[] = "RelatorioServico";
+inline constexpr char ReceiptRollProcedure[] = "RelatorioServicoLP1_USB";
+inline constexpr char WashableTagProcedure[] = "ImprimeEtiquetaLavavel";
+inline constexpr char TextNoteProcedure[] = "PrintOrderNoteText";
+inline constexpr char ReceiptWindowProcedure[] = "MostraRecibo";
+
+// The frame settings of each: its name, and the PDF its output offers ("RelatorioServico.PDF",
+// "RelatorioServicoLP1_USB_BK.PDF"; the tag is never previewed, so it writes none).
+shell::frames::ReportProcedureSettings orderReportSettings(const QString& procedure);
+
+// The graphic note's layout (A4), with `logoFile` at the top left.
+platform::report::ReportLayout graphicNoteLayout(const QString& logoFile);
+// The tag's layout: one tag of 3.28 by 1.304 inches a page.
+platform::report::ReportLayout washableTagLayout();
+// The receipt-roll layout: the logo and the barcode heading, then one band per line of the
+// note in a fixed-pitch font, moved right by `leftAdjust` (USU:MODEM_VELOCIDADE; negative:
+// left).
+platform::report::ReportLayout receiptRollLayout(const QString& logoFile, int leftAdjust);
+
+// Whether a line of the spool file prints in bold: the fourth line of the file, and every line
+// holding "TOTAL:".
+bool receiptRollBold(int lineNumber, const QString& line);
+
+// The jobs. The order jobs read the shop's settings and the order when they open; the graphic
+// note and the deposit and paid variants leave the amount they print in the order form's paid
+// total (GLO:TotalPago).
+std::unique_ptr<shell::frames::ReportJob> makeGraphicNote(shell::ProcedureContext& context,
+                                                          const OrderPrint& print);
+std::unique_ptr<shell::frames::ReportJob> makeWashableTag(shell::ProcedureContext& context,
+                                                          const OrderPrint& print);
+// The lines of the spool file at `spoolFile` (Windows-1252), with the barcode of `number`.
+std::unique_ptr<shell::frames::ReportJob> makeReceiptRoll(shell::ProcedureContext& context,
+                                                          const QString& spoolFile,
+                                                          std::int64_t number);
+
+// The legal terms, notices and acknowledgement of the graphic note, line by line.
+QStringList graphicLegalTerms();
+QStringList graphicLeatherNotice();
+QStringList graphicDyeingNotice();
+QStringList graphicStainedAcknowledgement();
+
+} // namespace printing
