@@ -124,6 +124,20 @@ struct ReportRange {
     std::int32_t data1 = 0;    // Data1: first day (day number, 0 blank)
     std::int32_t data2 = 0;    // Data2: last day (day number, 0 blank)
     QString cliente1;          // Cliente1: a client name, 40 characters
+    std::int32_t numero3 = 0;  // Numero3 .. Numero7: order numbers, months, years, a row count
+    std::int32_t numero4 = 0;
+    std::int32_t numero5 = 0;
+    std::int32_t numero6 = 0;
+    std::int32_t numero7 = 0;
+    QString produto1;          // Produto1, Produto2: garment names, 15 characters
+    QString produto2;
+    QString nome1;             // Nome1, Nome2: fabric names
+    QString nome2;
+    QString bairroCep = QStringLiteral(" ");  // GLO:BAIRROCEP: "B", "C" or blank (no choice)
+    QString bairro1;           // GLO:BAIRRO1, GLO:BAIRRO2: neighbourhoods, 30 characters
+    QString bairro2;
+    QString cep1;              // GLO:CEP1, GLO:CEP2: postal codes, 8 digits
+    QString cep2;
 };
 
 struct AppState {

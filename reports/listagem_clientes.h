@@ -1,0 +1,35 @@
+#pragma once
+// ListagemClientes: the clients of a range of neighbourhoods or postal codes (or all), five
+// lines each: name, address, phones, birth date, credit status, tax numbers and e-mail.
+
+#include "shell/frames/report_frame.h"
+
+#include "platform/report/report_layout.h"
+
+#include <memory>
+#include <vector>
+
+namespace shell {
+struct ReportRange;
+}
+
+namespace reports {
+
+shell::frames::ReportProcedureSettings listagemClientesSettings();
+// The job in `context`: CLIENTES and USUARIO; the clients of the range clientRangeSource()
+// gives.
+std::unique_ptr<shell::frames::ReportJob> makeListagemClientes(shell::ProcedureContext& context,
+                                                               const shell::ReportRange& range);
+
+// The clients a range takes, by GLO:BAIRROCEP: "C" the postal codes GLO:CEP1 to GLO:CEP2 in
+// postal-code order; "B" the neighbourhoods GLO:BAIRRO1 to GLO:BAIRRO2 (letter case ignored)
+// in neighbourhood order; anything else every client in record order. Bounds are inclusive;
+// clients with a blank neighbourhood or postal code are among them (the keys leave them out,
+// so the orders are made for the run).
+shell::frames::ReportSource clientRangeSource(const shell::ReportRange& range);
+
+// The client heading's columns and the lines of a client (`lines`: 3 or 5) over CLI: values.
+std::vector<platform::report::ReportElement> clientHeadings();
+platform::report::Band clientBand(const QString& name, int lines, const QString& statusField);
+
+} // namespace reports

@@ -1,0 +1,175 @@
+// The orders-and-items collection.
+
+#include "reports/order_collection.h"
+
+#include "platform/tables/typed.h"
+#include "shell/procedure_context.h"
+#include "startup/stock_messages.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/servico.h"
+
+namespace reports {
+
+using namespace shell::frames;
+namespace tables = platform::tables;
+
+namespace {
+
+constexpr int RemarksLength = 50;
+// Rows fetched at once from each positioning: the reading runs over the whole selection.
+constexpr int ReadAhead = 4096;
+
+} // namespace
+
+std::uint64_t orderKey(std::int32_t deliverer, std::int64_t number)
+{
+    return (std::uint64_t(std::uint32_t(deliverer)) << 32) ^ std::uint64_t(number);
+}
+
+SelectedItem itemRow(const startup::ItensRecord& item, const OrderFacts& order)
+{
+    SelectedItem row;
+    row.num[0] = item.codigoEntregador;
+    row.num[1] = order.client;
+    row.num[2] = std::int32_t(item.numeroServico.raw());
+    row.num[3] = std::int32_t(item.quantidade.toInteger());
+    row.num[4] = order.entryDay;
+    row.num[5] = order.deliveryDay;
+    row.valor[0] = *platform::Decimal<11, 2>::from(item.precoTotal);
+    row.valor[1] = *platform::Decimal<11, 2>::from(item.quantidade);
+    row.texto[0] = item.nomeRoupa;
+    row.texto[1] = item.nomeTecido;
+    row.texto[2] = item.nomeCor;
+    row.texto[3] = order.clientName;
+    row.texto[4] = order.remarks;
+    return row;
+}
+
+OrderItemsCollector::OrderItemsCollector(shell::ProcedureContext& context,
+                                         OrderItemsSelection selection)
+    : m_context(context), m_selection(std::move(selection))
+{
+}
+
+OrderItemsCollector::~OrderItemsCollector()
+{
+    close();
+}
+
+bool OrderItemsCollector::open(const SelectionValues&)
+{
+    m_servico = &m_context.useTable(startup::servicoTable());
+    m_itens = &m_context.useTable(startup::itensTable());
+    m_open = true;
+    return true;
+}
+
+// The orders in range, read once into memory: the run-time order of the reading.
+bool OrderItemsCollector::prepare(const SelectionValues&)
+{
+    m_orders.clear();
+    m_ended = m_selection.selectsNothing;
+    if (m_ended)
+        return true;
+    auto& servico = static_cast<tables::Table<startup::ServicoRecord>&>(*m_servico);
+    tables::View orders(servico, QString(), m_selection.orderConditions);
+    if (!orders.status()) {
+        startup::SaveFileError(m_context.data(), orders.status());
+        startup::ShowStockMessageOnly(m_context.data(), 36);
+        m_ended = true;
+        return true;
+    }
+    orders.expectRows(ReadAhead);
+    orders.set();
+    for (;;) {
+        const tables::Status status = orders.next();
+        if (!status) {
+            if (status.is(tables::Code::RecordNotAvailable))
+                break;
+            startup::SaveFileError(m_context.data(), status);
+            startup::ShowStockMessageFor(m_context.data(), 35, QStringLiteral("SERVICO"));
+            return false;
+        }
+        const startup::ServicoRecord& o = servico.rec;
+        if (o.codigoEntregador == 0 || (m_selection.acceptOrder && !m_selection.acceptOrder(o)))
+            continue;
+        OrderFacts facts{o.codigoCliente, o.nomeCliente, o.dataLancamento.value,
+                         o.dataEntrega.value, QString()};
+        if (m_selection.keepRemarks)
+            facts.remarks = o.obs.left(RemarksLength);
+        m_orders.emplace(orderKey(o.codigoEntregador, o.numeroServico.raw()), std::move(facts));
+    }
+    m_ended = m_orders.empty();
+    if (m_ended)
+        return true;
+    m_view = std::make_unique<tables::View>(*m_itens, QString(), m_selection.itemConditions);
+    if (!m_view->status()) {
+        startup::SaveFileError(m_context.data(), m_view->status());
+        startup::ShowStockMessageOnly(m_context.data(), 36);
+        m_view.reset();
+        m_ended = true;
+        return true;
+    }
+    m_view->expectRows(ReadAhead);
+    m_view->set();
+    return true;
+}
+
+void OrderItemsCollector::close()
+{
+    m_view.reset();
+    m_orders.clear();
+    m_current = nullptr;
+    if (!m_open)
+        return;
+    m_open = false;
+    m_context.releaseTable(*m_itens);
+    m_context.releaseTable(*m_servico);
+}
+
+std::int64_t OrderItemsCollector::recordsToProcess()
+{
+    tables::Status status;
+    const std::int64_t n = m_itens ? m_itens->records(&status) : 0;
+    return status ? n : 0;
+}
+
+const startup::ItensRecord& OrderItemsCollector::item() const
+{
+    return static_cast<const tables::Table<startup::ItensRecord>&>(*m_itens).rec;
+}
+
+CollectStep OrderItemsCollector::next(const SelectionValues&, std::int64_t& fetched)
+{
+    while (!m_ended && m_view) {
+        const tables::Status status = m_view->next();
+        if (!status) {
+            m_ended = true;
+            if (status.is(tables::Code::RecordNotAvailable))
+                return CollectStep::End;
+            startup::SaveFileError(m_context.data(), status);
+            startup::ShowStockMessageFor(m_context.data(), 35, QStringLiteral("ITENS"));
+            return CollectStep::Failed;
+        }
+        ++fetched;
+        const startup::ItensRecord& i = item();
+        if (i.codigoEntregador == 0)
+            continue;
+        const auto it = m_orders.find(orderKey(i.codigoEntregador, i.numeroServico.raw()));
+        if (it == m_orders.end())
+            continue;
+        if (m_selection.acceptItem && !m_selection.acceptItem(i))
+            continue;
+        m_current = &it->second;
+        return CollectStep::Accepted;
+    }
+    return CollectStep::End;
+}
+
+bool OrderItemsCollector::addRow(SelectedItemsQueue& rows, QString&)
+{
+    rows.append(itemRow(item(), facts()));
+    return true;
+}
+
+} // namespace reports

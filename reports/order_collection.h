@@ -1,0 +1,95 @@
+#pragma once
+// The collection the intake, cancelled-order, summary and ranking reports make before they
+// print: the orders that pass the report's test, each with its items, as rows of the selected
+// items. The orders in range are gathered first (under the wait notice); then the items are
+// read in one pass and each joined with its order, so neither table is read twice.
+
+#include "shell/frames/selection_process.h"
+
+#include "platform/tables/table.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace shell {
+class ProcedureContext;
+}
+
+namespace startup {
+struct ItensRecord;
+struct ServicoRecord;
+}
+
+namespace reports {
+
+// What a collection selects: conditions bound as values and tests on the typed records.
+struct OrderItemsSelection {
+    std::vector<platform::tables::Condition> orderConditions;
+    std::function<bool(const startup::ServicoRecord&)> acceptOrder;   // empty: every order
+    std::vector<platform::tables::Condition> itemConditions;
+    std::function<bool(const startup::ItensRecord&)> acceptItem;      // empty: every item
+    bool keepRemarks = false;     // TEXTO_5:Q takes the order's first 50 characters of remarks
+    bool selectsNothing = false;  // the range can hold nothing: no table is read
+};
+
+// What the item rows carry of their order.
+struct OrderFacts {
+    std::int32_t client = 0;
+    QString clientName;
+    std::int32_t entryDay = 0;
+    std::int32_t deliveryDay = 0;
+    QString remarks;
+};
+
+// The item row: NUM_1:Q the item's deliverer, NUM_2:Q the client, NUM_3:Q the item's order
+// number, NUM_4:Q the quantity cut to a whole number, NUM_5:Q the entry day, NUM_6:Q the
+// delivery day, VALOR_1:Q the item's total, VALOR_2:Q the exact quantity, TEXTO_1:Q to
+// TEXTO_3:Q garment, fabric and colour, TEXTO_4:Q the client name stored in the order,
+// TEXTO_5:Q the remarks when kept.
+shell::frames::SelectedItem itemRow(const startup::ItensRecord& item, const OrderFacts& order);
+
+// Reads SERVICO (the orders the selection takes) and then ITENS, one item row per item whose
+// order was taken and whose deliverer codes are both non-zero. An order without items gives no
+// row. The progress total is the number of items.
+class OrderItemsCollector : public shell::frames::ItemCollector {
+public:
+    OrderItemsCollector(shell::ProcedureContext& context, OrderItemsSelection selection);
+    ~OrderItemsCollector() override;
+
+    bool open(const shell::frames::SelectionValues& values) override;
+    bool prepare(const shell::frames::SelectionValues& values) override;
+    void close() override;
+    std::int64_t recordsToProcess() override;
+    shell::frames::CollectStep next(const shell::frames::SelectionValues& values,
+                                    std::int64_t& fetched) override;
+    bool addRow(shell::frames::SelectedItemsQueue& rows, QString& error) override;
+
+protected:
+    // The current item and what its order gave.
+    const startup::ItensRecord& item() const;
+    const OrderFacts& facts() const { return *m_current; }
+
+private:
+    struct KeyHash {
+        std::size_t operator()(std::uint64_t key) const { return std::hash<std::uint64_t>()(key); }
+    };
+    shell::ProcedureContext& m_context;
+    OrderItemsSelection m_selection;
+    platform::tables::TableInstance* m_servico = nullptr;
+    platform::tables::TableInstance* m_itens = nullptr;
+    std::unordered_map<std::uint64_t, OrderFacts, KeyHash> m_orders;
+    std::unique_ptr<platform::tables::View> m_view;
+    const OrderFacts* m_current = nullptr;
+    bool m_open = false;
+    bool m_ended = false;
+};
+
+// The key of an order in the gathered orders: deliverer and number.
+std::uint64_t orderKey(std::int32_t deliverer, std::int64_t number);
+
+} // namespace reports

@@ -1,0 +1,275 @@
+// The item rankings by quantity and by value.
+
+#include "reports/ranking_itens.h"
+
+#include "reports/order_collection.h"
+#include "reports/report_support.h"
+
+#include "platform/report/band_printer.h"
+#include "shell/app_state.h"
+#include "shell/procedure_context.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/servico.h"
+
+#include <unordered_map>
+
+namespace reports {
+
+using namespace platform::report;
+using namespace shell::frames;
+namespace tables = platform::tables;
+
+namespace {
+
+const QString MonthHeader = QStringLiteral("GRUPO_PERIODO");
+const QString Detail = QStringLiteral("DETAIL1");
+const QString MonthFooter = QStringLiteral("TOTAL_PERIODO");
+const QString GrandTotal = QStringLiteral("TOTAL_GERAL");
+
+constexpr int MonthField = 19;      // TEXTO_4:Q
+constexpr int TextField = 18;       // TEXTO_3:Q
+constexpr int ValueField = 11;      // VALOR_1:Q
+constexpr int QuantityField = 12;   // VALOR_2:Q
+
+using Sum = platform::Decimal<11, 2>;
+
+// "yyyymm" of a day number.
+QString monthKey(std::int32_t day)
+{
+    const auto date = platform::dateFromDayNumber(platform::DayNumber{day});
+    if (!date)
+        return QStringLiteral("000000");
+    return QStringLiteral("%1%2").arg(date->year, 4, 10, QLatin1Char('0'))
+        .arg(date->month, 2, 10, QLatin1Char('0'));
+}
+
+// Merges each accepted item into the row of its month and garment and fabric text.
+class RankingCollector final : public OrderItemsCollector {
+public:
+    using OrderItemsCollector::OrderItemsCollector;
+
+    bool addRow(SelectedItemsQueue& rows, QString& error) override
+    {
+        const startup::ItensRecord& i = item();
+        const QString month = monthKey(facts().entryDay);
+        const QString text = trimmedName(i.nomeRoupa) + u' ' + trimmedName(i.nomeTecido);
+        const QString key = month + u'\x1f' + text;
+        const auto value = Sum::from(i.precoTotal);
+        const auto quantity = Sum::from(i.quantidade);
+        const auto it = m_rows.find(key);
+        if (it == m_rows.end()) {
+            SelectedItem row;
+            row.texto[3] = month;
+            row.texto[2] = text;
+            row.valor[0] = *value;
+            row.valor[1] = *quantity;
+            row.num[2] = std::int32_t(quantity->toInteger());
+            m_rows.emplace(key, rows.size());
+            rows.append(row);
+            return true;
+        }
+        SelectedItem& row = rows.at(it->second);
+        const auto newValue = platform::checkedAdd(row.valor[0], *value);
+        const auto newQuantity = platform::checkedAdd(row.valor[1], *quantity);
+        if (!newValue || !newQuantity) {
+            error = QStringLiteral("Soma grande demais para o ranking: %1").arg(text);
+            return false;
+        }
+        row.valor[0] = *newValue;
+        row.valor[1] = *newQuantity;
+        row.num[2] = std::int32_t(newQuantity->toInteger());
+        return true;
+    }
+
+    void close() override
+    {
+        m_rows.clear();
+        OrderItemsCollector::close();
+    }
+
+private:
+    std::unordered_map<QString, int> m_rows;
+};
+
+class Ranking final : public QueueReportJob {
+public:
+    Ranking(RankingBy by, shell::ProcedureContext& context, const shell::ReportRange& range,
+            SelectedItemsQueue rows)
+        : QueueReportJob(context, ranked(by, std::move(rows)), {}), m_by(by),
+          m_perMonth(range.numero7)
+    {
+    }
+
+    // Only the first Numero7 rows of each month are read.
+    ReadOutcome readNext() override
+    {
+        for (;;) {
+            if (QueueReportJob::readNext() == ReadOutcome::End)
+                return ReadOutcome::End;
+            if (row().texto[3] != m_rankMonth) {
+                m_rankMonth = row().texto[3];
+                m_position = 0;
+            }
+            if (++m_position <= m_perMonth)
+                return ReadOutcome::Record;
+        }
+    }
+
+    ReportLayout layout() override;
+
+    void printRecord(BandPrinter& printer) override
+    {
+        const SelectedItem& r = row();
+        if (m_open && r.texto[3] != m_month)
+            closeMonth(printer, true);
+        if (!m_open) {
+            m_month = r.texto[3];
+            printer.printBand(MonthHeader,
+                              BandValues().setText(QStringLiteral("LOC:MES_ANO"),
+                                                   m_month.mid(4, 2) + u'/' + m_month.left(4)));
+            m_open = true;
+        }
+        const Sum& amount = ranked(r);
+        m_monthTotal = m_monthTotal ? platform::checkedAdd(*m_monthTotal, amount) : m_monthTotal;
+        m_grandTotal = m_grandTotal ? platform::checkedAdd(*m_grandTotal, amount) : m_grandTotal;
+        printer.printBand(Detail, BandValues()
+                                      .setText(QStringLiteral("TEXTO_3:Q"), r.texto[2].left(30))
+                                      .setAmount(QStringLiteral("AMOUNT"), amount));
+    }
+
+    void finish(BandPrinter& printer, bool complete) override
+    {
+        if (!m_open)
+            return;
+        closeMonth(printer, complete);
+        BandValues v;
+        v.setText(QStringLiteral("ROTULO"), totalLabel(QStringLiteral(" Geral>"), complete));
+        if (m_grandTotal)
+            v.setAmount(QStringLiteral("LOC:TOTAL_2"), *m_grandTotal);
+        printer.printBand(GrandTotal, v);
+    }
+
+private:
+    static SelectedItemsQueue ranked(RankingBy by, SelectedItemsQueue rows)
+    {
+        rows.sort({{MonthField},
+                   {by == RankingBy::Quantity ? QuantityField : ValueField, true},
+                   {TextField}});
+        return rows;
+    }
+
+    const Sum& ranked(const SelectedItem& r) const
+    {
+        return m_by == RankingBy::Quantity ? r.valor[1] : r.valor[0];
+    }
+
+    void closeMonth(BandPrinter& printer, bool complete)
+    {
+        BandValues v;
+        v.setText(QStringLiteral("ROTULO"), totalLabel(QStringLiteral(">"), complete));
+        if (m_monthTotal)
+            v.setAmount(QStringLiteral("LOC:TOTAL_1"), *m_monthTotal);
+        printer.printBand(MonthFooter, v);
+        m_monthTotal = Sum{};
+        m_open = false;
+    }
+
+    RankingBy m_by;
+    std::int32_t m_perMonth = 0;
+    QString m_rankMonth;
+    std::int32_t m_position = 0;
+    QString m_month;
+    bool m_open = false;
+    std::optional<Sum> m_monthTotal = Sum{};
+    std::optional<Sum> m_grandTotal = Sum{};
+};
+
+ReportLayout Ranking::layout()
+{
+    const bool byQuantity = m_by == RankingBy::Quantity;
+    ReportLayout layout = shopLayout(
+        app(),
+        byQuantity ? QStringLiteral("Ranking dos Itens - QUANTIDADE")
+                   : QStringLiteral("Ranking dos Itens - VALOR"),
+        {columnHeading(1000, QStringLiteral("Roupa/Tecido")),
+         columnHeading(4300, byQuantity ? QStringLiteral("Quantidade") : QStringLiteral("Valor"))});
+    // Quantities are summed exactly and shown whole; values with their cents.
+    const QString amount = byQuantity ? QStringLiteral("n-10") : QString::fromLatin1(AmountPicture);
+    const QString total = byQuantity ? QStringLiteral("n-12") : QString::fromLatin1(TotalPicture);
+    const FontSpec navy = arial(10, Navy, true);
+    const FontSpec plain = arial(10);
+    const FontSpec bold = arial(10, Black, true);
+    auto& b = layout.bands;
+    b.push_back({MonthHeader, BandKind::GroupHeader, 300,
+                 {textElement(2200, 40, QStringLiteral("Período:"), navy),
+                  fieldElement(3000, 40, 900, QStringLiteral("LOC:MES_ANO"), QStringLiteral("s7"),
+                               navy)}});
+    b.push_back({Detail, BandKind::Detail, 180,
+                 {fieldElement(1000, 0, 3000, QStringLiteral("TEXTO_3:Q"), QStringLiteral("s30"),
+                               plain),
+                  fieldElement(4000, 0, 1100, QStringLiteral("AMOUNT"), amount, plain,
+                               Align::Right)}});
+    b.push_back({MonthFooter, BandKind::GroupFooter, 280,
+                 {lineElement(3900, 20, 1200, 0),
+                  fieldElement(2400, 60, 1500, QStringLiteral("ROTULO"), {}, bold, Align::Right),
+                  fieldElement(4000, 60, 1100, QStringLiteral("LOC:TOTAL_1"), total, bold,
+                               Align::Right)}});
+    b.push_back({GrandTotal, BandKind::GroupFooter, 300,
+                 {fieldElement(2400, 60, 1500, QStringLiteral("ROTULO"), {}, bold, Align::Right),
+                  fieldElement(4000, 60, 1100, QStringLiteral("LOC:TOTAL_2"), total, bold,
+                               Align::Right)}});
+    return layout;
+}
+
+} // namespace
+
+ReportProcedureSettings rankingSettings(RankingBy by)
+{
+    ReportProcedureSettings settings;
+    const bool byQuantity = by == RankingBy::Quantity;
+    settings.procedureName =
+        byQuantity ? QStringLiteral("RankingItens_qtde_2") : QStringLiteral("RankingItens_valor_2");
+    settings.pdfFileName = byQuantity ? QStringLiteral("RankingItens_qtde.PDF")
+                                      : QStringLiteral("RankingItens_valor.PDF");
+    return settings;
+}
+
+std::unique_ptr<ItemCollector> makeRankingCollector(shell::ProcedureContext& context,
+                                                    const shell::ReportRange& range)
+{
+    OrderItemsSelection s;
+    const auto first = platform::dayNumberFromDate(range.numero4, range.numero3, 1);
+    const auto lastDay = platform::lastDayOfMonth(range.numero6, range.numero5);
+    const auto last = lastDay ? platform::dayNumberFromDate(range.numero6, range.numero5, *lastDay)
+                              : std::nullopt;
+    s.selectsNothing = !first || !last || first->value > last->value
+                       || range.numero1 > range.numero2;
+    const std::int64_t from = first ? first->value : 0;
+    const std::int64_t to = last ? last->value : 0;
+    s.orderConditions = {
+        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::GreaterEqual,
+         std::int64_t(range.numero1)},
+        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::LessEqual,
+         std::int64_t(range.numero2)},
+        {QStringLiteral("DATALANCAMENTO"), tables::CompareOp::GreaterEqual, from},
+        {QStringLiteral("DATALANCAMENTO"), tables::CompareOp::LessEqual, to}};
+    const QString client = foldedName(range.cliente1);
+    if (!client.isEmpty()) {
+        s.acceptOrder = [client](const startup::ServicoRecord& o) {
+            return foldedName(o.nomeCliente) == client;
+        };
+    }
+    s.itemConditions = {{QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::GreaterEqual,
+                         std::int64_t(range.numero1)},
+                        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::LessEqual,
+                         std::int64_t(range.numero2)}};
+    return std::make_unique<RankingCollector>(context, std::move(s));
+}
+
+std::unique_ptr<ReportJob> makeRanking(RankingBy by, shell::ProcedureContext& context,
+                                       const shell::ReportRange& range, SelectedItemsQueue rows)
+{
+    return std::make_unique<Ranking>(by, context, range, std::move(rows));
+}
+
+} // namespace reports

@@ -1,0 +1,170 @@
+// Relatorio_canceladas: the cancelled-orders report.
+
+#include "reports/relatorio_canceladas.h"
+
+#include "reports/order_collection.h"
+#include "reports/report_support.h"
+
+#include "platform/picture/picture.h"
+#include "platform/report/band_printer.h"
+#include "shell/app_state.h"
+#include "shell/procedure_context.h"
+#include "startup/tables/entregador.h"
+#include "startup/tables/servico.h"
+
+namespace reports {
+
+using namespace platform::report;
+using namespace shell::frames;
+namespace tables = platform::tables;
+
+namespace {
+
+const QString DelivererHeader = QStringLiteral("GRUPOENTREGADOR");
+const QString ItemLine = QStringLiteral("ITENS");
+const QString DelivererFooter = QStringLiteral("TOTALENTREGADOR");
+
+class RelatorioCanceladas final : public QueueReportJob {
+public:
+    RelatorioCanceladas(shell::ProcedureContext& context, const shell::ReportRange& range,
+                        SelectedItemsQueue rows)
+        : QueueReportJob(context, sorted(std::move(rows)),
+                         {&context.tables().table(startup::entregadorTable())}),
+          m_range(range), m_entregador(context.tables().table(startup::entregadorTable())),
+          m_groups({{DelivererHeader, DelivererFooter}},
+                   [this](int) {
+                       return BandValues()
+                           .setNumber(QStringLiteral("NUM_1:Q"), row().num[0])
+                           .setText(QStringLiteral("ENT:NOME"),
+                                    delivererName(m_entregador, row().num[0]));
+                   },
+                   [](int, const tables::Value&, const std::optional<ReportGroups::Total>& total,
+                      bool complete) {
+                       BandValues v;
+                       v.setText(QStringLiteral("ROTULO"),
+                                 totalLabel(QStringLiteral(" Entregador>"), complete));
+                       if (total)
+                           v.setAmount(QStringLiteral("LOC:TOTALENTREGADOR"), *total);
+                       return v;
+                   })
+    {
+    }
+
+    ReportLayout layout() override;
+    void printRecord(BandPrinter& printer) override;
+    void finish(BandPrinter& printer, bool complete) override
+    {
+        m_groups.finish(printer, complete);
+    }
+
+private:
+    static SelectedItemsQueue sorted(SelectedItemsQueue rows)
+    {
+        rows.sort({{1}, {3}});
+        return rows;
+    }
+
+    shell::ReportRange m_range;
+    tables::Table<startup::EntregadorRecord>& m_entregador;
+    ReportGroups m_groups;
+};
+
+ReportLayout RelatorioCanceladas::layout()
+{
+    static const platform::Picture orders = *platform::Picture::compile(u"n10");
+    const QString title = QStringLiteral("Relatório de Notas Canceladas, de: %1 Até: %2")
+                              .arg(orders.formatNumber(m_range.numero3, 0).trimmed(),
+                                   orders.formatNumber(m_range.numero4, 0).trimmed());
+    ReportLayout layout = shopLayout(
+        app(), title,
+        {columnHeading(167, QStringLiteral("Nota:")),
+         columnHeading(1448, QStringLiteral("Cliente:")),
+         columnHeading(3771, QStringLiteral("Entrada:")),
+         columnHeading(4750, QStringLiteral("Valor:")),
+         columnHeading(5510, QStringLiteral("OBS:"))});
+    const FontSpec navy = arial(9, Navy);
+    const FontSpec line = arial(8);
+    auto& b = layout.bands;
+    b.push_back({DelivererHeader, BandKind::GroupHeader, 167,
+                 {textElement(83, 0, QStringLiteral("Entregador:"), navy),
+                  fieldElement(802, 0, 560, QStringLiteral("NUM_1:Q"),
+                               QString::fromLatin1(CodePicture), navy),
+                  fieldElement(1396, 0, 3229, QStringLiteral("ENT:NOME"), QStringLiteral("s40"),
+                               navy)}});
+    b.push_back({ItemLine, BandKind::Detail, 177,
+                 {fieldElement(10, 10, 560, QStringLiteral("NUM_3:Q"),
+                               QString::fromLatin1(OrderPicture), line, Align::Right),
+                  fieldElement(604, 10, 480, QStringLiteral("NUM_2:Q"),
+                               QString::fromLatin1(CodePicture), line),
+                  fieldElement(1115, 10, 2552, QStringLiteral("TEXTO_4:Q"), QStringLiteral("s40"),
+                               line),
+                  fieldElement(3688, 10, 640, QStringLiteral("NUM_5:Q"),
+                               QString::fromLatin1(DatePicture), line),
+                  fieldElement(4354, 10, 780, QStringLiteral("VALOR_1:Q"),
+                               QString::fromLatin1(AmountPicture), line, Align::Right),
+                  fieldElement(5167, 10, 2700, QStringLiteral("TEXTO_5:Q"), QStringLiteral("s50"),
+                               line)}});
+    b.push_back({DelivererFooter, BandKind::GroupFooter, 323,
+                 {lineElement(3188, 73, 1938, 0),
+                  fieldElement(2400, 135, 1700, QStringLiteral("ROTULO"), {}, navy, Align::Right),
+                  fieldElement(4100, 135, 1034, QStringLiteral("LOC:TOTALENTREGADOR"),
+                               QString::fromLatin1(TotalPicture), navy, Align::Right)}});
+    return layout;
+}
+
+void RelatorioCanceladas::printRecord(BandPrinter& printer)
+{
+    const SelectedItem& r = row();
+    m_groups.start(printer, {std::int64_t(r.num[0])});
+    m_groups.add(r.valor[0]);
+    printer.printBand(ItemLine, BandValues()
+                                    .setNumber(QStringLiteral("NUM_3:Q"), r.num[2])
+                                    .setNumber(QStringLiteral("NUM_2:Q"), r.num[1])
+                                    .setText(QStringLiteral("TEXTO_4:Q"), r.texto[3])
+                                    .setDate(QStringLiteral("NUM_5:Q"),
+                                             platform::DayNumber{r.num[4]})
+                                    .setAmount(QStringLiteral("VALOR_1:Q"), r.valor[0])
+                                    .setText(QStringLiteral("TEXTO_5:Q"), r.texto[4]));
+}
+
+} // namespace
+
+ReportProcedureSettings relatorioCanceladasSettings()
+{
+    ReportProcedureSettings settings;
+    settings.procedureName = QStringLiteral("Relatorio_canceladas_2");
+    settings.pdfFileName = QStringLiteral("Relatorio_canceladas.PDF");
+    return settings;
+}
+
+std::unique_ptr<ItemCollector> makeCancelledOrdersCollector(shell::ProcedureContext& context,
+                                                            const shell::ReportRange& range)
+{
+    OrderItemsSelection s;
+    s.orderConditions = {
+        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::GreaterEqual,
+         std::int64_t(range.numero1)},
+        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::LessEqual,
+         std::int64_t(range.numero2)},
+        {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::GreaterEqual,
+         std::int64_t(range.numero3)},
+        {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::LessEqual,
+         std::int64_t(range.numero4)},
+        {QStringLiteral("BAIXASERVICO"), tables::CompareOp::Equal, std::int64_t(1)}};
+    // Settled and paid in full (a total that is not zero): not cancelled.
+    s.acceptOrder = [](const startup::ServicoRecord& o) {
+        return !(o.valorPago == o.valorServico && !o.valorServico.isZero());
+    };
+    s.keepRemarks = true;
+    s.selectsNothing = range.numero1 > range.numero2 || range.numero3 > range.numero4;
+    return std::make_unique<OrderItemsCollector>(context, std::move(s));
+}
+
+std::unique_ptr<ReportJob> makeRelatorioCanceladas(shell::ProcedureContext& context,
+                                                   const shell::ReportRange& range,
+                                                   SelectedItemsQueue rows)
+{
+    return std::make_unique<RelatorioCanceladas>(context, range, std::move(rows));
+}
+
+} // namespace reports

@@ -1,0 +1,270 @@
+// RelatorioRecebimentos: the intake report.
+
+#include "reports/relatorio_recebimentos.h"
+
+#include "reports/order_collection.h"
+#include "reports/report_support.h"
+
+#include "platform/report/band_printer.h"
+#include "shell/app_state.h"
+#include "shell/procedure_context.h"
+#include "startup/tables/entregador.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/servico.h"
+
+namespace reports {
+
+using namespace platform::report;
+using namespace shell::frames;
+namespace tables = platform::tables;
+
+namespace {
+
+const QString DelivererHeader = QStringLiteral("GRUPOENTREGADOR");
+const QString GarmentHeader = QStringLiteral("GRUPOROUPA");
+const QString DateHeader = QStringLiteral("GRUPODATA");
+const QString ItemLine = QStringLiteral("DETALHE");
+const QString DateFooter = QStringLiteral("TOTALDATA");
+const QString GarmentFooter = QStringLiteral("TOTALROUPA");
+const QString DelivererFooter = QStringLiteral("TOTALENTREGADOR");
+const QString PiecesPicture = QStringLiteral("n-10");
+const QString QuantityPicture = QStringLiteral("n-9.2");
+
+using Quantity = platform::Decimal<11, 2>;
+
+class RelatorioRecebimentos final : public QueueReportJob {
+public:
+    RelatorioRecebimentos(shell::ProcedureContext& context, const shell::ReportRange& range,
+                          SelectedItemsQueue rows)
+        : QueueReportJob(context, sorted(std::move(rows)),
+                         {&context.tables().table(startup::entregadorTable())}),
+          m_range(range), m_entregador(context.tables().table(startup::entregadorTable())),
+          m_groups({{DelivererHeader, DelivererFooter},
+                    {GarmentHeader, GarmentFooter},
+                    {DateHeader, DateFooter}},
+                   [this](int level) { return header(level); },
+                   [this](int level, const tables::Value&,
+                          const std::optional<ReportGroups::Total>& total,
+                          bool complete) { return footer(level, total, complete); })
+    {
+    }
+
+    ReportLayout layout() override;
+    void printRecord(BandPrinter& printer) override;
+    void finish(BandPrinter& printer, bool complete) override
+    {
+        m_groups.finish(printer, complete);
+    }
+
+private:
+    static SelectedItemsQueue sorted(SelectedItemsQueue rows)
+    {
+        rows.sort({{1}, {16}, {5}});
+        return rows;
+    }
+
+    BandValues header(int level)
+    {
+        const SelectedItem& r = row();
+        switch (level) {
+        case 0:
+            return BandValues()
+                .setNumber(QStringLiteral("NUM_1:Q"), r.num[0])
+                .setText(QStringLiteral("ENT:NOME"), delivererName(m_entregador, r.num[0]));
+        case 1:
+            return BandValues().setText(QStringLiteral("TEXTO_1:Q"), r.texto[0]);
+        default:
+            return BandValues().setDate(QStringLiteral("NUM_5:Q"), platform::DayNumber{r.num[4]});
+        }
+    }
+
+    // The date and deliverer footers show the money; the garment and deliverer footers the
+    // pieces, summed exactly and shown whole.
+    BandValues footer(int level, const std::optional<ReportGroups::Total>& total, bool complete)
+    {
+        BandValues v;
+        if (level == 2) {
+            v.setText(QStringLiteral("ROTULO"), totalLabel(QStringLiteral(" Data>"), complete));
+            if (total)
+                v.setAmount(QStringLiteral("LOC:TOTALNOME"), *total);
+            return v;
+        }
+        if (level == 1) {
+            v.setText(QStringLiteral("ROTULO"), totalLabel(QStringLiteral(" Roupa>"), complete));
+            if (m_garmentPieces)
+                v.setAmount(QStringLiteral("LOC:TOTALROUPA"), *m_garmentPieces);
+            m_garmentPieces = Quantity{};
+            return v;
+        }
+        v.setText(QStringLiteral("ROTULO"), totalLabel(QStringLiteral(" Itens>"), complete));
+        v.setText(QStringLiteral("ROTULO2"), totalLabel(QStringLiteral(" Entregador>"), complete));
+        if (m_delivererPieces)
+            v.setAmount(QStringLiteral("LOC:TOTAL_PECAS"), *m_delivererPieces);
+        if (total)
+            v.setAmount(QStringLiteral("LOC:TOTALENTREGADOR"), *total);
+        m_delivererPieces = Quantity{};
+        return v;
+    }
+
+    static void addTo(std::optional<Quantity>& sum, const Quantity& amount)
+    {
+        if (sum)
+            sum = platform::checkedAdd(*sum, amount);
+    }
+
+    shell::ReportRange m_range;
+    tables::Table<startup::EntregadorRecord>& m_entregador;
+    ReportGroups m_groups;
+    std::optional<Quantity> m_garmentPieces = Quantity{};
+    std::optional<Quantity> m_delivererPieces = Quantity{};
+};
+
+ReportLayout RelatorioRecebimentos::layout()
+{
+    const QString title = QStringLiteral("Relatório de Entradas, de: %1 Até: %2")
+                              .arg(dayText(m_range.data1), dayText(m_range.data2));
+    ReportLayout layout = shopLayout(
+        app(), title,
+        {columnHeading(708, QStringLiteral("Cliente:")),
+         columnHeading(2667, QStringLiteral("Nota:")),
+         columnHeading(3281, QStringLiteral("Qtde:")),
+         columnHeading(3906, QStringLiteral("Tecido:")),
+         columnHeading(4958, QStringLiteral("Cor:")),
+         columnHeading(5698, QStringLiteral("Data da Saída:")),
+         columnHeading(7010, QStringLiteral("Valor:"))});
+    const FontSpec navy = arial(9, Navy);
+    const FontSpec purple = arial(9, Purple);
+    const FontSpec blue = arial(9, Blue);
+    const FontSpec line = arial(8);
+    auto& b = layout.bands;
+    b.push_back({DelivererHeader, BandKind::GroupHeader, 167,
+                 {textElement(83, 0, QStringLiteral("Entregador:"), navy),
+                  fieldElement(802, 0, 560, QStringLiteral("NUM_1:Q"),
+                               QString::fromLatin1(CodePicture), navy),
+                  fieldElement(1396, 0, 3300, QStringLiteral("ENT:NOME"), QStringLiteral("s40"),
+                               navy)}});
+    b.push_back({GarmentHeader, BandKind::GroupHeader, 229,
+                 {textElement(83, 0, QStringLiteral("Roupa:"), purple),
+                  fieldElement(583, 0, 1500, QStringLiteral("TEXTO_1:Q"), QStringLiteral("s15"),
+                               purple)}});
+    b.push_back({DateHeader, BandKind::GroupHeader, 177,
+                 {textElement(83, 0, QStringLiteral("Entrada:"), blue),
+                  fieldElement(635, 0, 1000, QStringLiteral("NUM_5:Q"),
+                               QString::fromLatin1(DatePicture), blue)}});
+    b.push_back({ItemLine, BandKind::Detail, 167,
+                 {fieldElement(73, 0, 480, QStringLiteral("NUM_2:Q"),
+                               QString::fromLatin1(CodePicture), line),
+                  fieldElement(583, 0, 1960, QStringLiteral("TEXTO_4:Q"), QStringLiteral("s30"),
+                               line),
+                  fieldElement(2573, 0, 560, QStringLiteral("NUM_3:Q"),
+                               QString::fromLatin1(OrderPicture), line, Align::Right),
+                  fieldElement(3150, 0, 480, QStringLiteral("VALOR_2:Q"), QuantityPicture, line,
+                               Align::Right),
+                  fieldElement(3688, 0, 990, QStringLiteral("TEXTO_2:Q"), QStringLiteral("s15"),
+                               line),
+                  fieldElement(4698, 0, 990, QStringLiteral("TEXTO_3:Q"), QStringLiteral("s15"),
+                               line),
+                  fieldElement(5800, 0, 700, QStringLiteral("NUM_6:Q"),
+                               QString::fromLatin1(DatePicture), line, Align::Right),
+                  fieldElement(6650, 0, 820, QStringLiteral("VALOR_1:Q"),
+                               QString::fromLatin1(AmountPicture), line, Align::Right)}});
+    const auto label = [](int y, const QString& name, const FontSpec& font) {
+        return fieldElement(3800, y, 2100, name, {}, font, Align::Right);
+    };
+    b.push_back({DateFooter, BandKind::GroupFooter, 177,
+                 {label(0, QStringLiteral("ROTULO"), blue),
+                  fieldElement(6000, 0, 1470, QStringLiteral("LOC:TOTALNOME"),
+                               QString::fromLatin1(TotalPicture), blue, Align::Right)}});
+    b.push_back({GarmentFooter, BandKind::GroupFooter, 177,
+                 {label(0, QStringLiteral("ROTULO"), purple),
+                  fieldElement(6000, 0, 1470, QStringLiteral("LOC:TOTALROUPA"), PiecesPicture,
+                               purple, Align::Right)}});
+    b.push_back({DelivererFooter, BandKind::GroupFooter, 573,
+                 {label(0, QStringLiteral("ROTULO"), navy),
+                  fieldElement(6000, 0, 1470, QStringLiteral("LOC:TOTAL_PECAS"), PiecesPicture,
+                               navy, Align::Right),
+                  label(219, QStringLiteral("ROTULO2"), navy),
+                  fieldElement(6000, 219, 1470, QStringLiteral("LOC:TOTALENTREGADOR"),
+                               QString::fromLatin1(TotalPicture), navy, Align::Right)}});
+    return layout;
+}
+
+void RelatorioRecebimentos::printRecord(BandPrinter& printer)
+{
+    const SelectedItem& r = row();
+    // Garments compare as the 50 characters of the row: case and inner blanks make groups.
+    m_groups.start(printer, {std::int64_t(r.num[0]), trimmedName(r.texto[0]),
+                             std::int64_t(r.num[4])});
+    m_groups.add(r.valor[0]);
+    addTo(m_garmentPieces, r.valor[1]);
+    addTo(m_delivererPieces, r.valor[1]);
+    printer.printBand(ItemLine,
+                      BandValues()
+                          .setNumber(QStringLiteral("NUM_2:Q"), r.num[1])
+                          .setText(QStringLiteral("TEXTO_4:Q"), r.texto[3])
+                          .setNumber(QStringLiteral("NUM_3:Q"), r.num[2])
+                          .setAmount(QStringLiteral("VALOR_2:Q"), r.valor[1])
+                          .setText(QStringLiteral("TEXTO_2:Q"), r.texto[1])
+                          .setText(QStringLiteral("TEXTO_3:Q"), r.texto[2])
+                          .setDate(QStringLiteral("NUM_6:Q"), platform::DayNumber{r.num[5]})
+                          .setAmount(QStringLiteral("VALOR_1:Q"), r.valor[0]));
+}
+
+} // namespace
+
+bool nameInRange(const QString& name, const QString& from, const QString& to)
+{
+    const QString n = trimmedName(name);
+    if (QString::compare(n, trimmedName(from), Qt::CaseSensitive) < 0)
+        return false;
+    const QString upper = trimmedName(to);
+    return upper.isEmpty() || QString::compare(n, upper, Qt::CaseSensitive) <= 0;
+}
+
+ReportProcedureSettings relatorioRecebimentosSettings()
+{
+    ReportProcedureSettings settings;
+    settings.procedureName = QStringLiteral("RelatorioRecebimentos_2");
+    settings.pdfFileName = QStringLiteral("RelatorioRecebimentos.PDF");
+    return settings;
+}
+
+std::unique_ptr<ItemCollector> makeIntakeCollector(shell::ProcedureContext& context,
+                                                   const shell::ReportRange& range)
+{
+    OrderItemsSelection s;
+    s.orderConditions = {
+        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::GreaterEqual,
+         std::int64_t(range.numero1)},
+        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::LessEqual,
+         std::int64_t(range.numero2)},
+        {QStringLiteral("DATALANCAMENTO"), tables::CompareOp::GreaterEqual,
+         std::int64_t(range.data1)},
+        {QStringLiteral("DATALANCAMENTO"), tables::CompareOp::LessEqual,
+         std::int64_t(range.data2)}};
+    const QString client = foldedName(range.cliente1);
+    if (!client.isEmpty()) {
+        s.acceptOrder = [client](const startup::ServicoRecord& o) {
+            return foldedName(o.nomeCliente) == client;
+        };
+    }
+    s.itemConditions = {{QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::GreaterEqual,
+                         std::int64_t(range.numero1)},
+                        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::LessEqual,
+                         std::int64_t(range.numero2)}};
+    s.acceptItem = [range](const startup::ItensRecord& i) {
+        return nameInRange(i.nomeRoupa, range.produto1, range.produto2)
+            && nameInRange(i.nomeTecido, range.nome1, range.nome2);
+    };
+    s.selectsNothing = range.numero1 > range.numero2 || range.data1 > range.data2;
+    return std::make_unique<OrderItemsCollector>(context, std::move(s));
+}
+
+std::unique_ptr<ReportJob> makeRelatorioRecebimentos(shell::ProcedureContext& context,
+                                                     const shell::ReportRange& range,
+                                                     SelectedItemsQueue rows)
+{
+    return std::make_unique<RelatorioRecebimentos>(context, range, std::move(rows));
+}
+
+} // namespace reports

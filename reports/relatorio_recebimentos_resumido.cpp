@@ -1,0 +1,191 @@
+// RelatorioRecebimentos_resumido: the summary intake report.
+
+#include "reports/relatorio_recebimentos_resumido.h"
+
+#include "reports/order_collection.h"
+#include "reports/report_support.h"
+
+#include "platform/picture/picture.h"
+#include "platform/report/band_printer.h"
+#include "shell/app_state.h"
+#include "shell/procedure_context.h"
+#include "startup/tables/entregador.h"
+#include "startup/tables/servico.h"
+
+namespace reports {
+
+using namespace platform::report;
+using namespace shell::frames;
+namespace tables = platform::tables;
+
+namespace {
+
+const QString DelivererHeader = QStringLiteral("GRUPOENTREGADOR");
+const QString OrderHeader = QStringLiteral("GRUPO_NOTA");
+const QString OrderFooter = QStringLiteral("TOTAL_NOTA");
+const QString DelivererFooter = QStringLiteral("TOTALENTREGADOR");
+
+class RelatorioRecebimentosResumido final : public QueueReportJob {
+public:
+    RelatorioRecebimentosResumido(shell::ProcedureContext& context,
+                                  const shell::ReportRange& range, SelectedItemsQueue rows)
+        : QueueReportJob(context, sorted(std::move(rows)),
+                         {&context.tables().table(startup::entregadorTable()),
+                          &context.tables().table(startup::servicoTable())}),
+          m_range(range), m_entregador(context.tables().table(startup::entregadorTable())),
+          m_servico(context.tables().table(startup::servicoTable())),
+          m_groups({{DelivererHeader, DelivererFooter}, {OrderHeader, OrderFooter}},
+                   [this](int level) { return header(level); },
+                   [](int level, const tables::Value&,
+                      const std::optional<ReportGroups::Total>& total, bool complete) {
+                       BandValues v;
+                       v.setText(QStringLiteral("ROTULO"),
+                                 totalLabel(level == 0 ? QStringLiteral(" Entregador>")
+                                                       : QStringLiteral(" da Nota>"),
+                                            complete));
+                       if (total)
+                           v.setAmount(QStringLiteral("TOTAL"), *total);
+                       return v;
+                   })
+    {
+    }
+
+    ReportLayout layout() override;
+    void printRecord(BandPrinter& printer) override
+    {
+        const SelectedItem& r = row();
+        m_groups.start(printer, {std::int64_t(r.num[0]), std::int64_t(r.num[2])});
+        m_groups.add(r.valor[0]);
+    }
+    void finish(BandPrinter& printer, bool complete) override
+    {
+        m_groups.finish(printer, complete);
+    }
+
+private:
+    static SelectedItemsQueue sorted(SelectedItemsQueue rows)
+    {
+        rows.sort({{1}, {3}});
+        return rows;
+    }
+
+    BandValues header(int level)
+    {
+        const SelectedItem& r = row();
+        if (level == 0) {
+            return BandValues()
+                .setNumber(QStringLiteral("NUM_1:Q"), r.num[0])
+                .setText(QStringLiteral("ENT:NOME"), delivererName(m_entregador, r.num[0]));
+        }
+        return BandValues()
+            .setNumber(QStringLiteral("NUM_3:Q"), r.num[2])
+            .setNumber(QStringLiteral("NUM_2:Q"), r.num[1])
+            .setText(QStringLiteral("TEXTO_4:Q"), r.texto[3])
+            .setDate(QStringLiteral("NUM_5:Q"), platform::DayNumber{r.num[4]})
+            .setText(QStringLiteral("LOC:SITUACAO"), state(r.num[0], r.num[2]));
+    }
+
+    // The order's state as it stands now; blank when the order is gone.
+    QString state(std::int32_t deliverer, std::int32_t number)
+    {
+        m_servico.rec = startup::ServicoRecord{};
+        m_servico.rec.codigoEntregador = deliverer;
+        m_servico.rec.numeroServico = *platform::Decimal<9, 0>::fromInteger(number);
+        if (!m_servico.get(QStringLiteral("CHAVE_06")))
+            return {};
+        if (m_servico.rec.baixaServico == 0)
+            return QStringLiteral("* EM ABERTO *");
+        return trimmedName(m_servico.rec.obs).isEmpty() ? QStringLiteral("* BAIXADA *")
+                                                        : QStringLiteral("* CANCELADA *");
+    }
+
+    shell::ReportRange m_range;
+    tables::Table<startup::EntregadorRecord>& m_entregador;
+    tables::Table<startup::ServicoRecord>& m_servico;
+    ReportGroups m_groups;
+};
+
+ReportLayout RelatorioRecebimentosResumido::layout()
+{
+    static const platform::Picture orders = *platform::Picture::compile(u"n10");
+    const QString title = QStringLiteral("Relatório de Entradas (RESUMIDO), de: %1 Até: %2")
+                              .arg(orders.formatNumber(m_range.numero3, 0).trimmed(),
+                                   orders.formatNumber(m_range.numero4, 0).trimmed());
+    ReportLayout layout = shopLayout(app(), title, {});
+    const FontSpec navy = arial(9, Navy);
+    const FontSpec plain = arial(9);
+    FontSpec bold = plain;
+    bold.bold = true;
+    auto& b = layout.bands;
+    b.push_back({DelivererHeader, BandKind::GroupHeader, 250,
+                 {textElement(83, 40, QStringLiteral("Entregador:"), navy),
+                  fieldElement(802, 40, 560, QStringLiteral("NUM_1:Q"),
+                               QString::fromLatin1(CodePicture), navy),
+                  fieldElement(1396, 40, 3300, QStringLiteral("ENT:NOME"), QStringLiteral("s40"),
+                               navy)}});
+    b.push_back({OrderHeader, BandKind::GroupHeader, 200,
+                 {textElement(83, 20, QStringLiteral("Nota:"), plain),
+                  fieldElement(450, 20, 700, QStringLiteral("NUM_3:Q"),
+                               QString::fromLatin1(OrderPicture), bold, Align::Right),
+                  textElement(1250, 20, QStringLiteral("Cliente:"), plain),
+                  fieldElement(1800, 20, 560, QStringLiteral("NUM_2:Q"),
+                               QString::fromLatin1(CodePicture), plain),
+                  fieldElement(2400, 20, 2900, QStringLiteral("TEXTO_4:Q"), QStringLiteral("s40"),
+                               plain),
+                  textElement(5350, 20, QStringLiteral("Entrada:"), plain),
+                  fieldElement(5950, 20, 750, QStringLiteral("NUM_5:Q"),
+                               QString::fromLatin1(DatePicture), plain),
+                  fieldElement(6750, 20, 1000, QStringLiteral("LOC:SITUACAO"),
+                               QStringLiteral("s20"), plain, Align::Center)}});
+    b.push_back({OrderFooter, BandKind::GroupFooter, 260,
+                 {lineElement(4700, 10, 3000, 0), lineElement(4700, 40, 3000, 0),
+                  fieldElement(3800, 70, 2100, QStringLiteral("ROTULO"), {}, plain, Align::Right),
+                  fieldElement(6000, 70, 1470, QStringLiteral("TOTAL"),
+                               QString::fromLatin1(TotalPicture), plain, Align::Right)}});
+    b.push_back({DelivererFooter, BandKind::GroupFooter, 300,
+                 {lineElement(4700, 20, 3000, 0),
+                  fieldElement(3800, 60, 2100, QStringLiteral("ROTULO"), {}, navy, Align::Right),
+                  fieldElement(6000, 60, 1470, QStringLiteral("TOTAL"),
+                               QString::fromLatin1(TotalPicture), navy, Align::Right)}});
+    return layout;
+}
+
+} // namespace
+
+ReportProcedureSettings relatorioRecebimentosResumidoSettings()
+{
+    ReportProcedureSettings settings;
+    settings.procedureName = QStringLiteral("RelatorioRecebimentos_resumido_2");
+    settings.pdfFileName = QStringLiteral("RelatorioRecebimentos_resumido.PDF");
+    return settings;
+}
+
+std::unique_ptr<ItemCollector> makeIntakeSummaryCollector(shell::ProcedureContext& context,
+                                                          const shell::ReportRange& range)
+{
+    OrderItemsSelection s;
+    s.orderConditions = {
+        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::GreaterEqual,
+         std::int64_t(range.numero1)},
+        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::LessEqual,
+         std::int64_t(range.numero2)},
+        {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::GreaterEqual,
+         std::int64_t(range.numero3)},
+        {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::LessEqual,
+         std::int64_t(range.numero4)}};
+    s.itemConditions = {{QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::GreaterEqual,
+                         std::int64_t(range.numero1)},
+                        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::LessEqual,
+                         std::int64_t(range.numero2)}};
+    s.selectsNothing = range.numero1 > range.numero2 || range.numero3 > range.numero4;
+    return std::make_unique<OrderItemsCollector>(context, std::move(s));
+}
+
+std::unique_ptr<ReportJob> makeRelatorioRecebimentosResumido(shell::ProcedureContext& context,
+                                                             const shell::ReportRange& range,
+                                                             SelectedItemsQueue rows)
+{
+    return std::make_unique<RelatorioRecebimentosResumido>(context, range, std::move(rows));
+}
+
+} // namespace reports

@@ -1,0 +1,97 @@
+#pragma once
+// What the shop's reports share beyond the frame: the heading with the shop's name, operator
+// and logo, the fonts and pictures of their bands, the totals' labels, the report that prints
+// the rows a collection gathered, and the collection run without windows.
+
+#include "shell/frames/report_frame.h"
+#include "shell/frames/selection_process.h"
+
+#include "platform/report/report_layout.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace startup {
+struct EntregadorRecord;
+}
+
+namespace reports {
+
+// Pictures of the bands.
+inline constexpr char CodePicture[] = "n06";          // a deliverer or client code
+inline constexpr char OrderPicture[] = "n10";         // an order number, points between thousands
+inline constexpr char DatePicture[] = "D06b";         // dd/mm/yyyy, blank for no date
+inline constexpr char AmountPicture[] = "n-13.2";     // a line's amount: 1.234,50
+inline constexpr char TotalPicture[] = "n-17.2";      // a total
+
+// Colours of the group bands.
+inline constexpr std::uint32_t Blue = 0x0000FF;
+inline constexpr std::uint32_t Purple = 0x800080;
+inline constexpr std::uint32_t DarkRed = 0x400000;
+
+platform::report::FontSpec arial(double pointSize, std::uint32_t color = platform::report::Black,
+                                 bool bold = false);
+
+// The common heading with `title`, the shop's name as the last report read it, the operator
+// logged in and, when `withLogo`, the program folder's logo; `headings` stand between the
+// rules.
+platform::report::ReportLayout shopLayout(shell::AppState& app, const QString& title,
+                                          std::vector<platform::report::ReportElement> headings,
+                                          bool withLogo = true);
+
+// A column heading of the page header, between its two rules.
+platform::report::ReportElement columnHeading(int x, const QString& text);
+
+// The label of a total: "Total Data>" when the run went to the end, "Parcial Data>" when the
+// operator stopped it and the total covers only the records read.
+QString totalLabel(const QString& what, bool complete);
+
+// Day/month/four-digit year of a day number, blank for 0.
+QString dayText(std::int32_t day);
+
+// Text compared as the selections compare names: without trailing blanks, letter case
+// ignored (client names).
+QString foldedName(const QString& name);
+// Text without its trailing blanks.
+QString trimmedName(const QString& name);
+
+// Runs a collection to its end without windows (tests, benchmarks and the reports that need no
+// progress window). Returns the outcome; the rows are the process's.
+shell::frames::CollectionOutcome collectAll(shell::frames::SelectionProcess& process);
+
+// A report that prints the rows of one collection, row 1 to the last. The tables given are
+// opened through the context's use counters for lookups (a deliverer's name).
+class QueueReportJob : public shell::frames::ReportJob {
+public:
+    QueueReportJob(shell::ProcedureContext& context, shell::frames::SelectedItemsQueue rows,
+                   std::vector<platform::tables::TableInstance*> tables);
+    ~QueueReportJob() override;
+
+    bool openTables() override;
+    void closeTables() override;
+    std::int64_t recordsToProcess() override { return m_rows.size(); }
+    shell::frames::ReadOutcome readNext() override;
+
+protected:
+    shell::ProcedureContext& context() const { return m_context; }
+    shell::AppState& app() const;
+    const shell::frames::SelectedItemsQueue& rows() const { return m_rows; }
+    const shell::frames::SelectedItem& row() const { return m_rows.at(m_at); }
+    int at() const { return m_at; }
+
+private:
+    shell::ProcedureContext& m_context;
+    shell::frames::SelectedItemsQueue m_rows;
+    std::vector<platform::tables::TableInstance*> m_tables;
+    int m_at = -1;
+    bool m_opened = false;
+};
+
+// The deliverer's name, or blank when no deliverer has that code (`entregador` open; its
+// record is the deliverer's, or cleared).
+QString delivererName(platform::tables::Table<startup::EntregadorRecord>& entregador,
+                      std::int32_t code);
+
+} // namespace reports

@@ -1,0 +1,602 @@
+// The shop's reports over a small shop, recorded band by band: groups, lines and totals of the
+// paid-orders, cancelled-orders, intake and summary reports, the rankings, the client lists,
+// the birthdays and the clients with and without movement; the rules their selections follow.
+
+#include "reports/clientes_movimento.h"
+#include "reports/listagem_clientes.h"
+#include "reports/notas_pagas.h"
+#include "reports/ranking_itens.h"
+#include "reports/relatorio_aniversariante.h"
+#include "reports/relatorio_canceladas.h"
+#include "reports/relatorio_recebimentos.h"
+#include "reports/relatorio_recebimentos_resumido.h"
+#include "reports/report_support.h"
+
+#include "platform/report/recording_target.h"
+#include "tests/reports/shop_reports_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace shop_reports_test;
+using platform::report::RecordingTarget;
+using shell::frames::ReadOutcome;
+using shell::frames::ReportJob;
+using shell::frames::SelectedItemsQueue;
+using shell::frames::SelectionProcess;
+
+namespace {
+
+using Collector = std::unique_ptr<shell::frames::ItemCollector> (*)(shell::ProcedureContext&,
+                                                                    const shell::ReportRange&);
+
+class ShopReports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        context = std::make_unique<shell::ProcedureContext>(program.app);
+        writeShop(*context);
+    }
+
+    // The bands the job prints to the end, one log line each; empty when nothing is in range.
+    QStringList record(ReportJob& job, bool complete = true)
+    {
+        QStringList log;
+        EXPECT_TRUE(job.openTables());
+        job.openSource();
+        if (job.readNext() == ReadOutcome::Record) {
+            layoutSeen = job.layout();
+            RecordingTarget target(layoutSeen);
+            do {
+                job.printRecord(target);
+            } while (job.readNext() == ReadOutcome::Record);
+            job.finish(target, complete);
+            log = target.log();
+        }
+        job.closeTables();
+        return log;
+    }
+
+    SelectedItemsQueue collect(Collector make, const shell::ReportRange& range)
+    {
+        auto collector = make(*context, range);
+        SelectionProcess process({}, *collector);
+        EXPECT_NE(reports::collectAll(process), shell::frames::CollectionOutcome::Failed);
+        return process.takeRows();
+    }
+
+    // Every table back at its use counter.
+    void expectTablesReleased()
+    {
+        for (const auto* decl :
+             {&startup::servicoTable().decl(), &startup::itensTable().decl(),
+              &startup::pagamentoTable().decl(), &startup::clientesTable().decl(),
+              &startup::entregadorTable().decl(), &startup::usuarioTable().decl()}) {
+            EXPECT_EQ(context->tables().useCounter(*decl), 0) << decl->label.toStdString();
+        }
+    }
+
+    static std::string join(const QStringList& log) { return log.join(u'\n').toStdString(); }
+
+    // The values of `field` in the log, in print order.
+    static QStringList values(const QStringList& log, const QString& field)
+    {
+        QStringList found;
+        const QString prefix = field + u'=';
+        for (const QString& line : log) {
+            const QString fields = line.section(QStringLiteral(": "), 1);
+            for (const QString& part : fields.split(QStringLiteral("; "))) {
+                if (part.startsWith(prefix))
+                    found << part.mid(prefix.size());
+            }
+        }
+        return found;
+    }
+
+    frame_test::Program program;
+    std::unique_ptr<shell::ProcedureContext> context;
+    platform::report::ReportLayout layoutSeen;
+};
+
+
+TEST_F(ShopReports, paidOrdersGroupByDelivererFormAndDayWithTheirTotals)
+{
+    shell::ReportRange r = march();
+    r.numero2 = 2;
+    const QStringList log = record(*reports::makeNotasPagas(*context, r));
+    const QString blankBank = QStringLiteral("PAG:NRBANCO=; PAG:NRAGENCIA=; PAG:NRCONTACORRENTE=; "
+                                             "PAG:NRCHEQUE=");
+    const QStringList expected = {
+        QStringLiteral("GRUPOENTREGADOR: PAG:CODIGOENTREGADOR=000001; ENT:NOME=Ana Souza"),
+        QStringLiteral("GRUPOFORMA: PAG:FORMAPAGAMENTO=Cheque"),
+        QStringLiteral("GRUPODATA: PAG:DATAPAGAMENTO=10/03/2026"),
+        QStringLiteral("DETALHE: PAG:NUMEROSERVICO=103; CLI:NOME=Maria da Silva; PAG:NRBANCO=001; "
+                       "PAG:NRAGENCIA=1234; PAG:NRCONTACORRENTE=5678-9; PAG:NRCHEQUE=000123; "
+                       "PAG:VALORPARCELA=10,00"),
+        QStringLiteral("TOTALDATA: ROTULO=Total Data>; TOTAL=10,00"),
+        QStringLiteral("TOTALFORMA: ROTULO=Total Forma de Pgto.>; TOTAL=10,00"),
+        QStringLiteral("GRUPOFORMA: PAG:FORMAPAGAMENTO=Dinheiro"),
+        QStringLiteral("GRUPODATA: PAG:DATAPAGAMENTO=05/03/2026"),
+        QStringLiteral("DETALHE: PAG:NUMEROSERVICO=101; CLI:NOME=Maria da Silva; ") + blankBank +
+            QStringLiteral("; PAG:VALORPARCELA=30,00"),
+        QStringLiteral("DETALHE: PAG:NUMEROSERVICO=102; CLI:NOME=João Pereira; ") + blankBank +
+            QStringLiteral("; PAG:VALORPARCELA=5,00"),
+        QStringLiteral("TOTALDATA: ROTULO=Total Data>; TOTAL=35,00"),
+        QStringLiteral("TOTALFORMA: ROTULO=Total Forma de Pgto.>; TOTAL=35,00"),
+        // The cash withdrawal has no order: a blank client, and it lowers the totals.
+        QStringLiteral("GRUPOFORMA: PAG:FORMAPAGAMENTO=SANGRIA"),
+        QStringLiteral("GRUPODATA: PAG:DATAPAGAMENTO=05/03/2026"),
+        QStringLiteral("DETALHE: PAG:NUMEROSERVICO=0; CLI:NOME=; ") + blankBank +
+            QStringLiteral("; PAG:VALORPARCELA=-20,00"),
+        QStringLiteral("TOTALDATA: ROTULO=Total Data>; TOTAL=-20,00"),
+        QStringLiteral("TOTALFORMA: ROTULO=Total Forma de Pgto.>; TOTAL=-20,00"),
+        QStringLiteral("TOTALENTREGADOR: ROTULO=Total Entregador>; TOTAL=25,00"),
+        QStringLiteral("GRUPOENTREGADOR: PAG:CODIGOENTREGADOR=000002; ENT:NOME=Bruno Lima"),
+        QStringLiteral("GRUPOFORMA: PAG:FORMAPAGAMENTO=Dinheiro"),
+        // The last day of the period is in it.
+        QStringLiteral("GRUPODATA: PAG:DATAPAGAMENTO=31/03/2026"),
+        QStringLiteral("DETALHE: PAG:NUMEROSERVICO=101; CLI:NOME=Carla Dias; ") + blankBank +
+            QStringLiteral("; PAG:VALORPARCELA=7,00"),
+        QStringLiteral("TOTALDATA: ROTULO=Total Data>; TOTAL=7,00"),
+        QStringLiteral("TOTALFORMA: ROTULO=Total Forma de Pgto.>; TOTAL=7,00"),
+        QStringLiteral("TOTALENTREGADOR: ROTULO=Total Entregador>; TOTAL=7,00"),
+    };
+    EXPECT_EQ(log, expected) << join(log);
+    EXPECT_EQ(reports::notasPagasSettings().pdfFileName, QStringLiteral("RelatorioNotasPagas.PDF"));
+    expectTablesReleased();
+}
+
+TEST_F(ShopReports, paidOrdersOfAnEmptyOrReversedRangePrintNothing)
+{
+    struct Case {
+        const char* name;
+        std::int32_t numero1, numero2, data1, data2;
+    };
+    const Case cases[] = {{"deliverers reversed", 2, 1, day(1, 3), day(31, 3)},
+                          {"days reversed", 1, 2, day(31, 3), day(1, 3)},
+                          {"no payment that month", 1, 2, day(1, 2), day(28, 2)}};
+    for (const Case& c : cases) {
+        shell::ReportRange r;
+        r.numero1 = c.numero1;
+        r.numero2 = c.numero2;
+        r.data1 = c.data1;
+        r.data2 = c.data2;
+        EXPECT_TRUE(record(*reports::makeNotasPagas(*context, r)).isEmpty()) << c.name;
+    }
+}
+
+TEST_F(ShopReports, cancelledOrdersAreTheSettledOnesNotPaidInFull)
+{
+    const shell::ReportRange r = march();
+    const QStringList log = record(*reports::makeRelatorioCanceladas(
+        *context, r, collect(reports::makeCancelledOrdersCollector, r)));
+    // 101 paid in full and the open orders are left out; 105 has no items, so no line and no
+    // line of deliverer 0; 2/101 was settled with a total of 0 and nothing paid.
+    const QStringList expected = {
+        QStringLiteral("GRUPOENTREGADOR: NUM_1:Q=000001; ENT:NOME=Ana Souza"),
+        QStringLiteral("ITENS: NUM_3:Q=103; NUM_2:Q=000001; TEXTO_4:Q=MARIA DA SILVA; "
+                       "NUM_5:Q=10/03/2026; VALOR_1:Q=40,00; TEXTO_5:Q=") + LongRemarks.left(50),
+        QStringLiteral("TOTALENTREGADOR: ROTULO=Total Entregador>; LOC:TOTALENTREGADOR=40,00"),
+        QStringLiteral("GRUPOENTREGADOR: NUM_1:Q=000002; ENT:NOME=Bruno Lima"),
+        QStringLiteral("ITENS: NUM_3:Q=101; NUM_2:Q=000003; TEXTO_4:Q=Carla Dias; "
+                       "NUM_5:Q=31/03/2026; VALOR_1:Q=12,50; TEXTO_5:Q="),
+        QStringLiteral("TOTALENTREGADOR: ROTULO=Total Entregador>; LOC:TOTALENTREGADOR=12,50"),
+    };
+    EXPECT_EQ(log, expected) << join(log);
+    EXPECT_TRUE(layoutSeen.firstOf(platform::report::BandKind::PageHeader) != nullptr);
+
+    shell::ReportRange reversed = r;
+    reversed.numero3 = 500;
+    reversed.numero4 = 100;
+    EXPECT_TRUE(collect(reports::makeCancelledOrdersCollector, reversed).isEmpty());
+    expectTablesReleased();
+}
+
+TEST_F(ShopReports, intakeGroupsByDelivererGarmentAndDayWithMoneyAndPieces)
+{
+    const shell::ReportRange r = march();
+    const QStringList log = record(*reports::makeRelatorioRecebimentos(
+        *context, r, collect(reports::makeIntakeCollector, r)));
+    const QStringList expected = {
+        "GRUPOENTREGADOR: NUM_1:Q=000001; ENT:NOME=Ana Souza",
+        QStringLiteral("GRUPOROUPA: TEXTO_1:Q=Calça"),
+        "GRUPODATA: NUM_5:Q=02/03/2026",
+        "DETALHE: NUM_2:Q=000001; TEXTO_4:Q=Maria da Silva; NUM_3:Q=101; VALOR_2:Q=1,00; "
+        "TEXTO_2:Q=Linho; TEXTO_3:Q=Azul; NUM_6:Q=05/03/2026; VALOR_1:Q=10,00",
+        "TOTALDATA: ROTULO=Total Data>; LOC:TOTALNOME=10,00",
+        "TOTALROUPA: ROTULO=Total Roupa>; LOC:TOTALROUPA=1",
+        "GRUPOROUPA: TEXTO_1:Q=Camisa",
+        // Two orders of one day under one date header; an order not delivered has no date.
+        "GRUPODATA: NUM_5:Q=02/03/2026",
+        QStringLiteral("DETALHE: NUM_2:Q=000001; TEXTO_4:Q=Maria da Silva; NUM_3:Q=101; "
+                       "VALOR_2:Q=2,00; TEXTO_2:Q=Algodão; TEXTO_3:Q=Branco; NUM_6:Q=05/03/2026; "
+                       "VALOR_1:Q=20,00"),
+        QStringLiteral("DETALHE: NUM_2:Q=000002; TEXTO_4:Q=João Pereira; NUM_3:Q=102; "
+                       "VALOR_2:Q=1,50; TEXTO_2:Q=Algodão; TEXTO_3:Q=Azul; NUM_6:Q=; "
+                       "VALOR_1:Q=15,00"),
+        "TOTALDATA: ROTULO=Total Data>; LOC:TOTALNOME=35,00",
+        // 2 + 1,50 pieces, summed exactly and shown whole.
+        "TOTALROUPA: ROTULO=Total Roupa>; LOC:TOTALROUPA=4",
+        "GRUPOROUPA: TEXTO_1:Q=Terno",
+        "GRUPODATA: NUM_5:Q=10/03/2026",
+        QStringLiteral("DETALHE: NUM_2:Q=000001; TEXTO_4:Q=MARIA DA SILVA; NUM_3:Q=103; "
+                       "VALOR_2:Q=1,00; TEXTO_2:Q=Lã; TEXTO_3:Q=Preto; NUM_6:Q=; VALOR_1:Q=40,00"),
+        "TOTALDATA: ROTULO=Total Data>; LOC:TOTALNOME=40,00",
+        "TOTALROUPA: ROTULO=Total Roupa>; LOC:TOTALROUPA=1",
+        // Letter case makes a garment of its own.
+        "GRUPOROUPA: TEXTO_1:Q=camisa",
+        "GRUPODATA: NUM_5:Q=02/03/2026",
+        QStringLiteral("DETALHE: NUM_2:Q=000002; TEXTO_4:Q=João Pereira; NUM_3:Q=102; "
+                       "VALOR_2:Q=1,00; TEXTO_2:Q=Algodão; TEXTO_3:Q=Verde; NUM_6:Q=; "
+                       "VALOR_1:Q=10,00"),
+        "TOTALDATA: ROTULO=Total Data>; LOC:TOTALNOME=10,00",
+        "TOTALROUPA: ROTULO=Total Roupa>; LOC:TOTALROUPA=1",
+        "TOTALENTREGADOR: ROTULO=Total Itens>; ROTULO2=Total Entregador>; LOC:TOTAL_PECAS=7; "
+        "LOC:TOTALENTREGADOR=95,00",
+        "GRUPOENTREGADOR: NUM_1:Q=000002; ENT:NOME=Bruno Lima",
+        "GRUPOROUPA: TEXTO_1:Q=Camisa",
+        "GRUPODATA: NUM_5:Q=31/03/2026",
+        "DETALHE: NUM_2:Q=000003; TEXTO_4:Q=Carla Dias; NUM_3:Q=101; VALOR_2:Q=1,00; "
+        "TEXTO_2:Q=Seda; TEXTO_3:Q=Branco; NUM_6:Q=; VALOR_1:Q=12,50",
+        "TOTALDATA: ROTULO=Total Data>; LOC:TOTALNOME=12,50",
+        "TOTALROUPA: ROTULO=Total Roupa>; LOC:TOTALROUPA=1",
+        "TOTALENTREGADOR: ROTULO=Total Itens>; ROTULO2=Total Entregador>; LOC:TOTAL_PECAS=1; "
+        "LOC:TOTALENTREGADOR=12,50",
+        // A deliverer no longer on file: a blank name.
+        "GRUPOENTREGADOR: NUM_1:Q=000003; ENT:NOME=",
+        "GRUPOROUPA: TEXTO_1:Q=Camisa",
+        "GRUPODATA: NUM_5:Q=20/03/2026",
+        QStringLiteral("DETALHE: NUM_2:Q=000001; TEXTO_4:Q=Maria da Silva; NUM_3:Q=200; "
+                       "VALOR_2:Q=1,50; TEXTO_2:Q=Algodão; TEXTO_3:Q=Branco; NUM_6:Q=; "
+                       "VALOR_1:Q=12,00"),
+        "TOTALDATA: ROTULO=Total Data>; LOC:TOTALNOME=12,00",
+        "TOTALROUPA: ROTULO=Total Roupa>; LOC:TOTALROUPA=2",
+        "TOTALENTREGADOR: ROTULO=Total Itens>; ROTULO2=Total Entregador>; LOC:TOTAL_PECAS=2; "
+        "LOC:TOTALENTREGADOR=12,00",
+    };
+    EXPECT_EQ(log, expected) << join(log);
+    expectTablesReleased();
+}
+
+TEST_F(ShopReports, intakeSelectionOfClientGarmentsFabricsAndDays)
+{
+    struct Case {
+        const char* name;
+        std::function<void(shell::ReportRange&)> set;
+        QStringList orders;   // NUM_3:Q of the lines, in print order
+    };
+    const std::vector<Case> cases = {
+        // The client's name in any case, also where the order stored it in capitals.
+        {"client", [](auto& r) { r.cliente1 = QStringLiteral("maria DA silva"); },
+         {"101", "101", "103", "200"}},
+        {"client not in any order", [](auto& r) { r.cliente1 = QStringLiteral("Maria"); }, {}},
+        // A blank upper garment takes every name from the lower one on, lower case included.
+        {"garments from Camisa", [](auto& r) { r.produto1 = QStringLiteral("Camisa"); },
+         {"101", "102", "103", "102", "101", "200"}},
+        {"garments up to Camisa",
+         [](auto& r) {
+             r.produto1 = QStringLiteral("C");
+             r.produto2 = QStringLiteral("Camisa");
+         },
+         {"101", "101", "102", "101", "200"}},
+        {"one fabric",
+         [](auto& r) {
+             r.nome1 = QStringLiteral("Linho");
+             r.nome2 = QStringLiteral("Linho");
+         },
+         {"101"}},
+        {"one deliverer",
+         [](auto& r) {
+             r.numero1 = 2;
+             r.numero2 = 2;
+         },
+         {"101"}},
+        {"days reversed", [](auto& r) { std::swap(r.data1, r.data2); }, {}},
+        {"April", [](auto& r) { r.data1 = day(1, 4), r.data2 = day(30, 4); }, {"104"}},
+    };
+    for (const Case& c : cases) {
+        shell::ReportRange r = march();
+        c.set(r);
+        const QStringList log = record(*reports::makeRelatorioRecebimentos(
+            *context, r, collect(reports::makeIntakeCollector, r)));
+        EXPECT_EQ(values(log, QStringLiteral("NUM_3:Q")), c.orders) << c.name << '\n' << join(log);
+    }
+    expectTablesReleased();
+}
+
+TEST_F(ShopReports, summaryPrintsOneBlockPerOrderWithItsState)
+{
+    const shell::ReportRange r = march();
+    const QStringList log = record(*reports::makeRelatorioRecebimentosResumido(
+        *context, r, collect(reports::makeIntakeSummaryCollector, r)));
+    const QStringList expected = {
+        "GRUPOENTREGADOR: NUM_1:Q=000001; ENT:NOME=Ana Souza",
+        "GRUPO_NOTA: NUM_3:Q=101; NUM_2:Q=000001; TEXTO_4:Q=Maria da Silva; NUM_5:Q=02/03/2026; "
+        "LOC:SITUACAO=* BAIXADA *",
+        "TOTAL_NOTA: ROTULO=Total da Nota>; TOTAL=30,00",
+        QStringLiteral("GRUPO_NOTA: NUM_3:Q=102; NUM_2:Q=000002; TEXTO_4:Q=João Pereira; "
+                       "NUM_5:Q=02/03/2026; LOC:SITUACAO=* EM ABERTO *"),
+        "TOTAL_NOTA: ROTULO=Total da Nota>; TOTAL=25,00",
+        "GRUPO_NOTA: NUM_3:Q=103; NUM_2:Q=000001; TEXTO_4:Q=MARIA DA SILVA; NUM_5:Q=10/03/2026; "
+        "LOC:SITUACAO=* CANCELADA *",
+        "TOTAL_NOTA: ROTULO=Total da Nota>; TOTAL=40,00",
+        "TOTALENTREGADOR: ROTULO=Total Entregador>; TOTAL=95,00",
+        "GRUPOENTREGADOR: NUM_1:Q=000002; ENT:NOME=Bruno Lima",
+        "GRUPO_NOTA: NUM_3:Q=101; NUM_2:Q=000003; TEXTO_4:Q=Carla Dias; NUM_5:Q=31/03/2026; "
+        "LOC:SITUACAO=* BAIXADA *",
+        "TOTAL_NOTA: ROTULO=Total da Nota>; TOTAL=12,50",
+        QStringLiteral("GRUPO_NOTA: NUM_3:Q=104; NUM_2:Q=000005; TEXTO_4:Q=Zélia Gomes; "
+                       "NUM_5:Q=01/04/2026; LOC:SITUACAO=* EM ABERTO *"),
+        "TOTAL_NOTA: ROTULO=Total da Nota>; TOTAL=50,00",
+        "TOTALENTREGADOR: ROTULO=Total Entregador>; TOTAL=62,50",
+        "GRUPOENTREGADOR: NUM_1:Q=000003; ENT:NOME=",
+        "GRUPO_NOTA: NUM_3:Q=200; NUM_2:Q=000001; TEXTO_4:Q=Maria da Silva; NUM_5:Q=20/03/2026; "
+        "LOC:SITUACAO=* EM ABERTO *",
+        "TOTAL_NOTA: ROTULO=Total da Nota>; TOTAL=12,00",
+        "TOTALENTREGADOR: ROTULO=Total Entregador>; TOTAL=12,00",
+    };
+    EXPECT_EQ(log, expected) << join(log);
+    expectTablesReleased();
+}
+
+// An order removed after the collection prints its block with a blank state, never the state
+// of the block before it.
+TEST_F(ShopReports, summaryOfAnOrderGoneSinceTheCollectionShowsNoState)
+{
+    shell::ReportRange r = march();
+    r.numero1 = 1;
+    r.numero2 = 1;
+    SelectedItemsQueue rows = collect(reports::makeIntakeSummaryCollector, r);
+    auto& servico = context->useTable(startup::servicoTable());
+    servico.rec.codigoEntregador = 1;
+    servico.rec.numeroServico = *platform::Decimal<9, 0>::fromInteger(102);
+    ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06")));
+    ASSERT_TRUE(servico.remove());
+    context->releaseTable(servico);
+    const QStringList log =
+        record(*reports::makeRelatorioRecebimentosResumido(*context, r, std::move(rows)));
+    EXPECT_EQ(values(log, QStringLiteral("LOC:SITUACAO")),
+              QStringList({"* BAIXADA *", "", "* CANCELADA *"}));
+}
+
+TEST_F(ShopReports, rankingsSumExactlyAndPrintTheFirstRowsOfEachMonth)
+{
+    shell::ReportRange r = march();
+    r.numero3 = 3;
+    r.numero4 = 2026;
+    r.numero5 = 4;
+    r.numero6 = 2026;
+    r.numero7 = 3;
+    const SelectedItemsQueue rows = collect(reports::makeRankingCollector, r);
+    // Camisa Algodão: 2 + 1,50 + 1,50 = 5 pieces (cut at every addition it would be 4).
+    const QStringList byQuantity = {
+        "GRUPO_PERIODO: LOC:MES_ANO=03/2026",
+        QStringLiteral("DETAIL1: TEXTO_3:Q=Camisa Algodão; AMOUNT=5"),
+        QStringLiteral("DETAIL1: TEXTO_3:Q=Calça Linho; AMOUNT=1"),
+        "DETAIL1: TEXTO_3:Q=Camisa Seda; AMOUNT=1",
+        "TOTAL_PERIODO: ROTULO=Total>; LOC:TOTAL_1=7",
+        "GRUPO_PERIODO: LOC:MES_ANO=04/2026",
+        "DETAIL1: TEXTO_3:Q=Vestido Seda; AMOUNT=1",
+        "TOTAL_PERIODO: ROTULO=Total>; LOC:TOTAL_1=1",
+        "TOTAL_GERAL: ROTULO=Total Geral>; LOC:TOTAL_2=8",
+    };
+    QStringList log =
+        record(*reports::makeRanking(reports::RankingBy::Quantity, *context, r, rows));
+    EXPECT_EQ(log, byQuantity) << join(log);
+    const QStringList byValue = {
+        "GRUPO_PERIODO: LOC:MES_ANO=03/2026",
+        QStringLiteral("DETAIL1: TEXTO_3:Q=Camisa Algodão; AMOUNT=47,00"),
+        QStringLiteral("DETAIL1: TEXTO_3:Q=Terno Lã; AMOUNT=40,00"),
+        "DETAIL1: TEXTO_3:Q=Camisa Seda; AMOUNT=12,50",
+        "TOTAL_PERIODO: ROTULO=Total>; LOC:TOTAL_1=99,50",
+        "GRUPO_PERIODO: LOC:MES_ANO=04/2026",
+        "DETAIL1: TEXTO_3:Q=Vestido Seda; AMOUNT=50,00",
+        "TOTAL_PERIODO: ROTULO=Total>; LOC:TOTAL_1=50,00",
+        "TOTAL_GERAL: ROTULO=Total Geral>; LOC:TOTAL_2=149,50",
+    };
+    log = record(*reports::makeRanking(reports::RankingBy::Value, *context, r, rows));
+    EXPECT_EQ(log, byValue) << join(log);
+    expectTablesReleased();
+}
+
+TEST_F(ShopReports, rankingSelections)
+{
+    struct Case {
+        const char* name;
+        std::function<void(shell::ReportRange&)> set;
+        QStringList texts;   // TEXTO_3:Q of the value ranking, in print order
+    };
+    const std::vector<Case> cases = {
+        {"no row per month", [](auto& r) { r.numero7 = 0; }, {}},
+        {"one row per month", [](auto& r) { r.numero7 = 1; },
+         {QStringLiteral("Camisa Algodão"), "Vestido Seda"}},
+        {"client in other case, whose name sorts after Z",
+         [](auto& r) { r.cliente1 = QStringLiteral("zélia gomes"); }, {"Vestido Seda"}},
+        {"over the year end", [](auto& r) { r.numero3 = 12, r.numero4 = 2025, r.numero5 = 3; },
+         {QStringLiteral("Camisa Algodão"), QStringLiteral("Terno Lã"), "Camisa Seda",
+          QStringLiteral("Calça Linho"), QStringLiteral("camisa Algodão")}},
+        {"first month after the last", [](auto& r) { r.numero3 = 5; }, {}},
+        {"month outside the calendar", [](auto& r) { r.numero5 = 13; }, {}},
+    };
+    for (const Case& c : cases) {
+        shell::ReportRange r = march();
+        r.numero3 = 3;
+        r.numero4 = 2026;
+        r.numero5 = 4;
+        r.numero6 = 2026;
+        r.numero7 = 10;
+        c.set(r);
+        const QStringList log = record(*reports::makeRanking(
+            reports::RankingBy::Value, *context, r, collect(reports::makeRankingCollector, r)));
+        EXPECT_EQ(values(log, QStringLiteral("TEXTO_3:Q")), c.texts) << c.name << '\n' << join(log);
+    }
+}
+
+TEST_F(ShopReports, clientListTakesItsRangeOfNeighbourhoodsOrPostalCodes)
+{
+    struct Case {
+        const char* name;
+        const char* choice;
+        const char* from;
+        const char* to;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"no choice: every client in record order", " ", "", "", {"000001", "000002", "000003",
+                                                                 "000004", "000005"}},
+        {"one neighbourhood in any case", "B", "centro", "CENTRO", {"000001", "000002"}},
+        {"neighbourhoods in their order", "B", "A", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ",
+         {"000003", "000001", "000002", "000005"}},
+        {"both neighbourhoods blank: the blank one", "B", "", "", {"000004"}},
+        {"postal codes", "C", "20000000", "20999999", {"000001", "000002"}},
+        {"postal codes reversed", "C", "22290000", "20000000", {}},
+    };
+    for (const Case& c : cases) {
+        shell::ReportRange r;
+        r.bairroCep = QString::fromLatin1(c.choice);
+        (r.bairroCep == QStringLiteral("C") ? r.cep1 : r.bairro1) = QString::fromLatin1(c.from);
+        (r.bairroCep == QStringLiteral("C") ? r.cep2 : r.bairro2) = QString::fromLatin1(c.to);
+        const QStringList log = record(*reports::makeListagemClientes(*context, r));
+        EXPECT_EQ(values(log, QStringLiteral("CLI:CODIGO")), c.codes) << c.name;
+    }
+    shell::ReportRange r;
+    r.bairroCep = QStringLiteral("C");
+    r.cep1 = r.cep2 = QStringLiteral("20000100");
+    const QStringList log = record(*reports::makeListagemClientes(*context, r));
+    EXPECT_EQ(log, QStringList(
+                       "DETALHE: CLI:CODIGO=000001; CLI:NOME=Maria da Silva; "
+                       "CLI:TELEFONES=25550001; CLI:CELULAR=; CLI:DATANASCIMENTO=15/03/1980; "
+                       "CLI:ENDERECO=Rua 1; CLI:NUMERO=10; CLI:COMPLEMENTO=; CLI:STATUS=1; "
+                       "CLI:BAIRRO=Centro; CLI:CIDADE=Rio de Janeiro; CLI:UF=RJ; "
+                       "CLI:CEP=20000.100; CLI:CNPJ_CPF=; CLI:INSCRICAO_EM=; "
+                       "CLI:E_MAIL=cliente1@exemplo.com.br"))
+        << join(log);
+    expectTablesReleased();
+}
+
+TEST(BirthdayPeriod, monthsOfThePeriod)
+{
+    struct Case {
+        const char* birthday;
+        std::int32_t from, to;
+        bool in;
+    };
+    const Case cases[] = {
+        {"31/03", day(20, 3), day(5, 4), true},     // whole months
+        {"01/04", day(20, 3), day(5, 4), true},
+        {"28/02", day(20, 3), day(5, 4), false},
+        {"15/12", day(1, 12, 2025), day(31, 1), true},   // over the year end
+        {"15/01", day(1, 12, 2025), day(31, 1), true},
+        {"15/06", day(1, 12, 2025), day(31, 1), false},
+        {"10/05", day(20, 5), day(1, 5), true},     // one month, days reversed
+        {"10/06", day(1, 1), day(31, 12), true},    // a whole year
+        {"10/06", day(15, 8, 2025), day(10, 7), true},   // twelve months or more
+        {"", day(1, 1), day(31, 12), false},        // no birth date
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(reports::birthdayInPeriod(QString::fromLatin1(c.birthday), c.from, c.to), c.in)
+            << c.birthday << ' ' << c.from << ' ' << c.to;
+    }
+}
+
+TEST_F(ShopReports, birthdaysComeInDayAndMonthOrderWithoutTheLogo)
+{
+    shell::ReportRange r;
+    r.data1 = day(20, 3);
+    r.data2 = day(5, 4);
+    const QStringList log = record(*reports::makeRelatorioAniversariante(*context, r));
+    // Born on the 1st of April before the 2nd of March.
+    EXPECT_EQ(log, QStringList({QStringLiteral("DETALHE: CLI:DATANASCIMENTO=01/04/1975; "
+                                               "CLI:CODIGO=000002; CLI:NOME=João Pereira"),
+                                "DETALHE: CLI:DATANASCIMENTO=02/03/1990; CLI:CODIGO=000003; "
+                                "CLI:NOME=Carla Dias",
+                                "DETALHE: CLI:DATANASCIMENTO=15/03/1980; CLI:CODIGO=000001; "
+                                "CLI:NOME=Maria da Silva"}))
+        << join(log);
+    const auto* logo = layoutSeen.element(u"?Image1");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(logo->hidden);
+    expectTablesReleased();
+}
+
+TEST_F(ShopReports, clientsWithAndWithoutMovementInAPeriod)
+{
+    struct Case {
+        const char* name;
+        std::int32_t from, to;
+        QStringList with;
+        QStringList without;
+    };
+    const Case cases[] = {
+        // Settled, cancelled and open orders all count; 2/101 on the last day.
+        {"March", day(1, 3), day(31, 3), {"000001", "000002", "000003"}, {"000004", "000005"}},
+        {"the last day alone", day(31, 3), day(31, 3), {"000003"},
+         {"000001", "000002", "000004", "000005"}},
+        {"the first day alone", day(1, 4), day(1, 4), {"000005"},
+         {"000001", "000002", "000003", "000004"}},
+        {"days reversed", day(31, 3), day(1, 3), {},
+         {"000001", "000002", "000003", "000004", "000005"}},
+        {"no first day", 0, day(2, 3), {"000001", "000002"}, {"000003", "000004", "000005"}},
+    };
+    for (const Case& c : cases) {
+        shell::ReportRange r;
+        r.data1 = c.from;
+        r.data2 = c.to;
+        EXPECT_EQ(values(record(*reports::makeClientesMovimento(reports::Movement::With,
+                                                                *context, r)),
+                         QStringLiteral("CLI:CODIGO")),
+                  c.with)
+            << c.name;
+        EXPECT_EQ(values(record(*reports::makeClientesMovimento(reports::Movement::Without,
+                                                                *context, r)),
+                         QStringLiteral("CLI:CODIGO")),
+                  c.without)
+            << c.name;
+    }
+    // A status other than 1 to 3 prints blank, not the word of the client before.
+    shell::ReportRange r;
+    r.data1 = day(1, 3);
+    r.data2 = day(31, 3);
+    const QStringList log =
+        record(*reports::makeClientesMovimento(reports::Movement::With, *context, r));
+    EXPECT_EQ(values(log, QStringLiteral("LOC:STATUS")), QStringList({"VERDE", "VERME", ""}));
+    EXPECT_TRUE(layoutSeen.band(u"DETALHE") != nullptr);
+    expectTablesReleased();
+}
+
+// Two collections at once, step by step in turn, each in its own procedure's context (as two
+// report windows run): each keeps its own range and rows.
+TEST_F(ShopReports, twoCollectionsAtOnceNeverMix)
+{
+    shell::ProcedureContext other(program.app);
+    shell::ReportRange ana = march();
+    ana.numero1 = ana.numero2 = 1;
+    shell::ReportRange bruno = march();
+    bruno.numero1 = bruno.numero2 = 2;
+    auto first = reports::makeIntakeCollector(*context, ana);
+    auto second = reports::makeIntakeCollector(other, bruno);
+    SelectionProcess a({}, *first);
+    SelectionProcess b({}, *second);
+    ASSERT_TRUE(a.start());
+    ASSERT_TRUE(b.start());
+    bool aDone = false;
+    bool bDone = false;
+    while (!aDone || !bDone) {
+        if (!aDone)
+            aDone = a.step().finished;
+        if (!bDone)
+            bDone = b.step().finished;
+    }
+    a.finish();
+    b.finish();
+    const SelectedItemsQueue rowsA = a.takeRows();
+    const SelectedItemsQueue rowsB = b.takeRows();
+    ASSERT_EQ(rowsA.size(), 5);
+    ASSERT_EQ(rowsB.size(), 1);
+    for (const auto& row : rowsA.rows())
+        EXPECT_EQ(row.num[0], 1);
+    EXPECT_EQ(rowsB.at(0).num[0], 2);
+    expectTablesReleased();
+    EXPECT_EQ(other.tables().useCounter(startup::itensTable().decl()), 0);
+}
+
+} // namespace
