@@ -58,6 +58,15 @@ std::optional<QString> cashBookLine(const CashBookPayment& p, const QString& cnp
         + zeroFilled(static_cast<std::uint64_t>(std::max<std::int64_t>(p.order, 0)), 9);
 }
 
+QString readShopCnpj(platform::tables::TableInstance& usuario)
+{
+    // The one record of the shop settings: the first one there is.
+    usuario.setPhysical();
+    if (!usuario.next())
+        return {};
+    return platform::clipped(std::get<QString>(usuario.field(QStringLiteral("USUARIOCGC"))));
+}
+
 QString missingCnpjText()
 {
     return QStringLiteral("É necessário cadastrar o CNPJ da vestrinaia no cadastro do usuário. "
@@ -101,10 +110,7 @@ CashBookExport::Progress CashBookExport::fail(Failure failure, QString text)
 
 CashBookExport::Progress CashBookExport::start()
 {
-    // The one record of the shop settings: the first one there is.
-    m_usuario.setPhysical();
-    if (m_usuario.next())
-        m_cnpj = platform::clipped(std::get<QString>(m_usuario.field(QStringLiteral("USUARIOCGC"))));
+    m_cnpj = readShopCnpj(m_usuario);
     if (m_cnpj.trimmed().isEmpty())
         return fail(Failure::NoCnpj, missingCnpjText());
 

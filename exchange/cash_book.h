@@ -36,6 +36,9 @@ struct CashBookPayment {
 // blanks, the order number in 9 digits. Nothing when the client code has more than 6 digits.
 std::optional<QString> cashBookLine(const CashBookPayment& payment, const QString& cnpj);
 
+// The shop's CNPJ from the one record of the shop settings (blank when there is none).
+QString readShopCnpj(platform::tables::TableInstance& usuario);
+
 // "É necessário cadastrar o CNPJ ...": the export refuses to run without the shop's CNPJ.
 QString missingCnpjText();
 QString missingCnpjCaption();

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
           libsqlite3-dev zlib1g-dev
           libsodium-dev libzint-dev libxlsxwriter-dev libcurl4-openssl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev poppler-utils zbar-tools python3 xvfb openbox)
+          libbenchmark-dev poppler-utils zbar-tools unzip python3 xvfb openbox)
 [ $# -eq 0 ] || packages=("$@")
 missing=()
 for p in "${packages[@]}"; do

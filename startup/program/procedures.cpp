@@ -1,6 +1,7 @@
 // The program's composition root for window procedures.
 #include "startup/program/procedures.h"
 
+#include "exchange/ui/exchange_procedures.h"
 #include "registers/ui/client_procedures.h"
 #include "registers/ui/register_procedures.h"
 #include "reports/ui/catalogue_lists.h"
@@ -18,6 +19,7 @@ void registerProcedures(shell::AppState& app)
     reports::installReportProcedures(app);   // the lists of "&C-Relatórios"
     registers::installRegisterProcedures(app);   // the catalogue, the prices and their readjustment
     registers::installClientProcedures(app);     // clients, deliverers and their lookups
+    exchange::installExchangeProcedures(app);    // exports, bulk deletions, the cash book
 }
 
 } // namespace startup

@@ -153,8 +153,9 @@ TEST(CashBook, aRunThatStopsLeavesNoPartialFileAndTheEarlierFileAsItWas)
                                             [&] { EXPECT_FALSE(shop.run(&failure, 2, &text)); });
         else
             EXPECT_FALSE(shop.run(&failure, 2, &text));
-        if (c.failure == CashBookExport::Failure::ClientTooLarge)
+        if (c.failure == CashBookExport::Failure::ClientTooLarge) {
             EXPECT_TRUE(text.contains(QStringLiteral("\"Maria Grande\""))) << text.toStdString();
+        }
         EXPECT_EQ(failure, c.failure);
         EXPECT_EQ(shop.file(), earlier);
         EXPECT_EQ(shop.leftovers(), QStringList{QStringLiteral("CAIXA.EXP")});

@@ -1,0 +1,32 @@
+#pragma once
+// Pieces the data-exchange windows share: the "&Sim" and "&Não" buttons of the standard window
+// frame, the check of the main frame's "Exclusão" right, and the folder an export writes to.
+
+#include <QString>
+
+class QBoxLayout;
+class QPushButton;
+class QWidget;
+
+namespace shell {
+struct AppState;
+class ProcedureWindow;
+}
+
+namespace exchange {
+
+// Adds "&Sim" (default, tip "Confirma a ação") and "&Não" (left out of the tab order, tip
+// "Cancela a ação") to the right end of `layout`; the buttons are named OkButton and
+// CancelButton.
+void addYesNoButtons(shell::ProcedureWindow& window, QBoxLayout* layout, QPushButton*& yes,
+                     QPushButton*& no);
+
+// Whether the operator holds the "Exclusão" right of the main frame.
+bool holdsDeletionRight(shell::AppState& app);
+
+// The folder the last export was written to, kept in vestrina.INI; the program folder until
+// one was chosen.
+QString lastExportFolder(const shell::AppState& app);
+void rememberExportFolder(const shell::AppState& app, const QString& folder);
+
+} // namespace exchange
