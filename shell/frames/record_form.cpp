@@ -122,7 +122,9 @@ Completion RecordForm::complete()
     startup::DataContext& data = m_context.data();
     remember();
     if (m_request == Request::Insert) {
-        const tables::Status added = m_numbers ? m_numbers->addRecord() : m_table.add();
+        const tables::Status added = m_numbers ? m_numbers->addRecord()
+            : m_settings.add                      ? m_settings.add(data)
+                                                  : m_table.add();
         if (added) {
             m_response = Response::Completed;
             return {.close = true};

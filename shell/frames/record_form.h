@@ -32,6 +32,9 @@ struct FormSettings {
     // 0 done, 1 not done (told), 2 changed by another station (buffer re-read; update only).
     std::function<int(startup::DataContext&, bool askToShow)> update;
     std::function<int(startup::DataContext&)> remove;
+    // An insert's own add, for a record that takes its number in the same transaction; without
+    // it the buffer is added as it stands. Returns the add's status (nothing written on failure).
+    std::function<platform::tables::Status(startup::DataContext&)> add;
     // The table's key snapshot, taken when the form loads a record (SnapKeys<table>).
     std::function<void(startup::DataContext&)> snapKeys;
     // Fills a new record in the buffer; false ends the form at once with response 2.

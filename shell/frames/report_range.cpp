@@ -11,7 +11,8 @@ using shell::ReportRange;
 
 namespace {
 
-constexpr int ClientLength = 40;
+// A client name as CLI:NOME holds it, so that every client can be chosen.
+constexpr int ClientLength = 50;
 
 const platform::Picture& codePicture()
 {

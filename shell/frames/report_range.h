@@ -36,7 +36,7 @@ QString rangeFieldName(RangeField field);
 // The tip a field has when its entry gives none: "Limite menor" and "Limite superior" for the
 // deliverer codes, nothing for the others.
 QString defaultRangeTip(RangeField field);
-// Characters the entry takes: 6 for codes, 10 for dates, 40 for the client.
+// Characters the entry takes: 6 for codes, 10 for dates, 50 for the client (as CLI:NOME).
 int rangeFieldLength(RangeField field);
 
 // The field's value as its entry shows it: a code through "n06", a day through "d06" (blank

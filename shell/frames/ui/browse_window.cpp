@@ -38,16 +38,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace shell::frames {
 
 namespace tables = platform::tables;
 
 namespace {
-
-constexpr std::uint32_t InsertBit = 1u << 1;
-constexpr std::uint32_t ChangeBit = 1u << 2;
-constexpr std::uint32_t DeleteBit = 1u << 3;
 
 // Format widths are dialog units: a quarter of the font's average character width.
 int unitsToPixels(int units, const QFontMetrics& fm)
@@ -336,9 +333,9 @@ int BrowseWindow::currentSort() const
     return m_tabs->count() == 0 ? 1 : m_tabs->currentIndex() + 1;
 }
 
-bool BrowseWindow::allowed(int bit) const
+bool BrowseWindow::allowed(std::uint32_t bit) const
 {
-    return (rights() & static_cast<std::uint32_t>(bit)) != 0;
+    return bit == 0 || (rights() & bit) != 0;
 }
 
 // ---- One running copy -------------------------------------------------------------------------
@@ -650,11 +647,11 @@ void BrowseWindow::showPage()
 // Guarded buttons whose right is missing are disabled; buttons are never enabled here.
 void BrowseWindow::applyRights()
 {
-    if (!allowed(InsertBit))
+    if (!allowed(m_settings.insert.right))
         m_insert->setEnabled(false);
-    if (!allowed(ChangeBit))
+    if (!allowed(m_settings.change.right))
         m_change->setEnabled(false);
-    if (!allowed(DeleteBit))
+    if (!allowed(m_settings.remove.right))
         m_delete->setEnabled(false);
 }
 
@@ -662,19 +659,21 @@ void BrowseWindow::applyRights()
 
 void BrowseWindow::pressInsert()
 {
-    if (allowed(InsertBit) && m_settings.form)
+    if (allowed(m_settings.insert.right) && m_settings.form)
         runUpdate(Request::Insert);
 }
 
 void BrowseWindow::pressChange()
 {
-    if (allowed(ChangeBit) && m_settings.form && m_main.list && m_main.list->hasRows())
+    if (allowed(m_settings.change.right) && m_settings.form && m_main.list
+        && m_main.list->hasRows())
         runUpdate(Request::Change);
 }
 
 void BrowseWindow::pressDelete()
 {
-    if (allowed(DeleteBit) && m_settings.form && m_main.list && m_main.list->hasRows())
+    if (allowed(m_settings.remove.right) && m_settings.form && m_main.list
+        && m_main.list->hasRows())
         runUpdate(Request::Delete);
 }
 
@@ -715,7 +714,9 @@ void BrowseWindow::runUpdate(Request request)
 void BrowseWindow::callForm(Request request)
 {
     context().setNavigationRequest(0);
-    callProcedure(request, m_settings.form, [this](Response response, int navigation) {
+    auto answered = std::make_shared<bool>(false);
+    callProcedure(request, m_settings.form, [this, answered](Response response, int navigation) {
+        *answered = true;
         const Request next = m_loop->next(response, navigation);
         if (next != Request::None) {
             callForm(next);
@@ -723,6 +724,12 @@ void BrowseWindow::callForm(Request request)
         }
         afterUpdate();
     });
+    // A form that could not be made (a procedure the program does not have, told to the
+    // operator by its factory) ends the loop as a cancelled call does.
+    if (!*answered && !isCalling()) {
+        (void)m_loop->next(Response::Cancelled, 0);
+        afterUpdate();
+    }
 }
 
 // The form may have changed the rows under the main row (the items of an order): the child

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -31,12 +32,14 @@ namespace shell::frames {
 class BrowseLayoutStore;
 class BrowsePageModel;
 
-// A button of the browse: its control name (quick help, layout), caption, tip and key.
+// A button of the browse: its control name (quick help, layout), caption, tip and key, and the
+// rights bit that guards it (0: not guarded).
 struct BrowseButton {
     QString name;
     QString text;
     QString tip;
     QKeySequence key;
+    std::uint32_t right = 0;
 };
 
 // "Access|Inclui|Altera|Exclui" and 28 further "|": bit 0 opens the window, bits 1 to 3 guard
@@ -71,11 +74,11 @@ struct BrowseWindowSettings {
     BrowseButton select{QStringLiteral("Select"), QStringLiteral("F5 Este"),
                         QStringLiteral("Seleciona o Item Iluminado"), QKeySequence(Qt::Key_F5)};
     BrowseButton insert{QStringLiteral("Insert:2"), QStringLiteral("F2 Inclui"),
-                        QStringLiteral("Inclui Informações"), QKeySequence(Qt::Key_F2)};
+                        QStringLiteral("Inclui Informações"), QKeySequence(Qt::Key_F2), 1u << 1};
     BrowseButton change{QStringLiteral("Change:2"), QStringLiteral("F4 Altera"),
-                        QStringLiteral("Altera Informações"), QKeySequence(Qt::Key_F4)};
+                        QStringLiteral("Altera Informações"), QKeySequence(Qt::Key_F4), 1u << 2};
     BrowseButton remove{QStringLiteral("Delete:2"), QStringLiteral("F6 Exclui"),
-                        QStringLiteral("Exclui Informações"), QKeySequence(Qt::Key_F6)};
+                        QStringLiteral("Exclui Informações"), QKeySequence(Qt::Key_F6), 1u << 3};
     BrowseButton close{QStringLiteral("Close"), QStringLiteral("&Saída"),
                        QStringLiteral("Fecha Esta Tela"), {}};
     BrowseButton help{QStringLiteral("Help"), QStringLiteral("&Ajuda"),
@@ -200,7 +203,7 @@ private:
     void scroll(ScrollEvent event) { scroll(m_main, event); }
     Pane* paneOf(const QObject* viewOrViewport);
     static BrowseWindow* runningCopy(const AppState& app, const QString& procedure);
-    bool allowed(int bit) const;
+    bool allowed(std::uint32_t bit) const;
 
     BrowseWindowSettings m_settings;
     Pane m_main;

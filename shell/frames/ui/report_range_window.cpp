@@ -143,12 +143,43 @@ void ReportRangeWindow::onEdited(RangeField field)
         edit->setText(rangeText(app().reportRange, field));
 }
 
+// A client typed that names no client opens the client browse first; leaving it without a
+// choice puts the focus back on the client, and the report does not run.
 void ReportRangeWindow::onOk()
 {
     if (isCalling() || isClosed() || !acceptAll())
         return;
+    if (!clientUnknown()) {
+        runReport();
+        return;
+    }
+    lookUpClient([this](bool chosen) {
+        if (chosen) {
+            runReport();
+        } else if (QLineEdit* edit = entry(RangeField::Cliente1)) {
+            edit->setFocus();
+            edit->selectAll();
+        }
+    });
+}
+
+void ReportRangeWindow::runReport()
+{
     callProcedure(Request::None, m_report,
                   [this](Response, int) { finish(Response::Completed); });
+}
+
+bool ReportRangeWindow::clientUnknown()
+{
+    const QString typed = app().reportRange.cliente1.trimmed();
+    if (!m_clientLookup || !entry(RangeField::Cliente1) || typed.isEmpty())
+        return false;
+    auto& clientes = context().tables().table(startup::clientesTable());
+    clientes.rec = {};
+    clientes.rec.nome = typed;
+    if (!clientes.get(QStringLiteral("CHAVE_02")))
+        return true;
+    return clientes.rec.nome.trimmed().toUpper() != typed.toUpper();
 }
 
 bool ReportRangeWindow::acceptAll()
@@ -174,15 +205,24 @@ void ReportRangeWindow::onLookup()
         refuse(edit);
         return;
     }
+    lookUpClient({});
+}
+
+void ReportRangeWindow::lookUpClient(std::function<void(bool chosen)> then)
+{
     auto& clientes = context().tables().table(startup::clientesTable());
     clientes.rec.nome = app().reportRange.cliente1;
-    callProcedure(Request::Select, m_clientLookup, [this, &clientes](Response response, int) {
-        if (response == Response::Completed) {
-            app().reportRange.cliente1 =
-                clientes.rec.nome.left(rangeFieldLength(RangeField::Cliente1));
-        }
-        refresh();
-    });
+    callProcedure(Request::Select, m_clientLookup,
+                  [this, &clientes, then = std::move(then)](Response response, int) {
+                      const bool chosen = response == Response::Completed;
+                      if (chosen) {
+                          app().reportRange.cliente1 =
+                              clientes.rec.nome.left(rangeFieldLength(RangeField::Cliente1));
+                      }
+                      refresh();
+                      if (then)
+                          then(chosen);
+                  });
 }
 
 void ReportRangeWindow::refresh()

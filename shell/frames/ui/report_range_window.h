@@ -6,6 +6,7 @@
 #include "shell/frames/report_range.h"
 #include "shell/ui/procedure_window.h"
 
+#include <functional>
 #include <map>
 
 class QLineEdit;
@@ -35,6 +36,12 @@ protected:
 private:
     void onOk();
     void onLookup();
+    // The client browse in select mode over the typed name; `then` learns whether a client
+    // was chosen (its name is then the range's client).
+    void lookUpClient(std::function<void(bool chosen)> then);
+    // A typed client name that names no client (CLI:CHAVE_02, without regard to case).
+    bool clientUnknown();
+    void runReport();
     void onEdited(RangeField field);
     // Reads every entry into the range values; at a value that is refused: a beep, the values
     // shown again, the focus on that entry, and false.

@@ -1,0 +1,117 @@
+// The follow-up windows' calls of other procedures.
+#include "orders/ui/followup_calls_internal.h"
+
+#include "shell/app_state.h"
+
+#include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <memory>
+
+namespace orders {
+
+shell::ProcedureWindow* namedProcedure(shell::ProcedureContext& context, const QString& name)
+{
+    const auto& procedures = context.app().services.procedures;
+    const auto it = procedures.find(name);
+    if (it == procedures.end() || !it->second) {
+        shell::procedureNotDefined(context, name);
+        return nullptr;
+    }
+    QWidget* made = it->second(context);
+    if (auto* procedure = qobject_cast<shell::ProcedureWindow*>(made))
+        return procedure;
+    delete made;   // a caller waits only on a procedure window
+    return nullptr;
+}
+
+void startNamedProcedure(shell::ProcedureWindow& from, const QString& name)
+{
+    shell::AppState& app = from.app();
+    const auto it = app.services.procedures.find(name);
+    if (it == app.services.procedures.end() || !it->second) {
+        shell::procedureNotDefined(from.context(), name);
+        return;
+    }
+    auto context = std::make_unique<shell::ProcedureContext>(app);
+    QWidget* made = it->second(*context);
+    auto* procedure = qobject_cast<shell::ProcedureWindow*>(made);
+    if (!procedure) {
+        delete made;
+        return;
+    }
+    procedure->adoptContext(std::move(context));
+    auto* sub = qobject_cast<QMdiSubWindow*>(from.parentWidget());
+    if (QMdiArea* area = sub ? sub->mdiArea() : nullptr) {
+        procedure->openInArea(*area);
+        return;
+    }
+    // Without the frame (a dialog caller) it runs as a dialog of its own.
+    (void)procedure->exec(&from);
+}
+
+QBoxLayout* rowHolding(QLayout* outer, QWidget* widget, int* index)
+{
+    for (int i = 0; outer && i < outer->count(); ++i) {
+        QLayout* inner = outer->itemAt(i)->layout();
+        if (!inner)
+            continue;
+        if (auto* box = qobject_cast<QBoxLayout*>(inner); box && box->indexOf(widget) >= 0) {
+            if (index)
+                *index = box->indexOf(widget);
+            return box;
+        }
+        if (QBoxLayout* found = rowHolding(inner, widget, index))
+            return found;
+    }
+    return nullptr;
+}
+
+void addButtonsAfter(QWidget& window, QPushButton* after,
+                     std::initializer_list<QPushButton*> buttons)
+{
+    int at = 0;
+    QBoxLayout* row = rowHolding(window.layout(), after, &at);
+    for (QPushButton* b : buttons) {
+        b->setFocusPolicy(Qt::ClickFocus);
+        if (row)
+            row->insertWidget(++at, b);
+    }
+}
+
+YesNoButtons addYesNoButtons(QBoxLayout& layout)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    YesNoButtons b;
+    b.yes = new QPushButton(QStringLiteral("&Sim"));
+    b.yes->setObjectName(QStringLiteral("OkButton"));
+    b.yes->setDefault(true);
+    shell::ProcedureFrame::setHelpTip(b.yes, QStringLiteral("Confirma a ação"));
+    b.no = new QPushButton(QStringLiteral("&Não"));
+    b.no->setObjectName(QStringLiteral("CancelButton"));
+    b.no->setFocusPolicy(Qt::ClickFocus);
+    shell::ProcedureFrame::setHelpTip(b.no, QStringLiteral("Cancela a ação"));
+    row->addWidget(b.yes);
+    row->addWidget(b.no);
+    layout.addLayout(row);
+    return b;
+}
+
+std::optional<std::int64_t> typedNumber(const QString& text, std::int64_t highest)
+{
+    QString digits = text.trimmed();
+    digits.remove(QLatin1Char('.'));
+    if (digits.isEmpty())
+        return 0;
+    bool ok = false;
+    const qlonglong n = digits.toLongLong(&ok);
+    if (!ok || n < 0 || n > highest)
+        return std::nullopt;
+    return n;
+}
+
+} // namespace orders

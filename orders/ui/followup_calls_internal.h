@@ -1,0 +1,48 @@
+#pragma once
+// How the follow-up windows reach the windows of other parts and start procedures of their own.
+
+#include "shell/ui/procedure_window.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+
+class QBoxLayout;
+class QLayout;
+class QPushButton;
+
+namespace orders {
+
+// The name the order form is registered under.
+inline constexpr char OrderFormProcedure[] = "CadastraServico";
+
+// The procedure registered as `name`, made in `context` as a window a caller waits on; nullptr
+// (stock message 6 shown) when the program has no such procedure.
+shell::ProcedureWindow* namedProcedure(shell::ProcedureContext& context, const QString& name);
+
+// Starts `name` in a context of its own beside `from` (in the frame's MDI area when `from` is
+// in one): the caller does not wait for it. Stock message 6 when the program has none.
+void startNamedProcedure(shell::ProcedureWindow& from, const QString& name);
+
+// The box layout under `outer` that holds `widget` directly, and its place there.
+QBoxLayout* rowHolding(QLayout* outer, QWidget* widget, int* index = nullptr);
+
+// Puts `buttons` into the row of `after`, right after it, out of the Tab order.
+void addButtonsAfter(QWidget& window, QPushButton* after,
+                     std::initializer_list<QPushButton*> buttons);
+
+// The "&Sim" and "&Não" buttons of a plain action window, at the right of a new row of
+// `layout`; "&Não" is out of the Tab order.
+struct YesNoButtons {
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+};
+YesNoButtons addYesNoButtons(QBoxLayout& layout);
+
+// A whole number typed into a code or number entry ("12", "1.234"); blank is 0; nullopt when
+// the text is no whole number or exceeds `highest`.
+std::optional<std::int64_t> typedNumber(const QString& text, std::int64_t highest);
+
+} // namespace orders

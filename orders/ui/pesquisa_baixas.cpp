@@ -1,0 +1,237 @@
+// The settled orders' browse: the frame's browse with the order's payments below it, the
+// second copy and the view buttons.
+#include "orders/ui/pesquisa_baixas.h"
+
+#include "orders/followup_rules.h"
+#include "orders/ui/followup_calls_internal.h"
+#include "shell/app_state.h"
+#include "startup/message_sink.h"
+#include "startup/tables/clientes.h"
+#include "startup/tables/pagamento.h"
+#include "startup/tables/servico.h"
+#include "startup/tables/usuario.h"
+
+#include <QAbstractItemModel>
+#include <QItemSelectionModel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+
+namespace orders {
+
+namespace frames = shell::frames;
+namespace tables = platform::tables;
+using shell::Request;
+using shell::Response;
+
+namespace {
+
+constexpr int SecondCopyBit = 1;
+constexpr int ConsultaBit = 2;
+constexpr int InsertBit = 3;
+constexpr int ChangeBit = 4;
+constexpr int DeleteBit = 5;
+
+// The settled orders (the key's first component held to 1), located by the entry on the tab
+// and by typing on the list.
+frames::SortOrder settledOrders(const char* key)
+{
+    frames::SortOrder s;
+    s.key = QString::fromLatin1(key);
+    s.rangeComponents = 1;
+    s.range = [] { return std::vector<tables::Value>{std::int64_t{1}}; };
+    s.locator = frames::LocatorKind::EntryIncremental;
+    return s;
+}
+
+} // namespace
+
+QString PesquisaBaixas::rightsItems()
+{
+    return QStringLiteral("Access|2a Via|Consulta|Inclui|Altera|Exclui")
+        + QString(26, QLatin1Char('|'));
+}
+
+frames::BrowseWindowSettings PesquisaBaixas::browseSettings()
+{
+    frames::BrowseWindowSettings s;
+    s.setup = {QStringLiteral("PesquisaBaixas"), rightsItems(), 1, true, true};
+    s.title = QStringLiteral("Pesquisa BAIXAS");
+    s.layoutNumber = 14;
+    s.listFormat = QStringLiteral(
+        "33R(1)|_M*~Nota:~C@N8.@45C|_M~Entrada:~C(1)@d06@43C(1)|_M~Saída:~@D06@"
+        "107L(1)|_M*~Cliente:~L(0)@s50@31R(1)|_M*~Valor Pago:~@N10.`2@120L|_M*~Usuário:~L(4)@s30@");
+    s.columnFields = {QStringLiteral("NUMEROSERVICO"), QStringLiteral("DATALANCAMENTO"),
+                      QStringLiteral("DATAENTREGA"),   QStringLiteral("NOMECLIENTE"),
+                      QStringLiteral("VALORPAGO"),     QStringLiteral("USUARIOENTREGA")};
+    s.tabs = {QStringLiteral("&1-Nota"), QStringLiteral("&2-Cliente"),
+              QStringLiteral("&3-Telefone")};
+    s.list.sorts = {settledOrders("CHAVE_01"), settledOrders("CHAVE_04"),
+                    settledOrders("CHAVE_05")};
+    s.insert.right = 1u << InsertBit;
+    s.change.right = 1u << ChangeBit;
+    s.remove.right = 1u << DeleteBit;
+    // The payments of the highlighted order, each with its own date and amount.
+    frames::ChildListSettings payments;
+    payments.listControl = QStringLiteral("Pagamentos");
+    payments.listFormat = QStringLiteral(
+        "45C|_M~Pagto:~C(1)@d06@60R(1)|_M~Valor:~R(1)@N-13.`2@90L(1)|_M~Forma:~L(1)@s20@");
+    payments.columnFields = {QStringLiteral("DATAPAGAMENTO"), QStringLiteral("VALORPARCELA"),
+                             QStringLiteral("FORMAPAGAMENTO")};
+    payments.listTip = QStringLiteral("Pagamentos da nota iluminada");
+    payments.mainFields = {QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO")};
+    frames::SortOrder byOrder;
+    byOrder.key = QStringLiteral("CHAVE_01");
+    payments.list.sorts = {byOrder};
+    s.child = payments;
+    s.singleCopy = true;
+    return s;
+}
+
+PesquisaBaixas::PesquisaBaixas(shell::ProcedureContext& context, QWidget* parent)
+    : BrowseWindow(context,
+                   [this] {
+                       frames::BrowseWindowSettings s = browseSettings();
+                       s.form = [this](shell::ProcedureContext& c) { return makeForm(c); };
+                       return s;
+                   }(),
+                   parent)
+{
+    useTable(startup::clientesTable());
+    useTable(startup::usuarioTable());
+    auto& pagamento = useTable(startup::pagamentoTable());
+    auto& servico = useTable(startup::servicoTable());
+    m_servico = &servico;
+    attachTable(servico);
+    attachChildTable(pagamento);
+    app().order.handOverMode = false;
+    app().order.consultMode = false;
+
+    const auto button = [this](const char* name, const QString& text, const QString& tip,
+                               Qt::Key key, void (PesquisaBaixas::*press)()) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(QString::fromLatin1(name));
+        setHelpTip(b, tip);
+        connect(b, &QPushButton::clicked, this, press);
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, press);
+        return b;
+    };
+    m_secondCopy = button("OK:2", QStringLiteral("F9    2ª Via"),
+                          QStringLiteral("Imprime a 2ª via da nota iluminada"), Qt::Key_F9,
+                          &PesquisaBaixas::pressSecondCopy);
+    m_consult = button("Consulta", QStringLiteral("F10 Consulta"),
+                       QStringLiteral("Consulta a nota iluminada"), Qt::Key_F10,
+                       &PesquisaBaixas::pressConsult);
+    addButtonsAfter(*this, deleteButton(), {m_secondCopy, m_consult});
+    QAbstractItemModel* model = listWidget()->model();
+    connect(model, &QAbstractItemModel::modelReset, this, &PesquisaBaixas::showButtons);
+    connect(listWidget()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &PesquisaBaixas::showButtons);
+    resize(760, 560);
+}
+
+void PesquisaBaixas::onOpened()
+{
+    BrowseWindow::onOpened();
+    // Only "&Saída" closes the history: the title bar has no close button.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    showButtons();
+}
+
+bool PesquisaBaixas::idle() const
+{
+    return !isUpdating() && !isCalling() && !isClosed();
+}
+
+bool PesquisaBaixas::holds(int bit) const
+{
+    return (rights() & (1u << bit)) != 0;
+}
+
+void PesquisaBaixas::showButtons()
+{
+    const bool rows = list().hasRows();
+    m_secondCopy->setEnabled(rows && holds(SecondCopyBit));
+    m_consult->setEnabled(rows && holds(ConsultaBit));
+}
+
+// The order form by its name. A new order is taken in as the order browse takes it; a delete
+// is refused here for an order whose receipt was printed or whose movement is on a closed date.
+shell::ProcedureWindow* PesquisaBaixas::makeForm(shell::ProcedureContext& c)
+{
+    const Request request = c.globalRequest();
+    if (request == Request::Delete || request == Request::Insert)
+        app().order.handOverMode = false;
+    if (request == Request::Delete) {
+        startup::ServicoRecord order;
+        startup::servicoTable().fromRecord(m_servico->buffer(), order);
+        if (const QString refusal = orderDeleteRefusal(c.data(), order); !refusal.isEmpty()) {
+            app().messages->show({refusal, QStringLiteral("Aviso"),
+                                  startup::MessageIcon::Question, {startup::MessageButton::Ok},
+                                  startup::MessageButton::Ok});
+            return nullptr;
+        }
+    }
+    app().order.consultMode = m_consulting;
+    return namedProcedure(c, QString::fromLatin1(OrderFormProcedure));
+}
+
+void PesquisaBaixas::pressConsult()
+{
+    if (!holds(ConsultaBit) || !idle() || !list().hasRows())
+        return;
+    if (!list().SyncSelectedRecord()) {
+        refresh(true);
+        return;
+    }
+    m_consulting = true;
+    list().closeView();
+    auto answered = std::make_shared<bool>(false);
+    const auto after = [this] {
+        m_consulting = false;
+        app().order.consultMode = false;
+        refresh(true);
+        listWidget()->setFocus();
+    };
+    callProcedure(Request::Change,
+                  [this](shell::ProcedureContext& c) { return makeForm(c); },
+                  [answered, after](Response, int) {
+                      *answered = true;
+                      after();
+                  });
+    if (!*answered && !isCalling())
+        after();
+}
+
+// The second copy needs the "2a Via" right of the operator logged in, nothing more: it prints
+// through the order printing service and the browse stays open.
+void PesquisaBaixas::pressSecondCopy()
+{
+    if (!holds(SecondCopyBit) || !idle() || !list().hasRows())
+        return;
+    if (!list().SyncSelectedRecord()) {
+        refresh(true);
+        return;
+    }
+    startup::ServicoRecord order;
+    startup::servicoTable().fromRecord(m_servico->buffer(), order);
+    shell::OrderPrintRequest print;
+    print.procedure = QStringLiteral("PrintOrderNoteText");
+    print.deliverer = order.codigoEntregador;
+    print.order = static_cast<std::int32_t>(order.numeroServico.raw());
+    print.receiptState = 1;
+    app().order.printDeliverer = print.deliverer;
+    app().order.printNumber = print.order;
+    app().order.receiptState = 1;
+    if (const auto& printOrder = app().services.printOrder)
+        (void)printOrder(context(), this, print);
+    else
+        shell::procedureNotDefined(context(), print.procedure);
+    refresh(true);
+}
+
+} // namespace orders

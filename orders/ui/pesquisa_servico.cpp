@@ -1,0 +1,354 @@
+// The order browse: the frame's browse with the order's items below, its details beside them
+// (from pesquisa_servico.ui), the four buttons of the order's life and the deliverer's window.
+#include "orders/ui/pesquisa_servico.h"
+
+#include "orders/followup_rules.h"
+#include "orders/ui/followup_calls_internal.h"
+#include "platform/picture/picture.h"
+#include "shell/app_state.h"
+#include "shell/ui/control_names.h"
+#include "startup/message_sink.h"
+#include "startup/tables/clientes.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/servico.h"
+#include "startup/tables/usuario.h"
+#include "ui_pesquisa_servico.h"
+
+#include <QAbstractItemModel>
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTableView>
+
+namespace orders {
+
+namespace frames = shell::frames;
+namespace tables = platform::tables;
+using shell::Request;
+using shell::Response;
+
+namespace {
+
+constexpr int AlteraBit = 1;
+constexpr int CancelaBit = 2;
+constexpr int EntregadBit = 3;
+constexpr int EntregaBit = 4;
+constexpr int EstornaBit = 5;
+
+// A sort over one of the order keys: the open orders only (the key's first component, the
+// settlement flag, held to 0), located by the entry on its tab and by typing on the list.
+frames::SortOrder openOrders(const char* key)
+{
+    frames::SortOrder s;
+    s.key = QString::fromLatin1(key);
+    s.rangeComponents = 1;
+    s.range = [] { return std::vector<tables::Value>{std::int64_t{0}}; };
+    s.locator = frames::LocatorKind::EntryIncremental;
+    return s;
+}
+
+// A detail of the highlighted order: its control, its field and its picture.
+struct Detail {
+    const char* control;
+    const char* field;
+    const char16_t* picture;
+};
+constexpr Detail Details[] = {
+    {"SER:DataLancamento", "DATALANCAMENTO", u"@D06B"},
+    {"SER:CodigoEntregador", "CODIGOENTREGADOR", u"@N06"},
+    {"SER:NumeroTalao", "NUMEROTALAO", u"@N06B"},
+    {"SER:Telefone:2", "TELEFONE", u"@S12"},
+    {"SER:DataPrevistaEntrega", "DATAPREVISTAENTREGA", u"@D06B"},
+    {"SER:DataEntrega", "DATAENTREGA", u"@D06B"},
+    {"SER:ValorServico", "VALORSERVICO", u"@N10.`2"},
+    {"SER:ValorPago", "VALORPAGO", u"@N10.`2B"},
+    {"SER:ValorDeve", "VALORDEVE", u"@N10.`2B"},
+};
+
+QString shown(const tables::FieldDef& field, const tables::Value& value, const char16_t* picture)
+{
+    const auto compiled = platform::Picture::compile(picture);
+    if (const auto* text = std::get_if<QString>(&value))
+        return compiled ? compiled->formatText(*text).trimmed() : text->trimmed();
+    const auto* n = std::get_if<std::int64_t>(&value);
+    if (!n || !compiled)
+        return {};
+    return compiled->formatNumber(*n, field.places).trimmed();
+}
+
+} // namespace
+
+QString PesquisaServico::rightsItems()
+{
+    return QStringLiteral("Access|Altera|Cancela|Entregad|Entrega|Estorna")
+        + QString(26, QLatin1Char('|'));
+}
+
+frames::BrowseWindowSettings PesquisaServico::browseSettings()
+{
+    frames::BrowseWindowSettings s;
+    s.setup = {QStringLiteral("PesquisaServico"), rightsItems(), 1, true, true};
+    s.title = QStringLiteral("Pesquisa MOVIMENTO");
+    s.layoutNumber = 14;
+    s.listFormat = QStringLiteral("29C|_M*~Nota:~C(0)@N8@159L(1)|_M*~Cliente:~L(3)@s50@32R|_M*~"
+                                  "Valor Serviço:~C(2)@N10.`2@");
+    s.columnFields = {QStringLiteral("NUMEROSERVICO"), QStringLiteral("NOMECLIENTE"),
+                      QStringLiteral("VALORSERVICO")};
+    s.tabs = {QStringLiteral("&1-Nota"), QStringLiteral("&2-Cliente"),
+              QStringLiteral("&3-Telefone")};
+    s.list.sorts = {openOrders("CHAVE_01"), openOrders("CHAVE_04"), openOrders("CHAVE_05")};
+    // Taking an order in is not guarded; deleting needs "Estorna".
+    s.insert.right = 0;
+    s.change.right = 1u << AlteraBit;
+    s.remove = {QStringLiteral("Delete:2"), QStringLiteral("F6 Estorna"),
+                QStringLiteral("Exclui definitivamente o item iluminado"),
+                QKeySequence(Qt::Key_F6), 1u << EstornaBit};
+    frames::ChildListSettings items;
+    items.listFormat = QStringLiteral(
+        "54C|_M*~Nome Roupa:~C(0)@s15@53C|_M*~Nome Tecido:~C(0)@s15@53C|_M*~Nome Cor:~C(0)@s15@"
+        "24C|_M*~Quant.:~C(0)@n6.2@52R(1)|_M*~Preço Unitario:~R(4)@N8.`2@32R(1)|_M*~"
+        "Preço Total:~R(4)@N8.`2@");
+    items.columnFields = {QStringLiteral("NOMEROUPA"), QStringLiteral("NOMETECIDO"),
+                          QStringLiteral("NOMECOR"), QStringLiteral("QUANTIDADE"),
+                          QStringLiteral("PRECOUNITARIO"), QStringLiteral("PRECOTOTAL")};
+    items.listTip = QStringLiteral("Itens da nota iluminada");
+    items.mainFields = {QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO")};
+    frames::SortOrder byOrder;
+    byOrder.key = QStringLiteral("CHAVE_01");
+    byOrder.locator = frames::LocatorKind::Step;
+    items.list.sorts = {byOrder};
+    s.child = items;
+    s.singleCopy = true;
+    return s;
+}
+
+PesquisaServico::PesquisaServico(shell::ProcedureContext& context, QWidget* parent)
+    : BrowseWindow(context,
+                   [this] {
+                       frames::BrowseWindowSettings s = browseSettings();
+                       s.form = [this](shell::ProcedureContext& c) { return makeForm(c); };
+                       return s;
+                   }(),
+                   parent),
+      m_ui(std::make_unique<Ui::PesquisaServicoDetails>())
+{
+    useTable(startup::clientesTable());
+    useTable(startup::usuarioTable());
+    auto& itens = useTable(startup::itensTable());
+    auto& servico = useTable(startup::servicoTable());
+    m_servico = &servico;
+    for (tables::TableInstance* t :
+         std::initializer_list<tables::TableInstance*>{&servico, &itens})
+        t->clear();
+    attachTable(servico);
+    attachChildTable(itens);
+    // The order-form flags start clean; new orders print their tags.
+    auto& flags = app().order;
+    flags.handOverMode = false;
+    flags.consultMode = false;
+    flags.cancelMode = false;
+    flags.printTags = true;
+    buildExtras();
+}
+
+PesquisaServico::~PesquisaServico() = default;
+
+void PesquisaServico::buildExtras()
+{
+    const auto button = [this](const char* name, const QString& text, const QString& tip,
+                               Qt::Key key, void (PesquisaServico::*press)()) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(QString::fromLatin1(name));
+        setHelpTip(b, tip);
+        connect(b, &QPushButton::clicked, this, press);
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, press);
+        return b;
+    };
+    m_cancelOrder = button("Exclui", QStringLiteral("F8 Cancela"),
+                           QStringLiteral("Cancela o item iluminado transferindo-o para o "
+                                          "histórico"),
+                           Qt::Key_F8, &PesquisaServico::pressCancelOrder);
+    m_handOver = button("Entrega", QStringLiteral("F9 Entrega"),
+                        QStringLiteral("Entrega as roupas da nota iluminada"), Qt::Key_F9,
+                        &PesquisaServico::pressHandOver);
+    m_consult = button("Consulta", QStringLiteral("F10 Consulta"),
+                       QStringLiteral("Consulta a nota iluminada"), Qt::Key_F10,
+                       &PesquisaServico::pressConsult);
+    m_deliverer = button("Entregador", QStringLiteral("F11 Entregador"),
+                         QStringLiteral("Muda o entregador atual"), Qt::Key_F11,
+                         &PesquisaServico::pressDeliverer);
+    addButtonsAfter(*this, deleteButton(), {m_cancelOrder, m_handOver, m_consult, m_deliverer});
+
+    auto* panel = new QGroupBox;
+    m_ui->setupUi(panel);
+    shell::applyControlNames(panel);
+    if (childRow())
+        childRow()->addWidget(panel);
+
+    // The details and the buttons follow every page and every move of the highlight.
+    QAbstractItemModel* model = listWidget()->model();
+    connect(model, &QAbstractItemModel::dataChanged, this, &PesquisaServico::showDetails);
+    connect(model, &QAbstractItemModel::modelReset, this, &PesquisaServico::showDetails);
+    connect(listWidget()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &PesquisaServico::showDetails);
+    resize(780, 600);
+}
+
+QLineEdit* PesquisaServico::detail(const QString& control) const
+{
+    return findChild<QLineEdit*>(control);
+}
+
+bool PesquisaServico::idle() const
+{
+    return !isUpdating() && !isCalling() && !isClosed();
+}
+
+bool PesquisaServico::holds(int bit) const
+{
+    return (rights() & (1u << bit)) != 0;
+}
+
+void PesquisaServico::onOpened()
+{
+    BrowseWindow::onOpened();
+    showDetails();
+}
+
+// The highlighted order's record, read again; its client becomes the reports' client.
+void PesquisaServico::showDetails()
+{
+    const bool rows = list().hasRows();
+    if (rows && idle())
+        (void)list().SyncSelectedRecord();
+    const auto& decl = m_servico->decl();
+    for (const Detail& d : Details) {
+        QLineEdit* shownIn = detail(QString::fromLatin1(d.control));
+        const int f = decl.fieldIndex(QString::fromLatin1(d.field));
+        if (!shownIn || f < 0)
+            continue;
+        const tables::FieldDef& def = decl.fields[std::size_t(f)];
+        shownIn->setText(rows ? shown(def, m_servico->field(def.name), d.picture) : QString());
+        shownIn->setCursorPosition(0);
+    }
+    if (rows) {
+        const auto name = m_servico->field(QStringLiteral("NOMECLIENTE"));
+        if (const auto* text = std::get_if<QString>(&name))
+            app().reportRange.cliente1 = text->trimmed().left(50);
+    }
+    m_cancelOrder->setEnabled(rows && holds(CancelaBit));
+    m_handOver->setEnabled(rows && holds(EntregaBit));
+    m_consult->setEnabled(rows);
+    m_deliverer->setEnabled(holds(EntregadBit));
+}
+
+// ---- The order form ---------------------------------------------------------------------------
+
+// The order form by its name, with the flags of the button that calls it. A delete is refused
+// here, before the form asks, for an order whose receipt was printed or whose movement is on a
+// closed date.
+shell::ProcedureWindow* PesquisaServico::makeForm(shell::ProcedureContext& c)
+{
+    auto& flags = app().order;
+    const Request request = c.globalRequest();
+    if (request == Request::Delete) {
+        startup::ServicoRecord order;
+        startup::servicoTable().fromRecord(m_servico->buffer(), order);
+        if (const QString refusal = orderDeleteRefusal(c.data(), order); !refusal.isEmpty()) {
+            app().messages->show({refusal, QStringLiteral("Aviso"),
+                                  startup::MessageIcon::Question, {startup::MessageButton::Ok},
+                                  startup::MessageButton::Ok});
+            return nullptr;
+        }
+    }
+    if (m_mode == Mode::Plain && request == Request::Insert) {
+        flags.handOverMode = false;
+        flags.printTags = true;
+    } else if (m_mode == Mode::Plain && request == Request::Change) {
+        flags.handOverMode = false;
+        flags.printTags = false;
+    }
+    return namedProcedure(c, QString::fromLatin1(OrderFormProcedure));
+}
+
+void PesquisaServico::callInMode(Mode mode)
+{
+    if (!idle() || !list().hasRows())
+        return;
+    if (!list().SyncSelectedRecord()) {
+        refresh(true);
+        return;
+    }
+    auto& flags = app().order;
+    flags.printTags = false;
+    flags.handOverMode = mode == Mode::HandOver;
+    flags.cancelMode = mode == Mode::Cancel;
+    flags.consultMode = mode == Mode::Consult;
+    m_mode = mode;
+    list().closeView();
+    auto answered = std::make_shared<bool>(false);
+    callProcedure(Request::Change,
+                  [this](shell::ProcedureContext& c) { return makeForm(c); },
+                  [this, answered](Response, int) {
+                      *answered = true;
+                      afterForm();
+                  });
+    if (!*answered && !isCalling())
+        afterForm();
+}
+
+// Back from the form: the flags of the call are cleared, the number tab is selected and the
+// page read again around the order.
+void PesquisaServico::afterForm()
+{
+    m_mode = Mode::Plain;
+    app().order.cancelMode = false;
+    app().order.consultMode = false;
+    app().order.handOverMode = false;
+    frame().readRights();
+    if (tabBar()->currentIndex() != 0)
+        tabBar()->setCurrentIndex(0);
+    refresh(true);
+    listWidget()->setFocus();
+}
+
+void PesquisaServico::pressCancelOrder()
+{
+    if (holds(CancelaBit))
+        callInMode(Mode::Cancel);
+    else
+        showDetails();
+}
+
+void PesquisaServico::pressHandOver()
+{
+    if (holds(EntregaBit))
+        callInMode(Mode::HandOver);
+    else
+        showDetails();
+}
+
+void PesquisaServico::pressConsult()
+{
+    callInMode(Mode::Consult);
+}
+
+// The deliverer's window runs beside the browse, which goes on meanwhile.
+void PesquisaServico::pressDeliverer()
+{
+    if (!idle() || !holds(EntregadBit)) {
+        showDetails();
+        return;
+    }
+    startNamedProcedure(*this, QStringLiteral("MudaEntregador"));
+    frame().readRights();
+    showDetails();
+}
+
+} // namespace orders
