@@ -15,7 +15,7 @@
 #include "startup/tables/preco.h"
 #include "startup/tables/servico.h"
 #include "startup/tables/usuario.h"
-#include "tests/shell/frame_fixture.h"
+#include "tests/exchange/ui/exchange_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/mdi_windows.h"
 #include "tests/support/table_rows.h"
@@ -35,63 +35,7 @@ using startup::MessageButton;
 
 namespace {
 
-std::int32_t day(int year, int month, int d)
-{
-    return platform::dayNumberFromDate(year, month, d)->value;
-}
-
-struct Fixture {
-    Fixture()
-    {
-        program.app.operatorSession.administrator = true;
-        program.app.folders.data = program.programFolder.file(QStringLiteral("dados"));
-        area.resize(1000, 750);
-        area.show();
-    }
-    ~Fixture() { test_support::closeAreaWindows(area, /*deleteLeft=*/true); }
-
-    template <class W, class... Args>
-    W* open(Args&&... args)
-    {
-        auto context = std::make_unique<shell::ProcedureContext>(program.app);
-        auto* window = new W(*context, std::forward<Args>(args)...);
-        window->adoptContext(std::move(context));
-        return window->openInArea(area) ? window : nullptr;
-    }
-    template <class R>
-    bool add(const platform::tables::TableDef<R>& def, const std::vector<R>& rows)
-    {
-        shell::ProcedureContext c(program.app);
-        auto& t = c.useTable(def);
-        const bool added = static_cast<bool>(test_support::addRows(t, rows));
-        c.releaseTable(t);
-        return added;
-    }
-    template <class R>
-    std::vector<R> rows(const platform::tables::TableDef<R>& def)
-    {
-        shell::ProcedureContext c(program.app);
-        auto& t = c.useTable(def);
-        std::vector<R> out;
-        t.setPhysical();
-        while (t.next())
-            out.push_back(t.rec);
-        c.releaseTable(t);
-        return out;
-    }
-    // The numbers of the orders left, in file order.
-    std::vector<std::int64_t> ordersLeft()
-    {
-        std::vector<std::int64_t> out;
-        for (const auto& r : rows(startup::servicoTable()))
-            out.push_back(r.codigoEntregador * 1000 + r.numeroServico.raw());
-        return out;
-    }
-    std::vector<QString> texts() const { return program.sink.texts(); }
-
-    frame_test::Program program;
-    QMdiArea area;
-};
+using namespace exchange_test;
 
 // Orders of deliverers 1 to 3 in January 2020 (one open, without exit date), each with an item
 // and a payment; keys 1100, 2100, 2101, 3102 in ordersLeft().
@@ -132,16 +76,6 @@ void writeOrders(Fixture& f)
     QVERIFY(f.add(startup::servicoTable(), orders));
     QVERIFY(f.add(startup::itensTable(), items));
     QVERIFY(f.add(startup::pagamentoTable(), payments));
-}
-
-void setRange(Fixture& f, std::int32_t numero1, std::int32_t numero2, std::int32_t data1,
-              std::int32_t data2)
-{
-    shell::ReportRange& range = f.program.app.reportRange;
-    range.numero1 = numero1;
-    range.numero2 = numero2;
-    range.data1 = data1;
-    range.data2 = data2;
 }
 
 } // namespace
