@@ -4,6 +4,7 @@
 #include "exchange/ui/exchange_procedures.h"
 #include "registers/ui/client_procedures.h"
 #include "registers/ui/register_procedures.h"
+#include "reports/grids/ui/grid_procedures.h"
 #include "reports/ui/catalogue_lists.h"
 #include "shell/frames/ui/program_setup.h"
 #include "shell/mainframe/ui/mostra_registro.h"
@@ -20,6 +21,7 @@ void registerProcedures(shell::AppState& app)
     registers::installRegisterProcedures(app);   // the catalogue, the prices and their readjustment
     registers::installClientProcedures(app);     // clients, deliverers and their lookups
     exchange::installExchangeProcedures(app);    // exports, bulk deletions, the cash book
+    reports::installGridProcedures(app);         // the grids of "&6-Grades"
 }
 
 } // namespace startup

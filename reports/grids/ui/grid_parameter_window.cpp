@@ -1,0 +1,293 @@
+// The grid parameter windows.
+#include "reports/grids/ui/grid_parameter_window.h"
+
+#include "reports/grids/grid_fill.h"
+#include "shell/app_state.h"
+#include "shell/frames/ui/report_windows.h"
+#include "startup/tables/clientes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace reports::grids {
+
+namespace {
+
+const QString ClientBrowse = QStringLiteral("PesquisaClientes");
+
+// Entries: name, width in digits (0: the client's 40 characters), tip.
+struct EntrySpec {
+    const char* name;
+    int digits;
+    const char* tip;
+};
+const EntrySpec Entries[7] = {
+    {"?Cliente1", 0, "Primeiro limite do código"}, {"?Numero1", 6, "Limite menor"},
+    {"?Numero2", 6, "Limite superior"},            {"?Numero3", 2, "Limite menor"},
+    {"?Numero4", 4, "Limite superior"},            {"?Numero5", 2, "Limite menor"},
+    {"?Numero6", 4, "Limite superior"}};
+
+std::int32_t* rangeValue(shell::ReportRange& range, int field)
+{
+    switch (field) {
+    case 1: return &range.numero1;
+    case 2: return &range.numero2;
+    case 3: return &range.numero3;
+    case 4: return &range.numero4;
+    case 5: return &range.numero5;
+    case 6: return &range.numero6;
+    }
+    return nullptr;
+}
+
+QString shown(std::int32_t value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+const QStringList& GridParameterWindow::monthNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Janeiro"), QStringLiteral("Fevereiro"), QStringLiteral("Março"),
+        QStringLiteral("Abril"),   QStringLiteral("Maio"),      QStringLiteral("Junho"),
+        QStringLiteral("Julho"),   QStringLiteral("Agôsto"),    QStringLiteral("Setembro"),
+        QStringLiteral("Outubro"), QStringLiteral("Novembro"),  QStringLiteral("Dezembro")};
+    return names;
+}
+
+GridParameterWindow::GridParameterWindow(shell::ProcedureContext& context, FillKind kind,
+                                         QWidget* parent)
+    : ProcedureWindow(context, shell::ProcedureSetup{parameterWindowName(kind), {}, 4, true, true},
+                      parent),
+      m_kind(kind)
+{
+    setWindowTitle(parameterWindowCaption(kind));
+    setObjectName(parameterWindowName(kind));
+    const bool monthly = kind == FillKind::MonthlyItemMovement;
+
+    auto* group = new QGroupBox(QStringLiteral("Selecione o período"), this);
+    auto* grid = new QGridLayout(group);
+    const auto makeEntry = [&](int field) {
+        const EntrySpec& spec = Entries[field];
+        auto* e = new QLineEdit(group);
+        e->setObjectName(QString::fromLatin1(spec.name));
+        const int chars = spec.digits ? spec.digits : 40;
+        e->setMaxLength(chars);
+        if (spec.digits) {
+            e->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("\\d{0,%1}").arg(spec.digits)), e));
+            e->setAlignment(Qt::AlignRight);
+        }
+        const int width = e->fontMetrics().horizontalAdvance(QString(spec.digits ? chars + 1 : 24,
+                                                                     u'0'));
+        e->setMinimumWidth(width + 12);
+        if (spec.digits)
+            e->setMaximumWidth(width + 12);
+        setHelpTip(e, QString::fromUtf8(spec.tip));
+        m_entries[field] = e;
+        return e;
+    };
+    const auto label = [&](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, group);
+        l->setBuddy(buddy);
+        return l;
+    };
+    int row = 0;
+    grid->addWidget(label(QStringLiteral("Entregador, de:"), makeEntry(1)), row, 0);
+    grid->addWidget(m_entries[1], row, 1);
+    grid->addWidget(label(QStringLiteral("Até:"), makeEntry(2)), row, 2);
+    grid->addWidget(m_entries[2], row, 3);
+    ++row;
+    grid->addWidget(label(QStringLiteral("Cliente:"), makeEntry(0)), row, 0);
+    auto* clientRow = new QHBoxLayout;
+    clientRow->addWidget(m_entries[0], 1);
+    m_lookup = new QPushButton(QStringLiteral("..."), group);
+    m_lookup->setObjectName(QStringLiteral("?CallLookup:3"));
+    m_lookup->setMaximumWidth(m_lookup->fontMetrics().horizontalAdvance(QStringLiteral("...")) +
+                              20);
+    clientRow->addWidget(m_lookup);
+    grid->addLayout(clientRow, row, 1, 1, 3);
+    ++row;
+    if (monthly) {
+        m_month = new QComboBox(group);
+        m_month->setObjectName(QStringLiteral("?Mes_texto"));
+        m_month->addItem(QString());
+        m_month->addItems(monthNames());
+        setHelpTip(m_month, QStringLiteral("Escolha o mês a processar"));
+        grid->addWidget(label(QStringLiteral("Mês:"), m_month), row, 0);
+        grid->addWidget(m_month, row, 1);
+        grid->addWidget(label(QStringLiteral("Ano:"), makeEntry(4)), row, 2);
+        grid->addWidget(m_entries[4], row, 3);
+    } else {
+        auto* from = new QHBoxLayout;
+        from->addWidget(makeEntry(3));
+        from->addWidget(new QLabel(QStringLiteral("/"), group));
+        from->addWidget(makeEntry(4));
+        grid->addWidget(label(QStringLiteral("Mês/Ano, de:"), m_entries[3]), row, 0);
+        grid->addLayout(from, row, 1);
+        auto* to = new QHBoxLayout;
+        to->addWidget(makeEntry(5));
+        to->addWidget(new QLabel(QStringLiteral("/"), group));
+        to->addWidget(makeEntry(6));
+        grid->addWidget(label(QStringLiteral("Até:"), m_entries[5]), row, 2);
+        grid->addLayout(to, row, 3);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    m_ok = new QPushButton(QStringLiteral("&Sim"), this);
+    m_ok->setObjectName(QStringLiteral("?OkButton"));
+    m_ok->setDefault(true);
+    setHelpTip(m_ok, QStringLiteral("Confirma a ação"));
+    m_cancel = new QPushButton(QStringLiteral("&Não"), this);
+    m_cancel->setObjectName(QStringLiteral("?CancelButton"));
+    m_cancel->setFocusPolicy(Qt::ClickFocus);
+    setHelpTip(m_cancel, QStringLiteral("Cancela a ação"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+
+    connect(m_ok, &QPushButton::clicked, this, &GridParameterWindow::onOk);
+    connect(m_cancel, &QPushButton::clicked, this,
+            [this] { finish(shell::Response::Cancelled); });
+    connect(m_lookup, &QPushButton::clicked, this, &GridParameterWindow::onLookup);
+    useTable(startup::clientesTable());
+    refresh();
+}
+
+QLineEdit* GridParameterWindow::entry(int field) const
+{
+    return field >= 0 && field < 7 ? m_entries[field] : nullptr;
+}
+
+void GridParameterWindow::onOpened()
+{
+    context().setGlobalRequest(shell::Request::None);
+    context().setGlobalResponse(shell::Response::None);
+    m_entries[1]->setFocus();
+    m_entries[1]->selectAll();
+}
+
+void GridParameterWindow::refresh()
+{
+    shell::ReportRange& range = app().reportRange;
+    for (int field = 1; field < 7; ++field) {
+        if (m_entries[field])
+            m_entries[field]->setText(shown(*rangeValue(range, field), Entries[field].digits));
+    }
+    m_entries[0]->setText(range.cliente1);
+}
+
+void GridParameterWindow::refuse(QWidget* field, const QString& message)
+{
+    QApplication::beep();
+    refresh();
+    if (!message.isEmpty()) {
+        shell::frames::showPlainMessage(this, windowTitle(), message, true);
+    }
+    field->setFocus();
+}
+
+bool GridParameterWindow::takeEntries()
+{
+    shell::ReportRange& range = app().reportRange;
+    for (int field = 1; field < 7; ++field) {
+        if (m_entries[field])
+            *rangeValue(range, field) = m_entries[field]->text().trimmed().toInt();
+    }
+    range.cliente1 = m_entries[0]->text().left(40);
+    const bool monthly = m_kind == FillKind::MonthlyItemMovement;
+    if (monthly)
+        range.numero3 = m_month->currentIndex();   // 0 when no month was chosen
+    GridSelection selection{range.numero1, range.numero2, range.cliente1, range.numero3,
+                            range.numero4, range.numero5, range.numero6};
+    PeriodError error;
+    if (!gridPeriod(selection, monthly, &error)) {
+        QWidget* field = error.field == 3 && monthly ? static_cast<QWidget*>(m_month)
+                                                     : m_entries[error.field];
+        refuse(field, error.message);
+        return false;
+    }
+    return true;
+}
+
+void GridParameterWindow::onOk()
+{
+    if (!takeEntries())
+        return;
+    checkClient([this](bool accepted) {
+        if (accepted)
+            finish(shell::Response::Completed);
+    });
+}
+
+void GridParameterWindow::checkClient(const std::function<void(bool)>& then)
+{
+    const QString typed = app().reportRange.cliente1;
+    if (typed.trimmed().isEmpty()) {
+        then(true);   // every client
+        return;
+    }
+    auto& clientes = context().tables().table(startup::clientesTable());
+    clientes.rec.nome = typed;
+    if (clientes.get(QStringLiteral("CHAVE_02"))) {
+        then(true);   // the name as typed, whatever its case
+        return;
+    }
+    callClientBrowse([this, then](bool chosen) {
+        if (!chosen)
+            m_entries[0]->setFocus();
+        then(chosen);
+    });
+}
+
+void GridParameterWindow::onLookup()
+{
+    app().reportRange.cliente1 = m_entries[0]->text().left(40);
+    callClientBrowse([this](bool) { focusNextChild(); });
+}
+
+void GridParameterWindow::callClientBrowse(const std::function<void(bool)>& then)
+{
+    const auto& procedures = app().services.procedures;
+    const auto it = procedures.find(ClientBrowse);
+    if (it == procedures.end() || !it->second) {
+        shell::procedureNotDefined(context(), ClientBrowse);
+        then(false);
+        return;
+    }
+    auto& clientes = context().tables().table(startup::clientesTable());
+    clientes.rec.nome = app().reportRange.cliente1;
+    const shell::ProcedureFactory factory = it->second;
+    callProcedure(
+        shell::Request::Select,
+        [factory](shell::ProcedureContext& c) -> shell::ProcedureWindow* {
+            return qobject_cast<shell::ProcedureWindow*>(factory(c));
+        },
+        [this, then](shell::Response response, int) {
+            const bool chosen = response == shell::Response::Completed;
+            context().setGlobalResponse(shell::Response::Cancelled);
+            if (chosen) {
+                app().reportRange.cliente1 =
+                    context().tables().table(startup::clientesTable()).rec.nome.left(40);
+            }
+            refresh();
+            then(chosen);
+        });
+}
+
+} // namespace reports::grids

@@ -1,0 +1,474 @@
+// A grid report from the menu to the preview, the printer or its PDF file.
+//
+// States: created → choosing (output, PDF file, parameter window; the window hidden) → filling
+// (progress shown, the fill stepped by the timer) → settings (the settings window) → loading
+// (the crosstab read from the run's work table by the timer) → printing (layout, pages, then
+// the preview, the printer or the PDF) → ended. Every way out goes through end(), which closes
+// the work table and removes the run's own folder, so no run touches another's work table.
+#include "reports/grids/ui/grid_report_procedure.h"
+
+#include "platform/report/output/report_outputs.h"
+#include "platform/report/page_queue.h"
+#include "platform/tables/typed.h"
+#include "reports/grids/crosstab_layout.h"
+#include "reports/grids/crosstab_model.h"
+#include "reports/grids/grid_fill.h"
+#include "reports/grids/ui/crosstab_settings_window.h"
+#include "reports/grids/ui/grid_parameter_window.h"
+#include "reports/grids/ui/qt_text_measurer.h"
+#include "shell/app_state.h"
+#include "shell/frames/report_frame.h"
+#include "startup/tables/work01.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace reports::grids {
+
+using shell::Response;
+using shell::frames::ReportOutput;
+using shell::frames::ReportQuestion;
+
+namespace {
+
+constexpr int TickMs = 10;
+const QString NoticeTitle = QStringLiteral("Aviso");
+const QString CancelQuestion =
+    QStringLiteral("Tem Certeza que deseja CANCELAR este Relatório ?");
+
+QString settingsFolder(const shell::AppState& app)
+{
+    return app.crosstabDataFolder.isEmpty()
+               ? QDir(app.folders.program).filePath(QStringLiteral("CWRDAT2"))
+               : app.crosstabDataFolder;
+}
+
+void defaultSelection(shell::ProcedureWindow& caller, FillKind kind,
+                      std::function<void(bool)> done)
+{
+    caller.callProcedure(
+        shell::Request::None,
+        [kind](shell::ProcedureContext& context) -> shell::ProcedureWindow* {
+            return new GridParameterWindow(context, kind);
+        },
+        [done = std::move(done)](Response response, int) {
+            done(response == Response::Completed);
+        });
+}
+
+} // namespace
+
+QString pdfFileName(const QString& chosen)
+{
+    return chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
+               ? chosen
+               : chosen + QStringLiteral(".PDF");
+}
+
+GridReportProcedure::GridReportProcedure(shell::ProcedureContext& context,
+                                         const GridMember& member, GridWindows windows,
+                                         QWidget* parent)
+    : ProcedureWindow(context, shell::ProcedureSetup{member.procedureName, {}, 0, true, false},
+                      parent),
+      m_member(member), m_hooks(std::move(windows))
+{
+    setWindowTitle(QStringLiteral("Progresso..."));
+    setObjectName(QStringLiteral("ProgressWindow"));
+    auto* layout = new QVBoxLayout(this);
+    m_userText = new QLabel(this);
+    m_userText->setObjectName(QStringLiteral("PROGRESS:USERSTRING"));
+    m_userText->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_userText);
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(QStringLiteral("PROGRESS:THERMOMETER"));
+    m_bar->setRange(0, 100);
+    m_bar->setTextVisible(false);
+    m_bar->setStyleSheet(QStringLiteral(
+        "QProgressBar { background: black; } QProgressBar::chunk { background: #00ff00; }"));
+    layout->addWidget(m_bar);
+    m_percent = new QLabel(this);
+    m_percent->setObjectName(QStringLiteral("PROGRESS:PCTTEXT"));
+    m_percent->setTextFormat(Qt::PlainText);
+    m_percent->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_percent);
+    m_cancel = new QPushButton(QStringLiteral("Cancela"), this);
+    m_cancel->setObjectName(QStringLiteral("PROGRESS:CANCEL"));
+    layout->addWidget(m_cancel, 0, Qt::AlignCenter);
+    connect(m_cancel, &QPushButton::clicked, this, &GridReportProcedure::onCancel);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(TickMs);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (m_step == Step::Fill)
+            fillTick();
+        else if (m_step == Step::Load)
+            loadTick();
+    });
+}
+
+GridReportProcedure::~GridReportProcedure()
+{
+    m_timer->stop();
+    m_loader.reset();
+    m_fill.reset();
+}
+
+QString GridReportProcedure::stepName() const
+{
+    switch (m_step) {
+    case Step::Fill:
+        return QStringLiteral("fill");
+    case Step::Load:
+        return QStringLiteral("load");
+    case Step::None:
+        break;
+    }
+    return {};
+}
+
+void GridReportProcedure::onOpened()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->hide();
+    QMetaObject::invokeMethod(this, &GridReportProcedure::begin, Qt::QueuedConnection);
+}
+
+shell::frames::ReportQuestions& GridReportProcedure::questions()
+{
+    return *m_windows.questions;
+}
+
+bool GridReportProcedure::anotherGridRunning() const
+{
+    for (const shell::ProcedureContext* other : app().liveContexts) {
+        if (other == &context())
+            continue;
+        for (const QString& name : other->procedures().names()) {
+            if (findGridMember(name))
+                return true;
+        }
+    }
+    return false;
+}
+
+void GridReportProcedure::note(const QString& text, bool exclamation)
+{
+    ReportQuestion q;
+    q.title = NoticeTitle;
+    q.text = text;
+    q.buttons = QStringLiteral("&Ok");
+    q.icon = exclamation ? ReportQuestion::Icon::Exclamation : ReportQuestion::Icon::Information;
+    questions().ask(q);
+}
+
+void GridReportProcedure::begin()
+{
+    if (isClosed())
+        return;
+    m_windows = m_hooks.windows ? m_hooks.windows(*this, app())
+                                : shell::frames::programReportWindows(*this, app());
+    if (anotherGridRunning()) {
+        note(QStringLiteral("Já existe um relatório em grade em andamento.|Aguarde o seu término "
+                            "e tente novamente."),
+             true);
+        end(Response::Cancelled);
+        return;
+    }
+    const auto output = questions().chooseOutput({ReportOutput::Pdf});
+    if (output == ReportOutput::Pdf) {
+        m_pdfChosen = true;
+        const QString proposed =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                .filePath(QStringLiteral("RelatorioGrade.PDF"));
+        const QString chosen =
+            m_hooks.choosePdfFile
+                ? m_hooks.choosePdfFile(this, proposed)
+                : QFileDialog::getSaveFileName(this, QStringLiteral("Escolha o diretório"),
+                                               proposed,
+                                               QStringLiteral("Arquivo PDF (*.pdf *.PDF)"));
+        m_pdfFile = chosen.isEmpty() ? QString() : pdfFileName(chosen);
+    }
+    auto done = [this](bool confirmed) {
+        if (confirmed)
+            startFill();
+        else
+            end(Response::Cancelled);
+    };
+    if (m_hooks.askSelection)
+        m_hooks.askSelection(*this, m_member.fill, done);
+    else
+        defaultSelection(*this, m_member.fill, done);
+}
+
+void GridReportProcedure::showProgress(const QString& title, const QString& userText)
+{
+    setWindowTitle(title);
+    m_userText->setText(userText);
+    setPercent(0, QStringLiteral("0% Completados"));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->show();
+    m_cancel->setFocus();
+}
+
+void GridReportProcedure::setPercent(int percent, const QString& text)
+{
+    m_bar->setValue(percent);
+    m_percent->setText(text);
+}
+
+void GridReportProcedure::startFill()
+{
+    if (isClosed())
+        return;
+    m_runFolder = std::make_unique<QTemporaryDir>(
+        QDir(app().folders.work).filePath(QStringLiteral("grade-XXXXXX")));
+    if (!m_runFolder->isValid()) {
+        note(QStringLiteral("Não foi possível criar a pasta de trabalho da grade:|%1")
+                 .arg(m_runFolder->errorString()),
+             true);
+        end(Response::Cancelled);
+        return;
+    }
+    const shell::ReportRange& r = app().reportRange;
+    const GridSelection selection{r.numero1, r.numero2, r.cliente1, r.numero3,
+                                  r.numero4, r.numero5, r.numero6};
+    m_fill = std::make_unique<GridFill>(context(), m_member.fill, selection,
+                                        m_runFolder->filePath(QStringLiteral("WORK01")));
+    showProgress(GridFill::WindowTitle, GridFill::MessageLine);
+    m_step = Step::Fill;
+    if (!m_fill->start()) {
+        fillEnded();
+        return;
+    }
+    m_timer->start();
+}
+
+void GridReportProcedure::fillTick()
+{
+    const FillProgress p = m_fill->step();
+    setPercent(p.percent, p.text);
+    if (p.finished)
+        fillEnded();
+}
+
+void GridReportProcedure::fillEnded()
+{
+    m_timer->stop();
+    m_step = Step::None;
+    const FillOutcome outcome = m_fill->finish();
+    const QString error = m_fill->error();
+    m_fill.reset();
+    if (outcome == FillOutcome::Failed) {
+        note(error, true);
+        end(Response::Cancelled);
+        return;
+    }
+    if (outcome != FillOutcome::Completed) {
+        end(Response::Cancelled);
+        return;
+    }
+    const QString iniPath = settingsFile(settingsFolder(app()));
+    m_settings = loadSettings(m_member, iniPath);
+    const bool confirmed = m_hooks.confirmSettings
+                               ? m_hooks.confirmSettings(this, m_settings)
+                               : [&] {
+                                     CrosstabSettingsWindow window(m_settings, this);
+                                     if (window.exec() != QDialog::Accepted)
+                                         return false;
+                                     m_settings = window.settings();
+                                     return true;
+                                 }();
+    if (!confirmed || isClosed()) {
+        end(Response::Cancelled);
+        return;
+    }
+    (void)saveSettings(m_member, m_settings, iniPath);   // a read-only folder keeps the old ones
+    startLoad();
+}
+
+void GridReportProcedure::startLoad()
+{
+    auto& work = context().tables().table(startup::work01Table());
+    if (context().useCount(work) == 0)
+        work.setFileName(m_runFolder->filePath(QStringLiteral("WORK01")));
+    auto& table = context().useTable(startup::work01Table());
+    m_workOpen = true;
+    m_loader = std::make_unique<CrosstabLoader>(m_member, table);
+    if (m_loader->failed()) {
+        note(m_loader->error(), true);
+        end(Response::Cancelled);
+        return;
+    }
+    if (m_loader->recordsToProcess() == 0) {
+        note(QStringLiteral("Arquivo não tem registros!|Relatório não pode ser gerado."), false);
+        end(Response::Cancelled);
+        return;
+    }
+    showProgress(CrosstabLoader::WindowTitle, CrosstabLoader::UserText);
+    m_step = Step::Load;
+    m_timer->start();
+}
+
+void GridReportProcedure::loadTick()
+{
+    const LoadProgress p = m_loader->step();
+    setPercent(p.percent, p.text);
+    if (!p.finished)
+        return;
+    m_timer->stop();
+    m_step = Step::None;
+    if (m_loader->failed()) {
+        note(m_loader->error(), true);
+        end(Response::Cancelled);
+        return;
+    }
+    if (m_loader->model().isEmpty()) {
+        ReportQuestion q;
+        q.title = NoticeTitle;
+        q.text = QStringLiteral("Nenhum registro localizado. Relatório não será impresso.");
+        q.buttons = QStringLiteral("&Cancela");
+        q.icon = ReportQuestion::Icon::Exclamation;
+        questions().ask(q);
+        end(Response::Cancelled);
+        return;
+    }
+    print();
+}
+
+void GridReportProcedure::print()
+{
+    setWindowTitle(QStringLiteral("Imprimindo Grade"));
+    CrosstabModel model = std::move(m_loader->model());
+    m_loader.reset();
+    model.sort(m_settings.rowOrder);
+    const shell::ReportRange& range = app().reportRange;
+    const LayoutInput in{&m_member, &m_settings, &model,
+                         titleSuffix(m_member, range.cliente1, range.numero3),
+                         shell::frames::reportLogoFile(app())};
+    QtTextMeasurer measurer;
+    const CrosstabLayout layout = layoutCrosstab(in, measurer);
+    if (!layout.error.isEmpty()) {
+        note(layout.error, true);
+        end(Response::Cancelled);
+        return;
+    }
+    platform::report::PageQueue queue(app().folders.work);
+    queue.setDocumentName(m_member.procedureName);
+    for (const platform::report::Page& page : drawCrosstab(in, layout, measurer)) {
+        if (!queue.append(page)) {
+            note(queue.errorString(), true);
+            end(Response::Cancelled);
+            return;
+        }
+    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->hide();
+
+    if (m_pdfChosen) {
+        // PDF: the pages go to the file only; a cancelled file dialog ends without a word.
+        if (m_pdfFile.isEmpty()) {
+            end(Response::Cancelled);
+            return;
+        }
+        const auto written = platform::report::writePdf(
+            queue, platform::report::allPages(queue), m_pdfFile, {m_member.title});
+        if (!written) {
+            note(QStringLiteral("Não foi possível criar o arquivo PDF|%1").arg(written.error),
+                 true);
+            end(Response::Cancelled);
+            return;
+        }
+        note(QStringLiteral("Relatório PDF gerado: ||%1").arg(QDir::toNativeSeparators(m_pdfFile)),
+             true);
+        end(Response::Completed);
+        return;
+    }
+    if (m_settings.preview) {
+        shell::frames::PreviewCall call;
+        call.jobTitle = m_member.title;
+        call.pdfFileName = QStringLiteral("RelatorioGrade.PDF");
+        call.exports = {ReportOutput::Pdf};
+        shell::frames::ReportProcedureSettings procedure;
+        procedure.procedureName = m_member.procedureName;
+        call.iniFile = shell::frames::runSettings(procedure, app()).iniFile;
+        call.printerName = app().printerName;
+        const bool printed = m_windows.delivery->preview(queue, call);
+        end(printed ? Response::Completed : Response::Cancelled);
+        return;
+    }
+    const auto order =
+        platform::report::copyOrder(platform::report::allPages(queue), m_settings.copies, true);
+    end(m_windows.delivery->print(queue, order, m_member.title) ? Response::Completed
+                                                                : Response::Cancelled);
+}
+
+void GridReportProcedure::onCancel()
+{
+    if (m_step == Step::Fill) {
+        m_fill->cancel();
+        fillEnded();
+        return;
+    }
+    if (m_step != Step::Load)
+        return;
+    m_timer->stop();
+    ReportQuestion q;
+    q.title = QStringLiteral("Cancelamento");
+    q.text = CancelQuestion;
+    q.buttons = QStringLiteral("&Sim|&Não");
+    q.defaultButton = 2;
+    if (questions().ask(q) == 1) {
+        m_step = Step::None;
+        end(Response::Cancelled);
+        return;
+    }
+    m_timer->start();
+}
+
+bool GridReportProcedure::queryClose()
+{
+    if (m_step == Step::None)
+        return true;
+    QMetaObject::invokeMethod(this, &GridReportProcedure::onCancel, Qt::QueuedConnection);
+    return false;
+}
+
+void GridReportProcedure::onClosing()
+{
+    m_timer->stop();
+    m_loader.reset();
+    m_fill.reset();
+    if (m_workOpen) {
+        m_workOpen = false;
+        context().releaseTable(context().tables().table(startup::work01Table()));
+    }
+    m_runFolder.reset();
+}
+
+void GridReportProcedure::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && m_step != Step::None) {
+        onCancel();
+        return;
+    }
+    ProcedureWindow::keyPressEvent(event);
+}
+
+void GridReportProcedure::end(Response response)
+{
+    m_timer->stop();
+    m_step = Step::None;
+    onClosing();
+    if (!isClosed())
+        finish(response);
+}
+
+} // namespace reports::grids
