@@ -492,12 +492,17 @@ private:
     static ReportSource source(const shell::ReportRange& r)
     {
         const auto day = QStringLiteral("DATALANCAMENTO");
-        return orderSource(
-            {"CODIGOENTREGADOR", "NOMECLIENTE", "DATALANCAMENTO", "NUMEROSERVICO"},
+        // Names in alphabetical order without regard to case, and each spelling of one name
+        // together: the client level tells spellings apart, so they must not interleave.
+        ReportSource source = orderSource(
+            {"CODIGOENTREGADOR", "NOMECLIENTE", "NOMECLIENTE", "DATALANCAMENTO",
+             "NUMEROSERVICO"},
             {{QStringLiteral("CODIGOENTREGADOR"), CompareOp::GreaterEqual, std::int64_t{r.numero1}},
              {QStringLiteral("CODIGOENTREGADOR"), CompareOp::LessEqual, std::int64_t{r.numero2}},
              {day, CompareOp::GreaterEqual, std::int64_t{r.data1}},
              {day, CompareOp::LessEqual, std::int64_t{r.data2}}});
+        source.order[2].caseSensitive = true;
+        return source;
     }
 
     // Unpaid: payments strictly below the amount, the settlement flag aside; one client's name

@@ -19,6 +19,14 @@
 #include <memory>
 #include <vector>
 
+#include <ostream>
+
+// Texts in test failures as they read.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace followup_test {
 
 inline platform::Decimal<9, 2> money(const char* text)
