@@ -2,6 +2,7 @@
 #include "exchange/ui/exporta_cadastros.h"
 
 #include "shell/app_state.h"
+#include "shell/ui/control_font_manager.h"
 #include "shell/ui/progress_bar.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/clientes.h"
@@ -127,6 +128,9 @@ QString ExportPictureDialog::picture() const
 QString ExportPictureDialog::ask(shell::AppState& app, const QString& picture, QWidget* parent)
 {
     ExportPictureDialog dialog(app, picture, parent);
+    shell::ControlFontManager fonts(&dialog);
+    fonts.applyScreenFont(app.screenFont);
+    dialog.adjustSize();
     dialog.exec();
     return dialog.picture();
 }

@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace exchange {
@@ -62,9 +61,8 @@ ExportaMovimento::ExportaMovimento(shell::ProcedureContext& context, QWidget* pa
         edit->setMaxLength(frames::rangeFieldLength(frames::RangeField::Data1));
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")));
         label->setBuddy(edit);
-        auto* pick = new QPushButton(this);
+        auto* pick = new QPushButton(QStringLiteral("..."), this);
         pick->setObjectName(QString::fromLatin1(buttonName));
-        pick->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
         pick->setFocusPolicy(Qt::ClickFocus);
         setHelpTip(pick, QStringLiteral("Selecionar a data"));
         grid->addWidget(label, row, 0, Qt::AlignRight);
@@ -98,6 +96,10 @@ void ExportaMovimento::onOpened()
     refresh();
     m_data1->setFocus();
     m_data1->selectAll();
+    // Wide enough for its whole title, in the font the window has now.
+    const int wanted = fontMetrics().horizontalAdvance(windowTitle()) + 6 * fontMetrics().height();
+    if (auto* host = parentWidget(); host && host->width() < wanted)
+        host->resize(wanted, host->height());
 }
 
 void ExportaMovimento::refresh()

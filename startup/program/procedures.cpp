@@ -2,6 +2,7 @@
 #include "startup/program/procedures.h"
 
 #include "exchange/ui/exchange_procedures.h"
+#include "printing/ui/print_services.h"
 #include "registers/ui/client_procedures.h"
 #include "registers/ui/register_procedures.h"
 #include "reports/grids/ui/grid_procedures.h"
@@ -20,6 +21,7 @@ void registerProcedures(shell::AppState& app)
     reports::installReportProcedures(app);   // the lists of "&C-Relatórios"
     registers::installRegisterProcedures(app);   // the catalogue, the prices and their readjustment
     registers::installClientProcedures(app);     // clients, deliverers and their lookups
+    printing::installPrintingProcedures(app);    // order notes, tags and labels
     exchange::installExchangeProcedures(app);    // exports, bulk deletions, the cash book
     reports::installGridProcedures(app);         // the grids of "&6-Grades"
 }
