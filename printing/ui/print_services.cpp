@@ -1,0 +1,228 @@
+// The order printing service and the printing procedures.
+
+#include "printing/ui/print_services.h"
+
+#include "printing/note_output.h"
+#include "printing/order_reports.h"
+#include "printing/printer_choice.h"
+#include "printing/text_note.h"
+#include "printing/ui/label_windows.h"
+#include "printing/ui/mostra_recibo.h"
+
+#include "platform/report/page_queue.h"
+#include "shell/app_state.h"
+#include "shell/frames/report_frame.h"
+#include "shell/frames/ui/it_previewer1.h"
+#include "shell/frames/ui/report_windows.h"
+#include "shell/procedure_context.h"
+#include "shell/ui/procedure_window.h"
+#include "startup/stock_messages.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace printing {
+
+namespace frames = shell::frames;
+
+namespace {
+
+void tell(shell::AppState& app, const QString& text, bool warning)
+{
+    if (!app.messages)
+        return;
+    app.messages->show({text, QStringLiteral("Aviso"),
+                        warning ? startup::MessageIcon::Exclamation
+                                : startup::MessageIcon::Information,
+                        {startup::MessageButton::Ok}, startup::MessageButton::Ok});
+}
+
+// The printer is chosen when pages are ready, among the printers installed then.
+class NamedPrinterDelivery final : public frames::ReportDelivery {
+public:
+    NamedPrinterDelivery(QWidget* parent, shell::AppState& app, QString printer)
+        : m_parent(parent), m_app(app), m_printer(std::move(printer))
+    {
+    }
+
+    bool preview(platform::report::PageQueue& pages, const frames::PreviewCall& call) override
+    {
+        frames::PreviewCall withPrinter = call;
+        withPrinter.printerName = choice().printer;
+        return frames::runITPreviewer1(pages, withPrinter, m_parent);
+    }
+
+    bool print(platform::report::PageQueue& pages, const std::vector<int>& order,
+               const QString& jobTitle) override
+    {
+        const PrinterChoice chosen = choice();
+        if (!chosen.error.isEmpty()) {
+            tell(m_app, chosen.error, true);
+            return false;
+        }
+        if (!chosen.notice.isEmpty())
+            tell(m_app, chosen.notice, false);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(chosen.printer);
+        const QString error = frames::sendToPrinter(printer, pages, order, jobTitle,
+                                                    &platform::report::printPages);
+        if (!error.isEmpty()) {
+            tell(m_app, error, true);
+            return false;
+        }
+        return true;
+    }
+
+    bool writeFile(frames::ReportOutput output, platform::report::PageQueue& pages,
+                   const QString& presetName) override
+    {
+        return frames::saveReportOutput(m_parent, output, pages,
+                                        platform::report::allPages(pages), presetName);
+    }
+
+private:
+    PrinterChoice choice() const
+    {
+        return choosePrinter(m_printer, QPrinterInfo::availablePrinterNames(),
+                             QPrinterInfo::defaultPrinterName());
+    }
+
+    QWidget* m_parent;
+    shell::AppState& m_app;
+    QString m_printer;
+};
+
+// A name in the context's procedure queue for as long as the print runs.
+class Queued {
+public:
+    Queued(shell::ProcedureContext& context, const QString& name) : m_context(context)
+    {
+        m_context.procedures().push(name);
+    }
+    ~Queued() { m_context.procedures().pop(); }
+    Queued(const Queued&) = delete;
+    Queued& operator=(const Queued&) = delete;
+
+private:
+    shell::ProcedureContext& m_context;
+};
+
+bool runOrderReport(shell::ProcedureContext& context, QWidget* parent, const QString& procedure,
+                    frames::ReportJob& job, bool preview, int copies, const QString& printer,
+                    const PrintWindowsFactory& windows)
+{
+    shell::AppState& app = context.app();
+    const Queued queued(context, procedure);
+    const frames::ReportProcedureSettings settings = orderReportSettings(procedure);
+    frames::RunSettings run = frames::runSettings(settings, app);
+    run.preview = preview;
+    run.copies = copies;
+    run.fileOutputsEnabled = !settings.pdfFileName.isEmpty();
+    PrintWindows w = windows ? windows(parent, app, printer)
+                             : programPrintWindows(parent, app, printer);
+    frames::ReportRunner runner(run, frames::loadReportTexts(settings, app.folders.userConfig),
+                                job, *w.questions, *w.delivery);
+    // One order is read at once: no progress window is worth showing for it.
+    if (runner.start()) {
+        while (!runner.step().finished) {
+        }
+    }
+    return runner.finish() == frames::RunResponse::Completed;
+}
+
+QString iniFile(const shell::AppState& app)
+{
+    return QDir(app.folders.program).filePath(QStringLiteral("vestrina.INI"));
+}
+
+bool printTextNote(shell::ProcedureContext& context, const shell::OrderPrintRequest& request)
+{
+    shell::AppState& app = context.app();
+    const startup::UsuarioRecord shop = readShopSettings(context);
+    platform::tables::Status status;
+    const auto note = readOrderNote(context, request.deliverer, request.order, &status);
+    if (!status) {
+        startup::ShowStockMessageFor(context.data(), 35, QStringLiteral("SERVICO"));
+        return false;
+    }
+    if (!note)
+        return false;   // no such order: nothing to print
+    if (const auto paid = stateAmount(*note, request.receiptState))
+        app.order.totalPaid = platform::Decimal<9, 2>::fromRaw(*paid).value_or(app.order.totalPaid);
+    const bool toFile = shop.tipoImpressora == 3;
+    const QByteArray bytes = noteBytes(textNote(*note, shop, request.receiptState,
+                                                toFile ? NoteLayout::File : NoteLayout::Port,
+                                                platform::today(), platform::now()));
+    QString error;
+    if (toFile) {
+        error = writeSpoolFile(spoolFilePath(app.folders.work), bytes);
+    } else if (const auto port = receiptPort(shop.rolPorta)) {
+        error = sendNoteToPort(*port, bytes, iniFile(app));
+    } else {
+        error = QStringLiteral("A porta da impressora do rol não foi escolhida na configuração: "
+                               "a nota não foi impressa.");
+    }
+    if (!error.isEmpty()) {
+        tell(app, error, true);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+PrintWindows programPrintWindows(QWidget* parent, shell::AppState& app, const QString& printer)
+{
+    PrintWindows w;
+    w.questions = std::make_unique<frames::WindowReportQuestions>(parent, app.neatMessage);
+    w.delivery = std::make_unique<NamedPrinterDelivery>(parent, app, printer);
+    return w;
+}
+
+bool printOrder(shell::ProcedureContext& context, QWidget* parent,
+                const shell::OrderPrintRequest& request, const PrintWindowsFactory& windows)
+{
+    shell::AppState& app = context.app();
+    const QString& name = request.procedure;
+    const OrderPrint print{request.deliverer, request.order, request.receiptState};
+    if (name == QLatin1String(TextNoteProcedure))
+        return printTextNote(context, request);
+    if (name == QLatin1String(ReceiptWindowProcedure))
+        return showMostraRecibo(context, parent, request.order);
+
+    const int copies = readShopSettings(context).imprimeDuasVias == 1 ? 2 : 1;
+    if (name == QLatin1String(GraphicNoteProcedure)) {
+        auto job = makeGraphicNote(context, print);
+        return runOrderReport(context, parent, name, *job, request.preview, copies,
+                              app.printerName, windows);
+    }
+    if (name == QLatin1String(WashableTagProcedure)) {
+        auto job = makeWashableTag(context, print);
+        return runOrderReport(context, parent, name, *job, false, copies, request.labelPrinter,
+                              windows);
+    }
+    if (name == QLatin1String(ReceiptRollProcedure)) {
+        const QString spool = spoolFilePath(app.folders.work);
+        auto job = makeReceiptRoll(context, spool, request.order);
+        const bool printed = runOrderReport(context, parent, name, *job, request.preview, copies,
+                                            request.receiptPrinter, windows);
+        removeSpoolFile(spool);   // whatever the outcome: the next note starts afresh
+        return printed;
+    }
+    shell::procedureNotDefined(context, name);
+    return false;
+}
+
+void installPrintingProcedures(shell::AppState& app, PrintWindowsFactory windows)
+{
+    if (!app.services.printOrder) {
+        app.services.printOrder = [windows](shell::ProcedureContext& context, QWidget* parent,
+                                            const shell::OrderPrintRequest& request) {
+            return printOrder(context, parent, request, windows);
+        };
+    }
+    installLabelProcedures(app);
+}
+
+} // namespace printing

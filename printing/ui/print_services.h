@@ -1,0 +1,46 @@
+#pragma once
+// The printing subsystem in the program: the order printing service the order form and the
+// settled-orders browse call (text note, receipt roll, graphic note, washable tag, receipt
+// window), and the label procedures the menu starts by name.
+
+#include "shell/frames/report_runner.h"
+#include "shell/shell_services.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace shell {
+struct AppState;
+class ProcedureContext;
+}
+
+namespace printing {
+
+// The windows a print talks through: its questions and notes, and where finished pages go
+// (the preview, the printer named `printer`, files). Tests give their own.
+struct PrintWindows {
+    std::unique_ptr<shell::frames::ReportQuestions> questions;
+    std::unique_ptr<shell::frames::ReportDelivery> delivery;
+};
+using PrintWindowsFactory = std::function<PrintWindows(
+    QWidget* parent, shell::AppState& app, const QString& printer)>;
+
+// The program's own: the message window, the preview, and the printer chosen by name among
+// the installed ones (see choosePrinter).
+PrintWindows programPrintWindows(QWidget* parent, shell::AppState& app, const QString& printer);
+
+// Runs one order print (OrderPrintRequest::procedure names it). True only when it printed (the
+// receipt window: when it was shown); every failure has been told to the operator.
+bool printOrder(shell::ProcedureContext& context, QWidget* parent,
+                const shell::OrderPrintRequest& request, const PrintWindowsFactory& windows = {});
+
+// Fills app.services.printOrder and registers "BrowseDynaLbls", "UpdateDynaLbls",
+// "SelecionaEtiquetasClientes" and "SelecionaEtiquetasAniver" (names already registered are
+// left alone).
+void installPrintingProcedures(shell::AppState& app, PrintWindowsFactory windows = {});
+
+} // namespace printing
