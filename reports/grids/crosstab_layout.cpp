@@ -349,6 +349,8 @@ private:
         }
         FontSpec label;
         label.pointSize = 9;
+        if (!s.showPageNumbers)
+            return;
         const QString pageText = pageLabel(plan.pageInBand, plan.band + 1, l.bandCount() == 1);
         text(l.right - 2000, top, 2000, 0, pageText, label, Align::Right);
     }

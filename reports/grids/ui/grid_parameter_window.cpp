@@ -4,6 +4,7 @@
 #include "reports/grids/grid_fill.h"
 #include "shell/app_state.h"
 #include "shell/frames/ui/report_windows.h"
+#include "startup/message_sink.h"
 #include "startup/tables/clientes.h"
 
 #include <QApplication>
@@ -196,7 +197,10 @@ void GridParameterWindow::refuse(QWidget* field, const QString& message)
 {
     QApplication::beep();
     refresh();
-    if (!message.isEmpty()) {
+    if (!message.isEmpty() && app().messages) {
+        app().messages->show({message, windowTitle(), startup::MessageIcon::Exclamation,
+                              {startup::MessageButton::Ok}, startup::MessageButton::Ok});
+    } else if (!message.isEmpty()) {
         shell::frames::showPlainMessage(this, windowTitle(), message, true);
     }
     field->setFocus();

@@ -1,0 +1,442 @@
+// The grid reports as the menu starts them: registered under "&6-Grades", run end to end into
+// a PDF read back with pdftotext, the paper run's single preview, a cancelled file dialog, the
+// settings window's effect on the grid, and the parameter windows' checks and client lookup.
+
+#include "reports/grids/ui/crosstab_settings_window.h"
+#include "reports/grids/ui/grid_parameter_window.h"
+#include "reports/grids/ui/grid_procedures.h"
+#include "reports/grids/ui/qt_text_measurer.h"
+
+#include "shell/menu_rights.h"
+#include "startup/tables/clientes.h"
+#include "tests/reports/grids/grids_fixture.h"
+#include "tests/support/pdf_words.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFontComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace grids_test;
+using namespace reports::grids;
+using report_frame_test::RecordingDelivery;
+using report_frame_test::ScriptedQuestions;
+
+namespace {
+
+// Hands every question to `questions` and every page to `delivery`.
+shell::frames::ReportWindowsFactory scriptedWindows(ScriptedQuestions& questions,
+                                                    RecordingDelivery& delivery)
+{
+    return [&questions, &delivery](QWidget&, shell::AppState&) {
+        struct Questions final : shell::frames::ReportQuestions {
+            ScriptedQuestions& to;
+            explicit Questions(ScriptedQuestions& q) : to(q) {}
+            int ask(const shell::frames::ReportQuestion& q) override { return to.ask(q); }
+            std::optional<shell::frames::ReportOutput> chooseOutput(
+                const std::vector<shell::frames::ReportOutput>& o) override
+            {
+                return to.chooseOutput(o);
+            }
+        };
+        struct Delivery final : shell::frames::ReportDelivery {
+            RecordingDelivery& to;
+            explicit Delivery(RecordingDelivery& d) : to(d) {}
+            bool preview(platform::report::PageQueue& p,
+                         const shell::frames::PreviewCall& c) override
+            {
+                return to.preview(p, c);
+            }
+            bool print(platform::report::PageQueue& p, const std::vector<int>& o,
+                       const QString& t) override
+            {
+                return to.print(p, o, t);
+            }
+            bool writeFile(shell::frames::ReportOutput o, platform::report::PageQueue& p,
+                           const QString& n) override
+            {
+                return to.writeFile(o, p, n);
+            }
+        };
+        shell::frames::ReportWindows w;
+        w.questions = std::make_unique<Questions>(questions);
+        w.delivery = std::make_unique<Delivery>(delivery);
+        return w;
+    };
+}
+
+shell::ProcedureSetup browseSetup()
+{
+    shell::ProcedureSetup setup;
+    setup.name = QStringLiteral("PesquisaClientes");
+    return setup;
+}
+
+// A client browse that picks `name` as soon as it opens.
+class PickingBrowse final : public shell::ProcedureWindow {
+public:
+    PickingBrowse(shell::ProcedureContext& context, QString name, int& calls)
+        : ProcedureWindow(context, browseSetup()),
+          m_name(std::move(name))
+    {
+        ++calls;
+    }
+
+protected:
+    void onOpened() override
+    {
+        QTimer::singleShot(0, this, [this] {
+            if (m_name.isEmpty()) {
+                finish(shell::Response::Cancelled);
+                return;
+            }
+            context().tables().table(startup::clientesTable()).rec.nome = m_name;
+            finish(shell::Response::Completed);
+        });
+    }
+
+private:
+    QString m_name;
+};
+
+QStringList pageTexts(const std::vector<platform::report::Page>& pages)
+{
+    QStringList texts;
+    for (const auto& page : pages) {
+        for (const auto& item : page.items) {
+            if (const auto* t = std::get_if<platform::report::TextItem>(&item))
+                texts << t->text;
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
+class GridsUiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyGridOfTheMenuIsRegistered();
+    void aGridRunsIntoAPdf();
+    void aPaperRunPreviewsOnceAndACancelledFileDialogMakesNothing();
+    void theSettingsWindowChangesTheGrid();
+    void theParameterWindowRefusesMonthsAndLooksClientsUp();
+
+private:
+    struct Run {
+        frame_test::Program program;
+        std::unique_ptr<shell::ProcedureContext> context;
+        ScriptedQuestions questions;
+        RecordingDelivery delivery;
+        QString chosenFile;
+        int selections = 0;
+    };
+    static shell::Response runGrid(Run& run, const QString& procedure);
+};
+
+void GridsUiTest::everyGridOfTheMenuIsRegistered()
+{
+    frame_test::Program program;
+    reports::installGridProcedures(program.app);
+    QStringList names;
+    for (const shell::MenuEntry& e : shell::mainMenu()) {
+        if (e.target.startsWith(QStringLiteral("Grade")))
+            names << e.target;
+    }
+    QCOMPARE(names.size(), 5);
+    for (const QString& name : names) {
+        QVERIFY2(findGridMember(name), qPrintable(name));
+        const auto it = program.app.services.procedures.find(name);
+        QVERIFY2(it != program.app.services.procedures.end() && it->second, qPrintable(name));
+    }
+}
+
+// Runs `procedure` over the three months with January to October 2023 chosen in its
+// parameter window and the settings confirmed as they are.
+shell::Response GridsUiTest::runGrid(Run& run, const QString& procedure)
+{
+    GridWindows windows;
+    windows.windows = scriptedWindows(run.questions, run.delivery);
+    windows.choosePdfFile = [&run](QWidget*, const QString& proposed) {
+        return proposed.endsWith(QStringLiteral("RelatorioGrade.PDF")) ? run.chosenFile
+                                                                        : QString();
+    };
+    windows.confirmSettings = [](QWidget*, CrosstabSettings&) { return true; };
+    windows.askSelection = [&run](shell::ProcedureWindow& caller, FillKind,
+                                  std::function<void(bool)> done) {
+        ++run.selections;
+        const GridSelection s = firstTenMonths();
+        shell::ReportRange& range = caller.app().reportRange;
+        range.numero1 = s.numero1;
+        range.numero2 = s.numero2;
+        range.numero3 = s.numero3;
+        range.numero4 = s.numero4;
+        range.numero5 = s.numero5;
+        range.numero6 = s.numero6;
+        range.cliente1.clear();
+        done(true);
+    };
+    reports::installGridProcedures(run.program.app, windows);
+    QWidget* made = run.program.app.services.procedures.at(procedure)(*run.context);
+    auto* window = qobject_cast<shell::ProcedureWindow*>(made);
+    if (!window)
+        return shell::Response::None;
+    const shell::Response response = window->exec(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return response;
+}
+
+// With VESTRINA_GRIDS_PDF naming a folder, the PDF and its first page as PNG stay there.
+void GridsUiTest::aGridRunsIntoAPdf()
+{
+    if (test_support::toolPath("pdftotext").isEmpty())
+        QSKIP("pdftotext not installed");
+    Run run;
+    run.context = std::make_unique<shell::ProcedureContext>(run.program.app);
+    writeOrders(*run.context, threeMonths());
+    QTemporaryDir temporary;
+    const QString keep = qEnvironmentVariable("VESTRINA_GRIDS_PDF");
+    const QDir out(keep.isEmpty() ? temporary.path() : keep);
+    run.questions.output = shell::frames::ReportOutput::Pdf;
+    run.chosenFile = out.filePath(QStringLiteral("grade.pdf.bak"));
+
+    QCOMPARE(runGrid(run, QStringLiteral("GradeMovimentoItensCT")), shell::Response::Completed);
+    const QString pdf = out.filePath(QStringLiteral("grade.pdf.bak.PDF"));
+    QVERIFY(QFileInfo::exists(pdf));
+    QCOMPARE(run.delivery.previews + run.delivery.prints, 0);   // a PDF run only writes the file
+    QVERIFY(run.questions.asked.contains(QStringLiteral("Relatório PDF gerado: ||") +
+                                         QDir::toNativeSeparators(pdf)));
+    // Nothing of the run is left in the work folder.
+    QVERIFY(QDir(run.program.app.folders.work)
+                .entryList({QStringLiteral("grade-*")}, QDir::Dirs)
+                .isEmpty());
+
+    const QString text = test_support::pdfText(pdf, {QStringLiteral("-layout")}).simplified();
+    for (const char* word :
+         {"Grade Movimento de Itens - GERAL", "MAIOR valor encontrado", "MENOR valor encontrado",
+          "Página: 1", "Roupa JAN/2023 FEV/2023 OUT/2023 GERAL",
+          "Camisa 35,00 3,00 25,00 2,00 60,00 5,00", "Blusa 12,50 3,00 12,50 3,00",
+          "TOTAL 45,00 4,00 12,50 3,00 40,00 3,00 97,50 10,00"})
+        QVERIFY2(text.contains(QString::fromUtf8(word)), qPrintable(QString::fromUtf8(word) +
+                                                                    QStringLiteral(" | ") + text));
+    const auto pages = test_support::pdfPages(pdf);
+    QCOMPARE(int(pages.size()), 1);
+    QVERIFY(pages[0].width > pages[0].height);   // landscape A4
+    if (!keep.isEmpty() && !test_support::toolPath("pdftoppm").isEmpty()) {
+        QProcess::execute(test_support::toolPath("pdftoppm"),
+                          {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                           pdf, out.filePath(QStringLiteral("grade"))});
+    }
+}
+
+void GridsUiTest::aPaperRunPreviewsOnceAndACancelledFileDialogMakesNothing()
+{
+    struct Case {
+        const char* grid;
+        shell::frames::ReportOutput output;
+        bool fileChosen;
+        int previews;
+        const char* word;         // a word of the previewed pages
+    };
+    const Case cases[] = {
+        {"GradeNotasEmAbertoCT", shell::frames::ReportOutput::Paper, false, 1,
+         "Carla Mendes Albuquerque Figue"},
+        {"GradeMovimentoItens_M_CT", shell::frames::ReportOutput::Paper, false, 1, "MENSAL"},
+        {"GradeNotasPagasCT", shell::frames::ReportOutput::Pdf, false, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        Run run;
+        run.context = std::make_unique<shell::ProcedureContext>(run.program.app);
+        writeOrders(*run.context, threeMonths());
+        run.questions.output = c.output;
+        const shell::Response response = runGrid(run, QString::fromLatin1(c.grid));
+        QCOMPARE(run.delivery.previews, c.previews);
+        QCOMPARE(run.delivery.prints, 0);
+        QCOMPARE(run.selections, 1);
+        if (c.word) {
+            QVERIFY2(run.delivery.pages.join(u' ').contains(QString::fromUtf8(c.word)),
+                     qPrintable(run.delivery.pages.join(u' ')));
+        } else {
+            QCOMPARE(response, shell::Response::Cancelled);
+            QVERIFY(run.questions.asked.isEmpty());
+        }
+    }
+}
+
+void GridsUiTest::theSettingsWindowChangesTheGrid()
+{
+    CrosstabModel model;
+    model.add(QStringLiteral("Blusa"), QStringLiteral("20232 "), 1250, 300);
+    model.add(QStringLiteral("Camisa"), QStringLiteral("20231 "), 2000, 200);
+    model.add(QStringLiteral("Camisa"), QStringLiteral("20231 "), 1500, 100);
+    model.sort(RowOrder::Title);
+    const GridMember& member = *findGridMember(QStringLiteral("GradeMovimentoItensCT"));
+    struct Case {
+        const char* what;
+        std::function<void(CrosstabSettingsWindow&)> change;
+        std::function<bool(const CrosstabLayout&, const std::vector<platform::report::Page>&)>
+            shows;
+    };
+    const auto texts = [](const std::vector<platform::report::Page>& p) { return pageTexts(p); };
+    const Case cases[] = {
+        {"titles",
+         [](CrosstabSettingsWindow& w) {
+             w.titleEntry()->setText(QStringLiteral("Peças do trimestre"));
+             w.rowHeadingEntry()->setText(QStringLiteral("Peça"));
+         },
+         [&](const CrosstabLayout&, const auto& p) {
+             return texts(p).contains(QStringLiteral("Peças do trimestre - GERAL")) &&
+                    texts(p).contains(QStringLiteral("Peça"));
+         }},
+        {"fonts",
+         [](CrosstabSettingsWindow& w) {
+             w.fontBox()->setCurrentFont(QFont(QStringLiteral("DejaVu Serif")));
+             w.fontSizeBox()->setValue(14);
+         },
+         [](const CrosstabLayout&, const auto& p) {
+             for (const auto& item : p[0].items) {
+                 const auto* t = std::get_if<platform::report::TextItem>(&item);
+                 if (t && t->text == QStringLiteral("Camisa"))
+                     return t->font.pointSize == 14 && t->font.family.contains("Serif");
+             }
+             return false;
+         }},
+        {"minimum count",
+         [](CrosstabSettingsWindow& w) { w.minCountBox()->setValue(2); },
+         [&](const CrosstabLayout&, const auto& p) {
+             return texts(p).contains(QStringLiteral("*")) &&
+                    !texts(p).contains(QStringLiteral("12,50"));
+         }},
+        {"totals off",
+         [](CrosstabSettingsWindow& w) {
+             w.rowTotalsBox()->setChecked(false);
+             w.colTotalsBox()->setChecked(false);
+             w.grandTotalBox()->setChecked(false);
+         },
+         [&](const CrosstabLayout&, const auto& p) {
+             return !texts(p).contains(QStringLiteral("GERAL")) &&
+                    !texts(p).contains(QStringLiteral("TOTAL"));
+         }},
+        {"paper",
+         [](CrosstabSettingsWindow& w) {
+             w.paperBox()->setCurrentIndex(int(PaperKind::A3));
+             w.landscapeBox()->setChecked(false);
+         },
+         [](const CrosstabLayout& l, const auto& p) {
+             return l.paper.width == 11693 && p[0].height == 16535;
+         }},
+    };
+    QtTextMeasurer measurer;
+    for (const Case& c : cases) {
+        CrosstabSettingsWindow window(defaultSettings(member));
+        c.change(window);
+        const CrosstabSettings settings = window.settings();
+        const LayoutInput in{&member, &settings, &model, QStringLiteral(" - GERAL"), {}};
+        const CrosstabLayout layout = layoutCrosstab(in, measurer);
+        const auto pages = drawCrosstab(in, layout, measurer);
+        QVERIFY2(!pages.empty() && c.shows(layout, pages), c.what);
+    }
+
+    // The choice is kept for the next run of the same grid.
+    QTemporaryDir folder;
+    const QString ini = settingsFile(folder.path());
+    CrosstabSettingsWindow window(defaultSettings(member));
+    window.minCountBox()->setValue(3);
+    window.titleEntry()->setText(QStringLiteral("Movimento"));
+    window.landscapeBox()->setChecked(false);
+    QVERIFY(saveSettings(member, window.settings(), ini));
+    const CrosstabSettings read = loadSettings(member, ini);
+    QCOMPARE(read.minCount, 3);
+    QCOMPARE(read.look(LookSet::ReportTitle).text, QStringLiteral("Movimento"));
+    QVERIFY(!read.landscape);
+    const GridMember& other = *findGridMember(QStringLiteral("GradeNotasPagasCT"));
+    QCOMPARE(loadSettings(other, ini).minCount, 0);
+}
+
+void GridsUiTest::theParameterWindowRefusesMonthsAndLooksClientsUp()
+{
+    frame_test::Program program;
+    auto context = std::make_unique<shell::ProcedureContext>(program.app);
+    startup::ClientesRecord ana;
+    ana.codigo = 7;
+    ana.nome = QStringLiteral("ANA SOUZA");
+    report_frame_test::addRows(*context, startup::clientesTable(), {ana});
+    int browseCalls = 0;
+    QString pick = QStringLiteral("Bruno Lima de Albuquerque Figueiredo Sobrinho Neto");
+    program.app.services.procedures[QStringLiteral("PesquisaClientes")] =
+        [&](shell::ProcedureContext& c) -> QWidget* {
+        return new PickingBrowse(c, pick, browseCalls);
+    };
+
+    struct Case {
+        FillKind kind;
+        QString client;
+        QString month;            // the twins' first month, or the monthly window's list text
+        QString browsePick;       // what the client browse chooses; empty: it is cancelled
+        shell::Response response;
+        QString cliente1;         // what the window leaves
+        int browseCalls;
+        int numero3;
+    };
+    const Case cases[] = {
+        {FillKind::ItemMovement, QString(), QStringLiteral("01"), QString(),
+         shell::Response::Completed, QString(), 0, 1},
+        {FillKind::ItemMovement, QStringLiteral("ana souza"), QStringLiteral("01"), QString(),
+         shell::Response::Completed, QStringLiteral("ana souza"), 0, 1},
+        {FillKind::OrderTotals, QStringLiteral("Bru"), QStringLiteral("01"), pick,
+         shell::Response::Completed, pick.left(40), 1, 1},
+        {FillKind::ItemFabricMovement, QStringLiteral("Ninguém"), QStringLiteral("01"), QString(),
+         shell::Response::Cancelled, QStringLiteral("Ninguém"), 1, 1},
+        {FillKind::ItemMovement, QString(), QStringLiteral("13"), QString(),
+         shell::Response::Cancelled, QString(), 0, 13},
+        {FillKind::MonthlyItemMovement, QString(), QStringLiteral("Agôsto"), QString(),
+         shell::Response::Completed, QString(), 0, 8},
+        {FillKind::MonthlyItemMovement, QString(), QString(), QString(),
+         shell::Response::Cancelled, QString(), 0, 0},
+    };
+    for (const Case& c : cases) {
+        browseCalls = 0;
+        pick = c.browsePick;
+        program.sink.shown.clear();
+        auto* window = new GridParameterWindow(*context, c.kind);
+        QCOMPARE(window->windowTitle(), parameterWindowCaption(c.kind));
+        QTimer::singleShot(0, window, [&, window] {
+            window->entry(1)->setText(QStringLiteral("1"));
+            window->entry(2)->setText(QStringLiteral("999999"));
+            window->entry(0)->setText(c.client);
+            window->entry(4)->setText(QStringLiteral("2023"));
+            if (c.kind == FillKind::MonthlyItemMovement) {
+                window->monthList()->setCurrentText(c.month);
+            } else {
+                window->entry(3)->setText(c.month);
+                window->entry(5)->setText(QStringLiteral("12"));
+                window->entry(6)->setText(QStringLiteral("2023"));
+            }
+            window->okButton()->click();
+            // A refused entry or a cancelled lookup leaves the window open: "&Não" closes it.
+            QTimer::singleShot(50, window, [window] {
+                if (!window->isClosed())
+                    window->cancelButton()->click();
+            });
+        });
+        const shell::Response response = window->exec(nullptr);
+        const QString what = c.client + u'/' + c.month;
+        QVERIFY2(response == c.response, qPrintable(what));
+        QCOMPARE(program.app.reportRange.cliente1, c.cliente1);
+        QCOMPARE(browseCalls, c.browseCalls);
+        QCOMPARE(program.app.reportRange.numero3, c.numero3);
+        const bool refused = c.numero3 == 0 || c.numero3 == 13;
+        QCOMPARE(program.sink.shown.size(), std::size_t(refused ? 1 : 0));
+    }
+}
+
+QTEST_MAIN(GridsUiTest)
+#include "grids_uitest.moc"
