@@ -173,23 +173,16 @@ void ExclusaoLancamentos::refresh()
 // Every entry is taken in turn; one that is not a value keeps the focus and nothing runs.
 bool ExclusaoLancamentos::acceptAll()
 {
-    static const std::pair<const char*, frames::RangeField> fields[] = {
-        {"Numero1", frames::RangeField::Numero1}, {"Numero2", frames::RangeField::Numero2},
-        {"Data1", frames::RangeField::Data1}, {"Data2", frames::RangeField::Data2}};
-    for (const auto& [control, field] : fields) {
-        QLineEdit* e = entry(QString::fromLatin1(control));
-        if (!e)
-            continue;
-        if (!frames::setRangeText(app().reportRange, field, e->text())) {
-            QApplication::beep();
-            refresh();
-            e->setFocus();
-            e->selectAll();
-            return false;
-        }
-    }
+    const bool taken = takeRangeEntries(
+        app().reportRange, {{entry(QStringLiteral("Numero1")), frames::RangeField::Numero1},
+                            {entry(QStringLiteral("Numero2")), frames::RangeField::Numero2},
+                            {entry(QStringLiteral("Data1")), frames::RangeField::Data1},
+                            {entry(QStringLiteral("Data2")), frames::RangeField::Data2}});
     refresh();
-    return true;
+    if (!taken)
+        if (auto* focused = qobject_cast<QLineEdit*>(focusWidget()))
+            focused->selectAll();
+    return taken;
 }
 
 void ExclusaoLancamentos::pressOk()

@@ -110,18 +110,14 @@ void ExportaMovimento::refresh()
 
 bool ExportaMovimento::acceptDates()
 {
-    for (const auto& [edit, field] : {std::pair(m_data1, frames::RangeField::Data1),
-                                      std::pair(m_data2, frames::RangeField::Data2)}) {
-        if (!frames::setRangeText(app().reportRange, field, edit->text())) {
-            QApplication::beep();
-            refresh();
-            edit->setFocus();
-            edit->selectAll();
-            return false;
-        }
-    }
+    const bool taken = takeRangeEntries(app().reportRange,
+                                        {{m_data1, frames::RangeField::Data1},
+                                         {m_data2, frames::RangeField::Data2}});
     refresh();
-    return true;
+    if (!taken)
+        if (auto* focused = qobject_cast<QLineEdit*>(focusWidget()))
+            focused->selectAll();
+    return taken;
 }
 
 void ExportaMovimento::pickDate(QLineEdit* entry, QPushButton* button)

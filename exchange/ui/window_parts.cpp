@@ -6,8 +6,10 @@
 #include "shell/menu_rights.h"
 #include "shell/ui/procedure_window.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 
@@ -42,6 +44,18 @@ void addYesNoButtons(shell::ProcedureWindow& window, QBoxLayout* layout, QPushBu
     layout->addStretch();
     layout->addWidget(yes);
     layout->addWidget(no);
+}
+
+bool takeRangeEntries(shell::ReportRange& range, const RangeEntries& entries)
+{
+    for (const auto& [edit, field] : entries) {
+        if (!edit || shell::frames::setRangeText(range, field, edit->text()))
+            continue;
+        QApplication::beep();
+        edit->setFocus();
+        return false;
+    }
+    return true;
 }
 
 bool holdsDeletionRight(shell::AppState& app)

@@ -2,14 +2,21 @@
 // Pieces the data-exchange windows share: the "&Sim" and "&Não" buttons of the standard window
 // frame, the check of the main frame's "Exclusão" right, and the folder an export writes to.
 
+#include "shell/frames/report_range.h"
+
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class QBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
 namespace shell {
 struct AppState;
+struct ReportRange;
 class ProcedureWindow;
 }
 
@@ -20,6 +27,11 @@ namespace exchange {
 // CancelButton.
 void addYesNoButtons(shell::ProcedureWindow& window, QBoxLayout* layout, QPushButton*& yes,
                      QPushButton*& no);
+
+// Reads each entry into its shared range value in turn. At one that is not a value: a beep,
+// the focus on it and false; the values read before it stay. The caller shows the values again.
+using RangeEntries = std::vector<std::pair<QLineEdit*, shell::frames::RangeField>>;
+bool takeRangeEntries(shell::ReportRange& range, const RangeEntries& entries);
 
 // Whether the operator holds the "Exclusão" right of the main frame.
 bool holdsDeletionRight(shell::AppState& app);

@@ -86,6 +86,7 @@ private slots:
     void eachDeletionWindowRemovesItsOrdersAfterNamingBoundsAndCount_data();
     void eachDeletionWindowRemovesItsOrdersAfterNamingBoundsAndCount();
     void aDeletionNeedsTheExclusaoRightAndChangesNothingWhenRefused();
+    void anEntryThatIsNotAValueKeepsTheFocusAndNothingRuns();
     void registerExportWritesTheChosenFieldsInTheirOrder();
     void cashBookAsksForTheCnpjThenWritesTheFileInTheChosenFolder();
     void priceSpreadsheetGoesToTheChosenFolder();
@@ -191,6 +192,23 @@ void ExchangeWindowsTest::aDeletionNeedsTheExclusaoRightAndChangesNothingWhenRef
     window->pressOk();
     QVERIFY(f.texts().back().contains(QStringLiteral("Arquivo: PAGAMENTO. Nenhuma nota foi "
                                                      "excluída")));
+    QCOMPARE(f.ordersLeft().size(), std::size_t{4});
+}
+
+void ExchangeWindowsTest::anEntryThatIsNotAValueKeepsTheFocusAndNothingRuns()
+{
+    Fixture f;
+    writeOrders(f);
+    setRange(f, 1, 3, day(2020, 1, 1), day(2020, 1, 31));
+    auto* window = f.open<ExclusaoLancamentos>(DeletionKind::ByEntryDate);
+    QVERIFY(window);
+    QLineEdit* data1 = window->entry(QStringLiteral("Data1"));
+    data1->setText(QStringLiteral("31/02/2020"));
+    f.program.sink.answers = {MessageButton::Sim};
+    window->pressOk();
+    QVERIFY(f.texts().empty());
+    QCOMPARE(data1->text(), QStringLiteral("01/01/2020"));   // its value again
+    QCOMPARE(window->focusWidget(), data1);
     QCOMPARE(f.ordersLeft().size(), std::size_t{4});
 }
 
