@@ -69,6 +69,12 @@ bool OrderItemsCollector::prepare(const SelectionValues&)
 {
     m_orders.clear();
     m_ended = m_selection.selectsNothing;
+    if (!m_ended) {
+        tables::Status counted;
+        const std::int64_t orders = m_servico->records(&counted);
+        if (counted)
+            m_orders.reserve(std::size_t(orders));
+    }
     if (m_ended)
         return true;
     auto& servico = static_cast<tables::Table<startup::ServicoRecord>&>(*m_servico);

@@ -152,7 +152,7 @@ public:
 private:
     static SelectedItemsQueue ranked(RankingBy by, SelectedItemsQueue rows)
     {
-        rows.sort({{MonthField},
+        sortRows(rows, {{MonthField},
                    {by == RankingBy::Quantity ? QuantityField : ValueField, true},
                    {TextField}});
         return rows;

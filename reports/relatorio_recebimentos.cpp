@@ -59,7 +59,7 @@ public:
 private:
     static SelectedItemsQueue sorted(SelectedItemsQueue rows)
     {
-        rows.sort({{1}, {16}, {5}});
+        sortRows(rows, {{1}, {16}, {5}});
         return rows;
     }
 

@@ -65,7 +65,7 @@ public:
 private:
     static SelectedItemsQueue sorted(SelectedItemsQueue rows)
     {
-        rows.sort({{1}, {3}});
+        sortRows(rows, {{1}, {3}});
         return rows;
     }
 

@@ -61,6 +61,12 @@ QString trimmedName(const QString& name);
 // progress window). Returns the outcome; the rows are the process's.
 shell::frames::CollectionOutcome collectAll(shell::frames::SelectionProcess& process);
 
+// Sorts `rows` by `key` as SelectedItemsQueue::sort does (numbers by value, texts without their
+// trailing blanks, equal keys in the order they came), but on a compact key per row: each text
+// is first ranked among the distinct texts of its field, so a year of items sorts in a fraction
+// of the time.
+void sortRows(shell::frames::SelectedItemsQueue& rows, const shell::frames::RowKey& key);
+
 // A report that prints the rows of one collection, row 1 to the last. The tables given are
 // opened through the context's use counters for lookups (a deliverer's name).
 class QueueReportJob : public shell::frames::ReportJob {

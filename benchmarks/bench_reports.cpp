@@ -1,0 +1,392 @@
+// Reports benchmark: a year of a busy shop (100,000 orders, 300,000 items) collected for the
+// intake report (every item of the year, joined with its order, in deliverer, garment and
+// entry-day order, with the totals per day) and for the two rankings (summed per month and
+// garment and fabric, ranked). Each collection must stay under 1 s and within 2x a
+// hand-written SQLite query computing the same totals in the same run; the totals of both
+// sides are compared, and the verdict printed at the end.
+
+#include "benchmarks/summary.h"
+#include "platform/tables/typed.h"
+#include "reports/ranking_itens.h"
+#include "reports/relatorio_recebimentos.h"
+#include "reports/report_support.h"
+#include "shell/procedure_context.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/servico.h"
+#include "tests/shell/frame_fixture.h"
+#include "tests/support/table_rows.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using benchmarks::check;
+using benchmarks::die;
+using Clock = std::chrono::steady_clock;
+using platform::Decimal;
+using shell::frames::SelectedItemsQueue;
+
+constexpr int kOrders = 100'000;
+constexpr int kItemsPerOrder = 3;
+constexpr int kDeliverers = 12;
+constexpr int kRounds = 3;
+constexpr double kLimitSeconds = 1.0;
+constexpr double kAgainstSqlite = 2.0;
+
+// What both sides compute, to be compared: the number of groups and the sums of all groups.
+struct Totals {
+    std::int64_t groups = 0;
+    std::int64_t valueRaw = 0;      // cents
+    std::int64_t quantityRaw = 0;   // hundredths
+    bool operator==(const Totals&) const = default;
+};
+
+struct Fixture {
+    frame_test::Program program;
+    std::int32_t firstDay = 0;
+    std::int32_t lastDay = 0;
+    Totals intakeOurs, intakeSql, rankingOurs, rankingSql;
+};
+
+Fixture* g = nullptr;
+
+const char* const kGarments[] = {"Camisa", "Calça", "Vestido", "Terno", "Blusa", "Saia",
+                                 "Paletó", "Edredom", "Colcha", "Cortina", "Jaqueta", "Casaco",
+                                 "camiseta", "Toalha", "Lençol", "Gravata"};
+const char* const kFabrics[] = {"Algodão", "Linho", "Seda", "Lã", "Jeans", "Poliéster",
+                                "Viscose", "Couro", "Cetim", "Veludo"};
+const char* const kColours[] = {"Branco", "Azul", "Preto", "Verde", "Vermelho", "Bege"};
+
+shell::ReportRange yearRange()
+{
+    shell::ReportRange r;
+    r.numero1 = 1;
+    r.numero2 = 999999;
+    r.data1 = g->firstDay;
+    r.data2 = g->lastDay;
+    r.numero3 = 1;
+    r.numero4 = 2025;
+    r.numero5 = 12;
+    r.numero6 = 2025;
+    r.numero7 = 10;
+    return r;
+}
+
+double seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+SelectedItemsQueue collect(std::unique_ptr<shell::frames::ItemCollector> collector)
+{
+    shell::frames::SelectionProcess process({}, *collector);
+    if (reports::collectAll(process) != shell::frames::CollectionOutcome::Completed)
+        die("the collection did not complete");
+    return process.takeRows();
+}
+
+// Ours: the collection, the report's order and the totals per deliverer, garment and day.
+void intakeOurs(benchmark::State& state)
+{
+    for (auto _ : state) {
+        shell::ProcedureContext context(g->program.app);
+        const auto start = Clock::now();
+        SelectedItemsQueue rows =
+            collect(reports::makeIntakeCollector(context, yearRange()));
+        reports::sortRows(rows, {{1}, {16}, {5}});
+        Totals t;
+        const shell::frames::SelectedItem* last = nullptr;
+        for (const auto& r : rows.rows()) {
+            if (!last || r.num[0] != last->num[0] || r.num[4] != last->num[4]
+                || r.texto[0] != last->texto[0])
+                ++t.groups;
+            t.valueRaw += r.valor[0].raw();
+            t.quantityRaw += r.valor[1].raw();
+            last = &r;
+        }
+        state.SetIterationTime(seconds(start));
+        g->intakeOurs = t;
+    }
+}
+
+// Ours: the ranking rows of the year and their order (by quantity or by value).
+void rankingOurs(benchmark::State& state, reports::RankingBy by)
+{
+    for (auto _ : state) {
+        shell::ProcedureContext context(g->program.app);
+        const auto start = Clock::now();
+        SelectedItemsQueue rows =
+            collect(reports::makeRankingCollector(context, yearRange()));
+        reports::sortRows(rows, {{19}, {by == reports::RankingBy::Quantity ? 12 : 11, true}, {18}});
+        state.SetIterationTime(seconds(start));
+        Totals t;
+        t.groups = rows.size();
+        for (const auto& r : rows.rows()) {
+            t.valueRaw += r.valor[0].raw();
+            t.quantityRaw += r.valor[1].raw();
+        }
+        g->rankingOurs = t;
+    }
+}
+
+// The hand-written side: the same orders and items in a plain SQLite database of their own
+// (the table layer's files may be sealed), each table with its key.
+class RawFiles {
+public:
+    explicit RawFiles(bool create = false)
+    {
+        const QDir work(g->program.app.folders.work);
+        const QByteArray path = QFile::encodeName(work.filePath(QStringLiteral("plain.db")));
+        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+        if (sqlite3_open_v2(path.constData(), &m_db, flags, nullptr) != SQLITE_OK)
+            die("cannot open plain.db");
+    }
+    ~RawFiles() { sqlite3_close_v2(m_db); }
+
+    void exec(const std::string& sql)
+    {
+        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            die("exec: " + std::string(sqlite3_errmsg(m_db)));
+    }
+    sqlite3_stmt* prepare(const std::string& sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            die("prepare: " + std::string(sqlite3_errmsg(m_db)));
+        return st;
+    }
+
+    void write(const std::vector<startup::ServicoRecord>& orders,
+               const std::vector<startup::ItensRecord>& items)
+    {
+        exec("BEGIN");
+        sqlite3_stmt* o = prepare("INSERT INTO ser VALUES (?, ?, ?, ?)");
+        for (const auto& r : orders) {
+            sqlite3_bind_int64(o, 1, r.codigoEntregador);
+            sqlite3_bind_int64(o, 2, r.numeroServico.raw());
+            sqlite3_bind_int64(o, 3, r.dataLancamento.value);
+            sqlite3_bind_int64(o, 4, r.codigoCliente);
+            step(o);
+        }
+        sqlite3_finalize(o);
+        sqlite3_stmt* i = prepare("INSERT INTO ite VALUES (?, ?, ?, ?, ?, ?)");
+        for (const auto& r : items) {
+            sqlite3_bind_int64(i, 1, r.codigoEntregador);
+            sqlite3_bind_int64(i, 2, r.numeroServico.raw());
+            const QByteArray garment = r.nomeRoupa.toUtf8();
+            const QByteArray fabric = r.nomeTecido.toUtf8();
+            sqlite3_bind_text(i, 3, garment.constData(), int(garment.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(i, 4, fabric.constData(), int(fabric.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(i, 5, r.quantidade.raw());
+            sqlite3_bind_int64(i, 6, r.precoTotal.raw());
+            step(i);
+        }
+        sqlite3_finalize(i);
+        exec("COMMIT");
+    }
+
+    // Runs `sql` with the year's bounds bound (and the day number of 1 January 1970 as ?3),
+    // adding up its rows: the value and quantity sums in columns `first` and `first` + 1.
+    Totals totals(const std::string& sql, int first)
+    {
+        sqlite3_stmt* st = prepare(sql);
+        sqlite3_bind_int64(st, 1, g->firstDay);
+        sqlite3_bind_int64(st, 2, g->lastDay);
+        sqlite3_bind_int64(st, 3, platform::dayNumberFromDate(1970, 1, 1)->value);
+        Totals t;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++t.groups;
+            t.valueRaw += sqlite3_column_int64(st, first);
+            t.quantityRaw += sqlite3_column_int64(st, first + 1);
+        }
+        sqlite3_finalize(st);
+        return t;
+    }
+
+private:
+    void step(sqlite3_stmt* st)
+    {
+        if (sqlite3_step(st) != SQLITE_DONE)
+            die("insert: " + std::string(sqlite3_errmsg(m_db)));
+        sqlite3_reset(st);
+    }
+
+    sqlite3* m_db = nullptr;
+};
+
+// A year of orders, entered day by day, three items each; quantities now and then with a
+// fraction, as pieces sold by the kilo are.
+void writeYear()
+{
+    const auto start = Clock::now();
+    g->firstDay = platform::dayNumberFromDate(2025, 1, 1)->value;
+    g->lastDay = platform::dayNumberFromDate(2025, 12, 31)->value;
+    platform::tables::TableSet set(g->program.app.folders.data);
+    auto& servico = set.table(startup::servicoTable());
+    auto& itens = set.table(startup::itensTable());
+    for (platform::tables::TableInstance* t :
+         {static_cast<platform::tables::TableInstance*>(&servico),
+          static_cast<platform::tables::TableInstance*>(&itens)}) {
+        check(t->create(), "create");
+        check(t->open(), "open");
+    }
+    RawFiles plain(true);
+    plain.exec("CREATE TABLE ser (CODIGOENTREGADOR INTEGER, NUMEROSERVICO INTEGER,"
+               " DATALANCAMENTO INTEGER, CODIGOCLIENTE INTEGER,"
+               " PRIMARY KEY (CODIGOENTREGADOR, NUMEROSERVICO))");
+    plain.exec("CREATE TABLE ite (CODIGOENTREGADOR INTEGER, NUMEROSERVICO INTEGER,"
+               " NOMEROUPA TEXT, NOMETECIDO TEXT, QUANTIDADE INTEGER, PRECOTOTAL INTEGER)");
+    plain.exec("CREATE INDEX ite_chave ON ite (CODIGOENTREGADOR, NUMEROSERVICO)");
+    std::mt19937 rng(20251231);
+    constexpr int kBatch = 25'000;
+    for (int from = 0; from < kOrders; from += kBatch) {
+        std::vector<startup::ServicoRecord> orders;
+        std::vector<startup::ItensRecord> items;
+        for (int n = from; n < from + kBatch; ++n) {
+            startup::ServicoRecord o;
+            o.numeroServico = *Decimal<9, 0>::fromRaw(n + 1);
+            o.codigoEntregador = std::int32_t(1 + rng() % kDeliverers);
+            o.codigoCliente = std::int32_t(1 + rng() % 5000);
+            o.nomeCliente = QStringLiteral("CLIENTE %1").arg(o.codigoCliente);
+            o.dataLancamento.value = g->firstDay + int(std::int64_t(n) * 365 / kOrders);
+            o.dataEntrega.value = n % 5 ? o.dataLancamento.value + 3 : 0;
+            o.baixaServico = n % 3 ? 1 : 0;
+            orders.push_back(o);
+            for (int i = 0; i < kItemsPerOrder; ++i) {
+                startup::ItensRecord it;
+                it.numeroServico = *Decimal<7, 0>::fromRaw(n + 1);
+                it.codigoEntregador = o.codigoEntregador;
+                it.nomeRoupa = QString::fromUtf8(kGarments[rng() % std::size(kGarments)]);
+                it.nomeTecido = QString::fromUtf8(kFabrics[rng() % std::size(kFabrics)]);
+                it.nomeCor = QString::fromUtf8(kColours[rng() % std::size(kColours)]);
+                it.quantidade = *Decimal<7, 2>::fromRaw(rng() % 7 ? 100 * (1 + rng() % 3) : 150);
+                it.precoTotal = *Decimal<9, 2>::fromRaw(800 + std::int64_t(rng() % 9000));
+                items.push_back(it);
+            }
+        }
+        check(test_support::addRows(servico, orders), "fill SERVICO");
+        check(test_support::addRows(itens, items), "fill ITENS");
+        plain.write(orders, items);
+    }
+    std::printf("%d orders and %d items written in %.1f s\n", kOrders, kOrders * kItemsPerOrder,
+                std::chrono::duration<double>(Clock::now() - start).count());
+}
+
+const char* const kJoin =
+    " FROM ite i JOIN ser s ON s.CODIGOENTREGADOR = i.CODIGOENTREGADOR"
+    " AND s.NUMEROSERVICO = i.NUMEROSERVICO"
+    " WHERE s.DATALANCAMENTO BETWEEN ?1 AND ?2 AND s.CODIGOENTREGADOR <> 0";
+
+void intakeSql(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        RawFiles db;
+        g->intakeSql = db.totals(
+            std::string("SELECT i.CODIGOENTREGADOR, rtrim(i.NOMEROUPA), s.DATALANCAMENTO,"
+                        " SUM(i.PRECOTOTAL), SUM(i.QUANTIDADE)")
+                + kJoin + " GROUP BY 1, 2, 3 ORDER BY 1, 2, 3",
+            3);
+        state.SetIterationTime(seconds(start));
+    }
+}
+
+void rankingSql(benchmark::State& state, reports::RankingBy by)
+{
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        RawFiles db;
+        g->rankingSql = db.totals(
+            std::string("SELECT strftime('%Y%m', (s.DATALANCAMENTO - ?3) * 86400, 'unixepoch'),"
+                        " rtrim(i.NOMEROUPA) || ' ' || rtrim(i.NOMETECIDO),"
+                        " SUM(i.PRECOTOTAL), SUM(i.QUANTIDADE)")
+                + kJoin + " GROUP BY 1, 2 ORDER BY 1, "
+                + (by == reports::RankingBy::Quantity ? "4" : "3") + " DESC, 2",
+            2);
+        state.SetIterationTime(seconds(start));
+    }
+}
+
+void printSummary(const benchmarks::BestTimeReporter& rep)
+{
+    benchmarks::Verdict verdict;
+    std::printf("\n== a year: %d orders, %d items ==\n", kOrders, kOrders * kItemsPerOrder);
+    const auto pair = [&](const char* what, const char* ours, const char* sql) {
+        const double* o = rep.seconds(ours);
+        const double* s = rep.seconds(sql);
+        verdict.below(std::string(what) + " collected under 1 s", o, kLimitSeconds);
+        if (!o || !s) {
+            verdict.notRun(std::string(what) + " against hand-written SQLite");
+            return;
+        }
+        char figures[160];
+        std::snprintf(figures, sizeof figures,
+                      "ours %.3f s, SQLite %.3f s: %.2fx (target <= %.1fx)", *o, *s, *o / *s,
+                      kAgainstSqlite);
+        verdict.expect(std::string(what) + " against hand-written SQLite",
+                       *o <= kAgainstSqlite * *s, figures);
+    };
+    pair("intake report", "reports_intake_ours", "reports_intake_sqlite");
+    pair("ranking by quantity", "reports_ranking_quantity_ours", "reports_ranking_quantity_sqlite");
+    pair("ranking by value", "reports_ranking_value_ours", "reports_ranking_value_sqlite");
+    const auto same = [&](const char* what, const Totals& a, const Totals& b) {
+        char figures[200];
+        std::snprintf(figures, sizeof figures,
+                      "ours %lld groups, %lld cents, %lld hundredths; SQLite %lld, %lld, %lld",
+                      static_cast<long long>(a.groups), static_cast<long long>(a.valueRaw),
+                      static_cast<long long>(a.quantityRaw), static_cast<long long>(b.groups),
+                      static_cast<long long>(b.valueRaw), static_cast<long long>(b.quantityRaw));
+        verdict.expect(std::string(what) + " totals equal SQLite's", a == b && a.groups > 0,
+                       figures);
+    };
+    same("intake report", g->intakeOurs, g->intakeSql);
+    same("rankings", g->rankingOurs, g->rankingSql);
+    verdict.print();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Fixture fixture;
+    g = &fixture;
+    writeYear();
+    for (int round = 0; round < kRounds; ++round) {
+        for (auto* b :
+             {benchmark::RegisterBenchmark("reports_intake_ours", intakeOurs),
+              benchmark::RegisterBenchmark("reports_intake_sqlite", intakeSql),
+              benchmark::RegisterBenchmark("reports_ranking_quantity_ours", rankingOurs,
+                                           reports::RankingBy::Quantity),
+              benchmark::RegisterBenchmark("reports_ranking_quantity_sqlite", rankingSql,
+                                           reports::RankingBy::Quantity),
+              benchmark::RegisterBenchmark("reports_ranking_value_ours", rankingOurs,
+                                           reports::RankingBy::Value),
+              benchmark::RegisterBenchmark("reports_ranking_value_sqlite", rankingSql,
+                                           reports::RankingBy::Value)})
+            b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
+    benchmarks::BestTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printSummary(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
