@@ -172,3 +172,25 @@ TEST(PriceSpreadsheet, everyRowIsWrittenPastRow999AndAFailedSaveStopsWithItsReas
     office.AddChart(51, 2, QStringLiteral("Plan1"));
     EXPECT_TRUE(office.failure().startsWith(QStringLiteral("não suportado")));
 }
+
+TEST(PriceSpreadsheet, pageSetUpGoesToTheSheet)
+{
+    test_support::DataFolder folder;
+    const QString book = QDir(folder.path()).filePath(QStringLiteral("pagina.xlsx"));
+    SpreadsheetHost host;
+    OfficeAutomation office;
+    office.Init(&host, true, true, true);
+    office.NewWorkbook();
+    office.SetFormula(QStringLiteral("B2"), QStringLiteral("x"));
+    office.SetPaper(9, 2);
+    office.SetMargins(2, 2, 1, 1);
+    office.SetHeadersFooters({}, QStringLiteral("Tabela"), {}, {}, {}, QStringLiteral("Fim"));
+    office.SaveAs(book);
+    ASSERT_EQ(office.failure(), QString());
+    const QByteArray sheet = unzipped(book, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheet.contains("paperSize=\"9\"")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("orientation=\"landscape\""));
+    EXPECT_TRUE(sheet.contains("top=\"0.78"));   // 2 cm in inches
+    EXPECT_TRUE(sheet.contains("<oddHeader>&amp;CTabela</oddHeader>"));
+    EXPECT_TRUE(sheet.contains("<oddFooter>&amp;RFim</oddFooter>"));
+}
