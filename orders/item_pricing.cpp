@@ -33,7 +33,8 @@ int sundaysBetween(std::int32_t after, std::int32_t upTo)
 
 } // namespace
 
-void FetchItemPriceRows(const startup::ItensRecord& item, tables::Table<startup::RoupaRecord>& roupa,
+void FetchItemPriceRows(const startup::ItensRecord& item,
+                        tables::Table<startup::RoupaRecord>& roupa,
                         tables::Table<startup::TecidoRecord>& tecido,
                         tables::Table<startup::PrecoRecord>& preco)
 {

@@ -2,6 +2,7 @@
 #include "startup/program/procedures.h"
 
 #include "exchange/ui/exchange_procedures.h"
+#include "orders/ui/cadastra_itens_servico.h"
 #include "printing/ui/print_services.h"
 #include "registers/ui/client_procedures.h"
 #include "registers/ui/register_procedures.h"
@@ -23,6 +24,7 @@ void registerProcedures(shell::AppState& app)
     registers::installClientProcedures(app);     // clients, deliverers and their lookups
     printing::installPrintingProcedures(app);    // order notes, tags and labels
     exchange::installExchangeProcedures(app);    // exports, bulk deletions, the cash book
+    orders::installItemProcedures(app);          // the item form and the remarks picker
     reports::installGridProcedures(app);         // the grids of "&6-Grades"
 }
 

@@ -1,0 +1,530 @@
+// The item form offscreen: a new item primed, priced and photographed by the test camera, then
+// stored with the order's key; an unchanged change written or not by how it was left; delete and
+// view; the quantity's checks, the discount rule and the order-number guard; the camera's
+// device, zoom and no-frame paths; the brand and remark pickers' tags, joins and limits.
+
+#include "tests/orders/ui/item_form_fixture.h"
+
+#include "orders/item_pricing.h"
+#include "orders/ui/tag_picker.h"
+#include "tests/support/qt_waits.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using item_form_test::Fixture;
+using item_form_test::money;
+using orders::CadastraItensServico;
+using orders::TagPicker;
+using shell::Request;
+using shell::Response;
+using startup::MessageButton;
+
+namespace {
+
+platform::Decimal<9, 2> total(const char* text)
+{
+    return *platform::Decimal<9, 2>::parse(text);
+}
+
+template <class W = QWidget>
+W* child(QWidget* form, const char* name)
+{
+    return form->findChild<W*>(QString::fromLatin1(name));
+}
+
+void choose(QWidget* form, const char* list, const char* text)
+{
+    auto* box = child<QComboBox>(form, list);
+    box->setCurrentIndex(box->findText(QString::fromLatin1(text)));
+}
+
+// Types into an entry and accepts it, as Enter does.
+void type(QWidget* form, const char* entry, const QString& text)
+{
+    auto* e = child<QLineEdit>(form, entry);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+void click(QWidget* form, const char* button)
+{
+    child<QPushButton>(form, button)->click();
+}
+
+TagPicker* waitPicker()
+{
+    TagPicker* picker = nullptr;
+    (void)QTest::qWaitFor(
+        [&] { return (picker = test_support::openWindow<TagPicker>()) != nullptr; });
+    return picker;
+}
+
+// Highlights the row of that text and tags it as F8 does.
+void tag(TagPicker* picker, const QString& text)
+{
+    const auto found = picker->list()->findItems(text, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    picker->list()->setCurrentItem(found.front());
+    picker->toggleSelected();
+}
+
+void closePicker(TagPicker* picker, CadastraItensServico* form)
+{
+    child<QPushButton>(picker, "Close")->click();
+    QTRY_VERIFY(!form->isCalling());
+    QVERIFY(test_support::postedCallsRan());
+}
+
+} // namespace
+
+class ItemFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void newItemIsPrimedPricedPhotographedAndStored();
+    void newItemPrimingFollowsTheShopSetting_data();
+    void newItemPrimingFollowsTheShopSetting();
+    void openingAddsTheBlankCatalogueRowsOnce();
+    void unchangedItemIsConfirmedOrLeftByNavigation();
+    void changedItemKeepsANameNoLongerInTheCatalogue();
+    void deleteAsksFirst();
+    void viewSavesNothing();
+    void quantityNeedsGarmentFabricAndColour();
+    void negativePriceOnlyOnDiscountLines();
+    void orderNumberTooWideIsRefused();
+    void cameraDevicesZoomAndFailedCapture();
+    void qtCameraWithoutDevicesStoresNoPhoto();
+    void brandTagsJoinInStoredOrderWithinThirty();
+    void remarkTagsCountSeparatorsOnEveryOperation();
+};
+
+void ItemFormTest::newItemIsPrimedPricedPhotographedAndStored()
+{
+    Fixture f;
+    f.clearItem();
+    auto* form = f.open(Request::Insert);
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Registo será incluido"));
+    QCOMPARE(child<QComboBox>(form, "ITE:Entrega")->currentText(), QStringLiteral("Pendurada"));
+    QCOMPARE(child<QComboBox>(form, "ITE:Atividade")->currentText(), QStringLiteral("L/P"));
+    // The blank row comes first in each catalogue list.
+    QCOMPARE(child<QComboBox>(form, "List")->itemText(0), QString());
+    QCOMPARE(child<QComboBox>(form, "List")->itemText(1), QStringLiteral("CALCA"));
+
+    choose(form, "List", "CAMISA");
+    choose(form, "List:2", "ALGODAO");
+    choose(form, "List:3", "AZUL");
+    type(form, "ITE:Quantidade", QStringLiteral("2"));
+    QCOMPARE(child<QLineEdit>(form, "ITE:PrecoUnitario")->text(), QStringLiteral("12,50"));
+    QCOMPARE(child<QLabel>(form, "ITE:PrecoTotal")->text(), QStringLiteral("25,00"));
+    // The fabric's 2 days move the empty forecast from today, around Sundays.
+    const platform::DayNumber expected =
+        orders::AdjustOrderForecast(platform::today(), platform::DayNumber{}, 2);
+    QCOMPARE(f.order().dataPrevistaEntrega.value, expected.value);
+
+    click(form, "BotaoIniciar");
+    click(form, "BotaoFotografar");
+    QCOMPARE(child<QLabel>(form, "LOC:Mensagem")->text(), QStringLiteral("Fotografia Ok !"));
+    const QString photo = form->capturedPhotoPath();
+    QFile file(photo);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = file.readAll();
+    QVERIFY(jpeg.startsWith("\xFF\xD8"));
+
+    child<QPlainTextEdit>(form, "ITE:Cuidados")->setPlainText(QStringLiteral("Lavar à mão"));
+    click(form, "OK");
+    QTRY_VERIFY(f.ended);
+    QCOMPARE(f.response, Response::Completed);
+    QCOMPARE(f.context.globalResponse(), Response::Completed);
+    const auto stored = f.storedItems();
+    QCOMPARE(stored.size(), std::size_t(1));
+    const auto& row = stored.front();
+    QCOMPARE(row.numeroServico.toInteger(), 4321);
+    QCOMPARE(row.numeroTalao, 77u);
+    QCOMPARE(row.nomeRoupa, QStringLiteral("CAMISA"));
+    QCOMPARE(row.nomeTecido, QStringLiteral("ALGODAO"));
+    QCOMPARE(row.nomeCor, QStringLiteral("AZUL"));
+    QCOMPARE(row.quantidade, money("2"));
+    QCOMPARE(row.precoTotal, total("25,00"));
+    QCOMPARE(row.emiteEtiqueta, std::uint8_t(1));
+    QCOMPARE(row.cuidados, QStringLiteral("Lavar à mão"));
+    QCOMPARE(row.imagem, jpeg);
+}
+
+void ItemFormTest::newItemPrimingFollowsTheShopSetting_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("entrega");
+    QTest::newRow("P") << QStringLiteral("P") << QStringLiteral("Pendurada");
+    QTest::newRow("D") << QStringLiteral("D") << QStringLiteral("Dobrada");
+    QTest::newRow("other") << QStringLiteral("X") << QString();
+}
+
+void ItemFormTest::newItemPrimingFollowsTheShopSetting()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, entrega);
+    Fixture f;
+    f.context.tables().table(startup::usuarioTable()).rec.penduradaDobrada = setting;
+    f.clearItem();
+    auto* form = f.open(Request::Insert);
+    QVERIFY(form);
+    QCOMPARE(child<QComboBox>(form, "ITE:Entrega")->currentText(), entrega);
+    // Saved without anything chosen: the blank rows' names, and still added.
+    click(form, "OK");
+    QTRY_VERIFY(f.ended);
+    QCOMPARE(f.response, Response::Completed);
+    const auto stored = f.storedItems();
+    QCOMPARE(stored.size(), std::size_t(1));
+    QCOMPARE(stored.front().entrega, entrega);
+    QCOMPARE(stored.front().atividade, QStringLiteral("L/P"));
+    QVERIFY(stored.front().nomeRoupa.isEmpty());
+}
+
+void ItemFormTest::openingAddsTheBlankCatalogueRowsOnce()
+{
+    Fixture f;
+    const auto blankRows = [&f] {
+        shell::ProcedureContext other(f.program.app);
+        int blanks = 0;
+        auto& roupa = other.useTable(startup::roupaTable());
+        roupa.setPhysical();
+        while (roupa.next())
+            blanks += roupa.rec.codigo == 0 && roupa.rec.roupa.isEmpty();
+        auto& marca = other.useTable(startup::marcaTable());
+        marca.setPhysical();
+        while (marca.next())
+            blanks += marca.rec.codigo == 0 && marca.rec.descricao.isEmpty();
+        return blanks;
+    };
+    QCOMPARE(blankRows(), 0);
+    for (int round = 0; round < 2; ++round) {
+        f.clearItem();
+        auto* form = f.open(Request::Insert);
+        QVERIFY(form);
+        click(form, "Cancel");
+        QTRY_VERIFY(f.ended);
+        QCOMPARE(f.response, Response::Cancelled);
+        QCOMPARE(blankRows(), 2);   // one garment and one brand, however often it opens
+    }
+    QVERIFY(f.storedItems().empty());
+}
+
+void ItemFormTest::unchangedItemIsConfirmedOrLeftByNavigation()
+{
+    Fixture f;
+    f.selectStored(item_form_test::itemRow(4321, QStringLiteral("CAMISA"),
+                                           QStringLiteral("ALGODAO"), QStringLiteral("AZUL")));
+    auto* form = f.open(Request::Change);
+    QVERIFY(form);
+    QCOMPARE(child<QComboBox>(form, "List")->currentText(), QStringLiteral("CAMISA"));
+    form->handleToolbar(2008);   // nothing changed: not written, response 2 and the code
+    QTRY_VERIFY(f.ended);
+    QCOMPARE(f.response, Response::Cancelled);
+    QCOMPARE(f.navigation, 2008);
+
+    form = f.open(Request::Change);
+    QVERIFY(form);
+    click(form, "OK");
+    QTRY_VERIFY(f.ended);
+    QCOMPARE(f.response, Response::Completed);
+    QCOMPARE(f.navigation, 0);
+    QCOMPARE(f.storedItems().front().quantidade, money("1"));
+}
+
+void ItemFormTest::changedItemKeepsANameNoLongerInTheCatalogue()
+{
+    Fixture f;
+    f.selectStored(item_form_test::itemRow(4321, QStringLiteral("JAQUETA"),
+                                           QStringLiteral("ALGODAO"), QStringLiteral("AZUL")));
+    auto* form = f.open(Request::Change);
+    QVERIFY(form);
+    QCOMPARE(child<QComboBox>(form, "List")->currentText(), QStringLiteral("JAQUETA"));
+    type(form, "ITE:Quantidade", QStringLiteral("3"));
+    click(form, "OK");
+    QTRY_VERIFY(f.ended);
+    QCOMPARE(f.response, Response::Completed);
+    const auto row = f.storedItems().front();
+    QCOMPARE(row.nomeRoupa, QStringLiteral("JAQUETA"));
+    QCOMPARE(row.quantidade, money("3"));
+    QCOMPARE(row.precoTotal, total("37,50"));   // its price stays
+}
+
+void ItemFormTest::deleteAsksFirst()
+{
+    Fixture f;
+    f.selectStored(item_form_test::itemRow(4321, QStringLiteral("CAMISA"),
+                                           QStringLiteral("ALGODAO"), QStringLiteral("AZUL")));
+    // Cancel (the default of message 32) keeps the row; OK deletes it.
+    QVERIFY(!f.open(Request::Delete));
+    QTRY_VERIFY(f.ended);
+    QCOMPARE(f.response, Response::Cancelled);
+    QCOMPARE(f.storedItems().size(), std::size_t(1));
+    QCOMPARE(f.program.sink.shown.back().caption, QStringLiteral("Confirmação de Exclusão"));
+
+    f.program.sink.answers = {MessageButton::Ok};
+    QVERIFY(!f.open(Request::Delete));
+    QTRY_VERIFY(f.ended);
+    QCOMPARE(f.response, Response::Completed);
+    QVERIFY(f.storedItems().empty());
+}
+
+void ItemFormTest::viewSavesNothing()
+{
+    Fixture f;
+    f.selectStored(item_form_test::itemRow(4321, QStringLiteral("CAMISA"),
+                                           QStringLiteral("ALGODAO"), QStringLiteral("AZUL")));
+    auto* form = f.open(Request::View);
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Visualiza Registro"));
+    click(form, "OK");
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(!f.ended);
+    click(form, "Cancel");
+    QTRY_VERIFY(f.ended);
+    QCOMPARE(f.response, Response::Cancelled);
+}
+
+void ItemFormTest::quantityNeedsGarmentFabricAndColour()
+{
+    Fixture f;
+    f.clearItem();
+    auto* form = f.open(Request::Insert);
+    QVERIFY(form);
+    auto* quantity = child<QLineEdit>(form, "ITE:Quantidade");
+    const char* const expected[] = {"A Roupa deve ser selecionada", "O Tecido deve ser selecionado",
+                                    "A Cor deve ser selecionada"};
+    const char* const lists[] = {"List", "List:2", "List:3"};
+    const char* const rows[] = {"CAMISA", "ALGODAO", "AZUL"};
+    for (int i = 0; i < 3; ++i) {
+        f.program.sink.shown.clear();
+        child<QWidget>(form, "ITE:Cuidados")->setFocus();
+        quantity->setFocus();
+        QTRY_COMPARE(f.program.sink.shown.size(), std::size_t(1));   // one message at a time
+        QCOMPARE(f.program.sink.shown[0].text, QString::fromUtf8(expected[i]));
+        QCOMPARE(f.program.sink.shown[0].caption, QStringLiteral("Aviso"));
+        QCOMPARE(f.program.sink.shown[0].options.fontStyle, 700);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(form, lists[i]));
+        QCOMPARE(quantity->text(), QStringLiteral("0,00"));
+        choose(form, lists[i], rows[i]);
+    }
+    // With all three, entering the quantity prices the item.
+    f.program.sink.shown.clear();
+    quantity->setFocus();
+    QTRY_COMPARE(child<QLineEdit>(form, "ITE:PrecoUnitario")->text(), QStringLiteral("12,50"));
+    QVERIFY(f.program.sink.shown.empty());
+}
+
+void ItemFormTest::negativePriceOnlyOnDiscountLines()
+{
+    Fixture f;
+    f.clearItem();
+    auto* form = f.open(Request::Insert);
+    QVERIFY(form);
+    choose(form, "List", "CAMISA");
+    choose(form, "List:2", "ALGODAO");
+    choose(form, "List:3", "AZUL");
+    type(form, "ITE:Quantidade", QStringLiteral("1"));
+    type(form, "ITE:PrecoUnitario", QStringLiteral("-5,00"));
+    QCOMPARE(f.program.sink.texts().back(),
+             QStringLiteral("Só podem ser lançados valores negativos quando for DESCONTO"));
+    click(form, "OK");   // refused again: nothing stored
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(!f.ended);
+    QVERIFY(f.storedItems().empty());
+
+    choose(form, "List", "DESCONTO");
+    f.program.sink.shown.clear();
+    click(form, "OK");
+    QTRY_VERIFY(f.ended);
+    QCOMPARE(f.response, Response::Completed);
+    QVERIFY(f.program.sink.shown.empty());
+    QCOMPARE(f.storedItems().front().precoTotal, total("-5,00"));
+}
+
+void ItemFormTest::orderNumberTooWideIsRefused()
+{
+    Fixture f;
+    f.order().numeroServico = *platform::Decimal<9, 0>::fromInteger(12345678);
+    f.clearItem();
+    auto* form = f.open(Request::Insert);
+    QVERIFY(form);
+    click(form, "OK");
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(!f.ended);
+    QCOMPARE(f.program.sink.texts().back(), orders::orderNumberTooLargeText());
+    QVERIFY(f.storedItems().empty());
+    click(form, "Cancel");
+    QTRY_VERIFY(f.ended);
+}
+
+void ItemFormTest::cameraDevicesZoomAndFailedCapture()
+{
+    Fixture f;
+    // "Ordem" 2 hands device 1 to the camera at opening; an index naming no device is ignored.
+    QFile ini(QDir(f.program.app.folders.program).filePath(QStringLiteral("LOCAL.INI")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Camera]\r\nOrdem=2\r\n");
+    ini.close();
+    f.clearItem();
+    auto* form = f.open(Request::Insert);
+    QVERIFY(form);
+    auto* devices = child<QComboBox>(form, "List:VideoDevices");
+    QCOMPARE(devices->count(), 2);
+    QCOMPARE(devices->currentIndex(), 0);
+    const QStringList opened{QStringLiteral("names"), QStringLiteral("device 1")};
+    QCOMPARE(f.camera->calls, opened);
+
+    f.camera->calls.clear();
+    click(form, "BotaoIniciar");   // the selected row, whatever "Ordem" said
+    const QStringList started{QStringLiteral("disconnect"), QStringLiteral("device 0"),
+                              QStringLiteral("connect"), QStringLiteral("preview 1"),
+                              QStringLiteral("overlay 1")};
+    QCOMPARE(f.camera->calls, started);
+    f.camera->calls.clear();
+    for (int i = 0; i < 4; ++i)
+        click(form, "BotaoBrilhoMenos");
+    // "Zoom +" acts when it takes the focus, not on a press while it has it.
+    auto* zoomIn = child<QPushButton>(form, "BotaoZoomMais");
+    auto* elsewhere = child<QWidget>(form, "ITE:Cuidados");
+    for (int i = 0; i < 4; ++i) {
+        elsewhere->setFocus();
+        zoomIn->setFocus();
+        zoomIn->click();
+    }
+    const QStringList zooms{QStringLiteral("format 800x600"), QStringLiteral("format 640x480"),
+                            QStringLiteral("format 320x240"), QStringLiteral("format 640x480"),
+                            QStringLiteral("format 800x600"), QStringLiteral("format 1280x720")};
+    QCOMPARE(f.camera->calls, zooms);
+
+    // A capture that fails shows nothing and stores nothing.
+    f.camera->frames = false;
+    click(form, "BotaoFotografar");
+    QVERIFY(child<QLabel>(form, "LOC:Mensagem")->text().isEmpty());
+    QVERIFY(form->capturedPhotoPath().isEmpty());
+    click(form, "BotamParar");
+    QCOMPARE(f.camera->calls.back(), QStringLiteral("disconnect"));
+    click(form, "OK");
+    QTRY_VERIFY(f.ended);
+    QVERIFY(f.storedItems().front().imagem.isEmpty());
+    QVERIFY(f.program.sink.shown.empty());
+}
+
+void ItemFormTest::qtCameraWithoutDevicesStoresNoPhoto()
+{
+    // This machine has no camera: Qt Multimedia's list is empty and nothing is captured.
+    auto camera = orders::makeQtCamera();
+    QVERIFY(camera->deviceNames().isEmpty());
+    camera->setDeviceIndex(-1);
+    camera->setConnected(true);
+    QVERIFY(camera->videoSize().isEmpty());
+    QTemporaryDir folder;
+    QVERIFY(!camera->saveFrameJpeg(folder.filePath(QStringLiteral("temporario.jpg")), 90));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("temporario.jpg"))));
+}
+
+void ItemFormTest::brandTagsJoinInStoredOrderWithinThirty()
+{
+    Fixture f;
+    f.clearItem();
+    f.items().rec.marcaDescricao = QStringLiteral("ANTIGA");
+    auto* form = f.open(Request::Insert);
+    QVERIFY(form);
+    // Nothing tagged: the text stays.
+    click(form, "Selecao:2");
+    TagPicker* picker = waitPicker();
+    QVERIFY(picker);
+    QCOMPARE(picker->windowTitle(), QStringLiteral("Seleção de MARCAS"));
+    closePicker(picker, form);
+    QCOMPARE(child<QLineEdit>(form, "ITE:MarcaDescricao")->text(), QStringLiteral("ANTIGA"));
+
+    // BETA then ALFA joins as ALFA,BETA; the third brand would pass 30 with the separators.
+    click(form, "Selecao:2");
+    QVERIFY((picker = waitPicker()));
+    QVERIFY(picker->tags().empty());   // every opening starts untagged
+    tag(picker, QStringLiteral("BETA"));
+    tag(picker, QStringLiteral("ALFA"));
+    const QColor alfaBackground = picker->list()
+                                      ->findItems(QStringLiteral("ALFA"), Qt::MatchExactly)
+                                      .front()
+                                      ->background()
+                                      .color();
+    QCOMPARE(alfaBackground, QColor(0, 255, 255));
+    tag(picker, QStringLiteral("GAMA PARA LAVAR A SECO"));   // 4+1+4+1+22 = 32
+    QCOMPARE(f.program.sink.texts().back(),
+             QStringLiteral("Essa seleção ultrapassou o tamanho máximo do campo marca"));
+    QCOMPARE(picker->tags().positions().size(), std::size_t(2));
+    // Show mode 1 lists the tagged brands only; untagging one there drops it from the list.
+    picker->cycleShowMode();
+    QCOMPARE(picker->list()->count(), 2);
+    tag(picker, QStringLiteral("BETA"));
+    QCOMPARE(picker->list()->count(), 1);
+    tag(picker, QStringLiteral("ALFA"));
+    QCOMPARE(picker->list()->count(), 0);
+    picker->cycleShowMode();
+    picker->cycleShowMode();
+    QCOMPARE(child<QPushButton>(picker, "DASSHOWTAG")->text(), QStringLiteral("&5-Mostra Todas"));
+    tag(picker, QStringLiteral("BETA"));
+    tag(picker, QStringLiteral("ALFA"));
+    closePicker(picker, form);
+    QCOMPARE(child<QLineEdit>(form, "ITE:MarcaDescricao")->text(), QStringLiteral("ALFA,BETA"));
+
+    // "&2-Todas" tags everything without the limit; the join is cut at 30.
+    click(form, "Selecao:2");
+    QVERIFY((picker = waitPicker()));
+    picker->tagAll();
+    QCOMPARE(picker->tags().positions().size(), std::size_t(3));   // the key lists no blank
+    picker->reverseTags();
+    QVERIFY(picker->tags().empty());
+    picker->tagAll();
+    closePicker(picker, form);
+    QCOMPARE(child<QLineEdit>(form, "ITE:MarcaDescricao")->text(),
+             QStringLiteral("ALFA,BETA,GAMA PARA LAVAR A SE"));
+}
+
+void ItemFormTest::remarkTagsCountSeparatorsOnEveryOperation()
+{
+    Fixture f;
+    f.clearItem();
+    auto* form = f.open(Request::Insert);
+    QVERIFY(form);
+    click(form, "Selecao");
+    TagPicker* picker = waitPicker();
+    QVERIFY(picker);
+    QCOMPARE(picker->windowTitle(), QStringLiteral("Seleção de VISTORIAS"));
+    const QString a(40, QLatin1Char('a'));
+    const QString b(30, QLatin1Char('b'));
+    const QString c(29, QLatin1Char('c'));
+    tag(picker, a);
+    tag(picker, b);
+    tag(picker, c);   // 40+1+30+1+29 = 101 with the separators: refused
+    QCOMPARE(f.program.sink.texts().back(),
+             QStringLiteral("Essa seleção ultrapassou o tamanho máximo do campo vistoria"));
+    QCOMPARE(picker->tags().positions().size(), std::size_t(2));
+    // The check holds for "&2-Todas" and "&4-Reverte Marcas" too: the tags stay as they were.
+    f.program.sink.shown.clear();
+    picker->tagAll();
+    QCOMPARE(f.program.sink.shown.size(), std::size_t(1));
+    QCOMPARE(picker->tags().positions().size(), std::size_t(2));
+    picker->untagAll();
+    tag(picker, QStringLiteral("MANCHA"));
+    picker->reverseTags();   // a, b and c: 102
+    QCOMPARE(f.program.sink.shown.size(), std::size_t(2));
+    QCOMPARE(picker->tags().positions().size(), std::size_t(1));
+    tag(picker, c);
+    tag(picker, b);
+    closePicker(picker, form);
+    QCOMPARE(child<QPlainTextEdit>(form, "ITE:Vistoria")->toPlainText(),
+             b + QLatin1Char(',') + c + QStringLiteral(",MANCHA"));
+}
+
+QTEST_MAIN(ItemFormTest)
+#include "cadastra_itens_servico_uitest.moc"
