@@ -3,6 +3,7 @@
 // the notices and the fixed texts.
 
 #include "printing/text_note.h"
+#include "printing/ticker.h"
 
 #include "tests/printing/printing_fixture.h"
 
@@ -182,4 +183,20 @@ TEST(TextNote, fixedTextsHaveTheirLinesAndFitTheLayout)
         }
     }
     EXPECT_EQ(foldAccents(QStringLiteral("Conceição ÇÃO ª º")), QStringLiteral("Conceicao CAO a o"));
+}
+
+TEST(Ticker, theAttentionLineCyclesThroughItsTextAndWidth)
+{
+    printing::Ticker ticker;
+    EXPECT_EQ(ticker.shown(), QStringLiteral("A"));
+    QStringList shown;
+    for (int i = 0; i < 44; ++i)
+        shown << ticker.step();
+    EXPECT_EQ(shown.at(9), QStringLiteral("ATENÇÃO !!!")) << "letter by letter from the left";
+    EXPECT_EQ(shown.at(42), QStringLiteral("!")) << "slides left to its last character";
+    EXPECT_EQ(shown.at(43), QStringLiteral("A")) << "a cycle has 44 steps";
+    ticker.setWidth(5);
+    for (int i = 0; i < 6; ++i)
+        ticker.step();
+    EXPECT_LE(ticker.end() - ticker.start(), 5);
 }

@@ -1,0 +1,301 @@
+// The printing windows and services offscreen: the order prints reach the printer they name
+// with their copies, the text note goes to its port or spool file, nothing prints without a
+// printer, the receipt-number window, the label form's papers and the selection windows.
+
+#include "printing/ui/label_windows.h"
+#include "printing/ui/mostra_recibo.h"
+#include "printing/ui/print_services.h"
+
+#include "printing/note_output.h"
+#include "printing/order_reports.h"
+#include "platform/report/page_queue.h"
+#include "shell/app_state.h"
+#include "tests/printing/printing_fixture.h"
+#include "tests/support/mdi_windows.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace printing;
+using namespace printing_test;
+
+namespace {
+
+// What reached the "printer": its name, the pages sent (copies included) and their text.
+struct Printed {
+    QString printer;
+    int pagesSent = 0;
+    QString text;
+};
+
+class CountingDelivery final : public shell::frames::ReportDelivery {
+public:
+    CountingDelivery(QString printer, std::vector<Printed>& log)
+        : m_printer(std::move(printer)), m_log(log)
+    {
+    }
+    bool preview(platform::report::PageQueue& pages, const shell::frames::PreviewCall&) override
+    {
+        return print(pages, platform::report::allPages(pages), {});
+    }
+    bool print(platform::report::PageQueue& pages, const std::vector<int>& order,
+               const QString&) override
+    {
+        Printed p{m_printer, int(order.size()), {}};
+        for (int i = 0; i < pages.size(); ++i)
+            p.text += pages.pageText(i);
+        m_log.push_back(p);
+        return true;
+    }
+    bool writeFile(shell::frames::ReportOutput, platform::report::PageQueue&,
+                   const QString&) override
+    {
+        return false;
+    }
+
+private:
+    QString m_printer;
+    std::vector<Printed>& m_log;
+};
+
+shell::OrderPrintRequest request(const char* procedure, int state = OpenNote)
+{
+    shell::OrderPrintRequest r;
+    r.procedure = QString::fromLatin1(procedure);
+    r.deliverer = Deliverer;
+    r.order = std::int32_t(OrderNumber);
+    r.receiptState = state;
+    r.receiptPrinter = QStringLiteral("Bobina");
+    r.labelPrinter = QStringLiteral("Etiquetas");
+    return r;
+}
+
+} // namespace
+
+class PrintingWindowsTest : public QObject {
+    Q_OBJECT
+
+private:
+    struct Fixture {
+        Fixture()
+        {
+            writeShop(context);
+            windows = [this](QWidget*, shell::AppState&, const QString& printer) {
+                PrintWindows w;
+                w.questions = std::make_unique<report_frame_test::ScriptedQuestions>();
+                w.delivery = std::make_unique<CountingDelivery>(printer, printed);
+                return w;
+            };
+        }
+        void setShop(const std::function<void(startup::UsuarioRecord&)>& change)
+        {
+            auto& usuario = context.useTable(startup::usuarioTable());
+            QVERIFY(usuario.getPosition(1));
+            change(usuario.rec);
+            QVERIFY(usuario.put());
+            context.releaseTable(usuario);
+        }
+        bool print(const shell::OrderPrintRequest& r)
+        {
+            return printOrder(context, nullptr, r, windows);
+        }
+
+        frame_test::Program program;
+        shell::ProcedureContext context{program.app};
+        std::vector<Printed> printed;
+        PrintWindowsFactory windows;
+    };
+
+private slots:
+    void orderPrintsReachTheirPrinterWithTheirCopies()
+    {
+        Fixture f;
+        f.program.app.printerName = QStringLiteral("Laser da loja");
+        QVERIFY(f.print(request(GraphicNoteProcedure, PaidNote)));
+        QVERIFY(f.print(request(WashableTagProcedure)));
+        QCOMPARE(f.printed.size(), std::size_t(2));
+        QCOMPARE(f.printed[0].printer, QStringLiteral("Laser da loja"));
+        QCOMPARE(f.printed[0].pagesSent, 1);
+        QVERIFY(f.printed[0].text.contains(QStringLiteral("PAGO")));
+        QCOMPARE(f.printed[1].printer, QStringLiteral("Etiquetas"));
+        QCOMPARE(f.printed[1].pagesSent, 1);
+        QCOMPARE(f.program.app.order.totalPaid.raw(), 3000);
+
+        // Two copies asked for by the settings, whatever the caller wanted.
+        f.setShop([](startup::UsuarioRecord& u) { u.imprimeDuasVias = 1; });
+        QVERIFY(f.print(request(WashableTagProcedure)));
+        QCOMPARE(f.printed.back().pagesSent, 2);
+        QCOMPARE(f.context.procedures().size(), 0);
+
+        // No such order: nothing printed, "Nada a Imprimir." told.
+        auto missing = request(GraphicNoteProcedure);
+        missing.order = 999;
+        QVERIFY(!f.print(missing));
+        QCOMPARE(f.printed.size(), std::size_t(3));
+
+        // A name the printing does not know: stock message 6.
+        QVERIFY(!f.print(request("ImprimeOutraCoisa")));
+        QVERIFY(!f.program.sink.shown.empty());
+        QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("ImprimeOutraCoisa")));
+    }
+
+    void theTextNoteGoesToItsPortOrSpoolFile()
+    {
+        Fixture f;
+        const QString spool = spoolFilePath(f.program.app.folders.work);
+
+        // "Bobina (USB)": the note into the spool file, then the receipt roll prints and
+        // removes it.
+        f.setShop([](startup::UsuarioRecord& u) { u.tipoImpressora = 3; });
+        QVERIFY(f.print(request(TextNoteProcedure, DepositNote)));
+        QVERIFY(QFile::exists(spool));
+        QVERIFY(f.print(request(ReceiptRollProcedure)));
+        QVERIFY(!QFile::exists(spool));
+        QCOMPARE(f.printed.back().printer, QStringLiteral("Bobina"));
+        QVERIFY(f.printed.back().text.contains(QStringLiteral("SINAL")));
+        // Nothing spooled: nothing printed, and no file is left.
+        QVERIFY(!f.print(request(ReceiptRollProcedure)));
+        QVERIFY(!QFile::exists(spool));
+
+        // A port: LPT1 mapped to a device of the shop (here a file that stands for it).
+        const QString device = f.program.workFolder.file(QStringLiteral("lp0"));
+        {
+            QFile d(device);
+            QVERIFY(d.open(QIODevice::WriteOnly));
+        }
+        QFile ini(QDir(f.program.app.folders.program).filePath(QStringLiteral("vestrina.INI")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Portas]\r\nLPT1=%1\r\n").arg(device).toUtf8());
+        ini.close();
+        f.setShop([](startup::UsuarioRecord& u) {
+            u.tipoImpressora = 1;
+            u.rolPorta = 1;
+        });
+        QVERIFY(f.print(request(TextNoteProcedure, SecondCopy)));
+        QFile written(device);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        QVERIFY(bytes.startsWith(QByteArray("\x1b\x0f", 2)));
+        QVERIFY(bytes.contains("2a. VIA"));
+
+        // An unmapped port: one message naming it, nothing written anywhere.
+        f.setShop([](startup::UsuarioRecord& u) { u.rolPorta = 5; });
+        const auto before = f.program.sink.shown.size();
+        QVERIFY(!f.print(request(TextNoteProcedure)));
+        QCOMPARE(f.program.sink.shown.size(), before + 1);
+        QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("COM3")));
+    }
+
+    void withNoPrinterNothingIsPrinted()
+    {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("this machine has printers: the test would print");
+        Fixture f;
+        QVERIFY(!printOrder(f.context, nullptr, request(WashableTagProcedure)));
+        QCOMPARE(f.program.sink.shown.size(), std::size_t(1));
+        QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("Nenhuma impressora")));
+    }
+
+    void theReceiptWindowShowsTheNumberAndTicks()
+    {
+        Fixture f;
+        QMdiArea area;
+        area.resize(800, 600);
+        area.show();
+        auto* window = new MostraRecibo(f.context, 1234);
+        QVERIFY(window->openInArea(area));
+        QCOMPARE(window->numberLabel()->text().trimmed(), QStringLiteral("1234"));
+        QCOMPARE(window->okButton()->text(), QStringLiteral("&Sim"));
+        QTRY_VERIFY(window->tickerLabel()->text().size() > 3);
+        QVERIFY(QStringLiteral("ATENÇÃO !!!").startsWith(window->tickerLabel()->text()));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(window->isClosed());
+        test_support::closeAreaWindows(area, true);
+    }
+
+    void theLabelFormWritesThePaperChosen()
+    {
+        Fixture f;
+        QMdiArea area;
+        area.resize(1000, 750);
+        area.show();
+        f.context.setGlobalRequest(shell::Request::Insert);
+        auto* form = new UpdateDynaLbls(f.context);
+        QVERIFY(form->openInArea(area));
+        QCOMPARE(form->paperCombo()->currentText(), QStringLiteral("1    8.5x11"));
+        QVERIFY(form->paperSizeGroup()->isHidden());
+        const struct {
+            int index;
+            double width;
+            double height;
+            bool sizes;
+        } cases[] = {{2, 8.268, 11.693, false}, {3, 8.5, 11, true}, {1, 8.5, 14, false}};
+        for (const auto& c : cases) {
+            form->paperCombo()->setCurrentIndex(c.index);
+            emit form->paperCombo()->activated(c.index);
+            QCOMPARE(form->spin(QStringLiteral("PAPERWIDTH"))->value(), c.width);
+            QCOMPARE(form->spin(QStringLiteral("PAPERHEIGHT"))->value(), c.height);
+            QCOMPARE(!form->paperSizeGroup()->isHidden(), c.sizes);
+        }
+        form->paperCombo()->setCurrentIndex(2);
+        emit form->paperCombo()->activated(2);
+        form->pressOk();
+        QTRY_VERIFY(form->isClosed());
+        auto& table = f.context.useTable(startup::dynalblsTable());
+        table.setPhysical();
+        QVERIFY(table.next());
+        QCOMPARE(table.rec.labelName.trimmed(), QStringLiteral("Nova Definição"));
+        QCOMPARE(table.rec.paperHeight.raw(), 11693);
+        QCOMPARE(table.rec.labelWidth.raw(), 3500);
+        f.context.releaseTable(table);
+        test_support::closeAreaWindows(area, true);
+    }
+
+    void selectionWindowsOpenWithTheirDefaults()
+    {
+        Fixture f;
+        installPrintingProcedures(f.program.app, f.windows);
+        for (const char* name : {"BrowseDynaLbls", "UpdateDynaLbls", "SelecionaEtiquetasClientes",
+                                 "SelecionaEtiquetasAniver"})
+            QVERIFY2(f.program.app.services.procedures.count(QString::fromLatin1(name)), name);
+        QVERIFY(f.program.app.services.printOrder);
+
+        auto selections = std::make_shared<LabelSelections>();
+        selections->address.kind = QStringLiteral("C");
+        selections->address.cep1 = QStringLiteral("20000000");
+        auto* window = new LabelSelectionWindow(
+            f.context, LabelSelectionWindow::Kind::Address, selections);
+        window->show();
+        QCOMPARE(window->entry(QStringLiteral("GLO:BAIRRO1"))->text(), QStringLiteral("A"));
+        QCOMPARE(window->entry(QStringLiteral("GLO:BAIRRO2"))->text(), QString(30, u'Z'));
+        QCOMPARE(window->entry(QStringLiteral("GLO:CEP1"))->text(), QStringLiteral("20000000"));
+        QCOMPARE(window->entry(QStringLiteral("GLO:Etiqueta"))->text(), QStringLiteral("1"));
+        QVERIFY(window->cepRadio()->isChecked());
+        QVERIFY(!window->entry(QStringLiteral("GLO:BAIRRO1"))->isEnabled());
+        window->bairroRadio()->click();
+        QVERIFY(window->entry(QStringLiteral("GLO:BAIRRO1"))->isEnabled());
+        QVERIFY(!window->entry(QStringLiteral("GLO:CEP2"))->isEnabled());
+        window->cancelButton()->click();
+        QTRY_VERIFY(window->isClosed());
+
+        f.program.app.reportRange.data1 = platform::dayNumberFromDate(2024, 12, 1)->value;
+        auto* birthdays = new LabelSelectionWindow(
+            f.context, LabelSelectionWindow::Kind::Birthday, selections);
+        birthdays->show();
+        QCOMPARE(birthdays->entry(QStringLiteral("Data1"))->text(), QStringLiteral("01/12/2024"));
+        QCOMPARE(birthdays->entry(QStringLiteral("Data2"))->text(), QString());
+        birthdays->cancelButton()->click();
+        QTRY_VERIFY(birthdays->isClosed());
+    }
+};
+
+QTEST_MAIN(PrintingWindowsTest)
+#include "printing_uitest.moc"
