@@ -94,6 +94,7 @@ ExportPictureDialog::ExportPictureDialog(shell::AppState& app, const QString& pi
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &ExportPictureDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &ExportPictureDialog::reject);
+    connect(m_entry, &QLineEdit::textEdited, this, [this] { m_refused.clear(); });
     connect(m_entry, &QLineEdit::editingFinished, this, [this] {
         if (m_entry->isModified())
             check();
@@ -106,6 +107,12 @@ bool ExportPictureDialog::check()
     m_entry->setModified(false);
     if (m_entry->text().trimmed().startsWith(QLatin1Char('@')))
         return true;
+    // Leaving the entry for "&OK" refuses it once; the click that follows says nothing more.
+    if (m_refused == m_entry->text()) {
+        m_entry->setFocus();
+        return false;
+    }
+    m_refused = m_entry->text();
     m_app.messages->show({QStringLiteral("Formato deve começar com \"@\""),
                           QStringLiteral("Formato Inválido!"), MessageIcon::Information,
                           {MessageButton::Ok}, MessageButton::Ok});

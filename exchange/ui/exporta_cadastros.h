@@ -39,6 +39,7 @@ private:
     bool check();
     shell::AppState& m_app;
     QLineEdit* m_entry = nullptr;
+    QString m_refused;   // the text refused last
 };
 
 class ExportaCadastros final : public shell::ProcedureWindow {

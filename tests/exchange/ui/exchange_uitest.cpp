@@ -88,6 +88,7 @@ private slots:
     void aDeletionNeedsTheExclusaoRightAndChangesNothingWhenRefused();
     void anEntryThatIsNotAValueKeepsTheFocusAndNothingRuns();
     void registerExportWritesTheChosenFieldsInTheirOrder();
+    void picturePromptTakesOnlyAPictureBeginningWithAt();
     void cashBookAsksForTheCnpjThenWritesTheFileInTheChosenFolder();
     void priceSpreadsheetGoesToTheChosenFolder();
 };
@@ -250,6 +251,30 @@ void ExchangeWindowsTest::registerExportWritesTheChosenFieldsInTheirOrder()
              QByteArray("\"CLI:NOME\",\"CLI:CODIGO\",\"CLI:DATACADASTRO\"\r\n"
                         "\"Joana d'Arc \"\"J\xf4\"\"\",12,") + QByteArray::number(day(2011, 11, 10))
                  + "\r\n");
+}
+
+void ExchangeWindowsTest::picturePromptTakesOnlyAPictureBeginningWithAt()
+{
+    Fixture f;
+    ExportPictureDialog prompt(f.program.app, QStringLiteral("@D06"));
+    prompt.show();
+    QCOMPARE(prompt.entry()->text(), QStringLiteral("@D06"));
+    prompt.entry()->setFocus();
+    QTest::keyClick(prompt.entry(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(prompt.entry(), QStringLiteral("D06"));
+    prompt.accept();   // leaving the entry and "&OK" refuse it, with one message
+    prompt.accept();
+    QCOMPARE(f.texts(), std::vector<QString>{QStringLiteral("Formato deve começar com \"@\"")});
+    QCOMPARE(f.program.sink.shown.back().caption, QStringLiteral("Formato Inválido!"));
+    QVERIFY(prompt.isVisible());
+    prompt.entry()->setText(QStringLiteral("@n5"));
+    prompt.accept();
+    QCOMPARE(prompt.picture(), QStringLiteral("@n5"));
+
+    ExportPictureDialog cancelled(f.program.app, QStringLiteral("@s5"));
+    cancelled.show();
+    cancelled.reject();
+    QCOMPARE(cancelled.picture(), QString());
 }
 
 void ExchangeWindowsTest::cashBookAsksForTheCnpjThenWritesTheFileInTheChosenFolder()
