@@ -152,7 +152,8 @@ std::uint32_t CashBookExport::clientOf(std::int32_t deliverer, std::int64_t orde
     if (!m_clientes.get(QStringLiteral("CHAVE_01")))
         return 0;
     name = platform::clipped(std::get<QString>(m_clientes.field(QStringLiteral("NOME"))));
-    return static_cast<std::uint32_t>(std::get<std::int64_t>(m_clientes.field(QStringLiteral("CODIGO"))));
+    const Value stored = m_clientes.field(QStringLiteral("CODIGO"));
+    return static_cast<std::uint32_t>(std::get<std::int64_t>(stored));
 }
 
 CashBookExport::Progress CashBookExport::step(int rows)

@@ -57,7 +57,8 @@ QString deletionQuestion(DeletionKind kind, const DeletionBounds& bounds, std::i
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     const QString count = orders == 1
         ? QStringLiteral("Será excluída 1 nota")
-        : QStringLiteral("Serão excluídas %1 notas").arg(br.toString(static_cast<qlonglong>(orders)));
+        : QStringLiteral("Serão excluídas %1 notas")
+              .arg(br.toString(static_cast<qlonglong>(orders)));
     return QStringLiteral("%1 %2, com seus itens e pagamentos.\n\nConfirma a exclusão?")
         .arg(count, boundsText(kind, bounds));
 }

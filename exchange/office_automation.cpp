@@ -81,7 +81,9 @@ QString AutomationMember::text() const
         const AutomationArgument& a = arguments[next++];
         switch (a.kind) {
         case AutomationArgument::Kind::Number: out += QString::number(a.number); break;
-        case AutomationArgument::Kind::Quoted: out += QLatin1Char('"') + a.text + QLatin1Char('"'); break;
+        case AutomationArgument::Kind::Quoted:
+            out += QLatin1Char('"') + a.text + QLatin1Char('"');
+            break;
         case AutomationArgument::Kind::Plain: out += a.text; break;
         }
     }

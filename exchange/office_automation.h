@@ -78,7 +78,8 @@ public:
 class RecordingAutomationHost final : public AutomationHost {
 public:
     struct Entry {
-        QString kind;      // "create", "locale", "exceptions", "deactivate", "read", "call", "write"
+        // "create", "locale", "exceptions", "deactivate", "read", "call", "write"
+        QString kind;
         QString member;    // the member text, or the host setting's value
         std::optional<QString> value;   // what a write wrote, or what a paste pasted
         friend bool operator==(const Entry&, const Entry&) = default;

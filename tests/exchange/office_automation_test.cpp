@@ -78,11 +78,13 @@ TEST(OfficeAutomation, everyOperationNamesItsMembersInOrder)
          {s("Columns(\"B\").Select"), s("Selection.Insert(-4161)"), s("Columns(2).Select"),
           s("Selection.Insert(-4161)"), s("Rows(3).Select"), s("Selection.Insert(-4121)")}},
         {"formulas", [](auto& o) {
-             o.SetFormula(QStringLiteral("x")); o.SetFormula(QStringLiteral("B2"), QStringLiteral("y"));
+             o.SetFormula(QStringLiteral("x"));
+             o.SetFormula(QStringLiteral("B2"), QStringLiteral("y"));
              o.SetFormula(1, 2, QStringLiteral("z")); },
          {s("ActiveCell.FormulaR1C1"), s("Range(\"B2\").Select"), s("ActiveCell.FormulaR1C1"),
           s("Cells(1,2).Select"), s("ActiveCell.FormulaR1C1")}},
-        {"values", [](auto& o) { o.GetValue(); o.GetValue(QStringLiteral("C3")); o.GetValue(4, 5); },
+        {"values",
+         [](auto& o) { o.GetValue(); o.GetValue(QStringLiteral("C3")); o.GetValue(4, 5); },
          {s("ActiveCell.Value"), s("Range(\"C3\").Select"), s("ActiveCell.Value"),
           s("Cells(4,5).Select"), s("ActiveCell.Value")}},
         {"WriteOrReplace mode 1 goes and writes",
@@ -200,7 +202,8 @@ TEST(OfficeAutomation, everyOperationNamesItsMembersInOrder)
           s("ActiveChart.Axes(1,1).HasTitle"), s("ActiveChart.Axes(1,1).AxisTitle.Characters.Text"),
           s("ActiveChart.ChartArea.Select"), s("ActiveChart.Axes(2,1).HasTitle"),
           s("ActiveChart.Axes(2,1).AxisTitle.Characters.Text"), s("ActiveChart.ChartArea.Select"),
-          s("ActiveChart.Axes(3,1).HasTitle"), s("ActiveChart.Axes(3,1).AxisTitle.Characters.Text")}},
+          s("ActiveChart.Axes(3,1).HasTitle"),
+          s("ActiveChart.Axes(3,1).AxisTitle.Characters.Text")}},
     };
     for (const auto& c : cases) {
         Recorded r;
@@ -268,13 +271,15 @@ TEST(OfficeAutomation, answersReadAsNumbersAndTheApplicationIsCreatedOnce)
 
     host.entries.clear();
     office.Init(&host, true, true, true);
-    EXPECT_EQ(host.entries,
-              (std::vector<Entry>{{QStringLiteral("read"), QStringLiteral("Application.Version"), {}},
-                                  {QStringLiteral("create"), QStringLiteral("Excel.Application"), {}},
-                                  {QStringLiteral("locale"), QStringLiteral("1033"), {}},
-                                  {QStringLiteral("call"), QStringLiteral("Application.Activate"), {}},
-                                  {QStringLiteral("write"), QStringLiteral("Visible"),
-                                   QStringLiteral("1")}}));
+    const auto entry = [](const char* kind, const char* member) {
+        return Entry{QString::fromLatin1(kind), QString::fromLatin1(member), {}};
+    };
+    Entry visible = entry("write", "Visible");
+    visible.value = QStringLiteral("1");
+    EXPECT_EQ(host.entries, (std::vector<Entry>{entry("read", "Application.Version"),
+                                                entry("create", "Excel.Application"),
+                                                entry("locale", "1033"),
+                                                entry("call", "Application.Activate"), visible}));
     // A running application answers a version: a second Init creates none.
     host.answers[QStringLiteral("Application.Version")] = QStringLiteral("16.0");
     host.entries.clear();
@@ -293,6 +298,5 @@ TEST(OfficeAutomation, answersReadAsNumbersAndTheApplicationIsCreatedOnce)
 
     host.entries.clear();
     office.Quit();
-    EXPECT_EQ(host.entries, (std::vector<Entry>{{QStringLiteral("call"), QStringLiteral("Quit"), {}},
-                                               {QStringLiteral("deactivate"), {}, {}}}));
+    EXPECT_EQ(host.entries, (std::vector<Entry>{entry("call", "Quit"), entry("deactivate", "")}));
 }

@@ -55,7 +55,8 @@ SheetRead readSheet(const QString& book)
             continue;
         const auto a = xml.attributes();
         if (xml.name() == u"col") {
-            for (int c = a.value(QStringLiteral("min")).toInt(); c <= a.value(QStringLiteral("max")).toInt(); ++c) {
+            const int last = a.value(QStringLiteral("max")).toInt();
+            for (int c = a.value(QStringLiteral("min")).toInt(); c <= last; ++c) {
                 out.widths[c] = a.value(QStringLiteral("width")).toDouble();
                 out.hidden[c] = a.value(QStringLiteral("hidden")) == u"1";
             }
@@ -144,8 +145,9 @@ TEST(PriceSpreadsheet, everyRowIsWrittenPastRow999AndAFailedSaveStopsWithItsReas
     test_support::DataFolder folder;
     std::vector<PriceSheetRow> rows(1000);
     for (int i = 0; i < 1000; ++i) {
-        rows[static_cast<std::size_t>(i)].roupa = QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0'));
-        rows[static_cast<std::size_t>(i)].prices[0] = 100 + i;
+        PriceSheetRow& row = rows[static_cast<std::size_t>(i)];
+        row.roupa = QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0'));
+        row.prices[0] = 100 + i;
     }
     EXPECT_EQ(priceCellAddress('A', 2), QStringLiteral("A2"));
     EXPECT_EQ(priceCellAddress('C', 7), QStringLiteral("C007"));
@@ -162,12 +164,14 @@ TEST(PriceSpreadsheet, everyRowIsWrittenPastRow999AndAFailedSaveStopsWithItsReas
     // A folder that is not there: the save fails, and the export says why.
     const QString missing = QDir(folder.path()).filePath(QStringLiteral("falta/TABELAPRECOS.XLS"));
     const QString failure = writePriceSpreadsheet(office, host, rows, missing);
-    EXPECT_TRUE(failure.startsWith(QStringLiteral("Não foi possível gravar"))) << failure.toStdString();
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Não foi possível gravar")))
+        << failure.toStdString();
     EXPECT_FALSE(QFile::exists(missing));
     // The rest of the object model is not there.
     office.clearFailure();
     office.OpenWorkbook(QStringLiteral("outro.xls"));
-    EXPECT_TRUE(office.failure().startsWith(QStringLiteral("não suportado"))) << office.failure().toStdString();
+    EXPECT_TRUE(office.failure().startsWith(QStringLiteral("não suportado")))
+        << office.failure().toStdString();
     office.clearFailure();
     office.AddChart(51, 2, QStringLiteral("Plan1"));
     EXPECT_TRUE(office.failure().startsWith(QStringLiteral("não suportado")));
