@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QXmlStreamReader>
 
+#include <functional>
 #include <map>
 
 using namespace exchange;
@@ -172,9 +173,13 @@ TEST(PriceSpreadsheet, everyRowIsWrittenPastRow999AndAFailedSaveStopsWithItsReas
     office.OpenWorkbook(QStringLiteral("outro.xls"));
     EXPECT_TRUE(office.failure().startsWith(QStringLiteral("não suportado")))
         << office.failure().toStdString();
-    office.clearFailure();
-    office.AddChart(51, 2, QStringLiteral("Plan1"));
-    EXPECT_TRUE(office.failure().startsWith(QStringLiteral("não suportado")));
+    for (const auto& refused : std::initializer_list<std::function<void()>>{
+             [&] { office.AddChart(51, 2, QStringLiteral("Plan1")); },
+             [&] { office.RunMacro(QStringLiteral("Auto_Open")); }}) {
+        office.clearFailure();
+        refused();
+        EXPECT_TRUE(office.failure().startsWith(QStringLiteral("não suportado")));
+    }
 }
 
 TEST(PriceSpreadsheet, pageSetUpGoesToTheSheet)
