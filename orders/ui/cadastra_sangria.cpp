@@ -37,7 +37,7 @@ tables::Table<startup::PagamentoRecord>& pagamentoOf(shell::ProcedureContext& co
 
 CadastraSangria::CadastraSangria(shell::ProcedureContext& context, QWidget* parent)
     : FormWindow(context,
-                 [&context, this] {
+                 [this] {
                      frames::FormWindowSettings s;
                      s.setup = {QStringLiteral("CadastraSangria"), {}, 2, true, true};
                      s.layoutNumber = 11;
@@ -46,12 +46,6 @@ CadastraSangria::CadastraSangria(shell::ProcedureContext& context, QWidget* pare
                      s.form.remove = &startup::TxDeletePAGAMENTO;
                      s.form.snapKeys = &startup::SnapKeysPAGAMENTO;
                      s.form.add = [this](startup::DataContext& data) { return addRow(data); };
-                     s.form.prime = [&context] {
-                         auto& pagamento = pagamentoOf(context);
-                         primeWithdrawal(pagamento.rec, proposedWithdrawalNumber(context.data()),
-                                         platform::today());
-                         return true;
-                     };
                      return s;
                  }(),
                  parent),
@@ -61,7 +55,12 @@ CadastraSangria::CadastraSangria(shell::ProcedureContext& context, QWidget* pare
     useTable(startup::usuarioTable());
     auto& pagamento = useTable(startup::pagamentoTable());
     m_pagamento = &pagamento;
-    attachTable(pagamento, form().settings().prime);
+    // A new withdrawal shows the number it would get now; the save takes the number again.
+    attachTable(pagamento, [&context] {
+        auto& row = pagamentoOf(context);
+        primeWithdrawal(row.rec, proposedWithdrawalNumber(context.data()), platform::today());
+        return true;
+    });
     auto* sheet = new QTabWidget;
     sheet->setObjectName(QStringLiteral("CurrentTab"));
     auto* page = new QWidget;

@@ -1,0 +1,611 @@
+// The order follow-up windows offscreen in an MDI area: the order browse and its order-form
+// calls with their flags and rights, the current deliverer, the reversal, the closing of a
+// date, the withdrawals' browse and form, the settled orders with the second copy, and one
+// list run from its menu name into a PDF.
+#include "orders/ui/cadastra_sangria.h"
+#include "orders/ui/estorna_nota.h"
+#include "orders/ui/fechamento_do_mes.h"
+#include "orders/ui/followup_procedures.h"
+#include "orders/ui/muda_entregador.h"
+#include "orders/ui/pesquisa_baixas.h"
+#include "orders/ui/pesquisa_sangria.h"
+#include "orders/ui/pesquisa_servico.h"
+
+#include "platform/report/output/report_outputs.h"
+#include "shell/frames/ui/report_range_window.h"
+#include "shell/menu_rights.h"
+#include "startup/tables/entregador.h"
+#include "startup/tables/fechamento.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/pagamento.h"
+#include "startup/tables/servico.h"
+#include "tests/registers/ui/registers_fixture.h"
+#include "tests/shell/frames/report_frame_fixture.h"
+#include "tests/support/pdf_words.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using registers_test::Fixture;
+using shell::Request;
+using shell::Response;
+using startup::MessageButton;
+
+namespace {
+
+platform::Decimal<9, 2> amount(const char* text)
+{
+    return *platform::Decimal<9, 2>::parse(text);
+}
+
+startup::ServicoRecord order(std::int32_t deliverer, std::int64_t number, std::uint8_t settled,
+                             const char* client, const char* total = "10")
+{
+    startup::ServicoRecord o;
+    o.codigoEntregador = deliverer;
+    o.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
+    o.baixaServico = settled;
+    o.nomeCliente = QString::fromUtf8(client);
+    o.valorServico = amount(total);
+    o.dataLancamento = platform::DayNumber{80100};
+    return o;
+}
+
+startup::PagamentoRecord payment(std::int32_t deliverer, std::int64_t number, const char* value,
+                                 std::int32_t day, const char* form = "Dinheiro")
+{
+    startup::PagamentoRecord p;
+    p.codigoEntregador = deliverer;
+    p.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
+    p.valorParcela = amount(value);
+    p.dataPagamento = platform::DayNumber{day};
+    p.formaPagamento = QString::fromUtf8(form);
+    return p;
+}
+
+// What the order form saw when a browse called it.
+struct FormCall {
+    Request request = Request::None;
+    bool handOver = false;
+    bool consult = false;
+    bool cancel = false;
+    bool printTags = false;
+    std::int64_t order = 0;
+};
+
+// A procedure that stands for another part's window: it notes how it was called, does what
+// the test asks in its context and ends with the answer given.
+class Stand final : public shell::ProcedureWindow {
+public:
+    Stand(shell::ProcedureContext& context, const QString& name, std::vector<FormCall>& calls,
+          Response answer, const std::function<void(shell::ProcedureContext&)>& act)
+        : ProcedureWindow(context, shell::ProcedureSetup{name, {}, 2, true, false})
+    {
+        const auto& flags = app().order;
+        const auto& servico = context.tables().table(startup::servicoTable());
+        calls.push_back({request(), flags.handOverMode, flags.consultMode, flags.cancelMode,
+                         flags.printTags, servico.rec.numeroServico.raw()});
+        if (act)
+            act(context);
+        QMetaObject::invokeMethod(this, [this, answer] { finish(answer); },
+                                  Qt::QueuedConnection);
+    }
+};
+
+struct FollowUpWindows : Fixture {
+    std::vector<FormCall> calls;
+
+    // The caller has gone on from the window it called, its continuation included.
+    static bool settled(shell::ProcedureWindow* caller)
+    {
+        const bool done = Fixture::settled(caller);
+        QCoreApplication::processEvents();
+        return done;
+    }
+
+    // Registers a stand-in for `name`.
+    void stand(const QString& name, Response answer = Response::Cancelled,
+               std::function<void(shell::ProcedureContext&)> act = {})
+    {
+        program.app.services.procedures[name] =
+            [this, name, answer, act](shell::ProcedureContext& c) -> QWidget* {
+            return new Stand(c, name, calls, answer, act);
+        };
+    }
+    // The lookup choosing deliverer `code` (0: leaving it without a choice).
+    void lookupChooses(std::int32_t code)
+    {
+        stand(QStringLiteral("LookupEntregador"),
+              code ? Response::Completed : Response::Cancelled,
+              [code](shell::ProcedureContext& c) {
+                  if (code)
+                      c.tables().table(startup::entregadorTable()).rec.codigo = code;
+              });
+    }
+    void deliverers()
+    {
+        startup::EntregadorRecord one;
+        one.codigo = 1;
+        one.nome = QStringLiteral("Ana Souza");
+        startup::EntregadorRecord seven;
+        seven.codigo = 7;
+        seven.nome = QStringLiteral("Bruno Lima");
+        QVERIFY(other.add(startup::entregadorTable(), {one, seven}));
+    }
+    std::vector<QString> texts() const
+    {
+        std::vector<QString> out;
+        for (const auto& m : program.sink.shown)
+            out.push_back(m.text);
+        return out;
+    }
+    static QStringList column(QTableView* view, int c)
+    {
+        QStringList out;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            out << view->model()->index(r, c).data().toString().trimmed();
+        return out;
+    }
+};
+
+} // namespace
+
+class FollowUpUiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theMenuNamesAreRegistered();
+    void theOrderBrowseShowsOpenOrdersWithItemsAndDetails();
+    void theOrderBrowseCallsTheFormWithItsFlags();
+    void rightsGuardTheirOwnButtons();
+    void aReceiptPrintedOrderIsNotDeleted();
+    void aMissingOrderFormLeavesTheBrowseUsable();
+    void theCurrentDelivererTakesOnlyExistingDeliverers();
+    void theReversalReopensTheOrder();
+    void theClosingAsksAndRefusesAnEmptyDate();
+    void aWithdrawalIsNumberedAtItsSaveAndStoredNegative();
+    void settledOrdersShowTheirPaymentsAndPrintASecondCopy();
+    void theWithdrawalReportRunsIntoAPdf();
+};
+
+void FollowUpUiTest::theMenuNamesAreRegistered()
+{
+    FollowUpWindows f;
+    orders::installFollowUpProcedures(f.program.app);
+    const QStringList names = {"PesquisaServico", "PesquisaBaixas", "PesquisaSangria",
+                               "EstornaNota", "FechamentoDoMes", "ItensASeremEntregues",
+                               "ItensNaoEntregues", "ItensNaoEntreguesData", "RelatorioDeSangria",
+                               "MudaEntregador"};
+    QStringList menu;
+    for (const shell::MenuEntry& e : shell::mainMenu())
+        menu << e.target;
+    for (const QString& name : names) {
+        QVERIFY2(f.program.app.services.procedures.count(name) == 1, qPrintable(name));
+        QVERIFY2(name == QStringLiteral("MudaEntregador") || menu.contains(name),
+                 qPrintable(name));
+    }
+}
+
+void FollowUpUiTest::theOrderBrowseShowsOpenOrdersWithItemsAndDetails()
+{
+    FollowUpWindows f;
+    auto with = order(1, 12, 0, "MARIA SILVA", "35,50");
+    with.valorPago = amount("10");
+    with.numeroTalao = 4;
+    QVERIFY(f.other.add(startup::servicoTable(),
+                        {with, order(1, 11, 0, "ANA"), order(1, 13, 1, "SETTLED")}));
+    startup::ItensRecord item;
+    item.codigoEntregador = 1;
+    item.numeroServico = *platform::Decimal<7, 0>::fromRaw(12);
+    item.nomeRoupa = QStringLiteral("CAMISA");
+    item.quantidade = *platform::Decimal<7, 2>::parse("2");
+    item.precoTotal = amount("35,50");
+    QVERIFY(f.other.add(startup::itensTable(), {item}));
+
+    auto* b = f.open<orders::PesquisaServico>();
+    QVERIFY(b);
+    QCOMPARE(FollowUpWindows::column(b->listWidget(), 0), (QStringList{"11", "12"}));
+    b->listWidget()->setCurrentIndex(b->listWidget()->model()->index(1, 0));
+    QTRY_COMPARE(FollowUpWindows::column(b->childWidget(), 0), QStringList{"CAMISA"});
+    QCOMPARE(b->detail(QStringLiteral("SER:ValorServico"))->text(), QStringLiteral("35,50"));
+    QCOMPARE(b->detail(QStringLiteral("SER:ValorPago"))->text(), QStringLiteral("10,00"));
+    QCOMPARE(b->detail(QStringLiteral("SER:CodigoEntregador"))->text(), QStringLiteral("000001"));
+    QCOMPARE(f.program.app.reportRange.cliente1, QStringLiteral("MARIA SILVA"));
+
+    // A second start brings this one to the front.
+    auto context = std::make_unique<shell::ProcedureContext>(f.program.app);
+    orders::installFollowUpProcedures(f.program.app);
+    QVERIFY(!f.program.app.services.procedures.at(QStringLiteral("PesquisaServico"))(*context));
+}
+
+void FollowUpUiTest::theOrderBrowseCallsTheFormWithItsFlags()
+{
+    FollowUpWindows f;
+    QVERIFY(f.other.add(startup::servicoTable(), {order(1, 11, 0, "ANA")}));
+    f.stand(QStringLiteral("CadastraServico"));
+    auto* b = f.open<orders::PesquisaServico>();
+    QVERIFY(b);
+    b->tabBar()->setCurrentIndex(1);
+    struct Press {
+        std::function<void()> press;
+        FormCall expected;
+    };
+    const Press presses[] = {
+        {[b] { b->pressInsert(); }, {Request::Insert, false, false, false, true, 0}},
+        {[b] { b->pressChange(); }, {Request::Change, false, false, false, false, 11}},
+        {[b] { b->pressCancelOrder(); }, {Request::Change, false, false, true, false, 11}},
+        {[b] { b->pressHandOver(); }, {Request::Change, true, false, false, false, 11}},
+        {[b] { b->pressConsult(); }, {Request::Change, false, true, false, false, 11}},
+    };
+    for (const Press& p : presses) {
+        f.calls.clear();
+        p.press();
+        QVERIFY(FollowUpWindows::settled(b));
+        QCOMPARE(f.calls.size(), 1u);
+        const FormCall& c = f.calls.front();
+        QCOMPARE(int(c.request), int(p.expected.request));
+        QCOMPARE(c.handOver, p.expected.handOver);
+        QCOMPARE(c.consult, p.expected.consult);
+        QCOMPARE(c.cancel, p.expected.cancel);
+        QCOMPARE(c.printTags, p.expected.printTags);
+        QCOMPARE(c.order, p.expected.order);
+        // Back from the form: the one-call flags are down and the number tab is selected.
+        QVERIFY(!f.program.app.order.cancelMode && !f.program.app.order.consultMode);
+    }
+    QCOMPARE(b->tabBar()->currentIndex(), 0);
+}
+
+// Change needs "Altera", cancel "Cancela", delete "Estorna", hand-over "Entrega", the deliverer
+// "Entregad"; insert and consult need nothing.
+void FollowUpUiTest::rightsGuardTheirOwnButtons()
+{
+    FollowUpWindows f;
+    QVERIFY(f.other.add(startup::servicoTable(), {order(1, 11, 0, "ANA")}));
+    f.stand(QStringLiteral("CadastraServico"));
+    struct Case {
+        int bit;
+        const char* button;
+    };
+    const Case cases[] = {{1, "Change:2"}, {2, "Exclui"}, {3, "Entregador"}, {4, "Entrega"},
+                          {5, "Delete:2"}};
+    for (const Case& c : cases) {
+        f.limitRights(QStringLiteral("PesquisaServico"), ~(1u << c.bit));
+        auto* b = f.open<orders::PesquisaServico>();
+        QVERIFY(b);
+        for (const Case& other : cases) {
+            auto* button = b->findChild<QPushButton*>(QString::fromLatin1(other.button));
+            QVERIFY2(button, other.button);
+            QCOMPARE(button->isEnabled(), other.bit != c.bit);
+        }
+        QVERIFY(b->insertButton()->isEnabled());
+        QVERIFY(b->consultButton()->isEnabled());
+        // The key does nothing without the right either.
+        f.calls.clear();
+        if (c.bit == 2)
+            b->pressCancelOrder();
+        if (c.bit == 5)
+            b->pressDelete();
+        QVERIFY(FollowUpWindows::settled(b));
+        QVERIFY(f.calls.empty());
+        b->pressClose();
+        QTRY_VERIFY(!test_support::openWindow<orders::PesquisaServico>());
+    }
+}
+
+void FollowUpUiTest::aReceiptPrintedOrderIsNotDeleted()
+{
+    FollowUpWindows f;
+    auto printed = order(1, 11, 0, "ANA");
+    printed.reciboEmitido = 1;
+    QVERIFY(f.other.add(startup::servicoTable(), {printed, order(1, 12, 0, "BIA")}));
+    f.stand(QStringLiteral("CadastraServico"));
+    auto* b = f.open<orders::PesquisaServico>();
+    QVERIFY(b);
+    b->pressDelete();
+    QVERIFY(FollowUpWindows::settled(b));
+    QVERIFY(f.calls.empty());
+    QCOMPARE(f.texts().back(), QStringLiteral("Recibo já foi emitido. Não pode ser excluído"));
+    b->listWidget()->setCurrentIndex(b->listWidget()->model()->index(1, 0));
+    b->pressDelete();
+    QVERIFY(FollowUpWindows::settled(b));
+    QCOMPARE(f.calls.size(), 1u);
+    QCOMPARE(int(f.calls.front().request), int(Request::Delete));
+    QCOMPARE(f.calls.front().order, 12);
+}
+
+// Until the order form is part of the program, its buttons say so and the browse goes on.
+void FollowUpUiTest::aMissingOrderFormLeavesTheBrowseUsable()
+{
+    FollowUpWindows f;
+    QVERIFY(f.other.add(startup::servicoTable(), {order(1, 11, 0, "ANA")}));
+    auto* b = f.open<orders::PesquisaServico>();
+    QVERIFY(b);
+    for (int round = 0; round < 2; ++round) {
+        const auto shown = f.program.sink.shown.size();
+        b->pressInsert();
+        QVERIFY(!b->isUpdating() && !b->isCalling());
+        QCOMPARE(f.program.sink.shown.size(), shown + 1);
+        QVERIFY(f.texts().back().contains(QStringLiteral("CadastraServico")));
+        b->pressConsult();
+        QVERIFY(!b->isCalling());
+    }
+}
+
+void FollowUpUiTest::theCurrentDelivererTakesOnlyExistingDeliverers()
+{
+    FollowUpWindows f;
+    f.deliverers();
+    f.program.app.currentDeliverer = 7;
+    auto* w = f.open<orders::MudaEntregador>();
+    QVERIFY(w);
+    QCOMPARE(f.program.app.currentDeliverer, 0);   // opening clears it
+    w->codeEntry()->setText(QStringLiteral("7"));
+    w->codeEntry()->setModified(true);
+    emit w->codeEntry()->editingFinished();
+    QCOMPARE(f.program.app.currentDeliverer, 7);
+    QCOMPARE(w->nameDisplay()->text(), QStringLiteral("Bruno Lima"));
+
+    // An unknown code opens the lookup; leaving it keeps the last code taken.
+    f.lookupChooses(0);
+    w->codeEntry()->setText(QStringLiteral("55"));
+    w->codeEntry()->setModified(true);
+    w->pressOk();
+    QVERIFY(FollowUpWindows::settled(w));
+    QCOMPARE(f.calls.size(), 1u);
+    QCOMPARE(int(f.calls.back().request), int(Request::Select));
+    QCOMPARE(f.program.app.currentDeliverer, 7);
+    QCOMPARE(w->codeEntry()->text(), QStringLiteral("55"));
+    QVERIFY(!w->isClosed());
+    // A choice in the lookup is taken, and "&Sim" closes.
+    f.lookupChooses(1);
+    w->pressOk();
+    QTRY_VERIFY(w->isClosed());
+    QCOMPARE(f.program.app.currentDeliverer, 1);
+}
+
+void FollowUpUiTest::theReversalReopensTheOrder()
+{
+    FollowUpWindows f;
+    f.deliverers();
+    QVERIFY(f.other.add(startup::servicoTable(), {order(1, 40, 1, "ANA")}));
+    QVERIFY(f.other.add(startup::pagamentoTable(), {payment(1, 40, "10", 80100)}));
+    f.program.app.reportRange.numero2 = 41;
+    auto* w = f.open<orders::EstornaNota>();
+    QVERIFY(w);
+    QTRY_COMPARE(w->nameDisplay()->text(), QStringLiteral("Ana Souza"));
+    QCOMPARE(w->numberEntry()->text(), QStringLiteral("41"));
+    w->pressOk();
+    QCOMPARE(f.texts().back(), QStringLiteral("Nota não localiza, verifique."));
+    QVERIFY(!w->isClosed());
+    w->numberEntry()->setText(QStringLiteral("40"));
+    w->pressOk();
+    QTRY_VERIFY(w->isClosed());
+    const auto shown = f.texts();
+    QCOMPARE(shown[shown.size() - 2], QStringLiteral("Nota Liberada"));
+    QCOMPARE(shown.back(), QStringLiteral("Pagamento Liberado"));
+    const auto stored = f.other.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(int(stored.front().baixaServico), 0);
+    QCOMPARE(stored.front().estorno.trimmed(), QStringLiteral("E"));
+    QCOMPARE(f.other.rows(startup::pagamentoTable()).front().dataPagamento.value, 0);
+}
+
+void FollowUpUiTest::theClosingAsksAndRefusesAnEmptyDate()
+{
+    FollowUpWindows f;
+    f.program.app.reportRange.data1 = 0;
+    auto* w = f.open<orders::FechamentoDoMes>();
+    QVERIFY(w);
+    QVERIFY(w->dateEntry()->text().trimmed().isEmpty());
+    w->pressOk();
+    QVERIFY(!w->isClosed());
+    QVERIFY(f.other.rows(startup::fechamentoTable(), "CHAVE_02").empty());
+    w->dateEntry()->setText(QStringLiteral("15/03/2024"));
+    f.program.sink.answers = {MessageButton::Nao};
+    w->pressOk();
+    QCOMPARE(f.texts().back(), QStringLiteral("Deseja realmente fechar o movimento de: 15/03/2024"));
+    QVERIFY(!w->isClosed());
+    f.program.sink.answers = {MessageButton::Sim};
+    w->pressOk();
+    QTRY_VERIFY(w->isClosed());
+    QCOMPARE(f.texts().back(), QStringLiteral("Movimento Fechado."));
+    const auto rows = f.other.rows(startup::fechamentoTable(), "CHAVE_02");
+    QCOMPARE(rows.size(), 1u);
+    QCOMPARE(f.program.app.reportRange.data1, rows.front().dataFechamento.value);
+}
+
+void FollowUpUiTest::aWithdrawalIsNumberedAtItsSaveAndStoredNegative()
+{
+    FollowUpWindows f;
+    QVERIFY(f.other.add(startup::pagamentoTable(), {payment(1, 11, "30", 80100)}));
+    auto* b = f.open<orders::PesquisaSangria>();
+    QVERIFY(b);
+    QCOMPARE(b->listWidget()->model()->rowCount(), 0);   // an order's payment is no withdrawal
+    QVERIFY(!b->changeButton()->isEnabled());
+    b->pressInsert();
+    orders::CadastraSangria* form = nullptr;
+    QTRY_VERIFY((form = test_support::openWindow<orders::CadastraSangria>()));
+    QCOMPARE(form->entry(QStringLiteral("NUMEROSERVICO"))->text(), QStringLiteral("90000001"));
+    form->entry(QStringLiteral("VALORPARCELA"))->setText(QStringLiteral("50,00"));
+    form->pressOk();
+    QVERIFY(FollowUpWindows::settled(b));
+    auto stored = f.other.rows(startup::pagamentoTable(), "CHAVE_02");
+    QCOMPARE(stored.size(), 2u);
+    const auto withdrawal = stored[0].numeroServico.raw() == 11 ? stored[1] : stored[0];
+    QCOMPARE(withdrawal.numeroServico.raw(), 90000001);
+    QCOMPARE(withdrawal.valorParcela, amount("-50"));
+    QCOMPARE(withdrawal.formaPagamento.trimmed(), QStringLiteral("SANGRIA"));
+    QCOMPARE(FollowUpWindows::column(b->listWidget(), 3), QStringList{"-50,00"});
+    QFile trace(QDir(f.program.app.folders.work).filePath(QStringLiteral("ZUNO.TXT")));
+    QVERIFY(trace.open(QIODevice::ReadOnly));
+    QCOMPARE(trace.readAll(), QByteArray("90000001\r\n"));
+
+    // A change keeps the number and moves neither the counter nor the trace.
+    b->pressChange();
+    QTRY_VERIFY((form = test_support::openWindow<orders::CadastraSangria>()));
+    QCOMPARE(form->entry(QStringLiteral("NUMEROSERVICO"))->text(), QStringLiteral("90000001"));
+    form->entry(QStringLiteral("VALORPARCELA"))->setText(QStringLiteral("20"));
+    form->pressOk();
+    QVERIFY(FollowUpWindows::settled(b));
+    QCOMPARE(FollowUpWindows::column(b->listWidget(), 3), QStringList{"-20,00"});
+    QCOMPARE(FollowUpWindows::column(b->listWidget(), 0), QStringList{"90000001"});
+    trace.seek(0);
+    QCOMPARE(trace.readAll(), QByteArray("90000001\r\n"));
+    auto& usuario = f.other.context.useTable(startup::usuarioTable());
+    usuario.setPhysical();
+    QVERIFY(usuario.next());
+    QCOMPARE(usuario.rec.numSangria.raw(), 90000001);
+    f.other.context.releaseTable(usuario);
+}
+
+void FollowUpUiTest::settledOrdersShowTheirPaymentsAndPrintASecondCopy()
+{
+    FollowUpWindows f;
+    auto printed = order(1, 21, 1, "CARLA");
+    printed.reciboEmitido = 1;
+    QVERIFY(f.other.add(startup::servicoTable(),
+                        {order(1, 20, 1, "BIA"), printed, order(1, 22, 0, "OPEN")}));
+    QVERIFY(f.other.add(startup::pagamentoTable(),
+                        {payment(1, 20, "6", 80101), payment(1, 20, "4", 80102)}));
+    std::vector<shell::OrderPrintRequest> prints;
+    f.program.app.services.printOrder = [&prints](shell::ProcedureContext&, QWidget*,
+                                                  const shell::OrderPrintRequest& r) {
+        prints.push_back(r);
+        return true;
+    };
+    f.stand(QStringLiteral("CadastraServico"));
+    auto* b = f.open<orders::PesquisaBaixas>();
+    QVERIFY(b);
+    QCOMPARE(FollowUpWindows::column(b->listWidget(), 0), (QStringList{"20", "21"}));
+    QCOMPARE(FollowUpWindows::column(b->childWidget(), 1), (QStringList{"6,00", "4,00"}));
+    b->pressSecondCopy();
+    QCOMPARE(prints.size(), 1u);
+    QCOMPARE(prints.front().procedure, QStringLiteral("PrintOrderNoteText"));
+    QCOMPARE(prints.front().order, 20);
+    QCOMPARE(prints.front().receiptState, 1);
+    QVERIFY(!b->isClosed());
+
+    // The receipt guard: no form for order 21.
+    b->listWidget()->setCurrentIndex(b->listWidget()->model()->index(1, 0));
+    b->pressDelete();
+    QVERIFY(FollowUpWindows::settled(b));
+    QVERIFY(f.calls.empty());
+    QCOMPARE(f.texts().back(), QStringLiteral("Recibo já foi emitido. Não pode ser excluído"));
+    // "F2 Inclui" hands the form a settled new order.
+    b->pressInsert();
+    QVERIFY(FollowUpWindows::settled(b));
+    QCOMPARE(f.calls.size(), 1u);
+    QCOMPARE(int(f.calls.front().request), int(Request::Insert));
+    b->pressClose();
+    QTRY_VERIFY(!test_support::openWindow<orders::PesquisaBaixas>());
+
+    // Without "2a Via" the copy is not printed.
+    f.limitRights(QStringLiteral("PesquisaBaixas"), ~(1u << 1));
+    b = f.open<orders::PesquisaBaixas>();
+    QVERIFY(b && !b->secondCopyButton()->isEnabled());
+    b->pressSecondCopy();
+    QCOMPARE(prints.size(), 1u);
+}
+
+namespace {
+
+class Questions final : public shell::frames::ReportQuestions {
+public:
+    explicit Questions(report_frame_test::ScriptedQuestions& to) : m_to(to) {}
+    int ask(const shell::frames::ReportQuestion& q) override { return m_to.ask(q); }
+    std::optional<shell::frames::ReportOutput> chooseOutput(
+        const std::vector<shell::frames::ReportOutput>& o) override
+    {
+        return m_to.chooseOutput(o);
+    }
+
+private:
+    report_frame_test::ScriptedQuestions& m_to;
+};
+
+class Delivery final : public shell::frames::ReportDelivery {
+public:
+    explicit Delivery(report_frame_test::RecordingDelivery& to) : m_to(to) {}
+    bool preview(platform::report::PageQueue& p, const shell::frames::PreviewCall& c) override
+    {
+        return m_to.preview(p, c);
+    }
+    bool print(platform::report::PageQueue& p, const std::vector<int>& o,
+               const QString& t) override
+    {
+        return m_to.print(p, o, t);
+    }
+    bool writeFile(shell::frames::ReportOutput o, platform::report::PageQueue& p,
+                   const QString& n) override
+    {
+        return m_to.writeFile(o, p, n);
+    }
+
+private:
+    report_frame_test::RecordingDelivery& m_to;
+};
+
+} // namespace
+
+// The withdrawal report as the menu starts it: the range window takes the period, "&Sim" runs
+// the report, and the previewed pages written as a PDF read as the report's lines and totals.
+void FollowUpUiTest::theWithdrawalReportRunsIntoAPdf()
+{
+    if (test_support::toolPath("pdftotext").isEmpty())
+        QSKIP("pdftotext not installed");
+    FollowUpWindows f;
+    f.deliverers();
+    f.program.app.operatorSession.name = QStringLiteral("MARIA DAS DORES");
+    QVERIFY(f.other.add(startup::pagamentoTable(),
+                        {payment(1, 90000001, "-50", 80101, "SANGRIA"),
+                         payment(1, 90000002, "-20", 80101, "SANGRIA"),
+                         payment(1, 90000003, "-5,50", 80102, "SANGRIA"),
+                         payment(1, 11, "30", 80101)}));
+    report_frame_test::ScriptedQuestions questions;
+    questions.answers[report_frame_test::PreviewQuestion] = {report_frame_test::Yes};
+    report_frame_test::RecordingDelivery delivery;
+    QTemporaryDir out;
+    const QString pdf = qEnvironmentVariable("VESTRINA_FOLLOWUP_PDF").isEmpty()
+        ? out.filePath(QStringLiteral("RelatorioDeSangria.PDF"))
+        : qEnvironmentVariable("VESTRINA_FOLLOWUP_PDF");
+    QString pdfError;
+    delivery.previewed = [&](platform::report::PageQueue& queue) {
+        pdfError =
+            platform::report::writePdf(queue, platform::report::allPages(queue), pdf).error;
+    };
+    orders::installFollowUpProcedures(
+        f.program.app, [&](QWidget&, shell::AppState&) {
+            shell::frames::ReportWindows w;
+            w.questions = std::make_unique<Questions>(questions);
+            w.delivery = std::make_unique<Delivery>(delivery);
+            return w;
+        });
+    auto context = std::make_unique<shell::ProcedureContext>(f.program.app);
+    auto* window = qobject_cast<shell::frames::ReportRangeWindow*>(
+        f.program.app.services.procedures.at(QStringLiteral("RelatorioDeSangria"))(*context));
+    QVERIFY(window);
+    window->adoptContext(std::move(context));
+    QVERIFY(window->openInArea(f.area));
+    window->entry(shell::frames::RangeField::Data1)->setText(QStringLiteral("01/01/2000"));
+    window->entry(shell::frames::RangeField::Data2)->setText(QStringLiteral("31/12/2099"));
+    window->okButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(delivery.previews, 1, 20000);
+    QVERIFY2(pdfError.isEmpty(), qPrintable(pdfError));
+    const QString text =
+        test_support::pdfText(pdf, {QStringLiteral("-layout")}).simplified();
+    for (const char* expected :
+         {"Relatório de Sangria, de: 01/01/2000 Até: 31/12/2099", "MARIA DAS DORES",
+          "Entregador: 000001 Ana Souza", "90000001 -50,00", "90000002 -20,00",
+          "Total Data> -70,00", "90000003 -5,50", "Total Data> -5,50",
+          "Total Entregador> -75,50"})
+        QVERIFY2(text.contains(QString::fromUtf8(expected)),
+                 qPrintable(QString::fromUtf8(expected) + QStringLiteral(" | ") + text));
+    QVERIFY(!text.contains(QStringLiteral("30,00")));
+}
+
+QTEST_MAIN(FollowUpUiTest)
+#include "followup_uitest.moc"
