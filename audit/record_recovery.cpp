@@ -4,8 +4,13 @@
 #include "startup/data_context.h"
 #include "startup/message_sink.h"
 
+#include "platform/codepage/codepage.h"
 #include "platform/codepage/text_clip.h"
 #include "platform/picture/picture.h"
+#include "platform/tables/image.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include <limits>
 
@@ -405,6 +410,166 @@ Status restoreFieldValue(tables::TableInstance& table, const QString& field, con
     }
     table.setBuffer(callers);
     return table.bufferStatus();
+}
+
+namespace {
+
+// One stored value of a field-level entry as the type it names shows it.
+QString storedValueText(const startup::AuditRecord& entry, const QByteArray& bytes)
+{
+    const QString type = entry.fieldType.trimmed().toUpper();
+    const auto integer = [&](int size, bool isSigned) -> std::int64_t {
+        QByteArray b = bytes.left(size);
+        b.append(QByteArray(size - b.size(), '\0'));
+        std::int64_t v = 0;
+        for (int i = size - 1; i >= 0; --i)
+            v = (v << 8) | static_cast<std::uint8_t>(b[i]);
+        if (isSigned && size < 8 && (v & (std::int64_t{1} << (size * 8 - 1))))
+            v -= std::int64_t{1} << (size * 8);
+        return v;
+    };
+    if (type == QLatin1String("BYTE"))
+        return QString::number(integer(1, false));
+    if (type == QLatin1String("SHORT"))
+        return QString::number(integer(2, true));
+    if (type == QLatin1String("USHORT"))
+        return QString::number(integer(2, false));
+    if (type == QLatin1String("LONG"))
+        return QString::number(integer(4, true));
+    if (type == QLatin1String("ULONG"))
+        return QString::number(integer(4, false));
+    if (type == QLatin1String("DATE"))
+        return platform::formatPicture(u"@D06b", platform::DayNumber{
+                                                     static_cast<std::int32_t>(integer(4, true))});
+    if (type == QLatin1String("TIME"))
+        return platform::formatPicture(u"@T4", platform::ClockTime{
+                                                   static_cast<std::int32_t>(integer(4, true))});
+    if (type == QLatin1String("REAL") && bytes.size() >= 8) {
+        double d = 0;
+        std::memcpy(&d, bytes.constData(), sizeof d);
+        return QString::number(d);
+    }
+    if (type == QLatin1String("SREAL") && bytes.size() >= 4) {
+        float f = 0;
+        std::memcpy(&f, bytes.constData(), sizeof f);
+        return QString::number(f);
+    }
+    if (type == QLatin1String("DECIMAL")) {
+        tables::FieldDef field;
+        field.type = tables::FieldType::Decimal;
+        field.size = std::clamp<int>(entry.decLength, 1, 31);
+        field.places = std::clamp<int>(entry.decPlaces, 0, field.size);
+        const auto v = tables::fieldFromImage(field, bytes.left(field.imageSize()));
+        if (v)
+            return platform::formatPicture(u"@n-20", std::get<std::int64_t>(*v), field.places)
+                .trimmed();
+        return QStringLiteral("?");
+    }
+    return platform::clipped(
+        platform::decodeCodePage(bytes, platform::SingleByteCodePage::Cp1252));
+}
+
+void tellFieldOutcome(startup::DataContext& data, const QString& text, bool success)
+{
+    data.messages().show({text, QStringLiteral("Mensagem..."),
+                          success ? startup::MessageIcon::Information
+                                  : startup::MessageIcon::Stop,
+                          {startup::MessageButton::Ok}, startup::MessageButton::Ok});
+}
+
+} // namespace
+
+std::pair<QString, QString> fieldEntryValues(const startup::AuditRecord& entry)
+{
+    return {storedValueText(entry, entry.oldValue), storedValueText(entry, entry.newValue)};
+}
+
+bool recoverEntryField(startup::DataContext& data, tables::TableInstance& table,
+                       const startup::AuditRecord& entry)
+{
+    const tables::TableDecl& decl = table.decl();
+    const QString label = entry.fileName.trimmed();
+    const QString fieldName = entry.fieldName.trimmed();
+    const int index = decl.fieldIndex(fieldName);
+    if (index < 0) {
+        tellFieldOutcome(data,
+                         QStringLiteral("Campo %1 não foi localizado no arquivo %2|Operação de "
+                                        "recuperação não é possível.")
+                             .arg(fieldName, label),
+                         false);
+        return false;
+    }
+    const tables::KeyDef* primary = primaryKeyOf(decl);
+    if (!primary) {
+        tellFieldOutcome(data,
+                         QStringLiteral("%1 arquivo não tem chave primária, que é obrigatória "
+                                        "para recuperar o registro.")
+                             .arg(label),
+                         false);
+        return false;
+    }
+    // The key's values from the bytes of its components, in key order.
+    Record key = tables::clearedRecord(decl);
+    int offset = 0;
+    bool fits = true;
+    for (const QString& component : primary->components) {
+        const auto& f = decl.fields[static_cast<std::size_t>(decl.fieldIndex(component))];
+        const int size = f.imageSize();
+        const auto v = offset + size <= entry.pkValue.size()
+            ? tables::fieldFromImage(f, QByteArrayView(entry.pkValue).sliced(offset, size))
+            : std::nullopt;
+        if (!v)
+            fits = false;
+        else
+            key[static_cast<std::size_t>(decl.fieldIndex(component))] = *v;
+        offset += size;
+    }
+    if (!fits || offset != entry.pkValue.size()) {
+        tellFieldOutcome(data,
+                         QStringLiteral("%1 estrutura da chave primária foi alterada...|Operação "
+                                        "de recuperação não e possível.")
+                             .arg(entry.pkName.trimmed()),
+                         false);
+        return false;
+    }
+    const Record callers = table.buffer();
+    table.setBuffer(key);
+    if (const Status s = table.get(primary->name); !s) {
+        table.setBuffer(callers);
+        tellFieldOutcome(data,
+                         QStringLiteral("Erro localizado registro em %1 arquivo...|Código do "
+                                        "Erro: %2")
+                             .arg(label)
+                             .arg(s.runtimeCode),
+                         false);
+        return false;
+    }
+    const auto& def = decl.fields[static_cast<std::size_t>(index)];
+    Value value = tables::clearedRecord(decl)[static_cast<std::size_t>(index)];
+    if (!entry.oldValue.isEmpty()) {
+        if (def.isBytes())
+            value = entry.oldValue;
+        else if (def.type == tables::FieldType::Memo)
+            value = platform::clipped(
+                platform::decodeCodePage(entry.oldValue, platform::SingleByteCodePage::Cp1252));
+        else if (const auto v = tables::fieldFromImage(def, entry.oldValue.left(def.imageSize())))
+            value = *v;
+    }
+    table.setField(def.name, value);
+    Status s = table.bufferStatus();
+    if (s)
+        s = table.put();
+    if (!s) {
+        tellFieldOutcome(data,
+                         QStringLiteral("Erro gravando registro em %1 arquivo...|Código do Erro: "
+                                        "%2")
+                             .arg(label)
+                             .arg(s.runtimeCode),
+                         false);
+        return false;
+    }
+    tellFieldOutcome(data, QStringLiteral("Campo recuperado com sucesso..."), true);
+    return true;
 }
 
 } // namespace audit

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace startup {
@@ -70,6 +71,23 @@ enum class RecoveryOutcome { Refused, Cancelled, Added, Replaced, Renumbered, Fa
 RecoveryOutcome recoverEntryRecord(startup::DataContext& data,
                                    platform::tables::TableInstance& table,
                                    const startup::AuditRecord& entry);
+
+// Whether an entry records one field (its old and new bytes) rather than a whole record.
+inline bool isFieldEntry(const startup::AuditRecord& entry)
+{
+    return entry.fieldOrdinalPos != 0;
+}
+
+// ShowFieldValues of a field-level entry: its old and new value as text, read as the field type
+// the entry names (numbers, packed decimals, dates and times; anything else as text).
+std::pair<QString, QString> fieldEntryValues(const startup::AuditRecord& entry);
+
+// RecoverEntryField: puts the old value of a field-level entry back into the live record of
+// `table` (found by the primary-key bytes the entry keeps), telling the outcome through the
+// context's messages. Nothing is written when the field or the record cannot be found or the
+// key's layout changed. Returns whether the field was written.
+bool recoverEntryField(startup::DataContext& data, platform::tables::TableInstance& table,
+                       const startup::AuditRecord& entry);
 
 // One row of the field window: the field's value in one whole-record entry of the record.
 struct FieldHistoryRow {

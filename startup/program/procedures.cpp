@@ -1,6 +1,7 @@
 // The program's composition root for window procedures.
 #include "startup/program/procedures.h"
 
+#include "audit/ui/audit_procedures.h"
 #include "exchange/ui/exchange_procedures.h"
 #include "orders/ui/cadastra_itens_servico.h"
 #include "printing/ui/print_services.h"
@@ -26,6 +27,7 @@ void registerProcedures(shell::AppState& app)
     exchange::installExchangeProcedures(app);    // exports, bulk deletions, the cash book
     orders::installItemProcedures(app);          // the item form and the remarks picker
     reports::installGridProcedures(app);         // the grids of "&6-Grades"
+    audit::installAuditProcedures(app);          // the audit hooks, browses and restores
 }
 
 } // namespace startup

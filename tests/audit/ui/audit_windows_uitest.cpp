@@ -1,0 +1,218 @@
+// The audit windows offscreen: the trail browse and its rights, the record window the forms open,
+// the field window and its "Recuperar", and the cleaning of the trail up to a cut date.
+#include "audit/ui/audit_browse.h"
+#include "audit/ui/audit_passes.h"
+#include "audit/ui/audit_procedures.h"
+#include "audit/ui/browse_audit_field.h"
+#include "audit/ui/record_fields_window.h"
+#include "startup/tables/audit.h"
+#include "startup/tables/clientes.h"
+
+#include "tests/registers/ui/registers_fixture.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using registers_test::Fixture;
+using startup::MessageButton;
+namespace tables = platform::tables;
+
+// Runs `look` on the dialog holding a `W` that the next call opens, then closes it (a procedure
+// through its own ending). The watch ends with the test step that set it.
+template <class W>
+class Watch {
+public:
+    explicit Watch(std::function<void(W*)> look) : m_look(std::move(look))
+    {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                W* found = qobject_cast<W*>(top);
+                if (!found)
+                    found = top->findChild<W*>();
+                if (!found || !top->isVisible())
+                    continue;
+                m_poll.stop();
+                m_look(found);
+                if (auto* procedure = qobject_cast<shell::ProcedureWindow*>(found))
+                    procedure->finish(shell::Response::Cancelled);
+                else
+                    top->close();
+                return;
+            }
+        });
+        m_poll.start();
+    }
+
+private:
+    std::function<void(W*)> m_look;
+    QTimer m_poll;
+};
+
+struct AuditShop : Fixture {
+    AuditShop()
+    {
+        audit::installAuditProcedures(program.app);
+        program.app.stationName = QStringLiteral("CAIXA-2");
+        clients = &station.useTable(startup::clientesTable());
+    }
+    void addClient(std::uint32_t code, const QString& name)
+    {
+        clients->rec = {};
+        clients->rec.codigo = code;
+        clients->rec.nome = name;
+        QVERIFY(clients->add());
+    }
+    void rename(std::uint32_t code, const QString& name)
+    {
+        clients->rec.codigo = code;
+        QVERIFY(clients->get(QStringLiteral("CHAVE_01")));
+        clients->rec.nome = name;
+        QVERIFY(clients->put());
+    }
+    QString storedName(std::uint32_t code)
+    {
+        clients->rec.codigo = code;
+        return clients->get(QStringLiteral("CHAVE_01")) ? clients->rec.nome : QString();
+    }
+    int entryCount()
+    {
+        auto& audit = station.useTable(startup::auditTable());
+        const auto n = audit.records();
+        station.releaseTable(audit);
+        return static_cast<int>(n);
+    }
+
+    shell::ProcedureContext station{program.app};
+    tables::Table<startup::ClientesRecord>* clients = nullptr;
+};
+
+} // namespace
+
+class AuditWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void trailListsEntriesAndRestoresADeletedClient()
+    {
+        AuditShop shop;
+        shop.addClient(1, QStringLiteral("ANA"));
+        shop.rename(1, QStringLiteral("ANA LIMA"));
+        auto* browse = shop.open<audit::AuditBrowse>(audit::AuditBrowseKind::Trail);
+        QVERIFY(browse);
+        QTRY_COMPARE(browse->listWidget()->model()->rowCount(), 2);
+        QVERIFY(browse->viewButton()->isEnabled());
+        QVERIFY(!browse->recoverFieldButton()->isEnabled());
+        QVERIFY(!browse->oldValueBox()->isVisible());
+
+        // The first entry ("IN") is the client before its change: put it back over the
+        // live one (Substituir? Sim; Apagar e substituir: Sim).
+        shop.program.sink.answers = {MessageButton::Ok, MessageButton::Sim, MessageButton::Sim};
+        browse->recoverRecordButton()->click();
+        QCOMPARE(shop.storedName(1), QStringLiteral("ANA"));
+        QCOMPARE(shop.captions().back(), QStringLiteral("Operação aceita"));
+        QCOMPARE(shop.entryCount(), 3);   // the restored record's own insert entry
+    }
+
+    // The window checks its rights itself, whatever opened it.
+    void rightsGuardTheWindowAndItsRecoveries()
+    {
+        AuditShop shop;
+        shop.addClient(1, QStringLiteral("ANA"));
+        shop.limitRights(QStringLiteral("BrowseAUDIT"), 1u);
+        auto* browse = shop.open<audit::AuditBrowse>(audit::AuditBrowseKind::Trail);
+        QVERIFY(browse);
+        QTRY_COMPARE(browse->listWidget()->model()->rowCount(), 1);
+        QVERIFY(!browse->recoverRecordButton()->isEnabled());
+        browse->pressRecoverRecord();
+        QCOMPARE(shop.entryCount(), 1);
+
+        shop.limitRights(QStringLiteral("BrowseAuditRecord"), 0u);
+        bool opened = false;
+        Watch<audit::AuditBrowse> watch([&](audit::AuditBrowse*) { opened = true; });
+        shop.program.app.services.browseAuditRecord(shop.station, nullptr, *shop.clients);
+        QVERIFY(!opened);
+    }
+
+    // The record window lists only the entries of the record in the caller's buffer, and a
+    // change shows beside the record before it.
+    void recordWindowShowsTheRecordsEntriesOnly()
+    {
+        AuditShop shop;
+        shop.addClient(1, QStringLiteral("ANA"));
+        shop.addClient(2, QStringLiteral("BIA"));
+        shop.rename(1, QStringLiteral("ANA LIMA"));
+        int rows = -1;
+        int red = -1;
+        int columns = -1;
+        shop.rename(1, QStringLiteral("ANA LIMA"));   // a change that alters nothing
+        shop.clients->rec.codigo = 1;
+        QVERIFY(shop.clients->get(QStringLiteral("CHAVE_01")));
+        Watch<audit::AuditBrowse> watch([&](audit::AuditBrowse* browse) {
+            QTRY_VERIFY(browse->listWidget()->model()->rowCount() > 0);
+            rows = browse->listWidget()->model()->rowCount();
+            browse->listWidget()->setCurrentIndex(browse->listWidget()->model()->index(1, 0));
+            QTRY_VERIFY(browse->list().selected() == 1);
+            Watch<audit::RecordFieldsWindow> inner([&](audit::RecordFieldsWindow* fields) {
+                auto* list = fields->list();
+                columns = list->columnCount();
+                red = 0;
+                for (int r = 0; r < list->rowCount(); ++r)
+                    red += list->item(r, 0)->foreground().color() == QColor(255, 0, 0) ? 1 : 0;
+            });
+            browse->pressView();
+        });
+        shop.program.app.services.browseAuditRecord(shop.station, nullptr, *shop.clients);
+        QCOMPARE(rows, 3);      // IN, AL, AL of client 1; none of client 2
+        QCOMPARE(columns, 3);   // a change: "Original" beside "Conteúdo atual"
+        QCOMPARE(red, 1);       // the second entry changed only the name
+    }
+
+    void fieldWindowPutsAnEarlierValueBack()
+    {
+        AuditShop shop;
+        shop.addClient(3, QStringLiteral("CLARA"));
+        shop.rename(3, QStringLiteral("CLARA MELO"));
+        shop.clients->rec.codigo = 3;
+        QVERIFY(shop.clients->get(QStringLiteral("CHAVE_01")));
+        Watch<audit::BrowseAuditField> watch([&](audit::BrowseAuditField* field) {
+            QTRY_COMPARE(field->list()->rowCount(), 2);
+            QCOMPARE(field->list()->item(0, 2)->text(), QStringLiteral("CLARA"));
+            field->list()->setCurrentCell(0, 0);
+            field->recoverButton()->click();
+        });
+        shop.program.app.services.browseAuditField(shop.station, nullptr, *shop.clients,
+                                                   QStringLiteral("CLI:NOME"),
+                                                   QStringLiteral("@s50"));
+        QCOMPARE(shop.clients->rec.nome, QStringLiteral("CLARA"));
+        QCOMPARE(shop.storedName(3), QStringLiteral("CLARA"));
+        QCOMPARE(shop.entryCount(), 3);
+    }
+
+    void cleaningMovesTheEntriesUpToTheCutDate()
+    {
+        AuditShop shop;
+        shop.addClient(1, QStringLiteral("ANA"));
+        auto* window = shop.open<audit::RangCleanAudit>();
+        QVERIFY(window);
+        window->pressOk();   // no date: refused, nothing runs
+        QCOMPARE(shop.entryCount(), 1);
+        const QDate today = QDate::currentDate();
+        window->cutDateEntry()->setText(today.toString(QStringLiteral("dd/MM/yyyy")));
+        window->pressOk();
+        QTRY_VERIFY(window->isClosed());
+        QCOMPARE(shop.entryCount(), 0);
+        QVERIFY(shop.program.sink.texts().back().startsWith(QStringLiteral("1 entrada(s)")));
+    }
+};
+
+QTEST_MAIN(AuditWindowsTest)
+#include "audit_windows_uitest.moc"
