@@ -4,6 +4,7 @@
 #include "audit/ui/audit_procedures.h"
 #include "exchange/ui/exchange_procedures.h"
 #include "orders/ui/cadastra_itens_servico.h"
+#include "orders/ui/followup_procedures.h"
 #include "printing/ui/print_services.h"
 #include "registers/ui/client_procedures.h"
 #include "registers/ui/register_procedures.h"
@@ -26,6 +27,7 @@ void registerProcedures(shell::AppState& app)
     printing::installPrintingProcedures(app);    // order notes, tags and labels
     exchange::installExchangeProcedures(app);    // exports, bulk deletions, the cash book
     orders::installItemProcedures(app);          // the item form and the remarks picker
+    orders::installFollowUpProcedures(app);      // order browse, history, withdrawals, lists
     reports::installGridProcedures(app);         // the grids of "&6-Grades"
     audit::installAuditProcedures(app);          // the audit hooks, browses and restores
 }
