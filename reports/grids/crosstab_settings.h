@@ -40,7 +40,7 @@ struct CrosstabSettings {
     bool showGrandTotal = true;
     bool showPageNumbers = true;
     bool emptyAsValue = false;         // empty cells take a value's look and its extra
-    double extraGap = 0.04;            // inches between a number and its quantity
+    double extraGap = 0.08;            // inches between a number and its quantity
     double titleGap = 0.10;            // inches below the report title
     double cellFontSize = 8;           // points of every grid element but the title
     double fontPercent = 100;          // the fit to the page shrinks it

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -52,6 +53,9 @@ CrosstabSettingsWindow::CrosstabSettingsWindow(const CrosstabSettings& s, QWidge
     m_rowHeading = textEntry(s.look(LookSet::RowTitleHead).text, texts);
     m_totalsHeading = textEntry(s.look(LookSet::RowTotalHead).text, texts);
     m_totalsTitle = textEntry(s.look(LookSet::TotalsTitle).text, texts);
+    // Wide enough for a title of the grids (40 characters) in whatever font the window has.
+    for (QLineEdit* e : {m_title, m_rowHeading, m_totalsHeading, m_totalsTitle})
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(36, u'n')));
     textForm->addRow(QStringLiteral("Título do relatório:"), m_title);
     textForm->addRow(QStringLiteral("Título das linhas:"), m_rowHeading);
     textForm->addRow(QStringLiteral("Título da coluna de totais:"), m_totalsHeading);
@@ -89,12 +93,13 @@ CrosstabSettingsWindow::CrosstabSettingsWindow(const CrosstabSettings& s, QWidge
     m_rowOrder->setCurrentIndex(int(s.rowOrder));
     figureForm->addRow(QStringLiteral("Contagem mínima:"), m_minCount);
     figureForm->addRow(QStringLiteral("Ordem das linhas:"), m_rowOrder);
-    auto* totals = new QHBoxLayout;
-    totals->addWidget(m_rowTotals);
-    totals->addWidget(m_colTotals);
-    totals->addWidget(m_grandTotal);
-    totals->addWidget(m_pageNumbers);
+    auto* totals = new QGridLayout;
+    totals->addWidget(m_rowTotals, 0, 0);
+    totals->addWidget(m_colTotals, 0, 1);
+    totals->addWidget(m_grandTotal, 1, 0);
+    totals->addWidget(m_pageNumbers, 1, 1);
     figureForm->addRow(totals);
+    figureForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
 
     auto* paper = new QGroupBox(QStringLiteral("Página"), this);
     auto* paperForm = new QFormLayout(paper);
@@ -115,6 +120,7 @@ CrosstabSettingsWindow::CrosstabSettingsWindow(const CrosstabSettings& s, QWidge
     paperForm->addRow(m_fitHeight);
     paperForm->addRow(m_preview);
     paperForm->addRow(QStringLiteral("Cópias:"), m_copies);
+    paperForm->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
 
     auto* ok = new QPushButton(QStringLiteral("&Sim"), this);
     ok->setObjectName(QStringLiteral("?OkButton"));
@@ -135,9 +141,11 @@ CrosstabSettingsWindow::CrosstabSettingsWindow(const CrosstabSettings& s, QWidge
     auto* left = new QVBoxLayout;
     left->addWidget(texts);
     left->addWidget(fonts);
+    left->addStretch();
     auto* right = new QVBoxLayout;
     right->addWidget(figures);
     right->addWidget(paper);
+    right->addStretch();
     columns->addLayout(left);
     columns->addLayout(right);
     auto* layout = new QVBoxLayout(this);
@@ -148,13 +156,10 @@ CrosstabSettingsWindow::CrosstabSettingsWindow(const CrosstabSettings& s, QWidge
 CrosstabSettings CrosstabSettingsWindow::settings() const
 {
     CrosstabSettings s = m_base;
-    const auto text = [](QLineEdit* e, const QString& fallback) {
-        return e->text().trimmed().isEmpty() ? fallback : e->text();
-    };
-    s.look(LookSet::ReportTitle).text = text(m_title, QString());
-    s.look(LookSet::RowTitleHead).text = text(m_rowHeading, QString());
-    s.look(LookSet::RowTotalHead).text = text(m_totalsHeading, QString());
-    s.look(LookSet::TotalsTitle).text = text(m_totalsTitle, QString());
+    s.look(LookSet::ReportTitle).text = m_title->text();
+    s.look(LookSet::RowTitleHead).text = m_rowHeading->text();
+    s.look(LookSet::RowTotalHead).text = m_totalsHeading->text();
+    s.look(LookSet::TotalsTitle).text = m_totalsTitle->text();
     s.cellFontSize = m_fontSize->value();
     for (int i = 0; i < LookSetCount; ++i) {
         auto& look = s.looks[std::size_t(i)];

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -89,11 +90,6 @@ GridParameterWindow::GridParameterWindow(shell::ProcedureContext& context, FillK
                 QRegularExpression(QStringLiteral("\\d{0,%1}").arg(spec.digits)), e));
             e->setAlignment(Qt::AlignRight);
         }
-        const int width = e->fontMetrics().horizontalAdvance(QString(spec.digits ? chars + 1 : 24,
-                                                                     u'0'));
-        e->setMinimumWidth(width + 12);
-        if (spec.digits)
-            e->setMaximumWidth(width + 12);
         setHelpTip(e, QString::fromUtf8(spec.tip));
         m_entries[field] = e;
         return e;
@@ -114,8 +110,6 @@ GridParameterWindow::GridParameterWindow(shell::ProcedureContext& context, FillK
     clientRow->addWidget(m_entries[0], 1);
     m_lookup = new QPushButton(QStringLiteral("..."), group);
     m_lookup->setObjectName(QStringLiteral("?CallLookup:3"));
-    m_lookup->setMaximumWidth(m_lookup->fontMetrics().horizontalAdvance(QStringLiteral("...")) +
-                              20);
     clientRow->addWidget(m_lookup);
     grid->addLayout(clientRow, row, 1, 1, 3);
     ++row;
@@ -134,12 +128,14 @@ GridParameterWindow::GridParameterWindow(shell::ProcedureContext& context, FillK
         from->addWidget(makeEntry(3));
         from->addWidget(new QLabel(QStringLiteral("/"), group));
         from->addWidget(makeEntry(4));
+        from->addStretch();
         grid->addWidget(label(QStringLiteral("Mês/Ano, de:"), m_entries[3]), row, 0);
         grid->addLayout(from, row, 1);
         auto* to = new QHBoxLayout;
         to->addWidget(makeEntry(5));
         to->addWidget(new QLabel(QStringLiteral("/"), group));
         to->addWidget(makeEntry(6));
+        to->addStretch();
         grid->addWidget(label(QStringLiteral("Até:"), m_entries[5]), row, 2);
         grid->addLayout(to, row, 3);
     }
@@ -167,7 +163,35 @@ GridParameterWindow::GridParameterWindow(shell::ProcedureContext& context, FillK
             [this] { finish(shell::Response::Cancelled); });
     connect(m_lookup, &QPushButton::clicked, this, &GridParameterWindow::onLookup);
     useTable(startup::clientesTable());
+    fitToFont();
     refresh();
+}
+
+// Entries as wide as their digits (the client's as 32 characters) and the lookup button as its
+// text, in the font the window shows now: the screen font is applied after the window is made.
+void GridParameterWindow::fitToFont()
+{
+    for (int field = 0; field < 7; ++field) {
+        QLineEdit* e = m_entries[field];
+        if (!e)
+            continue;
+        const int digits = Entries[field].digits;
+        const QFontMetrics metrics(e->font());
+        const int width = digits ? metrics.horizontalAdvance(QString(digits + 1, u'0'))
+                                 : metrics.horizontalAdvance(QString(32, u'N'));
+        e->setMinimumWidth(width + 12);
+        if (digits)
+            e->setMaximumWidth(width + 12);
+    }
+    const QFontMetrics metrics(m_lookup->font());
+    m_lookup->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("...")) + 24);
+}
+
+void GridParameterWindow::changeEvent(QEvent* event)
+{
+    ProcedureWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitToFont();
 }
 
 QLineEdit* GridParameterWindow::entry(int field) const

@@ -30,6 +30,7 @@ public:
 
 protected:
     void onOpened() override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void onOk();
@@ -42,6 +43,7 @@ private:
     void checkClient(const std::function<void(bool)>& then);
     void callClientBrowse(const std::function<void(bool)>& then);
     void refresh();
+    void fitToFont();
     void refuse(QWidget* field, const QString& message);
 
     FillKind m_kind;

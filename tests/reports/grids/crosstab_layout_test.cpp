@@ -81,7 +81,9 @@ TEST(CrosstabLayout, columnsAreAsWideAsTheirWidestFigureAndQuantity)
     model.add(QStringLiteral("Calça"), QStringLiteral("20231 "), 500, 100);
     model.add(QStringLiteral("Calça"), QStringLiteral("20232 "), 700, 100);
     model.sort(RowOrder::Title);
-    const Laid l = lay(std::move(model), defaultSettings(itemGrid()));
+    CrosstabSettings settings = defaultSettings(itemGrid());
+    settings.extraGap = 0.04;
+    const Laid l = lay(std::move(model), settings);
     ASSERT_TRUE(l.layout.error.isEmpty());
     // 8-point figures are 64 wide a character: January's total "1.239,56" (512) with its
     // quantity "3,50" (256) 40 apart, padded 30 each side; in February "7,00" and "1,00" are
