@@ -7,6 +7,7 @@
 #include "reports/listagem_precos.h"
 #include "reports/listagem_roupa.h"
 #include "reports/listagem_tecido.h"
+#include "reports/ui/shop_reports.h"
 #include "shell/app_state.h"
 
 namespace reports {
@@ -40,6 +41,7 @@ void installReportProcedures(shell::AppState& app, ReportWindowsFactory windows)
             return new ReportProcedure(context, settings, make, windows);
         };
     }
+    installShopReports(app, windows);
 }
 
 } // namespace reports

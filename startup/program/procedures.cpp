@@ -5,6 +5,7 @@
 #include "exchange/ui/exchange_procedures.h"
 #include "orders/ui/cadastra_itens_servico.h"
 #include "orders/ui/followup_procedures.h"
+#include "orders/ui/order_procedures.h"
 #include "printing/ui/print_services.h"
 #include "registers/ui/client_procedures.h"
 #include "registers/ui/register_procedures.h"
@@ -30,6 +31,7 @@ void registerProcedures(shell::AppState& app)
     orders::installFollowUpProcedures(app);      // order browse, history, withdrawals, lists
     reports::installGridProcedures(app);         // the grids of "&6-Grades"
     audit::installAuditProcedures(app);          // the audit hooks, browses and restores
+    orders::installOrderProcedures(app);         // the order form, payments, photo editor
 }
 
 } // namespace startup

@@ -137,10 +137,13 @@ TEST_F(Numbering, twoProcessesNeverShareANumber)
         }
         std::multiset<std::int64_t> kept;
         std::set<std::int64_t> dropped;
+        QByteArray log;
         for (auto& p : stations) {
             ASSERT_TRUE(p->waitForFinished(60000));
             ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardError().data();
-            for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
+            const QByteArray out = p->readAllStandardOutput();
+            log += "--\n" + out;
+            for (const QByteArray& line : out.split('\n')) {
                 if (line.startsWith("kept "))
                     kept.insert(line.mid(5).toLongLong());
                 else if (line.startsWith("dropped "))
@@ -148,7 +151,7 @@ TEST_F(Numbering, twoProcessesNeverShareANumber)
             }
         }
         EXPECT_EQ(std::set<std::int64_t>(kept.begin(), kept.end()).size(), kept.size())
-            << "a number was handed out twice in round " << round;
+            << "a number was handed out twice in round " << round << log.data();
         const auto stored = numbers(1);
         ASSERT_EQ(stored.size(), before.size() + kept.size()) << round;
         for (std::int64_t n = from; n <= std::int64_t{book(1)}; ++n)

@@ -297,8 +297,10 @@ bool FormWindow::readFields()
 
 void FormWindow::tell(const Refusal& refusal)
 {
-    app().messages->show({refusal.message, QStringLiteral("Aviso"), MessageIcon::Stop,
-                          {MessageButton::Ok}, MessageButton::Ok, refusal.look});
+    // A refusal without a text was already settled with the user (a question answered "Não").
+    if (!refusal.message.isEmpty())
+        app().messages->show({refusal.message, QStringLiteral("Aviso"), MessageIcon::Stop,
+                              {MessageButton::Ok}, MessageButton::Ok, refusal.look});
     if (refusal.control) {
         showTabOf(refusal.control);
         refusal.control->setFocus();

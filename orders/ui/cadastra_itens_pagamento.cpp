@@ -1,0 +1,269 @@
+// The payment form. Its fields come from cadastra_itens_pagamento.ui; this file binds them to
+// PAGAMENTO and applies the payment rules of orders/payment_rules.h.
+#include "orders/ui/cadastra_itens_pagamento.h"
+
+#include "orders/order_totals.h"
+#include "orders/payment_rules.h"
+#include "shell/app_state.h"
+#include "shell/frames/ui/auto_complete_entries.h"
+#include "shell/ui/control_names.h"
+#include "startup/integrity.h"
+#include "startup/stock_messages.h"
+#include "startup/tables/fechamento.h"
+#include "startup/tables/pagamento.h"
+#include "startup/tables/servico.h"
+#include "ui_cadastra_itens_pagamento.h"
+
+#include "platform/picture/picture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace orders {
+
+namespace frames = shell::frames;
+namespace tables = platform::tables;
+using frames::Refusal;
+using startup::MessageButton;
+using startup::MessageIcon;
+using tables::Value;
+
+namespace {
+
+const char16_t* const DatePicture = u"@D06";
+const char16_t* const ValuePicture = u"@n-15.`2";
+
+} // namespace
+
+CadastraItensPagamento::CadastraItensPagamento(shell::ProcedureContext& context, QWidget* parent)
+    : FormWindow(context,
+                 [] {
+                     frames::FormWindowSettings s;
+                     s.setup = {QStringLiteral("CadastraItensPagamento"), {}, 2, true, true};
+                     s.layoutNumber = 11;
+                     s.f2PressesOk = true;
+                     s.form.update = &startup::TxUpdatePAGAMENTO;
+                     s.form.remove = &startup::TxDeletePAGAMENTO;
+                     s.form.snapKeys = &startup::SnapKeysPAGAMENTO;
+                     return s;
+                 }(),
+                 parent),
+      m_ui(std::make_unique<Ui::CadastraItensPagamento>())
+{
+    useTable(startup::fechamentoTable());
+    useTable(startup::servicoTable());
+    auto& pagamento = useTable(startup::pagamentoTable());
+    m_pagamento = &pagamento;
+    attachTable(pagamento, [this] {
+        m_pagamento->rec.formaPagamento = QStringLiteral("Cheque");
+        if (m_pagamento->rec.dataPagamento.isNull())
+            m_pagamento->rec.dataPagamento = platform::today();
+        return true;
+    });
+    m_sheet = new QTabWidget;
+    m_ui->setupUi(m_sheet);
+    shell::applyControlNames(m_sheet);
+    bindFields();
+    body()->addWidget(m_sheet);
+    setSheet(m_sheet);
+    setFirstField(m_ui->PAG_DataPagamento);
+    for (QLineEdit* e : {m_ui->PAG_NrAgencia, m_ui->PAG_NrBanco, m_ui->PAG_NrCheque,
+                         m_ui->PAG_NrContaCorrente})
+        autoComplete().add(e, QLatin1Char('?') + e->objectName());
+
+    connect(m_ui->PAG_ValorParcela, &QLineEdit::textEdited, this, [this] { m_valueTyped = true; });
+    connect(m_ui->PAG_ValorParcela, &QLineEdit::editingFinished, this, [this] {
+        if (!m_valueTyped)
+            return;
+        m_valueTyped = false;
+        valueEntered();
+    });
+}
+
+CadastraItensPagamento::~CadastraItensPagamento() = default;
+
+QLineEdit* CadastraItensPagamento::dateEntry() const { return m_ui->PAG_DataPagamento; }
+QComboBox* CadastraItensPagamento::formList() const { return m_ui->PAG_FormaPagamento; }
+QLineEdit* CadastraItensPagamento::valueEntry() const { return m_ui->PAG_ValorParcela; }
+
+QLineEdit* CadastraItensPagamento::bankEntry(const QString& which) const
+{
+    if (which == QLatin1String("BANCO"))
+        return m_ui->PAG_NrBanco;
+    if (which == QLatin1String("AGENCIA"))
+        return m_ui->PAG_NrAgencia;
+    if (which == QLatin1String("CONTA"))
+        return m_ui->PAG_NrContaCorrente;
+    return m_ui->PAG_NrCheque;
+}
+
+void CadastraItensPagamento::bindFields()
+{
+    QLineEdit* date = m_ui->PAG_DataPagamento;
+    const auto datePicture = platform::Picture::compile(DatePicture);
+    fields().bindCustom(
+        date, QStringLiteral("DATAPAGAMENTO"),
+        [date, datePicture](const Value& v) {
+            const auto* n = std::get_if<std::int64_t>(&v);
+            date->setText(n && *n != 0 ? datePicture->formatDate(platform::DayNumber{
+                                             static_cast<std::int32_t>(*n)})
+                                             .trimmed()
+                                       : QString());
+        },
+        [date, datePicture]() -> std::optional<Value> {
+            const QString typed = date->text().trimmed();
+            if (typed.isEmpty())
+                return Value(std::int64_t{0});
+            const auto day = datePicture->parseDate(typed);
+            if (!day)
+                return std::nullopt;
+            return Value(std::int64_t{day->value});
+        });
+
+    QComboBox* forms = m_ui->PAG_FormaPagamento;
+    forms->addItems(paymentForms());
+    fields().bindCustom(
+        forms, QStringLiteral("FORMAPAGAMENTO"),
+        [forms](const Value& v) {
+            const auto* s = std::get_if<QString>(&v);
+            forms->setCurrentIndex(s ? forms->findText(s->trimmed()) : -1);
+        },
+        [forms]() -> std::optional<Value> { return Value(forms->currentText()); });
+
+    QLineEdit* value = m_ui->PAG_ValorParcela;
+    const auto valuePicture = platform::Picture::compile(ValuePicture);
+    fields().bindCustom(
+        value, QStringLiteral("VALORPARCELA"),
+        [value, valuePicture](const Value& v) {
+            const auto* n = std::get_if<std::int64_t>(&v);
+            value->setText(valuePicture->formatNumber(n ? *n : 0, 2).trimmed());
+        },
+        [value, valuePicture]() -> std::optional<Value> {
+            const auto raw = valuePicture->parseNumber(value->text().trimmed(), 2);
+            if (!raw || !Money::fromRaw(*raw))
+                return std::nullopt;
+            return Value(*raw);
+        });
+    fields().bindEntry(m_ui->PAG_NrBanco, QStringLiteral("NRBANCO"));
+    fields().bindEntry(m_ui->PAG_NrAgencia, QStringLiteral("NRAGENCIA"));
+    fields().bindEntry(m_ui->PAG_NrContaCorrente, QStringLiteral("NRCONTACORRENTE"));
+    fields().bindEntry(m_ui->PAG_NrCheque, QStringLiteral("NRCHEQUE"));
+}
+
+bool CadastraItensPagamento::beforeOpen()
+{
+    m_storedValue = m_pagamento->rec.valorParcela;
+    m_storedDate = m_pagamento->rec.dataPagamento;
+    if (request() == shell::Request::Insert) {
+        m_storedValue = Money{};
+        m_storedDate = {};
+    } else if (request() != shell::Request::Delete && m_pagamento->rec.dataPagamento.isNull()) {
+        m_pagamento->rec.dataPagamento = platform::today();
+    }
+    return true;
+}
+
+// Runs the value rules on the value in `payment`; `asking`: the deposit question may be asked
+// (on leaving the field, and at completion unless the value is already a deposit).
+bool CadastraItensPagamento::applyValueRules(startup::PagamentoRecord& payment, bool asking)
+{
+    auto& state = app().order;
+    const PaymentCheck check = checkPaymentValue(
+        payment.valorParcela, paidWithout(state.totalPaid, m_storedValue), state.totalItems,
+        state.handOverMode);
+    const auto refuse = [&](MessageIcon icon) {
+        if (!check.message.isEmpty())
+            app().messages->show({check.message, QStringLiteral("Aviso"), icon,
+                                  {MessageButton::Ok}, MessageButton::Ok});
+        QApplication::beep();
+        payment.valorParcela = Money{};
+        payment.sinal.clear();
+        return false;
+    };
+    switch (check.verdict) {
+    case PaymentVerdict::Accept:
+        payment.sinal.clear();
+        return true;
+    case PaymentVerdict::AskDeposit:
+        if (!asking && payment.sinal == QLatin1String("S"))
+            return true;
+        if (app().messages->show({check.message, QStringLiteral("Aviso"), MessageIcon::Exclamation,
+                                  {MessageButton::Sim, MessageButton::Nao}, MessageButton::Nao})
+            == static_cast<int>(MessageButton::Sim)) {
+            state.receiptState = 2;
+            payment.sinal = QStringLiteral("S");
+            return true;
+        }
+        QApplication::beep();
+        payment.valorParcela = Money{};
+        payment.sinal.clear();
+        return false;
+    case PaymentVerdict::ShortAtHandOver:
+    case PaymentVerdict::OverPaid:
+    case PaymentVerdict::Negative:
+        return refuse(MessageIcon::Stop);
+    }
+    return true;
+}
+
+void CadastraItensPagamento::valueEntered()
+{
+    if (request() == shell::Request::View)
+        return;
+    const auto raw = platform::Picture::compile(ValuePicture)
+                         ->parseNumber(m_ui->PAG_ValorParcela->text().trimmed(), 2);
+    if (!raw || !Money::fromRaw(*raw))
+        return;   // refused with its message when the form completes
+    startup::PagamentoRecord payment = m_pagamento->rec;
+    payment.valorParcela = *Money::fromRaw(*raw);
+    if (!applyValueRules(payment, true))
+        fields().showField(QStringLiteral("VALORPARCELA"), Value(std::int64_t{0}));
+    m_pagamento->rec.sinal = payment.sinal;
+    if (!payment.valorParcela.raw())
+        m_ui->PAG_ValorParcela->setFocus();
+}
+
+std::optional<Refusal> CadastraItensPagamento::validate()
+{
+    auto& state = app().order;
+    state.finishRequested = true;
+    startup::PagamentoRecord& payment = m_pagamento->rec;
+    // A payment is checked against its own date: the date stored (a change may not take a
+    // payment out of a closed date) and the date it is given.
+    for (const platform::DayNumber day : {m_storedDate, payment.dataPagamento}) {
+        bool closed = false;
+        if (day.isNull())
+            continue;
+        if (const auto s = isClosedDate(context().data(), day, closed); !s) {
+            startup::SaveFileError(context().data(), s);
+            startup::ShowStockMessageFor(context().data(), 35, QStringLiteral("FECHAMENTO"));
+            return Refusal{{}, m_ui->PAG_DataPagamento};
+        }
+        if (closed)
+            return Refusal{closedDateMessage(), m_ui->PAG_DataPagamento};
+    }
+    if (const QString missing = missingChequeData(payment); !missing.isEmpty()) {
+        app().messages->show({missing, {}, MessageIcon::Information, {MessageButton::Ok},
+                              MessageButton::Ok});
+        return Refusal{{}, m_ui->PAG_NrBanco};
+    }
+    // The rules run again: a value pasted, or a total that changed meanwhile, is caught here.
+    if (!applyValueRules(payment, false)) {
+        fields().showField(QStringLiteral("VALORPARCELA"), Value(std::int64_t{0}));
+        return Refusal{{}, m_ui->PAG_ValorParcela};
+    }
+    if (payment.valorParcela.isZero()
+        && app().messages->show({zeroValueQuestion(), QStringLiteral("Aviso"),
+                                 MessageIcon::Question, {MessageButton::Sim, MessageButton::Nao},
+                                 MessageButton::Nao})
+               != static_cast<int>(MessageButton::Sim))
+        return Refusal{{}, m_ui->PAG_ValorParcela};
+    const auto& order = context().tables().table(startup::servicoTable()).rec;
+    payment.codigoEntregador = order.codigoEntregador;
+    payment.numeroServico = order.numeroServico;
+    return std::nullopt;
+}
+
+} // namespace orders

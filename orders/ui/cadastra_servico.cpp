@@ -1,0 +1,1230 @@
+// The service-order form.
+//
+// States of one call: opened for a request (insert, change, hand-over, consultation, view) →
+// for insert: numbered (the order is stored under its number from the receipt book, the
+// deliverer locked) → header saved (the garment list shows; from here the order is the shop's
+// and leaving never deletes it) → finished (F11: totals stored, settled or not, printed) →
+// closed. An insert left before its header was saved gives its number back through
+// ReturnOrderNumber, which keeps any order that has garments or payments. Requests 2 with the
+// cancel flag and 3 run without a window: a question, then the cancellation or the cascade
+// delete.
+#include "orders/ui/cadastra_servico.h"
+
+#include "orders/order_numbering.h"
+#include "orders/order_printing.h"
+#include "orders/order_totals.h"
+#include "orders/ui/cadastra_itens_pagamento.h"
+#include "orders/ui/order_rows_pane.h"
+#include "orders/ui/scanner_editor.h"
+#include "shell/app_state.h"
+#include "shell/ui/control_names.h"
+#include "startup/integrity.h"
+#include "startup/stock_messages.h"
+#include "startup/tables/clientes.h"
+#include "startup/tables/cor.h"
+#include "startup/tables/entregador.h"
+#include "startup/tables/fechamento.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/pagamento.h"
+#include "startup/tables/preco.h"
+#include "startup/tables/roupa.h"
+#include "startup/tables/tecido.h"
+#include "ui_cadastra_servico.h"
+
+#include "platform/picture/picture.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+namespace orders {
+
+namespace tables = platform::tables;
+using shell::Request;
+using shell::Response;
+using startup::MessageButton;
+using startup::MessageIcon;
+using tables::Value;
+
+namespace {
+
+// "Access|2a Via|Finaliza|Cancela" and 24 empty items.
+QString rightsItems()
+{
+    return QStringLiteral("Access|2a Via|Finaliza|Cancela") + QString(24, QLatin1Char('|'));
+}
+constexpr std::uint32_t SecondCopyRight = 1u << 1;
+constexpr std::uint32_t FinishRight = 1u << 2;
+constexpr std::uint32_t CancelRight = 1u << 3;
+
+const char16_t* const DatePicture = u"@D06";
+
+PrinterControlFactory& printerFactory()
+{
+    static PrinterControlFactory factory = [] { return std::make_unique<NoPrinterControl>(); };
+    return factory;
+}
+
+QString formatted(const char16_t* picture, std::int64_t raw, int places)
+{
+    return platform::Picture::compile(picture)->formatNumber(raw, places).trimmed();
+}
+
+QString dateText(platform::DayNumber day)
+{
+    return day.isNull() ? QString()
+                        : platform::Picture::compile(DatePicture)->formatDate(day).trimmed();
+}
+
+// A date typed, blank as 0; nullopt when the text is no date.
+std::optional<platform::DayNumber> typedDate(const QLineEdit* entry)
+{
+    const QString text = entry->text().trimmed();
+    if (text.isEmpty())
+        return platform::DayNumber{};
+    return platform::Picture::compile(DatePicture)->parseDate(text);
+}
+
+} // namespace
+
+CadastraServico::CadastraServico(shell::ProcedureContext& context, QWidget* parent)
+    : ProcedureWindow(context,
+                      {QString::fromLatin1(Name), rightsItems(), 2, true, true}, parent),
+      m_ui(std::make_unique<Ui::CadastraServico>())
+{
+    m_openingRequest = request();
+    useTable(startup::clientesTable());
+    useTable(startup::corTable());
+    useTable(startup::fechamentoTable());
+    useTable(startup::precoTable());
+    useTable(startup::roupaTable());
+    useTable(startup::tecidoTable());
+    useTable(startup::entregadorTable());
+    useTable(startup::itensTable());
+    useTable(startup::pagamentoTable());
+    auto& usuario = useTable(startup::usuarioTable());
+    auto& servico = useTable(startup::servicoTable());
+    m_servico = &servico;
+    // The one settings record: the first in the file.
+    usuario.setPhysical();
+    if (usuario.next())
+        m_settings = usuario.rec;
+    m_primed = servico.rec;
+    startup::SnapKeysSERVICO(context.data());
+    auto& state = app().order;
+    state.labelPrinterName = m_settings.etiquetaImpressora.trimmed();
+    state.receiptPrinterName = m_settings.rolImpressora.trimmed();
+    state.previewOrderNote = m_settings.previsaoRol != 0;
+    state.finishRequested = false;
+    m_ui->setupUi(this);
+    shell::applyControlNames(this);
+    buildControls();
+    bindKeys();
+    setWindowTitle(request() == Request::Insert   ? QStringLiteral("Registo será incluido")
+                   : request() == Request::Change ? QStringLiteral("Registro será alterado")
+                   : request() == Request::View   ? QStringLiteral("Visualiza Registro")
+                                                  : QStringLiteral("RECEBIMENTO"));
+    m_printer = printerFactory()();
+    if (m_printer)
+        hostPrinterControl(*m_printer, printerTracePath(app().folders.work));
+}
+
+CadastraServico::~CadastraServico()
+{
+    // The panes read through this context's tables: they go before the tables are released.
+    m_garments.reset();
+    m_payments.reset();
+}
+
+void CadastraServico::setPrinterControlFactory(PrinterControlFactory factory)
+{
+    printerFactory() = std::move(factory);
+}
+
+startup::ServicoRecord& CadastraServico::rec() const
+{
+    return context().tables().table(startup::servicoTable()).rec;
+}
+
+const startup::ServicoRecord& CadastraServico::order() const
+{
+    return rec();
+}
+
+QTabWidget* CadastraServico::sheet() const
+{
+    return m_ui->CurrentTab;
+}
+
+QLineEdit* CadastraServico::entry(const QString& control) const
+{
+    return findChild<QLineEdit*>(control);
+}
+
+QPushButton* CadastraServico::button(const QString& control) const
+{
+    return findChild<QPushButton*>(control);
+}
+
+void CadastraServico::buildControls()
+{
+    auto group = [this](QRadioButton* a, QRadioButton* b) {
+        auto* g = new QButtonGroup(this);
+        g->addButton(a, 0);
+        g->addButton(b, 1);
+        return g;
+    };
+    m_coleta = group(m_ui->SER_TipoColeta_B, m_ui->SER_TipoColeta_D);
+    m_entrega = group(m_ui->SER_TipoEntrega_B, m_ui->SER_TipoEntrega_D);
+    m_sinal = group(m_ui->SER_Sinal_Sim, m_ui->SER_Sinal_Nao);
+    setHelpTip(m_ui->SER_Sinal, QStringLiteral("Sinaliza se o cliente deixou algum sinal"));
+    m_ui->SER_Telefone->setMaxLength(10);
+    m_ui->SER_NossoNumero->setMaxLength(10);
+    m_ui->SER_Obs->setMaxLength(255);
+    m_ui->SER_NumeroServico->setReadOnly(true);
+    m_ui->Circulo->setVisible(false);
+    m_ui->Cancela->setFocusPolicy(Qt::ClickFocus);
+    for (QPushButton* b : {m_ui->Insert, m_ui->Change, m_ui->Delete})
+        b->setFocusPolicy(Qt::NoFocus);
+
+    auto orderKey = [this](bool sevenDigits) {
+        return [this, sevenDigits]() -> std::vector<Value> {
+            const auto& o = rec();
+            std::int64_t number = o.numeroServico.raw();
+            if (sevenDigits && !platform::Decimal<7, 0>::fromRaw(number))
+                number = -1;   // no garment can be stored under a wider number
+            return {Value(std::int64_t{o.codigoEntregador}), Value(number)};
+        };
+    };
+    auto& itens = context().tables().table(startup::itensTable());
+    m_garments = std::make_unique<OrderRowsPane>(
+        context().data(), itens, *m_ui->List,
+        std::vector<RowsColumn>{{"NOMEROUPA", QStringLiteral("Roupa")},
+                                {"NOMETECIDO", QStringLiteral("Tecido")},
+                                {"NOMECOR", QStringLiteral("Cor")},
+                                {"ATIVIDADE", QStringLiteral("L/P")},
+                                {"QUANTIDADE", QStringLiteral("Qtde"), u"@N6.2", -1,
+                                 Qt::AlignRight | Qt::AlignVCenter},
+                                {"PRECOUNITARIO", QStringLiteral("Preço"), u"@N-9.`2", -1,
+                                 Qt::AlignRight | Qt::AlignVCenter},
+                                {"ENTREGA", QStringLiteral("Entrega")},
+                                {"VISTORIA", QStringLiteral("Vistoria")},
+                                {"CUIDADOS", QStringLiteral("Cuidados")}},
+        0xC0C0C0, orderKey(true));
+    auto& pagamento = context().tables().table(startup::pagamentoTable());
+    m_payments = std::make_unique<OrderRowsPane>(
+        context().data(), pagamento, *m_ui->List_2,
+        std::vector<RowsColumn>{{"FORMAPAGAMENTO", QStringLiteral("Forma Pgto:"), u"@s10",
+                                 0xFF8080},
+                                {"VALORPARCELA", QStringLiteral("Valor:"), u"@N10.`2", -1,
+                                 Qt::AlignRight | Qt::AlignVCenter},
+                                {"NRBANCO", QStringLiteral("Banco:")},
+                                {"NRAGENCIA", QStringLiteral("Agencia:")},
+                                {"NRCONTACORRENTE", QStringLiteral("Conta Corrente:")},
+                                {"NRCHEQUE", QStringLiteral("Nr Cheque:")},
+                                {"DATAPAGAMENTO", QStringLiteral("Data do Pagto:"), DatePicture}},
+        -1, orderKey(false));
+    connect(m_garments.get(), &OrderRowsPane::rowChosen, this, &CadastraServico::showPhoto);
+    connect(m_garments.get(), &OrderRowsPane::rowActivated, this,
+            &CadastraServico::changeGarment);
+    connect(m_payments.get(), &OrderRowsPane::rowActivated, this,
+            &CadastraServico::changePayment);
+
+    connect(m_ui->Insert, &QPushButton::clicked, this, &CadastraServico::insertGarment);
+    connect(m_ui->Change, &QPushButton::clicked, this, &CadastraServico::changeGarment);
+    connect(m_ui->Delete, &QPushButton::clicked, this, &CadastraServico::deleteGarment);
+    connect(m_ui->Insert_2, &QPushButton::clicked, this, &CadastraServico::insertPayment);
+    connect(m_ui->Change_2, &QPushButton::clicked, this, &CadastraServico::changePayment);
+    connect(m_ui->Delete_2, &QPushButton::clicked, this, &CadastraServico::deletePayment);
+    connect(m_ui->OK_1, &QPushButton::clicked, this, &CadastraServico::pressFinish);
+    connect(m_ui->OK_2, &QPushButton::clicked, this, &CadastraServico::pressSecondCopy);
+    connect(m_ui->Cancela, &QPushButton::clicked, this, &CadastraServico::pressCancela);
+    connect(m_ui->Saida, &QPushButton::clicked, this, &CadastraServico::pressSaida);
+    connect(m_ui->Help, &QPushButton::clicked, this,
+            [this] { frame().showHelpTip(m_ui->Help); });
+    connect(m_ui->CallLookup, &QPushButton::clicked, this, &CadastraServico::callClientLookup);
+    connect(m_ui->BUTTON_EDITOR, &QPushButton::clicked, this, &CadastraServico::openPhotoEditor);
+
+    connect(m_ui->SER_CodigoEntregador, &QLineEdit::textEdited, this,
+            [this] { m_delivererTyped = true; });
+    connect(m_ui->SER_CodigoEntregador, &QLineEdit::editingFinished, this, [this] {
+        if (!m_delivererTyped)
+            return;
+        m_delivererTyped = false;
+        bool ok = false;
+        const int code = m_ui->SER_CodigoEntregador->text().trimmed().toInt(&ok);
+        rec().codigoEntregador = ok ? code : 0;
+        delivererAccepted();
+    });
+    connect(m_ui->SER_Telefone, &QLineEdit::textEdited, this, [this] { m_phoneTyped = true; });
+    connect(m_ui->SER_Telefone, &QLineEdit::editingFinished, this, [this] {
+        if (!m_phoneTyped)
+            return;
+        m_phoneTyped = false;
+        rec().telefone = m_ui->SER_Telefone->text().trimmed();
+        phoneAccepted();
+    });
+}
+
+void CadastraServico::bindKeys()
+{
+    const auto key = [this](QKeySequence sequence, std::function<void()> action) {
+        auto* shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, std::move(action));
+    };
+    const auto onTab = [this](int tab) { return m_ui->CurrentTab->currentIndex() == tab; };
+    const auto locked = [this] { return app().order.consultMode || app().order.handOverMode; };
+    key(Qt::Key_F2, [=, this] {
+        if (onTab(1) && !app().order.consultMode)
+            insertPayment();
+        else if (onTab(0) && !locked())
+            insertGarment();
+    });
+    key(Qt::Key_F4, [=, this] {
+        if (onTab(1) && !app().order.consultMode)
+            changePayment();
+        else if (onTab(0) && !locked())
+            changeGarment();
+    });
+    key(Qt::Key_F6, [=, this] {
+        if (onTab(1) && !app().order.consultMode)
+            deletePayment();
+        else if (onTab(0) && !locked())
+            deleteGarment();
+    });
+    key(Qt::Key_F7, [=, this] {
+        if (m_openingRequest == Request::Insert && !locked())
+            callClientLookup();
+    });
+    key(Qt::Key_F10, [this] {
+        if (m_openingRequest != Request::Insert && m_ui->OK_2->isVisible())
+            pressSecondCopy();
+    });
+    key(Qt::Key_F11, [this] {
+        if (!app().order.consultMode && m_ui->OK_1->isVisible())
+            pressFinish();
+    });
+    key(Qt::Key_Escape, [this] {
+        if (app().order.consultMode)
+            finish(m_localResponse);
+    });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), [this] {
+        if (QApplication::focusWidget() == m_ui->CLI_NOME || m_ui->CLI_NOME->underMouse())
+            auditClientName();
+    });
+    key(QKeySequence(Qt::CTRL | Qt::Key_F8), [this] { frame().defineRights(); });
+    m_ui->CLI_NOME->setFocusPolicy(Qt::StrongFocus);
+}
+
+// ---- Opening ----------------------------------------------------------------------------------
+
+void CadastraServico::onOpened()
+{
+    if (openWithoutWindow())
+        return;
+    app().order.orderFormOpen = true;
+    m_windowShown = true;
+    m_ui->Tab3->setEnabled(true);
+    if (rec().baixaServico != 1)
+        m_ui->CurrentTab->removeTab(m_ui->CurrentTab->indexOf(m_ui->Tab3));
+    layOutModes();
+    applyRights();
+    const startup::ServicoRecord& o = rec();
+    // The deliverer and the client of the order.
+    auto& deliverers = context().tables().table(startup::entregadorTable());
+    deliverers.rec = startup::EntregadorRecord{};
+    deliverers.rec.codigo = o.codigoEntregador;
+    if (!deliverers.get(QStringLiteral("CHAVE_01")))
+        deliverers.rec = startup::EntregadorRecord{};
+    auto& clients = context().tables().table(startup::clientesTable());
+    clients.rec = startup::ClientesRecord{};
+    clients.rec.telefones = o.telefone;
+    if (o.telefone.trimmed().isEmpty() || !clients.get(QStringLiteral("CHAVE_04")))
+        clients.rec = startup::ClientesRecord{};
+    m_client = clients.rec;
+    showOrder();
+    reloadLists();
+    if (app().order.handOverMode || request() == Request::Change) {
+        QApplication::beep();
+        shell::OrderPrintRequest shown;
+        shown.procedure = QStringLiteral("MostraRecibo");
+        shown.deliverer = o.codigoEntregador;
+        shown.order = static_cast<std::int32_t>(o.numeroServico.raw());
+        print(shown);
+    }
+    if (m_openingRequest == Request::Insert) {
+        rec().codigoEntregador = app().currentDeliverer != 0 ? app().currentDeliverer : 1;
+        QMetaObject::invokeMethod(this, &CadastraServico::delivererAccepted,
+                                  Qt::QueuedConnection);
+    }
+    m_ui->SER_CodigoEntregador->setFocus();
+}
+
+// Delete and cancel run without a window. True when the form ended here.
+bool CadastraServico::openWithoutWindow()
+{
+    auto& data = context().data();
+    if (request() == Request::Delete) {
+        m_closeApproved = true;
+        Response response = Response::Cancelled;
+        if (startup::ShowStockMessageOnly(data, 32) == static_cast<int>(MessageButton::Ok)) {
+            for (;;) {
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                const int result = startup::TxDeleteSERVICO(data);
+                QApplication::restoreOverrideCursor();
+                if (result == 0) {
+                    response = Response::Completed;
+                    break;
+                }
+                if (startup::ShowStockMessageFor(data, 18, QStringLiteral("SERVICO"))
+                    != static_cast<int>(MessageButton::Sim))
+                    break;
+            }
+        }
+        finish(response);
+        return true;
+    }
+    if (request() == Request::Change && app().order.cancelMode) {
+        m_closeApproved = true;
+        if (app().messages->show({QStringLiteral("Vai cancelar a Nota"), QStringLiteral("Aviso"),
+                                  MessageIcon::Question, {MessageButton::Sim, MessageButton::Nao},
+                                  MessageButton::Nao})
+            == static_cast<int>(MessageButton::Sim)) {
+            for (;;) {
+                cancelOrder(rec(), app().operatorSession.name);
+                const int result = startup::TxUpdateSERVICO(data, true);
+                if (result == 0)
+                    break;
+                if (result == 1
+                    && startup::ShowStockMessageFor(data, 16, QStringLiteral("SERVICO"))
+                           == static_cast<int>(MessageButton::Nao))
+                    break;
+            }
+        }
+        finish(Response::Cancelled);
+        return true;
+    }
+    return false;
+}
+
+void CadastraServico::layOutModes()
+{
+    auto& state = app().order;
+    const bool insert = m_openingRequest == Request::Insert;
+    QTabWidget* tabs = m_ui->CurrentTab;
+    if (!insert) {
+        for (QWidget* w : std::initializer_list<QWidget*>{m_ui->CallLookup,
+                                                          m_ui->SER_CodigoEntregador,
+                                                          m_ui->SER_NumeroServico,
+                                                          m_ui->SER_Telefone})
+            w->setEnabled(false);
+        m_ui->Cancela->setVisible(false);
+    }
+    const bool paymentTab = insert ? false
+                                   : state.handOverMode || state.consultMode
+                                         || (request() == Request::Change
+                                             && rec().baixaServico == 0);
+    tabs->setTabVisible(tabs->indexOf(m_ui->Tab_2), paymentTab);
+    if (insert) {
+        m_ui->OK_2->setVisible(false);
+        m_ui->List->setVisible(false);
+        m_ui->List->setEnabled(false);
+    }
+    m_printReceipt = false;
+    m_ui->LOC_Status->setText(statusText(rec()));
+    if (isPaidInFull(rec()) && rec().reciboEmitido == 0)
+        state.handOverMode = false;
+    // The header's controls: from the deliverer to the six-month total.
+    const auto lockHeader = [this] {
+        for (QWidget* w : m_ui->Tab_1->findChildren<QWidget*>())
+            if (w != m_ui->List && !m_ui->List->isAncestorOf(w))
+                w->setEnabled(false);
+    };
+    if (state.handOverMode) {
+        rec().dataEntrega = platform::today();
+        lockHeader();
+        m_ui->OK_1->setText(QStringLiteral("F11 Finaliza Entrega"));
+        tabs->setCurrentWidget(m_ui->Tab_2);
+    }
+    if (state.consultMode) {
+        lockHeader();
+        m_ui->Panel2->setEnabled(false);
+        for (QPushButton* b : {m_ui->Insert, m_ui->Change, m_ui->Delete, m_ui->Insert_2,
+                               m_ui->Change_2, m_ui->Delete_2})
+            b->setVisible(false);
+        m_ui->OK_1->setText(QStringLiteral("OK"));
+        setHelpTip(m_ui->OK_1, QStringLiteral("Grava e sai"));
+        m_ui->OK_2->setEnabled(true);
+        m_ui->OK_1->setEnabled(true);
+        QTimer::singleShot(0, m_ui->OK_2, qOverload<>(&QWidget::setFocus));
+    }
+}
+
+// The rights of "2a Via", "Finaliza" and "Cancela" hold from the opening on, on every path.
+void CadastraServico::applyRights()
+{
+    const std::uint32_t rights = frame().readRights();
+    m_ui->OK_2->setVisible(m_openingRequest != Request::Insert && (rights & SecondCopyRight));
+    m_ui->OK_1->setVisible((rights & FinishRight) != 0);
+    m_ui->Cancela->setVisible(m_openingRequest == Request::Insert && (rights & CancelRight));
+}
+
+void CadastraServico::showOrder()
+{
+    const startup::ServicoRecord& o = rec();
+    m_ui->SER_CodigoEntregador->setText(
+        o.codigoEntregador ? formatted(u"@n06", o.codigoEntregador, 0) : QString());
+    m_ui->ENT_NOME->setText(context().tables().table(startup::entregadorTable()).rec.nome);
+    m_ui->SER_Telefone->setText(o.telefone.trimmed());
+    m_ui->SER_NumeroServico->setText(
+        o.numeroServico.isZero() ? QString() : formatted(u"@N8", o.numeroServico.raw(), 0));
+    m_ui->SER_DataLancamento->setText(dateText(o.dataLancamento));
+    m_ui->SER_DataPrevistaEntrega->setText(dateText(o.dataPrevistaEntrega));
+    m_ui->SER_NossoNumero->setText(o.nossoNumero.trimmed());
+    m_ui->SER_Obs->setText(o.obs.trimmed());
+    const auto check = [](QButtonGroup* g, int id) {
+        if (QAbstractButton* b = g->button(id)) {
+            b->setChecked(true);
+        } else {
+            g->setExclusive(false);
+            for (QAbstractButton* each : g->buttons())
+                each->setChecked(false);
+            g->setExclusive(true);
+        }
+    };
+    const auto kind = [](const QString& k) {
+        return k.trimmed() == QLatin1String("B") ? 0 : k.trimmed() == QLatin1String("D") ? 1 : -1;
+    };
+    check(m_coleta, kind(o.tipoColeta));
+    check(m_entrega, kind(o.tipoEntrega));
+    check(m_sinal, o.sinal == 1 ? 0 : 1);
+    showClient();
+}
+
+void CadastraServico::showClient()
+{
+    m_ui->CLI_NOME->setText(m_client.nome.trimmed());
+    if (m_client.codigo == 0)
+        return;
+    m_ui->Circulo->setVisible(true);
+    if (const auto color = clientCreditColor(m_client.status)) {
+        const QColor c(int(*color & 0xFF), int((*color >> 8) & 0xFF), int((*color >> 16) & 0xFF));
+        m_ui->Circulo->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 11px;")
+                                         .arg(c.name()));
+    }
+}
+
+// The controls into the order's buffer; a date that is no date is refused with its message.
+bool CadastraServico::readControls()
+{
+    startup::ServicoRecord& o = rec();
+    for (QLineEdit* e : {m_ui->SER_DataLancamento, m_ui->SER_DataPrevistaEntrega}) {
+        if (!typedDate(e)) {
+            showStop(QStringLiteral("Data inválida: informe dia/mês/ano"));
+            m_ui->CurrentTab->setCurrentWidget(m_ui->Tab_1);
+            e->setFocus();
+            return false;
+        }
+    }
+    o.dataLancamento = *typedDate(m_ui->SER_DataLancamento);
+    o.dataPrevistaEntrega = *typedDate(m_ui->SER_DataPrevistaEntrega);
+    o.nossoNumero = m_ui->SER_NossoNumero->text().trimmed();
+    o.obs = m_ui->SER_Obs->text().trimmed();
+    const auto kind = [](QButtonGroup* g) {
+        return g->checkedId() == 0   ? QStringLiteral("B")
+               : g->checkedId() == 1 ? QStringLiteral("D")
+                                     : QString();
+    };
+    o.tipoColeta = kind(m_coleta);
+    o.tipoEntrega = kind(m_entrega);
+    o.sinal = m_sinal->checkedId() == 0 ? 1 : 0;
+    return true;
+}
+
+// ---- Lists and totals -------------------------------------------------------------------------
+
+// Both lists read again for the order's key and the totals summed; a failed read closes the
+// form (stock message 35). False when the form closes.
+bool CadastraServico::reloadLists()
+{
+    m_garments->reload();
+    m_payments->reload();
+    const startup::ServicoRecord& o = rec();
+    OrderTotals totals;
+    QString failed;
+    const auto s = readOrderTotals(context().data(), o.codigoEntregador, o.numeroServico.raw(),
+                                   totals, &failed);
+    if (!s || m_garments->list().closeRequested() || m_payments->list().closeRequested()) {
+        if (!s) {
+            startup::SaveFileError(context().data(), s);
+            startup::ShowStockMessageFor(context().data(), 35, failed);
+        }
+        QMetaObject::invokeMethod(this, [this] { finish(m_localResponse); },
+                                  Qt::QueuedConnection);
+        return false;
+    }
+    auto& state = app().order;
+    state.totalItems = totals.items;
+    state.totalPaid = totals.paid;
+    m_ui->QtdeTotal->setText(formatted(u"@n5.", totals.pieces, 0));
+    const bool garments = !m_garments->isEmpty();
+    m_ui->Change->setEnabled(garments);
+    m_ui->Delete->setEnabled(garments);
+    const bool payments = !m_payments->isEmpty();
+    m_ui->Change_2->setEnabled(payments);
+    m_ui->Delete_2->setEnabled(payments && !state.consultMode);
+    showTotals();
+    showPhoto();
+    return true;
+}
+
+void CadastraServico::showTotals()
+{
+    const auto& state = app().order;
+    m_ui->GLO_TotalItem->setText(formatted(u"@n-12.`2", state.totalItems.raw(), 2));
+    m_ui->GLO_TotalItem_2->setText(formatted(u"@n12.`2", state.totalItems.raw(), 2));
+    m_ui->GLO_TotalPago->setText(formatted(u"@n12.`2", state.totalPaid.raw(), 2));
+}
+
+void CadastraServico::showPhoto()
+{
+    const auto& item = context().tables().table(startup::itensTable()).rec;
+    QPixmap photo;
+    if (!m_garments->isEmpty() && !item.imagem.isEmpty() && photo.loadFromData(item.imagem))
+        m_ui->IMAGE1->setPixmap(photo.scaled(m_ui->IMAGE1->size() - QSize(4, 4),
+                                             Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        m_ui->IMAGE1->clear();
+}
+
+void CadastraServico::resizeEvent(QResizeEvent* event)
+{
+    ProcedureWindow::resizeEvent(event);
+    if (!m_windowShown)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isClosed() || isCalling())
+                return;
+            m_garments->fitRows();
+            m_payments->fitRows();
+        },
+        Qt::QueuedConnection);
+}
+
+bool CadastraServico::event(QEvent* event)
+{
+    // A gain of focus reads the rights again.
+    if (event->type() == QEvent::WindowActivate && m_windowShown && !isClosed())
+        applyRights();
+    return ProcedureWindow::event(event);
+}
+
+// ---- Deliverer, numbering and client ----------------------------------------------------------
+
+void CadastraServico::delivererAccepted()
+{
+    if (isClosed() || m_numbered)
+        return;
+    const std::int32_t code = rec().codigoEntregador;
+    auto& deliverers = context().tables().table(startup::entregadorTable());
+    if (code != 0) {
+        deliverers.rec = startup::EntregadorRecord{};
+        deliverers.rec.codigo = code;
+        if (!deliverers.get(QStringLiteral("CHAVE_01"))) {
+            callNamed(QStringLiteral("LookupEntregador"), Request::Select,
+                      [this](Response response, int) {
+                          if (response != Response::Completed) {
+                              m_ui->SER_CodigoEntregador->setFocus();
+                              return;
+                          }
+                          rec().codigoEntregador =
+                              context().tables().table(startup::entregadorTable()).rec.codigo;
+                          showOrder();
+                          numberOrder();
+                      });
+            return;
+        }
+    }
+    showOrder();
+    if (code != 0)
+        numberOrder();
+}
+
+void CadastraServico::numberOrder()
+{
+    if (m_openingRequest != Request::Insert || m_numbered || rec().codigoEntregador == 0)
+        return;
+    auto& data = context().data();
+    for (;;) {
+        const NumberingResult r = AllocateOrderNumber(data, rec().codigoEntregador, m_primed,
+                                                      app().operatorSession.name);
+        switch (r.outcome) {
+        case NumberingOutcome::Numbered:
+            m_numbered = true;
+            m_ui->SER_CodigoEntregador->setEnabled(false);
+            rec().dataPrevistaEntrega =
+                deliveryForecast(platform::today(), m_settings.qtdadeDiasEntrega);
+            showOrder();
+            reloadLists();
+            return;
+        case NumberingOutcome::BookFinished:
+        case NumberingOutcome::NoDeliverer:
+            app().messages->show({bookFinishedMessage(), QStringLiteral("Aviso"),
+                                  MessageIcon::Stop, {MessageButton::Ok}, MessageButton::Ok});
+            rec().codigoEntregador = 0;
+            showOrder();
+            m_ui->SER_CodigoEntregador->setEnabled(true);
+            m_ui->SER_CodigoEntregador->setFocus();
+            return;
+        case NumberingOutcome::Collided:
+            startup::SaveFileError(data, r.status);
+            if (startup::ShowStockMessageOnly(data, 25) == static_cast<int>(MessageButton::Tentar))
+                continue;
+            m_closeApproved = true;
+            finish(Response::Cancelled);
+            return;
+        case NumberingOutcome::Failed:
+            startup::SaveFileError(data, r.status);
+            startup::ShowStockMessageFor(data, 35, QStringLiteral("SERVICO"));
+            m_closeApproved = true;
+            finish(Response::Cancelled);
+            return;
+        }
+    }
+}
+
+void CadastraServico::phoneAccepted()
+{
+    auto& clients = context().tables().table(startup::clientesTable());
+    const QString phone = rec().telefone.trimmed();
+    if (!phone.isEmpty()) {
+        clients.rec = startup::ClientesRecord{};
+        clients.rec.telefones = phone;
+        if (clients.get(QStringLiteral("CHAVE_04"))) {
+            clientChosen();
+            return;
+        }
+    }
+    callClientLookup();
+}
+
+void CadastraServico::callClientLookup()
+{
+    auto& clients = context().tables().table(startup::clientesTable());
+    clients.rec = startup::ClientesRecord{};
+    clients.rec.telefones = rec().telefone;
+    callNamed(QStringLiteral("PesquisaClientes"), Request::Select,
+              [this](Response response, int) {
+                  if (response != Response::Completed) {
+                      m_ui->SER_Telefone->setFocus();
+                      return;
+                  }
+                  clientChosen();
+              });
+}
+
+void CadastraServico::clientChosen()
+{
+    m_client = context().tables().table(startup::clientesTable()).rec;
+    rec().telefone = m_client.telefones;
+    m_ui->SER_Telefone->setText(m_client.telefones.trimmed());
+    showClient();
+    Money total;
+    if (const auto s = sumClientRecentPayments(context().data(),
+                                               static_cast<std::int32_t>(m_client.codigo),
+                                               platform::today(), total);
+        !s) {
+        startup::SaveFileError(context().data(), s);
+        startup::ShowStockMessageFor(context().data(), 35, QStringLiteral("SERVICO"));
+        return;
+    }
+    m_ui->LOC_TotalCliente->setText(formatted(u"@N15.`2", total.raw(), 2));
+}
+
+void CadastraServico::auditClientName()
+{
+    auto& clients = context().tables().table(startup::clientesTable());
+    if (m_client.codigo == 0)
+        return;
+    clients.rec = m_client;
+    const auto& audit = app().services.browseAuditField;
+    if (!audit) {
+        shell::procedureNotDefined(context(), QStringLiteral("BrowseAUDITField"));
+        return;
+    }
+    audit(context(), this, clients, QStringLiteral("CLI:NOME"), QStringLiteral("@s50"));
+    m_client = clients.rec;
+    showClient();
+}
+
+// ---- Garments and payments --------------------------------------------------------------------
+
+void CadastraServico::insertGarment()
+{
+    if (isCalling() || app().order.consultMode || app().order.handOverMode)
+        return;
+    if (!m_ui->List->isVisible()) {
+        // The first garment of a new order: its header is saved first.
+        m_saveHeaderFirst = true;
+        save();
+        return;
+    }
+    m_ui->SER_CodigoEntregador->setEnabled(false);
+    runRows(*m_garments, Request::Insert, false);
+}
+
+void CadastraServico::changeGarment()
+{
+    if (!app().order.consultMode && !app().order.handOverMode && !m_garments->isEmpty())
+        runRows(*m_garments, Request::Change, false);
+}
+
+void CadastraServico::deleteGarment()
+{
+    if (!app().order.consultMode && !app().order.handOverMode && !m_garments->isEmpty())
+        runRows(*m_garments, Request::Delete, false);
+}
+
+// A payment is checked against its own date; a new one against the date it is given, in the
+// payment form.
+bool CadastraServico::closedDateRefused(platform::DayNumber day)
+{
+    bool closed = false;
+    if (const auto s = isClosedDate(context().data(), day, closed); !s) {
+        startup::SaveFileError(context().data(), s);
+        startup::ShowStockMessageFor(context().data(), 35, QStringLiteral("FECHAMENTO"));
+        return true;
+    }
+    if (closed)
+        showStop(closedDateMessage());
+    return closed;
+}
+
+void CadastraServico::insertPayment()
+{
+    if (!app().order.consultMode && m_ui->Insert_2->isEnabled())
+        runRows(*m_payments, Request::Insert, true);
+}
+
+void CadastraServico::changePayment()
+{
+    if (app().order.consultMode || m_payments->isEmpty())
+        return;
+    if (!closedDateRefused(context().tables().table(startup::pagamentoTable()).rec.dataPagamento))
+        runRows(*m_payments, Request::Change, true);
+}
+
+void CadastraServico::deletePayment()
+{
+    if (app().order.consultMode || m_payments->isEmpty())
+        return;
+    if (!closedDateRefused(context().tables().table(startup::pagamentoTable()).rec.dataPagamento))
+        runRows(*m_payments, Request::Delete, true);
+}
+
+void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payments)
+{
+    if (isCalling() || pane.loop().running())
+        return;
+    Request first = pane.loop().start(request);
+    if (first == Request::None) {
+        pane.show();
+        return;
+    }
+    auto call = std::make_shared<std::function<void(Request)>>();
+    *call = [this, &pane, payments, call](Request r) {
+        const Continuation next = [this, &pane, payments, call, r](Response response,
+                                                                     int navigation) {
+            if (payments && response != Response::Completed
+                && (r == Request::Insert || r == Request::Change))
+                m_printReceipt = false;
+            const Request again = pane.loop().next(response, navigation);
+            if (again != Request::None) {
+                (*call)(again);
+                return;
+            }
+            reloadLists();
+            pane.view().setFocus();
+        };
+        context().setNavigationRequest(0);
+        if (payments)
+            callProcedure(r,
+                          [](shell::ProcedureContext& c) -> ProcedureWindow* {
+                              return new CadastraItensPagamento(c);
+                          },
+                          next);
+        else
+            callNamed(QStringLiteral("CadastraItensServico"), r, next);
+    };
+    (*call)(first);
+}
+
+void CadastraServico::callNamed(const QString& name, Request request, Continuation onFinished)
+{
+    const auto& procedures = app().services.procedures;
+    const auto it = procedures.find(name);
+    if (it == procedures.end() || !it->second) {
+        shell::procedureNotDefined(context(), name);
+        if (onFinished)
+            onFinished(Response::Cancelled, 0);
+        return;
+    }
+    const shell::ProcedureFactory factory = it->second;
+    bool built = false;
+    callProcedure(
+        request,
+        [this, factory, &built](shell::ProcedureContext& c) -> ProcedureWindow* {
+            QWidget* made = factory(c);
+            if (auto* procedure = qobject_cast<ProcedureWindow*>(made)) {
+                built = true;
+                return procedure;
+            }
+            delete made;
+            return nullptr;
+        },
+        onFinished);
+    if (!built && onFinished)
+        onFinished(Response::Cancelled, 0);
+}
+
+// ---- Finishing, second copy, cancelling and leaving -------------------------------------------
+
+void CadastraServico::pressFinish()
+{
+    if (isCalling() || isClosed())
+        return;
+    auto& state = app().order;
+    OrderTotals totals;
+    totals.items = state.totalItems;
+    totals.paid = state.totalPaid;
+    if (!readControls())
+        return;
+    const FinishDecision d = decideFinish(rec(), totals, !m_garments->isEmpty(),
+                                          m_settings.imprimeNota, state.receiptState);
+    if (d.refusal == FinishDecision::Refusal::DepositMissing) {
+        showStop(d.message);
+        QTabWidget* tabs = m_ui->CurrentTab;
+        tabs->setTabVisible(tabs->indexOf(m_ui->Tab_2), true);
+        tabs->setCurrentWidget(m_ui->Tab_2);
+        return;
+    }
+    if (d.refusal == FinishDecision::Refusal::NoGarments) {
+        showStop(d.message);
+        return;
+    }
+    state.receiptState = d.receiptState;
+    m_printReceipt = d.printReceipt;
+    if (d.actionStarted)
+        m_actionStarted = true;
+    applyRights();
+    state.finishRequested = true;
+    if (!(frame().rights() & FinishRight) || request() == Request::View)
+        return;
+    save();
+}
+
+void CadastraServico::pressSecondCopy()
+{
+    if (isCalling() || !(frame().rights() & SecondCopyRight))
+        return;
+    if (m_garments->isEmpty()) {
+        showStop(QStringLiteral("Você precisa pelo menos incluir um item"));
+        return;
+    }
+    m_actionStarted = true;
+    app().order.printDeliverer = rec().codigoEntregador;
+    app().order.printNumber = rec().numeroServico.raw();
+    app().order.receiptState = 1;
+    for (const auto& r : secondCopyPrints(printSettingsOf(m_settings), rec()))
+        print(r);
+    m_closeApproved = m_openingRequest != Request::Insert;
+    finish(m_localResponse);
+}
+
+void CadastraServico::pressCancela()
+{
+    if (isCalling() || !(frame().rights() & CancelRight))
+        return;
+    if (!ask(QStringLiteral("Vai cancelar este lançamento ainda incompleto"),
+             MessageIcon::Question))
+        return;
+    // A new order without garments or payments goes, and its number back to the book while
+    // the book stands at it; one with rows, or finished once, stays cancelled with its number.
+    const bool keep = m_saved && app().order.finishRequested;
+    if (m_numbered && !keep) {
+        const bool saved = m_saved;
+        m_saved = false;
+        if (!abandonNewOrder()) {
+            m_saved = saved;
+            return;
+        }
+    }
+    if (m_saved) {
+        // The order is the shop's: it stays, cancelled, with its number.
+        rec().baixaServico = 1;
+        if (startup::TxUpdateSERVICO(context().data(), true) == 1)
+            showStop(QStringLiteral("Erro cancelando serviço: ")
+                     + context().data().lastError().runtimeText);
+    }
+    m_closeApproved = true;
+    m_localResponse = Response::Cancelled;
+    finish(Response::Cancelled);
+}
+
+void CadastraServico::pressSaida()
+{
+    if (isCalling())
+        return;
+    if (m_ui->List->isVisible() && m_garments->isEmpty()
+        && m_openingRequest == Request::Insert) {
+        showStop(QStringLiteral("Cancele o recebimento antes de sair"));
+        return;
+    }
+    context().setNavigationRequest(0);
+    finish(m_saved ? Response::Completed : Response::Cancelled);
+}
+
+// The new order is given up. False when it could not be (the form stays open).
+bool CadastraServico::abandonNewOrder()
+{
+    const startup::ServicoRecord o = rec();
+    const AbandonResult r = ReturnOrderNumber(context().data(), o.codigoEntregador,
+                                              o.numeroServico.raw());
+    if (r.outcome == AbandonOutcome::Failed) {
+        startup::SaveFileError(context().data(), r.status);
+        startup::ShowStockMessageFor(context().data(), 14, QStringLiteral("Código Entregador"));
+        return false;
+    }
+    if (r.outcome == AbandonOutcome::Kept) {
+        m_saved = true;   // garments or payments are stored: the order is the shop's now
+        rec() = o;
+        return true;
+    }
+    m_numbered = false;
+    m_closeApproved = true;
+    return true;
+}
+
+bool CadastraServico::queryClose()
+{
+    if (m_closeApproved || !m_windowShown)
+        return true;
+    if (m_openingRequest == Request::Insert && !m_garments->isEmpty()
+        && !app().order.finishRequested) {
+        showStop(QStringLiteral("Você não pode sair enquanto não Finalizar o Recebimento"));
+        (m_ui->CurrentTab->currentWidget() == m_ui->Tab_2 ? m_ui->List_2 : m_ui->List)
+            ->setFocus();
+        return false;
+    }
+    if (m_numbered && !m_saved)
+        return abandonNewOrder();
+    return true;
+}
+
+bool CadastraServico::settleForFrameClosing()
+{
+    return m_closeApproved || !m_numbered || m_saved || abandonNewOrder();
+}
+
+void CadastraServico::onClosing()
+{
+    if (m_windowShown) {
+        app().order.orderFormOpen = false;
+        app().order.handOverMode = false;
+        app().order.consultMode = false;
+    }
+}
+
+void CadastraServico::onToolbar(int code)
+{
+    const bool saves = code == 2000 || (code >= 2004 && code <= 2009);
+    if (saves && !isCalling() && !app().order.consultMode && request() != Request::View
+        && readControls())
+        save(code);
+}
+
+// ---- Save and printing ------------------------------------------------------------------------
+
+bool CadastraServico::save(int navigation)
+{
+    if (isCalling() || isClosed())
+        return false;
+    if (!readControls())
+        return false;
+    auto& state = app().order;
+    OrderTotals totals;
+    totals.items = state.totalItems;
+    totals.paid = state.totalPaid;
+    const platform::DayNumber today = platform::today();
+    const SaveFill fill = fillOrderForSave(rec(), m_client, totals, state.finishRequested, today);
+    if (!fill.refusal.isEmpty()) {
+        app().messages->show({fill.refusal, {}, MessageIcon::Information, {MessageButton::Ok},
+                              MessageButton::Ok});
+        return false;
+    }
+    if (fill.askHandOver)
+        settleAtHandOver(rec(), ask(QStringLiteral("É entrega da roupa"), MessageIcon::Question),
+                         today, app().operatorSession.name);
+    app().formHistory[QString::fromLatin1(Name)] = startup::servicoTable().toRecord(rec());
+    context().setNavigationRequest(navigation);
+    bool closeNow = false;
+    if (!storeOrder(closeNow))
+        return false;
+    if (m_saveHeaderFirst) {
+        m_saveHeaderFirst = false;
+        m_ui->List->setVisible(true);
+        m_ui->List->setEnabled(true);
+        m_ui->CurrentTab->setCurrentWidget(m_ui->Tab_1);
+        QMetaObject::invokeMethod(this, [this] { m_garments->reload(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &CadastraServico::insertGarment, Qt::QueuedConnection);
+        return true;
+    }
+    if (m_printReceipt && !state.consultMode)
+        printReceipts();
+    if (m_printReceipt || state.finishRequested || navigation != 0 || closeNow) {
+        m_closeApproved = true;
+        finish(Response::Completed, navigation);
+    }
+    return true;
+}
+
+// Stores the order: changed or new. False when it was not stored (the form stays open).
+bool CadastraServico::storeOrder(bool& closeNow)
+{
+    auto& data = context().data();
+    const bool changed =
+        startup::servicoTable().toRecord(rec()) != startup::servicoTable().toRecord(m_primed);
+    if (m_openingRequest != Request::Insert)
+        rec().estorno.clear();
+    if (!changed) {
+        m_localResponse = Response::Completed;
+        closeNow = app().order.consultMode;
+        return true;
+    }
+    for (;;) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const int result = startup::TxUpdateSERVICO(data, true);
+        QApplication::restoreOverrideCursor();
+        if (result == 0) {
+            m_saved = true;
+            m_primed = rec();
+            m_localResponse = Response::Completed;
+            closeNow = app().order.consultMode;
+            return true;
+        }
+        if (result == 2) {
+            showOrder();
+            m_ui->SER_NumeroServico->setFocus();
+            context().setNavigationRequest(0);
+            return false;
+        }
+        const int answer = startup::ShowStockMessageFor(data, 16, QStringLiteral("SERVICO"));
+        if (answer == static_cast<int>(MessageButton::Sim))
+            continue;
+        if (answer == static_cast<int>(MessageButton::Nao)) {
+            m_closeApproved = m_saved;
+            closeNow = m_saved;
+            if (m_saved)
+                return true;
+        }
+        m_ui->SER_NumeroServico->setFocus();
+        context().setNavigationRequest(0);
+        return false;
+    }
+}
+
+// The receipt and the tags after a finishing save. The receipt counts as issued only when a
+// note was printed.
+void CadastraServico::printReceipts()
+{
+    auto& state = app().order;
+    const startup::ServicoRecord o = rec();
+    state.printDeliverer = o.codigoEntregador;
+    state.printNumber = o.numeroServico.raw();
+    PaymentSummary payments;
+    if (const auto s = readPaymentSummary(context().data(), o.codigoEntregador,
+                                          o.numeroServico.raw(), payments);
+        !s) {
+        startup::SaveFileError(context().data(), s);
+        startup::ShowStockMessageFor(context().data(), 35, QStringLiteral("PAGAMENTO"));
+        return;
+    }
+    const PrintSettings settings = printSettingsOf(m_settings);
+    const ReceiptPlan plan = planReceipts(settings, o, payments, state.receiptState,
+                                          state.handOverMode);
+    if (!plan.refusal.isEmpty()) {
+        app().messages->show({plan.refusal, QStringLiteral("Aviso"), MessageIcon::Exclamation,
+                              {MessageButton::Ok}, MessageButton::Ok});
+        m_printReceipt = false;
+        return;
+    }
+    bool printed = false;
+    for (const auto& r : plan.prints)
+        printed = print(r) || printed;
+    if (printed && rec().reciboEmitido == 0) {
+        rec().reciboEmitido = 1;
+        if (startup::TxUpdateSERVICO(context().data(), true) == 0)
+            m_primed = rec();
+    }
+    const auto tags = printOrderItemTags(context().data(), rec(), settings, state.printTags,
+                                         state.handOverMode,
+                                         [this](const shell::OrderPrintRequest& r) {
+                                             return print(r);
+                                         });
+    if (!tags)
+        app().messages->show({QStringLiteral("Erro atualizando ITENS: ") + tags.runtimeText, {},
+                              MessageIcon::Information, {MessageButton::Ok}, MessageButton::Ok});
+}
+
+bool CadastraServico::print(const shell::OrderPrintRequest& request)
+{
+    const auto& printOrder = app().services.printOrder;
+    if (!printOrder) {
+        shell::procedureNotDefined(context(), request.procedure);
+        return false;
+    }
+    shell::OrderPrintRequest r = request;
+    if (r.receiptPrinter.isEmpty())
+        r.receiptPrinter = app().order.receiptPrinterName;
+    if (r.labelPrinter.isEmpty())
+        r.labelPrinter = app().order.labelPrinterName;
+    return printOrder(context(), this, r);
+}
+
+// ---- Photo ------------------------------------------------------------------------------------
+
+void CadastraServico::openPhotoEditor()
+{
+    if (isCalling() || m_garments->isEmpty())
+        return;
+    runScannerEditor(*this, request() == Request::Change, [this] { reloadLists(); });
+}
+
+// ---- Messages ---------------------------------------------------------------------------------
+
+void CadastraServico::showStop(const QString& text)
+{
+    app().messages->show({text, QStringLiteral("Aviso"), MessageIcon::Stop, {MessageButton::Ok},
+                          MessageButton::Ok});
+}
+
+bool CadastraServico::ask(const QString& text, MessageIcon icon)
+{
+    return app().messages->show({text, QStringLiteral("Aviso"), icon,
+                                 {MessageButton::Sim, MessageButton::Nao}, MessageButton::Nao})
+           == static_cast<int>(MessageButton::Sim);
+}
+
+} // namespace orders

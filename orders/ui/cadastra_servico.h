@@ -1,0 +1,134 @@
+#pragma once
+// CadastraServico: the service-order form "RECEBIMENTO" at the counter. A new order is numbered
+// from its deliverer's receipt book as soon as it has a deliverer; the garments and payments
+// are listed on two tabs and edited through the item form and the payment form; F11 finishes
+// (stores the totals, settles at hand-over, prints the receipt and the washable tags), F10
+// prints a second copy. The order browse opens it with a request and the mode flags of
+// AppState::order; one order form is open at a time.
+
+#include "orders/printer_control.h"
+#include "shell/ui/procedure_window.h"
+#include "startup/tables/clientes.h"
+#include "startup/tables/servico.h"
+#include "startup/tables/usuario.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace Ui {
+class CadastraServico;
+}
+
+namespace orders {
+
+class OrderRowsPane;
+struct OrderTotals;
+
+class CadastraServico final : public shell::ProcedureWindow {
+    Q_OBJECT
+public:
+    static constexpr char Name[] = "CadastraServico";
+
+    explicit CadastraServico(shell::ProcedureContext& context, QWidget* parent = nullptr);
+    ~CadastraServico() override;
+
+    // The printer control the form hosts; tests put a test device in its place before opening.
+    static void setPrinterControlFactory(PrinterControlFactory factory);
+    PrinterControl* printerControl() const { return m_printer.get(); }
+
+    // The actions, as buttons and keys reach them.
+    void pressFinish();        // F11
+    void pressSecondCopy();    // F10
+    void pressCancela();
+    void pressSaida();
+    void insertGarment();
+    void changeGarment();
+    void deleteGarment();
+    void insertPayment();
+    void changePayment();
+    void deletePayment();
+
+    QTabWidget* sheet() const;
+    QLineEdit* entry(const QString& control) const;   // by control name ("SER:Telefone")
+    QPushButton* button(const QString& control) const;
+    OrderRowsPane& garments() const { return *m_garments; }
+    OrderRowsPane& payments() const { return *m_payments; }
+    const startup::ServicoRecord& order() const;
+    bool isNumbered() const { return m_numbered; }
+
+protected:
+    void onOpened() override;
+    bool queryClose() override;
+    bool settleForFrameClosing() override;
+    void onClosing() override;
+    void onToolbar(int code) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    startup::ServicoRecord& rec() const;
+    void buildControls();
+    void bindKeys();
+    bool openWithoutWindow();
+    void layOutModes();
+    void applyRights();
+    void showOrder();
+    bool readControls();
+    void showTotals();
+    bool reloadLists();
+    void showClient();
+    void showPhoto();
+
+    void delivererAccepted();
+    void numberOrder();
+    void phoneAccepted();
+    void callClientLookup();
+    void clientChosen();
+    void auditClientName();
+
+    bool save(int navigation = 0);
+    bool storeOrder(bool& closeNow);
+    void printReceipts();
+    bool print(const shell::OrderPrintRequest& request);
+    bool closedDateRefused(platform::DayNumber day);
+    bool abandonNewOrder();
+    void runRows(OrderRowsPane& pane, shell::Request request, bool payments);
+    // Calls a procedure of another part by name in this context and continues with its
+    // response; a procedure the program lacks is told (stock message 6) and answers 2.
+    void callNamed(const QString& name, shell::Request request, Continuation onFinished);
+    void openPhotoEditor();
+    void showStop(const QString& text);
+    bool ask(const QString& text, startup::MessageIcon icon);
+
+    std::unique_ptr<Ui::CadastraServico> m_ui;
+    std::unique_ptr<OrderRowsPane> m_garments;
+    std::unique_ptr<OrderRowsPane> m_payments;
+    std::unique_ptr<PrinterControl> m_printer;
+    platform::tables::TableInstance* m_servico = nullptr;
+    QButtonGroup* m_coleta = nullptr;
+    QButtonGroup* m_entrega = nullptr;
+    QButtonGroup* m_sinal = nullptr;
+    startup::UsuarioRecord m_settings;
+    startup::ClientesRecord m_client;
+    startup::ServicoRecord m_primed;   // the order as the form opened it
+    shell::Request m_openingRequest = shell::Request::None;
+    shell::Response m_localResponse = shell::Response::Cancelled;
+    bool m_numbered = false;           // the new order holds its number
+    bool m_saved = false;              // the order was stored by this form at least once
+    bool m_printReceipt = false;
+    bool m_saveHeaderFirst = false;
+    bool m_actionStarted = false;
+    bool m_windowShown = false;
+    bool m_closeApproved = false;
+    bool m_delivererTyped = false;
+    bool m_phoneTyped = false;
+};
+
+} // namespace orders

@@ -1,0 +1,519 @@
+// The selection windows of the shop's reports.
+
+#include "reports/ui/selection_window.h"
+
+#include "platform/picture/picture.h"
+#include "platform/tables/typed.h"
+#include "startup/tables/clientes.h"
+#include "startup/tables/entregador.h"
+#include "startup/tables/roupa.h"
+#include "startup/tables/tecido.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace reports {
+
+using shell::ReportRange;
+using shell::Request;
+using shell::Response;
+
+namespace {
+
+constexpr int WindowStyleKind = 4;
+constexpr int ClientLength = 50;
+constexpr int NeighbourhoodLength = 30;
+constexpr int NameLength = 15;
+
+const platform::Picture& picture(SelectionKind kind)
+{
+    static const std::map<SelectionKind, platform::Picture> pictures = {
+        {SelectionKind::Deliverer, *platform::Picture::compile(u"@n06")},
+        {SelectionKind::OrderNumber, *platform::Picture::compile(u"@n11")},
+        {SelectionKind::Month, *platform::Picture::compile(u"@n02")},
+        {SelectionKind::Year, *platform::Picture::compile(u"@n04")},
+        {SelectionKind::Count, *platform::Picture::compile(u"@n2")},
+        {SelectionKind::Date, *platform::Picture::compile(u"@d06")},
+        {SelectionKind::PostalCode, *platform::Picture::compile(u"@p#####.###p")},
+    };
+    return pictures.at(kind);
+}
+
+bool isNumber(SelectionKind kind)
+{
+    return kind == SelectionKind::Deliverer || kind == SelectionKind::OrderNumber
+        || kind == SelectionKind::Month || kind == SelectionKind::Year
+        || kind == SelectionKind::Count || kind == SelectionKind::Date;
+}
+
+int maxLength(SelectionKind kind)
+{
+    switch (kind) {
+    case SelectionKind::Client:
+        return ClientLength;
+    case SelectionKind::Neighbourhood:
+        return NeighbourhoodLength;
+    case SelectionKind::Garment:
+    case SelectionKind::Fabric:
+        return NameLength;
+    case SelectionKind::PostalCode:
+        return 9;
+    case SelectionKind::Date:
+        return 10;
+    default:
+        return picture(kind).width();
+    }
+}
+
+} // namespace
+
+QString selectionText(const ReportRange& range, const SelectionField& field)
+{
+    if (isNumber(field.kind)) {
+        const std::int32_t value = range.*field.number;
+        if (field.kind == SelectionKind::Date)
+            return picture(field.kind).formatDate(platform::DayNumber{value});
+        return picture(field.kind).formatNumber(value, 0).trimmed();
+    }
+    const QString& text = range.*field.text;
+    if (field.kind == SelectionKind::PostalCode)
+        return text.trimmed().isEmpty() ? QString() : picture(field.kind).formatText(text);
+    return text;
+}
+
+bool setSelectionText(ReportRange& range, const SelectionField& field, const QString& text)
+{
+    const QString t = text.trimmed();
+    if (field.kind == SelectionKind::Date) {
+        const auto day = picture(field.kind).parseDate(t);
+        if (!day)
+            return false;
+        range.*field.number = day->value;
+        return true;
+    }
+    if (isNumber(field.kind)) {
+        const auto value = picture(field.kind).parseNumber(t, 0);
+        if (!value || *value < 0 || *value > 999'999'999)
+            return false;
+        range.*field.number = std::int32_t(*value);
+        return true;
+    }
+    if (field.kind == SelectionKind::PostalCode) {
+        QString digits;
+        for (const QChar c : t) {
+            if (c.isDigit())
+                digits += c;
+            else if (c != u'.' && c != u'-')
+                return false;
+        }
+        if (digits.size() > 8)
+            return false;
+        range.*field.text = digits;
+        return true;
+    }
+    if (text.size() > maxLength(field.kind))
+        return false;
+    range.*field.text = text;
+    return true;
+}
+
+SelectionWindow::SelectionWindow(shell::ProcedureContext& context, SelectionSetup setup,
+                                 QWidget* parent)
+    : ProcedureWindow(context,
+                      shell::ProcedureSetup{setup.procedureName, {}, WindowStyleKind, true, false},
+                      parent),
+      m_setup(std::move(setup))
+{
+    setWindowTitle(m_setup.title);
+    useTable(startup::entregadorTable());
+    useTable(startup::clientesTable());
+    auto* layout = new QVBoxLayout(this);
+    auto* group = new QGroupBox(m_setup.groupCaption, this);
+    auto* grid = new QGridLayout(group);
+    int row = 0;
+    if (m_setup.neighbourhoodChoice) {
+        auto* choices = new QHBoxLayout;
+        m_choice = new QButtonGroup(this);
+        const std::pair<QString, QString> options[] = {
+            {QStringLiteral("B"), QStringLiteral("Bairro")},
+            {QStringLiteral("C"), QStringLiteral("CEP")}};
+        for (const auto& [value, caption] : options) {
+            auto* radio = new QRadioButton(caption, group);
+            radio->setObjectName(QStringLiteral("Escolha") + value);
+            radio->setProperty("choice", value);
+            m_choice->addButton(radio);
+            choices->addWidget(radio);
+            connect(radio, &QRadioButton::toggled, this, [this, value](bool on) {
+                if (on) {
+                    app().reportRange.bairroCep = value;
+                    applyChoice();
+                }
+            });
+        }
+        choices->addStretch();
+        grid->addWidget(new QLabel(QStringLiteral("Escolha:"), group), row, 0);
+        grid->addLayout(choices, row, 1, 1, 3);
+        ++row;
+    }
+    int column = 0;
+    for (const SelectionField& f : m_setup.fields) {
+        Control c{f, nullptr, nullptr};
+        QWidget* widget = nullptr;
+        if (f.kind == SelectionKind::Garment || f.kind == SelectionKind::Fabric) {
+            c.combo = new QComboBox(group);
+            c.combo->setEditable(true);
+            c.combo->setInsertPolicy(QComboBox::NoInsert);
+            c.combo->lineEdit()->setMaxLength(maxLength(f.kind));
+            c.combo->setMinimumContentsLength(NameLength);
+            fillList(c.combo, f.kind);
+            widget = c.combo;
+        } else {
+            c.edit = new QLineEdit(group);
+            c.edit->setMaxLength(maxLength(f.kind));
+            if (isNumber(f.kind) && f.kind != SelectionKind::Date)
+                c.edit->setAlignment(Qt::AlignRight);
+            connect(c.edit, &QLineEdit::editingFinished, this, [this, name = f.name] {
+                for (Control& control : m_controls) {
+                    if (control.field.name != name || isClosed() || isCalling())
+                        continue;
+                    if (!setSelectionText(app().reportRange, control.field, typed(control)))
+                        refuse(control);
+                    else
+                        show(control);
+                }
+            });
+            widget = c.edit;
+        }
+        widget->setObjectName(f.name);
+        setHelpTip(widget, f.tip);
+        if (!f.prompt.isEmpty()) {
+            if (column > 0)
+                ++row;
+            column = 0;
+        } else {
+            column = 2;
+        }
+        grid->addWidget(new QLabel(f.prompt.isEmpty() ? QStringLiteral("Até:") : f.prompt, group),
+                        row, column, Qt::AlignRight);
+        if (f.kind == SelectionKind::Client) {
+            auto* line = new QHBoxLayout;
+            line->addWidget(widget, 1);
+            m_lookup = new QPushButton(QStringLiteral("..."), group);
+            m_lookup->setObjectName(QStringLiteral("CallLookup"));
+            m_lookup->setFixedWidth(m_lookup->fontMetrics().horizontalAdvance(u'M') * 3);
+            connect(m_lookup, &QPushButton::clicked, this, [this] { lookUpClient(false); });
+            line->addWidget(m_lookup);
+            grid->addLayout(line, row, column + 1, 1, 3);
+            ++row;
+            column = 0;
+        } else {
+            grid->addWidget(widget, row, column + 1);
+        }
+        m_controls.push_back(c);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    layout->addWidget(group);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_ok = new QPushButton(QStringLiteral("&Sim"), this);
+    m_ok->setObjectName(QStringLiteral("OkButton"));
+    m_ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    m_ok->setDefault(true);
+    setHelpTip(m_ok, QStringLiteral("Confirma a ação"));
+    m_cancel = new QPushButton(QStringLiteral("&Não"), this);
+    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    m_cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    m_cancel->setFocusPolicy(Qt::ClickFocus);   // Tab passes it by
+    setHelpTip(m_cancel, QStringLiteral("Cancela a ação"));
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    connect(m_ok, &QPushButton::clicked, this, &SelectionWindow::onOk);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { finish(Response::Cancelled); });
+
+    if (QLineEdit* first = entry(QStringLiteral("Numero1")); first && m_setup.resetDeliverers)
+        first->installEventFilter(this);
+}
+
+QLineEdit* SelectionWindow::entry(const QString& name) const
+{
+    for (const Control& c : m_controls) {
+        if (c.field.name == name)
+            return c.edit;
+    }
+    return nullptr;
+}
+
+QComboBox* SelectionWindow::list(const QString& name) const
+{
+    for (const Control& c : m_controls) {
+        if (c.field.name == name)
+            return c.combo;
+    }
+    return nullptr;
+}
+
+QRadioButton* SelectionWindow::choice(const QString& value) const
+{
+    if (!m_choice)
+        return nullptr;
+    for (QAbstractButton* b : m_choice->buttons()) {
+        if (b->property("choice").toString() == value)
+            return qobject_cast<QRadioButton*>(b);
+    }
+    return nullptr;
+}
+
+void SelectionWindow::onOpened()
+{
+    ReportRange& range = app().reportRange;
+    if (m_setup.presetNeighbourhoods) {
+        range.bairro1 = QStringLiteral("A");
+        range.bairro2 = QString(NeighbourhoodLength, u'Z');
+    }
+    if (m_setup.resetDeliverers && entry(QStringLiteral("Numero1"))) {
+        range.numero1 = 1;
+        range.numero2 = 1;
+    }
+    refresh();
+    if (m_choice) {
+        const QString value = range.bairroCep.trimmed().toUpper();
+        if (QRadioButton* radio = choice(value))
+            radio->setChecked(true);
+        applyChoice();
+    }
+    if (!m_controls.empty()) {
+        QWidget* first = m_controls.front().edit ? static_cast<QWidget*>(m_controls.front().edit)
+                                                 : m_controls.front().combo;
+        if (m_choice && m_choice->checkedButton())
+            first = m_choice->checkedButton();
+        first->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// The first deliverer field taking the focus (not the window coming back to the front).
+bool SelectionWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && watched == entry(QStringLiteral("Numero1"))) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            app().reportRange.numero1 = 1;
+            app().reportRange.numero2 = 1;
+            refresh();
+        }
+    }
+    return ProcedureWindow::eventFilter(watched, event);
+}
+
+QString SelectionWindow::typed(const Control& c) const
+{
+    return c.edit ? c.edit->text() : c.combo->currentText();
+}
+
+void SelectionWindow::show(Control& c)
+{
+    const QString text = selectionText(app().reportRange, c.field);
+    if (c.edit) {
+        c.edit->setText(text);
+        c.edit->setModified(false);
+    } else {
+        c.combo->setCurrentText(text);
+    }
+}
+
+void SelectionWindow::refresh()
+{
+    for (Control& c : m_controls) {
+        if (c.edit && c.edit->hasFocus() && c.edit->isModified())
+            continue;   // what the operator is typing stays until it is taken
+        show(c);
+    }
+}
+
+// Values in the disabled pair stay in their fields and their globals.
+void SelectionWindow::applyChoice()
+{
+    const QString value = app().reportRange.bairroCep.trimmed().toUpper();
+    for (Control& c : m_controls) {
+        if (c.field.kind == SelectionKind::Neighbourhood)
+            c.edit->setEnabled(value != QStringLiteral("C"));
+        else if (c.field.kind == SelectionKind::PostalCode)
+            c.edit->setEnabled(value != QStringLiteral("B"));
+    }
+}
+
+void SelectionWindow::fillList(QComboBox* combo, SelectionKind kind)
+{
+    combo->addItem(QString());
+    if (kind == SelectionKind::Garment) {
+        auto& roupa = useTable(startup::roupaTable());
+        platform::tables::View names(roupa, QStringLiteral("CHAVE_02"));
+        for (names.set(); names.next();)
+            combo->addItem(roupa.rec.roupa);
+    } else {
+        auto& tecido = useTable(startup::tecidoTable());
+        platform::tables::View names(tecido, QStringLiteral("CHAVE_02"));
+        for (names.set(); names.next();)
+            combo->addItem(tecido.rec.tecido);
+    }
+}
+
+void SelectionWindow::refuse(Control& c)
+{
+    QApplication::beep();
+    show(c);
+    QWidget* w = c.edit ? static_cast<QWidget*>(c.edit) : c.combo;
+    w->setFocus();
+    if (c.edit)
+        c.edit->selectAll();
+}
+
+void SelectionWindow::onOk()
+{
+    if (isCalling() || isClosed() || !acceptAll())
+        return;
+    const ReportRange snapshot = app().reportRange;
+    auto run = m_setup.run;
+    callProcedure(
+        Request::None,
+        [run, snapshot, this](shell::ProcedureContext& context) -> shell::ProcedureWindow* {
+            return run ? run(context, this, snapshot) : nullptr;
+        },
+        [this](Response, int) { finish(Response::Completed); });
+}
+
+bool SelectionWindow::acceptAll()
+{
+    for (Control& c : m_controls) {
+        if (!setSelectionText(app().reportRange, c.field, typed(c))) {
+            refuse(c);
+            return false;
+        }
+        if (c.field.checkDeliverer && !checkDeliverer(c))
+            return false;
+        if (c.field.kind == SelectionKind::Client && !checkClient(c))
+            return false;
+        show(c);
+    }
+    return true;
+}
+
+// A code that is not on file opens the deliverer lookup; a code of 0 takes the deliverer last
+// read in this window (0 when none was).
+bool SelectionWindow::checkDeliverer(Control& c)
+{
+    std::int32_t& code = app().reportRange.*c.field.number;
+    if (code != 0) {
+        auto& entregador = context().tables().table(startup::entregadorTable());
+        entregador.rec = startup::EntregadorRecord{};
+        entregador.rec.codigo = code;
+        if (!entregador.get(QStringLiteral("CHAVE_01"))) {
+            const QString name = c.field.name;
+            callLookup(QStringLiteral("LookupEntregador"), [this, name](bool chosen) {
+                for (Control& control : m_controls) {
+                    if (control.field.name != name)
+                        continue;
+                    if (!chosen) {
+                        control.edit->setFocus();
+                        return;
+                    }
+                    const auto& e = context().tables().table(startup::entregadorTable()).rec;
+                    m_lastDeliverer = e.codigo;
+                    app().reportRange.*control.field.number = e.codigo;
+                    show(control);
+                    onOk();
+                    return;
+                }
+            });
+            return false;
+        }
+        m_lastDeliverer = code;
+    }
+    code = m_lastDeliverer;
+    return true;
+}
+
+// A client name that is not on file (letter case ignored) opens the client lookup.
+bool SelectionWindow::checkClient(Control& c)
+{
+    const QString name = app().reportRange.*c.field.text;
+    if (name.trimmed().isEmpty())
+        return true;
+    auto& clientes = context().tables().table(startup::clientesTable());
+    clientes.rec = startup::ClientesRecord{};
+    clientes.rec.nome = name.trimmed();
+    if (clientes.get(QStringLiteral("CHAVE_02")))
+        return true;
+    lookUpClient(true);
+    return false;
+}
+
+void SelectionWindow::lookUpClient(bool thenOk)
+{
+    if (isCalling())
+        return;
+    Control* client = nullptr;
+    for (Control& c : m_controls) {
+        if (c.field.kind == SelectionKind::Client)
+            client = &c;
+    }
+    if (!client)
+        return;
+    (void)setSelectionText(app().reportRange, client->field, typed(*client));
+    auto& clientes = context().tables().table(startup::clientesTable());
+    clientes.rec = startup::ClientesRecord{};
+    clientes.rec.nome = app().reportRange.*client->field.text;
+    const QString field = client->field.name;
+    callLookup(QStringLiteral("PesquisaClientes"), [this, field, thenOk](bool chosen) {
+        for (Control& c : m_controls) {
+            if (c.field.name != field)
+                continue;
+            if (chosen) {
+                app().reportRange.*c.field.text =
+                    context().tables().table(startup::clientesTable()).rec.nome.left(ClientLength);
+            }
+            show(c);
+            c.edit->setFocus();
+            if (chosen && thenOk)
+                onOk();
+            return;
+        }
+    });
+}
+
+void SelectionWindow::callLookup(const QString& name, std::function<void(bool chosen)> then)
+{
+    const auto& procedures = app().services.procedures;
+    const auto it = procedures.find(name);
+    if (it == procedures.end() || !it->second) {
+        shell::procedureNotDefined(context(), name);
+        then(false);
+        return;
+    }
+    const shell::ProcedureFactory factory = it->second;
+    callProcedure(
+        Request::Select,
+        [factory](shell::ProcedureContext& context) -> shell::ProcedureWindow* {
+            return qobject_cast<shell::ProcedureWindow*>(factory(context));
+        },
+        [then](Response response, int) { then(response == Response::Completed); });
+}
+
+} // namespace reports

@@ -1,0 +1,280 @@
+// The order form and the payment form offscreen: an order taken in end to end, a new order
+// abandoned, the rights of the finishing and second-copy buttons, one order form at a time,
+// and the payment rules as the payment form applies them.
+#include "orders/ui/cadastra_itens_pagamento.h"
+#include "orders/ui/order_rows_pane.h"
+#include "tests/orders/ui/order_form_fixture.h"
+#include "tests/support/qt_waits.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+using order_form_test::Fixture;
+using orders::CadastraItensPagamento;
+using orders::CadastraServico;
+using shell::Request;
+
+platform::Decimal<9, 2> money(const char* text)
+{
+    return *platform::Decimal<9, 2>::parse(text);
+}
+
+void typeInto(QLineEdit* entry, const QString& text)
+{
+    entry->setFocus();
+    entry->selectAll();
+    QTest::keyClicks(entry, text);
+    QTest::keyClick(entry, Qt::Key_Return);
+}
+
+// Opens the payment form from the order form and pays `value` in cash.
+CadastraItensPagamento* payInCash(CadastraServico& form, const char* value)
+{
+    form.insertPayment();
+    CadastraItensPagamento* pay = nullptr;
+    if (!QTest::qWaitFor([&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }))
+        return nullptr;
+    pay->formList()->setCurrentText(QStringLiteral("Dinheiro"));
+    typeInto(pay->valueEntry(), QString::fromLatin1(value));
+    return pay;
+}
+
+class OrderFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void takesAnOrderEndToEnd();
+    void anOrderLeftBeforeItsFirstSaveGivesItsNumberBack();
+    void theFinishingAndSecondCopyRightsHoldFromTheOpening();
+    void aSecondOrderFormBringsTheOpenOneToTheFront();
+    void aShortPaymentIsADepositOutsideAHandOverAndRefusedAtOne();
+};
+
+// Client by phone, two garments priced from the price table, a payment of the whole amount,
+// F11: the totals stored on the order, the items and the payment on disk, the paid note and
+// one tag per piece printed, the receipt marked as issued.
+void OrderFormTest::takesAnOrderEndToEnd()
+{
+    Fixture f;
+    f.wanted = {{1, 3, "2"}, {2, 3, "1"}};
+    CadastraServico* form = f.open(Request::Insert);
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
+    QCOMPARE(form->order().numeroServico.raw(), 101);
+    QCOMPARE(form->entry(QStringLiteral("SER:NumeroServico"))->text(), QStringLiteral("101"));
+    typeInto(form->entry(QStringLiteral("SER:Telefone")), QStringLiteral("5551234"));
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("CLI:NOME"))->text(),
+             QStringLiteral("Maria da Silva"));
+
+    form->insertGarment();   // saves the header, then the item form for the first garment
+    QVERIFY(QTest::qWaitFor([&] { return f.wanted.size() == 1 && !form->isCalling(); }));
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    form->insertGarment();
+    QVERIFY(QTest::qWaitFor([&] { return f.wanted.empty(); }));
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(f.program.app.order.totalItems, money("33,75"));   // 2 x 12,50 + 8,75
+    QCOMPARE(form->garments().list().rows().size(), std::size_t{2});
+
+    // "Sinal/Pago" Sim without a payment: F11 asks for it and opens the payment tab.
+    form->findChild<QRadioButton*>(QStringLiteral("SER:Sinal:Radio1"))->setChecked(true);
+    form->pressFinish();
+    QVERIFY(!f.texts().empty());
+    QVERIFY(f.texts().back().startsWith(QStringLiteral("Antes de finalizar a nota")));
+    QCOMPARE(form->sheet()->currentWidget()->objectName(), QStringLiteral("Tab:2"));
+    auto* pay = payInCash(*form, "33,75");
+    QVERIFY(pay);
+    pay->okButton()->click();
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(f.program.app.order.totalPaid, money("33,75"));
+
+    form->pressFinish();   // "É entrega da roupa": the default, Não
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    const auto orders = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(orders.size(), std::size_t{1});
+    const auto& o = orders[0];
+    QCOMPARE(o.valorServico, money("33,75"));
+    QCOMPARE(o.valorPago, money("33,75"));
+    QCOMPARE(o.codigoCliente, 7);
+    QCOMPARE(o.nomeCliente, QStringLiteral("Maria da Silva"));
+    QCOMPARE(o.baixaServico, std::uint8_t{0});
+    QCOMPARE(o.reciboEmitido, std::uint8_t{1});
+    QCOMPARE(o.usuarioRecebimento, QStringLiteral("Ana"));
+    QVERIFY(!o.dataPrevistaEntrega.isNull());
+    const auto items = f.rows(startup::itensTable());
+    QCOMPARE(items.size(), std::size_t{2});
+    for (const auto& i : items)
+        QCOMPARE(i.etiquetaEmitida, std::uint8_t{1});
+    const auto payments = f.rows(startup::pagamentoTable());
+    QCOMPARE(payments.size(), std::size_t{1});
+    QCOMPARE(payments[0].valorParcela, money("33,75"));
+    QCOMPARE(payments[0].numeroServico.raw(), 101);
+    QVERIFY(payments[0].sinal.trimmed().isEmpty());
+    QCOMPARE(f.rows(startup::entregadorTable())[0].numeroTalao, 101u);
+    QStringList printed;
+    for (const auto& r : f.printed)
+        printed << QStringLiteral("%1/%2/%3").arg(r.procedure).arg(r.receiptState).arg(r.order);
+    QCOMPARE(printed, (QStringList{QStringLiteral("RelatorioServico/3/101"),
+                                   QStringLiteral("ImprimeEtiquetaLavavel/0/101"),
+                                   QStringLiteral("ImprimeEtiquetaLavavel/0/101"),
+                                   QStringLiteral("ImprimeEtiquetaLavavel/0/101")}));
+}
+
+// Leaving a new order before anything was saved under it deletes it and gives its number back;
+// once its header was saved the order stays with its number.
+void OrderFormTest::anOrderLeftBeforeItsFirstSaveGivesItsNumberBack()
+{
+    Fixture f;
+    CadastraServico* form = f.open(Request::Insert);
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06").size(), std::size_t{1});
+    form->pressSaida();
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    QVERIFY(f.rows(startup::servicoTable(), "CHAVE_06").empty());
+    QCOMPARE(f.rows(startup::entregadorTable())[0].numeroTalao, 101u);
+
+    form = f.open(Request::Insert);
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
+    QCOMPARE(form->order().numeroServico.raw(), 101);   // the same number again
+    form->insertGarment();   // the header is saved; the stand-in has nothing to add
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    form->pressSaida();      // an empty list shown: refused
+    QVERIFY(!f.texts().empty());
+    QCOMPARE(f.texts().back(), QStringLiteral("Cancele o recebimento antes de sair"));
+    QVERIFY(!form->isClosed());
+    form->pressCancela();    // Não: nothing happens
+    QVERIFY(!form->isClosed());
+    f.program.sink.answers = {startup::MessageButton::Sim};
+    form->pressCancela();
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    QVERIFY(f.rows(startup::servicoTable(), "CHAVE_06").empty());
+    QCOMPARE(f.rows(startup::entregadorTable())[0].numeroTalao, 101u);
+}
+
+// Without "Finaliza" the F11 button is hidden and the key stores nothing; without "2a Via" the
+// F10 button is hidden and the key prints nothing, from the opening on.
+void OrderFormTest::theFinishingAndSecondCopyRightsHoldFromTheOpening()
+{
+    Fixture f;
+    startup::ServicoRecord o;
+    o.codigoEntregador = 1;
+    o.numeroServico = *platform::Decimal<9, 0>::fromRaw(120);
+    o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
+    {
+        shell::ProcedureContext c(f.program.app);
+        auto& t = c.useTable(startup::servicoTable());
+        QVERIFY(test_support::addRows(t, std::vector{o}));
+        auto& i = c.useTable(startup::itensTable());
+        startup::ItensRecord item;
+        item.codigoEntregador = 1;
+        item.numeroServico = *platform::Decimal<7, 0>::fromRaw(120);
+        item.nomeRoupa = QStringLiteral("CALCA");
+        QVERIFY(test_support::addRows(i, std::vector{item}));
+    }
+    f.program.app.services.accessMask = [](const QString& p, const QString&) -> std::uint32_t {
+        return p == QLatin1String("CadastraServico") ? 0b0001u : ~0u;
+    };
+    CadastraServico* form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    QVERIFY(!form->button(QStringLiteral("OK:1"))->isVisible());
+    QVERIFY(!form->button(QStringLiteral("OK:2"))->isVisible());
+    const auto printedBefore = f.printed.size();   // the order number window
+    QTest::keyClick(form, Qt::Key_F10);
+    QTest::keyClick(form, Qt::Key_F11);
+    form->pressFinish();
+    form->pressSecondCopy();
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.printed.size(), printedBefore);
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06")[0].valorServico, money("0"));
+}
+
+void OrderFormTest::aSecondOrderFormBringsTheOpenOneToTheFront()
+{
+    Fixture f;
+    CadastraServico* form = f.open(Request::Insert);
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
+    shell::ProcedureContext other(f.program.app);
+    other.setGlobalRequest(Request::Insert);
+    QCOMPARE(f.program.app.services.procedures.at(QStringLiteral("CadastraServico"))(other),
+             nullptr);
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06").size(), std::size_t{1});
+}
+
+// On an order of 100,00: 30,00 outside a hand-over asks the deposit question (Sim stores it as
+// "SINAL" with the deposit receipt state); at a hand-over the same value is refused and
+// nothing is stored; a value above the total is refused.
+void OrderFormTest::aShortPaymentIsADepositOutsideAHandOverAndRefusedAtOne()
+{
+    struct Case {
+        bool handOver;
+        const char* value;
+        std::vector<startup::MessageButton> answers;
+        std::size_t stored;
+        const char* sinal;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, "30", {startup::MessageButton::Sim}, 1, "S",
+         "O total pago está menor que o total a receber.|O recibo sairá como SINAL"},
+        {true, "30", {}, 0, "",
+         "O valor pago está menor que o total a receber, no entanto não pode haver SINAL na "
+         "saída da nota"},
+        {false, "100,01", {}, 0, "", "Pagamento não pode ser maior que o total a receber"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        startup::ServicoRecord o;
+        o.codigoEntregador = 1;
+        o.numeroServico = *platform::Decimal<9, 0>::fromRaw(130);
+        o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
+        {
+            shell::ProcedureContext ctx(f.program.app);
+            auto& t = ctx.useTable(startup::servicoTable());
+            QVERIFY(test_support::addRows(t, std::vector{o}));
+            auto& i = ctx.useTable(startup::itensTable());
+            startup::ItensRecord item;
+            item.codigoEntregador = 1;
+            item.numeroServico = *platform::Decimal<7, 0>::fromRaw(130);
+            item.precoTotal = money("100");
+            QVERIFY(test_support::addRows(i, std::vector{item}));
+        }
+        f.program.app.order.handOverMode = c.handOver;
+        CadastraServico* form = f.open(Request::Change, &o);
+        QVERIFY(form);
+        QCOMPARE(f.program.app.order.totalItems, money("100"));
+        f.program.sink.answers.assign(c.answers.begin(), c.answers.end());
+        auto* pay = payInCash(*form, c.value);
+        QVERIFY(pay);
+        QVERIFY(!f.texts().empty());
+        QCOMPARE(f.texts().back(), QString::fromUtf8(c.message));
+        pay->okButton()->click();   // a zeroed value: "baixa com valor zero" answered Não
+        if (c.stored == 0)
+            pay->cancelButton()->click();
+        QVERIFY(Fixture::settled(form));
+        const auto payments = f.rows(startup::pagamentoTable());
+        QCOMPARE(payments.size(), c.stored);
+        if (c.stored) {
+            QCOMPARE(payments[0].sinal, QString::fromLatin1(c.sinal));
+            QCOMPARE(f.program.app.order.receiptState, 2);
+        }
+    }
+}
+
+} // namespace
+
+QTEST_MAIN(OrderFormTest)
+#include "cadastra_servico_uitest.moc"

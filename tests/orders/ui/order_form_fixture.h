@@ -1,0 +1,212 @@
+#pragma once
+// The order form offscreen in an MDI area as in the main frame: a program over a data folder of
+// its own with a deliverer's receipt book, a client, two garments with their prices and the
+// shop settings; a stand-in item form that writes a garment priced from the price table; a
+// printer that records what it was asked to print; and helpers that wait for the windows.
+
+#include "orders/ui/cadastra_servico.h"
+#include "orders/ui/order_procedures.h"
+#include "shell/app_state.h"
+#include "shell/procedure_context.h"
+#include "startup/tables/clientes.h"
+#include "startup/tables/entregador.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/pagamento.h"
+#include "startup/tables/preco.h"
+#include "startup/tables/roupa.h"
+#include "startup/tables/servico.h"
+#include "startup/tables/tecido.h"
+#include "startup/tables/usuario.h"
+#include "tests/shell/frame_fixture.h"
+#include "tests/support/mdi_windows.h"
+#include "tests/support/table_rows.h"
+
+#include <QMdiArea>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <vector>
+
+namespace order_form_test {
+
+template <class D>
+D decimal(const char* text)
+{
+    return *D::parse(text);
+}
+
+// What the stand-in item form stores next: garment and fabric codes and the quantity.
+struct GarmentWanted {
+    std::int32_t roupa;
+    std::int32_t tecido;
+    const char* quantidade;
+};
+
+// "CadastraItensServico" as the order form calls it: an insert adds the next wanted garment,
+// priced at the counter price of its garment and fabric, under the order in the SERVICO buffer.
+class StandInItemForm final : public shell::ProcedureWindow {
+public:
+    StandInItemForm(shell::ProcedureContext& context, std::deque<GarmentWanted>& wanted)
+        : ProcedureWindow(context, {QStringLiteral("CadastraItensServico"), {}, 2}),
+          m_wanted(wanted)
+    {
+        useTable(startup::itensTable());
+        useTable(startup::precoTable());
+        useTable(startup::servicoTable());
+    }
+
+protected:
+    void onOpened() override
+    {
+        QTimer::singleShot(0, this, [this] { finish(store()); });
+    }
+
+private:
+    shell::Response store()
+    {
+        if (request() != shell::Request::Insert || m_wanted.empty())
+            return shell::Response::Cancelled;
+        const GarmentWanted g = m_wanted.front();
+        m_wanted.pop_front();
+        auto& tables = context().tables();
+        auto& prices = tables.table(startup::precoTable());
+        prices.rec = startup::PrecoRecord{};
+        prices.rec.codigoRoupa = g.roupa;
+        prices.rec.codigoTecido = g.tecido;
+        if (!prices.get(QStringLiteral("CHAVE_01")))
+            return shell::Response::Cancelled;
+        const auto& order = tables.table(startup::servicoTable()).rec;
+        auto& items = tables.table(startup::itensTable());
+        items.rec.codigoEntregador = order.codigoEntregador;
+        items.rec.numeroServico = *platform::Decimal<7, 0>::fromRaw(order.numeroServico.raw());
+        items.rec.roupa = *platform::Decimal<7, 0>::fromInteger(g.roupa);
+        items.rec.nomeRoupa = prices.rec.roupa;
+        items.rec.tecido = *platform::Decimal<7, 0>::fromInteger(g.tecido);
+        items.rec.nomeTecido = prices.rec.tecido;
+        items.rec.quantidade = decimal<platform::Decimal<7, 2>>(g.quantidade);
+        items.rec.precoUnitario = prices.rec.precoBalcao;
+        items.rec.precoTotal =
+            *platform::checkedMultiply(*platform::Decimal<9, 2>::from(prices.rec.precoBalcao),
+                                       items.rec.quantidade);
+        items.rec.atividade = QStringLiteral("L/P");
+        items.rec.emiteEtiqueta = 1;
+        return items.add() ? shell::Response::Completed : shell::Response::Cancelled;
+    }
+
+    std::deque<GarmentWanted>& m_wanted;
+};
+
+struct Fixture {
+    Fixture()
+    {
+        auto& app = program.app;
+        app.operatorSession.administrator = true;
+        app.operatorSession.name = QStringLiteral("Ana");
+        app.order = shell::OrderFormState{};
+        app.order.printTags = true;
+        orders::installOrderProcedures(app);
+        app.services.procedures[QStringLiteral("CadastraItensServico")] =
+            [this](shell::ProcedureContext& c) -> QWidget* {
+            return new StandInItemForm(c, wanted);
+        };
+        app.services.printOrder = [this](shell::ProcedureContext&, QWidget*,
+                                         const shell::OrderPrintRequest& r) {
+            printed.push_back(r);
+            return printerWorks;
+        };
+        area.resize(1100, 760);
+        area.show();
+        seed();
+    }
+    ~Fixture() { test_support::closeAreaWindows(area, /*deleteLeft=*/true); }
+
+    void seed()
+    {
+        shell::ProcedureContext c(program.app);
+        const auto add = [&c](const auto& def, const auto& rows) {
+            auto& t = c.useTable(def);
+            QVERIFY(test_support::addRows(t, rows));
+            c.releaseTable(t);
+        };
+        startup::EntregadorRecord e;
+        e.codigo = 1;
+        e.nome = QStringLiteral("Balcão");
+        e.numeroTalao = 101;
+        e.numeroTalao1 = 150;
+        add(startup::entregadorTable(), std::vector{e});
+        startup::ClientesRecord client;
+        client.codigo = 7;
+        client.nome = QStringLiteral("Maria da Silva");
+        client.telefones = QStringLiteral("5551234");
+        client.status = 1;
+        add(startup::clientesTable(), std::vector{client});
+        startup::RoupaRecord calca{1, QStringLiteral("CALCA"), 2, 1};
+        startup::RoupaRecord camisa{2, QStringLiteral("CAMISA"), 2, 1};
+        add(startup::roupaTable(), std::vector{calca, camisa});
+        startup::TecidoRecord seda{3, QStringLiteral("SEDA"), 0};
+        add(startup::tecidoTable(), std::vector{seda});
+        startup::PrecoRecord p1;
+        p1.codigoRoupa = 1;
+        p1.roupa = QStringLiteral("CALCA");
+        p1.codigoTecido = 3;
+        p1.tecido = QStringLiteral("SEDA");
+        p1.precoBalcao = decimal<platform::Decimal<7, 2>>("12,50");
+        startup::PrecoRecord p2 = p1;
+        p2.codigoRoupa = 2;
+        p2.roupa = QStringLiteral("CAMISA");
+        p2.precoBalcao = decimal<platform::Decimal<7, 2>>("8,75");
+        add(startup::precoTable(), std::vector{p1, p2});
+        settings.imprimeNota = 1;
+        settings.tipoImpressora = 2;
+        settings.imprimeEtiqueta = 1;
+        settings.qtdadeDiasEntrega = 3;
+        add(startup::usuarioTable(), std::vector{settings});
+    }
+
+    // Opens the order form as the order browse does: in a context of its own, with `request`
+    // and, for a change, the order in the SERVICO buffer.
+    orders::CadastraServico* open(shell::Request request, const startup::ServicoRecord* order = nullptr)
+    {
+        auto context = std::make_unique<shell::ProcedureContext>(program.app);
+        if (order) {
+            auto& servico = context->useTable(startup::servicoTable());
+            servico.rec = *order;
+            if (!servico.get(QStringLiteral("CHAVE_06")))
+                return nullptr;
+            context->releaseTable(servico);
+        }
+        context->setGlobalRequest(request);
+        auto* window = new orders::CadastraServico(*context);
+        window->adoptContext(std::move(context));
+        return window->openInArea(area) ? window : nullptr;
+    }
+
+    template <class R>
+    std::vector<R> rows(const platform::tables::TableDef<R>& def, const char* key = "CHAVE_01")
+    {
+        shell::ProcedureContext c(program.app);
+        auto& t = c.useTable(def);
+        std::vector<R> out;
+        if (t.setKey(QString::fromLatin1(key)))
+            while (t.next())
+                out.push_back(t.rec);
+        c.releaseTable(t);
+        return out;
+    }
+
+    static bool settled(shell::ProcedureWindow* caller)
+    {
+        return QTest::qWaitFor([&] { return !caller->isCalling(); });
+    }
+    std::vector<QString> texts() const { return program.sink.texts(); }
+
+    frame_test::Program program;
+    QMdiArea area;
+    std::deque<GarmentWanted> wanted;
+    std::vector<shell::OrderPrintRequest> printed;
+    bool printerWorks = true;
+    startup::UsuarioRecord settings;
+};
+
+} // namespace order_form_test
