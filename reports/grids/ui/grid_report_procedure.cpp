@@ -151,9 +151,12 @@ bool GridReportProcedure::anotherGridRunning() const
     for (const shell::ProcedureContext* other : app().liveContexts) {
         if (other == &context())
             continue;
+        // The queue keeps 14 characters of each name ("GradeNotasPaga").
         for (const QString& name : other->procedures().names()) {
-            if (findGridMember(name))
-                return true;
+            for (const GridMember& member : gridMembers()) {
+                if (member.procedureName.left(shell::ProcedureQueue::NameLength) == name)
+                    return true;
+            }
         }
     }
     return false;

@@ -127,6 +127,7 @@ private slots:
     void everyGridOfTheMenuIsRegistered();
     void aGridRunsIntoAPdf();
     void aPaperRunPreviewsOnceAndACancelledFileDialogMakesNothing();
+    void aSecondGridWaitsForTheFirst();
     void theSettingsWindowChangesTheGrid();
     void theParameterWindowRefusesMonthsAndLooksClientsUp();
 
@@ -269,6 +270,24 @@ void GridsUiTest::aPaperRunPreviewsOnceAndACancelledFileDialogMakesNothing()
             QVERIFY(run.questions.asked.isEmpty());
         }
     }
+}
+
+// Only one grid runs at a time: another context running a grid refuses this one before it
+// asks anything or touches a work table.
+void GridsUiTest::aSecondGridWaitsForTheFirst()
+{
+    Run run;
+    run.context = std::make_unique<shell::ProcedureContext>(run.program.app);
+    writeOrders(*run.context, threeMonths());
+    shell::ProcedureContext running(run.program.app);
+    running.procedures().push(QStringLiteral("GradeNotasPagasCT"));
+    QCOMPARE(runGrid(run, QStringLiteral("GradeMovimentoItensCT")), shell::Response::Cancelled);
+    QCOMPARE(run.selections, 0);
+    QCOMPARE(run.questions.outputChoices, 0);
+    QCOMPARE(run.questions.asked.size(), 1);
+    running.procedures().pop();
+    QCOMPARE(runGrid(run, QStringLiteral("GradeMovimentoItensCT")), shell::Response::Cancelled);
+    QCOMPARE(run.selections, 1);   // looked at in the preview, not printed
 }
 
 void GridsUiTest::theSettingsWindowChangesTheGrid()
