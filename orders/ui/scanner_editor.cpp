@@ -177,12 +177,14 @@ void Scanner_editor::buildMenu()
             });
     });
     addCommand(effects, QStringLiteral("&3-Erosão"),
-               QStringLiteral("Efeito de desgaste na imagem"), true, true, [this] { m_editor.erode(2); });
+               QStringLiteral("Efeito de desgaste na imagem"), true, true,
+               [this] { m_editor.erode(2); });
     addCommand(effects, QStringLiteral("&4-Escala de cinza"),
                QStringLiteral("Dar tons de cinza na imagem"), true, true,
                [this] { m_editor.grayScale(); });
     addCommand(effects, QStringLiteral("&5-Bordas"),
-               QStringLiteral("Ressaltar as bordas da imagem"), true, true, [this] { m_editor.edge(); });
+               QStringLiteral("Ressaltar as bordas da imagem"), true, true,
+               [this] { m_editor.edge(); });
     addCommand(effects, QStringLiteral("&6-Brilhar"), QStringLiteral("Dar brilho à imagem"), true,
                true, [this] { m_editor.sharpen(); });
     QMenu* trim = effects->addMenu(QStringLiteral("&7-Aparar"));

@@ -39,7 +39,8 @@ CadastraItensPagamento* payInCash(CadastraServico& form, const char* value)
 {
     form.insertPayment();
     CadastraItensPagamento* pay = nullptr;
-    if (!QTest::qWaitFor([&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }))
+    const auto opened = [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); };
+    if (!QTest::qWaitFor(opened))
         return nullptr;
     pay->formList()->setCurrentText(QStringLiteral("Dinheiro"));
     typeInto(pay->valueEntry(), QString::fromLatin1(value));

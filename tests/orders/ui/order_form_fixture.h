@@ -166,7 +166,8 @@ struct Fixture {
 
     // Opens the order form as the order browse does: in a context of its own, with `request`
     // and, for a change, the order in the SERVICO buffer.
-    orders::CadastraServico* open(shell::Request request, const startup::ServicoRecord* order = nullptr)
+    orders::CadastraServico* open(shell::Request request,
+                                  const startup::ServicoRecord* order = nullptr)
     {
         auto context = std::make_unique<shell::ProcedureContext>(program.app);
         if (order) {
