@@ -7,6 +7,7 @@
 #include "platform/report/output/report_outputs.h"
 #include "shell/menu_rights.h"
 #include "tests/reports/catalogue_lists_fixture.h"
+#include "tests/reports/scripted_report_windows.h"
 #include "tests/support/pdf_words.h"
 
 #include <QTemporaryDir>
@@ -66,47 +67,6 @@ static QStringList rowTexts(const QString& recorded)
             texts << value;
     }
     return texts;
-}
-
-// Windows that hand every question to `questions` and every page to `delivery`.
-static shell::frames::ReportWindowsFactory scriptedWindows(ScriptedQuestions& questions,
-                                                           RecordingDelivery& delivery)
-{
-    return [&questions, &delivery](QWidget&, shell::AppState&) {
-        struct Questions final : shell::frames::ReportQuestions {
-            ScriptedQuestions& to;
-            explicit Questions(ScriptedQuestions& q) : to(q) {}
-            int ask(const shell::frames::ReportQuestion& q) override { return to.ask(q); }
-            std::optional<shell::frames::ReportOutput> chooseOutput(
-                const std::vector<shell::frames::ReportOutput>& o) override
-            {
-                return to.chooseOutput(o);
-            }
-        };
-        struct Delivery final : shell::frames::ReportDelivery {
-            RecordingDelivery& to;
-            explicit Delivery(RecordingDelivery& d) : to(d) {}
-            bool preview(platform::report::PageQueue& p,
-                         const shell::frames::PreviewCall& c) override
-            {
-                return to.preview(p, c);
-            }
-            bool print(platform::report::PageQueue& p, const std::vector<int>& o,
-                       const QString& t) override
-            {
-                return to.print(p, o, t);
-            }
-            bool writeFile(shell::frames::ReportOutput o, platform::report::PageQueue& p,
-                           const QString& n) override
-            {
-                return to.writeFile(o, p, n);
-            }
-        };
-        shell::frames::ReportWindows w;
-        w.questions = std::make_unique<Questions>(questions);
-        w.delivery = std::make_unique<Delivery>(delivery);
-        return w;
-    };
 }
 
 // Starts the list `procedure` as the menu does, answers the preview question with "&Sim" and

@@ -10,6 +10,7 @@
 #include "shell/menu_rights.h"
 #include "startup/tables/clientes.h"
 #include "tests/reports/grids/grids_fixture.h"
+#include "tests/reports/scripted_report_windows.h"
 #include "tests/support/pdf_words.h"
 
 #include <QCheckBox>
@@ -28,49 +29,9 @@ using namespace grids_test;
 using namespace reports::grids;
 using report_frame_test::RecordingDelivery;
 using report_frame_test::ScriptedQuestions;
+using report_frame_test::scriptedWindows;
 
 namespace {
-
-// Hands every question to `questions` and every page to `delivery`.
-shell::frames::ReportWindowsFactory scriptedWindows(ScriptedQuestions& questions,
-                                                    RecordingDelivery& delivery)
-{
-    return [&questions, &delivery](QWidget&, shell::AppState&) {
-        struct Questions final : shell::frames::ReportQuestions {
-            ScriptedQuestions& to;
-            explicit Questions(ScriptedQuestions& q) : to(q) {}
-            int ask(const shell::frames::ReportQuestion& q) override { return to.ask(q); }
-            std::optional<shell::frames::ReportOutput> chooseOutput(
-                const std::vector<shell::frames::ReportOutput>& o) override
-            {
-                return to.chooseOutput(o);
-            }
-        };
-        struct Delivery final : shell::frames::ReportDelivery {
-            RecordingDelivery& to;
-            explicit Delivery(RecordingDelivery& d) : to(d) {}
-            bool preview(platform::report::PageQueue& p,
-                         const shell::frames::PreviewCall& c) override
-            {
-                return to.preview(p, c);
-            }
-            bool print(platform::report::PageQueue& p, const std::vector<int>& o,
-                       const QString& t) override
-            {
-                return to.print(p, o, t);
-            }
-            bool writeFile(shell::frames::ReportOutput o, platform::report::PageQueue& p,
-                           const QString& n) override
-            {
-                return to.writeFile(o, p, n);
-            }
-        };
-        shell::frames::ReportWindows w;
-        w.questions = std::make_unique<Questions>(questions);
-        w.delivery = std::make_unique<Delivery>(delivery);
-        return w;
-    };
-}
 
 shell::ProcedureSetup browseSetup()
 {
