@@ -135,8 +135,19 @@ CadastraItensServico::CadastraItensServico(shell::ProcedureContext& context,
                  {QStringLiteral("Pendurada"), QStringLiteral("Dobrada")});
     fields().bindText(m_ui->ITE_Vistoria, QStringLiteral("VISTORIA"));
     fields().bindText(m_ui->ITE_Cuidados, QStringLiteral("CUIDADOS"));
-    m_ui->ITE_Vistoria->setMaximumHeight(m_ui->ITE_Vistoria->fontMetrics().height() * 4);
-    m_ui->ITE_Cuidados->setMaximumHeight(m_ui->ITE_Cuidados->fontMetrics().height() * 4);
+    // Room for a catalogue name (15 characters) and the brands (30), at any screen font.
+    for (QComboBox* list : {m_ui->List, m_ui->List_2, m_ui->List_3}) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(12);
+    }
+    for (QComboBox* list : {m_ui->ITE_Atividade, m_ui->ITE_Entrega}) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(10);
+    }
+    m_ui->ITE_MarcaDescricao->setMinimumWidth(
+        m_ui->ITE_MarcaDescricao->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('n'))));
+    for (QPlainTextEdit* text : {m_ui->ITE_Vistoria, m_ui->ITE_Cuidados})
+        text->setFixedHeight(text->fontMetrics().lineSpacing() * 3 + 12);
 
     // The catalogue lists put the highlighted row's name into the item.
     const auto follow = [this](QComboBox* list, QString startup::ItensRecord::*name) {
@@ -174,6 +185,7 @@ CadastraItensServico::CadastraItensServico(shell::ProcedureContext& context,
         holder->addWidget(m_camera->preview());
     }
     setFirstField(m_ui->List);
+    resize(sizeHint());
 }
 
 CadastraItensServico::~CadastraItensServico() = default;
@@ -221,6 +233,13 @@ void CadastraItensServico::onOpened()
     fillCatalogueLists();
     setUpCamera();
     showTotal();
+    // The lists and the device list are filled now: the window takes the size they need (the
+    // screen font's included), no more.
+    QWidget* host = parentWidget();
+    if (host && !host->isMaximized() && !frame().positionRestored()) {
+        const QWidget* area = host->parentWidget();
+        host->resize(area ? host->sizeHint().boundedTo(area->size()) : host->sizeHint());
+    }
 }
 
 // Every row of each catalogue in name order, the blank row first. The lists stand on the item's
