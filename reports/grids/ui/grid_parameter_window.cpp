@@ -3,6 +3,7 @@
 
 #include "reports/grids/grid_fill.h"
 #include "shell/app_state.h"
+#include "shell/frames/ui/auto_complete_entries.h"
 #include "shell/frames/ui/report_windows.h"
 #include "startup/message_sink.h"
 #include "startup/tables/clientes.h"
@@ -162,6 +163,9 @@ GridParameterWindow::GridParameterWindow(shell::ProcedureContext& context, FillK
     connect(m_cancel, &QPushButton::clicked, this,
             [this] { finish(shell::Response::Cancelled); });
     connect(m_lookup, &QPushButton::clicked, this, &GridParameterWindow::onLookup);
+    // The client entry offers the names typed here before.
+    m_autoComplete = new shell::frames::AutoCompleteEntries(app(), parameterWindowName(kind), this);
+    m_autoComplete->add(m_entries[0], QStringLiteral("?Cliente1"));
     useTable(startup::clientesTable());
     fitToFont();
     refresh();
@@ -258,8 +262,10 @@ void GridParameterWindow::onOk()
     if (!takeEntries())
         return;
     checkClient([this](bool accepted) {
-        if (accepted)
-            finish(shell::Response::Completed);
+        if (!accepted)
+            return;
+        m_autoComplete->rememberAll();
+        finish(shell::Response::Completed);
     });
 }
 

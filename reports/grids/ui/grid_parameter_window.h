@@ -10,6 +10,10 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+namespace shell::frames {
+class AutoCompleteEntries;
+}
+
 namespace reports::grids {
 
 class GridParameterWindow final : public shell::ProcedureWindow {
@@ -52,6 +56,7 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_lookup = nullptr;
+    shell::frames::AutoCompleteEntries* m_autoComplete = nullptr;
 };
 
 } // namespace reports::grids
