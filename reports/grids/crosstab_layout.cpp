@@ -185,8 +185,8 @@ void measure(const LayoutInput& in, TextMeasurer& m, CrosstabLayout& l)
     l.rowHeights.assign(std::size_t(rows), rowHeight);
 
     Mils titleWidth = me.width(s.look(LookSet::RowTitleHead).text, me.font(LookSet::RowTitleHead));
-    titleWidth = std::max(titleWidth,
-                          me.width(s.look(LookSet::TotalsTitle).text, me.font(LookSet::TotalsTitle)));
+    titleWidth = std::max(
+        titleWidth, me.width(s.look(LookSet::TotalsTitle).text, me.font(LookSet::TotalsTitle)));
     for (const CrosstabRow& r : model.rows())
         titleWidth = std::max(titleWidth, me.width(r.title, me.font(LookSet::RowTitle)));
     l.rowTitleWidth = titleWidth + 2 * PadX;
@@ -200,7 +200,8 @@ void measure(const LayoutInput& in, TextMeasurer& m, CrosstabLayout& l)
             me.fit(c, me.totalText(model.columns()[std::size_t(j)].totals, LookSet::ColTotal,
                                    in.member->colExtraPicture));
         }
-        const QString head = columnTitle(model.columns()[std::size_t(j)].key, in.member->dayColumns);
+        const QString head =
+            columnTitle(model.columns()[std::size_t(j)].key, in.member->dayColumns);
         Measure::close(c, me.width(head, me.font(LookSet::ColHead)), me.gap());
     }
     l.total = {};
@@ -476,8 +477,8 @@ private:
     void mark(Mils x, Mils y, Mils w, Mils h, std::uint32_t colour, int penStyle)
     {
         const double pen = penStyle == 6 ? MarkPen / 2.0 : double(MarkPen);
-        page.items.push_back(BoxItem{QRectF(x - PadX / 2, y + MarkInset, w + PadX, h - 2 * MarkInset),
-                                     pen, colour, false, platform::report::White});
+        const QRectF around(x - PadX / 2, y + MarkInset, w + PadX, h - 2 * MarkInset);
+        page.items.push_back(BoxItem{around, pen, colour, false, platform::report::White});
     }
 
     void box(Mils x, Mils y, Mils w, Mils h)

@@ -109,7 +109,8 @@ QString paperName(PaperKind paper)
 
 QString settingsFile(const QString& crosstabFolder)
 {
-    return QDir(platform::ini::normalizePath(crosstabFolder)).filePath(QStringLiteral("GRADES.INI"));
+    return QDir(platform::ini::normalizePath(crosstabFolder))
+        .filePath(QStringLiteral("GRADES.INI"));
 }
 
 CrosstabSettings loadSettings(const GridMember& member, const QString& iniPath)

@@ -179,8 +179,8 @@ void GridReportProcedure::begin()
     m_windows = m_hooks.windows ? m_hooks.windows(*this, app())
                                 : shell::frames::programReportWindows(*this, app());
     if (anotherGridRunning()) {
-        note(QStringLiteral("Já existe um relatório em grade em andamento.|Aguarde o seu término "
-                            "e tente novamente."),
+        note(QStringLiteral("Já existe um relatório em grade em andamento.|Aguarde o seu "
+                            "término e tente novamente."),
              true);
         end(Response::Cancelled);
         return;
