@@ -14,12 +14,14 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -69,9 +71,9 @@ frames::BrowseWindowSettings BrowseDynaLbls::browseSettings()
     s.layoutNumber = 12;
     s.listFormat = QStringLiteral(
         "94L|M*~Nome da Etiqueta~L(2)@s33@25C|M~Tipo~L(2)@n1@60L|M*~Nome do Papel~L(2)@s20@"
-        "[28D(17)|M~Largura~C(0)@n-7.3@28D(17)|M*~Altura~C(0)@n-7.3@](55)|M~Papel~"
-        "[28D(17)|M~Largura~C(0)@n-7.3@28D(17)|M*~Altura~C(0)@n-7.3@](54)|M~Etiqueta~"
-        "[28D(17)|M~Topo~C(0)@n-7.3@39D(17)|M*~Esquerda~C(0)@n-7.3@]|M~Margem~");
+        "[34D(17)|M~Largura~C(0)@n-7.3@34D(17)|M*~Altura~C(0)@n-7.3@](68)|M~Papel~"
+        "[34D(17)|M~Largura~C(0)@n-7.3@34D(17)|M*~Altura~C(0)@n-7.3@](68)|M~Etiqueta~"
+        "[34D(17)|M~Topo~C(0)@n-7.3@39D(17)|M*~Esquerda~C(0)@n-7.3@]|M~Margem~");
     s.columnFields = {QStringLiteral("LABELNAME"),   QStringLiteral("LABELTYPE"),
                       QStringLiteral("PAPERNAME"),   QStringLiteral("PAPERWIDTH"),
                       QStringLiteral("PAPERHEIGHT"), QStringLiteral("LABELWIDTH"),
@@ -103,6 +105,16 @@ BrowseDynaLbls::BrowseDynaLbls(shell::ProcedureContext& context, QWidget* parent
                    parent)
 {
     attachTable(useTable(startup::dynalblsTable()));
+}
+
+// Every column of the list in sight (the columns take 388 dialog units), in the screen font
+// the window has once it is open; the frame keeps the window inside the area.
+void BrowseDynaLbls::onOpened()
+{
+    const int wanted = QFontMetrics(font()).averageCharWidth() * 420 / 4;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && width() < wanted)
+        sub->resize(sub->width() + wanted - width(), sub->height());
+    BrowseWindow::onOpened();
 }
 
 // ---- UpdateDynaLbls ------------------------------------------------------------------------------
@@ -341,6 +353,14 @@ LabelSelectionWindow::LabelSelectionWindow(shell::ProcedureContext& context, Kin
              QStringLiteral("Informe o número de cópias a emitir"), 3)
         ->setValidator(threeDigits);
     layout->addLayout(grid);
+
+    // Room for 30 characters in the neighbourhood entries and for the whole title.
+    const QFontMetrics metrics(font());
+    for (const char* name : {"GLO:BAIRRO1", "GLO:BAIRRO2"}) {
+        if (QLineEdit* e = entry(QLatin1String(name)))
+            e->setMinimumWidth(metrics.horizontalAdvance(QString(31, u'W')) * 3 / 4);
+    }
+    setMinimumWidth(metrics.horizontalAdvance(windowTitle()) + 12 * metrics.averageCharWidth());
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

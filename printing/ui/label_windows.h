@@ -41,6 +41,9 @@ class BrowseDynaLbls final : public shell::frames::BrowseWindow {
 public:
     explicit BrowseDynaLbls(shell::ProcedureContext& context, QWidget* parent = nullptr);
     static shell::frames::BrowseWindowSettings browseSettings();
+
+protected:
+    void onOpened() override;
 };
 
 class UpdateDynaLbls final : public shell::frames::FormWindow {

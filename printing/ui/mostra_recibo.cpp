@@ -59,7 +59,7 @@ MostraRecibo::MostraRecibo(shell::ProcedureContext& context, std::int64_t orderN
     prompt->setFont(boldFont(*this, 1.4));
     prompt->setAlignment(Qt::AlignCenter);
     numberLayout->addWidget(prompt);
-    m_number = new QLabel(QStringLiteral("%1").arg(orderNumber, 8), numberPanel);
+    m_number = new QLabel(QString::number(orderNumber), numberPanel);
     m_number->setObjectName(QStringLiteral("SER:NUMEROSERVICO"));
     QFont big = boldFont(*this, 2.0);
     big.setFamily(QStringLiteral("Arial"));

@@ -1,0 +1,83 @@
+// Shows one printing window in an MDI area that fills the screen, at the screen font given, for
+// the seconds given: for looking at it (and taking a picture of the screen) on a real display.
+// Arguments: [recibo|modelos|modelo|clientes|aniver] [font points, 0 for the default] [seconds].
+#include "printing/ui/label_windows.h"
+#include "printing/ui/mostra_recibo.h"
+#include "printing/ui/print_services.h"
+#include "shell/ui/appearance_services.h"
+#include "startup/tables/dynalbls.h"
+#include "tests/registers/ui/registers_fixture.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+startup::DynalblsRecord definition(const char* name, std::uint8_t type, const char* paper,
+                                   int width, int height, int labelW, int labelH)
+{
+    startup::DynalblsRecord d;
+    d.labelName = QString::fromUtf8(name);
+    d.labelType = type;
+    d.paperName = QString::fromLatin1(paper);
+    d.paperWidth = *platform::Decimal<5, 3>::fromRaw(width);
+    d.paperHeight = *platform::Decimal<5, 3>::fromRaw(height);
+    d.labelWidth = *platform::Decimal<5, 3>::fromRaw(labelW);
+    d.labelHeight = *platform::Decimal<5, 3>::fromRaw(labelH);
+    d.topMargin = *platform::Decimal<5, 3>::fromRaw(500);
+    d.leftMargin = *platform::Decimal<5, 3>::fromRaw(190);
+    return d;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("recibo");
+    const int points = argc > 2 ? std::atoi(argv[2]) : 0;
+    const int seconds = argc > 3 ? std::atoi(argv[3]) : 20;
+
+    registers_test::Fixture f;
+    shell::AppState& app = f.program.app;
+    printing::installPrintingProcedures(app);
+    shell::installAppearanceServices(app);
+    if (points > 0) {
+        app.screenFont.name = QStringLiteral("DejaVu Sans");
+        app.screenFont.size = points;
+    }
+    if (!f.other.add(startup::dynalblsTable(),
+                     {definition("Pimaco 6180 (3 colunas)", 2, "1  8.5x11", 8500, 11000, 2625,
+                                 1000),
+                      definition("Formulário contínuo", 1, "256 Definido", 4000, 6000, 3500,
+                                 1000),
+                      definition("A4 Pimaco A4256", 2, "9   A4", 8268, 11693, 2500, 1000)}))
+        return 1;
+    app.reportRange.data1 = platform::dayNumberFromDate(2024, 3, 1)->value;
+    app.reportRange.data2 = platform::dayNumberFromDate(2024, 4, 30)->value;
+    f.area.showMaximized();
+    // The window manager maximises the area in its own time: the windows open in the full area.
+    QTest::qWait(800);
+    auto selections = std::make_shared<printing::LabelSelections>();
+    if (which == QLatin1String("modelos")) {
+        f.open<printing::BrowseDynaLbls>();
+    } else if (which == QLatin1String("modelo")) {
+        auto context = std::make_unique<shell::ProcedureContext>(app);
+        context->setGlobalRequest(shell::Request::Insert);
+        auto* form = new printing::UpdateDynaLbls(*context);
+        form->adoptContext(std::move(context));
+        form->openInArea(f.area);
+    } else if (which == QLatin1String("clientes")) {
+        f.open<printing::LabelSelectionWindow>(printing::LabelSelectionWindow::Kind::Address,
+                                               selections);
+    } else if (which == QLatin1String("aniver")) {
+        f.open<printing::LabelSelectionWindow>(printing::LabelSelectionWindow::Kind::Birthday,
+                                               selections);
+    } else {
+        f.open<printing::MostraRecibo>(std::int64_t{123456});
+    }
+    QTimer::singleShot(seconds * 1000, &application, &QApplication::quit);
+    return application.exec();
+}
