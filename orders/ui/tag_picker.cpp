@@ -2,6 +2,8 @@
 #include "orders/ui/tag_picker.h"
 
 #include "shell/app_state.h"
+#include "shell/frames/toolbar_setup.h"
+#include "shell/frames/ui/frame_toolbar.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/marca.h"
 #include "startup/tables/vistoria.h"
@@ -154,6 +156,13 @@ TagPicker::TagPicker(shell::ProcedureContext& context, const TagPickerKind& kind
     key(QKeySequence(Qt::Key_F4), [this] { m_change->click(); });
     key(QKeySequence(Qt::Key_F6), [this] { m_delete->click(); });
     key(QKeySequence(Qt::Key_F8), [this] { toggleSelected(); });
+    // The list's moves from any control of the window.
+    namespace code = shell::frames::ToolbarCode;
+    for (const auto& [sequence, move] : std::initializer_list<std::pair<int, int>>{
+             {Qt::Key_Up, code::Previous}, {Qt::Key_Down, code::Next},
+             {Qt::Key_PageUp, code::PageUp}, {Qt::Key_PageDown, code::PageDown},
+             {Qt::Key_Home, code::First}, {Qt::Key_End, code::Last}})
+        key(QKeySequence(sequence), [this, move = move] { this->move(move); });
 }
 
 TagPicker::~TagPicker() = default;
@@ -162,6 +171,55 @@ void TagPicker::onOpened()
 {
     reload(-1);
     m_list->setFocus();
+    applyFrameToolbar();
+}
+
+// The browse toolbar: the moves, and insert, change and delete as the buttons are.
+void TagPicker::applyFrameToolbar()
+{
+    shell::frames::applyToolbar(
+        this, shell::frames::browseToolbar(true, m_change->isEnabled(), m_delete->isEnabled()));
+}
+
+bool TagPicker::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        applyFrameToolbar();
+    return ProcedureWindow::event(event);
+}
+
+void TagPicker::onToolbar(int code)
+{
+    namespace codes = shell::frames::ToolbarCode;
+    switch (code) {
+    case codes::Insert: callForm(Request::Insert); break;
+    case codes::Change: if (m_change->isEnabled()) callForm(Request::Change); break;
+    case codes::Delete: if (m_delete->isEnabled()) callForm(Request::Delete); break;
+    case codes::Help: frame().showHelpTip(m_list); break;
+    default: move(code); break;
+    }
+}
+
+void TagPicker::move(int code)
+{
+    const int count = m_list->count();
+    if (count == 0)
+        return;
+    const int page = std::max(1, m_list->viewport()->height()
+                                     / std::max(1, m_list->sizeHintForRow(0)));
+    const int row = m_list->currentRow();
+    int to = row;
+    switch (code) {
+    case 2004: to = count - 1; break;
+    case 2005: to = 0; break;
+    case 2006: to = row + page; break;
+    case 2007: to = row - page; break;
+    case 2000:
+    case 2008: to = row + 1; break;
+    case 2009: to = row - 1; break;
+    default: return;
+    }
+    m_list->setCurrentRow(std::clamp(to, 0, count - 1));
 }
 
 // Space toggles the highlighted row; Insert, Delete and Ctrl+Enter call the form, unless Enter
@@ -294,6 +352,8 @@ void TagPicker::reload(std::int64_t keepPosition)
                                            : std::clamp(oldRow, 0, m_list->count() - 1));
     m_change->setEnabled(m_list->count() > 0);
     m_delete->setEnabled(m_list->count() > 0);
+    if (isActiveWindow())
+        applyFrameToolbar();
 }
 
 void TagPicker::toggleSelected()
@@ -390,21 +450,7 @@ void TagPicker::callForm(Request request)
             if (navigation == static_cast<int>(shell::Navigation::InsertAnother)
                 && request == Request::Change)
                 again = Request::Insert;
-            const int row = m_list->currentRow();
-            const int count = m_list->count();
-            int to = row;
-            switch (navigation) {
-            case 2004: to = count - 1; break;
-            case 2005: to = 0; break;
-            case 2006: to = row + 10; break;
-            case 2007: to = row - 10; break;
-            case 2000:
-            case 2008: to = row + 1; break;
-            case 2009: to = row - 1; break;
-            default: break;
-            }
-            if (count > 0)
-                m_list->setCurrentRow(std::clamp(to, 0, count - 1));
+            move(navigation);
             QMetaObject::invokeMethod(this, [this, again] { callForm(again); },
                                       Qt::QueuedConnection);
         });

@@ -43,8 +43,13 @@ public:
     void cycleShowMode();
     void callForm(shell::Request request);
 
+    // Moves the highlight as the list's keys and the toolbar's moves do.
+    void move(int code);
+
 protected:
     void onOpened() override;
+    void onToolbar(int code) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -56,6 +61,7 @@ private:
     std::vector<QString> taggedDescriptions(const TagSet& tags);
     bool withinLimit(const TagSet& tags);
     void reload(std::int64_t keepPosition);
+    void applyFrameToolbar();
     std::int64_t selectedPosition() const;
 
     const TagPickerKind& m_kind;

@@ -95,6 +95,7 @@ private slots:
     void openingAddsTheBlankCatalogueRowsOnce();
     void unchangedItemIsConfirmedOrLeftByNavigation();
     void changedItemKeepsANameNoLongerInTheCatalogue();
+    void historyRepeatsTheLastSavedItemsFields();
     void deleteAsksFirst();
     void viewSavesNothing();
     void quantityNeedsGarmentFabricAndColour();
@@ -256,6 +257,38 @@ void ItemFormTest::changedItemKeepsANameNoLongerInTheCatalogue()
     QCOMPARE(row.nomeRoupa, QStringLiteral("JAQUETA"));
     QCOMPARE(row.quantidade, money("3"));
     QCOMPARE(row.precoTotal, total("37,50"));   // its price stays
+}
+
+void ItemFormTest::historyRepeatsTheLastSavedItemsFields()
+{
+    Fixture f;
+    f.clearItem();
+    auto* form = f.open(Request::Insert);
+    QVERIFY(form);
+    choose(form, "List", "CAMISA");
+    choose(form, "List:2", "ALGODAO");
+    choose(form, "List:3", "AZUL");
+    type(form, "ITE:Quantidade", QStringLiteral("3"));
+    click(form, "OK");
+    QTRY_VERIFY(f.ended);
+
+    f.clearItem();
+    form = f.open(Request::Insert);
+    QVERIFY(form);
+    choose(form, "List", "CAMISA");
+    choose(form, "List:2", "SEDA");
+    choose(form, "List:3", "AZUL");
+    auto* quantity = child<QLineEdit>(form, "ITE:Quantidade");
+    quantity->setFocus();
+    QVERIFY(test_support::postedCallsRan());
+    form->copyFromHistory();
+    QCOMPARE(quantity->text(), QStringLiteral("3,00"));
+    // On a catalogue list it copies nothing.
+    child<QComboBox>(form, "List:2")->setFocus();
+    form->copyFromHistory();
+    QCOMPARE(child<QComboBox>(form, "List:2")->currentText(), QStringLiteral("SEDA"));
+    click(form, "Cancel");
+    QTRY_VERIFY(f.ended);
 }
 
 void ItemFormTest::deleteAsksFirst()
