@@ -99,6 +99,8 @@ private:
         ScriptedQuestions questions;
         RecordingDelivery delivery;
         QString chosenFile;
+        QString client;           // the client chosen in the parameter window
+        bool preview = true;      // the settings' preview switch
         int selections = 0;
     };
     static shell::Response runGrid(Run& run, const QString& procedure);
@@ -131,7 +133,11 @@ shell::Response GridsUiTest::runGrid(Run& run, const QString& procedure)
         return proposed.endsWith(QStringLiteral("RelatorioGrade.PDF")) ? run.chosenFile
                                                                         : QString();
     };
-    windows.confirmSettings = [](QWidget*, CrosstabSettings&) { return true; };
+    windows.confirmSettings = [&run](QWidget*, CrosstabSettings& settings) {
+        settings.preview = run.preview;
+        settings.copies = 2;
+        return true;
+    };
     windows.askSelection = [&run](shell::ProcedureWindow& caller, FillKind,
                                   std::function<void(bool)> done) {
         ++run.selections;
@@ -143,7 +149,7 @@ shell::Response GridsUiTest::runGrid(Run& run, const QString& procedure)
         range.numero4 = s.numero4;
         range.numero5 = s.numero5;
         range.numero6 = s.numero6;
-        range.cliente1.clear();
+        range.cliente1 = run.client;
         done(true);
     };
     reports::installGridProcedures(run.program.app, windows);
@@ -201,36 +207,53 @@ void GridsUiTest::aGridRunsIntoAPdf()
 
 void GridsUiTest::aPaperRunPreviewsOnceAndACancelledFileDialogMakesNothing()
 {
+    using shell::frames::ReportOutput;
+    const QString none = QStringLiteral("Nenhum registro localizado. Relatório não será impresso.");
     struct Case {
         const char* grid;
-        shell::frames::ReportOutput output;
-        bool fileChosen;
+        ReportOutput output;
+        bool preview;
+        const char* client;
         int previews;
-        const char* word;         // a word of the previewed pages
+        int prints;
+        const char* word;         // a word of the pages; nullptr: nothing printed
+        QStringList asked;
     };
     const Case cases[] = {
-        {"GradeNotasEmAbertoCT", shell::frames::ReportOutput::Paper, false, 1,
-         "Carla Mendes Albuquerque Figue"},
-        {"GradeMovimentoItens_M_CT", shell::frames::ReportOutput::Paper, false, 1, "MENSAL"},
-        {"GradeNotasPagasCT", shell::frames::ReportOutput::Pdf, false, 0, nullptr},
+        {"GradeNotasEmAbertoCT", ReportOutput::Paper, true, "", 1, 0,
+         "Carla Mendes Albuquerque Figue", {}},
+        {"GradeMovimentoItens_M_CT", ReportOutput::Paper, true, "", 1, 0, "MENSAL", {}},
+        {"GradeMovimentoItensTecidoCT", ReportOutput::Paper, false, "", 0, 1,
+         "Vestido de gala Crepe de chine", {}},
+        // Bruno Lima's orders are all open: the paid grid has no row to print.
+        {"GradeNotasPagasCT", ReportOutput::Paper, true, "Bruno Lima", 0, 0, nullptr, {none}},
+        // PDF chosen and the file dialog cancelled: the run ends without a word.
+        {"GradeNotasPagasCT", ReportOutput::Pdf, true, "", 0, 0, nullptr, {}},
     };
     for (const Case& c : cases) {
         Run run;
         run.context = std::make_unique<shell::ProcedureContext>(run.program.app);
         writeOrders(*run.context, threeMonths());
         run.questions.output = c.output;
+        run.preview = c.preview;
+        run.client = QString::fromUtf8(c.client);
         const shell::Response response = runGrid(run, QString::fromLatin1(c.grid));
-        QCOMPARE(run.delivery.previews, c.previews);
-        QCOMPARE(run.delivery.prints, 0);
+        const QString what = QString::fromLatin1(c.grid);
+        QVERIFY2(run.delivery.previews == c.previews, qPrintable(what));
+        QVERIFY2(run.delivery.prints == c.prints, qPrintable(what));
         QCOMPARE(run.selections, 1);
+        QCOMPARE(run.questions.asked, c.asked);
         if (c.word) {
             QVERIFY2(run.delivery.pages.join(u' ').contains(QString::fromUtf8(c.word)),
                      qPrintable(run.delivery.pages.join(u' ')));
         } else {
             QCOMPARE(response, shell::Response::Cancelled);
-            QVERIFY(run.questions.asked.isEmpty());
         }
     }
+    // The file name a PDF is written under: ".PDF" added unless the name ends in ".pdf".
+    QCOMPARE(pdfFileName(QStringLiteral("/tmp/Grade")), QStringLiteral("/tmp/Grade.PDF"));
+    QCOMPARE(pdfFileName(QStringLiteral("/tmp/grade.pdf")), QStringLiteral("/tmp/grade.pdf"));
+    QCOMPARE(pdfFileName(QStringLiteral("/tmp/a.PDF.txt")), QStringLiteral("/tmp/a.PDF.txt.PDF"));
 }
 
 // Only one grid runs at a time: another context running a grid refuses this one before it
