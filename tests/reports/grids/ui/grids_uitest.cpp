@@ -208,7 +208,8 @@ void GridsUiTest::aGridRunsIntoAPdf()
 void GridsUiTest::aPaperRunPreviewsOnceAndACancelledFileDialogMakesNothing()
 {
     using shell::frames::ReportOutput;
-    const QString none = QStringLiteral("Nenhum registro localizado. Relatório não será impresso.");
+    const QString none =
+        QStringLiteral("Nenhum registro localizado. Relatório não será impresso.");
     struct Case {
         const char* grid;
         ReportOutput output;
