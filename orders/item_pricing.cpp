@@ -6,6 +6,8 @@
 #include "startup/tables/roupa.h"
 #include "startup/tables/tecido.h"
 
+#include "platform/codepage/text_clip.h"
+
 #include <algorithm>
 
 namespace orders {
@@ -13,14 +15,6 @@ namespace orders {
 namespace tables = platform::tables;
 
 namespace {
-
-QString clipped(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.left(end);
-}
 
 // Sundays (day numbers divisible by 7) d with after < d <= upTo.
 int sundaysBetween(std::int32_t after, std::int32_t upTo)
@@ -56,8 +50,8 @@ void FetchItemPriceRows(const startup::ItensRecord& item,
 std::optional<ItemPrice> tablePrice(const QString& tipoColeta, const QString& atividade,
                                     const startup::PrecoRecord& price)
 {
-    const QString kind = clipped(tipoColeta);
-    const QString activity = clipped(atividade);
+    const QString kind = platform::clipped(tipoColeta);
+    const QString activity = platform::clipped(atividade);
     const bool washAndIron = activity == QLatin1String("L/P");
     const bool ironOnly = activity == QLatin1String("P");
     if (!washAndIron && !ironOnly)

@@ -1,21 +1,11 @@
 // The pickers' tag sets and the join of the tagged descriptions.
 #include "orders/item_tags.h"
 
+#include "platform/codepage/text_clip.h"
+
 #include <algorithm>
 
 namespace orders {
-
-namespace {
-
-QString clipped(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.left(end);
-}
-
-} // namespace
 
 bool TagSet::contains(std::int64_t position) const
 {
@@ -52,7 +42,7 @@ int joinedLength(const std::vector<QString>& descriptions)
         return 0;
     qsizetype length = static_cast<qsizetype>(descriptions.size()) - 1;
     for (const QString& d : descriptions)
-        length += clipped(d).size();
+        length += platform::clipped(d).size();
     return static_cast<int>(length);
 }
 
@@ -60,9 +50,9 @@ QString joinTagged(const QString& current, const std::vector<QString>& descripti
 {
     if (descriptions.empty())
         return current;
-    QString text = clipped(descriptions.front()).left(width);
+    QString text = platform::clipped(descriptions.front()).left(width);
     for (std::size_t i = 1; i < descriptions.size(); ++i)
-        text = (clipped(text) + QLatin1Char(',') + clipped(descriptions[i])).left(width);
+        text = (platform::clipped(text) + QLatin1Char(',') + platform::clipped(descriptions[i])).left(width);
     return text;
 }
 

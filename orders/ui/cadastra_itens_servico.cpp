@@ -448,45 +448,46 @@ std::optional<frames::Refusal> CadastraItensServico::validate()
 
 void CadastraItensServico::pickBrands()
 {
-    if (!readFields())
-        return;
-    callProcedure(
-        shell::Request::None,
-        [this](shell::ProcedureContext& c) { return makeBrandPicker(c, &m_brandTags); },
-        [this](shell::Response, int) {
-            auto& tablesOf = context().tables();
-            auto& marca = tablesOf.table(startup::marcaTable());
-            std::vector<QString> names;
-            for (const std::int64_t position : m_brandTags.positions())
-                if (marca.getPosition(position))
-                    names.push_back(marca.rec.descricao);
-            auto& item = tablesOf.table(startup::itensTable()).rec;
-            item.marcaDescricao = joinTagged(item.marcaDescricao, names, BrandTextWidth);
-            showRecord();
-            m_ui->ITE_MarcaDescricao->setFocus();
-            m_ui->ITE_MarcaDescricao->end(false);
-        });
+    pickTags(&makeBrandPicker, m_brandTags, startup::marcaTable(), &startup::MarcaRecord::descricao,
+             &startup::ItensRecord::marcaDescricao, BrandTextWidth, m_ui->ITE_MarcaDescricao);
 }
 
 void CadastraItensServico::pickRemarks()
+{
+    pickTags(&makeRemarksPicker, m_remarkTags, startup::vistoriaTable(),
+             &startup::VistoriaRecord::descricao, &startup::ItensRecord::vistoria,
+             RemarksTextWidth, m_ui->ITE_Vistoria);
+}
+
+// Calls a picker on the tag set and, once it has returned, joins the descriptions of the tagged
+// rows (read by their positions; a row gone is skipped) into the item's field, the caret at its
+// end. Nothing tagged leaves the field as it was.
+template <class R, class Control>
+void CadastraItensServico::pickTags(TagPicker* (*make)(shell::ProcedureContext&, TagSet*),
+                                    TagSet& tags, const tables::TableDef<R>& table,
+                                    QString R::*description, QString startup::ItensRecord::*field,
+                                    int width, Control* control)
 {
     if (!readFields())
         return;
     callProcedure(
         shell::Request::None,
-        [this](shell::ProcedureContext& c) { return makeRemarksPicker(c, &m_remarkTags); },
-        [this](shell::Response, int) {
+        [make, &tags](shell::ProcedureContext& c) { return make(c, &tags); },
+        [this, &tags, &table, description, field, width, control](shell::Response, int) {
             auto& tablesOf = context().tables();
-            auto& vistoria = tablesOf.table(startup::vistoriaTable());
+            auto& rows = tablesOf.table(table);
             std::vector<QString> texts;
-            for (const std::int64_t position : m_remarkTags.positions())
-                if (vistoria.getPosition(position))
-                    texts.push_back(vistoria.rec.descricao);
+            for (const std::int64_t position : tags.positions())
+                if (rows.getPosition(position))
+                    texts.push_back(rows.rec.*description);
             auto& item = tablesOf.table(startup::itensTable()).rec;
-            item.vistoria = joinTagged(item.vistoria, texts, RemarksTextWidth);
+            item.*field = joinTagged(item.*field, texts, width);
             showRecord();
-            m_ui->ITE_Vistoria->setFocus();
-            m_ui->ITE_Vistoria->moveCursor(QTextCursor::End);
+            control->setFocus();
+            if constexpr (std::is_same_v<Control, QLineEdit>)
+                control->end(false);
+            else
+                control->moveCursor(QTextCursor::End);
         });
 }
 

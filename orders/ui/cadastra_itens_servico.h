@@ -22,7 +22,18 @@ namespace Ui {
 class CadastraItensServico;
 }
 
+namespace platform::tables {
+template <class R>
+class TableDef;
+}
+
+namespace startup {
+struct ItensRecord;
+}
+
 namespace orders {
+
+class TagPicker;
 
 class CadastraItensServico final : public shell::frames::FormWindow {
     Q_OBJECT
@@ -54,6 +65,10 @@ private:
     bool refuseNegativePrice();
     void pickBrands();
     void pickRemarks();
+    template <class R, class Control>
+    void pickTags(TagPicker* (*make)(shell::ProcedureContext&, TagSet*), TagSet& tags,
+                  const platform::tables::TableDef<R>& table, QString R::*description,
+                  QString startup::ItensRecord::*field, int width, Control* control);
     void setUpCamera();
     void startCamera();
     void takePhoto();
