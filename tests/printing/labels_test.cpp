@@ -1,66 +1,17 @@
 // Label sheets: the arithmetic of a definition (origin of label k, rows on an A4 sheet, papers),
 // the label sequence with blank start labels and copies, the address and birthday selections,
-// the run's rows on the pages the arithmetic says, and a sheet as a PDF.
+// and the run's rows on the pages the arithmetic says (a sheet as a PDF: ui/printing_pdf_test.cpp).
 
 #include "printing/labels.h"
 
 #include "platform/report/recording_target.h"
-#include "tests/printing/pdf_checks.h"
-#include "tests/printing/printing_fixture.h"
+#include "tests/printing/labels_fixture.h"
 
 using namespace printing;
 using namespace printing_test;
 using shell::frames::ReadOutcome;
-using shell::frames::RunResponse;
 
 namespace {
-
-// Inches as a definition holds them, written "8.5".
-platform::Decimal<5, 3> in(const char* text)
-{
-    return *platform::Decimal<5, 3>::parse(QString::fromLatin1(text).replace(u'.', u',')
-                                               .toStdString());
-}
-
-startup::DynalblsRecord definition(const char* paper, const char* width, const char* height,
-                                   const char* labelW, const char* labelH, const char* top,
-                                   const char* left)
-{
-    startup::DynalblsRecord d;
-    d.labelName = QStringLiteral("Pimaco");
-    d.labelType = 2;
-    d.paperName = QString::fromLatin1(paper);
-    d.paperWidth = in(width);
-    d.paperHeight = in(height);
-    d.labelWidth = in(labelW);
-    d.labelHeight = in(labelH);
-    d.topMargin = in(top);
-    d.leftMargin = in(left);
-    return d;
-}
-
-// Three across on letter paper.
-startup::DynalblsRecord letterThreeAcross()
-{
-    return definition("1  8.5x11", "8.5", "11", "2.625", "1", "0.5", "0.19");
-}
-
-startup::ClientesRecord client(std::uint32_t code, const char* name, const char* bairro,
-                               const char* cep, const char* birthday)
-{
-    startup::ClientesRecord c;
-    c.codigo = code;
-    c.nome = QString::fromUtf8(name);
-    c.endereco = QStringLiteral("Rua %1").arg(code);
-    c.numero = QString::number(code);
-    c.bairro = QString::fromUtf8(bairro);
-    c.cidade = QStringLiteral("Rio de Janeiro");
-    c.uf = QStringLiteral("RJ");
-    c.cep = QString::fromLatin1(cep);
-    c.dataDiaMesAno = QString::fromLatin1(birthday);
-    return c;
-}
-
 struct Recorded {
     QStringList names;            // the client names in label order, blanks as "-"
     std::vector<platform::report::RecordedBand> rows;
@@ -91,20 +42,6 @@ Recorded record(shell::frames::ReportJob& job, int columns)
     }
     return run;
 }
-
-class Labels : public PrintingTest {
-protected:
-    void SetUp() override
-    {
-        PrintingTest::SetUp();
-        report_frame_test::addRows(
-            *context, startup::clientesTable(),
-            {client(1, "Ana", "Tijuca", "20511000", "02/03"),
-             client(2, "Bia", "botafogo", "22250040", "01/04"),
-             client(3, "Caio", "", "", "01/03"), client(4, "Duda", "Urca", "22290030", ""),
-             client(5, "Edu", "Méier", "20720010", "15/12")});
-    }
-};
 
 } // namespace
 
@@ -267,32 +204,4 @@ TEST_F(Labels, birthdaysComeDayFirstAndAnEmptyRunPrintsOnlyItsBlankLabels)
     none.start = 4;
     EXPECT_EQ(record(*makeBirthdayLabels(*context, d, none), 3).names,
               QStringList({"-", "-", "-"}));
-}
-
-TEST_F(Labels, aLabelSheetPdfShowsTheAddressesInTheirPlaces)
-{
-    SKIP_WITHOUT_PDF_TOOLS();
-    const auto d = definition("9   A4", "8.268", "11.693", "2.6", "1", "0.5", "0.2");
-    AddressSelection all;
-    all.start = 2;
-    const QString pdf = program.workFolder.file(QStringLiteral("etiquetas.pdf"));
-    auto job = makeAddressLabels(*context, d, all);
-    ASSERT_EQ(runToPdf(*job, pdf, program.workFolder.path()).response, RunResponse::Completed);
-    keepForLook(pdf, QStringLiteral("etiquetas.pdf"));
-    const QString text = pdfPlainText(pdf);
-    for (const char* expected : {"Ana", "Rua 1", "Tijuca", "Rio de Janeiro", "RJ", "20511 000",
-                                 "Méier", "20720 010", "botafogo"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
-    const auto pages = test_support::pdfPages(pdf);
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_NEAR(pages[0].width, test_support::points(8268), 1);
-    EXPECT_NEAR(pages[0].height, test_support::points(11693), 1);
-    // Client 1 is the second label: second column of the first row.
-    const auto sheet = *labelSheet(d);
-    const LabelPlace second = labelPlace(sheet, 1);
-    const auto ana = std::find_if(pages[0].words.begin(), pages[0].words.end(),
-                                  [](const auto& w) { return w.text == QStringLiteral("Ana"); });
-    ASSERT_NE(ana, pages[0].words.end());
-    EXPECT_NEAR(ana->xMin, test_support::points(second.x + 21), 3);
-    EXPECT_NEAR(ana->yMin, test_support::points(second.y + 63), 6);
 }

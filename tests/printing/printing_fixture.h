@@ -18,7 +18,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#ifdef PRINTING_GUI_TESTS
 #include <QGuiApplication>
+#endif
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -150,21 +152,27 @@ inline QByteArray golden(const QString& name, const QByteArray& actual)
     return in.readAll();
 }
 
-// The PDF and image outputs draw text: they need the GUI application (offscreen in tests).
-inline void guiApp()
+// The application object: the PDF and image outputs draw text and need the GUI application
+// (offscreen in tests); the domain tests need none of it.
+inline void testApp()
 {
     static int argc = 1;
     static char name[] = "printing_test";
     static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QGuiApplication(argc, argv);
+    if (QCoreApplication::instance())
+        return;
+#ifdef PRINTING_GUI_TESTS
+    new QGuiApplication(argc, argv);
+#else
+    new QCoreApplication(argc, argv);
+#endif
 }
 
 class PrintingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        guiApp();
+        testApp();
         context = std::make_unique<shell::ProcedureContext>(program.app);
         writeShop(*context);
     }

@@ -6,7 +6,12 @@
 #include "printing/ui/print_services.h"
 #include "shell/ui/appearance_services.h"
 #include "startup/tables/dynalbls.h"
-#include "tests/registers/ui/registers_fixture.h"
+#include "tests/shell/frame_fixture.h"
+#include "tests/shell/frames/report_frame_fixture.h"
+#include "tests/support/mdi_windows.h"
+
+#include <QApplication>
+#include <QMdiArea>
 
 #include <QTest>
 #include <QTimer>
@@ -31,6 +36,26 @@ startup::DynalblsRecord definition(const char* name, std::uint8_t type, const ch
     return d;
 }
 
+// A program over folders of its own and the MDI area the windows open in.
+struct Look {
+    Look()
+    {
+        program.app.operatorSession.administrator = true;
+        area.resize(1000, 750);
+    }
+    ~Look() { test_support::closeAreaWindows(area, /*deleteLeft=*/true); }
+    template <class W, class... Args>
+    W* open(Args&&... args)
+    {
+        auto context = std::make_unique<shell::ProcedureContext>(program.app);
+        auto* window = new W(*context, std::forward<Args>(args)...);
+        window->adoptContext(std::move(context));
+        return window->openInArea(area) ? window : nullptr;
+    }
+    frame_test::Program program;
+    QMdiArea area;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -40,7 +65,7 @@ int main(int argc, char** argv)
     const int points = argc > 2 ? std::atoi(argv[2]) : 0;
     const int seconds = argc > 3 ? std::atoi(argv[3]) : 20;
 
-    registers_test::Fixture f;
+    Look f;
     shell::AppState& app = f.program.app;
     printing::installPrintingProcedures(app);
     shell::installAppearanceServices(app);
@@ -48,13 +73,12 @@ int main(int argc, char** argv)
         app.screenFont.name = QStringLiteral("DejaVu Sans");
         app.screenFont.size = points;
     }
-    if (!f.other.add(startup::dynalblsTable(),
-                     {definition("Pimaco 6180 (3 colunas)", 2, "1  8.5x11", 8500, 11000, 2625,
-                                 1000),
-                      definition("Formulário contínuo", 1, "256 Definido", 4000, 6000, 3500,
-                                 1000),
-                      definition("A4 Pimaco A4256", 2, "9   A4", 8268, 11693, 2500, 1000)}))
-        return 1;
+    shell::ProcedureContext writer(app);
+    report_frame_test::addRows(
+        writer, startup::dynalblsTable(),
+        {definition("Pimaco 6180 (3 colunas)", 2, "1  8.5x11", 8500, 11000, 2625, 1000),
+         definition("Formulário contínuo", 1, "256 Definido", 4000, 6000, 3500, 1000),
+         definition("A4 Pimaco A4256", 2, "9   A4", 8268, 11693, 2500, 1000)});
     app.reportRange.data1 = platform::dayNumberFromDate(2024, 3, 1)->value;
     app.reportRange.data2 = platform::dayNumberFromDate(2024, 4, 30)->value;
     f.area.showMaximized();

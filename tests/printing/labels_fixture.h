@@ -1,0 +1,72 @@
+#pragma once
+// The label tests' definitions and clients: a letter sheet of three labels across, and five
+// clients with neighbourhoods, postal codes and birthdays (one with none of them).
+
+#include "printing/labels.h"
+
+#include "tests/printing/printing_fixture.h"
+
+namespace printing_test {
+
+
+// Inches as a definition holds them, written "8.5".
+platform::Decimal<5, 3> in(const char* text)
+{
+    return *platform::Decimal<5, 3>::parse(QString::fromLatin1(text).replace(u'.', u',')
+                                               .toStdString());
+}
+
+startup::DynalblsRecord definition(const char* paper, const char* width, const char* height,
+                                   const char* labelW, const char* labelH, const char* top,
+                                   const char* left)
+{
+    startup::DynalblsRecord d;
+    d.labelName = QStringLiteral("Pimaco");
+    d.labelType = 2;
+    d.paperName = QString::fromLatin1(paper);
+    d.paperWidth = in(width);
+    d.paperHeight = in(height);
+    d.labelWidth = in(labelW);
+    d.labelHeight = in(labelH);
+    d.topMargin = in(top);
+    d.leftMargin = in(left);
+    return d;
+}
+
+// Three across on letter paper.
+startup::DynalblsRecord letterThreeAcross()
+{
+    return definition("1  8.5x11", "8.5", "11", "2.625", "1", "0.5", "0.19");
+}
+
+startup::ClientesRecord client(std::uint32_t code, const char* name, const char* bairro,
+                               const char* cep, const char* birthday)
+{
+    startup::ClientesRecord c;
+    c.codigo = code;
+    c.nome = QString::fromUtf8(name);
+    c.endereco = QStringLiteral("Rua %1").arg(code);
+    c.numero = QString::number(code);
+    c.bairro = QString::fromUtf8(bairro);
+    c.cidade = QStringLiteral("Rio de Janeiro");
+    c.uf = QStringLiteral("RJ");
+    c.cep = QString::fromLatin1(cep);
+    c.dataDiaMesAno = QString::fromLatin1(birthday);
+    return c;
+}
+
+class Labels : public PrintingTest {
+protected:
+    void SetUp() override
+    {
+        PrintingTest::SetUp();
+        report_frame_test::addRows(
+            *context, startup::clientesTable(),
+            {client(1, "Ana", "Tijuca", "20511000", "02/03"),
+             client(2, "Bia", "botafogo", "22250040", "01/04"),
+             client(3, "Caio", "", "", "01/03"), client(4, "Duda", "Urca", "22290030", ""),
+             client(5, "Edu", "Méier", "20720010", "15/12")});
+    }
+};
+
+} // namespace printing_test
