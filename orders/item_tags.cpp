@@ -52,7 +52,8 @@ QString joinTagged(const QString& current, const std::vector<QString>& descripti
         return current;
     QString text = platform::clipped(descriptions.front()).left(width);
     for (std::size_t i = 1; i < descriptions.size(); ++i)
-        text = (platform::clipped(text) + QLatin1Char(',') + platform::clipped(descriptions[i])).left(width);
+        text = (platform::clipped(text) + QLatin1Char(',') + platform::clipped(descriptions[i]))
+                   .left(width);
     return text;
 }
 
