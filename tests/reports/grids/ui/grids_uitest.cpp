@@ -7,6 +7,8 @@
 #include "reports/grids/ui/grid_procedures.h"
 #include "reports/grids/ui/qt_text_measurer.h"
 
+#include "platform/report/output/report_outputs.h"
+#include "platform/report/page_queue.h"
 #include "shell/menu_rights.h"
 #include "startup/tables/clientes.h"
 #include "tests/reports/grids/grids_fixture.h"
@@ -198,6 +200,28 @@ void GridsUiTest::aGridRunsIntoAPdf()
     const auto pages = test_support::pdfPages(pdf);
     QCOMPARE(int(pages.size()), 1);
     QVERIFY(pages[0].width > pages[0].height);   // landscape A4
+    if (!keep.isEmpty()) {
+        // A grid two years wide and sixty rows long, to look at its bands and pages.
+        CrosstabModel wide;
+        for (int i = 0; i < 60; ++i) {
+            for (int m = 0; m < 24; ++m) {
+                wide.add(QStringLiteral("Cliente número %1").arg(i + 1),
+                         QStringLiteral("%1%2").arg(2022 + m / 12).arg(m % 12 + 1),
+                         (i + 1) * 1234 + m * 99, 100 + (i % 3) * 100);
+            }
+        }
+        wide.sort(RowOrder::Title);
+        const GridMember& open = *findGridMember(QStringLiteral("GradeNotasEmAbertoCT"));
+        const CrosstabSettings settings = defaultSettings(open);
+        const LayoutInput in{&open, &settings, &wide, QStringLiteral(" - GERAL"), {}};
+        QtTextMeasurer measurer;
+        const CrosstabLayout layout = layoutCrosstab(in, measurer);
+        platform::report::PageQueue queue(temporary.path());
+        for (const auto& page : drawCrosstab(in, layout, measurer))
+            QVERIFY(queue.append(page));
+        QVERIFY(platform::report::writePdf(queue, platform::report::allPages(queue),
+                                           out.filePath(QStringLiteral("largo.pdf"))));
+    }
     if (!keep.isEmpty() && !test_support::toolPath("pdftoppm").isEmpty()) {
         QProcess::execute(test_support::toolPath("pdftoppm"),
                           {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
