@@ -234,11 +234,23 @@ void ItemFormTest::unchangedItemIsConfirmedOrLeftByNavigation()
 
     form = f.open(Request::Change);
     QVERIFY(form);
+    // Another station changes the row meanwhile: an unchanged item is not written, so OK
+    // neither collides with it nor undoes it.
+    {
+        shell::ProcedureContext other(f.program.app);
+        auto& t = other.useTable(startup::itensTable());
+        QVERIFY(static_cast<bool>(t.setKey(QStringLiteral("CHAVE_01"))));
+        QVERIFY(static_cast<bool>(t.next()));
+        t.rec.cuidados = QStringLiteral("outra estação");
+        QVERIFY(static_cast<bool>(t.put()));
+        other.releaseTable(t);
+    }
     click(form, "OK");
     QTRY_VERIFY(f.ended);
     QCOMPARE(f.response, Response::Completed);
     QCOMPARE(f.navigation, 0);
-    QCOMPARE(f.storedItems().front().quantidade, money("1"));
+    QVERIFY(f.program.sink.shown.empty());
+    QCOMPARE(f.storedItems().front().cuidados, QStringLiteral("outra estação"));
 }
 
 void ItemFormTest::changedItemKeepsANameNoLongerInTheCatalogue()
