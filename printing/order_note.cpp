@@ -4,6 +4,7 @@
 
 #include "platform/picture/picture.h"
 #include "platform/tables/typed.h"
+#include "shell/frames/order_items.h"
 #include "shell/procedure_context.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/cor.h"
@@ -107,40 +108,29 @@ std::optional<OrderNote> readOrderNote(shell::ProcedureContext& context, std::in
         Used roupa(context, startup::roupaTable());
         Used tecido(context, startup::tecidoTable());
         Used cor(context, startup::corTable());
-        // ITENS keeps 7 digits of the number: a wider order has no items there.
-        if (const auto itemKey = platform::Decimal<7, 0>::fromInteger(number)) {
-            const tables::Value numberValue = itemKey->raw();
-            if (const auto s = itens->setKeyFrom(QStringLiteral("CHAVE_01"),
-                                                 {tables::Value(std::int64_t(deliverer)),
-                                                  numberValue});
-                !s)
-                return fail(s);
-            for (;;) {
-                const auto s = itens->next();
-                if (!s) {
-                    if (readFailed(s))
-                        return fail(s);
-                    break;
-                }
-                const startup::ItensRecord& item = itens->rec;
-                if (item.codigoEntregador != deliverer || item.numeroServico.raw() != itemKey->raw())
-                    break;
-                NoteItem n;
-                n.quantity = item.quantidade.raw();
-                n.unitPrice = item.precoUnitario.raw();
-                n.totalPrice = item.precoTotal.raw();
-                n.brands = item.marcaDescricao;
-                n.remarks = item.vistoria;
-                n.care = item.cuidados;
-                const QString garment = item.nomeRoupa;
-                const QString fabric = item.nomeTecido;
-                const QString colour = item.nomeCor;
-                n.roupa = catalogueName(*roupa, garment, &startup::RoupaRecord::roupa);
-                n.tecido = catalogueName(*tecido, fabric, &startup::TecidoRecord::tecido);
-                n.cor = catalogueName(*cor, colour, &startup::CorRecord::cor);
-                note.items.push_back(std::move(n));
-            }
+        // The frame's walk of an order's items (a number too wide for ITENS has none).
+        shell::frames::OrderItems walk(*itens);
+        walk.start(order);
+        shell::frames::OrderItems::Step step;
+        while ((step = walk.next()) == shell::frames::OrderItems::Step::Item) {
+            const startup::ItensRecord& item = itens->rec;
+            NoteItem n;
+            n.quantity = item.quantidade.raw();
+            n.unitPrice = item.precoUnitario.raw();
+            n.totalPrice = item.precoTotal.raw();
+            n.brands = item.marcaDescricao;
+            n.remarks = item.vistoria;
+            n.care = item.cuidados;
+            const QString garment = item.nomeRoupa;
+            const QString fabric = item.nomeTecido;
+            const QString colour = item.nomeCor;
+            n.roupa = catalogueName(*roupa, garment, &startup::RoupaRecord::roupa);
+            n.tecido = catalogueName(*tecido, fabric, &startup::TecidoRecord::tecido);
+            n.cor = catalogueName(*cor, colour, &startup::CorRecord::cor);
+            note.items.push_back(std::move(n));
         }
+        if (step == shell::frames::OrderItems::Step::Failed)
+            return fail(walk.status());
     }
 
     {

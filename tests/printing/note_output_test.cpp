@@ -1,7 +1,9 @@
 // Where the text note goes: a serial port set up on a pseudo-terminal, a port that cannot be
-// opened, the settings read from [Portas], and the spool file that refuses a planted link.
+// opened, the settings read from [Portas], the spool file that refuses a planted link, and
+// the printer chosen by name.
 
 #include "printing/note_output.h"
+#include "printing/printer_choice.h"
 
 #include "tests/support/data_folder.h"
 
@@ -188,4 +190,34 @@ TEST(NoteOutput, theSpoolFileHoldsOneNoteAndRefusesALink)
     QFile t(target);
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));
     EXPECT_EQ(t.readAll(), QByteArray("intocado"));
+}
+
+TEST(NoteOutput, printersAreChosenByNameAmongTheInstalledOnes)
+{
+    const QStringList installed{QStringLiteral("Bobina"), QStringLiteral("Laser")};
+    const struct {
+        const char* wanted;
+        QStringList installed;
+        const char* systemDefault;
+        const char* printer;
+        bool notice;
+    } cases[] = {
+        {"Bobina", installed, "Laser", "Bobina", false},
+        {"Bobina   ", installed, "Laser", "Bobina", false},    // a padded settings field
+        {"Térmica", installed, "Laser", "Laser", true},        // unknown: the default, told
+        {"", installed, "Laser", "Laser", true},               // none: the default, told
+        {"Térmica", installed, "", "Bobina", true},            // no default: the first one
+        {"Bobina", {}, "", "", false},                         // no printer at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        const PrinterChoice choice = choosePrinter(QString::fromUtf8(c.wanted), c.installed,
+                                                   QString::fromLatin1(c.systemDefault));
+        EXPECT_EQ(choice.printer, QString::fromLatin1(c.printer));
+        EXPECT_EQ(!choice.notice.isEmpty(), c.notice);
+        EXPECT_EQ(choice.error.isEmpty(), !c.installed.isEmpty());
+        if (c.notice) {
+            EXPECT_TRUE(choice.notice.contains(choice.printer));
+        }
+    }
 }

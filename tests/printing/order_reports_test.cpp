@@ -56,10 +56,7 @@ TEST_F(PrintingTest, theGraphicNotePrintsItsBandsAndLeavesThePaidTotal)
 TEST_F(PrintingTest, theReceiptRollBoldensTheFourthLineAndTheTotalAndMovesByItsMargin)
 {
     const QString spool = spoolFilePath(program.workFolder.path());
-    const auto note = readOrderNote(*context, Deliverer, OrderNumber, nullptr);
-    ASSERT_TRUE(note);
-    const auto writes = textNote(*note, shop(), PaidNote, NoteLayout::File, Today, Now);
-    ASSERT_TRUE(writeSpoolFile(spool, noteBytes(writes)).isEmpty());
+    const auto writes = spoolPaidNote(*context, program.workFolder.path());
 
     // Bold: the fourth line of the file and the total.
     auto job = makeReceiptRoll(*context, spool, OrderNumber);

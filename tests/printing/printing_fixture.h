@@ -4,6 +4,8 @@
 // a garment renamed in the catalogue, deposits and a final payment; and the golden files.
 
 #include "platform/dates/dates.h"
+#include "printing/note_output.h"
+#include "printing/text_note.h"
 #include "shell/procedure_context.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/cor.h"
@@ -135,6 +137,21 @@ inline void writeShop(shell::ProcedureContext& context)
     addRows(context, startup::pagamentoTable(),
             {payment(OrderNumber, "10", true), payment(OrderNumber, "5", true),
              payment(OrderNumber, "20", false)});
+}
+
+// The paid note of order 1234 in the file layout, written to the spool file of `workFolder`;
+// the writes it is made of.
+inline std::vector<printing::NoteWrite> spoolPaidNote(shell::ProcedureContext& context,
+                                                      const QString& workFolder)
+{
+    const auto note = printing::readOrderNote(context, Deliverer, OrderNumber, nullptr);
+    EXPECT_TRUE(note);
+    auto writes = printing::textNote(note.value_or(printing::OrderNote{}), shop(),
+                                     printing::PaidNote, printing::NoteLayout::File, Today, Now);
+    EXPECT_TRUE(printing::writeSpoolFile(printing::spoolFilePath(workFolder),
+                                         printing::noteBytes(writes))
+                    .isEmpty());
+    return writes;
 }
 
 // The golden file's bytes; with PRINTING_UPDATE_GOLDEN set, `actual` is written there first.

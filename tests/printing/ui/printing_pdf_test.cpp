@@ -75,10 +75,7 @@ TEST_F(PrintingTest, theTagCarriesTheNumberInDigitsAndInBars)
 TEST_F(PrintingTest, theReceiptRollPdfShowsTheSpooledNoteAndItsBarcode)
 {
     const QString spool = spoolFilePath(program.workFolder.path());
-    const auto note = readOrderNote(*context, Deliverer, OrderNumber, nullptr);
-    ASSERT_TRUE(note);
-    const auto writes = textNote(*note, shop(), PaidNote, NoteLayout::File, Today, Now);
-    ASSERT_TRUE(writeSpoolFile(spool, noteBytes(writes)).isEmpty());
+    const auto writes = spoolPaidNote(*context, program.workFolder.path());
     SKIP_WITHOUT_PDF_TOOLS();
     const QString pdf = program.workFolder.file(QStringLiteral("bobina.pdf"));
     auto printed = makeReceiptRoll(*context, spool, OrderNumber);
