@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -128,6 +130,9 @@ CadastraItensServico::CadastraItensServico(shell::ProcedureContext& context,
     bindDropList(fields(), m_ui->ITE_Atividade, QStringLiteral("ATIVIDADE"),
                  {QStringLiteral("L/P"), QStringLiteral("P")});
     fields().bindEntry(m_ui->ITE_Quantidade, QStringLiteral("QUANTIDADE"));
+    // "N6.2": no sign, so no negative quantity turns a line into a discount.
+    m_ui->ITE_Quantidade->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9.]{0,8}(,[0-9]{0,2})?")), m_ui->ITE_Quantidade));
     fields().bindEntry(m_ui->ITE_PrecoUnitario, QStringLiteral("PRECOUNITARIO"));
     fields().bindCustom(m_ui->ITE_PrecoTotal, QStringLiteral("PRECOTOTAL"),
                         [this](const tables::Value&) { showTotal(); }, {});

@@ -377,7 +377,8 @@ void ItemFormTest::negativePriceOnlyOnDiscountLines()
     choose(form, "List", "CAMISA");
     choose(form, "List:2", "ALGODAO");
     choose(form, "List:3", "AZUL");
-    type(form, "ITE:Quantidade", QStringLiteral("1"));
+    type(form, "ITE:Quantidade", QStringLiteral("-1"));   // the quantity takes no sign
+    QCOMPARE(child<QLineEdit>(form, "ITE:Quantidade")->text(), QStringLiteral("1,00"));
     type(form, "ITE:PrecoUnitario", QStringLiteral("-5,00"));
     QCOMPARE(f.program.sink.texts().back(),
              QStringLiteral("Só podem ser lançados valores negativos quando for DESCONTO"));
