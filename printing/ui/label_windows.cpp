@@ -21,12 +21,15 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSize>
 #include <QMdiSubWindow>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace printing {
 
@@ -50,6 +53,32 @@ void warn(shell::AppState& app, const QString& text)
     if (app.messages)
         app.messages->show({text, QStringLiteral("Aviso"), startup::MessageIcon::Exclamation,
                             {startup::MessageButton::Ok}, startup::MessageButton::Ok});
+}
+
+// Why the installed printer `printer` cannot take the sheet's paper; empty when it can, or when
+// it is not installed (the print then tells what it does instead).
+QString paperRefusal(const QString& printer, const LabelSheet& sheet, const QString& paperName)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+    if (info.isNull())
+        return {};
+    bool supported = true;
+    if (const PaperEntry* standard = paperEntry(sheet.paperNumber);
+        standard && sheet.paperNumber != 256) {
+        const QList<QPageSize> sizes = info.supportedPageSizes();
+        const QPageSize::PageSizeId wanted = sheet.paperNumber == 1   ? QPageSize::Letter
+                                             : sheet.paperNumber == 5 ? QPageSize::Legal
+                                                                      : QPageSize::A4;
+        supported = sizes.isEmpty()
+                    || std::any_of(sizes.begin(), sizes.end(),
+                                   [wanted](const QPageSize& p) { return p.id() == wanted; });
+    } else {
+        supported = info.supportsCustomPageSizes();
+    }
+    if (supported)
+        return {};
+    return QStringLiteral("A impressora \"%1\" não aceita o papel \"%2\": nada foi impresso.")
+        .arg(printer, paperName.trimmed());
 }
 
 QLabel* prompt(const QString& text, QWidget* parent)
@@ -478,7 +507,8 @@ void LabelSelectionWindow::pressOk()
 void LabelSelectionWindow::runLabels(const startup::DynalblsRecord& definition)
 {
     QString why;
-    if (!labelSheet(definition, &why)) {
+    const auto sheet = labelSheet(definition, &why);
+    if (!sheet) {
         warn(app(), why);
         return;
     }
@@ -498,6 +528,11 @@ void LabelSelectionWindow::runLabels(const startup::DynalblsRecord& definition)
     QString printer = definition.printerName.trimmed();
     if (printer.isEmpty())
         printer = app().printerName;
+    if (const QString refused = paperRefusal(printer, *sheet, definition.paperName);
+        !refused.isEmpty()) {
+        warn(app(), refused);
+        return;
+    }
     PrintWindows w = programPrintWindows(this, app(), printer);
     frames::ReportRunner runner(frames::runSettings(s, app()),
                                 frames::loadReportTexts(s, app().folders.userConfig), *job,
