@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace orders {
 
 namespace frames = shell::frames;
@@ -417,6 +419,17 @@ std::optional<frames::Refusal> CadastraItensServico::validate()
     auto& tablesOf = context().tables();
     auto& item = tablesOf.table(startup::itensTable()).rec;
     auto& order = tablesOf.table(startup::servicoTable()).rec;
+    // The multi-line texts hold 100 characters; more would only fail at the write.
+    for (const auto& [text, control, label] :
+         {std::tuple{&item.vistoria, static_cast<QWidget*>(m_ui->ITE_Vistoria), "Vistoria"},
+          std::tuple{&item.cuidados, static_cast<QWidget*>(m_ui->ITE_Cuidados), "Cuidados"}}) {
+        if (text->size() > RemarksTextWidth)
+            return frames::Refusal{QStringLiteral("O texto de %1 tem %2 caracteres: o máximo é %3.")
+                                       .arg(QLatin1String(label))
+                                       .arg(text->size())
+                                       .arg(RemarksTextWidth),
+                                   control};
+    }
     if (!priceItem())
         return frames::Refusal{QString(), m_ui->ITE_Quantidade};
     order.dataPrevistaEntrega =

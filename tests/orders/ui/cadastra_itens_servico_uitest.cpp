@@ -408,6 +408,13 @@ void ItemFormTest::orderNumberTooWideIsRefused()
     QVERIFY(!f.ended);
     QCOMPARE(f.program.sink.texts().back(), orders::orderNumberTooLargeText());
     QVERIFY(f.storedItems().empty());
+    // Care notes over their 100 characters are told before anything else is tried.
+    child<QPlainTextEdit>(form, "ITE:Cuidados")->setPlainText(QString(101, QLatin1Char('x')));
+    click(form, "OK");
+    QCOMPARE(f.program.sink.texts().back(),
+             QStringLiteral("O texto de Cuidados tem 101 caracteres: o máximo é 100."));
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>(form, "ITE:Cuidados"));
+    QVERIFY(f.storedItems().empty());
     click(form, "Cancel");
     QTRY_VERIFY(f.ended);
 }
