@@ -423,12 +423,13 @@ std::optional<frames::Refusal> CadastraItensServico::validate()
     for (const auto& [text, control, label] :
          {std::tuple{&item.vistoria, static_cast<QWidget*>(m_ui->ITE_Vistoria), "Vistoria"},
           std::tuple{&item.cuidados, static_cast<QWidget*>(m_ui->ITE_Cuidados), "Cuidados"}}) {
-        if (text->size() > RemarksTextWidth)
-            return frames::Refusal{QStringLiteral("O texto de %1 tem %2 caracteres: o máximo é %3.")
-                                       .arg(QLatin1String(label))
-                                       .arg(text->size())
-                                       .arg(RemarksTextWidth),
-                                   control};
+        if (text->size() <= RemarksTextWidth)
+            continue;
+        const QString told = QStringLiteral("O texto de %1 tem %2 caracteres: o máximo é %3.")
+                                 .arg(QLatin1String(label))
+                                 .arg(text->size())
+                                 .arg(RemarksTextWidth);
+        return frames::Refusal{told, control};
     }
     if (!priceItem())
         return frames::Refusal{QString(), m_ui->ITE_Quantidade};
