@@ -128,7 +128,10 @@ public:
         return layout;
     }
 
-    void finish(BandPrinter& printer, bool complete) override { m_groups.finish(printer, complete); }
+    void finish(BandPrinter& printer, bool complete) override
+    {
+        m_groups.finish(printer, complete);
+    }
 
 protected:
     const shell::ReportRange& range() const { return m_range; }
@@ -584,7 +587,8 @@ private:
         return {titleText(1125, 927, QStringLiteral("Notas Não Pagas por Data, de:")),
                 titleText(3552, 927, dayText(range().data1)),
                 titleText(4354, 927, QStringLiteral("Até:")),
-                titleText(4677, 927, dayText(range().data2))};
+                // Clear of "Até:" in its bold face.
+                titleText(4760, 927, dayText(range().data2))};
     }
 
     void adjustHeading(ReportLayout& layout) override
@@ -672,7 +676,8 @@ private:
         return {titleText(2052, 958, QStringLiteral("Relatório de Sangria, de:")),
                 titleText(4073, 958, dayText(range().data1)),
                 titleText(4875, 958, QStringLiteral("Até:")),
-                titleText(5198, 958, dayText(range().data2))};
+                // Clear of "Até:" in its bold face.
+                titleText(5290, 958, dayText(range().data2))};
     }
 
     std::vector<ReportElement> headings() override
@@ -791,7 +796,8 @@ ReportRangeSetup itensNaoEntreguesRange()
 {
     ReportRangeSetup s{QStringLiteral("ItensNaoEntregues"),
                        QStringLiteral("Itens Não Entregues por Cliente"),
-                       QStringLiteral("Selecione:"), deliverersAndDays(QStringLiteral("Data, de:"))};
+                       QStringLiteral("Selecione:"),
+                       deliverersAndDays(QStringLiteral("Data, de:"))};
     s.entries.push_back({RangeField::Cliente1, QStringLiteral("Cliente:"),
                          QStringLiteral("Primeiro limite para seleção de clientes")});
     return s;

@@ -107,7 +107,7 @@ std::int64_t proposedWithdrawalNumber(startup::DataContext& data);
 // (a shop without its settings record gets one holding the counter). Two stations never take
 // one number. On failure nothing was written and the row keeps the number it had; on success
 // the row holds its number and the table stands on it.
-platform::tables::Status addWithdrawal(startup::DataContext& data,
-                                       platform::tables::Table<startup::PagamentoRecord>& pagamento);
+platform::tables::Status addWithdrawal(
+    startup::DataContext& data, platform::tables::Table<startup::PagamentoRecord>& pagamento);
 
 } // namespace orders

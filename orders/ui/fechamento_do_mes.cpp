@@ -45,7 +45,7 @@ FechamentoDoMes::FechamentoDoMes(shell::ProcedureContext& context, QWidget* pare
     m_cancel = buttons.no;
     setWindowTitle(QStringLiteral("Fechamento do mês"));
     useTable(startup::fechamentoTable());
-    dateEntry()->setText(shell::frames::rangeText(app().reportRange, RangeField::Data1));
+    dateEntry()->setText(shell::frames::rangeText(app().reportRange, RangeField::Data1).trimmed());
     connect(m_ok, &QPushButton::clicked, this, &FechamentoDoMes::pressOk);
     connect(m_cancel, &QPushButton::clicked, this, [this] { finish(Response::Cancelled); });
     resize(420, sizeHint().height());
@@ -92,8 +92,9 @@ void FechamentoDoMes::pressOk()
         return;
     }
     const int answer = messages.show(
-        {QStringLiteral("Deseja realmente fechar o movimento de: ") + shown, QStringLiteral("Aviso"),
-         MessageIcon::Exclamation, {MessageButton::Sim, MessageButton::Nao}, MessageButton::Nao});
+        {QStringLiteral("Deseja realmente fechar o movimento de: ") + shown,
+         QStringLiteral("Aviso"), MessageIcon::Exclamation,
+         {MessageButton::Sim, MessageButton::Nao}, MessageButton::Nao});
     if (answer != static_cast<int>(MessageButton::Sim))
         return;
     const ClosingResult result = closeDate(context().data(), platform::DayNumber{range.data1});

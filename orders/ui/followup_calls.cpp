@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 
 #include <memory>
 
@@ -112,6 +114,14 @@ std::optional<std::int64_t> typedNumber(const QString& text, std::int64_t highes
     if (!ok || n < 0 || n > highest)
         return std::nullopt;
     return n;
+}
+
+void fitListWidth(QTableView& list)
+{
+    int width = 2 * list.frameWidth();
+    for (int c = 0; c < list.horizontalHeader()->count(); ++c)
+        width += list.columnWidth(c);
+    list.setMinimumWidth(width);
 }
 
 } // namespace orders

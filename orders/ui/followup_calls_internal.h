@@ -12,6 +12,7 @@
 class QBoxLayout;
 class QLayout;
 class QPushButton;
+class QTableView;
 
 namespace orders {
 
@@ -44,5 +45,8 @@ YesNoButtons addYesNoButtons(QBoxLayout& layout);
 // A whole number typed into a code or number entry ("12", "1.234"); blank is 0; nullopt when
 // the text is no whole number or exceeds `highest`.
 std::optional<std::int64_t> typedNumber(const QString& text, std::int64_t highest);
+
+// Gives a browse's list the width of all its columns (the window grows to show them whole).
+void fitListWidth(QTableView& list);
 
 } // namespace orders

@@ -60,8 +60,8 @@ frames::BrowseWindowSettings PesquisaBaixas::browseSettings()
     s.title = QStringLiteral("Pesquisa BAIXAS");
     s.layoutNumber = 14;
     s.listFormat = QStringLiteral(
-        "33R(1)|_M*~Nota:~C@N8.@45C|_M~Entrada:~C(1)@d06@43C(1)|_M~Saída:~@D06@"
-        "107L(1)|_M*~Cliente:~L(0)@s50@31R(1)|_M*~Valor Pago:~@N10.`2@120L|_M*~Usuário:~L(4)@s30@");
+        "40R(1)|_M*~Nota:~C@N8.@60C|_M~Entrada:~C(1)@d06@60C(1)|_M~Saída:~@D06@"
+        "130L(1)|_M*~Cliente:~L(0)@s50@48R(1)|_M*~Valor Pago:~@N10.`2@120L|_M*~Usuário:~L(4)@s30@");
     s.columnFields = {QStringLiteral("NUMEROSERVICO"), QStringLiteral("DATALANCAMENTO"),
                       QStringLiteral("DATAENTREGA"),   QStringLiteral("NOMECLIENTE"),
                       QStringLiteral("VALORPAGO"),     QStringLiteral("USUARIOENTREGA")};
@@ -76,7 +76,7 @@ frames::BrowseWindowSettings PesquisaBaixas::browseSettings()
     frames::ChildListSettings payments;
     payments.listControl = QStringLiteral("Pagamentos");
     payments.listFormat = QStringLiteral(
-        "45C|_M~Pagto:~C(1)@d06@60R(1)|_M~Valor:~R(1)@N-13.`2@90L(1)|_M~Forma:~L(1)@s20@");
+        "60C|_M~Pagto:~C(1)@d06@60R(1)|_M~Valor:~R(1)@N-13.`2@90L(1)|_M~Forma:~L(1)@s20@");
     payments.columnFields = {QStringLiteral("DATAPAGAMENTO"), QStringLiteral("VALORPARCELA"),
                              QStringLiteral("FORMAPAGAMENTO")};
     payments.listTip = QStringLiteral("Pagamentos da nota iluminada");
@@ -130,15 +130,20 @@ PesquisaBaixas::PesquisaBaixas(shell::ProcedureContext& context, QWidget* parent
     connect(model, &QAbstractItemModel::modelReset, this, &PesquisaBaixas::showButtons);
     connect(listWidget()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &PesquisaBaixas::showButtons);
-    resize(760, 560);
+    resize(900, 560);
 }
 
 void PesquisaBaixas::onOpened()
 {
     BrowseWindow::onOpened();
-    // Only "&Saída" closes the history: the title bar has no close button.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    // Only "&Saída" closes the history: its title bar has neither a close button nor the menu
+    // that closes.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                            | Qt::WindowMinMaxButtonsHint);
+        sub->show();
+    }
+    fitListWidth(*listWidget());
     showButtons();
 }
 

@@ -3,6 +3,7 @@
 
 #include "orders/followup_rules.h"
 #include "orders/ui/cadastra_sangria.h"
+#include "orders/ui/followup_calls_internal.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
 #include "startup/tables/usuario.h"
@@ -21,7 +22,7 @@ frames::BrowseWindowSettings PesquisaSangria::browseSettings()
     s.title = QStringLiteral("Pesquisa SANGRIA");
     s.layoutNumber = 11;
     s.listFormat = QStringLiteral(
-        "65L(4)|_M*~Número Serviço:~L(1)@N08@49C(1)|_M*~Data:~C(0)@d06@130L(1)|_M*~"
+        "65L(4)|_M*~Número Serviço:~L(1)@N08@60C(1)|_M*~Data:~C(0)@d06@90L(1)|_M*~"
         "Descrição:~L(1)@s20@68R(1)|_M*~Valor:~R(4)@N-15.`2@");
     s.columnFields = {QStringLiteral("NUMEROSERVICO"), QStringLiteral("DATAPAGAMENTO"),
                       QStringLiteral("FORMAPAGAMENTO"), QStringLiteral("VALORPARCELA")};
@@ -53,6 +54,12 @@ PesquisaSangria::PesquisaSangria(shell::ProcedureContext& context, QWidget* pare
     locatorEntry()->setObjectName(QStringLiteral("PAG:DataPagamento"));
     setHelpTip(locatorEntry(), QStringLiteral("Data do Pagamento"));
     resize(560, 440);
+}
+
+void PesquisaSangria::onOpened()
+{
+    BrowseWindow::onOpened();
+    fitListWidth(*listWidget());
 }
 
 } // namespace orders

@@ -12,6 +12,9 @@ public:
     explicit PesquisaSangria(shell::ProcedureContext& context, QWidget* parent = nullptr);
 
     static shell::frames::BrowseWindowSettings browseSettings();
+
+protected:
+    void onOpened() override;
 };
 
 } // namespace orders

@@ -94,7 +94,8 @@ frames::BrowseWindowSettings PesquisaServico::browseSettings()
     s.setup = {QStringLiteral("PesquisaServico"), rightsItems(), 1, true, true};
     s.title = QStringLiteral("Pesquisa MOVIMENTO");
     s.layoutNumber = 14;
-    s.listFormat = QStringLiteral("29C|_M*~Nota:~C(0)@N8@159L(1)|_M*~Cliente:~L(3)@s50@32R|_M*~"
+    // Wide enough for an eight-digit number and a whole client name.
+    s.listFormat = QStringLiteral("40C|_M*~Nota:~C(0)@N8@230L(1)|_M*~Cliente:~L(3)@s50@48R|_M*~"
                                   "Valor Serviço:~C(2)@N10.`2@");
     s.columnFields = {QStringLiteral("NUMEROSERVICO"), QStringLiteral("NOMECLIENTE"),
                       QStringLiteral("VALORSERVICO")};
@@ -109,7 +110,7 @@ frames::BrowseWindowSettings PesquisaServico::browseSettings()
                 QKeySequence(Qt::Key_F6), 1u << EstornaBit};
     frames::ChildListSettings items;
     items.listFormat = QStringLiteral(
-        "54C|_M*~Nome Roupa:~C(0)@s15@53C|_M*~Nome Tecido:~C(0)@s15@53C|_M*~Nome Cor:~C(0)@s15@"
+        "70C|_M*~Nome Roupa:~C(0)@s15@64C|_M*~Nome Tecido:~C(0)@s15@64C|_M*~Nome Cor:~C(0)@s15@"
         "24C|_M*~Quant.:~C(0)@n6.2@52R(1)|_M*~Preço Unitario:~R(4)@N8.`2@32R(1)|_M*~"
         "Preço Total:~R(4)@N8.`2@");
     items.columnFields = {QStringLiteral("NOMEROUPA"), QStringLiteral("NOMETECIDO"),

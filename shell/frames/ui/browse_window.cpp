@@ -517,10 +517,14 @@ void BrowseWindow::restoreLayout(Pane& pane)
     // A column as designed shows its whole heading at the window's font (the header takes the
     // list's font); widths the user left are kept as they are.
     const QFontMetrics fm = pane.view->fontMetrics();
+    // The header shows its sections in bold while the highlighted row's cells are selected.
+    QFont headingFont = pane.view->font();
+    headingFont.setBold(true);
+    const QFontMetrics hm(headingFont);
     const int headingMargin = 4 * pane.view->style()->pixelMetric(QStyle::PM_HeaderMargin);
     for (int i = 0; i < static_cast<int>(parsed->columns.size()); ++i) {
         const auto& c = parsed->columns[static_cast<std::size_t>(i)];
-        const int heading = designed ? fm.horizontalAdvance(c.header) + headingMargin : 0;
+        const int heading = designed ? hm.horizontalAdvance(c.header) + headingMargin : 0;
         pane.view->setColumnWidth(i, std::max(unitsToPixels(c.width, fm), heading));
     }
 }

@@ -14,6 +14,7 @@
 #include "platform/report/output/report_outputs.h"
 #include "shell/frames/ui/report_range_window.h"
 #include "shell/menu_rights.h"
+#include "startup/tables/clientes.h"
 #include "startup/tables/entregador.h"
 #include "startup/tables/fechamento.h"
 #include "startup/tables/itens.h"
@@ -170,7 +171,7 @@ private slots:
     void theClosingAsksAndRefusesAnEmptyDate();
     void aWithdrawalIsNumberedAtItsSaveAndStoredNegative();
     void settledOrdersShowTheirPaymentsAndPrintASecondCopy();
-    void theWithdrawalReportRunsIntoAPdf();
+    void theListsRunIntoPdfs();
 };
 
 void FollowUpUiTest::theMenuNamesAreRegistered()
@@ -407,7 +408,8 @@ void FollowUpUiTest::theClosingAsksAndRefusesAnEmptyDate()
     w->dateEntry()->setText(QStringLiteral("15/03/2024"));
     f.program.sink.answers = {MessageButton::Nao};
     w->pressOk();
-    QCOMPARE(f.texts().back(), QStringLiteral("Deseja realmente fechar o movimento de: 15/03/2024"));
+    QCOMPARE(f.texts().back(),
+             QStringLiteral("Deseja realmente fechar o movimento de: 15/03/2024"));
     QVERIFY(!w->isClosed());
     f.program.sink.answers = {MessageButton::Sim};
     w->pressOk();
@@ -551,60 +553,120 @@ private:
 
 } // namespace
 
-// The withdrawal report as the menu starts it: the range window takes the period, "&Sim" runs
-// the report, and the previewed pages written as a PDF read as the report's lines and totals.
-void FollowUpUiTest::theWithdrawalReportRunsIntoAPdf()
+// The delivery lists and the withdrawal report as the menu starts them: the range window takes
+// the period, "&Sim" runs the report, and the previewed pages written as a PDF read as the
+// report's headers, lines and totals. With VESTRINA_FOLLOWUP_PDF naming a folder, the PDFs stay
+// there to be looked at.
+void FollowUpUiTest::theListsRunIntoPdfs()
 {
     if (test_support::toolPath("pdftotext").isEmpty())
         QSKIP("pdftotext not installed");
     FollowUpWindows f;
     f.deliverers();
     f.program.app.operatorSession.name = QStringLiteral("MARIA DAS DORES");
+    startup::ClientesRecord maria;
+    maria.codigo = 10;
+    maria.nome = QStringLiteral("MARIA SILVA");
+    maria.celular = QStringLiteral("99887766");
+    QVERIFY(f.other.add(startup::clientesTable(), {maria}));
+    auto due = order(1, 500, 0, "MARIA SILVA", "30");
+    due.codigoCliente = 10;
+    due.tipoColeta = QStringLiteral("B");
+    due.valorPago = amount("10");
+    due.dataLancamento = platform::DayNumber{80101};
+    due.dataPrevistaEntrega = platform::DayNumber{80103};
+    QVERIFY(f.other.add(startup::servicoTable(), {due}));
+    startup::ItensRecord item;
+    item.codigoEntregador = 1;
+    item.numeroServico = *platform::Decimal<7, 0>::fromRaw(500);
+    item.nomeRoupa = QStringLiteral("CAMISA");
+    item.nomeTecido = QStringLiteral("ALGODÃO");
+    item.nomeCor = QStringLiteral("AZUL");
+    item.quantidade = *platform::Decimal<7, 2>::parse("2");
+    item.precoTotal = amount("30");
+    QVERIFY(f.other.add(startup::itensTable(), {item}));
     QVERIFY(f.other.add(startup::pagamentoTable(),
                         {payment(1, 90000001, "-50", 80101, "SANGRIA"),
                          payment(1, 90000002, "-20", 80101, "SANGRIA"),
                          payment(1, 90000003, "-5,50", 80102, "SANGRIA"),
                          payment(1, 11, "30", 80101)}));
+    const auto day = [](std::int32_t d) {
+        return platform::report::FieldValue::date(platform::DayNumber{d}).format(u"@d06");
+    };
+
     report_frame_test::ScriptedQuestions questions;
-    questions.answers[report_frame_test::PreviewQuestion] = {report_frame_test::Yes};
     report_frame_test::RecordingDelivery delivery;
-    QTemporaryDir out;
-    const QString pdf = qEnvironmentVariable("VESTRINA_FOLLOWUP_PDF").isEmpty()
-        ? out.filePath(QStringLiteral("RelatorioDeSangria.PDF"))
-        : qEnvironmentVariable("VESTRINA_FOLLOWUP_PDF");
+    QString pdf;
     QString pdfError;
     delivery.previewed = [&](platform::report::PageQueue& queue) {
         pdfError =
             platform::report::writePdf(queue, platform::report::allPages(queue), pdf).error;
     };
-    orders::installFollowUpProcedures(
-        f.program.app, [&](QWidget&, shell::AppState&) {
-            shell::frames::ReportWindows w;
-            w.questions = std::make_unique<Questions>(questions);
-            w.delivery = std::make_unique<Delivery>(delivery);
-            return w;
-        });
-    auto context = std::make_unique<shell::ProcedureContext>(f.program.app);
-    auto* window = qobject_cast<shell::frames::ReportRangeWindow*>(
-        f.program.app.services.procedures.at(QStringLiteral("RelatorioDeSangria"))(*context));
-    QVERIFY(window);
-    window->adoptContext(std::move(context));
-    QVERIFY(window->openInArea(f.area));
-    window->entry(shell::frames::RangeField::Data1)->setText(QStringLiteral("01/01/2000"));
-    window->entry(shell::frames::RangeField::Data2)->setText(QStringLiteral("31/12/2099"));
-    window->okButton()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(delivery.previews, 1, 20000);
-    QVERIFY2(pdfError.isEmpty(), qPrintable(pdfError));
-    const QString text =
-        test_support::pdfText(pdf, {QStringLiteral("-layout")}).simplified();
-    for (const char* expected :
+    orders::installFollowUpProcedures(f.program.app, [&](QWidget&, shell::AppState&) {
+        shell::frames::ReportWindows w;
+        w.questions = std::make_unique<Questions>(questions);
+        w.delivery = std::make_unique<Delivery>(delivery);
+        return w;
+    });
+    QTemporaryDir temporary;
+    const QString keep = qEnvironmentVariable("VESTRINA_FOLLOWUP_PDF");
+    const QDir out(keep.isEmpty() ? temporary.path() : keep);
+
+    struct Case {
+        QString procedure;
+        QStringList expected;
+        QStringList absent;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ItensASeremEntregues"),
+         {"Itens a Serem Entregues, de: 01/01/2000 Ate: 31/12/2099", "MARIA DAS DORES",
+          "000001 Ana Souza", "Balcão", "Entregar em: " + day(80103),
+          "Nr Nota: 500 MARIA SILVA", "000002 CAMISA ALGODÃO AZUL * ABERTO *"},
+         {}},
+        {QStringLiteral("ItensNaoEntregues"),
+         {"Notas Não Pagas por Cliente", "Entregador: 000001 Ana Souza",
+          "Nome: MARIA SILVA - Tel/Cel: /99887766",
+          "Nota: 500 Entrada: " + day(80101) + " Previsão Entrega: " + day(80103),
+          "000002 CAMISA ALGODÃO AZUL 30,00", "Total Nota> 30,00", "Total Nome> 30,00",
+          "Total Entregador> 30,00"},
+         {}},
+        {QStringLiteral("ItensNaoEntreguesData"),
+         {"Notas Não Pagas por Data, de: 01/01/2000 Até: 31/12/2099",
+          "Entrada: " + day(80101), "Nota: 500 Previsão Entrega: " + day(80103),
+          "Total Data> 30,00", "Total Entregador> 30,00"},
+         {}},
+        {QStringLiteral("RelatorioDeSangria"),
          {"Relatório de Sangria, de: 01/01/2000 Até: 31/12/2099", "MARIA DAS DORES",
           "Entregador: 000001 Ana Souza", "90000001 -50,00", "90000002 -20,00",
           "Total Data> -70,00", "90000003 -5,50", "Total Data> -5,50",
-          "Total Entregador> -75,50"})
-        QVERIFY2(text.contains(QString::fromUtf8(expected)),
-                 qPrintable(QString::fromUtf8(expected) + QStringLiteral(" | ") + text));
-    QVERIFY(!text.contains(QStringLiteral("30,00")));
+          "Total Entregador> -75,50"},
+         {"30,00"}},
+    };
+    for (const Case& c : cases) {
+        questions = report_frame_test::ScriptedQuestions();
+        questions.answers[report_frame_test::PreviewQuestion] = {report_frame_test::Yes};
+        delivery.previews = 0;
+        pdf = out.filePath(c.procedure + QStringLiteral(".PDF"));
+        auto context = std::make_unique<shell::ProcedureContext>(f.program.app);
+        auto* window = qobject_cast<shell::frames::ReportRangeWindow*>(
+            f.program.app.services.procedures.at(c.procedure)(*context));
+        QVERIFY2(window, qPrintable(c.procedure));
+        window->adoptContext(std::move(context));
+        QVERIFY(window->openInArea(f.area));
+        window->entry(shell::frames::RangeField::Data1)->setText(QStringLiteral("01/01/2000"));
+        window->entry(shell::frames::RangeField::Data2)->setText(QStringLiteral("31/12/2099"));
+        window->okButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(delivery.previews, 1, 20000);
+        QVERIFY2(pdfError.isEmpty(), qPrintable(pdfError));
+        const QString text =
+            test_support::pdfText(pdf, {QStringLiteral("-layout")}).simplified();
+        for (const QString& expected : c.expected)
+            QVERIFY2(text.contains(expected),
+                     qPrintable(c.procedure + ": " + expected + QStringLiteral(" | ") + text));
+        for (const QString& absent : c.absent)
+            QVERIFY2(!text.contains(absent), qPrintable(c.procedure + ": " + absent));
+        QTRY_VERIFY(window->isClosed());
+    }
 }
 
 QTEST_MAIN(FollowUpUiTest)

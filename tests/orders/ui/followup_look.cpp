@@ -1,0 +1,137 @@
+// Shows one order follow-up window in an MDI area that fills the screen, over a small shop, at
+// the screen font given, for the seconds given: for looking at it (and taking a picture of the
+// screen) on a real display. Arguments: [servico|baixas|sangria|cadastrasangria|muda|estorna|
+// fechamento|range] [font points, 0 for the default] [seconds].
+#include "orders/ui/cadastra_sangria.h"
+#include "orders/ui/estorna_nota.h"
+#include "orders/ui/fechamento_do_mes.h"
+#include "orders/ui/followup_procedures.h"
+#include "orders/ui/muda_entregador.h"
+#include "orders/ui/pesquisa_baixas.h"
+#include "orders/ui/pesquisa_sangria.h"
+#include "orders/ui/pesquisa_servico.h"
+#include "shell/ui/appearance_services.h"
+#include "startup/tables/clientes.h"
+#include "startup/tables/entregador.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/pagamento.h"
+#include "startup/tables/servico.h"
+#include "tests/registers/ui/registers_fixture.h"
+
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+platform::Decimal<9, 2> amount(std::int64_t cents)
+{
+    return *platform::Decimal<9, 2>::fromRaw(cents);
+}
+
+bool writeShop(registers_test::Fixture& f)
+{
+    const QStringList names = {"MARIA DA CONCEIÇÃO SILVA", "JOÃO GONÇALVES DE ARAÚJO",
+                               "ANA PAULA FERREIRA", "JOSÉ CARLOS MONTEIRO",
+                               "LAVANDERIA & CIA HOTEL ESTRELA DO MAR LTDA"};
+    std::vector<startup::ServicoRecord> orders;
+    std::vector<startup::ItensRecord> items;
+    std::vector<startup::PagamentoRecord> payments;
+    for (int i = 1; i <= 40; ++i) {
+        startup::ServicoRecord o;
+        o.codigoEntregador = 1 + i % 2;
+        o.numeroServico = *platform::Decimal<9, 0>::fromRaw(12000 + i);
+        o.baixaServico = i % 3 == 0 ? 1 : 0;
+        o.nomeCliente = names[i % names.size()];
+        o.telefone = QStringLiteral("2199%1").arg(i, 4, 10, QLatin1Char('0'));
+        o.valorServico = amount(4550 * i);
+        o.valorPago = amount(i % 2 ? 4550 * i : 1000);
+        o.valorDeve = amount(i % 2 ? 0 : 4550 * i - 1000);
+        o.dataLancamento = platform::today();
+        o.dataPrevistaEntrega = platform::DayNumber{platform::today().value + 3};
+        o.numeroTalao = 7;
+        o.usuarioEntrega = QStringLiteral("OPERADOR DA LOJA");
+        orders.push_back(o);
+        for (int g = 0; g < 3; ++g) {
+            startup::ItensRecord it;
+            it.codigoEntregador = o.codigoEntregador;
+            it.numeroServico = *platform::Decimal<7, 0>::fromRaw(12000 + i);
+            it.nomeRoupa = QStringList{"CAMISA SOCIAL", "CALÇA", "EDREDOM CASAL"}[g];
+            it.nomeTecido = QStringLiteral("ALGODÃO");
+            it.nomeCor = QStringLiteral("AZUL-MARINHO");
+            it.quantidade = *platform::Decimal<7, 2>::fromRaw(100 * (g + 1));
+            it.precoUnitario = *platform::Decimal<7, 2>::fromRaw(1500);
+            it.precoTotal = amount(1500 * (g + 1));
+            items.push_back(it);
+        }
+        startup::PagamentoRecord p;
+        p.codigoEntregador = o.codigoEntregador;
+        p.numeroServico = o.numeroServico;
+        p.formaPagamento = QStringLiteral("Dinheiro");
+        p.valorParcela = o.valorPago;
+        p.dataPagamento = platform::today();
+        payments.push_back(p);
+        if (i <= 12) {
+            startup::PagamentoRecord s;
+            s.codigoEntregador = 1;
+            s.numeroServico = *platform::Decimal<9, 0>::fromRaw(90000000 + i);
+            s.formaPagamento = QStringLiteral("SANGRIA");
+            s.valorParcela = amount(-2500 * i);
+            s.dataPagamento = platform::DayNumber{platform::today().value - i};
+            payments.push_back(s);
+        }
+    }
+    startup::EntregadorRecord one;
+    one.codigo = 1;
+    one.nome = QStringLiteral("BALCÃO LOJA CENTRO");
+    return f.other.add(startup::servicoTable(), orders) && f.other.add(startup::itensTable(), items)
+        && f.other.add(startup::pagamentoTable(), payments)
+        && f.other.add(startup::entregadorTable(), {one});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("servico");
+    const int points = argc > 2 ? std::atoi(argv[2]) : 0;
+    const int seconds = argc > 3 ? std::atoi(argv[3]) : 20;
+
+    registers_test::Fixture f;
+    shell::AppState& app = f.program.app;
+    orders::installFollowUpProcedures(app);
+    shell::installAppearanceServices(app);
+    if (points > 0) {
+        app.screenFont.name = QStringLiteral("DejaVu Sans");
+        app.screenFont.size = points;
+    }
+    if (!writeShop(f))
+        return 1;
+    f.area.showMaximized();
+    QCoreApplication::processEvents();
+    if (which == QLatin1String("baixas")) {
+        f.open<orders::PesquisaBaixas>();
+    } else if (which == QLatin1String("sangria")) {
+        f.open<orders::PesquisaSangria>();
+    } else if (which == QLatin1String("cadastrasangria")) {
+        auto* b = f.open<orders::PesquisaSangria>();
+        QTimer::singleShot(500, b, [b] { b->pressChange(); });
+    } else if (which == QLatin1String("muda")) {
+        f.open<orders::MudaEntregador>();
+    } else if (which == QLatin1String("estorna")) {
+        f.open<orders::EstornaNota>();
+    } else if (which == QLatin1String("fechamento")) {
+        f.open<orders::FechamentoDoMes>();
+    } else if (which.startsWith(QLatin1String("Itens")) || which.startsWith(QLatin1String("Rel"))) {
+        auto context = std::make_unique<shell::ProcedureContext>(app);
+        QWidget* made = app.services.procedures.at(which)(*context);
+        auto* w = qobject_cast<shell::ProcedureWindow*>(made);
+        w->adoptContext(std::move(context));
+        w->openInArea(f.area);
+    } else {
+        f.open<orders::PesquisaServico>();
+    }
+    QTimer::singleShot(seconds * 1000, &application, &QApplication::quit);
+    return application.exec();
+}
