@@ -18,6 +18,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMdiArea>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -87,6 +89,7 @@ private:
     struct Fixture {
         Fixture()
         {
+            program.app.operatorSession.administrator = true;   // every right
             writeShop(context);
             windows = [this](QWidget*, shell::AppState&, const QString& printer) {
                 PrintWindows w;
@@ -294,6 +297,55 @@ private slots:
         QCOMPARE(birthdays->entry(QStringLiteral("Data2"))->text(), QString());
         birthdays->cancelButton()->click();
         QTRY_VERIFY(birthdays->isClosed());
+    }
+    // The whole address run from its window: the picker, the preview question, the labels
+    // read, and the end on the printer (none here: told, nothing printed).
+    void anAddressRunPicksItsDefinitionAndPrintsNothingWithoutAPrinter()
+    {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("this machine has printers: the test would print");
+        Fixture f;
+        startup::DynalblsRecord d;
+        d.labelName = QStringLiteral("Pimaco");
+        d.labelType = 2;
+        d.paperName = QStringLiteral("9   A4");
+        d.paperWidth = *platform::Decimal<5, 3>::fromRaw(8268);
+        d.paperHeight = *platform::Decimal<5, 3>::fromRaw(11693);
+        d.labelWidth = *platform::Decimal<5, 3>::fromRaw(2600);
+        d.labelHeight = *platform::Decimal<5, 3>::fromRaw(1000);
+        report_frame_test::addRows(f.context, startup::dynalblsTable(), {d});
+        QMdiArea area;
+        area.resize(1000, 750);
+        area.show();
+        auto context = std::make_unique<shell::ProcedureContext>(f.program.app);
+        auto* window = new LabelSelectionWindow(*context, LabelSelectionWindow::Kind::Address,
+                                                std::make_shared<LabelSelections>());
+        window->adoptContext(std::move(context));
+        QVERIFY(window->openInArea(area));
+        // The preview question is answered "&Não" (print) as soon as it shows.
+        QStringList asked;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&asked] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            asked << box->text();
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == QStringLiteral("&Não"))
+                    b->click();
+            }
+        });
+        answer.start(20);
+        window->okButton()->click();
+        BrowseDynaLbls* picker = nullptr;
+        QTRY_VERIFY((picker = test_support::openWindow<BrowseDynaLbls>()) != nullptr);
+        QTRY_VERIFY(picker->selectButton()->isEnabled());
+        picker->pressSelect();
+        QTRY_VERIFY_WITH_TIMEOUT(window->isClosed(), 20000);
+        QCOMPARE(asked, QStringList{QStringLiteral("Deseja uma PREVISÃO deste relatório ?")});
+        QVERIFY(!f.program.sink.shown.empty());
+        QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("Nenhuma impressora")));
+        test_support::closeAreaWindows(area, true);
     }
 };
 
