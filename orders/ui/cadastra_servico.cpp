@@ -38,6 +38,8 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -133,6 +135,7 @@ CadastraServico::CadastraServico(shell::ProcedureContext& context, QWidget* pare
                    : request() == Request::Change ? QStringLiteral("Registro será alterado")
                    : request() == Request::View   ? QStringLiteral("Visualiza Registro")
                                                   : QStringLiteral("RECEBIMENTO"));
+    resize(1000, 560);
     m_printer = printerFactory()();
     if (m_printer)
         hostPrinterControl(*m_printer, printerTracePath(app().folders.work));
@@ -352,8 +355,11 @@ void CadastraServico::onOpened()
     if (o.telefone.trimmed().isEmpty() || !clients.get(QStringLiteral("CHAVE_04")))
         clients.rec = startup::ClientesRecord{};
     m_client = clients.rec;
+    fitEntries();
     showOrder();
     reloadLists();
+    if (m_client.codigo != 0)
+        showRecentPayments();
     if (app().order.handOverMode || request() == Request::Change) {
         QApplication::beep();
         shell::OrderPrintRequest shown;
@@ -368,6 +374,7 @@ void CadastraServico::onOpened()
                                   Qt::QueuedConnection);
     }
     m_ui->SER_CodigoEntregador->setFocus();
+    QMetaObject::invokeMethod(this, &CadastraServico::keepWithinArea, Qt::QueuedConnection);
 }
 
 // Delete and cancel run without a window. True when the form ended here.
@@ -479,6 +486,42 @@ void CadastraServico::applyRights()
     m_ui->Cancela->setVisible(m_openingRequest == Request::Insert && (rights & CancelRight));
 }
 
+// A larger screen font may make the window taller than the frame's area: it then keeps to the
+// area, its lists giving up rows (the header and the buttons stay whole).
+void CadastraServico::keepWithinArea()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area)
+        return;
+    const QRect room = area->viewport()->rect();
+    QRect place = sub->geometry();
+    place.setSize(place.size().boundedTo(room.size()));
+    if (place.bottom() > room.bottom())
+        place.moveBottom(room.bottom());
+    if (place.right() > room.right())
+        place.moveRight(room.right());
+    place.moveTopLeft(QPoint(std::max(place.left(), 0), std::max(place.top(), 0)));
+    if (place != sub->geometry())
+        sub->setGeometry(place);
+}
+
+// The entries as wide as what they show at the window's font (a date, a 9-digit number).
+void CadastraServico::fitEntries()
+{
+    const QFontMetrics metrics(m_ui->SER_Telefone->font());
+    const auto fit = [&metrics](QLineEdit* e, const QString& widest) {
+        e->setFixedWidth(metrics.horizontalAdvance(widest) + 2 * metrics.averageCharWidth()
+                         + 8);
+    };
+    fit(m_ui->SER_CodigoEntregador, QStringLiteral("0000000"));
+    fit(m_ui->SER_Telefone, QStringLiteral("0000000000"));
+    fit(m_ui->SER_NumeroServico, QStringLiteral("999.999.999"));
+    fit(m_ui->SER_DataLancamento, QStringLiteral("00/00/0000"));
+    fit(m_ui->SER_DataPrevistaEntrega, QStringLiteral("00/00/0000"));
+    fit(m_ui->SER_NossoNumero, QStringLiteral("WWWWWWWWWW"));
+}
+
 void CadastraServico::showOrder()
 {
     const startup::ServicoRecord& o = rec();
@@ -487,7 +530,7 @@ void CadastraServico::showOrder()
     m_ui->ENT_NOME->setText(context().tables().table(startup::entregadorTable()).rec.nome);
     m_ui->SER_Telefone->setText(o.telefone.trimmed());
     m_ui->SER_NumeroServico->setText(
-        o.numeroServico.isZero() ? QString() : formatted(u"@N8", o.numeroServico.raw(), 0));
+        o.numeroServico.isZero() ? QString() : formatted(u"@N11", o.numeroServico.raw(), 0));
     m_ui->SER_DataLancamento->setText(dateText(o.dataLancamento));
     m_ui->SER_DataPrevistaEntrega->setText(dateText(o.dataPrevistaEntrega));
     m_ui->SER_NossoNumero->setText(o.nossoNumero.trimmed());
@@ -628,6 +671,10 @@ bool CadastraServico::event(QEvent* event)
     // A gain of focus reads the rights again.
     if (event->type() == QEvent::WindowActivate && m_windowShown && !isClosed())
         applyRights();
+    if (event->type() == QEvent::FontChange && m_windowShown) {
+        fitEntries();
+        QMetaObject::invokeMethod(this, &CadastraServico::keepWithinArea, Qt::QueuedConnection);
+    }
     return ProcedureWindow::event(event);
 }
 
@@ -741,6 +788,11 @@ void CadastraServico::clientChosen()
     rec().telefone = m_client.telefones;
     m_ui->SER_Telefone->setText(m_client.telefones.trimmed());
     showClient();
+    showRecentPayments();
+}
+
+void CadastraServico::showRecentPayments()
+{
     Money total;
     if (const auto s = sumClientRecentPayments(context().data(),
                                                static_cast<std::int32_t>(m_client.codigo),

@@ -84,6 +84,9 @@ private:
     void showTotals();
     bool reloadLists();
     void showClient();
+    void showRecentPayments();
+    void fitEntries();
+    void keepWithinArea();
     void showPhoto();
 
     void delivererAccepted();

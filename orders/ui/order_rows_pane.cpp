@@ -50,6 +50,9 @@ OrderRowsPane::OrderRowsPane(startup::DataContext& data, tables::TableInstance& 
     m_view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view.setTabKeyNavigation(false);
     m_view.verticalHeader()->setVisible(false);
+    m_view.setWordWrap(false);
+    m_view.horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_view.horizontalHeader()->setStretchLastSection(true);
     m_view.installEventFilter(this);
     connect(m_view.selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {

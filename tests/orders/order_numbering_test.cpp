@@ -124,6 +124,11 @@ TEST_F(Numbering, anOrderWithRowsOrALaterNumberIsNotUnnumbered)
 TEST_F(Numbering, twoProcessesNeverShareANumber)
 {
     deliverer(1, 1000, 999999);
+    // The data folder holds every table, as the program's folder does.
+    for (auto* t : {static_cast<platform::tables::TableInstance*>(&open(startup::itensTable())),
+                    static_cast<platform::tables::TableInstance*>(&open(startup::pagamentoTable())),
+                    static_cast<platform::tables::TableInstance*>(&open(startup::servicoTable()))})
+        startup::closeTableCounted(data, *t);
     for (int round = 0; round < 3; ++round) {
         const auto before = numbers(1);
         const std::int64_t from = before.empty() ? 1000 : before.back() + 1;

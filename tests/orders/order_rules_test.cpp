@@ -2,6 +2,7 @@
 // the finishing and save rules, the payment rules, the printing dispatch and the tags, and the
 // printer control's trace.
 #include "orders/order_printing.h"
+#include "orders/order_store.h"
 #include "orders/order_totals.h"
 #include "orders/payment_rules.h"
 #include "orders/printer_control.h"
@@ -316,6 +317,32 @@ TEST_F(Rules, aTagThatDidNotPrintLeavesItsGarmentDue)
     ASSERT_TRUE(orders::printOrderItemTags(data, order(1, 10), s, true, false,
                                            [](const shell::OrderPrintRequest&) { return false; }));
     EXPECT_EQ(rows(startup::itensTable())[0].etiquetaEmitida, 0);
+}
+
+// An order stored whole gets its totals from its rows; one whose key is taken leaves nothing of
+// itself behind.
+TEST_F(Rules, anOrderStoredWholeIsAllOrNothing)
+{
+    orders::OrderRows whole;
+    whole.order = order(2, 500);
+    whole.items = {garment(0, 0, "CALCA", "2", "25"), garment(0, 0, "SAIA", "1", "8,75")};
+    whole.payments = {payment(0, 0, "10"), payment(0, 0, "23,75")};
+    orders::OrderTotals totals;
+    ASSERT_TRUE(orders::saveOrder(data, whole, &totals));
+    EXPECT_EQ(totals.items, money("33,75"));
+    const auto stored = rows(startup::servicoTable(), "CHAVE_06");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].valorServico, money("33,75"));
+    EXPECT_EQ(stored[0].valorPago, money("33,75"));
+    EXPECT_EQ(rows(startup::itensTable())[1].numeroServico.raw(), 500);
+
+    orders::OrderRows again;
+    again.order = order(2, 500);
+    again.items = {garment(0, 0, "CALCA", "1", "5")};
+    again.payments = {payment(0, 0, "5")};
+    EXPECT_TRUE(orders::saveOrder(data, again).is(platform::tables::Code::DuplicateKey));
+    EXPECT_EQ(rows(startup::itensTable()).size(), 2u);
+    EXPECT_EQ(rows(startup::pagamentoTable()).size(), 2u);
 }
 
 // Each parameter of an event is one line, cut to 199 characters; an event without parameters

@@ -1,0 +1,73 @@
+// An order stored whole.
+#include "orders/order_store.h"
+
+#include "startup/data_context.h"
+#include "startup/table_opening.h"
+
+#include "platform/tables/typed.h"
+
+namespace orders {
+
+namespace tables = platform::tables;
+using tables::Code;
+using tables::Status;
+
+Status saveOrder(startup::DataContext& data, OrderRows& rows, OrderTotals* totals)
+{
+    auto& orders = data.tables().table(startup::servicoTable());
+    auto& items = data.tables().table(startup::itensTable());
+    auto& payments = data.tables().table(startup::pagamentoTable());
+    std::vector<tables::TableInstance*> all{&orders, &items, &payments};
+    for (auto* t : all)
+        startup::openTableCounted(data, *t);
+    const auto release = [&] {
+        for (auto* t : all)
+            startup::closeTableCounted(data, *t);
+    };
+    const auto itemNumber = platform::Decimal<7, 0>::fromRaw(rows.order.numeroServico.raw());
+    if (!itemNumber && !rows.items.empty()) {
+        release();
+        return Status::error(Code::ValueDoesNotFit, QStringLiteral("número do serviço"));
+    }
+    Status result;
+    {
+        tables::Transaction tx(data.tables(), all, data.transactionWaitMs());
+        result = tx.status();
+        if (result) {
+            orders.rec = rows.order;
+            result = orders.add();
+        }
+        for (std::size_t i = 0; result && i < rows.items.size(); ++i) {
+            items.rec = rows.items[i];
+            items.rec.codigoEntregador = rows.order.codigoEntregador;
+            items.rec.numeroServico = *itemNumber;
+            result = items.add();
+        }
+        for (std::size_t i = 0; result && i < rows.payments.size(); ++i) {
+            payments.rec = rows.payments[i];
+            payments.rec.codigoEntregador = rows.order.codigoEntregador;
+            payments.rec.numeroServico = rows.order.numeroServico;
+            result = payments.add();
+        }
+        OrderTotals sums;
+        if (result)
+            result = readOrderTotals(data, rows.order.codigoEntregador,
+                                     rows.order.numeroServico.raw(), sums);
+        if (result) {
+            orders.rec.valorServico = sums.items;
+            orders.rec.valorPago = sums.paid;
+            result = orders.put();
+        }
+        if (result)
+            result = tx.commit();
+        if (result) {
+            rows.order = orders.rec;
+            if (totals)
+                *totals = sums;
+        }
+    }
+    release();
+    return result;
+}
+
+} // namespace orders

@@ -1,0 +1,111 @@
+// Shows the order form (a new order, or an order with two garments and a payment opened for a
+// change), the payment form or the photo editor in an MDI area that fills the screen, at the
+// screen font given, for the seconds given: for looking at it (and taking a picture of the
+// screen) on a real display. Arguments: [novo|servico|pagamento|editor] [font points, 0 for
+// the default] [seconds].
+#include "orders/ui/cadastra_itens_pagamento.h"
+#include "orders/ui/scanner_editor.h"
+#include "shell/ui/appearance_services.h"
+#include "tests/orders/ui/order_form_fixture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("servico");
+    const int points = argc > 2 ? std::atoi(argv[2]) : 0;
+    const int seconds = argc > 3 ? std::atoi(argv[3]) : 20;
+
+    order_form_test::Fixture f;
+    shell::AppState& app = f.program.app;
+    shell::installAppearanceServices(app);
+    if (points > 0) {
+        app.screenFont.name = QStringLiteral("DejaVu Sans");
+        app.screenFont.size = points;
+    }
+    // An order of Maria's with two garments (the first with a photo) and a deposit.
+    startup::ServicoRecord o;
+    o.codigoEntregador = 1;
+    o.numeroServico = *platform::Decimal<9, 0>::fromRaw(1234567);
+    o.telefone = QStringLiteral("5551234");
+    o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
+    o.dataLancamento = platform::today();
+    o.dataPrevistaEntrega.value = platform::today().value + 3;
+    o.nossoNumero = QStringLiteral("A-0042");
+    o.sinal = 1;
+    QImage photo(320, 240, QImage::Format_RGB32);
+    photo.fill(QColor(40, 90, 160));
+    QPainter(&photo).fillRect(60, 40, 200, 160, QColor(230, 200, 80));
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "JPG");
+    }
+    {
+        shell::ProcedureContext c(app);
+        auto& orders = c.useTable(startup::servicoTable());
+        if (!test_support::addRows(orders, std::vector{o}))
+            return 1;
+        auto& items = c.useTable(startup::itensTable());
+        std::vector<startup::ItensRecord> rows;
+        const char* names[][3] = {{"CALCA", "SEDA", "AZUL MARINHO"},
+                                  {"CAMISA", "ALGODÃO", "BRANCA"}};
+        for (int i = 0; i < 2; ++i) {
+            startup::ItensRecord it;
+            it.codigoEntregador = 1;
+            it.numeroServico = *platform::Decimal<7, 0>::fromRaw(1234567);
+            it.nomeRoupa = QString::fromUtf8(names[i][0]);
+            it.nomeTecido = QString::fromUtf8(names[i][1]);
+            it.nomeCor = QString::fromUtf8(names[i][2]);
+            it.atividade = QStringLiteral("L/P");
+            it.quantidade = *platform::Decimal<7, 2>::fromRaw(200 - 100 * i);
+            it.precoUnitario = *platform::Decimal<7, 2>::fromRaw(1250 - 375 * i);
+            it.precoTotal = *platform::Decimal<9, 2>::fromRaw(2500 - 1625 * i);
+            it.entrega = QStringLiteral("Pendurada");
+            it.vistoria = QStringLiteral("MANCHA NA GOLA, BOTÃO SOLTO");
+            it.cuidados = QStringLiteral("LAVAR A SECO");
+            if (i == 0)
+                it.imagem = jpeg;
+            rows.push_back(it);
+        }
+        if (!test_support::addRows(items, rows))
+            return 1;
+        auto& payments = c.useTable(startup::pagamentoTable());
+        startup::PagamentoRecord p;
+        p.codigoEntregador = 1;
+        p.numeroServico = o.numeroServico;
+        p.formaPagamento = QStringLiteral("Cheque");
+        p.valorParcela = *platform::Decimal<9, 2>::fromRaw(1500);
+        p.nrBanco = QStringLiteral("001");
+        p.nrAgencia = QStringLiteral("1234-5");
+        p.nrContaCorrente = QStringLiteral("98765-4");
+        p.nrCheque = QStringLiteral("000123");
+        p.dataPagamento = platform::today();
+        p.sinal = QStringLiteral("S");
+        if (!test_support::addRows(payments, std::vector{p}))
+            return 1;
+    }
+    app.services.printOrder = {};   // the order number window is printing's
+    f.area.showMaximized();
+    QCoreApplication::processEvents();
+    if (which == QLatin1String("novo")) {
+        f.open(shell::Request::Insert);
+    } else {
+        orders::CadastraServico* form = f.open(shell::Request::Change, &o);
+        if (form && which == QLatin1String("pagamento"))
+            QTimer::singleShot(800, form, [form] { form->changePayment(); });
+        if (form && which == QLatin1String("editor"))
+            QTimer::singleShot(800, form, [form] {
+                form->findChild<QPushButton*>(QStringLiteral("BUTTON_EDITOR"))->click();
+            });
+    }
+    QTimer::singleShot(seconds * 1000, &application, &QApplication::quit);
+    return application.exec();
+}
