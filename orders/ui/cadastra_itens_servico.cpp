@@ -237,7 +237,7 @@ void CadastraItensServico::onOpened()
     FormWindow::onOpened();
     if (isClosed())
         return;
-    fillCatalogueLists();
+    fillCatalogueLists(true);
     setUpCamera();
     showTotal();
     // The lists and the device list are filled now: the window takes the size they need (the
@@ -252,7 +252,7 @@ void CadastraItensServico::onOpened()
 // Every row of each catalogue in name order, the blank row first. The lists stand on the item's
 // names; a name the catalogue no longer has is offered at the top, so the item keeps it unless
 // another row is picked.
-void CadastraItensServico::fillCatalogueLists()
+void CadastraItensServico::fillCatalogueLists(bool opening)
 {
     auto& tablesOf = context().tables();
     auto& item = tablesOf.table(startup::itensTable()).rec;
@@ -288,7 +288,8 @@ void CadastraItensServico::fillCatalogueLists()
     item.nomeRoupa = m_ui->List->currentText();
     item.nomeTecido = m_ui->List_2->currentText();
     item.nomeCor = m_ui->List_3->currentText();
-    if (form().request() == shell::Request::Change || form().request() == shell::Request::View)
+    if (opening
+        && (form().request() == shell::Request::Change || form().request() == shell::Request::View))
         form().takeSnapshot();   // the names the lists stand on are not a change
 }
 
@@ -501,6 +502,7 @@ void CadastraItensServico::pickTags(TagPicker* (*make)(shell::ProcedureContext&,
                     texts.push_back(rows.rec.*description);
             auto& item = tablesOf.table(startup::itensTable()).rec;
             item.*field = joinTagged(item.*field, texts, width);
+            fillCatalogueLists(false);   // the catalogue may have changed meanwhile
             showRecord();
             control->setFocus();
             if constexpr (std::is_same_v<Control, QLineEdit>)

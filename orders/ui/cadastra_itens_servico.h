@@ -57,7 +57,8 @@ protected:
 
 private:
     void ensureBlankCatalogueRows();
-    void fillCatalogueLists();
+    // The lists again from the catalogue; at the opening the item's copy is taken after them.
+    void fillCatalogueLists(bool opening);
     void onQuantitySelected();
     void onQuantityAccepted();
     void onUnitPriceAccepted();
