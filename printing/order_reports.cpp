@@ -393,7 +393,8 @@ report::ReportLayout graphicNoteLayout(const QString& logoFile)
     h.push_back(report::imageElement(42, 21, 938, 938, logoFile));
     h.push_back(text(4687, 21, QStringLiteral("Nota Nr.:"), title));
     h.push_back(field(5396, 21, 844, "SER:NUMEROSERVICO", arial(12, true), Align::Right));
-    h.push_back(report::barcodeElement(6490, 52, 1531, 380, QStringLiteral("TRANSLATEDDATA")));
+    // The bars end inside the printable part of an A4 sheet, with their quiet zone.
+    h.push_back(report::barcodeElement(6490, 52, 1400, 380, QStringLiteral("TRANSLATEDDATA")));
     h.push_back(field(1073, 83, 3042, "EMPRESA", SmallBold));
     h.push_back(field(1073, 208, 3292, "USU:USUARIOENDERECO"));
     h.push_back(text(4583, 250, QStringLiteral("Nosso Nº:"), title));
@@ -418,7 +419,8 @@ report::ReportLayout graphicNoteLayout(const QString& logoFile)
     h.push_back(field(6167, 792, 969, "CLI:COMPLEMENTO"));
     h.push_back(field(4823, 958, 2750, "LOC:HORARIO"));
     h.push_back(text(52, 1042, QStringLiteral("ROL  DE  ROUPAS- "), arial(10, true, true)));
-    h.push_back(field(1333, 1042, 1521, "LOC:COMPLEMENTO"));
+    // Clear of the title's last letters, which a bold italic sans draws wider than Arial.
+    h.push_back(field(1400, 1042, 1454, "LOC:COMPLEMENTO"));
     h.push_back(text(2865, 1042, QStringLiteral("Previsão de Entrega: ")));
     h.push_back(report::fieldElement(4021, 1042, 656, QStringLiteral("SER:DATAPREVISTAENTREGA"),
                                      QStringLiteral("@D06"), Small));
