@@ -196,7 +196,9 @@ QString CsvExportFile::create(const QString& path)
 {
     m_path = path;
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered: a line that does not reach the disk fails at its own write, and nothing of
+    // it waits in a buffer to fail again at the close.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return failure();
     return {};
 }

@@ -88,6 +88,7 @@ private slots:
     void aDeletionNeedsTheExclusaoRightAndChangesNothingWhenRefused();
     void anEntryThatIsNotAValueKeepsTheFocusAndNothingRuns();
     void registerExportWritesTheChosenFieldsInTheirOrder();
+    void aRegisterExportGivenUpIsReportedIncomplete();
     void picturePromptTakesOnlyAPictureBeginningWithAt();
     void cashBookAsksForTheCnpjThenWritesTheFileInTheChosenFolder();
     void priceSpreadsheetGoesToTheChosenFolder();
@@ -251,6 +252,33 @@ void ExchangeWindowsTest::registerExportWritesTheChosenFieldsInTheirOrder()
              QByteArray("\"CLI:NOME\",\"CLI:CODIGO\",\"CLI:DATACADASTRO\"\r\n"
                         "\"Joana d'Arc \"\"J\xf4\"\"\",12,") + QByteArray::number(day(2011, 11, 10))
                  + "\r\n");
+}
+
+void ExchangeWindowsTest::aRegisterExportGivenUpIsReportedIncomplete()
+{
+    Fixture f;
+    std::vector<startup::ClientesRecord> clients;
+    for (std::uint32_t code = 1; code <= 5; ++code) {
+        startup::ClientesRecord c;
+        c.codigo = code;
+        c.nome = QStringLiteral("Cliente com um nome comprido %1").arg(code);
+        clients.push_back(c);
+    }
+    QVERIFY(f.add(startup::clientesTable(), clients));
+    auto* window = f.open<ExportaCadastros>(*findExportMember(QStringLiteral("ExportaClientes")));
+    const QString path = f.program.workFolder.file(QStringLiteral("clientes.csv"));
+    window->pickFile = [&path](QWidget*) { return path; };
+    window->offeredList()->item(1)->setSelected(true);
+    window->addSelected();
+    // The disk fills after two lines; "A&borta" (the default) gives up.
+    test_support::withFileSizeLimit(80, [&] { window->pressOk(); });
+    QVERIFY(window->isClosed());
+    const auto& shown = f.program.sink.shown;
+    QVERIFY(shown.size() >= 2);
+    QCOMPARE(shown[shown.size() - 2].caption, QStringLiteral("Impossível Incluir em ") + path);
+    QCOMPARE(shown.back().caption, QStringLiteral("Exportação Incompleta"));
+    QVERIFY(shown.back().text.contains(QStringLiteral("com 2 registro(s) de 5")));
+    QCOMPARE(test_support::readAll(path).count('\n'), 2);
 }
 
 void ExchangeWindowsTest::picturePromptTakesOnlyAPictureBeginningWithAt()
