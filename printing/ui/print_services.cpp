@@ -11,6 +11,7 @@
 
 #include "platform/report/page_queue.h"
 #include "shell/app_state.h"
+#include "shell/main_frame_rules.h"
 #include "shell/frames/report_frame.h"
 #include "shell/frames/ui/it_previewer1.h"
 #include "shell/frames/ui/report_windows.h"
@@ -18,7 +19,6 @@
 #include "shell/ui/procedure_window.h"
 #include "startup/stock_messages.h"
 
-#include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -131,11 +131,6 @@ bool runOrderReport(shell::ProcedureContext& context, QWidget* parent, const QSt
     return runner.finish() == frames::RunResponse::Completed;
 }
 
-QString iniFile(const shell::AppState& app)
-{
-    return QDir(app.folders.program).filePath(QStringLiteral("vestrina.INI"));
-}
-
 bool printTextNote(shell::ProcedureContext& context, const shell::OrderPrintRequest& request)
 {
     shell::AppState& app = context.app();
@@ -158,7 +153,7 @@ bool printTextNote(shell::ProcedureContext& context, const shell::OrderPrintRequ
     if (toFile) {
         error = writeSpoolFile(spoolFilePath(app.folders.work), bytes);
     } else if (const auto port = receiptPort(shop.rolPorta)) {
-        error = sendNoteToPort(*port, bytes, iniFile(app));
+        error = sendNoteToPort(*port, bytes, shell::programIniPath(app.folders.program));
     } else {
         error = QStringLiteral("A porta da impressora do rol não foi escolhida na configuração: "
                                "a nota não foi impressa.");
