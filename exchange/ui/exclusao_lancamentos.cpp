@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -233,15 +234,21 @@ void ExclusaoLancamentos::run(const DeletionBounds& bounds)
         tell(deletionFailedText(s, deletion.failedTable()), false);
         return;
     }
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     shell::ProgressWindow progress(
         QStringLiteral("Excluindo NOTAS"),
-        [&deletion] {
+        [&deletion, &br] {
             const auto p = deletion.step();
             const bool selecting = p == BulkDeletion::Progress::Selecting;
+            const auto count = [&br](std::int64_t n) {
+                return br.toString(static_cast<qlonglong>(n));
+            };
             return shell::ProgressStep{
                 deletion.percent(),
-                selecting ? QStringLiteral("Selecionando Nota #: %1").arg(deletion.ordersSelected())
-                          : QStringLiteral("Excluindo Nota #: %1").arg(deletion.removed().orders),
+                selecting ? QStringLiteral("Selecionando Nota #: %1")
+                                .arg(count(deletion.ordersSelected()))
+                          : QStringLiteral("Excluindo Nota #: %1")
+                                .arg(count(deletion.removed().orders)),
                 p == BulkDeletion::Progress::Done || p == BulkDeletion::Progress::Failed};
         },
         this);
