@@ -252,7 +252,17 @@ private slots:
         emit form->paperCombo()->activated(2);
         form->pressOk();
         QTRY_VERIFY(form->isClosed());
+
+        // A new definition left as it was primed closes without a question and stores nothing.
+        const auto shown = f.program.sink.shown.size();
+        f.context.setGlobalRequest(shell::Request::Insert);
+        auto* untouched = new UpdateDynaLbls(f.context);
+        QVERIFY(untouched->openInArea(area));
+        untouched->pressCancel();
+        QTRY_VERIFY(untouched->isClosed());
+        QCOMPARE(f.program.sink.shown.size(), shown);
         auto& table = f.context.useTable(startup::dynalblsTable());
+        QCOMPARE(table.records(), std::int64_t{1});
         table.setPhysical();
         QVERIFY(table.next());
         QCOMPARE(table.rec.labelName.trimmed(), QStringLiteral("Nova Definição"));
