@@ -162,7 +162,8 @@ QString spoolFilePath(const QString& workFolder)
 
 QString writeSpoolFile(const QString& path, const QByteArray& bytes)
 {
-    auto opened = platform::files::openRegularFile(path, platform::files::OpenMode::ReadWriteCreate);
+    auto opened =
+        platform::files::openRegularFile(path, platform::files::OpenMode::ReadWriteCreate);
     if (!opened)
         return opened.error;
     const int fd = opened.fd.get();

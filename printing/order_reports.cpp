@@ -253,7 +253,7 @@ public:
     }
 };
 
-// ---- the receipt roll ----------------------------------------------------------------------------
+// ---- the receipt roll ---------------------------------------------------------------------------
 
 class ReceiptRollJob final : public shell::frames::ReportJob {
 public:
@@ -350,7 +350,8 @@ QStringList graphicLeatherNotice()
 {
     return {QStringLiteral("As peças de couro e camurça recebem tratamentos diversificados nos "
                            "curtumes, por isso com a lavagem podem descorar, ressecar, encolher,"),
-            QStringLiteral("e manchas antigas ou ocultas pelo acabamento podem aparecer. As resinas "
+            QStringLiteral("e manchas antigas ou ocultas pelo acabamento podem aparecer. As "
+                           "resinas "
                            "aplicadas em cortes e furos podem se soltar."),
             QStringLiteral("Peças já lavadas anteriormente sem o devido cuidado podem apresentar "
                            "somente agora os efeitos daquela lavagem."),
@@ -363,7 +364,8 @@ QStringList graphicLeatherNotice()
 QStringList graphicDyeingNotice()
 {
     return {QStringLiteral("Após o Tingimento poderá ocorrer diferença de tonalidade em função da "
-                           "cor original e do tipo do tecido da peça.  Tecidos claros podem esconder"),
+                           "cor original e do tipo do tecido da peça.  Tecidos claros podem "
+                           "esconder"),
             QStringLiteral("manchas de sabão, alvejante, cloro, amaciante ou marcas de ferro, que "
                            "podem aparecer ou danificar a peça após o tingimento."),
             QStringLiteral("Tecidos com elastano podem perder a elasticidade."),

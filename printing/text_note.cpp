@@ -328,8 +328,8 @@ std::vector<NoteWrite> textNote(const OrderNote& note, const startup::UsuarioRec
     }
     w.data(QStringLiteral("Cliente: ") + trimmedEnd(note.clientName));
     w.data(QStringLiteral("Endereço: ") + trimmedEnd(note.clientAddress));
-    w.data(QStringLiteral("No.: ") + fixedText(note.clientNumber, 5) + QStringLiteral("Complemento: ")
-           + trimmedEnd(note.clientComplement));
+    w.data(QStringLiteral("No.: ") + fixedText(note.clientNumber, 5)
+           + QStringLiteral("Complemento: ") + trimmedEnd(note.clientComplement));
     w.data(QStringLiteral("Telefone: ") + trimmedEnd(note.clientPhones));
     w.blank();
     w.data(QStringLiteral("Previsão Entrega: ") + dateText(note.forecast));

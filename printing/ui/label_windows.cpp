@@ -90,7 +90,7 @@ QLabel* prompt(const QString& text, QWidget* parent)
 
 } // namespace
 
-// ---- BrowseDynaLbls ------------------------------------------------------------------------------
+// ---- BrowseDynaLbls -----------------------------------------------------------------------------
 
 frames::BrowseWindowSettings BrowseDynaLbls::browseSettings()
 {
@@ -146,7 +146,7 @@ void BrowseDynaLbls::onOpened()
     BrowseWindow::onOpened();
 }
 
-// ---- UpdateDynaLbls ------------------------------------------------------------------------------
+// ---- UpdateDynaLbls -----------------------------------------------------------------------------
 
 UpdateDynaLbls::UpdateDynaLbls(shell::ProcedureContext& context, QWidget* parent)
     : FormWindow(context,
@@ -317,7 +317,7 @@ void UpdateDynaLbls::choosePrinter()
         m_printer->setText(chosen.left(30));
 }
 
-// ---- the selection windows -------------------------------------------------------------------------
+// ---- the selection windows ----------------------------------------------------------------------
 
 LabelSelectionWindow::LabelSelectionWindow(shell::ProcedureContext& context, Kind kind,
                                            std::shared_ptr<LabelSelections> selections,

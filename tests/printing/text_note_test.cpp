@@ -182,7 +182,8 @@ TEST(TextNote, fixedTextsHaveTheirLinesAndFitTheLayout)
                 EXPECT_LE(line.size(), noteWidth(layout)) << line.toStdString();
         }
     }
-    EXPECT_EQ(foldAccents(QStringLiteral("Conceição ÇÃO ª º")), QStringLiteral("Conceicao CAO a o"));
+    EXPECT_EQ(foldAccents(QStringLiteral("Conceição ÇÃO ª º")),
+              QStringLiteral("Conceicao CAO a o"));
 }
 
 TEST(Ticker, theAttentionLineCyclesThroughItsTextAndWidth)
