@@ -75,7 +75,8 @@ QString writeIni(const test_support::DataFolder& folder, const QString& portas)
 TEST(NoteOutput, aSerialPortIsSetUpAsConfiguredAndGetsTheNoteUnchanged)
 {
     Pty pty;
-    ASSERT_GE(pty.keeper, 0) << "no pseudo-terminal";
+    if (pty.keeper < 0)
+        GTEST_SKIP() << "no pseudo-terminal can be opened here";
     test_support::DataFolder folder;
     // A note larger than the terminal's buffer, with CR LF and printer codes that a terminal
     // would otherwise translate.
