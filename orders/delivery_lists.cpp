@@ -236,13 +236,31 @@ private:
     tables::Table<startup::ItensRecord>& m_itens;
 };
 
-ReportSource orderSource(std::initializer_list<const char*> order,
-                                std::vector<Condition> conditions)
+// The days of the range on `dayField`, both bounds inclusive.
+std::vector<Condition> rangeDays(const shell::ReportRange& r, const char* dayField)
+{
+    const QString day = QString::fromLatin1(dayField);
+    return {{day, CompareOp::GreaterEqual, std::int64_t{r.data1}},
+            {day, CompareOp::LessEqual, std::int64_t{r.data2}}};
+}
+
+// The orders of the deliverers Numero1..Numero2 whose `dayField` lies in the range's days
+// (only the open ones when `openOnly`), in the run-time order `order`.
+ReportSource orderSource(std::initializer_list<const char*> order, const shell::ReportRange& r,
+                         const char* dayField, bool openOnly)
 {
     ReportSource source;
     for (const char* f : order)
         source.order.push_back({QString::fromLatin1(f), false, false});
-    source.conditions = std::move(conditions);
+    source.conditions = {{QStringLiteral("CODIGOENTREGADOR"), CompareOp::GreaterEqual,
+                          std::int64_t{r.numero1}},
+                         {QStringLiteral("CODIGOENTREGADOR"), CompareOp::LessEqual,
+                          std::int64_t{r.numero2}}};
+    for (Condition& c : rangeDays(r, dayField))
+        source.conditions.push_back(std::move(c));
+    if (openOnly)
+        source.conditions.push_back({QStringLiteral("BAIXASERVICO"), CompareOp::Equal,
+                                     std::int64_t{0}});
     return source;
 }
 
@@ -262,16 +280,9 @@ public:
 private:
     static ReportSource source(const shell::ReportRange& r)
     {
-        const auto day = QStringLiteral("DATAPREVISTAENTREGA");
-        std::vector<Condition> c{
-            {QStringLiteral("CODIGOENTREGADOR"), CompareOp::GreaterEqual, std::int64_t{r.numero1}},
-            {QStringLiteral("CODIGOENTREGADOR"), CompareOp::LessEqual, std::int64_t{r.numero2}},
-            {day, CompareOp::GreaterEqual, std::int64_t{r.data1}},
-            {day, CompareOp::LessEqual, std::int64_t{r.data2}},
-            {QStringLiteral("BAIXASERVICO"), CompareOp::Equal, std::int64_t{0}}};
         return orderSource({"CODIGOENTREGADOR", "TIPOCOLETA", "DATAPREVISTAENTREGA",
                             "NUMEROSERVICO"},
-                           std::move(c));
+                           r, "DATAPREVISTAENTREGA", true);
     }
 
     std::vector<ReportElement> titleLine() override
@@ -494,16 +505,11 @@ public:
 private:
     static ReportSource source(const shell::ReportRange& r)
     {
-        const auto day = QStringLiteral("DATALANCAMENTO");
         // Names in alphabetical order without regard to case, and each spelling of one name
         // together: the client level tells spellings apart, so they must not interleave.
-        ReportSource source = orderSource(
-            {"CODIGOENTREGADOR", "NOMECLIENTE", "NOMECLIENTE", "DATALANCAMENTO",
-             "NUMEROSERVICO"},
-            {{QStringLiteral("CODIGOENTREGADOR"), CompareOp::GreaterEqual, std::int64_t{r.numero1}},
-             {QStringLiteral("CODIGOENTREGADOR"), CompareOp::LessEqual, std::int64_t{r.numero2}},
-             {day, CompareOp::GreaterEqual, std::int64_t{r.data1}},
-             {day, CompareOp::LessEqual, std::int64_t{r.data2}}});
+        ReportSource source = orderSource({"CODIGOENTREGADOR", "NOMECLIENTE", "NOMECLIENTE",
+                                           "DATALANCAMENTO", "NUMEROSERVICO"},
+                                          r, "DATALANCAMENTO", false);
         source.order[2].caseSensitive = true;
         return source;
     }
@@ -572,14 +578,8 @@ public:
 private:
     static ReportSource source(const shell::ReportRange& r)
     {
-        const auto day = QStringLiteral("DATALANCAMENTO");
-        return orderSource(
-            {"CODIGOENTREGADOR", "DATALANCAMENTO", "NUMEROSERVICO"},
-            {{QStringLiteral("CODIGOENTREGADOR"), CompareOp::GreaterEqual, std::int64_t{r.numero1}},
-             {QStringLiteral("CODIGOENTREGADOR"), CompareOp::LessEqual, std::int64_t{r.numero2}},
-             {day, CompareOp::GreaterEqual, std::int64_t{r.data1}},
-             {day, CompareOp::LessEqual, std::int64_t{r.data2}},
-             {QStringLiteral("BAIXASERVICO"), CompareOp::Equal, std::int64_t{0}}});
+        return orderSource({"CODIGOENTREGADOR", "DATALANCAMENTO", "NUMEROSERVICO"}, r,
+                           "DATALANCAMENTO", true);
     }
 
     std::vector<ReportElement> titleLine() override
@@ -655,13 +655,11 @@ private:
         for (const char* f : {"CODIGOENTREGADOR", "FORMAPAGAMENTO", "DATAPAGAMENTO",
                               "NUMEROSERVICO"})
             s.order.push_back({QString::fromLatin1(f), false, false});
-        const auto day = QStringLiteral("DATAPAGAMENTO");
-        s.conditions = {
-            {QStringLiteral("CODIGOENTREGADOR"), CompareOp::Equal,
-             std::int64_t{WithdrawalDeliverer}},
-            {day, CompareOp::GreaterEqual, std::int64_t{r.data1}},
-            {day, CompareOp::LessEqual, std::int64_t{r.data2}},
-            {QStringLiteral("FORMAPAGAMENTO"), CompareOp::Equal, withdrawalForm()}};
+        s.conditions = rangeDays(r, "DATAPAGAMENTO");
+        s.conditions.push_back({QStringLiteral("CODIGOENTREGADOR"), CompareOp::Equal,
+                                std::int64_t{WithdrawalDeliverer}});
+        s.conditions.push_back(
+            {QStringLiteral("FORMAPAGAMENTO"), CompareOp::Equal, withdrawalForm()});
         return s;
     }
 

@@ -44,19 +44,15 @@ EstornaNota::EstornaNota(shell::ProcedureContext& context, QWidget* parent)
                       parent),
       m_ui(std::make_unique<Ui::EstornaNota>())
 {
-    auto* layout = new QVBoxLayout(this);
     auto* panel = new QWidget;
     m_ui->setupUi(panel);
-    shell::applyControlNames(panel);
-    layout->addWidget(panel);
-    const YesNoButtons buttons = addYesNoButtons(*layout);
-    m_ok = buttons.yes;
-    m_cancel = buttons.no;
+    const ActionWindow built = buildActionWindow(*this, panel, QStringLiteral("Estorno da Nota de Serviço"));
+    m_ok = built.yes;
+    m_cancel = built.no;
     auto* prompt =
         new QLabel(QStringLiteral("Pressione Ctrl + F8 para definir permissões de acesso"));
     prompt->setObjectName(QStringLiteral("PROMPT_PERMISSOES"));
-    layout->addWidget(prompt);
-    setWindowTitle(QStringLiteral("Estorno da Nota de Serviço"));
+    built.layout->addWidget(prompt);
     useTable(startup::entregadorTable());
     useTable(startup::pagamentoTable());
     useTable(startup::servicoTable());
@@ -67,7 +63,6 @@ EstornaNota::EstornaNota(shell::ProcedureContext& context, QWidget* parent)
     numberEntry()->setText(range.numero2 == 0 ? QString() : QString::number(range.numero2));
     connect(m_ui->VUVULookupDisplay, &QPushButton::clicked, this, &EstornaNota::pressLookup);
     connect(m_ok, &QPushButton::clicked, this, &EstornaNota::pressOk);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { finish(Response::Cancelled); });
 }
 
 EstornaNota::~EstornaNota() = default;

@@ -35,19 +35,14 @@ FechamentoDoMes::FechamentoDoMes(shell::ProcedureContext& context, QWidget* pare
                       parent),
       m_ui(std::make_unique<Ui::FechamentoDoMes>())
 {
-    auto* layout = new QVBoxLayout(this);
     auto* panel = new QWidget;
     m_ui->setupUi(panel);
-    shell::applyControlNames(panel);
-    layout->addWidget(panel);
-    const YesNoButtons buttons = addYesNoButtons(*layout);
-    m_ok = buttons.yes;
-    m_cancel = buttons.no;
-    setWindowTitle(QStringLiteral("Fechamento do mês"));
+    const ActionWindow built = buildActionWindow(*this, panel, QStringLiteral("Fechamento do mês"));
+    m_ok = built.yes;
+    m_cancel = built.no;
     useTable(startup::fechamentoTable());
     dateEntry()->setText(shell::frames::rangeText(app().reportRange, RangeField::Data1).trimmed());
     connect(m_ok, &QPushButton::clicked, this, &FechamentoDoMes::pressOk);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { finish(Response::Cancelled); });
     resize(420, sizeHint().height());
 }
 

@@ -2,6 +2,7 @@
 #include "orders/ui/followup_calls_internal.h"
 
 #include "shell/app_state.h"
+#include "shell/ui/control_names.h"
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -84,23 +86,30 @@ void addButtonsAfter(QWidget& window, QPushButton* after,
     }
 }
 
-YesNoButtons addYesNoButtons(QBoxLayout& layout)
+ActionWindow buildActionWindow(shell::ProcedureWindow& window, QWidget* panel,
+                               const QString& title)
 {
+    ActionWindow built;
+    built.layout = new QVBoxLayout(&window);
+    shell::applyControlNames(panel);
+    built.layout->addWidget(panel);
     auto* row = new QHBoxLayout;
     row->addStretch();
-    YesNoButtons b;
-    b.yes = new QPushButton(QStringLiteral("&Sim"));
-    b.yes->setObjectName(QStringLiteral("OkButton"));
-    b.yes->setDefault(true);
-    shell::ProcedureFrame::setHelpTip(b.yes, QStringLiteral("Confirma a ação"));
-    b.no = new QPushButton(QStringLiteral("&Não"));
-    b.no->setObjectName(QStringLiteral("CancelButton"));
-    b.no->setFocusPolicy(Qt::ClickFocus);
-    shell::ProcedureFrame::setHelpTip(b.no, QStringLiteral("Cancela a ação"));
-    row->addWidget(b.yes);
-    row->addWidget(b.no);
-    layout.addLayout(row);
-    return b;
+    built.yes = new QPushButton(QStringLiteral("&Sim"));
+    built.yes->setObjectName(QStringLiteral("OkButton"));
+    built.yes->setDefault(true);
+    shell::ProcedureFrame::setHelpTip(built.yes, QStringLiteral("Confirma a ação"));
+    built.no = new QPushButton(QStringLiteral("&Não"));
+    built.no->setObjectName(QStringLiteral("CancelButton"));
+    built.no->setFocusPolicy(Qt::ClickFocus);
+    shell::ProcedureFrame::setHelpTip(built.no, QStringLiteral("Cancela a ação"));
+    row->addWidget(built.yes);
+    row->addWidget(built.no);
+    built.layout->addLayout(row);
+    QObject::connect(built.no, &QPushButton::clicked, &window,
+                     [&window] { window.finish(shell::Response::Cancelled); });
+    window.setWindowTitle(title);
+    return built;
 }
 
 std::optional<std::int64_t> typedNumber(const QString& text, std::int64_t highest)

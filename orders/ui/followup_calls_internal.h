@@ -34,13 +34,16 @@ QBoxLayout* rowHolding(QLayout* outer, QWidget* widget, int* index = nullptr);
 void addButtonsAfter(QWidget& window, QPushButton* after,
                      std::initializer_list<QPushButton*> buttons);
 
-// The "&Sim" and "&Não" buttons of a plain action window, at the right of a new row of
-// `layout`; "&Não" is out of the Tab order.
-struct YesNoButtons {
+// A plain action window: `panel` (its controls, set up from its .ui) over the "&Sim" and
+// "&Não" buttons at the right; "&Não" is out of the Tab order and ends the window with
+// response 2. The window takes `title`.
+struct ActionWindow {
+    QBoxLayout* layout = nullptr;
     QPushButton* yes = nullptr;
     QPushButton* no = nullptr;
 };
-YesNoButtons addYesNoButtons(QBoxLayout& layout);
+ActionWindow buildActionWindow(shell::ProcedureWindow& window, QWidget* panel,
+                               const QString& title);
 
 // A whole number typed into a code or number entry ("12", "1.234"); blank is 0; nullopt when
 // the text is no whole number or exceeds `highest`.

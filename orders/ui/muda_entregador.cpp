@@ -30,15 +30,11 @@ MudaEntregador::MudaEntregador(shell::ProcedureContext& context, QWidget* parent
                       parent),
       m_ui(std::make_unique<Ui::MudaEntregador>())
 {
-    auto* layout = new QVBoxLayout(this);
     auto* panel = new QWidget;
     m_ui->setupUi(panel);
-    shell::applyControlNames(panel);
-    layout->addWidget(panel);
-    const YesNoButtons buttons = addYesNoButtons(*layout);
-    m_ok = buttons.yes;
-    m_cancel = buttons.no;
-    setWindowTitle(QStringLiteral("Muda Entregador"));
+    const ActionWindow built = buildActionWindow(*this, panel, QStringLiteral("Muda Entregador"));
+    m_ok = built.yes;
+    m_cancel = built.no;
     useTable(startup::entregadorTable());
 
     // Opening the window clears the current deliverer.
@@ -52,7 +48,6 @@ MudaEntregador::MudaEntregador(shell::ProcedureContext& context, QWidget* parent
     f7->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f7, &QShortcut::activated, this, &MudaEntregador::pressLookup);
     connect(m_ok, &QPushButton::clicked, this, &MudaEntregador::pressOk);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { finish(Response::Cancelled); });
 }
 
 MudaEntregador::~MudaEntregador() = default;

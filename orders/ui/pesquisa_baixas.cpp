@@ -4,6 +4,7 @@
 
 #include "orders/followup_rules.h"
 #include "orders/ui/followup_calls_internal.h"
+#include "orders/ui/order_browses_internal.h"
 #include "shell/app_state.h"
 #include "startup/message_sink.h"
 #include "startup/tables/clientes.h"
@@ -33,18 +34,6 @@ constexpr int InsertBit = 3;
 constexpr int ChangeBit = 4;
 constexpr int DeleteBit = 5;
 
-// The settled orders (the key's first component held to 1), located by the entry on the tab
-// and by typing on the list.
-frames::SortOrder settledOrders(const char* key)
-{
-    frames::SortOrder s;
-    s.key = QString::fromLatin1(key);
-    s.rangeComponents = 1;
-    s.range = [] { return std::vector<tables::Value>{std::int64_t{1}}; };
-    s.locator = frames::LocatorKind::EntryIncremental;
-    return s;
-}
-
 } // namespace
 
 QString PesquisaBaixas::rightsItems()
@@ -65,10 +54,8 @@ frames::BrowseWindowSettings PesquisaBaixas::browseSettings()
     s.columnFields = {QStringLiteral("NUMEROSERVICO"), QStringLiteral("DATALANCAMENTO"),
                       QStringLiteral("DATAENTREGA"),   QStringLiteral("NOMECLIENTE"),
                       QStringLiteral("VALORPAGO"),     QStringLiteral("USUARIOENTREGA")};
-    s.tabs = {QStringLiteral("&1-Nota"), QStringLiteral("&2-Cliente"),
-              QStringLiteral("&3-Telefone")};
-    s.list.sorts = {settledOrders("CHAVE_01"), settledOrders("CHAVE_04"),
-                    settledOrders("CHAVE_05")};
+    s.tabs = orderTabs();
+    s.list.sorts = orderSorts(1);
     s.insert.right = 1u << InsertBit;
     s.change.right = 1u << ChangeBit;
     s.remove.right = 1u << DeleteBit;
@@ -108,23 +95,12 @@ PesquisaBaixas::PesquisaBaixas(shell::ProcedureContext& context, QWidget* parent
     app().order.handOverMode = false;
     app().order.consultMode = false;
 
-    const auto button = [this](const char* name, const QString& text, const QString& tip,
-                               Qt::Key key, void (PesquisaBaixas::*press)()) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(QString::fromLatin1(name));
-        setHelpTip(b, tip);
-        connect(b, &QPushButton::clicked, this, press);
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, press);
-        return b;
-    };
-    m_secondCopy = button("OK:2", QStringLiteral("F9    2ª Via"),
-                          QStringLiteral("Imprime a 2ª via da nota iluminada"), Qt::Key_F9,
-                          &PesquisaBaixas::pressSecondCopy);
-    m_consult = button("Consulta", QStringLiteral("F10 Consulta"),
-                       QStringLiteral("Consulta a nota iluminada"), Qt::Key_F10,
-                       &PesquisaBaixas::pressConsult);
+    m_secondCopy = keyButton(*this, "OK:2", QStringLiteral("F9    2ª Via"),
+                             QStringLiteral("Imprime a 2ª via da nota iluminada"), Qt::Key_F9,
+                             [this] { pressSecondCopy(); });
+    m_consult = keyButton(*this, "Consulta", QStringLiteral("F10 Consulta"),
+                          QStringLiteral("Consulta a nota iluminada"), Qt::Key_F10,
+                          [this] { pressConsult(); });
     addButtonsAfter(*this, deleteButton(), {m_secondCopy, m_consult});
     QAbstractItemModel* model = listWidget()->model();
     connect(model, &QAbstractItemModel::modelReset, this, &PesquisaBaixas::showButtons);
@@ -171,16 +147,8 @@ shell::ProcedureWindow* PesquisaBaixas::makeForm(shell::ProcedureContext& c)
     const Request request = c.globalRequest();
     if (request == Request::Delete || request == Request::Insert)
         app().order.handOverMode = false;
-    if (request == Request::Delete) {
-        startup::ServicoRecord order;
-        startup::servicoTable().fromRecord(m_servico->buffer(), order);
-        if (const QString refusal = orderDeleteRefusal(c.data(), order); !refusal.isEmpty()) {
-            app().messages->show({refusal, QStringLiteral("Aviso"),
-                                  startup::MessageIcon::Question, {startup::MessageButton::Ok},
-                                  startup::MessageButton::Ok});
-            return nullptr;
-        }
-    }
+    if (request == Request::Delete && !mayDeleteOrder(c, *m_servico))
+        return nullptr;
     app().order.consultMode = m_consulting;
     return namedProcedure(c, QString::fromLatin1(OrderFormProcedure));
 }
@@ -189,27 +157,13 @@ void PesquisaBaixas::pressConsult()
 {
     if (!holds(ConsultaBit) || !idle() || !list().hasRows())
         return;
-    if (!list().SyncSelectedRecord()) {
-        refresh(true);
-        return;
-    }
     m_consulting = true;
-    list().closeView();
-    auto answered = std::make_shared<bool>(false);
-    const auto after = [this] {
+    callOrderForm(*this, [this](shell::ProcedureContext& c) { return makeForm(c); }, [this] {
         m_consulting = false;
         app().order.consultMode = false;
         refresh(true);
         listWidget()->setFocus();
-    };
-    callProcedure(Request::Change,
-                  [this](shell::ProcedureContext& c) { return makeForm(c); },
-                  [answered, after](Response, int) {
-                      *answered = true;
-                      after();
-                  });
-    if (!*answered && !isCalling())
-        after();
+    });
 }
 
 // The second copy needs the "2a Via" right of the operator logged in, nothing more: it prints

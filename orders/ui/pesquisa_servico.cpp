@@ -4,6 +4,7 @@
 
 #include "orders/followup_rules.h"
 #include "orders/ui/followup_calls_internal.h"
+#include "orders/ui/order_browses_internal.h"
 #include "platform/picture/picture.h"
 #include "shell/app_state.h"
 #include "shell/ui/control_names.h"
@@ -38,18 +39,6 @@ constexpr int CancelaBit = 2;
 constexpr int EntregadBit = 3;
 constexpr int EntregaBit = 4;
 constexpr int EstornaBit = 5;
-
-// A sort over one of the order keys: the open orders only (the key's first component, the
-// settlement flag, held to 0), located by the entry on its tab and by typing on the list.
-frames::SortOrder openOrders(const char* key)
-{
-    frames::SortOrder s;
-    s.key = QString::fromLatin1(key);
-    s.rangeComponents = 1;
-    s.range = [] { return std::vector<tables::Value>{std::int64_t{0}}; };
-    s.locator = frames::LocatorKind::EntryIncremental;
-    return s;
-}
 
 // A detail of the highlighted order: its control, its field and its picture.
 struct Detail {
@@ -99,9 +88,8 @@ frames::BrowseWindowSettings PesquisaServico::browseSettings()
                                   "Valor Serviço:~C(2)@N10.`2@");
     s.columnFields = {QStringLiteral("NUMEROSERVICO"), QStringLiteral("NOMECLIENTE"),
                       QStringLiteral("VALORSERVICO")};
-    s.tabs = {QStringLiteral("&1-Nota"), QStringLiteral("&2-Cliente"),
-              QStringLiteral("&3-Telefone")};
-    s.list.sorts = {openOrders("CHAVE_01"), openOrders("CHAVE_04"), openOrders("CHAVE_05")};
+    s.tabs = orderTabs();
+    s.list.sorts = orderSorts(0);
     // Taking an order in is not guarded; deleting needs "Estorna".
     s.insert.right = 0;
     s.change.right = 1u << AlteraBit;
@@ -160,30 +148,19 @@ PesquisaServico::~PesquisaServico() = default;
 
 void PesquisaServico::buildExtras()
 {
-    const auto button = [this](const char* name, const QString& text, const QString& tip,
-                               Qt::Key key, void (PesquisaServico::*press)()) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(QString::fromLatin1(name));
-        setHelpTip(b, tip);
-        connect(b, &QPushButton::clicked, this, press);
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, press);
-        return b;
-    };
-    m_cancelOrder = button("Exclui", QStringLiteral("F8 Cancela"),
-                           QStringLiteral("Cancela o item iluminado transferindo-o para o "
-                                          "histórico"),
-                           Qt::Key_F8, &PesquisaServico::pressCancelOrder);
-    m_handOver = button("Entrega", QStringLiteral("F9 Entrega"),
-                        QStringLiteral("Entrega as roupas da nota iluminada"), Qt::Key_F9,
-                        &PesquisaServico::pressHandOver);
-    m_consult = button("Consulta", QStringLiteral("F10 Consulta"),
-                       QStringLiteral("Consulta a nota iluminada"), Qt::Key_F10,
-                       &PesquisaServico::pressConsult);
-    m_deliverer = button("Entregador", QStringLiteral("F11 Entregador"),
-                         QStringLiteral("Muda o entregador atual"), Qt::Key_F11,
-                         &PesquisaServico::pressDeliverer);
+    m_cancelOrder = keyButton(*this, "Exclui", QStringLiteral("F8 Cancela"),
+                              QStringLiteral("Cancela o item iluminado transferindo-o para o "
+                                             "histórico"),
+                              Qt::Key_F8, [this] { pressCancelOrder(); });
+    m_handOver = keyButton(*this, "Entrega", QStringLiteral("F9 Entrega"),
+                           QStringLiteral("Entrega as roupas da nota iluminada"), Qt::Key_F9,
+                           [this] { pressHandOver(); });
+    m_consult = keyButton(*this, "Consulta", QStringLiteral("F10 Consulta"),
+                          QStringLiteral("Consulta a nota iluminada"), Qt::Key_F10,
+                          [this] { pressConsult(); });
+    m_deliverer = keyButton(*this, "Entregador", QStringLiteral("F11 Entregador"),
+                            QStringLiteral("Muda o entregador atual"), Qt::Key_F11,
+                            [this] { pressDeliverer(); });
     addButtonsAfter(*this, deleteButton(), {m_cancelOrder, m_handOver, m_consult, m_deliverer});
 
     auto* panel = new QGroupBox;
@@ -258,16 +235,8 @@ shell::ProcedureWindow* PesquisaServico::makeForm(shell::ProcedureContext& c)
 {
     auto& flags = app().order;
     const Request request = c.globalRequest();
-    if (request == Request::Delete) {
-        startup::ServicoRecord order;
-        startup::servicoTable().fromRecord(m_servico->buffer(), order);
-        if (const QString refusal = orderDeleteRefusal(c.data(), order); !refusal.isEmpty()) {
-            app().messages->show({refusal, QStringLiteral("Aviso"),
-                                  startup::MessageIcon::Question, {startup::MessageButton::Ok},
-                                  startup::MessageButton::Ok});
-            return nullptr;
-        }
-    }
+    if (request == Request::Delete && !mayDeleteOrder(c, *m_servico))
+        return nullptr;
     if (m_mode == Mode::Plain && request == Request::Insert) {
         flags.handOverMode = false;
         flags.printTags = true;
@@ -282,26 +251,14 @@ void PesquisaServico::callInMode(Mode mode)
 {
     if (!idle() || !list().hasRows())
         return;
-    if (!list().SyncSelectedRecord()) {
-        refresh(true);
-        return;
-    }
     auto& flags = app().order;
     flags.printTags = false;
     flags.handOverMode = mode == Mode::HandOver;
     flags.cancelMode = mode == Mode::Cancel;
     flags.consultMode = mode == Mode::Consult;
     m_mode = mode;
-    list().closeView();
-    auto answered = std::make_shared<bool>(false);
-    callProcedure(Request::Change,
-                  [this](shell::ProcedureContext& c) { return makeForm(c); },
-                  [this, answered](Response, int) {
-                      *answered = true;
-                      afterForm();
-                  });
-    if (!*answered && !isCalling())
-        afterForm();
+    callOrderForm(*this, [this](shell::ProcedureContext& c) { return makeForm(c); },
+                  [this] { afterForm(); });
 }
 
 // Back from the form: the flags of the call are cleared, the number tab is selected and the

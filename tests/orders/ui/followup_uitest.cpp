@@ -172,6 +172,7 @@ private slots:
     void aWithdrawalIsNumberedAtItsSaveAndStoredNegative();
     void settledOrdersShowTheirPaymentsAndPrintASecondCopy();
     void theListsRunIntoPdfs();
+    void aTypedClientThatNamesNoneOpensTheLookupFirst();
 };
 
 void FollowUpUiTest::theMenuNamesAreRegistered()
@@ -667,6 +668,65 @@ void FollowUpUiTest::theListsRunIntoPdfs()
             QVERIFY2(!text.contains(absent), qPrintable(c.procedure + ": " + absent));
         QTRY_VERIFY(window->isClosed());
     }
+}
+
+// The unpaid list's client: a name of a client (in any case) runs the report at once; a name
+// of none opens the client browse, and leaving it without a choice keeps the window open with
+// the report not run; a choice there is taken and the report runs.
+void FollowUpUiTest::aTypedClientThatNamesNoneOpensTheLookupFirst()
+{
+    FollowUpWindows f;
+    startup::ClientesRecord maria;
+    maria.codigo = 10;
+    maria.nome = QStringLiteral("MARIA SILVA");
+    QVERIFY(f.other.add(startup::clientesTable(), {maria}));
+    report_frame_test::ScriptedQuestions questions;
+    report_frame_test::RecordingDelivery delivery;
+    orders::installFollowUpProcedures(f.program.app, [&](QWidget&, shell::AppState&) {
+        shell::frames::ReportWindows w;
+        w.questions = std::make_unique<Questions>(questions);
+        w.delivery = std::make_unique<Delivery>(delivery);
+        return w;
+    });
+    const auto open = [&f] {
+        auto context = std::make_unique<shell::ProcedureContext>(f.program.app);
+        auto* window = qobject_cast<shell::frames::ReportRangeWindow*>(
+            f.program.app.services.procedures.at(QStringLiteral("ItensNaoEntregues"))(*context));
+        window->adoptContext(std::move(context));
+        return window->openInArea(f.area) ? window : nullptr;
+    };
+    auto* w = open();
+    QVERIFY(w);
+    QLineEdit* client = w->entry(shell::frames::RangeField::Cliente1);
+    QCOMPARE(client->maxLength(), 50);
+    client->setText(QStringLiteral("maria silva"));
+    w->okButton()->click();
+    QTRY_VERIFY(w->isClosed());
+    QVERIFY(f.calls.empty());
+
+    f.stand(QStringLiteral("PesquisaClientes"));
+    questions.asked.clear();
+    w = open();
+    QVERIFY(w);
+    client = w->entry(shell::frames::RangeField::Cliente1);
+    client->setText(QStringLiteral("NINGUÉM"));
+    w->okButton()->click();
+    QVERIFY(FollowUpWindows::settled(w));
+    QCOMPARE(f.calls.size(), 1u);
+    QCOMPARE(int(f.calls.back().request), int(Request::Select));
+    QVERIFY(!w->isClosed());
+    QCOMPARE(questions.asked.size(), 0);   // the report did not start
+
+    f.stand(QStringLiteral("PesquisaClientes"), Response::Completed,
+            [](shell::ProcedureContext& c) {
+                c.tables().table(startup::clientesTable()).rec.nome =
+                    QStringLiteral("MARIA SILVA");
+            });
+    w->okButton()->click();
+    QTRY_VERIFY(w->isClosed());
+    QCOMPARE(f.calls.size(), 2u);
+    QCOMPARE(f.program.app.reportRange.cliente1, QStringLiteral("MARIA SILVA"));
+    QVERIFY(!questions.asked.isEmpty());   // the report ran
 }
 
 QTEST_MAIN(FollowUpUiTest)

@@ -1,0 +1,83 @@
+// The order browses' shared parts.
+#include "orders/ui/order_browses_internal.h"
+
+#include "orders/followup_rules.h"
+#include "shell/app_state.h"
+#include "startup/message_sink.h"
+#include "startup/tables/servico.h"
+
+#include <QPushButton>
+#include <QShortcut>
+
+#include <memory>
+
+namespace orders {
+
+namespace frames = shell::frames;
+namespace tables = platform::tables;
+
+std::vector<frames::SortOrder> orderSorts(std::int64_t settled)
+{
+    std::vector<frames::SortOrder> sorts;
+    for (const char* key : {"CHAVE_01", "CHAVE_04", "CHAVE_05"}) {
+        frames::SortOrder s;
+        s.key = QString::fromLatin1(key);
+        s.rangeComponents = 1;
+        s.range = [settled] { return std::vector<tables::Value>{settled}; };
+        s.locator = frames::LocatorKind::EntryIncremental;
+        sorts.push_back(std::move(s));
+    }
+    return sorts;
+}
+
+QStringList orderTabs()
+{
+    return {QStringLiteral("&1-Nota"), QStringLiteral("&2-Cliente"),
+            QStringLiteral("&3-Telefone")};
+}
+
+QPushButton* keyButton(QWidget& window, const char* name, const QString& text,
+                       const QString& tip, Qt::Key key, std::function<void()> press)
+{
+    auto* b = new QPushButton(text);
+    b->setObjectName(QString::fromLatin1(name));
+    shell::ProcedureFrame::setHelpTip(b, tip);
+    QObject::connect(b, &QPushButton::clicked, &window, press);
+    auto* shortcut = new QShortcut(QKeySequence(key), &window);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, &window, std::move(press));
+    return b;
+}
+
+bool mayDeleteOrder(shell::ProcedureContext& context, const tables::TableInstance& servico)
+{
+    startup::ServicoRecord order;
+    startup::servicoTable().fromRecord(servico.buffer(), order);
+    const QString refusal = orderDeleteRefusal(context.data(), order);
+    if (refusal.isEmpty())
+        return true;
+    context.app().messages->show({refusal, QStringLiteral("Aviso"),
+                                  startup::MessageIcon::Question, {startup::MessageButton::Ok},
+                                  startup::MessageButton::Ok});
+    return false;
+}
+
+void callOrderForm(frames::BrowseWindow& browse, const shell::ProcedureWindow::Factory& form,
+                   std::function<void()> after)
+{
+    frames::BrowseList& list = browse.list();
+    if (!list.SyncSelectedRecord()) {
+        after();
+        return;
+    }
+    list.closeView();
+    auto answered = std::make_shared<bool>(false);
+    browse.callProcedure(shell::Request::Change, form, [answered, after](shell::Response, int) {
+        *answered = true;
+        after();
+    });
+    if (!*answered && !browse.isCalling())
+        after();
+}
+
+} // namespace orders

@@ -1,0 +1,37 @@
+#pragma once
+// What the two order browses (open orders and settled orders) share: their sorts over the
+// settlement flag, their three tabs, their extra buttons with keys, the delete guard before
+// the order form and the order form's call in one of its modes.
+
+#include "shell/frames/ui/browse_window.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QPushButton;
+
+namespace orders {
+
+// The three sorts of an order browse (number, client, phone), each over the orders whose
+// settlement flag is `settled`, located by the entry on the tab and by typing on the list.
+std::vector<shell::frames::SortOrder> orderSorts(std::int64_t settled);
+// "&1-Nota", "&2-Cliente", "&3-Telefone".
+QStringList orderTabs();
+
+// A button of a browse that its key presses from anywhere in the window.
+QPushButton* keyButton(QWidget& window, const char* name, const QString& text,
+                       const QString& tip, Qt::Key key, std::function<void()> press);
+
+// The delete guard: an order whose receipt was printed or whose movement lies on a closed date
+// (the order in `servico`'s buffer) is refused with its message. True when it may be deleted.
+bool mayDeleteOrder(shell::ProcedureContext& context,
+                    const platform::tables::TableInstance& servico);
+
+// Calls the order form in `browse` on the highlighted order with request 2; `after` runs when
+// the form has ended, or at once when there was nothing to call it on or it could not be made.
+void callOrderForm(shell::frames::BrowseWindow& browse,
+                   const shell::ProcedureWindow::Factory& form, std::function<void()> after);
+
+} // namespace orders
