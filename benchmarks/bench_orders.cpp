@@ -12,8 +12,10 @@
 
 #include "benchmarks/summary.h"
 #include "orders/order_store.h"
+#include "platform/tables/connection_internal.h"
 #include "startup/data_context.h"
 #include "startup/program_halt.h"
+#include "startup/table_opening.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
@@ -61,6 +63,7 @@ public:
             != SQLITE_OK)
             die("open SERVICO");
         sqlite3_busy_timeout(m_db, 5000);
+        detail::registerNoCaseCollation(m_db);
         exec("ATTACH DATABASE '" + path("ITENS.TPS") + "' AS ite");
         exec("ATTACH DATABASE '" + path("PAGAMENT.TPS") + "' AS pag");
     }
@@ -259,7 +262,9 @@ public:
             sqlite3_bind_int64(st, 1, rows.order.codigoEntregador);
             sqlite3_bind_int64(st, 2, rows.order.numeroServico.raw());
             m_raw.step(st, SQLITE_ROW);
-            return static_cast<std::int64_t>(sqlite3_column_double(st, 0));
+            const auto cents = static_cast<std::int64_t>(sqlite3_column_double(st, 0));
+            sqlite3_reset(st);   // a read left open would hold the file against other writers
+            return cents;
         };
         const std::int64_t items = sum(m_sumItems);
         const std::int64_t paid = sum(m_sumPayments);
@@ -326,6 +331,10 @@ int main(int argc, char** argv)
     test_support::ScriptedSink sink;
     startup::ProgramHalt halt(sink, &startup::ProgramHalt::throwHalted);
     startup::DataContext data(set, sink, halt);
+    // The tables stay open for the run, as the order form keeps them.
+    startup::openTableCounted(data, set.table(startup::servicoTable()));
+    startup::openTableCounted(data, set.table(startup::itensTable()));
+    startup::openTableCounted(data, set.table(startup::pagamentoTable()));
     Raw raw(folder);
     RawSave rawSave(raw);
     std::vector<double> ours;

@@ -1259,7 +1259,9 @@ bool CadastraServico::print(const shell::OrderPrintRequest& request)
 
 void CadastraServico::openPhotoEditor()
 {
-    if (isCalling() || m_garments->isEmpty())
+    // The garment read again, watched: a store from the editor then catches a change made
+    // meanwhile at another station.
+    if (isCalling() || m_garments->isEmpty() || !m_garments->list().SyncSelectedRecord())
         return;
     runScannerEditor(*this, request() == Request::Change, [this] { reloadLists(); });
 }

@@ -41,6 +41,7 @@ Scanner_editor::Scanner_editor(shell::ProcedureContext& context, bool prepare, Q
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("OLE"));
     m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->setMinimumSize(480, 320);
     m_picture = new QLabel;
     m_picture->setObjectName(QStringLiteral("IMAGE"));
     m_picture->installEventFilter(this);

@@ -3,10 +3,16 @@
 // and the payment rules as the payment form applies them.
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/order_rows_pane.h"
+#include "orders/ui/scanner_editor.h"
 #include "tests/orders/ui/order_form_fixture.h"
 #include "tests/support/qt_waits.h"
 
+#include <QAction>
+#include <QBuffer>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QRadioButton>
 #include <QLineEdit>
@@ -55,6 +61,8 @@ private slots:
     void theFinishingAndSecondCopyRightsHoldFromTheOpening();
     void aSecondOrderFormBringsTheOpenOneToTheFront();
     void aShortPaymentIsADepositOutsideAHandOverAndRefusedAtOne();
+    void pictureOperationsMoveThePixels();
+    void thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked();
 };
 
 // Client by phone, two garments priced from the price table, a payment of the whole amount,
@@ -273,6 +281,96 @@ void OrderFormTest::aShortPaymentIsADepositOutsideAHandOverAndRefusedAtOne()
             QCOMPARE(f.program.app.order.receiptState, 2);
         }
     }
+}
+
+// Each operation on a picture of 4x2 pixels whose top-left pixel is red.
+void OrderFormTest::pictureOperationsMoveThePixels()
+{
+    QImage start(4, 2, QImage::Format_RGB32);
+    start.fill(Qt::white);
+    start.setPixel(0, 0, qRgb(255, 0, 0));
+    struct Case {
+        const char* name;
+        std::function<void(orders::QtPictureEditor&)> op;
+        QSize size;
+        QPoint red;   // where the red pixel is afterwards
+    };
+    const Case cases[] = {
+        {"flip", [](auto& e) { e.flip(); }, {4, 2}, {0, 1}},
+        {"invert", [](auto& e) { e.invert(); }, {4, 2}, {3, 0}},
+        {"rotateRight", [](auto& e) { e.rotateRight(); }, {2, 4}, {1, 0}},
+        {"rotateLeft", [](auto& e) { e.rotateLeft(); }, {2, 4}, {0, 3}},
+        {"crop", [](auto& e) { e.setSelection(QRect(0, 0, 2, 1)); e.crop(); }, {2, 1}, {0, 0}},
+        {"resize", [](auto& e) { e.resize(8, 4); }, {8, 4}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        orders::QtPictureEditor editor;
+        editor.setPicture(start);
+        editor.addUndoPoint();
+        c.op(editor);
+        QCOMPARE(editor.pictureSize(), c.size);
+        const QRgb p = editor.picture().pixel(c.red);
+        QVERIFY2(qRed(p) > 200 && qGreen(p) < 80, c.name);
+        QVERIFY(editor.undo());
+        QCOMPARE(editor.picture(), start);
+    }
+    orders::QtPictureEditor grey;
+    grey.setPicture(start);
+    grey.grayScale();
+    const QRgb g = grey.picture().pixel(0, 0);
+    QVERIFY(qRed(g) == qGreen(g) && qGreen(g) == qBlue(g));
+}
+
+// The editor opens on a copy of the selected garment's photo in a folder of its own; rotating
+// changes nothing stored until "&9-Grava na Roupa"; the form then shows the stored photo.
+void OrderFormTest::thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked()
+{
+    Fixture f;
+    startup::ServicoRecord o;
+    o.codigoEntregador = 1;
+    o.numeroServico = *platform::Decimal<9, 0>::fromRaw(140);
+    o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
+    QImage photo(40, 20, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "PNG");
+    }
+    {
+        shell::ProcedureContext c(f.program.app);
+        auto& t = c.useTable(startup::servicoTable());
+        QVERIFY(test_support::addRows(t, std::vector{o}));
+        auto& i = c.useTable(startup::itensTable());
+        startup::ItensRecord item;
+        item.codigoEntregador = 1;
+        item.numeroServico = *platform::Decimal<7, 0>::fromRaw(140);
+        item.nomeRoupa = QStringLiteral("CALCA");
+        item.imagem = png;
+        QVERIFY(test_support::addRows(i, std::vector{item}));
+    }
+    CadastraServico* form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    form->button(QStringLiteral("BUTTON_EDITOR"))->click();
+    orders::Scanner_editor* editor = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        return (editor = test_support::openWindow<orders::Scanner_editor>()) != nullptr;
+    }));
+    QCOMPARE(editor->editor().pictureSize(), QSize(40, 20));
+    QVERIFY(editor->photoFile().startsWith(f.program.app.folders.work));
+    QVERIFY(!QFile::exists(QDir(f.program.app.folders.work).filePath("temporario.jpg")));
+    editor->action(QStringLiteral("&3-Gira Esquerda"))->trigger();
+    QCOMPARE(editor->editor().pictureSize(), QSize(20, 40));
+    QCOMPARE(f.rows(startup::itensTable())[0].imagem, png);   // nothing stored yet
+    editor->action(QStringLiteral("&9-Grava na Roupa"))->trigger();
+    QImage stored;
+    QVERIFY(stored.loadFromData(f.rows(startup::itensTable())[0].imagem));
+    QCOMPARE(stored.size(), QSize(20, 40));
+    editor->action(QStringLiteral("X-Saída"))->trigger();
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(!form->isClosed());
 }
 
 } // namespace
