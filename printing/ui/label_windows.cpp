@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -81,6 +83,21 @@ QString paperRefusal(const QString& printer, const LabelSheet& sheet, const QStr
         .arg(printer, paperName.trimmed());
 }
 
+// The type column shows the printer kind's word ("Matric", "Laser") for its number.
+class LabelTypeDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        const QString number = value.toString().trimmed();
+        if (number == u"1")
+            return QStringLiteral("Matric");
+        if (number == u"2")
+            return QStringLiteral("Laser");
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+};
+
 QLabel* prompt(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -99,7 +116,7 @@ frames::BrowseWindowSettings BrowseDynaLbls::browseSettings()
     s.title = QStringLiteral("Definições de Etiquetas Disponíveis...");
     s.layoutNumber = 12;
     s.listFormat = QStringLiteral(
-        "94L|M*~Nome da Etiqueta~L(2)@s33@25C|M~Tipo~L(2)@n1@60L|M*~Nome do Papel~L(2)@s20@"
+        "94L|M*~Nome da Etiqueta~L(2)@s33@34C|M~Tipo~L(2)@n1@60L|M*~Nome do Papel~L(2)@s20@"
         "[34D(17)|M~Largura~C(0)@n-7.3@34D(17)|M*~Altura~C(0)@n-7.3@](68)|M~Papel~"
         "[34D(17)|M~Largura~C(0)@n-7.3@34D(17)|M*~Altura~C(0)@n-7.3@](68)|M~Etiqueta~"
         "[34D(17)|M~Topo~C(0)@n-7.3@39D(17)|M*~Esquerda~C(0)@n-7.3@]|M~Margem~");
@@ -134,13 +151,14 @@ BrowseDynaLbls::BrowseDynaLbls(shell::ProcedureContext& context, QWidget* parent
                    parent)
 {
     attachTable(useTable(startup::dynalblsTable()));
+    listWidget()->setItemDelegateForColumn(1, new LabelTypeDelegate(listWidget()));
 }
 
-// Every column of the list in sight (the columns take 388 dialog units), in the screen font
+// Every column of the list in sight (the columns take 397 dialog units), in the screen font
 // the window has once it is open; the frame keeps the window inside the area.
 void BrowseDynaLbls::onOpened()
 {
-    const int wanted = QFontMetrics(font()).averageCharWidth() * 420 / 4;
+    const int wanted = QFontMetrics(font()).averageCharWidth() * 460 / 4;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && width() < wanted)
         sub->resize(sub->width() + wanted - width(), sub->height());
     BrowseWindow::onOpened();

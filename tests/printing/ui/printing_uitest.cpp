@@ -24,6 +24,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 using namespace printing;
@@ -350,6 +352,11 @@ private slots:
         BrowseDynaLbls* picker = nullptr;
         QTRY_VERIFY((picker = test_support::openWindow<BrowseDynaLbls>()) != nullptr);
         QTRY_VERIFY(picker->selectButton()->isEnabled());
+        const QModelIndex type = picker->listWidget()->model()->index(0, 1);
+        const auto* delegate =
+            qobject_cast<QStyledItemDelegate*>(picker->listWidget()->itemDelegateForColumn(1));
+        QVERIFY(delegate);
+        QCOMPARE(delegate->displayText(type.data(), QLocale()), QStringLiteral("Laser"));
         picker->pressSelect();
         QTRY_VERIFY_WITH_TIMEOUT(window->isClosed(), 20000);
         QCOMPARE(asked, QStringList{QStringLiteral("Deseja uma PREVISÃO deste relatório ?")});
