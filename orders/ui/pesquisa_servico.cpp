@@ -220,6 +220,14 @@ void PesquisaServico::showDetails()
         if (const auto* text = std::get_if<QString>(&name))
             app().reportRange.cliente1 = text->trimmed().left(50);
     }
+    // After an insert or a change the orders show in number order again, once the update is
+    // over.
+    if (m_backToNumber && idle()) {
+        m_backToNumber = false;
+        if (tabBar()->currentIndex() != 0)
+            QMetaObject::invokeMethod(
+                this, [this] { tabBar()->setCurrentIndex(0); }, Qt::QueuedConnection);
+    }
     m_cancelOrder->setEnabled(rows && holds(CancelaBit));
     m_handOver->setEnabled(rows && holds(EntregaBit));
     m_consult->setEnabled(rows);
@@ -237,6 +245,8 @@ shell::ProcedureWindow* PesquisaServico::makeForm(shell::ProcedureContext& c)
     const Request request = c.globalRequest();
     if (request == Request::Delete && !mayDeleteOrder(c, *m_servico))
         return nullptr;
+    if (m_mode == Mode::Plain && (request == Request::Insert || request == Request::Change))
+        m_backToNumber = true;
     if (m_mode == Mode::Plain && request == Request::Insert) {
         flags.handOverMode = false;
         flags.printTags = true;

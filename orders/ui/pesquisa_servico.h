@@ -60,6 +60,7 @@ private:
     QPushButton* m_consult = nullptr;
     QPushButton* m_deliverer = nullptr;
     Mode m_mode = Mode::Plain;
+    bool m_backToNumber = false;   // an insert or change ran: the number tab comes back
 };
 
 } // namespace orders

@@ -258,8 +258,9 @@ void FollowUpUiTest::theOrderBrowseCallsTheFormWithItsFlags()
         QCOMPARE(c.order, p.expected.order);
         // Back from the form: the one-call flags are down and the number tab is selected.
         QVERIFY(!f.program.app.order.cancelMode && !f.program.app.order.consultMode);
+        QTRY_COMPARE(b->tabBar()->currentIndex(), 0);
+        b->tabBar()->setCurrentIndex(1);
     }
-    QCOMPARE(b->tabBar()->currentIndex(), 0);
 }
 
 // Change needs "Altera", cancel "Cancela", delete "Estorna", hand-over "Entrega", the deliverer
