@@ -9,8 +9,8 @@
 // later one out twice.
 #include "orders/order_numbering.h"
 
-#include "startup/data_context.h"
-#include "startup/table_opening.h"
+#include "orders/order_rows_internal.h"
+
 #include "startup/tables/entregador.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
@@ -29,48 +29,19 @@ namespace {
 const QString OrderKey = QStringLiteral("CHAVE_06");
 const QString RowsKey = QStringLiteral("CHAVE_01");
 
-// The tables of one numbering step, opened by the context's use counters for its duration.
-class Opened {
-public:
-    Opened(startup::DataContext& data, std::vector<tables::TableInstance*> tables)
-        : m_data(data), m_tables(std::move(tables))
-    {
-        for (auto* t : m_tables)
-            startup::openTableCounted(m_data, *t);
-    }
-    ~Opened()
-    {
-        for (auto* t : m_tables)
-            startup::closeTableCounted(m_data, *t);
-    }
-    const std::vector<tables::TableInstance*>& tables() const { return m_tables; }
+using detail::Opened;
 
-private:
-    startup::DataContext& m_data;
-    std::vector<tables::TableInstance*> m_tables;
-};
-
-// Whether a row is stored under the key values in `table`'s key (a view reads it, so the
-// table's buffer stays as it was). `found` tells; a failed read is returned.
-Status anyRow(tables::TableInstance& table, const QString& key, std::vector<Value> values,
-              bool& found)
+// Whether a row is stored under the leading values of `table`'s key (the table's buffer stays
+// as it was). `found` tells; a failed read is returned.
+Status anyRow(startup::DataContext& data, tables::TableInstance& table, const QString& key,
+              std::vector<Value> values, bool& found)
 {
-    std::vector<tables::Condition> conditions;
-    const auto& components =
-        table.decl().keys[static_cast<std::size_t>(table.decl().keyIndex(key))].components;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        conditions.push_back({components[static_cast<int>(i)], tables::CompareOp::Equal,
-                              values[i]});
-    tables::View view(table, key, conditions);
-    if (!view.status())
-        return view.status();
-    if (auto s = view.setFrom(values); !s)
-        return s;
-    view.expectRows(1);
-    tables::ViewRow row;
-    const Status s = view.next(row);
-    found = static_cast<bool>(s);
-    return s || s.is(Code::RecordNotAvailable) ? Status::ok() : s;
+    found = false;
+    return detail::forKeyRows(data, table, key, std::move(values),
+                              [&found](const tables::Record&, std::int64_t) {
+                                  found = true;
+                                  return detail::RowStep::Stop;
+                              });
 }
 
 std::vector<Value> orderKey(std::int32_t deliverer, std::int64_t number)
@@ -128,7 +99,7 @@ NumberingResult AllocateOrderNumber(startup::DataContext& data, std::int32_t del
             return {NumberingOutcome::BookFinished, 0, Status::ok()};
         }
         bool hasOrders = false;
-        if (const Status s = anyRow(orders, OrderKey, {Value(std::int64_t{deliverer})},
+        if (const Status s = anyRow(data, orders, OrderKey, {Value(std::int64_t{deliverer})},
                                     hasOrders);
             !s)
             return {NumberingOutcome::Failed, 0, s};
@@ -183,7 +154,7 @@ AbandonResult ReturnOrderNumber(startup::DataContext& data, std::int32_t deliver
     for (auto* rows : {static_cast<tables::TableInstance*>(&items),
                        static_cast<tables::TableInstance*>(&payments)}) {
         bool found = false;
-        if (const Status s = anyRow(*rows, RowsKey, orderKey(deliverer, number), found); !s) {
+        if (const Status s = anyRow(data, *rows, RowsKey, orderKey(deliverer, number), found); !s) {
             restore();
             return {AbandonOutcome::Failed, s};
         }
@@ -206,7 +177,7 @@ AbandonResult ReturnOrderNumber(startup::DataContext& data, std::int32_t deliver
     }
     if (read && std::int64_t{books.rec.numeroTalao} == number) {
         bool hasOrders = false;
-        if (const Status s = anyRow(orders, OrderKey, {Value(std::int64_t{deliverer})},
+        if (const Status s = anyRow(data, orders, OrderKey, {Value(std::int64_t{deliverer})},
                                     hasOrders);
             !s) {
             restore();

@@ -1,8 +1,8 @@
 // The order form's printing dispatch.
 #include "orders/order_printing.h"
 
-#include "startup/data_context.h"
-#include "startup/table_opening.h"
+#include "orders/order_rows_internal.h"
+
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/roupa.h"
@@ -62,43 +62,30 @@ Status readPaymentSummary(startup::DataContext& data, std::int32_t deliverer,
                           std::int64_t number, PaymentSummary& summary)
 {
     auto& payments = data.tables().table(startup::pagamentoTable());
-    startup::openTableCounted(data, payments);
     const int value = payments.decl().fieldIndex(QStringLiteral("VALORPARCELA"));
     const int sinal = payments.decl().fieldIndex(QStringLiteral("SINAL"));
     PaymentSummary sum;
-    Status result;
-    {
-        const std::vector<Value> key{Value(std::int64_t{deliverer}), Value(number)};
-        tables::View view(payments, QStringLiteral("CHAVE_01"),
-                          {{QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::Equal, key[0]},
-                           {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::Equal, key[1]}});
-        result = view.status();
-        if (result)
-            result = view.setFrom(key);
-        tables::ViewRow row;
-        while (result) {
-            const Status s = view.next(row);
-            if (s.is(Code::RecordNotAvailable))
-                break;
-            result = s;
-            if (!result)
-                break;
-            const auto* v = std::get_if<std::int64_t>(&row.values[static_cast<std::size_t>(value)]);
-            const auto next = Money::fromRaw(sum.paid.raw() + (v ? *v : 0));
+    Status refused;
+    const Status s = detail::forKeyRows(
+        data, payments, QStringLiteral("CHAVE_01"), {Value(std::int64_t{deliverer}), Value(number)},
+        [&](const tables::Record& r, std::int64_t) {
+            const auto next = Money::fromRaw(sum.paid.raw() + detail::number(r, value));
             if (!next) {
-                result = Status::error(Code::FileSystemError, QStringLiteral("Total Pago"));
-                break;
+                refused = Status::error(Code::FileSystemError, QStringLiteral("Total Pago"));
+                return detail::RowStep::Stop;
             }
             sum.paid = *next;
-            const auto* s2 = std::get_if<QString>(&row.values[static_cast<std::size_t>(sinal)]);
-            if (s2 && s2->trimmed() == QLatin1String("S"))
+            const auto* mark = std::get_if<QString>(&r[static_cast<std::size_t>(sinal)]);
+            if (mark && mark->trimmed() == QLatin1String("S"))
                 sum.hasDeposit = true;
-        }
-    }
-    startup::closeTableCounted(data, payments);
-    if (result)
-        summary = sum;
-    return result;
+            return detail::RowStep::Next;
+        });
+    if (!s)
+        return s;
+    if (!refused)
+        return refused;
+    summary = sum;
+    return Status::ok();
 }
 
 std::vector<shell::OrderPrintRequest> notePrints(const PrintSettings& settings,
@@ -181,30 +168,20 @@ Status printOrderItemTags(startup::DataContext& data, const startup::ServicoReco
         return Status::ok();   // an order number wider than ITENS holds no garment
     auto& items = data.tables().table(startup::itensTable());
     auto& garments = data.tables().table(startup::roupaTable());
-    startup::openTableCounted(data, items);
-    startup::openTableCounted(data, garments);
-    const std::vector<Value> key{Value(std::int64_t{order.codigoEntregador}),
-                                 Value(number->raw())};
+    const detail::Opened opened(data, {&items, &garments});
+    const int emitted = items.decl().fieldIndex(QStringLiteral("ETIQUETAEMITIDA"));
+    const int wanted = items.decl().fieldIndex(QStringLiteral("EMITEETIQUETA"));
     // The due garments first, then each printed and marked: a store never runs while the
     // garments are being read.
     std::vector<std::int64_t> due;
-    Status result;
-    {
-        tables::View view(items, QStringLiteral("CHAVE_01"),
-                          {{QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::Equal, key[0]},
-                           {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::Equal, key[1]}});
-        result = view.status();
-        if (result)
-            result = view.setFrom(key);
-        while (result) {
-            const Status s = view.next();
-            if (s.is(Code::RecordNotAvailable))
-                break;
-            result = s;
-            if (result && items.rec.etiquetaEmitida != 1 && items.rec.emiteEtiqueta == 1)
-                due.push_back(items.currentRecord());
-        }
-    }
+    Status result = detail::forKeyRows(
+        data, items, QStringLiteral("CHAVE_01"),
+        {Value(std::int64_t{order.codigoEntregador}), Value(number->raw())},
+        [&](const tables::Record& r, std::int64_t record) {
+            if (detail::number(r, emitted) != 1 && detail::number(r, wanted) == 1)
+                due.push_back(record);
+            return detail::RowStep::Next;
+        });
     for (std::size_t i = 0; result && i < due.size(); ++i) {
         result = items.getPosition(due[i]);
         if (!result)
@@ -237,8 +214,6 @@ Status printOrderItemTags(startup::DataContext& data, const startup::ServicoReco
         items.rec.etiquetaEmitida = 1;
         result = items.put();
     }
-    startup::closeTableCounted(data, garments);
-    startup::closeTableCounted(data, items);
     return result;
 }
 

@@ -1,8 +1,8 @@
 // An order stored whole.
 #include "orders/order_store.h"
 
-#include "startup/data_context.h"
-#include "startup/table_opening.h"
+#include "orders/order_rows_internal.h"
+
 
 #include "platform/tables/typed.h"
 
@@ -17,21 +17,13 @@ Status saveOrder(startup::DataContext& data, OrderRows& rows, OrderTotals* total
     auto& orders = data.tables().table(startup::servicoTable());
     auto& items = data.tables().table(startup::itensTable());
     auto& payments = data.tables().table(startup::pagamentoTable());
-    std::vector<tables::TableInstance*> all{&orders, &items, &payments};
-    for (auto* t : all)
-        startup::openTableCounted(data, *t);
-    const auto release = [&] {
-        for (auto* t : all)
-            startup::closeTableCounted(data, *t);
-    };
+    const detail::Opened opened(data, {&orders, &items, &payments});
     const auto itemNumber = platform::Decimal<7, 0>::fromRaw(rows.order.numeroServico.raw());
-    if (!itemNumber && !rows.items.empty()) {
-        release();
+    if (!itemNumber && !rows.items.empty())
         return Status::error(Code::ValueDoesNotFit, QStringLiteral("número do serviço"));
-    }
     Status result;
     {
-        tables::Transaction tx(data.tables(), all, data.transactionWaitMs());
+        tables::Transaction tx(data.tables(), opened.tables(), data.transactionWaitMs());
         result = tx.status();
         if (result) {
             orders.rec = rows.order;
@@ -66,7 +58,6 @@ Status saveOrder(startup::DataContext& data, OrderRows& rows, OrderTotals* total
                 *totals = sums;
         }
     }
-    release();
     return result;
 }
 

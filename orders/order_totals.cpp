@@ -1,8 +1,8 @@
 // The order form's arithmetic and rules, without widgets.
 #include "orders/order_totals.h"
 
-#include "startup/data_context.h"
-#include "startup/table_opening.h"
+#include "orders/order_rows_internal.h"
+
 #include "startup/tables/fechamento.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
@@ -18,53 +18,29 @@ using tables::Value;
 
 namespace {
 
-// Reads every row of one order through a view in `key` (the order's deliverer and number),
-// calling `visit` with each row's record; the table's buffer stays.
-template <class Visit>
-Status forOrderRows(startup::DataContext& data, tables::TableInstance& table, const QString& key,
-                    std::vector<Value> values, Visit visit)
-{
-    startup::openTableCounted(data, table);
-    const auto& components =
-        table.decl().keys[static_cast<std::size_t>(table.decl().keyIndex(key))].components;
-    std::vector<tables::Condition> conditions;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        conditions.push_back({components[static_cast<int>(i)], tables::CompareOp::Equal,
-                              values[i]});
-    Status result;
-    {
-        tables::View view(table, key, conditions);
-        result = view.status();
-        if (result)
-            result = view.setFrom(values);
-        tables::ViewRow row;
-        while (result) {
-            const Status s = view.next(row);
-            if (s.is(Code::RecordNotAvailable))
-                break;
-            result = s;
-            if (result)
-                result = visit(row.values);
-        }
-    }
-    startup::closeTableCounted(data, table);
-    return result;
-}
+using detail::number;
+using detail::RowStep;
 
 Status overflow(const char* what)
 {
     return Status::error(Code::FileSystemError, QString::fromLatin1(what));
 }
 
-std::int64_t number(const Value& v)
-{
-    const auto* n = std::get_if<std::int64_t>(&v);
-    return n ? *n : 0;
-}
-
 int fieldIndex(const tables::TableDecl& decl, const char* name)
 {
     return decl.fieldIndex(QString::fromLatin1(name));
+}
+
+// Adds `cents` to `sum`; false (and `error` set) past nine digits.
+bool addTo(Money& sum, std::int64_t cents, const char* what, Status& error)
+{
+    const auto next = Money::fromRaw(sum.raw() + cents);
+    if (!next) {
+        error = overflow(what);
+        return false;
+    }
+    sum = *next;
+    return true;
 }
 
 } // namespace
@@ -78,39 +54,35 @@ Status readOrderTotals(startup::DataContext& data, std::int32_t deliverer, std::
     const int price = fieldIndex(items.decl(), "PRECOTOTAL");
     const int quantity = fieldIndex(items.decl(), "QUANTIDADE");
     std::int64_t quantities = 0;   // hundredths of a piece
-    Status s = forOrderRows(data, items, QStringLiteral("CHAVE_01"), key,
-                            [&](const tables::Record& r) {
-                                const auto total = Money::fromRaw(
-                                    sum.items.raw() + number(r[static_cast<std::size_t>(price)]));
-                                if (!total)
-                                    return overflow("Valor Total");
-                                sum.items = *total;
-                                quantities += number(r[static_cast<std::size_t>(quantity)]);
-                                ++sum.itemRows;
-                                return Status::ok();
-                            });
-    if (!s) {
+    Status refused;
+    Status s = detail::forKeyRows(data, items, QStringLiteral("CHAVE_01"), key,
+                                  [&](const tables::Record& r, std::int64_t) {
+                                      quantities += number(r, quantity);
+                                      ++sum.itemRows;
+                                      return addTo(sum.items, number(r, price), "Valor Total",
+                                                   refused)
+                                                 ? RowStep::Next
+                                                 : RowStep::Stop;
+                                  });
+    if (!s || !refused) {
         if (table)
             *table = QStringLiteral("ITENS");
-        return s;
+        return s ? refused : s;
     }
     sum.pieces = quantities / 100;
     auto& payments = data.tables().table(startup::pagamentoTable());
     const int value = fieldIndex(payments.decl(), "VALORPARCELA");
-    s = forOrderRows(data, payments, QStringLiteral("CHAVE_01"), key,
-                     [&](const tables::Record& r) {
-                         const auto total = Money::fromRaw(
-                             sum.paid.raw() + number(r[static_cast<std::size_t>(value)]));
-                         if (!total)
-                             return overflow("Total Pago");
-                         sum.paid = *total;
-                         ++sum.paymentRows;
-                         return Status::ok();
-                     });
-    if (!s) {
+    s = detail::forKeyRows(data, payments, QStringLiteral("CHAVE_01"), key,
+                           [&](const tables::Record& r, std::int64_t) {
+                               ++sum.paymentRows;
+                               return addTo(sum.paid, number(r, value), "Total Pago", refused)
+                                          ? RowStep::Next
+                                          : RowStep::Stop;
+                           });
+    if (!s || !refused) {
         if (table)
             *table = QStringLiteral("PAGAMENTO");
-        return s;
+        return s ? refused : s;
     }
     totals = sum;
     return Status::ok();
@@ -122,40 +94,25 @@ Status sumClientRecentPayments(startup::DataContext& data, std::int32_t client,
     auto& orders = data.tables().table(startup::servicoTable());
     const int date = fieldIndex(orders.decl(), "DATALANCAMENTO");
     const int paid = fieldIndex(orders.decl(), "VALORPAGO");
-    startup::openTableCounted(data, orders);
     Money sum;
-    Status result;
-    {
-        tables::View view(orders, QStringLiteral("CHAVE_08"),
-                          {{QStringLiteral("CODIGOCLIENTE"), tables::CompareOp::Equal,
-                            Value(std::int64_t{client})}});
-        result = view.status();
-        if (result)
-            result = view.setFrom({Value(std::int64_t{client}),
-                                   Value(std::int64_t{today.value - 180})});
-        tables::ViewRow row;
-        while (result) {
-            const Status s = view.next(row);
-            if (s.is(Code::RecordNotAvailable))
-                break;
-            result = s;
-            if (!result)
-                break;
-            if (number(row.values[static_cast<std::size_t>(date)]) > today.value)
-                break;
-            const auto next =
-                Money::fromRaw(sum.raw() + number(row.values[static_cast<std::size_t>(paid)]));
-            if (!next) {
-                result = overflow("Recebemos nos últimos 6 meses");
-                break;
-            }
-            sum = *next;
-        }
-    }
-    startup::closeTableCounted(data, orders);
-    if (result)
-        total = sum;
-    return result;
+    Status refused;
+    const Status s = detail::forKeyRows(
+        data, orders, QStringLiteral("CHAVE_08"), {Value(std::int64_t{client})},
+        [&](const tables::Record& r, std::int64_t) {
+            // The orders are in date order: the first one after today ends the sum.
+            if (number(r, date) > today.value)
+                return RowStep::Stop;
+            return addTo(sum, number(r, paid), "Recebemos nos últimos 6 meses", refused)
+                       ? RowStep::Next
+                       : RowStep::Stop;
+        },
+        {Value(std::int64_t{client}), Value(std::int64_t{today.value - 180})});
+    if (!s)
+        return s;
+    if (!refused)
+        return refused;
+    total = sum;
+    return Status::ok();
 }
 
 platform::DayNumber deliveryForecast(platform::DayNumber today, int daysToDelivery)
@@ -259,25 +216,13 @@ void cancelOrder(startup::ServicoRecord& order, const QString& operatorName)
 
 Status isClosedDate(startup::DataContext& data, platform::DayNumber day, bool& closed)
 {
-    auto& closings = data.tables().table(startup::fechamentoTable());
-    startup::openTableCounted(data, closings);
-    Status result;
-    {
-        tables::View view(closings, QStringLiteral("CHAVE_02"),
-                          {{QStringLiteral("DATAFECHAMENTO"), tables::CompareOp::Equal,
-                            Value(std::int64_t{day.value})}});
-        result = view.status();
-        if (result)
-            result = view.setFrom({Value(std::int64_t{day.value})});
-        tables::ViewRow row;
-        if (result) {
-            const Status s = view.next(row);
-            closed = static_cast<bool>(s);
-            result = s || s.is(Code::RecordNotAvailable) ? Status::ok() : s;
-        }
-    }
-    startup::closeTableCounted(data, closings);
-    return result;
+    closed = false;
+    return detail::forKeyRows(data, data.tables().table(startup::fechamentoTable()),
+                              QStringLiteral("CHAVE_02"), {Value(std::int64_t{day.value})},
+                              [&closed](const tables::Record&, std::int64_t) {
+                                  closed = true;
+                                  return RowStep::Stop;
+                              });
 }
 
 QString closedDateMessage()

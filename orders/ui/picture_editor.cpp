@@ -68,6 +68,11 @@ void QtPictureEditor::gamma(double value)
     int table[256];
     for (int i = 0; i < 256; ++i)
         table[i] = clamp255(255.0 * std::pow(i / 255.0, 1.0 / value));
+    applyLevels(table);
+}
+
+void QtPictureEditor::applyLevels(const int (&table)[256])
+{
     for (int y = 0; y < m_image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
         for (int x = 0; x < m_image.width(); ++x)
@@ -141,11 +146,7 @@ void QtPictureEditor::light(int level, int contrast)
     int table[256];
     for (int i = 0; i < 256; ++i)
         table[i] = clamp255((i - 127.5) * factor + 127.5 + shift);
-    for (int y = 0; y < m_image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
-        for (int x = 0; x < m_image.width(); ++x)
-            line[x] = qRgb(table[qRed(line[x])], table[qGreen(line[x])], table[qBlue(line[x])]);
-    }
+    applyLevels(table);
 }
 
 void QtPictureEditor::erode(int radius)

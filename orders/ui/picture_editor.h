@@ -73,6 +73,8 @@ public:
 private:
     // Applies a 3x3 kernel (divided by `divisor`, plus `offset`) to every channel.
     void convolve(const int (&kernel)[9], int divisor, int offset);
+    // Maps every channel of every pixel through `table`.
+    void applyLevels(const int (&table)[256]);
 
     QImage m_image;
     std::vector<QImage> m_undo;

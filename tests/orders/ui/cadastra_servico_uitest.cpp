@@ -177,21 +177,7 @@ void OrderFormTest::anOrderLeftBeforeItsFirstSaveGivesItsNumberBack()
 void OrderFormTest::theFinishingAndSecondCopyRightsHoldFromTheOpening()
 {
     Fixture f;
-    startup::ServicoRecord o;
-    o.codigoEntregador = 1;
-    o.numeroServico = *platform::Decimal<9, 0>::fromRaw(120);
-    o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
-    {
-        shell::ProcedureContext c(f.program.app);
-        auto& t = c.useTable(startup::servicoTable());
-        QVERIFY(test_support::addRows(t, std::vector{o}));
-        auto& i = c.useTable(startup::itensTable());
-        startup::ItensRecord item;
-        item.codigoEntregador = 1;
-        item.numeroServico = *platform::Decimal<7, 0>::fromRaw(120);
-        item.nomeRoupa = QStringLiteral("CALCA");
-        QVERIFY(test_support::addRows(i, std::vector{item}));
-    }
+    const startup::ServicoRecord o = f.storeOrder(120);
     f.program.app.services.accessMask = [](const QString& p, const QString&) -> std::uint32_t {
         return p == QLatin1String("CadastraServico") ? 0b0001u : ~0u;
     };
@@ -246,21 +232,7 @@ void OrderFormTest::aShortPaymentIsADepositOutsideAHandOverAndRefusedAtOne()
     };
     for (const Case& c : cases) {
         Fixture f;
-        startup::ServicoRecord o;
-        o.codigoEntregador = 1;
-        o.numeroServico = *platform::Decimal<9, 0>::fromRaw(130);
-        o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
-        {
-            shell::ProcedureContext ctx(f.program.app);
-            auto& t = ctx.useTable(startup::servicoTable());
-            QVERIFY(test_support::addRows(t, std::vector{o}));
-            auto& i = ctx.useTable(startup::itensTable());
-            startup::ItensRecord item;
-            item.codigoEntregador = 1;
-            item.numeroServico = *platform::Decimal<7, 0>::fromRaw(130);
-            item.precoTotal = money("100");
-            QVERIFY(test_support::addRows(i, std::vector{item}));
-        }
+        const startup::ServicoRecord o = f.storeOrder(130, "100");
         f.program.app.order.handOverMode = c.handOver;
         CadastraServico* form = f.open(Request::Change, &o);
         QVERIFY(form);
@@ -326,10 +298,6 @@ void OrderFormTest::pictureOperationsMoveThePixels()
 void OrderFormTest::thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked()
 {
     Fixture f;
-    startup::ServicoRecord o;
-    o.codigoEntregador = 1;
-    o.numeroServico = *platform::Decimal<9, 0>::fromRaw(140);
-    o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
     QImage photo(40, 20, QImage::Format_RGB32);
     photo.fill(Qt::blue);
     QByteArray png;
@@ -338,18 +306,7 @@ void OrderFormTest::thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked()
         buffer.open(QIODevice::WriteOnly);
         photo.save(&buffer, "PNG");
     }
-    {
-        shell::ProcedureContext c(f.program.app);
-        auto& t = c.useTable(startup::servicoTable());
-        QVERIFY(test_support::addRows(t, std::vector{o}));
-        auto& i = c.useTable(startup::itensTable());
-        startup::ItensRecord item;
-        item.codigoEntregador = 1;
-        item.numeroServico = *platform::Decimal<7, 0>::fromRaw(140);
-        item.nomeRoupa = QStringLiteral("CALCA");
-        item.imagem = png;
-        QVERIFY(test_support::addRows(i, std::vector{item}));
-    }
+    const startup::ServicoRecord o = f.storeOrder(140, "0", png);
     CadastraServico* form = f.open(Request::Change, &o);
     QVERIFY(form);
     form->button(QStringLiteral("BUTTON_EDITOR"))->click();

@@ -183,6 +183,30 @@ struct Fixture {
         return window->openInArea(area) ? window : nullptr;
     }
 
+    // Stores an order of deliverer 1 with one garment ("CALCA", its total price and photo) and
+    // returns it, for opening it for a change.
+    startup::ServicoRecord storeOrder(std::int64_t number, const char* itemTotal = "0",
+                                      const QByteArray& photo = {})
+    {
+        startup::ServicoRecord o;
+        o.codigoEntregador = 1;
+        o.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
+        o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
+        startup::ItensRecord item;
+        item.codigoEntregador = 1;
+        item.numeroServico = *platform::Decimal<7, 0>::fromRaw(number);
+        item.nomeRoupa = QStringLiteral("CALCA");
+        item.precoTotal = decimal<platform::Decimal<9, 2>>(itemTotal);
+        item.imagem = photo;
+        shell::ProcedureContext c(program.app);
+        auto& orders = c.useTable(startup::servicoTable());
+        auto& items = c.useTable(startup::itensTable());
+        if (!test_support::addRows(orders, std::vector{o})
+            || !test_support::addRows(items, std::vector{item}))
+            qFatal("the order could not be stored");
+        return o;
+    }
+
     template <class R>
     std::vector<R> rows(const platform::tables::TableDef<R>& def, const char* key = "CHAVE_01")
     {
