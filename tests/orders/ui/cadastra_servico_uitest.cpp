@@ -2,6 +2,7 @@
 // abandoned, the rights of the finishing and second-copy buttons, one order form at a time,
 // and the payment rules as the payment form applies them.
 #include "orders/ui/cadastra_itens_pagamento.h"
+#include "orders/ui/cadastra_itens_servico.h"
 #include "orders/ui/order_rows_pane.h"
 #include "orders/ui/scanner_editor.h"
 #include "tests/orders/ui/order_form_fixture.h"
@@ -56,6 +57,7 @@ CadastraItensPagamento* payInCash(CadastraServico& form, const char* value)
 class OrderFormTest : public QObject {
     Q_OBJECT
 private slots:
+    void takesAnOrderEndToEnd_data();
     void takesAnOrderEndToEnd();
     void anOrderLeftBeforeItsFirstSaveGivesItsNumberBack();
     void theFinishingAndSecondCopyRightsHoldFromTheOpening();
@@ -67,10 +69,23 @@ private slots:
 
 // Client by phone, two garments priced from the price table, a payment of the whole amount,
 // F11: the totals stored on the order, the items and the payment on disk, the paid note and
-// one tag per piece printed, the receipt marked as issued.
+// one tag per piece printed, the receipt marked as issued. The garments go in through the
+// program's item form, or through a stand-in that writes the priced rows.
+void OrderFormTest::takesAnOrderEndToEnd_data()
+{
+    QTest::addColumn<bool>("itemForm");
+    QTest::newRow("item form") << true;
+    QTest::newRow("stand-in") << false;
+}
+
 void OrderFormTest::takesAnOrderEndToEnd()
 {
+    QFETCH(bool, itemForm);
     Fixture f;
+    if (itemForm) {
+        f.program.app.services.procedures.erase(QStringLiteral("CadastraItensServico"));
+        orders::installItemProcedures(f.program.app);
+    }
     f.wanted = {{1, 3, "2"}, {2, 3, "1"}};
     CadastraServico* form = f.open(Request::Insert);
     QVERIFY(form);
@@ -81,14 +96,26 @@ void OrderFormTest::takesAnOrderEndToEnd()
     QCOMPARE(form->findChild<QLabel*>(QStringLiteral("CLI:NOME"))->text(),
              QStringLiteral("Maria da Silva"));
 
-    form->insertGarment();   // saves the header, then the item form for the first garment
-    QVERIFY(QTest::qWaitFor([&] { return f.wanted.size() == 1 && !form->isCalling(); }));
-    QVERIFY(Fixture::settled(form));
-    QVERIFY(test_support::postedCallsRan());
-    form->insertGarment();
-    QVERIFY(QTest::qWaitFor([&] { return f.wanted.empty(); }));
-    QVERIFY(Fixture::settled(form));
-    QVERIFY(test_support::postedCallsRan());
+    // The first F2 saves the header, then calls the item form for the first garment.
+    for (const auto& [garment, quantity] : {std::pair{"CALCA", "2"}, std::pair{"CAMISA", "1"}}) {
+        form->insertGarment();
+        if (itemForm) {
+            orders::CadastraItensServico* item = nullptr;
+            QVERIFY(QTest::qWaitFor([&] {
+                return (item = test_support::openWindow<orders::CadastraItensServico>());
+            }));
+            auto* garments = item->findChild<QComboBox*>(QStringLiteral("List"));
+            garments->setCurrentIndex(garments->findText(QString::fromLatin1(garment)));
+            auto* fabrics = item->findChild<QComboBox*>(QStringLiteral("List:2"));
+            fabrics->setCurrentIndex(fabrics->findText(QStringLiteral("SEDA")));
+            typeInto(item->findChild<QLineEdit*>(QStringLiteral("ITE:Quantidade")),
+                     QString::fromLatin1(quantity));
+            item->okButton()->click();
+        }
+        QVERIFY(test_support::postedCallsRan());
+        QVERIFY(Fixture::settled(form));
+        QVERIFY(test_support::postedCallsRan());
+    }
     QCOMPARE(f.program.app.order.totalItems, money("33,75"));   // 2 x 12,50 + 8,75
     QCOMPARE(form->garments().list().rows().size(), std::size_t{2});
 
