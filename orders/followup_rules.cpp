@@ -6,6 +6,8 @@
 // writes can slip between the read and the write); a failure anywhere rolls it all back.
 #include "orders/followup_rules.h"
 
+#include "orders/order_totals.h"
+
 #include "platform/tables/typed.h"
 #include "startup/data_context.h"
 #include "startup/table_opening.h"
@@ -178,28 +180,28 @@ ClosingResult closeDate(startup::DataContext& data, platform::DayNumber day)
     return {ClosingOutcome::Closed, {}};
 }
 
-Status isClosedDate(startup::DataContext& data, platform::DayNumber day, bool& closed)
+// ---- The delete guard -------------------------------------------------------------------------
+
+namespace {
+
+// Whether `day` is closed; day 0 (no date, or a payment freed by a reversal) never is.
+Status closedDay(startup::DataContext& data, platform::DayNumber day, bool& closed)
 {
     closed = false;
-    if (day.isNull())
-        return Status::ok();
-    auto& fechamento = data.tables().table(startup::fechamentoTable());
-    const Opened opened(data, {&fechamento});
-    return findClosing(fechamento, day, closed);
+    return day.isNull() ? Status::ok() : isClosedDate(data, day, closed);
 }
 
-// ---- The delete guard -------------------------------------------------------------------------
+} // namespace
 
 QString orderDeleteRefusal(startup::DataContext& data, const startup::ServicoRecord& order)
 {
     if (order.reciboEmitido == 1)
         return QStringLiteral("Recibo já foi emitido. Não pode ser excluído");
-    const QString closedText =
-        QStringLiteral("Movimento não pode ser alterado. Se encontra fechado");
+    const QString closedText = closedDateMessage();
     const QString unreadText =
         QStringLiteral("O movimento da nota não pôde ser lido. Não pode ser excluída.");
     bool closed = false;
-    if (!isClosedDate(data, order.dataLancamento, closed))
+    if (!closedDay(data, order.dataLancamento, closed))
         return unreadText;
     if (closed)
         return closedText;
@@ -218,7 +220,7 @@ QString orderDeleteRefusal(startup::DataContext& data, const startup::ServicoRec
             return {};
         // The payment's day is read from a copy: isClosedDate reads another table.
         const platform::DayNumber paid = pagamento.rec.dataPagamento;
-        if (!isClosedDate(data, paid, closed))
+        if (!closedDay(data, paid, closed))
             return unreadText;
         if (closed)
             return closedText;

@@ -65,10 +65,6 @@ struct ClosingResult {
 // closing one date add one row.
 ClosingResult closeDate(startup::DataContext& data, platform::DayNumber day);
 
-// Whether a FECHAMENTO row holds `day` (day 0 is never closed). A failed read is returned.
-platform::tables::Status isClosedDate(startup::DataContext& data, platform::DayNumber day,
-                                      bool& closed);
-
 // ---- Deleting an order from a browse ----------------------------------------------------------
 
 // Why `order` may not be deleted: its receipt was printed, or it was entered or paid on a

@@ -2,6 +2,8 @@
 // failures that must leave every row as it was, and two processes taking withdrawal numbers.
 #include "orders/followup_rules.h"
 
+#include "orders/order_totals.h"
+
 #include "platform/tables/hooks.h"
 #include "tests/orders/followup_fixture.h"
 

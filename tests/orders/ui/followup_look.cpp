@@ -16,7 +16,7 @@
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
-#include "tests/registers/ui/registers_fixture.h"
+#include "tests/shell/frames/ui/mdi_fixture.h"
 
 #include <QTimer>
 
@@ -29,7 +29,7 @@ platform::Decimal<9, 2> amount(std::int64_t cents)
     return *platform::Decimal<9, 2>::fromRaw(cents);
 }
 
-bool writeShop(registers_test::Fixture& f)
+bool writeShop(mdi_test::Fixture& f)
 {
     const QStringList names = {"MARIA DA CONCEIÇÃO SILVA", "JOÃO GONÇALVES DE ARAÚJO",
                                "ANA PAULA FERREIRA", "JOSÉ CARLOS MONTEIRO",
@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     const int points = argc > 2 ? std::atoi(argv[2]) : 0;
     const int seconds = argc > 3 ? std::atoi(argv[3]) : 20;
 
-    registers_test::Fixture f;
+    mdi_test::Fixture f;
     shell::AppState& app = f.program.app;
     orders::installFollowUpProcedures(app);
     shell::installAppearanceServices(app);

@@ -20,7 +20,7 @@
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
-#include "tests/registers/ui/registers_fixture.h"
+#include "tests/shell/frames/ui/mdi_fixture.h"
 #include "tests/shell/frames/report_frame_fixture.h"
 #include "tests/support/pdf_words.h"
 
@@ -32,7 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using registers_test::Fixture;
+using mdi_test::Fixture;
 using shell::Request;
 using shell::Response;
 using startup::MessageButton;
