@@ -11,6 +11,7 @@
 #include "startup/tables/entregador.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
+#include "startup/tables/usuario.h"
 
 namespace reports {
 
@@ -35,7 +36,8 @@ public:
                          {&context.tables().table(startup::pagamentoTable()),
                           &context.tables().table(startup::clientesTable()),
                           &context.tables().table(startup::entregadorTable()),
-                          &context.tables().table(startup::servicoTable())},
+                          &context.tables().table(startup::servicoTable()),
+                          &context.tables().table(startup::usuarioTable())},
                          source(range)),
           m_range(range), m_pagamento(context.tables().table(startup::pagamentoTable())),
           m_clientes(context.tables().table(startup::clientesTable())),

@@ -9,6 +9,7 @@
 #include "shell/frames/common_heading.h"
 #include "shell/procedure_context.h"
 #include "startup/tables/entregador.h"
+#include "startup/tables/usuario.h"
 
 #include <QHash>
 
@@ -19,6 +20,13 @@ namespace reports {
 
 using namespace platform::report;
 using namespace shell::frames;
+
+namespace {
+
+// The longest title the common heading holds beside its caption.
+constexpr int ShortTitle = 32;
+
+} // namespace
 
 FontSpec arial(double pointSize, std::uint32_t color, bool bold)
 {
@@ -34,6 +42,14 @@ ReportLayout shopLayout(shell::AppState& app, const QString& title,
 {
     CommonHeading heading;
     heading.reportTitle = title;
+    // A title with its range stands on a line of its own under the shop's name: beside the
+    // caption it would run into the operator's name.
+    if (title.size() > ShortTitle) {
+        heading.reportTitle.clear();
+        ReportElement line = textElement(1563, 930, title, arial(11, Navy, true));
+        line.name = QStringLiteral("?Titulo");
+        headings.insert(headings.begin(), line);
+    }
     heading.shopName = app.nomeUsuario;
     heading.operatorName = app.operatorSession.name;
     if (withLogo)
@@ -172,6 +188,7 @@ QueueReportJob::QueueReportJob(shell::ProcedureContext& context, SelectedItemsQu
                                std::vector<platform::tables::TableInstance*> tables)
     : m_context(context), m_rows(std::move(rows)), m_tables(std::move(tables))
 {
+    m_tables.push_back(&context.tables().table(startup::usuarioTable()));
 }
 
 QueueReportJob::~QueueReportJob()
@@ -190,6 +207,8 @@ bool QueueReportJob::openTables()
         m_context.useTable(*table);
     m_opened = true;
     m_at = -1;
+    app().nomeUsuario =
+        readShopName(m_context.tables().table(startup::usuarioTable())).value_or(QString());
     return true;
 }
 

@@ -34,9 +34,9 @@ inline constexpr std::uint32_t DarkRed = 0x400000;
 platform::report::FontSpec arial(double pointSize, std::uint32_t color = platform::report::Black,
                                  bool bold = false);
 
-// The common heading with `title`, the shop's name as the last report read it, the operator
+// The common heading with `title`, the shop's name as the report read it, the operator
 // logged in and, when `withLogo`, the program folder's logo; `headings` stand between the
-// rules.
+// rules. A title longer than the heading holds beside its caption gets a line of its own.
 platform::report::ReportLayout shopLayout(shell::AppState& app, const QString& title,
                                           std::vector<platform::report::ReportElement> headings,
                                           bool withLogo = true);
@@ -68,7 +68,8 @@ shell::frames::CollectionOutcome collectAll(shell::frames::SelectionProcess& pro
 void sortRows(shell::frames::SelectedItemsQueue& rows, const shell::frames::RowKey& key);
 
 // A report that prints the rows of one collection, row 1 to the last. The tables given are
-// opened through the context's use counters for lookups (a deliverer's name).
+// opened through the context's use counters for lookups (a deliverer's name), with USUARIO,
+// from which the shop's name is read for the heading.
 class QueueReportJob : public shell::frames::ReportJob {
 public:
     QueueReportJob(shell::ProcedureContext& context, shell::frames::SelectedItemsQueue rows,

@@ -86,7 +86,7 @@ QString selectionText(const ReportRange& range, const SelectionField& field)
     if (isNumber(field.kind)) {
         const std::int32_t value = range.*field.number;
         if (field.kind == SelectionKind::Date)
-            return picture(field.kind).formatDate(platform::DayNumber{value});
+            return picture(field.kind).formatDate(platform::DayNumber{value}).trimmed();
         return picture(field.kind).formatNumber(value, 0).trimmed();
     }
     const QString& text = range.*field.text;

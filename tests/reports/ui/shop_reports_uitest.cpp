@@ -1,0 +1,416 @@
+// The shop's reports as the menu starts them: every selection window registered under its
+// menu entry's name, each run from its window with typed values into a PDF whose text holds its
+// title, groups, lines and totals; the deliverer lookup of a code not on file, "&Não" and a
+// refused date.
+
+#include "reports/ui/catalogue_lists.h"
+#include "reports/ui/selection_window.h"
+
+#include "platform/report/output/report_outputs.h"
+#include "shell/menu_rights.h"
+#include "tests/reports/shop_reports_fixture.h"
+#include "tests/support/pdf_words.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace shop_reports_test;
+using namespace report_frame_test;
+
+namespace {
+
+const QStringList ShopReportNames = {
+    "NotasPagas", "Relatorio_canceladas", "RelatorioRecebimentos",
+    "RelatorioRecebimentos_resumido", "LimitaCliente", "LimitaAniversariante",
+    "Clientes_com_movimento", "Clientes_sem_movimento", "RankingItens_qtde",
+    "RankingItens_valor"};
+
+// Windows that hand every question to `questions` and every page to `delivery`.
+shell::frames::ReportWindowsFactory scriptedWindows(ScriptedQuestions& questions,
+                                                    RecordingDelivery& delivery)
+{
+    return [&questions, &delivery](QWidget&, shell::AppState&) {
+        struct Questions final : shell::frames::ReportQuestions {
+            ScriptedQuestions& to;
+            explicit Questions(ScriptedQuestions& q) : to(q) {}
+            int ask(const shell::frames::ReportQuestion& q) override { return to.ask(q); }
+            std::optional<shell::frames::ReportOutput> chooseOutput(
+                const std::vector<shell::frames::ReportOutput>& o) override
+            {
+                return to.chooseOutput(o);
+            }
+        };
+        struct Delivery final : shell::frames::ReportDelivery {
+            RecordingDelivery& to;
+            explicit Delivery(RecordingDelivery& d) : to(d) {}
+            bool preview(platform::report::PageQueue& p,
+                         const shell::frames::PreviewCall& c) override
+            {
+                return to.preview(p, c);
+            }
+            bool print(platform::report::PageQueue& p, const std::vector<int>& o,
+                       const QString& t) override
+            {
+                return to.print(p, o, t);
+            }
+            bool writeFile(shell::frames::ReportOutput o, platform::report::PageQueue& p,
+                           const QString& n) override
+            {
+                return to.writeFile(o, p, n);
+            }
+        };
+        shell::frames::ReportWindows w;
+        w.questions = std::make_unique<Questions>(questions);
+        w.delivery = std::make_unique<Delivery>(delivery);
+        return w;
+    };
+}
+
+// A deliverer lookup that chooses deliverer 2.
+class ChoosesBruno final : public shell::ProcedureWindow {
+public:
+    explicit ChoosesBruno(shell::ProcedureContext& context)
+        : ProcedureWindow(context, setup())
+    {
+    }
+
+private:
+    static shell::ProcedureSetup setup()
+    {
+        shell::ProcedureSetup s;
+        s.name = QStringLiteral("LookupEntregador");
+        return s;
+    }
+
+protected:
+
+    void onOpened() override
+    {
+        auto& entregador = context().tables().table(startup::entregadorTable());
+        entregador.rec.codigo = 2;
+        entregador.rec.nome = QStringLiteral("Bruno Lima");
+        QMetaObject::invokeMethod(
+            this, [this] { finish(shell::Response::Completed); }, Qt::QueuedConnection);
+    }
+};
+
+} // namespace
+
+class ShopReportsUiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void everyShopReportOfTheMenuIsRegistered();
+    void eachReportRunsFromItsWindowIntoAPdf_data();
+    void eachReportRunsFromItsWindowIntoAPdf();
+    void aDelivererNotOnFileIsChosenInTheLookup();
+    void naoAndARefusedDateRunNothing();
+
+private:
+    // Opens `procedure`, lets `type` fill its fields, presses "&Sim" and waits for the window to
+    // close; the preview's pages are written to `pdf` when given.
+    shell::Response run(const QString& procedure,
+                        const std::function<void(reports::SelectionWindow&)>& type,
+                        const QString& pdf = {});
+
+    std::unique_ptr<frame_test::Program> m_program;
+    std::unique_ptr<shell::ProcedureContext> m_context;
+    ScriptedQuestions m_questions;
+    RecordingDelivery m_delivery;
+    QTemporaryDir m_out;
+};
+
+void ShopReportsUiTest::init()
+{
+    m_program = std::make_unique<frame_test::Program>();
+    m_context = std::make_unique<shell::ProcedureContext>(m_program->app);
+    writeShop(*m_context);
+    m_questions = ScriptedQuestions();
+    m_questions.answers[PreviewQuestion] = {Yes};
+    m_delivery = RecordingDelivery();
+    reports::installReportProcedures(m_program->app, scriptedWindows(m_questions, m_delivery));
+}
+
+void ShopReportsUiTest::cleanup()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_context.reset();
+    m_program.reset();
+}
+
+shell::Response ShopReportsUiTest::run(const QString& procedure,
+                                       const std::function<void(reports::SelectionWindow&)>& type,
+                                       const QString& pdf)
+{
+    QString pdfError;
+    m_delivery.previewed = [&](platform::report::PageQueue& queue) {
+        if (!pdf.isEmpty())
+            pdfError =
+                platform::report::writePdf(queue, platform::report::allPages(queue), pdf).error;
+    };
+    QWidget* made = m_program->app.services.procedures.at(procedure)(*m_context);
+    auto* window = qobject_cast<reports::SelectionWindow*>(made);
+    if (!window)
+        return shell::Response::None;
+    QTimer::singleShot(0, window, [window, type] {
+        type(*window);
+        window->okButton()->click();
+    });
+    const shell::Response response = window->exec(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    [&] { QVERIFY2(pdfError.isEmpty(), qPrintable(pdfError)); }();
+    return response;
+}
+
+void ShopReportsUiTest::everyShopReportOfTheMenuIsRegistered()
+{
+    QStringList onMenu;
+    for (const shell::MenuEntry& e : shell::mainMenu()) {
+        if (ShopReportNames.contains(e.target))
+            onMenu << e.target;
+    }
+    QCOMPARE(onMenu.size(), ShopReportNames.size());
+    for (const QString& name : ShopReportNames) {
+        const auto it = m_program->app.services.procedures.find(name);
+        QVERIFY2(it != m_program->app.services.procedures.end() && it->second, qPrintable(name));
+    }
+}
+
+namespace {
+
+void typeInto(reports::SelectionWindow& w, const char* field, const QString& text)
+{
+    QLineEdit* edit = w.entry(QString::fromLatin1(field));
+    if (!edit && w.list(QString::fromLatin1(field)))
+        edit = w.list(QString::fromLatin1(field))->lineEdit();
+    QVERIFY2(edit, field);
+    edit->setText(text);
+}
+
+} // namespace
+
+void ShopReportsUiTest::eachReportRunsFromItsWindowIntoAPdf_data()
+{
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<std::function<void(reports::SelectionWindow&)>>("type");
+    QTest::addColumn<QStringList>("shows");     // texts on the pages, in this order
+    QTest::addColumn<QStringList>("hides");     // texts nowhere on the pages
+
+    using W = reports::SelectionWindow;
+    const auto march = [](W& w) {
+        typeInto(w, "Data1", QStringLiteral("01/03/2026"));
+        typeInto(w, "Data2", QStringLiteral("31/03/2026"));
+    };
+    QTest::newRow("NotasPagas")
+        << QStringLiteral("NotasPagas")
+        << std::function<void(W&)>([march](W& w) {
+               typeInto(w, "Numero2", QStringLiteral("2"));
+               march(w);
+           })
+        << QStringList{QStringLiteral("Relatório de Notas Pagas, de: 01/03/2026 Até: 31/03/2026"),
+                       "Entregador: 000001 Ana Souza", "Forma de Pgto: Cheque",
+                       "Data Pgto: 10/03/2026", "103 Maria da Silva 001 1234 5678-9 000123 10,00",
+                       "Total Data> 10,00", "SANGRIA", "-20,00", "Total Entregador> 25,00",
+                       "Bruno Lima", "Carla Dias", "Total Entregador> 7,00"}
+        << QStringList{"Zélia", "Cartão"};
+    QTest::newRow("Relatorio_canceladas")
+        << QStringLiteral("Relatorio_canceladas")
+        << std::function<void(W&)>([](W& w) {
+               typeInto(w, "Numero2", QStringLiteral("2"));
+               typeInto(w, "Numero3", QStringLiteral("1"));
+               typeInto(w, "Numero4", QStringLiteral("1.000"));
+           })
+        << QStringList{QStringLiteral("Relatório de Notas Canceladas, de: 1 Até: 1.000"),
+                       "Entregador: 000001 Ana Souza",
+                       "103 000001 MARIA DA SILVA 10/03/2026 40,00 Cliente desistiu",
+                       "Total Entregador> 40,00", "Bruno Lima", "Carla Dias",
+                       "Total Entregador> 12,50"}
+        << QStringList{"João", "Zélia"};
+    QTest::newRow("RelatorioRecebimentos")
+        << QStringLiteral("RelatorioRecebimentos")
+        << std::function<void(W&)>([march](W& w) {
+               typeInto(w, "Numero2", QStringLiteral("2"));
+               march(w);
+               typeInto(w, "Produto1", QString());
+               typeInto(w, "Produto2", QString());
+               typeInto(w, "Nome1", QString());
+               typeInto(w, "Nome2", QString());
+           })
+        << QStringList{QStringLiteral("Relatório de Entradas, de: 01/03/2026 Até: 31/03/2026"),
+                       "Entregador: 000001 Ana Souza", QStringLiteral("Roupa: Calça"),
+                       "Entrada: 02/03/2026", "Total Data> 10,00", "Total Roupa> 1",
+                       "Roupa: Camisa",
+                       QStringLiteral("000002 João Pereira 102 1,50 Algodão Azul"),
+                       "Total Data> 35,00", "Total Roupa> 4", "Roupa: Terno", "Roupa: camisa",
+                       "Total Itens> 7", "Total Entregador> 95,00", "Bruno Lima",
+                       "Total Entregador> 12,50"}
+        << QStringList{"Vestido"};
+    QTest::newRow("RelatorioRecebimentos_resumido")
+        << QStringLiteral("RelatorioRecebimentos_resumido")
+        << std::function<void(W&)>([](W& w) {
+               typeInto(w, "Numero2", QStringLiteral("2"));
+               typeInto(w, "Numero3", QStringLiteral("100"));
+               typeInto(w, "Numero4", QStringLiteral("104"));
+           })
+        << QStringList{QStringLiteral("Relatório de Entradas (RESUMIDO), de: 100 Até: 104"),
+                       "Nota: 101", "* BAIXADA *", "Total da Nota> 30,00", "Nota: 102",
+                       "* EM ABERTO *", "Nota: 103", "* CANCELADA *", "Total Entregador> 95,00",
+                       "Bruno Lima", "Total Entregador> 62,50"}
+        << QStringList{"Nota: 105", "Nota: 200"};
+    QTest::newRow("LimitaCliente")
+        << QStringLiteral("LimitaCliente")
+        << std::function<void(W&)>([](W& w) {
+               w.choice(QStringLiteral("B"))->setChecked(true);
+               typeInto(w, "BAIRRO1", QStringLiteral("centro"));
+               typeInto(w, "BAIRRO2", QStringLiteral("CENTRO"));
+           })
+        << QStringList{"CLIENTES", "000001 Maria da Silva 25550001", "Rua 1 10 Status: 1",
+                       "Centro Rio de Janeiro RJ Cep.: 20000.100", "CNPJ/CPF:",
+                       QStringLiteral("Inscrição (E/M):"), "E-mail: cliente1@exemplo.com.br",
+                       QStringLiteral("000002 João Pereira"), "01/04/1975"}
+        << QStringList{"Carla", "Zélia", "Pedro"};
+    QTest::newRow("LimitaAniversariante")
+        << QStringLiteral("LimitaAniversariante")
+        << std::function<void(W&)>([](W& w) {
+               typeInto(w, "Data1", QStringLiteral("20/03/2026"));
+               typeInto(w, "Data2", QStringLiteral("05/04/2026"));
+           })
+        << QStringList{QStringLiteral(
+                           "ANIVERSARIANTES NO PERÍODO DE: 20/03/2026 ATÉ: 05/04/2026"),
+                       QStringLiteral("01/04/1975 000002 João Pereira"),
+                       "02/03/1990 000003 Carla Dias", "15/03/1980 000001 Maria da Silva"}
+        << QStringList{"Zélia", "Pedro"};
+    QTest::newRow("Clientes_com_movimento")
+        << QStringLiteral("Clientes_com_movimento")
+        << std::function<void(W&)>([march](W& w) {
+               w.choice(QStringLiteral("B"))->setChecked(true);
+               march(w);
+           })
+        << QStringList{"CLIENTES COM MOVIMENTO DE: 01/03/2026 ATÉ 31/03/2026", "Carla Dias",
+                       "Maria da Silva", "Status: VERDE", QStringLiteral("João Pereira"),
+                       "Status: VERME"}
+        << QStringList{"Zélia", "Pedro", "E-mail"};
+    QTest::newRow("Clientes_sem_movimento")
+        << QStringLiteral("Clientes_sem_movimento")
+        << std::function<void(W&)>([march](W& w) {
+               w.choice(QStringLiteral("B"))->setChecked(true);
+               march(w);
+           })
+        << QStringList{"CLIENTES SEM MOVIMENTO DE: 01/03/2026 ATÉ 31/03/2026",
+                       QStringLiteral("Zélia Gomes"), "Status: AMARE", "Urca"}
+        << QStringList{"Maria", "Pedro"};
+    const auto months = [](W& w) {
+        typeInto(w, "Numero1", QStringLiteral("1"));
+        typeInto(w, "Numero2", QStringLiteral("3"));
+        typeInto(w, "Numero3", QStringLiteral("3"));
+        typeInto(w, "Numero4", QStringLiteral("2026"));
+        typeInto(w, "Numero5", QStringLiteral("4"));
+        typeInto(w, "Numero6", QStringLiteral("2026"));
+        typeInto(w, "Numero7", QStringLiteral("3"));
+    };
+    QTest::newRow("RankingItens_qtde")
+        << QStringLiteral("RankingItens_qtde") << std::function<void(W&)>(months)
+        << QStringList{"Ranking dos Itens - QUANTIDADE", "Roupa/Tecido", "Quantidade",
+                       QStringLiteral("Período: 03/2026"), QStringLiteral("Camisa Algodão 5"),
+                       QStringLiteral("Calça Linho 1"), "Camisa Seda 1", "Total> 7",
+                       QStringLiteral("Período: 04/2026"), "Vestido Seda 1", "Total> 1",
+                       "Total Geral> 8"}
+        << QStringList{QStringLiteral("Terno")};
+    QTest::newRow("RankingItens_valor")
+        << QStringLiteral("RankingItens_valor") << std::function<void(W&)>(months)
+        << QStringList{"Ranking dos Itens - VALOR", "Valor",
+                       QStringLiteral("Camisa Algodão 47,00"),
+                       QStringLiteral("Terno Lã 40,00"), "Camisa Seda 12,50", "Total> 99,50",
+                       "Vestido Seda 50,00", "Total Geral> 149,50"}
+        << QStringList{QStringLiteral("Calça")};
+}
+
+void ShopReportsUiTest::eachReportRunsFromItsWindowIntoAPdf()
+{
+    if (test_support::toolPath("pdftotext").isEmpty())
+        QSKIP("pdftotext not installed");
+    QFETCH(QString, procedure);
+    QFETCH(std::function<void(reports::SelectionWindow&)>, type);
+    QFETCH(QStringList, shows);
+    QFETCH(QStringList, hides);
+    const QString keep = qEnvironmentVariable("VESTRINA_REPORTS_PDF");
+    const QDir out(keep.isEmpty() ? m_out.path() : keep);
+    const QString pdf = out.filePath(procedure + QStringLiteral(".PDF"));
+    const shell::Response response = run(procedure, type, pdf);
+    QCOMPARE(response, shell::Response::Completed);
+    QCOMPARE(m_delivery.previews, 1);
+    const QString text = test_support::pdfText(pdf, {QStringLiteral("-layout")}).simplified();
+    QVERIFY2(text.contains(ShopName), qPrintable(text));
+    QVERIFY2(text.contains(OperatorName), qPrintable(text));
+    int at = 0;
+    for (const QString& s : shows) {
+        const int found = text.indexOf(s, at);
+        QVERIFY2(found >= 0, qPrintable(s + QStringLiteral(" | ") + text.mid(at)));
+        at = found + int(s.size());
+    }
+    for (const QString& s : hides)
+        QVERIFY2(!text.contains(s), qPrintable(s + QStringLiteral(" | ") + text));
+    QCOMPARE(m_context->procedures().size(), 0);
+}
+
+// Deliverer 7 is not on file: the lookup chooses 2, and the upper code left at 0 takes the
+// deliverer just read; the report runs for deliverer 2 alone.
+void ShopReportsUiTest::aDelivererNotOnFileIsChosenInTheLookup()
+{
+    m_program->app.services.procedures[QStringLiteral("LookupEntregador")] =
+        [](shell::ProcedureContext& context) -> QWidget* { return new ChoosesBruno(context); };
+    const QString pdf = m_out.filePath(QStringLiteral("lookup.PDF"));
+    const shell::Response response =
+        run(QStringLiteral("Relatorio_canceladas"),
+            [](reports::SelectionWindow& w) {
+                typeInto(w, "Numero1", QStringLiteral("7"));
+                typeInto(w, "Numero2", QStringLiteral("0"));
+                typeInto(w, "Numero3", QStringLiteral("1"));
+                typeInto(w, "Numero4", QStringLiteral("999"));
+            },
+            pdf);
+    QCOMPARE(response, shell::Response::Completed);
+    QCOMPARE(m_program->app.reportRange.numero1, 2);
+    QCOMPARE(m_program->app.reportRange.numero2, 2);
+    const QString text = test_support::pdfText(pdf, {QStringLiteral("-layout")}).simplified();
+    QVERIFY2(text.contains(QStringLiteral("Bruno Lima")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Ana Souza")), qPrintable(text));
+}
+
+void ShopReportsUiTest::naoAndARefusedDateRunNothing()
+{
+    QWidget* made =
+        m_program->app.services.procedures.at(QStringLiteral("NotasPagas"))(*m_context);
+    auto* window = qobject_cast<reports::SelectionWindow*>(made);
+    QVERIFY(window);
+    QStringList opened;
+    QString dateAfterRefusal;
+    bool openAfterRefusal = false;
+    QTimer::singleShot(0, window, [&, window] {
+        opened << window->entry(QStringLiteral("Numero1"))->text()
+               << window->entry(QStringLiteral("Numero2"))->text();
+        window->entry(QStringLiteral("Data1"))->setText(QStringLiteral("31/02/2026"));
+        window->okButton()->click();
+        openAfterRefusal = !window->isClosed();
+        dateAfterRefusal = window->entry(QStringLiteral("Data1"))->text();
+        window->cancelButton()->click();
+    });
+    QCOMPARE(window->exec(nullptr), shell::Response::Cancelled);
+    // The window opened with the deliverers at 1 to 1; the impossible date was refused and
+    // the value before it shown again.
+    QCOMPARE(opened, QStringList({"000001", "000001"}));
+    QVERIFY(openAfterRefusal);
+    QCOMPARE(dateAfterRefusal, QString());
+    QCOMPARE(m_delivery.previews, 0);
+    QCOMPARE(m_questions.asked.size(), 0);
+}
+
+QTEST_MAIN(ShopReportsUiTest)
+#include "shop_reports_uitest.moc"
