@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace shop_reports_test;
 using platform::report::RecordingTarget;
 using shell::frames::ReadOutcome;
@@ -597,6 +599,40 @@ TEST_F(ShopReports, twoCollectionsAtOnceNeverMix)
     EXPECT_EQ(rowsB.at(0).num[0], 2);
     expectTablesReleased();
     EXPECT_EQ(other.tables().useCounter(startup::itensTable().decl()), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The reports' sort gives the queue's own order on rows with equal keys, texts that differ only
+// in trailing blanks or case, negative numbers and descending fields.
+TEST(SortRows, ordersAsTheQueueSorts)
+{
+    std::mt19937 rng(7);
+    const QString texts[] = {"Camisa", "Camisa  ", "camisa", "", "Calça", "Zebra", " Camisa"};
+    SelectedItemsQueue rows;
+    for (int i = 0; i < 500; ++i) {
+        shell::frames::SelectedItem r;
+        r.num[0] = std::int32_t(rng() % 4) - 1;
+        r.num[4] = std::int32_t(rng() % 3);
+        r.num[9] = i;   // where the row came from
+        r.valor[0] = *platform::Decimal<11, 2>::fromRaw(std::int64_t(rng() % 5) - 2);
+        r.texto[0] = texts[rng() % std::size(texts)];
+        r.texto[3] = texts[rng() % std::size(texts)];
+        rows.append(r);
+    }
+    const std::vector<shell::frames::RowKey> keys = {
+        {{1}, {16}, {5}}, {{19}, {11, true}, {16}}, {{16, true}}, {{11}, {1, true}}};
+    for (const auto& key : keys) {
+        SelectedItemsQueue expected = rows;
+        expected.sort(key);
+        SelectedItemsQueue sorted = rows;
+        reports::sortRows(sorted, key);
+        ASSERT_EQ(sorted.size(), expected.size());
+        for (int i = 0; i < sorted.size(); ++i)
+            EXPECT_EQ(sorted.at(i).num[9], expected.at(i).num[9]) << "row " << i;
+    }
 }
 
 } // namespace
