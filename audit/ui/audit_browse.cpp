@@ -4,6 +4,7 @@
 #include "audit/audit_entry.h"
 #include "audit/record_recovery.h"
 #include "audit/ui/record_fields_window.h"
+#include "audit/ui/window_size_internal.h"
 #include "startup/tables/audit_rec.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/preco.h"
@@ -65,11 +66,11 @@ frames::BrowseWindowSettings trailSettings(bool history)
     s.listTip = QStringLiteral("Entradas do arquivo de auditoria");
     s.listFormat = QStringLiteral(
                        "40R(2)|_M*~ID~C(0)@n8@80L(2)|_M*~Nome Arquivo~@s20@"
-                       "44R(2)|_M*~Data~C(0)@D06b@36R(2)|_M*~Hora~C(0)@T4@"
+                       "54R(2)|_M*~Data~C(0)@D06b@40R(2)|_M*~Hora~C(0)@T4@"
                        "32R(2)|_M*~Usuário~C(0)@n6@36C|_M*~Operação~C(0)@s2@")
         + (history ? QStringLiteral("70C|_M*~Status de compressão~C(0)@n1@")
                    : QStringLiteral("46C|_M*~Compressão~C(0)@n1@"))
-        + QStringLiteral("80L(2)|_M*~Estação~@s20@60L(2)|_M*~Procedure~@s14@"
+        + QStringLiteral("80L(2)|_M*~Estação~@s20@70L(2)|_M*~Procedure~@s14@"
                          "80L(2)|_M*~Chave de Pesquisa~@s20@");
     s.columnFields = {QStringLiteral("INTERNALNUMBER"), QStringLiteral("FILENAME"),
                       QStringLiteral("DATE"),           QStringLiteral("TIME"),
@@ -94,7 +95,7 @@ frames::ChildListSettings recoveryHistory(const QString& control)
     frames::ChildListSettings child;
     child.listControl = control;
     child.listFormat = QStringLiteral(
-        "32R(2)|_M*~Usuário~C(0)@n6@44R(2)|_M*~Data~C(0)@D06b@36R(2)|_M*~Hora~C(0)@T4@"
+        "32R(2)|_M*~Usuário~C(0)@n6@54R(2)|_M*~Data~C(0)@D06b@40R(2)|_M*~Hora~C(0)@T4@"
         "36C|_M*~Forçado~C(0)@n1@46C|_M*~Renumerado~C(0)@n1@");
     child.columnFields = {QStringLiteral("USER"), QStringLiteral("DATE"), QStringLiteral("TIME"),
                           QStringLiteral("FORCED"), QStringLiteral("RENUMBERED")};
@@ -115,9 +116,9 @@ frames::BrowseWindowSettings recordSettings(const QString& label, const QString&
     s.layoutNumber = 10;
     s.listTip = QStringLiteral("Entradas da auditoria deste registro");
     s.listFormat = QStringLiteral(
-        "40R(2)|_M*~Nº Interno~C(0)@n8@44R(2)|_M*~Data~C(0)@D06b@36R(2)|_M*~Hora~C(0)@T4@"
+        "40R(2)|_M*~Nº Interno~C(0)@n8@54R(2)|_M*~Data~C(0)@D06b@40R(2)|_M*~Hora~C(0)@T4@"
         "32R(2)|_M*~Usuário~C(0)@n6@20C|_M*~Op.~C(0)@s2@80L(2)|_M*~Estação~@s20@"
-        "60L(2)|_M*~Procedure:~@s14@");
+        "70L(2)|_M*~Procedure:~@s14@");
     s.columnFields = {QStringLiteral("INTERNALNUMBER"), QStringLiteral("DATE"),
                       QStringLiteral("TIME"),           QStringLiteral("USER"),
                       QStringLiteral("OPERATION"),      QStringLiteral("STATION"),
@@ -189,10 +190,33 @@ AuditBrowse::AuditBrowse(shell::ProcedureContext& context, AuditBrowseKind kind,
     buildPanel();
 }
 
+void AuditBrowse::onOpened()
+{
+    BrowseWindow::onOpened();
+    growToFit(*this, m_kind == AuditBrowseKind::Record ? 120 : 170,
+              m_kind == AuditBrowseKind::Record ? 28 : 36);
+}
+
 AuditBrowse::~AuditBrowse() = default;
 
 void AuditBrowse::buildPanel()
 {
+    if (m_kind == AuditBrowseKind::Record) {
+        // Whose entries these are: the table label and the record's search key.
+        const QString label = m_audited->decl().label;
+        auto* whose = new QHBoxLayout;
+        auto* file = plainLabel(label);
+        file->setObjectName(QStringLiteral("LOC:FileName"));
+        auto* key = plainLabel(AuditSearchKey(m_audited->buffer(), label).trimmed());
+        key->setObjectName(QStringLiteral("LOC:SearchKey"));
+        whose->addWidget(plainLabel(QStringLiteral("Nome do Arquivo:")));
+        whose->addWidget(file);
+        whose->addSpacing(fontMetrics().averageCharWidth() * 4);
+        whose->addWidget(plainLabel(QStringLiteral("ID do Registro:")));
+        whose->addWidget(key);
+        whose->addStretch();
+        body()->addLayout(whose);
+    }
     m_fieldName = plainLabel({});
     m_fieldName->setObjectName(QStringLiteral("AUD:FieldName"));
     m_oldValue = valueBox(QStringLiteral("LOC:OldValue"));
@@ -204,7 +228,10 @@ void AuditBrowse::buildPanel()
     m_seeAsImage = new QCheckBox(QStringLiteral("Mostra campos BLOB como imagens"));
     m_seeAsImage->setObjectName(QStringLiteral("LOC:SeeAsImage"));
 
-    auto* field = new QGridLayout;
+    m_fieldPanel = new QWidget;
+    m_fieldPanel->setObjectName(QStringLiteral("CampoPanel"));
+    auto* field = new QGridLayout(m_fieldPanel);
+    field->setContentsMargins(0, 0, 0, 0);
     field->addWidget(plainLabel(QStringLiteral("Nome do Campo:")), 0, 0);
     field->addWidget(m_fieldName, 0, 1);
     field->addWidget(plainLabel(QStringLiteral("Valor Antigo:")), 1, 0);
@@ -243,7 +270,7 @@ void AuditBrowse::buildPanel()
         row = new QHBoxLayout;
         outer->insertLayout(buttonsRow++, row, 2);
     }
-    row->addLayout(field, 2);
+    row->addWidget(m_fieldPanel, 2);
     if (m_kind != AuditBrowseKind::Record) {
         auto* legend = plainLabel(QStringLiteral(
             "IN = Inclusão\nME = Mensagem\nAL = Alteração\nLE = Leitura\nEX = Exclusão"));
@@ -255,7 +282,7 @@ void AuditBrowse::buildPanel()
         advice->setWordWrap(true);
         advice->setFrameShape(QFrame::StyledPanel);
         actions->addWidget(legend);
-        actions->addWidget(advice, 1);
+        outer->insertWidget(buttonsRow, advice);
     }
     outer->insertLayout(buttonsRow, actions);
 
@@ -306,11 +333,9 @@ void AuditBrowse::showFieldValues()
             list().rows()[static_cast<std::size_t>(list().selected())].record, entry);
         fieldLevel = isFieldEntry(entry);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{m_oldValue, m_newValue, m_fieldName})
-        w->setVisible(fieldLevel);
+    m_fieldPanel->setVisible(fieldLevel);
     m_oldImage->setVisible(false);
     m_newImage->setVisible(false);
-    m_seeAsImage->setVisible(fieldLevel);
     const std::uint32_t allowed = rights();
     m_view->setEnabled(!fieldLevel);
     m_recoverRecord->setEnabled(!fieldLevel && (allowed & RecoverRecordBit) != 0);
@@ -370,10 +395,10 @@ void AuditBrowse::pressView()
         EntryImage image;
         EntryImage base;
         if (decl && !readImages(entry, *decl, image)) {
-            app().messages->show({QStringLiteral("A entrada %1 da auditoria está danificada e não "
-                                                 "pode ser mostrada.")
-                                      .arg(entry.internalNumber),
-                                  QStringLiteral("Consulta Registro"),
+            const QString text = QStringLiteral("A entrada %1 da auditoria está danificada e "
+                                                "não pode ser mostrada.")
+                                     .arg(entry.internalNumber);
+            app().messages->show({text, QStringLiteral("Consulta Registro"),
                                   startup::MessageIcon::Exclamation,
                                   {startup::MessageButton::Ok}, startup::MessageButton::Ok});
             refresh(false);

@@ -56,6 +56,7 @@ public:
 private:
     AuditBrowse(shell::ProcedureContext& context, AuditBrowseKind kind,
                 platform::tables::TableInstance* audited);
+    void onOpened() override;
     void buildPanel();
     // ShowFieldValues: the value boxes and the buttons for the selected entry.
     void showFieldValues();
@@ -72,6 +73,7 @@ private:
     QPushButton* m_view = nullptr;
     QPushButton* m_recoverRecord = nullptr;
     QPushButton* m_recoverField = nullptr;
+    QWidget* m_fieldPanel = nullptr;
     QLabel* m_fieldName = nullptr;
     QPlainTextEdit* m_oldValue = nullptr;
     QPlainTextEdit* m_newValue = nullptr;

@@ -175,7 +175,8 @@ void RangCleanAudit::pressOk()
 {
     const auto cut = platform::parseDate(m_cutDate->text().trimmed().toStdString());
     if (!cut || cut->isNull()) {
-        tell(app(), QStringLiteral("Informe a data até a qual as entradas vão para o histórico."),
+        tell(app(),
+             QStringLiteral("Informe a data até a qual as entradas vão para o histórico."),
              startup::MessageIcon::Exclamation);
         m_cutDate->setFocus();
         return;

@@ -2,6 +2,7 @@
 #include "audit/ui/browse_audit_field.h"
 
 #include "audit/ui/audit_browse.h"
+#include "audit/ui/window_size_internal.h"
 #include "startup/message_sink.h"
 #include "startup/tables/audit.h"
 
@@ -74,6 +75,7 @@ BrowseAuditField::BrowseAuditField(shell::ProcedureContext& context,
     heading->addWidget(plainLabel(QStringLiteral("Nome do Campo:")), 1, 2);
     heading->addWidget(plainLabel(m_field, QStringLiteral("LOC:FieldName")), 1, 3);
     heading->setColumnStretch(3, 1);
+    heading->setHorizontalSpacing(fontMetrics().averageCharWidth() * 3);
 
     m_list = new QTableWidget(0, 8);
     m_list->setObjectName(QStringLiteral("List1"));
@@ -107,14 +109,13 @@ BrowseAuditField::BrowseAuditField(shell::ProcedureContext& context,
     connect(m_list, &QTableWidget::currentCellChanged, this, [this](int row) {
         m_recover->setEnabled(row >= 0 && (rights() & RecoverFieldBit) != 0);
     });
-    const QFontMetrics fm(font());
-    resize(fm.averageCharWidth() * 120, fm.height() * 22);
 }
 
 void BrowseAuditField::onOpened()
 {
     reload();
     m_list->setFocus();
+    growToFit(*this, 130, 24);
 }
 
 void BrowseAuditField::reload()
