@@ -103,7 +103,13 @@ struct Lists : FollowUp {
     void range(std::int32_t n1, std::int32_t n2, std::int32_t d1, std::int32_t d2,
                const QString& client = {})
     {
-        program.app.reportRange = {n1, n2, d1, d2, client};
+        auto& r = program.app.reportRange;
+        r = {};
+        r.numero1 = n1;
+        r.numero2 = n2;
+        r.data1 = d1;
+        r.data2 = d2;
+        r.cliente1 = client;
     }
 };
 
