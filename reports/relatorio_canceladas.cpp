@@ -94,7 +94,7 @@ ReportLayout RelatorioCanceladas::layout()
     b.push_back({ItemLine, BandKind::Detail, 177,
                  {fieldElement(10, 10, 560, QStringLiteral("NUM_3:Q"),
                                QString::fromLatin1(OrderPicture), line, Align::Right),
-                  fieldElement(604, 10, 480, QStringLiteral("NUM_2:Q"),
+                  fieldElement(680, 10, 480, QStringLiteral("NUM_2:Q"),
                                QString::fromLatin1(CodePicture), line),
                   fieldElement(1115, 10, 2552, QStringLiteral("TEXTO_4:Q"), QStringLiteral("s40"),
                                line),

@@ -24,7 +24,7 @@ using namespace shell::frames;
 namespace {
 
 // The longest title the common heading holds beside its caption.
-constexpr int ShortTitle = 32;
+constexpr int ShortTitle = 24;
 
 } // namespace
 
