@@ -13,8 +13,9 @@
 #include "startup/tables/audit.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/preco.h"
-#include "tests/registers/ui/registers_fixture.h"
+#include "tests/audit/ui/audit_windows_fixture.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QTimer>
 
@@ -27,17 +28,16 @@ int main(int argc, char** argv)
     const int points = argc > 2 ? std::atoi(argv[2]) : 0;
     const int seconds = argc > 3 ? std::atoi(argv[3]) : 20;
 
-    registers_test::Fixture f;
+    audit_test::WindowsFixture f;
     shell::AppState& app = f.program.app;
     app.stationName = QStringLiteral("BALCAO-01");
     app.operatorSession.id = 3;
-    audit::installAuditProcedures(app);
     shell::installAppearanceServices(app);
     if (points > 0) {
         app.screenFont.name = QStringLiteral("DejaVu Sans");
         app.screenFont.size = points;
     }
-    shell::ProcedureContext& station = f.other.context;
+    shell::ProcedureContext& station = f.station;
     station.procedures().push(QStringLiteral("CadastraClientes"));
     auto& clients = station.useTable(startup::clientesTable());
     auto& prices = station.useTable(startup::precoTable());

@@ -8,21 +8,22 @@
 #include "startup/tables/audit.h"
 #include "startup/tables/clientes.h"
 
-#include "tests/registers/ui/registers_fixture.h"
+#include "tests/audit/ui/audit_windows_fixture.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
 
 namespace {
 
-using registers_test::Fixture;
 using startup::MessageButton;
 namespace tables = platform::tables;
 
@@ -58,11 +59,9 @@ private:
     QTimer m_poll;
 };
 
-struct AuditShop : Fixture {
+struct AuditShop : audit_test::WindowsFixture {
     AuditShop()
     {
-        audit::installAuditProcedures(program.app);
-        program.app.stationName = QStringLiteral("CAIXA-2");
         clients = &station.useTable(startup::clientesTable());
     }
     void addClient(std::uint32_t code, const QString& name)
@@ -92,7 +91,6 @@ struct AuditShop : Fixture {
         return static_cast<int>(n);
     }
 
-    shell::ProcedureContext station{program.app};
     tables::Table<startup::ClientesRecord>* clients = nullptr;
 };
 
