@@ -103,6 +103,22 @@ void AuditPass::fail(const Status& s)
     rollback();
 }
 
+bool AuditPass::readAfter(const Status& positioned)
+{
+    if (!positioned) {
+        fail(positioned);
+        return false;
+    }
+    const Status read = m_table.next();
+    if (read.is(Code::RecordNotAvailable))
+        return false;
+    if (!read) {
+        fail(read);
+        return false;
+    }
+    return true;
+}
+
 void AuditPass::rollback()
 {
     if (m_transaction) {
@@ -133,18 +149,7 @@ bool CleanAudit::processNext()
     if (m_cut.isNull())
         return false;
     // The oldest entry left: each moved entry goes, so the next one is first again.
-    if (auto s = m_table.setKey(ByDate); !s) {
-        fail(s);
-        return false;
-    }
-    const Status read = m_table.next();
-    if (read.is(Code::RecordNotAvailable))
-        return false;
-    if (!read) {
-        fail(read);
-        return false;
-    }
-    if (m_table.rec.date > m_cut)
+    if (!readAfter(m_table.setKey(ByDate)) || m_table.rec.date > m_cut)
         return false;
     const startup::AuditRecord entry = m_table.rec;
     m_backup.rec.internalNumber = entry.internalNumber;
@@ -207,17 +212,8 @@ bool RebuildSearchKeys::processNext()
 {
     if (m_lastNumber == std::numeric_limits<std::int32_t>::max())
         return false;
-    if (auto s = m_table.setKeyFrom(ByNumber, {std::int64_t{m_lastNumber} + 1}); !s) {
-        fail(s);
+    if (!readAfter(m_table.setKeyFrom(ByNumber, {std::int64_t{m_lastNumber} + 1})))
         return false;
-    }
-    const Status read = m_table.next();
-    if (read.is(Code::RecordNotAvailable))
-        return false;
-    if (!read) {
-        fail(read);
-        return false;
-    }
     auto& entry = m_table.rec;
     m_lastNumber = entry.internalNumber;
     const tables::TableDecl* decl = auditedTable(entry.fileName);

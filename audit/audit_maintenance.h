@@ -54,6 +54,9 @@ protected:
     // Processes the next entry; false at the end (or after fail()).
     virtual bool processNext() = 0;
     void fail(const platform::tables::Status& s);
+    // Reads the entry after a positioning whose outcome is `positioned`; false at the end of
+    // the table, or after a failure (the pass has then failed).
+    bool readAfter(const platform::tables::Status& positioned);
 
     startup::DataContext& m_data;
     AuditTable& m_table;

@@ -13,7 +13,7 @@
 #include "startup/tables/audit.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/preco.h"
-#include "tests/audit/ui/audit_windows_fixture.h"
+#include "tests/shell/frames/ui/mdi_fixture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -28,16 +28,17 @@ int main(int argc, char** argv)
     const int points = argc > 2 ? std::atoi(argv[2]) : 0;
     const int seconds = argc > 3 ? std::atoi(argv[3]) : 20;
 
-    audit_test::WindowsFixture f;
+    mdi_test::Fixture f;
     shell::AppState& app = f.program.app;
     app.stationName = QStringLiteral("BALCAO-01");
     app.operatorSession.id = 3;
+    audit::installAuditProcedures(app);
     shell::installAppearanceServices(app);
     if (points > 0) {
         app.screenFont.name = QStringLiteral("DejaVu Sans");
         app.screenFont.size = points;
     }
-    shell::ProcedureContext& station = f.station;
+    shell::ProcedureContext& station = f.other.context;
     station.procedures().push(QStringLiteral("CadastraClientes"));
     auto& clients = station.useTable(startup::clientesTable());
     auto& prices = station.useTable(startup::precoTable());

@@ -8,7 +8,7 @@
 #include "startup/tables/audit.h"
 #include "startup/tables/clientes.h"
 
-#include "tests/audit/ui/audit_windows_fixture.h"
+#include "tests/shell/frames/ui/mdi_fixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -59,9 +59,11 @@ private:
     QTimer m_poll;
 };
 
-struct AuditShop : audit_test::WindowsFixture {
+struct AuditShop : mdi_test::Fixture {
     AuditShop()
     {
+        program.app.stationName = QStringLiteral("CAIXA-2");
+        audit::installAuditProcedures(program.app);
         clients = &station.useTable(startup::clientesTable());
     }
     void addClient(std::uint32_t code, const QString& name)
@@ -91,6 +93,7 @@ struct AuditShop : audit_test::WindowsFixture {
         return static_cast<int>(n);
     }
 
+    shell::ProcedureContext& station = other.context;
     tables::Table<startup::ClientesRecord>* clients = nullptr;
 };
 
