@@ -265,12 +265,10 @@ void AuditBrowse::buildPanel()
     for (int i = 0; i < outer->count(); ++i)
         if (QLayout* l = outer->itemAt(i)->layout(); l && l->indexOf(closeButton()) >= 0)
             buttonsRow = i;
-    QHBoxLayout* row = childRow();
-    if (!row) {
-        row = new QHBoxLayout;
-        outer->insertLayout(buttonsRow++, row, 2);
-    }
-    row->addWidget(m_fieldPanel, 2);
+    if (QHBoxLayout* row = childRow())
+        row->addWidget(m_fieldPanel, 2);
+    else
+        outer->insertWidget(buttonsRow++, m_fieldPanel, 2);
     if (m_kind != AuditBrowseKind::Record) {
         auto* legend = plainLabel(QStringLiteral(
             "IN = Inclusão\nME = Mensagem\nAL = Alteração\nLE = Leitura\nEX = Exclusão"));
