@@ -64,7 +64,8 @@ struct Fixture {
 
 Fixture* g = nullptr;
 
-const char* const kFiles[] = {"SERVICO.TPS", "ITENS.TPS", "PAGAMENT.TPS"};
+// The three tables and the salt their sealing keys come from.
+const char* const kFiles[] = {"SERVICO.TPS", "ITENS.TPS", "PAGAMENT.TPS", "VESTRINA.SAL"};
 
 // Orders in entry order with a random deliverer, two items each (a photo on every tenth) and
 // one payment, the fields filled as the counter fills them.
@@ -150,8 +151,13 @@ QString freshCopy(const char* name)
         if (!QFile::copy(QDir(g->templateFolder).filePath(f), QDir(folder).filePath(f)))
             die("cannot copy " + f.toStdString());
     }
-    // The copy's pages reach the disk now, not while a run is timed.
+    // The copy's pages reach the disk now, not while a run is timed; opening the tables once
+    // gives this process their folder's key, for the hand-written side too.
     ::sync();
+    TableSet set(folder);
+    for (const TableDecl* decl : {&startup::servicoTable().decl(), &startup::itensTable().decl(),
+                                  &startup::pagamentoTable().decl()})
+        check(set.instance(*decl).open(), "open");
     return folder;
 }
 
@@ -160,13 +166,15 @@ QString freshCopy(const char* name)
 
 class RawFiles {
 public:
-    // ITENS as the main database, PAGAMENT and SERVICO attached, as one transaction holds them.
+    // ITENS as the main database, PAGAMENT and SERVICO attached, as one transaction holds them,
+    // through the table layer's VFS: the same sealed files, read and written as the layer does.
     explicit RawFiles(const QString& folder)
     {
         const auto path = [&folder](const char* file) {
             return QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(file)));
         };
-        if (sqlite3_open_v2(path("ITENS.TPS").constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr)
+        if (sqlite3_open_v2(path("ITENS.TPS").constData(), &m_db, SQLITE_OPEN_READWRITE,
+                            sealingVfsName())
             != SQLITE_OK)
             die("cannot open ITENS.TPS");
         detail::registerNoCaseCollation(m_db);

@@ -495,7 +495,14 @@ LayoutUpgrade UpgradeTableFile(const LayoutConversion& conv,
 {
     if (layouts.empty())
         return LayoutUpgrade::NothingConverted;
+    // A plain file in the current layout is copied into a sealed one as if from an older layout:
+    // the current layout once more after the list, so that the copy reads one table instance
+    // and writes another. Declared before the table set, which keeps using it.
+    std::vector<LayoutVersion> sealing;
     TableSet tables(QFileInfo(filePath).path(), {}, conv.owners);
+    // A file written before the protected files were sealed reads here, to be copied sealed.
+    tables.setPlainFilesReadable(true);
+    bool sealCurrent = false;
     const int current = static_cast<int>(layouts.size()) - 1;
     std::vector<int> intermediates;
     bool notFound = false;
@@ -517,16 +524,26 @@ LayoutUpgrade UpgradeTableFile(const LayoutConversion& conv,
                 ShowConversionError(conv.messages, s, filePath);
                 return LayoutUpgrade::Failed;
             }
-            if (i == current)
+            sealCurrent = i == current && t.plainFile();
+            if (i == current && !sealCurrent)
                 return LayoutUpgrade::NothingConverted;
         } else if (s && i == current) {
+            // In the current layout: copied only when it still has to be sealed.
+            sealCurrent = t.plainFile();
             t.close();
-            return LayoutUpgrade::NothingConverted;
+            if (!sealCurrent)
+                return LayoutUpgrade::NothingConverted;
         }
         t.close();
         s = t.open(OpenMode::Exclusive);
         if (s) {
             t.close();
+            if (i == current && sealCurrent) {
+                sealing.assign(layouts.begin(), layouts.end());
+                sealing.push_back(layouts.back());
+                return copyFromLayout(conv, tables, sealing, i, intermediates, filePath,
+                                      messageName);
+            }
             return copyFromLayout(conv, tables, layouts, i, intermediates, filePath, messageName);
         }
         if (s.is(Code::AccessDenied)) {
@@ -556,6 +573,15 @@ LayoutUpgrade UpgradeTableFile(const LayoutConversion& conv,
         --i;
     }
     return LayoutUpgrade::NothingConverted;
+}
+
+LayoutUpgrade SealTableFile(const LayoutConversion& conv, const platform::tables::TableDecl& decl,
+                            const QString& filePath)
+{
+    if (const auto* layouts = layoutsOf(decl.label))
+        return UpgradeTableFile(conv, *layouts, filePath, filePath);
+    const std::vector<LayoutVersion> only = {LayoutVersion{decl.label, decl}};
+    return UpgradeTableFile(conv, only, filePath, filePath);
 }
 
 LayoutUpgrade UpgradeUsuarioLayouts(const LayoutConversion& conv, const QString& fileName)

@@ -167,6 +167,12 @@ LayoutUpgrade UpgradeTableFile(const LayoutConversion& conv,
                                const std::vector<LayoutVersion>& layouts,
                                const QString& filePath, const QString& messageName);
 
+// Seals the plain file `filePath` of the protected table `decl`, written before the protected
+// files were sealed: the file is copied into a sealed file as an older layout is (a table with
+// older layouts converts from whichever it has), the plain one kept as its backup.
+LayoutUpgrade SealTableFile(const LayoutConversion& conv, const platform::tables::TableDecl& decl,
+                            const QString& filePath);
+
 // Installs the conversion as the context's layout-upgrade hook, working in the folder of the
 // file the opening routine names, with the context's sink and owner passwords.
 void installLayoutConversion(DataContext& ctx, CopyRunner runCopy = {});

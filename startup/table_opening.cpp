@@ -15,6 +15,7 @@
 #include "startup/table_opening.h"
 
 #include "startup/data_context.h"
+#include "startup/layout_conversion.h"
 #include "startup/program_halt.h"
 #include "startup/stock_messages.h"
 
@@ -137,6 +138,13 @@ bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool u
 
 bool ConvertAndReopenTable(DataContext& ctx, TableInstance& table, int mode)
 {
+    if (table.needsSealing()) {
+        const LayoutConversion conv{ctx.messages(), QFileInfo(table.filePath()).path(),
+                                    ctx.tables().owners()};
+        if (SealTableFile(conv, table.decl(), table.filePath()) == LayoutUpgrade::Failed)
+            return true;
+        return !openNoted(ctx, table, mode);
+    }
     if (!convertibleLabels().contains(table.decl().label))
         return true;
     if (ctx.layoutUpgrade()(table.decl().label, table.filePath()) == LayoutUpgrade::Failed)

@@ -2,6 +2,8 @@
 // and the mapping of engine failures to runtime codes.
 #include "platform/tables/connection_internal.h"
 
+#include "platform/tables/page_cipher_internal.h"
+
 #include "platform/codepage/text_clip.h"
 #include "platform/files/regular_file.h"
 
@@ -107,7 +109,9 @@ std::unique_ptr<Connection> Connection::open(const QString& path, bool create, i
     if (!inMemory)
         flags |= SQLITE_OPEN_NOFOLLOW;
     const QByteArray native = inMemory ? QByteArray(":memory:") : QFile::encodeName(path);
-    const int rc = sqlite3_open_v2(native.constData(), &db, flags, nullptr);
+    // Every file goes through the sealing VFS: protected files are read and written sealed.
+    const int rc = sqlite3_open_v2(native.constData(), &db, flags,
+                                   inMemory ? nullptr : cipherVfsName());
     if (rc != SQLITE_OK) {
         const int err = errno;
         QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sqlite");
@@ -128,6 +132,9 @@ std::unique_ptr<Connection> Connection::open(const QString& path, bool create, i
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyMs);
+    // Sorts and statement journals stay in memory: no page of a sealed file reaches the disk
+    // in clear through a temporary file.
+    sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
     registerNoCaseCollation(db);
     status = Status::ok();
     return std::unique_ptr<Connection>(new Connection(db));
@@ -228,6 +235,11 @@ Status engineStatus(int rc, const QString& engineText)
         return Status::error(Code::FileSystemError, engineText, rc);
     case SQLITE_NOTADB: return Status::error(Code::LayoutMismatch, engineText, rc);
     case SQLITE_CORRUPT: return Status::error(Code::InvalidDataFile, engineText, rc);
+    case SQLITE_IOERR:
+        // A sealed page whose tag does not verify: damage, never data.
+        if (rc == SQLITE_IOERR_DATA)
+            return Status::error(Code::InvalidDataFile, engineText, rc);
+        return Status::error(Code::FileSystemError, engineText, rc);
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH: return Status::error(Code::AccessDenied, engineText, rc);

@@ -13,6 +13,7 @@
 #include "platform/tables/table.h"
 
 #include "platform/tables/connection_internal.h"
+#include "platform/tables/page_cipher_internal.h"
 #include "platform/tables/file_family.h"
 #include "platform/tables/file_family_internal.h"
 #include "platform/tables/sidecar_lock_internal.h"
@@ -584,6 +585,8 @@ Status TableInstance::open(int mode)
         return Status::error(Code::PathNotFound, fi.dir().path());
     if (!fi.exists())
         return Status::error(Code::FileNotFound, m_path);
+    if (const auto s = prepareSeal(m_path, false); !s)
+        return s;
     auto lock = std::make_unique<detail::SidecarLock>();
     if (const auto s = lock->acquire(m_path, mode); !s)
         return s;
@@ -645,8 +648,11 @@ Status TableInstance::schemaStatus()
         return Status::error(Code::LayoutMismatch,
                              QStringLiteral("a estrutura gravada difere da declarada (%1)").arg(m_decl.label));
     const QByteArray password = m_set.owners().forRole(m_decl.owner);
-    if (password.isEmpty() != verifier.isEmpty()
-        || (!password.isEmpty() && ownerVerifier(salt, password) != verifier))
+    // A plain file read for its sealing may come from before the owner passwords.
+    const bool unprotectedPlain = m_plain && verifier.isEmpty();
+    if (!unprotectedPlain
+        && (password.isEmpty() != verifier.isEmpty()
+            || (!password.isEmpty() && ownerVerifier(salt, password) != verifier)))
         return Status::error(Code::AccessDenied, QStringLiteral("senha do dono do arquivo não confere"));
 
     sqlite3_stmt* idx = c->statement("SELECT name FROM " + quoted(QString::fromStdString(schema))
@@ -664,6 +670,49 @@ Status TableInstance::schemaStatus()
     for (const auto& k : m_decl.keys)
         if (!k.isDynamic() && !present.contains(QStringLiteral("k_") + k.name.toUpper()))
             return Status::error(Code::KeysNeedRebuild, QStringLiteral("falta a chave %1").arg(k.name));
+    return Status::ok();
+}
+
+bool TableInstance::needsSealing() const
+{
+    return !m_decl.memory && !m_set.owners().forRole(m_decl.owner).isEmpty()
+        && detail::isPlainFile(filePath());
+}
+
+Status TableInstance::prepareSeal(const QString& path, bool creating)
+{
+    m_plain = false;
+    const QByteArray password = m_set.owners().forRole(m_decl.owner);
+    if (m_decl.memory || password.isEmpty())
+        return Status::ok();
+    const int role = static_cast<int>(m_decl.owner);
+    Status s;
+    auto key = detail::folderKey(QFileInfo(path).absolutePath(), password, s);
+    if (!key)
+        return s;
+    // The key goes to the VFS whatever this file is: the folder's other files of this role
+    // (a temporary copy, a journal to roll back) may need it. A key that is not a file's own
+    // never opens it.
+    detail::addFolderKey(path, role, key);
+    if (creating) {
+        detail::sealWhenCreated(path, role, std::move(key));
+        return Status::ok();
+    }
+    switch (detail::sealingOf(path, role, *key)) {
+    case detail::Sealing::Sealed: break;
+    case detail::Sealing::Empty: detail::sealWhenCreated(path, role, std::move(key)); break;
+    case detail::Sealing::WrongKey:
+        return Status::error(Code::AccessDenied,
+                             QStringLiteral("senha do dono do arquivo não confere"));
+    case detail::Sealing::Plain:
+        if (!m_set.plainFilesReadable())
+            return Status::error(Code::LayoutMismatch,
+                                 QStringLiteral("arquivo sem cifra (%1)").arg(m_decl.label));
+        m_plain = true;
+        break;
+    case detail::Sealing::Missing:
+    case detail::Sealing::Unreadable: break;   // SQLite says what it is
+    }
     return Status::ok();
 }
 
@@ -690,11 +739,18 @@ Status TableInstance::create()
             return s;
         if (const auto s = detail::removeFamilyFiles(path, QStringLiteral("substituir")); !s)
             return s;
+        if (const auto s = prepareSeal(path, true); !s)
+            return s;
         Status s;
         own = Connection::open(path, true, m_set.statementWait(), s);
         if (!own)
             return s;
         c = own.get();
+        if (!m_set.owners().forRole(m_decl.owner).isEmpty()) {
+            // Room at the end of every page for its nonce and tag, fixed before the first page.
+            int reserve = detail::kSealReserve;
+            sqlite3_file_control(c->db(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
+        }
     }
     std::string sql = "BEGIN; CREATE TABLE layout(descriptor TEXT NOT NULL, salt BLOB, verifier BLOB); "
                       "CREATE TABLE rec(_pos INTEGER PRIMARY KEY AUTOINCREMENT, _ver INTEGER NOT NULL DEFAULT 1";
@@ -753,6 +809,8 @@ Status TableInstance::buildKeys()
             return s;
     if (!QFileInfo::exists(path))
         return Status::error(Code::FileNotFound, path);
+    if (const auto sealed = prepareSeal(path, false); !sealed)
+        return sealed;
     Status s;
     auto own = Connection::open(path, false, m_set.statementWait(), s);
     if (!own)

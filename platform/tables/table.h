@@ -135,6 +135,12 @@ public:
     Status create();
     // Rebuilds every declared key. Needs nobody else to have the file open.
     Status buildKeys();
+    // The file of a table with an owner password is not sealed (written before sealing); it
+    // opened because its table set reads such files for their conversion.
+    bool plainFile() const { return m_plain; }
+    // The table has an owner password but its file on disk is a plain table file, written
+    // before sealing: it opens only once its conversion has sealed it.
+    bool needsSealing() const;
 
     // The record buffer. A typed table keeps its struct as the buffer; these untyped views
     // follow it. The setters refuse a value the buffer cannot hold as given (a number outside
@@ -253,6 +259,11 @@ private:
     Status putImpl(bool viaView);
     Status removeImpl(bool viaView);
     Status schemaStatus();
+    // Gives the sealing layer the key of the file at `path` before SQLite opens it, when the
+    // table has an owner password: a sealed file must be sealed under it (5 otherwise), a plain
+    // one opens only where plain files are read (47 otherwise); with `creating` the file is
+    // made sealed.
+    Status prepareSeal(const QString& path, bool creating);
     detail::Connection* conn(std::string& schema) const;
     // The statement texts on the file under the schema name it has in the connection.
     const Statements& statements(const std::string& schema);
@@ -279,6 +290,7 @@ private:
     std::int64_t m_version = 0;
     bool m_watchNext = false;
     bool m_watched = false;
+    bool m_plain = false;
     std::unique_ptr<Cursor> m_cursor;
     std::string m_selectList;
     std::vector<KeyOrder> m_keyOrders;                      // by declared key
@@ -369,6 +381,10 @@ public:
     // Lock wait of ordinary statements, in milliseconds.
     void setStatementWait(int ms) { m_statementWaitMs = ms; }
     int statementWait() const { return m_statementWaitMs; }
+    // Files of tables with an owner password that are not sealed yet open here, so that their
+    // conversion can read them; elsewhere they are refused with 47.
+    void setPlainFilesReadable(bool readable) { m_plainReadable = readable; }
+    bool plainFilesReadable() const { return m_plainReadable; }
 
     TableInstance& instance(const TableDecl& decl);
     // The file a declaration uses in this context when its instance names none itself (a bare
@@ -420,6 +436,7 @@ private:
     std::shared_ptr<const HookRegistry> m_hooks;
     OwnerPasswords m_owners;
     int m_statementWaitMs = 5000;
+    bool m_plainReadable = false;
     std::map<const TableDecl*, std::unique_ptr<TableInstance>> m_instances;
     std::map<const TableDecl*, int> m_useCounters;
     std::map<const TableDecl*, QString> m_fileNames;
@@ -460,6 +477,11 @@ private:
     Status m_status;
     bool m_done = false;
 };
+
+// The SQLite VFS the table files are opened through, registered on the first call: tools that
+// reach a table file with SQLite itself (tests, benchmarks) open it through this one, and read
+// sealed files only after the layer has opened or created them with their owner password.
+const char* sealingVfsName();
 
 // The file path of a table name: absolute names stay, others go in the folder; ".TPS" is added
 // to a name without extension; "\" and "/" are both accepted.

@@ -60,11 +60,13 @@ Record sampleRecord(const TableDecl& decl, int row)
 using Customize = std::function<void(int row, Record&)>;
 
 // Writes a file of `rows` records in the layout `decl` with the table layer itself.
+// With `plain`, the file is written as a version before sealing wrote it: not sealed.
 std::vector<Record> writeFile(const QString& folder, const TableDecl& decl, int rows,
-                              const QString& fileName = {}, const Customize& customize = {})
+                              const QString& fileName = {}, const Customize& customize = {},
+                              bool plain = false)
 {
     std::vector<Record> written;
-    TableSet set(folder);
+    TableSet set(folder, {}, plain ? OwnerPasswords{} : OwnerPasswords::defaults());
     auto& t = set.instance(decl);
     if (!fileName.isEmpty())
         t.setFileName(fileName);
@@ -93,6 +95,7 @@ Contents readFile(const QString& path, const TableDecl& decl)
 {
     Contents c;
     TableSet set(QFileInfo(path).path());
+    set.setPlainFilesReadable(true);   // a backup of a file written before sealing
     auto& t = set.instance(decl);
     t.setFileName(path);
     c.open = t.open(OpenMode::ReadOnly | OpenMode::DenyNone);
@@ -552,7 +555,8 @@ TEST(LayoutConversion, unknownStructureIsReportedAndDamagedCurrentKeysRebuilt)
     const auto written = writeFile(g.folder.path(), current, 12);
     const QString file = g.path(QStringLiteral("SERVICO.TPS"));
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
+                          SQLITE_OPEN_READWRITE, platform::tables::sealingVfsName()), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, "DROP INDEX k_CHAVE_08", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     ASSERT_TRUE(readFile(file, current).open.is(Code::KeysNeedRebuild));
@@ -650,6 +654,7 @@ void expectWholeAtTheNextStart(Access& a, const std::vector<Record>& written)
     EXPECT_TRUE(sameRecords(
         readFile(a.folder.file(QStringLiteral("SERVICO$001.TPS")), older).records, written));
     EXPECT_FALSE(QFileInfo::exists(a.folder.file(QStringLiteral("SERVICO$tmp.TPS"))));
+    EXPECT_FALSE(t.needsSealing());   // the stored file is sealed now
 }
 
 void startConversion(QProcess& station, const QString& folder, const QStringList& stop)
@@ -660,8 +665,16 @@ void startConversion(QProcess& station, const QString& folder, const QStringList
 
 } // namespace
 
-TEST(LayoutConversionStopped, aStartAfterAStopAnywhereFindsTheStoredTableWhole)
+// Both for a sealed file in the older layout and for a plain one written before sealing, which
+// the same copy seals.
+class LayoutConversionStopped : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(SealedOrPlain, LayoutConversionStopped, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "plain" : "sealed"; });
+
+TEST_P(LayoutConversionStopped, aStartAfterAStopAnywhereFindsTheStoredTableWhole)
 {
+    const bool plain = GetParam();
     const TableDecl& older = startup::servicoLayouts().front().decl;
     constexpr int Rows = 2500;
     // Within the first transaction; after a commit, with a transaction open whose journal has
@@ -675,7 +688,7 @@ TEST(LayoutConversionStopped, aStartAfterAStopAnywhereFindsTheStoredTableWhole)
         SCOPED_TRACE(stop.join(QLatin1Char(' ')).toStdString());
         Access a;
         startup::installLayoutConversion(a.ctx);
-        const auto written = writeFile(a.folder.path(), older, Rows);
+        const auto written = writeFile(a.folder.path(), older, Rows, {}, {}, plain);
         QProcess station;
         startConversion(station, a.folder.path(), stop);
         ASSERT_TRUE(station.waitForFinished(60000));
@@ -691,7 +704,7 @@ TEST(LayoutConversionStopped, aStartAfterAStopAnywhereFindsTheStoredTableWhole)
         SCOPED_TRACE("killed after step " + std::to_string(killAfter));
         Access a;
         startup::installLayoutConversion(a.ctx);
-        const auto written = writeFile(a.folder.path(), older, Rows);
+        const auto written = writeFile(a.folder.path(), older, Rows, {}, {}, plain);
         QProcess station;
         startConversion(station, a.folder.path(), {QStringLiteral("fim")});
         for (int seen = 0; seen < killAfter;) {
@@ -704,4 +717,37 @@ TEST(LayoutConversionStopped, aStartAfterAStopAnywhereFindsTheStoredTableWhole)
         station.waitForFinished(5000);
         expectWholeAtTheNextStart(a, written);
     }
+}
+
+TEST(LayoutConversion, aPlainFileOfAProtectedTableIsSealedAtItsOpeningWithItsBackup)
+{
+    // ROUPA has no older layouts: the copy is from its own layout into a sealed file.
+    Access a;
+    startup::installLayoutConversion(a.ctx);
+    const TableDecl& decl = pecaTable().decl();
+    const auto written = writeFile(a.folder.path(), decl, 40, {}, {}, true);
+    const QString file = a.folder.file(QStringLiteral("ROUPA.TPS"));
+    const QByteArray plainBytes = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QByteArray sample = written[7][1].index() == 1
+        ? std::get<QString>(written[7][1]).trimmed().toUtf8()
+        : QByteArray();
+    ASSERT_FALSE(sample.isEmpty());
+    ASSERT_TRUE(plainBytes.contains(sample));
+
+    auto& t = a.tables.table(pecaTable());
+    EXPECT_NO_THROW(startup::OpenTableChecked(a.ctx, t));
+    EXPECT_EQ(a.sink.texts(), std::vector<QString>());
+    ASSERT_TRUE(t.isOpen());
+    EXPECT_EQ(t.records(), 40);
+    EXPECT_EQ(a.sink.texts(), std::vector<QString>());
+    t.close();
+    QFile sealed(file);
+    ASSERT_TRUE(sealed.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(sealed.readAll().contains(sample));
+    EXPECT_TRUE(sameRecords(readFile(file, decl).records, written));
+    EXPECT_TRUE(sameRecords(readFile(a.folder.file(QStringLiteral("ROUPA$001.TPS")), decl).records,
+                            written));
 }

@@ -349,9 +349,10 @@ TEST_F(Mirrors, saveReplacesTheRangeInOneTransactionAndKeepsABackup)
                                  kOrders[7], kOrders[8], kOrders[9]};
     EXPECT_EQ(stored(), sorted(expected));
 
-    // The backup holds the rows as they were before the save; no work copy is left.
+    // The backup holds the rows as they were before the save; no work copy is left (the salt
+    // of the folder's sealed files stays).
     const QStringList kept = {QStringLiteral("SERVICO.TPS"), QStringLiteral("SERVICO.TPS.lck"),
-                              QStringLiteral("SERVICO.TPSbak")};
+                              QStringLiteral("SERVICO.TPSbak"), QStringLiteral("VESTRINA.SAL")};
     EXPECT_EQ(files(), kept);
     EXPECT_EQ(stored(QStringLiteral("SERVICO.TPSbak")), sorted(kOrders));
 

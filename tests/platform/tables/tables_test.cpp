@@ -199,7 +199,8 @@ TEST_F(Folder, storedNumberBeyondItsFieldGives36AndTheReadGoesOnAfterIt)
         ASSERT_TRUE(t.add());
     }
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.file("SERVICO.TPS")).constData(), &db),
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(folder.file("SERVICO.TPS")).constData(), &db,
+                          SQLITE_OPEN_READWRITE, platform::tables::sealingVfsName()),
               SQLITE_OK);
     detail::registerNoCaseCollation(db);
     struct Case {
@@ -285,7 +286,8 @@ TEST_F(Folder, droppedIndexGives46AndRebuildMakesEveryRowReachable)
         addFabric(t, i, QStringLiteral("tecido %1").arg(i));
     t.close();
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.file("TECIDO.TPS")).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(folder.file("TECIDO.TPS")).constData(), &db,
+                          SQLITE_OPEN_READWRITE, platform::tables::sealingVfsName()), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "DROP INDEX k_CHAVE_02", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     EXPECT_EQ(code(t.open()), 46);
@@ -559,7 +561,8 @@ struct OutsideWriter {
     sqlite3* db = nullptr;
     OutsideWriter(const QString& path, bool syncJournal)
     {
-        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                          SQLITE_OPEN_READWRITE, platform::tables::sealingVfsName()), SQLITE_OK);
         if (!syncJournal) {
             EXPECT_EQ(sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr),
                       SQLITE_OK);

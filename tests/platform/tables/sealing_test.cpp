@@ -1,0 +1,197 @@
+// Protected table files on disk: sealed pages in the file and in its journal, the owner password
+// they answer to, and damage reported as damage.
+#include "tests/platform/tables/sample_tables.h"
+
+#include "tests/support/data_folder.h"
+
+#include "platform/tables/connection_internal.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace sample;
+
+namespace {
+
+const QString kClient = QStringLiteral("MARIA APARECIDA SIGILOSA");
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A SERVICO file of 300 orders for `kClient` (several pages), written with `owners`.
+void seedOrders(const QString& folder, const OwnerPasswords& owners)
+{
+    TableSet set(folder, {}, owners);
+    auto& t = set.table(orderTable());
+    ASSERT_TRUE(t.create());
+    ASSERT_TRUE(t.open());
+    for (int n = 1; n <= 300; ++n) {
+        t.rec = OrderRow{dec<Decimal<9, 0>>(n), 1, kClient, 0, dec<Decimal<9, 2>>(n * 100)};
+        ASSERT_TRUE(t.add());
+    }
+}
+
+OwnerPasswords withoutPasswords()
+{
+    return OwnerPasswords{};
+}
+
+void flipByte(const QString& path, qint64 offset)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(offset));
+    char c = 0;
+    ASSERT_TRUE(f.getChar(&c));
+    ASSERT_TRUE(f.seek(offset));
+    ASSERT_TRUE(f.putChar(static_cast<char>(c ^ 0x20)));
+}
+
+// Reads every row in file order and in each key's: 0, or the code of the read that failed.
+int readAll(TableInstance& t)
+{
+    for (const char* key : {"", "CHAVE_01", "CHAVE_04", "CHAVE_06"}) {
+        if (*key)
+            (void)t.setKey(QString::fromLatin1(key));
+        else
+            t.setPhysical();
+        for (;;) {
+            const Status s = t.next();
+            if (s)
+                continue;
+            if (!s.is(Code::RecordNotAvailable))
+                return s.runtimeCode;
+            break;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(SealedTables, noClientNameReachesTheDiskInTheFileOrInItsHotJournal)
+{
+    const QByteArray name = kClient.toUtf8();
+    // The same rows without an owner password show the name: the search below would see it.
+    test_support::DataFolder plain;
+    seedOrders(plain.path(), withoutPasswords());
+    EXPECT_TRUE(bytesOf(plain.file(QStringLiteral("SERVICO.TPS"))).contains(name));
+
+    test_support::DataFolder folder;
+    seedOrders(folder.path(), OwnerPasswords::defaults());
+    const QString file = folder.file(QStringLiteral("SERVICO.TPS"));
+    EXPECT_FALSE(bytesOf(file).contains(name));
+
+    // A change under way: the journal holds the pages as they were, the name on them.
+    TableSet set(folder.path());
+    auto& t = set.table(orderTable());
+    ASSERT_TRUE(t.open());
+    ASSERT_TRUE(set.begin({&t}, 2000));
+    for (int n = 1; n <= 300; n += 7) {
+        ASSERT_TRUE(t.getPosition(n));
+        t.rec.nomeCliente = QStringLiteral("OUTRO NOME");
+        ASSERT_TRUE(t.put());
+    }
+    const QByteArray journal = bytesOf(file + QStringLiteral("-journal"));
+    set.rollback();
+    ASSERT_GT(journal.size(), 4096);
+    EXPECT_FALSE(journal.contains(name));
+    EXPECT_FALSE(bytesOf(file).contains(name));
+
+    // SQLite on its own cannot read it.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY,
+                              nullptr),
+              SQLITE_OK);
+    EXPECT_NE(sqlite3_exec(db, "SELECT count(*) FROM rec", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    // With the password every row is there as written.
+    ASSERT_TRUE(t.getPosition(8));
+    EXPECT_EQ(t.rec.nomeCliente, kClient);
+    EXPECT_EQ(t.records(), 300);
+}
+
+TEST(SealedTables, anotherPasswordIsRefusedAndNeverReadsTheRows)
+{
+    test_support::DataFolder folder;
+    seedOrders(folder.path(), OwnerPasswords::defaults());
+    OwnerPasswords other = OwnerPasswords::defaults();
+    other.dataFile = QByteArrayLiteral("OUTRA");
+    TableSet set(folder.path(), {}, other);
+    auto& t = set.table(orderTable());
+    const Status s = t.open();
+    EXPECT_EQ(s.runtimeCode, static_cast<int>(Code::AccessDenied)) << s.runtimeText.toStdString();
+    EXPECT_FALSE(t.isOpen());
+    // The right one still opens it in the same program.
+    TableSet right(folder.path());
+    EXPECT_TRUE(right.table(orderTable()).open());
+}
+
+TEST(SealedTables, aChangedByteInAnyPageIsDamageNeverData)
+{
+    test_support::DataFolder seeded;
+    seedOrders(seeded.path(), OwnerPasswords::defaults());
+    const QString seededFile = seeded.file(QStringLiteral("SERVICO.TPS"));
+    const qint64 pages = QFileInfo(seededFile).size() / 4096;
+    ASSERT_GT(pages, 5);
+    for (qint64 page = 0; page < pages; ++page) {
+        for (const int within : {40, 1500, 4090}) {   // the header or records, the tag
+            if (page > 0 && within == 40)
+                continue;
+            SCOPED_TRACE(QStringLiteral("page %1, byte %2").arg(page + 1).arg(within)
+                             .toStdString());
+            // The same folder, its salt included, with one byte changed.
+            test_support::DataFolder folder;
+            for (const char* name : {"SERVICO.TPS", "VESTRINA.SAL"})
+                ASSERT_TRUE(QFile::copy(seeded.file(QString::fromLatin1(name)),
+                                        folder.file(QString::fromLatin1(name))));
+            const QString file = folder.file(QStringLiteral("SERVICO.TPS"));
+            flipByte(file, page * 4096 + within);
+
+            TableSet set(folder.path());
+            auto& t = set.table(orderTable());
+            const Status s = t.open();
+            const int code = s ? readAll(t) : s.runtimeCode;
+            // What the layer reads is either whole or damage; the first page always is read.
+            EXPECT_TRUE(code == 0 || code == static_cast<int>(Code::InvalidDataFile)) << code;
+            if (page == 0) {
+                EXPECT_EQ(code, static_cast<int>(Code::InvalidDataFile));
+            }
+            t.close();
+            // Every page is checked when SQLite walks the whole file.
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
+                                      SQLITE_OPEN_READONLY, sealingVfsName()),
+                      SQLITE_OK);
+            detail::registerNoCaseCollation(db);
+            const int rc = sqlite3_exec(db, "PRAGMA integrity_check", nullptr, nullptr, nullptr);
+            EXPECT_EQ(sqlite3_extended_errcode(db), SQLITE_IOERR_DATA) << rc;
+            sqlite3_close(db);
+        }
+    }
+}
+
+TEST(SealedTables, aFileWrittenWithoutSealIsRefusedUntilConverted)
+{
+    test_support::DataFolder folder;
+    seedOrders(folder.path(), withoutPasswords());
+    TableSet set(folder.path());
+    auto& t = set.table(orderTable());
+    EXPECT_EQ(t.open().runtimeCode, static_cast<int>(Code::LayoutMismatch));
+    EXPECT_TRUE(t.needsSealing());
+    // A conversion reads it as it is.
+    TableSet conversion(folder.path());
+    conversion.setPlainFilesReadable(true);
+    auto& source = conversion.table(orderTable());
+    const Status opened = source.open(OpenMode::ReadOnly | OpenMode::DenyWrite);
+    ASSERT_TRUE(opened) << opened.runtimeText.toStdString() << " " << opened.engineText.toStdString();
+    EXPECT_TRUE(source.plainFile());
+    EXPECT_EQ(source.records(), 300);
+}
