@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <map>
@@ -145,6 +146,7 @@ SelectionWindow::SelectionWindow(shell::ProcedureContext& context, SelectionSetu
     auto* group = new QGroupBox(m_setup.groupCaption, this);
     auto* grid = new QGridLayout(group);
     int row = 0;
+    bool rowUsed = false;
     if (m_setup.neighbourhoodChoice) {
         auto* choices = new QHBoxLayout;
         m_choice = new QButtonGroup(this);
@@ -167,7 +169,7 @@ SelectionWindow::SelectionWindow(shell::ProcedureContext& context, SelectionSetu
         choices->addStretch();
         grid->addWidget(new QLabel(QStringLiteral("Escolha:"), group), row, 0);
         grid->addLayout(choices, row, 1, 1, 3);
-        ++row;
+        rowUsed = true;
     }
     int column = 0;
     for (const SelectionField& f : m_setup.fields) {
@@ -201,25 +203,27 @@ SelectionWindow::SelectionWindow(shell::ProcedureContext& context, SelectionSetu
         widget->setObjectName(f.name);
         setHelpTip(widget, f.tip);
         if (!f.prompt.isEmpty()) {
-            if (column > 0)
+            if (rowUsed)
                 ++row;
             column = 0;
         } else {
             column = 2;
         }
-        grid->addWidget(new QLabel(f.prompt.isEmpty() ? QStringLiteral("Até:") : f.prompt, group),
-                        row, column, Qt::AlignRight);
+        rowUsed = true;
+        grid->addWidget(new QLabel(f.prompt.isEmpty() ? f.beside : f.prompt, group), row, column,
+                        Qt::AlignRight);
         if (f.kind == SelectionKind::Client) {
             auto* line = new QHBoxLayout;
             line->addWidget(widget, 1);
-            m_lookup = new QPushButton(QStringLiteral("..."), group);
+            // As wide as its text in whatever font the window takes.
+            m_lookup = new QToolButton(group);
+            m_lookup->setText(QStringLiteral("..."));
             m_lookup->setObjectName(QStringLiteral("CallLookup"));
-            m_lookup->setFixedWidth(m_lookup->fontMetrics().horizontalAdvance(u'M') * 3);
-            connect(m_lookup, &QPushButton::clicked, this, [this] { lookUpClient(false); });
+            connect(m_lookup, &QToolButton::clicked, this, [this] { lookUpClient(false); });
             line->addWidget(m_lookup);
             grid->addLayout(line, row, column + 1, 1, 3);
-            ++row;
-            column = 0;
+        } else if (f.kind == SelectionKind::Neighbourhood) {
+            grid->addWidget(widget, row, column + 1, 1, 3);   // 30 characters
         } else {
             grid->addWidget(widget, row, column + 1);
         }
@@ -332,6 +336,7 @@ void SelectionWindow::show(Control& c)
     const QString text = selectionText(app().reportRange, c.field);
     if (c.edit) {
         c.edit->setText(text);
+        c.edit->setCursorPosition(0);
         c.edit->setModified(false);
     } else {
         c.combo->setCurrentText(text);

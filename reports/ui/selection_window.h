@@ -18,6 +18,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
 
 namespace reports {
 
@@ -39,6 +40,7 @@ struct SelectionField {
     SelectionKind kind = SelectionKind::Deliverer;
     QString name;                 // the control's name without "?": "Numero1"
     QString prompt;               // "Entregador, de:"; empty: stands beside the field before it
+    QString beside = QStringLiteral("Até:");   // the label before a field beside another
     QString tip;
     std::int32_t shell::ReportRange::*number = nullptr;
     QString shell::ReportRange::*text = nullptr;
@@ -76,7 +78,7 @@ public:
     QRadioButton* choice(const QString& value) const;   // "B" or "C"
     QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
-    QPushButton* lookupButton() const { return m_lookup; }
+    QToolButton* lookupButton() const { return m_lookup; }
 
 protected:
     void onOpened() override;
@@ -112,7 +114,7 @@ private:
     QButtonGroup* m_choice = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
-    QPushButton* m_lookup = nullptr;
+    QToolButton* m_lookup = nullptr;
     std::int32_t m_lastDeliverer = 0;   // the deliverer last read or chosen in this window
 };
 

@@ -58,6 +58,14 @@ SelectionField text(Kind kind, const char* name, const QString& prompt,
     return f;
 }
 
+// The year beside its month: "Mês/Ano".
+SelectionField year(const char* name, std::int32_t ReportRange::*value, const QString& tip)
+{
+    SelectionField f = number(Kind::Year, name, {}, value, tip);
+    f.beside = QStringLiteral("/");
+    return f;
+}
+
 const QString Lower = QStringLiteral("Limite menor");
 const QString Upper = QStringLiteral("Limite superior");
 
@@ -148,9 +156,9 @@ SelectionSetup rankingSetup(RankingBy by, ReportWindowsFactory windows)
                QStringLiteral("Primeiro limite do código")),
           number(Kind::Month, "Numero3", QStringLiteral("Mês/Ano, de:"), &ReportRange::numero3,
                  Lower),
-          number(Kind::Year, "Numero4", {}, &ReportRange::numero4, Lower),
+          year("Numero4", &ReportRange::numero4, Lower),
           number(Kind::Month, "Numero5", QStringLiteral("Até:"), &ReportRange::numero5, Upper),
-          number(Kind::Year, "Numero6", {}, &ReportRange::numero6, Upper),
+          year("Numero6", &ReportRange::numero6, Upper),
           number(Kind::Count, "Numero7", QStringLiteral("Qtde de Itens a Mostrar:"),
                  &ReportRange::numero7, Upper)}});
     s.run = collectedReport(
