@@ -460,8 +460,11 @@ QString storedValueText(const startup::AuditRecord& entry, const QByteArray& byt
         field.size = std::clamp<int>(entry.decLength, 1, 31);
         field.places = std::clamp<int>(entry.decPlaces, 0, field.size);
         const auto v = tables::fieldFromImage(field, bytes.left(field.imageSize()));
+        const QString picture = field.places > 0
+            ? QStringLiteral("@n-%1.%2").arg(field.size + 6).arg(field.places)
+            : QStringLiteral("@n-%1").arg(field.size + 6);
         if (v)
-            return platform::formatPicture(u"@n-20", std::get<std::int64_t>(*v), field.places)
+            return platform::formatPicture(picture, std::get<std::int64_t>(*v), field.places)
                 .trimmed();
         return QStringLiteral("?");
     }

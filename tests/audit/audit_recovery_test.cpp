@@ -2,6 +2,7 @@
 // record and field recovery, and the maintenance passes.
 #include "audit/audit_maintenance.h"
 #include "audit/record_recovery.h"
+#include "platform/tables/image.h"
 
 #include "tests/audit/audit_fixture.h"
 
@@ -256,6 +257,56 @@ TEST_F(AuditFolder, theKeyRebuildCorrectsOnlyWrongKeys)
         EXPECT_EQ(pass.corrected(), expected);
     }
     EXPECT_EQ(entries()[0].searchKey, QStringLiteral(" 000001"));
+}
+
+} // namespace audit_test
+
+namespace audit_test {
+
+// A field-level entry (written by another program on the same files) shows its values and puts
+// its old value back only into the record its key bytes name.
+TEST_F(AuditFolder, aFieldLevelEntryPutsItsOldValueBack)
+{
+    preco.rec = price(12, 34, 1000);
+    ASSERT_TRUE(preco.add());
+    preco.rec.precoBalcao = *platform::Decimal<7, 2>::fromRaw(1500);
+    ASSERT_TRUE(preco.put());
+    const auto& decl = startup::precoTable().decl();
+    const auto imageOf = [&](std::int64_t cents) {
+        return *tables::recordImage(decl, startup::precoTable().toRecord(price(12, 34, cents)));
+    };
+    const auto image = imageOf(0);
+    const auto spans = tables::imageLayout(decl);
+    startup::AuditRecord entry;
+    entry.fileName = QStringLiteral("PRECO");
+    entry.fieldName = QStringLiteral("PRE:PRECOBALCAO");
+    entry.fieldType = QStringLiteral("DECIMAL");
+    entry.fieldOrdinalPos = 5;
+    entry.decLength = 7;
+    entry.decPlaces = 2;
+    entry.pkName = QStringLiteral("PRE:CHAVE_01");
+    entry.pkValue = image.mid(spans[0].offset, spans[0].size)
+        + image.mid(spans[2].offset, spans[2].size);
+    entry.oldValue = imageOf(1000).mid(spans[4].offset, spans[4].size);
+    entry.newValue = imageOf(1500).mid(spans[4].offset, spans[4].size);
+    EXPECT_EQ(audit::fieldEntryValues(entry), std::make_pair(QStringLiteral("10,00"),
+                                                             QStringLiteral("15,00")));
+
+    auto shortKey = entry;
+    shortKey.pkValue.chop(1);
+    auto otherField = entry;
+    otherField.fieldName = QStringLiteral("PRE:NADA");
+    for (const auto* refused : {&shortKey, &otherField}) {
+        EXPECT_FALSE(audit::recoverEntryField(data, preco, *refused));
+        EXPECT_EQ(sink.shown.back().icon, startup::MessageIcon::Stop);
+    }
+    ASSERT_TRUE(audit::recoverEntryField(data, preco, entry));
+    EXPECT_EQ(sink.shown.back().text, QStringLiteral("Campo recuperado com sucesso..."));
+    preco.rec.codigoRoupa = 12;
+    preco.rec.codigoTecido = 34;
+    ASSERT_TRUE(preco.get(QStringLiteral("CHAVE_01")));
+    EXPECT_EQ(preco.rec.precoBalcao.raw(), 1000);
+    EXPECT_EQ(operations().back(), QStringLiteral("AL"));
 }
 
 } // namespace audit_test
