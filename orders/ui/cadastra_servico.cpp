@@ -120,6 +120,15 @@ CadastraServico::CadastraServico(shell::ProcedureContext& context, QWidget* pare
     usuario.setPhysical();
     if (usuario.next())
         m_settings = usuario.rec;
+    // An order opened from the browse is read again by its key, watched: the form works on the
+    // order as stored now, and its save catches a change another station makes meanwhile.
+    if (request() != Request::Insert && (servico.rec.codigoEntregador != 0
+                                         || !servico.rec.numeroServico.isZero())) {
+        const startup::ServicoRecord given = servico.rec;
+        servico.watch();
+        if (!servico.get(QStringLiteral("CHAVE_06")))
+            servico.rec = given;
+    }
     m_primed = servico.rec;
     startup::SnapKeysSERVICO(context.data());
     auto& state = app().order;
@@ -381,6 +390,10 @@ void CadastraServico::onOpened()
 bool CadastraServico::openWithoutWindow()
 {
     auto& data = context().data();
+    const bool withoutWindow =
+        request() == Request::Delete || (request() == Request::Change && app().order.cancelMode);
+    if (withoutWindow && parentWidget())
+        parentWidget()->hide();
     if (request() == Request::Delete) {
         m_closeApproved = true;
         Response response = Response::Cancelled;

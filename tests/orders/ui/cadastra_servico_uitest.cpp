@@ -63,6 +63,8 @@ private slots:
     void theFinishingAndSecondCopyRightsHoldFromTheOpening();
     void aSecondOrderFormBringsTheOpenOneToTheFront();
     void aShortPaymentIsADepositOutsideAHandOverAndRefusedAtOne();
+    void aHandOverSettlesTheOrderWhenTheRestIsPaid();
+    void cancelAndDeleteRunWithoutAWindow();
     void pictureOperationsMoveThePixels();
     void thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked();
 };
@@ -280,6 +282,71 @@ void OrderFormTest::aShortPaymentIsADepositOutsideAHandOverAndRefusedAtOne()
             QCOMPARE(f.program.app.order.receiptState, 2);
         }
     }
+}
+
+// A hand-over: the payment tab is selected and the header locked; the rest paid and F11
+// answered "Sim" settles the order today by the operator, and no note prints.
+void OrderFormTest::aHandOverSettlesTheOrderWhenTheRestIsPaid()
+{
+    Fixture f;
+    const startup::ServicoRecord o = f.storeOrder(150, "100");
+    {
+        shell::ProcedureContext c(f.program.app);
+        auto& t = c.useTable(startup::pagamentoTable());
+        startup::PagamentoRecord deposit;
+        deposit.codigoEntregador = 1;
+        deposit.numeroServico = o.numeroServico;
+        deposit.formaPagamento = QStringLiteral("Dinheiro");
+        deposit.valorParcela = money("40");
+        deposit.sinal = QStringLiteral("S");
+        QVERIFY(test_support::addRows(t, std::vector{deposit}));
+    }
+    f.program.app.order.handOverMode = true;
+    CadastraServico* form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    QCOMPARE(form->sheet()->currentWidget()->objectName(), QStringLiteral("Tab:2"));
+    QVERIFY(!form->entry(QStringLiteral("SER:NossoNumero"))->isEnabled());
+    QCOMPARE(form->button(QStringLiteral("OK:1"))->text(), QStringLiteral("F11 Finaliza Entrega"));
+    auto* pay = payInCash(*form, "60");
+    QVERIFY(pay);
+    pay->okButton()->click();
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    const auto printedBefore = f.printed.size();   // the order number window
+    f.program.sink.answers = {startup::MessageButton::Sim};   // "É entrega da roupa"
+    form->pressFinish();
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    const auto stored = f.rows(startup::servicoTable(), "CHAVE_06")[0];
+    QCOMPARE(stored.baixaServico, std::uint8_t{1});
+    QCOMPARE(stored.dataEntrega.value, platform::today().value);
+    QCOMPARE(stored.usuarioEntrega, QStringLiteral("Ana"));
+    QCOMPARE(stored.valorPago, money("100"));
+    QCOMPARE(f.printed.size(), printedBefore);
+    QVERIFY(!f.program.app.order.handOverMode);
+}
+
+// The browse's cancel asks and settles the order with the operator in its remark; its delete
+// asks and takes the order with its garments; neither shows the form.
+void OrderFormTest::cancelAndDeleteRunWithoutAWindow()
+{
+    Fixture f;
+    const startup::ServicoRecord o = f.storeOrder(160, "10");
+    f.program.app.order.cancelMode = true;
+    f.program.sink.answers = {startup::MessageButton::Sim};
+    f.open(Request::Change, &o);
+    QVERIFY(QTest::qWaitFor([] { return !test_support::openWindow<CadastraServico>(); }));
+    f.program.app.order.cancelMode = false;
+    auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored[0].baixaServico, std::uint8_t{1});
+    QCOMPARE(stored[0].obs,
+             QStringLiteral("Movimento baixado pelo uso da Tecla F6. Operador: Ana"));
+    QCOMPARE(stored[0].usuarioEntrega, QStringLiteral("Ana"));
+
+    f.program.sink.answers = {startup::MessageButton::Ok};   // stock message 32
+    f.open(Request::Delete, &stored[0]);
+    QVERIFY(QTest::qWaitFor([] { return !test_support::openWindow<CadastraServico>(); }));
+    QVERIFY(f.rows(startup::servicoTable(), "CHAVE_06").empty());
+    QVERIFY(f.rows(startup::itensTable()).empty());
 }
 
 // Each operation on a picture of 4x2 pixels whose top-left pixel is red.
