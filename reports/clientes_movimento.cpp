@@ -51,21 +51,8 @@ public:
     void printRecord(BandPrinter& printer) override
     {
         const auto& c = m_clientes.rec;
-        printer.printBand(ClientBand,
-                          BandValues()
-                              .setNumber(QStringLiteral("CLI:CODIGO"), c.codigo)
-                              .setText(QStringLiteral("CLI:NOME"), c.nome)
-                              .setText(QStringLiteral("CLI:TELEFONES"), c.telefones)
-                              .setText(QStringLiteral("CLI:CELULAR"), c.celular)
-                              .setDate(QStringLiteral("CLI:DATANASCIMENTO"), c.dataNascimento)
-                              .setText(QStringLiteral("CLI:ENDERECO"), c.endereco)
-                              .setText(QStringLiteral("CLI:NUMERO"), c.numero)
-                              .setText(QStringLiteral("CLI:COMPLEMENTO"), c.complemento)
-                              .setText(QStringLiteral("LOC:STATUS"), statusWord(c.status))
-                              .setText(QStringLiteral("CLI:BAIRRO"), c.bairro)
-                              .setText(QStringLiteral("CLI:CIDADE"), c.cidade)
-                              .setText(QStringLiteral("CLI:UF"), c.uf)
-                              .setText(QStringLiteral("CLI:CEP"), c.cep));
+        printer.printBand(ClientBand, clientValues(c).setText(QStringLiteral("LOC:STATUS"),
+                                                             statusWord(c.status)));
     }
 
 protected:

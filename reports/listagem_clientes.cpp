@@ -43,20 +43,8 @@ public:
     {
         const auto& c = m_clientes.rec;
         printer.printBand(ClientBand,
-                          BandValues()
-                              .setNumber(QStringLiteral("CLI:CODIGO"), c.codigo)
-                              .setText(QStringLiteral("CLI:NOME"), c.nome)
-                              .setText(QStringLiteral("CLI:TELEFONES"), c.telefones)
-                              .setText(QStringLiteral("CLI:CELULAR"), c.celular)
-                              .setDate(QStringLiteral("CLI:DATANASCIMENTO"), c.dataNascimento)
-                              .setText(QStringLiteral("CLI:ENDERECO"), c.endereco)
-                              .setText(QStringLiteral("CLI:NUMERO"), c.numero)
-                              .setText(QStringLiteral("CLI:COMPLEMENTO"), c.complemento)
+                          clientValues(c)
                               .setNumber(QStringLiteral("CLI:STATUS"), c.status)
-                              .setText(QStringLiteral("CLI:BAIRRO"), c.bairro)
-                              .setText(QStringLiteral("CLI:CIDADE"), c.cidade)
-                              .setText(QStringLiteral("CLI:UF"), c.uf)
-                              .setText(QStringLiteral("CLI:CEP"), c.cep)
                               .setText(QStringLiteral("CLI:CNPJ_CPF"), c.cnpjCpf)
                               .setText(QStringLiteral("CLI:INSCRICAO_EM"), c.inscricaoEm)
                               .setText(QStringLiteral("CLI:E_MAIL"), c.eMail));
@@ -85,6 +73,23 @@ ReportSource clientRangeSource(const shell::ReportRange& range)
             {QStringLiteral("BAIRRO"), tables::CompareOp::LessEqual, trimmedName(range.bairro2)}};
     }
     return source;
+}
+
+BandValues clientValues(const startup::ClientesRecord& c)
+{
+    return BandValues()
+        .setNumber(QStringLiteral("CLI:CODIGO"), c.codigo)
+        .setText(QStringLiteral("CLI:NOME"), c.nome)
+        .setText(QStringLiteral("CLI:TELEFONES"), c.telefones)
+        .setText(QStringLiteral("CLI:CELULAR"), c.celular)
+        .setDate(QStringLiteral("CLI:DATANASCIMENTO"), c.dataNascimento)
+        .setText(QStringLiteral("CLI:ENDERECO"), c.endereco)
+        .setText(QStringLiteral("CLI:NUMERO"), c.numero)
+        .setText(QStringLiteral("CLI:COMPLEMENTO"), c.complemento)
+        .setText(QStringLiteral("CLI:BAIRRO"), c.bairro)
+        .setText(QStringLiteral("CLI:CIDADE"), c.cidade)
+        .setText(QStringLiteral("CLI:UF"), c.uf)
+        .setText(QStringLiteral("CLI:CEP"), c.cep);
 }
 
 std::vector<ReportElement> clientHeadings()
@@ -140,10 +145,8 @@ Band clientBand(const QString& name, int lines, const QString& statusField)
 
 ReportProcedureSettings listagemClientesSettings()
 {
-    ReportProcedureSettings settings;
-    settings.procedureName = QStringLiteral("ListagemClientes");
-    settings.pdfFileName = QStringLiteral("ListagemClientes.PDF");
-    return settings;
+    return reportSettings(QStringLiteral("ListagemClientes"),
+                          QStringLiteral("ListagemClientes.PDF"));
 }
 
 std::unique_ptr<ReportJob> makeListagemClientes(shell::ProcedureContext& context,

@@ -4,6 +4,7 @@
 
 #include "shell/frames/report_frame.h"
 
+#include "platform/report/band_values.h"
 #include "platform/report/report_layout.h"
 
 #include <memory>
@@ -11,6 +12,10 @@
 
 namespace shell {
 struct ReportRange;
+}
+
+namespace startup {
+struct ClientesRecord;
 }
 
 namespace reports {
@@ -31,5 +36,7 @@ shell::frames::ReportSource clientRangeSource(const shell::ReportRange& range);
 // The client heading's columns and the lines of a client (`lines`: 3 or 5) over CLI: values.
 std::vector<platform::report::ReportElement> clientHeadings();
 platform::report::Band clientBand(const QString& name, int lines, const QString& statusField);
+// The values of the first three lines of a client, its status aside.
+platform::report::BandValues clientValues(const startup::ClientesRecord& client);
 
 } // namespace reports

@@ -150,12 +150,7 @@ ReportLayout NotasPagas::layout()
     const FontSpec blue = arial(9, Blue);
     const FontSpec line = arial(8);
     auto& b = layout.bands;
-    b.push_back({DelivererHeader, BandKind::GroupHeader, 167,
-                 {textElement(21, 0, QStringLiteral("Entregador:"), navy),
-                  fieldElement(729, 0, 600, QStringLiteral("PAG:CODIGOENTREGADOR"),
-                               QString::fromLatin1(CodePicture), navy),
-                  fieldElement(1396, 0, 3300, QStringLiteral("ENT:NOME"), QStringLiteral("s40"),
-                               navy)}});
+    b.push_back(delivererHeaderBand(QStringLiteral("PAG:CODIGOENTREGADOR"), 21, 729));
     b.push_back({FormHeader, BandKind::GroupHeader, 167,
                  {textElement(83, 0, QStringLiteral("Forma de Pgto:"), red),
                   fieldElement(1062, 0, 2000, QStringLiteral("PAG:FORMAPAGAMENTO"),
@@ -214,11 +209,8 @@ void NotasPagas::printRecord(BandPrinter& printer)
 
 ReportProcedureSettings notasPagasSettings()
 {
-    ReportProcedureSettings settings;
-    settings.procedureName = QStringLiteral("RelatorioNotasPagas_1");
-    settings.pdfFileName = QStringLiteral("RelatorioNotasPagas.PDF");
-    settings.showRecordCount = true;
-    return settings;
+    return reportSettings(QStringLiteral("RelatorioNotasPagas_1"),
+                          QStringLiteral("RelatorioNotasPagas.PDF"), true);
 }
 
 std::unique_ptr<ReportJob> makeNotasPagas(shell::ProcedureContext& context,

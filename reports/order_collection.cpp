@@ -2,7 +2,10 @@
 
 #include "reports/order_collection.h"
 
+#include "reports/report_support.h"
+
 #include "platform/tables/typed.h"
+#include "shell/app_state.h"
 #include "shell/procedure_context.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/itens.h"
@@ -24,6 +27,22 @@ constexpr int ReadAhead = 4096;
 std::uint64_t orderKey(std::int32_t deliverer, std::int64_t number)
 {
     return (std::uint64_t(std::uint32_t(deliverer)) << 32) ^ std::uint64_t(number);
+}
+
+std::vector<tables::Condition> between(const QString& field, std::int64_t from, std::int64_t to)
+{
+    return {{field, tables::CompareOp::GreaterEqual, from},
+            {field, tables::CompareOp::LessEqual, to}};
+}
+
+OrderItemsSelection ordersNumbered(const shell::ReportRange& range)
+{
+    OrderItemsSelection s;
+    s.firstDeliverer = range.numero1;
+    s.lastDeliverer = range.numero2;
+    s.orderConditions = between(QStringLiteral("NUMEROSERVICO"), range.numero3, range.numero4);
+    s.selectsNothing = range.numero3 > range.numero4;
+    return s;
 }
 
 SelectedItem itemRow(const startup::ItensRecord& item, const OrderFacts& order)
@@ -49,6 +68,13 @@ OrderItemsCollector::OrderItemsCollector(shell::ProcedureContext& context,
                                          OrderItemsSelection selection)
     : m_context(context), m_selection(std::move(selection))
 {
+    for (auto* conditions : {&m_selection.orderConditions, &m_selection.itemConditions}) {
+        const auto deliverers = between(QStringLiteral("CODIGOENTREGADOR"),
+                                        m_selection.firstDeliverer, m_selection.lastDeliverer);
+        conditions->insert(conditions->begin(), deliverers.begin(), deliverers.end());
+    }
+    if (m_selection.firstDeliverer > m_selection.lastDeliverer)
+        m_selection.selectsNothing = true;
 }
 
 OrderItemsCollector::~OrderItemsCollector()
@@ -78,6 +104,7 @@ bool OrderItemsCollector::prepare(const SelectionValues&)
     if (m_ended)
         return true;
     auto& servico = static_cast<tables::Table<startup::ServicoRecord>&>(*m_servico);
+    const QString client = foldedName(m_selection.client);
     tables::View orders(servico, QString(), m_selection.orderConditions);
     if (!orders.status()) {
         startup::SaveFileError(m_context.data(), orders.status());
@@ -98,6 +125,8 @@ bool OrderItemsCollector::prepare(const SelectionValues&)
         }
         const startup::ServicoRecord& o = servico.rec;
         if (o.codigoEntregador == 0 || (m_selection.acceptOrder && !m_selection.acceptOrder(o)))
+            continue;
+        if (!client.isEmpty() && foldedName(o.nomeCliente) != client)
             continue;
         OrderFacts facts{o.codigoCliente, o.nomeCliente, o.dataLancamento.value,
                          o.dataEntrega.value, QString()};

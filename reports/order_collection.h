@@ -18,6 +18,7 @@
 
 namespace shell {
 class ProcedureContext;
+struct ReportRange;
 }
 
 namespace startup {
@@ -27,15 +28,27 @@ struct ServicoRecord;
 
 namespace reports {
 
-// What a collection selects: conditions bound as values and tests on the typed records.
+// What a collection selects: the deliverers of orders and items, conditions bound as values and
+// tests on the typed records.
 struct OrderItemsSelection {
+    std::int32_t firstDeliverer = 0;
+    std::int32_t lastDeliverer = 0;
+    QString client;               // not blank: the orders stored with this name, case ignored
     std::vector<platform::tables::Condition> orderConditions;
     std::function<bool(const startup::ServicoRecord&)> acceptOrder;   // empty: every order
     std::vector<platform::tables::Condition> itemConditions;
     std::function<bool(const startup::ItensRecord&)> acceptItem;      // empty: every item
     bool keepRemarks = false;     // TEXTO_5:Q takes the order's first 50 characters of remarks
-    bool selectsNothing = false;  // the range can hold nothing: no table is read
+    bool selectsNothing = false;  // the range can hold nothing: no table is read (also when the
+                                  // first deliverer comes after the last)
 };
+
+// The two conditions "from <= field <= to", the bounds bound as values.
+std::vector<platform::tables::Condition> between(const QString& field, std::int64_t from,
+                                                 std::int64_t to);
+
+// The orders of deliverers Numero1 to Numero2 numbered Numero3 to Numero4.
+OrderItemsSelection ordersNumbered(const shell::ReportRange& range);
 
 // What the item rows carry of their order.
 struct OrderFacts {

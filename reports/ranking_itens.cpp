@@ -238,31 +238,17 @@ std::unique_ptr<ItemCollector> makeRankingCollector(shell::ProcedureContext& con
                                                     const shell::ReportRange& range)
 {
     OrderItemsSelection s;
+    s.firstDeliverer = range.numero1;
+    s.lastDeliverer = range.numero2;
     const auto first = platform::dayNumberFromDate(range.numero4, range.numero3, 1);
     const auto lastDay = platform::lastDayOfMonth(range.numero6, range.numero5);
     const auto last = lastDay ? platform::dayNumberFromDate(range.numero6, range.numero5, *lastDay)
                               : std::nullopt;
-    s.selectsNothing = !first || !last || first->value > last->value
-                       || range.numero1 > range.numero2;
+    s.selectsNothing = !first || !last || first->value > last->value;
     const std::int64_t from = first ? first->value : 0;
     const std::int64_t to = last ? last->value : 0;
-    s.orderConditions = {
-        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::GreaterEqual,
-         std::int64_t(range.numero1)},
-        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::LessEqual,
-         std::int64_t(range.numero2)},
-        {QStringLiteral("DATALANCAMENTO"), tables::CompareOp::GreaterEqual, from},
-        {QStringLiteral("DATALANCAMENTO"), tables::CompareOp::LessEqual, to}};
-    const QString client = foldedName(range.cliente1);
-    if (!client.isEmpty()) {
-        s.acceptOrder = [client](const startup::ServicoRecord& o) {
-            return foldedName(o.nomeCliente) == client;
-        };
-    }
-    s.itemConditions = {{QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::GreaterEqual,
-                         std::int64_t(range.numero1)},
-                        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::LessEqual,
-                         std::int64_t(range.numero2)}};
+    s.orderConditions = between(QStringLiteral("DATALANCAMENTO"), from, to);
+    s.client = range.cliente1;
     return std::make_unique<RankingCollector>(context, std::move(s));
 }
 

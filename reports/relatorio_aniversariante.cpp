@@ -98,11 +98,8 @@ bool birthdayInPeriod(const QString& dayMonth, std::int32_t from, std::int32_t t
 
 ReportProcedureSettings relatorioAniversarianteSettings()
 {
-    ReportProcedureSettings settings;
-    settings.procedureName = QStringLiteral("RelatorioAniversariante");
-    settings.pdfFileName = QStringLiteral("RelatorioAniversariante.PDF");
-    settings.showRecordCount = true;
-    return settings;
+    return reportSettings(QStringLiteral("RelatorioAniversariante"),
+                          QStringLiteral("RelatorioAniversariante.PDF"), true);
 }
 
 std::unique_ptr<ReportJob> makeRelatorioAniversariante(shell::ProcedureContext& context,

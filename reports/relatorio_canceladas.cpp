@@ -85,12 +85,7 @@ ReportLayout RelatorioCanceladas::layout()
     const FontSpec navy = arial(9, Navy);
     const FontSpec line = arial(8);
     auto& b = layout.bands;
-    b.push_back({DelivererHeader, BandKind::GroupHeader, 167,
-                 {textElement(83, 0, QStringLiteral("Entregador:"), navy),
-                  fieldElement(802, 0, 560, QStringLiteral("NUM_1:Q"),
-                               QString::fromLatin1(CodePicture), navy),
-                  fieldElement(1396, 0, 3229, QStringLiteral("ENT:NOME"), QStringLiteral("s40"),
-                               navy)}});
+    b.push_back(delivererHeaderBand(QStringLiteral("NUM_1:Q"), 83, 802));
     b.push_back({ItemLine, BandKind::Detail, 177,
                  {fieldElement(10, 10, 560, QStringLiteral("NUM_3:Q"),
                                QString::fromLatin1(OrderPicture), line, Align::Right),
@@ -131,32 +126,21 @@ void RelatorioCanceladas::printRecord(BandPrinter& printer)
 
 ReportProcedureSettings relatorioCanceladasSettings()
 {
-    ReportProcedureSettings settings;
-    settings.procedureName = QStringLiteral("Relatorio_canceladas_2");
-    settings.pdfFileName = QStringLiteral("Relatorio_canceladas.PDF");
-    return settings;
+    return reportSettings(QStringLiteral("Relatorio_canceladas_2"),
+                          QStringLiteral("Relatorio_canceladas.PDF"));
 }
 
 std::unique_ptr<ItemCollector> makeCancelledOrdersCollector(shell::ProcedureContext& context,
                                                             const shell::ReportRange& range)
 {
-    OrderItemsSelection s;
-    s.orderConditions = {
-        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::GreaterEqual,
-         std::int64_t(range.numero1)},
-        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::LessEqual,
-         std::int64_t(range.numero2)},
-        {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::GreaterEqual,
-         std::int64_t(range.numero3)},
-        {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::LessEqual,
-         std::int64_t(range.numero4)},
-        {QStringLiteral("BAIXASERVICO"), tables::CompareOp::Equal, std::int64_t(1)}};
+    OrderItemsSelection s = ordersNumbered(range);
+    s.orderConditions.push_back(
+        {QStringLiteral("BAIXASERVICO"), tables::CompareOp::Equal, std::int64_t(1)});
     // Settled and paid in full (a total that is not zero): not cancelled.
     s.acceptOrder = [](const startup::ServicoRecord& o) {
         return !(o.valorPago == o.valorServico && !o.valorServico.isZero());
     };
     s.keepRemarks = true;
-    s.selectsNothing = range.numero1 > range.numero2 || range.numero3 > range.numero4;
     return std::make_unique<OrderItemsCollector>(context, std::move(s));
 }
 

@@ -137,12 +137,7 @@ ReportLayout RelatorioRecebimentos::layout()
     const FontSpec blue = arial(9, Blue);
     const FontSpec line = arial(8);
     auto& b = layout.bands;
-    b.push_back({DelivererHeader, BandKind::GroupHeader, 167,
-                 {textElement(83, 0, QStringLiteral("Entregador:"), navy),
-                  fieldElement(802, 0, 560, QStringLiteral("NUM_1:Q"),
-                               QString::fromLatin1(CodePicture), navy),
-                  fieldElement(1396, 0, 3300, QStringLiteral("ENT:NOME"), QStringLiteral("s40"),
-                               navy)}});
+    b.push_back(delivererHeaderBand(QStringLiteral("NUM_1:Q"), 83, 802));
     b.push_back({GarmentHeader, BandKind::GroupHeader, 229,
                  {textElement(83, 0, QStringLiteral("Roupa:"), purple),
                   fieldElement(583, 0, 1500, QStringLiteral("TEXTO_1:Q"), QStringLiteral("s15"),
@@ -223,40 +218,23 @@ bool nameInRange(const QString& name, const QString& from, const QString& to)
 
 ReportProcedureSettings relatorioRecebimentosSettings()
 {
-    ReportProcedureSettings settings;
-    settings.procedureName = QStringLiteral("RelatorioRecebimentos_2");
-    settings.pdfFileName = QStringLiteral("RelatorioRecebimentos.PDF");
-    return settings;
+    return reportSettings(QStringLiteral("RelatorioRecebimentos_2"),
+                          QStringLiteral("RelatorioRecebimentos.PDF"));
 }
 
 std::unique_ptr<ItemCollector> makeIntakeCollector(shell::ProcedureContext& context,
                                                    const shell::ReportRange& range)
 {
     OrderItemsSelection s;
-    s.orderConditions = {
-        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::GreaterEqual,
-         std::int64_t(range.numero1)},
-        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::LessEqual,
-         std::int64_t(range.numero2)},
-        {QStringLiteral("DATALANCAMENTO"), tables::CompareOp::GreaterEqual,
-         std::int64_t(range.data1)},
-        {QStringLiteral("DATALANCAMENTO"), tables::CompareOp::LessEqual,
-         std::int64_t(range.data2)}};
-    const QString client = foldedName(range.cliente1);
-    if (!client.isEmpty()) {
-        s.acceptOrder = [client](const startup::ServicoRecord& o) {
-            return foldedName(o.nomeCliente) == client;
-        };
-    }
-    s.itemConditions = {{QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::GreaterEqual,
-                         std::int64_t(range.numero1)},
-                        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::LessEqual,
-                         std::int64_t(range.numero2)}};
+    s.firstDeliverer = range.numero1;
+    s.lastDeliverer = range.numero2;
+    s.orderConditions = between(QStringLiteral("DATALANCAMENTO"), range.data1, range.data2);
+    s.client = range.cliente1;
     s.acceptItem = [range](const startup::ItensRecord& i) {
         return nameInRange(i.nomeRoupa, range.produto1, range.produto2)
             && nameInRange(i.nomeTecido, range.nome1, range.nome2);
     };
-    s.selectsNothing = range.numero1 > range.numero2 || range.data1 > range.data2;
+    s.selectsNothing = range.data1 > range.data2;
     return std::make_unique<OrderItemsCollector>(context, std::move(s));
 }
 

@@ -117,12 +117,7 @@ ReportLayout RelatorioRecebimentosResumido::layout()
     FontSpec bold = plain;
     bold.bold = true;
     auto& b = layout.bands;
-    b.push_back({DelivererHeader, BandKind::GroupHeader, 250,
-                 {textElement(83, 40, QStringLiteral("Entregador:"), navy),
-                  fieldElement(802, 40, 560, QStringLiteral("NUM_1:Q"),
-                               QString::fromLatin1(CodePicture), navy),
-                  fieldElement(1396, 40, 3300, QStringLiteral("ENT:NOME"), QStringLiteral("s40"),
-                               navy)}});
+    b.push_back(delivererHeaderBand(QStringLiteral("NUM_1:Q"), 83, 802, 250, 40));
     b.push_back({OrderHeader, BandKind::GroupHeader, 200,
                  {textElement(83, 20, QStringLiteral("Nota:"), plain),
                   fieldElement(450, 20, 700, QStringLiteral("NUM_3:Q"),
@@ -154,30 +149,14 @@ ReportLayout RelatorioRecebimentosResumido::layout()
 
 ReportProcedureSettings relatorioRecebimentosResumidoSettings()
 {
-    ReportProcedureSettings settings;
-    settings.procedureName = QStringLiteral("RelatorioRecebimentos_resumido_2");
-    settings.pdfFileName = QStringLiteral("RelatorioRecebimentos_resumido.PDF");
-    return settings;
+    return reportSettings(QStringLiteral("RelatorioRecebimentos_resumido_2"),
+                          QStringLiteral("RelatorioRecebimentos_resumido.PDF"));
 }
 
 std::unique_ptr<ItemCollector> makeIntakeSummaryCollector(shell::ProcedureContext& context,
                                                           const shell::ReportRange& range)
 {
-    OrderItemsSelection s;
-    s.orderConditions = {
-        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::GreaterEqual,
-         std::int64_t(range.numero1)},
-        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::LessEqual,
-         std::int64_t(range.numero2)},
-        {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::GreaterEqual,
-         std::int64_t(range.numero3)},
-        {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::LessEqual,
-         std::int64_t(range.numero4)}};
-    s.itemConditions = {{QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::GreaterEqual,
-                         std::int64_t(range.numero1)},
-                        {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::LessEqual,
-                         std::int64_t(range.numero2)}};
-    s.selectsNothing = range.numero1 > range.numero2 || range.numero3 > range.numero4;
+    OrderItemsSelection s = ordersNumbered(range);
     return std::make_unique<OrderItemsCollector>(context, std::move(s));
 }
 

@@ -58,6 +58,26 @@ ReportLayout shopLayout(shell::AppState& app, const QString& title,
     return layoutWithCommonHeading(heading);
 }
 
+Band delivererHeaderBand(const QString& codeField, int labelX, int codeX, int height, int top)
+{
+    const FontSpec navy = arial(9, Navy);
+    return Band{QStringLiteral("GRUPOENTREGADOR"), BandKind::GroupHeader, height,
+                {textElement(labelX, top, QStringLiteral("Entregador:"), navy),
+                 fieldElement(codeX, top, 560, codeField, QString::fromLatin1(CodePicture), navy),
+                 fieldElement(1396, top, 3300, QStringLiteral("ENT:NOME"), QStringLiteral("s40"),
+                              navy)}};
+}
+
+ReportProcedureSettings reportSettings(const QString& procedureName, const QString& pdfFileName,
+                                       bool showRecordCount)
+{
+    ReportProcedureSettings settings;
+    settings.procedureName = procedureName;
+    settings.pdfFileName = pdfFileName;
+    settings.showRecordCount = showRecordCount;
+    return settings;
+}
+
 ReportElement columnHeading(int x, const QString& text)
 {
     return textElement(x, 1271, text);

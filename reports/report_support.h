@@ -41,6 +41,17 @@ platform::report::ReportLayout shopLayout(shell::AppState& app, const QString& t
                                           std::vector<platform::report::ReportElement> headings,
                                           bool withLogo = true);
 
+// The deliverer's group header "GRUPOENTREGADOR" in navy: "Entregador:", the code of
+// `codeField` and ENT:NOME, from `top` in a band `height` high.
+platform::report::Band delivererHeaderBand(const QString& codeField, int labelX, int codeX,
+                                           int height = 167, int top = 0);
+
+// The frame settings of a report: its procedure, its PDF file and whether the progress counts
+// records instead of a percentage.
+shell::frames::ReportProcedureSettings reportSettings(const QString& procedureName,
+                                                      const QString& pdfFileName,
+                                                      bool showRecordCount = false);
+
 // A column heading of the page header, between its two rules.
 platform::report::ReportElement columnHeading(int x, const QString& text);
 

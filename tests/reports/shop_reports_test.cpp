@@ -467,9 +467,9 @@ TEST_F(ShopReports, clientListTakesItsRangeOfNeighbourhoodsOrPostalCodes)
     EXPECT_EQ(log, QStringList(
                        "DETALHE: CLI:CODIGO=000001; CLI:NOME=Maria da Silva; "
                        "CLI:TELEFONES=25550001; CLI:CELULAR=; CLI:DATANASCIMENTO=15/03/1980; "
-                       "CLI:ENDERECO=Rua 1; CLI:NUMERO=10; CLI:COMPLEMENTO=; CLI:STATUS=1; "
+                       "CLI:ENDERECO=Rua 1; CLI:NUMERO=10; CLI:COMPLEMENTO=; "
                        "CLI:BAIRRO=Centro; CLI:CIDADE=Rio de Janeiro; CLI:UF=RJ; "
-                       "CLI:CEP=20000.100; CLI:CNPJ_CPF=; CLI:INSCRICAO_EM=; "
+                       "CLI:CEP=20000.100; CLI:STATUS=1; CLI:CNPJ_CPF=; CLI:INSCRICAO_EM=; "
                        "CLI:E_MAIL=cliente1@exemplo.com.br"))
         << join(log);
     expectTablesReleased();

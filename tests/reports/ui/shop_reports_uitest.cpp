@@ -8,6 +8,7 @@
 
 #include "platform/report/output/report_outputs.h"
 #include "shell/menu_rights.h"
+#include "tests/reports/scripted_report_windows.h"
 #include "tests/reports/shop_reports_fixture.h"
 #include "tests/support/pdf_words.h"
 
@@ -29,47 +30,6 @@ const QStringList ShopReportNames = {
     "RelatorioRecebimentos_resumido", "LimitaCliente", "LimitaAniversariante",
     "Clientes_com_movimento", "Clientes_sem_movimento", "RankingItens_qtde",
     "RankingItens_valor"};
-
-// Windows that hand every question to `questions` and every page to `delivery`.
-shell::frames::ReportWindowsFactory scriptedWindows(ScriptedQuestions& questions,
-                                                    RecordingDelivery& delivery)
-{
-    return [&questions, &delivery](QWidget&, shell::AppState&) {
-        struct Questions final : shell::frames::ReportQuestions {
-            ScriptedQuestions& to;
-            explicit Questions(ScriptedQuestions& q) : to(q) {}
-            int ask(const shell::frames::ReportQuestion& q) override { return to.ask(q); }
-            std::optional<shell::frames::ReportOutput> chooseOutput(
-                const std::vector<shell::frames::ReportOutput>& o) override
-            {
-                return to.chooseOutput(o);
-            }
-        };
-        struct Delivery final : shell::frames::ReportDelivery {
-            RecordingDelivery& to;
-            explicit Delivery(RecordingDelivery& d) : to(d) {}
-            bool preview(platform::report::PageQueue& p,
-                         const shell::frames::PreviewCall& c) override
-            {
-                return to.preview(p, c);
-            }
-            bool print(platform::report::PageQueue& p, const std::vector<int>& o,
-                       const QString& t) override
-            {
-                return to.print(p, o, t);
-            }
-            bool writeFile(shell::frames::ReportOutput o, platform::report::PageQueue& p,
-                           const QString& n) override
-            {
-                return to.writeFile(o, p, n);
-            }
-        };
-        shell::frames::ReportWindows w;
-        w.questions = std::make_unique<Questions>(questions);
-        w.delivery = std::make_unique<Delivery>(delivery);
-        return w;
-    };
-}
 
 // A deliverer lookup that chooses deliverer 2.
 class ChoosesBruno final : public shell::ProcedureWindow {
