@@ -3,6 +3,7 @@
 #include "reports/ui/selection_window.h"
 
 #include "platform/picture/picture.h"
+#include "shell/frames/ui/auto_complete_entries.h"
 #include "platform/tables/typed.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/entregador.h"
@@ -142,6 +143,7 @@ SelectionWindow::SelectionWindow(shell::ProcedureContext& context, SelectionSetu
     setWindowTitle(m_setup.title);
     useTable(startup::entregadorTable());
     useTable(startup::clientesTable());
+    m_history = new shell::frames::AutoCompleteEntries(app(), m_setup.procedureName, this);
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(m_setup.groupCaption, this);
     auto* grid = new QGridLayout(group);
@@ -199,6 +201,9 @@ SelectionWindow::SelectionWindow(shell::ProcedureContext& context, SelectionSetu
                 }
             });
             widget = c.edit;
+            // The client and the neighbourhoods offer what was typed in them before.
+            if (f.kind == SelectionKind::Client || f.kind == SelectionKind::Neighbourhood)
+                m_history->add(c.edit, QStringLiteral("?") + f.name);
         }
         widget->setObjectName(f.name);
         setHelpTip(widget, f.tip);
@@ -394,6 +399,7 @@ void SelectionWindow::onOk()
 {
     if (isCalling() || isClosed() || !acceptAll())
         return;
+    m_history->rememberAll();
     const ReportRange snapshot = app().reportRange;
     auto run = m_setup.run;
     callProcedure(

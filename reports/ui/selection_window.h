@@ -20,6 +20,10 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
+namespace shell::frames {
+class AutoCompleteEntries;
+}
+
 namespace reports {
 
 enum class SelectionKind {
@@ -115,6 +119,7 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     QToolButton* m_lookup = nullptr;
+    shell::frames::AutoCompleteEntries* m_history = nullptr;
     std::int32_t m_lastDeliverer = 0;   // the deliverer last read or chosen in this window
 };
 

@@ -565,6 +565,46 @@ TEST_F(ShopReports, clientsWithAndWithoutMovementInAPeriod)
     expectTablesReleased();
 }
 
+// Every band of every report stands between the margins of its paper.
+TEST_F(ShopReports, everyBandFitsThePrintableWidth)
+{
+    shell::ReportRange r = march();
+    r.numero5 = 4;
+    r.numero6 = 2026;
+    r.numero3 = 3;
+    r.numero4 = 2026;
+    r.numero7 = 5;
+    r.data1 = day(1, 1);
+    r.data2 = day(31, 12);
+    std::vector<std::pair<const char*, std::unique_ptr<ReportJob>>> jobs;
+    jobs.emplace_back("pagas", reports::makeNotasPagas(*context, r));
+    jobs.emplace_back("clientes", reports::makeListagemClientes(*context, r));
+    jobs.emplace_back("aniversariantes", reports::makeRelatorioAniversariante(*context, r));
+    jobs.emplace_back("com movimento",
+                      reports::makeClientesMovimento(reports::Movement::With, *context, r));
+    jobs.emplace_back("canceladas",
+                      reports::makeRelatorioCanceladas(
+                          *context, r, collect(reports::makeCancelledOrdersCollector, r)));
+    jobs.emplace_back("entradas", reports::makeRelatorioRecebimentos(
+                                      *context, r, collect(reports::makeIntakeCollector, r)));
+    jobs.emplace_back("resumido",
+                      reports::makeRelatorioRecebimentosResumido(
+                          *context, r, collect(reports::makeIntakeSummaryCollector, r)));
+    jobs.emplace_back("ranking", reports::makeRanking(reports::RankingBy::Value, *context, r,
+                                                      collect(reports::makeRankingCollector, r)));
+    for (auto& [name, job] : jobs) {
+        ASSERT_FALSE(record(*job).isEmpty()) << name;
+        const auto& l = layoutSeen;
+        const int printable = l.paper.width - l.margins.right - l.left;
+        for (const auto& band : l.bands) {
+            const auto [first, last] = platform::report::bandSpan(band);
+            EXPECT_GE(l.left + first, l.margins.left) << name << ' ' << band.name.toStdString();
+            EXPECT_LE(last, printable) << name << ' ' << band.name.toStdString();
+        }
+    }
+    expectTablesReleased();
+}
+
 // Two collections at once, step by step in turn, each in its own procedure's context (as two
 // report windows run): each keeps its own range and rows.
 TEST_F(ShopReports, twoCollectionsAtOnceNeverMix)
