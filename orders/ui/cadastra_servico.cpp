@@ -37,6 +37,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -277,6 +278,8 @@ void CadastraServico::buildControls()
         rec().codigoEntregador = ok ? code : 0;
         delivererAccepted();
     });
+    for (QWidget* w : historyControls())
+        w->installEventFilter(this);
     connect(m_ui->SER_Telefone, &QLineEdit::textEdited, this, [this] { m_phoneTyped = true; });
     connect(m_ui->SER_Telefone, &QLineEdit::editingFinished, this, [this] {
         if (!m_phoneTyped)
@@ -1112,8 +1115,66 @@ void CadastraServico::onClosing()
     }
 }
 
+std::vector<QWidget*> CadastraServico::historyControls() const
+{
+    return {m_ui->SER_CodigoEntregador, m_ui->SER_Telefone, m_ui->SER_DataLancamento,
+            m_ui->SER_NumeroServico, m_ui->SER_DataPrevistaEntrega, m_ui->SER_NossoNumero,
+            m_ui->SER_TipoColeta_B, m_ui->SER_TipoColeta_D, m_ui->SER_TipoEntrega_B,
+            m_ui->SER_TipoEntrega_D, m_ui->SER_Sinal_Sim, m_ui->SER_Sinal_Nao, m_ui->SER_Obs};
+}
+
+// The history key and button: the focused field takes its value in the order last saved by any
+// order form of the program.
+void CadastraServico::copyFromHistory(QWidget* focus)
+{
+    if (request() == Request::View || !readControls())
+        return;
+    const auto it = app().formHistory.find(QString::fromLatin1(Name));
+    startup::ServicoRecord last;
+    if (it != app().formHistory.end())
+        startup::servicoTable().fromRecord(it->second, last);
+    startup::ServicoRecord& o = rec();
+    if (focus == m_ui->SER_CodigoEntregador && m_ui->SER_CodigoEntregador->isEnabled())
+        o.codigoEntregador = last.codigoEntregador;
+    else if (focus == m_ui->SER_Telefone && m_ui->SER_Telefone->isEnabled())
+        o.telefone = last.telefone;
+    else if (focus == m_ui->SER_DataLancamento)
+        o.dataLancamento = last.dataLancamento;
+    else if (focus == m_ui->SER_DataPrevistaEntrega)
+        o.dataPrevistaEntrega = last.dataPrevistaEntrega;
+    else if (focus == m_ui->SER_NossoNumero)
+        o.nossoNumero = last.nossoNumero;
+    else if (focus == m_ui->SER_TipoColeta_B || focus == m_ui->SER_TipoColeta_D)
+        o.tipoColeta = last.tipoColeta;
+    else if (focus == m_ui->SER_TipoEntrega_B || focus == m_ui->SER_TipoEntrega_D)
+        o.tipoEntrega = last.tipoEntrega;
+    else if (focus == m_ui->SER_Sinal_Sim || focus == m_ui->SER_Sinal_Nao)
+        o.sinal = last.sinal;
+    else if (focus == m_ui->SER_Obs)
+        o.obs = last.obs;
+    else
+        return;
+    showOrder();
+}
+
+bool CadastraServico::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Shift && (key->modifiers() & Qt::ControlModifier)) {
+            copyFromHistory(qobject_cast<QWidget*>(watched));
+            return true;
+        }
+    }
+    return ProcedureWindow::eventFilter(watched, event);
+}
+
 void CadastraServico::onToolbar(int code)
 {
+    if (code == 2011) {
+        copyFromHistory(QApplication::focusWidget());
+        return;
+    }
     const bool saves = code == 2000 || (code >= 2004 && code <= 2009);
     if (saves && !isCalling() && !app().order.consultMode && request() != Request::View
         && readControls())

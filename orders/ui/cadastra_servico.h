@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QLineEdit;
@@ -69,6 +70,7 @@ protected:
     bool settleForFrameClosing() override;
     void onClosing() override;
     void onToolbar(int code) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -86,6 +88,8 @@ private:
     void showClient();
     void showRecentPayments();
     void fitEntries();
+    std::vector<QWidget*> historyControls() const;
+    void copyFromHistory(QWidget* focus);
     void keepWithinArea();
     void showPhoto();
 

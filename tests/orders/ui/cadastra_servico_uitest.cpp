@@ -62,6 +62,7 @@ private slots:
     void anOrderLeftBeforeItsFirstSaveGivesItsNumberBack();
     void theFinishingAndSecondCopyRightsHoldFromTheOpening();
     void aSecondOrderFormBringsTheOpenOneToTheFront();
+    void theHistoryKeyRepeatsAFieldOfTheLastSavedOrder();
     void aShortPaymentIsADepositOutsideAHandOverAndRefusedAtOne();
     void aHandOverSettlesTheOrderWhenTheRestIsPaid();
     void cancelAndDeleteRunWithoutAWindow();
@@ -236,6 +237,26 @@ void OrderFormTest::aSecondOrderFormBringsTheOpenOneToTheFront()
     QCOMPARE(f.program.app.services.procedures.at(QStringLiteral("CadastraServico"))(other),
              nullptr);
     QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06").size(), std::size_t{1});
+}
+
+// Ctrl+Shift in "Nosso Nº" takes the value of the order last saved by any order form; in a
+// locked entry (the phone of an order being changed) it changes nothing.
+void OrderFormTest::theHistoryKeyRepeatsAFieldOfTheLastSavedOrder()
+{
+    Fixture f;
+    startup::ServicoRecord last;
+    last.nossoNumero = QStringLiteral("X-77");
+    last.telefone = QStringLiteral("9999999");
+    f.program.app.formHistory[QStringLiteral("CadastraServico")] =
+        startup::servicoTable().toRecord(last);
+    const startup::ServicoRecord o = f.storeOrder(170);
+    CadastraServico* form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    QLineEdit* nosso = form->entry(QStringLiteral("SER:NossoNumero"));
+    nosso->setFocus();
+    QTest::keyPress(nosso, Qt::Key_Shift, Qt::ControlModifier);
+    QCOMPARE(nosso->text(), QStringLiteral("X-77"));
+    QCOMPARE(form->order().telefone.trimmed(), QString());
 }
 
 // On an order of 100,00: 30,00 outside a hand-over asks the deposit question (Sim stores it as
