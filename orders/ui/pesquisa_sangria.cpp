@@ -4,10 +4,12 @@
 #include "orders/followup_rules.h"
 #include "orders/ui/cadastra_sangria.h"
 #include "orders/ui/followup_calls_internal.h"
+#include "platform/picture/picture.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
 #include "startup/tables/usuario.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace orders {
@@ -52,8 +54,23 @@ PesquisaSangria::PesquisaSangria(shell::ProcedureContext& context, QWidget* pare
     useTable(startup::usuarioTable());
     attachTable(useTable(startup::pagamentoTable()));
     locatorEntry()->setObjectName(QStringLiteral("PAG:DataPagamento"));
+    locatorEntry()->installEventFilter(this);
     setHelpTip(locatorEntry(), QStringLiteral("Data do Pagamento"));
     resize(560, 440);
+}
+
+bool PesquisaSangria::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == locatorEntry() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QString typed = locatorEntry()->text().trimmed();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && typed.contains(u'/')) {
+            static const auto date = platform::Picture::compile(u"@d06");
+            if (const auto day = date->parseNumber(typed, 0))
+                locatorEntry()->setText(QString::number(*day));
+        }
+    }
+    return BrowseWindow::eventFilter(watched, event);
 }
 
 void PesquisaSangria::onOpened()

@@ -15,6 +15,8 @@ public:
 
 protected:
     void onOpened() override;
+    // A date typed into "Data:" (dd/mm/yyyy) locates as its day number.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace orders

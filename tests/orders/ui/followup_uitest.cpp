@@ -464,6 +464,21 @@ void FollowUpUiTest::aWithdrawalIsNumberedAtItsSaveAndStoredNegative()
     QVERIFY(usuario.next());
     QCOMPARE(usuario.rec.numSangria.raw(), 90000001);
     f.other.context.releaseTable(usuario);
+
+    // The date locator takes a typed date: the list starts at the first withdrawal from then.
+    QVERIFY(f.other.add(startup::pagamentoTable(),
+                        {payment(1, 90000007, "-1", 80100, "SANGRIA"),
+                         payment(1, 90000008, "-2", 80200, "SANGRIA")}));
+    b->pressClose();
+    QTRY_VERIFY(!test_support::openWindow<orders::PesquisaSangria>());
+    b = f.open<orders::PesquisaSangria>();
+    QVERIFY(b);
+    const QString wanted =
+        platform::report::FieldValue::date(platform::DayNumber{80150}).format(u"@d06");
+    b->locatorEntry()->setText(wanted);
+    QTest::keyClick(b->locatorEntry(), Qt::Key_Return);
+    QCOMPARE(FollowUpWindows::column(b->listWidget(), 0).value(b->list().selected()),
+             QStringLiteral("90000008"));
 }
 
 void FollowUpUiTest::settledOrdersShowTheirPaymentsAndPrintASecondCopy()
