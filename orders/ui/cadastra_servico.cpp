@@ -205,6 +205,10 @@ void CadastraServico::buildControls()
     m_ui->SER_Obs->setMaxLength(255);
     m_ui->SER_NumeroServico->setReadOnly(true);
     m_ui->Circulo->setVisible(false);
+    // The garment list takes the room it is given; while a new order's list is hidden the room
+    // stays below the controls instead of spreading them apart.
+    m_ui->tab1Layout->setStretchFactor(m_ui->List, 1);
+    m_ui->tab1Layout->addStretch(0);
     m_ui->Cancela->setFocusPolicy(Qt::ClickFocus);
     for (QPushButton* b : {m_ui->Insert, m_ui->Change, m_ui->Delete})
         b->setFocusPolicy(Qt::NoFocus);
