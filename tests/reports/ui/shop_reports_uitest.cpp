@@ -70,6 +70,7 @@ private slots:
     void everyShopReportOfTheMenuIsRegistered();
     void eachReportRunsFromItsWindowIntoAPdf_data();
     void eachReportRunsFromItsWindowIntoAPdf();
+    void aLongIntakeRunsOverPagesInsideTheMargins();
     void aDelivererNotOnFileIsChosenInTheLookup();
     void naoAndARefusedDateRunNothing();
 
@@ -318,6 +319,60 @@ void ShopReportsUiTest::eachReportRunsFromItsWindowIntoAPdf()
     for (const QString& s : hides)
         QVERIFY2(!text.contains(s), qPrintable(s + QStringLiteral(" | ") + text));
     QCOMPARE(m_context->procedures().size(), 0);
+}
+
+// A month of a busy counter: 360 items over pages; every word of every page inside the margins
+// of A4, every page with its heading, and the deliverer's totals at the end. With
+// VESTRINA_REPORTS_PDF naming a folder, the PDF stays there to be looked at.
+void ShopReportsUiTest::aLongIntakeRunsOverPagesInsideTheMargins()
+{
+    if (test_support::toolPath("pdftotext").isEmpty())
+        QSKIP("pdftotext not installed");
+    std::vector<startup::ServicoRecord> orders;
+    std::vector<startup::ItensRecord> items;
+    const QStringList garments = {"Blusa", "Calça", "Camisa", "Vestido"};
+    for (int n = 0; n < 120; ++n) {
+        orders.push_back(order(1, 1000 + n, 1, QStringLiteral("Maria da Silva"), day(1 + n % 28, 5),
+                               0, "30", "0"));
+        for (int i = 0; i < 3; ++i) {
+            items.push_back(item(1, 1000 + n, garments[(n + i) % 4], QStringLiteral("Algodão"),
+                                 QStringLiteral("Azul"), "1", "10"));
+        }
+    }
+    addRows(*m_context, startup::servicoTable(), orders);
+    addRows(*m_context, startup::itensTable(), items);
+    const QString keep = qEnvironmentVariable("VESTRINA_REPORTS_PDF");
+    const QDir out(keep.isEmpty() ? m_out.path() : keep);
+    const QString pdf = out.filePath(QStringLiteral("RelatorioRecebimentos-maio.PDF"));
+    const shell::Response response = run(
+        QStringLiteral("RelatorioRecebimentos"),
+        [](reports::SelectionWindow& w) {
+            typeInto(w, "Data1", QStringLiteral("01/05/2026"));
+            typeInto(w, "Data2", QStringLiteral("31/05/2026"));
+        },
+        pdf);
+    QCOMPARE(response, shell::Response::Completed);
+    const auto pages = test_support::pdfPages(pdf);
+    QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+    const platform::report::ReportLayout shop;
+    using test_support::points;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const auto& page = pages[p];
+        const auto holds = [&page](const QString& text) {
+            return std::any_of(page.words.begin(), page.words.end(),
+                               [&](const auto& w) { return w.text == text; });
+        };
+        QVERIFY2(holds(QStringLiteral("VESTRINAIA")), qPrintable(QString::number(p + 1)));
+        for (const auto& w : page.words) {
+            const QString where = QStringLiteral("page %1: %2").arg(p + 1).arg(w.text);
+            QVERIFY2(w.xMin >= points(shop.margins.left) - 0.01, qPrintable(where));
+            QVERIFY2(w.xMax <= page.width - points(shop.margins.right), qPrintable(where));
+            QVERIFY2(w.yMax <= page.height - points(shop.margins.bottom), qPrintable(where));
+        }
+    }
+    const QString text = test_support::pdfText(pdf, {QStringLiteral("-layout")}).simplified();
+    QVERIFY2(text.contains(QStringLiteral("Total Itens> 360 Total Entregador> 3.600,00")),
+             qPrintable(text.right(400)));
 }
 
 // Deliverer 7 is not on file: the lookup chooses 2, and the upper code left at 0 takes the
