@@ -340,6 +340,18 @@ TEST_F(ShopReports, summaryPrintsOneBlockPerOrderWithItsState)
     expectTablesReleased();
 }
 
+// A run the operator stopped labels the totals it prints as partial.
+TEST_F(ShopReports, totalsOfAStoppedRunArePartial)
+{
+    shell::ReportRange r = march();
+    r.numero2 = 1;
+    const QStringList log = record(*reports::makeRelatorioRecebimentosResumido(
+                                       *context, r, collect(reports::makeIntakeSummaryCollector, r)),
+                                   false);
+    EXPECT_EQ(values(log, QStringLiteral("ROTULO")).last(), QStringLiteral("Parcial Entregador>"));
+    EXPECT_EQ(values(log, QStringLiteral("ROTULO")).first(), QStringLiteral("Total da Nota>"));
+}
+
 // An order removed after the collection prints its block with a blank state, never the state
 // of the block before it.
 TEST_F(ShopReports, summaryOfAnOrderGoneSinceTheCollectionShowsNoState)
