@@ -345,9 +345,9 @@ TEST_F(ShopReports, totalsOfAStoppedRunArePartial)
 {
     shell::ReportRange r = march();
     r.numero2 = 1;
-    const QStringList log = record(*reports::makeRelatorioRecebimentosResumido(
-                                       *context, r, collect(reports::makeIntakeSummaryCollector, r)),
-                                   false);
+    auto job = reports::makeRelatorioRecebimentosResumido(
+        *context, r, collect(reports::makeIntakeSummaryCollector, r));
+    const QStringList log = record(*job, false);
     EXPECT_EQ(values(log, QStringLiteral("ROTULO")).last(), QStringLiteral("Parcial Entregador>"));
     EXPECT_EQ(values(log, QStringLiteral("ROTULO")).first(), QStringLiteral("Total da Nota>"));
 }
