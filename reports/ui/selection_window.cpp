@@ -194,10 +194,17 @@ SelectionWindow::SelectionWindow(shell::ProcedureContext& context, SelectionSetu
                 for (Control& control : m_controls) {
                     if (control.field.name != name || isClosed() || isCalling())
                         continue;
-                    if (!setSelectionText(app().reportRange, control.field, typed(control)))
+                    if (!setSelectionText(app().reportRange, control.field, typed(control))) {
                         refuse(control);
-                    else
-                        show(control);
+                        continue;
+                    }
+                    // A code or name not on file opens its lookup as the field is left.
+                    if (control.field.checkDeliverer && !checkDeliverer(control, false))
+                        continue;
+                    if (control.field.kind == SelectionKind::Client
+                        && !checkClient(control, false))
+                        continue;
+                    show(control);
                 }
             });
             widget = c.edit;
@@ -417,9 +424,9 @@ bool SelectionWindow::acceptAll()
             refuse(c);
             return false;
         }
-        if (c.field.checkDeliverer && !checkDeliverer(c))
+        if (c.field.checkDeliverer && !checkDeliverer(c, true))
             return false;
-        if (c.field.kind == SelectionKind::Client && !checkClient(c))
+        if (c.field.kind == SelectionKind::Client && !checkClient(c, true))
             return false;
         show(c);
     }
@@ -428,7 +435,7 @@ bool SelectionWindow::acceptAll()
 
 // A code that is not on file opens the deliverer lookup; a code of 0 takes the deliverer last
 // read in this window (0 when none was).
-bool SelectionWindow::checkDeliverer(Control& c)
+bool SelectionWindow::checkDeliverer(Control& c, bool thenOk)
 {
     std::int32_t& code = app().reportRange.*c.field.number;
     if (code != 0) {
@@ -437,7 +444,7 @@ bool SelectionWindow::checkDeliverer(Control& c)
         entregador.rec.codigo = code;
         if (!entregador.get(QStringLiteral("CHAVE_01"))) {
             const QString name = c.field.name;
-            callLookup(QStringLiteral("LookupEntregador"), [this, name](bool chosen) {
+            callLookup(QStringLiteral("LookupEntregador"), [this, name, thenOk](bool chosen) {
                 for (Control& control : m_controls) {
                     if (control.field.name != name)
                         continue;
@@ -449,7 +456,8 @@ bool SelectionWindow::checkDeliverer(Control& c)
                     m_lastDeliverer = e.codigo;
                     app().reportRange.*control.field.number = e.codigo;
                     show(control);
-                    onOk();
+                    if (thenOk)
+                        onOk();
                     return;
                 }
             });
@@ -462,7 +470,7 @@ bool SelectionWindow::checkDeliverer(Control& c)
 }
 
 // A client name that is not on file (letter case ignored) opens the client lookup.
-bool SelectionWindow::checkClient(Control& c)
+bool SelectionWindow::checkClient(Control& c, bool thenOk)
 {
     const QString name = app().reportRange.*c.field.text;
     if (name.trimmed().isEmpty())
@@ -472,7 +480,7 @@ bool SelectionWindow::checkClient(Control& c)
     clientes.rec.nome = name.trimmed();
     if (clientes.get(QStringLiteral("CHAVE_02")))
         return true;
-    lookUpClient(true);
+    lookUpClient(thenOk);
     return false;
 }
 

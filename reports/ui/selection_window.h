@@ -103,10 +103,10 @@ private:
     // has the focus again) or a lookup was started (it calls onOk() again when a record was
     // chosen).
     bool acceptAll();
-    // The register checks: true when the value may stand, false when a lookup was started or
-    // refused.
-    bool checkDeliverer(Control& c);
-    bool checkClient(Control& c);
+    // The register checks: true when the value may stand, false when a lookup was started (it
+    // runs onOk() again when a record was chosen and `thenOk`).
+    bool checkDeliverer(Control& c, bool thenOk);
+    bool checkClient(Control& c, bool thenOk);
     void lookUpClient(bool thenOk);
     void callLookup(const QString& name, std::function<void(bool chosen)> then);
     void refuse(Control& c);
