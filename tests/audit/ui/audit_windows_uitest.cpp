@@ -40,14 +40,15 @@ public:
                 W* found = qobject_cast<W*>(top);
                 if (!found)
                     found = top->findChild<W*>();
-                if (!found || !top->isVisible())
+                // A window parented to another is found inside it too: it counts when shown.
+                if (!found || !found->isVisible())
                     continue;
                 m_poll.stop();
                 m_look(found);
                 if (auto* procedure = qobject_cast<shell::ProcedureWindow*>(found))
                     procedure->finish(shell::Response::Cancelled);
                 else
-                    top->close();
+                    found->window()->close();
                 return;
             }
         });
@@ -105,11 +106,20 @@ private slots:
     void trailListsEntriesAndRestoresADeletedClient()
     {
         AuditShop shop;
+        shop.program.app.operatorSession.id = 5;
+        shop.station.procedures().push(QStringLiteral("CadastraClientes"));
         shop.addClient(1, QStringLiteral("ANA"));
         shop.rename(1, QStringLiteral("ANA LIMA"));
         auto* browse = shop.open<audit::AuditBrowse>(audit::AuditBrowseKind::Trail);
         QVERIFY(browse);
         QTRY_COMPARE(browse->listWidget()->model()->rowCount(), 2);
+        // Each entry names the operator logged in, this station and the procedure running in
+        // the context that made the change.
+        startup::AuditRecord first;
+        startup::auditTable().fromRecord(browse->list().rows().front().record, first);
+        QCOMPARE(first.user, std::int16_t{5});
+        QCOMPARE(first.station, QStringLiteral("CAIXA-2"));
+        QCOMPARE(first.procedureName, QStringLiteral("CadastraClient"));
         QVERIFY(browse->viewButton()->isEnabled());
         QVERIFY(!browse->recoverFieldButton()->isEnabled());
         QVERIFY(!browse->oldValueBox()->isVisible());
