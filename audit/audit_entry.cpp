@@ -145,6 +145,16 @@ Status storeImages(startup::AuditRecord& entry, const tables::TableDecl& decl,
             if (static_cast<std::size_t>(n) < fields.size() && fields[n] < record.size())
                 if (const auto* t = std::get_if<QString>(&record[fields[n]]))
                     text = *t;
+            if (platform::clipped(text).isEmpty()) {
+                // A blank memo (and the memos the table does not have) is the same stream on
+                // every entry: compressed once.
+                static const std::optional<QByteArray> blank =
+                    compressImage(QByteArray(MemoImageSize, ' '), MemoImageSize);
+                if (!blank)
+                    return Status::error(Code::FileSystemError, QStringLiteral("memo em branco"));
+                memos[static_cast<std::size_t>(n)] = *blank;
+                continue;
+            }
             text = text.left(MemoImageSize).leftJustified(MemoImageSize, QLatin1Char(' '));
             const auto bytes = platform::encodeCodePage(text, platform::SingleByteCodePage::Cp1252);
             if (!bytes)

@@ -30,6 +30,7 @@ std::int32_t highestNumber(AuditTable& audit, Status& status)
     status = audit.setKey(ByNumber);
     if (!status)
         return 0;
+    audit.expectRows(1);   // only the last entry is wanted
     status = audit.previous();
     if (status.is(Code::RecordNotAvailable)) {
         status = Status::ok();
@@ -126,6 +127,7 @@ bool needsReadEntry(AuditTable& audit, const QString& label, const tables::Recor
     if (!audit.setKeyFrom(BySearchKey, {key, label,
                                         std::int64_t{std::numeric_limits<std::int32_t>::max()}}))
         return true;
+    audit.expectRows(1);
     if (!audit.previous())
         return true;
     if (audit.rec.fileName != label || audit.rec.searchKey != key)
