@@ -129,9 +129,9 @@ TEST_F(Numbering, twoProcessesNeverShareANumber)
                     static_cast<platform::tables::TableInstance*>(&open(startup::pagamentoTable())),
                     static_cast<platform::tables::TableInstance*>(&open(startup::servicoTable()))})
         startup::closeTableCounted(data, *t);
+    std::multiset<std::int64_t> kept;      // every round's, so a repeat across rounds shows
+    std::set<std::int64_t> dropped;
     for (int round = 0; round < 3; ++round) {
-        const auto before = numbers(1);
-        const std::int64_t from = before.empty() ? 1000 : before.back() + 1;
         std::vector<std::unique_ptr<QProcess>> stations;
         for (int s = 0; s < 2; ++s) {
             auto p = std::make_unique<QProcess>();
@@ -140,11 +140,10 @@ TEST_F(Numbering, twoProcessesNeverShareANumber)
             ASSERT_TRUE(p->waitForStarted(5000));
             stations.push_back(std::move(p));
         }
-        std::multiset<std::int64_t> kept;
-        std::set<std::int64_t> dropped;
         QByteArray log;
         for (auto& p : stations) {
             ASSERT_TRUE(p->waitForFinished(60000));
+            ASSERT_EQ(p->exitStatus(), QProcess::NormalExit) << p->readAllStandardError().data();
             ASSERT_EQ(p->exitCode(), 0) << p->readAllStandardError().data();
             const QByteArray out = p->readAllStandardOutput();
             log += "--\n" + out;
@@ -158,8 +157,8 @@ TEST_F(Numbering, twoProcessesNeverShareANumber)
         EXPECT_EQ(std::set<std::int64_t>(kept.begin(), kept.end()).size(), kept.size())
             << "a number was handed out twice in round " << round << log.data();
         const auto stored = numbers(1);
-        ASSERT_EQ(stored.size(), before.size() + kept.size()) << round;
-        for (std::int64_t n = from; n <= std::int64_t{book(1)}; ++n)
+        ASSERT_EQ(stored.size(), kept.size()) << round;
+        for (std::int64_t n = 1000; n <= std::int64_t{book(1)}; ++n)
             EXPECT_TRUE(kept.count(n) == 1 || dropped.count(n) == 1) << n << " was lost";
         EXPECT_GE(std::int64_t{book(1)}, stored.back());
     }

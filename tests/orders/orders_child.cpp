@@ -7,6 +7,9 @@
 #include "startup/data_context.h"
 #include "startup/program_halt.h"
 #include "startup/table_opening.h"
+#include "startup/tables/entregador.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
 
 #include "tests/support/scripted_sink.h"
@@ -25,6 +28,11 @@ int main(int argc, char** argv)
     startup::ProgramHalt halt{sink, &startup::ProgramHalt::throwHalted};
     startup::DataContext data{set, sink, halt};
     data.setTransactionWaitMs(10000);
+    // The tables stay open for the run, as the order form keeps them.
+    startup::openTableCounted(data, set.table(startup::servicoTable()));
+    startup::openTableCounted(data, set.table(startup::entregadorTable()));
+    startup::openTableCounted(data, set.table(startup::itensTable()));
+    startup::openTableCounted(data, set.table(startup::pagamentoTable()));
     const int deliverer = std::atoi(argv[2]);
     const int count = std::atoi(argv[3]);
     for (int i = 0; i < count; ++i) {
