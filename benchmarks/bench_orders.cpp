@@ -59,7 +59,10 @@ public:
         const auto path = [&folder](const char* file) {
             return QDir(folder).filePath(QString::fromLatin1(file)).toStdString();
         };
-        if (sqlite3_open_v2(path("SERVICO.TPS").c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr)
+        // Through the table layer's VFS: the same sealed files, read and written as the layer
+        // does (this process holds their folder's key once the layer opened them).
+        if (sqlite3_open_v2(path("SERVICO.TPS").c_str(), &m_db, SQLITE_OPEN_READWRITE,
+                            sealingVfsName())
             != SQLITE_OK)
             die("open SERVICO");
         sqlite3_busy_timeout(m_db, 5000);
@@ -180,12 +183,11 @@ startup::PagamentoRecord paymentRow(const startup::ServicoRecord& o, std::int64_
 void fill(const QString& folder, int orders)
 {
     const auto start = Clock::now();
-    {
-        TableSet set(folder);
-        for (const TableDecl* decl :
-             {&startup::servicoTable().decl(), &startup::itensTable().decl(),
-              &startup::pagamentoTable().decl()})
-            check(set.instance(*decl).create(), "create");
+    TableSet set(folder);
+    for (const TableDecl* decl : {&startup::servicoTable().decl(), &startup::itensTable().decl(),
+                                  &startup::pagamentoTable().decl()}) {
+        check(set.instance(*decl).create(), "create");
+        check(set.instance(*decl).open(), "open");
     }
 
     Raw raw(folder);
