@@ -11,6 +11,10 @@
 // synchronous level the layer runs with, checked at start; the plans of the raw statements are
 // checked to seek their key, and both sides must return the same records before anything is
 // timed.
+//
+// Ours runs twice: on plain files (no owner password) and on sealed ones (the shop's default
+// owner password: every page encrypted and authenticated), each against raw SQLite on the plain
+// files.
 
 #include "benchmarks/summary.h"
 #include "platform/codepage/text_clip.h"
@@ -23,6 +27,7 @@
 #include <sqlite3.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -220,11 +225,12 @@ RawStatements rawStatements()
 // One raw connection, set up as the layer sets up its own.
 class RawDb {
 public:
-    explicit RawDb(const QString& path)
+    // `vfs`: the table layer's, to fill the sealed files; raw SQLite's own otherwise.
+    explicit RawDb(const QString& path, const char* vfs = nullptr)
     {
         const QByteArray native = QFile::encodeName(path);
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(native.constData(), &m_db, flags, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(native.constData(), &m_db, flags, vfs) != SQLITE_OK)
             die("cannot open " + path.toStdString());
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, 5000);
@@ -471,7 +477,9 @@ struct OrderKey {
 struct Fixture {
     QTemporaryDir dir;
     int orderRows = kOrderRows;
-    QString folder;
+    QString folder;         // plain files: both sides
+    QString sealedFolder;   // the same files sealed: ours only
+    bool sealed = false;    // which of them ours works on now
     RawStatements sql;
     std::vector<ItensRecord> items;
     std::vector<OrderKey> lookups;
@@ -484,6 +492,17 @@ Fixture* g = nullptr;
 QString path(const char* name)
 {
     return tableFilePath(g->folder, QString::fromLatin1(name));
+}
+
+// The folder and owner passwords of our side's run.
+QString ourFolder()
+{
+    return g->sealed ? g->sealedFolder : g->folder;
+}
+
+OwnerPasswords ourOwners()
+{
+    return g->sealed ? OwnerPasswords::defaults() : OwnerPasswords{};
 }
 
 template <class T, std::size_t N>
@@ -617,20 +636,27 @@ ServicoRecord makeOrder(int i, std::mt19937& rng)
     return r;
 }
 
-// A real table file made by the layer, then filled by one raw transaction.
+// A real table file made by the layer, then filled by one raw transaction: plain in the raw
+// side's folder, or sealed in the sealed one.
 template <class R>
-void createFile(const TableDef<R>& def, const char* fileName)
+void createFile(const TableDef<R>& def, const char* fileName, bool sealed = false)
 {
-    TableSet set(g->folder);
+    TableSet set(sealed ? g->sealedFolder : g->folder, {},
+                 sealed ? OwnerPasswords::defaults() : OwnerPasswords{});
     auto& t = set.table(def);
     t.setFileName(QString::fromLatin1(fileName));
     check(t.create(), "create");
 }
 
-void fillItems(const char* fileName)
+QString pathIn(bool sealed, const char* name)
 {
-    createFile(itensTable(), fileName);
-    RawDb db(path(fileName));
+    return tableFilePath(sealed ? g->sealedFolder : g->folder, QString::fromLatin1(name));
+}
+
+void fillItems(const char* fileName, bool sealed = false)
+{
+    createFile(itensTable(), fileName, sealed);
+    RawDb db(pathIn(sealed, fileName), sealed ? sealingVfsName() : nullptr);
     db.exec("BEGIN IMMEDIATE");
     sqlite3_stmt* st = db.prepare(g->sql.itemsInsert);
     for (const auto& r : g->items) {
@@ -641,10 +667,10 @@ void fillItems(const char* fileName)
     db.exec("COMMIT");
 }
 
-void buildOrders()
+void buildOrders(bool sealed = false)
 {
-    createFile(servicoTable(), "SERVICO");
-    RawDb db(path("SERVICO"));
+    createFile(servicoTable(), "SERVICO", sealed);
+    RawDb db(pathIn(sealed, "SERVICO"), sealed ? sealingVfsName() : nullptr);
     db.exec("PRAGMA cache_size = -262144");   // eight indexes: keep their pages while filling
     db.exec("BEGIN IMMEDIATE");
     sqlite3_stmt* st = db.prepare(g->sql.ordersInsert);
@@ -684,7 +710,10 @@ void prepareFixture()
 {
     if (!g->dir.isValid())
         die("no temporary folder");
-    g->folder = g->dir.path();
+    g->folder = g->dir.filePath(QStringLiteral("simples"));
+    g->sealedFolder = g->dir.filePath(QStringLiteral("selados"));
+    QDir().mkpath(g->folder);
+    QDir().mkpath(g->sealedFolder);
     if (const char* rows = std::getenv("BENCH_TABLES_ORDERS"))
         g->orderRows = std::clamp(std::atoi(rows), 1000, kOrderRows);
     g->sql = rawStatements();
@@ -695,6 +724,7 @@ void prepareFixture()
         g->lookups.push_back({r.codigoEntregador, r.numeroServico});
     }
     fillItems("ITENS");
+    fillItems("ITENS", true);
     checkDurability();
     {
         RawDb db(path("ITENS"));
@@ -703,6 +733,7 @@ void prepareFixture()
     }
     const auto start = Clock::now();
     buildOrders();
+    buildOrders(true);
     std::printf("ITENS: %zu fields, %d items; SERVICO: %zu fields, %zu keys, %d orders built in "
                 "%.1f s (file %.0f MB)\n",
                 itensTable().decl().fields.size(), kItemRows,
@@ -723,7 +754,7 @@ void checkSameResults()
 {
     const int itemFields = static_cast<int>(itensTable().decl().fields.size()) + 2;
     const int orderFields = static_cast<int>(servicoTable().decl().fields.size()) + 2;
-    TableSet set(g->folder);
+    TableSet set(ourFolder(), {}, ourOwners());
     auto& t = set.table(itensTable());
     check(t.open(), "open ITENS");
     RawDb db(path("ITENS"));
@@ -805,7 +836,7 @@ double seconds(Clock::time_point since)
 void insertOurs(benchmark::State& state)
 {
     for (auto _ : state) {
-        TableSet set(g->folder);
+        TableSet set(ourFolder(), {}, ourOwners());
         auto& t = set.table(itensTable());
         t.setFileName(QStringLiteral("ITENSA"));
         check(t.create(), "create");
@@ -846,7 +877,7 @@ void insertRaw(benchmark::State& state)
 
 void scanOurs(benchmark::State& state)
 {
-    TableSet set(g->folder);
+    TableSet set(ourFolder(), {}, ourOwners());
     auto& t = set.table(itensTable());
     check(t.open(), "open");
     for (auto _ : state) {
@@ -892,7 +923,7 @@ void scanRaw(benchmark::State& state)
 // The first garment of an order, as the order form reads its items.
 void getOurs(benchmark::State& state)
 {
-    TableSet set(g->folder);
+    TableSet set(ourFolder(), {}, ourOwners());
     auto& t = set.table(itensTable());
     check(t.open(), "open");
     const QString key = QString::fromLatin1(kItemsKey);
@@ -940,7 +971,7 @@ Decimal<7, 2> nextQuantity(Decimal<7, 2> q)
 // all there is to measure.
 void putOurs(benchmark::State& state)
 {
-    TableSet set(g->folder);
+    TableSet set(ourFolder(), {}, ourOwners());
     auto& t = set.table(itensTable());
     check(t.open(), "open");
     const QString key = QString::fromLatin1(kItemsKey);
@@ -992,7 +1023,7 @@ void putRaw(benchmark::State& state)
 
 void pageOurs(benchmark::State& state)
 {
-    TableSet set(g->folder);
+    TableSet set(ourFolder(), {}, ourOwners());
     auto& t = set.table(servicoTable());
     check(t.open(), "open");
     t.expectRows(kPageRows);   // as a browse says how many rows its page shows
@@ -1054,7 +1085,7 @@ MemoryReport scanMemory()
 {
     using benchmarks::statusKb;
     MemoryReport m;
-    TableSet set(g->folder);
+    TableSet set(ourFolder(), {}, ourOwners());
     auto& t = set.table(servicoTable());
     check(t.open(), "open SERVICO");
     malloc_trim(0);   // freed heap goes back, so what follows is what the scan holds
@@ -1108,23 +1139,43 @@ const Operation kOperations[] = {
 void printSummary(const benchmarks::BestTimeReporter& rep, const MemoryReport& m)
 {
     constexpr double kRatioTarget = 1.5;
+    constexpr double kSealedRatioTarget = 2.0;
     constexpr double kPageTarget = 2e-3;
     benchmarks::Verdict verdict;
-    std::printf("\n== ours / raw SQLite (target: ratio <= %.1f) ==\n", kRatioTarget);
+    std::printf("\n== ours / raw SQLite on plain files (target: ratio <= %.1f; sealed files "
+                "<= %.1f) ==\n",
+                kRatioTarget, kSealedRatioTarget);
+    std::printf("%-48s %10s %10s %10s %7s %7s\n", "", "raw ms", "plain ms", "sealed ms",
+                "plain", "sealed");
     for (const auto& op : kOperations) {
         const double* ours = rep.seconds(std::string(op.name) + "_ours");
+        const double* sealed = rep.seconds(std::string(op.name) + "_sealed");
         const double* raw = rep.seconds(std::string(op.name) + "_raw");
-        if (!ours || !raw) {
-            verdict.notRun(op.caption);
-            continue;
+        if (ours && sealed && raw)
+            std::printf("%-48s %10.3f %10.3f %10.3f %7.2f %7.2f\n", op.caption, *raw * 1e3,
+                        *ours * 1e3, *sealed * 1e3, *ours / *raw, *sealed / *raw);
+    }
+    for (const auto& op : kOperations) {
+        const double* raw = rep.seconds(std::string(op.name) + "_raw");
+        for (const bool sealedSide : {false, true}) {
+            const double* ours =
+                rep.seconds(std::string(op.name) + (sealedSide ? "_sealed" : "_ours"));
+            const std::string caption =
+                std::string(op.caption) + (sealedSide ? ", sealed files" : ", plain files");
+            if (!ours || !raw) {
+                verdict.notRun(caption);
+                continue;
+            }
+            const double ratio = *ours / *raw;
+            char figures[96];
+            std::snprintf(figures, sizeof figures, "ours %10.3f ms  raw %10.3f ms  ratio %5.2f",
+                          *ours * 1e3, *raw * 1e3, ratio);
+            verdict.expect(caption, ratio <= (sealedSide ? kSealedRatioTarget : kRatioTarget),
+                           figures);
         }
-        const double ratio = *ours / *raw;
-        char figures[96];
-        std::snprintf(figures, sizeof figures, "ours %10.3f ms  raw %10.3f ms  ratio %5.2f",
-                      *ours * 1e3, *raw * 1e3, ratio);
-        verdict.expect(op.caption, ratio <= kRatioTarget, figures);
     }
     verdict.below("page read, ours", rep.seconds("page_ours"), kPageTarget);
+    verdict.below("page read, ours on sealed files", rep.seconds("page_sealed"), kPageTarget);
 
     std::printf("\n== memory of a full scan of %lld orders (%.2f s) ==\n",
                 static_cast<long long>(m.rows), m.seconds);
@@ -1151,15 +1202,26 @@ int main(int argc, char** argv)
     Fixture fixture;
     g = &fixture;
     prepareFixture();
-    checkSameResults();
+    for (const bool sealed : {false, true}) {
+        g->sealed = sealed;
+        checkSameResults();
+    }
+    g->sealed = false;
 
     // Each pair runs in several rounds, ours next to raw, and the summary keeps the best time of
     // each: other work on the machine then weighs on both sides alike.
     for (int round = 0; round < kRounds; ++round) {
         for (const auto& op : kOperations) {
-            for (const bool ours : {true, false}) {
-                const std::string name = std::string(op.name) + (ours ? "_ours" : "_raw");
-                auto* b = benchmark::RegisterBenchmark(name.c_str(), ours ? op.ours : op.raw);
+            for (const char* side : {"_ours", "_sealed", "_raw"}) {
+                const std::string name = std::string(op.name) + side;
+                const bool sealed = std::string(side) == "_sealed";
+                auto run = std::string(side) == "_raw" ? op.raw : op.ours;
+                auto* b = benchmark::RegisterBenchmark(
+                    name.c_str(), [run, sealed](benchmark::State& state) {
+                        g->sealed = sealed;
+                        run(state);
+                        g->sealed = false;
+                    });
                 if (std::string(op.name) == "insert")
                     b->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
                 else if (std::string(op.name) == "page")

@@ -8,6 +8,7 @@
 #include "shell/program_preferences.h"
 #include "shell/ui/neat_message.h"
 #include "shell/ui/qt_message_sink.h"
+#include "startup/owner_passwords.h"
 #include "startup/program_halt.h"
 
 namespace bulkdelete {
@@ -15,6 +16,7 @@ namespace bulkdelete {
 int BulkDeleteMain()
 {
     shell::AppState app;
+    app.ownerPasswords = startup::ownerPasswordsOfTheUser();
     app.folders.program = shell::programFolder();
     app.folders.userConfig = userConfigFolder();
     shell::readScreenFont(app.folders.program, app.screenFont);

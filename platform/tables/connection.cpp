@@ -135,6 +135,10 @@ std::unique_ptr<Connection> Connection::open(const QString& path, bool create, i
     // Sorts and statement journals stay in memory: no page of a sealed file reaches the disk
     // in clear through a temporary file.
     sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    // A sealed page costs its opening at every read that misses SQLite's cache: sealed files
+    // keep a larger cache (8 MB instead of 2 MB) to read their pages again less often.
+    if (!inMemory && isSealed(db))
+        sqlite3_exec(db, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
     registerNoCaseCollation(db);
     status = Status::ok();
     return std::unique_ptr<Connection>(new Connection(db));

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,7 @@ struct FileKey {
     int role = 0;
     std::uint64_t id = 0;
     unsigned char proof[kProofSize] = {};
+    std::atomic<int> pageSize{0};   // known once the database's header was read or written
     ~FileKey() { sodium_free(key); }
 };
 
@@ -254,29 +257,69 @@ std::shared_ptr<FileKey> keyForHeader(const std::string& path, const unsigned ch
     return nullptr;
 }
 
-// Reads the first 100 bytes of the file at `path` without following a link. 0 when read, 1
-// when the file is missing, 2 when it has no bytes, -1 otherwise.
+sqlite3_vfs* baseVfs = nullptr;
+
+// The first 100 bytes of the open file `file`: 0 when read, 2 when it has no bytes, -1 otherwise.
+int readHeaderOf(sqlite3_file* file, unsigned char* header)
+{
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return -1;
+    if (size == 0)
+        return 2;
+    return file->pMethods->xRead(file, header, kHeaderSize, 0) == SQLITE_OK ? 0 : -1;
+}
+
+// Reads the first 100 bytes of the file at `path`, never a link: 0 when read, 1 when the file is
+// missing, 2 when it has no bytes, -1 otherwise. The file is opened through the default VFS,
+// never with a descriptor of our own: closing one would drop the locks SQLite holds on it in
+// this process (the default VFS keeps such a descriptor open until they are gone).
 int readHeader(const std::string& path, unsigned char* header)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? 1 : -1;
     struct stat st {};
-    int result = -1;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (st.st_size == 0)
-            result = 2;
-        else if (pread(fd, header, kHeaderSize, 0) == kHeaderSize)
-            result = 0;
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? 1 : -1;
+    if (!S_ISREG(st.st_mode))
+        return -1;
+    if (st.st_size == 0)
+        return 2;
+    std::vector<char> file(static_cast<std::size_t>(baseVfs->szOsFile));
+    auto* f = reinterpret_cast<sqlite3_file*>(file.data());
+    // A file name as SQLite hands them to a VFS: followed by empty parameters.
+    std::string name = path;
+    name.append(4, '\0');
+    int outFlags = 0;
+    if (baseVfs->xOpen(baseVfs, name.c_str(), f,
+                       SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_NOFOLLOW,
+                       &outFlags)
+        != SQLITE_OK) {
+        if (f->pMethods)
+            f->pMethods->xClose(f);
+        return -1;
     }
-    ::close(fd);
+    const int result = readHeaderOf(f, header);
+    f->pMethods->xClose(f);
     return result;
+}
+
+// The keys of the sealed databases open in this process, by file (device and inode): where a
+// journal being opened finds its database's key without opening the database again.
+std::map<std::pair<dev_t, ino_t>, std::weak_ptr<FileKey>>& openDatabases()
+{
+    static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<FileKey>> open;
+    return open;
+}
+
+std::optional<std::pair<dev_t, ino_t>> fileIdOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return std::pair{st.st_dev, st.st_ino};
 }
 
 // ---------------------------------------------------------------------------------------------
 // The VFS.
-
-sqlite3_vfs* baseVfs = nullptr;
 
 struct CipherFile {
     sqlite3_file base;                 // SQLite's view; pMethods first
@@ -382,8 +425,10 @@ int cipherWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int6
             return SQLITE_IOERR_WRITE;
         return realWrite(f, page.data(), amount, offset);
     }
-    if (offset == 0 && amount >= kHeaderSize && f->pageSize == 0)
+    if (offset == 0 && amount >= kHeaderSize && f->pageSize == 0) {
         f->pageSize = pageSizeOf(in);
+        f->key->pageSize = f->pageSize;
+    }
     const int size = f->pageSize;
     if (size < kMinPageSize)
         return SQLITE_IOERR_WRITE;
@@ -441,8 +486,15 @@ int cipherCheckReserved(sqlite3_file* f, int* out)
 {
     return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
 }
+// A file control of ours: whether the file is sealed (an int set to 1 or 0).
+constexpr int kSealedQuery = 0x5e1ad0;
+
 int cipherFileControl(sqlite3_file* f, int op, void* arg)
 {
+    if (op == kSealedQuery) {
+        *static_cast<int*>(arg) = cipher(f)->key ? 1 : 0;
+        return SQLITE_OK;
+    }
     return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
 }
 int cipherSectorSize(sqlite3_file* f)
@@ -494,24 +546,22 @@ const sqlite3_io_methods cipherMethods = {
     cipherShmBarrier,  cipherShmUnmap,   cipherFetch,  cipherUnfetch,
 };
 
-// Finds the key of a database being opened, or of the database a journal belongs to.
-// SQLITE_OK with a null key for a plain file.
-int keyForOpen(const std::string& databasePath, bool journal, std::shared_ptr<FileKey>& key,
-               int& pageSize)
+// Finds the key of the database just opened as `real` at `path`. SQLITE_OK with a null key for
+// a plain file.
+int databaseKey(const std::string& path, sqlite3_file* real, std::shared_ptr<FileKey>& key,
+                int& pageSize)
 {
     unsigned char header[kHeaderSize];
-    const int read = readHeader(databasePath, header);
-    if (read == 1 || read == 2) {
-        if (journal)
-            return SQLITE_OK;   // a journal of a new database holds no page image
+    const int read = readHeaderOf(real, header);
+    if (read == 2) {
         auto& r = registry();
         std::shared_ptr<const FolderKey> folder;
         int role = 0;
         {
             std::lock_guard lock(r.mutex);
-            const auto it = r.creations.find(canonicalPathOf(databasePath));
+            const auto it = r.creations.find(canonicalPathOf(path));
             if (it == r.creations.end())
-                return SQLITE_OK;
+                return SQLITE_OK;   // a new plain file
             role = it->second.first;
             folder = it->second.second;
         }
@@ -523,7 +573,7 @@ int keyForOpen(const std::string& databasePath, bool journal, std::shared_ptr<Fi
     }
     if (read < 0 || !isSealedHeader(header))
         return SQLITE_OK;   // plain, or not ours: SQLite says what it is
-    key = keyForHeader(databasePath, header);
+    key = keyForHeader(path, header);
     if (!key)
         return SQLITE_AUTH;   // sealed under a key this process was not given
     pageSize = pageSizeOf(header);
@@ -535,23 +585,49 @@ int cipherOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flag
     auto* f = new (file) CipherFile();
     f->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(CipherFile));
     f->real->pMethods = nullptr;
-    int rc = SQLITE_OK;
-    if (name && (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL))) {
-        std::string path(name);
-        f->journal = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
-        static const std::string suffix = "-journal";
-        if (f->journal && path.size() > suffix.size()
-            && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
-            path.resize(path.size() - suffix.size());
-        rc = keyForOpen(path, f->journal, f->key, f->pageSize);
-        f->headerChecked = f->key && f->pageSize != 0;
-    }
-    if (rc == SQLITE_OK)
-        rc = baseVfs->xOpen(baseVfs, name, f->real, flags, outFlags);
-    if (rc != SQLITE_OK) {
+    const auto fail = [f, file](int rc) {
+        if (f->real->pMethods)
+            f->real->pMethods->xClose(f->real);
         f->~CipherFile();
         file->pMethods = nullptr;
         return rc;
+    };
+    const bool database = name && (flags & SQLITE_OPEN_MAIN_DB);
+    f->journal = name && (flags & SQLITE_OPEN_MAIN_JOURNAL);
+    if (f->journal) {
+        // A journal takes the key of its database, which its pager has open.
+        std::string path(name);
+        static const std::string suffix = "-journal";
+        if (path.size() > suffix.size()
+            && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            path.resize(path.size() - suffix.size());
+        if (const auto id = fileIdOf(path)) {
+            auto& r = registry();
+            std::lock_guard lock(r.mutex);
+            const auto it = openDatabases().find(*id);
+            if (it != openDatabases().end())
+                f->key = it->second.lock();
+        }
+        f->pageSize = f->key ? f->key->pageSize.load() : 0;
+    }
+    int rc = baseVfs->xOpen(baseVfs, name, f->real, flags, outFlags);
+    if (rc != SQLITE_OK)
+        return fail(rc);
+    if (database) {
+        const std::string path(name);
+        rc = databaseKey(path, f->real, f->key, f->pageSize);
+        if (rc != SQLITE_OK)
+            return fail(rc);
+        f->headerChecked = f->key && f->pageSize != 0;
+        if (f->key) {
+            if (f->pageSize)
+                f->key->pageSize = f->pageSize;
+            if (const auto id = fileIdOf(path)) {
+                auto& r = registry();
+                std::lock_guard lock(r.mutex);
+                openDatabases()[*id] = f->key;
+            }
+        }
     }
     f->base.pMethods = &cipherMethods;
     return SQLITE_OK;
@@ -726,6 +802,12 @@ bool isPlainFile(const QString& path)
     unsigned char header[kHeaderSize];
     return readHeader(nativePath(path), header) == 0 && isSqliteHeader(header)
         && !isSealedHeader(header);
+}
+
+bool isSealed(sqlite3* db)
+{
+    int sealed = 0;
+    return sqlite3_file_control(db, "main", kSealedQuery, &sealed) == SQLITE_OK && sealed == 1;
 }
 
 Sealing sealingOf(const QString& path, int role, const FolderKey& key)

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+struct sqlite3;
+
 namespace platform::tables::detail {
 
 // Bytes every page of a sealed file keeps for its nonce (24) and tag (16).
@@ -45,6 +47,9 @@ enum class Sealing {
     WrongKey,  // sealed under another key
     Unreadable // not a table file at all, or its header cannot be read
 };
+
+// Whether the main file of the connection `db` is sealed.
+bool isSealed(sqlite3* db);
 
 // Whether the file at `path` is a table file that is not sealed.
 bool isPlainFile(const QString& path);

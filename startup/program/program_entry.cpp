@@ -19,6 +19,7 @@
 #include "shell/ui/qt_message_sink.h"
 #include "startup/data_context.h"
 #include "startup/message_sink.h"
+#include "startup/owner_passwords.h"
 #include "startup/program/preferences.h"
 #include "startup/program/program_hooks.h"
 #include "startup/table_opening.h"
@@ -142,6 +143,7 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     const auto shiftHeld = options.shiftHeld ? options.shiftHeld : &keyboardShiftHeld;
 
     shell::AppState app;
+    app.ownerPasswords = ownerPasswordsOfTheUser();
     shell::QtMessageSink ownPlainBox;
     MessageSink& plain = options.plainMessages ? *options.plainMessages : ownPlainBox;
     app.messages = &plain;
