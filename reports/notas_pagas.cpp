@@ -21,13 +21,11 @@ namespace tables = platform::tables;
 
 namespace {
 
-const QString DelivererHeader = QStringLiteral("GRUPOENTREGADOR");
 const QString FormHeader = QStringLiteral("GRUPOFORMA");
 const QString DateHeader = QStringLiteral("GRUPODATA");
 const QString PaymentLine = QStringLiteral("DETALHE");
 const QString DateFooter = QStringLiteral("TOTALDATA");
 const QString FormFooter = QStringLiteral("TOTALFORMA");
-const QString DelivererFooter = QStringLiteral("TOTALENTREGADOR");
 
 class NotasPagas final : public TableReportJob {
 public:
@@ -86,10 +84,8 @@ private:
         const auto& p = m_pagamento.rec;
         switch (level) {
         case 0:
-            return BandValues()
-                .setNumber(QStringLiteral("PAG:CODIGOENTREGADOR"), p.codigoEntregador)
-                .setText(QStringLiteral("ENT:NOME"),
-                         delivererName(m_entregador, p.codigoEntregador));
+            return delivererHeaderValues(QStringLiteral("PAG:CODIGOENTREGADOR"), m_entregador,
+                                         p.codigoEntregador);
         case 1:
             return BandValues().setText(QStringLiteral("PAG:FORMAPAGAMENTO"), p.formaPagamento);
         default:
@@ -103,11 +99,7 @@ private:
         static const QString what[] = {QStringLiteral(" Entregador>"),
                                        QStringLiteral(" Forma de Pgto.>"),
                                        QStringLiteral(" Data>")};
-        BandValues v;
-        v.setText(QStringLiteral("ROTULO"), totalLabel(what[level], complete));
-        if (total)
-            v.setAmount(QStringLiteral("TOTAL"), *total);
-        return v;
+        return totalValues(what[level], QStringLiteral("TOTAL"), total, complete);
     }
 
     // The payment's order and client; a missing one leaves its record cleared.
@@ -134,8 +126,8 @@ private:
 
 ReportLayout NotasPagas::layout()
 {
-    const QString title = QStringLiteral("Relatório de Notas Pagas, de: %1 Até: %2")
-                              .arg(dayText(m_range.data1), dayText(m_range.data2));
+    const QString title =
+        periodTitle(QStringLiteral("Relatório de Notas Pagas, de: %1 Até: %2"), m_range);
     ReportLayout layout = shopLayout(
         app(), title,
         {columnHeading(229, QStringLiteral("Nota:")),

@@ -5,7 +5,6 @@
 #include "reports/order_collection.h"
 #include "reports/report_support.h"
 
-#include "platform/picture/picture.h"
 #include "platform/report/band_printer.h"
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"
@@ -20,32 +19,24 @@ namespace tables = platform::tables;
 
 namespace {
 
-const QString DelivererHeader = QStringLiteral("GRUPOENTREGADOR");
 const QString ItemLine = QStringLiteral("ITENS");
-const QString DelivererFooter = QStringLiteral("TOTALENTREGADOR");
 
 class RelatorioCanceladas final : public QueueReportJob {
 public:
     RelatorioCanceladas(shell::ProcedureContext& context, const shell::ReportRange& range,
                         SelectedItemsQueue rows)
-        : QueueReportJob(context, sorted(std::move(rows)),
+        : QueueReportJob(context, sortedRows(std::move(rows), {{1}, {3}}),
                          {&context.tables().table(startup::entregadorTable())}),
           m_range(range), m_entregador(context.tables().table(startup::entregadorTable())),
           m_groups({{DelivererHeader, DelivererFooter}},
                    [this](int) {
-                       return BandValues()
-                           .setNumber(QStringLiteral("NUM_1:Q"), row().num[0])
-                           .setText(QStringLiteral("ENT:NOME"),
-                                    delivererName(m_entregador, row().num[0]));
+                       return delivererHeaderValues(QStringLiteral("NUM_1:Q"), m_entregador,
+                                                    row().num[0]);
                    },
                    [](int, const tables::Value&, const std::optional<ReportGroups::Total>& total,
                       bool complete) {
-                       BandValues v;
-                       v.setText(QStringLiteral("ROTULO"),
-                                 totalLabel(QStringLiteral(" Entregador>"), complete));
-                       if (total)
-                           v.setAmount(QStringLiteral("LOC:TOTALENTREGADOR"), *total);
-                       return v;
+                       return totalValues(QStringLiteral(" Entregador>"),
+                                          QStringLiteral("LOC:TOTALENTREGADOR"), total, complete);
                    })
     {
     }
@@ -58,12 +49,6 @@ public:
     }
 
 private:
-    static SelectedItemsQueue sorted(SelectedItemsQueue rows)
-    {
-        sortRows(rows, {{1}, {3}});
-        return rows;
-    }
-
     shell::ReportRange m_range;
     tables::Table<startup::EntregadorRecord>& m_entregador;
     ReportGroups m_groups;
@@ -71,10 +56,8 @@ private:
 
 ReportLayout RelatorioCanceladas::layout()
 {
-    static const platform::Picture orders = *platform::Picture::compile(u"n10");
-    const QString title = QStringLiteral("Relatório de Notas Canceladas, de: %1 Até: %2")
-                              .arg(orders.formatNumber(m_range.numero3, 0).trimmed(),
-                                   orders.formatNumber(m_range.numero4, 0).trimmed());
+    const QString title = orderNumbersTitle(
+        QStringLiteral("Relatório de Notas Canceladas, de: %1 Até: %2"), m_range);
     ReportLayout layout = shopLayout(
         app(), title,
         {columnHeading(167, QStringLiteral("Nota:")),

@@ -20,13 +20,11 @@ namespace tables = platform::tables;
 
 namespace {
 
-const QString DelivererHeader = QStringLiteral("GRUPOENTREGADOR");
 const QString GarmentHeader = QStringLiteral("GRUPOROUPA");
 const QString DateHeader = QStringLiteral("GRUPODATA");
 const QString ItemLine = QStringLiteral("DETALHE");
 const QString DateFooter = QStringLiteral("TOTALDATA");
 const QString GarmentFooter = QStringLiteral("TOTALROUPA");
-const QString DelivererFooter = QStringLiteral("TOTALENTREGADOR");
 const QString PiecesPicture = QStringLiteral("n-10");
 const QString QuantityPicture = QStringLiteral("n-9.2");
 
@@ -36,7 +34,7 @@ class RelatorioRecebimentos final : public QueueReportJob {
 public:
     RelatorioRecebimentos(shell::ProcedureContext& context, const shell::ReportRange& range,
                           SelectedItemsQueue rows)
-        : QueueReportJob(context, sorted(std::move(rows)),
+        : QueueReportJob(context, sortedRows(std::move(rows), {{1}, {16}, {5}}),
                          {&context.tables().table(startup::entregadorTable())}),
           m_range(range), m_entregador(context.tables().table(startup::entregadorTable())),
           m_groups({{DelivererHeader, DelivererFooter},
@@ -57,20 +55,12 @@ public:
     }
 
 private:
-    static SelectedItemsQueue sorted(SelectedItemsQueue rows)
-    {
-        sortRows(rows, {{1}, {16}, {5}});
-        return rows;
-    }
-
     BandValues header(int level)
     {
         const SelectedItem& r = row();
         switch (level) {
         case 0:
-            return BandValues()
-                .setNumber(QStringLiteral("NUM_1:Q"), r.num[0])
-                .setText(QStringLiteral("ENT:NOME"), delivererName(m_entregador, r.num[0]));
+            return delivererHeaderValues(QStringLiteral("NUM_1:Q"), m_entregador, r.num[0]);
         case 1:
             return BandValues().setText(QStringLiteral("TEXTO_1:Q"), r.texto[0]);
         default:
@@ -82,20 +72,17 @@ private:
     // pieces, summed exactly and shown whole.
     BandValues footer(int level, const std::optional<ReportGroups::Total>& total, bool complete)
     {
-        BandValues v;
         if (level == 2) {
-            v.setText(QStringLiteral("ROTULO"), totalLabel(QStringLiteral(" Data>"), complete));
-            if (total)
-                v.setAmount(QStringLiteral("LOC:TOTALNOME"), *total);
-            return v;
+            return totalValues(QStringLiteral(" Data>"), QStringLiteral("LOC:TOTALNOME"), total,
+                               complete);
         }
         if (level == 1) {
-            v.setText(QStringLiteral("ROTULO"), totalLabel(QStringLiteral(" Roupa>"), complete));
-            if (m_garmentPieces)
-                v.setAmount(QStringLiteral("LOC:TOTALROUPA"), *m_garmentPieces);
+            BandValues v = totalValues(QStringLiteral(" Roupa>"), QStringLiteral("LOC:TOTALROUPA"),
+                                       m_garmentPieces, complete);
             m_garmentPieces = Quantity{};
             return v;
         }
+        BandValues v;
         v.setText(QStringLiteral("ROTULO"), totalLabel(QStringLiteral(" Itens>"), complete));
         v.setText(QStringLiteral("ROTULO2"), totalLabel(QStringLiteral(" Entregador>"), complete));
         if (m_delivererPieces)
@@ -121,8 +108,8 @@ private:
 
 ReportLayout RelatorioRecebimentos::layout()
 {
-    const QString title = QStringLiteral("Relatório de Entradas, de: %1 Até: %2")
-                              .arg(dayText(m_range.data1), dayText(m_range.data2));
+    const QString title =
+        periodTitle(QStringLiteral("Relatório de Entradas, de: %1 Até: %2"), m_range);
     ReportLayout layout = shopLayout(
         app(), title,
         {columnHeading(708, QStringLiteral("Cliente:")),

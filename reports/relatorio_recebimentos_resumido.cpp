@@ -5,7 +5,6 @@
 #include "reports/order_collection.h"
 #include "reports/report_support.h"
 
-#include "platform/picture/picture.h"
 #include "platform/report/band_printer.h"
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"
@@ -20,16 +19,14 @@ namespace tables = platform::tables;
 
 namespace {
 
-const QString DelivererHeader = QStringLiteral("GRUPOENTREGADOR");
 const QString OrderHeader = QStringLiteral("GRUPO_NOTA");
 const QString OrderFooter = QStringLiteral("TOTAL_NOTA");
-const QString DelivererFooter = QStringLiteral("TOTALENTREGADOR");
 
 class RelatorioRecebimentosResumido final : public QueueReportJob {
 public:
     RelatorioRecebimentosResumido(shell::ProcedureContext& context,
                                   const shell::ReportRange& range, SelectedItemsQueue rows)
-        : QueueReportJob(context, sorted(std::move(rows)),
+        : QueueReportJob(context, sortedRows(std::move(rows), {{1}, {3}}),
                          {&context.tables().table(startup::entregadorTable()),
                           &context.tables().table(startup::servicoTable())}),
           m_range(range), m_entregador(context.tables().table(startup::entregadorTable())),
@@ -38,14 +35,9 @@ public:
                    [this](int level) { return header(level); },
                    [](int level, const tables::Value&,
                       const std::optional<ReportGroups::Total>& total, bool complete) {
-                       BandValues v;
-                       v.setText(QStringLiteral("ROTULO"),
-                                 totalLabel(level == 0 ? QStringLiteral(" Entregador>")
-                                                       : QStringLiteral(" da Nota>"),
-                                            complete));
-                       if (total)
-                           v.setAmount(QStringLiteral("TOTAL"), *total);
-                       return v;
+                       return totalValues(level == 0 ? QStringLiteral(" Entregador>")
+                                                     : QStringLiteral(" da Nota>"),
+                                          QStringLiteral("TOTAL"), total, complete);
                    })
     {
     }
@@ -63,20 +55,11 @@ public:
     }
 
 private:
-    static SelectedItemsQueue sorted(SelectedItemsQueue rows)
-    {
-        sortRows(rows, {{1}, {3}});
-        return rows;
-    }
-
     BandValues header(int level)
     {
         const SelectedItem& r = row();
-        if (level == 0) {
-            return BandValues()
-                .setNumber(QStringLiteral("NUM_1:Q"), r.num[0])
-                .setText(QStringLiteral("ENT:NOME"), delivererName(m_entregador, r.num[0]));
-        }
+        if (level == 0)
+            return delivererHeaderValues(QStringLiteral("NUM_1:Q"), m_entregador, r.num[0]);
         return BandValues()
             .setNumber(QStringLiteral("NUM_3:Q"), r.num[2])
             .setNumber(QStringLiteral("NUM_2:Q"), r.num[1])
@@ -107,10 +90,8 @@ private:
 
 ReportLayout RelatorioRecebimentosResumido::layout()
 {
-    static const platform::Picture orders = *platform::Picture::compile(u"n10");
-    const QString title = QStringLiteral("Relatório de Entradas (RESUMIDO), de: %1 Até: %2")
-                              .arg(orders.formatNumber(m_range.numero3, 0).trimmed(),
-                                   orders.formatNumber(m_range.numero4, 0).trimmed());
+    const QString title = orderNumbersTitle(
+        QStringLiteral("Relatório de Entradas (RESUMIDO), de: %1 Até: %2"), m_range);
     ReportLayout layout = shopLayout(app(), title, {});
     const FontSpec navy = arial(9, Navy);
     const FontSpec plain = arial(9);

@@ -61,7 +61,7 @@ ReportLayout shopLayout(shell::AppState& app, const QString& title,
 Band delivererHeaderBand(const QString& codeField, int labelX, int codeX, int height, int top)
 {
     const FontSpec navy = arial(9, Navy);
-    return Band{QStringLiteral("GRUPOENTREGADOR"), BandKind::GroupHeader, height,
+    return Band{DelivererHeader, BandKind::GroupHeader, height,
                 {textElement(labelX, top, QStringLiteral("Entregador:"), navy),
                  fieldElement(codeX, top, 560, codeField, QString::fromLatin1(CodePicture), navy),
                  fieldElement(1396, top, 3300, QStringLiteral("ENT:NOME"), QStringLiteral("s40"),
@@ -92,6 +92,28 @@ QString dayText(std::int32_t day)
 {
     static const platform::Picture picture = *platform::Picture::compile(u"@D06b");
     return picture.formatDate(platform::DayNumber{day});
+}
+
+QString periodTitle(const QString& format, const shell::ReportRange& range)
+{
+    return format.arg(dayText(range.data1), dayText(range.data2));
+}
+
+QString orderNumbersTitle(const QString& format, const shell::ReportRange& range)
+{
+    static const platform::Picture orders = *platform::Picture::compile(u"n10");
+    return format.arg(orders.formatNumber(range.numero3, 0).trimmed(),
+                      orders.formatNumber(range.numero4, 0).trimmed());
+}
+
+BandValues totalValues(const QString& what, const QString& totalField,
+                       const std::optional<ReportGroups::Total>& total, bool complete)
+{
+    BandValues v;
+    v.setText(QStringLiteral("ROTULO"), totalLabel(what, complete));
+    if (total)
+        v.setAmount(totalField, *total);
+    return v;
 }
 
 QString trimmedName(const QString& name)
@@ -204,6 +226,12 @@ void sortRows(SelectedItemsQueue& rows, const RowKey& key)
     }
 }
 
+SelectedItemsQueue sortedRows(SelectedItemsQueue rows, const RowKey& key)
+{
+    sortRows(rows, key);
+    return rows;
+}
+
 QueueReportJob::QueueReportJob(shell::ProcedureContext& context, SelectedItemsQueue rows,
                                std::vector<platform::tables::TableInstance*> tables)
     : m_context(context), m_rows(std::move(rows)), m_tables(std::move(tables))
@@ -259,6 +287,15 @@ QString delivererName(platform::tables::Table<startup::EntregadorRecord>& entreg
     if (!entregador.get(QStringLiteral("CHAVE_01")))
         entregador.rec = startup::EntregadorRecord{};
     return entregador.rec.nome;
+}
+
+BandValues delivererHeaderValues(const QString& codeField,
+                                 platform::tables::Table<startup::EntregadorRecord>& entregador,
+                                 std::int32_t code)
+{
+    return BandValues()
+        .setNumber(codeField, code)
+        .setText(QStringLiteral("ENT:NOME"), delivererName(entregador, code));
 }
 
 } // namespace reports

@@ -11,7 +11,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+namespace shell {
+struct ReportRange;
+}
 
 namespace startup {
 struct EntregadorRecord;
@@ -41,6 +46,10 @@ platform::report::ReportLayout shopLayout(shell::AppState& app, const QString& t
                                           std::vector<platform::report::ReportElement> headings,
                                           bool withLogo = true);
 
+// The bands of the deliverer's group.
+inline const QString DelivererHeader = QStringLiteral("GRUPOENTREGADOR");
+inline const QString DelivererFooter = QStringLiteral("TOTALENTREGADOR");
+
 // The deliverer's group header "GRUPOENTREGADOR" in navy: "Entregador:", the code of
 // `codeField` and ENT:NOME, from `top` in a band `height` high.
 platform::report::Band delivererHeaderBand(const QString& codeField, int labelX, int codeX,
@@ -62,6 +71,17 @@ QString totalLabel(const QString& what, bool complete);
 // Day/month/four-digit year of a day number, blank for 0.
 QString dayText(std::int32_t day);
 
+// `format` ("…, de: %1 Até: %2") with the range's days Data1 and Data2.
+QString periodTitle(const QString& format, const shell::ReportRange& range);
+// `format` with the range's order numbers Numero3 and Numero4, points between thousands.
+QString orderNumbersTitle(const QString& format, const shell::ReportRange& range);
+
+// The values of a total band: ROTULO with the total's label and, while the total fits,
+// the total in `totalField`.
+platform::report::BandValues totalValues(
+    const QString& what, const QString& totalField,
+    const std::optional<shell::frames::ReportGroups::Total>& total, bool complete);
+
 // Text compared as the selections compare names: without trailing blanks, letter case
 // ignored (client names).
 QString foldedName(const QString& name);
@@ -77,6 +97,9 @@ shell::frames::CollectionOutcome collectAll(shell::frames::SelectionProcess& pro
 // is first ranked among the distinct texts of its field, so a year of items sorts in a fraction
 // of the time.
 void sortRows(shell::frames::SelectedItemsQueue& rows, const shell::frames::RowKey& key);
+// `rows` sorted by `key` as sortRows does, for a report that takes its rows in that order.
+shell::frames::SelectedItemsQueue sortedRows(shell::frames::SelectedItemsQueue rows,
+                                             const shell::frames::RowKey& key);
 
 // A report that prints the rows of one collection, row 1 to the last. The tables given are
 // opened through the context's use counters for lookups (a deliverer's name), with USUARIO,
@@ -110,6 +133,11 @@ private:
 // The deliverer's name, or blank when no deliverer has that code (`entregador` open; its
 // record is the deliverer's, or cleared).
 QString delivererName(platform::tables::Table<startup::EntregadorRecord>& entregador,
+                      std::int32_t code);
+// The values of the deliverer's group header: `code` in `codeField` and the name in ENT:NOME.
+platform::report::BandValues
+delivererHeaderValues(const QString& codeField,
+                      platform::tables::Table<startup::EntregadorRecord>& entregador,
                       std::int32_t code);
 
 } // namespace reports
