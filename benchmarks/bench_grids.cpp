@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -36,6 +37,10 @@ constexpr double TargetSeconds = 2.0;
 std::int64_t rowsWritten = 0;
 int cells = 0;
 int pages = 0;
+// The phases of the last run, in milliseconds: where the time goes.
+double fillMs = 0;
+double loadMs = 0;
+double layoutMs = 0;
 
 const char* const Garments[] = {
     "Camisa", "Calça", "Vestido", "Blusa", "Saia", "Terno", "Paletó", "Casaco", "Jaqueta",
@@ -95,6 +100,8 @@ void BM_ItemGridOverAYear(benchmark::State& state)
     for (auto _ : state) {
         QTemporaryDir run(program.app.folders.work + QStringLiteral("/grade-XXXXXX"));
         const QString path = run.filePath(QStringLiteral("WORK01"));
+        QElapsedTimer phase;
+        phase.start();
         GridFill fill(*context, member.fill, selection, path);
         if (fill.start()) {
             while (!fill.step().finished) {
@@ -105,6 +112,8 @@ void BM_ItemGridOverAYear(benchmark::State& state)
             return;
         }
         rowsWritten = fill.rowsWritten();
+        fillMs = double(phase.nsecsElapsed()) / 1e6;
+        phase.restart();
         auto& table = context->useTable(startup::work01Table());
         CrosstabModel model;
         {
@@ -114,15 +123,21 @@ void BM_ItemGridOverAYear(benchmark::State& state)
             model = loader.model();
         }
         context->releaseTable(table);
+        loadMs = double(phase.nsecsElapsed()) / 1e6;
+        phase.restart();
         model.sort(settings.rowOrder);
         LayoutInput in{&member, &settings, &model, titleSuffix(member, {}, 0), {}};
         const CrosstabLayout layout = layoutCrosstab(in, measurer);
         pages = int(drawCrosstab(in, layout, measurer).size());
         cells = int(model.cellCount());
+        layoutMs = double(phase.nsecsElapsed()) / 1e6;
     }
     state.counters["work_rows"] = double(rowsWritten);
     state.counters["cells"] = cells;
     state.counters["pages"] = pages;
+    state.counters["fill_ms"] = fillMs;
+    state.counters["load_ms"] = loadMs;
+    state.counters["layout_ms"] = layoutMs;
 }
 BENCHMARK(BM_ItemGridOverAYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
