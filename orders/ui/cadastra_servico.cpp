@@ -255,6 +255,17 @@ void CadastraServico::buildControls()
             &CadastraServico::changeGarment);
     connect(m_payments.get(), &OrderRowsPane::rowActivated, this,
             &CadastraServico::changePayment);
+    // Insert and Delete on a list act unless Enter moves between fields, which swallows them.
+    const auto listKey = [this](OrderRowsPane* pane, auto signal, void (CadastraServico::*act)()) {
+        connect(pane, signal, this, [this, act] {
+            if (!app().enterAsTab)
+                (this->*act)();
+        });
+    };
+    listKey(m_garments.get(), &OrderRowsPane::insertRequested, &CadastraServico::insertGarment);
+    listKey(m_garments.get(), &OrderRowsPane::deleteRequested, &CadastraServico::deleteGarment);
+    listKey(m_payments.get(), &OrderRowsPane::insertRequested, &CadastraServico::insertPayment);
+    listKey(m_payments.get(), &OrderRowsPane::deleteRequested, &CadastraServico::deletePayment);
 
     connect(m_ui->Insert, &QPushButton::clicked, this, &CadastraServico::insertGarment);
     connect(m_ui->Change, &QPushButton::clicked, this, &CadastraServico::changeGarment);

@@ -101,7 +101,8 @@ void OrderRowsPane::show()
     m_showing = false;
 }
 
-// Up, Down, page and end keys move through the rows the page engine reads; Ctrl+Enter changes.
+// Up, Down, page and end keys move through the rows the page engine reads; Ctrl+Enter changes,
+// Insert inserts and Delete deletes.
 bool OrderRowsPane::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != &m_view || event->type() != QEvent::KeyPress)
@@ -115,6 +116,13 @@ bool OrderRowsPane::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_PageDown: scroll = frames::ScrollEvent::PageDown; break;
     case Qt::Key_Home: scroll = frames::ScrollEvent::Top; break;
     case Qt::Key_End: scroll = frames::ScrollEvent::Bottom; break;
+    case Qt::Key_Insert:
+        emit insertRequested();
+        return true;
+    case Qt::Key_Delete:
+        if (!m_list->isEmpty())
+            emit deleteRequested();
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (key->modifiers() & Qt::ControlModifier) {

@@ -57,6 +57,9 @@ signals:
     void rowChosen();
     // A double click or Ctrl+Enter on a row.
     void rowActivated();
+    // The Insert key (also on an empty list) and the Delete key (on a row).
+    void insertRequested();
+    void deleteRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
