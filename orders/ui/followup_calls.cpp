@@ -3,6 +3,7 @@
 
 #include "shell/app_state.h"
 #include "shell/ui/control_names.h"
+#include "shell/ui/layout_rows.h"
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
@@ -57,28 +58,11 @@ void startNamedProcedure(shell::ProcedureWindow& from, const QString& name)
     (void)procedure->exec(&from);
 }
 
-QBoxLayout* rowHolding(QLayout* outer, QWidget* widget, int* index)
-{
-    for (int i = 0; outer && i < outer->count(); ++i) {
-        QLayout* inner = outer->itemAt(i)->layout();
-        if (!inner)
-            continue;
-        if (auto* box = qobject_cast<QBoxLayout*>(inner); box && box->indexOf(widget) >= 0) {
-            if (index)
-                *index = box->indexOf(widget);
-            return box;
-        }
-        if (QBoxLayout* found = rowHolding(inner, widget, index))
-            return found;
-    }
-    return nullptr;
-}
-
 void addButtonsAfter(QWidget& window, QPushButton* after,
                      std::initializer_list<QPushButton*> buttons)
 {
     int at = 0;
-    QBoxLayout* row = rowHolding(window.layout(), after, &at);
+    QBoxLayout* row = shell::rowHolding(window.layout(), after, &at);
     for (QPushButton* b : buttons) {
         b->setFocusPolicy(Qt::ClickFocus);
         if (row)

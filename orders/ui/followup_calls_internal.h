@@ -27,9 +27,6 @@ shell::ProcedureWindow* namedProcedure(shell::ProcedureContext& context, const Q
 // in one): the caller does not wait for it. Stock message 6 when the program has none.
 void startNamedProcedure(shell::ProcedureWindow& from, const QString& name);
 
-// The box layout under `outer` that holds `widget` directly, and its place there.
-QBoxLayout* rowHolding(QLayout* outer, QWidget* widget, int* index = nullptr);
-
 // Puts `buttons` into the row of `after`, right after it, out of the Tab order.
 void addButtonsAfter(QWidget& window, QPushButton* after,
                      std::initializer_list<QPushButton*> buttons);

@@ -9,6 +9,7 @@
 #include "shell/frames/browse_layout.h"
 #include "shell/main_frame_rules.h"
 #include "shell/ui/control_names.h"
+#include "shell/ui/layout_rows.h"
 #include "startup/tables/clientes.h"
 #include "ui_pesquisa_clientes.h"
 
@@ -50,24 +51,6 @@ constexpr Detail Details[] = {
     {"CLI:E_MAIL", "E_MAIL", "@s80"},       {"CLI:BAIRRO", "BAIRRO", "@s30"},
     {"CLI:TELEFONES:2", "TELEFONES", "@s10"}, {"CLI:CELULAR", "CELULAR", "@s10"},
 };
-
-// The box layout under `outer` that holds `widget` directly, and its place there.
-QBoxLayout* rowHolding(QLayout* outer, QWidget* widget, int* index = nullptr)
-{
-    for (int i = 0; outer && i < outer->count(); ++i) {
-        QLayout* inner = outer->itemAt(i)->layout();
-        if (!inner)
-            continue;
-        if (auto* box = qobject_cast<QBoxLayout*>(inner); box && box->indexOf(widget) >= 0) {
-            if (index)
-                *index = box->indexOf(widget);
-            return box;
-        }
-        if (QBoxLayout* found = rowHolding(inner, widget, index))
-            return found;
-    }
-    return nullptr;
-}
 
 // The place in the window's own layout of the item that holds `widget`.
 int placeOf(QBoxLayout* outer, QWidget* widget)
@@ -132,7 +115,7 @@ void PesquisaClientes::buildExtras()
     locatorEntry()->setMaxLength(10);
 
     int at = 0;
-    if (QBoxLayout* buttons = rowHolding(outer, deleteButton(), &at)) {
+    if (QBoxLayout* buttons = shell::rowHolding(outer, deleteButton(), &at)) {
         m_view = new QPushButton(QStringLiteral("F10 Consulta"));
         m_view->setObjectName(QStringLiteral("View"));
         setHelpTip(m_view, QStringLiteral("Consulta Informações"));
@@ -152,7 +135,7 @@ void PesquisaClientes::buildExtras()
     m_ui->setupUi(panel);
     shell::applyControlNames(panel);
     m_panel = panel;
-    if (QBoxLayout* listRow = rowHolding(outer, listWidget())) {
+    if (QBoxLayout* listRow = shell::rowHolding(outer, listWidget())) {
         listRow->setStretchFactor(listWidget(), 3);
         listRow->addWidget(panel, 2);
     }
