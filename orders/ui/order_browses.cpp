@@ -36,6 +36,26 @@ QStringList orderTabs()
             QStringLiteral("&3-Telefone")};
 }
 
+frames::ChildListSettings orderChildList()
+{
+    frames::ChildListSettings child;
+    child.mainFields = {QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO")};
+    frames::SortOrder byOrder;
+    byOrder.key = QStringLiteral("CHAVE_01");
+    child.list.sorts = {byOrder};
+    return child;
+}
+
+bool browseIdle(const frames::BrowseWindow& browse)
+{
+    return !browse.isUpdating() && !browse.isCalling() && !browse.isClosed();
+}
+
+bool holdsRight(const shell::ProcedureWindow& window, int bit)
+{
+    return (window.rights() & (1u << bit)) != 0;
+}
+
 QPushButton* keyButton(QWidget& window, const char* name, const QString& text,
                        const QString& tip, Qt::Key key, std::function<void()> press)
 {

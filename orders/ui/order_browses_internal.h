@@ -20,6 +20,14 @@ std::vector<shell::frames::SortOrder> orderSorts(std::int64_t settled);
 // "&1-Nota", "&2-Cliente", "&3-Telefone".
 QStringList orderTabs();
 
+// The child list of an order browse: the highlighted order's rows by key 1.
+shell::frames::ChildListSettings orderChildList();
+
+// Whether `browse` may act on a key: not updating, not calling a procedure, not closed.
+bool browseIdle(const shell::frames::BrowseWindow& browse);
+// Whether the operator holds bit `bit` of `window`'s rights.
+bool holdsRight(const shell::ProcedureWindow& window, int bit);
+
 // A button of a browse that its key presses from anywhere in the window.
 QPushButton* keyButton(QWidget& window, const char* name, const QString& text,
                        const QString& tip, Qt::Key key, std::function<void()> press);

@@ -60,17 +60,13 @@ frames::BrowseWindowSettings PesquisaBaixas::browseSettings()
     s.change.right = 1u << ChangeBit;
     s.remove.right = 1u << DeleteBit;
     // The payments of the highlighted order, each with its own date and amount.
-    frames::ChildListSettings payments;
+    frames::ChildListSettings payments = orderChildList();
     payments.listControl = QStringLiteral("Pagamentos");
     payments.listFormat = QStringLiteral(
         "60C|_M~Pagto:~C(1)@d06@60R(1)|_M~Valor:~R(1)@N-13.`2@90L(1)|_M~Forma:~L(1)@s20@");
     payments.columnFields = {QStringLiteral("DATAPAGAMENTO"), QStringLiteral("VALORPARCELA"),
                              QStringLiteral("FORMAPAGAMENTO")};
     payments.listTip = QStringLiteral("Pagamentos da nota iluminada");
-    payments.mainFields = {QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO")};
-    frames::SortOrder byOrder;
-    byOrder.key = QStringLiteral("CHAVE_01");
-    payments.list.sorts = {byOrder};
     s.child = payments;
     s.singleCopy = true;
     return s;
@@ -123,21 +119,11 @@ void PesquisaBaixas::onOpened()
     showButtons();
 }
 
-bool PesquisaBaixas::idle() const
-{
-    return !isUpdating() && !isCalling() && !isClosed();
-}
-
-bool PesquisaBaixas::holds(int bit) const
-{
-    return (rights() & (1u << bit)) != 0;
-}
-
 void PesquisaBaixas::showButtons()
 {
     const bool rows = list().hasRows();
-    m_secondCopy->setEnabled(rows && holds(SecondCopyBit));
-    m_consult->setEnabled(rows && holds(ConsultaBit));
+    m_secondCopy->setEnabled(rows && holdsRight(*this, SecondCopyBit));
+    m_consult->setEnabled(rows && holdsRight(*this, ConsultaBit));
 }
 
 // The order form by its name. A new order is taken in as the order browse takes it; a delete
@@ -155,7 +141,7 @@ shell::ProcedureWindow* PesquisaBaixas::makeForm(shell::ProcedureContext& c)
 
 void PesquisaBaixas::pressConsult()
 {
-    if (!holds(ConsultaBit) || !idle() || !list().hasRows())
+    if (!holdsRight(*this, ConsultaBit) || !browseIdle(*this) || !list().hasRows())
         return;
     m_consulting = true;
     callOrderForm(*this, [this](shell::ProcedureContext& c) { return makeForm(c); }, [this] {
@@ -170,7 +156,7 @@ void PesquisaBaixas::pressConsult()
 // through the order printing service and the browse stays open.
 void PesquisaBaixas::pressSecondCopy()
 {
-    if (!holds(SecondCopyBit) || !idle() || !list().hasRows())
+    if (!holdsRight(*this, SecondCopyBit) || !browseIdle(*this) || !list().hasRows())
         return;
     if (!list().SyncSelectedRecord()) {
         refresh(true);

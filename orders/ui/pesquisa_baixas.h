@@ -32,8 +32,6 @@ protected:
 
 private:
     void showButtons();
-    bool idle() const;
-    bool holds(int bit) const;
     shell::ProcedureWindow* makeForm(shell::ProcedureContext& context);
 
     platform::tables::TableInstance* m_servico = nullptr;

@@ -96,7 +96,7 @@ frames::BrowseWindowSettings PesquisaServico::browseSettings()
     s.remove = {QStringLiteral("Delete:2"), QStringLiteral("F6 Estorna"),
                 QStringLiteral("Exclui definitivamente o item iluminado"),
                 QKeySequence(Qt::Key_F6), 1u << EstornaBit};
-    frames::ChildListSettings items;
+    frames::ChildListSettings items = orderChildList();
     items.listFormat = QStringLiteral(
         "70C|_M*~Nome Roupa:~C(0)@s15@64C|_M*~Nome Tecido:~C(0)@s15@64C|_M*~Nome Cor:~C(0)@s15@"
         "24C|_M*~Quant.:~C(0)@n6.2@52R(1)|_M*~Preço Unitario:~R(4)@N8.`2@32R(1)|_M*~"
@@ -105,11 +105,7 @@ frames::BrowseWindowSettings PesquisaServico::browseSettings()
                           QStringLiteral("NOMECOR"), QStringLiteral("QUANTIDADE"),
                           QStringLiteral("PRECOUNITARIO"), QStringLiteral("PRECOTOTAL")};
     items.listTip = QStringLiteral("Itens da nota iluminada");
-    items.mainFields = {QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO")};
-    frames::SortOrder byOrder;
-    byOrder.key = QStringLiteral("CHAVE_01");
-    byOrder.locator = frames::LocatorKind::Step;
-    items.list.sorts = {byOrder};
+    items.list.sorts.front().locator = frames::LocatorKind::Step;
     s.child = items;
     s.singleCopy = true;
     return s;
@@ -183,16 +179,6 @@ QLineEdit* PesquisaServico::detail(const QString& control) const
     return findChild<QLineEdit*>(control);
 }
 
-bool PesquisaServico::idle() const
-{
-    return !isUpdating() && !isCalling() && !isClosed();
-}
-
-bool PesquisaServico::holds(int bit) const
-{
-    return (rights() & (1u << bit)) != 0;
-}
-
 void PesquisaServico::onOpened()
 {
     BrowseWindow::onOpened();
@@ -203,7 +189,7 @@ void PesquisaServico::onOpened()
 void PesquisaServico::showDetails()
 {
     const bool rows = list().hasRows();
-    if (rows && idle())
+    if (rows && browseIdle(*this))
         (void)list().SyncSelectedRecord();
     const auto& decl = m_servico->decl();
     for (const Detail& d : Details) {
@@ -222,16 +208,16 @@ void PesquisaServico::showDetails()
     }
     // After an insert or a change the orders show in number order again, once the update is
     // over.
-    if (m_backToNumber && idle()) {
+    if (m_backToNumber && browseIdle(*this)) {
         m_backToNumber = false;
         if (tabBar()->currentIndex() != 0)
             QMetaObject::invokeMethod(
                 this, [this] { tabBar()->setCurrentIndex(0); }, Qt::QueuedConnection);
     }
-    m_cancelOrder->setEnabled(rows && holds(CancelaBit));
-    m_handOver->setEnabled(rows && holds(EntregaBit));
+    m_cancelOrder->setEnabled(rows && holdsRight(*this, CancelaBit));
+    m_handOver->setEnabled(rows && holdsRight(*this, EntregaBit));
     m_consult->setEnabled(rows);
-    m_deliverer->setEnabled(holds(EntregadBit));
+    m_deliverer->setEnabled(holdsRight(*this, EntregadBit));
 }
 
 // ---- The order form ---------------------------------------------------------------------------
@@ -259,7 +245,7 @@ shell::ProcedureWindow* PesquisaServico::makeForm(shell::ProcedureContext& c)
 
 void PesquisaServico::callInMode(Mode mode)
 {
-    if (!idle() || !list().hasRows())
+    if (!browseIdle(*this) || !list().hasRows())
         return;
     auto& flags = app().order;
     flags.printTags = false;
@@ -288,7 +274,7 @@ void PesquisaServico::afterForm()
 
 void PesquisaServico::pressCancelOrder()
 {
-    if (holds(CancelaBit))
+    if (holdsRight(*this, CancelaBit))
         callInMode(Mode::Cancel);
     else
         showDetails();
@@ -296,7 +282,7 @@ void PesquisaServico::pressCancelOrder()
 
 void PesquisaServico::pressHandOver()
 {
-    if (holds(EntregaBit))
+    if (holdsRight(*this, EntregaBit))
         callInMode(Mode::HandOver);
     else
         showDetails();
@@ -310,7 +296,7 @@ void PesquisaServico::pressConsult()
 // The deliverer's window runs beside the browse, which goes on meanwhile.
 void PesquisaServico::pressDeliverer()
 {
-    if (!idle() || !holds(EntregadBit)) {
+    if (!browseIdle(*this) || !holdsRight(*this, EntregadBit)) {
         showDetails();
         return;
     }

@@ -47,8 +47,6 @@ private:
 
     void buildExtras();
     void showDetails();
-    bool idle() const;
-    bool holds(int bit) const;
     shell::ProcedureWindow* makeForm(shell::ProcedureContext& context);
     void callInMode(Mode mode);
     void afterForm();
