@@ -7,6 +7,7 @@
 #include "shell/ui/procedure_window.h"
 #include "startup/tables/servico.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/shell/ui/open_in_area.h"
 #include "tests/support/mdi_windows.h"
 #include "tests/support/table_rows.h"
 
@@ -36,10 +37,7 @@ struct Fixture {
     template <class W, class... Args>
     W* open(Args&&... args)
     {
-        auto context = std::make_unique<shell::ProcedureContext>(program.app);
-        auto* window = new W(*context, std::forward<Args>(args)...);
-        window->adoptContext(std::move(context));
-        return window->openInArea(area) ? window : nullptr;
+        return frame_test::openInArea<W>(program.app, area, std::forward<Args>(args)...);
     }
     template <class R>
     bool add(const platform::tables::TableDef<R>& def, const std::vector<R>& rows)

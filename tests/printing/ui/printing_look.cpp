@@ -7,6 +7,7 @@
 #include "shell/ui/appearance_services.h"
 #include "startup/tables/dynalbls.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/shell/ui/open_in_area.h"
 #include "tests/shell/frames/report_frame_fixture.h"
 #include "tests/support/mdi_windows.h"
 
@@ -47,10 +48,7 @@ struct Look {
     template <class W, class... Args>
     W* open(Args&&... args)
     {
-        auto context = std::make_unique<shell::ProcedureContext>(program.app);
-        auto* window = new W(*context, std::forward<Args>(args)...);
-        window->adoptContext(std::move(context));
-        return window->openInArea(area) ? window : nullptr;
+        return frame_test::openInArea<W>(program.app, area, std::forward<Args>(args)...);
     }
     frame_test::Program program;
     QMdiArea area;

@@ -8,6 +8,7 @@
 #include "shell/procedure_context.h"
 #include "shell/ui/procedure_window.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/shell/ui/open_in_area.h"
 #include "tests/support/mdi_windows.h"
 #include "tests/support/table_rows.h"
 
@@ -66,10 +67,7 @@ struct Fixture {
     template <class W, class... Args>
     W* open(Args&&... args)
     {
-        auto context = std::make_unique<shell::ProcedureContext>(program.app);
-        auto* window = new W(*context, std::forward<Args>(args)...);
-        window->adoptContext(std::move(context));
-        return window->openInArea(area) ? window : nullptr;
+        return frame_test::openInArea<W>(program.app, area, std::forward<Args>(args)...);
     }
     // The operator holds every right of every procedure but the bits missing from `mask` for
     // `procedure`.
