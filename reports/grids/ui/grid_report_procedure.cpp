@@ -30,7 +30,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace reports::grids {
 
@@ -81,28 +80,14 @@ GridReportProcedure::GridReportProcedure(shell::ProcedureContext& context,
                       parent),
       m_member(member), m_hooks(std::move(windows))
 {
-    setWindowTitle(QStringLiteral("Progresso..."));
-    setObjectName(QStringLiteral("ProgressWindow"));
-    auto* layout = new QVBoxLayout(this);
-    m_userText = new QLabel(this);
-    m_userText->setObjectName(QStringLiteral("PROGRESS:USERSTRING"));
-    m_userText->setTextFormat(Qt::PlainText);
-    layout->addWidget(m_userText);
-    m_bar = new QProgressBar(this);
-    m_bar->setObjectName(QStringLiteral("PROGRESS:THERMOMETER"));
-    m_bar->setRange(0, 100);
+    const shell::frames::ProgressControls controls = shell::frames::addProgressControls(*this);
+    m_userText = controls.userText;
+    m_bar = controls.bar;
+    m_percent = controls.percent;
+    m_cancel = controls.cancel;
     m_bar->setTextVisible(false);
     m_bar->setStyleSheet(QStringLiteral(
         "QProgressBar { background: black; } QProgressBar::chunk { background: #00ff00; }"));
-    layout->addWidget(m_bar);
-    m_percent = new QLabel(this);
-    m_percent->setObjectName(QStringLiteral("PROGRESS:PCTTEXT"));
-    m_percent->setTextFormat(Qt::PlainText);
-    m_percent->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_percent);
-    m_cancel = new QPushButton(QStringLiteral("Cancela"), this);
-    m_cancel->setObjectName(QStringLiteral("PROGRESS:CANCEL"));
-    layout->addWidget(m_cancel, 0, Qt::AlignCenter);
     connect(m_cancel, &QPushButton::clicked, this, &GridReportProcedure::onCancel);
     m_timer = new QTimer(this);
     m_timer->setInterval(TickMs);

@@ -37,6 +37,31 @@ ReportWindows programReportWindows(QWidget& window, AppState& app)
     return windows;
 }
 
+ProgressControls addProgressControls(QWidget& window)
+{
+    window.setWindowTitle(QStringLiteral("Progresso..."));
+    window.setObjectName(QStringLiteral("ProgressWindow"));
+    auto* layout = new QVBoxLayout(&window);
+    ProgressControls c;
+    c.userText = new QLabel(&window);
+    c.userText->setObjectName(QStringLiteral("PROGRESS:USERSTRING"));
+    c.userText->setTextFormat(Qt::PlainText);
+    layout->addWidget(c.userText);
+    c.bar = new QProgressBar(&window);
+    c.bar->setObjectName(QStringLiteral("PROGRESS:THERMOMETER"));
+    c.bar->setRange(0, 100);
+    layout->addWidget(c.bar);
+    c.percent = new QLabel(&window);
+    c.percent->setObjectName(QStringLiteral("PROGRESS:PCTTEXT"));
+    c.percent->setTextFormat(Qt::PlainText);
+    c.percent->setAlignment(Qt::AlignCenter);
+    layout->addWidget(c.percent);
+    c.cancel = new QPushButton(QStringLiteral("Cancela"), &window);
+    c.cancel->setObjectName(QStringLiteral("PROGRESS:CANCEL"));
+    layout->addWidget(c.cancel, 0, Qt::AlignCenter);
+    return c;
+}
+
 ReportProcedure::ReportProcedure(ProcedureContext& context, ReportProcedureSettings settings,
                                  const ReportJobFactory& job, ReportWindowsFactory windows,
                                  QWidget* parent)
@@ -45,27 +70,13 @@ ReportProcedure::ReportProcedure(ProcedureContext& context, ReportProcedureSetti
 {
     if (job)
         m_job = job(context);
-    setWindowTitle(QStringLiteral("Progresso..."));
-    setObjectName(QStringLiteral("ProgressWindow"));
-    auto* layout = new QVBoxLayout(this);
-    m_userText = new QLabel(this);
-    m_userText->setObjectName(QStringLiteral("PROGRESS:USERSTRING"));
-    m_userText->setTextFormat(Qt::PlainText);
-    layout->addWidget(m_userText);
-    m_bar = new QProgressBar(this);
-    m_bar->setObjectName(QStringLiteral("PROGRESS:THERMOMETER"));
-    m_bar->setRange(0, 100);
+    const ProgressControls controls = addProgressControls(*this);
+    m_userText = controls.userText;
+    m_bar = controls.bar;
+    m_percent = controls.percent;
+    m_cancel = controls.cancel;
     m_bar->setValue(0);
     m_bar->hide();   // shown when the run starts
-    layout->addWidget(m_bar);
-    m_percent = new QLabel(this);
-    m_percent->setObjectName(QStringLiteral("PROGRESS:PCTTEXT"));
-    m_percent->setTextFormat(Qt::PlainText);
-    m_percent->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_percent);
-    m_cancel = new QPushButton(QStringLiteral("Cancela"), this);
-    m_cancel->setObjectName(QStringLiteral("PROGRESS:CANCEL"));
-    layout->addWidget(m_cancel, 0, Qt::AlignCenter);
     connect(m_cancel, &QPushButton::clicked, this, &ReportProcedure::onCancel);
     m_timer = new QTimer(this);
     m_timer->setInterval(TickMs);

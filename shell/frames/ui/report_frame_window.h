@@ -26,6 +26,17 @@ using ReportWindowsFactory = std::function<ReportWindows(QWidget& window, shell:
 // The program's own: the message window (or a message box) and the preview, printer and files.
 ReportWindows programReportWindows(QWidget& window, shell::AppState& app);
 
+// The controls of a run's progress window, top to bottom: the operator's text, the thermometer
+// (0 to 100), the percentage and "Cancela".
+struct ProgressControls {
+    QLabel* userText = nullptr;
+    QProgressBar* bar = nullptr;
+    QLabel* percent = nullptr;
+    QPushButton* cancel = nullptr;
+};
+// Lays them out in `window`, titled "Progresso..." and named ProgressWindow.
+ProgressControls addProgressControls(QWidget& window);
+
 // Builds a report's job in the procedure's context.
 using ReportJobFactory =
     std::function<std::unique_ptr<ReportJob>(shell::ProcedureContext& context)>;
