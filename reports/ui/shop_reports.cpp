@@ -109,7 +109,7 @@ std::vector<SelectionField> joined(std::initializer_list<std::vector<SelectionFi
 }
 
 // The report read straight from its tables.
-Run tableReport(ReportProcedureSettings (*settings)(), RangeJob make,
+Run tableReport(std::function<ReportProcedureSettings()> settings, RangeJob make,
                 ReportWindowsFactory windows)
 {
     return [settings, make, windows](shell::ProcedureContext& context, QWidget*,
@@ -182,15 +182,11 @@ SelectionSetup movementSetup(Movement movement, ReportWindowsFactory windows)
     s.neighbourhoodChoice = true;
     s.presetNeighbourhoods = true;
     s.fields = joined({neighbourhoods(), period(QStringLiteral("Data, de:"))});
-    s.run = [movement, windows](shell::ProcedureContext& context, QWidget*,
-                                const ReportRange& range) -> shell::ProcedureWindow* {
-        return new ReportProcedure(
-            context, clientesMovimentoSettings(movement),
-            [movement, range](shell::ProcedureContext& c) {
-                return makeClientesMovimento(movement, c, range);
-            },
-            windows);
-    };
+    s.run = tableReport([movement] { return clientesMovimentoSettings(movement); },
+                        [movement](shell::ProcedureContext& c, const ReportRange& range) {
+                            return makeClientesMovimento(movement, c, range);
+                        },
+                        windows);
     return s;
 }
 
