@@ -405,7 +405,11 @@ ReportRangeWindow* ReportFrameUiTest::openRange(ReportRangeWindow::Factory repor
 void ReportFrameUiTest::rangeWindowOpensWithDeliverers1To1AndTheLastDays()
 {
     auto& range = m_program->app.reportRange;
-    range = {5, 9, 81000, 81007, {}};
+    range = {};
+    range.numero1 = 5;
+    range.numero2 = 9;
+    range.data1 = 81000;
+    range.data2 = 81007;
     ReportRangeWindow* window = openRange({});
     QCOMPARE(window->windowTitle(), QStringLiteral("Itens a Serem Entregues"));
     QCOMPARE(window->entry(RangeField::Numero1)->text(), QStringLiteral("000001"));
