@@ -94,6 +94,19 @@ std::string createIndexSql(const TableDecl& d, const KeyDef& k, const std::strin
     return s;
 }
 
+// Drops and creates again the indexes of every declared key of the file under `schema`.
+std::string rebuildKeysSql(const TableDecl& d, const std::string& schema)
+{
+    std::string sql;
+    for (const auto& k : d.keys) {
+        if (k.isDynamic())
+            continue;
+        sql += "DROP INDEX IF EXISTS " + schema + "." + indexName(k) + ";"
+               + createIndexSql(d, k, schema) + ";";
+    }
+    return sql;
+}
+
 QByteArray ownerVerifier(const QByteArray& salt, const QByteArray& password)
 {
     return QCryptographicHash::hash(salt + password, QCryptographicHash::Sha256);
@@ -815,13 +828,8 @@ Status TableInstance::buildKeys()
     auto own = Connection::open(path, false, m_set.statementWait(), s);
     if (!own)
         return s;
-    std::string sql = "BEGIN IMMEDIATE;";
-    for (const auto& k : m_decl.keys) {
-        if (k.isDynamic())
-            continue;
-        sql += "DROP INDEX IF EXISTS " + indexName(k) + ";" + createIndexSql(m_decl, k, "main") + ";";
-    }
-    sql += "REINDEX; COMMIT;";
+    const std::string sql =
+        "BEGIN IMMEDIATE;" + rebuildKeysSql(m_decl, "main") + "REINDEX; COMMIT;";
     if (s = own->exec(sql); !s) {
         (void)own->exec("ROLLBACK");
         return s;
@@ -2034,6 +2042,38 @@ void TableSet::rollback()
             inst->onRollback();
     m_txn.reset();
     sweepUnusedConnections();
+}
+
+// Key suspension for a bulk write (declared with the key rebuild; it needs the transaction's
+// connection, defined above).
+Status TableInstance::suspendKeys()
+{
+    return inTransactionOnly([this](Connection& c, const std::string& schema) {
+        std::string sql;
+        for (const auto& k : m_decl.keys)
+            if (!k.isDynamic())
+                sql += "DROP INDEX IF EXISTS " + schema + "." + indexName(k) + ";";
+        return c.exec(sql);
+    });
+}
+
+Status TableInstance::restoreKeys()
+{
+    return inTransactionOnly([this](Connection& c, const std::string& schema) {
+        return c.exec(rebuildKeysSql(m_decl, schema));
+    });
+}
+
+Status TableInstance::inTransactionOnly(
+    const std::function<Status(Connection&, const std::string&)>& run)
+{
+    if (m_decl.memory)
+        return Status::ok();
+    const auto* txn = m_set.m_txn.get();
+    if (!txn || !isOpen() || !txn->schemas.count(m_path))
+        return Status::error(Code::FileNotOpen,
+                             QStringLiteral("%1 fora da transação").arg(m_decl.label));
+    return run(*txn->conn, txn->schemas.at(m_path));
 }
 
 // A hooked write as one unit (declared with the other writes; it needs the transaction's

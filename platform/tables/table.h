@@ -135,6 +135,13 @@ public:
     Status create();
     // Rebuilds every declared key. Needs nobody else to have the file open.
     Status buildKeys();
+    // For a bulk write into a file only this context uses, inside the context's transaction
+    // holding it: suspendKeys() drops the declared keys' indexes, restoreKeys() builds them
+    // again from the rows before the commit (once, instead of at every add). A rollback brings
+    // them back as they were. Reads in key order stay right meanwhile, only slower. 37 when the
+    // transaction does not hold the file; nothing to do for a memory table.
+    Status suspendKeys();
+    Status restoreKeys();
     // The file of a table with an owner password is not sealed (written before sealing); it
     // opened because its table set reads such files for their conversion.
     bool plainFile() const { return m_plain; }
@@ -255,6 +262,10 @@ private:
     // After a change or delete of the current row touched no row: 35 when the row is gone, 89
     // when another station changed it, or the failure of reading it.
     Status whyNoRowChanged();
+    // Runs `run` on the connection and schema of the context's transaction when it holds this
+    // file (37 otherwise; nothing for a memory table).
+    Status inTransactionOnly(
+        const std::function<Status(detail::Connection&, const std::string&)>& run);
     Status addImpl();
     Status putImpl(bool viaView);
     Status removeImpl(bool viaView);

@@ -1,9 +1,10 @@
 // The fill processes of the grid reports.
 //
 // States: NotStarted → Reading (tables open, the order view positioned, the work table's
-// transaction begun) → Ended (outcome set; the transaction committed only for a completed run,
-// the tables released by finish()). Orders and items are read side by side in the order of
-// the deliverer code and the order number, so each order's items come without a search.
+// transaction begun and its keys suspended) → Ended (outcome set; the keys built again and the
+// transaction committed only for a completed run, the tables released by finish()). Orders and
+// items are read side by side in the order of the deliverer code and the order number, so each
+// order's items come without a search.
 #include "reports/grids/grid_fill.h"
 
 #include "platform/tables/typed.h"
@@ -200,6 +201,11 @@ bool GridFill::start()
         return false;
     }
     m_inTransaction = true;
+    // The run's own work table takes its keys once, after its rows, instead of at every add.
+    if (status = m_work->suspendKeys(); !status) {
+        fail(QStringLiteral("WORK01"), readError(QStringLiteral("WORK01"), status));
+        return false;
+    }
     m_state = State::Reading;
     return true;
 }
@@ -351,7 +357,12 @@ FillOutcome GridFill::finish()
     if (m_inTransaction) {
         m_inTransaction = false;
         if (m_outcome == FillOutcome::Completed) {
-            if (const Status committed = m_context.tables().commit(); !committed) {
+            Status committed = m_work->restoreKeys();
+            if (committed)
+                committed = m_context.tables().commit();
+            else
+                m_context.tables().rollback();
+            if (!committed) {
                 m_error = readError(QStringLiteral("WORK01"), committed);
                 m_outcome = FillOutcome::Failed;
             }

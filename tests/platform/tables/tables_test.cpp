@@ -299,6 +299,44 @@ TEST_F(Folder, droppedIndexGives46AndRebuildMakesEveryRowReachable)
     EXPECT_EQ(t.rec.codigo, 33);
 }
 
+TEST_F(Folder, keysSuspendedForABulkWriteComeBackBuiltOrAsTheyWere)
+{
+    auto& t = created(fabricTable());
+    addFabric(t, 1, QStringLiteral("linho"));
+    EXPECT_EQ(code(t.suspendKeys()), 37) << "only inside a transaction holding the file";
+    {
+        Transaction tx(set, {&t}, 2000);
+        ASSERT_TRUE(tx.status());
+        ASSERT_TRUE(t.suspendKeys());
+        for (int i = 2; i <= 40; ++i)
+            addFabric(t, i, QStringLiteral("tecido %1").arg(100 - i));
+        // Reads in key order stay right without the indexes.
+        const QStringList byName = readAll(t, QStringLiteral("CHAVE_02"));
+        ASSERT_EQ(byName.size(), 40);
+        EXPECT_EQ(byName.front(), QStringLiteral("linho"));
+        EXPECT_EQ(byName.back(), QStringLiteral("tecido 98"));
+        ASSERT_TRUE(t.restoreKeys());
+        ASSERT_TRUE(tx.commit());
+    }
+    t.close();
+    ASSERT_TRUE(t.open()) << "every key is there again";
+    t.rec.tecido = QStringLiteral("TECIDO 70");
+    ASSERT_TRUE(t.get(QStringLiteral("CHAVE_02")));
+    EXPECT_EQ(t.rec.codigo, 30);
+
+    // A run that breaks a unique key meanwhile cannot build it again: rolled back, the file
+    // keeps its rows and its keys as they were.
+    {
+        Transaction tx(set, {&t}, 2000);
+        ASSERT_TRUE(t.suspendKeys());
+        addFabric(t, 41, QStringLiteral("linho"));
+        EXPECT_FALSE(t.restoreKeys());
+    }
+    t.close();
+    ASSERT_TRUE(t.open());
+    EXPECT_EQ(readAll(t, QStringLiteral("CHAVE_02")).size(), 40);
+}
+
 TEST_F(Folder, exclusiveOpenIsRefusedToAnotherContextAndSharedOpensCoexist)
 {
     created(fabricTable()).close();
