@@ -21,43 +21,32 @@ namespace {
 
 const QString ItemLine = QStringLiteral("ITENS");
 
-class RelatorioCanceladas final : public QueueReportJob {
+class RelatorioCanceladas final : public DelivererRowsReport {
 public:
     RelatorioCanceladas(shell::ProcedureContext& context, const shell::ReportRange& range,
                         SelectedItemsQueue rows)
-        : QueueReportJob(context, sortedRows(std::move(rows), {{1}, {3}}),
-                         {&context.tables().table(startup::entregadorTable())}),
-          m_range(range), m_entregador(context.tables().table(startup::entregadorTable())),
-          m_groups({{DelivererHeader, DelivererFooter}},
-                   [this](int) {
-                       return delivererHeaderValues(QStringLiteral("NUM_1:Q"), m_entregador,
-                                                    row().num[0]);
-                   },
-                   [](int, const tables::Value&, const std::optional<ReportGroups::Total>& total,
-                      bool complete) {
-                       return totalValues(QStringLiteral(" Entregador>"),
-                                          QStringLiteral("LOC:TOTALENTREGADOR"), total, complete);
-                   })
+        : DelivererRowsReport(
+              context, range, std::move(rows), {{1}, {3}}, {{DelivererHeader, DelivererFooter}},
+              [this](int) {
+                  return delivererHeaderValues(QStringLiteral("NUM_1:Q"), entregador(),
+                                               row().num[0]);
+              },
+              [](int, const tables::Value&, const std::optional<ReportGroups::Total>& total,
+                 bool complete) {
+                  return totalValues(QStringLiteral(" Entregador>"),
+                                     QStringLiteral("LOC:TOTALENTREGADOR"), total, complete);
+              })
     {
     }
 
     ReportLayout layout() override;
     void printRecord(BandPrinter& printer) override;
-    void finish(BandPrinter& printer, bool complete) override
-    {
-        m_groups.finish(printer, complete);
-    }
-
-private:
-    shell::ReportRange m_range;
-    tables::Table<startup::EntregadorRecord>& m_entregador;
-    ReportGroups m_groups;
 };
 
 ReportLayout RelatorioCanceladas::layout()
 {
     const QString title = orderNumbersTitle(
-        QStringLiteral("Relatório de Notas Canceladas, de: %1 Até: %2"), m_range);
+        QStringLiteral("Relatório de Notas Canceladas, de: %1 Até: %2"), range());
     ReportLayout layout = shopLayout(
         app(), title,
         {columnHeading(167, QStringLiteral("Nota:")),
@@ -93,8 +82,8 @@ ReportLayout RelatorioCanceladas::layout()
 void RelatorioCanceladas::printRecord(BandPrinter& printer)
 {
     const SelectedItem& r = row();
-    m_groups.start(printer, {std::int64_t(r.num[0])});
-    m_groups.add(r.valor[0]);
+    groups().start(printer, {std::int64_t(r.num[0])});
+    groups().add(r.valor[0]);
     printer.printBand(ItemLine, BandValues()
                                     .setNumber(QStringLiteral("NUM_3:Q"), r.num[2])
                                     .setNumber(QStringLiteral("NUM_2:Q"), r.num[1])

@@ -30,29 +30,23 @@ const QString QuantityPicture = QStringLiteral("n-9.2");
 
 using Quantity = platform::Decimal<11, 2>;
 
-class RelatorioRecebimentos final : public QueueReportJob {
+class RelatorioRecebimentos final : public DelivererRowsReport {
 public:
     RelatorioRecebimentos(shell::ProcedureContext& context, const shell::ReportRange& range,
                           SelectedItemsQueue rows)
-        : QueueReportJob(context, sortedRows(std::move(rows), {{1}, {16}, {5}}),
-                         {&context.tables().table(startup::entregadorTable())}),
-          m_range(range), m_entregador(context.tables().table(startup::entregadorTable())),
-          m_groups({{DelivererHeader, DelivererFooter},
-                    {GarmentHeader, GarmentFooter},
-                    {DateHeader, DateFooter}},
-                   [this](int level) { return header(level); },
-                   [this](int level, const tables::Value&,
-                          const std::optional<ReportGroups::Total>& total,
-                          bool complete) { return footer(level, total, complete); })
+        : DelivererRowsReport(context, range, std::move(rows), {{1}, {16}, {5}},
+                              {{DelivererHeader, DelivererFooter},
+                               {GarmentHeader, GarmentFooter},
+                               {DateHeader, DateFooter}},
+                              [this](int level) { return header(level); },
+                              [this](int level, const tables::Value&,
+                                     const std::optional<ReportGroups::Total>& total,
+                                     bool complete) { return footer(level, total, complete); })
     {
     }
 
     ReportLayout layout() override;
     void printRecord(BandPrinter& printer) override;
-    void finish(BandPrinter& printer, bool complete) override
-    {
-        m_groups.finish(printer, complete);
-    }
 
 private:
     BandValues header(int level)
@@ -60,7 +54,7 @@ private:
         const SelectedItem& r = row();
         switch (level) {
         case 0:
-            return delivererHeaderValues(QStringLiteral("NUM_1:Q"), m_entregador, r.num[0]);
+            return delivererHeaderValues(QStringLiteral("NUM_1:Q"), entregador(), r.num[0]);
         case 1:
             return BandValues().setText(QStringLiteral("TEXTO_1:Q"), r.texto[0]);
         default:
@@ -99,9 +93,6 @@ private:
             sum = platform::checkedAdd(*sum, amount);
     }
 
-    shell::ReportRange m_range;
-    tables::Table<startup::EntregadorRecord>& m_entregador;
-    ReportGroups m_groups;
     std::optional<Quantity> m_garmentPieces = Quantity{};
     std::optional<Quantity> m_delivererPieces = Quantity{};
 };
@@ -109,7 +100,7 @@ private:
 ReportLayout RelatorioRecebimentos::layout()
 {
     const QString title =
-        periodTitle(QStringLiteral("Relatório de Entradas, de: %1 Até: %2"), m_range);
+        periodTitle(QStringLiteral("Relatório de Entradas, de: %1 Até: %2"), range());
     ReportLayout layout = shopLayout(
         app(), title,
         {columnHeading(708, QStringLiteral("Cliente:")),
@@ -175,9 +166,9 @@ void RelatorioRecebimentos::printRecord(BandPrinter& printer)
 {
     const SelectedItem& r = row();
     // Garments compare as the 50 characters of the row: case and inner blanks make groups.
-    m_groups.start(printer, {std::int64_t(r.num[0]), trimmedName(r.texto[0]),
+    groups().start(printer, {std::int64_t(r.num[0]), trimmedName(r.texto[0]),
                              std::int64_t(r.num[4])});
-    m_groups.add(r.valor[0]);
+    groups().add(r.valor[0]);
     addTo(m_garmentPieces, r.valor[1]);
     addTo(m_delivererPieces, r.valor[1]);
     printer.printBand(ItemLine,

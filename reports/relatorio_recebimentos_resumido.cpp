@@ -22,23 +22,22 @@ namespace {
 const QString OrderHeader = QStringLiteral("GRUPO_NOTA");
 const QString OrderFooter = QStringLiteral("TOTAL_NOTA");
 
-class RelatorioRecebimentosResumido final : public QueueReportJob {
+class RelatorioRecebimentosResumido final : public DelivererRowsReport {
 public:
     RelatorioRecebimentosResumido(shell::ProcedureContext& context,
                                   const shell::ReportRange& range, SelectedItemsQueue rows)
-        : QueueReportJob(context, sortedRows(std::move(rows), {{1}, {3}}),
-                         {&context.tables().table(startup::entregadorTable()),
-                          &context.tables().table(startup::servicoTable())}),
-          m_range(range), m_entregador(context.tables().table(startup::entregadorTable())),
-          m_servico(context.tables().table(startup::servicoTable())),
-          m_groups({{DelivererHeader, DelivererFooter}, {OrderHeader, OrderFooter}},
-                   [this](int level) { return header(level); },
-                   [](int level, const tables::Value&,
-                      const std::optional<ReportGroups::Total>& total, bool complete) {
-                       return totalValues(level == 0 ? QStringLiteral(" Entregador>")
-                                                     : QStringLiteral(" da Nota>"),
-                                          QStringLiteral("TOTAL"), total, complete);
-                   })
+        : DelivererRowsReport(
+              context, range, std::move(rows), {{1}, {3}},
+              {{DelivererHeader, DelivererFooter}, {OrderHeader, OrderFooter}},
+              [this](int level) { return header(level); },
+              [](int level, const tables::Value&, const std::optional<ReportGroups::Total>& total,
+                 bool complete) {
+                  return totalValues(level == 0 ? QStringLiteral(" Entregador>")
+                                                : QStringLiteral(" da Nota>"),
+                                     QStringLiteral("TOTAL"), total, complete);
+              },
+              {&context.tables().table(startup::servicoTable())}),
+          m_servico(context.tables().table(startup::servicoTable()))
     {
     }
 
@@ -46,12 +45,8 @@ public:
     void printRecord(BandPrinter& printer) override
     {
         const SelectedItem& r = row();
-        m_groups.start(printer, {std::int64_t(r.num[0]), std::int64_t(r.num[2])});
-        m_groups.add(r.valor[0]);
-    }
-    void finish(BandPrinter& printer, bool complete) override
-    {
-        m_groups.finish(printer, complete);
+        groups().start(printer, {std::int64_t(r.num[0]), std::int64_t(r.num[2])});
+        groups().add(r.valor[0]);
     }
 
 private:
@@ -59,7 +54,7 @@ private:
     {
         const SelectedItem& r = row();
         if (level == 0)
-            return delivererHeaderValues(QStringLiteral("NUM_1:Q"), m_entregador, r.num[0]);
+            return delivererHeaderValues(QStringLiteral("NUM_1:Q"), entregador(), r.num[0]);
         return BandValues()
             .setNumber(QStringLiteral("NUM_3:Q"), r.num[2])
             .setNumber(QStringLiteral("NUM_2:Q"), r.num[1])
@@ -82,16 +77,13 @@ private:
                                                         : QStringLiteral("* CANCELADA *");
     }
 
-    shell::ReportRange m_range;
-    tables::Table<startup::EntregadorRecord>& m_entregador;
     tables::Table<startup::ServicoRecord>& m_servico;
-    ReportGroups m_groups;
 };
 
 ReportLayout RelatorioRecebimentosResumido::layout()
 {
     const QString title = orderNumbersTitle(
-        QStringLiteral("Relatório de Entradas (RESUMIDO), de: %1 Até: %2"), m_range);
+        QStringLiteral("Relatório de Entradas (RESUMIDO), de: %1 Até: %2"), range());
     ReportLayout layout = shopLayout(app(), title, {});
     const FontSpec navy = arial(9, Navy);
     const FontSpec plain = arial(9);

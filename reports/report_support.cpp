@@ -279,6 +279,36 @@ ReadOutcome QueueReportJob::readNext()
     return ReadOutcome::Record;
 }
 
+namespace {
+
+std::vector<platform::tables::TableInstance*>
+delivererFirst(shell::ProcedureContext& context,
+               std::vector<platform::tables::TableInstance*> moreTables)
+{
+    moreTables.insert(moreTables.begin(), &context.tables().table(startup::entregadorTable()));
+    return moreTables;
+}
+
+} // namespace
+
+DelivererRowsReport::DelivererRowsReport(shell::ProcedureContext& context,
+                                         const shell::ReportRange& range, SelectedItemsQueue rows,
+                                         const RowKey& key, std::vector<ReportGroups::Level> levels,
+                                         ReportGroups::HeaderValues header,
+                                         ReportGroups::FooterValues footer,
+                                         std::vector<platform::tables::TableInstance*> moreTables)
+    : QueueReportJob(context, sortedRows(std::move(rows), key),
+                     delivererFirst(context, std::move(moreTables))),
+      m_range(range), m_entregador(context.tables().table(startup::entregadorTable())),
+      m_groups(std::move(levels), std::move(header), std::move(footer))
+{
+}
+
+void DelivererRowsReport::finish(BandPrinter& printer, bool complete)
+{
+    m_groups.finish(printer, complete);
+}
+
 QString delivererName(platform::tables::Table<startup::EntregadorRecord>& entregador,
                       std::int32_t code)
 {

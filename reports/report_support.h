@@ -7,16 +7,13 @@
 #include "shell/frames/selection_process.h"
 
 #include "platform/report/report_layout.h"
+#include "shell/app_state.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-namespace shell {
-struct ReportRange;
-}
 
 namespace startup {
 struct EntregadorRecord;
@@ -128,6 +125,34 @@ private:
     std::vector<platform::tables::TableInstance*> m_tables;
     int m_at = -1;
     bool m_opened = false;
+};
+
+// A report over the rows of one collection grouped by deliverer first: the rows sorted by
+// `key`, ENTREGADOR open (before `moreTables`) for the deliverers' names, and the groups still
+// open closed with their footers at the end of the run.
+class DelivererRowsReport : public QueueReportJob {
+public:
+    void finish(platform::report::BandPrinter& printer, bool complete) override;
+
+protected:
+    DelivererRowsReport(shell::ProcedureContext& context, const shell::ReportRange& range,
+                        shell::frames::SelectedItemsQueue rows, const shell::frames::RowKey& key,
+                        std::vector<shell::frames::ReportGroups::Level> levels,
+                        shell::frames::ReportGroups::HeaderValues header,
+                        shell::frames::ReportGroups::FooterValues footer,
+                        std::vector<platform::tables::TableInstance*> moreTables = {});
+
+    const shell::ReportRange& range() const { return m_range; }
+    platform::tables::Table<startup::EntregadorRecord>& entregador() const
+    {
+        return m_entregador;
+    }
+    shell::frames::ReportGroups& groups() { return m_groups; }
+
+private:
+    shell::ReportRange m_range;
+    platform::tables::Table<startup::EntregadorRecord>& m_entregador;
+    shell::frames::ReportGroups m_groups;
 };
 
 // The deliverer's name, or blank when no deliverer has that code (`entregador` open; its
