@@ -5,53 +5,45 @@
 #include "exchange/ui/exclusao_lancamentos.h"
 #include "exchange/ui/exporta_cadastros.h"
 #include "exchange/ui/exporta_movimento.h"
-#include "shell/ui/appearance_services.h"
 #include "tests/exchange/ui/exchange_fixture.h"
+#include "tests/shell/ui/look_program.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QTimer>
-
-#include <cstdlib>
 
 using namespace exchange;
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("exclusao");
-    const int points = argc > 2 ? std::atoi(argv[2]) : 0;
-    const int seconds = argc > 3 ? std::atoi(argv[3]) : 20;
+    const frame_test::Look look(argc, argv, "exclusao");
 
     exchange_test::Fixture f;
     shell::AppState& app = f.program.app;
-    shell::installAppearanceServices(app);
-    if (points > 0) {
-        app.screenFont.name = QStringLiteral("DejaVu Sans");
-        app.screenFont.size = points;
-    }
+    frame_test::lookAppearance(app, look.points);
     exchange_test::setRange(f, 1, 12, exchange_test::day(2020, 1, 1),
                             exchange_test::day(2020, 12, 31));
     f.area.showMaximized();
     QCoreApplication::processEvents();
-    if (which == QLatin1String("entre")) {
+    if (look.which == QLatin1String("entre")) {
         f.open<ExclusaoLancamentos>(DeletionKind::ByDeliverer);
-    } else if (which == QLatin1String("geral")) {
+    } else if (look.which == QLatin1String("geral")) {
         f.open<ExclusaoLancamentos>(DeletionKind::ByEntryDate);
-    } else if (which == QLatin1String("exporta")) {
+    } else if (look.which == QLatin1String("exporta")) {
         auto* w = f.open<ExportaCadastros>(*findExportMember(QStringLiteral("ExportaClientes")));
         for (const int row : {0, 1, 9})
             w->offeredList()->item(row)->setSelected(true);
         w->addSelected();
-    } else if (which == QLatin1String("movimento")) {
+    } else if (look.which == QLatin1String("movimento")) {
         f.open<ExportaMovimento>();
-    } else if (which == QLatin1String("formato")) {
+    } else if (look.which == QLatin1String("formato")) {
         QTimer::singleShot(0, &application, [&app] {
             ExportPictureDialog::ask(app, QStringLiteral("@D06"), nullptr);
         });
     } else {
         f.open<ExclusaoLancamentos>(DeletionKind::ByExitDate);
     }
-    QTimer::singleShot(seconds * 1000, &application, &QApplication::quit);
+    QTimer::singleShot(look.seconds * 1000, &application, &QApplication::quit);
     return application.exec();
 }

@@ -10,17 +10,15 @@
 #include "orders/ui/pesquisa_baixas.h"
 #include "orders/ui/pesquisa_sangria.h"
 #include "orders/ui/pesquisa_servico.h"
-#include "shell/ui/appearance_services.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/entregador.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
 #include "tests/shell/frames/ui/mdi_fixture.h"
+#include "tests/shell/ui/look_program.h"
 
 #include <QTimer>
-
-#include <cstdlib>
 
 namespace {
 
@@ -94,44 +92,39 @@ bool writeShop(mdi_test::Fixture& f)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("servico");
-    const int points = argc > 2 ? std::atoi(argv[2]) : 0;
-    const int seconds = argc > 3 ? std::atoi(argv[3]) : 20;
+    const frame_test::Look look(argc, argv, "servico");
 
     mdi_test::Fixture f;
     shell::AppState& app = f.program.app;
     orders::installFollowUpProcedures(app);
-    shell::installAppearanceServices(app);
-    if (points > 0) {
-        app.screenFont.name = QStringLiteral("DejaVu Sans");
-        app.screenFont.size = points;
-    }
+    frame_test::lookAppearance(app, look.points);
     if (!writeShop(f))
         return 1;
     f.area.showMaximized();
     QCoreApplication::processEvents();
-    if (which == QLatin1String("baixas")) {
+    if (look.which == QLatin1String("baixas")) {
         f.open<orders::PesquisaBaixas>();
-    } else if (which == QLatin1String("sangria")) {
+    } else if (look.which == QLatin1String("sangria")) {
         f.open<orders::PesquisaSangria>();
-    } else if (which == QLatin1String("cadastrasangria")) {
+    } else if (look.which == QLatin1String("cadastrasangria")) {
         auto* b = f.open<orders::PesquisaSangria>();
         QTimer::singleShot(500, b, [b] { b->pressChange(); });
-    } else if (which == QLatin1String("muda")) {
+    } else if (look.which == QLatin1String("muda")) {
         f.open<orders::MudaEntregador>();
-    } else if (which == QLatin1String("estorna")) {
+    } else if (look.which == QLatin1String("estorna")) {
         f.open<orders::EstornaNota>();
-    } else if (which == QLatin1String("fechamento")) {
+    } else if (look.which == QLatin1String("fechamento")) {
         f.open<orders::FechamentoDoMes>();
-    } else if (which.startsWith(QLatin1String("Itens")) || which.startsWith(QLatin1String("Rel"))) {
+    } else if (look.which.startsWith(QLatin1String("Itens"))
+               || look.which.startsWith(QLatin1String("Rel"))) {
         auto context = std::make_unique<shell::ProcedureContext>(app);
-        QWidget* made = app.services.procedures.at(which)(*context);
+        QWidget* made = app.services.procedures.at(look.which)(*context);
         auto* w = qobject_cast<shell::ProcedureWindow*>(made);
         w->adoptContext(std::move(context));
         w->openInArea(f.area);
     } else {
         f.open<orders::PesquisaServico>();
     }
-    QTimer::singleShot(seconds * 1000, &application, &QApplication::quit);
+    QTimer::singleShot(look.seconds * 1000, &application, &QApplication::quit);
     return application.exec();
 }

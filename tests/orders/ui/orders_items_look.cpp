@@ -4,45 +4,37 @@
 // [item|change|marcas|vistorias|gamma|contraste|dimensao] [font points, 0 default] [seconds].
 #include "orders/ui/photo_dialogs.h"
 #include "orders/ui/tag_picker.h"
-#include "shell/ui/appearance_services.h"
 #include "tests/orders/ui/item_form_fixture.h"
+#include "tests/shell/ui/look_program.h"
 
 #include <QPushButton>
 #include <QTimer>
 
-#include <cstdlib>
-
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("item");
-    const int points = argc > 2 ? std::atoi(argv[2]) : 0;
-    const int seconds = argc > 3 ? std::atoi(argv[3]) : 20;
+    const frame_test::Look look(argc, argv, "item");
 
     item_form_test::Fixture f;
     shell::AppState& app = f.program.app;
-    shell::installAppearanceServices(app);
-    if (points > 0) {
-        app.screenFont.name = QStringLiteral("DejaVu Sans");
-        app.screenFont.size = points;
-    }
+    frame_test::lookAppearance(app, look.points);
     f.area.showMaximized();
     QCoreApplication::processEvents();
-    QTimer::singleShot(seconds * 1000, &application, &QApplication::quit);
+    QTimer::singleShot(look.seconds * 1000, &application, &QApplication::quit);
     orders::PhotoAdjustValues values{1.5, 50, 640, 480};
-    if (which == QLatin1String("gamma") || which == QLatin1String("contraste")
-        || which == QLatin1String("dimensao")) {
+    if (look.which == QLatin1String("gamma") || look.which == QLatin1String("contraste")
+        || look.which == QLatin1String("dimensao")) {
         QTimer::singleShot(0, [&] {
-            if (which == QLatin1String("gamma"))
+            if (look.which == QLatin1String("gamma"))
                 orders::Window_gamma(f.context, &f.area, values);
-            else if (which == QLatin1String("contraste"))
+            else if (look.which == QLatin1String("contraste"))
                 orders::Window_contraste(f.context, &f.area, values);
             else
                 orders::Window_dimensao(f.context, &f.area, values);
         });
         return application.exec();
     }
-    if (which == QLatin1String("change")) {
+    if (look.which == QLatin1String("change")) {
         auto row = item_form_test::itemRow(4321, QStringLiteral("CAMISA"),
                                            QStringLiteral("ALGODAO"), QStringLiteral("AZUL"));
         row.marcaDescricao = QStringLiteral("ALFA,BETA");
@@ -52,13 +44,13 @@ int main(int argc, char** argv)
     } else {
         f.clearItem();
     }
-    auto* form = f.open(which == QLatin1String("change") ? shell::Request::Change
-                                                          : shell::Request::Insert);
+    auto* form = f.open(look.which == QLatin1String("change") ? shell::Request::Change
+                                                               : shell::Request::Insert);
     if (!form)
         return 1;
-    if (which == QLatin1String("marcas"))
+    if (look.which == QLatin1String("marcas"))
         form->findChild<QPushButton*>(QStringLiteral("Selecao:2"))->click();
-    else if (which == QLatin1String("vistorias"))
+    else if (look.which == QLatin1String("vistorias"))
         form->findChild<QPushButton*>(QStringLiteral("Selecao"))->click();
     return application.exec();
 }

@@ -4,11 +4,11 @@
 #include "printing/ui/label_windows.h"
 #include "printing/ui/mostra_recibo.h"
 #include "printing/ui/print_services.h"
-#include "shell/ui/appearance_services.h"
 #include "startup/tables/dynalbls.h"
 #include "tests/shell/frame_fixture.h"
-#include "tests/shell/ui/open_in_area.h"
 #include "tests/shell/frames/report_frame_fixture.h"
+#include "tests/shell/ui/look_program.h"
+#include "tests/shell/ui/open_in_area.h"
 #include "tests/support/mdi_windows.h"
 
 #include <QApplication>
@@ -16,8 +16,6 @@
 
 #include <QTest>
 #include <QTimer>
-
-#include <cstdlib>
 
 namespace {
 
@@ -59,18 +57,12 @@ struct Look {
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("recibo");
-    const int points = argc > 2 ? std::atoi(argv[2]) : 0;
-    const int seconds = argc > 3 ? std::atoi(argv[3]) : 20;
+    const frame_test::Look look(argc, argv, "recibo");
 
     Look f;
     shell::AppState& app = f.program.app;
     printing::installPrintingProcedures(app);
-    shell::installAppearanceServices(app);
-    if (points > 0) {
-        app.screenFont.name = QStringLiteral("DejaVu Sans");
-        app.screenFont.size = points;
-    }
+    frame_test::lookAppearance(app, look.points);
     shell::ProcedureContext writer(app);
     report_frame_test::addRows(
         writer, startup::dynalblsTable(),
@@ -83,23 +75,23 @@ int main(int argc, char** argv)
     // The window manager maximises the area in its own time: the windows open in the full area.
     QTest::qWait(800);
     auto selections = std::make_shared<printing::LabelSelections>();
-    if (which == QLatin1String("modelos")) {
+    if (look.which == QLatin1String("modelos")) {
         f.open<printing::BrowseDynaLbls>();
-    } else if (which == QLatin1String("modelo")) {
+    } else if (look.which == QLatin1String("modelo")) {
         auto context = std::make_unique<shell::ProcedureContext>(app);
         context->setGlobalRequest(shell::Request::Insert);
         auto* form = new printing::UpdateDynaLbls(*context);
         form->adoptContext(std::move(context));
         form->openInArea(f.area);
-    } else if (which == QLatin1String("clientes")) {
+    } else if (look.which == QLatin1String("clientes")) {
         f.open<printing::LabelSelectionWindow>(printing::LabelSelectionWindow::Kind::Address,
                                                selections);
-    } else if (which == QLatin1String("aniver")) {
+    } else if (look.which == QLatin1String("aniver")) {
         f.open<printing::LabelSelectionWindow>(printing::LabelSelectionWindow::Kind::Birthday,
                                                selections);
     } else {
         f.open<printing::MostraRecibo>(std::int64_t{123456});
     }
-    QTimer::singleShot(seconds * 1000, &application, &QApplication::quit);
+    QTimer::singleShot(look.seconds * 1000, &application, &QApplication::quit);
     return application.exec();
 }

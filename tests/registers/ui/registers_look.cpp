@@ -7,30 +7,22 @@
 #include "registers/ui/lookup_entregador.h"
 #include "registers/ui/pesquisa_clientes.h"
 #include "registers/ui/pesquisa_entregador.h"
-#include "shell/ui/appearance_services.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/entregador.h"
 #include "tests/registers/ui/registers_fixture.h"
+#include "tests/shell/ui/look_program.h"
 
 #include <QTimer>
-
-#include <cstdlib>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("clientes");
-    const int points = argc > 2 ? std::atoi(argv[2]) : 0;
-    const int seconds = argc > 3 ? std::atoi(argv[3]) : 20;
+    const frame_test::Look look(argc, argv, "clientes");
 
     registers_test::Fixture f;
     shell::AppState& app = f.program.app;
     registers::installClientProcedures(app);
-    shell::installAppearanceServices(app);
-    if (points > 0) {
-        app.screenFont.name = QStringLiteral("DejaVu Sans");
-        app.screenFont.size = points;
-    }
+    frame_test::lookAppearance(app, look.points);
     std::vector<startup::ClientesRecord> clients;
     std::vector<startup::EntregadorRecord> deliverers;
     for (int i = 1; i <= 60; ++i) {
@@ -48,14 +40,14 @@ int main(int argc, char** argv)
         return 1;
     f.area.showMaximized();
     QCoreApplication::processEvents();
-    if (which == QLatin1String("entregador"))
+    if (look.which == QLatin1String("entregador"))
         f.open<registers::PesquisaEntregador>();
-    else if (which == QLatin1String("marcas"))
+    else if (look.which == QLatin1String("marcas"))
         f.open<registers::CatalogueBrowse>(registers::Catalogue::Marcas);
-    else if (which == QLatin1String("lookup"))
+    else if (look.which == QLatin1String("lookup"))
         f.open<registers::LookupEntregador>();
     else
         f.open<registers::PesquisaClientes>();
-    QTimer::singleShot(seconds * 1000, &application, &QApplication::quit);
+    QTimer::singleShot(look.seconds * 1000, &application, &QApplication::quit);
     return application.exec();
 }
