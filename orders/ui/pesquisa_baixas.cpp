@@ -22,9 +22,7 @@
 namespace orders {
 
 namespace frames = shell::frames;
-namespace tables = platform::tables;
 using shell::Request;
-using shell::Response;
 
 namespace {
 

@@ -30,7 +30,6 @@ namespace orders {
 namespace frames = shell::frames;
 namespace tables = platform::tables;
 using shell::Request;
-using shell::Response;
 
 namespace {
 
