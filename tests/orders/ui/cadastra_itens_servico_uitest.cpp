@@ -222,8 +222,7 @@ void ItemFormTest::openingAddsTheBlankCatalogueRowsOnce()
 void ItemFormTest::unchangedItemIsConfirmedOrLeftByNavigation()
 {
     Fixture f;
-    f.selectStored(item_form_test::itemRow(4321, QStringLiteral("CAMISA"),
-                                           QStringLiteral("ALGODAO"), QStringLiteral("AZUL")));
+    f.selectStored(item_form_test::shirtRow());
     auto* form = f.open(Request::Change);
     QVERIFY(form);
     QCOMPARE(child<QComboBox>(form, "List")->currentText(), QStringLiteral("CAMISA"));
@@ -306,8 +305,7 @@ void ItemFormTest::historyRepeatsTheLastSavedItemsFields()
 void ItemFormTest::deleteAsksFirst()
 {
     Fixture f;
-    f.selectStored(item_form_test::itemRow(4321, QStringLiteral("CAMISA"),
-                                           QStringLiteral("ALGODAO"), QStringLiteral("AZUL")));
+    f.selectStored(item_form_test::shirtRow());
     // Cancel (the default of message 32) keeps the row; OK deletes it.
     QVERIFY(!f.open(Request::Delete));
     QTRY_VERIFY(f.ended);
@@ -325,8 +323,7 @@ void ItemFormTest::deleteAsksFirst()
 void ItemFormTest::viewSavesNothing()
 {
     Fixture f;
-    f.selectStored(item_form_test::itemRow(4321, QStringLiteral("CAMISA"),
-                                           QStringLiteral("ALGODAO"), QStringLiteral("AZUL")));
+    f.selectStored(item_form_test::shirtRow());
     auto* form = f.open(Request::View);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), QStringLiteral("Visualiza Registro"));

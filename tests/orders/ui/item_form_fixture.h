@@ -101,6 +101,13 @@ inline startup::ItensRecord itemRow(std::int64_t order, const QString& roupa,
     return i;
 }
 
+// The stored item most tests open: a blue cotton shirt of order 4321.
+inline startup::ItensRecord shirtRow()
+{
+    return itemRow(4321, QStringLiteral("CAMISA"), QStringLiteral("ALGODAO"),
+                   QStringLiteral("AZUL"));
+}
+
 struct Fixture {
     Fixture()
     {

@@ -35,8 +35,7 @@ int main(int argc, char** argv)
         return application.exec();
     }
     if (look.which == QLatin1String("change")) {
-        auto row = item_form_test::itemRow(4321, QStringLiteral("CAMISA"),
-                                           QStringLiteral("ALGODAO"), QStringLiteral("AZUL"));
+        auto row = item_form_test::shirtRow();
         row.marcaDescricao = QStringLiteral("ALFA,BETA");
         row.vistoria = QStringLiteral("MANCHA NA GOLA, BOTÃO FALTANDO");
         row.cuidados = QStringLiteral("Lavar à mão, não torcer");
