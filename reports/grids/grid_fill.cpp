@@ -262,16 +262,19 @@ bool GridFill::writeRows()
 {
     const startup::ServicoRecord& order = m_servico->rec;
     startup::Work01Record& row = m_work->rec;
+    // The order's part of its rows, made once for all its items.
+    startup::Work01Record orderPart;
+    orderPart.codigoEntregador = order.codigoEntregador;
+    orderPart.codigoCliente = order.codigoCliente;
+    orderPart.valorTotalServico = *platform::Decimal<11, 2>::fromRaw(order.valorServico.raw());
+    orderPart.valorTotalPago = *platform::Decimal<11, 2>::fromRaw(order.valorPago.raw());
+    if (m_kind != FillKind::ItemFabricMovement)
+        orderPart.cliente = order.nomeCliente.left(30);
+    orderPart.anoMes = m_kind == FillKind::MonthlyItemMovement
+                           ? dayKey(order.dataLancamento)
+                           : yearMonthKey(order.dataLancamento);
     const auto writeRow = [&](const startup::ItensRecord* item) {
-        row = {};
-        row.codigoEntregador = order.codigoEntregador;
-        row.codigoCliente = order.codigoCliente;
-        row.valorTotalServico = *platform::Decimal<11, 2>::fromRaw(order.valorServico.raw());
-        row.valorTotalPago = *platform::Decimal<11, 2>::fromRaw(order.valorPago.raw());
-        if (m_kind != FillKind::ItemFabricMovement)
-            row.cliente = order.nomeCliente.left(30);
-        row.anoMes = m_kind == FillKind::MonthlyItemMovement ? dayKey(order.dataLancamento)
-                                                             : yearMonthKey(order.dataLancamento);
+        row = orderPart;
         if (m_kind != FillKind::OrderTotals) {
             const QString roupa = item ? item->nomeRoupa : QString();
             const QString tecido = item ? item->nomeTecido : QString();
