@@ -492,16 +492,28 @@ report::ReportLayout graphicNoteLayout(const QString& logoFile)
     return l;
 }
 
-report::ReportLayout washableTagLayout()
+namespace {
+
+// A page without margins for a tag or a roll: the bands start at its left edge and the body
+// runs from `bodyTop` to its foot.
+report::ReportLayout borderlessPage(report::PaperSize paper, report::Mils bodyTop)
 {
     report::ReportLayout l;
-    l.paper = {3280, 1304};
+    l.paper = paper;
     l.margins = {0, 0, 0, 0};
     l.left = 0;
     l.headerTop = 0;
-    l.bodyTop = 200;
-    l.bodyBottom = 1304;
-    l.footerTop = 1304;
+    l.bodyTop = bodyTop;
+    l.bodyBottom = paper.height;
+    l.footerTop = paper.height;
+    return l;
+}
+
+} // namespace
+
+report::ReportLayout washableTagLayout()
+{
+    report::ReportLayout l = borderlessPage({3280, 1304}, 200);
     const FontSpec number = arial(15, true);
     l.bands.push_back(band("DETALHE_CABECALHO", 104, {}));
     // The bars keep a quiet zone of fifteen of their narrow bars on either side.
@@ -516,14 +528,7 @@ report::ReportLayout washableTagLayout()
 
 report::ReportLayout receiptRollLayout(const QString& logoFile, int leftAdjust)
 {
-    report::ReportLayout l;
-    l.paper = {3400, 11693};
-    l.margins = {0, 0, 0, 0};
-    l.left = 0;
-    l.headerTop = 0;
-    l.bodyTop = 100;
-    l.bodyBottom = 11693;
-    l.footerTop = 11693;
+    report::ReportLayout l = borderlessPage({3400, 11693}, 100);
     ReportElement logo = report::imageElement(42, 21, 938, 938, logoFile);
     l.bands.push_back(band("DETALHE_CABEC", 1146,
                            {logo, report::barcodeElement(1281, 219, 1698, 380,
