@@ -173,6 +173,13 @@ TEST_F(GridFillTest, nothingInRangeOrCancelledReportsCancelled)
     process.cancel();
     EXPECT_TRUE(process.progress().finished);
     EXPECT_EQ(process.finish(), FillOutcome::Cancelled);
+    // The keys the run set aside for its writing came back with the rollback: the file opens
+    // (a missing key would refuse it) and holds nothing.
+    auto& work = context->tables().table(startup::work01Table());
+    work.setFileName(workPath);
+    ASSERT_TRUE(work.open());
+    EXPECT_EQ(work.records(), 0);
+    work.close();
 }
 
 TEST(GridPeriod, refusesMonthsAndYearsNoCalendarHas)
