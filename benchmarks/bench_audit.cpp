@@ -91,7 +91,7 @@ double run(const QString& folder, bool audited, int changes)
         check(clientes.put(), "put");
         check(tx.commit(), "commit");
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = benchmarks::secondsSince(start);
     if (audited) {
         auto& entries = set.table(startup::auditTable());
         const std::int64_t written = entries.records();

@@ -34,6 +34,7 @@
 namespace {
 
 using namespace platform::tables;
+using benchmarks::die;
 using benchmarks::statusKb;
 using shell::frames::BrowseList;
 using shell::frames::BrowseListSettings;
@@ -46,12 +47,6 @@ constexpr int kOrders = 1'000'000;
 constexpr int kRowsShown = 25;
 constexpr double kPageTarget = 5e-3;            // seconds for any page
 constexpr long kGrowthTargetKb = 8 * 1024;       // what browsing may add, whatever the table's size
-
-[[noreturn]] void die(const char* what)
-{
-    std::fprintf(stderr, "bench_browse: %s\n", what);
-    std::exit(1);
-}
 
 class SilentSink final : public startup::MessageSink {
 public:

@@ -11,9 +11,9 @@
 // default synchronous level, as the layer does, and must leave the same rows as ours before
 // anything is reported. The verdict compares ours with the faster of the two.
 
+#include "benchmarks/raw_sqlite.h"
 #include "benchmarks/summary.h"
 #include "exchange/bulk_deletion.h"
-#include "platform/tables/connection_internal.h"
 #include "platform/tables/typed.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
@@ -50,6 +50,7 @@ constexpr double kThroughputTarget = 0.5;   // ours at least half the hand-writt
 
 using benchmarks::check;
 using benchmarks::die;
+using benchmarks::secondsSince;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -80,12 +81,7 @@ void prepareFixture()
     auto& servico = set.table(startup::servicoTable());
     auto& itens = set.table(startup::itensTable());
     auto& pagamento = set.table(startup::pagamentoTable());
-    for (TableInstance* t : {static_cast<TableInstance*>(&servico),
-                             static_cast<TableInstance*>(&itens),
-                             static_cast<TableInstance*>(&pagamento)}) {
-        check(t->create(), "create");
-        check(t->open(), "open");
-    }
+    benchmarks::createTables({&servico, &itens, &pagamento});
     std::mt19937 rng(20240305);
     const std::int32_t firstDay = dayNumberFromDate(2020, 1, 1)->value;
     const QByteArray photo(2048, '\x5a');
@@ -136,8 +132,7 @@ void prepareFixture()
     }
     ::sync();
     std::printf("%d orders, %d items and %d payments written in %.1f s\n", g->orderRows,
-                2 * g->orderRows, g->orderRows,
-                std::chrono::duration<double>(Clock::now() - start).count());
+                2 * g->orderRows, g->orderRows, secondsSince(start));
 }
 
 // A fresh copy of the three files in a folder of its own.
@@ -164,76 +159,13 @@ QString freshCopy(const char* name)
 // ---------------------------------------------------------------------------------------------
 // The hand-written side.
 
-class RawFiles {
+// ITENS as the main database, PAGAMENT and SERVICO attached, as one transaction holds them.
+class RawFiles final : public benchmarks::RawTableFiles {
 public:
-    // ITENS as the main database, PAGAMENT and SERVICO attached, as one transaction holds them,
-    // through the table layer's VFS: the same sealed files, read and written as the layer does.
     explicit RawFiles(const QString& folder)
+        : RawTableFiles(folder, "ITENS.TPS", {{"PAGAMENT.TPS", "pag"}, {"SERVICO.TPS", "ser"}})
     {
-        const auto path = [&folder](const char* file) {
-            return QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(file)));
-        };
-        if (sqlite3_open_v2(path("ITENS.TPS").constData(), &m_db, SQLITE_OPEN_READWRITE,
-                            sealingVfsName())
-            != SQLITE_OK)
-            die("cannot open ITENS.TPS");
-        detail::registerNoCaseCollation(m_db);
-        exec("ATTACH DATABASE '" + path("PAGAMENT.TPS").toStdString() + "' AS pag");
-        exec("ATTACH DATABASE '" + path("SERVICO.TPS").toStdString() + "' AS ser");
     }
-    ~RawFiles()
-    {
-        for (sqlite3_stmt* st : m_prepared)
-            sqlite3_finalize(st);
-        sqlite3_close_v2(m_db);
-    }
-    RawFiles(const RawFiles&) = delete;
-    RawFiles& operator=(const RawFiles&) = delete;
-
-    void exec(const std::string& sql)
-    {
-        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            die("exec: " + std::string(sqlite3_errmsg(m_db)) + " in " + sql);
-    }
-    sqlite3_stmt* prepare(const std::string& sql)
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-            die("prepare: " + std::string(sqlite3_errmsg(m_db)) + " in " + sql);
-        m_prepared.push_back(st);
-        return st;
-    }
-    // Stops when SQLite would not seek the index that `search` names.
-    void expectPlan(const std::string& sql, const char* search)
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr)
-            != SQLITE_OK)
-            die("explain: " + std::string(sqlite3_errmsg(m_db)));
-        std::string plan;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + "; ";
-        sqlite3_finalize(st);
-        if (plan.find(search) == std::string::npos)
-            die("plan of " + sql + " does not use " + search + ": " + plan);
-    }
-    std::int64_t count(const char* schema)
-    {
-        sqlite3_stmt* st = prepare(std::string("SELECT count(*) FROM ") + schema + ".rec");
-        if (sqlite3_step(st) != SQLITE_ROW)
-            die("count");
-        return sqlite3_column_int64(st, 0);
-    }
-    void done(sqlite3_stmt* st)
-    {
-        if (sqlite3_step(st) != SQLITE_DONE)
-            die("step: " + std::string(sqlite3_errmsg(m_db)));
-        sqlite3_reset(st);
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-    std::vector<sqlite3_stmt*> m_prepared;
 };
 
 // The orders of deliverers 1 to 10.
@@ -306,11 +238,6 @@ void checkLeft(const QString& folder, const char* side)
 // ---------------------------------------------------------------------------------------------
 // The benchmarks: each iteration times one run on a fresh copy.
 
-double seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
 void bulkDeleteOurs(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -323,7 +250,7 @@ void bulkDeleteOurs(benchmark::State& state)
                 check(run.error(), "step");
         }
         check(run.finish(), "finish");
-        state.SetIterationTime(seconds(start));
+        state.SetIterationTime(secondsSince(start));
         g->ordersRemoved = run.removed().orders;
         checkLeft(folder, "ours");
     }
@@ -339,7 +266,7 @@ void bulkDeleteRaw(benchmark::State& state, void (*deleteRows)(RawFiles&), const
             RawFiles db(folder);
             const auto start = Clock::now();
             deleteRows(db);
-            state.SetIterationTime(seconds(start));
+            state.SetIterationTime(secondsSince(start));
         }
         checkLeft(folder, side);
     }

@@ -5,6 +5,7 @@
 // hand-written SQLite query computing the same totals in the same run; the totals of both
 // sides are compared, and the verdict printed at the end.
 
+#include "benchmarks/raw_sqlite.h"
 #include "benchmarks/summary.h"
 #include "platform/tables/typed.h"
 #include "reports/ranking_itens.h"
@@ -21,7 +22,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 
 #include <chrono>
 #include <cstdint>
@@ -37,6 +37,7 @@ namespace {
 
 using benchmarks::check;
 using benchmarks::die;
+using benchmarks::secondsSince;
 using Clock = std::chrono::steady_clock;
 using platform::Decimal;
 using shell::frames::SelectedItemsQueue;
@@ -87,11 +88,6 @@ shell::ReportRange yearRange()
     return r;
 }
 
-double seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
 SelectedItemsQueue collect(std::unique_ptr<shell::frames::ItemCollector> collector)
 {
     shell::frames::SelectionProcess process({}, *collector);
@@ -119,7 +115,7 @@ void intakeOurs(benchmark::State& state)
             t.quantityRaw += r.valor[1].raw();
             last = &r;
         }
-        state.SetIterationTime(seconds(start));
+        state.SetIterationTime(secondsSince(start));
         g->intakeOurs = t;
     }
 }
@@ -133,7 +129,7 @@ void rankingOurs(benchmark::State& state, reports::RankingBy by)
         SelectedItemsQueue rows =
             collect(reports::makeRankingCollector(context, yearRange()));
         reports::sortRows(rows, {{19}, {by == reports::RankingBy::Quantity ? 12 : 11, true}, {18}});
-        state.SetIterationTime(seconds(start));
+        state.SetIterationTime(secondsSince(start));
         Totals t;
         t.groups = rows.size();
         for (const auto& r : rows.rows()) {
@@ -146,29 +142,12 @@ void rankingOurs(benchmark::State& state, reports::RankingBy by)
 
 // The hand-written side: the same orders and items in a plain SQLite database of their own
 // (the table layer's files may be sealed), each table with its key.
-class RawFiles {
+class RawFiles final : public benchmarks::RawDatabase {
 public:
     explicit RawFiles(bool create = false)
+        : RawDatabase(QDir(g->program.app.folders.work).filePath(QStringLiteral("plain.db")),
+                      SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0))
     {
-        const QDir work(g->program.app.folders.work);
-        const QByteArray path = QFile::encodeName(work.filePath(QStringLiteral("plain.db")));
-        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-        if (sqlite3_open_v2(path.constData(), &m_db, flags, nullptr) != SQLITE_OK)
-            die("cannot open plain.db");
-    }
-    ~RawFiles() { sqlite3_close_v2(m_db); }
-
-    void exec(const std::string& sql)
-    {
-        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            die("exec: " + std::string(sqlite3_errmsg(m_db)));
-    }
-    sqlite3_stmt* prepare(const std::string& sql)
-    {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-            die("prepare: " + std::string(sqlite3_errmsg(m_db)));
-        return st;
     }
 
     void write(const std::vector<startup::ServicoRecord>& orders,
@@ -181,9 +160,8 @@ public:
             sqlite3_bind_int64(o, 2, r.numeroServico.raw());
             sqlite3_bind_int64(o, 3, r.dataLancamento.value);
             sqlite3_bind_int64(o, 4, r.codigoCliente);
-            step(o);
+            done(o);
         }
-        sqlite3_finalize(o);
         sqlite3_stmt* i = prepare("INSERT INTO ite VALUES (?, ?, ?, ?, ?, ?)");
         for (const auto& r : items) {
             sqlite3_bind_int64(i, 1, r.codigoEntregador);
@@ -194,9 +172,8 @@ public:
             sqlite3_bind_text(i, 4, fabric.constData(), int(fabric.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int64(i, 5, r.quantidade.raw());
             sqlite3_bind_int64(i, 6, r.precoTotal.raw());
-            step(i);
+            done(i);
         }
-        sqlite3_finalize(i);
         exec("COMMIT");
     }
 
@@ -214,19 +191,8 @@ public:
             t.valueRaw += sqlite3_column_int64(st, first);
             t.quantityRaw += sqlite3_column_int64(st, first + 1);
         }
-        sqlite3_finalize(st);
         return t;
     }
-
-private:
-    void step(sqlite3_stmt* st)
-    {
-        if (sqlite3_step(st) != SQLITE_DONE)
-            die("insert: " + std::string(sqlite3_errmsg(m_db)));
-        sqlite3_reset(st);
-    }
-
-    sqlite3* m_db = nullptr;
 };
 
 // A year of orders, entered day by day, three items each; quantities now and then with a
@@ -239,12 +205,7 @@ void writeYear()
     platform::tables::TableSet set(g->program.app.folders.data);
     auto& servico = set.table(startup::servicoTable());
     auto& itens = set.table(startup::itensTable());
-    for (platform::tables::TableInstance* t :
-         {static_cast<platform::tables::TableInstance*>(&servico),
-          static_cast<platform::tables::TableInstance*>(&itens)}) {
-        check(t->create(), "create");
-        check(t->open(), "open");
-    }
+    benchmarks::createTables({&servico, &itens});
     RawFiles plain(true);
     plain.exec("CREATE TABLE ser (CODIGOENTREGADOR INTEGER, NUMEROSERVICO INTEGER,"
                " DATALANCAMENTO INTEGER, CODIGOCLIENTE INTEGER,"
@@ -284,7 +245,7 @@ void writeYear()
         plain.write(orders, items);
     }
     std::printf("%d orders and %d items written in %.1f s\n", kOrders, kOrders * kItemsPerOrder,
-                std::chrono::duration<double>(Clock::now() - start).count());
+                secondsSince(start));
 }
 
 const char* const kJoin =
@@ -302,7 +263,7 @@ void intakeSql(benchmark::State& state)
                         " SUM(i.PRECOTOTAL), SUM(i.QUANTIDADE)")
                 + kJoin + " GROUP BY 1, 2, 3 ORDER BY 1, 2, 3",
             3);
-        state.SetIterationTime(seconds(start));
+        state.SetIterationTime(secondsSince(start));
     }
 }
 
@@ -318,7 +279,7 @@ void rankingSql(benchmark::State& state, reports::RankingBy by)
                 + kJoin + " GROUP BY 1, 2 ORDER BY 1, "
                 + (by == reports::RankingBy::Quantity ? "4" : "3") + " DESC, 2",
             2);
-        state.SetIterationTime(seconds(start));
+        state.SetIterationTime(secondsSince(start));
     }
 }
 

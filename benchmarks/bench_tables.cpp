@@ -16,6 +16,7 @@
 // owner password: every page encrypted and authenticated), each against raw SQLite on the plain
 // files.
 
+#include "benchmarks/raw_sqlite.h"
 #include "benchmarks/summary.h"
 #include "platform/codepage/text_clip.h"
 #include "platform/tables/connection_internal.h"
@@ -263,14 +264,7 @@ public:
     // `search` is the part of the plan that names the index and the columns it seeks by.
     void expectIndex(const std::string& sql, const char* search)
     {
-        sqlite3_stmt* st = nullptr;
-        const std::string explain = "EXPLAIN QUERY PLAN " + sql;
-        if (sqlite3_prepare_v2(m_db, explain.c_str(), -1, &st, nullptr) != SQLITE_OK)
-            die(std::string("explain: ") + sqlite3_errmsg(m_db));
-        std::string plan;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + "; ";
-        sqlite3_finalize(st);
+        const std::string plan = benchmarks::queryPlan(m_db, sql);
         if (plan.find(search) == std::string::npos || plan.find("TEMP B-TREE") != std::string::npos)
             die("plan of " + sql + " does not seek " + search + ": " + plan);
     }
@@ -738,7 +732,7 @@ void prepareFixture()
                 "%.1f s (file %.0f MB)\n",
                 itensTable().decl().fields.size(), kItemRows,
                 servicoTable().decl().fields.size(), servicoTable().decl().keys.size(),
-                g->orderRows, std::chrono::duration<double>(Clock::now() - start).count(),
+                g->orderRows, benchmarks::secondsSince(start),
                 static_cast<double>(QFileInfo(path("SERVICO")).size()) / 1e6);
 }
 
@@ -828,11 +822,6 @@ void checkSameResults()
 // ---------------------------------------------------------------------------------------------
 // The benchmarks, in pairs "<operation>_ours" and "<operation>_raw".
 
-double seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
 void insertOurs(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -851,7 +840,7 @@ void insertOurs(benchmark::State& state)
             }
             check(tx.commit(), "commit");
         }
-        state.SetIterationTime(seconds(start));
+        state.SetIterationTime(benchmarks::secondsSince(start));
     }
     state.SetItemsProcessed(state.iterations() * kItemRows);
 }
@@ -870,7 +859,7 @@ void insertRaw(benchmark::State& state)
             sqlite3_reset(st);
         }
         db.exec("COMMIT");
-        state.SetIterationTime(seconds(start));
+        state.SetIterationTime(benchmarks::secondsSince(start));
     }
     state.SetItemsProcessed(state.iterations() * kItemRows);
 }
@@ -1105,7 +1094,7 @@ MemoryReport scanMemory()
                 m.rssAtTenth = rss;
         }
     }
-    m.seconds = seconds(start);
+    m.seconds = benchmarks::secondsSince(start);
     benchmark::DoNotOptimize(sum);
     if (!s.is(Code::RecordNotAvailable))
         check(s, "scan");

@@ -1,6 +1,8 @@
 // Best times, target lines and the verdict of a benchmark run.
 #include "benchmarks/summary.h"
 
+#include "platform/tables/table.h"
+
 #include <errno.h>
 #include <unistd.h>
 
@@ -97,6 +99,19 @@ void check(const platform::tables::Status& s, const char* what)
     if (!s)
         die(std::string(what) + ": " + std::to_string(s.runtimeCode) + " "
             + s.runtimeText.toStdString() + " / " + s.engineText.toStdString());
+}
+
+void createTables(std::initializer_list<platform::tables::TableInstance*> tables)
+{
+    for (platform::tables::TableInstance* t : tables) {
+        check(t->create(), "create");
+        check(t->open(), "open");
+    }
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace benchmarks

@@ -6,9 +6,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
+
+namespace platform::tables {
+class TableInstance;
+}
 
 namespace benchmarks {
 
@@ -50,5 +56,10 @@ long statusKb(const char* key);
 [[noreturn]] void die(const std::string& what);
 // Stops the run when a table operation failed, with its codes and texts.
 void check(const platform::tables::Status& s, const char* what);
+// Creates the files of tables in a fresh data folder and opens them.
+void createTables(std::initializer_list<platform::tables::TableInstance*> tables);
+
+// Seconds from `start` to now.
+double secondsSince(std::chrono::steady_clock::time_point start);
 
 } // namespace benchmarks

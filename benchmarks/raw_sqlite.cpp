@@ -1,0 +1,92 @@
+// The hand-written SQLite side of the benchmarks.
+#include "benchmarks/raw_sqlite.h"
+
+#include "benchmarks/summary.h"
+#include "platform/tables/connection_internal.h"
+#include "platform/tables/table.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace benchmarks {
+
+RawDatabase::RawDatabase(const QString& path, int flags, const char* vfs)
+{
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, vfs) != SQLITE_OK)
+        die("cannot open " + path.toStdString());
+}
+
+RawDatabase::~RawDatabase()
+{
+    for (sqlite3_stmt* st : m_prepared)
+        sqlite3_finalize(st);
+    sqlite3_close_v2(m_db);
+}
+
+void RawDatabase::exec(const std::string& sql)
+{
+    if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        die("exec: " + std::string(sqlite3_errmsg(m_db)) + " in " + sql);
+}
+
+sqlite3_stmt* RawDatabase::prepare(const std::string& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        die("prepare: " + std::string(sqlite3_errmsg(m_db)) + " in " + sql);
+    m_prepared.push_back(st);
+    return st;
+}
+
+void RawDatabase::step(sqlite3_stmt* st, int expected)
+{
+    if (sqlite3_step(st) != expected)
+        die("step: " + std::string(sqlite3_errmsg(m_db)));
+}
+
+void RawDatabase::done(sqlite3_stmt* st)
+{
+    step(st);
+    sqlite3_reset(st);
+}
+
+void RawDatabase::expectPlan(const std::string& sql, const char* search)
+{
+    const std::string plan = queryPlan(m_db, sql);
+    if (plan.find(search) == std::string::npos)
+        die("plan of " + sql + " does not use " + search + ": " + plan);
+}
+
+std::int64_t RawDatabase::count(const char* schema)
+{
+    sqlite3_stmt* st = prepare(std::string("SELECT count(*) FROM ") + schema + ".rec");
+    step(st, SQLITE_ROW);
+    return sqlite3_column_int64(st, 0);
+}
+
+std::string queryPlan(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr)
+        != SQLITE_OK)
+        die("explain: " + std::string(sqlite3_errmsg(db)));
+    std::string plan;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + "; ";
+    sqlite3_finalize(st);
+    return plan;
+}
+
+RawTableFiles::RawTableFiles(const QString& folder, const char* main,
+                             std::initializer_list<std::pair<const char*, const char*>> attached)
+    : RawDatabase(QDir(folder).filePath(QString::fromLatin1(main)), SQLITE_OPEN_READWRITE,
+                  platform::tables::sealingVfsName())
+{
+    platform::tables::detail::registerNoCaseCollation(m_db);
+    for (const auto& [file, schema] : attached) {
+        const QByteArray path = QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(file)));
+        exec("ATTACH DATABASE '" + path.toStdString() + "' AS " + schema);
+    }
+}
+
+} // namespace benchmarks
