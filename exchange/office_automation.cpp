@@ -169,12 +169,18 @@ void OfficeAutomation::note(const AutomationAnswer& answer)
         m_failure = answer.failure;
 }
 
+bool OfficeAutomation::started()
+{
+    if (m_host)
+        return true;
+    note(AutomationAnswer::fail(QStringLiteral("Planilha não iniciada.")));
+    return false;
+}
+
 QString OfficeAutomation::GetProperty(const AutomationMember& m)
 {
-    if (!m_host) {
-        note(AutomationAnswer::fail(QStringLiteral("Planilha não iniciada.")));
+    if (!started())
         return QStringLiteral("0");
-    }
     const AutomationAnswer answer = m_host->read(withPrefix(m));
     note(answer);
     QString text = answer.text.left(AnswerLength);
@@ -189,19 +195,15 @@ QString OfficeAutomation::GetProperty(const AutomationMember& m)
 void OfficeAutomation::Invoke(const AutomationMember& m,
                               const std::optional<AutomationValue>& payload)
 {
-    if (!m_host) {
-        note(AutomationAnswer::fail(QStringLiteral("Planilha não iniciada.")));
+    if (!started())
         return;
-    }
     note(m_host->invoke(withPrefix(m), payload));
 }
 
 void OfficeAutomation::SetProperty(const AutomationMember& m, const AutomationValue& v)
 {
-    if (!m_host) {
-        note(AutomationAnswer::fail(QStringLiteral("Planilha não iniciada.")));
+    if (!started())
         return;
-    }
     note(m_host->write(withPrefix(m), v));
 }
 

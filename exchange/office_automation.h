@@ -305,6 +305,8 @@ public:
 private:
     AutomationMember withPrefix(const AutomationMember& member) const;
     void note(const AutomationAnswer& answer);
+    // Whether a host was given; without one, the failure is noted.
+    bool started();
     std::int32_t readNumber(const AutomationMember& member);
     std::uint8_t readByte(const AutomationMember& member);
     void select(const AutomationMember& member);
