@@ -253,34 +253,35 @@ const char* const kJoin =
     " AND s.NUMEROSERVICO = i.NUMEROSERVICO"
     " WHERE s.DATALANCAMENTO BETWEEN ?1 AND ?2 AND s.CODIGOENTREGADOR <> 0";
 
-void intakeSql(benchmark::State& state)
+// A hand-written query timed on a connection of its own, its totals kept in `out`.
+void timeSql(benchmark::State& state, const std::string& sql, int first, Totals& out)
 {
     for (auto _ : state) {
         const auto start = Clock::now();
         RawFiles db;
-        g->intakeSql = db.totals(
-            std::string("SELECT i.CODIGOENTREGADOR, rtrim(i.NOMEROUPA), s.DATALANCAMENTO,"
-                        " SUM(i.PRECOTOTAL), SUM(i.QUANTIDADE)")
-                + kJoin + " GROUP BY 1, 2, 3 ORDER BY 1, 2, 3",
-            3);
+        out = db.totals(sql, first);
         state.SetIterationTime(secondsSince(start));
     }
 }
 
+void intakeSql(benchmark::State& state)
+{
+    timeSql(state,
+            std::string("SELECT i.CODIGOENTREGADOR, rtrim(i.NOMEROUPA), s.DATALANCAMENTO,"
+                        " SUM(i.PRECOTOTAL), SUM(i.QUANTIDADE)")
+                + kJoin + " GROUP BY 1, 2, 3 ORDER BY 1, 2, 3",
+            3, g->intakeSql);
+}
+
 void rankingSql(benchmark::State& state, reports::RankingBy by)
 {
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        RawFiles db;
-        g->rankingSql = db.totals(
+    timeSql(state,
             std::string("SELECT strftime('%Y%m', (s.DATALANCAMENTO - ?3) * 86400, 'unixepoch'),"
                         " rtrim(i.NOMEROUPA) || ' ' || rtrim(i.NOMETECIDO),"
                         " SUM(i.PRECOTOTAL), SUM(i.QUANTIDADE)")
                 + kJoin + " GROUP BY 1, 2 ORDER BY 1, "
                 + (by == reports::RankingBy::Quantity ? "4" : "3") + " DESC, 2",
-            2);
-        state.SetIterationTime(secondsSince(start));
-    }
+            2, g->rankingSql);
 }
 
 void printSummary(const benchmarks::BestTimeReporter& rep)
