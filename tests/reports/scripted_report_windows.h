@@ -13,38 +13,9 @@ inline shell::frames::ReportWindowsFactory scriptedWindows(ScriptedQuestions& qu
                                                            RecordingDelivery& delivery)
 {
     return [&questions, &delivery](QWidget&, shell::AppState&) {
-        struct Questions final : shell::frames::ReportQuestions {
-            ScriptedQuestions& to;
-            explicit Questions(ScriptedQuestions& q) : to(q) {}
-            int ask(const shell::frames::ReportQuestion& q) override { return to.ask(q); }
-            std::optional<shell::frames::ReportOutput> chooseOutput(
-                const std::vector<shell::frames::ReportOutput>& o) override
-            {
-                return to.chooseOutput(o);
-            }
-        };
-        struct Delivery final : shell::frames::ReportDelivery {
-            RecordingDelivery& to;
-            explicit Delivery(RecordingDelivery& d) : to(d) {}
-            bool preview(platform::report::PageQueue& p,
-                         const shell::frames::PreviewCall& c) override
-            {
-                return to.preview(p, c);
-            }
-            bool print(platform::report::PageQueue& p, const std::vector<int>& o,
-                       const QString& t) override
-            {
-                return to.print(p, o, t);
-            }
-            bool writeFile(shell::frames::ReportOutput o, platform::report::PageQueue& p,
-                           const QString& n) override
-            {
-                return to.writeFile(o, p, n);
-            }
-        };
         shell::frames::ReportWindows w;
-        w.questions = std::make_unique<Questions>(questions);
-        w.delivery = std::make_unique<Delivery>(delivery);
+        w.questions = std::make_unique<ForwardingQuestions>(questions);
+        w.delivery = std::make_unique<ForwardingDelivery>(delivery);
         return w;
     };
 }

@@ -113,6 +113,52 @@ private:
     }
 };
 
+// A report's questions put to a scripted operator the test keeps.
+class ForwardingQuestions final : public shell::frames::ReportQuestions {
+public:
+    explicit ForwardingQuestions(ScriptedQuestions& to) : m_to(to) {}
+    int ask(const shell::frames::ReportQuestion& q) override { return m_to.ask(q); }
+    std::optional<shell::frames::ReportOutput>
+    chooseOutput(const std::vector<shell::frames::ReportOutput>& outputs) override
+    {
+        return m_to.chooseOutput(outputs);
+    }
+
+private:
+    ScriptedQuestions& m_to;
+};
+
+// A report's pages handed to a recording delivery the test keeps; `onPreview`, when set, runs
+// as the preview opens.
+class ForwardingDelivery final : public shell::frames::ReportDelivery {
+public:
+    explicit ForwardingDelivery(RecordingDelivery& to, std::function<void()> onPreview = {})
+        : m_to(to), m_onPreview(std::move(onPreview))
+    {
+    }
+    bool preview(platform::report::PageQueue& pages,
+                 const shell::frames::PreviewCall& call) override
+    {
+        if (m_onPreview)
+            m_onPreview();
+        return m_to.preview(pages, call);
+    }
+    bool print(platform::report::PageQueue& pages, const std::vector<int>& order,
+               const QString& title) override
+    {
+        return m_to.print(pages, order, title);
+    }
+    bool writeFile(shell::frames::ReportOutput output, platform::report::PageQueue& pages,
+                   const QString& preset) override
+    {
+        return m_to.writeFile(output, pages, preset);
+    }
+
+private:
+    RecordingDelivery& m_to;
+    std::function<void()> m_onPreview;
+};
+
 // The shop's settings record with its company name.
 inline startup::UsuarioRecord shopSettings(const QString& companyName)
 {

@@ -102,35 +102,6 @@ private:
     shell::frames::WindowNotices m_notices;
 };
 
-class ForwardDelivery final : public shell::frames::ReportDelivery {
-public:
-    ForwardDelivery(RecordingDelivery& to, std::function<void()> onPreview)
-        : m_to(to), m_onPreview(std::move(onPreview))
-    {
-    }
-    bool preview(platform::report::PageQueue& pages,
-                 const shell::frames::PreviewCall& call) override
-    {
-        if (m_onPreview)
-            m_onPreview();
-        return m_to.preview(pages, call);
-    }
-    bool print(platform::report::PageQueue& pages, const std::vector<int>& order,
-               const QString& title) override
-    {
-        return m_to.print(pages, order, title);
-    }
-    bool writeFile(shell::frames::ReportOutput output, platform::report::PageQueue& pages,
-                   const QString& preset) override
-    {
-        return m_to.writeFile(output, pages, preset);
-    }
-
-private:
-    RecordingDelivery& m_to;
-    std::function<void()> m_onPreview;
-};
-
 shell::ProcedureSetup readerSetup()
 {
     shell::ProcedureSetup setup;
@@ -235,7 +206,7 @@ ReportProcedure* ReportFrameUiTest::startReport(std::function<void()> onRecord,
                     m_onAsk();
             },
             window);
-        w.delivery = std::make_unique<ForwardDelivery>(m_delivery, [this] {
+        w.delivery = std::make_unique<ForwardingDelivery>(m_delivery, [this] {
             if (m_onPreview)
                 m_onPreview();
         });
@@ -464,7 +435,7 @@ void ReportFrameUiTest::rangeWindowSimRunsTheReportWithTheTypedRangeThenCloses()
         ReportWindows w;
         w.questions =
             std::make_unique<ForwardQuestions>(m_questions, std::function<void()>{}, window);
-        w.delivery = std::make_unique<ForwardDelivery>(m_delivery, std::function<void()>{});
+        w.delivery = std::make_unique<ForwardingDelivery>(m_delivery);
         return w;
     };
     ReportRangeWindow* second = openRange([windows](ProcedureContext& c) {
