@@ -24,6 +24,11 @@ inline constexpr int MemoImages = 5;
 inline const QString ClientesLabel = QStringLiteral("CLIENTES");
 inline const QString PrecoLabel = QStringLiteral("PRECO");
 
+// The keys of the audit files the writer, the recovery and the maintenance read by.
+inline const QString ByNumber = QStringLiteral("BYINTNUMBER");
+inline const QString ByDate = QStringLiteral("BYDATETIME");
+inline const QString BySearchKey = QStringLiteral("BYSEARCHKEY");
+
 // SelectAuditedFile: the declaration of the audited table a label names ("CLIENTES" or
 // "PRECO", in any case); nullptr for any other label.
 const platform::tables::TableDecl* auditedTable(const QString& label);

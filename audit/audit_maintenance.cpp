@@ -12,13 +12,6 @@ namespace tables = platform::tables;
 using tables::Code;
 using tables::Status;
 
-namespace {
-
-const QString ByNumber = QStringLiteral("BYINTNUMBER");
-const QString ByDate = QStringLiteral("BYDATETIME");
-
-} // namespace
-
 AuditPass::AuditPass(startup::DataContext& data, AuditTable& table) : m_data(data), m_table(table)
 {
 }

@@ -21,8 +21,6 @@ using AuditTable = tables::Table<startup::AuditRecord>;
 namespace {
 
 constexpr int MaxClashes = 20;
-const QString ByNumber = QStringLiteral("BYINTNUMBER");
-const QString BySearchKey = QStringLiteral("BYSEARCHKEY");
 
 // The highest entry number of the file; 0 when it is empty.
 std::int32_t highestNumber(AuditTable& audit, Status& status)

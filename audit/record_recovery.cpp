@@ -24,9 +24,6 @@ using tables::Value;
 
 namespace {
 
-const QString ByNumber = QStringLiteral("BYINTNUMBER");
-const QString BySearchKey = QStringLiteral("BYSEARCHKEY");
-
 // A row of the inspection list: the caption and picture of one field.
 struct RowSpec {
     const char* caption;
