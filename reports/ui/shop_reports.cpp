@@ -68,6 +68,9 @@ SelectionField year(const char* name, std::int32_t ReportRange::*value, const QS
 
 const QString Lower = QStringLiteral("Limite menor");
 const QString Upper = QStringLiteral("Limite superior");
+// The captions of the selection group.
+const QString Select = QStringLiteral("Selecione");
+const QString SelectPeriod = QStringLiteral("Selecione o período");
 
 std::vector<SelectionField> deliverers(bool check)
 {
@@ -144,121 +147,103 @@ Run collectedReport(ReportProcedureSettings settings, Collector collect, RowsJob
 SelectionSetup rankingSetup(RankingBy by, ReportWindowsFactory windows)
 {
     const bool byQuantity = by == RankingBy::Quantity;
-    SelectionSetup s;
-    s.procedureName = byQuantity ? QStringLiteral("RankingItens_qtde")
-                                 : QStringLiteral("RankingItens_valor");
-    s.title = byQuantity ? QStringLiteral("Grade do Ranking dos Itens por Quantidade")
-                         : QStringLiteral("Grade do Ranking dos Itens por Valor");
-    s.groupCaption = QStringLiteral("Selecione o período");
-    s.fields = joined(
-        {deliverers(false),
-         {text(Kind::Client, "Cliente1", QStringLiteral("Cliente:"), &ReportRange::cliente1,
-               QStringLiteral("Primeiro limite do código")),
-          number(Kind::Month, "Numero3", QStringLiteral("Mês/Ano, de:"), &ReportRange::numero3,
-                 Lower),
-          year("Numero4", &ReportRange::numero4, Lower),
-          number(Kind::Month, "Numero5", QStringLiteral("Até:"), &ReportRange::numero5, Upper),
-          year("Numero6", &ReportRange::numero6, Upper),
-          number(Kind::Count, "Numero7", QStringLiteral("Qtde de Itens a Mostrar:"),
-                 &ReportRange::numero7, Upper)}});
-    s.run = collectedReport(
-        rankingSettings(by), makeRankingCollector,
-        [by](shell::ProcedureContext& c, const ReportRange& r, SelectedItemsQueue rows) {
-            return makeRanking(by, c, r, std::move(rows));
-        },
-        windows);
-    return s;
+    return {
+        .procedureName = byQuantity ? QStringLiteral("RankingItens_qtde")
+                                    : QStringLiteral("RankingItens_valor"),
+        .title = byQuantity ? QStringLiteral("Grade do Ranking dos Itens por Quantidade")
+                            : QStringLiteral("Grade do Ranking dos Itens por Valor"),
+        .groupCaption = SelectPeriod,
+        .fields = joined(
+            {deliverers(false),
+             {text(Kind::Client, "Cliente1", QStringLiteral("Cliente:"), &ReportRange::cliente1,
+                   QStringLiteral("Primeiro limite do código")),
+              number(Kind::Month, "Numero3", QStringLiteral("Mês/Ano, de:"),
+                     &ReportRange::numero3, Lower),
+              year("Numero4", &ReportRange::numero4, Lower),
+              number(Kind::Month, "Numero5", QStringLiteral("Até:"), &ReportRange::numero5,
+                     Upper),
+              year("Numero6", &ReportRange::numero6, Upper),
+              number(Kind::Count, "Numero7", QStringLiteral("Qtde de Itens a Mostrar:"),
+                     &ReportRange::numero7, Upper)}}),
+        .run = collectedReport(
+            rankingSettings(by), makeRankingCollector,
+            [by](shell::ProcedureContext& c, const ReportRange& r, SelectedItemsQueue rows) {
+                return makeRanking(by, c, r, std::move(rows));
+            },
+            windows)};
 }
 
 SelectionSetup movementSetup(Movement movement, ReportWindowsFactory windows)
 {
     const bool with = movement == Movement::With;
-    SelectionSetup s;
-    s.procedureName = with ? QStringLiteral("Clientes_com_movimento")
-                           : QStringLiteral("Clientes_sem_movimento");
-    s.title = with ? QStringLiteral("Clientes com Movimento")
-                   : QStringLiteral("Clientes sem Movimento");
-    s.groupCaption = QStringLiteral("Selecione");
-    s.neighbourhoodChoice = true;
-    s.presetNeighbourhoods = true;
-    s.fields = joined({neighbourhoods(), period(QStringLiteral("Data, de:"))});
-    s.run = tableReport([movement] { return clientesMovimentoSettings(movement); },
-                        [movement](shell::ProcedureContext& c, const ReportRange& range) {
-                            return makeClientesMovimento(movement, c, range);
-                        },
-                        windows);
-    return s;
+    return {.procedureName = with ? QStringLiteral("Clientes_com_movimento")
+                                  : QStringLiteral("Clientes_sem_movimento"),
+            .title = with ? QStringLiteral("Clientes com Movimento")
+                          : QStringLiteral("Clientes sem Movimento"),
+            .groupCaption = Select,
+            .fields = joined({neighbourhoods(), period(QStringLiteral("Data, de:"))}),
+            .neighbourhoodChoice = true,
+            .presetNeighbourhoods = true,
+            .run = tableReport([movement] { return clientesMovimentoSettings(movement); },
+                               [movement](shell::ProcedureContext& c, const ReportRange& range) {
+                                   return makeClientesMovimento(movement, c, range);
+                               },
+                               windows)};
 }
 
 std::vector<SelectionSetup> setups(ReportWindowsFactory windows)
 {
     std::vector<SelectionSetup> all;
-
-    SelectionSetup pagas;
-    pagas.procedureName = QStringLiteral("NotasPagas");
-    pagas.title = QStringLiteral("Relatório de Notas Pagas");
-    pagas.groupCaption = QStringLiteral("Selecione o período");
-    pagas.resetDeliverers = true;
-    pagas.fields = joined({deliverers(false), period()});
-    pagas.run = tableReport(notasPagasSettings, makeNotasPagas, windows);
-    all.push_back(pagas);
-
-    SelectionSetup canceladas;
-    canceladas.procedureName = QStringLiteral("Relatorio_canceladas");
-    canceladas.title = QStringLiteral("Relatório de Notas Canceladas");
-    canceladas.groupCaption = QStringLiteral("Selecione");
-    canceladas.resetDeliverers = true;
-    canceladas.fields = joined({deliverers(true), orderNumbers()});
-    canceladas.run = collectedReport(relatorioCanceladasSettings(), makeCancelledOrdersCollector,
-                                     makeRelatorioCanceladas, windows);
-    all.push_back(canceladas);
-
-    SelectionSetup entradas;
-    entradas.procedureName = QStringLiteral("RelatorioRecebimentos");
-    entradas.title = QStringLiteral("Relatório de Entradas");
-    entradas.groupCaption = QStringLiteral("Selecione o período");
-    entradas.resetDeliverers = true;
-    entradas.fields = joined(
-        {{text(Kind::Client, "Cliente1", QStringLiteral("Cliente:"), &ReportRange::cliente1,
-                Lower)},
-         deliverers(true), period(),
-         {text(Kind::Garment, "Produto1", QStringLiteral("Roupa, de:"), &ReportRange::produto1),
-          text(Kind::Garment, "Produto2", {}, &ReportRange::produto2),
-          text(Kind::Fabric, "Nome1", QStringLiteral("Tecido, de:"), &ReportRange::nome1),
-          text(Kind::Fabric, "Nome2", {}, &ReportRange::nome2)}});
-    entradas.run = collectedReport(relatorioRecebimentosSettings(), makeIntakeCollector,
-                                   makeRelatorioRecebimentos, windows);
-    all.push_back(entradas);
-
-    SelectionSetup resumido;
-    resumido.procedureName = QStringLiteral("RelatorioRecebimentos_resumido");
-    resumido.title = QStringLiteral("Relatório de Entradas - RESUMIDA");
-    resumido.groupCaption = QStringLiteral("Selecione");
-    resumido.resetDeliverers = true;
-    resumido.fields = joined({deliverers(true), orderNumbers()});
-    resumido.run = collectedReport(relatorioRecebimentosResumidoSettings(),
-                                   makeIntakeSummaryCollector, makeRelatorioRecebimentosResumido,
-                                   windows);
-    all.push_back(resumido);
-
-    SelectionSetup clientes;
-    clientes.procedureName = QStringLiteral("LimitaCliente");
-    clientes.title = QStringLiteral("Seleciona Clientes");
-    clientes.groupCaption = QStringLiteral("Selecione");
-    clientes.neighbourhoodChoice = true;
-    clientes.fields = neighbourhoods();
-    clientes.run = tableReport(listagemClientesSettings, makeListagemClientes, windows);
-    all.push_back(clientes);
-
-    SelectionSetup aniversariantes;
-    aniversariantes.procedureName = QStringLiteral("LimitaAniversariante");
-    aniversariantes.title = QStringLiteral("Aniversariantes");
-    aniversariantes.groupCaption = QStringLiteral("Selecione o período");
-    aniversariantes.fields = period();
-    aniversariantes.run = tableReport(relatorioAniversarianteSettings,
-                                      makeRelatorioAniversariante, windows);
-    all.push_back(aniversariantes);
-
+    all.push_back({.procedureName = QStringLiteral("NotasPagas"),
+                   .title = QStringLiteral("Relatório de Notas Pagas"),
+                   .groupCaption = SelectPeriod,
+                   .fields = joined({deliverers(false), period()}),
+                   .resetDeliverers = true,
+                   .run = tableReport(notasPagasSettings, makeNotasPagas, windows)});
+    all.push_back({.procedureName = QStringLiteral("Relatorio_canceladas"),
+                   .title = QStringLiteral("Relatório de Notas Canceladas"),
+                   .groupCaption = Select,
+                   .fields = joined({deliverers(true), orderNumbers()}),
+                   .resetDeliverers = true,
+                   .run = collectedReport(relatorioCanceladasSettings(),
+                                          makeCancelledOrdersCollector, makeRelatorioCanceladas,
+                                          windows)});
+    all.push_back(
+        {.procedureName = QStringLiteral("RelatorioRecebimentos"),
+         .title = QStringLiteral("Relatório de Entradas"),
+         .groupCaption = SelectPeriod,
+         .fields = joined(
+             {{text(Kind::Client, "Cliente1", QStringLiteral("Cliente:"), &ReportRange::cliente1,
+                    Lower)},
+              deliverers(true), period(),
+              {text(Kind::Garment, "Produto1", QStringLiteral("Roupa, de:"),
+                    &ReportRange::produto1),
+               text(Kind::Garment, "Produto2", {}, &ReportRange::produto2),
+               text(Kind::Fabric, "Nome1", QStringLiteral("Tecido, de:"), &ReportRange::nome1),
+               text(Kind::Fabric, "Nome2", {}, &ReportRange::nome2)}}),
+         .resetDeliverers = true,
+         .run = collectedReport(relatorioRecebimentosSettings(), makeIntakeCollector,
+                                makeRelatorioRecebimentos, windows)});
+    all.push_back({.procedureName = QStringLiteral("RelatorioRecebimentos_resumido"),
+                   .title = QStringLiteral("Relatório de Entradas - RESUMIDA"),
+                   .groupCaption = Select,
+                   .fields = joined({deliverers(true), orderNumbers()}),
+                   .resetDeliverers = true,
+                   .run = collectedReport(relatorioRecebimentosResumidoSettings(),
+                                          makeIntakeSummaryCollector,
+                                          makeRelatorioRecebimentosResumido, windows)});
+    all.push_back({.procedureName = QStringLiteral("LimitaCliente"),
+                   .title = QStringLiteral("Seleciona Clientes"),
+                   .groupCaption = Select,
+                   .fields = neighbourhoods(),
+                   .neighbourhoodChoice = true,
+                   .run = tableReport(listagemClientesSettings, makeListagemClientes, windows)});
+    all.push_back({.procedureName = QStringLiteral("LimitaAniversariante"),
+                   .title = QStringLiteral("Aniversariantes"),
+                   .groupCaption = SelectPeriod,
+                   .fields = period(),
+                   .run = tableReport(relatorioAniversarianteSettings,
+                                      makeRelatorioAniversariante, windows)});
     all.push_back(movementSetup(Movement::With, windows));
     all.push_back(movementSetup(Movement::Without, windows));
     all.push_back(rankingSetup(RankingBy::Quantity, windows));
