@@ -3,30 +3,22 @@
 // seconds given: for looking at it (and taking a picture of the screen) on a real display.
 // Arguments: [procedure] [font points, 0 for the default] [seconds].
 #include "reports/ui/catalogue_lists.h"
-#include "shell/ui/appearance_services.h"
 #include "tests/reports/shop_reports_fixture.h"
+#include "tests/shell/ui/look_program.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QTimer>
 
-#include <cstdlib>
-
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("NotasPagas");
-    const int points = argc > 2 ? std::atoi(argv[2]) : 0;
-    const int seconds = argc > 3 ? std::atoi(argv[3]) : 20;
+    const frame_test::Look look(argc, argv, "NotasPagas");
 
     frame_test::Program program;
     shell::AppState& app = program.app;
-    shell::installAppearanceServices(app);
+    frame_test::lookAppearance(app, look.points);
     reports::installReportProcedures(app);
-    if (points > 0) {
-        app.screenFont.name = QStringLiteral("DejaVu Sans");
-        app.screenFont.size = points;
-    }
     shell::ProcedureContext context(app);
     shop_reports_test::writeShop(context);
     app.reportRange = shop_reports_test::march();
@@ -38,12 +30,12 @@ int main(int argc, char** argv)
     QMdiArea area;
     area.showMaximized();
     QCoreApplication::processEvents();
-    const auto it = app.services.procedures.find(name);
+    const auto it = app.services.procedures.find(look.which);
     if (it == app.services.procedures.end())
         return 1;
     auto* window = qobject_cast<shell::ProcedureWindow*>(it->second(context));
     if (!window || !window->openInArea(area))
         return 1;
-    QTimer::singleShot(seconds * 1000, &application, &QApplication::quit);
+    QTimer::singleShot(look.seconds * 1000, &application, &QApplication::quit);
     return application.exec();
 }

@@ -5,30 +5,24 @@
 #include "reports/grids/ui/crosstab_settings_window.h"
 #include "reports/grids/ui/grid_parameter_window.h"
 #include "shell/app_state.h"
-#include "shell/ui/appearance_services.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/shell/ui/look_program.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QTimer>
 
-#include <cstdlib>
-
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("movimento");
-    const int points = argc > 2 ? std::atoi(argv[2]) : 0;
-    const int seconds = argc > 3 ? std::atoi(argv[3]) : 20;
+    const frame_test::Look look(argc, argv, "movimento");
+    const QString& which = look.which;
 
     frame_test::Program program;
     shell::AppState& app = program.app;
-    shell::installAppearanceServices(app);
-    if (points > 0) {
-        app.screenFont.name = QStringLiteral("DejaVu Sans");
-        app.screenFont.size = points;
-        QApplication::setFont(QFont(app.screenFont.name, points));
-    }
+    frame_test::lookAppearance(app, look.points);
+    if (look.points > 0)
+        QApplication::setFont(QFont(app.screenFont.name, look.points));
     app.reportRange.numero1 = 1;
     app.reportRange.numero2 = 999999;
     app.reportRange.numero3 = 1;
@@ -57,6 +51,6 @@ int main(int argc, char** argv)
         auto* window = new reports::grids::GridParameterWindow(context, kind);
         window->openInArea(area);
     }
-    QTimer::singleShot(seconds * 1000, &application, &QApplication::quit);
+    QTimer::singleShot(look.seconds * 1000, &application, &QApplication::quit);
     return application.exec();
 }
