@@ -3,7 +3,6 @@
 
 #include "shell/app_state.h"
 #include "shell/ui/control_names.h"
-#include "shell/ui/layout_rows.h"
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
@@ -56,18 +55,6 @@ void startNamedProcedure(shell::ProcedureWindow& from, const QString& name)
     }
     // Without the frame (a dialog caller) it runs as a dialog of its own.
     (void)procedure->exec(&from);
-}
-
-void addButtonsAfter(QWidget& window, QPushButton* after,
-                     std::initializer_list<QPushButton*> buttons)
-{
-    int at = 0;
-    QBoxLayout* row = shell::rowHolding(window.layout(), after, &at);
-    for (QPushButton* b : buttons) {
-        b->setFocusPolicy(Qt::ClickFocus);
-        if (row)
-            row->insertWidget(++at, b);
-    }
 }
 
 ActionWindow buildActionWindow(shell::ProcedureWindow& window, QWidget* panel,

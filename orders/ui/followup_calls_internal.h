@@ -6,11 +6,9 @@
 #include <QString>
 
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 
 class QBoxLayout;
-class QLayout;
 class QPushButton;
 class QTableView;
 
@@ -26,10 +24,6 @@ shell::ProcedureWindow* namedProcedure(shell::ProcedureContext& context, const Q
 // Starts `name` in a context of its own beside `from` (in the frame's MDI area when `from` is
 // in one): the caller does not wait for it. Stock message 6 when the program has none.
 void startNamedProcedure(shell::ProcedureWindow& from, const QString& name);
-
-// Puts `buttons` into the row of `after`, right after it, out of the Tab order.
-void addButtonsAfter(QWidget& window, QPushButton* after,
-                     std::initializer_list<QPushButton*> buttons);
 
 // A plain action window: `panel` (its controls, set up from its .ui) over the "&Sim" and
 // "&Não" buttons at the right; "&Não" is out of the Tab order and ends the window with

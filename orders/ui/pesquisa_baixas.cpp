@@ -6,6 +6,7 @@
 #include "orders/ui/followup_calls_internal.h"
 #include "orders/ui/order_browses_internal.h"
 #include "shell/app_state.h"
+#include "shell/ui/layout_rows.h"
 #include "startup/message_sink.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/pagamento.h"
@@ -95,7 +96,7 @@ PesquisaBaixas::PesquisaBaixas(shell::ProcedureContext& context, QWidget* parent
     m_consult = keyButton(*this, "Consulta", QStringLiteral("F10 Consulta"),
                           QStringLiteral("Consulta a nota iluminada"), Qt::Key_F10,
                           [this] { pressConsult(); });
-    addButtonsAfter(*this, deleteButton(), {m_secondCopy, m_consult});
+    shell::addButtonsAfter(*this, deleteButton(), {m_secondCopy, m_consult});
     QAbstractItemModel* model = listWidget()->model();
     connect(model, &QAbstractItemModel::modelReset, this, &PesquisaBaixas::showButtons);
     connect(listWidget()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -8,6 +8,7 @@
 #include "platform/picture/picture.h"
 #include "shell/app_state.h"
 #include "shell/ui/control_names.h"
+#include "shell/ui/layout_rows.h"
 #include "startup/message_sink.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/itens.h"
@@ -156,7 +157,7 @@ void PesquisaServico::buildExtras()
     m_deliverer = keyButton(*this, "Entregador", QStringLiteral("F11 Entregador"),
                             QStringLiteral("Muda o entregador atual"), Qt::Key_F11,
                             [this] { pressDeliverer(); });
-    addButtonsAfter(*this, deleteButton(), {m_cancelOrder, m_handOver, m_consult, m_deliverer});
+    shell::addButtonsAfter(*this, deleteButton(), {m_cancelOrder, m_handOver, m_consult, m_deliverer});
 
     auto* panel = new QGroupBox;
     m_ui->setupUi(panel);

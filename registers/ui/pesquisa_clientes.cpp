@@ -114,18 +114,14 @@ void PesquisaClientes::buildExtras()
     locatorEntry()->setObjectName(QStringLiteral("CLI:TELEFONES"));
     locatorEntry()->setMaxLength(10);
 
-    int at = 0;
-    if (QBoxLayout* buttons = shell::rowHolding(outer, deleteButton(), &at)) {
+    if (shell::rowHolding(outer, deleteButton())) {
         m_view = new QPushButton(QStringLiteral("F10 Consulta"));
         m_view->setObjectName(QStringLiteral("View"));
         setHelpTip(m_view, QStringLiteral("Consulta Informações"));
         m_map = new QPushButton(QStringLiteral("Mapa"));
         m_map->setObjectName(QStringLiteral("Mapa"));
         setHelpTip(m_map, QStringLiteral("Mostra o endereço do cliente no mapa"));
-        for (auto* b : {m_view, m_map}) {
-            b->setFocusPolicy(Qt::ClickFocus);
-            buttons->insertWidget(++at, b);
-        }
+        shell::addButtonsAfter(*this, deleteButton(), {m_view, m_map});
         connect(m_view, &QPushButton::clicked, this, &PesquisaClientes::pressView);
         connect(m_map, &QPushButton::clicked, this, &PesquisaClientes::pressMap);
     }

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QLayout>
+#include <QPushButton>
 
 namespace shell {
 
@@ -20,6 +21,18 @@ QBoxLayout* rowHolding(QLayout* outer, QWidget* widget, int* index)
             return found;
     }
     return nullptr;
+}
+
+void addButtonsAfter(QWidget& window, QPushButton* after,
+                     std::initializer_list<QPushButton*> buttons)
+{
+    int at = 0;
+    QBoxLayout* row = rowHolding(window.layout(), after, &at);
+    for (QPushButton* b : buttons) {
+        b->setFocusPolicy(Qt::ClickFocus);
+        if (row)
+            row->insertWidget(++at, b);
+    }
 }
 
 } // namespace shell
