@@ -166,16 +166,16 @@ std::vector<InspectRow> inspectRecord(const QString& label, const QString& opera
         before = tables::clearedRecord(*decl);
     const bool change = operation == QLatin1String("AL");
     const bool clients = decl->label == ClientesLabel;
-    const auto add = [&](const RowSpec& spec) {
-        const int i = decl->fieldIndex(QString::fromLatin1(spec.field));
+    const auto add = [&](const RowSpec& shown) {
+        const int i = decl->fieldIndex(QString::fromLatin1(shown.field));
         const auto& field = decl->fields[static_cast<std::size_t>(i)];
         const Value& now = (*record)[static_cast<std::size_t>(i)];
         const Value& then = (*before)[static_cast<std::size_t>(i)];
         InspectRow row;
-        row.caption = QString::fromUtf8(spec.caption).left(40);
-        row.picture = QString::fromLatin1(spec.picture).left(8);
+        row.caption = QString::fromUtf8(shown.caption).left(40);
+        row.picture = QString::fromLatin1(shown.picture).left(8);
         row.isMemo = field.type == tables::FieldType::Memo;
-        const QString picture = QString::fromLatin1(spec.picture);
+        const QString picture = QString::fromLatin1(shown.picture);
         row.value = row.isMemo ? textOf(now) : formatField(field, now, picture);
         row.memoText = row.isMemo ? textOf(now) : QString();
         row.changed = change && now != then;
