@@ -184,11 +184,11 @@ std::vector<InspectRow> inspectRecord(const QString& label, const QString& opera
         rows.push_back(std::move(row));
     };
     if (clients)
-        for (const auto& spec : ClientRows)
-            add(spec);
+        for (const auto& entry : ClientRows)
+            add(entry);
     else
-        for (const auto& spec : PriceRows)
-            add(spec);
+        for (const auto& entry : PriceRows)
+            add(entry);
     int memo = 0;
     for (auto& r : rows)
         if (r.isMemo)

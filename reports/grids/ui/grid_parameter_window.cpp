@@ -81,17 +81,17 @@ GridParameterWindow::GridParameterWindow(shell::ProcedureContext& context, FillK
     auto* group = new QGroupBox(QStringLiteral("Selecione o período"), this);
     auto* grid = new QGridLayout(group);
     const auto makeEntry = [&](int field) {
-        const EntrySpec& spec = Entries[field];
+        const EntrySpec& entry = Entries[field];
         auto* e = new QLineEdit(group);
-        e->setObjectName(QString::fromLatin1(spec.name));
-        const int chars = spec.digits ? spec.digits : 40;
+        e->setObjectName(QString::fromLatin1(entry.name));
+        const int chars = entry.digits ? entry.digits : 40;
         e->setMaxLength(chars);
-        if (spec.digits) {
+        if (entry.digits) {
             e->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("\\d{0,%1}").arg(spec.digits)), e));
+                QRegularExpression(QStringLiteral("\\d{0,%1}").arg(entry.digits)), e));
             e->setAlignment(Qt::AlignRight);
         }
-        setHelpTip(e, QString::fromUtf8(spec.tip));
+        setHelpTip(e, QString::fromUtf8(entry.tip));
         m_entries[field] = e;
         return e;
     };

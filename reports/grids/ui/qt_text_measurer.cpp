@@ -19,19 +19,19 @@ QtTextMeasurer::QtTextMeasurer() : m_device(1, 1, QImage::Format_RGB32)
     m_device.setDotsPerMeterY(DotsPerMeter);
 }
 
-Mils QtTextMeasurer::textWidth(const QString& text, const platform::report::FontSpec& spec)
+Mils QtTextMeasurer::textWidth(const QString& text, const platform::report::FontSpec& wanted)
 {
     const QString key = QStringLiteral("%1|%2|%3|%4")
-                            .arg(spec.family)
-                            .arg(spec.pointSize)
-                            .arg(spec.bold)
-                            .arg(spec.italic);
+                            .arg(wanted.family)
+                            .arg(wanted.pointSize)
+                            .arg(wanted.bold)
+                            .arg(wanted.italic);
     auto& metrics = m_metrics[key];
     if (!metrics) {
-        QFont font(spec.family);
-        font.setPointSizeF(std::max(1.0, spec.pointSize));
-        font.setBold(spec.bold);
-        font.setItalic(spec.italic);
+        QFont font(wanted.family);
+        font.setPointSizeF(std::max(1.0, wanted.pointSize));
+        font.setBold(wanted.bold);
+        font.setItalic(wanted.italic);
         metrics = std::make_shared<QFontMetricsF>(font, &m_device);
     }
     return Mils(std::ceil(metrics->horizontalAdvance(text)));
