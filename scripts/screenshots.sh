@@ -2,7 +2,7 @@
 # Takes pictures of vestrina on a virtual 1366x768 screen (Xvfb with openbox), on a fresh
 # program folder and data folder: the first administrator's login, the frame, each of the 19
 # menu styles with a menu open, the shop settings form at its default size with a field's
-# right-click menu, Qt's own dialogs (printer set-up, file, font), and the frame, a menu and the
+# right-click menu, the order browse and a new order, Qt's own dialogs (printer set-up, file, font), and the frame, a menu and the
 # form with a 14-point screen font. Installs what it uses (xvfb, openbox, imagemagick, xdotool)
 # when missing.
 #
@@ -201,6 +201,20 @@ type_text Lavanderia
 keys Menu
 shot 04-menu-do-campo
 keys Escape
+
+# 3b. The road of one order: "&A-Cadastros", "&9-Movimento" (the order browse), then "F2 Inclui"
+#     (a new order's form, its number asked of the receipt book: with no deliverer the form
+#     says so), and back.
+keys alt+a 9
+sleep 1.5
+shot 09-pesquisa-servico
+keys F2
+sleep 1.5
+shot 09b-formulario-servico
+keys Escape Escape
+sleep 0.5
+keys Escape
+sleep 0.5
 
 # 4. Qt's own dialogs: the printer set-up, the style file choice ("Temas", then
 #    "1-Seleciona um tema") and the font choice ("Fontes", then "Seleciona uma Fonte").
