@@ -156,7 +156,7 @@ std::uint32_t CashBookExport::clientOf(std::int32_t deliverer, std::int64_t orde
     return static_cast<std::uint32_t>(std::get<std::int64_t>(stored));
 }
 
-CashBookExport::Progress CashBookExport::step(int rows)
+CashBookExport::Progress CashBookExport::WriteCashBookFile(int rows)
 {
     if (m_progress != Progress::Writing)
         return m_progress;

@@ -192,7 +192,7 @@ QString CsvExportFile::failure() const
         .arg(platform::clipped(m_file.errorString()));
 }
 
-QString CsvExportFile::create(const QString& path)
+QString CsvExportFile::OpenExportFile(const QString& path)
 {
     m_path = path;
     m_file.setFileName(path);
@@ -203,7 +203,7 @@ QString CsvExportFile::create(const QString& path)
     return {};
 }
 
-QString CsvExportFile::writeLine(const QString& line)
+QString CsvExportFile::WriteExportLine(const QString& line)
 {
     QByteArray bytes;
     bytes.reserve(line.size() + 2);

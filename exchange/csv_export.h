@@ -76,8 +76,8 @@ private:
 // the failure's text ("Erro #" code " - " text), empty when it went well.
 class CsvExportFile {
 public:
-    QString create(const QString& path);
-    QString writeLine(const QString& line);
+    QString OpenExportFile(const QString& path);
+    QString WriteExportLine(const QString& line);
     QString close();
     bool isOpen() const { return m_file.isOpen(); }
     const QString& path() const { return m_path; }

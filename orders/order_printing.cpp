@@ -154,7 +154,7 @@ std::int64_t tagCount(std::uint8_t tagsPerPiece, std::int64_t quantityHundredths
     return (hundredths + 99) / 100;
 }
 
-Status printOrderItemTags(startup::DataContext& data, const startup::ServicoRecord& order,
+Status PrintOrderItemTags(startup::DataContext& data, const startup::ServicoRecord& order,
                           const PrintSettings& settings, bool printTags, bool handOver,
                           const std::function<bool(const shell::OrderPrintRequest&)>& print,
                           int* tagsPrinted)

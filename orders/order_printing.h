@@ -71,7 +71,7 @@ std::int64_t tagCount(std::uint8_t tagsPerPiece, std::int64_t quantityHundredths
 // hand-over runs: `print` once per tag; a garment all of whose tags printed is stored with
 // ITE:ETIQUETAEMITIDA 1. A failed store is returned (the garments stored before it keep
 // their mark); `tagsPrinted` counts the tags.
-platform::tables::Status printOrderItemTags(
+platform::tables::Status PrintOrderItemTags(
     startup::DataContext& data, const startup::ServicoRecord& order,
     const PrintSettings& settings, bool printTags, bool handOver,
     const std::function<bool(const shell::OrderPrintRequest&)>& print, int* tagsPrinted = nullptr);

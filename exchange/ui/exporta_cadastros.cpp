@@ -380,7 +380,7 @@ void ExportaCadastros::pressOk()
 bool ExportaCadastros::writeLine(CsvExportFile& file, const QString& line)
 {
     for (;;) {
-        const QString error = file.writeLine(line);
+        const QString error = file.WriteExportLine(line);
         if (error.isEmpty())
             return true;
         const int answer = app().messages->show(
@@ -397,7 +397,7 @@ void ExportaCadastros::runExport()
     if (path.isEmpty())
         return;
     CsvExportFile file;
-    if (const QString error = file.create(path); !error.isEmpty()) {
+    if (const QString error = file.OpenExportFile(path); !error.isEmpty()) {
         tell(error, QStringLiteral("Não Pode ser Criado ") + path, MessageIcon::Stop);
         return;
     }

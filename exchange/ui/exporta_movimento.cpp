@@ -168,7 +168,7 @@ void ExportaMovimento::pressOk()
         shell::ProgressWindow progress(
             QStringLiteral("Processando Registros"),
             [&exportRun] {
-                const auto p = exportRun.step();
+                const auto p = exportRun.WriteCashBookFile();
                 return shell::ProgressStep{
                     exportRun.percent(),
                     p == CashBookExport::Progress::Done

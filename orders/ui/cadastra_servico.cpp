@@ -1319,7 +1319,7 @@ void CadastraServico::printReceipts()
         if (startup::TxUpdateSERVICO(context().data(), true) == 0)
             m_primed = rec();
     }
-    const auto tags = printOrderItemTags(context().data(), rec(), settings, state.printTags,
+    const auto tags = PrintOrderItemTags(context().data(), rec(), settings, state.printTags,
                                          state.handOverMode,
                                          [this](const shell::OrderPrintRequest& r) {
                                              return print(r);

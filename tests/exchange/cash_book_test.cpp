@@ -71,7 +71,7 @@ struct Shop {
         CashBookExport run(pagamento, servico, clientes, usuario, out,
                            date(2012, 3, 7).value, date(2012, 3, 8).value);
         if (run.start() == CashBookExport::Progress::Writing)
-            while (run.step(stepRows) == CashBookExport::Progress::Writing) {
+            while (run.WriteCashBookFile(stepRows) == CashBookExport::Progress::Writing) {
             }
         const bool done = run.finish();
         if (failure)

@@ -33,11 +33,11 @@ QByteArray exportAll(const QString& folder, const ExportMember& member)
     CsvExportRun run(table, member.fields);
     CsvExportFile file;
     const QString path = QDir(folder).filePath(QStringLiteral("saida.csv"));
-    EXPECT_EQ(file.create(path), QString());
-    EXPECT_EQ(file.writeLine(run.headerLine()), QString());
+    EXPECT_EQ(file.OpenExportFile(path), QString());
+    EXPECT_EQ(file.WriteExportLine(run.headerLine()), QString());
     QString line;
     while (run.next(line))
-        EXPECT_EQ(file.writeLine(line), QString());
+        EXPECT_EQ(file.WriteExportLine(line), QString());
     EXPECT_TRUE(run.error());
     EXPECT_EQ(run.percent(), 100);
     EXPECT_EQ(file.close(), QString());
@@ -121,7 +121,7 @@ TEST(CsvExport, aFileThatCannotBeWrittenIsToldAndAnEmptyTableGivesOnlyTheHeader)
     test_support::DataFolder folder;
     CsvExportFile file;
     const QString error =
-        file.create(QDir(folder.path()).filePath(QStringLiteral("falta/saida.csv")));
+        file.OpenExportFile(QDir(folder.path()).filePath(QStringLiteral("falta/saida.csv")));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Erro #"))) << error.toStdString();
     EXPECT_FALSE(file.isOpen());
 

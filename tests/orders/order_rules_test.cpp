@@ -288,15 +288,15 @@ TEST_F(Rules, tagsArePrintedOncePerPieceAndMarked)
         return true;
     };
     int count = 0;
-    ASSERT_TRUE(orders::printOrderItemTags(data, o, s, false, false, printer, &count));
-    ASSERT_TRUE(orders::printOrderItemTags(data, o, s, true, true, printer, &count));
+    ASSERT_TRUE(orders::PrintOrderItemTags(data, o, s, false, false, printer, &count));
+    ASSERT_TRUE(orders::PrintOrderItemTags(data, o, s, true, true, printer, &count));
     EXPECT_TRUE(printed.empty());
-    ASSERT_TRUE(orders::printOrderItemTags(data, o, s, true, false, printer, &count));
+    ASSERT_TRUE(orders::PrintOrderItemTags(data, o, s, true, false, printer, &count));
     EXPECT_EQ(count, 6);
     ASSERT_EQ(printed.size(), 6u);
     EXPECT_EQ(printed[0].procedure, QStringLiteral("ImprimeEtiquetaLavavel"));
     EXPECT_EQ(printed[0].order, 10);
-    ASSERT_TRUE(orders::printOrderItemTags(data, o, s, true, false, printer, &count));
+    ASSERT_TRUE(orders::PrintOrderItemTags(data, o, s, true, false, printer, &count));
     EXPECT_EQ(count, 0);   // re-finishing prints no tag again
     const auto items = rows(startup::itensTable());
     ASSERT_EQ(items.size(), 2u);
@@ -314,7 +314,7 @@ TEST_F(Rules, aTagThatDidNotPrintLeavesItsGarmentDue)
     add(startup::itensTable(), {garment(1, 10, "CALCA", "1", "30")});
     orders::PrintSettings s;
     s.printTags = true;
-    ASSERT_TRUE(orders::printOrderItemTags(data, order(1, 10), s, true, false,
+    ASSERT_TRUE(orders::PrintOrderItemTags(data, order(1, 10), s, true, false,
                                            [](const shell::OrderPrintRequest&) { return false; }));
     EXPECT_EQ(rows(startup::itensTable())[0].etiquetaEmitida, 0);
 }
