@@ -136,16 +136,24 @@ bool allZero(const unsigned char* p, int n)
     return std::all_of(p, p + n, [](unsigned char c) { return c == 0; });
 }
 
+// The associated data of page `pgno`: its number, on page 1 followed by the header as stored.
+// Returns its length.
+int associatedData(std::uint32_t pgno, const unsigned char* page, unsigned char* ad)
+{
+    for (int i = 0; i < 4; ++i)
+        ad[i] = static_cast<unsigned char>(pgno >> (8 * i));
+    if (pgno != 1)
+        return 4;
+    std::memcpy(ad + 4, page, kHeaderSize);
+    return 4 + kHeaderSize;
+}
+
 // Seals the clear page `page` (page number `pgno`, `size` bytes) in place.
 bool sealPage(const FileKey& key, unsigned char* page, int size, std::uint32_t pgno)
 {
     if (allZero(page, size))
         return true;   // a page of zeros stays one: SQLite writes it to extend the file
     const int start = pgno == 1 ? kHeaderSize : 0;
-    unsigned char ad[4 + kHeaderSize];
-    int adSize = 4;
-    for (int i = 0; i < 4; ++i)
-        ad[i] = static_cast<unsigned char>(pgno >> (8 * i));
     if (pgno == 1) {
         if (page[kReserveOffset] != kSealReserve || pageSizeOf(page) != size
             || size < kMinPageSize)
@@ -153,9 +161,9 @@ bool sealPage(const FileKey& key, unsigned char* page, int size, std::uint32_t p
         page[kRoleOffset] = static_cast<unsigned char>(key.role);
         writeLe64(page + kIdOffset, key.id);
         std::memcpy(page + kProofOffset, key.proof, kProofSize);
-        std::memcpy(ad + 4, page, kHeaderSize);
-        adSize += kHeaderSize;
     }
+    unsigned char ad[4 + kHeaderSize];
+    const int adSize = associatedData(pgno, page, ad);
     unsigned char* nonce = page + size - kSealReserve;
     unsigned char* tag = nonce + kNonceSize;
     randombytes_buf(nonce, kNonceSize);
@@ -174,13 +182,7 @@ bool openPage(const FileKey& key, unsigned char* page, int size, std::uint32_t p
         return true;
     const int start = pgno == 1 ? kHeaderSize : 0;
     unsigned char ad[4 + kHeaderSize];
-    int adSize = 4;
-    for (int i = 0; i < 4; ++i)
-        ad[i] = static_cast<unsigned char>(pgno >> (8 * i));
-    if (pgno == 1) {
-        std::memcpy(ad + 4, page, kHeaderSize);
-        adSize += kHeaderSize;
-    }
+    const int adSize = associatedData(pgno, page, ad);
     const unsigned char* nonce = page + size - kSealReserve;
     const unsigned char* tag = nonce + kNonceSize;
     if (crypto_aead_xchacha20poly1305_ietf_decrypt_detached(
@@ -283,6 +285,7 @@ int readHeader(const std::string& path, unsigned char* header)
         return -1;
     if (st.st_size == 0)
         return 2;
+    (void)cipherVfsName();   // the default VFS found
     std::vector<char> file(static_cast<std::size_t>(baseVfs->szOsFile));
     auto* f = reinterpret_cast<sqlite3_file*>(file.data());
     // A file name as SQLite hands them to a VFS: followed by empty parameters.
@@ -625,7 +628,9 @@ int cipherOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flag
             if (const auto id = fileIdOf(path)) {
                 auto& r = registry();
                 std::lock_guard lock(r.mutex);
-                openDatabases()[*id] = f->key;
+                auto& open = openDatabases();
+                std::erase_if(open, [](const auto& entry) { return entry.second.expired(); });
+                open[*id] = f->key;
             }
         }
     }
