@@ -115,17 +115,62 @@ QString AuditSearchKey(QByteArrayView image, const QString& label)
     return AuditSearchKey(record ? *record : tables::clearedRecord(*decl), label);
 }
 
+namespace {
+
+// One deflate state per thread and level, kept for the thread's life and reset between images:
+// a fresh state per image costs more than the image itself (its window and hash tables are
+// allocated, cleared and given back to the heap each time).
+class Deflater {
+public:
+    explicit Deflater(int level)
+    {
+        m_ready = deflateInit(&m_stream, level) == Z_OK;
+    }
+    ~Deflater()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // The zlib stream of `bytes` when it fits in `capacity` bytes.
+    std::optional<QByteArray> pack(QByteArrayView bytes, int capacity)
+    {
+        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+            return std::nullopt;
+        const uLong bound = deflateBound(&m_stream, static_cast<uLong>(bytes.size()));
+        QByteArray out(static_cast<qsizetype>(bound), Qt::Uninitialized);
+        m_stream.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(bytes.data()));
+        m_stream.avail_in = static_cast<uInt>(bytes.size());
+        m_stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        m_stream.avail_out = static_cast<uInt>(bound);
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return std::nullopt;
+        const auto length = static_cast<qsizetype>(m_stream.total_out);
+        if (length > capacity)
+            return std::nullopt;
+        out.truncate(length);
+        return out;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+} // namespace
+
 std::optional<QByteArray> compressImage(QByteArrayView bytes, int capacity)
 {
-    uLongf length = compressBound(static_cast<uLong>(bytes.size()));
-    QByteArray out(static_cast<qsizetype>(length), '\0');
-    const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &length,
-                             reinterpret_cast<const Bytef*>(bytes.data()),
-                             static_cast<uLong>(bytes.size()), 9);
-    if (rc != Z_OK || length > static_cast<uLongf>(capacity))
-        return std::nullopt;
-    out.truncate(static_cast<qsizetype>(length));
-    return out;
+    // Record images are a few hundred bytes to a few kilobytes, mostly blank padding: the fast
+    // level packs them nearly as small as the best one. An image it leaves too large for its
+    // field is packed again at the best level, so every image that fitted before still fits.
+    thread_local Deflater fast(1);
+    if (auto packed = fast.pack(bytes, capacity))
+        return packed;
+    thread_local Deflater best(Z_BEST_COMPRESSION);
+    return best.pack(bytes, capacity);
 }
 
 Status storeImages(startup::AuditRecord& entry, const tables::TableDecl& decl,

@@ -10,6 +10,7 @@
 // hand-written inserts (the content is the same rows the layer would write). The two sides then
 // take turns, each order under a number of its own.
 
+#include "benchmarks/raw_sqlite.h"
 #include "benchmarks/summary.h"
 #include "orders/order_store.h"
 #include "platform/tables/connection_internal.h"
@@ -42,7 +43,9 @@ using namespace platform;
 using namespace platform::tables;
 using Clock = std::chrono::steady_clock;
 using benchmarks::check;
+using benchmarks::bindRow;
 using benchmarks::die;
+using benchmarks::insertSql;
 
 constexpr int kOrders = 1'000'000;   // BENCH_ORDERS_ORDERS may lower it for trial runs
 constexpr int kItemsPerOrder = 3;
@@ -102,38 +105,6 @@ private:
     sqlite3* m_db = nullptr;
     std::vector<sqlite3_stmt*> m_prepared;
 };
-
-// "INSERT INTO <schema>.rec (_ver, fields...) VALUES (1, ?...)" for a declaration.
-std::string insertSql(const char* schema, const TableDecl& decl)
-{
-    std::string names = "_ver";
-    std::string values = "1";
-    for (const auto& f : decl.fields) {
-        names += ", \"" + f.name.toStdString() + "\"";
-        values += ", ?";
-    }
-    return std::string("INSERT INTO ") + schema + ".rec (" + names + ") VALUES (" + values + ")";
-}
-
-void bindRow(sqlite3_stmt* st, const Record& record)
-{
-    sqlite3_reset(st);
-    for (std::size_t i = 0; i < record.size(); ++i) {
-        const int p = static_cast<int>(i) + 1;
-        if (const auto* n = std::get_if<std::int64_t>(&record[i])) {
-            sqlite3_bind_int64(st, p, *n);
-        } else if (const auto* s = std::get_if<QString>(&record[i])) {
-            const QByteArray utf8 = s->toUtf8();
-            sqlite3_bind_text(st, p, utf8.constData(), static_cast<int>(utf8.size()),
-                              SQLITE_TRANSIENT);
-        } else if (const auto* b = std::get_if<QByteArray>(&record[i])) {
-            sqlite3_bind_blob(st, p, b->constData(), static_cast<int>(b->size()),
-                              SQLITE_TRANSIENT);
-        } else {
-            sqlite3_bind_null(st, p);
-        }
-    }
-}
 
 startup::ServicoRecord orderRow(std::int32_t deliverer, std::int64_t number, std::int32_t day)
 {

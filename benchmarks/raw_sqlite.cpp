@@ -64,6 +64,37 @@ std::int64_t RawDatabase::count(const char* schema)
     return sqlite3_column_int64(st, 0);
 }
 
+std::string insertSql(const char* schema, const platform::tables::TableDecl& decl)
+{
+    std::string names = "_ver";
+    std::string values = "1";
+    for (const auto& f : decl.fields) {
+        names += ", \"" + f.name.toStdString() + "\"";
+        values += ", ?";
+    }
+    return std::string("INSERT INTO ") + schema + ".rec (" + names + ") VALUES (" + values + ")";
+}
+
+void bindRow(sqlite3_stmt* st, const platform::tables::Record& record)
+{
+    sqlite3_reset(st);
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        const int p = static_cast<int>(i) + 1;
+        if (const auto* n = std::get_if<std::int64_t>(&record[i])) {
+            sqlite3_bind_int64(st, p, *n);
+        } else if (const auto* s = std::get_if<QString>(&record[i])) {
+            const QByteArray utf8 = s->toUtf8();
+            sqlite3_bind_text(st, p, utf8.constData(), static_cast<int>(utf8.size()),
+                              SQLITE_TRANSIENT);
+        } else if (const auto* b = std::get_if<QByteArray>(&record[i])) {
+            sqlite3_bind_blob(st, p, b->constData(), static_cast<int>(b->size()),
+                              SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_null(st, p);
+        }
+    }
+}
+
 std::string queryPlan(sqlite3* db, const std::string& sql)
 {
     sqlite3_stmt* st = nullptr;

@@ -2,6 +2,8 @@
 // The hand-written side of the benchmarks that weigh ours against plain SQLite: one connection
 // whose every failure stops the run, with "<benchmark>: <what>" on standard error.
 
+#include "platform/tables/declaration.h"
+
 #include <QString>
 
 #include <sqlite3.h>
@@ -40,6 +42,11 @@ protected:
 private:
     std::vector<sqlite3_stmt*> m_prepared;
 };
+
+// "INSERT INTO <schema>.rec (_ver, fields...) VALUES (1, ?...)" for a declaration.
+std::string insertSql(const char* schema, const platform::tables::TableDecl& decl);
+// Binds every field of `record` (a record of that declaration) to the insert, in order.
+void bindRow(sqlite3_stmt* st, const platform::tables::Record& record);
 
 // SQLite's plan of `sql` on `db`, its steps joined by "; "; a query it cannot plan stops the run.
 std::string queryPlan(sqlite3* db, const std::string& sql);
