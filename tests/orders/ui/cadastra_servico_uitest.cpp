@@ -4,6 +4,7 @@
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/cadastra_itens_servico.h"
 #include "orders/ui/order_rows_pane.h"
+#include "startup/tables/fechamento.h"
 #include "orders/ui/scanner_editor.h"
 #include "tests/orders/ui/order_form_fixture.h"
 #include "tests/support/qt_waits.h"
@@ -66,6 +67,7 @@ private slots:
     void aShortPaymentIsADepositOutsideAHandOverAndRefusedAtOne();
     void aHandOverSettlesTheOrderWhenTheRestIsPaid();
     void cancelAndDeleteRunWithoutAWindow();
+    void theGarmentsOfAnOrderOfAClosedDayStay();
     void pictureOperationsMoveThePixels();
     void thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked();
 };
@@ -342,6 +344,12 @@ void OrderFormTest::aHandOverSettlesTheOrderWhenTheRestIsPaid()
     QCOMPARE(stored.dataEntrega.value, platform::today().value);
     QCOMPARE(stored.usuarioEntrega, QStringLiteral("Ana"));
     QCOMPARE(stored.valorPago, money("100"));
+    QCOMPARE(stored.valorDeve, money("0"));
+    // The money taken at the hand-over is marked so: a reversal gives it back.
+    const auto payments = f.rows(startup::pagamentoTable());
+    QCOMPARE(payments.size(), 2u);
+    QCOMPARE(payments[0].sinal, QStringLiteral("S"));
+    QCOMPARE(payments[1].sinal, QStringLiteral("E"));
     QCOMPARE(f.printed.size(), printedBefore);
     QVERIFY(!f.program.app.order.handOverMode);
 }
@@ -362,6 +370,7 @@ void OrderFormTest::cancelAndDeleteRunWithoutAWindow()
     QCOMPARE(stored[0].obs,
              QStringLiteral("Movimento baixado pelo uso da Tecla F6. Operador: Ana"));
     QCOMPARE(stored[0].usuarioEntrega, QStringLiteral("Ana"));
+    QCOMPARE(stored[0].dataEntrega.value, platform::today().value);
 
     f.program.sink.answers = {startup::MessageButton::Ok};   // stock message 32
     f.open(Request::Delete, &stored[0]);
@@ -446,6 +455,57 @@ void OrderFormTest::thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked()
 }
 
 } // namespace
+
+// An order taken on a day since closed: the clerk picks its garment and presses F4, then F6;
+// each is refused once, naming the day, and the garment and the order stay as stored.
+void OrderFormTest::theGarmentsOfAnOrderOfAClosedDayStay()
+{
+    Fixture f;
+    startup::ServicoRecord o = f.storeOrder(180, "36");
+    const platform::DayNumber yesterday{platform::today().value - 1};
+    {
+        shell::ProcedureContext c(f.program.app);
+        auto& servico = c.useTable(startup::servicoTable());
+        servico.rec = o;
+        QVERIFY(servico.get(QStringLiteral("CHAVE_06")));
+        servico.rec.dataLancamento = yesterday;
+        servico.rec.valorServico = money("36");
+        QVERIFY(servico.put());
+        o = servico.rec;
+        c.releaseTable(servico);
+        startup::FechamentoRecord closed;
+        closed.dataFechamento = yesterday;
+        auto& fechamento = c.useTable(startup::fechamentoTable());
+        QVERIFY(test_support::addRows(fechamento, std::vector{closed}));
+        c.releaseTable(fechamento);
+    }
+    CadastraServico* form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    QVERIFY(Fixture::settled(form));
+    auto* list = form->findChild<QTableView*>(QStringLiteral("List"));
+    QVERIFY(list);
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    f.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    QTRY_VERIFY(list->hasFocus());
+    const QString refusal =
+        QStringLiteral("Movimento de %1 não pode ser alterado. Se encontra fechado")
+            .arg(QString::fromStdString(platform::formatDate(yesterday)));
+    const auto before = f.texts().size();
+    for (const Qt::Key key : {Qt::Key_F4, Qt::Key_F6}) {
+        QTest::keyClick(list, key);
+        QVERIFY(Fixture::settled(form));
+        QCOMPARE(f.texts().size(), before + (key == Qt::Key_F4 ? 1 : 2));
+        QCOMPARE(f.texts().back(), refusal);
+        QVERIFY(!test_support::openWindow<orders::CadastraItensServico>());
+    }
+    const auto garments = f.rows(startup::itensTable());
+    QCOMPARE(garments.size(), 1u);
+    QCOMPARE(garments[0].precoTotal, money("36"));
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06")[0].valorServico, money("36"));
+}
 
 QTEST_MAIN(OrderFormTest)
 #include "cadastra_servico_uitest.moc"
