@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -68,6 +69,7 @@ private slots:
     void aHandOverSettlesTheOrderWhenTheRestIsPaid();
     void cancelAndDeleteRunWithoutAWindow();
     void theGarmentsOfAnOrderOfAClosedDayStay();
+    void aPaymentStoresTheOrdersTotalsAtOnce();
     void pictureOperationsMoveThePixels();
     void thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked();
 };
@@ -505,6 +507,50 @@ void OrderFormTest::theGarmentsOfAnOrderOfAClosedDayStay()
     QCOMPARE(garments.size(), 1u);
     QCOMPARE(garments[0].precoTotal, money("36"));
     QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06")[0].valorServico, money("36"));
+}
+
+// A clerk takes a deposit on an order and leaves with "&Saída": the order's stored total, paid
+// and owed amounts are right from the payment's save on, without F11.
+void OrderFormTest::aPaymentStoresTheOrdersTotalsAtOnce()
+{
+    Fixture f;
+    const startup::ServicoRecord o = f.storeOrder(190, "36");   // stored totals still 0
+    CadastraServico* form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    QVERIFY(Fixture::settled(form));
+    f.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    QTabWidget* tabs = form->sheet();
+    const int paymentTab = tabs->indexOf(form->findChild<QWidget*>(QStringLiteral("Tab:2")));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(paymentTab).center());
+    QCOMPARE(tabs->currentIndex(), paymentTab);
+    auto* payments = form->findChild<QTableView*>(QStringLiteral("List:2"));
+    QVERIFY(payments);
+    payments->setFocus();
+    QTest::keyClick(payments, Qt::Key_F2);
+    CadastraItensPagamento* pay = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    QTRY_VERIFY(pay->dateEntry()->hasFocus());
+    QTest::keyClick(pay->dateEntry(), Qt::Key_Tab);
+    QVERIFY(pay->formList()->hasFocus());
+    QTest::keyClicks(pay->formList(), QStringLiteral("Din"));
+    QCOMPARE(pay->formList()->currentText(), QStringLiteral("Dinheiro"));
+    QTest::keyClick(pay->formList(), Qt::Key_Tab);
+    QVERIFY(pay->valueEntry()->hasFocus());
+    f.program.sink.answers = {startup::MessageButton::Sim, startup::MessageButton::Sim};
+    QTest::keyClicks(pay->valueEntry(), QStringLiteral("20"));
+    QTest::keyClick(pay->valueEntry(), Qt::Key_F2);
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    const auto totals = [&f] {
+        const auto stored = f.rows(startup::servicoTable(), "CHAVE_06")[0];
+        return std::vector{stored.valorServico, stored.valorPago, stored.valorDeve};
+    };
+    QCOMPARE(f.rows(startup::pagamentoTable()).size(), 1u);
+    QCOMPARE(totals(), (std::vector{money("36"), money("20"), money("16")}));
+    QTest::mouseClick(form->button(QStringLiteral("Saida")), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    QCOMPARE(totals(), (std::vector{money("36"), money("20"), money("16")}));
 }
 
 QTEST_MAIN(OrderFormTest)

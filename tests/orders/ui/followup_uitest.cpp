@@ -171,6 +171,7 @@ private slots:
     void theReversalReopensTheOrder();
     void theClosingAsksAndRefusesAnEmptyDate();
     void aWithdrawalIsNumberedAtItsSaveAndStoredNegative();
+    void aWithdrawalOfAClosedDayStays();
     void settledOrdersShowTheirPaymentsAndPrintASecondCopy();
     void theListsRunIntoPdfs();
     void aTypedClientThatNamesNoneOpensTheLookupFirst();
@@ -530,6 +531,54 @@ void FollowUpUiTest::aWithdrawalIsNumberedAtItsSaveAndStoredNegative()
     QTest::keyClick(b->locatorEntry(), Qt::Key_Return);
     QCOMPARE(FollowUpWindows::column(b->listWidget(), 0).value(b->list().selected()),
              QStringLiteral("90000008"));
+}
+
+// A withdrawal dated on a closed day is not deleted, and none is added dated on it: each try is
+// refused once, naming the day, and the rows stay as they were.
+void FollowUpUiTest::aWithdrawalOfAClosedDayStays()
+{
+    FollowUpWindows f;
+    QVERIFY(f.other.add(startup::pagamentoTable(), {payment(1, 90000005, "-10", 80100, "SANGRIA")}));
+    startup::FechamentoRecord closed;
+    closed.dataFechamento = platform::DayNumber{80100};
+    QVERIFY(f.other.add(startup::fechamentoTable(), {closed}));
+    const QString refusal =
+        QStringLiteral("Movimento de 18/04/2020 não pode ser alterado. Se encontra fechado");
+    auto* b = f.open<orders::PesquisaSangria>();
+    QVERIFY(b);
+    f.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    QTRY_COMPARE(b->listWidget()->model()->rowCount(), 1);
+    QTest::mouseClick(b->listWidget()->viewport(), Qt::LeftButton, {},
+                      b->listWidget()->visualRect(b->listWidget()->model()->index(0, 0)).center());
+    QTRY_VERIFY(b->listWidget()->hasFocus());
+    const auto before = f.texts().size();
+    QTest::keyClick(b->listWidget(), Qt::Key_F6);
+    QVERIFY(FollowUpWindows::settled(b));
+    QCOMPARE(f.texts().size(), before + 1);
+    QCOMPARE(f.texts().back(), refusal);
+    QCOMPARE(f.other.rows(startup::pagamentoTable()).size(), 1u);
+
+    QTest::keyClick(b->listWidget(), Qt::Key_F2);
+    orders::CadastraSangria* form = nullptr;
+    QTRY_VERIFY((form = test_support::openWindow<orders::CadastraSangria>()));
+    QLineEdit* date = form->entry(QStringLiteral("DATAPAGAMENTO"));
+    QTRY_VERIFY(QApplication::focusWidget() && form->isAncestorOf(QApplication::focusWidget()));
+    for (int i = 0; i < 4 && !date->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(date->hasFocus());
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(date, QStringLiteral("18/04/2020"));
+    QTest::keyClick(date, Qt::Key_Tab);
+    QTest::keyClicks(form->entry(QStringLiteral("VALORPARCELA")), QStringLiteral("5"));
+    QTest::keyClick(form->entry(QStringLiteral("VALORPARCELA")), Qt::Key_F2);
+    QTRY_COMPARE(f.texts().back(), refusal);
+    QCOMPARE(f.texts().size(), before + 2);
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.other.rows(startup::pagamentoTable()).size(), 1u);
+    QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+    QVERIFY(FollowUpWindows::settled(b));
+    QCOMPARE(f.other.rows(startup::pagamentoTable()).size(), 1u);
 }
 
 void FollowUpUiTest::settledOrdersShowTheirPaymentsAndPrintASecondCopy()
