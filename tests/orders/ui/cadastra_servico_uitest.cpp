@@ -70,6 +70,7 @@ private slots:
     void cancelAndDeleteRunWithoutAWindow();
     void theGarmentsOfAnOrderOfAClosedDayStay();
     void aPaymentStoresTheOrdersTotalsAtOnce();
+    void theFirstStartRecountsTheOpenOrdersOnce();
     void pictureOperationsMoveThePixels();
     void thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked();
 };
@@ -551,6 +552,27 @@ void OrderFormTest::aPaymentStoresTheOrdersTotalsAtOnce()
     QTest::mouseClick(form->button(QStringLiteral("Saida")), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
     QCOMPARE(totals(), (std::vector{money("36"), money("20"), money("16")}));
+}
+
+// The order procedures bring the frame's first start a recount of the open orders' stored
+// totals, done once for the data folder.
+void OrderFormTest::theFirstStartRecountsTheOpenOrdersOnce()
+{
+    Fixture f;
+    f.storeOrder(200, "36");   // stored before its totals were kept with its garments: 0
+    const auto start = [&f] {
+        shell::ProcedureContext c(f.program.app);
+        QVERIFY(!f.program.app.services.dataUpgrades.empty());
+        for (const auto& upgrade : f.program.app.services.dataUpgrades)
+            upgrade(c);
+    };
+    start();
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06")[0].valorServico, money("36"));
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06")[0].valorDeve, money("36"));
+    QVERIFY(QFile::exists(QDir(f.program.app.folders.data).filePath(QStringLiteral("TOTAIS.OK"))));
+    f.storeOrder(201, "10");
+    start();
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06")[1].valorServico, money("0"));
 }
 
 QTEST_MAIN(OrderFormTest)
