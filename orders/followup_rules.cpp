@@ -6,7 +6,11 @@
 // writes can slip between the read and the write); a failure anywhere rolls it all back.
 #include "orders/followup_rules.h"
 
+#include "orders/closed_dates.h"
+#include "orders/order_rows.h"
+#include "orders/order_rows_internal.h"
 #include "orders/order_totals.h"
+#include "orders/payment_rules.h"
 
 #include "platform/tables/typed.h"
 #include "startup/data_context.h"
@@ -58,25 +62,6 @@ bool heldOrChanged(const Status& s)
     return s.is(Code::RecordChanged) || s.is(Code::RecordHeld) || s.is(Code::FileLocked);
 }
 
-// The first PAG:CHAVE_01 row of the order, read into the buffer. RecordNotFound when the order
-// has none.
-Status firstPayment(tables::Table<startup::PagamentoRecord>& pagamento, std::int32_t deliverer,
-                    std::int64_t number)
-{
-    if (auto s = pagamento.setKeyFrom(QStringLiteral("CHAVE_01"),
-                                      {std::int64_t{deliverer}, number});
-        !s)
-        return s;
-    pagamento.watch();
-    const Status read = pagamento.next();
-    if (!read)
-        return notFound(read) ? Status::error(Code::RecordNotFound) : read;
-    if (pagamento.rec.codigoEntregador != deliverer
-        || pagamento.rec.numeroServico.raw() != number)
-        return Status::error(Code::RecordNotFound);
-    return Status::ok();
-}
-
 ReversalResult failed(ReversalOutcome outcome, const Status& status, const char* table)
 {
     ReversalResult r;
@@ -100,12 +85,14 @@ ReversalResult reverseOrder(startup::DataContext& data, std::int32_t deliverer,
 {
     auto& servico = data.tables().table(startup::servicoTable());
     auto& pagamento = data.tables().table(startup::pagamentoTable());
-    const Opened opened(data, {&servico, &pagamento});
+    auto& fechamento = data.tables().table(startup::fechamentoTable());
+    const Opened opened(data, {&servico, &pagamento, &fechamento});
     const auto orderNumber = platform::Decimal<9, 0>::fromRaw(number);
     if (!orderNumber)
         return {ReversalOutcome::OrderNotFound, {}, QString::fromUtf8(OrderLabel)};
 
-    tables::Transaction tx(data.tables(), {&servico, &pagamento}, data.transactionWaitMs());
+    tables::Transaction tx(data.tables(), {&servico, &pagamento, &fechamento},
+                           data.transactionWaitMs());
     if (!tx.status())
         return failed(ReversalOutcome::Failed, tx.status(), OrderLabel);
 
@@ -118,22 +105,66 @@ ReversalResult reverseOrder(startup::DataContext& data, std::int32_t deliverer,
             return {ReversalOutcome::OrderNotFound, s, QString::fromUtf8(OrderLabel)};
         return failed(ReversalOutcome::Failed, s, OrderLabel);
     }
-    if (const Status s = firstPayment(pagamento, deliverer, number); !s) {
-        if (s.is(Code::RecordNotFound))
-            return {ReversalOutcome::PaymentNotFound, s, QString::fromUtf8(PaymentLabel)};
-        return failed(ReversalOutcome::Failed, s, PaymentLabel);
+    if (servico.rec.baixaServico == 0 && servico.rec.dataEntrega.isNull())
+        return {ReversalOutcome::NotHandedOver, {}, QString::fromUtf8(OrderLabel)};
+
+    // The payments taken at the hand-over, with their days.
+    struct Taken {
+        std::int64_t position;
+        platform::DayNumber day;
+    };
+    std::vector<Taken> taken;
+    const Status read = detail::forKeyRows(
+        data, pagamento, QStringLiteral("CHAVE_01"),
+        {tables::Value(std::int64_t{deliverer}), tables::Value(number)},
+        [&](const tables::Record& r, std::int64_t at) {
+            startup::PagamentoRecord p;
+            startup::pagamentoTable().fromRecord(r, p);
+            if (isHandOverPayment(p))
+                taken.push_back({at, p.dataPagamento});
+            return detail::RowStep::Next;
+        });
+    if (!read)
+        return failed(ReversalOutcome::Failed, read, PaymentLabel);
+
+    // What happened on a closed day stays: the hand-over and the money taken at it.
+    ClosedDateVerdict verdict = firstClosedDay(data, {servico.rec.dataEntrega});
+    for (std::size_t i = 0; i < taken.size() && !verdict.refused(); ++i)
+        verdict = firstClosedDay(data, {taken[i].day});
+    if (!verdict.status)
+        return failed(ReversalOutcome::Failed, verdict.status, "FECHAMENTO");
+    if (verdict.refused()) {
+        ReversalResult r{ReversalOutcome::ClosedDate, {}, {}};
+        r.refusal = verdict.message();
+        return r;
     }
 
+    for (const Taken& t : taken) {
+        Status s = pagamento.getPosition(t.position);
+        if (s)
+            s = pagamento.remove();
+        if (!s)
+            return failed(ReversalOutcome::Failed, s, PaymentLabel);
+    }
+    OrderTotals sums;
+    if (const Status s = readOrderTotals(data, deliverer, number, sums); !s)
+        return failed(ReversalOutcome::Failed, s, PaymentLabel);
     servico.rec.baixaServico = 0;
     servico.rec.estorno = QStringLiteral("E");
+    servico.rec.dataEntrega = {};
+    servico.rec.usuarioEntrega.clear();
+    servico.rec.usuarioPagamento.clear();
+    if (!setStoredTotals(servico.rec, sums))
+        return failed(ReversalOutcome::Failed,
+                      Status::error(Code::ValueDoesNotFit, QStringLiteral("Valor Devido")),
+                      OrderLabel);
     if (const Status s = servico.put(); !s)
         return failed(ReversalOutcome::Failed, s, OrderLabel);
-    pagamento.rec.dataPagamento = {};
-    if (const Status s = pagamento.put(); !s)
-        return failed(ReversalOutcome::Failed, s, PaymentLabel);
     if (const Status s = tx.commit(); !s)
         return failed(ReversalOutcome::Failed, s, OrderLabel);
-    return {ReversalOutcome::Reversed, {}, {}};
+    ReversalResult done{ReversalOutcome::Reversed, {}, {}};
+    done.paymentsRemoved = static_cast<int>(taken.size());
+    return done;
 }
 
 // ---- Closing of a date ------------------------------------------------------------------------
@@ -182,49 +213,33 @@ ClosingResult closeDate(startup::DataContext& data, platform::DayNumber day)
 
 // ---- The delete guard -------------------------------------------------------------------------
 
-namespace {
-
-// Whether `day` is closed; day 0 (no date, or a payment freed by a reversal) never is.
-Status closedDay(startup::DataContext& data, platform::DayNumber day, bool& closed)
-{
-    closed = false;
-    return day.isNull() ? Status::ok() : isClosedDate(data, day, closed);
-}
-
-} // namespace
-
 QString orderDeleteRefusal(startup::DataContext& data, const startup::ServicoRecord& order)
 {
     if (order.reciboEmitido == 1)
         return QStringLiteral("Recibo já foi emitido. Não pode ser excluído");
-    const QString closedText = closedDateMessage();
     const QString unreadText =
         QStringLiteral("O movimento da nota não pôde ser lido. Não pode ser excluída.");
-    bool closed = false;
-    if (!closedDay(data, order.dataLancamento, closed))
+    std::vector<platform::DayNumber> days{order.dataLancamento};
+    const Status read = detail::forKeyRows(
+        data, data.tables().table(startup::pagamentoTable()), QStringLiteral("CHAVE_01"),
+        {tables::Value(std::int64_t{order.codigoEntregador}),
+         tables::Value(order.numeroServico.raw())},
+        [&days](const tables::Record& r, std::int64_t) {
+            startup::PagamentoRecord p;
+            startup::pagamentoTable().fromRecord(r, p);
+            days.push_back(p.dataPagamento);
+            return detail::RowStep::Next;
+        });
+    if (!read)
         return unreadText;
-    if (closed)
-        return closedText;
-    auto& pagamento = data.tables().table(startup::pagamentoTable());
-    const Opened opened(data, {&pagamento});
-    const std::int64_t number = order.numeroServico.raw();
-    if (!pagamento.setKeyFrom(QStringLiteral("CHAVE_01"),
-                              {std::int64_t{order.codigoEntregador}, number}))
-        return unreadText;
-    for (;;) {
-        const Status s = pagamento.next();
-        if (!s)
-            return notFound(s) ? QString() : unreadText;
-        if (pagamento.rec.codigoEntregador != order.codigoEntregador
-            || pagamento.rec.numeroServico.raw() != number)
-            return {};
-        // The payment's day is read from a copy: isClosedDate reads another table.
-        const platform::DayNumber paid = pagamento.rec.dataPagamento;
-        if (!closedDay(data, paid, closed))
+    for (const platform::DayNumber day : days) {
+        const ClosedDateVerdict v = firstClosedDay(data, {day});
+        if (!v.status)
             return unreadText;
-        if (closed)
-            return closedText;
+        if (v.refused())
+            return v.message();
     }
+    return {};
 }
 
 // ---- Cash withdrawals -------------------------------------------------------------------------

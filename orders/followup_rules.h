@@ -25,9 +25,10 @@ namespace orders {
 // ---- Reversal of an order ---------------------------------------------------------------------
 
 enum class ReversalOutcome {
-    Reversed,         // the order is open again, marked "E"; its first payment has no date
+    Reversed,         // the hand-over is undone: the order is open again, marked "E"
     OrderNotFound,    // no order with that deliverer and number
-    PaymentNotFound,  // the order has no payment row: nothing was written
+    NotHandedOver,    // the order is open and has no hand-over date: nothing to undo
+    ClosedDate,       // the hand-over, or a payment taken at it, is on a closed date (refusal)
     Changed,          // another station held or changed a row meanwhile: nothing was written
     Failed,           // a read or write failed: nothing was written (status, table)
 };
@@ -36,13 +37,19 @@ struct ReversalResult {
     ReversalOutcome outcome = ReversalOutcome::Failed;
     platform::tables::Status status;   // the failure, when there was one
     QString table;                     // the table it concerns: "SERVIÇO" or "PAGAMENTO"
+    QString refusal;                   // ClosedDate: the message naming the closed day
+    int paymentsRemoved = 0;           // Reversed: the payments taken at the hand-over
 };
 
-// Reopens the order (`deliverer`, `number`): SER:BAIXASERVICO 0 and SER:ESTORNO "E", and the
-// first payment row of PAG:CHAVE_01 loses its PAG:DATAPAGAMENTO. Both rows are read and written
-// in one transaction over SERVICO and PAGAMENTO, so either both change or neither does. Neither
-// the settlement flag nor closed dates are tested. Opens and releases the two tables through
-// the context's use counters.
+// Undoes the hand-over of the order (`deliverer`, `number`) as a whole: the order is open again
+// (SER:BAIXASERVICO 0, SER:ESTORNO "E") without its hand-over date and the operators who
+// delivered and took the payment; the payments taken at the hand-over (marked so when they
+// were entered) are deleted, the others keep their dates; the order's stored totals are summed
+// again. A settled order and one stored with a hand-over date are reversed; an order that
+// is open without one is refused, as is a hand-over, or a payment taken at it, on a closed
+// date. Everything is read and written in one transaction over SERVICO, PAGAMENTO and
+// FECHAMENTO: either all of it happens or nothing. Opens and releases the tables through the
+// context's use counters.
 ReversalResult reverseOrder(startup::DataContext& data, std::int32_t deliverer,
                             std::int64_t number);
 
@@ -68,7 +75,8 @@ ClosingResult closeDate(startup::DataContext& data, platform::DayNumber day);
 // ---- Deleting an order from a browse ----------------------------------------------------------
 
 // Why `order` may not be deleted: its receipt was printed, or it was entered or paid on a
-// closed date. Empty when it may go. A failed read refuses too, with its own text.
+// closed date (the refusal names the day). Empty when it may go. A failed read refuses too,
+// with its own text.
 QString orderDeleteRefusal(startup::DataContext& data, const startup::ServicoRecord& order);
 
 // ---- Cash withdrawals -------------------------------------------------------------------------

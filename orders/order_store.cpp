@@ -1,6 +1,7 @@
 // An order stored whole.
 #include "orders/order_store.h"
 
+#include "orders/order_rows.h"
 #include "orders/order_rows_internal.h"
 
 
@@ -46,9 +47,9 @@ Status saveOrder(startup::DataContext& data, OrderRows& rows, OrderTotals* total
             result = readOrderTotals(data, rows.order.codigoEntregador,
                                      rows.order.numeroServico.raw(), sums);
         if (result) {
-            orders.rec.valorServico = sums.items;
-            orders.rec.valorPago = sums.paid;
-            result = orders.put();
+            result = setStoredTotals(orders.rec, sums)
+                ? orders.put()
+                : Status::error(Code::ValueDoesNotFit, QStringLiteral("Valor Devido"));
         }
         if (result)
             result = tx.commit();

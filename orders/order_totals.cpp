@@ -1,6 +1,7 @@
 // The order form's arithmetic and rules, without widgets.
 #include "orders/order_totals.h"
 
+#include "orders/order_rows.h"
 #include "orders/order_rows_internal.h"
 
 #include "startup/tables/fechamento.h"
@@ -187,8 +188,7 @@ SaveFill fillOrderForSave(startup::ServicoRecord& order, const startup::Clientes
     order.telefone = client.telefones;
     order.codigoCliente = static_cast<std::int32_t>(client.codigo);
     order.nomeCliente = client.nome;
-    order.valorServico = totals.items;
-    order.valorPago = totals.paid;
+    (void)setStoredTotals(order, totals);
     return {{}, order.valorServico == order.valorPago && finishRequested};
 }
 
@@ -205,10 +205,12 @@ void settleAtHandOver(startup::ServicoRecord& order, bool handedOver, platform::
     }
 }
 
-void cancelOrder(startup::ServicoRecord& order, const QString& operatorName)
+void cancelOrder(startup::ServicoRecord& order, const QString& operatorName,
+                 platform::DayNumber today)
 {
     const QString who = operatorName.left(30).trimmed();
     order.baixaServico = 1;
+    order.dataEntrega = today;
     order.obs = (QStringLiteral("Movimento baixado pelo uso da Tecla F6. Operador: ") + who)
                     .left(255);
     order.usuarioEntrega = who;
@@ -223,11 +225,6 @@ Status isClosedDate(startup::DataContext& data, platform::DayNumber day, bool& c
                                   closed = true;
                                   return RowStep::Stop;
                               });
-}
-
-QString closedDateMessage()
-{
-    return QStringLiteral("Movimento não pode ser alterado. Se encontra fechado");
 }
 
 } // namespace orders

@@ -86,13 +86,13 @@ SaveFill fillOrderForSave(startup::ServicoRecord& order, const startup::Clientes
 void settleAtHandOver(startup::ServicoRecord& order, bool handedOver, platform::DayNumber today,
                       const QString& operatorName);
 
-// The cancellation of an order from the order browse: settled, with the remark naming the
-// operator.
-void cancelOrder(startup::ServicoRecord& order, const QString& operatorName);
+// The cancellation of an order from the order browse: settled on `today`, with the remark
+// naming the operator; its garments and payments stay as they are.
+void cancelOrder(startup::ServicoRecord& order, const QString& operatorName,
+                 platform::DayNumber today);
 
 // Whether `day` is a closed date (a FECHAMENTO row holds it). A failed read is returned.
 platform::tables::Status isClosedDate(startup::DataContext& data, platform::DayNumber day,
                                       bool& closed);
-QString closedDateMessage();
 
 } // namespace orders

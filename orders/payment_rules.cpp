@@ -47,6 +47,25 @@ QString missingChequeData(const startup::PagamentoRecord& payment)
     return {};
 }
 
+QString handOverMark()
+{
+    return QStringLiteral("E");
+}
+
+bool isHandOverPayment(const startup::PagamentoRecord& payment)
+{
+    return payment.sinal.trimmed() == handOverMark();
+}
+
+void markHandOverPayment(startup::PagamentoRecord& payment, bool newPayment, bool handOver,
+                         const QString& storedMark)
+{
+    if (payment.sinal.trimmed() == QLatin1String("S"))
+        return;
+    const bool taken = newPayment ? handOver : storedMark.trimmed() == handOverMark();
+    payment.sinal = taken ? handOverMark() : QString();
+}
+
 QString zeroValueQuestion()
 {
     return QStringLiteral("Você vai dar baixa com valor zero. Confirma");

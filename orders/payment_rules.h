@@ -40,6 +40,15 @@ QStringList paymentForms();
 // "Preencher DADOS DO CHEQUE" when a cheque lacks any of bank, agency, account or number.
 QString missingChequeData(const startup::PagamentoRecord& payment);
 
+// PAG:SINAL of a payment taken at the hand-over of the garments ("E"; a deposit is "S"): a
+// reversal of the hand-over deletes such payments.
+QString handOverMark();
+bool isHandOverPayment(const startup::PagamentoRecord& payment);
+// The mark a payment gets when its form completes: a new payment entered at a hand-over is
+// marked, and a changed one keeps the mark it had (`storedMark`) unless it became a deposit.
+void markHandOverPayment(startup::PagamentoRecord& payment, bool newPayment, bool handOver,
+                         const QString& storedMark);
+
 // The question asked before a payment of zero is stored.
 QString zeroValueQuestion();
 

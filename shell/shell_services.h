@@ -103,6 +103,9 @@ struct ShellServices {
     std::function<void(ProcedureContext& context)> upgradeTableLayouts;
     // The conversion of one table file, run by the table opening of every context.
     startup::LayoutUpgradeHook layoutUpgrade;
+    // Work on the stored data that the frame runs after the conversion, before its login; each
+    // knows by itself whether the data folder still needs it.
+    std::vector<std::function<void(ProcedureContext& context)>> dataUpgrades;
 
     // The audit windows of the audit trail, over the record in `table`'s buffer (the audit
     // trail makes its search key from it): the record's history, and one field's history

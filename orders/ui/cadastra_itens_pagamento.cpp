@@ -2,8 +2,10 @@
 // PAGAMENTO and applies the payment rules of orders/payment_rules.h.
 #include "orders/ui/cadastra_itens_pagamento.h"
 
+#include "orders/closed_dates.h"
 #include "orders/order_totals.h"
 #include "orders/payment_rules.h"
+#include "orders/ui/order_row_writes_internal.h"
 #include "shell/app_state.h"
 #include "shell/frames/ui/auto_complete_entries.h"
 #include "shell/ui/control_names.h"
@@ -44,8 +46,9 @@ CadastraItensPagamento::CadastraItensPagamento(shell::ProcedureContext& context,
                      s.setup = {QStringLiteral("CadastraItensPagamento"), {}, 2, true, true};
                      s.layoutNumber = 11;
                      s.f2PressesOk = true;
-                     s.form.update = &startup::TxUpdatePAGAMENTO;
-                     s.form.remove = &startup::TxDeletePAGAMENTO;
+                     // A payment is written with its order's totals, under the
+                     // closed-date rules.
+                     useOrderRowWrites(s.form, OrderRowKind::Payment);
                      s.form.snapKeys = &startup::SnapKeysPAGAMENTO;
                      return s;
                  }(),
@@ -156,9 +159,11 @@ bool CadastraItensPagamento::beforeOpen()
 {
     m_storedValue = m_pagamento->rec.valorParcela;
     m_storedDate = m_pagamento->rec.dataPagamento;
+    m_storedMark = m_pagamento->rec.sinal;
     if (request() == shell::Request::Insert) {
         m_storedValue = Money{};
         m_storedDate = {};
+        m_storedMark.clear();
     } else if (request() != shell::Request::Delete && m_pagamento->rec.dataPagamento.isNull()) {
         m_pagamento->rec.dataPagamento = platform::today();
     }
@@ -232,17 +237,15 @@ std::optional<Refusal> CadastraItensPagamento::validate()
     startup::PagamentoRecord& payment = m_pagamento->rec;
     // A payment is checked against its own date: the date stored (a change may not take a
     // payment out of a closed date) and the date it is given.
-    for (const platform::DayNumber day : {m_storedDate, payment.dataPagamento}) {
-        bool closed = false;
-        if (day.isNull())
-            continue;
-        if (const auto s = isClosedDate(context().data(), day, closed); !s) {
-            startup::SaveFileError(context().data(), s);
+    if (const ClosedDateVerdict v =
+            paymentVerdict(context().data(), m_storedDate, payment.dataPagamento);
+        v.refused()) {
+        if (!v.status) {
+            startup::SaveFileError(context().data(), v.status);
             startup::ShowStockMessageFor(context().data(), 35, QStringLiteral("FECHAMENTO"));
             return Refusal{{}, m_ui->PAG_DataPagamento};
         }
-        if (closed)
-            return Refusal{closedDateMessage(), m_ui->PAG_DataPagamento};
+        return Refusal{v.message(), m_ui->PAG_DataPagamento};
     }
     if (const QString missing = missingChequeData(payment); !missing.isEmpty()) {
         app().messages->show({missing, {}, MessageIcon::Information, {MessageButton::Ok},
@@ -260,6 +263,8 @@ std::optional<Refusal> CadastraItensPagamento::validate()
                                  MessageButton::Nao})
                != static_cast<int>(MessageButton::Sim))
         return Refusal{{}, m_ui->PAG_ValorParcela};
+    markHandOverPayment(payment, request() == shell::Request::Insert, state.handOverMode,
+                        m_storedMark);
     const auto& order = context().tables().table(startup::servicoTable()).rec;
     payment.codigoEntregador = order.codigoEntregador;
     payment.numeroServico = order.numeroServico;

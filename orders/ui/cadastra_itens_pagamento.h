@@ -51,6 +51,7 @@ private:
     platform::tables::Table<startup::PagamentoRecord>* m_pagamento = nullptr;
     platform::Decimal<9, 2> m_storedValue;   // the row's value as stored (0 for a new row)
     platform::DayNumber m_storedDate;        // and its date
+    QString m_storedMark;                    // and its PAG:SINAL
     bool m_valueTyped = false;
 };
 

@@ -1,6 +1,8 @@
 // The item form of an order.
 #include "orders/ui/cadastra_itens_servico.h"
 
+#include "orders/ui/order_row_writes_internal.h"
+
 #include "orders/item_pricing.h"
 #include "orders/ui/tag_picker.h"
 #include "platform/ini/ini_file.h"
@@ -52,8 +54,8 @@ frames::FormWindowSettings itemFormSettings()
     frames::FormWindowSettings s;
     s.setup = {QStringLiteral("CadastraItensServico"), {}, 2, true, true};
     s.layoutNumber = 14;
-    s.form.update = &startup::TxUpdateITENS;
-    s.form.remove = &startup::TxDeleteITENS;
+    // A garment is written with its order's totals, under the closed-date rules.
+    useOrderRowWrites(s.form, OrderRowKind::Garment);
     s.form.snapKeys = &startup::SnapKeysITENS;
     s.f2PressesOk = true;
     return s;

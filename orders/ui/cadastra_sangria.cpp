@@ -2,6 +2,7 @@
 // as proposed and taken at the save, the amount's sign and the trace line.
 #include "orders/ui/cadastra_sangria.h"
 
+#include "orders/closed_dates.h"
 #include "orders/followup_rules.h"
 #include "platform/picture/picture.h"
 #include "shell/app_state.h"
@@ -9,6 +10,7 @@
 #include "shell/ui/control_names.h"
 #include "startup/file_services.h"
 #include "startup/integrity.h"
+#include "startup/stock_messages.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
 #include "startup/tables/usuario.h"
@@ -22,6 +24,8 @@ namespace orders {
 
 namespace frames = shell::frames;
 namespace tables = platform::tables;
+using startup::MessageButton;
+using startup::MessageIcon;
 using tables::Value;
 
 namespace {
@@ -123,10 +127,43 @@ void CadastraSangria::recordShown()
     }
 }
 
+// A withdrawal dated on a closed day stays as it is.
+bool CadastraSangria::beforeOpen()
+{
+    m_storedDate = request() == shell::Request::Insert ? platform::DayNumber{}
+                                                       : pagamentoOf(context()).rec.dataPagamento;
+    if (request() != shell::Request::Delete)
+        return true;
+    const ClosedDateVerdict v = paymentVerdict(context().data(), m_storedDate, {});
+    if (v.refused())
+        tellClosedDate(v);
+    return !v.refused();
+}
+
+void CadastraSangria::tellClosedDate(const ClosedDateVerdict& verdict)
+{
+    if (!verdict.status) {
+        startup::SaveFileError(context().data(), verdict.status);
+        startup::ShowStockMessageFor(context().data(), 35, QStringLiteral("FECHAMENTO"));
+        return;
+    }
+    app().messages->show({verdict.message(), QStringLiteral("Aviso"), MessageIcon::Stop,
+                          {MessageButton::Ok}, MessageButton::Ok});
+}
+
 // The amount is stored negative, whatever sign it was typed with.
 std::optional<frames::Refusal> CadastraSangria::validate()
 {
     auto& pagamento = pagamentoOf(context());
+    if (const ClosedDateVerdict v =
+            paymentVerdict(context().data(), m_storedDate, pagamento.rec.dataPagamento);
+        v.refused()) {
+        if (!v.status) {
+            tellClosedDate(v);
+            return frames::Refusal{{}, m_ui->PAG_DataPagamento};
+        }
+        return frames::Refusal{v.message(), m_ui->PAG_DataPagamento};
+    }
     pagamento.rec.valorParcela = withdrawalAmount(pagamento.rec.valorParcela);
     fields().showField(QStringLiteral("VALORPARCELA"),
                        Value(pagamento.rec.valorParcela.raw()));

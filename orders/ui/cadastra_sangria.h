@@ -1,7 +1,8 @@
 #pragma once
 // CadastraSangria: one cash withdrawal: its number (taken from the shop's counter when it is
 // saved, in the same transaction as the row), its date and its amount, stored negative. A
-// change keeps the withdrawal's own number and touches neither the counter nor the trace.
+// change keeps the withdrawal's own number and touches neither the counter nor the trace. A
+// withdrawal dated on a closed day is neither added, changed nor deleted.
 
 #include "shell/frames/ui/form_window.h"
 
@@ -14,6 +15,8 @@ class CadastraSangria;
 }
 
 namespace orders {
+
+struct ClosedDateVerdict;
 
 class CadastraSangria final : public shell::frames::FormWindow {
     Q_OBJECT
@@ -28,15 +31,18 @@ public:
     QString traceFile() const;
 
 protected:
+    bool beforeOpen() override;
     std::optional<shell::frames::Refusal> validate() override;
     void recordShown() override;
 
 private:
     void bindFields();
     platform::tables::Status addRow(startup::DataContext& data);
+    void tellClosedDate(const ClosedDateVerdict& verdict);
 
     std::unique_ptr<Ui::CadastraSangria> m_ui;
     platform::tables::TableInstance* m_pagamento = nullptr;
+    platform::DayNumber m_storedDate;   // the withdrawal's date as stored (null for a new one)
 };
 
 } // namespace orders

@@ -10,6 +10,7 @@
 // delete.
 #include "orders/ui/cadastra_servico.h"
 
+#include "orders/closed_dates.h"
 #include "orders/order_numbering.h"
 #include "orders/order_printing.h"
 #include "orders/order_totals.h"
@@ -438,8 +439,11 @@ bool CadastraServico::openWithoutWindow()
                                   MessageIcon::Question, {MessageButton::Sim, MessageButton::Nao},
                                   MessageButton::Nao})
             == static_cast<int>(MessageButton::Sim)) {
+            const startup::ServicoRecord asRead = rec();
             for (;;) {
-                cancelOrder(rec(), app().operatorSession.name);
+                cancelOrder(rec(), app().operatorSession.name, platform::today());
+                if (closedDateRefused(orderVerdict(data, asRead, rec())))
+                    break;
                 const int result = startup::TxUpdateSERVICO(data, true);
                 if (result == 0)
                     break;
@@ -864,35 +868,38 @@ void CadastraServico::insertGarment()
         save();
         return;
     }
+    if (closedDateRefused(garmentVerdict(context().data(), m_primed)))
+        return;
     m_ui->SER_CodigoEntregador->setEnabled(false);
     runRows(*m_garments, Request::Insert, false);
 }
 
 void CadastraServico::changeGarment()
 {
-    if (!app().order.consultMode && !app().order.handOverMode && !m_garments->isEmpty())
+    if (!app().order.consultMode && !app().order.handOverMode && !m_garments->isEmpty()
+        && !closedDateRefused(garmentVerdict(context().data(), m_primed)))
         runRows(*m_garments, Request::Change, false);
 }
 
 void CadastraServico::deleteGarment()
 {
-    if (!app().order.consultMode && !app().order.handOverMode && !m_garments->isEmpty())
+    if (!app().order.consultMode && !app().order.handOverMode && !m_garments->isEmpty()
+        && !closedDateRefused(garmentVerdict(context().data(), m_primed)))
         runRows(*m_garments, Request::Delete, false);
 }
 
 // A payment is checked against its own date; a new one against the date it is given, in the
-// payment form.
-bool CadastraServico::closedDateRefused(platform::DayNumber day)
+// payment form. A garment against the day its order was taken.
+bool CadastraServico::closedDateRefused(const ClosedDateVerdict& verdict)
 {
-    bool closed = false;
-    if (const auto s = isClosedDate(context().data(), day, closed); !s) {
-        startup::SaveFileError(context().data(), s);
+    if (!verdict.status) {
+        startup::SaveFileError(context().data(), verdict.status);
         startup::ShowStockMessageFor(context().data(), 35, QStringLiteral("FECHAMENTO"));
         return true;
     }
-    if (closed)
-        showStop(closedDateMessage());
-    return closed;
+    if (verdict.refused())
+        showStop(verdict.message());
+    return verdict.refused();
 }
 
 void CadastraServico::insertPayment()
@@ -905,7 +912,8 @@ void CadastraServico::changePayment()
 {
     if (app().order.consultMode || m_payments->isEmpty())
         return;
-    if (!closedDateRefused(context().tables().table(startup::pagamentoTable()).rec.dataPagamento))
+    const auto paid = context().tables().table(startup::pagamentoTable()).rec.dataPagamento;
+    if (!closedDateRefused(paymentVerdict(context().data(), paid, {})))
         runRows(*m_payments, Request::Change, true);
 }
 
@@ -913,7 +921,8 @@ void CadastraServico::deletePayment()
 {
     if (app().order.consultMode || m_payments->isEmpty())
         return;
-    if (!closedDateRefused(context().tables().table(startup::pagamentoTable()).rec.dataPagamento))
+    const auto paid = context().tables().table(startup::pagamentoTable()).rec.dataPagamento;
+    if (!closedDateRefused(paymentVerdict(context().data(), paid, {})))
         runRows(*m_payments, Request::Delete, true);
 }
 
@@ -1249,6 +1258,8 @@ bool CadastraServico::storeOrder(bool& closeNow)
         startup::servicoTable().toRecord(rec()) != startup::servicoTable().toRecord(m_primed);
     if (m_openingRequest != Request::Insert)
         rec().estorno.clear();
+    if (changed && closedDateRefused(orderVerdict(data, m_primed, rec())))
+        return false;
     if (!changed) {
         m_localResponse = Response::Completed;
         closeNow = app().order.consultMode;

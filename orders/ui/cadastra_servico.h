@@ -29,6 +29,8 @@ class CadastraServico;
 
 namespace orders {
 
+struct ClosedDateVerdict;
+
 class OrderRowsPane;
 struct OrderTotals;
 
@@ -104,7 +106,8 @@ private:
     bool storeOrder(bool& closeNow);
     void printReceipts();
     bool print(const shell::OrderPrintRequest& request);
-    bool closedDateRefused(platform::DayNumber day);
+    // Shows the refusal of a closed date (or the failed read); true when refused.
+    bool closedDateRefused(const ClosedDateVerdict& verdict);
     bool abandonNewOrder();
     void runRows(OrderRowsPane& pane, shell::Request request, bool payments);
     // Calls a procedure of another part by name in this context and continues with its

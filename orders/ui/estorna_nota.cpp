@@ -132,14 +132,19 @@ void EstornaNota::reverse()
     switch (result.outcome) {
     case ReversalOutcome::Reversed:
         tell(QStringLiteral("Nota Liberada"), MessageIcon::Information);
-        tell(QStringLiteral("Pagamento Liberado"), MessageIcon::Information);
+        if (result.paymentsRemoved > 0)
+            tell(QStringLiteral("Pagamento Liberado"), MessageIcon::Information);
         finish(Response::Completed);
         return;
     case ReversalOutcome::OrderNotFound:
         tell(QStringLiteral("Nota não localiza, verifique."), MessageIcon::Question);
         break;
-    case ReversalOutcome::PaymentNotFound:
-        tell(QStringLiteral("Nota não localiza no Pagamento, verifique."), MessageIcon::Question);
+    case ReversalOutcome::NotHandedOver:
+        tell(QStringLiteral("Nota em aberto: não há entrega a estornar, verifique."),
+             MessageIcon::Question);
+        break;
+    case ReversalOutcome::ClosedDate:
+        tell(result.refusal, MessageIcon::Stop);
         break;
     case ReversalOutcome::Changed:
     case ReversalOutcome::Failed:

@@ -1,6 +1,7 @@
 // The order-entry procedures by name.
 #include "orders/ui/order_procedures.h"
 
+#include "orders/order_rows.h"
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/cadastra_servico.h"
 #include "orders/ui/scanner_editor.h"
@@ -51,6 +52,11 @@ void installOrderProcedures(shell::AppState& app)
                            [](shell::ProcedureContext& c) -> QWidget* {
                                return new Scanner_editor(c, true);
                            });
+    // Orders stored before every garment and payment carried its order's totals get them
+    // summed again, once for the data folder.
+    app.services.dataUpgrades.push_back([](shell::ProcedureContext& c) {
+        (void)recountOpenOrderTotalsOnce(c.data(), c.app().folders.data);
+    });
 }
 
 } // namespace orders

@@ -2,6 +2,7 @@
 // The order follow-up on real tables: a program over its own data folder, one context on it,
 // and helpers that store and read deliverers, clients, orders, garments and payments.
 
+#include "platform/tables/hooks.h"
 #include "platform/tables/typed.h"
 #include "shell/procedure_context.h"
 #include "startup/tables/clientes.h"
@@ -70,6 +71,23 @@ inline startup::ItensRecord garment(std::int32_t deliverer, std::int64_t number,
     i.quantidade = *platform::Decimal<7, 2>::parse(quantity);
     i.precoTotal = money(total);
     return i;
+}
+
+// Makes the first operation `op` on `table` fail once it has written its row, as a disk that
+// fills up would: the table's write and what its hooks wrote are one unit, undone together.
+inline void failAt(shell::AppState& app, const QString& table, platform::tables::Operation op)
+{
+    auto done = std::make_shared<bool>(false);
+    app.tableHooks->setCompanions(
+        table, [](platform::tables::TableSet&, std::vector<platform::tables::TableInstance*>&) {
+            return platform::tables::Status::ok();
+        });
+    app.tableHooks->add(table, [op, done](const platform::tables::HookCall& c) {
+        if (c.operation == op && c.after && c.failure && !*done) {
+            *done = true;
+            *c.failure = platform::tables::Status::error(platform::tables::Code::FileSystemError);
+        }
+    });
 }
 
 struct FollowUp : ::testing::Test {

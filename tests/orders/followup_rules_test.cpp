@@ -21,32 +21,30 @@ using platform::DayNumber;
 using platform::tables::HookCall;
 using platform::tables::Operation;
 
-// Makes the first operation `op` on `table` fail once it has written its row, as a disk that
-// fills up would: the table's write and what its hooks wrote are one unit, undone together.
-void failAt(shell::AppState& app, const QString& table, Operation op)
-{
-    auto done = std::make_shared<bool>(false);
-    app.tableHooks->setCompanions(
-        table, [](platform::tables::TableSet&, std::vector<platform::tables::TableInstance*>&) {
-            return platform::tables::Status::ok();
-        });
-    app.tableHooks->add(table, [op, done](const HookCall& c) {
-        if (c.operation == op && c.after && c.failure && !*done) {
-            *done = true;
-            *c.failure = platform::tables::Status::error(platform::tables::Code::FileSystemError);
-        }
-    });
-}
-
+// Order 1/100 of 58,00 handed over on 80003: 30,00 deposit on 80001, 10,00 on 80002, 18,00
+// taken at the hand-over; 1/101 settled without payments; 2/100 another deliverer's order of that number;
+// 1/102 open, never handed over.
 struct Reversal : FollowUp {
     void SetUp() override
     {
-        add(startup::servicoTable(), {order(1, 100, 1), order(1, 101, 1), order(2, 100, 1),
+        auto handedOver = order(1, 100, 1);
+        handedOver.dataEntrega = DayNumber{80003};
+        handedOver.usuarioEntrega = QStringLiteral("Ana");
+        handedOver.valorServico = money("58");
+        handedOver.valorPago = money("58");
+        auto noPayments = order(1, 101, 1);
+        noPayments.dataEntrega = DayNumber{80003};
+        add(startup::servicoTable(), {handedOver, noPayments, order(2, 100, 1),
                                       order(1, 102, 0)});
-        add(startup::pagamentoTable(),
-            {payment(1, 100, "30", 80001), payment(1, 100, "20", 80002),
-             payment(1, 100, "10", 80003), payment(1, 102, "5", 80004),
-             payment(2, 100, "7", 80005)});
+        add(startup::itensTable(), {garment(1, 100, "TERNO", "1", "58")});
+        auto deposit = payment(1, 100, "30", 80001);
+        deposit.sinal = QStringLiteral("S");
+        auto atHandOver = payment(1, 100, "18", 80003, "Cartão");
+        atHandOver.sinal = QStringLiteral("E");
+        auto otherDeliverers = payment(2, 100, "7", 80003);
+        otherDeliverers.sinal = QStringLiteral("E");
+        add(startup::pagamentoTable(), {deposit, payment(1, 100, "10", 80002), atHandOver,
+                                        payment(1, 102, "5", 80004), otherDeliverers});
     }
     startup::ServicoRecord stored(std::int32_t deliverer, std::int64_t number)
     {
@@ -64,33 +62,68 @@ struct Reversal : FollowUp {
     }
 };
 
-// Only the order named and the first of its payments change; an open order is marked too.
-TEST_F(Reversal, reopensTheOrderAndFreesOnlyItsFirstPayment)
+// The hand-over is undone as a whole: no delivery date nor operator, the payment taken at it
+// gone, the others kept with their dates, the stored totals what is still held.
+TEST_F(Reversal, undoesTheHandOverAndKeepsTheMoneyStillHeld)
 {
-    EXPECT_EQ(orders::reverseOrder(data(), 1, 100).outcome, ReversalOutcome::Reversed);
-    EXPECT_EQ(stored(1, 100).baixaServico, 0);
-    EXPECT_EQ(stored(1, 100).estorno.trimmed(), QStringLiteral("E"));
+    const auto result = orders::reverseOrder(data(), 1, 100);
+    EXPECT_EQ(result.outcome, ReversalOutcome::Reversed);
+    EXPECT_EQ(result.paymentsRemoved, 1);
+    const auto o = stored(1, 100);
+    EXPECT_EQ(o.baixaServico, 0);
+    EXPECT_EQ(o.estorno.trimmed(), QStringLiteral("E"));
+    EXPECT_TRUE(o.dataEntrega.isNull());
+    EXPECT_TRUE(o.usuarioEntrega.trimmed().isEmpty());
+    EXPECT_EQ(o.valorServico, money("58"));
+    EXPECT_EQ(o.valorPago, money("40"));
+    EXPECT_EQ(o.valorDeve, money("18"));
     EXPECT_EQ(stored(2, 100).baixaServico, 1) << "another deliverer's order of that number";
-    EXPECT_EQ(paymentDays(), (std::vector<std::int32_t>{0, 80002, 80003, 80004, 80005}));
+    EXPECT_EQ(paymentDays(), (std::vector<std::int32_t>{80001, 80002, 80004, 80003}));
 
-    EXPECT_EQ(orders::reverseOrder(data(), 1, 102).outcome, ReversalOutcome::Reversed);
-    EXPECT_EQ(stored(1, 102).baixaServico, 0);
-    EXPECT_EQ(stored(1, 102).estorno.trimmed(), QStringLiteral("E"));
-    // The same order again writes the same values.
-    EXPECT_EQ(orders::reverseOrder(data(), 1, 100).outcome, ReversalOutcome::Reversed);
-    EXPECT_EQ(paymentDays(), (std::vector<std::int32_t>{0, 80002, 80003, 0, 80005}));
-    for (const auto* t : {&startup::servicoTable().decl(), &startup::pagamentoTable().decl()})
+    // A settled order without payments opens again; the same order again has nothing left to
+    // undo.
+    EXPECT_EQ(orders::reverseOrder(data(), 1, 101).outcome, ReversalOutcome::Reversed);
+    EXPECT_EQ(stored(1, 101).baixaServico, 0);
+    EXPECT_EQ(orders::reverseOrder(data(), 1, 100).outcome, ReversalOutcome::NotHandedOver);
+    for (const auto* t : {&startup::servicoTable().decl(), &startup::pagamentoTable().decl(),
+                          &startup::fechamentoTable().decl()})
         EXPECT_EQ(context->tables().useCounter(*t), 0);
 }
 
-TEST_F(Reversal, aMissingOrderOrPaymentWritesNothing)
+TEST_F(Reversal, aMissingOrOpenOrderWritesNothing)
 {
     EXPECT_EQ(orders::reverseOrder(data(), 1, 999).outcome, ReversalOutcome::OrderNotFound);
     EXPECT_EQ(orders::reverseOrder(data(), 3, 100).outcome, ReversalOutcome::OrderNotFound);
-    EXPECT_EQ(orders::reverseOrder(data(), 1, 101).outcome, ReversalOutcome::PaymentNotFound);
-    EXPECT_EQ(stored(1, 101).baixaServico, 1);
-    EXPECT_TRUE(stored(1, 101).estorno.trimmed().isEmpty());
-    EXPECT_EQ(paymentDays(), (std::vector<std::int32_t>{80001, 80002, 80003, 80004, 80005}));
+    EXPECT_EQ(orders::reverseOrder(data(), 1, 102).outcome, ReversalOutcome::NotHandedOver);
+    EXPECT_TRUE(stored(1, 102).estorno.trimmed().isEmpty());
+    EXPECT_EQ(paymentDays(), (std::vector<std::int32_t>{80001, 80002, 80003, 80004, 80003}));
+}
+
+// A hand-over made on a closed day, or money taken at it on a closed day, stays.
+TEST_F(Reversal, aHandOverOnAClosedDateIsNotReversed)
+{
+    struct Case {
+        std::int32_t closed;
+        std::int32_t handOverDay;
+        const char* named;
+    };
+    for (const Case c : {Case{80003, 80003, "12/01/2020"}, Case{80003, 80005, "12/01/2020"}}) {
+        SCOPED_TRACE(c.handOverDay);
+        auto& servico = context->useTable(startup::servicoTable());
+        servico.rec = order(1, 100);
+        ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06")));
+        servico.rec.dataEntrega = DayNumber{c.handOverDay};
+        ASSERT_TRUE(servico.put());
+        context->releaseTable(servico);
+        (void)orders::closeDate(data(), DayNumber{c.closed});
+        const auto result = orders::reverseOrder(data(), 1, 100);
+        EXPECT_EQ(result.outcome, ReversalOutcome::ClosedDate);
+        EXPECT_EQ(result.refusal,
+                  QStringLiteral("Movimento de %1 não pode ser alterado. Se encontra fechado")
+                      .arg(QString::fromLatin1(c.named)));
+        EXPECT_EQ(stored(1, 100).baixaServico, 1);
+        EXPECT_EQ(paymentDays(), (std::vector<std::int32_t>{80001, 80002, 80003, 80004, 80003}));
+    }
 }
 
 // A write that fails, on either table, leaves both rows as they were and says which table.
@@ -99,10 +132,12 @@ TEST_F(Reversal, aFailedWriteLeavesOrderAndPaymentAsTheyWere)
     struct Case {
         const char* table;
         const char* named;
+        Operation op;
     };
-    for (const Case c : {Case{"SERVICO", "SERVIÇO"}, Case{"PAGAMENTO", "PAGAMENTO"}}) {
+    for (const Case c : {Case{"SERVICO", "SERVIÇO", Operation::Put},
+                         Case{"PAGAMENTO", "PAGAMENTO", Operation::Delete}}) {
         SCOPED_TRACE(c.table);
-        failAt(program.app, QString::fromLatin1(c.table), Operation::Put);
+        failAt(program.app, QString::fromLatin1(c.table), c.op);
         const auto result = orders::reverseOrder(data(), 1, 100);
         program.app.tableHooks->clear(QString::fromLatin1(c.table));
         EXPECT_EQ(result.outcome, ReversalOutcome::Failed);
@@ -110,7 +145,8 @@ TEST_F(Reversal, aFailedWriteLeavesOrderAndPaymentAsTheyWere)
         EXPECT_FALSE(result.status);
         EXPECT_EQ(stored(1, 100).baixaServico, 1);
         EXPECT_TRUE(stored(1, 100).estorno.trimmed().isEmpty());
-        EXPECT_EQ(paymentDays()[0], 80001);
+        EXPECT_EQ(stored(1, 100).dataEntrega, DayNumber{80003});
+        EXPECT_EQ(paymentDays().size(), 5u);
     }
 }
 
@@ -132,7 +168,7 @@ TEST_F(Reversal, aStationHoldingTheFilesMakesItGiveUpWithoutWriting)
     other.releaseTable(pagamento);
     other.releaseTable(servico);
     EXPECT_EQ(stored(1, 100).baixaServico, 1);
-    EXPECT_EQ(paymentDays()[0], 80001);
+    EXPECT_EQ(paymentDays().size(), 5u);
 }
 
 // ---- Closing of a date ------------------------------------------------------------------------
@@ -192,7 +228,7 @@ TEST_F(FollowUp, anOrderWithItsReceiptOrOnAClosedDateIsNotDeleted)
     ASSERT_EQ(orders::closeDate(data(), DayNumber{80100}).outcome, ClosingOutcome::Closed);
     const QString receiptText = QStringLiteral("Recibo já foi emitido. Não pode ser excluído");
     const QString closedText =
-        QStringLiteral("Movimento não pode ser alterado. Se encontra fechado");
+        QStringLiteral("Movimento de 18/04/2020 não pode ser alterado. Se encontra fechado");
     EXPECT_EQ(orders::orderDeleteRefusal(data(), receipt), receiptText);
     EXPECT_EQ(orders::orderDeleteRefusal(data(), enteredClosed), closedText);
     EXPECT_EQ(orders::orderDeleteRefusal(data(), paidClosed), closedText);

@@ -164,6 +164,9 @@ bool Main::open()
         return !m_closed;
     if (const auto& upgrade = m_app.services.upgradeTableLayouts)
         upgrade(*m_context);
+    for (const auto& upgrade : m_app.services.dataUpgrades)
+        if (upgrade)
+            upgrade(*m_context);
     m_frame = std::make_unique<ProcedureFrame>(
         *m_context, *this,
         ProcedureSetup{QString::fromLatin1(MainProcedureName), mainRightsItems(), 3, true, false});

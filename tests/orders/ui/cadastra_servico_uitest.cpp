@@ -4,6 +4,7 @@
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/cadastra_itens_servico.h"
 #include "orders/ui/order_rows_pane.h"
+#include "startup/tables/fechamento.h"
 #include "orders/ui/scanner_editor.h"
 #include "tests/orders/ui/order_form_fixture.h"
 #include "tests/support/qt_waits.h"
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -66,6 +68,9 @@ private slots:
     void aShortPaymentIsADepositOutsideAHandOverAndRefusedAtOne();
     void aHandOverSettlesTheOrderWhenTheRestIsPaid();
     void cancelAndDeleteRunWithoutAWindow();
+    void theGarmentsOfAnOrderOfAClosedDayStay();
+    void aPaymentStoresTheOrdersTotalsAtOnce();
+    void theFirstStartRecountsTheOpenOrdersOnce();
     void pictureOperationsMoveThePixels();
     void thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked();
 };
@@ -342,6 +347,12 @@ void OrderFormTest::aHandOverSettlesTheOrderWhenTheRestIsPaid()
     QCOMPARE(stored.dataEntrega.value, platform::today().value);
     QCOMPARE(stored.usuarioEntrega, QStringLiteral("Ana"));
     QCOMPARE(stored.valorPago, money("100"));
+    QCOMPARE(stored.valorDeve, money("0"));
+    // The money taken at the hand-over is marked so: a reversal gives it back.
+    const auto payments = f.rows(startup::pagamentoTable());
+    QCOMPARE(payments.size(), 2u);
+    QCOMPARE(payments[0].sinal, QStringLiteral("S"));
+    QCOMPARE(payments[1].sinal, QStringLiteral("E"));
     QCOMPARE(f.printed.size(), printedBefore);
     QVERIFY(!f.program.app.order.handOverMode);
 }
@@ -362,6 +373,7 @@ void OrderFormTest::cancelAndDeleteRunWithoutAWindow()
     QCOMPARE(stored[0].obs,
              QStringLiteral("Movimento baixado pelo uso da Tecla F6. Operador: Ana"));
     QCOMPARE(stored[0].usuarioEntrega, QStringLiteral("Ana"));
+    QCOMPARE(stored[0].dataEntrega.value, platform::today().value);
 
     f.program.sink.answers = {startup::MessageButton::Ok};   // stock message 32
     f.open(Request::Delete, &stored[0]);
@@ -446,6 +458,122 @@ void OrderFormTest::thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked()
 }
 
 } // namespace
+
+// An order taken on a day since closed: the clerk picks its garment and presses F4, then F6;
+// each is refused once, naming the day, and the garment and the order stay as stored.
+void OrderFormTest::theGarmentsOfAnOrderOfAClosedDayStay()
+{
+    Fixture f;
+    startup::ServicoRecord o = f.storeOrder(180, "36");
+    const platform::DayNumber yesterday{platform::today().value - 1};
+    {
+        shell::ProcedureContext c(f.program.app);
+        auto& servico = c.useTable(startup::servicoTable());
+        servico.rec = o;
+        QVERIFY(servico.get(QStringLiteral("CHAVE_06")));
+        servico.rec.dataLancamento = yesterday;
+        servico.rec.valorServico = money("36");
+        QVERIFY(servico.put());
+        o = servico.rec;
+        c.releaseTable(servico);
+        startup::FechamentoRecord closed;
+        closed.dataFechamento = yesterday;
+        auto& fechamento = c.useTable(startup::fechamentoTable());
+        QVERIFY(test_support::addRows(fechamento, std::vector{closed}));
+        c.releaseTable(fechamento);
+    }
+    CadastraServico* form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    QVERIFY(Fixture::settled(form));
+    auto* list = form->findChild<QTableView*>(QStringLiteral("List"));
+    QVERIFY(list);
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    f.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    QTRY_VERIFY(list->hasFocus());
+    const QString refusal =
+        QStringLiteral("Movimento de %1 não pode ser alterado. Se encontra fechado")
+            .arg(QString::fromStdString(platform::formatDate(yesterday)));
+    const auto before = f.texts().size();
+    for (const Qt::Key key : {Qt::Key_F4, Qt::Key_F6}) {
+        QTest::keyClick(list, key);
+        QVERIFY(Fixture::settled(form));
+        QCOMPARE(f.texts().size(), before + (key == Qt::Key_F4 ? 1 : 2));
+        QCOMPARE(f.texts().back(), refusal);
+        QVERIFY(!test_support::openWindow<orders::CadastraItensServico>());
+    }
+    const auto garments = f.rows(startup::itensTable());
+    QCOMPARE(garments.size(), 1u);
+    QCOMPARE(garments[0].precoTotal, money("36"));
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06")[0].valorServico, money("36"));
+}
+
+// A clerk takes a deposit on an order and leaves with "&Saída": the order's stored total, paid
+// and owed amounts are right from the payment's save on, without F11.
+void OrderFormTest::aPaymentStoresTheOrdersTotalsAtOnce()
+{
+    Fixture f;
+    const startup::ServicoRecord o = f.storeOrder(190, "36");   // stored totals still 0
+    CadastraServico* form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    QVERIFY(Fixture::settled(form));
+    f.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    QTabWidget* tabs = form->sheet();
+    const int paymentTab = tabs->indexOf(form->findChild<QWidget*>(QStringLiteral("Tab:2")));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(paymentTab).center());
+    QCOMPARE(tabs->currentIndex(), paymentTab);
+    auto* payments = form->findChild<QTableView*>(QStringLiteral("List:2"));
+    QVERIFY(payments);
+    payments->setFocus();
+    QTest::keyClick(payments, Qt::Key_F2);
+    CadastraItensPagamento* pay = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    QTRY_VERIFY(pay->dateEntry()->hasFocus());
+    QTest::keyClick(pay->dateEntry(), Qt::Key_Tab);
+    QVERIFY(pay->formList()->hasFocus());
+    QTest::keyClicks(pay->formList(), QStringLiteral("Din"));
+    QCOMPARE(pay->formList()->currentText(), QStringLiteral("Dinheiro"));
+    QTest::keyClick(pay->formList(), Qt::Key_Tab);
+    QVERIFY(pay->valueEntry()->hasFocus());
+    f.program.sink.answers = {startup::MessageButton::Sim, startup::MessageButton::Sim};
+    QTest::keyClicks(pay->valueEntry(), QStringLiteral("20"));
+    QTest::keyClick(pay->valueEntry(), Qt::Key_F2);
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    const auto totals = [&f] {
+        const auto stored = f.rows(startup::servicoTable(), "CHAVE_06")[0];
+        return std::vector{stored.valorServico, stored.valorPago, stored.valorDeve};
+    };
+    QCOMPARE(f.rows(startup::pagamentoTable()).size(), 1u);
+    QCOMPARE(totals(), (std::vector{money("36"), money("20"), money("16")}));
+    QTest::mouseClick(form->button(QStringLiteral("Saida")), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    QCOMPARE(totals(), (std::vector{money("36"), money("20"), money("16")}));
+}
+
+// The order procedures bring the frame's first start a recount of the open orders' stored
+// totals, done once for the data folder.
+void OrderFormTest::theFirstStartRecountsTheOpenOrdersOnce()
+{
+    Fixture f;
+    f.storeOrder(200, "36");   // stored before its totals were kept with its garments: 0
+    const auto start = [&f] {
+        shell::ProcedureContext c(f.program.app);
+        QVERIFY(!f.program.app.services.dataUpgrades.empty());
+        for (const auto& upgrade : f.program.app.services.dataUpgrades)
+            upgrade(c);
+    };
+    start();
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06")[0].valorServico, money("36"));
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06")[0].valorDeve, money("36"));
+    QVERIFY(QFile::exists(QDir(f.program.app.folders.data).filePath(QStringLiteral("TOTAIS.OK"))));
+    f.storeOrder(201, "10");
+    start();
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06")[1].valorServico, money("0"));
+}
 
 QTEST_MAIN(OrderFormTest)
 #include "cadastra_servico_uitest.moc"

@@ -24,6 +24,7 @@
 #include "tests/shell/frames/report_frame_fixture.h"
 #include "tests/support/pdf_words.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,6 +171,7 @@ private slots:
     void theReversalReopensTheOrder();
     void theClosingAsksAndRefusesAnEmptyDate();
     void aWithdrawalIsNumberedAtItsSaveAndStoredNegative();
+    void aWithdrawalOfAClosedDayStays();
     void settledOrdersShowTheirPaymentsAndPrintASecondCopy();
     void theListsRunIntoPdfs();
     void aTypedClientThatNamesNoneOpensTheLookupFirst();
@@ -371,30 +373,80 @@ void FollowUpUiTest::theCurrentDelivererTakesOnlyExistingDeliverers()
     QCOMPARE(f.program.app.currentDeliverer, 1);
 }
 
+// A clerk reverses a hand-over: 20,00 deposit in cash, 38,00 by card at the hand-over. The
+// order is open again without its hand-over, the card payment gone and the deposit kept with
+// its date; a hand-over made on a closed day is refused, naming the day.
 void FollowUpUiTest::theReversalReopensTheOrder()
 {
     FollowUpWindows f;
     f.deliverers();
-    QVERIFY(f.other.add(startup::servicoTable(), {order(1, 40, 1, "ANA")}));
-    QVERIFY(f.other.add(startup::pagamentoTable(), {payment(1, 40, "10", 80100)}));
-    f.program.app.reportRange.numero2 = 41;
+    auto handedOver = order(1, 40, 1, "ANA", "58");
+    handedOver.dataEntrega = platform::DayNumber{80102};
+    handedOver.usuarioEntrega = QStringLiteral("Ana");
+    handedOver.valorPago = amount("58");
+    auto onClosedDay = order(1, 42, 1, "BIA", "10");
+    onClosedDay.dataEntrega = platform::DayNumber{80101};
+    QVERIFY(f.other.add(startup::servicoTable(), {handedOver, onClosedDay}));
+    startup::ItensRecord suit;
+    suit.codigoEntregador = 1;
+    suit.numeroServico = *platform::Decimal<7, 0>::fromRaw(40);
+    suit.nomeRoupa = QStringLiteral("TERNO");
+    suit.precoTotal = amount("58");
+    QVERIFY(f.other.add(startup::itensTable(), {suit}));
+    auto deposit = payment(1, 40, "20", 80100);
+    deposit.sinal = QStringLiteral("S");
+    auto card = payment(1, 40, "38", 80102, "Cartão");
+    card.sinal = QStringLiteral("E");
+    QVERIFY(f.other.add(startup::pagamentoTable(), {deposit, card, payment(1, 42, "10", 80101)}));
+    QVERIFY(f.other.add(startup::fechamentoTable(), {[] {
+                            startup::FechamentoRecord closed;
+                            closed.dataFechamento = platform::DayNumber{80101};
+                            return closed;
+                        }()}));
+    f.program.app.reportRange.numero2 = 0;
     auto* w = f.open<orders::EstornaNota>();
     QVERIFY(w);
     QTRY_COMPARE(w->nameDisplay()->text(), QStringLiteral("Ana Souza"));
-    QCOMPARE(w->numberEntry()->text(), QStringLiteral("41"));
-    w->pressOk();
-    QCOMPARE(f.texts().back(), QStringLiteral("Nota não localiza, verifique."));
+    // The clerk tabs from the deliverer to the number, types it and presses "&Sim".
+    f.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    const auto typeNumber = [&](const char* number) {
+        QTest::mouseClick(w->delivererEntry(), Qt::LeftButton);
+        QTRY_VERIFY(w->delivererEntry()->hasFocus());
+        for (int i = 0; i < 4 && !w->numberEntry()->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(w->numberEntry()->hasFocus());
+        QTest::keyClick(w->numberEntry(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w->numberEntry(), QString::fromLatin1(number));
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    };
+    typeNumber("41");
+    QTRY_COMPARE(f.texts().back(), QStringLiteral("Nota não localiza, verifique."));
     QVERIFY(!w->isClosed());
-    w->numberEntry()->setText(QStringLiteral("40"));
-    w->pressOk();
+    typeNumber("42");
+    QTRY_COMPARE(f.texts().back(),
+                 QStringLiteral("Movimento de 19/04/2020 não pode ser alterado. Se encontra "
+                                "fechado"));
+    QVERIFY(!w->isClosed());
+    typeNumber("40");
     QTRY_VERIFY(w->isClosed());
     const auto shown = f.texts();
     QCOMPARE(shown[shown.size() - 2], QStringLiteral("Nota Liberada"));
     QCOMPARE(shown.back(), QStringLiteral("Pagamento Liberado"));
     const auto stored = f.other.rows(startup::servicoTable(), "CHAVE_06");
-    QCOMPARE(int(stored.front().baixaServico), 0);
-    QCOMPARE(stored.front().estorno.trimmed(), QStringLiteral("E"));
-    QCOMPARE(f.other.rows(startup::pagamentoTable()).front().dataPagamento.value, 0);
+    QCOMPARE(int(stored[0].baixaServico), 0);
+    QCOMPARE(stored[0].estorno.trimmed(), QStringLiteral("E"));
+    QVERIFY(stored[0].dataEntrega.isNull());
+    QVERIFY(stored[0].usuarioEntrega.trimmed().isEmpty());
+    QCOMPARE(stored[0].valorPago, amount("20"));
+    QCOMPARE(stored[0].valorDeve, amount("38"));
+    QCOMPARE(int(stored[1].baixaServico), 1);
+    QCOMPARE(stored[1].dataEntrega.value, 80101);
+    const auto payments = f.other.rows(startup::pagamentoTable());
+    QCOMPARE(payments.size(), 2u);
+    QCOMPARE(payments[0].valorParcela, amount("20"));
+    QCOMPARE(payments[0].dataPagamento.value, 80100);
+    QCOMPARE(payments[1].numeroServico.raw(), 42);
 }
 
 void FollowUpUiTest::theClosingAsksAndRefusesAnEmptyDate()
@@ -479,6 +531,54 @@ void FollowUpUiTest::aWithdrawalIsNumberedAtItsSaveAndStoredNegative()
     QTest::keyClick(b->locatorEntry(), Qt::Key_Return);
     QCOMPARE(FollowUpWindows::column(b->listWidget(), 0).value(b->list().selected()),
              QStringLiteral("90000008"));
+}
+
+// A withdrawal dated on a closed day is not deleted, and none is added dated on it: each try is
+// refused once, naming the day, and the rows stay as they were.
+void FollowUpUiTest::aWithdrawalOfAClosedDayStays()
+{
+    FollowUpWindows f;
+    QVERIFY(f.other.add(startup::pagamentoTable(), {payment(1, 90000005, "-10", 80100, "SANGRIA")}));
+    startup::FechamentoRecord closed;
+    closed.dataFechamento = platform::DayNumber{80100};
+    QVERIFY(f.other.add(startup::fechamentoTable(), {closed}));
+    const QString refusal =
+        QStringLiteral("Movimento de 18/04/2020 não pode ser alterado. Se encontra fechado");
+    auto* b = f.open<orders::PesquisaSangria>();
+    QVERIFY(b);
+    f.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    QTRY_COMPARE(b->listWidget()->model()->rowCount(), 1);
+    QTest::mouseClick(b->listWidget()->viewport(), Qt::LeftButton, {},
+                      b->listWidget()->visualRect(b->listWidget()->model()->index(0, 0)).center());
+    QTRY_VERIFY(b->listWidget()->hasFocus());
+    const auto before = f.texts().size();
+    QTest::keyClick(b->listWidget(), Qt::Key_F6);
+    QVERIFY(FollowUpWindows::settled(b));
+    QCOMPARE(f.texts().size(), before + 1);
+    QCOMPARE(f.texts().back(), refusal);
+    QCOMPARE(f.other.rows(startup::pagamentoTable()).size(), 1u);
+
+    QTest::keyClick(b->listWidget(), Qt::Key_F2);
+    orders::CadastraSangria* form = nullptr;
+    QTRY_VERIFY((form = test_support::openWindow<orders::CadastraSangria>()));
+    QLineEdit* date = form->entry(QStringLiteral("DATAPAGAMENTO"));
+    QTRY_VERIFY(QApplication::focusWidget() && form->isAncestorOf(QApplication::focusWidget()));
+    for (int i = 0; i < 4 && !date->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(date->hasFocus());
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(date, QStringLiteral("18/04/2020"));
+    QTest::keyClick(date, Qt::Key_Tab);
+    QTest::keyClicks(form->entry(QStringLiteral("VALORPARCELA")), QStringLiteral("5"));
+    QTest::keyClick(form->entry(QStringLiteral("VALORPARCELA")), Qt::Key_F2);
+    QTRY_COMPARE(f.texts().back(), refusal);
+    QCOMPARE(f.texts().size(), before + 2);
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.other.rows(startup::pagamentoTable()).size(), 1u);
+    QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+    QVERIFY(FollowUpWindows::settled(b));
+    QCOMPARE(f.other.rows(startup::pagamentoTable()).size(), 1u);
 }
 
 void FollowUpUiTest::settledOrdersShowTheirPaymentsAndPrintASecondCopy()

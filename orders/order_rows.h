@@ -1,0 +1,72 @@
+#pragma once
+// The garments and payments of an order written with the order's totals: every add, change or
+// delete of an ITENS or PAGAMENTO row stores, in the same transaction, the order's
+// SER:VALORSERVICO, SER:VALORPAGO and SER:VALORDEVE summed again from its rows, after the
+// closed-date rules have allowed it. And the one recount of the stored totals of every open
+// order, done once for a data folder.
+
+#include "orders/order_totals.h"
+
+#include "platform/tables/status.h"
+
+#include <QString>
+
+namespace startup {
+class DataContext;
+}
+
+namespace orders {
+
+enum class OrderRowKind { Garment, Payment };
+
+enum class RowWriteOutcome {
+    Written,      // the row and the order's totals are stored
+    ClosedDate,   // a closed date protects it: nothing was written (refusal)
+    Changed,      // another station changed the row: nothing was written, the buffer re-read
+    Failed,       // a read or write failed: nothing was written (status, table)
+};
+
+struct RowWriteResult {
+    RowWriteOutcome outcome = RowWriteOutcome::Failed;
+    platform::tables::Status status;
+    QString refusal;        // ClosedDate: the message naming the closed day
+    QString table;          // Failed: "ITENS", "PAGAMENTO", "SERVICO" or "FECHAMENTO"
+    OrderTotals totals;     // Written: the order's totals as now stored
+    // Written: the order had been changed at another station since the caller read it; the
+    // SERVICO buffer now holds the order as stored (with its new totals).
+    bool orderReread = false;
+};
+
+// The row in the context's buffer of ITENS (a garment) or PAGAMENTO (a payment), under its
+// order's key: added; written over the stored row it was read from (watched: a row another
+// station changed gives Changed and the buffer holds the stored row); or the stored row at the
+// buffer's position deleted. The order is the one of the row's key. In one transaction over
+// SERVICO, the row's table and FECHAMENTO, so a date closed meanwhile, or another station's
+// write, cannot slip between the check and the write; a failure anywhere rolls it all back.
+//
+// The context's SERVICO buffer, when it holds that order (the order form's), keeps what the
+// form holds and gets the new totals; its watch then stands on the order as now stored, unless
+// another station had changed the order since it was read (orderReread).
+RowWriteResult addOrderRow(startup::DataContext& data, OrderRowKind kind);
+RowWriteResult changeOrderRow(startup::DataContext& data, OrderRowKind kind);
+RowWriteResult deleteOrderRow(startup::DataContext& data, OrderRowKind kind);
+
+// The stored totals of an order: SER:VALORSERVICO, SER:VALORPAGO and SER:VALORDEVE (what is
+// still owed, the total less what was paid). False when the amount owed does not fit (it is
+// then left 0).
+bool setStoredTotals(startup::ServicoRecord& order, const OrderTotals& totals);
+
+// The recount of every open order's stored totals from its rows, in transactions of a few
+// orders each (an order whose stored totals are right is not written). Returns the first
+// failure; the orders already recounted stay so. `recounted`, when given, gets how many orders
+// were written.
+platform::tables::Status recountOpenOrderTotals(startup::DataContext& data,
+                                                std::int64_t* recounted = nullptr);
+
+// The recount, once for the data folder `folder`: done when the file "TOTAIS.OK" is not there,
+// and the file written once it succeeded. Two stations starting together may both recount:
+// each order's recount is one transaction, so the second writes the same totals. A failure
+// leaves the file unwritten, for the next start. Returns whether the totals are recounted.
+bool recountOpenOrderTotalsOnce(startup::DataContext& data, const QString& folder);
+
+} // namespace orders

@@ -1,0 +1,17 @@
+#pragma once
+// The writes of the item and payment forms: each garment or payment goes through the order's
+// rows (orders/order_rows.h), which store the order's totals with it and apply the closed
+// dates; the outcome is told here as the form frame expects it.
+
+#include "orders/order_rows.h"
+
+namespace shell::frames {
+struct FormSettings;
+}
+
+namespace orders {
+
+// Sets the add, change and delete of `form` to those of a garment or a payment.
+void useOrderRowWrites(shell::frames::FormSettings& form, OrderRowKind kind);
+
+} // namespace orders

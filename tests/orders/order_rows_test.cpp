@@ -1,0 +1,381 @@
+// Garments and payments written with their order's totals, the closed dates that protect a
+// day's movement, and the one recount of the open orders' totals, on real tables.
+#include "orders/closed_dates.h"
+#include "orders/followup_rules.h"
+#include "orders/order_rows.h"
+
+#include "startup/integrity.h"
+#include "tests/orders/followup_fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+
+namespace {
+
+using namespace followup_test;
+using orders::OrderRowKind;
+using orders::RowWriteOutcome;
+using platform::DayNumber;
+using platform::tables::Operation;
+
+QString closedText(const char* day)
+{
+    return QStringLiteral("Movimento de %1 não pode ser alterado. Se encontra fechado")
+        .arg(QString::fromLatin1(day));
+}
+
+// Order 1/50 taken on 80100 (18/04/2020), order 1/51 taken on 80110 (28/04/2020); the second
+// holds totals that its rows do not give.
+struct OrderRows : FollowUp {
+    void SetUp() override
+    {
+        auto closedDay = order(1, 50);
+        closedDay.dataLancamento = DayNumber{80100};
+        auto openDay = order(1, 51);
+        openDay.dataLancamento = DayNumber{80110};
+        openDay.valorServico = money("99");
+        add(startup::servicoTable(), {closedDay, openDay});
+    }
+    startup::ServicoRecord stored(std::int64_t number)
+    {
+        for (const auto& o : rows(startup::servicoTable(), "CHAVE_06"))
+            if (o.numeroServico.raw() == number)
+                return o;
+        return {};
+    }
+    // The order's stored total, paid and owed, as the browse shows them.
+    std::vector<QString> totals(std::int64_t number)
+    {
+        const auto o = stored(number);
+        return {QString::fromStdString(o.valorServico.toPlainText()),
+                QString::fromStdString(o.valorPago.toPlainText()),
+                QString::fromStdString(o.valorDeve.toPlainText())};
+    }
+    // Runs `write` with the row that `pick` chooses (watched) in the context's buffer of `def`;
+    // `edit` changes the buffer first.
+    template <class R>
+    orders::RowWriteResult onRow(const platform::tables::TableDef<R>& def,
+                                 const std::function<bool(const R&)>& pick,
+                                 const std::function<void(R&)>& edit,
+                                 orders::RowWriteResult (*write)(startup::DataContext&,
+                                                                 OrderRowKind),
+                                 OrderRowKind kind)
+    {
+        auto& t = context->useTable(def);
+        EXPECT_TRUE(t.setKey(QStringLiteral("CHAVE_01")));
+        for (;;) {
+            t.watch();
+            if (!t.next()) {
+                ADD_FAILURE() << "no such row";
+                context->releaseTable(t);
+                return {};
+            }
+            if (pick(t.rec))
+                break;
+        }
+        if (edit)
+            edit(t.rec);
+        const auto r = write(data(), kind);
+        context->releaseTable(t);
+        return r;
+    }
+    template <class R>
+    orders::RowWriteResult added(const platform::tables::TableDef<R>& def, const R& row,
+                                 OrderRowKind kind)
+    {
+        auto& t = context->useTable(def);
+        t.rec = row;
+        const auto r = orders::addOrderRow(data(), kind);
+        context->releaseTable(t);
+        return r;
+    }
+    orders::RowWriteResult addGarment(std::int64_t number, const char* total)
+    {
+        return added(startup::itensTable(), garment(1, number, "CALCA", "1", total),
+                     OrderRowKind::Garment);
+    }
+    orders::RowWriteResult addPayment(std::int64_t number, const char* value, std::int32_t day)
+    {
+        return added(startup::pagamentoTable(), payment(1, number, value, day),
+                     OrderRowKind::Payment);
+    }
+};
+
+// Each write leaves the order's stored totals as its rows give them: the browse never shows an
+// old total or paid amount.
+TEST_F(OrderRows, everyGarmentOrPaymentWriteStoresTheOrdersTotals)
+{
+    using Item = startup::ItensRecord;
+    using Pay = startup::PagamentoRecord;
+    struct Step {
+        const char* what;
+        std::function<orders::RowWriteResult()> write;
+        std::vector<QString> totals;   // total, paid, owed
+    };
+    const auto garmentOf = [](const char* total) {
+        return [total](const Item& i) { return i.precoTotal == money(total); };
+    };
+    const std::vector<Step> steps = {
+        {"a garment", [&] { return addGarment(51, "36"); }, {"36.00", "0.00", "36.00"}},
+        {"another", [&] { return addGarment(51, "22"); }, {"58.00", "0.00", "58.00"}},
+        {"a deposit", [&] { return addPayment(51, "20", 80110); }, {"58.00", "20.00", "38.00"}},
+        {"a garment changed",
+         [&] {
+             return onRow<Item>(startup::itensTable(), garmentOf("36"),
+                                [](Item& i) { i.precoTotal = money("30"); },
+                                &orders::changeOrderRow, OrderRowKind::Garment);
+         },
+         {"52.00", "20.00", "32.00"}},
+        {"a payment changed",
+         [&] {
+             return onRow<Pay>(startup::pagamentoTable(), [](const Pay&) { return true; },
+                               [](Pay& p) { p.valorParcela = money("25"); },
+                               &orders::changeOrderRow, OrderRowKind::Payment);
+         },
+         {"52.00", "25.00", "27.00"}},
+        {"a garment deleted",
+         [&] {
+             return onRow<Item>(startup::itensTable(), garmentOf("22"), {},
+                                &orders::deleteOrderRow, OrderRowKind::Garment);
+         },
+         {"30.00", "25.00", "5.00"}},
+        {"the payment deleted",
+         [&] {
+             return onRow<Pay>(startup::pagamentoTable(), [](const Pay&) { return true; }, {},
+                               &orders::deleteOrderRow, OrderRowKind::Payment);
+         },
+         {"30.00", "0.00", "30.00"}},
+    };
+    for (const Step& s : steps) {
+        const auto r = s.write();
+        EXPECT_EQ(r.outcome, RowWriteOutcome::Written) << s.what;
+        EXPECT_EQ(totals(51), s.totals) << s.what;
+    }
+    EXPECT_EQ(totals(50), (std::vector<QString>{"0.00", "0.00", "0.00"})) << "the other order";
+    for (const auto* t : {&startup::servicoTable().decl(), &startup::itensTable().decl(),
+                          &startup::pagamentoTable().decl(), &startup::fechamentoTable().decl()})
+        EXPECT_EQ(context->tables().useCounter(*t), 0);
+}
+
+// The order form holds the order, watched, with an edit not yet saved: a garment written
+// meanwhile gives it the new totals and keeps the edit, and its own save still goes through.
+// When another station changed the order since, the form gets the order as stored.
+TEST_F(OrderRows, theOrderFormKeepsItsEditsAndItsSave)
+{
+    auto& servico = context->useTable(startup::servicoTable());
+    servico.rec = order(1, 51);
+    servico.watch();
+    ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06")));
+    servico.rec.obs = QStringLiteral("editado no balcão");
+    ASSERT_EQ(addGarment(51, "36").outcome, RowWriteOutcome::Written);
+    EXPECT_EQ(servico.rec.obs, QStringLiteral("editado no balcão"));
+    EXPECT_EQ(servico.rec.valorServico, money("36"));
+    EXPECT_EQ(startup::TxUpdateSERVICO(data(), false), 0);
+    EXPECT_EQ(stored(51).obs.trimmed(), QStringLiteral("editado no balcão"));
+    EXPECT_EQ(stored(51).valorServico, money("36"));
+
+    // The form reads the order again (the reading above moved the buffer), watched.
+    servico.rec = order(1, 51);
+    servico.watch();
+    ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06")));
+    {
+        shell::ProcedureContext station(program.app);
+        auto& theirs = station.useTable(startup::servicoTable());
+        theirs.rec = order(1, 51);
+        ASSERT_TRUE(theirs.get(QStringLiteral("CHAVE_06")));
+        theirs.rec.nossoNumero = QStringLiteral("B-7");
+        ASSERT_TRUE(theirs.put());
+        station.releaseTable(theirs);
+    }
+    const auto r = addGarment(51, "4");
+    EXPECT_EQ(r.outcome, RowWriteOutcome::Written);
+    EXPECT_TRUE(r.orderReread);
+    EXPECT_EQ(servico.rec.nossoNumero.trimmed(), QStringLiteral("B-7"));
+    EXPECT_EQ(servico.rec.valorServico, money("40"));
+    EXPECT_EQ(stored(51).nossoNumero.trimmed(), QStringLiteral("B-7"));
+    EXPECT_EQ(stored(51).valorServico, money("40"));
+    context->releaseTable(servico);
+}
+
+// What happened on a closed day stays: the garments of an order taken on it, and the payments
+// dated on it. Later money on an open day is taken, whatever the order's day.
+TEST_F(OrderRows, aClosedDayKeepsItsGarmentsAndPayments)
+{
+    using Item = startup::ItensRecord;
+    using Pay = startup::PagamentoRecord;
+    add(startup::itensTable(), {garment(1, 50, "CAMISA", "1", "10")});
+    add(startup::pagamentoTable(), {payment(1, 51, "5", 80100), payment(1, 51, "6", 80110)});
+    ASSERT_EQ(orders::closeDate(data(), DayNumber{80100}).outcome,
+              orders::ClosingOutcome::Closed);
+    const auto onClosedOrder = [](const Item& i) { return i.numeroServico.raw() == 50; };
+    const auto paidOn = [](std::int32_t day) {
+        return [day](const Pay& p) { return p.dataPagamento.value == day; };
+    };
+    struct Case {
+        const char* what;
+        std::function<orders::RowWriteResult()> write;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"garment added to an order of the closed day", [&] { return addGarment(50, "3"); },
+         true},
+        {"garment changed",
+         [&] {
+             return onRow<Item>(startup::itensTable(), onClosedOrder,
+                                [](Item& i) { i.quantidade = *platform::Decimal<7, 2>::parse("2"); },
+                                &orders::changeOrderRow, OrderRowKind::Garment);
+         },
+         true},
+        {"garment deleted",
+         [&] {
+             return onRow<Item>(startup::itensTable(), onClosedOrder, {},
+                                &orders::deleteOrderRow, OrderRowKind::Garment);
+         },
+         true},
+        {"payment dated on the closed day", [&] { return addPayment(51, "1", 80100); }, true},
+        {"payment of the closed day changed",
+         [&] {
+             return onRow<Pay>(startup::pagamentoTable(), paidOn(80100),
+                               [](Pay& p) { p.dataPagamento = DayNumber{80110}; },
+                               &orders::changeOrderRow, OrderRowKind::Payment);
+         },
+         true},
+        {"payment moved onto the closed day",
+         [&] {
+             return onRow<Pay>(startup::pagamentoTable(), paidOn(80110),
+                               [](Pay& p) { p.dataPagamento = DayNumber{80100}; },
+                               &orders::changeOrderRow, OrderRowKind::Payment);
+         },
+         true},
+        {"payment of the closed day deleted",
+         [&] {
+             return onRow<Pay>(startup::pagamentoTable(), paidOn(80100), {},
+                               &orders::deleteOrderRow, OrderRowKind::Payment);
+         },
+         true},
+        {"balance paid later for the order of the closed day",
+         [&] { return addPayment(50, "10", 80110); }, false},
+        {"garment added to an order of an open day", [&] { return addGarment(51, "3"); }, false},
+    };
+    for (const Case& c : cases) {
+        const auto before50 = totals(50);
+        const auto before51 = totals(51);
+        const auto garments = all(startup::itensTable()).size();
+        const auto payments = all(startup::pagamentoTable());
+        const auto r = c.write();
+        if (c.refused) {
+            EXPECT_EQ(r.outcome, RowWriteOutcome::ClosedDate) << c.what;
+            EXPECT_EQ(r.refusal, closedText("18/04/2020")) << c.what;
+            EXPECT_EQ(all(startup::itensTable()).size(), garments) << c.what;
+            EXPECT_EQ(all(startup::pagamentoTable()).size(), payments.size()) << c.what;
+            EXPECT_EQ(totals(50), before50) << c.what;
+            EXPECT_EQ(totals(51), before51) << c.what;
+        } else {
+            EXPECT_EQ(r.outcome, RowWriteOutcome::Written) << c.what;
+        }
+    }
+    EXPECT_EQ(totals(50), (std::vector<QString>{"10.00", "10.00", "0.00"}));
+}
+
+// A write that fails after the row went in leaves neither the row nor new totals.
+TEST_F(OrderRows, aFailedTotalsWriteLeavesTheRowOut)
+{
+    failAt(program.app, QStringLiteral("SERVICO"), Operation::Put);
+    const auto r = addGarment(51, "36");
+    program.app.tableHooks->clear(QStringLiteral("SERVICO"));
+    EXPECT_EQ(r.outcome, RowWriteOutcome::Failed);
+    EXPECT_EQ(r.table, QStringLiteral("SERVICO"));
+    EXPECT_TRUE(all(startup::itensTable()).empty());
+    EXPECT_EQ(stored(51).valorServico, money("99"));
+}
+
+// The order itself: its entry date and its hand-over date keep off closed days; the rest of it,
+// a later hand-over and a cancellation today stay free.
+TEST_F(OrderRows, anOrdersDatesKeepOffClosedDays)
+{
+    ASSERT_EQ(orders::closeDate(data(), DayNumber{80100}).outcome,
+              orders::ClosingOutcome::Closed);
+    auto ofClosedDay = order(1, 50);
+    ofClosedDay.dataLancamento = DayNumber{80100};
+    auto handedOverOnIt = ofClosedDay;
+    handedOverOnIt.dataEntrega = DayNumber{80100};
+    handedOverOnIt.baixaServico = 1;
+    struct Case {
+        const char* what;
+        startup::ServicoRecord asRead;
+        std::function<void(startup::ServicoRecord&)> change;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"a new order dated on the closed day", {},
+         [](auto& o) { o.dataLancamento = DayNumber{80100}; }, true},
+        {"a new order dated on an open day", {},
+         [](auto& o) { o.dataLancamento = DayNumber{80110}; }, false},
+        {"its entry date moved off the closed day", ofClosedDay,
+         [](auto& o) { o.dataLancamento = DayNumber{80110}; }, true},
+        {"its remarks", ofClosedDay, [](auto& o) { o.obs = QStringLiteral("cliente ligou"); },
+         false},
+        {"its hand-over on an open day", ofClosedDay,
+         [](auto& o) { orders::settleAtHandOver(o, true, DayNumber{80110}, QStringLiteral("Ana")); },
+         false},
+        {"a hand-over on the closed day undone", handedOverOnIt,
+         [](auto& o) { orders::settleAtHandOver(o, false, DayNumber{80110}, {}); }, true},
+        {"its cancellation today", ofClosedDay,
+         [](auto& o) { orders::cancelOrder(o, QStringLiteral("Ana"), DayNumber{80110}); }, false},
+        {"a cancellation dated on the closed day", order(1, 51),
+         [](auto& o) { orders::cancelOrder(o, QStringLiteral("Ana"), DayNumber{80100}); }, true},
+    };
+    for (const Case& c : cases) {
+        startup::ServicoRecord toStore = c.asRead;
+        c.change(toStore);
+        const auto v = orders::orderVerdict(data(), c.asRead, toStore);
+        EXPECT_TRUE(v.status) << c.what;
+        EXPECT_EQ(v.refused(), c.refused) << c.what;
+        EXPECT_EQ(v.message(), c.refused ? closedText("18/04/2020") : QString()) << c.what;
+    }
+    // A cancellation is dated today and settles the order, naming the operator.
+    auto cancelled = ofClosedDay;
+    orders::cancelOrder(cancelled, QStringLiteral("Ana"), DayNumber{80110});
+    EXPECT_EQ(cancelled.dataEntrega, DayNumber{80110});
+    EXPECT_EQ(cancelled.baixaServico, 1);
+    EXPECT_EQ(cancelled.dataLancamento, DayNumber{80100});
+}
+
+// The first start recounts the open orders' stored totals from their rows, once for the folder;
+// settled orders keep theirs.
+TEST_F(OrderRows, theOpenOrdersAreRecountedOnce)
+{
+    auto settled = order(1, 52, 1);
+    settled.valorServico = money("77");
+    add(startup::servicoTable(), {settled});
+    add(startup::itensTable(), {garment(1, 51, "CALCA", "1", "36"), garment(1, 52, "SAIA", "1", "5")});
+    add(startup::pagamentoTable(), {payment(1, 51, "20", 80110)});
+    const QString folder = program.app.folders.data;
+    ASSERT_FALSE(folder.isEmpty());
+    std::int64_t recounted = -1;
+    ASSERT_TRUE(orders::recountOpenOrderTotals(data(), &recounted));
+    EXPECT_EQ(recounted, 1) << "order 1/50 had its totals right already";
+    EXPECT_EQ(totals(51), (std::vector<QString>{"36.00", "20.00", "16.00"}));
+    EXPECT_EQ(stored(52).valorServico, money("77"));
+
+    // Once: the marker in the data folder says it was done.
+    const auto makeStale = [this] {
+        auto& servico = context->useTable(startup::servicoTable());
+        servico.rec = order(1, 51);
+        ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06")));
+        servico.rec.valorServico = money("99");
+        ASSERT_TRUE(servico.put());
+        context->releaseTable(servico);
+    };
+    makeStale();
+    EXPECT_TRUE(orders::recountOpenOrderTotalsOnce(data(), folder));
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("TOTAIS.OK"))));
+    EXPECT_EQ(totals(51)[0], QStringLiteral("36.00"));
+    makeStale();
+    EXPECT_TRUE(orders::recountOpenOrderTotalsOnce(data(), folder));
+    EXPECT_EQ(totals(51)[0], QStringLiteral("99.00")) << "recounted a second time";
+}
+
+} // namespace
