@@ -40,6 +40,7 @@ constexpr int WindowStyleKind = 4;
 constexpr int ClientLength = 50;
 constexpr int NeighbourhoodLength = 30;
 constexpr int NameLength = 15;
+constexpr std::int32_t DefaultRowCount = 10;
 
 const platform::Picture& picture(SelectionKind kind)
 {
@@ -350,6 +351,11 @@ void SelectionWindow::firstOpening(ReportRange& range) const
             break;
         case SelectionKind::Year:
             shell::frames::currentMonth(unused, value);
+            break;
+        case SelectionKind::Count:
+            // Rows to show: none would print an empty report.
+            if (picture(f.kind).formatNumber(value, 0).contains(u'#') || value <= 0)
+                value = DefaultRowCount;
             break;
         default:
             if (picture(f.kind).formatNumber(value, 0).contains(u'#') || value < 0)

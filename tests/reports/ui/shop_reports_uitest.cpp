@@ -431,7 +431,8 @@ void ShopReportsUiTest::naoAndARefusedDateRunNothing()
 }
 
 // Another report's leftovers (an order number where this window keeps a year, deliverers 1 to
-// 1) never show: the window opens with every deliverer and the current month; going back to
+// 1) never show: the window opens with every deliverer, the current month and ten rows a
+// month (an order number as rows cannot be shown); going back to
 // the first deliverer leaves the last one alone; what was typed stays for the window's next
 // opening, even after "&Não".
 void ShopReportsUiTest::aWindowOpensWithEveryDelivererAndTheCurrentMonthOrItsOwnValues()
@@ -486,7 +487,7 @@ void ShopReportsUiTest::aWindowOpensWithEveryDelivererAndTheCurrentMonthOrItsOwn
                       QTest::keyClicks(rows, QStringLiteral("5"));
                       QTest::keyClick(rows, Qt::Key_Backtab);
                   }),
-             QStringList({"000000", "999999", month, year, month, year, "0"}));
+             QStringList({"000000", "999999", month, year, month, year, "10"}));
     QCOMPARE(lastDeliverer, 999999);
     QCOMPARE(open(QStringLiteral("RankingItens_qtde"), fields, {}),
              QStringList({"000000", "999999", month, year, month, year, "5"}));
