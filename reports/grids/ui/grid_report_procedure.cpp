@@ -384,7 +384,7 @@ void GridReportProcedure::print()
         q.text = QStringLiteral("Relatório PDF gerado: ||%1")
                      .arg(QDir::toNativeSeparators(m_pdfFile));
         q.buttons = QStringLiteral("&Ok");
-        q.icon = ReportQuestion::Icon::Exclamation;
+        q.icon = ReportQuestion::Icon::Information;   // good news, not a warning
         q.background = platform::report::White;   // white, bold: it stands out from the rest
         q.bold = true;
         QApplication::beep();

@@ -187,7 +187,7 @@ void GridsUiTest::aGridRunsIntoAPdf()
     QCOMPARE(run.delivery.previews + run.delivery.prints, 0);   // a PDF run only writes the file
     QVERIFY(run.questions.asked.contains(QStringLiteral("Relatório PDF gerado: ||") +
                                          QDir::toNativeSeparators(pdf)));
-    // The message stands out: white, in bold.
+    // The message stands out: white, in bold, with the information icon.
     const auto told = std::find_if(run.questions.questions.begin(), run.questions.questions.end(),
                                    [](const shell::frames::ReportQuestion& q) {
                                        return q.text.startsWith(u"Relatório PDF gerado");
@@ -195,6 +195,7 @@ void GridsUiTest::aGridRunsIntoAPdf()
     QVERIFY(told != run.questions.questions.end());
     QCOMPARE(told->background, std::optional<std::uint32_t>(0xFFFFFF));
     QVERIFY(told->bold);
+    QCOMPARE(told->icon, shell::frames::ReportQuestion::Icon::Information);
     // Nothing of the run is left in the work folder.
     QVERIFY(QDir(run.program.app.folders.work)
                 .entryList({QStringLiteral("grade-*")}, QDir::Dirs)
