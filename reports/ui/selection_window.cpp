@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -369,21 +368,6 @@ void SelectionWindow::onClosing()
 {
     if (m_opened)
         shell::frames::keepWindowRange(app(), m_setup.procedureName);
-}
-
-// Another report window may have changed the shared values meanwhile: leaving, the window keeps
-// its values; coming back, it takes them again.
-void SelectionWindow::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ActivationChange && m_opened && !isClosed()) {
-        if (isActiveWindow()) {
-            shell::frames::openWindowRange(app(), m_setup.procedureName, {});
-            refresh();
-        } else {
-            shell::frames::keepWindowRange(app(), m_setup.procedureName);
-        }
-    }
-    ProcedureWindow::changeEvent(event);
 }
 
 QString SelectionWindow::typed(const Control& c) const

@@ -86,7 +86,6 @@ public:
 protected:
     void onOpened() override;
     void onClosing() override;
-    void changeEvent(QEvent* event) override;
 
 private:
     struct Control {

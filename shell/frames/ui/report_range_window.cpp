@@ -113,18 +113,11 @@ void ReportRangeWindow::onClosing()
         keepWindowRange(app(), m_setup.procedureName);
 }
 
-// Another report window may have changed the shared values meanwhile: leaving, the window keeps
-// its values; coming back, it takes them again.
+// Another range window may have changed the shared values meanwhile.
 void ReportRangeWindow::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && m_opened && !isClosed()) {
-        if (isActiveWindow()) {
-            openWindowRange(app(), m_setup.procedureName, {});
-            refresh();
-        } else {
-            keepWindowRange(app(), m_setup.procedureName);
-        }
-    }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        refresh();
     ProcedureWindow::changeEvent(event);
 }
 
