@@ -188,7 +188,8 @@ TEST_F(Lists, unpaidOrdersByClientWithWhatEachStillOwes)
     unknown.nomeCliente = QStringLiteral("PEDRO");
     auto outside = openOrder(1, 105, "B", 80200, 80210, 10, "5", "0");
     outside.nomeCliente = QStringLiteral("MARIA SILVA");
-    add(startup::servicoTable(), {cancelled, first, paid, overpaid, lower, other, unknown, outside});
+    add(startup::servicoTable(),
+        {cancelled, first, paid, overpaid, lower, other, unknown, outside});
     add(startup::itensTable(),
         {garment(1, 100, "CAMISA", "2", "20"), garment(1, 100, "CALCA", "1,5", "10,50"),
          garment(1, 103, "SAIA", "1", "8"), garment(1, 104, "BLUSA", "1", "0"),
