@@ -142,6 +142,7 @@ private slots:
     void rangeWindowOpensWithEveryDelivererAndTheCurrentMonth();
     void rangeWindowSimRunsTheReportWithTheTypedRangeThenCloses();
     void rangeWindowNaoAndRefusedValuesRunNothing();
+    void aQuestionsLookReachesTheMessageWindow();
 
 private:
     ReportProcedure* startReport(std::function<void()> onRecord = {},
@@ -495,4 +496,38 @@ void ReportFrameUiTest::rangeWindowNaoAndRefusedValuesRunNothing()
 }
 
 QTEST_MAIN(ReportFrameUiTest)
+// A question's own look (a background colour, bold text) goes to the program's message window
+// with its icon; a plain question keeps the message window's own look.
+void ReportFrameUiTest::aQuestionsLookReachesTheMessageWindow()
+{
+    struct Hook final : shell::NeatMessageHook {
+        std::vector<shell::NeatMessageCall> calls;
+        int message(const shell::NeatMessageCall& call) override
+        {
+            calls.push_back(call);
+            return 1;
+        }
+    } hook;
+    WindowReportQuestions questions(nullptr, &hook);
+    ReportQuestion told;
+    told.title = QStringLiteral("Aviso");
+    told.text = QStringLiteral("Relatório PDF gerado: ||/tmp/grade.PDF");
+    told.buttons = QStringLiteral("&Ok");
+    told.icon = ReportQuestion::Icon::Information;
+    told.background = 0xFFFFFF;
+    told.bold = true;
+    questions.ask(told);
+    ReportQuestion plain = told;
+    plain.background.reset();
+    plain.bold = false;
+    questions.ask(plain);
+    QCOMPARE(hook.calls.size(), std::size_t(2));
+    QCOMPARE(hook.calls[0].text, told.text);
+    QCOMPARE(hook.calls[0].icon, shell::NeatIcon::Information);
+    QCOMPARE(hook.calls[0].options.background, std::optional<std::uint32_t>(0xFFFFFF));
+    QCOMPARE(hook.calls[0].options.fontStyle, 700);
+    QCOMPARE(hook.calls[1].options.background, std::optional<std::uint32_t>());
+    QCOMPARE(hook.calls[1].options.fontStyle, 0);
+}
+
 #include "report_frame_uitest.moc"
