@@ -83,6 +83,12 @@ QString dayText(std::int32_t day)
 
 using platform::trimmedEnd;
 
+// An item's quantity with the decimals it has: 2 pieces, 1,5 kilos.
+QString quantity(const startup::ItensRecord& item)
+{
+    return quantityText(item.quantidade.raw(), 2);
+}
+
 // ---- The grouped list -------------------------------------------------------------------------
 
 // What the lists share: the tables (the first one read), the range taken at the start of the
@@ -326,8 +332,7 @@ private:
                         bold),
                   field(1427, 0, 3667, QStringLiteral("CLI:NOME"), QStringLiteral("s50"), plain)}),
             band("ITENS", BandKind::Detail, 125,
-                 {field(3656, 10, 490, QStringLiteral("ITE:QUANTIDADE"), QStringLiteral("N06"),
-                        plain),
+                 {amount(3656, 10, 4146, QStringLiteral("ITE:QUANTIDADE"), {}, plain),
                   field(4219, 10, 2250, QStringLiteral("LOC:NOMEITEM"), QStringLiteral("s30"),
                         plain),
                   field(6729, 10, 1000, QStringLiteral("LOC:STATUS"), {}, plain)}),
@@ -374,7 +379,7 @@ private:
     BandValues lineValues(const startup::ItensRecord& item) override
     {
         return BandValues()
-            .setAmount(QStringLiteral("ITE:QUANTIDADE"), item.quantidade)
+            .setText(QStringLiteral("ITE:QUANTIDADE"), quantity(item))
             .setText(QStringLiteral("LOC:NOMEITEM"), itemText(item))
             .setText(QStringLiteral("LOC:STATUS"), m_status);
     }
@@ -412,15 +417,21 @@ protected:
                         QStringLiteral("n06"), navy),
                   field(1396, 0, 3229, QStringLiteral("ENT:NOME"), QStringLiteral("s40"), navy)}),
             band("ITENS", BandKind::Detail, 125,
-                 {field(2969, 0, 490, QStringLiteral("ITE:QUANTIDADE"), QStringLiteral("N06"),
-                        plain),
+                 {amount(2969, 0, 3459, QStringLiteral("ITE:QUANTIDADE"), {}, plain),
                   field(3677, 0, 2250, QStringLiteral("LOC:NOMEITEM"), QStringLiteral("s30"),
                         plain),
                   amount(6396, 0, MoneyRight, QStringLiteral("ITE:PRECOTOTAL"),
                          QStringLiteral("N-13.`2"), plain)}),
-            band("TOTALNOTA", BandKind::GroupFooter, 198,
+            // The order's items, what was paid on it and what it still owes; the totals
+            // below sum what is owed.
+            band("TOTALNOTA", BandKind::GroupFooter, 375,
                  {text(5583, 21, QStringLiteral("Total Nota>"), plain),
-                  amount(6281, 21, MoneyRight, QStringLiteral("LOC:TOTALNOTA"), money, plain)}),
+                  amount(6281, 21, MoneyRight, QStringLiteral("LOC:TOTALNOTA"), money, plain),
+                  text(3800, 198, QStringLiteral("Pago>"), plain),
+                  amount(4250, 198, 5000, QStringLiteral("SER:VALORPAGO"), money, plain),
+                  text(5583, 198, QStringLiteral("A Pagar>"), font(9, true)),
+                  amount(6281, 198, MoneyRight, QStringLiteral("LOC:SALDONOTA"), money,
+                         font(9, true))}),
             band("TOTALENTREGADOR", BandKind::GroupFooter, 177,
                  {text(4792, 0, QStringLiteral("Total Entregador>"), navy),
                   amount(5854, 0, MoneyRight, QStringLiteral("LOC:TOTALENTREGADOR"), money,
@@ -470,15 +481,50 @@ protected:
     {
         static const QString names[] = {QStringLiteral("LOC:TOTALENTREGADOR"),
                                         QStringLiteral("LOC:TOTALNOME"),
-                                        QStringLiteral("LOC:TOTALNOTA")};
+                                        QStringLiteral("LOC:SALDONOTA")};
         return level >= 0 && level < 3 ? names[level] : QString();
+    }
+
+    // Listed: the orders still open that owe something. A settled order that owes something
+    // was cancelled (an order is settled at hand-over only when paid in full), and an order paid
+    // in full, or beyond, owes nothing.
+    RecordCheck checkRecord() override
+    {
+        const auto& o = order();
+        if (o.baixaServico != 0 || !(o.valorPago < o.valorServico))
+            return RecordCheck::Filtered;
+        return RecordCheck::InRange;
+    }
+
+    // The order's debt (its amount less its payments) is what the totals add up.
+    void beforeLines() override
+    {
+        const auto& o = order();
+        m_itemsTotal = ReportGroups::Total{};
+        m_paid = o.valorPago;
+        groups().add(platform::checkedSubtract(ReportGroups::Total::from(o.valorServico)
+                                                   .value_or(ReportGroups::Total{}),
+                                               o.valorPago)
+                         .value_or(ReportGroups::Total{}));
+    }
+
+    BandValues footerValues(int level) override
+    {
+        BandValues v;
+        if (level == 2) {
+            if (m_itemsTotal)
+                v.setAmount(QStringLiteral("LOC:TOTALNOTA"), *m_itemsTotal);
+            v.setAmount(QStringLiteral("SER:VALORPAGO"), m_paid);
+        }
+        return v;
     }
 
     BandValues lineValues(const startup::ItensRecord& item) override
     {
-        groups().add(ReportGroups::Total::from(item.precoTotal).value_or(ReportGroups::Total{}));
+        if (m_itemsTotal)
+            m_itemsTotal = platform::checkedAdd(*m_itemsTotal, item.precoTotal);
         return BandValues()
-            .setAmount(QStringLiteral("ITE:QUANTIDADE"), item.quantidade)
+            .setText(QStringLiteral("ITE:QUANTIDADE"), quantity(item))
             .setText(QStringLiteral("LOC:NOMEITEM"), itemText(item))
             .setAmount(QStringLiteral("ITE:PRECOTOTAL"), item.precoTotal);
     }
@@ -490,6 +536,11 @@ protected:
                 {QString::fromLatin1(middleHeader), QString::fromLatin1(middleFooter)},
                 {QStringLiteral("GRUPONOTA"), QStringLiteral("TOTALNOTA")}};
     }
+
+private:
+    // The order in print: its items' sum (none once too large to hold) and its payments.
+    std::optional<ReportGroups::Total> m_itemsTotal;
+    decltype(startup::ServicoRecord::valorPago) m_paid;
 };
 
 // ---- Unpaid orders by client ------------------------------------------------------------------
@@ -514,14 +565,13 @@ private:
         return source;
     }
 
-    // Unpaid: payments strictly below the amount, the settlement flag aside; one client's name
-    // compared without regard to case or trailing blanks.
+    // The orders that owe something, of one client's name when one was given (compared
+    // without regard to case or trailing blanks).
     RecordCheck checkRecord() override
     {
-        const auto& o = order();
-        if (!(o.valorPago < o.valorServico))
+        if (MoneyList::checkRecord() != RecordCheck::InRange)
             return RecordCheck::Filtered;
-        if (!m_client.isEmpty() && trimmedEnd(o.nomeCliente).toUpper() != m_client)
+        if (!m_client.isEmpty() && trimmedEnd(order().nomeCliente).toUpper() != m_client)
             return RecordCheck::Filtered;
         return RecordCheck::InRange;
     }
@@ -555,9 +605,12 @@ private:
         BandValues v = MoneyList::headerValues(level);
         if (level == 1) {
             const auto& o = order();
-            const QString mobile = client(o.codigoCliente).celular;
+            // The numbers the client has, "/" only between two of them.
+            QStringList numbers = {trimmedEnd(o.telefone),
+                                   trimmedEnd(client(o.codigoCliente).celular)};
+            numbers.removeAll(QString());
             const QString line = trimmedEnd(o.nomeCliente) + QStringLiteral(" - Tel/Cel: ")
-                + trimmedEnd(o.telefone) + u'/' + trimmedEnd(mobile);
+                + numbers.join(u'/');
             v.setText(QStringLiteral("LOC:NOMEETELEFONE"), line.left(60));
         }
         return v;

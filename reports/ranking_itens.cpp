@@ -4,6 +4,7 @@
 
 #include "reports/order_collection.h"
 #include "reports/report_support.h"
+#include "shell/frames/order_items.h"
 
 #include "platform/report/band_printer.h"
 #include "shell/app_state.h"
@@ -132,9 +133,10 @@ public:
         const Sum& amount = ranked(r);
         m_monthTotal = m_monthTotal ? platform::checkedAdd(*m_monthTotal, amount) : m_monthTotal;
         m_grandTotal = m_grandTotal ? platform::checkedAdd(*m_grandTotal, amount) : m_grandTotal;
-        printer.printBand(Detail, BandValues()
-                                      .setText(QStringLiteral("TEXTO_3:Q"), r.texto[2].left(30))
-                                      .setAmount(QStringLiteral("AMOUNT"), amount));
+        BandValues line;
+        line.setText(QStringLiteral("TEXTO_3:Q"), r.texto[2].left(30));
+        setRanked(line, QStringLiteral("AMOUNT"), amount);
+        printer.printBand(Detail, line);
     }
 
     void finish(BandPrinter& printer, bool complete) override
@@ -145,7 +147,7 @@ public:
         BandValues v;
         v.setText(QStringLiteral("ROTULO"), totalLabel(QStringLiteral(" Geral>"), complete));
         if (m_grandTotal)
-            v.setAmount(QStringLiteral("LOC:TOTAL_2"), *m_grandTotal);
+            setRanked(v, QStringLiteral("LOC:TOTAL_2"), *m_grandTotal);
         printer.printBand(GrandTotal, v);
     }
 
@@ -163,12 +165,22 @@ private:
         return m_by == RankingBy::Quantity ? r.valor[1] : r.valor[0];
     }
 
+    // Quantities print with the decimals they have (kilos), so every total is the sum of the
+    // lines above it as printed; values with their cents.
+    void setRanked(BandValues& values, const QString& name, const Sum& amount) const
+    {
+        if (m_by == RankingBy::Quantity)
+            values.setText(name, quantityText(amount.raw(), 2));
+        else
+            values.setAmount(name, amount);
+    }
+
     void closeMonth(BandPrinter& printer, bool complete)
     {
         BandValues v;
         v.setText(QStringLiteral("ROTULO"), totalLabel(QStringLiteral(">"), complete));
         if (m_monthTotal)
-            v.setAmount(QStringLiteral("LOC:TOTAL_1"), *m_monthTotal);
+            setRanked(v, QStringLiteral("LOC:TOTAL_1"), *m_monthTotal);
         printer.printBand(MonthFooter, v);
         m_monthTotal = Sum{};
         m_open = false;
@@ -193,9 +205,9 @@ ReportLayout Ranking::layout()
                    : QStringLiteral("Ranking dos Itens - VALOR"),
         {columnHeading(1000, QStringLiteral("Roupa/Tecido")),
          columnHeading(4300, byQuantity ? QStringLiteral("Quantidade") : QStringLiteral("Valor"))});
-    // Quantities are summed exactly and shown whole; values with their cents.
-    const QString amount = byQuantity ? QStringLiteral("n-10") : QString::fromLatin1(AmountPicture);
-    const QString total = byQuantity ? QStringLiteral("n-12") : QString::fromLatin1(TotalPicture);
+    // Quantities come as their own texts; values through the money pictures.
+    const QString amount = byQuantity ? QString() : QString::fromLatin1(AmountPicture);
+    const QString total = byQuantity ? QString() : QString::fromLatin1(TotalPicture);
     const FontSpec navy = arial(10, Navy, true);
     const FontSpec plain = arial(10);
     const FontSpec bold = arial(10, Black, true);

@@ -4,6 +4,7 @@
 
 #include "reports/order_collection.h"
 #include "reports/report_support.h"
+#include "shell/frames/order_items.h"
 
 #include "platform/report/band_printer.h"
 #include "shell/app_state.h"
@@ -25,7 +26,6 @@ const QString DateHeader = QStringLiteral("GRUPODATA");
 const QString ItemLine = QStringLiteral("DETALHE");
 const QString DateFooter = QStringLiteral("TOTALDATA");
 const QString GarmentFooter = QStringLiteral("TOTALROUPA");
-const QString PiecesPicture = QStringLiteral("n-10");
 const QString QuantityPicture = QStringLiteral("n-9.2");
 
 using Quantity = platform::Decimal<11, 2>;
@@ -63,7 +63,7 @@ private:
     }
 
     // The date and deliverer footers show the money; the garment and deliverer footers the
-    // pieces, summed exactly and shown whole.
+    // pieces, summed exactly and shown with the decimals they have (kilos).
     BandValues footer(int level, const std::optional<ReportGroups::Total>& total, bool complete)
     {
         if (level == 2) {
@@ -71,8 +71,9 @@ private:
                                complete);
         }
         if (level == 1) {
-            BandValues v = totalValues(QStringLiteral(" Roupa>"), QStringLiteral("LOC:TOTALROUPA"),
-                                       m_garmentPieces, complete);
+            BandValues v = totalValues(QStringLiteral(" Roupa>"), {}, std::nullopt, complete);
+            if (m_garmentPieces)
+                v.setText(QStringLiteral("LOC:TOTALROUPA"), pieces(*m_garmentPieces));
             m_garmentPieces = Quantity{};
             return v;
         }
@@ -80,12 +81,14 @@ private:
         v.setText(QStringLiteral("ROTULO"), totalLabel(QStringLiteral(" Itens>"), complete));
         v.setText(QStringLiteral("ROTULO2"), totalLabel(QStringLiteral(" Entregador>"), complete));
         if (m_delivererPieces)
-            v.setAmount(QStringLiteral("LOC:TOTAL_PECAS"), *m_delivererPieces);
+            v.setText(QStringLiteral("LOC:TOTAL_PECAS"), pieces(*m_delivererPieces));
         if (total)
             v.setAmount(QStringLiteral("LOC:TOTALENTREGADOR"), *total);
         m_delivererPieces = Quantity{};
         return v;
     }
+
+    static QString pieces(const Quantity& sum) { return quantityText(sum.raw(), 2); }
 
     static void addTo(std::optional<Quantity>& sum, const Quantity& amount)
     {
@@ -150,11 +153,11 @@ ReportLayout RelatorioRecebimentos::layout()
                                QString::fromLatin1(TotalPicture), blue, Align::Right)}});
     b.push_back({GarmentFooter, BandKind::GroupFooter, 177,
                  {label(0, QStringLiteral("ROTULO"), purple),
-                  fieldElement(6000, 0, 1470, QStringLiteral("LOC:TOTALROUPA"), PiecesPicture,
+                  fieldElement(6000, 0, 1470, QStringLiteral("LOC:TOTALROUPA"), {},
                                purple, Align::Right)}});
     b.push_back({DelivererFooter, BandKind::GroupFooter, 573,
                  {label(0, QStringLiteral("ROTULO"), navy),
-                  fieldElement(6000, 0, 1470, QStringLiteral("LOC:TOTAL_PECAS"), PiecesPicture,
+                  fieldElement(6000, 0, 1470, QStringLiteral("LOC:TOTAL_PECAS"), {},
                                navy, Align::Right),
                   label(219, QStringLiteral("ROTULO2"), navy),
                   fieldElement(6000, 219, 1470, QStringLiteral("LOC:TOTALENTREGADOR"),

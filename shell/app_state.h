@@ -183,6 +183,7 @@ struct AppState {
     std::map<QString, platform::tables::Record> formHistory;
     TextSearchOptions textSearch;                   // the navigation bar's text search
     ReportRange reportRange;                        // the report range windows' values
+    std::map<QString, ReportRange> windowRanges;    // each report window's values at its closing
     platform::Decimal<5, 2> readjustPercent;        // GLO:Percentual: the last price readjustment
     QString nomeUsuario;                            // NOMEUSUARIO: shop name in report headings
     QString printerName;                            // the printer set-up's choice; empty: default

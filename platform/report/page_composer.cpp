@@ -1,6 +1,7 @@
 // The page composer. Where each band goes and when a page ends is the page flow's decision; the
 // composer draws: the page header when a page opens, the band, and the page footer when a page
-// ends, after which the page goes to the queue. endPage() and close() end the open page.
+// ends, after which the page goes to the queue. endPage() and close() end the open page. Group
+// headers wait for the band below them, so that they move to the next page together.
 
 #include "platform/report/page_composer.h"
 
@@ -22,18 +23,40 @@ bool PageComposer::printBand(QStringView name, const BandValues& values)
     if (!band || band->kind == BandKind::PageHeader || band->kind == BandKind::PageFooter ||
         band->kind == BandKind::ReportHeader || band->kind == BandKind::ReportFooter)
         return false;
+    if (band->kind == BandKind::GroupHeader) {
+        m_heldHeaders.emplace_back(band, values);
+        return true;
+    }
+    flushHeaders(bandHeight(*band));
     flow(*band, values);
     return true;
 }
 
 void PageComposer::endPage()
 {
+    flushHeaders(0);
     if (m_flow.endPage())
         finishPage();
 }
 
+void PageComposer::flushHeaders(Mils below)
+{
+    if (m_heldHeaders.empty())
+        return;
+    Mils height = below;
+    for (const auto& [band, values] : m_heldHeaders)
+        height += bandHeight(*band);
+    if (m_flow.startsNextPage(height) && m_flow.endPage())
+        finishPage();
+    const auto held = std::move(m_heldHeaders);
+    m_heldHeaders.clear();
+    for (const auto& [band, values] : held)
+        flow(*band, values);
+}
+
 void PageComposer::close()
 {
+    flushHeaders(0);
     if (m_flow.pageOpen() || m_flow.finishedPages() > 0) {
         if (const Band* footer = m_layout.firstOf(BandKind::ReportFooter))
             flow(*footer, m_lastValues);

@@ -9,6 +9,9 @@
 #include "platform/report/page_flow.h"
 #include "platform/report/report_layout.h"
 
+#include <utility>
+#include <vector>
+
 namespace platform::report {
 
 class PageQueue;
@@ -28,7 +31,9 @@ public:
     // a page of its own). A band is as tall as its texts need (bandHeight()). The first band of
     // a page brings the page header, and on the first page the report header. Page and report
     // headers and footers are laid out by the composer itself: asking for one returns false, as
-    // does a name the layout does not have.
+    // does a name the layout does not have. A group header is held until the band below it
+    // comes, and goes to the next page with it when both do not fit: a heading never stands
+    // alone at the foot of a page.
     bool printBand(QStringView band, const BandValues& values = {}) override;
     void endPage() override;
     int finishedPages() const override { return m_flow.finishedPages(); }
@@ -50,6 +55,9 @@ private:
     void startPage(const BandValues& values, std::optional<Mils> reportHeaderTop);
     void finishPage();
     void flow(const Band& band, const BandValues& values);
+    // Lays the held group headers out, on the next page when they and a band `below` tall do
+    // not fit on this one.
+    void flushHeaders(Mils below);
     void place(const Band& band, Mils top, const BandValues& values);
 
     ReportLayout m_layout;
@@ -60,6 +68,7 @@ private:
     bool m_failed = false;
     int m_started = 0;
     BandValues m_lastValues;
+    std::vector<std::pair<const Band*, BandValues>> m_heldHeaders;
 };
 
 } // namespace platform::report

@@ -35,6 +35,12 @@ PageFlow::Placement PageFlow::place(const Band& band)
     return at;
 }
 
+bool PageFlow::startsNextPage(Mils height) const
+{
+    return m_open && m_used && m_cursor + height > m_geometry.bodyBottom
+        && m_geometry.bodyTop + height <= m_geometry.bodyBottom;
+}
+
 void PageFlow::open()
 {
     m_open = true;

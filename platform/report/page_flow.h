@@ -27,6 +27,11 @@ public:
     // band taller than the whole body still gets a page of its own, the only case in which
     // the body's bottom is crossed.
     Placement place(const Band& band);
+    // Whether a run of bands `height` tall that must stay together (a group's headers and the
+    // first band below them) has to start on the next page: true when the open page already
+    // holds body bands and has no room for the whole run, while a fresh page would. The caller
+    // then ends the page, and place() opens the next one for the run.
+    bool startsNextPage(Mils height) const;
     // Ends the open page. Returns false when no page was open.
     bool endPage();
 

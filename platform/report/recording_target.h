@@ -48,7 +48,19 @@ public:
     void clear();
 
 private:
+    // A group header logged but not yet placed: its layout band, its entries in m_bands and
+    // m_log.
+    struct Held {
+        const Band* band = nullptr;
+        int bandIndex = 0;
+        int logIndex = 0;
+    };
+
     void pageEnded();
+    // Places the held headers, on the next page when they and a band `below` tall do not fit.
+    void placeHeldHeaders(int below);
+    // Places a logged band (its line at `logIndex`); true when a page mark went in before it.
+    bool place(const Band& band, RecordedBand& recorded, int logIndex);
 
     std::optional<ReportLayout> m_layout;
     std::optional<PageFlow> m_flow;
@@ -56,6 +68,7 @@ private:
     QStringList m_log;
     int m_finished = 0;
     bool m_pageHasBands = false;
+    std::vector<Held> m_held;
 };
 
 } // namespace platform::report

@@ -39,6 +39,8 @@ constexpr Mils PadY = 15;
 constexpr Mils BoxPen = 5;
 constexpr Mils MarkPen = 15;
 constexpr Mils MarkInset = 12;
+// The pen style of dotted marks (0 is solid).
+constexpr int DottedPen = 6;
 constexpr double MinFontPercent = 30;
 constexpr int MaxFitPasses = 3;
 constexpr std::uint32_t Green = 0x008000;
@@ -390,10 +392,11 @@ private:
             figureBox(l.columns[std::size_t(j)], y, h, me.cellText(model.cell(i, j)), {});
         if (s.showRowTotals && lastBand) {
             const BoxText t = me.totalText(r.totals, LookSet::RowTotal, in.member->rowExtraPicture);
+            // The row-total quantities are marked with a dotted pen in every grid.
             figureBox(l.total, y, h, t,
                       Marks{extremes.minRowValue, extremes.maxRowValue, in.member->markPenStyle,
                             extremes.minRowQuantity, extremes.maxRowQuantity,
-                            in.member->rowExtraPicture});
+                            in.member->rowExtraPicture, DottedPen});
         }
     }
 
@@ -411,7 +414,8 @@ private:
                 figureBox(l.columns[std::size_t(j)], y, h, t,
                           Marks{extremes.minColValue, extremes.maxColValue,
                                 in.member->markPenStyle, extremes.minColQuantity,
-                                extremes.maxColQuantity, in.member->colExtraPicture});
+                                extremes.maxColQuantity, in.member->colExtraPicture,
+                                in.member->markPenStyle});
             }
         }
         if (s.showGrandTotal && s.showRowTotals && lastBand) {
@@ -428,11 +432,13 @@ private:
         int penStyle = 0;
         std::int64_t minQuantity = 0, maxQuantity = 0;
         QString quantityPicture;
+        int quantityPenStyle = 0;
         bool on = false;
         Marks() = default;
-        Marks(std::int64_t a, std::int64_t b, int pen, std::int64_t c, std::int64_t d, QString p)
+        Marks(std::int64_t a, std::int64_t b, int pen, std::int64_t c, std::int64_t d, QString p,
+              int quantityPen)
             : minValue(a), maxValue(b), penStyle(pen), minQuantity(c), maxQuantity(d),
-              quantityPicture(std::move(p)), on(true)
+              quantityPicture(std::move(p)), quantityPenStyle(quantityPen), on(true)
         {
         }
     };
@@ -470,13 +476,14 @@ private:
         if (!t.extra.isEmpty() && same(marks.quantityPicture, t.quantity, marks.maxQuantity))
             quantityMark = Green;
         if (quantityMark)
-            mark(x + c.width - PadX - c.extraWidth, y, c.extraWidth, h, *quantityMark, 6);
+            mark(x + c.width - PadX - c.extraWidth, y, c.extraWidth, h, *quantityMark,
+                 marks.quantityPenStyle);
     }
 
-    // A mark around a figure; a dotted pen (style 6) is drawn thinner.
+    // A mark around a figure; a dotted pen is drawn thinner.
     void mark(Mils x, Mils y, Mils w, Mils h, std::uint32_t colour, int penStyle)
     {
-        const double pen = penStyle == 6 ? MarkPen / 2.0 : double(MarkPen);
+        const double pen = penStyle == DottedPen ? MarkPen / 2.0 : double(MarkPen);
         const QRectF around(x - PadX / 2, y + MarkInset, w + PadX, h - 2 * MarkInset);
         page.items.push_back(BoxItem{around, pen, colour, false, platform::report::White});
     }

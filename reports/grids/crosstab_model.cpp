@@ -145,7 +145,8 @@ std::optional<WorkFigures> workFigures(const GridMember& member, const startup::
 {
     if (member.filter == WorkFilter::Paid && row.valorTotalServico != row.valorTotalPago)
         return std::nullopt;
-    if (member.filter == WorkFilter::Open && row.valorTotalServico == row.valorTotalPago)
+    // Open: the order still owes something; paid in full or beyond, it owes nothing.
+    if (member.filter == WorkFilter::Open && !(row.valorTotalPago < row.valorTotalServico))
         return std::nullopt;
     WorkFigures f;
     switch (member.row) {
@@ -173,6 +174,9 @@ std::optional<WorkFigures> workFigures(const GridMember& member, const startup::
         break;
     case ValueField::ValorTotalServico:
         f.value = row.valorTotalServico.raw();
+        break;
+    case ValueField::Saldo:
+        f.value = row.valorTotalServico.raw() - row.valorTotalPago.raw();
         break;
     }
     f.quantity = member.extra == ExtraFigure::Quantidade ? row.quantidade.raw() : 100;

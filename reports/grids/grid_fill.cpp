@@ -248,12 +248,20 @@ bool GridFill::readOrder()
         end(m_rows > 0 ? FillOutcome::Completed : FillOutcome::Cancelled);
         return false;
     }
-    if (!writeRows())
+    if (!cancelledOrder(m_servico->rec) && !writeRows())
         return false;
     ++m_read;
     if (m_percent < 100 && m_total > 0)
         m_percent = int(std::min<std::int64_t>(100, m_read * 100 / m_total));
     return true;
+}
+
+// The order grids leave cancelled orders out: an order is settled at hand-over only when paid
+// in full, so a settled order that owes something (or is worth nothing) was cancelled.
+bool GridFill::cancelledOrder(const startup::ServicoRecord& order) const
+{
+    return m_kind == FillKind::OrderTotals && order.baixaServico != 0
+        && !(order.valorPago == order.valorServico && !order.valorServico.isZero());
 }
 
 // The rows of the order in SERVICO's buffer: one per item (the item kinds), one with blank item

@@ -112,6 +112,7 @@ public:
 private:
     enum class State { NotStarted, Reading, Ended };
     bool readOrder();
+    bool cancelledOrder(const startup::ServicoRecord& order) const;
     bool writeRows();
     bool nextItem();
     void fail(const QString& table, const QString& text);

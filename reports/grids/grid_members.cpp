@@ -26,7 +26,7 @@ const std::vector<GridMember>& gridMembers()
          Count, Count, 0},
         {QStringLiteral("GradeNotasEmAbertoCT"), QStringLiteral("Grade Notas em Aberto"),
          QStringLiteral("Cliente"), FillKind::OrderTotals, RowField::Cliente,
-         ValueField::ValorTotalServico, ExtraFigure::RowCount, WorkFilter::Open, false, Count,
+         ValueField::Saldo, ExtraFigure::RowCount, WorkFilter::Open, false, Count,
          Count, Count, Count, 0},
     };
     return members;

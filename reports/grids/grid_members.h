@@ -17,10 +17,11 @@ enum class FillKind {
 };
 
 enum class RowField { Roupa, RoupaTecido, Cliente };
-enum class ValueField { Valor, ValorTotalPago, ValorTotalServico };
+// Saldo: what an order still owes, its total less what was paid.
+enum class ValueField { Valor, ValorTotalPago, ValorTotalServico, Saldo };
 // The figure printed beside each value: the summed quantity of items, or the number of orders.
 enum class ExtraFigure { Quantidade, RowCount };
-// Which work rows a grid reads: all, the orders paid in full, the orders not paid in full.
+// Which work rows a grid reads: all, the orders paid in full, the orders that still owe.
 enum class WorkFilter { None, Paid, Open };
 
 struct GridMember {

@@ -3,6 +3,7 @@
 #include "reports/ui/selection_window.h"
 
 #include "platform/picture/picture.h"
+#include "shell/frames/report_range.h"
 #include "shell/frames/ui/auto_complete_entries.h"
 #include "platform/tables/typed.h"
 #include "startup/tables/clientes.h"
@@ -13,8 +14,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,6 +39,7 @@ constexpr int WindowStyleKind = 4;
 constexpr int ClientLength = 50;
 constexpr int NeighbourhoodLength = 30;
 constexpr int NameLength = 15;
+constexpr std::int32_t DefaultRowCount = 10;
 
 const platform::Picture& picture(SelectionKind kind)
 {
@@ -263,9 +263,6 @@ SelectionWindow::SelectionWindow(shell::ProcedureContext& context, SelectionSetu
     layout->addLayout(buttons);
     connect(m_ok, &QPushButton::clicked, this, &SelectionWindow::onOk);
     connect(m_cancel, &QPushButton::clicked, this, [this] { finish(Response::Cancelled); });
-
-    if (QLineEdit* first = entry(QStringLiteral("Numero1")); first && m_setup.resetDeliverers)
-        first->installEventFilter(this);
 }
 
 QLineEdit* SelectionWindow::entry(const QString& name) const
@@ -299,15 +296,10 @@ QRadioButton* SelectionWindow::choice(const QString& value) const
 
 void SelectionWindow::onOpened()
 {
+    shell::frames::openWindowRange(app(), m_setup.procedureName,
+                                   [this](ReportRange& range) { firstOpening(range); });
+    m_opened = true;
     ReportRange& range = app().reportRange;
-    if (m_setup.presetNeighbourhoods) {
-        range.bairro1 = QStringLiteral("A");
-        range.bairro2 = QString(NeighbourhoodLength, u'Z');
-    }
-    if (m_setup.resetDeliverers && entry(QStringLiteral("Numero1"))) {
-        range.numero1 = 1;
-        range.numero2 = 1;
-    }
     refresh();
     if (m_choice) {
         const QString value = range.bairroCep.trimmed().toUpper();
@@ -324,18 +316,58 @@ void SelectionWindow::onOpened()
     }
 }
 
-// The first deliverer field taking the focus (not the window coming back to the front).
-bool SelectionWindow::eventFilter(QObject* watched, QEvent* event)
+// The first opening in a run: every deliverer, the current month, and no value the window
+// cannot show (another report may have left an order number where this one keeps a year).
+void SelectionWindow::firstOpening(ReportRange& range) const
 {
-    if (event->type() == QEvent::FocusIn && watched == entry(QStringLiteral("Numero1"))) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            app().reportRange.numero1 = 1;
-            app().reportRange.numero2 = 1;
-            refresh();
+    if (m_setup.presetNeighbourhoods) {
+        range.bairro1 = QStringLiteral("A");
+        range.bairro2 = QString(NeighbourhoodLength, u'Z');
+    }
+    bool firstDeliverer = true;
+    bool firstDate = true;
+    for (const Control& c : m_controls) {
+        const SelectionField& f = c.field;
+        if (!f.number)
+            continue;
+        std::int32_t& value = range.*f.number;
+        std::int32_t unused = 0;
+        switch (f.kind) {
+        case SelectionKind::Deliverer:
+            value = firstDeliverer ? shell::frames::FirstDelivererCode
+                                   : shell::frames::LastDelivererCode;
+            firstDeliverer = false;
+            break;
+        case SelectionKind::Date:
+            if (firstDate)
+                shell::frames::currentMonthDays(value, unused);
+            else
+                shell::frames::currentMonthDays(unused, value);
+            firstDate = false;
+            break;
+        case SelectionKind::Month:
+            shell::frames::currentMonth(value, unused);
+            break;
+        case SelectionKind::Year:
+            shell::frames::currentMonth(unused, value);
+            break;
+        case SelectionKind::Count:
+            // Rows to show: none would print an empty report.
+            if (picture(f.kind).formatNumber(value, 0).contains(u'#') || value <= 0)
+                value = DefaultRowCount;
+            break;
+        default:
+            if (picture(f.kind).formatNumber(value, 0).contains(u'#') || value < 0)
+                value = 0;
+            break;
         }
     }
-    return ProcedureWindow::eventFilter(watched, event);
+}
+
+void SelectionWindow::onClosing()
+{
+    if (m_opened)
+        shell::frames::keepWindowRange(app(), m_setup.procedureName);
 }
 
 QString SelectionWindow::typed(const Control& c) const
@@ -434,10 +466,12 @@ bool SelectionWindow::acceptAll()
 }
 
 // A code that is not on file opens the deliverer lookup; a code of 0 takes the deliverer last
-// read in this window (0 when none was).
+// read in this window (0 when none was); the highest code stands for every deliverer up to it.
 bool SelectionWindow::checkDeliverer(Control& c, bool thenOk)
 {
     std::int32_t& code = app().reportRange.*c.field.number;
+    if (code == shell::frames::LastDelivererCode)
+        return true;
     if (code != 0) {
         auto& entregador = context().tables().table(startup::entregadorTable());
         entregador.rec = startup::EntregadorRecord{};

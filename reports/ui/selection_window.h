@@ -57,8 +57,7 @@ struct SelectionSetup {
     QString groupCaption;         // "Selecione o período"
     std::vector<SelectionField> fields;
     bool neighbourhoodChoice = false;  // "Escolha:" Bairro / CEP before the fields
-    bool resetDeliverers = false;      // entering ?Numero1 sets both deliverer codes to 1
-    bool presetNeighbourhoods = false; // opening sets the neighbourhoods to "A" .. thirty "Z"
+    bool presetNeighbourhoods = false; // first opened, the neighbourhoods "A" .. thirty "Z"
     // The report chain, run with the values as "&Sim" found them.
     std::function<shell::ProcedureWindow*(shell::ProcedureContext& context, QWidget* parent,
                                           const shell::ReportRange& range)>
@@ -86,7 +85,7 @@ public:
 
 protected:
     void onOpened() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void onClosing() override;
 
 private:
     struct Control {
@@ -95,6 +94,7 @@ private:
         QComboBox* combo = nullptr;
     };
 
+    void firstOpening(shell::ReportRange& range) const;
     QString typed(const Control& c) const;
     void show(Control& c);
     void refresh();
@@ -121,6 +121,7 @@ private:
     QToolButton* m_lookup = nullptr;
     shell::frames::AutoCompleteEntries* m_history = nullptr;
     std::int32_t m_lastDeliverer = 0;   // the deliverer last read or chosen in this window
+    bool m_opened = false;              // the window's values are in the shared ones
 };
 
 } // namespace reports

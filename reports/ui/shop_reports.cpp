@@ -198,13 +198,11 @@ std::vector<SelectionSetup> setups(ReportWindowsFactory windows)
                    .title = QStringLiteral("Relatório de Notas Pagas"),
                    .groupCaption = SelectPeriod,
                    .fields = joined({deliverers(false), period()}),
-                   .resetDeliverers = true,
                    .run = tableReport(notasPagasSettings, makeNotasPagas, windows)});
     all.push_back({.procedureName = QStringLiteral("Relatorio_canceladas"),
                    .title = QStringLiteral("Relatório de Notas Canceladas"),
                    .groupCaption = Select,
                    .fields = joined({deliverers(true), orderNumbers()}),
-                   .resetDeliverers = true,
                    .run = collectedReport(relatorioCanceladasSettings(),
                                           makeCancelledOrdersCollector, makeRelatorioCanceladas,
                                           windows)});
@@ -221,14 +219,12 @@ std::vector<SelectionSetup> setups(ReportWindowsFactory windows)
                text(Kind::Garment, "Produto2", {}, &ReportRange::produto2),
                text(Kind::Fabric, "Nome1", QStringLiteral("Tecido, de:"), &ReportRange::nome1),
                text(Kind::Fabric, "Nome2", {}, &ReportRange::nome2)}}),
-         .resetDeliverers = true,
          .run = collectedReport(relatorioRecebimentosSettings(), makeIntakeCollector,
                                 makeRelatorioRecebimentos, windows)});
     all.push_back({.procedureName = QStringLiteral("RelatorioRecebimentos_resumido"),
                    .title = QStringLiteral("Relatório de Entradas - RESUMIDA"),
                    .groupCaption = Select,
                    .fields = joined({deliverers(true), orderNumbers()}),
-                   .resetDeliverers = true,
                    .run = collectedReport(relatorioRecebimentosResumidoSettings(),
                                           makeIntakeSummaryCollector,
                                           makeRelatorioRecebimentosResumido, windows)});

@@ -25,6 +25,25 @@ QString itemText(const startup::ItensRecord& item)
     return text.left(ItemTextLength);
 }
 
+QString quantityText(std::int64_t raw, int places)
+{
+    QString digits = QString::number(raw);
+    if (raw < 0)
+        digits.remove(0, 1);
+    if (places > 0 && digits.size() <= places)
+        digits = QString(places - digits.size() + 1, u'0') + digits;
+    QString whole = places > 0 ? digits.left(digits.size() - places) : digits;
+    QString fraction = places > 0 ? digits.right(places) : QString();
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+        whole.insert(i, u'.');
+    QString text = raw < 0 ? QStringLiteral("-") + whole : whole;
+    if (!fraction.isEmpty())
+        text += u',' + fraction;
+    return text;
+}
+
 OrderItems::OrderItems(tables::Table<startup::ItensRecord>& itens) : m_itens(itens) {}
 
 void OrderItems::start(const startup::ServicoRecord& order)

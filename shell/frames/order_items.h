@@ -24,6 +24,11 @@ namespace shell::frames {
 // between them, cut to 30 characters.
 QString itemText(const startup::ItensRecord& item);
 
+// A quantity as the lists and reports print it: whole quantities as whole numbers, fractional
+// ones (kilos) with their decimals, trailing zeros dropped ("17", "16,5", "1,25"); "." between
+// thousands and a leading minus sign. `raw` holds `places` decimals.
+QString quantityText(std::int64_t raw, int places);
+
 // Walks the items of one order at a time through `itens` (open; its record and position are
 // the walk's while it runs). start() positions before the order's first item; next() reads the
 // items one by one into `itens.rec`.

@@ -2,6 +2,7 @@
 
 #include "shell/frames/report_range.h"
 
+#include "platform/dates/dates.h"
 #include "platform/picture/picture.h"
 #include "shell/app_state.h"
 
@@ -120,10 +121,74 @@ bool setRangeText(ReportRange& range, RangeField field, const QString& text)
     return true;
 }
 
-void enterFirstDeliverer(ReportRange& range)
+void openWindowRange(shell::AppState& app, const QString& window,
+                     const std::function<void(ReportRange&)>& firstOpening)
 {
-    range.numero1 = 1;
-    range.numero2 = 1;
+    const auto kept = app.windowRanges.find(window);
+    if (kept != app.windowRanges.end()) {
+        // The client is the one the order and client browses last showed, as every report
+        // window finds it.
+        const QString client = app.reportRange.cliente1;
+        app.reportRange = kept->second;
+        app.reportRange.cliente1 = client;
+        return;
+    }
+    if (firstOpening)
+        firstOpening(app.reportRange);
+}
+
+void keepWindowRange(shell::AppState& app, const QString& window)
+{
+    app.windowRanges[window] = app.reportRange;
+}
+
+void wholeDelivererRange(std::int32_t& first, std::int32_t& last)
+{
+    first = FirstDelivererCode;
+    last = LastDelivererCode;
+}
+
+void currentMonthDays(std::int32_t& first, std::int32_t& last)
+{
+    currentMonthDays(first, last, platform::today());
+}
+
+void currentMonth(std::int32_t& month, std::int32_t& year)
+{
+    currentMonth(month, year, platform::today());
+}
+
+void currentMonthDays(std::int32_t& first, std::int32_t& last, platform::DayNumber today)
+{
+    const auto date = platform::dateFromDayNumber(today);
+    if (!date)
+        return;
+    const auto lastDay = platform::lastDayOfMonth(date->year, date->month);
+    const auto from = platform::dayNumberFromDate(date->year, date->month, 1);
+    const auto to = lastDay ? platform::dayNumberFromDate(date->year, date->month, *lastDay)
+                            : std::nullopt;
+    if (!from || !to)
+        return;
+    first = from->value;
+    last = to->value;
+}
+
+void currentMonth(std::int32_t& month, std::int32_t& year, platform::DayNumber today)
+{
+    if (const auto date = platform::dateFromDayNumber(today)) {
+        month = date->month;
+        year = date->year;
+    }
+}
+
+void rangeWindowDefaults(ReportRange& range, const std::vector<RangeEntry>& entries)
+{
+    for (const RangeEntry& e : entries) {
+        if (e.field == RangeField::Numero1 || e.field == RangeField::Numero2)
+            wholeDelivererRange(range.numero1, range.numero2);
+        else if (e.field == RangeField::Data1 || e.field == RangeField::Data2)
+            currentMonthDays(range.data1, range.data2);
+    }
 }
 
 } // namespace shell::frames

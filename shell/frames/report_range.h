@@ -1,13 +1,20 @@
 #pragma once
 // The report range window without widgets: which range values a window asks for, how each is
-// shown and read back, and the rule of the first deliverer field.
+// shown and read back, and what a report window opens with.
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
+namespace platform {
+struct DayNumber;
+}
+
 namespace shell {
+struct AppState;
 struct ReportRange;
 }
 
@@ -48,9 +55,27 @@ QString rangeText(const shell::ReportRange& range, RangeField field);
 // value above its last one simply selects nothing.
 bool setRangeText(shell::ReportRange& range, RangeField field, const QString& text);
 
-// Every time the first deliverer field takes the focus (so also when the window opens) both
-// deliverer codes become 1.
-void enterFirstDeliverer(shell::ReportRange& range);
+// What a report window shows when it opens. A window closed before in this program run takes
+// back the values it was closed with (what was typed in it, even when it was cancelled); the
+// first time, `firstOpening` puts the window's own defaults into the shared values, so no window
+// opens with another one's leftovers. The client is left as it stands: the order and client
+// browses set it for the report windows. Closing makes the shared values the window's own.
+void openWindowRange(shell::AppState& app, const QString& window,
+                     const std::function<void(shell::ReportRange&)>& firstOpening);
+void keepWindowRange(shell::AppState& app, const QString& window);
+
+// The defaults of a first opening: every deliverer, and the days or the month and year of
+// the current month.
+inline constexpr std::int32_t FirstDelivererCode = 0;
+inline constexpr std::int32_t LastDelivererCode = 999999;
+void wholeDelivererRange(std::int32_t& first, std::int32_t& last);
+void currentMonthDays(std::int32_t& first, std::int32_t& last);
+void currentMonthDays(std::int32_t& first, std::int32_t& last, platform::DayNumber today);
+void currentMonth(std::int32_t& month, std::int32_t& year);
+void currentMonth(std::int32_t& month, std::int32_t& year, platform::DayNumber today);
+
+// The range window's first opening: every deliverer and the current month.
+void rangeWindowDefaults(shell::ReportRange& range, const std::vector<RangeEntry>& entries);
 
 // The range windows' buttons: OK becomes "&Sim", cancel "&Não".
 inline constexpr char RangeOkCaption[] = "&Sim";

@@ -38,6 +38,8 @@ struct ReportQuestion {
     QString buttons;              // "&Sim|&Não|&Cancela"
     int defaultButton = 1;        // position from 1
     Icon icon = Icon::Question;
+    std::optional<std::uint32_t> background;   // a colour (blue-green-red) instead of the wallpaper
+    bool bold = false;                         // the text in bold
 };
 
 // The notice shown while a run-time order is prepared: a window the operator waits on, with no

@@ -134,7 +134,7 @@ TEST_F(Lists, itemsToBeDeliveredByDelivererKindDateAndOrder)
     add(startup::itensTable(), {garment(1, 100, "CAMISA", "2", "20"),
                                 garment(1, 100, "CALCA", "1", "10"),
                                 garment(1, 101, "SAIA", "1", "5"),
-                                garment(2, 100, "TOALHA", "3", "5"),
+                                garment(2, 100, "TOALHA", "1,5", "5"),
                                 garment(1, 105, "NUNCA", "1", "5")});
     range(1, 2, 80100, 80110);
     auto job = orders::makeItensASeremEntregues(*context);
@@ -143,48 +143,55 @@ TEST_F(Lists, itemsToBeDeliveredByDelivererKindDateAndOrder)
         "GRUPOTIPOCOLETA: Balcão",
         "GRUPODATACOLETA: " + day(80106),
         "GRUPORECIBO: 101 | João Gonçalves",
-        "ITENS: 000001 | SAIA ALGODAO AZUL | * ABERTO *",
+        "ITENS: 1 | SAIA ALGODAO AZUL | * ABERTO *",
         "TOTALRECIBO",
         "GRUPORECIBO: 102 | ",   // a client code without a client: a blank name
         "TOTALRECIBO",
         "GRUPOTIPOCOLETA: Domicílio",
         "GRUPODATACOLETA: " + day(80105),
         "GRUPORECIBO: 100 | MARIA SILVA",
-        "ITENS: 000002 | CAMISA ALGODAO AZUL | Recebido",
-        "ITENS: 000001 | CALCA ALGODAO AZUL | Recebido",
+        "ITENS: 2 | CAMISA ALGODAO AZUL | Recebido",
+        "ITENS: 1 | CALCA ALGODAO AZUL | Recebido",
         "TOTALRECIBO",
         "GRUPOENTREGADOR: 000002 | Bruno Lima",
         "GRUPOTIPOCOLETA: Domicílio",
         "GRUPODATACOLETA: " + day(80101),
         "GRUPORECIBO: 100 | MARIA SILVA",
-        "ITENS: 000003 | TOALHA ALGODAO AZUL | * ABERTO *",
+        "ITENS: 1,5 | TOALHA ALGODAO AZUL | * ABERTO *",   // kilos
         "TOTALRECIBO"};
     EXPECT_EQ(run(*job), expected);
 }
 
-// Unpaid orders (payments below the amount, settled or not) entered in the period, by
-// deliverer and client; totals of the item prices per order, client and deliverer; one
-// client's orders whatever the case it was typed in, names that differ in case apart.
-TEST_F(Lists, unpaidOrdersByClientWithTheirTotals)
+// Unpaid orders entered in the period, by deliverer and client: open orders that still owe
+// something (a settled one that owes was cancelled; one paid in full or beyond owes nothing).
+// Each order shows its items' sum, what was paid and what it still owes; the client and
+// deliverer totals sum what is owed. One client's orders whatever the case it was typed in,
+// names that differ in case apart; "/" only between two phone numbers.
+TEST_F(Lists, unpaidOrdersByClientWithWhatEachStillOwes)
 {
-    auto settledUnpaid = openOrder(1, 103, "B", 80102, 80110, 10, "8", "0");
-    settledUnpaid.baixaServico = 1;
-    settledUnpaid.nomeCliente = QStringLiteral("MARIA SILVA");
-    settledUnpaid.telefone = QStringLiteral("2233");
-    auto first = openOrder(1, 100, "B", 80101, 80110, 10, "30", "10");
+    auto cancelled = openOrder(1, 103, "B", 80102, 80110, 10, "8", "0");
+    cancelled.baixaServico = 1;
+    cancelled.nomeCliente = QStringLiteral("MARIA SILVA");
+    auto first = openOrder(1, 100, "B", 80101, 80110, 10, "30,50", "10");
     first.nomeCliente = QStringLiteral("MARIA SILVA");
     first.telefone = QStringLiteral("2233");
     auto paid = openOrder(1, 101, "B", 80101, 80110, 10, "30", "30");
     paid.nomeCliente = QStringLiteral("MARIA SILVA");
+    auto overpaid = openOrder(1, 102, "B", 80101, 80110, 10, "30", "40");
+    overpaid.nomeCliente = QStringLiteral("MARIA SILVA");
     auto lower = openOrder(1, 104, "B", 80101, 80110, 10, "5", "0");
     lower.nomeCliente = QStringLiteral("Maria Silva");
-    auto other = openOrder(2, 100, "B", 80101, 80110, 11, "5", "0");
+    auto other = openOrder(2, 100, "B", 80101, 80110, 11, "5", "1,50");
     other.nomeCliente = QStringLiteral("JOÃO GONÇALVES");
+    other.telefone = QStringLiteral("5544");
+    auto unknown = openOrder(2, 101, "B", 80101, 80110, 99, "2", "0");
+    unknown.nomeCliente = QStringLiteral("PEDRO");
     auto outside = openOrder(1, 105, "B", 80200, 80210, 10, "5", "0");
     outside.nomeCliente = QStringLiteral("MARIA SILVA");
-    add(startup::servicoTable(), {settledUnpaid, first, paid, lower, other, outside});
+    add(startup::servicoTable(),
+        {cancelled, first, paid, overpaid, lower, other, unknown, outside});
     add(startup::itensTable(),
-        {garment(1, 100, "CAMISA", "2", "20"), garment(1, 100, "CALCA", "1", "10,50"),
+        {garment(1, 100, "CAMISA", "2", "20"), garment(1, 100, "CALCA", "1,5", "10,50"),
          garment(1, 103, "SAIA", "1", "8"), garment(1, 104, "BLUSA", "1", "0"),
          garment(2, 100, "TOALHA", "1", "5")});
 
@@ -194,69 +201,73 @@ TEST_F(Lists, unpaidOrdersByClientWithTheirTotals)
         "GRUPOENTREGADOR: 000001 | Ana Souza",
         "GRUPONOME: MARIA SILVA - Tel/Cel: 2233/99887766",
         "GRUPONOTA: 100 | " + day(80110) + " | " + day(80101),
-        "ITENS: 000002 | CAMISA ALGODAO AZUL | 20,00",
-        "ITENS: 000001 | CALCA ALGODAO AZUL | 10,50",
-        "TOTALNOTA: 30,50",
-        "GRUPONOTA: 103 | " + day(80110) + " | " + day(80102),
-        "ITENS: 000001 | SAIA ALGODAO AZUL | 8,00",
-        "TOTALNOTA: 8,00",
-        "TOTALNOME: 38,50",
-        "GRUPONOME: Maria Silva - Tel/Cel: /99887766",
+        "ITENS: 2 | CAMISA ALGODAO AZUL | 20,00",
+        "ITENS: 1,5 | CALCA ALGODAO AZUL | 10,50",
+        "TOTALNOTA: 30,50 | 10,00 | 20,50",
+        "TOTALNOME: 20,50",
+        "GRUPONOME: Maria Silva - Tel/Cel: 99887766",
         "GRUPONOTA: 104 | " + day(80110) + " | " + day(80101),
-        "ITENS: 000001 | BLUSA ALGODAO AZUL | 0,00",
-        "TOTALNOTA: 0,00",
-        "TOTALNOME: 0,00",
-        "TOTALENTREGADOR: 38,50",
-        "GRUPOENTREGADOR: 000002 | Bruno Lima",
-        "GRUPONOME: JOÃO GONÇALVES - Tel/Cel: /",
-        "GRUPONOTA: 100 | " + day(80110) + " | " + day(80101),
-        "ITENS: 000001 | TOALHA ALGODAO AZUL | 5,00",
-        "TOTALNOTA: 5,00",
+        "ITENS: 1 | BLUSA ALGODAO AZUL | 0,00",
+        "TOTALNOTA: 0,00 | 0,00 | 5,00",
         "TOTALNOME: 5,00",
-        "TOTALENTREGADOR: 5,00"};
+        "TOTALENTREGADOR: 25,50",
+        "GRUPOENTREGADOR: 000002 | Bruno Lima",
+        "GRUPONOME: JOÃO GONÇALVES - Tel/Cel: 5544",
+        "GRUPONOTA: 100 | " + day(80110) + " | " + day(80101),
+        "ITENS: 1 | TOALHA ALGODAO AZUL | 5,00",
+        "TOTALNOTA: 5,00 | 1,50 | 3,50",
+        "TOTALNOME: 3,50",
+        "GRUPONOME: PEDRO - Tel/Cel:",
+        "GRUPONOTA: 101 | " + day(80110) + " | " + day(80101),
+        "TOTALNOTA: 0,00 | 0,00 | 2,00",
+        "TOTALNOME: 2,00",
+        "TOTALENTREGADOR: 5,50"};
     EXPECT_EQ(every, expected);
 
     // One client, typed in lower case: both spellings of her name, nobody else.
     range(1, 2, 80100, 80110, QStringLiteral("maria silva  "));
     const QStringList one = run(*orders::makeItensNaoEntregues(*context));
-    EXPECT_EQ(one.size(), 16);
-    EXPECT_FALSE(one.join(u'\n').contains(QStringLiteral("TOALHA")));
+    EXPECT_EQ(one, every.mid(0, 13));
     // The range is taken when the run starts: a window changing it later changes nothing.
     auto job = orders::makeItensNaoEntregues(*context);
     program.app.reportRange.cliente1 = QStringLiteral("JOÃO GONÇALVES");
     EXPECT_EQ(run(*job), one);
 }
 
-// Unsettled orders entered in the period, paid or not, by deliverer and entry date, with
-// totals per order, date and deliverer.
-TEST_F(Lists, unsettledOrdersByDateWithTheirTotals)
+// Open orders entered in the period that still owe something, by deliverer and entry date;
+// each order with its items' sum, what was paid and what it owes, the date and deliverer
+// totals summing what is owed.
+TEST_F(Lists, unpaidOrdersByDateWithWhatEachStillOwes)
 {
-    auto settled = openOrder(1, 104, "B", 80101, 80110, 10, "5", "0");
-    settled.baixaServico = 1;
+    auto cancelled = openOrder(1, 104, "B", 80101, 80110, 10, "5", "0");
+    cancelled.baixaServico = 1;
     add(startup::servicoTable(),
-        {openOrder(1, 102, "B", 80102, 80110, 10, "30", "30"),
-         openOrder(1, 101, "B", 80101, 80111, 10, "30", "0"),
-         openOrder(1, 100, "B", 80101, 80112, 10, "30", "0"), settled});
+        {openOrder(1, 102, "B", 80102, 80110, 10, "3", "3"),
+         openOrder(1, 103, "B", 80102, 80110, 10, "3", "1"),
+         openOrder(1, 101, "B", 80101, 80111, 10, "7,25", "0"),
+         openOrder(1, 100, "B", 80101, 80112, 10, "12", "2"), cancelled});
     add(startup::itensTable(), {garment(1, 100, "CAMISA", "1", "12"),
                                 garment(1, 101, "CALCA", "1", "7,25"),
-                                garment(1, 102, "SAIA", "2", "3")});
+                                garment(1, 102, "SAIA", "2", "3"),
+                                garment(1, 103, "SAIA", "1,5", "3"),
+                                garment(1, 104, "VESTIDO", "1", "5")});
     range(1, 1, 80100, 80110);
     const QStringList expected = {
         "GRUPOENTREGADOR: 000001 | Ana Souza",
         "GRUPODATA: " + day(80101),
         "GRUPONOTA: 100 | " + day(80112),
-        "ITENS: 000001 | CAMISA ALGODAO AZUL | 12,00",
-        "TOTALNOTA: 12,00",
+        "ITENS: 1 | CAMISA ALGODAO AZUL | 12,00",
+        "TOTALNOTA: 12,00 | 2,00 | 10,00",
         "GRUPONOTA: 101 | " + day(80111),
-        "ITENS: 000001 | CALCA ALGODAO AZUL | 7,25",
-        "TOTALNOTA: 7,25",
-        "TOTALDATA: 19,25",
+        "ITENS: 1 | CALCA ALGODAO AZUL | 7,25",
+        "TOTALNOTA: 7,25 | 0,00 | 7,25",
+        "TOTALDATA: 17,25",
         "GRUPODATA: " + day(80102),
-        "GRUPONOTA: 102 | " + day(80110),
-        "ITENS: 000002 | SAIA ALGODAO AZUL | 3,00",
-        "TOTALNOTA: 3,00",
-        "TOTALDATA: 3,00",
-        "TOTALENTREGADOR: 22,25"};
+        "GRUPONOTA: 103 | " + day(80110),
+        "ITENS: 1,5 | SAIA ALGODAO AZUL | 3,00",
+        "TOTALNOTA: 3,00 | 1,00 | 2,00",
+        "TOTALDATA: 2,00",
+        "TOTALENTREGADOR: 19,25"};
     const QStringList got = run(*orders::makeItensNaoEntreguesData(*context));
     EXPECT_EQ(got, expected);
 }

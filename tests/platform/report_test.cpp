@@ -286,6 +286,69 @@ TEST_F(ReportEngine, noRowIsLostAtAPageEndAndEveryRowStandsWholeInsideTheMargins
     }
 }
 
+// A group's headings go to the next page with the first band under them instead of standing
+// alone at the foot of a page; headings with room for their first line stay where they are.
+// The recording target places them as the composer does.
+TEST_F(ReportEngine, aGroupHeadingNeverStandsAloneAtTheFootOfAPage)
+{
+    ReportLayout layout = listLayout();
+    for (const char* name : {"GRUPO", "SUBGRUPO"}) {
+        Band b{QString::fromLatin1(name), BandKind::GroupHeader, 200, {}};
+        b.elements.push_back(fieldElement(500, 0, 2500, QString::fromLatin1(name)));
+        layout.bands.push_back(b);
+    }
+    const auto heading = [](const char* band, const QString& text) {
+        return std::pair(QString::fromLatin1(band),
+                         BandValues().setText(QString::fromLatin1(band), text));
+    };
+    // The body holds 45 bands of 200: two headings and 41 lines leave room for two bands on
+    // page 1, just the next group's two headings without a line of theirs.
+    std::vector<std::pair<QString, BandValues>> bands = {heading("GRUPO", QStringLiteral("G1")),
+                                                         heading("SUBGRUPO", QStringLiteral("S1"))};
+    for (int n = 1; n <= 41; ++n)
+        bands.emplace_back(QStringLiteral("DETALHE"), row(n));
+    bands.push_back(heading("GRUPO", QStringLiteral("G2")));
+    bands.push_back(heading("SUBGRUPO", QStringLiteral("S2")));
+    bands.emplace_back(QStringLiteral("DETALHE"), row(42));
+    // On page 2 a heading with its line fits: it stays.
+    bands.push_back(heading("SUBGRUPO", QStringLiteral("S3")));
+    bands.emplace_back(QStringLiteral("DETALHE"), row(43));
+
+    RecordingTarget target(layout);
+    PageQueue queue(m_folder.path());
+    PageComposer composer(layout, queue, {Day, Time});
+    for (const auto& [band, values] : bands) {
+        ASSERT_TRUE(target.printBand(band, values));
+        ASSERT_TRUE(composer.printBand(band, values));
+    }
+    target.endPage();
+    composer.close();
+
+    ASSERT_EQ(queue.size(), 2);
+    for (const char* text : {"G1", "S1", "Linha 41"})
+        EXPECT_TRUE(queue.pageText(0).contains(QString::fromLatin1(text))) << text;
+    for (const char* text : {"G2", "S2", "Linha 42", "S3", "Linha 43"}) {
+        EXPECT_FALSE(queue.pageText(0).contains(QString::fromLatin1(text))) << text;
+        EXPECT_TRUE(queue.pageText(1).contains(QString::fromLatin1(text))) << text;
+    }
+    // The log keeps the order printed, the page mark before the moved headings.
+    const QStringList log = target.log();
+    ASSERT_EQ(log.size(), int(bands.size()) + 2);
+    EXPECT_EQ(log.at(43), QStringLiteral("--- page"));
+    EXPECT_EQ(log.at(44), QStringLiteral("GRUPO: GRUPO=G2"));
+    EXPECT_EQ(log.at(45), QStringLiteral("SUBGRUPO: SUBGRUPO=S2"));
+    EXPECT_EQ(log.last(), QStringLiteral("--- page"));
+    std::vector<int> pages;
+    for (const RecordedBand& b : target.bands())
+        pages.push_back(b.page);
+    std::vector<int> expected(43, 1);
+    expected.resize(bands.size(), 2);
+    EXPECT_EQ(pages, expected);
+    const RecordedBand& moved = target.bands()[43];
+    EXPECT_EQ(moved.box.top(), pageGeometry(layout).bodyTop);
+    EXPECT_EQ(target.bands()[44].box.top(), moved.box.bottom() + 1);
+}
+
 TEST_F(ReportEngine, lineUpsFieldsAsTextOnThePageGrid)
 {
     PageQueue queue(m_folder.path());

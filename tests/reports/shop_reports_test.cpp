@@ -216,8 +216,8 @@ TEST_F(ShopReports, intakeGroupsByDelivererGarmentAndDayWithMoneyAndPieces)
                        "VALOR_2:Q=1,50; TEXTO_2:Q=Algodão; TEXTO_3:Q=Azul; NUM_6:Q=; "
                        "VALOR_1:Q=15,00"),
         "TOTALDATA: ROTULO=Total Data>; LOC:TOTALNOME=35,00",
-        // 2 + 1,50 pieces, summed exactly and shown whole.
-        "TOTALROUPA: ROTULO=Total Roupa>; LOC:TOTALROUPA=4",
+        // 2 pieces and 1,5 kilos: the total is the sum of its lines, decimals shown.
+        "TOTALROUPA: ROTULO=Total Roupa>; LOC:TOTALROUPA=3,5",
         "GRUPOROUPA: TEXTO_1:Q=Terno",
         "GRUPODATA: NUM_5:Q=10/03/2026",
         QStringLiteral("DETALHE: NUM_2:Q=000001; TEXTO_4:Q=MARIA DA SILVA; NUM_3:Q=103; "
@@ -232,7 +232,7 @@ TEST_F(ShopReports, intakeGroupsByDelivererGarmentAndDayWithMoneyAndPieces)
                        "VALOR_1:Q=10,00"),
         "TOTALDATA: ROTULO=Total Data>; LOC:TOTALNOME=10,00",
         "TOTALROUPA: ROTULO=Total Roupa>; LOC:TOTALROUPA=1",
-        "TOTALENTREGADOR: ROTULO=Total Itens>; ROTULO2=Total Entregador>; LOC:TOTAL_PECAS=7; "
+        "TOTALENTREGADOR: ROTULO=Total Itens>; ROTULO2=Total Entregador>; LOC:TOTAL_PECAS=6,5; "
         "LOC:TOTALENTREGADOR=95,00",
         "GRUPOENTREGADOR: NUM_1:Q=000002; ENT:NOME=Bruno Lima",
         "GRUPOROUPA: TEXTO_1:Q=Camisa",
@@ -251,8 +251,8 @@ TEST_F(ShopReports, intakeGroupsByDelivererGarmentAndDayWithMoneyAndPieces)
                        "VALOR_2:Q=1,50; TEXTO_2:Q=Algodão; TEXTO_3:Q=Branco; NUM_6:Q=; "
                        "VALOR_1:Q=12,00"),
         "TOTALDATA: ROTULO=Total Data>; LOC:TOTALNOME=12,00",
-        "TOTALROUPA: ROTULO=Total Roupa>; LOC:TOTALROUPA=2",
-        "TOTALENTREGADOR: ROTULO=Total Itens>; ROTULO2=Total Entregador>; LOC:TOTAL_PECAS=2; "
+        "TOTALROUPA: ROTULO=Total Roupa>; LOC:TOTALROUPA=1,5",
+        "TOTALENTREGADOR: ROTULO=Total Itens>; ROTULO2=Total Entregador>; LOC:TOTAL_PECAS=1,5; "
         "LOC:TOTALENTREGADOR=12,00",
     };
     EXPECT_EQ(log, expected) << join(log);
@@ -380,8 +380,13 @@ TEST_F(ShopReports, rankingsSumExactlyAndPrintTheFirstRowsOfEachMonth)
     r.numero5 = 4;
     r.numero6 = 2026;
     r.numero7 = 3;
+    // A quarter kilo more of Vestido Seda in April: 1,25, printed with its decimals.
+    report_frame_test::addRows(*context, startup::itensTable(),
+                               {item(2, 104, QStringLiteral("Vestido"), QStringLiteral("Seda"),
+                                     QStringLiteral("Vermelho"), "0,25", "5")});
     const SelectedItemsQueue rows = collect(reports::makeRankingCollector, r);
-    // Camisa Algodão: 2 + 1,50 + 1,50 = 5 pieces (cut at every addition it would be 4).
+    // Camisa Algodão: 2 + 1,50 + 1,50 = 5 pieces (cut at every addition it would be 4). Every
+    // total is the sum of the lines as printed.
     const QStringList byQuantity = {
         "GRUPO_PERIODO: LOC:MES_ANO=03/2026",
         QStringLiteral("DETAIL1: TEXTO_3:Q=Camisa Algodão; AMOUNT=5"),
@@ -389,9 +394,9 @@ TEST_F(ShopReports, rankingsSumExactlyAndPrintTheFirstRowsOfEachMonth)
         "DETAIL1: TEXTO_3:Q=Camisa Seda; AMOUNT=1",
         "TOTAL_PERIODO: ROTULO=Total>; LOC:TOTAL_1=7",
         "GRUPO_PERIODO: LOC:MES_ANO=04/2026",
-        "DETAIL1: TEXTO_3:Q=Vestido Seda; AMOUNT=1",
-        "TOTAL_PERIODO: ROTULO=Total>; LOC:TOTAL_1=1",
-        "TOTAL_GERAL: ROTULO=Total Geral>; LOC:TOTAL_2=8",
+        "DETAIL1: TEXTO_3:Q=Vestido Seda; AMOUNT=1,25",
+        "TOTAL_PERIODO: ROTULO=Total>; LOC:TOTAL_1=1,25",
+        "TOTAL_GERAL: ROTULO=Total Geral>; LOC:TOTAL_2=8,25",
     };
     QStringList log =
         record(*reports::makeRanking(reports::RankingBy::Quantity, *context, r, rows));
@@ -403,9 +408,9 @@ TEST_F(ShopReports, rankingsSumExactlyAndPrintTheFirstRowsOfEachMonth)
         "DETAIL1: TEXTO_3:Q=Camisa Seda; AMOUNT=12,50",
         "TOTAL_PERIODO: ROTULO=Total>; LOC:TOTAL_1=99,50",
         "GRUPO_PERIODO: LOC:MES_ANO=04/2026",
-        "DETAIL1: TEXTO_3:Q=Vestido Seda; AMOUNT=50,00",
-        "TOTAL_PERIODO: ROTULO=Total>; LOC:TOTAL_1=50,00",
-        "TOTAL_GERAL: ROTULO=Total Geral>; LOC:TOTAL_2=149,50",
+        "DETAIL1: TEXTO_3:Q=Vestido Seda; AMOUNT=55,00",
+        "TOTAL_PERIODO: ROTULO=Total>; LOC:TOTAL_1=55,00",
+        "TOTAL_GERAL: ROTULO=Total Geral>; LOC:TOTAL_2=154,50",
     };
     log = record(*reports::makeRanking(reports::RankingBy::Value, *context, r, rows));
     EXPECT_EQ(log, byValue) << join(log);

@@ -34,6 +34,7 @@ public:
     QCheckBox* rowTotalsBox() const { return m_rowTotals; }
     QCheckBox* colTotalsBox() const { return m_colTotals; }
     QCheckBox* grandTotalBox() const { return m_grandTotal; }
+    QCheckBox* pageNumbersBox() const { return m_pageNumbers; }
     QComboBox* paperBox() const { return m_paper; }
     QCheckBox* landscapeBox() const { return m_landscape; }
     QCheckBox* fitWidthBox() const { return m_fitWidth; }

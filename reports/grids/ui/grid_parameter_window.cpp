@@ -3,6 +3,7 @@
 
 #include "reports/grids/grid_fill.h"
 #include "shell/app_state.h"
+#include "shell/frames/report_range.h"
 #include "shell/frames/ui/auto_complete_entries.h"
 #include "shell/frames/ui/report_windows.h"
 #include "startup/message_sink.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace reports::grids {
@@ -159,6 +161,23 @@ GridParameterWindow::GridParameterWindow(shell::ProcedureContext& context, FillK
     layout->addWidget(group);
     layout->addLayout(buttons);
 
+    // Each entry goes into the shared values as it is left, so what was typed stays for the
+    // window's next opening even when it is cancelled.
+    for (int field = 1; field < 7; ++field) {
+        if (QLineEdit* e = m_entries[field]) {
+            connect(e, &QLineEdit::editingFinished, this, [this, field] {
+                if (!isClosed())
+                    *rangeValue(app().reportRange, field) = m_entries[field]->text().toInt();
+            });
+        }
+    }
+    if (m_month) {
+        connect(m_month, &QComboBox::currentIndexChanged, this, [this](int index) {
+            if (!isClosed() && m_opened)
+                app().reportRange.numero3 = index;
+        });
+    }
+    connect(m_entries[0], &QLineEdit::editingFinished, this, &GridParameterWindow::onClientLeft);
     connect(m_ok, &QPushButton::clicked, this, &GridParameterWindow::onOk);
     connect(m_cancel, &QPushButton::clicked, this,
             [this] { finish(shell::Response::Cancelled); });
@@ -207,8 +226,26 @@ void GridParameterWindow::onOpened()
 {
     context().setGlobalRequest(shell::Request::None);
     context().setGlobalResponse(shell::Response::None);
+    const bool monthly = m_kind == FillKind::MonthlyItemMovement;
+    shell::frames::openWindowRange(app(), parameterWindowName(m_kind),
+                                   [monthly](shell::ReportRange& range) {
+                                       shell::frames::wholeDelivererRange(range.numero1,
+                                                                          range.numero2);
+                                       shell::frames::currentMonth(range.numero3, range.numero4);
+                                       if (!monthly)
+                                           shell::frames::currentMonth(range.numero5,
+                                                                       range.numero6);
+                                   });
+    m_opened = true;
+    refresh();
     m_entries[1]->setFocus();
     m_entries[1]->selectAll();
+}
+
+void GridParameterWindow::onClosing()
+{
+    if (m_opened)
+        shell::frames::keepWindowRange(app(), parameterWindowName(m_kind));
 }
 
 void GridParameterWindow::refresh()
@@ -218,7 +255,27 @@ void GridParameterWindow::refresh()
         if (m_entries[field])
             m_entries[field]->setText(shown(*rangeValue(range, field), Entries[field].digits));
     }
-    m_entries[0]->setText(range.cliente1);
+    m_entries[0]->setText(range.cliente1.left(40));
+    m_entries[0]->setModified(false);
+    if (m_month) {
+        const QSignalBlocker quiet(m_month);
+        m_month->setCurrentIndex(range.numero3 >= 1 && range.numero3 <= 12 ? range.numero3 : 0);
+    }
+}
+
+// The client entry left after a change: a name no client has opens the client browse at once;
+// leaving the browse without a choice puts the focus back on the entry. Leaving it for "&Não"
+// only keeps the text.
+void GridParameterWindow::onClientLeft()
+{
+    QLineEdit* client = m_entries[0];
+    if (isClosed() || isCalling() || !client->isModified())
+        return;
+    client->setModified(false);
+    app().reportRange.cliente1 = client->text().left(40);
+    if (QApplication::focusWidget() == m_cancel)
+        return;
+    checkClient([this](bool) {});
 }
 
 void GridParameterWindow::refuse(QWidget* field, const QString& message)
@@ -259,7 +316,7 @@ bool GridParameterWindow::takeEntries()
 
 void GridParameterWindow::onOk()
 {
-    if (!takeEntries())
+    if (isCalling() || isClosed() || !takeEntries())
         return;
     checkClient([this](bool accepted) {
         if (!accepted)

@@ -1,7 +1,8 @@
 #pragma once
 // The parameter windows of the grid fills: a deliverer range, one client or all, and a period
 // of months (one month and a year in the monthly grid). They edit the program's range values
-// in place and end with Completed only for a selection the fill can use.
+// in place, entry by entry as each is left, keep them as their own for their next opening, and
+// end with Completed only for a selection the fill can use.
 
 #include "reports/grids/grid_members.h"
 #include "shell/ui/procedure_window.h"
@@ -34,10 +35,12 @@ public:
 
 protected:
     void onOpened() override;
+    void onClosing() override;
     void changeEvent(QEvent* event) override;
 
 private:
     void onOk();
+    void onClientLeft();
     void onLookup();
     // Reads every entry into the range values; at an entry that is refused: a beep, a message
     // when there is something to say, the focus on it, and false.
@@ -57,6 +60,7 @@ private:
     QPushButton* m_cancel = nullptr;
     QPushButton* m_lookup = nullptr;
     shell::frames::AutoCompleteEntries* m_autoComplete = nullptr;
+    bool m_opened = false;   // the window's values are in the shared ones
 };
 
 } // namespace reports::grids

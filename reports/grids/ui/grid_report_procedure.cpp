@@ -20,6 +20,7 @@
 #include "shell/frames/report_frame.h"
 #include "startup/tables/work01.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -171,6 +172,10 @@ void GridReportProcedure::begin()
         return;
     }
     const auto output = questions().chooseOutput({ReportOutput::Pdf});
+    if (!output) {
+        end(Response::Cancelled);   // "&Cancela": no report at all
+        return;
+    }
     if (output == ReportOutput::Pdf) {
         m_pdfChosen = true;
         const QString proposed =
@@ -374,8 +379,16 @@ void GridReportProcedure::print()
             end(Response::Cancelled);
             return;
         }
-        note(QStringLiteral("Relatório PDF gerado: ||%1").arg(QDir::toNativeSeparators(m_pdfFile)),
-             true);
+        ReportQuestion q;
+        q.title = NoticeTitle;
+        q.text = QStringLiteral("Relatório PDF gerado: ||%1")
+                     .arg(QDir::toNativeSeparators(m_pdfFile));
+        q.buttons = QStringLiteral("&Ok");
+        q.icon = ReportQuestion::Icon::Information;   // good news, not a warning
+        q.background = platform::report::White;   // white, bold: it stands out from the rest
+        q.bold = true;
+        QApplication::beep();
+        questions().ask(q);
         end(Response::Completed);
         return;
     }

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -84,8 +83,6 @@ ReportRangeWindow::ReportRangeWindow(ProcedureContext& context, ReportRangeSetup
     connect(m_cancelButton, &QPushButton::clicked, this,
             [this] { finish(Response::Cancelled); });
 
-    if (QLineEdit* first = entry(RangeField::Numero1))
-        first->installEventFilter(this);
     if (m_clientLookup)
         useTable(startup::clientesTable());
     refresh();
@@ -97,31 +94,23 @@ QLineEdit* ReportRangeWindow::entry(RangeField field) const
     return it == m_entries.end() ? nullptr : it->second;
 }
 
-// The window opens with the focus on the first deliverer field, so the deliverers show 1 to 1
-// whatever was entered before, while the days keep the values last entered in any window.
+// The window opens with its own values (the whole range of deliverers and the current month
+// the first time), the focus on its first entry.
 void ReportRangeWindow::onOpened()
 {
-    if (QLineEdit* first = entry(RangeField::Numero1)) {
-        enterFirstDeliverer(app().reportRange);
-        refresh();
-        first->setFocus(Qt::OtherFocusReason);
-    } else {
-        refresh();
-        if (!m_setup.entries.empty())
-            entry(m_setup.entries.front().field)->setFocus();
-    }
+    openWindowRange(app(), m_setup.procedureName, [this](shell::ReportRange& range) {
+        rangeWindowDefaults(range, m_setup.entries);
+    });
+    m_opened = true;
+    refresh();
+    if (!m_setup.entries.empty())
+        entry(m_setup.entries.front().field)->setFocus(Qt::OtherFocusReason);
 }
 
-bool ReportRangeWindow::eventFilter(QObject* watched, QEvent* event)
+void ReportRangeWindow::onClosing()
 {
-    // The field taking the focus, not the window coming back to the front.
-    if (event->type() == QEvent::FocusIn && watched == entry(RangeField::Numero1)
-        && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason
-        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        enterFirstDeliverer(app().reportRange);
-        refresh();
-    }
-    return ProcedureWindow::eventFilter(watched, event);
+    if (m_opened)
+        keepWindowRange(app(), m_setup.procedureName);
 }
 
 // Another range window may have changed the shared values meanwhile.

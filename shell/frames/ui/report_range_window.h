@@ -30,7 +30,7 @@ public:
 
 protected:
     void onOpened() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void onClosing() override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -56,6 +56,7 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QPushButton* m_lookup = nullptr;
+    bool m_opened = false;   // the window's values are in the shared ones
 };
 
 } // namespace shell::frames

@@ -115,6 +115,9 @@ int WindowReportQuestions::ask(const ReportQuestion& question)
         call.buttons = question.buttons;
         // Captions of a list carry no values: 0 is the first button.
         call.defaultButton = question.defaultButton <= 1 ? 0 : question.defaultButton;
+        call.options.background = question.background;
+        if (question.bold)
+            call.options.fontStyle = 700;
         return m_messages->message(call);
     }
     QMessageBox box(m_parent);

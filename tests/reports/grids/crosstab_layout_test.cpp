@@ -227,6 +227,50 @@ TEST(CrosstabLayout, marksAndSuppressedFigures)
     EXPECT_EQ(pens.count(0xFF0000), 1u);             // legend only: Blusa's total is suppressed
 }
 
+// The column-total quantities are marked with the grid's own pen (solid in four grids, dotted
+// in the fabric grid), the row-total quantities with a dotted pen in every grid.
+TEST(CrosstabLayout, quantityMarksTakeTheirGridsPen)
+{
+    for (const GridMember& member : gridMembers()) {
+        CrosstabModel model;
+        model.add(QStringLiteral("Blusa"), QStringLiteral("20231 "), 1000, 100);
+        model.add(QStringLiteral("Camisa"), QStringLiteral("20231 "), 3000, 200);
+        model.sort(RowOrder::Title);
+        CrosstabSettings settings = defaultSettings(member);
+        FakeMeasurer m;
+        const LayoutInput in{&member, &settings, &model, QStringLiteral(" - GERAL"), {}};
+        const CrosstabLayout layout = layoutCrosstab(in, m);
+        const auto pages = drawCrosstab(in, layout, m);
+        ASSERT_EQ(pages.size(), 1u) << member.procedureName.toStdString();
+        // The marks: coloured boxes left white inside (the legend's are filled).
+        std::vector<const BoxItem*> marks;
+        double lowest = 0;
+        for (const auto& item : pages[0].items) {
+            if (const auto* b = std::get_if<BoxItem>(&item); b && b->penColor != 0 && !b->filled) {
+                marks.push_back(b);
+                lowest = std::max(lowest, b->rect.top());
+            }
+        }
+        // A dotted pen is drawn at half the width of a solid one.
+        constexpr double Solid = 15;
+        constexpr double Dotted = Solid / 2;
+        const double gridPen = member.markPenStyle == 0 ? Solid : Dotted;
+        int totalsLine = 0;
+        int dottedRowQuantities = 0;
+        for (const BoxItem* b : marks) {
+            if (b->rect.top() == lowest) {
+                ++totalsLine;
+                EXPECT_EQ(b->penWidth, gridPen) << member.procedureName.toStdString();
+            } else if (b->penWidth == Dotted) {
+                ++dottedRowQuantities;
+            }
+        }
+        // One column: its total and its quantity are both marked green.
+        EXPECT_EQ(totalsLine, 2) << member.procedureName.toStdString();
+        EXPECT_GE(dottedRowQuantities, 2) << member.procedureName.toStdString();
+    }
+}
+
 TEST(CrosstabLayout, titlesShowTheSelection)
 {
     const GridMember& monthly = *findGridMember(QStringLiteral("GradeMovimentoItens_M_CT"));

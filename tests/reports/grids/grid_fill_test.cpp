@@ -130,12 +130,23 @@ TEST_F(GridFillTest, eachGridSumsItsCellsAndTotals)
         {"GradeNotasPagasCT", FillKind::OrderTotals, 0,
          {"Ana Souza: JAN/2023=30,00/1,00 FEV/2023=12,50/1,00 | 42,50/2,00",
           "TOTAL: JAN/2023=30,00/1,00 FEV/2023=12,50/1,00 | 42,50/2,00"}},
-        // Open: every other order, paid in excess included; the value is the order total.
+        // Open: the orders that still owe something, with what they owe (15,00 less 5,00
+        // paid); one paid in excess owes nothing, a cancelled one is left out.
         {"GradeNotasEmAbertoCT", FillKind::OrderTotals, 0,
-         {"Bruno Lima: JAN/2023=15,00/1,00 OUT/2023=8,00/1,00 | 23,00/2,00",
+         {"Bruno Lima: JAN/2023=10,00/1,00 | 10,00/1,00",
           "Carla Mendes Albuquerque Figue: OUT/2023=40,00/1,00 | 40,00/1,00",
-          "TOTAL: JAN/2023=15,00/1,00 OUT/2023=48,00/2,00 | 63,00/3,00"}},
+          "TOTAL: JAN/2023=10,00/1,00 OUT/2023=40,00/1,00 | 50,00/2,00"}},
     };
+    // A cancelled order: settled without being paid in full.
+    startup::ServicoRecord cancelled;
+    cancelled.codigoEntregador = 2;
+    cancelled.numeroServico = *platform::Decimal<9, 0>::fromRaw(204);
+    cancelled.nomeCliente = QStringLiteral("Carla Mendes Albuquerque Figueiredo");
+    cancelled.dataLancamento = day(2023, 10, 20);
+    cancelled.valorServico = *platform::Decimal<9, 2>::fromRaw(6000);
+    cancelled.valorPago = *platform::Decimal<9, 2>::fromRaw(1000);
+    cancelled.baixaServico = 1;
+    report_frame_test::addRows(*context, startup::servicoTable(), {cancelled});
     for (const Case& c : cases) {
         const GridMember& m = member(c.grid);
         ASSERT_EQ(m.fill, c.kind);

@@ -12,7 +12,9 @@
 #include "tests/reports/shop_reports_fixture.h"
 #include "tests/support/pdf_words.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -73,6 +75,7 @@ private slots:
     void aLongIntakeRunsOverPagesInsideTheMargins();
     void aDelivererNotOnFileIsChosenInTheLookup();
     void naoAndARefusedDateRunNothing();
+    void aWindowOpensWithEveryDelivererAndTheCurrentMonthOrItsOwnValues();
 
 private:
     // Opens `procedure`, lets `type` fill its fields, presses "&Sim" and waits for the window to
@@ -209,8 +212,8 @@ void ShopReportsUiTest::eachReportRunsFromItsWindowIntoAPdf_data()
                        "Entrada: 02/03/2026", "Total Data> 10,00", "Total Roupa> 1",
                        "Roupa: Camisa",
                        QStringLiteral("000002 João Pereira 102 1,50 Algodão Azul"),
-                       "Total Data> 35,00", "Total Roupa> 4", "Roupa: Terno", "Roupa: camisa",
-                       "Total Itens> 7", "Total Entregador> 95,00", "Bruno Lima",
+                       "Total Data> 35,00", "Total Roupa> 3,5", "Roupa: Terno", "Roupa: camisa",
+                       "Total Itens> 6,5", "Total Entregador> 95,00", "Bruno Lima",
                        "Total Entregador> 12,50"}
         << QStringList{"Vestido"};
     QTest::newRow("RelatorioRecebimentos_resumido")
@@ -418,13 +421,84 @@ void ShopReportsUiTest::naoAndARefusedDateRunNothing()
         window->cancelButton()->click();
     });
     QCOMPARE(window->exec(nullptr), shell::Response::Cancelled);
-    // The window opened with the deliverers at 1 to 1; the impossible date was refused and
-    // the value before it shown again.
-    QCOMPARE(opened, QStringList({"000001", "000001"}));
+    // The window opened with every deliverer and the current month; the impossible date was
+    // refused and the value before it shown again.
+    QCOMPARE(opened, QStringList({"000000", "999999"}));
     QVERIFY(openAfterRefusal);
-    QCOMPARE(dateAfterRefusal, QString());
+    QCOMPARE(dateAfterRefusal, QDate::currentDate().toString(QStringLiteral("01/MM/yyyy")));
     QCOMPARE(m_delivery.previews, 0);
     QCOMPARE(m_questions.asked.size(), 0);
+}
+
+// Another report's leftovers (an order number where this window keeps a year, deliverers 1 to
+// 1) never show: the window opens with every deliverer, the current month and ten rows a
+// month (an order number as rows cannot be shown); going back to
+// the first deliverer leaves the last one alone; what was typed stays for the window's next
+// opening, even after "&Não".
+void ShopReportsUiTest::aWindowOpensWithEveryDelivererAndTheCurrentMonthOrItsOwnValues()
+{
+    shell::ReportRange& range = m_program->app.reportRange;
+    range.numero1 = 1;
+    range.numero2 = 1;
+    range.numero3 = 500;
+    range.numero4 = 99999999;
+    range.numero5 = 100000;
+    range.numero6 = 99999999;
+    range.numero7 = 999;
+    range.data1 = 80000;
+    const QDate today = QDate::currentDate();
+    const QString month = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
+    const QString year = QString::number(today.year());
+    const QStringList fields = {"Numero1", "Numero2", "Numero3", "Numero4",
+                                "Numero5", "Numero6", "Numero7"};
+
+    // Opens `procedure`, reads its entries, lets `act` type, then presses "&Não".
+    const auto open = [this](const QString& procedure, const QStringList& names,
+                             const std::function<void(reports::SelectionWindow&)>& act) {
+        QWidget* made = m_program->app.services.procedures.at(procedure)(*m_context);
+        auto* window = qobject_cast<reports::SelectionWindow*>(made);
+        QStringList shown;
+        if (!window)
+            return shown;
+        QTimer::singleShot(0, window, [&, window] {
+            QApplication::setActiveWindow(window->window());
+            QVERIFY(QTest::qWaitForWindowActive(window->window()));
+            for (const QString& name : names)
+                shown << window->entry(name)->text();
+            if (act)
+                act(*window);
+            QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+        });
+        window->exec(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shown;
+    };
+
+    std::int32_t lastDeliverer = -1;
+    QCOMPARE(open(QStringLiteral("RankingItens_qtde"), fields,
+                  [&](reports::SelectionWindow& w) {
+                      // Into the last deliverer and back to the first one, with the keys.
+                      QTest::keyClick(w.entry(QStringLiteral("Numero1")), Qt::Key_Tab);
+                      QTest::keyClick(w.entry(QStringLiteral("Numero2")), Qt::Key_Backtab);
+                      lastDeliverer = m_program->app.reportRange.numero2;
+                      QLineEdit* rows = w.entry(QStringLiteral("Numero7"));
+                      QTest::mouseClick(rows, Qt::LeftButton);
+                      QTest::keyClick(rows, Qt::Key_A, Qt::ControlModifier);
+                      QTest::keyClicks(rows, QStringLiteral("5"));
+                      QTest::keyClick(rows, Qt::Key_Backtab);
+                  }),
+             QStringList({"000000", "999999", month, year, month, year, "10"}));
+    QCOMPARE(lastDeliverer, 999999);
+    QCOMPARE(open(QStringLiteral("RankingItens_qtde"), fields, {}),
+             QStringList({"000000", "999999", month, year, month, year, "5"}));
+
+    // The paid orders: the days of the current month.
+    const QString first = QStringLiteral("01/%1/%2").arg(month, year);
+    const QString last = QStringLiteral("%1/%2/%3")
+                             .arg(today.daysInMonth(), 2, 10, QLatin1Char('0'))
+                             .arg(month, year);
+    QCOMPARE(open(QStringLiteral("NotasPagas"), {"Numero1", "Numero2", "Data1", "Data2"}, {}),
+             QStringList({"000000", "999999", first, last}));
 }
 
 QTEST_MAIN(ShopReportsUiTest)

@@ -15,7 +15,9 @@
 #include "tests/reports/scripted_report_windows.h"
 #include "tests/support/pdf_words.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QComboBox>
 #include <QDir>
 #include <QFontComboBox>
@@ -93,6 +95,7 @@ private slots:
     void aSecondGridWaitsForTheFirst();
     void theSettingsWindowChangesTheGrid();
     void theParameterWindowRefusesMonthsAndLooksClientsUp();
+    void theParameterWindowTakesEachEntryAsItIsLeft();
 
 private:
     struct Run {
@@ -184,6 +187,15 @@ void GridsUiTest::aGridRunsIntoAPdf()
     QCOMPARE(run.delivery.previews + run.delivery.prints, 0);   // a PDF run only writes the file
     QVERIFY(run.questions.asked.contains(QStringLiteral("Relatório PDF gerado: ||") +
                                          QDir::toNativeSeparators(pdf)));
+    // The message stands out: white, in bold, with the information icon.
+    const auto told = std::find_if(run.questions.questions.begin(), run.questions.questions.end(),
+                                   [](const shell::frames::ReportQuestion& q) {
+                                       return q.text.startsWith(u"Relatório PDF gerado");
+                                   });
+    QVERIFY(told != run.questions.questions.end());
+    QCOMPARE(told->background, std::optional<std::uint32_t>(0xFFFFFF));
+    QVERIFY(told->bold);
+    QCOMPARE(told->icon, shell::frames::ReportQuestion::Icon::Information);
     // Nothing of the run is left in the work folder.
     QVERIFY(QDir(run.program.app.folders.work)
                 .entryList({QStringLiteral("grade-*")}, QDir::Dirs)
@@ -236,7 +248,7 @@ void GridsUiTest::aPaperRunPreviewsOnceAndACancelledFileDialogMakesNothing()
         QStringLiteral("Nenhum registro localizado. Relatório não será impresso.");
     struct Case {
         const char* grid;
-        ReportOutput output;
+        std::optional<ReportOutput> output;   // nullopt: the chooser's "&Cancela"
         bool preview;
         const char* client;
         int previews;
@@ -254,6 +266,8 @@ void GridsUiTest::aPaperRunPreviewsOnceAndACancelledFileDialogMakesNothing()
         {"GradeNotasPagasCT", ReportOutput::Paper, true, "Bruno Lima", 0, 0, nullptr, {none}},
         // PDF chosen and the file dialog cancelled: the run ends without a word.
         {"GradeNotasPagasCT", ReportOutput::Pdf, true, "", 0, 0, nullptr, {}},
+        // "&Cancela" in the output chooser: nothing is asked, filled or printed.
+        {"GradeMovimentoItensCT", std::nullopt, true, "", 0, 0, nullptr, {}},
     };
     for (const Case& c : cases) {
         Run run;
@@ -266,7 +280,7 @@ void GridsUiTest::aPaperRunPreviewsOnceAndACancelledFileDialogMakesNothing()
         const QString what = QString::fromLatin1(c.grid);
         QVERIFY2(run.delivery.previews == c.previews, qPrintable(what));
         QVERIFY2(run.delivery.prints == c.prints, qPrintable(what));
-        QCOMPARE(run.selections, 1);
+        QCOMPARE(run.selections, c.output ? 1 : 0);
         QCOMPARE(run.questions.asked, c.asked);
         if (c.word) {
             QVERIFY2(run.delivery.pages.join(u' ').contains(QString::fromUtf8(c.word)),
@@ -352,6 +366,16 @@ void GridsUiTest::theSettingsWindowChangesTheGrid()
          [&](const CrosstabLayout&, const auto& p) {
              return !texts(p).contains(QStringLiteral("GERAL")) &&
                     !texts(p).contains(QStringLiteral("TOTAL"));
+         }},
+        // Without page numbers the header keeps its logo legends and the title its texts.
+        {"page numbers off",
+         [](CrosstabSettingsWindow& w) { QTest::mouseClick(w.pageNumbersBox(), Qt::LeftButton); },
+         [&](const CrosstabLayout&, const auto& p) {
+             const QStringList t = texts(p);
+             return t.contains(QStringLiteral("MAIOR valor encontrado")) &&
+                    t.contains(QStringLiteral("MENOR valor encontrado")) &&
+                    t.contains(QStringLiteral("Grade Movimento de Itens - GERAL")) &&
+                    !t.join(u' ').contains(QStringLiteral("Página"));
          }},
         {"paper",
          [](CrosstabSettingsWindow& w) {
@@ -464,6 +488,85 @@ void GridsUiTest::theParameterWindowRefusesMonthsAndLooksClientsUp()
         const bool refused = c.numero3 == 0 || c.numero3 == 13;
         QCOMPARE(program.sink.shown.size(), std::size_t(refused ? 1 : 0));
     }
+}
+
+// Each entry goes into the shared values as it is left; the client is checked as it is left
+// after a change (a cancelled lookup puts the focus back on it); "&Não" keeps what was typed
+// for the window's next opening. A window opened for the first time shows every deliverer and
+// the current month, not another report's leftovers.
+void GridsUiTest::theParameterWindowTakesEachEntryAsItIsLeft()
+{
+    frame_test::Program program;
+    auto context = std::make_unique<shell::ProcedureContext>(program.app);
+    int browseCalls = 0;
+    program.app.services.procedures[QStringLiteral("PesquisaClientes")] =
+        [&](shell::ProcedureContext& c) -> QWidget* {
+        return new PickingBrowse(c, QString(), browseCalls);   // the operator cancels
+    };
+    shell::ReportRange& range = program.app.reportRange;
+    range.numero1 = 1;
+    range.numero2 = 1;
+    range.numero4 = 99999999;   // an order number another report left
+    const QDate today = QDate::currentDate();
+    const QString month = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
+    const QString year = QString::number(today.year());
+
+    auto* window = new GridParameterWindow(*context, FillKind::OrderTotals);
+    QStringList opened;
+    int numero1AfterTab = -1;
+    int callsAfterLeaving = -1;
+    int callsAfterLeavingAgain = -1;
+    bool focusBack = false;
+    QTimer::singleShot(0, window, [&, window] {
+        QApplication::setActiveWindow(window->window());
+        QVERIFY(QTest::qWaitForWindowActive(window->window()));
+        for (int field = 1; field < 7; ++field)
+            opened << window->entry(field)->text();
+        // The window opened on "Entregador, de:", its text selected: typing replaces it.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        numero1AfterTab = range.numero1;
+        QTest::mouseClick(window->entry(0), Qt::LeftButton);
+        QTest::keyClicks(window->entry(0), QStringLiteral("Ninguem"));
+        QTest::keyClick(window->entry(0), Qt::Key_Tab);
+        QTimer::singleShot(100, window, [&, window] {
+            callsAfterLeaving = browseCalls;
+            focusBack = QApplication::focusWidget() == window->entry(0);
+            // Left again without a change: no second lookup.
+            QTest::keyClick(window->entry(0), Qt::Key_Tab);
+            QTimer::singleShot(100, window, [&, window] {
+                callsAfterLeavingAgain = browseCalls;
+                QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+            });
+        });
+    });
+    QCOMPARE(window->exec(nullptr), shell::Response::Cancelled);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(opened, QStringList({QStringLiteral("000000"), QStringLiteral("999999"), month, year,
+                                  month, year}));
+    QCOMPARE(numero1AfterTab, 5);
+    QCOMPARE(callsAfterLeaving, 1);
+    QVERIFY(focusBack);
+    QCOMPARE(callsAfterLeavingAgain, 1);
+
+    // Opened again: what was typed; another report's window leaves it alone.
+    range.numero1 = 1;
+    range.numero2 = 1;
+    auto* again = new GridParameterWindow(*context, FillKind::OrderTotals);
+    QStringList reopened;
+    QString client;
+    QTimer::singleShot(0, again, [&, again] {
+        for (int field = 1; field < 7; ++field)
+            reopened << again->entry(field)->text();
+        client = again->entry(0)->text();
+        QTest::mouseClick(again->cancelButton(), Qt::LeftButton);
+    });
+    QCOMPARE(again->exec(nullptr), shell::Response::Cancelled);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(reopened, QStringList({QStringLiteral("000005"), QStringLiteral("999999"), month,
+                                    year, month, year}));
+    QCOMPARE(client, QStringLiteral("Ninguem"));
+    QCOMPARE(browseCalls, 1);   // leaving by "&Não" checks nothing
 }
 
 QTEST_MAIN(GridsUiTest)

@@ -139,9 +139,10 @@ private slots:
     void aRunTimeOrderShowsTheWaitNoticeWhileItIsPrepared();
     void cancellingStopsReadingWhileAskedAndEndsWithNothing_data();
     void cancellingStopsReadingWhileAskedAndEndsWithNothing();
-    void rangeWindowOpensWithDeliverers1To1AndTheLastDays();
+    void rangeWindowOpensWithEveryDelivererAndTheCurrentMonth();
     void rangeWindowSimRunsTheReportWithTheTypedRangeThenCloses();
     void rangeWindowNaoAndRefusedValuesRunNothing();
+    void aQuestionsLookReachesTheMessageWindow();
 
 private:
     ReportProcedure* startReport(std::function<void()> onRecord = {},
@@ -373,23 +374,30 @@ ReportRangeWindow* ReportFrameUiTest::openRange(ReportRangeWindow::Factory repor
     return window;
 }
 
-void ReportFrameUiTest::rangeWindowOpensWithDeliverers1To1AndTheLastDays()
+// A range window opens with every deliverer and the current month, not with what another
+// window left; going back to the first deliverer changes nothing; closed and opened again, it
+// shows what was typed in it.
+void ReportFrameUiTest::rangeWindowOpensWithEveryDelivererAndTheCurrentMonth()
 {
     auto& range = m_program->app.reportRange;
     range = {};
     range.numero1 = 5;
-    range.numero2 = 9;
+    range.numero2 = 1;
     range.data1 = 81000;
     range.data2 = 81007;
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    currentMonthDays(first, last);
+    shell::ReportRange month;
+    month.data1 = first;
+    month.data2 = last;
     ReportRangeWindow* window = openRange({});
     QCOMPARE(window->windowTitle(), QStringLiteral("Itens a Serem Entregues"));
-    QCOMPARE(window->entry(RangeField::Numero1)->text(), QStringLiteral("000001"));
-    QCOMPARE(window->entry(RangeField::Numero2)->text(), QStringLiteral("000001"));
-    QCOMPARE(range.numero2, 1);
-    QCOMPARE(window->entry(RangeField::Data1)->text(),
-             rangeText(range, RangeField::Data1));
-    QVERIFY(window->entry(RangeField::Data1)->text().contains(u'/'));
-    QCOMPARE(range.data2, 81007);
+    QCOMPARE(window->entry(RangeField::Numero1)->text(), QStringLiteral("000000"));
+    QCOMPARE(window->entry(RangeField::Numero2)->text(), QStringLiteral("999999"));
+    QCOMPARE(window->entry(RangeField::Data1)->text(), rangeText(month, RangeField::Data1));
+    QCOMPARE(window->entry(RangeField::Data2)->text(), rangeText(month, RangeField::Data2));
+    QCOMPARE(window->entry(RangeField::Data1)->text().left(3), QStringLiteral("01/"));
     QCOMPARE(window->entry(RangeField::Numero2)->toolTip(), QStringLiteral("Limite superior"));
     QCOMPARE(window->okButton()->text(), QStringLiteral("&Sim"));
     QCOMPARE(window->okButton()->toolTip(), QStringLiteral("Confirma a ação"));
@@ -397,16 +405,27 @@ void ReportFrameUiTest::rangeWindowOpensWithDeliverers1To1AndTheLastDays()
     QCOMPARE(window->cancelButton()->focusPolicy(), Qt::ClickFocus);
     QCOMPARE(window->lookupButton(), nullptr);
 
-    // Back in the first field after changing the last deliverer: 1 to 1 again.
+    // The last deliverer typed, then back to the first one: the last one stays.
     QApplication::setActiveWindow(m_top.get());
     QVERIFY(QTest::qWaitForWindowActive(m_top.get()));
-    window->entry(RangeField::Numero2)->setFocus();
-    window->entry(RangeField::Numero2)->setText(QStringLiteral("20"));
-    emit window->entry(RangeField::Numero2)->editingFinished();
+    QLineEdit* to = window->entry(RangeField::Numero2);
+    QTest::mouseClick(to, Qt::LeftButton);
+    QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(to, QStringLiteral("20"));
+    QTest::keyClick(to, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), window->entry(RangeField::Numero1));
     QCOMPARE(range.numero2, 20);
-    window->entry(RangeField::Numero1)->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(range.numero2, 1);
-    QCOMPARE(window->entry(RangeField::Numero2)->text(), QStringLiteral("000001"));
+    QCOMPARE(to->text(), QStringLiteral("000020"));
+
+    // "&Não", then the window again: what was typed in it.
+    QSignalSpy finished(window, &shell::ProcedureWindow::finished);
+    QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+    QTRY_COMPARE(finished.count(), 1);
+    range.numero2 = 3;   // another window's value meanwhile
+    ReportRangeWindow* again = openRange({});
+    QCOMPARE(again->entry(RangeField::Numero1)->text(), QStringLiteral("000000"));
+    QCOMPARE(again->entry(RangeField::Numero2)->text(), QStringLiteral("000020"));
+    QCOMPARE(again->entry(RangeField::Data2)->text(), rangeText(month, RangeField::Data2));
 }
 
 void ReportFrameUiTest::rangeWindowSimRunsTheReportWithTheTypedRangeThenCloses()
@@ -423,7 +442,7 @@ void ReportFrameUiTest::rangeWindowSimRunsTheReportWithTheTypedRangeThenCloses()
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).value<Response>(), Response::Completed);
     QCOMPARE(seen.size(), std::size_t(1));
-    QCOMPARE(seen[0].numero1, 1);
+    QCOMPARE(seen[0].numero1, 0);
     QCOMPARE(seen[0].numero2, 3);
     QCOMPARE(seen[0].data2 - seen[0].data1, 30);
     QCOMPARE(m_program->app.reportRange.data1, seen[0].data1);   // kept for the next window
@@ -477,4 +496,38 @@ void ReportFrameUiTest::rangeWindowNaoAndRefusedValuesRunNothing()
 }
 
 QTEST_MAIN(ReportFrameUiTest)
+// A question's own look (a background colour, bold text) goes to the program's message window
+// with its icon; a plain question keeps the message window's own look.
+void ReportFrameUiTest::aQuestionsLookReachesTheMessageWindow()
+{
+    struct Hook final : shell::NeatMessageHook {
+        std::vector<shell::NeatMessageCall> calls;
+        int message(const shell::NeatMessageCall& call) override
+        {
+            calls.push_back(call);
+            return 1;
+        }
+    } hook;
+    WindowReportQuestions questions(nullptr, &hook);
+    ReportQuestion told;
+    told.title = QStringLiteral("Aviso");
+    told.text = QStringLiteral("Relatório PDF gerado: ||/tmp/grade.PDF");
+    told.buttons = QStringLiteral("&Ok");
+    told.icon = ReportQuestion::Icon::Information;
+    told.background = 0xFFFFFF;
+    told.bold = true;
+    questions.ask(told);
+    ReportQuestion plain = told;
+    plain.background.reset();
+    plain.bold = false;
+    questions.ask(plain);
+    QCOMPARE(hook.calls.size(), std::size_t(2));
+    QCOMPARE(hook.calls[0].text, told.text);
+    QCOMPARE(hook.calls[0].icon, shell::NeatIcon::Information);
+    QCOMPARE(hook.calls[0].options.background, std::optional<std::uint32_t>(0xFFFFFF));
+    QCOMPARE(hook.calls[0].options.fontStyle, 700);
+    QCOMPARE(hook.calls[1].options.background, std::optional<std::uint32_t>());
+    QCOMPARE(hook.calls[1].options.fontStyle, 0);
+}
+
 #include "report_frame_uitest.moc"
