@@ -9,6 +9,7 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    shell::keepNumbersInCLocale();
     QApplication::setApplicationName(QStringLiteral("apagalote"));
     if (!shell::installQtTranslations())
         qWarning().noquote() << "traduções do Qt (pt_BR) ausentes em"

@@ -9,6 +9,7 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    shell::keepNumbersInCLocale();
     QApplication::setApplicationName(QStringLiteral("menu_vesk"));
     if (!shell::installQtTranslations())
         qWarning().noquote() << "traduções do Qt (pt_BR) ausentes em"

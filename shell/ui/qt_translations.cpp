@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <clocale>
+
 namespace shell {
 
 namespace {
@@ -62,6 +64,11 @@ bool installQtTranslations(const QString& folder)
         delete translator;
     }
     return false;
+}
+
+void keepNumbersInCLocale()
+{
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 } // namespace shell

@@ -51,6 +51,7 @@ void closeWhenAWindowShows()
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    shell::keepNumbersInCLocale();
     QApplication::setApplicationName(QStringLiteral("vestrina"));
     if (!shell::installQtTranslations())
         qWarning().noquote() << "traduções do Qt (pt_BR) ausentes em"
