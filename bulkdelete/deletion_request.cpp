@@ -52,9 +52,18 @@ std::optional<QString> firstEmptyBound(const DeletionRequest& r)
     return std::nullopt;
 }
 
-QString emptyBoundText()
+QString emptyBoundText(const QString& control)
 {
-    return QStringLiteral("Campos obrigatórios não foram preenchidos. Verifique !");
+    static const std::pair<const char*, const char*> names[] = {
+        {"NUMERO1", "Entregador, de"},    {"NUMERO2", "Entregador, até"},
+        {"DATA1", "Data da Saída, de"},   {"DATA2", "Data da Saída, até"},
+        {"NUMERO3", "Entregador, de"},    {"NUMERO4", "Entregador, até"},
+        {"DATA3", "Lançamento, de"},      {"DATA4", "Lançamento, até"}};
+    QString text = QStringLiteral("Campos obrigatórios não foram preenchidos. Verifique !");
+    for (const auto& [name, caption] : names)
+        if (control == QLatin1String(name))
+            text += QLatin1Char('\n') + QString::fromUtf8(caption);
+    return text;
 }
 
 exchange::OrderSelection selectionOf(const DeletionRequest& r)

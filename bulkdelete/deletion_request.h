@@ -43,8 +43,9 @@ struct DeletionRequest {
 // name. Nothing when all are filled; the other options' bounds are not looked at.
 std::optional<QString> firstEmptyBound(const DeletionRequest& request);
 
-// "Campos obrigatórios não foram preenchidos. Verifique !"
-QString emptyBoundText();
+// "Campos obrigatórios não foram preenchidos. Verifique !" and, on a line of its own, the name
+// of the empty bound's entry (`control`, as firstEmptyBound gives it): "Entregador, até".
+QString emptyBoundText(const QString& control);
 
 // The orders the chosen option removes: inside each of its ranges, the bounds included. Every
 // bound of the option must be filled (firstEmptyBound gives none).

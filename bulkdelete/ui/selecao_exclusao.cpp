@@ -75,6 +75,7 @@ SelecaoExclusao::SelecaoExclusao(shell::AppState& app, QString settingsFile, QWi
     auto* fonts = new shell::ControlFontManager(this, this);
     fonts->applyScreenFont(m_app.screenFont);
     adjustSize();
+    shell::growToContents(this);   // its long title whole in the title bar
 }
 
 SelecaoExclusao::~SelecaoExclusao() = default;
@@ -113,7 +114,7 @@ void SelecaoExclusao::onOk()
     if (!request)
         return;
     if (const auto empty = firstEmptyBound(*request)) {
-        tell(emptyBoundText());
+        tell(emptyBoundText(*empty));
         entry(*empty)->setFocus();
         return;
     }

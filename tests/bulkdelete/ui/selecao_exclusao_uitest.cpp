@@ -219,6 +219,8 @@ void SelecaoExclusaoTest::anEmptyBoundOrAWrongFolderRunsNothing()
     bulkdelete::SelecaoExclusao window(s.app, s.settings());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
+    // The long title is whole in the title bar.
+    QVERIFY(window.width() >= window.fontMetrics().horizontalAdvance(window.windowTitle()));
 
     // A folder without the order tables is refused before it is remembered.
     test_support::DataFolder empty;
@@ -235,7 +237,8 @@ void SelecaoExclusaoTest::anEmptyBoundOrAWrongFolderRunsNothing()
     clickOk(window);
     QCOMPARE(int(s.sink.shown.size()), 2);
     QCOMPARE(s.sink.shown[1].text,
-             QStringLiteral("Campos obrigatórios não foram preenchidos. Verifique !"));
+             QStringLiteral("Campos obrigatórios não foram preenchidos. Verifique !\n"
+                            "Entregador, até"));
     QCOMPARE(QApplication::focusWidget(), field(window, "NUMERO4"));
     QCOMPARE(field(window, "NUMERO3")->text(), QStringLiteral("000001"));
     QVERIFY(QFileInfo::exists(s.settings()));
