@@ -375,7 +375,7 @@ void GridReportProcedure::print()
             return;
         }
         note(QStringLiteral("Relatório PDF gerado: ||%1").arg(QDir::toNativeSeparators(m_pdfFile)),
-             true);
+             false);
         end(Response::Completed);
         return;
     }

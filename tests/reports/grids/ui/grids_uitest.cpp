@@ -184,6 +184,8 @@ void GridsUiTest::aGridRunsIntoAPdf()
     QCOMPARE(run.delivery.previews + run.delivery.prints, 0);   // a PDF run only writes the file
     QVERIFY(run.questions.asked.contains(QStringLiteral("Relatório PDF gerado: ||") +
                                          QDir::toNativeSeparators(pdf)));
+    // Good news, told with the information icon.
+    QCOMPARE(run.questions.questions.back().icon, shell::frames::ReportQuestion::Icon::Information);
     // Nothing of the run is left in the work folder.
     QVERIFY(QDir(run.program.app.folders.work)
                 .entryList({QStringLiteral("grade-*")}, QDir::Dirs)
