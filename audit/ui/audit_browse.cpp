@@ -65,6 +65,15 @@ public:
             return it->second;
         return QStyledItemDelegate::displayText(value, locale);
     }
+    // A name reads from the left, as texts do; a bare code keeps the column's alignment.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        bool number = false;
+        const int code = index.data().toString().trimmed().toInt(&number);
+        if (number && m_names.count(code) != 0)
+            option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
 
 private:
     std::map<std::int32_t, QString> m_names;
