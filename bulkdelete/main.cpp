@@ -1,6 +1,7 @@
 // apagalote: the utility that removes old orders in bulk, with their items and payments, from a
 // chosen data folder.
 #include "bulkdelete/ui/bulk_delete_main.h"
+#include "shell/numeric_locale.h"
 #include "shell/ui/qt_translations.h"
 
 #include <QApplication>

@@ -6,8 +6,6 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include <clocale>
-
 namespace shell {
 
 namespace {
@@ -64,11 +62,6 @@ bool installQtTranslations(const QString& folder)
         delete translator;
     }
     return false;
-}
-
-void keepNumbersInCLocale()
-{
-    std::setlocale(LC_NUMERIC, "C");
 }
 
 } // namespace shell

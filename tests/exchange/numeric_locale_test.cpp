@@ -9,12 +9,12 @@
 #include "exchange/office_automation.h"
 #include "exchange/price_spreadsheet.h"
 #include "exchange/spreadsheet_host.h"
-#include "shell/ui/qt_translations.h"
+#include "shell/numeric_locale.h"
 #include "tests/support/data_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -96,7 +96,7 @@ TEST(NumbersUnderBrazilianLocale, thePriceSpreadsheetIsReadBackByAWorkbookReader
     int argc = 1;
     char name[] = "vestrina";
     char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
     ASSERT_EQ(decimalPoint(), ",") << "the application object did not take LANG";
     // ...and the program gives the C library back its numbers.
     shell::keepNumbersInCLocale();
