@@ -47,7 +47,7 @@ bool isClash(const Status& s)
 void writeEntries(const tables::HookCall& call, const WriterEnvironment& env,
                   const QString& label)
 {
-    if (!call.after || call.operation == tables::Operation::Delete)
+    if (!call.after)
         return;
     tables::TableSet& set = call.instance.tableSet();
     auto& audit = set.table(startup::auditTable());
@@ -56,11 +56,16 @@ void writeEntries(const tables::HookCall& call, const WriterEnvironment& env,
     if (s && call.operation == tables::Operation::Put && call.stored
         && needsReadEntry(audit, label, *call.stored, call.buffer))
         s = SaveAuditFile(audit, call.table, *call.stored, QStringLiteral("LE"), label, origin);
-    if (s)
+    if (s && call.operation == tables::Operation::Delete) {
+        // The record as it was stored when it went.
+        if (call.stored)
+            s = SaveAuditFile(audit, call.table, *call.stored, QStringLiteral("EX"), label, origin);
+    } else if (s) {
         s = SaveAuditFile(audit, call.table, call.buffer,
                           call.operation == tables::Operation::Add ? QStringLiteral("IN")
                                                                    : QStringLiteral("AL"),
                           label, origin);
+    }
     if (!s && call.failure) {
         s.engineText = QStringLiteral("a entrada da auditoria não pôde ser gravada: %1")
                            .arg(s.engineText.isEmpty() ? s.runtimeText : s.engineText);

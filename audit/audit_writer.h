@@ -2,7 +2,7 @@
 // The audit writer and the hooks on CLIENTES and PRECO: every insert writes an "IN" entry with
 // the record inserted, every change an "AL" entry with the record as changed, preceded by an
 // "LE" entry with the stored record it replaced when the trail does not yet hold the record
-// under its key. The entries are written in the change's own unit of work: both or neither.
+// under its key, and every deletion an "EX" entry with the record as it was stored. The entries are written in the change's own unit of work: both or neither.
 
 #include "startup/tables/audit.h"
 

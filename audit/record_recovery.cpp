@@ -86,10 +86,11 @@ bool ask(startup::DataContext& data, const QString& text, const QString& caption
     return answer == static_cast<int>(startup::MessageButton::Sim);
 }
 
-void tell(startup::DataContext& data, const QString& text, const QString& caption)
+void tell(startup::DataContext& data, const QString& text, const QString& caption,
+          startup::MessageIcon icon = startup::MessageIcon::Exclamation)
 {
-    data.messages().show({text, caption, startup::MessageIcon::Exclamation,
-                          {startup::MessageButton::Ok}, startup::MessageButton::Ok});
+    data.messages().show({text, caption, icon, {startup::MessageButton::Ok},
+                          startup::MessageButton::Ok});
 }
 
 QString errorText(const Status& s)
@@ -264,7 +265,7 @@ RecoveryOutcome recoverEntryRecord(startup::DataContext& data, tables::TableInst
             tell(data,
                  QStringLiteral("O registro foi recuperado com sucesso para %1 para o arquivo.")
                      .arg(label),
-                 QStringLiteral("Operação aceita"));
+                 QStringLiteral("Operação aceita"), startup::MessageIcon::Information);
             return done;
         }
         tell(data, errorText(s), QStringLiteral("Operação rejeitada"));

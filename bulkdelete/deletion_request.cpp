@@ -14,23 +14,26 @@ namespace {
 
 constexpr int DelivererDigits = 6;
 
-QString deliverers(std::int32_t low, std::int32_t high)
+QString deliverers(Bound low, Bound high)
 {
-    return QStringLiteral("entregadores acima de %1 e abaixo de %2")
-        .arg(formatDeliverer(low), formatDeliverer(high));
+    return QStringLiteral("entregadores de %1 a %2").arg(formatDeliverer(low), formatDeliverer(high));
 }
 
-QString days(const char* what, std::int32_t low, std::int32_t high)
+QString days(const char* what, Bound low, Bound high)
 {
-    return QStringLiteral("%1 depois de %2 e antes de %3")
-        .arg(QString::fromUtf8(what), formatDay(low), formatDay(high));
+    return QStringLiteral("%1 de %2 a %3").arg(QString::fromUtf8(what), formatDay(low), formatDay(high));
+}
+
+exchange::Bounds range(Bound low, Bound high)
+{
+    return {low.value_or(0), high.value_or(0)};
 }
 
 } // namespace
 
 std::optional<QString> firstEmptyBound(const DeletionRequest& r)
 {
-    std::vector<std::pair<const char*, std::int32_t>> bounds;
+    std::vector<std::pair<const char*, Bound>> bounds;
     switch (r.option) {
     case DeletionOption::ByExitDate:
         bounds = {{"NUMERO1", r.numero1}, {"NUMERO2", r.numero2}, {"DATA1", r.data1},
@@ -44,14 +47,23 @@ std::optional<QString> firstEmptyBound(const DeletionRequest& r)
         break;
     }
     for (const auto& [control, value] : bounds)
-        if (value == 0)
+        if (!value)
             return QString::fromLatin1(control);
     return std::nullopt;
 }
 
-QString emptyBoundText()
+QString emptyBoundText(const QString& control)
 {
-    return QStringLiteral("Campos obrigatórios não foram preenchidos. Verifique !");
+    static const std::pair<const char*, const char*> names[] = {
+        {"NUMERO1", "Entregador, de"},    {"NUMERO2", "Entregador, até"},
+        {"DATA1", "Data da Saída, de"},   {"DATA2", "Data da Saída, até"},
+        {"NUMERO3", "Entregador, de"},    {"NUMERO4", "Entregador, até"},
+        {"DATA3", "Lançamento, de"},      {"DATA4", "Lançamento, até"}};
+    QString text = QStringLiteral("Campos obrigatórios não foram preenchidos. Verifique !");
+    for (const auto& [name, caption] : names)
+        if (control == QLatin1String(name))
+            text += QLatin1Char('\n') + QString::fromUtf8(caption);
+    return text;
 }
 
 exchange::OrderSelection selectionOf(const DeletionRequest& r)
@@ -59,16 +71,15 @@ exchange::OrderSelection selectionOf(const DeletionRequest& r)
     exchange::OrderSelection s;
     switch (r.option) {
     case DeletionOption::ByExitDate:
-        s = exchange::byExitDate({r.numero1, r.numero2}, {r.data1, r.data2});
+        s = exchange::byExitDate(range(r.numero1, r.numero2), range(r.data1, r.data2));
         break;
     case DeletionOption::ByDeliverer:
-        s = exchange::byDeliverer({r.numero3, r.numero4});
+        s = exchange::byDeliverer(range(r.numero3, r.numero4));
         break;
     case DeletionOption::ByEntryDate:
-        s.entryDays = exchange::Bounds{r.data3, r.data4};
+        s.entryDays = range(r.data3, r.data4);
         break;
     }
-    s.strict = true;
     return s;
 }
 
@@ -95,7 +106,7 @@ QString confirmationText(const DeletionRequest& r, std::int64_t orders)
         ? QStringLiteral("1 nota será excluída")
         : QStringLiteral("%1 notas serão excluídas")
               .arg(br.toString(static_cast<qlonglong>(orders)));
-    return QStringLiteral("%1\nOs limites informados não entram na exclusão.\n\n%2, com seus "
+    return QStringLiteral("%1\nOs limites informados entram na exclusão.\n\n%2, com seus "
                           "itens e pagamentos.\nConfirma a exclusão?")
         .arg(what, count);
 }
@@ -129,41 +140,42 @@ QString cancelledText()
                           "como estavam.");
 }
 
-std::optional<std::int32_t> parseDeliverer(const QString& text)
+std::optional<Bound> parseDeliverer(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
-        return 0;
+        return Bound{};
     if (t.size() > DelivererDigits)
         return std::nullopt;
     for (const QChar c : t)
         if (!c.isDigit() || c.unicode() > 127)
             return std::nullopt;
-    return t.toInt();
+    return Bound{t.toInt()};
 }
 
-QString formatDeliverer(std::int32_t code)
+QString formatDeliverer(Bound code)
 {
-    return code == 0 ? QString()
-                     : QStringLiteral("%1").arg(code, DelivererDigits, 10, QLatin1Char('0'));
+    return code ? QStringLiteral("%1").arg(*code, DelivererDigits, 10, QLatin1Char('0'))
+                : QString();
 }
 
-std::optional<std::int32_t> parseDay(const QString& text)
+std::optional<Bound> parseDay(const QString& text)
 {
     // An entry with a mask shows its blanks and separators when nothing was typed.
     QString t = text;
     t.remove(QLatin1Char('/'));
     if (t.trimmed().isEmpty())
-        return 0;
+        return Bound{};
     const auto day = platform::parseDate(text.trimmed().toStdString());
     if (!day)
         return std::nullopt;
-    return day->value;
+    return Bound{day->value};
 }
 
-QString formatDay(std::int32_t day)
+QString formatDay(Bound day)
 {
-    return QString::fromStdString(platform::formatDate(platform::DayNumber{day}));
+    return day ? QString::fromStdString(platform::formatDate(platform::DayNumber{*day}))
+               : QString();
 }
 
 } // namespace bulkdelete

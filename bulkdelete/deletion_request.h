@@ -1,7 +1,8 @@
 #pragma once
-// What the bulk-deletion utility asks for: the option chosen, its bounds (left out of the range
-// themselves), the check that every bound of the option is filled, the orders they select, and
-// the texts of the question before the run and of its end.
+// What the bulk-deletion utility asks for: the option chosen, its bounds (taken into the range
+// themselves, as in the main program's deletion windows), the check that every bound of the
+// option is filled, the orders they select, and the texts of the question before the run and of
+// its end.
 
 #include "exchange/bulk_deletion.h"
 
@@ -20,17 +21,21 @@ enum class DeletionOption : int {
     ByEntryDate = 3,   // "Exclusão por Data de Lançamento"
 };
 
-// The selection window's values; a bound that holds 0 is not filled.
+// One bound: a deliverer code (0, the counter, is one) or a day number; nothing while its entry
+// is blank.
+using Bound = std::optional<std::int32_t>;
+
+// The selection window's values.
 struct DeletionRequest {
     DeletionOption option = DeletionOption::ByExitDate;
-    std::int32_t numero1 = 0;   // option 1: deliverers
-    std::int32_t numero2 = 0;
-    std::int32_t data1 = 0;     // option 1: exit days
-    std::int32_t data2 = 0;
-    std::int32_t numero3 = 0;   // option 2: deliverers
-    std::int32_t numero4 = 0;
-    std::int32_t data3 = 0;     // option 3: entry days
-    std::int32_t data4 = 0;
+    Bound numero1;   // option 1: deliverers
+    Bound numero2;
+    Bound data1;     // option 1: exit days
+    Bound data2;
+    Bound numero3;   // option 2: deliverers
+    Bound numero4;
+    Bound data3;     // option 3: entry days
+    Bound data4;
 };
 
 // The first bound of the chosen option that is not filled, in the order NUMERO1, NUMERO2,
@@ -38,10 +43,12 @@ struct DeletionRequest {
 // name. Nothing when all are filled; the other options' bounds are not looked at.
 std::optional<QString> firstEmptyBound(const DeletionRequest& request);
 
-// "Campos obrigatórios não foram preenchidos. Verifique !"
-QString emptyBoundText();
+// "Campos obrigatórios não foram preenchidos. Verifique !" and, on a line of its own, the name
+// of the empty bound's entry (`control`, as firstEmptyBound gives it): "Entregador, até".
+QString emptyBoundText(const QString& control);
 
-// The orders the chosen option removes: strictly inside each of its ranges.
+// The orders the chosen option removes: inside each of its ranges, the bounds included. Every
+// bound of the option must be filled (firstEmptyBound gives none).
 exchange::OrderSelection selectionOf(const DeletionRequest& request);
 
 // The question asked before the run: what is removed, within which bounds, and how many
@@ -56,11 +63,12 @@ QString runErrorText(const platform::tables::Status& error, const QString& table
 // The run was given up from its progress window.
 QString cancelledText();
 
-// The entries: a deliverer code of up to six digits shown with leading zeros, and a date
-// "dd/mm/aaaa"; blank is 0 and shows blank. Nothing for a text that is neither.
-std::optional<std::int32_t> parseDeliverer(const QString& text);
-QString formatDeliverer(std::int32_t code);
-std::optional<std::int32_t> parseDay(const QString& text);
-QString formatDay(std::int32_t day);
+// The entries: a deliverer code of up to six digits shown with leading zeros ("000000" for the
+// counter's 0), and a date "dd/mm/aaaa"; a blank entry is an empty bound and shows blank.
+// Nothing for a text that is neither.
+std::optional<Bound> parseDeliverer(const QString& text);
+QString formatDeliverer(Bound code);
+std::optional<Bound> parseDay(const QString& text);
+QString formatDay(Bound day);
 
 } // namespace bulkdelete

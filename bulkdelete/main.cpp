@@ -1,6 +1,7 @@
 // apagalote: the utility that removes old orders in bulk, with their items and payments, from a
 // chosen data folder.
 #include "bulkdelete/ui/bulk_delete_main.h"
+#include "shell/numeric_locale.h"
 #include "shell/ui/qt_translations.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    shell::keepNumbersInCLocale();
     QApplication::setApplicationName(QStringLiteral("apagalote"));
     if (!shell::installQtTranslations())
         qWarning().noquote() << "traduções do Qt (pt_BR) ausentes em"

@@ -26,8 +26,8 @@ struct Bounds {
 };
 
 // Which orders a run removes: every order whose fields lie inside each range given. The main
-// program's windows take the bounds themselves (inclusive); the utility leaves them out
-// (strict). An order without an exit date is never taken by an exit-date range.
+// program's windows and the utility take the bounds themselves (inclusive); a strict selection
+// leaves them out. An order without an exit date is never taken by an exit-date range.
 struct OrderSelection {
     std::optional<Bounds> deliverers;   // SER:CODIGOENTREGADOR
     std::optional<Bounds> exitDays;     // SER:DATAENTREGA, as a day number

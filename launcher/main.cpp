@@ -1,6 +1,7 @@
 // menu_vesk: the launcher that starts the main program, the bulk-deletion utility, the manual
 // and the shop's web pages.
 #include "launcher/ui/launcher_main.h"
+#include "shell/numeric_locale.h"
 #include "shell/ui/qt_translations.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    shell::keepNumbersInCLocale();
     QApplication::setApplicationName(QStringLiteral("menu_vesk"));
     if (!shell::installQtTranslations())
         qWarning().noquote() << "traduções do Qt (pt_BR) ausentes em"

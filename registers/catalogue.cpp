@@ -76,8 +76,14 @@ std::optional<QString> catalogueRefusal(const CatalogueKind& kind, const tables:
     const int field = kind.decl->fieldIndex(kind.nameField);
     const auto* name = field < 0 ? nullptr
                                  : std::get_if<QString>(&record[static_cast<std::size_t>(field)]);
-    if (!name || name->trimmed().isEmpty())
-        return QStringLiteral("Essa informação é obrigatória. Informe por gentileza.");
+    if (!name || name->trimmed().isEmpty()) {
+        // The field as its prompt names it.
+        const QString caption = kind.nameField == QLatin1String("ROUPA") ? QStringLiteral("Roupa")
+            : kind.nameField == QLatin1String("TECIDO")                  ? QStringLiteral("Tecido")
+            : kind.nameField == QLatin1String("COR")                     ? QStringLiteral("Cor")
+                                                                         : QStringLiteral("Descrição");
+        return QStringLiteral("Essa informação é obrigatória. Informe por gentileza.\n") + caption;
+    }
     return std::nullopt;
 }
 

@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-multimedia-dev qt6-translations-l10n
           libsqlite3-dev zlib1g-dev
           libsodium-dev libzint-dev libxlsxwriter-dev libcurl4-openssl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev poppler-utils zbar-tools unzip python3 xvfb openbox)
+          libbenchmark-dev poppler-utils zbar-tools unzip python3 xvfb openbox
+          locales python3-openpyxl)
 [ $# -eq 0 ] || packages=("$@")
 missing=()
 for p in "${packages[@]}"; do

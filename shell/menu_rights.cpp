@@ -251,7 +251,10 @@ std::vector<MenuEntry> buildMainMenu()
         separator(-119, -115, "?SEPARATOR20:2"),
         start(-120, -115, "?SOBREOSISTEMA", "&Sobre o Sistema", "", "SobreOSistema"),
 
-        menu(-122, Bar, "?SECURITY", "&H-Segurança", "", Seguranca),
+        // "Segurança" guards the audit entries; the password, the screen lock and the change of
+        // login stay open to every operator, so one who logged in with few rights can hand the
+        // station back without closing the program.
+        menu(-122, Bar, "?SECURITY", "&H-Segurança"),
         action(-123, -122, "?SECURITYBROWSEUSERS", "&0-Pesquisa Usuários", "",
                MenuAction::OperatorBrowse, PesqUsuar),
         action(-124, -122, "?SECURITYCHANGEPASSWORD", "&1-Altera Senha", "",
@@ -263,17 +266,18 @@ std::vector<MenuEntry> buildMainMenu()
                "Mostra os usuários conectados agora.", MenuAction::ConnectedUsers, PesqUsuar),
         separator(-129, -122, "?SEPARATOR18"),
         start(-130, -122, "?HSEGURANCA5AUDITORIA", "&5-Auditoria",
-              "Permite visualizar e recupera registros excluídos", "BrowseAUDIT"),
+              "Permite visualizar e recupera registros excluídos", "BrowseAUDIT", Seguranca),
         start(-131, -122, "?AUDITORIAHISTORICO", "&6-Auditoria (Histórico)", "",
-              "BrowseAUDITBck"),
+              "BrowseAUDITBck", Seguranca),
         start(-132, -122, "?REINDEXACHAVEEXPOSIÇÃO", "&7-Reindexa Chave de Exposição", "",
-              "ReprocessExposedKey"),
+              "ReprocessExposedKey", Seguranca),
         start(-133, -122, "?REINDEXACHAVEEXPOSICAOHIS",
-              "&8-Reindexa Chave de Exposição (Histórico)", "", "ReprocessExposedKeyBck"),
+              "&8-Reindexa Chave de Exposição (Histórico)", "", "ReprocessExposedKeyBck",
+              Seguranca),
         separator(-134, -122, "?SEPARATOR22"),
         start(-135, -122, "?HSEGURANCA6ESVAZIAARQUIVODEAUDITORIA",
               "&9-Esvazia Arquivo de Auditoria", "Exclui todos os itens do arquivo de auditoria",
-              "RangCleanAudit"),
+              "RangCleanAudit", Seguranca),
     };
 }
 

@@ -14,7 +14,6 @@
 #include "startup/tables/cor.h"
 #include "startup/tables/dynalbls.h"
 #include "startup/tables/entregador.h"
-#include "startup/tables/fechamento.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/marca.h"
 #include "startup/tables/pagamento.h"
@@ -27,6 +26,8 @@
 #include "startup/tables/vistoria.h"
 
 #include "platform/tables/typed.h"
+
+#include <QLocale>
 
 #include <limits>
 #include <vector>
@@ -304,53 +305,30 @@ int DeleteOrderPayments(DataContext& ctx)
 QString ClientOrdersLock(DataContext& ctx)
 {
     auto& orders = servico(ctx);
-    auto& payments = pagamento(ctx);
-    auto& closedDates = ctx.tables().table(fechamentoTable());
-    const std::vector<TableInstance*> used{&orders, &payments, &closedDates};
-    for (auto* t : used)
-        openTableCounted(ctx, *t);
-    QString refusal;
-    const QString closedText =
-        QStringLiteral("Este cliente tem movimento em data fechada. Não pode ser excluído.");
-    // 1 stops the walk: the day is closed (refusal set), or a read failed.
-    const auto closed = [&](platform::DayNumber day) {
-        if (day.isNull())
-            return 0;
-        return forEachRow(ctx, closedDates, QStringLiteral("CHAVE_02"),
-                          {std::int64_t{day.value}}, QStringLiteral("FECHAMENTO"), [&] {
-                              refusal = closedText;
-                              return 1;
-                          });
-    };
+    openTableCounted(ctx, orders);
+    std::int64_t count = 0;
     const std::int64_t client = clientes(ctx).rec.codigo;
-    const int stopped = forEachRow(
-        ctx, orders, QStringLiteral("CHAVE_08"), {client}, QStringLiteral("SERVICO"), [&] {
-            const ServicoRecord order = orders.rec;
-            if (order.reciboEmitido == 1) {
-                refusal = QStringLiteral(
-                    "Este cliente tem nota com recibo já emitido. Não pode ser excluído.");
-                return 1;
-            }
-            if (closed(order.dataLancamento) != 0)
-                return 1;
-            return forEachRow(ctx, payments, QStringLiteral("CHAVE_01"),
-                              orderKey(order.codigoEntregador, order.numeroServico.raw()),
-                              QStringLiteral("PAGAMENTO"),
-                              [&] { return closed(payments.rec.dataPagamento); });
-        });
-    if (stopped != 0 && refusal.isEmpty())
-        refusal = QStringLiteral(
-            "As notas do cliente não puderam ser lidas. Não pode ser excluído.");
-    for (auto* t : used)
-        closeTableCounted(ctx, *t);
-    return refusal;
+    const int stopped = forEachRow(ctx, orders, QStringLiteral("CHAVE_08"), {client},
+                                   QStringLiteral("SERVICO"), [&] {
+                                       ++count;
+                                       return 0;
+                                   });
+    closeTableCounted(ctx, orders);
+    if (stopped != 0)
+        return QStringLiteral("As notas do cliente não puderam ser lidas. Não pode ser excluído.");
+    if (count == 0)
+        return {};
+    return QStringLiteral("Este cliente tem %1 %2 de serviço. Não pode ser excluído.")
+        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(static_cast<qlonglong>(count)),
+             count == 1 ? QStringLiteral("nota") : QStringLiteral("notas"));
 }
 
 int DeleteClientOrders(DataContext& ctx)
 {
     auto& orders = servico(ctx);
     const std::int64_t client = clientes(ctx).rec.codigo;
-    // Orders with a printed receipt or on a closed date stay, and so does their client.
+    // A client with orders stays: his orders, their items and payments are the shop's records.
+    // Read inside the delete's transaction, so an order another station added meanwhile counts.
     if (const QString refusal = ClientOrdersLock(ctx); !refusal.isEmpty()) {
         ctx.messages().show({refusal, QStringLiteral("Aviso"), MessageIcon::Stop,
                              {MessageButton::Ok}, MessageButton::Ok});

@@ -32,7 +32,7 @@ void SnapKeysCOR(DataContext& ctx);
 void SnapKeysCLIENTES(DataContext& ctx);
 
 // Deletes the record in the context's buffer of the table (an order with its items and
-// payments; a client with its orders, their items and payments), all or nothing.
+// payments; a client only when he has no orders), all or nothing.
 int TxDeleteVISTORIA(DataContext& ctx);
 int TxDeleteUSUARIO(DataContext& ctx);
 int TxDeleteTECIDO(DataContext& ctx);
@@ -71,9 +71,9 @@ int TxUpdateCLIENTES(DataContext& ctx, bool askToShow);
 int DeleteOrderItems(DataContext& ctx);
 int DeleteOrderPayments(DataContext& ctx);
 int DeleteClientOrders(DataContext& ctx);
-// Why the orders of the client in the context's buffer may not go with it: an order whose
-// receipt was printed, or an order entered or paid on a closed date (FECHAMENTO). Returns the
-// Portuguese refusal, or an empty text when every order may be deleted; a failed read is told
+// Why the client in the context's buffer may not be deleted: he has orders ("Este cliente tem 3
+// notas de serviço. Não pode ser excluído."), as a deliverer with orders is not deleted either.
+// Returns the Portuguese refusal, or an empty text when he has none; a failed read is told
 // (stock message 35) and refuses with its own text. Reads only.
 QString ClientOrdersLock(DataContext& ctx);
 int RekeyOrderItems(DataContext& ctx, std::int32_t oldDeliverer, std::int64_t oldNumber);

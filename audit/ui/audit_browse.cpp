@@ -9,6 +9,7 @@
 #include "startup/tables/clientes.h"
 #include "startup/tables/preco.h"
 
+#include "shell/access_rights.h"
 #include "shell/app_state.h"
 
 #include <QCheckBox>
@@ -22,10 +23,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
 
 namespace audit {
 
@@ -43,6 +48,51 @@ const QString Advice = QStringLiteral(
     "serão mostradas nesta tela. Por isso aconselhamos a que se esvazie os itens aqui contidos "
     "utilizando-se a rotina \"Esvazia Arquivo de Auditoria\". Deixe só o último ano, ou os "
     "últimos 6 meses, no máximo.");
+
+// The "Usuário" column: the operator's name for the code an entry holds; a code no operator
+// has (removed since, or 0 for a change made before anyone logged in) stays as it is.
+class OperatorNameDelegate final : public QStyledItemDelegate {
+public:
+    OperatorNameDelegate(std::map<std::int32_t, QString> names, QObject* parent)
+        : QStyledItemDelegate(parent), m_names(std::move(names))
+    {
+    }
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        bool number = false;
+        const int code = value.toString().trimmed().toInt(&number);
+        if (const auto it = m_names.find(code); number && it != m_names.end())
+            return it->second;
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+    // A name reads from the left, as texts do; a bare code keeps the column's alignment.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        bool number = false;
+        const int code = index.data().toString().trimmed().toInt(&number);
+        if (number && m_names.count(code) != 0)
+            option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
+
+private:
+    std::map<std::int32_t, QString> m_names;
+};
+
+// Puts the names into the "Usuário" column of `view`, wherever its layout placed it.
+void showOperatorNames(QTableView* view, const std::map<std::int32_t, QString>& names)
+{
+    if (!view || !view->model())
+        return;
+    for (int c = 0; c < view->model()->columnCount(); ++c) {
+        if (view->model()->headerData(c, Qt::Horizontal).toString().trimmed()
+            == QStringLiteral("Usuário")) {
+            view->setItemDelegateForColumn(c, new OperatorNameDelegate(names, view));
+            view->setColumnWidth(c, std::max(view->columnWidth(c),
+                                             view->fontMetrics().averageCharWidth() * 18));
+        }
+    }
+}
 
 frames::SortOrder sortBy(const char* key, frames::LocatorKind locator, std::uint8_t classes = 0)
 {
@@ -193,6 +243,9 @@ AuditBrowse::AuditBrowse(shell::ProcedureContext& context, AuditBrowseKind kind,
 void AuditBrowse::onOpened()
 {
     BrowseWindow::onOpened();
+    const auto names = shell::AccessRights(app()).store().operatorNames();
+    showOperatorNames(listWidget(), names);
+    showOperatorNames(childWidget(), names);
     growToFit(*this, m_kind == AuditBrowseKind::Record ? 120 : 170,
               m_kind == AuditBrowseKind::Record ? 28 : 36);
 }

@@ -5,6 +5,7 @@
 #include "startup/tables/audit.h"
 
 #include "shell/app_state.h"
+#include "shell/ui/control_font_manager.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -169,6 +170,11 @@ RangCleanAudit::RangCleanAudit(shell::ProcedureContext& context)
     connect(cancel, &QPushButton::clicked, this, [this] { finish(shell::Response::Cancelled); });
     connect(ok, &QPushButton::clicked, this, &RangCleanAudit::pressOk);
     connect(m_cutDate, &QLineEdit::returnPressed, this, &RangCleanAudit::pressOk);
+}
+
+void RangCleanAudit::onOpened()
+{
+    shell::growToContents(this);
 }
 
 void RangCleanAudit::pressOk()

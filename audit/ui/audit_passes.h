@@ -71,6 +71,10 @@ public:
     // "OK": the cut date checked, then CleanAudit runs in its progress window.
     void pressOk();
 
+protected:
+    // The window takes the width its whole title needs.
+    void onOpened() override;
+
 private:
     QLineEdit* m_cutDate = nullptr;
 };

@@ -30,7 +30,7 @@ const QString MessageCaption = QStringLiteral("Exclusão em Massa Expressa");
 // The bound entries in checking order, with the value each one holds.
 struct BoundEntry {
     const char* control;
-    std::int32_t DeletionRequest::*value;
+    Bound DeletionRequest::*value;
     bool date;
 };
 const BoundEntry BoundEntries[] = {
@@ -39,12 +39,12 @@ const BoundEntry BoundEntries[] = {
     {"NUMERO3", &DeletionRequest::numero3, false}, {"NUMERO4", &DeletionRequest::numero4, false},
     {"DATA3", &DeletionRequest::data3, true},      {"DATA4", &DeletionRequest::data4, true}};
 
-std::optional<std::int32_t> parseBound(const BoundEntry& entry, const QString& text)
+std::optional<Bound> parseBound(const BoundEntry& entry, const QString& text)
 {
     return entry.date ? parseDay(text) : parseDeliverer(text);
 }
 
-QString formatBound(const BoundEntry& entry, std::int32_t value)
+QString formatBound(const BoundEntry& entry, Bound value)
 {
     return entry.date ? formatDay(value) : formatDeliverer(value);
 }
@@ -75,6 +75,7 @@ SelecaoExclusao::SelecaoExclusao(shell::AppState& app, QString settingsFile, QWi
     auto* fonts = new shell::ControlFontManager(this, this);
     fonts->applyScreenFont(m_app.screenFont);
     adjustSize();
+    shell::growToContents(this);   // its long title whole in the title bar
 }
 
 SelecaoExclusao::~SelecaoExclusao() = default;
@@ -113,7 +114,7 @@ void SelecaoExclusao::onOk()
     if (!request)
         return;
     if (const auto empty = firstEmptyBound(*request)) {
-        tell(emptyBoundText());
+        tell(emptyBoundText(*empty));
         entry(*empty)->setFocus();
         return;
     }

@@ -8,7 +8,6 @@
 #include "startup/message_sink.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -75,7 +74,7 @@ ExclusaoLancamentos::ExclusaoLancamentos(shell::ProcedureContext& context, Delet
     auto* grid = new QGridLayout(panel);
     const bool dates = kind != DeletionKind::ByDeliverer;
     const auto addEntry = [&](int row, int column, const QString& prompt, const char* control,
-                              frames::RangeField field) {
+                              frames::RangeField field, const QString& name) {
         auto* label = new QLabel(prompt, panel);
         auto* edit = new QLineEdit(panel);
         edit->setObjectName(QString::fromLatin1(control));
@@ -84,20 +83,25 @@ ExclusaoLancamentos::ExclusaoLancamentos(shell::ProcedureContext& context, Delet
         grid->addWidget(label, row, column, Qt::AlignRight);
         grid->addWidget(edit, row, column + 1);
         setHelpTip(edit, frames::defaultRangeTip(field));
+        // A value typed is shown as it is kept; a blank entry stays blank.
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
-            if (frames::setRangeText(app().reportRange, field, edit->text()))
-                edit->setText(frames::rangeText(app().reportRange, field));
+            if (!edit->text().trimmed().isEmpty() && frames::setRangeText(m_range, field, edit->text()))
+                edit->setText(frames::rangeText(m_range, field));
         });
         m_entries[QString::fromLatin1(control)] = edit;
+        m_order.push_back({edit, field, name});
     };
-    addEntry(0, 0, QStringLiteral("Entregador, de:"), "Numero1", frames::RangeField::Numero1);
-    addEntry(0, 2, QStringLiteral("Até:"), "Numero2", frames::RangeField::Numero2);
+    addEntry(0, 0, QStringLiteral("Entregador, de:"), "Numero1", frames::RangeField::Numero1,
+             QStringLiteral("Entregador, de"));
+    addEntry(0, 2, QStringLiteral("Até:"), "Numero2", frames::RangeField::Numero2,
+             QStringLiteral("Entregador, até"));
     if (dates) {
-        addEntry(1, 0,
-                 kind == DeletionKind::ByExitDate ? QStringLiteral("Data da Saída, de:")
-                                                  : QStringLiteral("Data do Lançamento, de:"),
-                 "Data1", frames::RangeField::Data1);
-        addEntry(1, 2, QStringLiteral("Até:"), "Data2", frames::RangeField::Data2);
+        const QString dayPrompt = kind == DeletionKind::ByExitDate
+            ? QStringLiteral("Data da Saída") : QStringLiteral("Data do Lançamento");
+        addEntry(1, 0, dayPrompt + QStringLiteral(", de:"), "Data1", frames::RangeField::Data1,
+                 dayPrompt + QStringLiteral(", de"));
+        addEntry(1, 2, QStringLiteral("Até:"), "Data2", frames::RangeField::Data2,
+                 dayPrompt + QStringLiteral(", até"));
     }
     layout->addWidget(panel);
 
@@ -131,7 +135,6 @@ ExclusaoLancamentos::ExclusaoLancamentos(shell::ProcedureContext& context, Delet
     connect(m_ok, &QPushButton::clicked, this, &ExclusaoLancamentos::pressOk);
     connect(m_cancel, &QPushButton::clicked, this,
             [this] { finish(shell::Response::Cancelled); });
-    refresh();
 }
 
 QLineEdit* ExclusaoLancamentos::entry(const QString& control) const
@@ -140,7 +143,8 @@ QLineEdit* ExclusaoLancamentos::entry(const QString& control) const
     return it == m_entries.end() ? nullptr : it->second;
 }
 
-// The right is the main frame's: without it the window closes at once.
+// The right is the main frame's: without it the window closes at once. The entries open
+// blank: a range is typed for each run, never taken over from another window.
 void ExclusaoLancamentos::onOpened()
 {
     if (!holdsDeletionRight(app())) {
@@ -148,42 +152,33 @@ void ExclusaoLancamentos::onOpened()
         QTimer::singleShot(0, this, [this] { finish(shell::Response::Cancelled); });
         return;
     }
-    refresh();
     if (QLineEdit* first = entry(QStringLiteral("Numero1")))
         first->setFocus();
 }
 
-// Another window may have changed the shared range values meanwhile.
-void ExclusaoLancamentos::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_running)
-        refresh();
-    ProcedureWindow::changeEvent(event);
-}
-
-void ExclusaoLancamentos::refresh()
-{
-    static const std::pair<const char*, frames::RangeField> fields[] = {
-        {"Numero1", frames::RangeField::Numero1}, {"Numero2", frames::RangeField::Numero2},
-        {"Data1", frames::RangeField::Data1}, {"Data2", frames::RangeField::Data2}};
-    for (const auto& [control, field] : fields)
-        if (QLineEdit* e = entry(QString::fromLatin1(control)))
-            e->setText(frames::rangeText(app().reportRange, field));
-}
-
-// Every entry is taken in turn; one that is not a value keeps the focus and nothing runs.
+// Every entry is taken in turn. One left blank is named and keeps the focus; one that is not a
+// value keeps the focus with its text selected; nothing runs then.
 bool ExclusaoLancamentos::acceptAll()
 {
-    const bool taken = takeRangeEntries(
-        app().reportRange, {{entry(QStringLiteral("Numero1")), frames::RangeField::Numero1},
-                            {entry(QStringLiteral("Numero2")), frames::RangeField::Numero2},
-                            {entry(QStringLiteral("Data1")), frames::RangeField::Data1},
-                            {entry(QStringLiteral("Data2")), frames::RangeField::Data2}});
-    refresh();
-    if (!taken)
-        if (auto* focused = qobject_cast<QLineEdit*>(focusWidget()))
-            focused->selectAll();
-    return taken;
+    for (const Entry& e : m_order) {
+        if (e.edit->text().trimmed().isEmpty()) {
+            app().messages->show({QStringLiteral("Essa informação é obrigatória. Informe por "
+                                                 "gentileza.\n")
+                                      + e.name,
+                                  Caption, MessageIcon::Exclamation, {MessageButton::Ok},
+                                  MessageButton::Ok});
+            e.edit->setFocus();
+            return false;
+        }
+        if (!frames::setRangeText(m_range, e.field, e.edit->text())) {
+            QApplication::beep();
+            e.edit->setFocus();
+            e.edit->selectAll();
+            return false;
+        }
+        e.edit->setText(frames::rangeText(m_range, e.field));
+    }
+    return true;
 }
 
 void ExclusaoLancamentos::pressOk()
@@ -196,9 +191,7 @@ void ExclusaoLancamentos::pressOk()
     }
     if (!acceptAll())
         return;
-    // The run keeps these bounds whatever another window does to the shared values.
-    const shell::ReportRange& range = app().reportRange;
-    DeletionBounds bounds{range.numero1, range.numero2, range.data1, range.data2};
+    DeletionBounds bounds{m_range.numero1, m_range.numero2, m_range.data1, m_range.data2};
     if (m_kind == DeletionKind::ByDeliverer)
         bounds.data1 = bounds.data2 = 0;
     const QString folder = context().tables().dataFolder();

@@ -1,16 +1,19 @@
 #pragma once
 // The bulk-deletion windows of the main program, "Exclusão em Massa": Exclusao_lancamentos (by
 // deliverer and exit date), Exclusao_lancamentos_entre (by deliverer only) and
-// Exclusao_lancamentos_geral (by deliverer and entry date). The bounds are the shared range
-// values; "&Sim" takes a copy of them, counts the orders they select, asks before anything is
-// held, removes the orders with their items and payments in one transaction behind the
+// Exclusao_lancamentos_geral (by deliverer and entry date). The bounds are the window's own: it
+// opens with them blank, and "&Sim" refuses one left blank, counts the orders they select (bounds
+// included), asks before anything is held, removes the orders with their items and payments in one transaction behind the
 // progress window and tells how many went. Each needs the main frame's "Exclusão" right.
 
 #include "exchange/deletion_choice.h"
 
+#include "shell/app_state.h"
+#include "shell/frames/report_range.h"
 #include "shell/ui/procedure_window.h"
 
 #include <map>
+#include <vector>
 
 class QLineEdit;
 class QPushButton;
@@ -34,16 +37,23 @@ public:
 
 protected:
     void onOpened() override;
-    void changeEvent(QEvent* event) override;
 
 private:
+    // An entry with the range value it sets and its name in messages.
+    struct Entry {
+        QLineEdit* edit;
+        shell::frames::RangeField field;
+        QString name;
+    };
+
     bool acceptAll();
-    void refresh();
     void run(const DeletionBounds& bounds);
     void tell(const QString& text, bool good);
 
     DeletionKind m_kind;
     std::map<QString, QLineEdit*> m_entries;
+    std::vector<Entry> m_order;   // in the order they are checked
+    shell::ReportRange m_range;   // the bounds typed in this window
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     bool m_running = false;

@@ -1,6 +1,8 @@
 // The register export windows and the picture prompt.
 #include "exchange/ui/exporta_cadastros.h"
 
+#include "exchange/ui/window_parts.h"
+
 #include "shell/app_state.h"
 #include "shell/ui/control_font_manager.h"
 #include "shell/ui/progress_bar.h"
@@ -146,7 +148,8 @@ QString ExportPictureDialog::ask(shell::AppState& app, const QString& picture, Q
 
 ExportaCadastros::ExportaCadastros(shell::ProcedureContext& context, const ExportMember& member,
                                    QWidget* parent)
-    : ProcedureWindow(context, {member.procedure, {}, WindowStyleKind, true, true}, parent),
+    : ProcedureWindow(context, {member.procedure, exportRightsItems(), WindowStyleKind, true, true},
+                      parent),
       m_member(member)
 {
     setWindowTitle(QStringLiteral("Selecione Campos a Exportar"));

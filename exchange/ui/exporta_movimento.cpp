@@ -37,8 +37,8 @@ constexpr std::uint32_t Yellow = 0x00FFFF;   // blue-green-red
 } // namespace
 
 ExportaMovimento::ExportaMovimento(shell::ProcedureContext& context, QWidget* parent)
-    : ProcedureWindow(context, {QStringLiteral("Exporta_movimento"), {}, WindowStyleKind, true,
-                                true},
+    : ProcedureWindow(context, {QStringLiteral("Exporta_movimento"), exportRightsItems(),
+                                WindowStyleKind, true, true},
                       parent)
 {
     setWindowTitle(QStringLiteral("Exporta o Movimento para Integração com o Livro Caixa"));
@@ -187,7 +187,7 @@ void ExportaMovimento::pressOk()
                             "Entre no programa do Livro Caixa e importe os dados indicando o "
                             "arquivo acima.")
                  .arg(QDir::toNativeSeparators(exportRun.filePath())),
-             QStringLiteral("Aviso"), note);
+             QStringLiteral("Aviso"), MessageIcon::Information);
     } else if (exportRun.failure() != CashBookExport::Failure::None) {
         tell(exportRun.failureText() + QStringLiteral("\nO arquivo não foi gerado."),
              QStringLiteral("Aviso"), note);

@@ -58,6 +58,11 @@ bool takeRangeEntries(shell::ReportRange& range, const RangeEntries& entries)
     return true;
 }
 
+QString exportRightsItems()
+{
+    return QStringLiteral("Access") + QString(31, QLatin1Char('|'));
+}
+
 bool holdsDeletionRight(shell::AppState& app)
 {
     std::uint32_t mask = 0;

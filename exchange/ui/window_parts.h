@@ -33,6 +33,11 @@ void addYesNoButtons(shell::ProcedureWindow& window, QBoxLayout* layout, QPushBu
 using RangeEntries = std::vector<std::pair<QLineEdit*, shell::frames::RangeField>>;
 bool takeRangeEntries(shell::ReportRange& range, const RangeEntries& entries);
 
+// The rights of an export window (the register exports, the cash book): "Access" alone, set by
+// an administrator with Ctrl+F8 in the window, as for every other procedure. Personal data
+// leave the shop only with it.
+QString exportRightsItems();
+
 // Whether the operator holds the "Exclusão" right of the main frame.
 bool holdsDeletionRight(shell::AppState& app);
 

@@ -492,6 +492,26 @@ AccessResult AccessStore::requireAdministrator(const Session& by) const
     return t.ope.rec.administrador ? AccessResult{} : notAdministrator();
 }
 
+std::map<std::int32_t, QString> AccessStore::operatorNames(AccessResult* error) const
+{
+    std::map<std::int32_t, QString> out;
+    auto fail = [&](AccessResult r) {
+        if (error)
+            *error = std::move(r);
+        return std::map<std::int32_t, QString>{};
+    };
+    Tables t(m_folder);
+    if (auto s = t.open(false); !s)
+        return fail(fromStatus(s));
+    t.ope.setPhysical();
+    Status s;
+    while ((s = t.ope.next()))
+        out[t.ope.rec.codigo] = t.ope.rec.nome.trimmed();
+    if (!endOfFile(s))
+        return fail(fromStatus(s));
+    return out;
+}
+
 std::vector<Operator> AccessStore::operators(const Session& by, AccessResult* error) const
 {
     std::vector<Operator> out;

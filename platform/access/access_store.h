@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -117,6 +118,10 @@ public:
     // removed meanwhile.
     AccessResult refresh(Session& session) const;
 
+    // The name of every operator by code, for lists that show who did what (the audit trail).
+    // Open to anyone who may read the folder: it holds no login, password or right. Empty, with
+    // the reason in `error`, when the store cannot be read.
+    std::map<std::int32_t, QString> operatorNames(AccessResult* error = nullptr) const;
     // Operators in login order. Administrators only; empty with the reason in `error` otherwise.
     std::vector<Operator> operators(const Session& by, AccessResult* error = nullptr) const;
     // Adds an operator with no rights. Returns the new code in `newId`. Nothing is written on

@@ -53,7 +53,8 @@ std::optional<SettingsRefusal> checkSettings(const startup::UsuarioRecord& recor
 {
     if (record.tipoImpressora == PrintMode::None)
         return SettingsRefusal{
-            QStringLiteral("Essa informação é obrigatória. Informe por gentileza."),
+            QStringLiteral("Essa informação é obrigatória. Informe por gentileza.\n"
+                           "Tipo de Impressora"),
             SettingsField::PrintMode, {}};
     const QString label = platform::clipped(record.etiquetaImpressora);
     if (!label.isEmpty() && label == platform::clipped(record.rolImpressora)) {

@@ -49,7 +49,7 @@ struct SettingsRefusal {
 };
 
 // Why the record may not be stored, or nothing when it may: a print mode of 0 ("Essa
-// informação é obrigatória..."), or one printer chosen for both the washable tags and the
+// informação é obrigatória..." and, on a line of its own, "Tipo de Impressora"), or one printer chosen for both the washable tags and the
 // receipts (shown bold on white). Two printers not chosen are not the same printer.
 std::optional<SettingsRefusal> checkSettings(const startup::UsuarioRecord& record);
 

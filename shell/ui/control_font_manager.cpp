@@ -7,6 +7,7 @@
 #include "shell/ui/colors.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -217,11 +218,16 @@ void growToContents(QWidget* window)
         layout->activate();
     const QSize extra = outer->size() - window->size();
     QSize target = window->size().expandedTo(window->sizeHint()) + extra;
-    // The title: its text in the title bar's font, beside the icon and three title buttons.
+    // The title: its text in the title bar's font (bold, as title bars draw it, and a tenth
+    // more for the window manager's own), beside the icon and three title buttons.
     const QStyle* style = outer->style();
     const int bar = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, outer);
+    QFont titleFont = qobject_cast<QMdiSubWindow*>(outer)
+        ? QApplication::font("QMdiSubWindowTitleBar")
+        : outer->font();
+    titleFont.setBold(true);
     const int title =
-        QFontMetrics(outer->font()).horizontalAdvance(outer->windowTitle()) + 5 * bar;
+        QFontMetrics(titleFont).horizontalAdvance(outer->windowTitle()) * 11 / 10 + 5 * bar;
     target = target.expandedTo(QSize(title, 0)).boundedTo(outer->maximumSize());
     if (target != outer->size()) {
         const QPoint corner = outer->pos();

@@ -42,7 +42,10 @@ DefineDireitos::DefineDireitos(AppState& app, const QString& procedure, const QS
     auto* layout = new QVBoxLayout(this);
     auto* note = new QLabel(QStringLiteral("Marque o que cada operador pode fazer em %1. "
                                            "Sem \"Access\" o operador não entra na rotina; "
-                                           "administradores têm todos os direitos.")
+                                           "administradores têm todos os direitos.\n"
+                                           "Estes direitos valem só para %1: os de cada janela "
+                                           "(pesquisas, cadastros, exportações) são definidos "
+                                           "dentro dela, com Ctrl+F8.")
                                 .arg(procedure),
                             this);
     note->setTextFormat(Qt::PlainText);

@@ -4,6 +4,7 @@
 #include "shell/mainframe/ui/frame_services.h"
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/mainframe/ui/temas.h"
+#include "shell/numeric_locale.h"
 #include "shell/ui/neat_message.h"
 #include "shell/ui/qt_message_sink.h"
 #include "shell/ui/qt_translations.h"
@@ -51,6 +52,7 @@ void closeWhenAWindowShows()
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    shell::keepNumbersInCLocale();
     QApplication::setApplicationName(QStringLiteral("vestrina"));
     if (!shell::installQtTranslations())
         qWarning().noquote() << "traduções do Qt (pt_BR) ausentes em"

@@ -104,7 +104,9 @@ TEST_F(AuditFolder, aDeletedRecordComesBackAndIsAuditedAsAnInsert)
     EXPECT_EQ(audit::recoverEntryRecord(data, clientes, entry), audit::RecoveryOutcome::Added);
     loadClient(4);
     EXPECT_EQ(clientes.rec.obs, QStringLiteral("cliente desde 2001"));
-    EXPECT_EQ(operations(), (std::vector<QString>{QStringLiteral("IN"), QStringLiteral("IN")}));
+    // Its insert, its deletion, and its return as an insert.
+    EXPECT_EQ(operations(), (std::vector<QString>{QStringLiteral("IN"), QStringLiteral("EX"),
+                                                  QStringLiteral("IN")}));
     EXPECT_EQ(sink.shown.back().caption, QStringLiteral("Operação aceita"));
 }
 

@@ -205,6 +205,39 @@ TEST_F(AuditFolder, aChangeWhoseEntryCannotBeWrittenIsUndone)
     EXPECT_EQ(operations(), std::vector<QString>{QStringLiteral("IN")});
 }
 
+// A client or price deleted leaves an "EX" entry with the record as it was stored, under its
+// key, so its history ends with its deletion; when that entry cannot be written the record stays.
+TEST_F(AuditFolder, aDeletionWritesTheRecordAsStoredOrIsUndone)
+{
+    ASSERT_TRUE(addClient(client(4, QStringLiteral("ANA"), QStringLiteral("4444"))));
+    preco.rec = price(1, 2, 1000);
+    ASSERT_TRUE(preco.add());
+    loadClient(4);
+    clientes.rec.nome = QStringLiteral("typed but not saved");
+    ASSERT_TRUE(clientes.remove());
+    ASSERT_TRUE(preco.remove());
+    EXPECT_EQ(operations(), (std::vector<QString>{QStringLiteral("IN"), QStringLiteral("IN"),
+                                                  QStringLiteral("EX"), QStringLiteral("EX")}));
+    const auto all = entries();
+    EXPECT_EQ(all[2].fileName, QStringLiteral("CLIENTES"));
+    EXPECT_EQ(all[2].searchKey, QStringLiteral(" 000004"));
+    EXPECT_EQ(all[3].fileName, QStringLiteral("PRECO"));
+    EXPECT_EQ(all[3].searchKey, QStringLiteral(" 000001 000002"));
+    audit::EntryImage read;
+    ASSERT_TRUE(audit::readImages(all[2], startup::clientesTable().decl(), read));
+    EXPECT_EQ(std::get<QString>((*audit::recordOf(startup::clientesTable().decl(), read))[1]),
+              QStringLiteral("ANA"));
+
+    ASSERT_TRUE(addClient(client(5, QStringLiteral("BIA"))));
+    audit.close();
+    ASSERT_TRUE(audit.open(tables::OpenMode::ReadOnly | tables::OpenMode::DenyNone));
+    loadClient(5);
+    EXPECT_FALSE(clientes.remove());
+    audit.close();
+    loadClient(5);
+    EXPECT_EQ(clientes.rec.nome, QStringLiteral("BIA"));
+}
+
 // A transaction the caller rolls back (the price readjustment cancelled) takes the entries of
 // its changes with it; committed, they stay.
 TEST_F(AuditFolder, entriesGoWithTheCallersTransaction)

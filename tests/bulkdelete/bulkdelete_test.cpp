@@ -1,5 +1,5 @@
-// The utility's rules: the bounds each option needs, the orders its strict bounds take from a
-// real folder, the entries' values, the remembered folder and the administrator's login.
+// The utility's rules: the bounds each option needs, the orders its bounds (included) take from
+// a real folder, the entries' values, the remembered folder and the administrator's login.
 #include "bulkdelete/administrator_login.h"
 #include "bulkdelete/deletion_request.h"
 #include "bulkdelete/utility_settings.h"
@@ -20,26 +20,29 @@ TEST(DeletionRequest, theFirstEmptyBoundOfTheChosenOptionIsNamed)
         DeletionRequest request;
         const char* empty;   // nullptr: all filled
     };
+    // -1 stands for a blank entry.
     const auto request = [](DeletionOption option, std::initializer_list<std::int32_t> values) {
         DeletionRequest r;
         r.option = option;
-        std::int32_t* fields[] = {&r.numero1, &r.numero2, &r.data1, &r.data2,
-                                  &r.numero3, &r.numero4, &r.data3, &r.data4};
+        Bound* fields[] = {&r.numero1, &r.numero2, &r.data1, &r.data2,
+                           &r.numero3, &r.numero4, &r.data3, &r.data4};
         int i = 0;
         for (const auto v : values)
-            *fields[i++] = v;
+            *fields[i++] = v < 0 ? Bound{} : Bound{v};
         return r;
     };
     using O = DeletionOption;
     const Case cases[] = {
-        {request(O::ByExitDate, {0, 0, 0, 0}), "NUMERO1"},   // nothing filled: the first one
-        {request(O::ByExitDate, {1, 9, 0, 5}), "DATA1"},
+        {request(O::ByExitDate, {-1, -1, -1, -1}), "NUMERO1"},   // nothing filled: the first one
+        {request(O::ByExitDate, {1, 9, -1, 5}), "DATA1"},
         {request(O::ByExitDate, {1, 9, 4, 5}), nullptr},
+        // The counter's 0 is a deliverer code like any other.
+        {request(O::ByExitDate, {0, 0, 4, 5}), nullptr},
         // Option 2 looks only at its own two bounds.
-        {request(O::ByDeliverer, {0, 0, 0, 0, 1, 0}), "NUMERO4"},
-        {request(O::ByDeliverer, {0, 0, 0, 0, 1, 3}), nullptr},
-        {request(O::ByEntryDate, {0, 0, 0, 0, 0, 0, 7, 0}), "DATA4"},
-        {request(O::ByEntryDate, {0, 0, 0, 0, 0, 0, 7, 9}), nullptr},
+        {request(O::ByDeliverer, {-1, -1, -1, -1, 1, -1}), "NUMERO4"},
+        {request(O::ByDeliverer, {-1, -1, -1, -1, 0, 3}), nullptr},
+        {request(O::ByEntryDate, {-1, -1, -1, -1, -1, -1, 7, -1}), "DATA4"},
+        {request(O::ByEntryDate, {-1, -1, -1, -1, -1, -1, 7, 9}), nullptr},
     };
     for (const auto& c : cases) {
         const auto empty = firstEmptyBound(c.request);
@@ -48,7 +51,7 @@ TEST(DeletionRequest, theFirstEmptyBoundOfTheChosenOptionIsNamed)
     }
 }
 
-TEST(DeletionRequest, eachOptionRemovesTheOrdersStrictlyInsideItsBounds)
+TEST(DeletionRequest, eachOptionRemovesTheOrdersInsideItsBoundsTheBoundsIncluded)
 {
     struct Case {
         const char* name;
@@ -70,13 +73,21 @@ TEST(DeletionRequest, eachOptionRemovesTheOrdersStrictlyInsideItsBounds)
     entry.data4 = day(2020, 2, 1);
     DeletionRequest equal = deliverer;
     equal.numero3 = equal.numero4 = 2;
+    DeletionRequest counter = deliverer;
+    counter.numero3 = 0;
+    counter.numero4 = 1;
+    DeletionRequest reversed = deliverer;
+    reversed.numero3 = 3;
+    reversed.numero4 = 1;
     const Case cases[] = {
-        // Deliverers 2 and 3 delivered from 02/01 to 30/01: D left on the 31st, the bound.
-        {"exit date", exit, {"B", "F"}},
-        {"deliverer: 2 only", deliverer, {"B", "C", "F"}},
+        // A left on the 1st and D on the 31st, the bounds; C has not left.
+        {"exit date", exit, {"A", "B", "D", "F"}},
+        {"deliverers 1 to 3", deliverer, {"A", "B", "C", "D", "F"}},
         // Entry date alone, delivered or not; A and E were entered on the bounds.
-        {"entry date", entry, {"B", "C", "D", "F"}},
-        {"equal bounds", equal, {}},
+        {"entry date", entry, {"A", "B", "C", "D", "E", "F"}},
+        {"equal bounds: that deliverer", equal, {"B", "C", "F"}},
+        {"from the counter's 0 to 1", counter, {"A"}},
+        {"a lower bound above the upper one", reversed, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,22 +107,22 @@ TEST(DeletionRequest, eachOptionRemovesTheOrdersStrictlyInsideItsBounds)
 TEST(DeletionRequest, textsNameTheBoundsTheCountAndTheEnd)
 {
     DeletionRequest r;
-    r.numero1 = 1;
+    r.numero1 = 0;
     r.numero2 = 9;
     r.data1 = day(2020, 1, 1);
     r.data2 = day(2020, 1, 31);
     EXPECT_EQ(confirmationText(r, 1200),
-              QStringLiteral("Exclusão por Data de Saída: notas dos entregadores acima de 000001 "
-                             "e abaixo de 000009, com saída depois de 01/01/2020 e antes de "
-                             "31/01/2020.\nOs limites informados não entram na exclusão.\n\n"
+              QStringLiteral("Exclusão por Data de Saída: notas dos entregadores de 000000 a "
+                             "000009, com saída de 01/01/2020 a 31/01/2020.\nOs limites "
+                             "informados entram na exclusão.\n\n"
                              "1.200 notas serão excluídas, com seus itens e pagamentos.\n"
                              "Confirma a exclusão?"));
     r.option = DeletionOption::ByEntryDate;
     r.data3 = day(2020, 3, 1);
     r.data4 = day(2020, 3, 31);
     EXPECT_TRUE(confirmationText(r, 1).startsWith(
-        QStringLiteral("Exclusão por Data de Lançamento: notas lançadas depois de 01/03/2020 e "
-                       "antes de 31/03/2020, havendo saída ou não.")));
+        QStringLiteral("Exclusão por Data de Lançamento: notas lançadas de 01/03/2020 a "
+                       "31/03/2020, havendo saída ou não.")));
     EXPECT_TRUE(confirmationText(r, 1).contains(QStringLiteral("1 nota será excluída")));
     EXPECT_EQ(doneText({2, 3, 1}),
               QStringLiteral("Trabalho Encerrado.\n2 notas excluídas, com 3 itens e 1 pagamento."));
@@ -123,17 +134,19 @@ TEST(DeletionRequest, textsNameTheBoundsTheCountAndTheEnd)
                                               "novo.")));
 }
 
-TEST(DeletionRequest, entriesTakeSixDigitCodesAndDatesAndBlankIsZero)
+TEST(DeletionRequest, entriesTakeSixDigitCodesTheCountersZeroAndDatesAndBlankIsEmpty)
 {
     struct Case {
         const char* text;
-        std::optional<std::int32_t> code;
-        std::optional<std::int32_t> day;
+        std::optional<Bound> code;
+        std::optional<Bound> day;
     };
     const std::int32_t jan1 = day(2020, 1, 1);
     const Case cases[] = {
-        {"", 0, 0},
-        {"  /  /    ", std::nullopt, 0},   // a date entry's mask with nothing typed
+        {"", Bound{}, Bound{}},
+        {"  /  /    ", std::nullopt, Bound{}},   // a date entry's mask with nothing typed
+        {"0", 0, std::nullopt},
+        {"000000", 0, std::nullopt},
         {"000012", 12, std::nullopt},
         {"999999", 999999, std::nullopt},
         {"1234567", std::nullopt, std::nullopt},
@@ -148,7 +161,9 @@ TEST(DeletionRequest, entriesTakeSixDigitCodesAndDatesAndBlankIsZero)
         EXPECT_EQ(parseDay(QString::fromLatin1(c.text)), c.day);
     }
     EXPECT_EQ(formatDeliverer(12), QStringLiteral("000012"));
-    EXPECT_EQ(formatDeliverer(0), QString());
+    EXPECT_EQ(formatDeliverer(0), QStringLiteral("000000"));
+    EXPECT_EQ(formatDeliverer(Bound{}), QString());
+    EXPECT_EQ(formatDay(Bound{}), QString());
     EXPECT_EQ(formatDay(jan1), QStringLiteral("01/01/2020"));
 }
 

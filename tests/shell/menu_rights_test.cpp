@@ -35,7 +35,7 @@ TEST(MenuRights, eachMissingRightDisablesExactlyItsEntries)
                                 -44, -50, -51, -54, -55}},
         {MainRight::OutrasRot, {-64}},
         {MainRight::Exclusao, {-67, -68, -69}},
-        {MainRight::Seguranca, {-122}},
+        {MainRight::Seguranca, {-130, -131, -132, -133, -135}},
         {MainRight::PesqUsuar, {-123, -128}},
         {MainRight::Estorno, {-18}},
         {MainRight::Fechament, {-71}},
@@ -46,7 +46,7 @@ TEST(MenuRights, eachMissingRightDisablesExactlyItsEntries)
 
     EXPECT_TRUE(deniedEntries(All).empty());
     EXPECT_EQ(deniedEntries(1), rightsControlledEntries());
-    EXPECT_EQ(rightsControlledEntries().size(), 35u);
+    EXPECT_EQ(rightsControlledEntries().size(), 39u);
 }
 
 TEST(MenuRights, disabledMenuTakesEveryEntryUnderItAlong)
@@ -56,7 +56,11 @@ TEST(MenuRights, disabledMenuTakesEveryEntryUnderItAlong)
         // Entries without a right of their own follow their menus.
         {without(6), -37, false},  {without(6), -43, false},  {without(6), -52, false},
         {without(1), -9, false},   {All, -9, true},           {without(7), -65, false},
-        {without(7), -73, false},  {without(7), -83, false},  {without(9), -124, false},
+        {without(7), -73, false},  {without(7), -83, false},
+        // Without "Segurança" the audit is closed, but an operator may still change his
+        // password, lock the screen, and give the station back to another login.
+        {without(9), -130, false}, {without(9), -135, false}, {without(9), -124, true},
+        {without(9), -125, true},  {without(9), -126, true},
         // "PesqUsuar" missing leaves the password, lock and login entries usable.
         {without(10), -124, true}, {without(10), -125, true}, {without(10), -126, true},
         {without(10), -123, false}, {without(10), -128, false},

@@ -4,7 +4,6 @@
 #include "startup/integrity.h"
 #include "startup/table_opening.h"
 #include "startup/tables/clientes.h"
-#include "startup/tables/fechamento.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/preco.h"
@@ -99,96 +98,55 @@ struct Shop : Access, ::testing::Test {
 
 } // namespace
 
-TEST_F(Shop, deletingAClientRemovesItsOrdersItemsAndPaymentsAndNothingElse)
+// A client with orders is never deleted: the refusal says how many he has, and every order,
+// item and payment stays; a client without orders goes, and nothing else does.
+TEST_F(Shop, aClientWithOrdersIsNotDeletedAndTheRefusalCountsThem)
 {
-    ASSERT_TRUE(loadClient(1));
-    EXPECT_EQ(startup::TxDeleteCLIENTES(ctx), 0);
-    const std::multiset<OrderKey> left{{1, 102}};
-    EXPECT_EQ(keysOf(orders), left);
-    EXPECT_EQ(keysOf(items), (std::multiset<OrderKey>{{1, 102}, {1, 102}}));
-    EXPECT_EQ(keysOf(payments), left);
-    EXPECT_EQ(clients.records(), 1);
-    EXPECT_TRUE(sink.shown.empty());
-}
-
-TEST_F(Shop, failureDeletingTheSecondOrdersPaymentsLeavesEveryRowInPlace)
-{
-    auto hooks = std::make_shared<HookRegistry>();
-    int deletes = 0;
-    hooks->add(QStringLiteral("PAGAMENTO"), [&](const HookCall& c) {
-        // The second order's payment: its file goes away under the cascade.
-        if (c.operation == Operation::Delete && !c.after && ++deletes == 2)
-            c.instance.close();
-    });
-    tables.setHooks(hooks);
-    ASSERT_TRUE(loadClient(1));
-    EXPECT_EQ(startup::TxDeleteCLIENTES(ctx), 1);
-    ASSERT_FALSE(sink.shown.empty());
-    EXPECT_EQ(sink.shown.back().caption, QStringLiteral("Erro de Operação de Exclusão")); // message 17
-    tables.setHooks({});
-    ASSERT_TRUE(payments.open());
-
-    EXPECT_EQ(keysOf(orders).size(), 4u);
-    EXPECT_EQ(keysOf(items).size(), 8u);
-    EXPECT_EQ(keysOf(payments).size(), 4u);
-    EXPECT_EQ(clients.records(), 2);
-}
-
-// An order whose receipt was printed, or entered or paid on a closed date, keeps its client:
-// the delete is refused with its reason and every row stays.
-TEST_F(Shop, aClientWithAPrintedReceiptOrAClosedDateIsNotDeleted)
-{
-    constexpr std::int32_t Closed = 81000;
-    auto& closedDates = tables.table(startup::fechamentoTable());
-    startup::openTableCounted(ctx, closedDates);
-    closedDates.rec.dataFechamento = DayNumber{Closed};
-    ASSERT_TRUE(closedDates.add());
+    addClient(3, "CAIO");
     struct Case {
-        const char* what;
-        std::uint8_t receipt;
-        std::int32_t entered;
-        std::int32_t paid;
+        std::uint32_t client;
         const char* refusal;   // nullptr: the client goes
     };
     const Case cases[] = {
-        {"receipt printed", 1, 0, 0,
-         "Este cliente tem nota com recibo já emitido. Não pode ser excluído."},
-        {"entered on a closed date", 0, Closed, 0,
-         "Este cliente tem movimento em data fechada. Não pode ser excluído."},
-        {"paid on a closed date", 0, Closed - 1, Closed,
-         "Este cliente tem movimento em data fechada. Não pode ser excluído."},
-        {"open dates, no receipt", 0, Closed - 1, Closed + 1, nullptr},
+        {1, "Este cliente tem 3 notas de serviço. Não pode ser excluído."},
+        {2, "Este cliente tem 1 nota de serviço. Não pode ser excluído."},
+        {3, nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(loadOrder(1, 101));
-        orders.rec.reciboEmitido = c.receipt;
-        orders.rec.dataLancamento = DayNumber{c.entered};
-        ASSERT_TRUE(orders.put());
-        payments.rec.codigoEntregador = 1;
-        payments.rec.numeroServico = Decimal<9, 0>::fromRaw(101).value();
-        ASSERT_TRUE(payments.get(QStringLiteral("CHAVE_01")));
-        payments.rec.dataPagamento = DayNumber{c.paid};
-        ASSERT_TRUE(payments.put());
+        SCOPED_TRACE(c.client);
         sink.shown.clear();
-
-        ASSERT_TRUE(loadClient(1));
+        ASSERT_TRUE(loadClient(c.client));
         const QString refusal = c.refusal ? QString::fromUtf8(c.refusal) : QString();
         EXPECT_EQ(startup::ClientOrdersLock(ctx), refusal);
         EXPECT_EQ(startup::TxDeleteCLIENTES(ctx), c.refusal ? 1 : 0);
         if (c.refusal) {
             ASSERT_EQ(sink.shown.size(), 1u);
             EXPECT_EQ(sink.shown[0].text, refusal);
-            EXPECT_EQ(keysOf(orders).size(), 4u);
-            EXPECT_EQ(keysOf(items).size(), 8u);
-            EXPECT_EQ(keysOf(payments).size(), 4u);
-            EXPECT_EQ(clients.records(), 2);
         } else {
             EXPECT_TRUE(sink.shown.empty());
-            EXPECT_EQ(keysOf(orders), (std::multiset<OrderKey>{{1, 102}}));
-            EXPECT_EQ(clients.records(), 1);
         }
+        EXPECT_EQ(keysOf(orders).size(), 4u);
+        EXPECT_EQ(keysOf(items).size(), 8u);
+        EXPECT_EQ(keysOf(payments).size(), 4u);
     }
+    EXPECT_EQ(clients.records(), 2);
+}
+
+// The count is taken again inside the delete: an order another station gave the client after
+// the form checked him keeps him.
+TEST_F(Shop, anOrderAddedAfterTheFormsCheckStillKeepsTheClient)
+{
+    addClient(3, "CAIO");
+    ASSERT_TRUE(loadClient(3));
+    EXPECT_EQ(startup::ClientOrdersLock(ctx), QString());
+    addOrder(4, 200, 3);
+    ASSERT_TRUE(loadClient(3));
+    EXPECT_EQ(startup::TxDeleteCLIENTES(ctx), 1);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].text,
+              QStringLiteral("Este cliente tem 1 nota de serviço. Não pode ser excluído."));
+    EXPECT_EQ(clients.records(), 3);
+    EXPECT_EQ(keysOf(orders).count({4, 200}), 1u);
 }
 
 TEST_F(Shop, rekeyingAnOrderMovesItsItemsAndPayments)

@@ -5,6 +5,7 @@
 #include "platform/report/page_queue.h"
 #include "shell/frames/ui/it_previewer1.h"
 #include "shell/neat_message.h"
+#include "shell/ui/control_font_manager.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -124,8 +125,9 @@ int WindowReportQuestions::ask(const ReportQuestion& question)
     box.setWindowTitle(question.title);
     box.setTextFormat(Qt::PlainText);
     box.setText(QString(question.text).replace(u'|', u'\n'));
-    box.setIcon(question.icon == ReportQuestion::Icon::Question ? QMessageBox::Question
-                                                                : QMessageBox::Warning);
+    box.setIcon(question.icon == ReportQuestion::Icon::Question      ? QMessageBox::Question
+                : question.icon == ReportQuestion::Icon::Information ? QMessageBox::Information
+                                                                     : QMessageBox::Warning);
     std::vector<QAbstractButton*> buttons;
     for (const QString& caption : question.buttons.split(u'|'))
         buttons.push_back(box.addButton(caption, QMessageBox::AcceptRole));
@@ -163,6 +165,7 @@ std::optional<ReportOutput> WindowReportQuestions::chooseOutput(
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    shell::growToContents(&dialog);   // wide enough for its whole title
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const int chosen = group->checkedId();

@@ -9,6 +9,7 @@
 #include "audit/ui/audit_procedures.h"
 #include "audit/ui/browse_audit_field.h"
 #include "audit/ui/record_fields_window.h"
+#include "platform/access/access_store.h"
 #include "shell/ui/appearance_services.h"
 #include "startup/tables/audit.h"
 #include "startup/tables/clientes.h"
@@ -31,7 +32,15 @@ int main(int argc, char** argv)
     mdi_test::Fixture f;
     shell::AppState& app = f.program.app;
     app.stationName = QStringLiteral("BALCAO-01");
-    app.operatorSession.id = 3;
+    {
+        // The operator who makes the changes, so the trail shows a name.
+        platform::access::AccessStore store(app.folders.data,
+                                            platform::access::HashCost::minimum());
+        const auto admin = store.createFirstAdministrator(
+            QStringLiteral("gerente"), QStringLiteral("Maria Souza"),
+            QStringLiteral("senha-forte-1"), QStringLiteral("senha-forte-1"));
+        app.operatorSession.id = admin ? admin.session.operatorId : 3;
+    }
     audit::installAuditProcedures(app);
     shell::installAppearanceServices(app);
     if (points > 0) {

@@ -5,6 +5,7 @@
 #include "audit/ui/audit_procedures.h"
 #include "audit/ui/browse_audit_field.h"
 #include "audit/ui/record_fields_window.h"
+#include "platform/access/access_store.h"
 #include "startup/tables/audit.h"
 #include "startup/tables/clientes.h"
 
@@ -17,6 +18,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 
@@ -130,7 +132,44 @@ private slots:
         browse->recoverRecordButton()->click();
         QCOMPARE(shop.storedName(1), QStringLiteral("ANA"));
         QCOMPARE(shop.captions().back(), QStringLiteral("Operação aceita"));
-        QCOMPARE(shop.entryCount(), 3);   // the restored record's own insert entry
+        QCOMPARE(shop.program.sink.shown.back().icon, startup::MessageIcon::Information);
+        // The live record's deletion ("EX") and the restored record's own insert ("IN").
+        QCOMPARE(shop.entryCount(), 4);
+    }
+
+    // "Usuário" shows who made each change by name; a code no operator has stays a code.
+    void theUserColumnNamesTheOperator()
+    {
+        AuditShop shop;
+        shop.program.app.passwordCost = platform::access::HashCost::minimum();
+        platform::access::AccessStore store(shop.program.app.folders.data,
+                                            platform::access::HashCost::minimum());
+        const QString password = QStringLiteral("senha-forte-1");
+        const auto admin = store.createFirstAdministrator(
+            QStringLiteral("gerente"), QStringLiteral("Maria Souza"), password, password);
+        QVERIFY(admin);
+        shop.program.app.operatorSession.id = admin.session.operatorId;
+        shop.addClient(1, QStringLiteral("ANA"));
+        shop.program.app.operatorSession.id = 77;
+        shop.rename(1, QStringLiteral("ANA LIMA"));
+        auto* browse = shop.open<audit::AuditBrowse>(audit::AuditBrowseKind::Trail);
+        QVERIFY(browse);
+        QTableView* view = browse->listWidget();
+        QTRY_COMPARE(view->model()->rowCount(), 2);
+        int column = -1;
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            if (view->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Usuário"))
+                column = c;
+        QVERIFY(column >= 0);
+        QStringList shown;
+        for (int r = 0; r < 2; ++r)
+            shown << qobject_cast<QStyledItemDelegate*>(view->itemDelegateForColumn(column))
+                         ->displayText(
+                view->model()->index(r, column).data(), QLocale());
+        QCOMPARE(shown.front(), QStringLiteral("Maria Souza"));
+        QVERIFY2(shown.back().contains(QStringLiteral("77")), qPrintable(shown.back()));
+        QVERIFY(view->columnWidth(column)
+                >= view->fontMetrics().horizontalAdvance(QStringLiteral("Maria Souza")));
     }
 
     // The window checks its rights itself, whatever opened it.
@@ -214,6 +253,9 @@ private slots:
         shop.addClient(1, QStringLiteral("ANA"));
         auto* window = shop.open<audit::RangCleanAudit>();
         QVERIFY(window);
+        // Its sub-window is wide enough for the whole title.
+        QWidget* sub = window->parentWidget();
+        QVERIFY(sub->width() >= sub->fontMetrics().horizontalAdvance(window->windowTitle()));
         window->pressOk();   // no date: refused, nothing runs
         QCOMPARE(shop.entryCount(), 1);
         const QDate today = QDate::currentDate();

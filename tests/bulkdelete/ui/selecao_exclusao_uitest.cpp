@@ -1,5 +1,5 @@
-// The utility's selection window offscreen, on real folders: the three options with strict
-// bounds end with "Trabalho Encerrado.", nothing is deleted without an administrator's login,
+// The utility's selection window offscreen, on real folders: the three options, bounds
+// included and the counter's 0 a deliverer like any other, end with "Trabalho Encerrado.", nothing is deleted without an administrator's login,
 // a failure leaves the tables as they were, and a bound or folder left wrong runs nothing.
 #include "bulkdelete/ui/login_administrador.h"
 #include "bulkdelete/ui/selecao_exclusao.h"
@@ -88,13 +88,13 @@ void clickOk(QWidget& window)
 class SelecaoExclusaoTest final : public QObject {
     Q_OBJECT
 private slots:
-    void eachOptionRemovesItsOrdersWithinStrictBoundsAndEndsWithTrabalhoEncerrado();
+    void eachOptionRemovesItsOrdersBoundsIncludedAndEndsWithTrabalhoEncerrado();
     void nothingIsDeletedWithoutAnAdministratorsLogin();
     void aFailedRunLeavesTheTablesAsTheyWereAndEndsTheProgram();
     void anEmptyBoundOrAWrongFolderRunsNothing();
 };
 
-void SelecaoExclusaoTest::eachOptionRemovesItsOrdersWithinStrictBoundsAndEndsWithTrabalhoEncerrado()
+void SelecaoExclusaoTest::eachOptionRemovesItsOrdersBoundsIncludedAndEndsWithTrabalhoEncerrado()
 {
     struct Case {
         const char* option;
@@ -103,13 +103,19 @@ void SelecaoExclusaoTest::eachOptionRemovesItsOrdersWithinStrictBoundsAndEndsWit
         const char* removed;
     };
     const Case cases[] = {
+        // A left on the 1st and D on the 31st, the bounds; E was delivered by deliverer 4 on
+        // 01/02, after them.
         {"OPTION1",
          {{"NUMERO1", "1"}, {"NUMERO2", "4"}, {"DATA1", "01012020"}, {"DATA2", "31012020"}},
-         {"B", "F"}, "2 notas excluídas, com 3 itens e 2 pagamentos."},
-        {"OPTION2", {{"NUMERO3", "1"}, {"NUMERO4", "3"}}, {"B", "C", "F"},
-         "3 notas excluídas, com 4 itens e 3 pagamentos."},
-        {"OPTION3", {{"DATA3", "20122019"}, {"DATA4", "01022020"}}, {"B", "C", "D", "F"},
-         "4 notas excluídas, com 6 itens e 4 pagamentos."},
+         {"A", "B", "D", "F"}, "4 notas excluídas, com 7 itens e 4 pagamentos."},
+        {"OPTION2", {{"NUMERO3", "1"}, {"NUMERO4", "3"}}, {"A", "B", "C", "D", "F"},
+         "5 notas excluídas, com 8 itens e 5 pagamentos."},
+        // The counter alone: from 0 to 1.
+        {"OPTION2", {{"NUMERO3", "0"}, {"NUMERO4", "1"}}, {"A"},
+         "1 nota excluída, com 2 itens e 1 pagamento."},
+        // A and E were entered on the bounds.
+        {"OPTION3", {{"DATA3", "20122019"}, {"DATA4", "01022020"}},
+         {"A", "B", "C", "D", "E", "F"}, "6 notas excluídas, com 9 itens e 6 pagamentos."},
     };
     for (const auto& c : cases) {
         Setup s;
@@ -126,6 +132,8 @@ void SelecaoExclusaoTest::eachOptionRemovesItsOrdersWithinStrictBoundsAndEndsWit
         QCOMPARE(int(texts.size()), 2);
         QVERIFY2(texts[0].contains(QStringLiteral("%1 nota").arg(c.gone.size())),
                  qPrintable(texts[0]));
+        QVERIFY2(texts[0].contains(QStringLiteral("Os limites informados entram na exclusão.")),
+                 qPrintable(texts[0]));
         QCOMPARE(texts[1], QStringLiteral("Trabalho Encerrado.\n") + QString::fromUtf8(c.removed));
         QVERIFY(s.now() == exchange_test::keptSnapshot(s.before, c.gone));
         // The window stays, with its values, for another run; the folder was remembered
@@ -133,6 +141,10 @@ void SelecaoExclusaoTest::eachOptionRemovesItsOrdersWithinStrictBoundsAndEndsWit
         QVERIFY(window.isVisible());
         QCOMPARE(bulkdelete::readDataFolder(s.settings(), {}), s.data.path());
         QCOMPARE(field(window, c.bounds.begin()->first)->text().isEmpty(), false);
+        QCOMPARE(field(window, "NUMERO3")->text(),
+                 QString::fromLatin1(c.option) == QStringLiteral("OPTION2")
+                     ? QStringLiteral("%1").arg(c.bounds.begin()->second).rightJustified(6, '0')
+                     : QString());
     }
 }
 
@@ -207,6 +219,8 @@ void SelecaoExclusaoTest::anEmptyBoundOrAWrongFolderRunsNothing()
     bulkdelete::SelecaoExclusao window(s.app, s.settings());
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
+    // The long title is whole in the title bar.
+    QVERIFY(window.width() >= window.fontMetrics().horizontalAdvance(window.windowTitle()));
 
     // A folder without the order tables is refused before it is remembered.
     test_support::DataFolder empty;
@@ -223,7 +237,8 @@ void SelecaoExclusaoTest::anEmptyBoundOrAWrongFolderRunsNothing()
     clickOk(window);
     QCOMPARE(int(s.sink.shown.size()), 2);
     QCOMPARE(s.sink.shown[1].text,
-             QStringLiteral("Campos obrigatórios não foram preenchidos. Verifique !"));
+             QStringLiteral("Campos obrigatórios não foram preenchidos. Verifique !\n"
+                            "Entregador, até"));
     QCOMPARE(QApplication::focusWidget(), field(window, "NUMERO4"));
     QCOMPARE(field(window, "NUMERO3")->text(), QStringLiteral("000001"));
     QVERIFY(QFileInfo::exists(s.settings()));

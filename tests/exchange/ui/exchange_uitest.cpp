@@ -86,12 +86,13 @@ private slots:
     void eachDeletionWindowRemovesItsOrdersAfterNamingBoundsAndCount_data();
     void eachDeletionWindowRemovesItsOrdersAfterNamingBoundsAndCount();
     void aDeletionNeedsTheExclusaoRightAndChangesNothingWhenRefused();
-    void anEntryThatIsNotAValueKeepsTheFocusAndNothingRuns();
+    void anEntryLeftBlankOrNotAValueKeepsTheFocusAndNothingRuns();
     void registerExportWritesTheChosenFieldsInTheirOrder();
     void aRegisterExportGivenUpIsReportedIncomplete();
     void picturePromptTakesOnlyAPictureBeginningWithAt();
     void cashBookAsksForTheCnpjThenWritesTheFileInTheChosenFolder();
     void priceSpreadsheetGoesToTheChosenFolder();
+    void anExportWindowOpensOnlyWithItsOwnAccessRight();
 };
 
 void ExchangeWindowsTest::eachDeletionWindowRemovesItsOrdersAfterNamingBoundsAndCount_data()
@@ -101,7 +102,7 @@ void ExchangeWindowsTest::eachDeletionWindowRemovesItsOrdersAfterNamingBoundsAnd
     QTest::addColumn<int>("numero2");
     QTest::addColumn<int>("data1");
     QTest::addColumn<int>("data2");
-    QTest::addColumn<QStringList>("shown");   // what the entries show when the window opens
+    QTest::addColumn<QStringList>("shown");   // what the entries show once typed
     QTest::addColumn<std::vector<std::int64_t>>("left");
     QTest::newRow("exit date, bounds included, the open order stays")
         << int(DeletionKind::ByExitDate) << 2 << 3 << day(2020, 1, 2) << day(2020, 1, 31)
@@ -127,18 +128,29 @@ void ExchangeWindowsTest::eachDeletionWindowRemovesItsOrdersAfterNamingBoundsAnd
     QFETCH(std::vector<std::int64_t>, left);
     Fixture f;
     writeOrders(f);
-    // The window opens with the range another window left.
-    setRange(f, numero1, numero2, data1, data2);
+    // Another window left a range: this one opens blank all the same.
+    setRange(f, 1, 999, day(2019, 1, 1), day(2021, 1, 1));
     auto* window = f.open<ExclusaoLancamentos>(static_cast<DeletionKind>(kind));
     QVERIFY(window);
     QStringList texts;
     for (const char* control : {"Numero1", "Numero2", "Data1", "Data2"})
         if (QLineEdit* e = window->entry(QString::fromLatin1(control)))
             texts << e->text();
+    QCOMPARE(texts.join(QString()), QString());
+    QCOMPARE(window->focusWidget(), window->entry(QStringLiteral("Numero1")));
+    // The operator types the bounds, Tab from one entry to the next.
+    for (const QString& text : shown) {
+        QTest::keyClicks(window->focusWidget(), text);
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+    }
+    texts.clear();
+    for (const char* control : {"Numero1", "Numero2", "Data1", "Data2"})
+        if (QLineEdit* e = window->entry(QString::fromLatin1(control)))
+            texts << e->text();
     QCOMPARE(texts, shown);
 
     // "Não" to the question: nothing is removed.
-    window->pressOk();
+    QTest::mouseClick(window->okButton(), Qt::LeftButton);
     const DeletionBounds bounds{numero1, numero2, data1, data2};
     const QString question = deletionQuestion(static_cast<DeletionKind>(kind), bounds, 2);
     QCOMPARE(f.texts(), std::vector<QString>{question});
@@ -180,6 +192,9 @@ void ExchangeWindowsTest::aDeletionNeedsTheExclusaoRightAndChangesNothingWhenRef
     // The right taken away while the window is open: "&Sim" still removes nothing.
     mask = ~std::uint32_t{0};
     auto* window = f.open<ExclusaoLancamentos>(DeletionKind::ByDeliverer);
+    QTest::keyClicks(window->focusWidget(), QStringLiteral("1"));
+    QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(window->focusWidget(), QStringLiteral("3"));
     mask = ~(std::uint32_t{1} << static_cast<int>(shell::MainRight::Exclusao));
     f.program.sink.answers = {MessageButton::Sim};
     window->pressOk();
@@ -197,20 +212,34 @@ void ExchangeWindowsTest::aDeletionNeedsTheExclusaoRightAndChangesNothingWhenRef
     QCOMPARE(f.ordersLeft().size(), std::size_t{4});
 }
 
-void ExchangeWindowsTest::anEntryThatIsNotAValueKeepsTheFocusAndNothingRuns()
+void ExchangeWindowsTest::anEntryLeftBlankOrNotAValueKeepsTheFocusAndNothingRuns()
 {
     Fixture f;
     writeOrders(f);
-    setRange(f, 1, 3, day(2020, 1, 1), day(2020, 1, 31));
     auto* window = f.open<ExclusaoLancamentos>(DeletionKind::ByEntryDate);
     QVERIFY(window);
-    QLineEdit* data1 = window->entry(QStringLiteral("Data1"));
-    data1->setText(QStringLiteral("31/02/2020"));
+    // Deliverers typed, the dates left blank: the first blank one is named and gets the focus.
+    QTest::keyClicks(window->focusWidget(), QStringLiteral("1"));
+    QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(window->focusWidget(), QStringLiteral("3"));
+    QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
     f.program.sink.answers = {MessageButton::Sim};
-    window->pressOk();
-    QVERIFY(f.texts().empty());
-    QCOMPARE(data1->text(), QStringLiteral("01/01/2020"));   // its value again
+    QTest::mouseClick(window->okButton(), Qt::LeftButton);
+    QCOMPARE(f.texts(), std::vector<QString>{QStringLiteral(
+                            "Essa informação é obrigatória. Informe por gentileza.\n"
+                            "Data do Lançamento, de")});
+    QLineEdit* data1 = window->entry(QStringLiteral("Data1"));
     QCOMPARE(window->focusWidget(), data1);
+    QCOMPARE(window->entry(QStringLiteral("Numero2"))->text(), QStringLiteral("000003"));
+
+    // A date that does not exist keeps the focus, its text selected to be typed over.
+    QTest::keyClicks(data1, QStringLiteral("31/02/2020"));
+    QTest::keyClick(data1, Qt::Key_Tab);
+    QTest::keyClicks(window->focusWidget(), QStringLiteral("31/01/2020"));
+    QTest::mouseClick(window->okButton(), Qt::LeftButton);
+    QCOMPARE(f.texts().size(), std::size_t{1});
+    QCOMPARE(window->focusWidget(), data1);
+    QCOMPARE(data1->selectedText(), QStringLiteral("31/02/2020"));
     QCOMPARE(f.ordersLeft().size(), std::size_t{4});
 }
 
@@ -345,6 +374,7 @@ void ExchangeWindowsTest::cashBookAsksForTheCnpjThenWritesTheFileInTheChosenFold
     QCOMPARE(picked, 1);
     QVERIFY(f.texts().back().startsWith(
         QStringLiteral("O arquivo de exportação para o Livro Caixa foi gerado: ")));
+    QCOMPARE(f.program.sink.shown.back().icon, startup::MessageIcon::Information);
     const QByteArray lines = test_support::readAll(QDir(folder).filePath("CAIXA.EXP"));
     QCOMPARE(lines.size(), 117);
     QVERIFY(lines.startsWith("00000000000000RECEBIMENTO EM: 07/03/2012"));
@@ -369,6 +399,36 @@ void ExchangeWindowsTest::priceSpreadsheetGoesToTheChosenFolder()
     QCOMPARE(file, QDir(folder).filePath(QStringLiteral("TABELAPRECOS.XLS")));
     QVERIFY(QFile::exists(file));
     QVERIFY(f.texts().back().contains(QStringLiteral("1 linhas de preço")));
+}
+
+// An operator who may work with the clients may not take them out of the shop: each export
+// window is a procedure of its own, whose "Access" an administrator grants (Ctrl+F8 in it).
+void ExchangeWindowsTest::anExportWindowOpensOnlyWithItsOwnAccessRight()
+{
+    Fixture f;
+    f.program.app.operatorSession.administrator = false;
+    QStringList granted{QStringLiteral("PesquisaClientes"), QStringLiteral("CadastraClientes")};
+    QStringList asked;
+    f.program.app.services.accessMask = [&](const QString& procedure, const QString& items) {
+        asked << procedure + QLatin1Char(':') + items.section(QLatin1Char('|'), 0, 0);
+        return granted.contains(procedure) ? ~std::uint32_t{0} : std::uint32_t{0};
+    };
+    const ExportMember& clients = *findExportMember(QStringLiteral("ExportaClientes"));
+    QVERIFY(!f.open<ExportaCadastros>(clients));
+    QVERIFY(!f.open<ExportaMovimento>());
+    QCOMPARE(f.texts(), (std::vector<QString>{QStringLiteral("Acesso não permitido."),
+                                              QStringLiteral("Acesso não permitido.")}));
+    QCOMPARE(asked, (QStringList{QStringLiteral("ExportaClientes:Access"),
+                                 QStringLiteral("Exporta_movimento:Access")}));
+
+    granted << QStringLiteral("ExportaClientes") << QStringLiteral("Exporta_movimento");
+    auto* exportWindow = f.open<ExportaCadastros>(clients);
+    QVERIFY(exportWindow);
+    QVERIFY(!exportWindow->isClosed());
+    auto* cashBook = f.open<ExportaMovimento>();
+    QVERIFY(cashBook);
+    QVERIFY(!cashBook->isClosed());
+    QCOMPARE(f.texts().size(), std::size_t{2});
 }
 
 QTEST_MAIN(ExchangeWindowsTest)

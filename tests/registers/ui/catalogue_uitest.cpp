@@ -152,11 +152,12 @@ void CatalogueWindowsTest::aRepeatedOrBlankNameIsRefusedOnEveryPath()
 
     // A blank name is refused by OK and by the toolbar's save-and-insert alike.
     const QString required =
-        QStringLiteral("Essa informação é obrigatória. Informe por gentileza.");
+        QStringLiteral("Essa informação é obrigatória. Informe por gentileza.\nRoupa");
     form->entry(QStringLiteral("ROUPA"))->clear();
     form->pressOk();
     QVERIFY(!form->isClosed());
     QCOMPARE(f.program.sink.shown.back().text, required);
+    QCOMPARE(form->focusWidget(), form->entry(QStringLiteral("ROUPA")));
     const auto shown = f.program.sink.shown.size();
     form->handleToolbar(2008);
     QTRY_COMPARE(f.program.sink.shown.size(), shown + 1);

@@ -11,7 +11,6 @@
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
 #include "startup/tables/clientes.h"
-#include "startup/tables/fechamento.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
@@ -157,7 +156,7 @@ class ClientWindowsTest : public QObject {
 private slots:
     void theFormRequiresNameAndPhoneAndKeepsPhonesApart();
     void changeAndViewWorkOnTheStoredClient();
-    void deletingGoesThroughTheCascadeUnlessAnOrderKeepsTheClient();
+    void aClientWithOrdersIsNotDeletedAndOneWithoutIs();
     void thePostalCodeFillsTheAddressFromTheLatestReplyOnly();
     void selectModeHandsTheChosenClientToACallerByName();
     void lettersPositionTheListAndTheDetailsFollowTheHighlight();
@@ -272,30 +271,25 @@ void ClientWindowsTest::changeAndViewWorkOnTheStoredClient()
     QCOMPARE(f.storedClient(1)->nome, QStringLiteral("Ana"));
 }
 
-void ClientWindowsTest::deletingGoesThroughTheCascadeUnlessAnOrderKeepsTheClient()
+void ClientWindowsTest::aClientWithOrdersIsNotDeletedAndOneWithoutIs()
 {
     Fixture f;
-    constexpr std::int32_t Closed = 81000;
     QVERIFY(f.other.add(startup::clientesTable(),
                         ClientRows{client(1, "Ana", "1"), client(2, "Beto", "2"),
                                    client(3, "Caio", "3")}));
     f.addOrder(10, 1);
     f.addOrder(11, 1);
-    f.addOrder(20, 2, 1);            // its receipt was printed
-    f.addOrder(30, 3, 0, Closed);    // entered on a closed date
-    startup::FechamentoRecord closed;
-    closed.dataFechamento = platform::DayNumber{Closed};
-    QVERIFY(f.other.add(startup::fechamentoTable(), std::vector{closed}));
+    f.addOrder(20, 2, 1);   // paid and printed or not, an order keeps its client
     auto* browse = f.openBrowse();
 
     struct Case {
         int row;
-        const char* refusal;   // nullptr: deleted with its orders
+        const char* refusal;   // nullptr: deleted
     };
     const Case cases[] = {
-        {1, "Este cliente tem nota com recibo já emitido. Não pode ser excluído."},
-        {2, "Este cliente tem movimento em data fechada. Não pode ser excluído."},
-        {0, nullptr},
+        {0, "Este cliente tem 2 notas de serviço. Não pode ser excluído."},
+        {1, "Este cliente tem 1 nota de serviço. Não pode ser excluído."},
+        {2, nullptr},
     };
     for (const auto& c : cases) {
         browse->list().TakeNewSelection(c.row);
@@ -304,20 +298,22 @@ void ClientWindowsTest::deletingGoesThroughTheCascadeUnlessAnOrderKeepsTheClient
         browse->pressDelete();
         QVERIFY(Fixture::settled(browse));
         if (c.refusal) {
-            // Refused before the question: the one message names why.
+            // Refused before the question: the one message says why.
             QCOMPARE(f.program.sink.shown.size(), std::size_t{1});
             QCOMPARE(f.lastText(), QString::fromUtf8(c.refusal));
             QCOMPARE(f.clients().size(), std::size_t{3});
+        } else {
+            QCOMPARE(f.program.sink.shown.front().caption,
+                     QStringLiteral("Confirmação de Exclusão"));
         }
     }
-    QCOMPARE(f.program.sink.shown.front().caption, QStringLiteral("Confirmação de Exclusão"));
-    QVERIFY(!f.storedClient(1));
+    QVERIFY(!f.storedClient(3));
     QCOMPARE(f.clients().size(), std::size_t{2});
-    QCOMPARE(f.other.rows(startup::servicoTable(), "CHAVE_06").size(), std::size_t{2});
-    QCOMPARE(f.other.rows(startup::itensTable()).size(), std::size_t{2});
-    QCOMPARE(f.other.rows(startup::pagamentoTable()).size(), std::size_t{2});
+    QCOMPARE(f.other.rows(startup::servicoTable(), "CHAVE_06").size(), std::size_t{3});
+    QCOMPARE(f.other.rows(startup::itensTable()).size(), std::size_t{3});
+    QCOMPARE(f.other.rows(startup::pagamentoTable()).size(), std::size_t{3});
     QCOMPARE(Fixture::listTexts(browse),
-             (std::vector<QString>{QStringLiteral("Beto"), QStringLiteral("Caio")}));
+             (std::vector<QString>{QStringLiteral("Ana"), QStringLiteral("Beto")}));
 }
 
 void ClientWindowsTest::thePostalCodeFillsTheAddressFromTheLatestReplyOnly()

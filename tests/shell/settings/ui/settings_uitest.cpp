@@ -265,8 +265,15 @@ void SettingsWindowsTest::printModeAndPrinterRulesHoldOnEveryPath()
     entry(form, "USUARIOEMPRRESU")->setText(QStringLiteral("Mudou"));
     form->pressOk();
     QVERIFY(!form->isClosed());
+    // The refusal names the field and takes the user to it, on its own tab.
     QCOMPARE(f.program.sink.shown.back().text,
-             QStringLiteral("Essa informação é obrigatória. Informe por gentileza."));
+             QStringLiteral("Essa informação é obrigatória. Informe por gentileza.\n"
+                            "Tipo de Impressora"));
+    QWidget* focused = form->focusWidget();
+    QCOMPARE(focused, form->printModeChoice()->buttons().front());
+    auto* tabs = form->findChild<QTabWidget*>();
+    QVERIFY(tabs && tabs->currentIndex() > 0);
+    QVERIFY(tabs->currentWidget()->isAncestorOf(focused));
     form->handleToolbar(2008);
     QTRY_COMPARE(f.program.sink.shown.size(), std::size_t{2});
     QVERIFY(!form->isClosed());
