@@ -57,6 +57,16 @@ QString bookFinishedMessage()
                           "para incluir nova numeracão");
 }
 
+Status anyDelivererRegistered(startup::DataContext& data, bool& found)
+{
+    return anyRow(data, data.tables().table(startup::entregadorTable()), RowsKey, {}, found);
+}
+
+QString noDelivererMessage()
+{
+    return QStringLiteral("Cadastre um entregador com o talão de recibos");
+}
+
 bool bookHasNumberLeft(std::uint32_t numeroTalao, std::uint32_t numeroTalao1)
 {
     return numeroTalao < numeroTalao1;

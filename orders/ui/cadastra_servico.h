@@ -12,6 +12,9 @@
 #include "startup/tables/servico.h"
 #include "startup/tables/usuario.h"
 
+#include "shell/frames/toolbar_setup.h"
+
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -19,6 +22,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -90,6 +94,10 @@ private:
     void fitEntries();
     std::vector<QWidget*> historyControls() const;
     void copyFromHistory(QWidget* focus);
+    bool paymentListActive() const;
+    shell::frames::ToolbarSetup toolbarSetup() const;
+    void applyToolbarSetup();
+    bool scrollKey(QObject* watched, const QKeyEvent& key);
     void keepWithinArea();
     void showPhoto();
 
@@ -136,6 +144,7 @@ private:
     bool m_closeApproved = false;
     bool m_delivererTyped = false;
     bool m_phoneTyped = false;
+    QSet<QObject*> m_historyControls;   // the entries the history key works on
 };
 
 } // namespace orders

@@ -3,6 +3,8 @@
 #include "orders/ui/pesquisa_servico.h"
 
 #include "orders/followup_rules.h"
+#include "orders/order_numbering.h"
+#include "orders/order_totals.h"
 #include "orders/ui/followup_calls_internal.h"
 #include "orders/ui/order_browses_internal.h"
 #include "platform/picture/picture.h"
@@ -10,6 +12,7 @@
 #include "shell/ui/control_names.h"
 #include "shell/ui/layout_rows.h"
 #include "startup/message_sink.h"
+#include "startup/stock_messages.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
@@ -67,6 +70,13 @@ QString shown(const tables::FieldDef& field, const tables::Value& value, const c
     if (!n || !compiled)
         return {};
     return compiled->formatNumber(*n, field.places).trimmed();
+}
+
+Money money(const tables::TableInstance& table, const char* field)
+{
+    const tables::Value value = table.field(QString::fromLatin1(field));
+    const auto* raw = std::get_if<std::int64_t>(&value);
+    return raw ? Money::fromRaw(*raw).value_or(Money{}) : Money{};
 }
 
 } // namespace
@@ -198,7 +208,14 @@ void PesquisaServico::showDetails()
         if (!shownIn || f < 0)
             continue;
         const tables::FieldDef& def = decl.fields[std::size_t(f)];
-        shownIn->setText(rows ? shown(def, m_servico->field(def.name), d.picture) : QString());
+        // What is owed is worked out from the total and the payments, for every order.
+        const tables::Value value =
+            def.name == QLatin1String("VALORDEVE")
+                ? tables::Value(amountOwed(money(*m_servico, "VALORSERVICO"),
+                                           money(*m_servico, "VALORPAGO"))
+                                    .raw())
+                : m_servico->field(def.name);
+        shownIn->setText(rows ? shown(def, value, d.picture) : QString());
         shownIn->setCursorPosition(0);
     }
     if (rows) {
@@ -231,6 +248,8 @@ shell::ProcedureWindow* PesquisaServico::makeForm(shell::ProcedureContext& c)
     const Request request = c.globalRequest();
     if (request == Request::Delete && !mayDeleteOrder(c, *m_servico))
         return nullptr;
+    if (request == Request::Insert && !delivererRegistered(c))
+        return nullptr;
     if (m_mode == Mode::Plain && (request == Request::Insert || request == Request::Change))
         m_backToNumber = true;
     if (m_mode == Mode::Plain && request == Request::Insert) {
@@ -241,6 +260,23 @@ shell::ProcedureWindow* PesquisaServico::makeForm(shell::ProcedureContext& c)
         flags.printTags = false;
     }
     return namedProcedure(c, QString::fromLatin1(OrderFormProcedure));
+}
+
+// A new order is numbered from a deliverer's receipt book: without any deliverer the clerk is
+// told what to do instead of being shown an empty deliverer list.
+bool PesquisaServico::delivererRegistered(shell::ProcedureContext& c)
+{
+    bool found = false;
+    if (const auto s = anyDelivererRegistered(c.data(), found); !s) {
+        startup::SaveFileError(c.data(), s);
+        startup::ShowStockMessageFor(c.data(), 35, QStringLiteral("ENTREGADOR"));
+        return false;
+    }
+    if (!found)
+        app().messages->show({noDelivererMessage(), QStringLiteral("Aviso"),
+                              startup::MessageIcon::Stop, {startup::MessageButton::Ok},
+                              startup::MessageButton::Ok});
+    return found;
 }
 
 void PesquisaServico::callInMode(Mode mode)

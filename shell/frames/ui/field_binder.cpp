@@ -66,6 +66,18 @@ std::optional<Value> parseNumber(const QString& text, const tables::FieldDef& f)
 
 } // namespace
 
+void showInEntry(QLineEdit* entry, const QString& text)
+{
+    const bool wholeSelected = entry->hasFocus()
+                               && (entry->text().isEmpty() || entry->selectedText() == entry->text());
+    if (entry->text() != text)
+        entry->setText(text);
+    if (wholeSelected)
+        entry->selectAll();
+    else
+        entry->setCursorPosition(0);
+}
+
 QString displayValue(const Value& value, const tables::FieldDef& field)
 {
     if (const auto* s = std::get_if<QString>(&value))
@@ -99,10 +111,7 @@ void FieldBinder::bindEntry(QLineEdit* entry, const QString& field)
         entry->setMaxLength(f.type == FieldType::CString ? f.size - 1 : f.size);
     m_bindings.push_back(
         {entry, field, index,
-         [entry, f](const Value& v) {
-             entry->setText(displayValue(v, f));
-             entry->setCursorPosition(0);
-         },
+         [entry, f](const Value& v) { showInEntry(entry, displayValue(v, f)); },
          [entry, f]() -> std::optional<Value> {
              if (f.isText())
                  return Value(platform::clipped(entry->text()));

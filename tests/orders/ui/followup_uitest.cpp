@@ -24,6 +24,7 @@
 #include "tests/shell/frames/report_frame_fixture.h"
 #include "tests/support/pdf_words.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -165,6 +166,7 @@ private slots:
     void theOrderBrowseCallsTheFormWithItsFlags();
     void rightsGuardTheirOwnButtons();
     void aReceiptPrintedOrderIsNotDeleted();
+    void aNewOrderWithoutADelivererSaysToRegisterOne();
     void aMissingOrderFormLeavesTheBrowseUsable();
     void theCurrentDelivererTakesOnlyExistingDeliverers();
     void theReversalReopensTheOrder();
@@ -216,6 +218,8 @@ void FollowUpUiTest::theOrderBrowseShowsOpenOrdersWithItemsAndDetails()
     QTRY_COMPARE(FollowUpWindows::column(b->childWidget(), 0), QStringList{"CAMISA"});
     QCOMPARE(b->detail(QStringLiteral("SER:ValorServico"))->text(), QStringLiteral("35,50"));
     QCOMPARE(b->detail(QStringLiteral("SER:ValorPago"))->text(), QStringLiteral("10,00"));
+    // What is owed, from the total and the payments (the stored field was never written).
+    QCOMPARE(b->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("25,50"));
     QCOMPARE(b->detail(QStringLiteral("SER:CodigoEntregador"))->text(), QStringLiteral("000001"));
     QCOMPARE(f.program.app.reportRange.cliente1, QStringLiteral("MARIA SILVA"));
 
@@ -228,6 +232,7 @@ void FollowUpUiTest::theOrderBrowseShowsOpenOrdersWithItemsAndDetails()
 void FollowUpUiTest::theOrderBrowseCallsTheFormWithItsFlags()
 {
     FollowUpWindows f;
+    f.deliverers();
     QVERIFY(f.other.add(startup::servicoTable(), {order(1, 11, 0, "ANA")}));
     f.stand(QStringLiteral("CadastraServico"));
     auto* b = f.open<orders::PesquisaServico>();
@@ -321,10 +326,34 @@ void FollowUpUiTest::aReceiptPrintedOrderIsNotDeleted()
     QCOMPARE(f.calls.front().order, 12);
 }
 
+// F2 on a data folder without any deliverer: no deliverer list, no order form, but what to do;
+// once a deliverer is registered F2 takes the order in.
+void FollowUpUiTest::aNewOrderWithoutADelivererSaysToRegisterOne()
+{
+    FollowUpWindows f;
+    f.stand(QStringLiteral("CadastraServico"));
+    f.stand(QStringLiteral("LookupEntregador"));
+    auto* b = f.open<orders::PesquisaServico>();
+    QVERIFY(b);
+    QApplication::setActiveWindow(&f.area);
+    b->listWidget()->setFocus();
+    QTest::keyClick(b->listWidget(), Qt::Key_F2);
+    QVERIFY(FollowUpWindows::settled(b));
+    QVERIFY(f.calls.empty());
+    QVERIFY(!f.texts().empty());
+    QCOMPARE(f.texts().back(), QStringLiteral("Cadastre um entregador com o talão de recibos"));
+    f.deliverers();
+    QTest::keyClick(b->listWidget(), Qt::Key_F2);
+    QVERIFY(FollowUpWindows::settled(b));
+    QCOMPARE(f.calls.size(), 1u);
+    QCOMPARE(int(f.calls.front().request), int(Request::Insert));
+}
+
 // Until the order form is part of the program, its buttons say so and the browse goes on.
 void FollowUpUiTest::aMissingOrderFormLeavesTheBrowseUsable()
 {
     FollowUpWindows f;
+    f.deliverers();
     QVERIFY(f.other.add(startup::servicoTable(), {order(1, 11, 0, "ANA")}));
     auto* b = f.open<orders::PesquisaServico>();
     QVERIFY(b);
