@@ -227,6 +227,8 @@ TEST(LayoutConversion, convertsEachOlderLayoutKeepingFieldsByName)
                 r[static_cast<std::size_t>(speed)] = std::int64_t{2147483647};
         });
         const QString file = f.path(QLatin1String(c.file) + QStringLiteral(".TPS"));
+        // A file of the earlier layout, which the current declaration does not open.
+        ASSERT_TRUE(readFile(file, current).open.is(Code::LayoutMismatch));
 
         // ITENS records pass through the layout that first carried the photo, held open as
         // ITENS$m1 while the copy runs.
