@@ -47,7 +47,7 @@ platform::tables::TableDecl storedLayout(const StoredFile& file, std::vector<Sto
 
 // Oldest first; the last entry is the current declaration. Layouts whose structure equals a
 // newer one stay in the lists: the record conversion steps through each.
-// SERVICOVER1..3: the first lacks the key CHAVE_08.
+// SERVICOVER1..4: the first lacks the key CHAVE_08, the first three the flag INCOMPLETO.
 const std::vector<LayoutVersion>& servicoLayouts();
 // ITENSVER1..3: the first lacks the photo IMAGEM.
 const std::vector<LayoutVersion>& itensLayouts();

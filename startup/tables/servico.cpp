@@ -41,7 +41,8 @@ std::vector<Column<R>> servicoColumns()
             column("SINAL", &R::sinal),
             text("OBS", &R::obs, 255),
             text("ESTORNO", &R::estorno, 1),
-            text("NOSSONUMERO", &R::nossoNumero, 10)};
+            text("NOSSONUMERO", &R::nossoNumero, 10),
+            column("INCOMPLETO", &R::incompleto)};
 }
 
 // Only the deliverer and order number pair is unique: two deliverers' receipt books may carry
@@ -146,7 +147,9 @@ const std::vector<LayoutVersion>& servicoLayouts()
     static const std::vector<LayoutVersion> layouts = {
         {QStringLiteral("SERVICOVER1"), storedLayout(ServicoFile, servicoFields29(), servicoKeys7())},
         {QStringLiteral("SERVICOVER2"), storedLayout(ServicoFile, servicoFields29(), servicoKeys8())},
-        {QStringLiteral("SERVICOVER3"), servicoTable().decl()}};
+        {QStringLiteral("SERVICOVER3"), storedLayout(ServicoFile, servicoFields29(), servicoKeys8())},
+        // INCOMPLETO at the end (487 bytes): every converted order counts as completed.
+        {QStringLiteral("SERVICOVER4"), servicoTable().decl()}};
     return layouts;
 }
 
