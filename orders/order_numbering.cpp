@@ -90,6 +90,7 @@ NumberingResult AllocateOrderNumber(startup::DataContext& data, std::int32_t del
     order.usuarioRecebimento = receivingOperator.left(30);
     order.tipoColeta = QStringLiteral("B");
     order.tipoEntrega = QStringLiteral("B");
+    order.incompleto = 1;   // until the order is completed (F11)
 
     NumberingResult result;
     for (int attempt = 0; attempt < std::max(tries, 1); ++attempt) {

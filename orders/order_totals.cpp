@@ -141,6 +141,16 @@ bool isPaidInFull(const startup::ServicoRecord& order)
     return order.valorPago == order.valorServico && order.valorServico.raw() > 0;
 }
 
+bool isIncomplete(const startup::ServicoRecord& order)
+{
+    return order.incompleto != 0;
+}
+
+QString incompleteText()
+{
+    return QStringLiteral("* INCOMPLETO *");
+}
+
 QString statusText(const startup::ServicoRecord& order)
 {
     return isPaidInFull(order) ? QStringLiteral("* PAGO *") : QStringLiteral("* ABERTO *");

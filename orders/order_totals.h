@@ -59,6 +59,11 @@ Money amountOwed(const startup::ServicoRecord& order);
 bool isPaidInFull(const startup::ServicoRecord& order);
 QString statusText(const startup::ServicoRecord& order);
 
+// An order numbered at the counter but never completed with F11 (the form was left, or its
+// station stopped, while it was typed): "* INCOMPLETO *" on the form and in the order browse.
+bool isIncomplete(const startup::ServicoRecord& order);
+QString incompleteText();
+
 // The credit colour of a client (CLI:STATUS) as 0x00BBGGRR: 0 or 1 green, 2 yellow, 3 red;
 // nothing for other values (the previous colour stays).
 std::optional<std::uint32_t> clientCreditColor(int status);

@@ -498,7 +498,9 @@ void CadastraServico::layOutModes()
         m_ui->List->setEnabled(false);
     }
     m_printReceipt = false;
-    m_ui->LOC_Status->setText(statusText(rec()));
+    // An order opened again that was never completed says so: F11 completes it.
+    m_ui->LOC_Status->setText(!insert && isIncomplete(rec()) ? incompleteText()
+                                                             : statusText(rec()));
     if (isPaidInFull(rec()) && rec().reciboEmitido == 0)
         state.handOverMode = false;
     // The header's controls: from the deliverer to the six-month total.
@@ -1049,7 +1051,7 @@ void CadastraServico::pressFinish()
     state.finishRequested = true;
     if (!(frame().rights() & FinishRight) || request() == Request::View)
         return;
-    save();
+    save(0, true);
 }
 
 void CadastraServico::pressSecondCopy()
@@ -1315,7 +1317,7 @@ bool CadastraServico::scrollKey(QObject* watched, const QKeyEvent& key)
 
 // ---- Save and printing ------------------------------------------------------------------------
 
-bool CadastraServico::save(int navigation)
+bool CadastraServico::save(int navigation, bool completing)
 {
     if (isCalling() || isClosed())
         return false;
@@ -1337,9 +1339,17 @@ bool CadastraServico::save(int navigation)
                          today, app().operatorSession.name);
     app().formHistory[QString::fromLatin1(Name)] = startup::servicoTable().toRecord(rec());
     context().setNavigationRequest(navigation);
+    // Completing an order left incomplete is completing a new one: its tags print too.
+    const bool wasIncomplete = isIncomplete(rec());
+    if (completing)
+        rec().incompleto = 0;
     bool closeNow = false;
-    if (!storeOrder(closeNow))
+    if (!storeOrder(closeNow)) {
+        rec().incompleto = wasIncomplete ? 1 : 0;
         return false;
+    }
+    if (completing && wasIncomplete)
+        m_ui->LOC_Status->setText(statusText(rec()));
     if (m_saveHeaderFirst) {
         m_saveHeaderFirst = false;
         m_ui->List->setVisible(true);
@@ -1350,7 +1360,7 @@ bool CadastraServico::save(int navigation)
         return true;
     }
     if (m_printReceipt && !state.consultMode)
-        printReceipts();
+        printReceipts(state.printTags || (completing && wasIncomplete));
     if (m_printReceipt || state.finishRequested || navigation != 0 || closeNow) {
         m_closeApproved = true;
         finish(Response::Completed, navigation);
@@ -1405,7 +1415,7 @@ bool CadastraServico::storeOrder(bool& closeNow)
 
 // The receipt and the tags after a finishing save. The receipt counts as issued only when a
 // note was printed.
-void CadastraServico::printReceipts()
+void CadastraServico::printReceipts(bool tagsDue)
 {
     auto& state = app().order;
     const startup::ServicoRecord o = rec();
@@ -1436,7 +1446,7 @@ void CadastraServico::printReceipts()
         if (startup::TxUpdateSERVICO(context().data(), true) == 0)
             m_primed = rec();
     }
-    const auto tags = PrintOrderItemTags(context().data(), rec(), settings, state.printTags,
+    const auto tags = PrintOrderItemTags(context().data(), rec(), settings, tagsDue,
                                          state.handOverMode,
                                          [this](const shell::OrderPrintRequest& r) {
                                              return print(r);

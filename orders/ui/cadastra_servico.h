@@ -108,9 +108,10 @@ private:
     void clientChosen();
     void auditClientName();
 
-    bool save(int navigation = 0);
+    // `completing`: the save F11 starts, which completes an order left incomplete.
+    bool save(int navigation = 0, bool completing = false);
     bool storeOrder(bool& closeNow);
-    void printReceipts();
+    void printReceipts(bool tagsDue);
     bool print(const shell::OrderPrintRequest& request);
     bool closedDateRefused(platform::DayNumber day);
     bool abandonNewOrder();

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
 
@@ -71,6 +72,35 @@ QString shown(const tables::FieldDef& field, const tables::Value& value, const c
         return {};
     return compiled->formatNumber(*n, field.places).trimmed();
 }
+
+// The orders never completed at the counter show in red italics.
+class IncompleteRowsDelegate final : public QStyledItemDelegate {
+public:
+    IncompleteRowsDelegate(const frames::BrowseList& list, QObject* parent)
+        : QStyledItemDelegate(parent), m_list(list)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto& rows = m_list.rows();
+        if (index.row() < 0 || std::size_t(index.row()) >= rows.size())
+            return;
+        startup::ServicoRecord order;
+        startup::servicoTable().fromRecord(rows[std::size_t(index.row())].record, order);
+        if (!isIncomplete(order))
+            return;
+        const QColor red(0xC0, 0, 0);
+        option->palette.setColor(QPalette::Text, red);
+        option->palette.setColor(QPalette::HighlightedText, QColor(0xFF, 0xD0, 0xD0));
+        option->font.setItalic(true);
+    }
+
+private:
+    const frames::BrowseList& m_list;
+};
 
 Money money(const tables::TableInstance& table, const char* field)
 {
@@ -175,6 +205,9 @@ void PesquisaServico::buildExtras()
     if (childRow())
         childRow()->addWidget(panel);
 
+    m_ui->LOC_Incompleto->setVisible(false);
+    listWidget()->setItemDelegate(new IncompleteRowsDelegate(list(), listWidget()));
+
     // The details and the buttons follow every page and every move of the highlight.
     QAbstractItemModel* model = listWidget()->model();
     connect(model, &QAbstractItemModel::dataChanged, this, &PesquisaServico::showDetails);
@@ -218,6 +251,9 @@ void PesquisaServico::showDetails()
         shownIn->setText(rows ? shown(def, value, d.picture) : QString());
         shownIn->setCursorPosition(0);
     }
+    startup::ServicoRecord highlighted;
+    startup::servicoTable().fromRecord(m_servico->buffer(), highlighted);
+    m_ui->LOC_Incompleto->setVisible(rows && isIncomplete(highlighted));
     if (rows) {
         const auto name = m_servico->field(QStringLiteral("NOMECLIENTE"));
         if (const auto* text = std::get_if<QString>(&name))

@@ -141,6 +141,8 @@ private slots:
     void aHandOverSettlesTheOrderWhenTheRestIsPaid();
     void aShortPaymentIsAskedAboutOnceAndItsAnswerHolds();
     void theToolbarAndTheScrollKeysWorkOnTheFormAndItsLists();
+    void anOrderNeverCompletedIsCompletedLaterWithItsTags_data();
+    void anOrderNeverCompletedIsCompletedLaterWithItsTags();
     void cancelAndDeleteRunWithoutAWindow();
     void pictureOperationsMoveThePixels();
     void thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked();
@@ -200,6 +202,8 @@ void OrderFormTest::takesAnOrderEndToEnd()
     }
     QCOMPARE(f.program.app.order.totalItems, money("33,75"));   // 2 x 12,50 + 8,75
     QCOMPARE(form->garments().list().rows().size(), std::size_t{2});
+    // Stored while it is typed, the order is not complete yet.
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06").at(0).incompleto, std::uint8_t{1});
     // The shop's 3 days, or the silk's 4 once the item form priced a silk garment: shown on
     // the form, and stored by F11 below.
     const platform::DayNumber promised = workingDaysAfter(platform::today(), itemForm ? 4 : 3);
@@ -230,6 +234,7 @@ void OrderFormTest::takesAnOrderEndToEnd()
     QCOMPARE(o.nomeCliente, QStringLiteral("Maria da Silva"));
     QCOMPARE(o.baixaServico, std::uint8_t{0});
     QCOMPARE(o.reciboEmitido, std::uint8_t{1});
+    QCOMPARE(o.incompleto, std::uint8_t{0});
     QCOMPARE(o.usuarioRecebimento, QStringLiteral("Ana"));
     QCOMPARE(o.dataPrevistaEntrega.value, promised.value);
     const auto items = f.rows(startup::itensTable());
@@ -600,6 +605,65 @@ void OrderFormTest::theToolbarAndTheScrollKeysWorkOnTheFormAndItsLists()
     QVERIFY(f.area.enabled(2010));   // back on the list: the list's toolbar again
     QVERIFY(!f.area.enabled(2011));
     QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06").size(), std::size_t{1});
+}
+
+// An order whose form was never finished (its station stopped while it was typed) is opened
+// from the browse with F4: the form says it is incomplete, and F11 completes it as it would a
+// new order, the washable tags included. An order completed before prints no tags again.
+void OrderFormTest::anOrderNeverCompletedIsCompletedLaterWithItsTags_data()
+{
+    QTest::addColumn<bool>("incomplete");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("printed");
+    const QStringList note{QStringLiteral("RelatorioServico")};
+    QTest::newRow("never completed")
+        << true << QStringLiteral("* INCOMPLETO *")
+        << note + QStringList{QStringLiteral("ImprimeEtiquetaLavavel"),
+                              QStringLiteral("ImprimeEtiquetaLavavel")};
+    QTest::newRow("completed before") << false << QStringLiteral("* ABERTO *") << note;
+}
+
+void OrderFormTest::anOrderNeverCompletedIsCompletedLaterWithItsTags()
+{
+    QFETCH(bool, incomplete);
+    QFETCH(QString, status);
+    QFETCH(QStringList, printed);
+    Fixture f;
+    f.program.app.order.printTags = false;   // as the browse calls the form for a change
+    startup::ServicoRecord o;
+    o.codigoEntregador = 1;
+    o.numeroServico = *platform::Decimal<9, 0>::fromRaw(160);
+    o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
+    o.telefone = QStringLiteral("5551234");
+    o.incompleto = incomplete ? 1 : 0;
+    startup::ItensRecord pants;
+    pants.codigoEntregador = 1;
+    pants.numeroServico = *platform::Decimal<7, 0>::fromRaw(160);
+    pants.nomeRoupa = QStringLiteral("CALCA");
+    pants.quantidade = *platform::Decimal<7, 2>::parse("2");
+    pants.precoTotal = money("25");
+    pants.emiteEtiqueta = 1;
+    {
+        shell::ProcedureContext c(f.program.app);
+        QVERIFY(test_support::addRows(c.useTable(startup::servicoTable()), std::vector{o}));
+        QVERIFY(test_support::addRows(c.useTable(startup::itensTable()), std::vector{pants}));
+    }
+    CadastraServico* form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    QCOMPARE(labelText(form, "LOC:Status"), status);
+    f.printed.clear();   // the order number window
+    QTest::keyClick(form->entry(QStringLiteral("SER:NossoNumero")), Qt::Key_F11);
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    QStringList procedures;
+    for (const auto& r : f.printed)
+        procedures << r.procedure;
+    QCOMPARE(procedures, printed);
+    const auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored.size(), std::size_t{1});
+    QCOMPARE(stored[0].incompleto, std::uint8_t{0});
+    QCOMPARE(stored[0].valorServico, money("25"));
+    QCOMPARE(stored[0].reciboEmitido, std::uint8_t{1});
+    QCOMPARE(f.rows(startup::itensTable())[0].etiquetaEmitida, std::uint8_t(incomplete ? 1 : 0));
 }
 
 // The browse's cancel asks and settles the order with the operator in its remark; its delete

@@ -26,6 +26,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -167,6 +169,7 @@ private slots:
     void rightsGuardTheirOwnButtons();
     void aReceiptPrintedOrderIsNotDeleted();
     void aNewOrderWithoutADelivererSaysToRegisterOne();
+    void anOrderNeverCompletedIsMarkedInTheBrowse();
     void aMissingOrderFormLeavesTheBrowseUsable();
     void theCurrentDelivererTakesOnlyExistingDeliverers();
     void theReversalReopensTheOrder();
@@ -347,6 +350,41 @@ void FollowUpUiTest::aNewOrderWithoutADelivererSaysToRegisterOne()
     QVERIFY(FollowUpWindows::settled(b));
     QCOMPARE(f.calls.size(), 1u);
     QCOMPARE(int(f.calls.front().request), int(Request::Insert));
+}
+
+// An order left incomplete (its form never finished) shows in red in the list and says so
+// beside its items; the orders stored before (completed) show as ever.
+void FollowUpUiTest::anOrderNeverCompletedIsMarkedInTheBrowse()
+{
+    FollowUpWindows f;
+    auto left = order(1, 11, 0, "ANA");
+    left.incompleto = 1;
+    QVERIFY(f.other.add(startup::servicoTable(), {left, order(1, 12, 0, "BIA")}));
+    auto* b = f.open<orders::PesquisaServico>();
+    QVERIFY(b);
+    QTableView* list = b->listWidget();
+    QCOMPARE(FollowUpWindows::column(list, 0), (QStringList{"11", "12"}));
+    auto* mark = b->findChild<QLabel*>(QStringLiteral("LOC:Incompleto"));
+    QVERIFY(mark);
+    QCOMPARE(mark->text(), QStringLiteral("* INCOMPLETO *"));
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTRY_VERIFY(mark->isVisible());
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QTRY_VERIFY(!mark->isVisible());
+    // The client's name in red on the incomplete order's row only.
+    const QImage shot = list->viewport()->grab().toImage();
+    const auto reddish = [&shot, list](int row) {
+        const QRect cell = list->visualRect(list->model()->index(row, 1));
+        int count = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                count += c.red() > 140 && c.green() < 90 && c.blue() < 90;
+            }
+        return count;
+    };
+    QVERIFY(reddish(0) > 5);
+    QCOMPARE(reddish(1), 0);
 }
 
 // Until the order form is part of the program, its buttons say so and the browse goes on.
