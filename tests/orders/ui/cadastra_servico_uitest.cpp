@@ -4,9 +4,12 @@
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/cadastra_itens_servico.h"
 #include "orders/ui/order_rows_pane.h"
+#include "orders/ui/pesquisa_servico.h"
 #include "orders/ui/scanner_editor.h"
 #include "tests/orders/ui/order_form_fixture.h"
+#include "startup/tables/cor.h"
 #include "startup/tables/fechamento.h"
+#include "tests/shell/ui/open_in_area.h"
 #include "tests/support/qt_waits.h"
 
 #include <QAction>
@@ -143,6 +146,7 @@ private slots:
     void theToolbarAndTheScrollKeysWorkOnTheFormAndItsLists();
     void anOrderNeverCompletedIsCompletedLaterWithItsTags_data();
     void anOrderNeverCompletedIsCompletedLaterWithItsTags();
+    void aDayAtTheCounter();
     void cancelAndDeleteRunWithoutAWindow();
     void pictureOperationsMoveThePixels();
     void thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked();
@@ -664,6 +668,186 @@ void OrderFormTest::anOrderNeverCompletedIsCompletedLaterWithItsTags()
     QCOMPARE(stored[0].valorServico, money("25"));
     QCOMPARE(stored[0].reciboEmitido, std::uint8_t{1});
     QCOMPARE(f.rows(startup::itensTable())[0].etiquetaEmitida, std::uint8_t(incomplete ? 1 : 0));
+}
+
+// A day at the counter, by keys in the program's windows: in the order browse F2 takes a new
+// order; the client is found by the phone typed; two garments are picked by typing their names
+// and their quantities typed; a cash deposit; F11 prints the deposit note and one tag per piece
+// and the browse shows the order with what is owed and the date promised (the silk's 4 days).
+// Then F9 hands the garments over: the balance is offered, paid in cash, and F11 settles it.
+void OrderFormTest::aDayAtTheCounter()
+{
+    Fixture f;
+    auto& app = f.program.app;
+    // The program's item form, without a camera device.
+    app.services.procedures[QStringLiteral("CadastraItensServico")] =
+        [](shell::ProcedureContext& c) -> QWidget* {
+        return new orders::CadastraItensServico(c, [] { return std::unique_ptr<orders::Camera>(); });
+    };
+    {
+        shell::ProcedureContext c(app);
+        QVERIFY(test_support::addRows(c.useTable(startup::corTable()),
+                                      std::vector<startup::CorRecord>{
+                                          {1, QStringLiteral("AZUL")},
+                                          {2, QStringLiteral("BRANCO")}}));
+    }
+    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    QVERIFY(browse);
+    QTableView* list = browse->listWidget();
+    list->setFocus();
+    const auto formOpen = [] { return test_support::openWindow<CadastraServico>(); };
+
+    // F2: a new order, numbered from the receipt book.
+    press(Qt::Key_F2);
+    CadastraServico* form = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (form = formOpen()) && form->isNumbered(); }));
+    QVERIFY(test_support::postedCallsRan());
+    QLineEdit* phone = form->entry(QStringLiteral("SER:Telefone"));
+    QTest::mouseClick(phone, Qt::LeftButton);
+    QTest::keyClicks(phone, QStringLiteral("5551234"));
+    press(Qt::Key_Tab);
+    QCOMPARE(labelText(form, "CLI:NOME"), QStringLiteral("Maria da Silva"));
+
+    // Two garments, each by F2 in the item form.
+    struct Garment {
+        const char* roupa;
+        const char* cor;
+        const char* quantity;
+    };
+    for (const Garment& g : {Garment{"CALCA", "AZUL", "2"}, Garment{"CAMISA", "BRANCO", "1"}}) {
+        press(Qt::Key_F2);
+        orders::CadastraItensServico* item = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (item = test_support::openWindow<orders::CadastraItensServico>()); }));
+        QTRY_COMPARE(QApplication::focusWidget(), item->findChild<QWidget*>(QStringLiteral("List")));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(g.roupa));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("SEDA"));
+        press(Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(g.cor));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(),
+                 item->findChild<QWidget*>(QStringLiteral("ITE:Quantidade")));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(g.quantity));
+        press(Qt::Key_Tab);
+        press(Qt::Key_F2);
+        QVERIFY(Fixture::settled(form));
+        QVERIFY(test_support::postedCallsRan());
+    }
+    QCOMPARE(labelText(form, "GLO:TotalItem"), QStringLiteral("33,75"));   // 2 x 12,50 + 8,75
+    const platform::DayNumber promised = workingDaysAfter(platform::today(), 4);
+    QCOMPARE(form->entry(QStringLiteral("SER:DataPrevistaEntrega"))->text(),
+             dateShown(promised));
+
+    // A deposit of 20,00 in cash.
+    clickTab(form, "Tab:2");
+    QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton);
+    press(Qt::Key_F2);
+    CadastraItensPagamento* pay = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->dateEntry()));
+    press(Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D);
+    press(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20"));
+    f.program.sink.answers = {startup::MessageButton::Sim};   // the deposit question
+    press(Qt::Key_F2);
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("13,75"));
+
+    // F11: stored, the deposit note and one tag per piece printed.
+    f.printed.clear();
+    press(Qt::Key_F11);
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(test_support::postedCallsRan());
+    QStringList printed;
+    for (const auto& r : f.printed)
+        printed << QStringLiteral("%1/%2/%3").arg(r.procedure).arg(r.receiptState).arg(r.order);
+    const QString tag = QStringLiteral("ImprimeEtiquetaLavavel/0/101");
+    QCOMPARE(printed, (QStringList{QStringLiteral("RelatorioServico/2/101"), tag, tag, tag}));
+    auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored.size(), std::size_t{1});
+    QCOMPARE(stored[0].numeroServico.raw(), 101);
+    QCOMPARE(stored[0].codigoCliente, 7);
+    QCOMPARE(stored[0].valorServico, money("33,75"));
+    QCOMPARE(stored[0].valorPago, money("20"));
+    QCOMPARE(stored[0].dataLancamento.value, platform::today().value);
+    QCOMPARE(stored[0].dataPrevistaEntrega.value, promised.value);
+    QCOMPARE(stored[0].baixaServico, std::uint8_t{0});
+    QCOMPARE(stored[0].incompleto, std::uint8_t{0});
+    QCOMPARE(stored[0].reciboEmitido, std::uint8_t{1});
+    auto items = f.rows(startup::itensTable());
+    QCOMPARE(items.size(), std::size_t{2});
+    QCOMPARE(items[0].nomeRoupa, QStringLiteral("CALCA"));
+    QCOMPARE(items[0].nomeCor, QStringLiteral("AZUL"));
+    QCOMPARE(items[0].quantidade.raw(), 200);
+    QCOMPARE(items[0].precoTotal, money("25"));
+    QCOMPARE(items[1].nomeRoupa, QStringLiteral("CAMISA"));
+    QCOMPARE(items[1].precoTotal, money("8,75"));
+    for (const auto& i : items)
+        QCOMPARE(i.etiquetaEmitida, std::uint8_t{1});
+
+    // The browse: the order, what was paid and what is owed, the date promised.
+    QCOMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(list->model()->index(0, 0).data().toString().trimmed(), QStringLiteral("101"));
+    QCOMPARE(list->model()->index(0, 1).data().toString().trimmed(),
+             QStringLiteral("Maria da Silva"));
+    QCOMPARE(list->model()->index(0, 2).data().toString().trimmed(), QStringLiteral("33,75"));
+    QCOMPARE(browse->detail(QStringLiteral("SER:ValorPago"))->text(), QStringLiteral("20,00"));
+    QCOMPARE(browse->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("13,75"));
+    QCOMPARE(browse->detail(QStringLiteral("SER:DataPrevistaEntrega"))->text(),
+             dateShown(promised));
+    QVERIFY(!browse->findChild<QLabel*>(QStringLiteral("LOC:Incompleto"))->isVisible());
+
+    // F9: the hand-over. The balance is offered; cash; F11 and "É entrega da roupa": Sim.
+    list->setFocus();
+    press(Qt::Key_F9);
+    QVERIFY(QTest::qWaitFor([&] { return (form = formOpen()) != nullptr; }));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(form->sheet()->currentWidget()->objectName(), QStringLiteral("Tab:2"));
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("13,75"));
+    QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton);
+    press(Qt::Key_F2);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    QCOMPARE(pay->valueEntry()->text(), QStringLiteral("13,75"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->dateEntry()));
+    press(Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D);
+    press(Qt::Key_F2);
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("0,00"));
+    f.printed.clear();
+    f.program.sink.answers = {startup::MessageButton::Sim};
+    press(Qt::Key_F11);
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(f.printed.empty());   // a hand-over prints nothing
+    stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored[0].baixaServico, std::uint8_t{1});
+    QCOMPARE(stored[0].dataEntrega.value, platform::today().value);
+    QCOMPARE(stored[0].valorPago, money("33,75"));
+    QCOMPARE(stored[0].usuarioEntrega, QStringLiteral("Ana"));
+    const auto payments = f.rows(startup::pagamentoTable());
+    QCOMPARE(payments.size(), std::size_t{2});
+    QCOMPARE(payments[0].valorParcela, money("20"));
+    QCOMPARE(payments[0].sinal, QStringLiteral("S"));
+    QCOMPARE(payments[1].valorParcela, money("13,75"));
+    QVERIFY(payments[1].sinal.trimmed().isEmpty());
+    for (const auto& p : payments) {
+        QCOMPARE(p.formaPagamento, QStringLiteral("Dinheiro"));
+        QCOMPARE(p.dataPagamento.value, platform::today().value);
+    }
+    // Settled, the order leaves the open orders.
+    QTRY_COMPARE(list->model()->rowCount(), 0);
 }
 
 // The browse's cancel asks and settles the order with the operator in its remark; its delete
