@@ -205,6 +205,10 @@ void PesquisaServico::buildExtras()
     if (childRow())
         childRow()->addWidget(panel);
 
+    // The mark keeps its room when hidden: the lists do not jump as the highlight moves.
+    QSizePolicy keepRoom = m_ui->LOC_Incompleto->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_ui->LOC_Incompleto->setSizePolicy(keepRoom);
     m_ui->LOC_Incompleto->setVisible(false);
     listWidget()->setItemDelegate(new IncompleteRowsDelegate(list(), listWidget()));
 
