@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace shell::frames {
@@ -68,14 +69,21 @@ std::optional<Value> parseNumber(const QString& text, const tables::FieldDef& f)
 
 void showInEntry(QLineEdit* entry, const QString& text)
 {
-    const bool wholeSelected = entry->hasFocus()
-                               && (entry->text().isEmpty() || entry->selectedText() == entry->text());
+    if (!entry->hasFocus()) {
+        if (entry->text() != text)
+            entry->setText(text);
+        entry->setCursorPosition(0);
+        return;
+    }
+    const bool wholeSelected =
+        entry->text().isEmpty() || entry->selectedText() == entry->text();
+    const int caret = entry->cursorPosition();
     if (entry->text() != text)
         entry->setText(text);
     if (wholeSelected)
         entry->selectAll();
     else
-        entry->setCursorPosition(0);
+        entry->setCursorPosition(std::min(caret, static_cast<int>(text.size())));
 }
 
 QString displayValue(const Value& value, const tables::FieldDef& field)

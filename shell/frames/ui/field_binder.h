@@ -34,8 +34,9 @@ struct Refusal {
 QString displayValue(const platform::tables::Value& value, const platform::tables::FieldDef& field);
 
 // Shows `text` in an entry. An entry that has the focus with its whole text selected (as Tab
-// leaves it) keeps it selected, so what the user types next replaces it; otherwise the text is
-// shown from its start.
+// leaves it) keeps it selected, so what the user types next replaces it; one being typed in
+// keeps its caret where it was, so keys typed ahead follow the digits already typed; any other
+// entry shows its text from the start.
 void showInEntry(QLineEdit* entry, const QString& text);
 
 class FieldBinder {

@@ -210,6 +210,16 @@ void ItemFormTest::typingOverTheQuantityAndPriceReplacesThem()
     key(Qt::Key_Tab);
     QCOMPARE(quantity->text(), QStringLiteral("1,00"));
     QCOMPARE(totalShown->text(), QStringLiteral("7,00"));
+    // Typed ahead: the field is entered and its first digit typed before the form has priced
+    // it; the digits that follow still go after the first.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), quantity);
+    typeHere("1");
+    QVERIFY(test_support::postedCallsRan());
+    typeHere("2");
+    key(Qt::Key_Tab);
+    QCOMPARE(quantity->text(), QStringLiteral("12,00"));
+    QCOMPARE(totalShown->text(), QStringLiteral("84,00"));
     key(Qt::Key_F2);
     QTRY_VERIFY(f.ended);
     const auto stored = f.storedItems();
@@ -217,9 +227,9 @@ void ItemFormTest::typingOverTheQuantityAndPriceReplacesThem()
     QCOMPARE(stored.front().nomeRoupa, QStringLiteral("CAMISA"));
     QCOMPARE(stored.front().nomeTecido, QStringLiteral("ALGODAO"));
     QCOMPARE(stored.front().nomeCor, QStringLiteral("AZUL"));
-    QCOMPARE(stored.front().quantidade, money("1"));
+    QCOMPARE(stored.front().quantidade, money("12"));
     QCOMPARE(stored.front().precoUnitario, money("7"));
-    QCOMPARE(stored.front().precoTotal, total("7,00"));
+    QCOMPARE(stored.front().precoTotal, total("84,00"));
 }
 
 void ItemFormTest::newItemPrimingFollowsTheShopSetting_data()
