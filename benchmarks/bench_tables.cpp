@@ -421,7 +421,7 @@ int bindServico(sqlite3_stmt* st, const ServicoRecord& r)
     b.number(r.valorServico.raw()).number(r.valorPago.raw()).number(r.valorDeve.raw());
     b.text(r.usuarioRecebimento).text(r.usuarioEntrega).text(r.usuarioPagamento);
     b.number(r.dataLancamento.value).number(r.pagoAntecipado).number(r.reciboEmitido);
-    b.number(r.sinal).text(r.obs).text(r.estorno).text(r.nossoNumero);
+    b.number(r.sinal).text(r.obs).text(r.estorno).text(r.nossoNumero).number(r.incompleto);
     return b.next();
 }
 
@@ -457,6 +457,7 @@ int readServico(sqlite3_stmt* st, ServicoRecord& r)
     r.obs = c.text();
     r.estorno = c.text();
     r.nossoNumero = c.text();
+    r.incompleto = c.integer<std::uint8_t>();
     return c.next();
 }
 

@@ -57,6 +57,16 @@ QString bookFinishedMessage()
                           "para incluir nova numeracão");
 }
 
+Status anyDelivererRegistered(startup::DataContext& data, bool& found)
+{
+    return anyRow(data, data.tables().table(startup::entregadorTable()), RowsKey, {}, found);
+}
+
+QString noDelivererMessage()
+{
+    return QStringLiteral("Cadastre um entregador com o talão de recibos");
+}
+
 bool bookHasNumberLeft(std::uint32_t numeroTalao, std::uint32_t numeroTalao1)
 {
     return numeroTalao < numeroTalao1;
@@ -80,6 +90,7 @@ NumberingResult AllocateOrderNumber(startup::DataContext& data, std::int32_t del
     order.usuarioRecebimento = receivingOperator.left(30);
     order.tipoColeta = QStringLiteral("B");
     order.tipoEntrega = QStringLiteral("B");
+    order.incompleto = 1;   // until the order is completed (F11)
 
     NumberingResult result;
     for (int attempt = 0; attempt < std::max(tries, 1); ++attempt) {

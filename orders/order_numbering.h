@@ -49,6 +49,11 @@ struct AbandonResult {
 // numeracão"
 QString bookFinishedMessage();
 
+// Whether any deliverer is registered (orders are numbered from a deliverer's receipt book);
+// `found` tells, a failed read is returned. The message says what to do when there is none.
+platform::tables::Status anyDelivererRegistered(startup::DataContext& data, bool& found);
+QString noDelivererMessage();
+
 // Whether the deliverer's book has a number left: ENT:NUMEROTALAO (the first number while the
 // deliverer has no order, then the last handed out) below ENT:NUMEROTALAO1, the book's end.
 bool bookHasNumberLeft(std::uint32_t numeroTalao, std::uint32_t numeroTalao1);

@@ -126,9 +126,30 @@ platform::DayNumber deliveryForecast(platform::DayNumber today, int daysToDelive
     return platform::DayNumber{forecast};
 }
 
+Money amountOwed(Money total, Money paid)
+{
+    // Both fit nine digits and the difference is taken only when positive: it fits too.
+    return total.raw() > paid.raw() ? *Money::fromRaw(total.raw() - paid.raw()) : Money{};
+}
+
+Money amountOwed(const startup::ServicoRecord& order)
+{
+    return amountOwed(order.valorServico, order.valorPago);
+}
+
 bool isPaidInFull(const startup::ServicoRecord& order)
 {
     return order.valorPago == order.valorServico && order.valorServico.raw() > 0;
+}
+
+bool isIncomplete(const startup::ServicoRecord& order)
+{
+    return order.incompleto != 0;
+}
+
+QString incompleteText()
+{
+    return QStringLiteral("* INCOMPLETO *");
 }
 
 QString statusText(const startup::ServicoRecord& order)

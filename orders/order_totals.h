@@ -50,9 +50,19 @@ platform::tables::Status sumClientRecentPayments(startup::DataContext& data,
 // by 7) from tomorrow to that day; the added days are not examined again.
 platform::DayNumber deliveryForecast(platform::DayNumber today, int daysToDelivery);
 
+// "Valor Devido": what is still owed on an order, its total less what was paid (0 when the
+// payments cover the total). Worked out whenever it is shown, so every order shows it.
+Money amountOwed(Money total, Money paid);
+Money amountOwed(const startup::ServicoRecord& order);
+
 // "* PAGO *" when the paid total equals a total above 0, else "* ABERTO *".
 bool isPaidInFull(const startup::ServicoRecord& order);
 QString statusText(const startup::ServicoRecord& order);
+
+// An order numbered at the counter but never completed with F11 (the form was left, or its
+// station stopped, while it was typed): "* INCOMPLETO *" on the form and in the order browse.
+bool isIncomplete(const startup::ServicoRecord& order);
+QString incompleteText();
 
 // The credit colour of a client (CLI:STATUS) as 0x00BBGGRR: 0 or 1 green, 2 yellow, 3 red;
 // nothing for other values (the previous colour stays).

@@ -96,15 +96,10 @@ std::pair<std::int64_t, std::int64_t> rangeOf(const FieldDef& f)
 
 const std::vector<LayoutVersion>* layoutsOf(const QString& label)
 {
-    const QString name = trimmedEnd(label).toUpper();
-    if (name == QLatin1String("USUARIO"))
-        return &usuarioLayouts();
-    if (name == QLatin1String("SERVICO"))
-        return &servicoLayouts();
-    if (name == QLatin1String("ITENS"))
-        return &itensLayouts();
-    if (name == QLatin1String("PAGAMENTO"))
-        return &pagamentoLayouts();
+    const QString name = trimmedEnd(label);
+    for (const auto& history : tableHistories())
+        if (name.compare(QLatin1String(history.label), Qt::CaseInsensitive) == 0)
+            return &history.layouts();
     return nullptr;
 }
 
@@ -611,9 +606,8 @@ LayoutUpgrade UpgradeTableLayouts(const LayoutConversion& conv, bool checkAllTab
     if (checkAllTables || atProgramStart || trimmedEnd(label).isEmpty()
         || trimmedEnd(fileName).isEmpty()) {
         LayoutUpgrade result = LayoutUpgrade::NothingConverted;
-        for (const auto run : {UpgradeUsuarioLayouts, UpgradeServicoLayouts, UpgradeItensLayouts,
-                               UpgradePagamentoLayouts}) {
-            const LayoutUpgrade r = run(conv, QString());
+        for (const auto& history : tableHistories()) {
+            const LayoutUpgrade r = upgradeTable(conv, history.layouts(), QString());
             if (r == LayoutUpgrade::Failed)
                 return r;
             if (r == LayoutUpgrade::Converted)

@@ -63,6 +63,10 @@ CadastraItensPagamento::CadastraItensPagamento(shell::ProcedureContext& context,
         m_pagamento->rec.formaPagamento = QStringLiteral("Cheque");
         if (m_pagamento->rec.dataPagamento.isNull())
             m_pagamento->rec.dataPagamento = platform::today();
+        // At the hand-over the new payment starts as what is still owed.
+        const auto& state = app().order;
+        if (state.handOverMode)
+            m_pagamento->rec.valorParcela = amountOwed(state.totalItems, state.totalPaid);
         return true;
     });
     m_sheet = new QTabWidget;
@@ -110,10 +114,11 @@ void CadastraItensPagamento::bindFields()
         date, QStringLiteral("DATAPAGAMENTO"),
         [date, datePicture](const Value& v) {
             const auto* n = std::get_if<std::int64_t>(&v);
-            date->setText(n && *n != 0 ? datePicture->formatDate(platform::DayNumber{
-                                             static_cast<std::int32_t>(*n)})
-                                             .trimmed()
-                                       : QString());
+            frames::showInEntry(date, n && *n != 0 ? datePicture
+                                                         ->formatDate(platform::DayNumber{
+                                                             static_cast<std::int32_t>(*n)})
+                                                         .trimmed()
+                                                   : QString());
         },
         [date, datePicture]() -> std::optional<Value> {
             const QString typed = date->text().trimmed();
@@ -141,7 +146,7 @@ void CadastraItensPagamento::bindFields()
         value, QStringLiteral("VALORPARCELA"),
         [value, valuePicture](const Value& v) {
             const auto* n = std::get_if<std::int64_t>(&v);
-            value->setText(valuePicture->formatNumber(n ? *n : 0, 2).trimmed());
+            frames::showInEntry(value, valuePicture->formatNumber(n ? *n : 0, 2).trimmed());
         },
         [value, valuePicture]() -> std::optional<Value> {
             const auto raw = valuePicture->parseNumber(value->text().trimmed(), 2);
@@ -160,42 +165,59 @@ bool CadastraItensPagamento::beforeOpen()
     m_storedValue = m_pagamento->rec.valorParcela;
     m_storedDate = m_pagamento->rec.dataPagamento;
     m_storedMark = m_pagamento->rec.sinal;
+    m_settledValue.reset();
     if (request() == shell::Request::Insert) {
         m_storedValue = Money{};
         m_storedDate = {};
         m_storedMark.clear();
-    } else if (request() != shell::Request::Delete && m_pagamento->rec.dataPagamento.isNull()) {
-        m_pagamento->rec.dataPagamento = platform::today();
+    } else {
+        m_settledValue = m_storedValue;
+        if (request() != shell::Request::Delete && m_pagamento->rec.dataPagamento.isNull())
+            m_pagamento->rec.dataPagamento = platform::today();
     }
     return true;
 }
 
 // Runs the value rules on the value in `payment`; `asking`: the deposit question may be asked
-// (on leaving the field, and at completion unless the value is already a deposit).
+// (a value not yet settled with the user); otherwise a short value keeps the mark it was given.
+// The value comes out settled: the same value is not asked about again.
 bool CadastraItensPagamento::applyValueRules(startup::PagamentoRecord& payment, bool asking)
 {
+    if (m_asking)
+        return true;
     auto& state = app().order;
     const PaymentCheck check = checkPaymentValue(
         payment.valorParcela, paidWithout(state.totalPaid, m_storedValue), state.totalItems,
         state.handOverMode);
+    // "|" in a rule's text breaks the line.
+    const QString text = QString(check.message).replace(QLatin1Char('|'), QLatin1Char('\n'));
+    const auto answer = [&](MessageIcon icon, std::vector<MessageButton> buttons,
+                            MessageButton standard) {
+        m_asking = true;
+        const int pressed =
+            app().messages->show({text, QStringLiteral("Aviso"), icon, buttons, standard});
+        m_asking = false;
+        return pressed;
+    };
     const auto refuse = [&](MessageIcon icon) {
-        if (!check.message.isEmpty())
-            app().messages->show({check.message, QStringLiteral("Aviso"), icon,
-                                  {MessageButton::Ok}, MessageButton::Ok});
+        if (!text.isEmpty())
+            answer(icon, {MessageButton::Ok}, MessageButton::Ok);
         QApplication::beep();
         payment.valorParcela = Money{};
         payment.sinal.clear();
+        m_settledValue = payment.valorParcela;
         return false;
     };
+    m_settledValue = payment.valorParcela;
     switch (check.verdict) {
     case PaymentVerdict::Accept:
         payment.sinal.clear();
         return true;
     case PaymentVerdict::AskDeposit:
-        if (!asking && payment.sinal == QLatin1String("S"))
+        if (!asking)
             return true;
-        if (app().messages->show({check.message, QStringLiteral("Aviso"), MessageIcon::Exclamation,
-                                  {MessageButton::Sim, MessageButton::Nao}, MessageButton::Nao})
+        if (answer(MessageIcon::Exclamation, {MessageButton::Sim, MessageButton::Nao},
+                   MessageButton::Nao)
             == static_cast<int>(MessageButton::Sim)) {
             state.receiptState = 2;
             payment.sinal = QStringLiteral("S");
@@ -204,6 +226,7 @@ bool CadastraItensPagamento::applyValueRules(startup::PagamentoRecord& payment, 
         QApplication::beep();
         payment.valorParcela = Money{};
         payment.sinal.clear();
+        m_settledValue = payment.valorParcela;
         return false;
     case PaymentVerdict::ShortAtHandOver:
     case PaymentVerdict::OverPaid:
@@ -215,7 +238,7 @@ bool CadastraItensPagamento::applyValueRules(startup::PagamentoRecord& payment, 
 
 void CadastraItensPagamento::valueEntered()
 {
-    if (request() == shell::Request::View)
+    if (request() == shell::Request::View || m_asking)
         return;
     const auto raw = platform::Picture::compile(ValuePicture)
                          ->parseNumber(m_ui->PAG_ValorParcela->text().trimmed(), 2);
@@ -223,17 +246,28 @@ void CadastraItensPagamento::valueEntered()
         return;   // refused with its message when the form completes
     startup::PagamentoRecord payment = m_pagamento->rec;
     payment.valorParcela = *Money::fromRaw(*raw);
+    if (m_settledValue && *m_settledValue == payment.valorParcela)
+        return;
     if (!applyValueRules(payment, true))
         fields().showField(QStringLiteral("VALORPARCELA"), Value(std::int64_t{0}));
     m_pagamento->rec.sinal = payment.sinal;
     if (!payment.valorParcela.raw())
-        m_ui->PAG_ValorParcela->setFocus();
+        keepValueFocus();
+}
+
+// The value field keeps the focus with its whole text selected: what is typed replaces it.
+void CadastraItensPagamento::keepValueFocus()
+{
+    m_ui->PAG_ValorParcela->setFocus();
+    m_ui->PAG_ValorParcela->selectAll();
 }
 
 std::optional<Refusal> CadastraItensPagamento::validate()
 {
     auto& state = app().order;
     state.finishRequested = true;
+    // OK accepts the value now: the focus it loses to a message is no second acceptance.
+    m_valueTyped = false;
     startup::PagamentoRecord& payment = m_pagamento->rec;
     // A payment is checked against its own date: the date stored (a change may not take a
     // payment out of a closed date) and the date it is given.
@@ -252,9 +286,13 @@ std::optional<Refusal> CadastraItensPagamento::validate()
                               MessageButton::Ok});
         return Refusal{{}, m_ui->PAG_NrBanco};
     }
-    // The rules run again: a value pasted, or a total that changed meanwhile, is caught here.
-    if (!applyValueRules(payment, false)) {
+    // The rules run again: a value never accepted in its field, or a total that changed
+    // meanwhile, is caught here; a value already settled with the user is not asked about again.
+    // A zero value has its own question below.
+    const bool settled = m_settledValue && *m_settledValue == payment.valorParcela;
+    if (!payment.valorParcela.isZero() && !applyValueRules(payment, !settled)) {
         fields().showField(QStringLiteral("VALORPARCELA"), Value(std::int64_t{0}));
+        keepValueFocus();
         return Refusal{{}, m_ui->PAG_ValorParcela};
     }
     if (payment.valorParcela.isZero()

@@ -9,6 +9,7 @@
 #include "shell/frames/ui/form_window.h"
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -43,6 +44,7 @@ protected:
 private:
     void bindFields();
     void valueEntered();
+    void keepValueFocus();
     // The value rules for `value`; false when the value was refused (it is then zeroed).
     bool applyValueRules(startup::PagamentoRecord& payment, bool asking);
 
@@ -52,7 +54,11 @@ private:
     platform::Decimal<9, 2> m_storedValue;   // the row's value as stored (0 for a new row)
     platform::DayNumber m_storedDate;        // and its date
     QString m_storedMark;                    // and its PAG:SINAL
+    // The value the rules last settled with the user (the stored one for a change): the same
+    // value is not asked about again, whichever way the form is left or confirmed.
+    std::optional<platform::Decimal<9, 2>> m_settledValue;
     bool m_valueTyped = false;
+    bool m_asking = false;                   // a question or refusal of the rules is open
 };
 
 } // namespace orders

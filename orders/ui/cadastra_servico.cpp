@@ -18,6 +18,9 @@
 #include "orders/ui/order_rows_pane.h"
 #include "orders/ui/scanner_editor.h"
 #include "shell/app_state.h"
+#include "shell/frames/toolbar_setup.h"
+#include "shell/frames/ui/field_binder.h"
+#include "shell/frames/ui/frame_toolbar.h"
 #include "shell/ui/control_names.h"
 #include "startup/integrity.h"
 #include "startup/stock_messages.h"
@@ -294,8 +297,23 @@ void CadastraServico::buildControls()
         rec().codigoEntregador = ok ? code : 0;
         delivererAccepted();
     });
-    for (QWidget* w : historyControls())
+    for (QWidget* w : historyControls()) {
         w->installEventFilter(this);
+        m_historyControls.insert(w);
+    }
+    // The tabs' other controls: their scroll keys go to the tab's list (the lists' own keys
+    // are their panes').
+    for (QWidget* tab : {m_ui->Tab_1, m_ui->Tab_2})
+        for (QWidget* w : tab->findChildren<QWidget*>())
+            if (w != m_ui->List && w != m_ui->List_2 && !m_ui->List->isAncestorOf(w)
+                && !m_ui->List_2->isAncestorOf(w) && !m_historyControls.contains(w))
+                w->installEventFilter(this);
+    connect(m_ui->CurrentTab, &QTabWidget::currentChanged, this,
+            [this] { applyToolbarSetup(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now))
+            applyToolbarSetup();
+    });
     connect(m_ui->SER_Telefone, &QLineEdit::textEdited, this, [this] { m_phoneTyped = true; });
     connect(m_ui->SER_Telefone, &QLineEdit::editingFinished, this, [this] {
         if (!m_phoneTyped)
@@ -403,6 +421,7 @@ void CadastraServico::onOpened()
     }
     m_ui->SER_CodigoEntregador->setFocus();
     QMetaObject::invokeMethod(this, &CadastraServico::keepWithinArea, Qt::QueuedConnection);
+    applyToolbarSetup();
 }
 
 // Delete and cancel run without a window. True when the form ended here.
@@ -483,7 +502,9 @@ void CadastraServico::layOutModes()
         m_ui->List->setEnabled(false);
     }
     m_printReceipt = false;
-    m_ui->LOC_Status->setText(statusText(rec()));
+    // An order opened again that was never completed says so: F11 completes it.
+    m_ui->LOC_Status->setText(!insert && isIncomplete(rec()) ? incompleteText()
+                                                             : statusText(rec()));
     if (isPaidInFull(rec()) && rec().reciboEmitido == 0)
         state.handOverMode = false;
     // The header's controls: from the deliverer to the six-month total.
@@ -560,16 +581,19 @@ void CadastraServico::fitEntries()
 void CadastraServico::showOrder()
 {
     const startup::ServicoRecord& o = rec();
-    m_ui->SER_CodigoEntregador->setText(
-        o.codigoEntregador ? formatted(u"@n06", o.codigoEntregador, 0) : QString());
+    // An entry the user is on keeps its whole text selected: typing replaces it.
+    using shell::frames::showInEntry;
+    showInEntry(m_ui->SER_CodigoEntregador,
+                o.codigoEntregador ? formatted(u"@n06", o.codigoEntregador, 0) : QString());
     m_ui->ENT_NOME->setText(context().tables().table(startup::entregadorTable()).rec.nome);
-    m_ui->SER_Telefone->setText(o.telefone.trimmed());
-    m_ui->SER_NumeroServico->setText(
-        o.numeroServico.isZero() ? QString() : formatted(u"@N11", o.numeroServico.raw(), 0));
-    m_ui->SER_DataLancamento->setText(dateText(o.dataLancamento));
-    m_ui->SER_DataPrevistaEntrega->setText(dateText(o.dataPrevistaEntrega));
-    m_ui->SER_NossoNumero->setText(o.nossoNumero.trimmed());
-    m_ui->SER_Obs->setText(o.obs.trimmed());
+    showInEntry(m_ui->SER_Telefone, o.telefone.trimmed());
+    showInEntry(m_ui->SER_NumeroServico, o.numeroServico.isZero()
+                                             ? QString()
+                                             : formatted(u"@N11", o.numeroServico.raw(), 0));
+    showInEntry(m_ui->SER_DataLancamento, dateText(o.dataLancamento));
+    showInEntry(m_ui->SER_DataPrevistaEntrega, dateText(o.dataPrevistaEntrega));
+    showInEntry(m_ui->SER_NossoNumero, o.nossoNumero.trimmed());
+    showInEntry(m_ui->SER_Obs, o.obs.trimmed());
     const auto check = [](QButtonGroup* g, int id) {
         if (QAbstractButton* b = g->button(id)) {
             b->setChecked(true);
@@ -672,6 +696,8 @@ void CadastraServico::showTotals()
     m_ui->GLO_TotalItem->setText(formatted(u"@n-12.`2", state.totalItems.raw(), 2));
     m_ui->GLO_TotalItem_2->setText(formatted(u"@n12.`2", state.totalItems.raw(), 2));
     m_ui->GLO_TotalPago->setText(formatted(u"@n12.`2", state.totalPaid.raw(), 2));
+    m_ui->LOC_ValorDevido->setText(
+        formatted(u"@n12.`2", amountOwed(state.totalItems, state.totalPaid).raw(), 2));
 }
 
 void CadastraServico::showPhoto()
@@ -703,9 +729,11 @@ void CadastraServico::resizeEvent(QResizeEvent* event)
 
 bool CadastraServico::event(QEvent* event)
 {
-    // A gain of focus reads the rights again.
-    if (event->type() == QEvent::WindowActivate && m_windowShown && !isClosed())
+    // A gain of focus reads the rights again and sets the toolbar up for the form.
+    if (event->type() == QEvent::WindowActivate && m_windowShown && !isClosed()) {
         applyRights();
+        applyToolbarSetup();
+    }
     if (event->type() == QEvent::FontChange && m_windowShown) {
         fitEntries();
         QMetaObject::invokeMethod(this, &CadastraServico::keepWithinArea, Qt::QueuedConnection);
@@ -756,6 +784,8 @@ void CadastraServico::numberOrder()
         case NumberingOutcome::Numbered:
             m_numbered = true;
             m_ui->SER_CodigoEntregador->setEnabled(false);
+            // The order exists from now on: its payments (a deposit) may be taken at once.
+            m_ui->CurrentTab->setTabVisible(m_ui->CurrentTab->indexOf(m_ui->Tab_2), true);
             rec().dataPrevistaEntrega =
                 deliveryForecast(platform::today(), m_settings.qtdadeDiasEntrega);
             showOrder();
@@ -930,6 +960,10 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
 {
     if (isCalling() || pane.loop().running())
         return;
+    // What was typed in the header goes into the order first: the item form reads the order
+    // and moves its forecast date, which the form then shows and saves.
+    if (!readControls())
+        return;
     Request first = pane.loop().start(request);
     if (first == Request::None) {
         pane.show();
@@ -948,7 +982,9 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
                 return;
             }
             reloadLists();
+            showOrder();
             pane.view().setFocus();
+            applyToolbarSetup();
         };
         context().setNavigationRequest(0);
         if (payments)
@@ -1024,7 +1060,7 @@ void CadastraServico::pressFinish()
     state.finishRequested = true;
     if (!(frame().rights() & FinishRight) || request() == Request::View)
         return;
-    save();
+    save(0, true);
 }
 
 void CadastraServico::pressSecondCopy()
@@ -1185,29 +1221,112 @@ bool CadastraServico::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Shift && (key->modifiers() & Qt::ControlModifier)) {
+        if (key->key() == Qt::Key_Shift && (key->modifiers() & Qt::ControlModifier)
+            && m_historyControls.contains(watched)) {
             copyFromHistory(qobject_cast<QWidget*>(watched));
             return true;
         }
+        if (scrollKey(watched, *key))
+            return true;
     }
+
     return ProcedureWindow::eventFilter(watched, event);
 }
 
+// The payment list has the focus: the toolbar works on it.
+bool CadastraServico::paymentListActive() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    return m_ui->CurrentTab->currentWidget() == m_ui->Tab_2 && focus
+           && (focus == m_ui->List_2 || m_ui->List_2->isAncestorOf(focus));
+}
+
+shell::frames::ToolbarSetup CadastraServico::toolbarSetup() const
+{
+    namespace frames = shell::frames;
+    if (paymentListActive()) {
+        const auto usable = [](const QPushButton* b) { return b->isVisible() && b->isEnabled(); };
+        return frames::browseToolbar(usable(m_ui->Insert_2), usable(m_ui->Change_2),
+                                     usable(m_ui->Delete_2));
+    }
+    const bool viewing = request() == Request::View;
+    frames::ToolbarSetup setup = frames::formToolbar(
+        viewing || app().order.consultMode ? Request::View : m_openingRequest);
+    setup.enabled[frames::ToolbarCode::History] = !viewing;
+    return setup;
+}
+
+void CadastraServico::applyToolbarSetup()
+{
+    if (m_windowShown && !isClosed() && !isCalling())
+        shell::frames::applyToolbar(this, toolbarSetup());
+}
+
+// The main frame's toolbar: the history button; with the payment list in focus, the list's
+// moves and its insert, change and delete; else the save-and-move buttons the form enabled.
 void CadastraServico::onToolbar(int code)
 {
-    if (code == 2011) {
+    namespace Code = shell::frames::ToolbarCode;
+    if (isCalling() || !toolbarSetup().isEnabled(code))
+        return;
+    if (code == Code::History) {
         copyFromHistory(QApplication::focusWidget());
         return;
     }
-    const bool saves = code == 2000 || (code >= 2004 && code <= 2009);
-    if (saves && !isCalling() && !app().order.consultMode && request() != Request::View
-        && readControls())
+    if (code == Code::Help) {
+        frame().showHelpTip(m_ui->Help);
+        return;
+    }
+    if (paymentListActive()) {
+        using shell::frames::ScrollEvent;
+        switch (code) {
+        case Code::Insert: insertPayment(); return;
+        case Code::Change: changePayment(); return;
+        case Code::Delete: deletePayment(); return;
+        case Code::Last: m_payments->scroll(ScrollEvent::Bottom); return;
+        case Code::First: m_payments->scroll(ScrollEvent::Top); return;
+        case Code::PageDown: m_payments->scroll(ScrollEvent::PageDown); return;
+        case Code::PageUp: m_payments->scroll(ScrollEvent::PageUp); return;
+        case Code::Next: m_payments->scroll(ScrollEvent::Down); return;
+        case Code::Previous: m_payments->scroll(ScrollEvent::Up); return;
+        default: return;
+        }
+    }
+    if (!app().order.consultMode && request() != Request::View && readControls())
         save(code);
+}
+
+// Up, Down, page and end keys on any control of a tab move through that tab's list.
+bool CadastraServico::scrollKey(QObject* watched, const QKeyEvent& key)
+{
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (!control || key.modifiers() != Qt::NoModifier)
+        return false;
+    using shell::frames::ScrollEvent;
+    std::optional<ScrollEvent> scroll;
+    switch (key.key()) {
+    case Qt::Key_Up: scroll = ScrollEvent::Up; break;
+    case Qt::Key_Down: scroll = ScrollEvent::Down; break;
+    case Qt::Key_PageUp: scroll = ScrollEvent::PageUp; break;
+    case Qt::Key_PageDown: scroll = ScrollEvent::PageDown; break;
+    case Qt::Key_Home: scroll = ScrollEvent::Top; break;
+    case Qt::Key_End: scroll = ScrollEvent::Bottom; break;
+    default: return false;
+    }
+    if (m_ui->Tab_1->isAncestorOf(control) && m_ui->List->isVisible()) {
+        m_garments->scroll(*scroll);
+        return true;
+    }
+    if (m_ui->Tab_2->isAncestorOf(control)) {
+        m_payments->scroll(*scroll);
+        return true;
+    }
+    return false;
 }
 
 // ---- Save and printing ------------------------------------------------------------------------
 
-bool CadastraServico::save(int navigation)
+bool CadastraServico::save(int navigation, bool completing)
 {
     if (isCalling() || isClosed())
         return false;
@@ -1229,9 +1348,17 @@ bool CadastraServico::save(int navigation)
                          today, app().operatorSession.name);
     app().formHistory[QString::fromLatin1(Name)] = startup::servicoTable().toRecord(rec());
     context().setNavigationRequest(navigation);
+    // Completing an order left incomplete is completing a new one: its tags print too.
+    const bool wasIncomplete = isIncomplete(rec());
+    if (completing)
+        rec().incompleto = 0;
     bool closeNow = false;
-    if (!storeOrder(closeNow))
+    if (!storeOrder(closeNow)) {
+        rec().incompleto = wasIncomplete ? 1 : 0;
         return false;
+    }
+    if (completing && wasIncomplete)
+        m_ui->LOC_Status->setText(statusText(rec()));
     if (m_saveHeaderFirst) {
         m_saveHeaderFirst = false;
         m_ui->List->setVisible(true);
@@ -1242,7 +1369,7 @@ bool CadastraServico::save(int navigation)
         return true;
     }
     if (m_printReceipt && !state.consultMode)
-        printReceipts();
+        printReceipts(state.printTags || (completing && wasIncomplete));
     if (m_printReceipt || state.finishRequested || navigation != 0 || closeNow) {
         m_closeApproved = true;
         finish(Response::Completed, navigation);
@@ -1299,7 +1426,7 @@ bool CadastraServico::storeOrder(bool& closeNow)
 
 // The receipt and the tags after a finishing save. The receipt counts as issued only when a
 // note was printed.
-void CadastraServico::printReceipts()
+void CadastraServico::printReceipts(bool tagsDue)
 {
     auto& state = app().order;
     const startup::ServicoRecord o = rec();
@@ -1330,7 +1457,7 @@ void CadastraServico::printReceipts()
         if (startup::TxUpdateSERVICO(context().data(), true) == 0)
             m_primed = rec();
     }
-    const auto tags = PrintOrderItemTags(context().data(), rec(), settings, state.printTags,
+    const auto tags = PrintOrderItemTags(context().data(), rec(), settings, tagsDue,
                                          state.handOverMode,
                                          [this](const shell::OrderPrintRequest& r) {
                                              return print(r);

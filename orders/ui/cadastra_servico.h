@@ -12,6 +12,9 @@
 #include "startup/tables/servico.h"
 #include "startup/tables/usuario.h"
 
+#include "shell/frames/toolbar_setup.h"
+
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -19,6 +22,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -92,6 +96,10 @@ private:
     void fitEntries();
     std::vector<QWidget*> historyControls() const;
     void copyFromHistory(QWidget* focus);
+    bool paymentListActive() const;
+    shell::frames::ToolbarSetup toolbarSetup() const;
+    void applyToolbarSetup();
+    bool scrollKey(QObject* watched, const QKeyEvent& key);
     void keepWithinArea();
     void showPhoto();
 
@@ -102,9 +110,10 @@ private:
     void clientChosen();
     void auditClientName();
 
-    bool save(int navigation = 0);
+    // `completing`: the save F11 starts, which completes an order left incomplete.
+    bool save(int navigation = 0, bool completing = false);
     bool storeOrder(bool& closeNow);
-    void printReceipts();
+    void printReceipts(bool tagsDue);
     bool print(const shell::OrderPrintRequest& request);
     // Shows the refusal of a closed date (or the failed read); true when refused.
     bool closedDateRefused(const ClosedDateVerdict& verdict);
@@ -139,6 +148,7 @@ private:
     bool m_closeApproved = false;
     bool m_delivererTyped = false;
     bool m_phoneTyped = false;
+    QSet<QObject*> m_historyControls;   // the entries the history key works on
 };
 
 } // namespace orders

@@ -133,12 +133,17 @@ bool OrderRowsPane::eventFilter(QObject* watched, QEvent* event)
         return false;
     default: return false;
     }
+    this->scroll(*scroll);
+    return true;
+}
+
+void OrderRowsPane::scroll(frames::ScrollEvent event)
+{
     if (m_list->isEmpty())
-        return true;
-    m_list->TakeScrollEvent(*scroll);
+        return;
+    m_list->TakeScrollEvent(event);
     show();
     emit rowChosen();
-    return true;
 }
 
 } // namespace orders

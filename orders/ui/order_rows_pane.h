@@ -51,6 +51,8 @@ public:
     void show();
     // The rows the view has room for.
     void fitRows();
+    // Moves through the rows as the Up, Down, page and end keys do; nothing on an empty list.
+    void scroll(shell::frames::ScrollEvent event);
 
 signals:
     // The highlighted row changed (its record is in the table's buffer).

@@ -3,6 +3,8 @@
 #include "orders/ui/pesquisa_servico.h"
 
 #include "orders/followup_rules.h"
+#include "orders/order_numbering.h"
+#include "orders/order_totals.h"
 #include "orders/ui/followup_calls_internal.h"
 #include "orders/ui/order_browses_internal.h"
 #include "platform/picture/picture.h"
@@ -10,6 +12,7 @@
 #include "shell/ui/control_names.h"
 #include "shell/ui/layout_rows.h"
 #include "startup/message_sink.h"
+#include "startup/stock_messages.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
@@ -23,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
 
@@ -67,6 +71,42 @@ QString shown(const tables::FieldDef& field, const tables::Value& value, const c
     if (!n || !compiled)
         return {};
     return compiled->formatNumber(*n, field.places).trimmed();
+}
+
+// The orders never completed at the counter show in red italics.
+class IncompleteRowsDelegate final : public QStyledItemDelegate {
+public:
+    IncompleteRowsDelegate(const frames::BrowseList& list, QObject* parent)
+        : QStyledItemDelegate(parent), m_list(list)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto& rows = m_list.rows();
+        if (index.row() < 0 || std::size_t(index.row()) >= rows.size())
+            return;
+        startup::ServicoRecord order;
+        startup::servicoTable().fromRecord(rows[std::size_t(index.row())].record, order);
+        if (!isIncomplete(order))
+            return;
+        const QColor red(0xC0, 0, 0);
+        option->palette.setColor(QPalette::Text, red);
+        option->palette.setColor(QPalette::HighlightedText, QColor(0xFF, 0xD0, 0xD0));
+        option->font.setItalic(true);
+    }
+
+private:
+    const frames::BrowseList& m_list;
+};
+
+Money money(const tables::TableInstance& table, const char* field)
+{
+    const tables::Value value = table.field(QString::fromLatin1(field));
+    const auto* raw = std::get_if<std::int64_t>(&value);
+    return raw ? Money::fromRaw(*raw).value_or(Money{}) : Money{};
 }
 
 } // namespace
@@ -165,6 +205,13 @@ void PesquisaServico::buildExtras()
     if (childRow())
         childRow()->addWidget(panel);
 
+    // The mark keeps its room when hidden: the lists do not jump as the highlight moves.
+    QSizePolicy keepRoom = m_ui->LOC_Incompleto->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_ui->LOC_Incompleto->setSizePolicy(keepRoom);
+    m_ui->LOC_Incompleto->setVisible(false);
+    listWidget()->setItemDelegate(new IncompleteRowsDelegate(list(), listWidget()));
+
     // The details and the buttons follow every page and every move of the highlight.
     QAbstractItemModel* model = listWidget()->model();
     connect(model, &QAbstractItemModel::dataChanged, this, &PesquisaServico::showDetails);
@@ -198,9 +245,19 @@ void PesquisaServico::showDetails()
         if (!shownIn || f < 0)
             continue;
         const tables::FieldDef& def = decl.fields[std::size_t(f)];
-        shownIn->setText(rows ? shown(def, m_servico->field(def.name), d.picture) : QString());
+        // What is owed is worked out from the total and the payments, for every order.
+        const tables::Value value =
+            def.name == QLatin1String("VALORDEVE")
+                ? tables::Value(amountOwed(money(*m_servico, "VALORSERVICO"),
+                                           money(*m_servico, "VALORPAGO"))
+                                    .raw())
+                : m_servico->field(def.name);
+        shownIn->setText(rows ? shown(def, value, d.picture) : QString());
         shownIn->setCursorPosition(0);
     }
+    startup::ServicoRecord highlighted;
+    startup::servicoTable().fromRecord(m_servico->buffer(), highlighted);
+    m_ui->LOC_Incompleto->setVisible(rows && isIncomplete(highlighted));
     if (rows) {
         const auto name = m_servico->field(QStringLiteral("NOMECLIENTE"));
         if (const auto* text = std::get_if<QString>(&name))
@@ -231,6 +288,8 @@ shell::ProcedureWindow* PesquisaServico::makeForm(shell::ProcedureContext& c)
     const Request request = c.globalRequest();
     if (request == Request::Delete && !mayDeleteOrder(c, *m_servico))
         return nullptr;
+    if (request == Request::Insert && !delivererRegistered(c))
+        return nullptr;
     if (m_mode == Mode::Plain && (request == Request::Insert || request == Request::Change))
         m_backToNumber = true;
     if (m_mode == Mode::Plain && request == Request::Insert) {
@@ -241,6 +300,23 @@ shell::ProcedureWindow* PesquisaServico::makeForm(shell::ProcedureContext& c)
         flags.printTags = false;
     }
     return namedProcedure(c, QString::fromLatin1(OrderFormProcedure));
+}
+
+// A new order is numbered from a deliverer's receipt book: without any deliverer the clerk is
+// told what to do instead of being shown an empty deliverer list.
+bool PesquisaServico::delivererRegistered(shell::ProcedureContext& c)
+{
+    bool found = false;
+    if (const auto s = anyDelivererRegistered(c.data(), found); !s) {
+        startup::SaveFileError(c.data(), s);
+        startup::ShowStockMessageFor(c.data(), 35, QStringLiteral("ENTREGADOR"));
+        return false;
+    }
+    if (!found)
+        app().messages->show({noDelivererMessage(), QStringLiteral("Aviso"),
+                              startup::MessageIcon::Stop, {startup::MessageButton::Ok},
+                              startup::MessageButton::Ok});
+    return found;
 }
 
 void PesquisaServico::callInMode(Mode mode)

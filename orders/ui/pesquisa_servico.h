@@ -48,6 +48,7 @@ private:
     void buildExtras();
     void showDetails();
     shell::ProcedureWindow* makeForm(shell::ProcedureContext& context);
+    bool delivererRegistered(shell::ProcedureContext& context);
     void callInMode(Mode mode);
     void afterForm();
 

@@ -1,6 +1,8 @@
 // ITENS, MEMITE and ITEX: the one list of the item's columns and keys.
 #include "startup/tables/itens.h"
 
+#include "startup/tables/old_layouts.h"
+
 namespace startup {
 
 using namespace platform::tables;
@@ -76,6 +78,56 @@ const TableDef<ItensRecord>& itexTable()
          .owner = OwnerRole::DataFile},
         itensColumns(), itensKeys()};
     return def;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Earlier layouts of ITENS, as the files of earlier versions store them.
+
+namespace {
+
+constexpr StoredFile ItensFile{"ITENS", "ITE", "ITENS", CodePage::Oem, OwnerRole::DataFile};
+
+// The 23 fields of the fixed-width record (334 bytes), without the photo.
+std::vector<StoredField> itensFields23()
+{
+    using enum FieldType;
+    return {{"NUMEROSERVICO", Decimal, 7, 0}, {"CODIGOENTREGADOR", Long},
+            {"NUMEROTALAO", ULong},           {"ROUPA", Decimal, 7, 0},
+            {"NOMEROUPA", String, 15},        {"TECIDO", Decimal, 7, 0},
+            {"NOMETECIDO", String, 15},       {"COR", Decimal, 7, 0},
+            {"NOMECOR", String, 15},          {"QUANTIDADE", Decimal, 7, 2},
+            {"VISTORIA", String, 100},        {"CUIDADOS", String, 100},
+            {"PRECOTABELA", String, 1},       {"ENTREGA", String, 10},
+            {"ATIVIDADE", String, 3},         {"STATUS", String, 1},
+            {"PRECOUNITARIO", Decimal, 7, 2}, {"PRECOTOTAL", Decimal, 9, 2},
+            {"NUMERODEPECAS", Byte},          {"EMITEETIQUETA", Byte},
+            {"MARCADESCRICAO", String, 30},   {"CODIGOVISTORIA", ULong},
+            {"ETIQUETAEMITIDA", Byte}};
+}
+
+std::vector<StoredField> itensFieldsWithPhoto()
+{
+    auto fields = itensFields23();
+    fields.push_back({"IMAGEM", FieldType::Blob});
+    return fields;
+}
+
+std::vector<KeyDef> itensKeys1()
+{
+    return {dupKey("CHAVE_01", {"CODIGOENTREGADOR", "NUMEROSERVICO"})};
+}
+
+} // namespace
+
+const std::vector<LayoutVersion>& itensLayouts()
+{
+    static const std::vector<LayoutVersion> layouts = {
+        {QStringLiteral("ITENSVER1"), storedLayout(ItensFile, itensFields23(), itensKeys1())},
+        // The first layout with the photo; records of ITENSVER1 pass through it.
+        {QStringLiteral("ITENSVER2"), storedLayout(ItensFile, itensFieldsWithPhoto(), itensKeys1()),
+         true},
+        {QStringLiteral("ITENSVER3"), itensTable().decl()}};
+    return layouts;
 }
 
 } // namespace startup

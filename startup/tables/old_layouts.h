@@ -1,6 +1,12 @@
 #pragma once
-// Every record layout a stored USUARIO, SERVICO, ITENS or PAGAMENT file may still have, oldest
-// first and current last, as plain declarations used only by the layout conversion.
+// The history of the tables stored in more than one record layout: every layout a stored
+// USUARIO, SERVICO, ITENS or PAGAMENT file may still have, oldest first and current
+// last, as plain declarations used only by the layout conversion.
+//
+// Each earlier layout is written out in full beside its table's declaration and never derived
+// from the current one: changing a declaration leaves its history as it was. Whoever changes a
+// stored layout adds the layout the files had until then to the history (the stored-layouts
+// test names the table).
 
 #include "platform/tables/declaration.h"
 
@@ -18,9 +24,30 @@ struct LayoutVersion {
     bool intermediate = false;
 };
 
-// Oldest first; the last entry has exactly the current declaration's structure. Layouts whose
-// structure equals a newer one stay in the lists: the record conversion steps through each.
-// SERVICOVER1..3: the first lacks the key CHAVE_08.
+// One field of an earlier layout as its history writes it.
+struct StoredField {
+    const char* name;
+    platform::tables::FieldType type;
+    int size = 0;   // characters of STRING and MEMO, digits of DECIMAL
+    int places = 0; // places of DECIMAL
+};
+
+// Where and how a table's files are stored: the same in every layout of its history.
+struct StoredFile {
+    const char* label;
+    const char* prefix;
+    const char* file;
+    platform::tables::CodePage codePage;
+    platform::tables::OwnerRole owner;
+};
+
+// The declaration of an earlier layout from its fields and keys.
+platform::tables::TableDecl storedLayout(const StoredFile& file, std::vector<StoredField> fields,
+                                         std::vector<platform::tables::KeyDef> keys);
+
+// Oldest first; the last entry is the current declaration. Layouts whose structure equals a
+// newer one stay in the lists: the record conversion steps through each.
+// SERVICOVER1..4: the first lacks the key CHAVE_08, the first three the flag INCOMPLETO.
 const std::vector<LayoutVersion>& servicoLayouts();
 // ITENSVER1..3: the first lacks the photo IMAGEM.
 const std::vector<LayoutVersion>& itensLayouts();
@@ -29,5 +56,12 @@ const std::vector<LayoutVersion>& pagamentoLayouts();
 // USUARIOVER1..5: the end fields ETIQUETA_IMPRESSORA, ROL_IMPRESSORA and NUMSANGRIA were added
 // one by one; MODEM_VELOCIDADE was a ULONG in the first two.
 const std::vector<LayoutVersion>& usuarioLayouts();
+
+// Every table with a history, in the order the conversion checks them at start.
+struct TableHistory {
+    const char* label; // as the opening routine names the table
+    const std::vector<LayoutVersion>& (*layouts)();
+};
+const std::vector<TableHistory>& tableHistories();
 
 } // namespace startup

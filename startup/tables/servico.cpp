@@ -1,6 +1,8 @@
 // SERVICO, MEMSER and SERX: the one list of the order's columns and keys.
 #include "startup/tables/servico.h"
 
+#include "startup/tables/old_layouts.h"
+
 namespace startup {
 
 using namespace platform::tables;
@@ -39,7 +41,8 @@ std::vector<Column<R>> servicoColumns()
             column("SINAL", &R::sinal),
             text("OBS", &R::obs, 255),
             text("ESTORNO", &R::estorno, 1),
-            text("NOSSONUMERO", &R::nossoNumero, 10)};
+            text("NOSSONUMERO", &R::nossoNumero, 10),
+            column("INCOMPLETO", &R::incompleto)};
 }
 
 // Only the deliverer and order number pair is unique: two deliverers' receipt books may carry
@@ -88,6 +91,66 @@ const TableDef<ServicoRecord>& serxTable()
          .owner = OwnerRole::DataFile},
         servicoColumns(), servicoKeys()};
     return def;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Earlier layouts of SERVICO, as the files of earlier versions store them.
+
+namespace {
+
+constexpr StoredFile ServicoFile{"SERVICO", "SER", "SERVICO", CodePage::Oem, OwnerRole::DataFile};
+
+// The 29 fields (486 bytes) every layout up to SERVICOVER3 has.
+std::vector<StoredField> servicoFields29()
+{
+    using enum FieldType;
+    return {{"NUMEROSERVICO", Decimal, 9, 0}, {"CODIGOENTREGADOR", Long},
+            {"NUMEROTALAO", ULong},           {"CODIGOCLIENTE", Long},
+            {"NOMECLIENTE", String, 50},      {"TELEFONE", String, 10},
+            {"HORAINICIALCOLETA", Time},      {"HORAFINALCOLETA", Time},
+            {"DATACOLETA", Date},             {"TIPOCOLETA", String, 1},
+            {"DATAPREVISTAENTREGA", Date},    {"HORAINICIALENTREGA", Time},
+            {"HORAFINALENTREGA", Time},       {"DATAENTREGA", Date},
+            {"TIPOENTREGA", String, 1},       {"BAIXASERVICO", Byte},
+            {"VALORSERVICO", Decimal, 9, 2},  {"VALORPAGO", Decimal, 9, 2},
+            {"VALORDEVE", Decimal, 9, 2},     {"USUARIORECEBIMENTO", String, 30},
+            {"USUARIOENTREGA", String, 30},   {"USUARIOPAGAMENTO", String, 30},
+            {"DATALANCAMENTO", Long},         {"PAGOANTECIPADO", Byte},
+            {"RECIBOEMITIDO", Byte},          {"SINAL", Byte},
+            {"OBS", String, 255},             {"ESTORNO", String, 1},
+            {"NOSSONUMERO", String, 10}};
+}
+
+// The keys of SERVICOVER1: without CHAVE_08.
+std::vector<KeyDef> servicoKeys7()
+{
+    return {dupKey("CHAVE_01", {"BAIXASERVICO", "NUMEROSERVICO"}),
+            dupKey("CHAVE_02", {"DATACOLETA"}),
+            dupKey("CHAVE_03", {"CODIGOCLIENTE"}),
+            dupKey("CHAVE_04", {"BAIXASERVICO", "NOMECLIENTE"}),
+            dupKey("CHAVE_05", {"BAIXASERVICO", "TELEFONE"}),
+            primaryKey("CHAVE_06", {"CODIGOENTREGADOR", "NUMEROSERVICO"}),
+            dupKey("CHAVE_07", {"DATALANCAMENTO"})};
+}
+
+std::vector<KeyDef> servicoKeys8()
+{
+    auto keys = servicoKeys7();
+    keys.push_back(dupKey("CHAVE_08", {"CODIGOCLIENTE", "DATALANCAMENTO"}));
+    return keys;
+}
+
+} // namespace
+
+const std::vector<LayoutVersion>& servicoLayouts()
+{
+    static const std::vector<LayoutVersion> layouts = {
+        {QStringLiteral("SERVICOVER1"), storedLayout(ServicoFile, servicoFields29(), servicoKeys7())},
+        {QStringLiteral("SERVICOVER2"), storedLayout(ServicoFile, servicoFields29(), servicoKeys8())},
+        {QStringLiteral("SERVICOVER3"), storedLayout(ServicoFile, servicoFields29(), servicoKeys8())},
+        // INCOMPLETO at the end (487 bytes): every converted order counts as completed.
+        {QStringLiteral("SERVICOVER4"), servicoTable().decl()}};
+    return layouts;
 }
 
 } // namespace startup

@@ -36,6 +36,9 @@ struct ServicoRecord {
     QString obs;                                  // STRING(255)
     QString estorno;                              // "E" once reversed
     QString nossoNumero;                          // STRING(10) the shop's own number ("Nosso Nº:")
+    // 1 while the order is being typed (from F2 until it is completed), 0 once completed;
+    // orders stored before the flag existed count as completed.
+    std::uint8_t incompleto = 0;
 };
 
 const platform::tables::TableDef<ServicoRecord>& servicoTable();

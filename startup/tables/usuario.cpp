@@ -1,6 +1,8 @@
 // USUARIO: the 78 columns of the settings record (2452 bytes) and no keys.
 #include "startup/tables/usuario.h"
 
+#include "startup/tables/old_layouts.h"
+
 namespace startup {
 
 using namespace platform::tables;
@@ -100,6 +102,81 @@ const TableDef<UsuarioRecord>& usuarioTable()
         {.label = "USUARIO", .prefix = "USU", .file = "USUARIO", .codePage = CodePage::Ansi},
         usuarioColumns(), {}};
     return def;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Earlier layouts of USUARIO, as the files of earlier versions store them.
+
+namespace {
+
+constexpr StoredFile UsuarioFile{"USUARIO", "USU", "USUARIO", CodePage::Ansi, OwnerRole::None};
+
+// The 75 fields (1935 bytes) every layout has, MODEM_VELOCIDADE of the given type.
+std::vector<StoredField> usuarioFields75(FieldType speed)
+{
+    using enum FieldType;
+    return {
+            {"USUARIOEMPRESA", String, 50}, {"USUARIOENDERECO", String, 50},
+            {"USUARIOENDERECO2", String, 50}, {"USUARIOBAIRRO", String, 15},
+            {"USUARIOBAIRRO2", String, 15}, {"USUARIOCIDADE", String, 15},
+            {"USUARIOCIDADE2", String, 15}, {"USUARIOESTADO", String, 2},
+            {"USUARIOESTADO2", String, 2}, {"USUARIOCEP", String, 8},
+            {"USUARIOCEP2", String, 8}, {"USUARIOEMPRRESU", String, 30},
+            {"USUARIOCGC", String, 25}, {"USUARIOCGC2", String, 25},
+            {"USUARIOINSCREST", String, 20}, {"USUARIOINSCRMUN", String, 20},
+            {"USUARIOINSCRMUN2", String, 20}, {"USUARIOTELS", String, 30},
+            {"USUARIOTELS2", String, 30}, {"USUARIOFAX", String, 14},
+            {"USUARIOFAX2", String, 14}, {"SALDOANTERIOR", Decimal, 11, 2},
+            {"EMAIL", String, 30}, {"EMAIL2", String, 30},
+            {"TIPODOESTABELECIMENTO", String, 10}, {"MODEM_PORTA", Byte},
+            {"MODEM_VELOCIDADE", speed}, {"MODEM_DATABITS", Byte},
+            {"MODEM_STOPBITS", Byte}, {"MODEM_PARIDADE", String, 1},
+            {"RODAPE_CUPOM_1", String, 40}, {"RODAPE_CUPOM_2", String, 40},
+            {"RODAPE_CUPOM_3", String, 40}, {"RODAPE_CUPOM_4", String, 40},
+            {"RODAPE_CUPOM_5", String, 40}, {"RODAPE_CUPOM_6", String, 40},
+            {"RODAPE_CUPOM_7", String, 40}, {"RODAPE_CUPOM_8", String, 40},
+            {"TROCATURNO", String, 1}, {"HORAFECHAMENTOZ", Long},
+            {"DATAINICIOVERAO", Long}, {"DATAFIMVERAO", Long},
+            {"AUTOREMPRESA", String, 40}, {"AUTORENDERECO", String, 40},
+            {"AUTORBAIRRO", String, 15}, {"AUTORCIDADE", String, 15},
+            {"AUTORESTADO", String, 2}, {"AUTORCEP", String, 8},
+            {"AUTORTELEFONE", String, 10}, {"AUTORFAX", String, 10},
+            {"FUNDOPRINCIPAL", String, 160}, {"FUNDOJANELA", String, 160},
+            {"ENTERTAB", Byte}, {"MENSAGEM_1", String, 70},
+            {"MENSAGEM_2", String, 70}, {"MENSAGEM_3", String, 70},
+            {"MENSAGEM_4", String, 70}, {"MENSAGEM_5", String, 70},
+            {"MENSAGEM_6", String, 70}, {"MENSAGEM_7", String, 70},
+            {"IMPRIMENOTA", Byte}, {"IMPRIMEDUASVIAS", Byte},
+            {"QTDADEDIASENTREGA", Short}, {"PERCENTUALDOMICILIO", Decimal, 5, 2},
+            {"PENDURADADOBRADA", String, 10}, {"IMPRIMEOBSCOURO", Byte},
+            {"IMPRIMEVISTORIA", Byte}, {"TIPOIMPRESSORA", Byte},
+            {"USACEP", Byte}, {"HORARIO", String, 42},
+            {"HORARIO1", String, 42}, {"PREVISAOROL", Byte},
+            {"ETIQUETA_PORTA", Byte}, {"ROL_PORTA", Byte},
+            {"IMPRIMEETIQUETA", Byte}};
+}
+
+// The first 75 fields followed by the `added` ones the layout had at its end.
+TableDecl usuarioLayout(FieldType speed, std::vector<StoredField> added)
+{
+    auto fields = usuarioFields75(speed);
+    fields.insert(fields.end(), added.begin(), added.end());
+    return storedLayout(UsuarioFile, std::move(fields), {});
+}
+
+} // namespace
+
+const std::vector<LayoutVersion>& usuarioLayouts()
+{
+    const StoredField etiqueta{"ETIQUETA_IMPRESSORA", FieldType::String, 255};
+    const StoredField rol{"ROL_IMPRESSORA", FieldType::String, 255};
+    static const std::vector<LayoutVersion> layouts = {
+        {QStringLiteral("USUARIOVER1"), usuarioLayout(FieldType::ULong, {})},
+        {QStringLiteral("USUARIOVER2"), usuarioLayout(FieldType::ULong, {etiqueta})},
+        {QStringLiteral("USUARIOVER3"), usuarioLayout(FieldType::Long, {etiqueta})},
+        {QStringLiteral("USUARIOVER4"), usuarioLayout(FieldType::Long, {etiqueta, rol})},
+        {QStringLiteral("USUARIOVER5"), usuarioTable().decl()}};
+    return layouts;
 }
 
 } // namespace startup

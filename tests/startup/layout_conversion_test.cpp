@@ -159,7 +159,7 @@ TEST(OldLayouts, differWhereTheStoredFilesDidAndEndInTheCurrentDeclaration)
         std::vector<int> sameAsCurrent;           // older layouts with the current structure
     };
     const Chain chains[] = {
-        {startup::servicoLayouts(), startup::servicoTable().decl(), 486, {1}},
+        {startup::servicoLayouts(), startup::servicoTable().decl(), 487, {}},
         {startup::itensLayouts(), startup::itensTable().decl(), 334, {1}},
         {startup::pagamentoLayouts(), startup::pagamentoTable().decl(), 118, {1, 2, 3}},
         {startup::usuarioLayouts(), startup::usuarioTable().decl(), 2452, {}}};
@@ -205,6 +205,8 @@ TEST(LayoutConversion, convertsEachOlderLayoutKeepingFieldsByName)
     };
     const Case cases[] = {
         {"SERVICO", startup::servicoLayouts(), "SERVICO", 0, 40, "SERVICO$001.TPS"},
+        // Layouts 2 and 3 are alike, without INCOMPLETO: the orders count as completed.
+        {"SERVICO", startup::servicoLayouts(), "SERVICO", 1, 40, "SERVICO$003.TPS"},
         {"ITENS", startup::itensLayouts(), "ITENS", 0, 40, "ITENS$001.TPS"},
         // Layouts 1, 5, 6 and 7 are alike: the newest of them recognises the file.
         {"PAGAMENTO", startup::pagamentoLayouts(), "PAGAMENT", 0, 40, "PAGAMENT$007.TPS"},
@@ -227,6 +229,8 @@ TEST(LayoutConversion, convertsEachOlderLayoutKeepingFieldsByName)
                 r[static_cast<std::size_t>(speed)] = std::int64_t{2147483647};
         });
         const QString file = f.path(QLatin1String(c.file) + QStringLiteral(".TPS"));
+        // A file of the earlier layout, which the current declaration does not open.
+        ASSERT_TRUE(readFile(file, current).open.is(Code::LayoutMismatch));
 
         // ITENS records pass through the layout that first carried the photo, held open as
         // ITENS$m1 while the copy runs.
@@ -359,8 +363,7 @@ TEST(LayoutConversion, missingFilesAndOlderTwinsOfTheCurrentLayoutNeedNothing)
         const LayoutVersion& layout;
         const char* file;
     };
-    const Twin twins[] = {{"SERVICO", startup::servicoLayouts()[1], "SERVICO.TPS"},
-                          {"ITENS", startup::itensLayouts()[1], "ITENS.TPS"},
+    const Twin twins[] = {{"ITENS", startup::itensLayouts()[1], "ITENS.TPS"},
                           {"PAGAMENTO", startup::pagamentoLayouts()[2], "PAGAMENT.TPS"}};
     for (const auto& t : twins) {
         Folder f;
@@ -374,7 +377,7 @@ TEST(LayoutConversion, missingFilesAndOlderTwinsOfTheCurrentLayoutNeedNothing)
 
     // A table the conversion does not know is left alone.
     Folder other;
-    EXPECT_EQ(other.upgrade(QStringLiteral("CLIENTES"), QStringLiteral("CLIENTES.TPS")),
+    EXPECT_EQ(other.upgrade(QStringLiteral("ROUPA"), QStringLiteral("ROUPA.TPS")),
               LayoutUpgrade::NothingConverted);
 }
 

@@ -152,9 +152,9 @@ TEST(TableCatalogue, layoutsMatchTheStoredRecords)
     const auto Reg = OwnerRole::Register;
     const auto Aud = OwnerRole::Audit;
     const Case cases[] = {
-        {"SERVICO", "SER", "SERVICO", 29, 486, 0, serKeys, Oem, Data, false},
-        {"MEMSER", "MEMSER", "MEMSERVI", 29, 486, 0, serKeys, Oem, None, true},
-        {"SERX", "SERX", "EXCSERV", 29, 486, 0, serKeys, Oem, Data, false},
+        {"SERVICO", "SER", "SERVICO", 30, 487, 0, serKeys, Oem, Data, false},
+        {"MEMSER", "MEMSER", "MEMSERVI", 30, 487, 0, serKeys, Oem, None, true},
+        {"SERX", "SERX", "EXCSERV", 30, 487, 0, serKeys, Oem, Data, false},
         {"ITENS", "ITE", "ITENS", 23, 334, 1, "CHAVE_01 INDICE_01", Oem, Data, false},
         {"MEMITE", "MEMITE", "MEMITENS", 23, 334, 0, "CHAVE_01 INDICE_01", Oem, None, true},
         {"ITEX", "ITEX", "EXCITENS", 23, 334, 0, "CHAVE_01 INDICE_01", Oem, Data, false},
@@ -228,6 +228,7 @@ TEST(TableCatalogue, fieldsSitAtTheirStoredOffsets)
     const Case cases[] = {
         {&servicoTable().decl(), "DATALANCAMENTO", 213, 4},
         {&servicoTable().decl(), "NOSSONUMERO", 476, 10},
+        {&servicoTable().decl(), "INCOMPLETO", 486, 1},
         {&itensTable().decl(), "ETIQUETAEMITIDA", 333, 1},
         {&pagamentoTable().decl(), "DATAPAGAMENTO", 114, 4},
         {&clientesTable().decl(), "E_MAIL", 272, 80},

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace shell::frames {
@@ -66,6 +67,25 @@ std::optional<Value> parseNumber(const QString& text, const tables::FieldDef& f)
 
 } // namespace
 
+void showInEntry(QLineEdit* entry, const QString& text)
+{
+    if (!entry->hasFocus()) {
+        if (entry->text() != text)
+            entry->setText(text);
+        entry->setCursorPosition(0);
+        return;
+    }
+    const bool wholeSelected =
+        entry->text().isEmpty() || entry->selectedText() == entry->text();
+    const int caret = entry->cursorPosition();
+    if (entry->text() != text)
+        entry->setText(text);
+    if (wholeSelected)
+        entry->selectAll();
+    else
+        entry->setCursorPosition(std::min(caret, static_cast<int>(text.size())));
+}
+
 QString displayValue(const Value& value, const tables::FieldDef& field)
 {
     if (const auto* s = std::get_if<QString>(&value))
@@ -99,10 +119,7 @@ void FieldBinder::bindEntry(QLineEdit* entry, const QString& field)
         entry->setMaxLength(f.type == FieldType::CString ? f.size - 1 : f.size);
     m_bindings.push_back(
         {entry, field, index,
-         [entry, f](const Value& v) {
-             entry->setText(displayValue(v, f));
-             entry->setCursorPosition(0);
-         },
+         [entry, f](const Value& v) { showInEntry(entry, displayValue(v, f)); },
          [entry, f]() -> std::optional<Value> {
              if (f.isText())
                  return Value(platform::clipped(entry->text()));

@@ -33,6 +33,12 @@ struct Refusal {
 // places after a comma ("20,00"), dates as day/month/year.
 QString displayValue(const platform::tables::Value& value, const platform::tables::FieldDef& field);
 
+// Shows `text` in an entry. An entry that has the focus with its whole text selected (as Tab
+// leaves it) keeps it selected, so what the user types next replaces it; one being typed in
+// keeps its caret where it was, so keys typed ahead follow the digits already typed; any other
+// entry shows its text from the start.
+void showInEntry(QLineEdit* entry, const QString& text);
+
 class FieldBinder {
 public:
     explicit FieldBinder(const platform::tables::TableDecl& decl) : m_decl(decl) {}

@@ -9,6 +9,7 @@
 #include "orders/ui/tag_picker.h"
 #include "tests/support/qt_waits.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,7 @@ class ItemFormTest : public QObject {
     Q_OBJECT
 private slots:
     void newItemIsPrimedPricedPhotographedAndStored();
+    void typingOverTheQuantityAndPriceReplacesThem();
     void newItemPrimingFollowsTheShopSetting_data();
     void newItemPrimingFollowsTheShopSetting();
     void openingAddsTheBlankCatalogueRowsOnce();
@@ -158,6 +160,76 @@ void ItemFormTest::newItemIsPrimedPricedPhotographedAndStored()
     QCOMPARE(row.emiteEtiqueta, std::uint8_t(1));
     QCOMPARE(row.cuidados, QStringLiteral("Lavar à mão"));
     QCOMPARE(row.imagem, jpeg);
+}
+
+// A clerk picks the rows by typing their names and Tabs into the quantity, which shows 0,00:
+// what is typed replaces the whole field, in the quantity and in the unit price, also when
+// the field is typed over a second time.
+void ItemFormTest::typingOverTheQuantityAndPriceReplacesThem()
+{
+    Fixture f;
+    f.clearItem();
+    auto* form = f.open(Request::Insert);
+    QVERIFY(form);
+    auto* quantity = child<QLineEdit>(form, "ITE:Quantidade");
+    auto* price = child<QLineEdit>(form, "ITE:PrecoUnitario");
+    auto* totalShown = child<QLabel>(form, "ITE:PrecoTotal");
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+        QVERIFY(test_support::postedCallsRan());
+    };
+    const auto typeHere = [](const char* text) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+    };
+    QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(form, "List"));
+    typeHere("CAMISA");
+    key(Qt::Key_Tab);   // "Seleção"
+    key(Qt::Key_Tab);   // brands
+    key(Qt::Key_Tab);
+    typeHere("ALGODAO");
+    key(Qt::Key_Tab);
+    typeHere("AZUL");
+    key(Qt::Key_Tab);   // activity
+    key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), quantity);
+    QCOMPARE(quantity->text(), QStringLiteral("0,00"));
+    QCOMPARE(price->text(), QStringLiteral("12,50"));   // priced as the field was entered
+    typeHere("2");
+    key(Qt::Key_Tab);
+    QCOMPARE(quantity->text(), QStringLiteral("2,00"));
+    QCOMPARE(totalShown->text(), QStringLiteral("25,00"));
+    QCOMPARE(QApplication::focusWidget(), price);
+    typeHere("7");
+    key(Qt::Key_Tab);
+    QCOMPARE(price->text(), QStringLiteral("7,00"));
+    QCOMPARE(totalShown->text(), QStringLiteral("14,00"));
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), quantity);
+    typeHere("1");
+    key(Qt::Key_Tab);
+    QCOMPARE(quantity->text(), QStringLiteral("1,00"));
+    QCOMPARE(totalShown->text(), QStringLiteral("7,00"));
+    // Typed ahead: the field is entered and its first digit typed before the form has priced
+    // it; the digits that follow still go after the first.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), quantity);
+    typeHere("1");
+    QVERIFY(test_support::postedCallsRan());
+    typeHere("2");
+    key(Qt::Key_Tab);
+    QCOMPARE(quantity->text(), QStringLiteral("12,00"));
+    QCOMPARE(totalShown->text(), QStringLiteral("84,00"));
+    key(Qt::Key_F2);
+    QTRY_VERIFY(f.ended);
+    const auto stored = f.storedItems();
+    QCOMPARE(stored.size(), std::size_t(1));
+    QCOMPARE(stored.front().nomeRoupa, QStringLiteral("CAMISA"));
+    QCOMPARE(stored.front().nomeTecido, QStringLiteral("ALGODAO"));
+    QCOMPARE(stored.front().nomeCor, QStringLiteral("AZUL"));
+    QCOMPARE(stored.front().quantidade, money("12"));
+    QCOMPARE(stored.front().precoUnitario, money("7"));
+    QCOMPARE(stored.front().precoTotal, total("84,00"));
 }
 
 void ItemFormTest::newItemPrimingFollowsTheShopSetting_data()

@@ -4,12 +4,16 @@
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/cadastra_itens_servico.h"
 #include "orders/ui/order_rows_pane.h"
-#include "startup/tables/fechamento.h"
+#include "orders/ui/pesquisa_servico.h"
 #include "orders/ui/scanner_editor.h"
 #include "tests/orders/ui/order_form_fixture.h"
+#include "startup/tables/cor.h"
+#include "startup/tables/fechamento.h"
+#include "tests/shell/ui/open_in_area.h"
 #include "tests/support/qt_waits.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +23,7 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -33,6 +38,31 @@ using shell::Request;
 platform::Decimal<9, 2> money(const char* text)
 {
     return *platform::Decimal<9, 2>::parse(text);
+}
+
+// The day `days` days after `today` counting no Sunday (a day number divisible by 7): the
+// shop's promise for a work of that many days.
+platform::DayNumber workingDaysAfter(platform::DayNumber today, int days)
+{
+    platform::DayNumber day = today;
+    while (days > 0) {
+        ++day.value;
+        if (day.value % 7 != 0)
+            --days;
+    }
+    return day;
+}
+
+// The text a label of the form shows; a label the form lacks shows as "?".
+QString labelText(const QWidget* form, const char* name)
+{
+    const auto* label = form->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("?");
+}
+
+QString dateShown(platform::DayNumber day)
+{
+    return QString::fromStdString(platform::formatDate(day));
 }
 
 void typeInto(QLineEdit* entry, const QString& text)
@@ -56,6 +86,51 @@ CadastraItensPagamento* payInCash(CadastraServico& form, const char* value)
     return pay;
 }
 
+// A message window as the program shows one: the window in front loses the focus while the
+// message is up (an entry being typed in is left) and gets it back after; the answers come
+// from the scripted sink.
+class ModalSink final : public startup::MessageSink {
+public:
+    explicit ModalSink(test_support::ScriptedSink& answers) : m_answers(answers) {}
+    int show(const startup::MessageRequest& request) override
+    {
+        const QPointer<QWidget> had = QApplication::focusWidget();
+        if (had) {
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(had, &out);
+        }
+        const int answer = m_answers.show(request);
+        if (had && QApplication::focusWidget() == had) {
+            QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(had, &in);
+        }
+        return answer;
+    }
+
+private:
+    test_support::ScriptedSink& m_answers;
+};
+
+// The key pressed where the focus is, and what it posted run.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QVERIFY(test_support::postedCallsRan());
+}
+
+void clickTab(CadastraServico* form, const char* tab)
+{
+    QTabBar* bar = form->sheet()->tabBar();
+    const int index = form->sheet()->indexOf(form->findChild<QWidget*>(QString::fromLatin1(tab)));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+std::size_t countStartingWith(const std::vector<QString>& texts, const QString& start)
+{
+    return std::size_t(std::count_if(texts.begin(), texts.end(),
+                                     [&](const QString& t) { return t.startsWith(start); }));
+}
+
 class OrderFormTest : public QObject {
     Q_OBJECT
 private slots:
@@ -67,6 +142,11 @@ private slots:
     void theHistoryKeyRepeatsAFieldOfTheLastSavedOrder();
     void aShortPaymentIsADepositOutsideAHandOverAndRefusedAtOne();
     void aHandOverSettlesTheOrderWhenTheRestIsPaid();
+    void aShortPaymentIsAskedAboutOnceAndItsAnswerHolds();
+    void theToolbarAndTheScrollKeysWorkOnTheFormAndItsLists();
+    void anOrderNeverCompletedIsCompletedLaterWithItsTags_data();
+    void anOrderNeverCompletedIsCompletedLaterWithItsTags();
+    void aDayAtTheCounter();
     void cancelAndDeleteRunWithoutAWindow();
     void theGarmentsOfAnOrderOfAClosedDayStay();
     void aPaymentStoresTheOrdersTotalsAtOnce();
@@ -100,6 +180,9 @@ void OrderFormTest::takesAnOrderEndToEnd()
     QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
     QCOMPARE(form->order().numeroServico.raw(), 101);
     QCOMPARE(form->entry(QStringLiteral("SER:NumeroServico"))->text(), QStringLiteral("101"));
+    // Numbered: the order exists, its payment tab is there for a deposit.
+    QVERIFY(form->sheet()->isTabVisible(
+        form->sheet()->indexOf(form->findChild<QWidget*>(QStringLiteral("Tab:2")))));
     typeInto(form->entry(QStringLiteral("SER:Telefone")), QStringLiteral("5551234"));
     QCOMPARE(form->findChild<QLabel*>(QStringLiteral("CLI:NOME"))->text(),
              QStringLiteral("Maria da Silva"));
@@ -126,6 +209,13 @@ void OrderFormTest::takesAnOrderEndToEnd()
     }
     QCOMPARE(f.program.app.order.totalItems, money("33,75"));   // 2 x 12,50 + 8,75
     QCOMPARE(form->garments().list().rows().size(), std::size_t{2});
+    // Stored while it is typed, the order is not complete yet.
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06").at(0).incompleto, std::uint8_t{1});
+    // The shop's 3 days, or the silk's 4 once the item form priced a silk garment: shown on
+    // the form, and stored by F11 below.
+    const platform::DayNumber promised = workingDaysAfter(platform::today(), itemForm ? 4 : 3);
+    QCOMPARE(form->entry(QStringLiteral("SER:DataPrevistaEntrega"))->text(),
+             dateShown(promised));
 
     // "Sinal/Pago" Sim without a payment: F11 asks for it and opens the payment tab.
     form->findChild<QRadioButton*>(QStringLiteral("SER:Sinal:Radio1"))->setChecked(true);
@@ -151,8 +241,9 @@ void OrderFormTest::takesAnOrderEndToEnd()
     QCOMPARE(o.nomeCliente, QStringLiteral("Maria da Silva"));
     QCOMPARE(o.baixaServico, std::uint8_t{0});
     QCOMPARE(o.reciboEmitido, std::uint8_t{1});
+    QCOMPARE(o.incompleto, std::uint8_t{0});
     QCOMPARE(o.usuarioRecebimento, QStringLiteral("Ana"));
-    QVERIFY(!o.dataPrevistaEntrega.isNull());
+    QCOMPARE(o.dataPrevistaEntrega.value, promised.value);
     const auto items = f.rows(startup::itensTable());
     QCOMPARE(items.size(), std::size_t{2});
     for (const auto& i : items)
@@ -279,7 +370,7 @@ void OrderFormTest::aShortPaymentIsADepositOutsideAHandOverAndRefusedAtOne()
     };
     const Case cases[] = {
         {false, "30", {startup::MessageButton::Sim}, 1, "S",
-         "O total pago está menor que o total a receber.|O recibo sairá como SINAL"},
+         "O total pago está menor que o total a receber.\nO recibo sairá como SINAL"},
         {true, "30", {}, 0, "",
          "O valor pago está menor que o total a receber, no entanto não pode haver SINAL na "
          "saída da nota"},
@@ -333,9 +424,18 @@ void OrderFormTest::aHandOverSettlesTheOrderWhenTheRestIsPaid()
     QCOMPARE(form->sheet()->currentWidget()->objectName(), QStringLiteral("Tab:2"));
     QVERIFY(!form->entry(QStringLiteral("SER:NossoNumero"))->isEnabled());
     QCOMPARE(form->button(QStringLiteral("OK:1"))->text(), QStringLiteral("F11 Finaliza Entrega"));
-    auto* pay = payInCash(*form, "60");
-    QVERIFY(pay);
-    pay->okButton()->click();
+    // What is owed is shown, and the hand-over's payment starts at it: cash, F2.
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("60,00"));
+    form->insertPayment();
+    CadastraItensPagamento* pay = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    QCOMPARE(pay->valueEntry()->text(), QStringLiteral("60,00"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->dateEntry()));
+    press(Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D);
+    QCOMPARE(pay->formList()->currentText(), QStringLiteral("Dinheiro"));
+    press(Qt::Key_F2);
     QVERIFY(Fixture::settled(form));
     QVERIFY(test_support::postedCallsRan());
     const auto printedBefore = f.printed.size();   // the order number window
@@ -350,11 +450,411 @@ void OrderFormTest::aHandOverSettlesTheOrderWhenTheRestIsPaid()
     QCOMPARE(stored.valorDeve, money("0"));
     // The money taken at the hand-over is marked so: a reversal gives it back.
     const auto payments = f.rows(startup::pagamentoTable());
-    QCOMPARE(payments.size(), 2u);
+    QCOMPARE(payments.size(), std::size_t{2});
     QCOMPARE(payments[0].sinal, QStringLiteral("S"));
     QCOMPARE(payments[1].sinal, QStringLiteral("E"));
+    QCOMPARE(payments[1].valorParcela, money("60"));
+    QCOMPARE(payments[1].formaPagamento, QStringLiteral("Dinheiro"));
     QCOMPARE(f.printed.size(), printedBefore);
     QVERIFY(!f.program.app.order.handOverMode);
+}
+
+// A short cash payment typed and confirmed with F2, while the message window takes the focus
+// from the value: the deposit question comes once and its "Não" holds (nothing stored, the
+// value back at 0,00 to be typed over); typed again and answered "Sim" it is stored as a
+// deposit. On a closed date the refusal comes once and nothing else is asked.
+void OrderFormTest::aShortPaymentIsAskedAboutOnceAndItsAnswerHolds()
+{
+    const QString deposit = QStringLiteral("O total pago está menor que o total a receber.");
+    for (const bool closedToday : {false, true}) {
+        Fixture f;
+        ModalSink modal(f.program.sink);
+        f.program.app.messages = &modal;
+        const startup::ServicoRecord o = f.storeOrder(130, "100");
+        if (closedToday) {
+            shell::ProcedureContext c(f.program.app);
+            auto& t = c.useTable(startup::fechamentoTable());
+            startup::FechamentoRecord closed;
+            closed.dataFechamento = platform::today();
+            QVERIFY(test_support::addRows(t, std::vector{closed}));
+        }
+        CadastraServico* form = f.open(Request::Change, &o);
+        QVERIFY(form);
+        clickTab(form, "Tab:2");
+        QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton);
+        press(Qt::Key_F2);
+        CadastraItensPagamento* pay = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->dateEntry()));
+        press(Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D);   // "Dinheiro"
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->valueEntry()));
+        QTest::keyClicks(pay->valueEntry(), QStringLiteral("20"));
+        f.program.sink.answers = {startup::MessageButton::Nao, startup::MessageButton::Nao};
+        const std::size_t shownBefore = f.texts().size();
+        press(Qt::Key_F2);
+        QVERIFY(f.rows(startup::pagamentoTable()).empty());
+        QVERIFY(!pay->isClosed());
+        if (closedToday) {
+            // One message, the refusal naming the closed movement; no question after it.
+            QCOMPARE(f.texts().size(), shownBefore + 1);
+            QVERIFY(f.texts().back().contains(QStringLiteral("fechad")));
+            pay->cancelButton()->click();
+            QVERIFY(Fixture::settled(form));
+            QVERIFY(f.rows(startup::pagamentoTable()).empty());
+            continue;
+        }
+        QCOMPARE(countStartingWith(f.texts(), deposit), std::size_t{1});
+        QCOMPARE(f.texts().back(),
+                 QStringLiteral("O total pago está menor que o total a receber.\nO recibo "
+                                "sairá como SINAL"));
+        QCOMPARE(pay->valueEntry()->text(), QStringLiteral("0,00"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->valueEntry()));
+        QTest::keyClicks(pay->valueEntry(), QStringLiteral("20"));
+        QCOMPARE(pay->valueEntry()->text(), QStringLiteral("20"));
+        f.program.sink.answers = {startup::MessageButton::Sim};
+        press(Qt::Key_F2);
+        QVERIFY(Fixture::settled(form));
+        QCOMPARE(countStartingWith(f.texts(), deposit), std::size_t{2});
+        const auto payments = f.rows(startup::pagamentoTable());
+        QCOMPARE(payments.size(), std::size_t{1});
+        QCOMPARE(payments[0].valorParcela, money("20"));
+        QCOMPARE(payments[0].sinal, QStringLiteral("S"));
+        QCOMPARE(payments[0].formaPagamento, QStringLiteral("Dinheiro"));
+        QCOMPARE(f.program.app.order.receiptState, 2);
+        QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("80,00"));
+    }
+}
+
+// The main frame's toolbar as the order form sets it up: in insert only save-and-insert and the
+// history; in a change the save-and-move buttons; with the payment list in focus the list's own
+// moves and buttons. The scroll keys move the current tab's list from any control of the tab.
+void OrderFormTest::theToolbarAndTheScrollKeysWorkOnTheFormAndItsLists()
+{
+    Fixture f;
+    CadastraServico* form = f.open(Request::Insert);
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
+    QVERIFY(test_support::postedCallsRan());
+    for (const int code : {2000, 2008, 2011})
+        QVERIFY2(f.area.enabled(code), qPrintable(QString::number(code)));
+    for (const int code : {2001, 2002, 2004, 2005, 2006, 2007, 2009, 2010})
+        QVERIFY2(!f.area.enabled(code), qPrintable(QString::number(code)));
+    QCOMPARE(f.area.tip(2008), QStringLiteral("Grava registro e inclui outro"));
+    QVERIFY(!f.area.press(form, 2004));
+    form->pressSaida();
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+
+    // An order with three garments and two payments, changed.
+    const startup::ServicoRecord o = f.storeOrder(140, "10");
+    {
+        shell::ProcedureContext c(f.program.app);
+        auto& items = c.useTable(startup::itensTable());
+        std::vector<startup::ItensRecord> more(2);
+        for (std::size_t i = 0; i < more.size(); ++i) {
+            more[i].codigoEntregador = 1;
+            more[i].numeroServico = *platform::Decimal<7, 0>::fromRaw(140);
+            more[i].nomeRoupa = i == 0 ? QStringLiteral("CAMISA") : QStringLiteral("SAIA");
+        }
+        QVERIFY(test_support::addRows(items, more));
+        auto& payments = c.useTable(startup::pagamentoTable());
+        std::vector<startup::PagamentoRecord> paid(2);
+        for (std::size_t i = 0; i < paid.size(); ++i) {
+            paid[i].codigoEntregador = 1;
+            paid[i].numeroServico = o.numeroServico;
+            paid[i].formaPagamento = QStringLiteral("Dinheiro");
+            paid[i].valorParcela = money(i == 0 ? "3" : "4");
+        }
+        QVERIFY(test_support::addRows(payments, paid));
+    }
+    form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    QVERIFY(test_support::postedCallsRan());
+    for (const int code : {2000, 2004, 2005, 2006, 2007, 2008, 2009, 2011})
+        QVERIFY2(f.area.enabled(code), qPrintable(QString::number(code)));
+    QCOMPARE(f.area.tip(2004), QStringLiteral("Grava alterações e vai para o último registro"));
+
+    // From "Nosso Nº" the keys move the garments.
+    QTest::mouseClick(form->entry(QStringLiteral("SER:NossoNumero")), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), form->entry(QStringLiteral("SER:NossoNumero")));
+    const auto garment = [form] { return form->garments().view().currentIndex().row(); };
+    QCOMPARE(garment(), 0);
+    press(Qt::Key_Down);
+    QCOMPARE(garment(), 1);
+    press(Qt::Key_End);
+    QCOMPARE(garment(), 2);
+    QCOMPARE(form->garments().view().currentIndex().data().toString().trimmed(),
+             QStringLiteral("SAIA"));
+    press(Qt::Key_Home);
+    QCOMPARE(garment(), 0);
+    QCOMPARE(QApplication::focusWidget(), form->entry(QStringLiteral("SER:NossoNumero")));
+
+    // The payment list in focus: the toolbar is the list's.
+    clickTab(form, "Tab:2");
+    QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton, {},
+                      form->payments().view().visualRect(
+                          form->payments().view().model()->index(0, 0)).center());
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(!f.area.enabled(2011));
+    for (const int code : {2000, 2001, 2002, 2004, 2008, 2009, 2010})
+        QVERIFY2(f.area.enabled(code), qPrintable(QString::number(code)));
+    QCOMPARE(f.area.tip(2000), QStringLiteral("Incluir novo registro"));
+    const auto payment = [form] { return form->payments().view().currentIndex().row(); };
+    QCOMPARE(payment(), 0);
+    QVERIFY(f.area.press(form, 2008));
+    QCOMPARE(payment(), 1);
+    QVERIFY(f.area.press(form, 2000));   // a new payment
+    CadastraItensPagamento* pay = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    QCOMPARE(int(pay->request()), int(Request::Insert));
+    pay->cancelButton()->click();
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(f.area.enabled(2010));   // back on the list: the list's toolbar again
+    QVERIFY(!f.area.enabled(2011));
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06").size(), std::size_t{1});
+}
+
+// An order whose form was never finished (its station stopped while it was typed) is opened
+// from the browse with F4: the form says it is incomplete, and F11 completes it as it would a
+// new order, the washable tags included. An order completed before prints no tags again.
+void OrderFormTest::anOrderNeverCompletedIsCompletedLaterWithItsTags_data()
+{
+    QTest::addColumn<bool>("incomplete");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("printed");
+    const QStringList note{QStringLiteral("RelatorioServico")};
+    QTest::newRow("never completed")
+        << true << QStringLiteral("* INCOMPLETO *")
+        << note + QStringList{QStringLiteral("ImprimeEtiquetaLavavel"),
+                              QStringLiteral("ImprimeEtiquetaLavavel")};
+    QTest::newRow("completed before") << false << QStringLiteral("* ABERTO *") << note;
+}
+
+void OrderFormTest::anOrderNeverCompletedIsCompletedLaterWithItsTags()
+{
+    QFETCH(bool, incomplete);
+    QFETCH(QString, status);
+    QFETCH(QStringList, printed);
+    Fixture f;
+    f.program.app.order.printTags = false;   // as the browse calls the form for a change
+    startup::ServicoRecord o;
+    o.codigoEntregador = 1;
+    o.numeroServico = *platform::Decimal<9, 0>::fromRaw(160);
+    o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
+    o.telefone = QStringLiteral("5551234");
+    o.incompleto = incomplete ? 1 : 0;
+    startup::ItensRecord pants;
+    pants.codigoEntregador = 1;
+    pants.numeroServico = *platform::Decimal<7, 0>::fromRaw(160);
+    pants.nomeRoupa = QStringLiteral("CALCA");
+    pants.quantidade = *platform::Decimal<7, 2>::parse("2");
+    pants.precoTotal = money("25");
+    pants.emiteEtiqueta = 1;
+    {
+        shell::ProcedureContext c(f.program.app);
+        QVERIFY(test_support::addRows(c.useTable(startup::servicoTable()), std::vector{o}));
+        QVERIFY(test_support::addRows(c.useTable(startup::itensTable()), std::vector{pants}));
+    }
+    CadastraServico* form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    QCOMPARE(labelText(form, "LOC:Status"), status);
+    f.printed.clear();   // the order number window
+    QTest::keyClick(form->entry(QStringLiteral("SER:NossoNumero")), Qt::Key_F11);
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    QStringList procedures;
+    for (const auto& r : f.printed)
+        procedures << r.procedure;
+    QCOMPARE(procedures, printed);
+    const auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored.size(), std::size_t{1});
+    QCOMPARE(stored[0].incompleto, std::uint8_t{0});
+    QCOMPARE(stored[0].valorServico, money("25"));
+    QCOMPARE(stored[0].reciboEmitido, std::uint8_t{1});
+    QCOMPARE(f.rows(startup::itensTable())[0].etiquetaEmitida, std::uint8_t(incomplete ? 1 : 0));
+}
+
+// A day at the counter, by keys in the program's windows: in the order browse F2 takes a new
+// order; the client is found by the phone typed; two garments are picked by typing their names
+// and their quantities typed; a cash deposit; F11 prints the deposit note and one tag per piece
+// and the browse shows the order with what is owed and the date promised (the silk's 4 days).
+// Then F9 hands the garments over: the balance is offered, paid in cash, and F11 settles it.
+void OrderFormTest::aDayAtTheCounter()
+{
+    Fixture f;
+    auto& app = f.program.app;
+    // The program's item form, without a camera device.
+    app.services.procedures[QStringLiteral("CadastraItensServico")] =
+        [](shell::ProcedureContext& c) -> QWidget* {
+        return new orders::CadastraItensServico(c, [] { return std::unique_ptr<orders::Camera>(); });
+    };
+    {
+        shell::ProcedureContext c(app);
+        QVERIFY(test_support::addRows(c.useTable(startup::corTable()),
+                                      std::vector<startup::CorRecord>{
+                                          {1, QStringLiteral("AZUL")},
+                                          {2, QStringLiteral("BRANCO")}}));
+    }
+    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    QVERIFY(browse);
+    QTableView* list = browse->listWidget();
+    list->setFocus();
+    const auto formOpen = [] { return test_support::openWindow<CadastraServico>(); };
+
+    // F2: a new order, numbered from the receipt book.
+    press(Qt::Key_F2);
+    CadastraServico* form = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (form = formOpen()) && form->isNumbered(); }));
+    QVERIFY(test_support::postedCallsRan());
+    QLineEdit* phone = form->entry(QStringLiteral("SER:Telefone"));
+    QTest::mouseClick(phone, Qt::LeftButton);
+    QTest::keyClicks(phone, QStringLiteral("5551234"));
+    press(Qt::Key_Tab);
+    QCOMPARE(labelText(form, "CLI:NOME"), QStringLiteral("Maria da Silva"));
+
+    // Two garments, each by F2 in the item form.
+    struct Garment {
+        const char* roupa;
+        const char* cor;
+        const char* quantity;
+    };
+    for (const Garment& g : {Garment{"CALCA", "AZUL", "2"}, Garment{"CAMISA", "BRANCO", "1"}}) {
+        press(Qt::Key_F2);
+        orders::CadastraItensServico* item = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (item = test_support::openWindow<orders::CadastraItensServico>()); }));
+        QTRY_COMPARE(QApplication::focusWidget(), item->findChild<QWidget*>(QStringLiteral("List")));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(g.roupa));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("SEDA"));
+        press(Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(g.cor));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(),
+                 item->findChild<QWidget*>(QStringLiteral("ITE:Quantidade")));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(g.quantity));
+        press(Qt::Key_Tab);
+        press(Qt::Key_F2);
+        QVERIFY(Fixture::settled(form));
+        QVERIFY(test_support::postedCallsRan());
+    }
+    QCOMPARE(labelText(form, "GLO:TotalItem"), QStringLiteral("33,75"));   // 2 x 12,50 + 8,75
+    const platform::DayNumber promised = workingDaysAfter(platform::today(), 4);
+    QCOMPARE(form->entry(QStringLiteral("SER:DataPrevistaEntrega"))->text(),
+             dateShown(promised));
+
+    // A deposit of 20,00 in cash.
+    clickTab(form, "Tab:2");
+    QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton);
+    press(Qt::Key_F2);
+    CadastraItensPagamento* pay = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->dateEntry()));
+    press(Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D);
+    press(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20"));
+    f.program.sink.answers = {startup::MessageButton::Sim};   // the deposit question
+    press(Qt::Key_F2);
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("13,75"));
+
+    // F11: stored, the deposit note and one tag per piece printed.
+    f.printed.clear();
+    press(Qt::Key_F11);
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(test_support::postedCallsRan());
+    QStringList printed;
+    for (const auto& r : f.printed)
+        printed << QStringLiteral("%1/%2/%3").arg(r.procedure).arg(r.receiptState).arg(r.order);
+    const QString tag = QStringLiteral("ImprimeEtiquetaLavavel/0/101");
+    QCOMPARE(printed, (QStringList{QStringLiteral("RelatorioServico/2/101"), tag, tag, tag}));
+    auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored.size(), std::size_t{1});
+    QCOMPARE(stored[0].numeroServico.raw(), 101);
+    QCOMPARE(stored[0].codigoCliente, 7);
+    QCOMPARE(stored[0].valorServico, money("33,75"));
+    QCOMPARE(stored[0].valorPago, money("20"));
+    QCOMPARE(stored[0].dataLancamento.value, platform::today().value);
+    QCOMPARE(stored[0].dataPrevistaEntrega.value, promised.value);
+    QCOMPARE(stored[0].baixaServico, std::uint8_t{0});
+    QCOMPARE(stored[0].incompleto, std::uint8_t{0});
+    QCOMPARE(stored[0].reciboEmitido, std::uint8_t{1});
+    auto items = f.rows(startup::itensTable());
+    QCOMPARE(items.size(), std::size_t{2});
+    QCOMPARE(items[0].nomeRoupa, QStringLiteral("CALCA"));
+    QCOMPARE(items[0].nomeCor, QStringLiteral("AZUL"));
+    QCOMPARE(items[0].quantidade.raw(), 200);
+    QCOMPARE(items[0].precoTotal, money("25"));
+    QCOMPARE(items[1].nomeRoupa, QStringLiteral("CAMISA"));
+    QCOMPARE(items[1].precoTotal, money("8,75"));
+    for (const auto& i : items)
+        QCOMPARE(i.etiquetaEmitida, std::uint8_t{1});
+
+    // The browse: the order, what was paid and what is owed, the date promised.
+    QCOMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(list->model()->index(0, 0).data().toString().trimmed(), QStringLiteral("101"));
+    QCOMPARE(list->model()->index(0, 1).data().toString().trimmed(),
+             QStringLiteral("Maria da Silva"));
+    QCOMPARE(list->model()->index(0, 2).data().toString().trimmed(), QStringLiteral("33,75"));
+    QCOMPARE(browse->detail(QStringLiteral("SER:ValorPago"))->text(), QStringLiteral("20,00"));
+    QCOMPARE(browse->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("13,75"));
+    QCOMPARE(browse->detail(QStringLiteral("SER:DataPrevistaEntrega"))->text(),
+             dateShown(promised));
+    QVERIFY(!browse->findChild<QLabel*>(QStringLiteral("LOC:Incompleto"))->isVisible());
+
+    // F9: the hand-over. The balance is offered; cash; F11 and "É entrega da roupa": Sim.
+    list->setFocus();
+    press(Qt::Key_F9);
+    QVERIFY(QTest::qWaitFor([&] { return (form = formOpen()) != nullptr; }));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(form->sheet()->currentWidget()->objectName(), QStringLiteral("Tab:2"));
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("13,75"));
+    QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton);
+    press(Qt::Key_F2);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    QCOMPARE(pay->valueEntry()->text(), QStringLiteral("13,75"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->dateEntry()));
+    press(Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D);
+    press(Qt::Key_F2);
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("0,00"));
+    f.printed.clear();
+    f.program.sink.answers = {startup::MessageButton::Sim};
+    press(Qt::Key_F11);
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(f.printed.empty());   // a hand-over prints nothing
+    stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored[0].baixaServico, std::uint8_t{1});
+    QCOMPARE(stored[0].dataEntrega.value, platform::today().value);
+    QCOMPARE(stored[0].valorPago, money("33,75"));
+    QCOMPARE(stored[0].usuarioEntrega, QStringLiteral("Ana"));
+    const auto payments = f.rows(startup::pagamentoTable());
+    QCOMPARE(payments.size(), std::size_t{2});
+    QCOMPARE(payments[0].valorParcela, money("20"));
+    QCOMPARE(payments[0].sinal, QStringLiteral("S"));
+    QCOMPARE(payments[1].valorParcela, money("13,75"));
+    QVERIFY(payments[1].sinal.trimmed().isEmpty());
+    for (const auto& p : payments) {
+        QCOMPARE(p.formaPagamento, QStringLiteral("Dinheiro"));
+        QCOMPARE(p.dataPagamento.value, platform::today().value);
+    }
+    // Settled, the order leaves the open orders.
+    QTRY_COMPARE(list->model()->rowCount(), 0);
 }
 
 // The browse's cancel asks and settles the order with the operator in its remark; its delete

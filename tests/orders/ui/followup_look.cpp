@@ -49,6 +49,7 @@ bool writeShop(mdi_test::Fixture& f)
         o.dataPrevistaEntrega = platform::DayNumber{platform::today().value + 3};
         o.numeroTalao = 7;
         o.usuarioEntrega = QStringLiteral("OPERADOR DA LOJA");
+        o.incompleto = i == 1 ? 1 : 0;   // its form was never finished
         orders.push_back(o);
         for (int g = 0; g < 3; ++g) {
             startup::ItensRecord it;

@@ -26,6 +26,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -166,6 +168,8 @@ private slots:
     void theOrderBrowseCallsTheFormWithItsFlags();
     void rightsGuardTheirOwnButtons();
     void aReceiptPrintedOrderIsNotDeleted();
+    void aNewOrderWithoutADelivererSaysToRegisterOne();
+    void anOrderNeverCompletedIsMarkedInTheBrowse();
     void aMissingOrderFormLeavesTheBrowseUsable();
     void theCurrentDelivererTakesOnlyExistingDeliverers();
     void theReversalReopensTheOrder();
@@ -218,6 +222,8 @@ void FollowUpUiTest::theOrderBrowseShowsOpenOrdersWithItemsAndDetails()
     QTRY_COMPARE(FollowUpWindows::column(b->childWidget(), 0), QStringList{"CAMISA"});
     QCOMPARE(b->detail(QStringLiteral("SER:ValorServico"))->text(), QStringLiteral("35,50"));
     QCOMPARE(b->detail(QStringLiteral("SER:ValorPago"))->text(), QStringLiteral("10,00"));
+    // What is owed, from the total and the payments (the stored field was never written).
+    QCOMPARE(b->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("25,50"));
     QCOMPARE(b->detail(QStringLiteral("SER:CodigoEntregador"))->text(), QStringLiteral("000001"));
     QCOMPARE(f.program.app.reportRange.cliente1, QStringLiteral("MARIA SILVA"));
 
@@ -230,6 +236,7 @@ void FollowUpUiTest::theOrderBrowseShowsOpenOrdersWithItemsAndDetails()
 void FollowUpUiTest::theOrderBrowseCallsTheFormWithItsFlags()
 {
     FollowUpWindows f;
+    f.deliverers();
     QVERIFY(f.other.add(startup::servicoTable(), {order(1, 11, 0, "ANA")}));
     f.stand(QStringLiteral("CadastraServico"));
     auto* b = f.open<orders::PesquisaServico>();
@@ -323,10 +330,69 @@ void FollowUpUiTest::aReceiptPrintedOrderIsNotDeleted()
     QCOMPARE(f.calls.front().order, 12);
 }
 
+// F2 on a data folder without any deliverer: no deliverer list, no order form, but what to do;
+// once a deliverer is registered F2 takes the order in.
+void FollowUpUiTest::aNewOrderWithoutADelivererSaysToRegisterOne()
+{
+    FollowUpWindows f;
+    f.stand(QStringLiteral("CadastraServico"));
+    f.stand(QStringLiteral("LookupEntregador"));
+    auto* b = f.open<orders::PesquisaServico>();
+    QVERIFY(b);
+    QApplication::setActiveWindow(&f.area);
+    b->listWidget()->setFocus();
+    QTest::keyClick(b->listWidget(), Qt::Key_F2);
+    QVERIFY(FollowUpWindows::settled(b));
+    QVERIFY(f.calls.empty());
+    QVERIFY(!f.texts().empty());
+    QCOMPARE(f.texts().back(), QStringLiteral("Cadastre um entregador com o talão de recibos"));
+    f.deliverers();
+    QTest::keyClick(b->listWidget(), Qt::Key_F2);
+    QVERIFY(FollowUpWindows::settled(b));
+    QCOMPARE(f.calls.size(), 1u);
+    QCOMPARE(int(f.calls.front().request), int(Request::Insert));
+}
+
+// An order left incomplete (its form never finished) shows in red in the list and says so
+// beside its items; the orders stored before (completed) show as ever.
+void FollowUpUiTest::anOrderNeverCompletedIsMarkedInTheBrowse()
+{
+    FollowUpWindows f;
+    auto left = order(1, 11, 0, "ANA");
+    left.incompleto = 1;
+    QVERIFY(f.other.add(startup::servicoTable(), {left, order(1, 12, 0, "BIA")}));
+    auto* b = f.open<orders::PesquisaServico>();
+    QVERIFY(b);
+    QTableView* list = b->listWidget();
+    QCOMPARE(FollowUpWindows::column(list, 0), (QStringList{"11", "12"}));
+    auto* mark = b->findChild<QLabel*>(QStringLiteral("LOC:Incompleto"));
+    QVERIFY(mark);
+    QCOMPARE(mark->text(), QStringLiteral("* INCOMPLETO *"));
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTRY_VERIFY(mark->isVisible());
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QTRY_VERIFY(!mark->isVisible());
+    // The client's name in red on the incomplete order's row only.
+    const QImage shot = list->viewport()->grab().toImage();
+    const auto reddish = [&shot, list](int row) {
+        const QRect cell = list->visualRect(list->model()->index(row, 1));
+        int count = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                count += c.red() > 140 && c.green() < 90 && c.blue() < 90;
+            }
+        return count;
+    };
+    QVERIFY(reddish(0) > 5);
+    QCOMPARE(reddish(1), 0);
+}
+
 // Until the order form is part of the program, its buttons say so and the browse goes on.
 void FollowUpUiTest::aMissingOrderFormLeavesTheBrowseUsable()
 {
     FollowUpWindows f;
+    f.deliverers();
     QVERIFY(f.other.add(startup::servicoTable(), {order(1, 11, 0, "ANA")}));
     auto* b = f.open<orders::PesquisaServico>();
     QVERIFY(b);

@@ -8,6 +8,7 @@
 #include "orders/ui/order_procedures.h"
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"
+#include "shell/ui/toolbar_host.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/entregador.h"
 #include "startup/tables/itens.h"
@@ -21,11 +22,14 @@
 #include "tests/support/mdi_windows.h"
 #include "tests/support/table_rows.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QTest>
 #include <QTimer>
 
 #include <deque>
+#include <map>
 #include <vector>
 
 namespace order_form_test {
@@ -97,6 +101,34 @@ private:
     std::deque<GarmentWanted>& m_wanted;
 };
 
+// The MDI area with the main frame's navigation toolbar (buttons 2000 to 2012), which the
+// windows inside set up; a press reaches the window only while its button is enabled.
+class ToolbarArea final : public QMdiArea, public shell::ToolbarHost {
+public:
+    ToolbarArea()
+    {
+        for (int code = 2000; code <= 2012; ++code)
+            m_actions[code] = new QAction(this);
+    }
+    QAction* toolbarAction(int code) const override
+    {
+        const auto it = m_actions.find(code);
+        return it == m_actions.end() ? nullptr : it->second;
+    }
+    bool enabled(int code) const { return toolbarAction(code)->isEnabled(); }
+    QString tip(int code) const { return toolbarAction(code)->toolTip(); }
+    bool press(shell::ProcedureWindow* window, int code)
+    {
+        if (!enabled(code))
+            return false;
+        window->handleToolbar(code);
+        return true;
+    }
+
+private:
+    std::map<int, QAction*> m_actions;
+};
+
 struct Fixture {
     Fixture()
     {
@@ -117,6 +149,7 @@ struct Fixture {
         };
         area.resize(1100, 760);
         area.show();
+        QApplication::setActiveWindow(&area);
         seed();
     }
     ~Fixture() { test_support::closeAreaWindows(area, /*deleteLeft=*/true); }
@@ -144,7 +177,7 @@ struct Fixture {
         startup::RoupaRecord calca{1, QStringLiteral("CALCA"), 2, 1};
         startup::RoupaRecord camisa{2, QStringLiteral("CAMISA"), 2, 1};
         add(startup::roupaTable(), std::vector{calca, camisa});
-        startup::TecidoRecord seda{3, QStringLiteral("SEDA"), 0};
+        startup::TecidoRecord seda{3, QStringLiteral("SEDA"), 4};   // 4 days to deliver
         add(startup::tecidoTable(), std::vector{seda});
         startup::PrecoRecord p1;
         p1.codigoRoupa = 1;
@@ -227,7 +260,7 @@ struct Fixture {
     std::vector<QString> texts() const { return program.sink.texts(); }
 
     frame_test::Program program;
-    QMdiArea area;
+    ToolbarArea area;
     std::deque<GarmentWanted> wanted;
     std::vector<shell::OrderPrintRequest> printed;
     bool printerWorks = true;
