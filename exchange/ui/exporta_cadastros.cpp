@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QHeaderView>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -97,7 +98,12 @@ void restoreLayout(QTreeWidget* list, const frames::BrowseLayoutStore& store,
     const QFontMetrics fm = list->fontMetrics();
     const int heading = list->header()->fontMetrics().horizontalAdvance(column.header)
         + 4 * list->style()->pixelMetric(QStyle::PM_HeaderMargin);
-    list->setColumnWidth(0, std::max(unitsToPixels(column.width, fm), heading));
+    const int width = std::max(unitsToPixels(column.width, fm), heading);
+    list->setColumnWidth(0, width);
+    // The list shows its column whole, beside the vertical scroll bar.
+    list->setMinimumWidth(std::max(list->minimumWidth(),
+                                   width + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                                       + 2 * list->frameWidth() + 2));
 }
 
 void saveLayout(const QTreeWidget* list, const frames::BrowseLayoutStore& store,
@@ -301,6 +307,7 @@ void ExportaCadastros::onOpened()
     restoreLayout(m_export, store, ExportFormat);
     m_offered->setCurrentItem(m_offered->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
     m_offered->setFocus();
+    QTimer::singleShot(0, this, [this] { shell::growToContents(this); });
 }
 
 // The layouts are kept at every closing, changed or not.

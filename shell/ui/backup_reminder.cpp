@@ -4,6 +4,7 @@
 #include "ui_backup_reminder.h"
 
 #include "shell/app_state.h"
+#include "shell/ui/control_font_manager.h"
 #include "shell/ui/shell_resources.h"
 
 #include <QStyle>
@@ -87,6 +88,12 @@ void AvisaBackup::onTick()
 {
     m_running.step();
     m_ui->tickertape->setText(m_running.shown());
+}
+
+// Once its place and the screen font are on, the notice grows to show its whole text.
+void AvisaBackup::onOpened()
+{
+    QTimer::singleShot(0, this, [this] { growToContents(this); });
 }
 
 void AvisaBackup::onClosing()

@@ -49,6 +49,7 @@ signals:
     void backupChosen();
 
 private:
+    void onOpened() override;
     void onClosing() override;
     void onSim();
     void onTick();

@@ -13,6 +13,7 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -92,6 +93,22 @@ std::optional<Fontes::Choice> chooseSystemFont(QWidget* parent, const QFont& ini
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return Fontes::Choice{dialog.selectedFont(), chosen};
+}
+
+// The family's style of the font's weight and slant, so that the font dialog opens on it: without
+// a style name it takes the family's first style, which may be an oblique one. Of several styles
+// that match, the shortest name is the plain one ("Book" rather than "Condensed").
+QString styleNameOf(const QFont& font)
+{
+    QString chosen;
+    for (const QString& name : QFontDatabase::styles(font.family())) {
+        if (QFontDatabase::italic(font.family(), name) != font.italic()
+            || QFontDatabase::weight(font.family(), name) != font.weight())
+            continue;
+        if (chosen.isEmpty() || name.size() < chosen.size())
+            chosen = name;
+    }
+    return chosen;
 }
 
 int styleOf(const QFont& font)
@@ -221,6 +238,7 @@ void Fontes::onChooseFont()
     initial.setItalic(style.italic);
     initial.setUnderline(style.underline);
     initial.setStrikeOut(style.strikeOut);
+    initial.setStyleName(styleNameOf(initial));
 
     const QColor color = toQColor(static_cast<BgrColor>(offered.color));
     if (const auto picked = m_chooseFont(this, initial, color)) {

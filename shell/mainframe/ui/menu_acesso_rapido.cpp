@@ -137,6 +137,7 @@ MenuAcessoRapido::MenuAcessoRapido(ProcedureContext& context, QWidget* parent)
     auto* prompt = new QLabel(QStringLiteral("Cadastros Básicos"), this);
     prompt->setObjectName(QStringLiteral("PROMPT1"));
     prompt->setAutoFillBackground(true);   // opaque
+    prompt->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(prompt);
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("PANEL1"));
@@ -164,6 +165,8 @@ MenuAcessoRapido::MenuAcessoRapido(ProcedureContext& context, QWidget* parent)
     setHelpTip(tip, QString::fromUtf8(ToolTipText));
     connect(tip, &QPushButton::clicked, this, [this, tip] { frame().showHelpTip(tip); });
     layout->addWidget(tip, 0, Qt::AlignRight);
+    // A window grown for a larger screen font keeps its buttons together at the top.
+    layout->addStretch(1);
     applyRights();
 }
 

@@ -1,10 +1,11 @@
 // Shows one of the frame's small windows in an MDI area that fills the screen, at the screen font
 // given, for the seconds given: for looking at it (and taking a picture of the screen) on a real
-// display. Arguments: [acesso|fontes|backup] [font points, 0 for the default] [seconds].
-// "fontes" opens the font dialog and then its colour dialog; "backup" the backup notice.
+// display. Arguments: [acesso|fontes|cor|backup] [font points, 0 for the default] [seconds].
+// "fontes" opens the font dialog, "cor" then its colour dialog; "backup" the backup notice.
 #include "shell/mainframe/ui/fontes.h"
 #include "shell/mainframe/ui/menu_acesso_rapido.h"
 #include "shell/ui/backup_reminder.h"
+#include "shell/ui/qt_translations.h"
 #include "tests/shell/frame_fixture.h"
 #include "tests/shell/ui/look_program.h"
 #include "tests/shell/ui/open_in_area.h"
@@ -20,6 +21,7 @@ using namespace shell;
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    (void)installQtTranslations();   // Qt's dialogs in Portuguese, as in the program
     const frame_test::Look look(argc, argv, "acesso");
 
     frame_test::Program program;
@@ -30,15 +32,19 @@ int main(int argc, char** argv)
     area.showMaximized();
     QCoreApplication::processEvents();
     ProcedureContext context(app);
-    if (look.which == QLatin1String("fontes")) {
+    if (look.which == QLatin1String("fontes") || look.which == QLatin1String("cor")) {
         auto* fontes = frame_test::openInArea<Fontes>(app, area);
-        QTimer::singleShot(500, fontes, [fontes] {
+        const bool color = look.which == QLatin1String("cor");
+        QTimer::singleShot(500, fontes, [fontes, color] {
             // Once the font dialog shows, its colour button opens the colour dialog.
-            QTimer::singleShot(800, [] {
-                if (auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget()))
-                    if (auto* color = dialog->findChild<QPushButton*>(QStringLiteral("CorDaFonte")))
-                        QTimer::singleShot(0, color, &QPushButton::click);
-            });
+            if (color)
+                QTimer::singleShot(800, [] {
+                    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+                    if (auto* b = dialog ? dialog->findChild<QPushButton*>(QStringLiteral(
+                                               "CorDaFonte"))
+                                         : nullptr)
+                        QTimer::singleShot(0, b, &QPushButton::click);
+                });
             fontes->button(QStringLiteral("SelecionaFonte"))->click();
         });
     } else if (look.which == QLatin1String("backup")) {

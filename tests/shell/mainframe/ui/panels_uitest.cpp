@@ -271,6 +271,8 @@ void PanelsUiTest::fontesColourIsChosenBesideTheFontDialog()
     QString colorTitle;
     test_support::whenShown<QFontDialog>([&](QFontDialog& dialog) {
         fontTitle = dialog.windowTitle();
+        // It opens on the window's own font, upright: a plain OK changes nothing but the colour.
+        QVERIFY(!dialog.currentFont().italic());
         auto* colorButton = dialog.findChild<QPushButton*>(QStringLiteral("CorDaFonte"));
         QVERIFY(colorButton);
         QCOMPARE(colorButton->text(), QStringLiteral("&Cor da Fonte..."));
