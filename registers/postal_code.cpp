@@ -61,6 +61,7 @@ PostalCodeService readPostalCodeService(const QString& programFolder)
 {
     const platform::ini::IniFile ini(QDir(programFolder).filePath(QStringLiteral("vestrina.INI")));
     PostalCodeService service;
+    service.enabled = ini.intValue(Section, QStringLiteral("Consulta"), 1) != 0;
     service.address = ini.value(Section, QStringLiteral("Endereco"), QString()).trimmed();
     if (service.address.isEmpty())
         service.address = QString::fromLatin1(DefaultPostalCodeAddress);
@@ -213,6 +214,14 @@ QString postalCodeMissingMessage()
 QString postalCodeNotFoundMessage()
 {
     return QStringLiteral("CEP não localizado. Informe um CEP válido.");
+}
+
+QString postalCodeUnreachableMessage(const QString& address)
+{
+    return QStringLiteral("Não foi possível consultar o serviço de CEP (%1).|"
+                          "Verifique a conexão com a internet e tente de novo, ou digite o "
+                          "endereço.")
+        .arg(address.trimmed());
 }
 
 } // namespace registers

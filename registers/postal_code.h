@@ -11,6 +11,8 @@
 //   Tempo=10                         seconds a lookup waits for the reply (1 to 60)
 //   CertificadoCA=/caminho/ca.pem    certificates of a private authority, when the service
 //                                    uses one
+//   Consulta=0                       turns the lookup off (a shop without internet): the
+//                                    form's "Endereço" button stays disabled
 // Without Endereco the lookup asks DefaultPostalCodeAddress.
 
 #include <QByteArray>
@@ -24,6 +26,7 @@ namespace registers {
 inline constexpr const char* DefaultPostalCodeAddress = "https://cep.republicavirtual.com.br";
 
 struct PostalCodeService {
+    bool enabled = true;
     QString address;
     bool plainHttpAllowed = false;
     int timeoutMs = 10000;
@@ -90,5 +93,8 @@ std::optional<PostalAddress> parsePostalCodeReply(const QByteArray& reply);
 // The messages of the lookup, with "|" for the message box's line break.
 QString postalCodeMissingMessage();
 QString postalCodeNotFoundMessage();
+// The service at `address` gave no answer (no network, no such host, refused, time limit, an
+// error page): the postal code may well be right.
+QString postalCodeUnreachableMessage(const QString& address);
 
 } // namespace registers

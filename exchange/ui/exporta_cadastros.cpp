@@ -4,6 +4,8 @@
 #include "exchange/ui/window_parts.h"
 
 #include "shell/app_state.h"
+#include "shell/frames/browse_layout.h"
+#include "shell/main_frame_rules.h"
 #include "shell/ui/control_font_manager.h"
 #include "shell/ui/progress_bar.h"
 #include "startup/stock_messages.h"
@@ -19,12 +21,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace exchange {
 
+namespace frames = shell::frames;
 using startup::MessageButton;
 using startup::MessageIcon;
 
@@ -42,25 +51,70 @@ const char* const HelpText =
     "correto de DD/MM/AAAA (ex: 10/11/2011). Caso contrário um número com 5 dígitos será "
     "exportado, visto que é assim que o sistema armazena esses tipos de campos.";
 
-QListWidget* fieldList(QWidget* parent, const char* name)
+// The two lists' designed column formats; the layout keys carry number 4.
+constexpr int LayoutNumber = 4;
+const QString OfferedFormat = QStringLiteral("200L(1)~Todos os Campos~@s50@");
+const QString ExportFormat = QStringLiteral("200L(1)~Campos a Exportar~@s50@");
+
+// Format widths are dialog units: a quarter of the font's average character width.
+int unitsToPixels(int units, const QFontMetrics& fm)
 {
-    auto* list = new QListWidget(parent);
+    return static_cast<int>(std::lround(units * fm.averageCharWidth() / 4.0));
+}
+
+int pixelsToUnits(int pixels, const QFontMetrics& fm)
+{
+    return static_cast<int>(std::lround(pixels * 4.0 / std::max(fm.averageCharWidth(), 1)));
+}
+
+QTreeWidget* fieldList(QWidget* parent, const char* name, const QString& format)
+{
+    auto* list = new QTreeWidget(parent);
     list->setObjectName(QString::fromLatin1(name));
+    list->setColumnCount(1);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(QHeaderView::Interactive);
+    if (const auto parsed = frames::ListFormat::parse(format))
+        list->setHeaderLabel(parsed->columns.front().header);
     list->setMinimumWidth(list->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 18);
     return list;
 }
 
-QWidget* titled(QWidget* parent, const QString& title, QWidget* body)
+int rowOf(const QTreeWidget* list)
 {
-    auto* box = new QWidget(parent);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(title, box);
-    label->setBuddy(body);
-    layout->addWidget(label);
-    layout->addWidget(body, 1);
-    return box;
+    return list->currentItem() ? list->indexOfTopLevelItem(list->currentItem()) : -1;
+}
+
+// The list's stored column layout, or the designed one; the column shows its whole heading.
+void restoreLayout(QTreeWidget* list, const frames::BrowseLayoutStore& store,
+                   const QString& designed)
+{
+    auto parsed = frames::ListFormat::parse(store.restoreFormat(list->objectName(), designed));
+    if (!parsed || parsed->columns.size() != 1)
+        parsed = frames::ListFormat::parse(designed);
+    const frames::ListColumnFormat& column = parsed->columns.front();
+    list->setHeaderLabel(column.header);
+    const QFontMetrics fm = list->fontMetrics();
+    const int heading = list->header()->fontMetrics().horizontalAdvance(column.header)
+        + 4 * list->style()->pixelMetric(QStyle::PM_HeaderMargin);
+    const int width = std::max(unitsToPixels(column.width, fm), heading);
+    list->setColumnWidth(0, width);
+    // The list shows its column whole, beside the vertical scroll bar.
+    list->setMinimumWidth(std::max(list->minimumWidth(),
+                                   width + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                                       + 2 * list->frameWidth() + 2));
+}
+
+void saveLayout(const QTreeWidget* list, const frames::BrowseLayoutStore& store,
+                const QString& designed)
+{
+    const auto parsed = frames::ListFormat::parse(designed);
+    const auto current =
+        parsed->withWidths({pixelsToUnits(list->columnWidth(0), list->fontMetrics())});
+    (void)store.saveFormat(list->objectName(), current ? current->text() : designed);
 }
 
 } // namespace
@@ -176,10 +230,10 @@ ExportaCadastros::ExportaCadastros(shell::ProcedureContext& context, const Expor
 
     auto* layout = new QVBoxLayout(this);
     auto* lists = new QHBoxLayout;
-    m_offered = fieldList(this, "AllFieldsList");
+    m_offered = fieldList(this, "AllFieldsList", OfferedFormat);
     for (const ExportField& f : member.fields)
-        m_offered->addItem(f.name);
-    lists->addWidget(titled(this, QStringLiteral("Todos os Campos"), m_offered), 1);
+        new QTreeWidgetItem(m_offered, {f.name});
+    lists->addWidget(m_offered, 1);
 
     auto* middle = new QVBoxLayout;
     middle->addStretch();
@@ -196,8 +250,8 @@ ExportaCadastros::ExportaCadastros(shell::ProcedureContext& context, const Expor
     lists->addLayout(middle);
 
     auto* right = new QVBoxLayout;
-    m_export = fieldList(this, "ExportFieldsList");
-    right->addWidget(titled(this, QStringLiteral("Campos a Exportar"), m_export), 1);
+    m_export = fieldList(this, "ExportFieldsList", ExportFormat);
+    right->addWidget(m_export, 1);
     auto* group = new QGroupBox(QStringLiteral("Formato"), this);
     group->setObjectName(QStringLiteral("PictureGroup"));
     auto* groupLayout = new QVBoxLayout(group);
@@ -240,7 +294,7 @@ ExportaCadastros::ExportaCadastros(shell::ProcedureContext& context, const Expor
             [this] { finish(shell::Response::Cancelled); });
     connect(button(QStringLiteral("HelpButton")), &QPushButton::clicked, this,
             &ExportaCadastros::showHelp);
-    connect(m_export, &QListWidget::currentRowChanged, this, [this] { refreshPicture(); });
+    connect(m_export, &QTreeWidget::currentItemChanged, this, [this] { refreshPicture(); });
 }
 
 QPushButton* ExportaCadastros::button(const QString& name) const
@@ -250,18 +304,34 @@ QPushButton* ExportaCadastros::button(const QString& name) const
 
 void ExportaCadastros::onOpened()
 {
-    m_offered->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    const frames::BrowseLayoutStore store(shell::programIniPath(app().folders.program),
+                                          LayoutNumber, procedureName());
+    restoreLayout(m_offered, store, OfferedFormat);
+    restoreLayout(m_export, store, ExportFormat);
+    m_offered->setCurrentItem(m_offered->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
     m_offered->setFocus();
+    QTimer::singleShot(0, this, [this] { shell::growToContents(this); });
+}
+
+// The layouts are kept at every closing, changed or not.
+void ExportaCadastros::onClosing()
+{
+    if (!frame().isOpen())
+        return;
+    const frames::BrowseLayoutStore store(shell::programIniPath(app().folders.program),
+                                          LayoutNumber, procedureName());
+    saveLayout(m_offered, store, OfferedFormat);
+    saveLayout(m_export, store, ExportFormat);
 }
 
 // Each selected offered field goes to the end of the export list, once: a field already there
 // is only selected again.
 void ExportaCadastros::addSelected()
 {
-    int current = m_export->currentRow();
+    int current = rowOf(m_export);
     std::vector<int> select;
-    for (int i = 0; i < m_offered->count(); ++i) {
-        if (!m_offered->item(i)->isSelected())
+    for (int i = 0; i < m_offered->topLevelItemCount(); ++i) {
+        if (!m_offered->topLevelItem(i)->isSelected())
             continue;
         const ExportField& offered = m_member.fields[static_cast<std::size_t>(i)];
         const auto it = std::find_if(m_fields.begin(), m_fields.end(), [&](const ExportField& f) {
@@ -278,16 +348,16 @@ void ExportaCadastros::addSelected()
         current = 0;
     fillExportList(current);
     for (const int row : select)
-        m_export->item(row)->setSelected(true);
+        m_export->topLevelItem(row)->setSelected(true);
     (m_fields.empty() ? m_offered : m_export)->setFocus();
     refreshPicture();
 }
 
 void ExportaCadastros::removeSelected()
 {
-    int current = m_export->currentRow();
-    for (int i = m_export->count() - 1; i >= 0; --i) {
-        if (!m_export->item(i)->isSelected())
+    int current = rowOf(m_export);
+    for (int i = m_export->topLevelItemCount() - 1; i >= 0; --i) {
+        if (!m_export->topLevelItem(i)->isSelected())
             continue;
         m_fields.erase(m_fields.begin() + i);
         if (i <= current)
@@ -302,7 +372,7 @@ void ExportaCadastros::removeSelected()
 
 void ExportaCadastros::shiftUp()
 {
-    const int row = m_export->currentRow();
+    const int row = rowOf(m_export);
     if (row <= 0)
         return;
     std::swap(m_fields[static_cast<std::size_t>(row)], m_fields[static_cast<std::size_t>(row) - 1]);
@@ -311,7 +381,7 @@ void ExportaCadastros::shiftUp()
 
 void ExportaCadastros::shiftDown()
 {
-    const int row = m_export->currentRow();
+    const int row = rowOf(m_export);
     if (row < 0 || row + 1 >= static_cast<int>(m_fields.size()))
         return;
     std::swap(m_fields[static_cast<std::size_t>(row)], m_fields[static_cast<std::size_t>(row) + 1]);
@@ -324,7 +394,7 @@ void ExportaCadastros::changePicture()
         m_offered->setFocus();
         return;
     }
-    const int row = m_export->currentRow();
+    const int row = rowOf(m_export);
     if (row < 0) {
         fillExportList(0);
         m_export->setFocus();
@@ -341,9 +411,9 @@ void ExportaCadastros::fillExportList(int current)
 {
     m_export->clear();
     for (const ExportField& f : m_fields)
-        m_export->addItem(f.name);
-    if (current >= 0 && current < m_export->count())
-        m_export->setCurrentRow(current);
+        new QTreeWidgetItem(m_export, {f.name});
+    if (current >= 0 && current < m_export->topLevelItemCount())
+        m_export->setCurrentItem(m_export->topLevelItem(current));
     refreshPicture();
 }
 
@@ -351,7 +421,7 @@ void ExportaCadastros::fillExportList(int current)
 // empty.
 void ExportaCadastros::refreshPicture()
 {
-    const int row = m_export->currentRow();
+    const int row = rowOf(m_export);
     if (row >= 0 && row < static_cast<int>(m_fields.size()))
         m_pictureText->setText(exportKindText(m_fields[static_cast<std::size_t>(row)].picture));
 }

@@ -18,7 +18,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QTreeWidget;
 class QPushButton;
 
 namespace exchange {
@@ -52,8 +52,9 @@ public:
     std::function<QString(QWidget* parent)> pickFile;
     std::function<QString(const QString& picture)> askPicture;
 
-    QListWidget* offeredList() const { return m_offered; }
-    QListWidget* exportList() const { return m_export; }
+    // Two one-column lists; their column layouts are kept like every list's.
+    QTreeWidget* offeredList() const { return m_offered; }
+    QTreeWidget* exportList() const { return m_export; }
     QLabel* pictureDisplay() const { return m_pictureText; }
     QCheckBox* headerBox() const { return m_header; }
     QPushButton* button(const QString& name) const;
@@ -68,6 +69,7 @@ public:
 
 protected:
     void onOpened() override;
+    void onClosing() override;
 
 private:
     void showHelp();
@@ -81,8 +83,8 @@ private:
     const ExportMember& m_member;
     platform::tables::TableInstance* m_table = nullptr;
     std::vector<ExportField> m_fields;
-    QListWidget* m_offered = nullptr;
-    QListWidget* m_export = nullptr;
+    QTreeWidget* m_offered = nullptr;
+    QTreeWidget* m_export = nullptr;
     QLabel* m_pictureText = nullptr;
     QCheckBox* m_header = nullptr;
 };

@@ -177,6 +177,7 @@ void ExportaMovimento::pressOk()
                     p != CashBookExport::Progress::Writing};
             },
             this);
+        progress.setUserText(QStringLiteral("Exportando Movimento. Aguarde..."));
         reachedEnd = progress.run();
     }
     const bool written = exportRun.finish();

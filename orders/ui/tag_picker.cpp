@@ -45,7 +45,7 @@ const TagPickerKind& brandKind()
         [](shell::ProcedureFrame& f) -> tables::TableInstance& {
             return f.useTable(startup::marcaTable());
         },
-        BrandTextWidth, false, brandLimitText(), QStringLiteral("CadastraMarcas")};
+        BrandTextWidth, true, brandLimitText(), QStringLiteral("CadastraMarcas")};
     return kind;
 }
 

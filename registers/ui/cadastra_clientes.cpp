@@ -159,6 +159,13 @@ CadastraClientes::CadastraClientes(shell::ProcedureContext& context, QWidget* pa
     connect(m_lookup, &PostalCodeLookup::found, this, &CadastraClientes::showAddress);
     connect(m_lookup, &PostalCodeLookup::notFound, this,
             [this] { tellLookup(postalCodeNotFoundMessage()); });
+    connect(m_lookup, &PostalCodeLookup::unreachable, this,
+            [this] { tellLookup(postalCodeUnreachableMessage(m_service.address)); });
+    m_service = readPostalCodeService(app().folders.program);
+    if (!m_service.enabled)
+        setHelpTip(m_ui->BuscaEndereco,
+                   QStringLiteral("A consulta de CEP está desligada (vestrina.INI, seção [CEP], "
+                                  "chave Consulta)."));
 
     // Viewing, OK closes the form as "&Saída" does, and the title stays the view's.
     connect(okButton(), &QPushButton::clicked, this, [this] {
@@ -296,7 +303,7 @@ void CadastraClientes::recordShown()
         else if (qobject_cast<QRadioButton*>(control))
             control->setEnabled(!readOnly);
     }
-    m_ui->BuscaEndereco->setEnabled(!readOnly);
+    m_ui->BuscaEndereco->setEnabled(!readOnly && m_service.enabled);
 }
 
 void CadastraClientes::afterSave()
@@ -308,7 +315,7 @@ void CadastraClientes::afterSave()
 
 void CadastraClientes::pressFindAddress()
 {
-    if (viewing() || isClosed())
+    if (viewing() || isClosed() || !m_service.enabled)
         return;
     const auto digits = postalCodeDigits(m_ui->CLI_CEP->text());
     if (digits && digits->isEmpty()) {
@@ -321,8 +328,7 @@ void CadastraClientes::pressFindAddress()
         tellLookup(postalCodeNotFoundMessage());
         return;
     }
-    const auto checked =
-        postalCodeRequest(readPostalCodeService(app().folders.program), *digits);
+    const auto checked = postalCodeRequest(m_service, *digits);
     if (!checked.request) {
         tellLookup(checked.error);
         return;

@@ -5,6 +5,7 @@
 // while the form stays in use; deleting a client deletes its orders, unless one of them keeps
 // it (a printed receipt, a closed date). Opened to view, every field is read-only.
 
+#include "registers/postal_code.h"
 #include "shell/frames/ui/form_window.h"
 
 #include <QString>
@@ -23,7 +24,6 @@ class CadastraClientes;
 namespace registers {
 
 class PostalCodeLookup;
-struct PostalAddress;
 
 class CadastraClientes final : public shell::frames::FormWindow {
     Q_OBJECT
@@ -58,6 +58,7 @@ private:
     QTabWidget* m_sheet = nullptr;
     QButtonGroup* m_status = nullptr;
     PostalCodeLookup* m_lookup = nullptr;
+    PostalCodeService m_service;     // [CEP] as the form read it when it opened
     platform::tables::TableInstance* m_clientes = nullptr;
     std::uint8_t m_enterTab = 0;     // USU:ENTERTAB as the form read it when it opened
     bool m_dateRefused = false;      // the birth date typed is not a date

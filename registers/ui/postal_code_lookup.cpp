@@ -61,7 +61,7 @@ void PostalCodeLookup::deliver(std::uint64_t id, const PostalCodeFetch& fetch)
     m_pending = false;
     if (!fetch.ok) {
         qCInfo(lookupLog) << "CEP: no reply:" << fetch.error;
-        emit notFound(fetch.error);
+        emit unreachable(fetch.error);
         return;
     }
     if (const auto address = parsePostalCodeReply(fetch.body)) {

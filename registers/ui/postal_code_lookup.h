@@ -4,8 +4,9 @@
 // call; only the reply to the latest request is given to the form, an older one is dropped.
 //
 // States: idle → pending (start() sent a request; a later start() sends another, and the one
-// before it no longer counts) → idle when the latest request's reply arrived (found or
-// notFound). Destroying the lookup cancels whatever still runs; its replies are never read.
+// before it no longer counts) → idle when the latest request's reply arrived (found, notFound
+// or unreachable). Destroying the lookup cancels whatever still runs; its replies are never
+// read.
 
 #include "registers/postal_code.h"
 
@@ -29,9 +30,12 @@ public:
 signals:
     // The latest request's reply gave an address.
     void found(const registers::PostalAddress& address);
-    // The latest request failed (no connection, time limit, an error page, a reply that is
-    // not the service's XML, a result other than 1); `reason` tells the log why.
+    // The service answered the latest request without an address (a result other than 1, a
+    // reply that is not the service's XML); `reason` tells the log why.
     void notFound(const QString& reason);
+    // The latest request got no answer from the service (no connection, no such host, time
+    // limit, an error page); `reason` tells the log why.
+    void unreachable(const QString& reason);
     // A reply to an older request arrived after a newer request and was not used.
     void dropped();
 

@@ -56,11 +56,17 @@ std::optional<SettingsRefusal> checkSettings(const startup::UsuarioRecord& recor
             QStringLiteral("Essa informação é obrigatória. Informe por gentileza.\n"
                            "Tipo de Impressora"),
             SettingsField::PrintMode, {}};
+    // Tags print on a printer of their own; with tags off the label printer is not used (and
+    // its button is disabled, so an old name there must not hold the form).
     const QString label = platform::clipped(record.etiquetaImpressora);
-    if (!label.isEmpty() && label == platform::clipped(record.rolImpressora)) {
+    if (record.imprimeEtiqueta == 1 && !label.isEmpty()
+        && label == platform::clipped(record.rolImpressora)) {
         SettingsRefusal refusal{
             QStringLiteral("A impressora do Rol de Roupas não pode ser a mesma que vai emitir as "
-                           "Etiquetas.\n\nSelecione impressoras diferentes."),
+                           "Etiquetas.\n\nAs etiquetas laváveis precisam de uma impressora só "
+                           "para elas: selecione impressoras diferentes.\n\nSe não possui "
+                           "impressora de etiquetas, marque NÃO em \"Imprime Etiquetas ?\" "
+                           "nesta guia."),
             SettingsField::ReceiptPrinter, {}};
         refusal.look.fontStyle = Bold;
         refusal.look.background = White;

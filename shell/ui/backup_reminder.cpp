@@ -4,8 +4,8 @@
 #include "ui_backup_reminder.h"
 
 #include "shell/app_state.h"
+#include "shell/ui/control_font_manager.h"
 #include "shell/ui/shell_resources.h"
-#include "shell/ui/window_position.h"
 
 #include <QStyle>
 #include <QTimer>
@@ -18,12 +18,6 @@ const QString ProcedureName = QStringLiteral("Avisa_backup");
 const QString TickerText = QStringLiteral("NÃO DEIXE SEUS DADOS DESAPARECEM. FAÇA BACKUP !");
 constexpr int TickerField = 35;      // characters the running-text field holds
 constexpr int TickerStepMs = 100;    // a step every tenth of a second
-
-QString positionsFile(const AppState& app)
-{
-    return app.folders.program.isEmpty() ? QString()
-                                         : app.folders.program + QStringLiteral("/vestrina.INI");
-}
 
 } // namespace
 
@@ -53,17 +47,18 @@ void RunningText::step()
 
 // AvisaBackup ----------------------------------------------------------------------------------
 
-AvisaBackup::AvisaBackup(AppState& app, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::AvisaBackup>()), m_app(app),
-      m_running(TickerText)
+AvisaBackup::AvisaBackup(ProcedureContext& context, QWidget* parent)
+    : ProcedureWindow(context, {ProcedureName, {}, 4, true, true}, parent),
+      m_ui(std::make_unique<Ui::AvisaBackup>()), m_running(TickerText)
 {
     initShellResources();   // the notice's picture
     m_ui->setupUi(this);
-    m_gradient.GradientBackgroundInit(m_app.folders.work);
+    m_gradient.GradientBackgroundInit(app().folders.work);
 
-    m_ui->OkButton->setToolTip(QStringLiteral("Confirma a ação"));
+    setHelpTip(m_ui->Image1, QStringLiteral("Faça backup dos seus dados"));
+    setHelpTip(m_ui->OkButton, QStringLiteral("Confirma a ação"));
     m_ui->OkButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    m_ui->CancelButton->setToolTip(QStringLiteral("Cancela a ação"));
+    setHelpTip(m_ui->CancelButton, QStringLiteral("Cancela a ação"));
     m_ui->CancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     m_ui->tickertape->setMinimumWidth(
         m_ui->tickertape->fontMetrics().horizontalAdvance(QString(TickerField, QLatin1Char('W')))
@@ -71,15 +66,13 @@ AvisaBackup::AvisaBackup(AppState& app, QWidget* parent)
     m_ui->tickertape->setText(m_running.shown());
 
     connect(m_ui->OkButton, &QPushButton::clicked, this, &AvisaBackup::onSim);
-    connect(m_ui->CancelButton, &QPushButton::clicked, this, &AvisaBackup::reject);
+    // The notice always hands back "cancelled": the answer is the backup request alone.
+    connect(m_ui->CancelButton, &QPushButton::clicked, this,
+            [this] { finish(Response::Cancelled); });
     m_ticker = new QTimer(this);
     m_ticker->setInterval(TickerStepMs);
     connect(m_ticker, &QTimer::timeout, this, &AvisaBackup::onTick);
     m_ticker->start();
-
-    adjustSize();
-    if (const QString ini = positionsFile(m_app); !ini.isEmpty())
-        RestoreWindowPosition(ProcedureName, ini, this);
 }
 
 AvisaBackup::~AvisaBackup() = default;
@@ -87,7 +80,8 @@ AvisaBackup::~AvisaBackup() = default;
 void AvisaBackup::onSim()
 {
     m_backupRequested = true;
-    accept();
+    emit backupChosen();
+    finish(Response::Cancelled);
 }
 
 void AvisaBackup::onTick()
@@ -96,19 +90,24 @@ void AvisaBackup::onTick()
     m_ui->tickertape->setText(m_running.shown());
 }
 
-void AvisaBackup::done(int result)
+// Once its place and the screen font are on, the notice grows to show its whole text.
+void AvisaBackup::onOpened()
 {
-    m_ticker->stop();
-    if (const QString ini = positionsFile(m_app); !ini.isEmpty())
-        SaveWindowPosition(ProcedureName, ini, this);
-    QDialog::done(result);
+    QTimer::singleShot(0, this, [this] { growToContents(this); });
 }
 
-bool Avisa_backup(AppState& app, QWidget* parent)
+void AvisaBackup::onClosing()
 {
-    AvisaBackup notice(app, parent);
-    notice.exec();
-    return notice.backupRequested();
+    m_ticker->stop();
+}
+
+bool Avisa_backup(ProcedureContext& context, QWidget* parent)
+{
+    bool requested = false;
+    auto* notice = new AvisaBackup(context);
+    QObject::connect(notice, &AvisaBackup::backupChosen, [&requested] { requested = true; });
+    (void)notice->exec(parent);
+    return requested;
 }
 
 } // namespace shell

@@ -224,6 +224,11 @@ ProgressWindow::ProgressWindow(const QString& title, Step step, QWidget* parent)
     setWindowTitle(title);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
+    m_userText = new QLabel(this);
+    m_userText->setObjectName(QStringLiteral("UserString"));
+    m_userText->setTextFormat(Qt::PlainText);
+    m_userText->hide();
+    layout->addWidget(m_userText);
     m_caption = new QLabel(this);
     m_caption->setTextFormat(Qt::PlainText);
     layout->addWidget(m_caption);
@@ -246,6 +251,12 @@ ProgressWindow::ProgressWindow(const QString& title, Step step, QWidget* parent)
 }
 
 ProgressWindow::~ProgressWindow() = default;
+
+void ProgressWindow::setUserText(const QString& text)
+{
+    m_userText->setText(text);
+    m_userText->setVisible(!text.isEmpty());
+}
 
 bool ProgressWindow::run()
 {

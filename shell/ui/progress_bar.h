@@ -111,6 +111,9 @@ public:
     // when the user cancelled.
     bool run();
     bool cancelled() const { return m_cancelled; }
+    // The line above the bar that says what runs ("Exportando Movimento. Aguarde..."); none
+    // is shown while it is empty.
+    void setUserText(const QString& text);
     ProgressBar& bar() { return m_bar; }
     QPushButton* cancelButton() const { return m_cancel; }
 
@@ -123,6 +126,7 @@ private:
     Step m_step;
     ProgressBar m_bar;
     QWidget* m_place = nullptr;
+    QLabel* m_userText = nullptr;
     QLabel* m_caption = nullptr;
     QPushButton* m_cancel = nullptr;
     QTimer* m_timer = nullptr;

@@ -4,8 +4,8 @@
 // user is told and ends before any window or file of the shop is touched); the folders
 // (program, private work folder, user configuration, common application data); the window
 // styles; the data-folder manager with the
-// registered tables; the data folder ([Preserved], else the folder choice; none chosen ends the
-// program at once); the station name; RunTimeF created empty; the entry history; the grid
+// registered tables; the data folder ([Preserved], else or with Shift held the folder choice,
+// whose folder then stays the default; none chosen ends the program at once); the station name; RunTimeF created empty; the entry history; the grid
 // reports' folder; the screen font reset; access control; the hook switches. Then Main, again
 // while Shift is held, and the shut-down: access control's tables closed, the hook switches
 // written back, the entry history stopped.
@@ -15,6 +15,7 @@
 // non-working one by default), and dragging whole windows is the window manager's affair.
 #include "startup/program/program_entry.h"
 
+#include "shell/main_frame_rules.h"
 #include "shell/single_copy.h"
 #include "shell/ui/qt_message_sink.h"
 #include "startup/data_context.h"
@@ -58,18 +59,34 @@ private:
     const shell::AppState& m_app;
 };
 
+// The user chose a folder: it stays the default, used without asking at the next starts, until
+// the user picks another (Shift held at start, or as the frame closes). It is written at once,
+// so a start after a crash finds it too.
+void selectAndKeep(shell::AppState& app, const std::function<void(shell::AppState&)>& select)
+{
+    select(app);
+    if (!app.dataPaths->IsFolderChosen())
+        return;
+    app.defaultPath = app.dataPaths->dataFolder();
+    app.setDefaultPath = 1;
+    if (!shell::writePreserved(app.folders.program, app.defaultPath, app.setDefaultPath))
+        qWarning().noquote() << "pasta de dados não gravada em"
+                             << programIniFilePath(app.folders.program);
+}
+
 // The data folder at start: [Preserved] names it and says to use it without asking, or the
-// user chooses it. A missing folder is created when the user says so (see ChooseFolder); one
-// that cannot be used here (a Windows folder left by an older install) is told, and the user
-// chooses another. The manager's chosen mark tells the outcome.
-void chooseStartFolder(shell::AppState& app, const std::function<void(shell::AppState&)>& select)
+// user chooses it (always while Shift is held). A missing folder is created when the user says
+// so (see ChooseFolder); one that cannot be used here (a Windows folder left by an older
+// install) is told, and the user chooses another. The manager's chosen mark tells the outcome.
+void chooseStartFolder(shell::AppState& app, const std::function<void(shell::AppState&)>& select,
+                       bool shiftHeld)
 {
     DataPathManager& manager = *app.dataPaths;
     manager.ClearFolderChosen();
     const QString wanted = app.defaultPath.trimmed();
-    if (app.setDefaultPath == 0 || wanted.isEmpty()
+    if (shiftHeld || app.setDefaultPath == 0 || wanted.isEmpty()
         || manager.ChooseFolder(wanted, *app.messages) == FolderChoice::Refused)
-        select(app);
+        selectAndKeep(app, select);
 }
 
 // A second copy for the same user: told, with a beep, under "Aviso" with the stop icon.
@@ -141,6 +158,8 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
 {
     const auto selectPath = options.selectPath ? options.selectPath : &plainFolderChoice;
     const auto shiftHeld = options.shiftHeld ? options.shiftHeld : &keyboardShiftHeld;
+    const auto shiftHeldAtStart =
+        options.shiftHeldAtStart ? options.shiftHeldAtStart : &keyboardShiftHeld;
 
     shell::AppState app;
     app.ownerPasswords = ownerPasswordsOfTheUser();
@@ -172,7 +191,7 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     app.dataPaths = &manager;
 
     readPreservedPaths(app.folders.program, app);
-    chooseStartFolder(app, selectPath);
+    chooseStartFolder(app, selectPath, shiftHeldAtStart());
     if (!manager.IsFolderChosen())
         return ProgramEnd::NoDataFolder;
     useChosenFolder(app);
@@ -190,7 +209,7 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     run(options.main, app);
     while (shiftHeld()) {
         manager.ClearFolderChosen();
-        selectPath(app);
+        selectAndKeep(app, selectPath);
         if (!manager.IsFolderChosen())
             break;
         useChosenFolder(app);

@@ -33,8 +33,12 @@ struct ProgramEntryOptions {
     // app.dataPaths (SetPath) and sets its chosen mark; on cancel it leaves the mark cleared.
     // Empty: plainFolderChoice.
     std::function<void(shell::AppState&)> selectPath;
-    // Whether Shift is held at this moment. Empty: the keyboard's state.
+    // Whether Shift is held at this moment (asked as each run of Main ends). Empty: the
+    // keyboard's state.
     std::function<bool()> shiftHeld;
+    // Whether Shift is held as the program starts: the folder choice opens even when
+    // [Preserved] names the folder. Empty: the keyboard's state.
+    std::function<bool()> shiftHeldAtStart;
     // The plain message box (empty: a QMessageBox), and the program's message window that
     // "MessageHook" 1 installs, made once the program's values exist (empty, or a null
     // answer: the plain box stands in).

@@ -4,15 +4,23 @@
 #include "shell/app_state.h"
 #include "shell/control_font_rules.h"
 #include "shell/main_frame_rules.h"
+#include "shell/ui/colors.h"
 #include "shell/ui/control_font_manager.h"
 #include "startup/message_sink.h"
 
 #include "platform/ini/ini_file.h"
 
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,12 +41,74 @@ const QString ExplanationText = QStringLiteral(
     "dupla irá aparecer indicando que a tela pode ter aumentada ou diminuida arrastando-se o "
     "cursor.");
 
-std::optional<QFont> chooseSystemFont(QWidget* parent, const QFont& initial)
+// A square of the colour, for the colour button.
+QIcon colorSwatch(const QColor& color, int side)
 {
-    bool ok = false;
-    const QFont font =
-        QFontDialog::getFont(&ok, initial, parent, QStringLiteral("Selecione uma Fonte"));
-    return ok ? std::optional(font) : std::nullopt;
+    QPixmap swatch(side, side);
+    swatch.fill(color);
+    QPainter painter(&swatch);
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, side - 1, side - 1);
+    return QIcon(swatch);
+}
+
+// Qt's font dialog has no colour field: a colour button goes beside its OK and Cancel, and the
+// sample takes the colour chosen.
+std::optional<Fontes::Choice> chooseSystemFont(QWidget* parent, const QFont& initial,
+                                               const QColor& color)
+{
+    QFontDialog dialog(initial, parent);
+    dialog.setObjectName(QStringLiteral("SelecioneUmaFonte"));
+    dialog.setWindowTitle(QStringLiteral("Selecione uma Fonte"));
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    QColor chosen = color;
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    const auto showColor = [&dialog, &chosen] {
+        auto* sample = dialog.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"));
+        if (!sample)
+            return;
+        QPalette palette = sample->palette();
+        palette.setColor(QPalette::Text, chosen);
+        sample->setPalette(palette);
+    };
+    if (buttons) {
+        auto* colorButton = buttons->addButton(QStringLiteral("&Cor da Fonte..."),
+                                               QDialogButtonBox::ActionRole);
+        colorButton->setObjectName(QStringLiteral("CorDaFonte"));
+        colorButton->setToolTip(QStringLiteral("Escolhe a cor da fonte de todas as telas"));
+        const int side = colorButton->fontMetrics().height();
+        colorButton->setIcon(colorSwatch(chosen, side));
+        QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&, colorButton, side] {
+            const QColor picked = QColorDialog::getColor(
+                chosen, &dialog, QStringLiteral("Selecione a Cor da Fonte"),
+                QColorDialog::DontUseNativeDialog);
+            if (!picked.isValid())
+                return;
+            chosen = picked;
+            colorButton->setIcon(colorSwatch(chosen, side));
+            showColor();
+        });
+    }
+    showColor();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Fontes::Choice{dialog.selectedFont(), chosen};
+}
+
+// The family's style of the font's weight and slant, so that the font dialog opens on it: without
+// a style name it takes the family's first style, which may be an oblique one. Of several styles
+// that match, the shortest name is the plain one ("Book" rather than "Condensed").
+QString styleNameOf(const QFont& font)
+{
+    QString chosen;
+    for (const QString& name : QFontDatabase::styles(font.family())) {
+        if (QFontDatabase::italic(font.family(), name) != font.italic()
+            || QFontDatabase::weight(font.family(), name) != font.weight())
+            continue;
+        if (chosen.isEmpty() || name.size() < chosen.size())
+            chosen = name;
+    }
+    return chosen;
 }
 
 int styleOf(const QFont& font)
@@ -155,10 +225,8 @@ void Fontes::onChooseFont()
         offered.name = own.family();
     if (offered.size <= 0)
         offered.size = own.pointSize() > 0 ? own.pointSize() : 8;
-    if (offered.color < 0) {
-        const QColor text = palette().color(QPalette::WindowText);
-        offered.color = text.red() | (text.green() << 8) | (text.blue() << 16);
-    }
+    if (offered.color < 0)
+        offered.color = static_cast<int>(bgrFromQColor(palette().color(QPalette::WindowText)));
     if (offered.style < 0)
         offered.style = styleOf(own);
     if (offered.charset < 0)
@@ -170,11 +238,15 @@ void Fontes::onChooseFont()
     initial.setItalic(style.italic);
     initial.setUnderline(style.underline);
     initial.setStrikeOut(style.strikeOut);
+    initial.setStyleName(styleNameOf(initial));
 
-    if (const auto picked = m_chooseFont(this, initial)) {
-        offered.name = picked->family();
-        offered.size = picked->pointSize() > 0 ? picked->pointSize() : offered.size;
-        offered.style = styleOf(*picked);
+    const QColor color = toQColor(static_cast<BgrColor>(offered.color));
+    if (const auto picked = m_chooseFont(this, initial, color)) {
+        offered.name = picked->font.family();
+        offered.size = picked->font.pointSize() > 0 ? picked->font.pointSize() : offered.size;
+        offered.style = styleOf(picked->font);
+        if (picked->color.isValid())
+            offered.color = static_cast<int>(bgrFromQColor(picked->color));
         if (writeKeys({{QStringLiteral("FontName"), offered.name},
                        {QStringLiteral("FontSize"), QString::number(offered.size)},
                        {QStringLiteral("FontColor"), QString::number(offered.color)},

@@ -5,6 +5,7 @@
 
 #include "shell/ui/procedure_window.h"
 
+#include <QColor>
 #include <QFont>
 
 #include <functional>
@@ -24,9 +25,16 @@ public:
     explicit Fontes(ProcedureContext& context, QWidget* parent = nullptr);
     ~Fontes() override;
 
-    // How the font is chosen, starting from `initial`; nothing when the choice was cancelled.
-    // Tests replace the system font dialog.
-    using FontChooser = std::function<std::optional<QFont>(QWidget* parent, const QFont& initial)>;
+    // What the font dialog hands back: the font and its colour.
+    struct Choice {
+        QFont font;
+        QColor color;
+    };
+    // How the font is chosen, starting from `initial` in `color`; nothing when the choice was
+    // cancelled. The program's own is Qt's font dialog with a colour button beside its
+    // buttons ("&Cor da Fonte..."); tests may replace it.
+    using FontChooser = std::function<std::optional<Choice>(QWidget* parent, const QFont& initial,
+                                                            const QColor& color)>;
     void setFontChooser(FontChooser chooser) { m_chooseFont = std::move(chooser); }
 
     QPushButton* button(const QString& objectName) const;

@@ -1,6 +1,8 @@
 // The program's own implementations of the services the frame and the windows reach.
 #include "shell/mainframe/ui/frame_services.h"
 
+#include "shell/mainframe/ui/main_frame.h"
+
 #include "shell/app_state.h"
 #include "shell/ui/access_services.h"
 #include "shell/ui/appearance_services.h"
@@ -37,7 +39,14 @@ void installFrameServices(AppState& app)
         return app.neatMessage && offerResolutionSwitch(*app.neatMessage);
     });
     installAppearanceServices(app);
-    s.backupReminder = [&app](QWidget* parent) { return Avisa_backup(app, parent); };
+    // On the frame's thread and in its context: the notice's name follows the frame's in the
+    // procedure queue.
+    s.backupReminder = [&app](QWidget* parent) {
+        if (auto* frame = qobject_cast<Main*>(parent))
+            return Avisa_backup(frame->context(), parent);
+        ProcedureContext context(app);
+        return Avisa_backup(context, parent);
+    };
     s.restoreScreenResolution = [&app] {
         if (app.neatMessage)
             restoreScreenResolution(*app.neatMessage);

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
@@ -59,6 +60,16 @@ QIcon frameIcon()
     painter.setFont(font);
     painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("V"));
     return QIcon(pixmap);
+}
+
+// The title with the data folder in use after it, so the operator sees which shop's data the
+// program works on.
+QString titleWithFolder(const VersionInfo& version, const QString& dataFolder)
+{
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(dataFolder.trimmed()));
+    if (dataFolder.trimmed().isEmpty())
+        return frameTitle(version);
+    return frameTitle(version) + QStringLiteral(" - Pasta de dados: ") + folder;
 }
 
 QStyle::StandardPixmap toolbarPixmap(int code)
@@ -219,7 +230,7 @@ void Main::setUpWindow()
         m_app.screenFontRead = true;
     }
     SetGlobalDefaults(m_app);
-    setWindowTitle(frameTitle(m_app.version));
+    setWindowTitle(titleWithFolder(m_app.version, m_app.folders.data));
     // Placed before it shows, so the window system puts it where it was; at the first start it
     // takes the whole screen, which holds the largest form.
     m_frame->open(this);

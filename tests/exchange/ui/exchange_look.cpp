@@ -9,7 +9,7 @@
 #include "tests/shell/ui/look_program.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QTimer>
 
 using namespace exchange;
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     } else if (look.which == QLatin1String("exporta")) {
         auto* w = f.open<ExportaCadastros>(*findExportMember(QStringLiteral("ExportaClientes")));
         for (const int row : {0, 1, 9})
-            w->offeredList()->item(row)->setSelected(true);
+            w->offeredList()->topLevelItem(row)->setSelected(true);
         w->addSelected();
     } else if (look.which == QLatin1String("movimento")) {
         f.open<ExportaMovimento>();

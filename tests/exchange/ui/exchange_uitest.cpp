@@ -20,20 +20,46 @@
 #include "tests/support/mdi_windows.h"
 #include "tests/support/table_rows.h"
 
+#include "platform/ini/ini_file.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QMdiArea>
+#include <QMouseEvent>
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
+
+#include "shell/ui/progress_bar.h"
 
 using namespace exchange;
 using startup::MessageButton;
 
 namespace {
+
+// What the progress windows showed as they opened: their titles and visible lines.
+struct ProgressSeen : QObject {
+    ProgressSeen() { qApp->installEventFilter(this); }
+    ~ProgressSeen() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<shell::ProgressWindow*>(watched);
+        if (window && event->type() == QEvent::Show) {
+            QStringList lines;
+            for (QLabel* label : window->findChildren<QLabel*>())
+                if (label->isVisibleTo(window) && !label->text().isEmpty())
+                    lines << label->text();
+            seen << window->windowTitle() + QStringLiteral(": ") + lines.join(u'/');
+        }
+        return false;
+    }
+    QStringList seen;
+};
 
 using namespace exchange_test;
 
@@ -89,6 +115,7 @@ private slots:
     void anEntryLeftBlankOrNotAValueKeepsTheFocusAndNothingRuns();
     void registerExportWritesTheChosenFieldsInTheirOrder();
     void aRegisterExportGivenUpIsReportedIncomplete();
+    void theFieldListsKeepTheColumnWidthsTheUserLeft();
     void picturePromptTakesOnlyAPictureBeginningWithAt();
     void cashBookAsksForTheCnpjThenWritesTheFileInTheChosenFolder();
     void priceSpreadsheetGoesToTheChosenFolder();
@@ -262,15 +289,15 @@ void ExchangeWindowsTest::registerExportWritesTheChosenFieldsInTheirOrder()
              QStringLiteral("Você deve selecionar um ou mais campos para exportar."));
     QVERIFY(!window->isClosed());
 
-    QListWidget* offered = window->offeredList();
+    QTreeWidget* offered = window->offeredList();
     for (const int row : {0, 1, 9})   // CODIGO, NOME, DATACADASTRO
-        offered->item(row)->setSelected(true);
+        offered->topLevelItem(row)->setSelected(true);
     window->addSelected();
     window->addSelected();   // already there: nothing added twice
-    QCOMPARE(window->exportList()->count(), 3);
-    window->exportList()->setCurrentRow(0);
+    QCOMPARE(window->exportList()->topLevelItemCount(), 3);
+    window->exportList()->setCurrentItem(window->exportList()->topLevelItem(0));
     window->shiftDown();     // NOME first, then CODIGO
-    window->exportList()->setCurrentRow(2);
+    window->exportList()->setCurrentItem(window->exportList()->topLevelItem(2));
     QCOMPARE(window->pictureDisplay()->text(), QStringLiteral("@D06"));
     window->changePicture(); // the date as its day number
     QCOMPARE(window->pictureDisplay()->text(), QStringLiteral("Numérico"));
@@ -297,7 +324,7 @@ void ExchangeWindowsTest::aRegisterExportGivenUpIsReportedIncomplete()
     auto* window = f.open<ExportaCadastros>(*findExportMember(QStringLiteral("ExportaClientes")));
     const QString path = f.program.workFolder.file(QStringLiteral("clientes.csv"));
     window->pickFile = [&path](QWidget*) { return path; };
-    window->offeredList()->item(1)->setSelected(true);
+    window->offeredList()->topLevelItem(1)->setSelected(true);
     window->addSelected();
     // The disk fills after two lines; "A&borta" (the default) gives up.
     test_support::withFileSizeLimit(80, [&] { window->pressOk(); });
@@ -308,6 +335,50 @@ void ExchangeWindowsTest::aRegisterExportGivenUpIsReportedIncomplete()
     QCOMPARE(shown.back().caption, QStringLiteral("Exportação Incompleta"));
     QVERIFY(shown.back().text.contains(QStringLiteral("com 2 registro(s) de 5")));
     QCOMPARE(test_support::readAll(path).count('\n'), 2);
+}
+
+// Each field list is one column under its heading; a width dragged by the user is kept under
+// "ktBrowseFormat4_<procedure>_<list>" beside the designed "_Default" and comes back at the next
+// opening.
+void ExchangeWindowsTest::theFieldListsKeepTheColumnWidthsTheUserLeft()
+{
+    Fixture f;
+    const ExportMember& member = *findExportMember(QStringLiteral("ExportaCores"));
+    auto* window = f.open<ExportaCadastros>(member);
+    QVERIFY(window);
+    QCOMPARE(window->offeredList()->headerItem()->text(0), QStringLiteral("Todos os Campos"));
+    QCOMPARE(window->exportList()->headerItem()->text(0), QStringLiteral("Campos a Exportar"));
+    const QString ini = QDir(f.program.app.folders.program).filePath("vestrina.INI");
+    const auto stored = [&](const char* key) {
+        return platform::ini::IniFile(ini).value(QStringLiteral("Preferences"),
+                                                QString::fromLatin1(key), QString());
+    };
+    QCOMPARE(stored("ktBrowseFormat4_ExportaCores_AllFieldsList_Default"),
+             QStringLiteral("200L(1)~Todos os Campos~@s50@"));
+    QCOMPARE(stored("ktBrowseFormat4_ExportaCores_ExportFieldsList_Default"),
+             QStringLiteral("200L(1)~Campos a Exportar~@s50@"));
+
+    // The user drags the right edge of the export list's heading 60 pixels to the right.
+    QHeaderView* header = window->exportList()->header();
+    const int before = header->sectionSize(0);
+    const QPoint edge(header->sectionViewportPosition(0) + before - 1, header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(edge + QPoint(60, 0)),
+                     header->viewport()->mapToGlobal(QPointF(edge + QPoint(60, 0))),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(header->viewport(), &drag);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(60, 0));
+    const int dragged = header->sectionSize(0);
+    QVERIFY2(dragged > before + 40, qPrintable(QString::number(dragged)));
+    QTest::mouseClick(window->button(QStringLiteral("CancelButton")), Qt::LeftButton);
+    QVERIFY(window->isClosed());
+    const QString kept = stored("ktBrowseFormat4_ExportaCores_ExportFieldsList");
+    QVERIFY2(kept.endsWith(QStringLiteral("L(1)~Campos a Exportar~@s50@")), qPrintable(kept));
+    QVERIFY2(kept.section(QLatin1Char('L'), 0, 0).toInt() > 200, qPrintable(kept));
+
+    window = f.open<ExportaCadastros>(member);
+    QVERIFY(window);
+    QVERIFY(qAbs(window->exportList()->header()->sectionSize(0) - dragged) <= 2);
 }
 
 void ExchangeWindowsTest::picturePromptTakesOnlyAPictureBeginningWithAt()
@@ -370,8 +441,11 @@ void ExchangeWindowsTest::cashBookAsksForTheCnpjThenWritesTheFileInTheChosenFold
         c.releaseTable(usuario);
     }
     window->lastDate()->setText(QStringLiteral("31/03/2012"));
+    ProgressSeen progress;
     window->pressOk();
     QCOMPARE(picked, 1);
+    QCOMPARE(progress.seen, QStringList{QStringLiteral("Processando Registros: Exportando "
+                                                       "Movimento. Aguarde...")});
     QVERIFY(f.texts().back().startsWith(
         QStringLiteral("O arquivo de exportação para o Livro Caixa foi gerado: ")));
     QCOMPARE(f.program.sink.shown.back().icon, startup::MessageIcon::Information);

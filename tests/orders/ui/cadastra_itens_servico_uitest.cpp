@@ -599,17 +599,25 @@ void ItemFormTest::brandTagsJoinInStoredOrderWithinThirty()
     closePicker(picker, form);
     QCOMPARE(child<QLineEdit>(form, "ITE:MarcaDescricao")->text(), QStringLiteral("ALFA,BETA"));
 
-    // "&2-Todas" tags everything without the limit; the join is cut at 30.
+    // "&2-Todas" and "&4-Reverte Marcas" keep the 30 characters as the remarks picker does: past
+    // them the tags stay as they were; within them they apply.
     click(form, "Selecao:2");
     QVERIFY((picker = waitPicker()));
-    picker->tagAll();
-    QCOMPARE(picker->tags().positions().size(), std::size_t(3));   // the key lists no blank
-    picker->reverseTags();
+    f.program.sink.shown.clear();
+    QTest::mouseClick(child<QPushButton>(picker, "DASTAGAll"), Qt::LeftButton);   // 32
+    QCOMPARE(f.program.sink.texts().back(),
+             QStringLiteral("Essa seleção ultrapassou o tamanho máximo do campo marca"));
     QVERIFY(picker->tags().empty());
-    picker->tagAll();
+    QTest::mouseClick(child<QPushButton>(picker, "DASREVTAG"), Qt::LeftButton);   // 32 again
+    QCOMPARE(f.program.sink.shown.size(), std::size_t(2));
+    QVERIFY(picker->tags().empty());
+    tag(picker, QStringLiteral("ALFA"));
+    QTest::mouseClick(child<QPushButton>(picker, "DASREVTAG"), Qt::LeftButton);   // 27
+    QCOMPARE(f.program.sink.shown.size(), std::size_t(2));
+    QCOMPARE(picker->tags().positions().size(), std::size_t(2));
     closePicker(picker, form);
     QCOMPARE(child<QLineEdit>(form, "ITE:MarcaDescricao")->text(),
-             QStringLiteral("ALFA,BETA,GAMA PARA LAVAR A SE"));
+             QStringLiteral("BETA,GAMA PARA LAVAR A SECO"));
 }
 
 void ItemFormTest::remarkTagsCountSeparatorsOnEveryOperation()

@@ -158,6 +158,7 @@ private slots:
     void changeAndViewWorkOnTheStoredClient();
     void aClientWithOrdersIsNotDeletedAndOneWithoutIs();
     void thePostalCodeFillsTheAddressFromTheLatestReplyOnly();
+    void aLookupWithoutTheServiceSaysSoAndCanBeTurnedOff();
     void selectModeHandsTheChosenClientToACallerByName();
     void lettersPositionTheListAndTheDetailsFollowTheHighlight();
     void theMapOpensTheEncodedEmbedAddressInTheBrowser();
@@ -373,14 +374,21 @@ void ClientWindowsTest::thePostalCodeFillsTheAddressFromTheLatestReplyOnly()
     QCOMPARE(address(), filled);
     QCOMPARE(server.targets().back(), QByteArray("/web_cep.php?cep=01001000&formato=xml"));
 
-    // Result 0, garbage and a reply that never comes in time: the message, nothing changed.
-    for (const char* code : {"99999999", "88888888", "66666666", "77777777"}) {
+    // Result 0 and garbage are answers without an address; a reply that is not HTTP or never
+    // comes in time means the service was not reached, and the postal code may be right.
+    QSignalSpy unreachable(&lookup, &registers::PostalCodeLookup::unreachable);
+    struct Case { const char* code; bool reached; };
+    const Case cases[] = {{"99999999", true}, {"88888888", true}, {"66666666", false},
+                          {"77777777", false}};
+    for (const auto& c : cases) {
         const auto before = f.program.sink.shown.size();
-        field(form, "CEP")->setText(QString::fromLatin1(code));
+        field(form, "CEP")->setText(QString::fromLatin1(c.code));
         form->pressFindAddress();
-        QVERIFY2(notFound.wait(5000), code);
+        QVERIFY2((c.reached ? notFound : unreachable).wait(5000), c.code);
         QCOMPARE(f.program.sink.shown.size(), before + 1);
-        QCOMPARE(f.lastText(), QStringLiteral("CEP não localizado. Informe um CEP válido."));
+        QCOMPARE(f.lastText(),
+                 c.reached ? QStringLiteral("CEP não localizado. Informe um CEP válido.")
+                           : registers::postalCodeUnreachableMessage(server.address()));
         QCOMPARE(address(), filled);
     }
 
@@ -406,6 +414,51 @@ void ClientWindowsTest::thePostalCodeFillsTheAddressFromTheLatestReplyOnly()
     QVERIFY(Fixture::settled(browse));
     QCOMPARE(f.storedClient(1)->cidade, QStringLiteral("Rio de Janeiro"));
     QCOMPARE(f.storedClient(1)->numero, QStringLiteral("12"));
+}
+
+// No network: the service's port answers nothing. The clerk is told that the service could not
+// be reached, not that the postal code is wrong. With the lookup turned off the button stays
+// disabled and nothing is asked.
+void ClientWindowsTest::aLookupWithoutTheServiceSaysSoAndCanBeTurnedOff()
+{
+    Fixture f;
+    QString closed;
+    {
+        LoopbackServer gone(LoopbackServer::Scheme::Http, [](const QByteArray&) {
+            return Answer{};
+        });
+        QVERIFY(gone.listening());
+        closed = gone.address();
+    }
+    f.writeIni(QStringLiteral("CEP"), QStringLiteral("Endereco"), closed);
+    f.writeIni(QStringLiteral("CEP"), QStringLiteral("SemCriptografia"), QStringLiteral("1"));
+    f.writeIni(QStringLiteral("CEP"), QStringLiteral("Tempo"), QStringLiteral("2"));
+    auto* browse = f.openBrowse();
+    auto* form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
+    QVERIFY(form);
+    QSignalSpy unreachable(&form->postalCodeLookup(), &registers::PostalCodeLookup::unreachable);
+    field(form, "CEP")->setText(QStringLiteral("01001000"));
+    form->findAddressButton()->click();
+    QVERIFY2(unreachable.wait(5000),
+             qPrintable(field(form, "CEP")->text() + QStringLiteral(" / ") + f.lastText()));
+    QCOMPARE(f.lastText(), QStringLiteral("Não foi possível consultar o serviço de CEP (%1).|"
+                                          "Verifique a conexão com a internet e tente de novo, "
+                                          "ou digite o endereço.")
+                               .arg(closed));
+    QCOMPARE(field(form, "CIDADE")->text().trimmed(), QString());
+    form->pressCancel();
+    QVERIFY(Fixture::settled(browse));
+
+    f.writeIni(QStringLiteral("CEP"), QStringLiteral("Consulta"), QStringLiteral("0"));
+    form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
+    QVERIFY(form);
+    QVERIFY(form->findAddressButton()->isVisible());
+    QVERIFY(!form->findAddressButton()->isEnabled());
+    const auto told = f.program.sink.shown.size();
+    field(form, "CEP")->setText(QStringLiteral("01001000"));
+    form->pressFindAddress();
+    QVERIFY(!form->postalCodeLookup().pending());
+    QCOMPARE(f.program.sink.shown.size(), told);
 }
 
 void ClientWindowsTest::selectModeHandsTheChosenClientToACallerByName()

@@ -65,23 +65,27 @@ TEST(SettingsRules, completionRefusesNoPrintModeAndOnePrinterForBoth)
     struct Case {
         const char* name;
         int mode;
+        int tags;   // "Imprime Etiquetas": 1 SIM, 0 NÃO
         const char* labelPrinter;
         const char* receiptPrinter;
         std::optional<SettingsField> refused;
     };
     const Case cases[] = {
-        {"modo 0", 0, "", "", SettingsField::PrintMode},
-        {"modo 0 vence impressoras iguais", 0, "Termica", "Termica", SettingsField::PrintMode},
-        {"nenhuma impressora escolhida", 1, "", "", std::nullopt},
-        {"impressoras diferentes", 2, "Etiquetas", "Termica", std::nullopt},
-        {"a mesma impressora", 2, "Termica", "Termica", SettingsField::ReceiptPrinter},
-        {"a mesma, brancos ao fim", 3, "Termica  ", "Termica", SettingsField::ReceiptPrinter},
-        {"só a de etiquetas", 1, "Termica", "", std::nullopt},
-        {"maiúsculas contam", 2, "TERMICA", "Termica", std::nullopt},
+        {"modo 0", 0, 1, "", "", SettingsField::PrintMode},
+        {"modo 0 vence impressoras iguais", 0, 1, "Termica", "Termica", SettingsField::PrintMode},
+        {"nenhuma impressora escolhida", 1, 1, "", "", std::nullopt},
+        {"impressoras diferentes", 2, 1, "Etiquetas", "Termica", std::nullopt},
+        {"a mesma impressora", 2, 1, "Termica", "Termica", SettingsField::ReceiptPrinter},
+        {"a mesma, brancos ao fim", 3, 1, "Termica  ", "Termica", SettingsField::ReceiptPrinter},
+        {"só a de etiquetas", 1, 1, "Termica", "", std::nullopt},
+        {"maiúsculas contam", 2, 1, "TERMICA", "Termica", std::nullopt},
+        // Without tags the label printer is not used: an old name there holds nothing up.
+        {"a mesma, etiquetas NÃO", 2, 0, "Termica", "Termica", std::nullopt},
     };
     for (const auto& c : cases) {
         UsuarioRecord r;
         r.tipoImpressora = static_cast<std::uint8_t>(c.mode);
+        r.imprimeEtiqueta = static_cast<std::uint8_t>(c.tags);
         r.etiquetaImpressora = QString::fromUtf8(c.labelPrinter);
         r.rolImpressora = QString::fromUtf8(c.receiptPrinter);
         const auto refusal = shell::checkSettings(r);
@@ -91,6 +95,13 @@ TEST(SettingsRules, completionRefusesNoPrintModeAndOnePrinterForBoth)
         EXPECT_EQ(refusal->field, *c.refused) << c.name;
         const bool samePrinter = refusal->field == SettingsField::ReceiptPrinter;
         EXPECT_EQ(refusal->message.startsWith(QStringLiteral("A impressora do Rol de Roupas")),
+                  samePrinter) << c.name;
+        // The clerk learns why, and how to go on without a tag printer.
+        EXPECT_EQ(refusal->message.contains(QStringLiteral("precisam de uma impressora só para "
+                                                           "elas")),
+                  samePrinter) << c.name;
+        EXPECT_EQ(refusal->message.contains(QStringLiteral("marque NÃO em \"Imprime Etiquetas "
+                                                           "?\"")),
                   samePrinter) << c.name;
         // The printer message comes bold on white; the other one plain.
         EXPECT_EQ(refusal->look.fontStyle, samePrinter ? 700 : 0) << c.name;

@@ -3,13 +3,17 @@
 #include "shell/ui/backup_reminder.h"
 
 #include "shell/app_state.h"
-#include "tests/support/qt_waits.h"
+#include "shell/procedure_context.h"
+#include "tests/shell/frame_fixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -18,10 +22,29 @@ using shell::AvisaBackup;
 
 namespace {
 
-// Runs `act` on the notice as soon as it shows.
+// Runs `act` on the notice as soon as it shows; a notice `act` leaves open (a check inside it
+// failed) is closed after 3 s, so the test does not wait on it for ever.
 void whenShown(std::function<void(AvisaBackup&)> act)
 {
-    test_support::whenShown<AvisaBackup>(std::move(act));
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
+        AvisaBackup* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* notice = top->findChild<AvisaBackup*>(); notice && notice->isVisible())
+                w = notice;
+        if (!w)
+            return;
+        QWidget* modal = w->window();
+        poll->stop();
+        poll->deleteLater();
+        act(*w);
+        QTimer::singleShot(3000, modal, [dialog = QPointer<QWidget>(modal)] {
+            if (dialog && dialog->isVisible())
+                dialog->close();
+        });
+    });
+    poll->start();
 }
 
 QPushButton* button(AvisaBackup& w, const char* name)
@@ -37,17 +60,18 @@ private slots:
     void simRequestsTheBackup();
     void naoEscAndCloseRequestNothing_data();
     void naoEscAndCloseRequestNothing();
+    void runsOnTheProcedureFrameOfItsCaller();
     void runningTextGrowsScrollsAndStartsOver();
 };
 
 void BackupReminderUiTest::simRequestsTheBackup()
 {
-    QTemporaryDir work;
-    shell::AppState app;
-    app.folders.work = work.path();
+    frame_test::Program program;
+    shell::ProcedureContext context(program.app);
+    const QString work = program.app.folders.work;
     int reserved = -1;
     whenShown([&](AvisaBackup& w) {
-        QCOMPARE(w.windowTitle(), QStringLiteral("Rotina de Backup/Recuperação"));
+        QCOMPARE(w.window()->windowTitle(), QStringLiteral("Rotina de Backup/Recuperação"));
         QVERIFY(w.findChild<QLabel*>(QStringLiteral("Prompt1"))->text().startsWith(
             QStringLiteral("Todo o cuidado é pouco. Nunca deixe de fazer backup.")));
         QCOMPARE(button(w, "OkButton")->text(), QStringLiteral("&Sim"));
@@ -56,13 +80,13 @@ void BackupReminderUiTest::simRequestsTheBackup()
         QCOMPARE(button(w, "CancelButton")->toolTip(), QStringLiteral("Cancela a ação"));
         QVERIFY(!(button(w, "CancelButton")->focusPolicy() & Qt::TabFocus));
         QVERIFY(!w.findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
-        reserved = QDir(work.path()).entryList({QStringLiteral("Bcr*.bmp")}, QDir::Files).size();
-        button(w, "OkButton")->click();
+        reserved = QDir(work).entryList({QStringLiteral("Bcr*.bmp")}, QDir::Files).size();
+        QTest::mouseClick(button(w, "OkButton"), Qt::LeftButton);
     });
-    QVERIFY(shell::Avisa_backup(app));
+    QVERIFY(shell::Avisa_backup(context));
     QCOMPARE(reserved, 1);
     // The temporary file goes with the notice.
-    QVERIFY(QDir(work.path()).entryList({QStringLiteral("Bcr*")}, QDir::Files).isEmpty());
+    QVERIFY(QDir(work).entryList({QStringLiteral("Bcr*")}, QDir::Files).isEmpty());
 }
 
 void BackupReminderUiTest::naoEscAndCloseRequestNothing_data()
@@ -76,16 +100,54 @@ void BackupReminderUiTest::naoEscAndCloseRequestNothing_data()
 void BackupReminderUiTest::naoEscAndCloseRequestNothing()
 {
     QFETCH(int, how);
-    shell::AppState app;
+    frame_test::Program program;
+    shell::ProcedureContext context(program.app);
     whenShown([how](AvisaBackup& w) {
         if (how == 0)
-            button(w, "CancelButton")->click();
+            QTest::mouseClick(button(w, "CancelButton"), Qt::LeftButton);
         else if (how == 1)
-            QTest::keyClick(&w, Qt::Key_Escape);
+            QTest::keyClick(button(w, "OkButton"), Qt::Key_Escape);
         else
-            w.close();
+            w.window()->close();
     });
-    QVERIFY(!shell::Avisa_backup(app));
+    QVERIFY(!shell::Avisa_backup(context));
+    QCOMPARE(context.globalResponse(), shell::Response::Cancelled);
+}
+
+// In the caller's context the notice's name follows the caller's in the procedure queue while
+// it is open (the audit trail reads it there), F12 and Ctrl+F12 give the quick help of the
+// focused button, and its place is kept under "Avisa_backup".
+void BackupReminderUiTest::runsOnTheProcedureFrameOfItsCaller()
+{
+    frame_test::Program program;
+    std::vector<QString> helped;
+    program.app.services.quickHelp = [&](shell::ProcedureContext&, QWidget*,
+                                         shell::QuickHelpMode mode, const QString& procedure,
+                                         const QString& control) {
+        helped.push_back(procedure + "/" + control
+                         + (mode == shell::QuickHelpMode::Edit ? "/edit" : "/show"));
+    };
+    shell::ProcedureContext context(program.app);
+    context.procedures().push(QStringLiteral("Main"));
+    QStringList queued;
+    whenShown([&](AvisaBackup& w) {
+        queued = context.procedures().names();
+        QWidget* sim = button(w, "OkButton");
+        sim->setFocus();
+        QTRY_VERIFY(sim->hasFocus());
+        QTest::keyClick(sim, Qt::Key_F12);
+        QTest::keyClick(sim, Qt::Key_F12, Qt::ControlModifier);
+        QTest::mouseClick(button(w, "CancelButton"), Qt::LeftButton);
+    });
+    QVERIFY(!shell::Avisa_backup(context));
+    QCOMPARE(queued, (QStringList{QStringLiteral("Main"), QStringLiteral("Avisa_backup")}));
+    QCOMPARE(context.procedures().names(), QStringList{QStringLiteral("Main")});
+    QCOMPARE(helped,
+             (std::vector<QString>{"Avisa_backup/OkButton/show", "Avisa_backup/OkButton/edit"}));
+    const QString ini = QDir(program.app.folders.program).filePath(QStringLiteral("vestrina.INI"));
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("[Avisa_backup]"));
 }
 
 void BackupReminderUiTest::runningTextGrowsScrollsAndStartsOver()

@@ -93,6 +93,7 @@ struct Start {
     int folderChoices = 0;
     int serviceStops = 0;
     std::function<void(shell::AppState&)> duringMain;
+    bool shiftAtStart = false;
 
     Start()
     {
@@ -140,6 +141,7 @@ struct Start {
                 app.dataPaths->SetFolderChosen();
             }
         };
+        o.shiftHeldAtStart = [this] { return shiftAtStart; };
         o.shiftHeld = [this] {
             if (shift.empty())
                 return false;
@@ -518,6 +520,58 @@ TEST(ProgramEntry, folderChoiceIsAskedUnlessPreservedSaysOtherwise)
             EXPECT_FALSE(QFileInfo::exists(startup::preferencesFilePath(s.program)));
         }
     }
+}
+
+// A folder picked once is used at the next starts without asking, until Shift held at start (or
+// as the frame closes) picks another; cancelling that choice ends the program as any cancelled
+// choice does.
+TEST(ProgramEntry, aPickedFolderStaysTheDefaultUntilShiftPicksAnother)
+{
+    Start s;
+    const QString first = s.root.file(QStringLiteral("loja1"));
+    const QString second = s.root.file(QStringLiteral("loja2"));
+    const QString third = s.root.file(QStringLiteral("loja3"));
+    const auto kept = [&] {
+        const auto doc = platform::ini::IniFile(startup::programIniFilePath(s.program)).read();
+        return doc.value(QStringLiteral("Preserved"), QStringLiteral("GLO:DefaultPath"))
+                   .value_or(QString())
+            + QLatin1Char('|')
+            + doc.value(QStringLiteral("Preserved"), QStringLiteral("GLO:SetDefaultPath"))
+                  .value_or(QString());
+    };
+
+    s.picks = {first};
+    EXPECT_EQ(s.run(), ProgramEnd::ShutDown);
+    EXPECT_EQ(s.folderChoices, 1);
+    EXPECT_EQ(kept(), first + QStringLiteral("|1"));
+
+    EXPECT_EQ(s.run(), ProgramEnd::ShutDown);   // asked nothing
+    EXPECT_EQ(s.folderChoices, 1);
+    EXPECT_EQ(s.mainRuns, (QStringList{first, first}));
+
+    s.shiftAtStart = true;
+    s.picks = {second};
+    EXPECT_EQ(s.run(), ProgramEnd::ShutDown);
+    EXPECT_EQ(s.folderChoices, 2);
+    EXPECT_EQ(s.mainRuns.back(), second);
+    EXPECT_EQ(kept(), second + QStringLiteral("|1"));
+
+    // Shift as the frame closes: the folder chosen then is the next start's.
+    s.shiftAtStart = false;
+    s.shift = {true, false};
+    s.picks = {third};
+    EXPECT_EQ(s.run(), ProgramEnd::ShutDown);
+    EXPECT_EQ(s.mainRuns.mid(3), (QStringList{second, third}));
+    EXPECT_EQ(kept(), third + QStringLiteral("|1"));
+
+    s.shiftAtStart = true;
+    s.picks = {std::nullopt};
+    EXPECT_EQ(s.run(), ProgramEnd::NoDataFolder);
+    EXPECT_EQ(s.mainRuns.size(), 5);
+    EXPECT_EQ(kept(), third + QStringLiteral("|1"));
+    s.shiftAtStart = false;
+    EXPECT_EQ(s.run(), ProgramEnd::ShutDown);
+    EXPECT_EQ(s.mainRuns.back(), third);
 }
 
 // ---- the tables of a start -------------------------------------------------------------------

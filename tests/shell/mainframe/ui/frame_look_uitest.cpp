@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -34,10 +35,14 @@ using namespace shell;
 
 namespace {
 
-// A program whose login lets the operator in with every right.
+// A program whose login lets the operator in with every right. The help reminder is turned
+// off: a dialog's event loop (the print dialog over a real printer) would start it.
 struct Shop : frame_test::Program {
     Shop()
     {
+        QVERIFY(platform::ini::IniFile(programIniPath(app.folders.program))
+                    .setValue(QStringLiteral("Lembrete"), QStringLiteral("Lembrete"),
+                              QStringLiteral("1")));
         app.services.login = [this](QWidget*) {
             app.operatorSession = {7, QStringLiteral("caixa"), QStringLiteral("Caixa"), false};
             return LoginOutcome::LoggedIn;
@@ -161,12 +166,14 @@ void FrameLookTest::printerSetupOpensThePrintDialog()
     Main frame(shop.app);
     QVERIFY(frame.open());
     {
+        // Without a printer the entry says so; over one it opens the dialog, and says nothing.
         PrintDialogWatch watch;
         const auto before = shop.sink.shown.size();
         frame.choose(-24);
-        const bool told = shop.sink.shown.size() > before;
-        QVERIFY(told || !watch.title.isEmpty());
-        const QString caption = told ? shop.sink.shown.back().caption : watch.title;
+        const bool installed = !QPrinterInfo::availablePrinterNames().isEmpty();
+        QCOMPARE(shop.sink.shown.size(), before + (installed ? 0 : 1));
+        const QString caption =
+            installed ? watch.title : shop.sink.shown.back().caption;
         QCOMPARE(caption, QString::fromUtf8(PrinterSetupTitle));
     }
 

@@ -12,6 +12,7 @@
 
 #include "platform/ini/ini_file.h"
 
+#include <QDir>
 #include <QAction>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -154,7 +155,10 @@ void MainFrameTest::frameOpensWithLoggedOperatorAndShowsMenu()
         QVERIFY(frame.isVisible());
         QCOMPARE(shop.logins, 1);
         QCOMPARE(shop.app.operatorSession.login, QStringLiteral("caixa"));
-        QCOMPARE(frame.windowTitle(), frameTitle(shop.app.version));
+        // The title names the data folder in use.
+        QCOMPARE(frame.windowTitle(), frameTitle(shop.app.version)
+                                          + QStringLiteral(" - Pasta de dados: ")
+                                          + QDir::toNativeSeparators(shop.app.folders.data));
         QCOMPARE(frame.context().procedures().names(), QStringList{QStringLiteral("Main")});
 
         QStringList titles;

@@ -13,13 +13,18 @@
 #include "shell/app_state.h"
 #include "shell/menu_rights.h"
 #include "shell/procedure_context.h"
+#include "shell/status_panel.h"
 #include "shell/ui/appearance_services.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/qt_waits.h"
 
 #include "platform/ini/ini_file.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -37,6 +42,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <set>
 
 using namespace shell;
 
@@ -73,9 +79,11 @@ private slots:
     void wallpaperOkKeepsTheChoiceOrGoesBack();
     void temasSwitchesAndChoosesWithoutTouchingTheOthers();
     void fontesSwitchAndChoice();
+    void fontesColourIsChosenBesideTheFontDialog();
     void temasAndFontesHoldTheirButtonsAndTitle();
     void lembreteKeepsTheTickWhenItCloses();
     void quickAccessButtonsFollowTheMenuRights();
+    void quickAccessButtonsCarryTheirIcons();
     void aboutPageIsWrittenAndOutsideAddressesGoToTheBrowser();
     void versionCheckTellsTheResult();
     void statusPanelShowsTheOperatorAndStartsTheQuickAccess();
@@ -210,13 +218,14 @@ void PanelsUiTest::fontesSwitchAndChoice()
     area.show();
     QPointer<Fontes> w = new Fontes(context);
     int dialogs = 0;
-    w->setFontChooser([&](QWidget*, const QFont& initial) -> std::optional<QFont> {
+    w->setFontChooser([&](QWidget*, const QFont& initial,
+                          const QColor& color) -> std::optional<Fontes::Choice> {
         ++dialogs;
         QFont chosen = initial;
         chosen.setFamily(QStringLiteral("Courier"));
         chosen.setPointSize(12);
         chosen.setBold(true);
-        return chosen;
+        return Fontes::Choice{chosen, color};
     });
     QVERIFY(w->openInArea(area));
     QCOMPARE(w->button("AtivaDesativaFonte")->text(),
@@ -243,6 +252,58 @@ void PanelsUiTest::fontesSwitchAndChoice()
     QCOMPARE(platform::ini::IniFile(settings).value("", "FontStyle", ""), QStringLiteral("700"));
     QCOMPARE(program.app.screenFont.name, QStringLiteral("Courier"));
     QVERIFY(program.sink.texts().back().startsWith(QStringLiteral("A tela seguinte permite")));
+}
+
+// The font dialog carries a colour button: the colour typed in its dialog is stored as
+// "FontColor" (blue-green-red), shown on this window at once and on every window opened after.
+void PanelsUiTest::fontesColourIsChosenBesideTheFontDialog()
+{
+    frame_test::Program program;
+    shell::installAppearanceServices(program.app);   // windows take the screen font
+    const QString settings = QDir(program.app.folders.program).filePath("vestrina.INI");
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.show();
+    QPointer<Fontes> w = new Fontes(context);
+    QVERIFY(w->openInArea(area));
+
+    QString fontTitle;
+    QString colorTitle;
+    test_support::whenShown<QFontDialog>([&](QFontDialog& dialog) {
+        fontTitle = dialog.windowTitle();
+        // It opens on the window's own font, upright: a plain OK changes nothing but the colour.
+        QVERIFY(!dialog.currentFont().italic());
+        auto* colorButton = dialog.findChild<QPushButton*>(QStringLiteral("CorDaFonte"));
+        QVERIFY(colorButton);
+        QCOMPARE(colorButton->text(), QStringLiteral("&Cor da Fonte..."));
+        test_support::whenShown<QColorDialog>([&](QColorDialog& colors) {
+            colorTitle = colors.windowTitle();
+            for (QLineEdit* e : colors.findChildren<QLineEdit*>()) {
+                if (!e->text().startsWith(QLatin1Char('#')))
+                    continue;   // the HTML field
+                e->setFocus();
+                e->selectAll();
+                QTest::keyClicks(e, QStringLiteral("#c00000"));
+            }
+            auto* box = colors.findChild<QDialogButtonBox*>();
+            QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        QTest::mouseClick(colorButton, Qt::LeftButton);
+        QCOMPARE(colorButton->icon().pixmap(8, 8).toImage().pixelColor(4, 4), QColor(0xc0, 0, 0));
+        auto* box = dialog.findChild<QDialogButtonBox*>();
+        QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(w->button("SelecionaFonte"), Qt::LeftButton);
+    QCOMPARE(fontTitle, QStringLiteral("Selecione uma Fonte"));
+    QCOMPARE(colorTitle, QStringLiteral("Selecione a Cor da Fonte"));
+    QCOMPARE(platform::ini::IniFile(settings).value("", "FontColor", ""), QStringLiteral("192"));
+    QCOMPARE(program.app.screenFont.color, 192);
+    QCOMPARE(w->palette().color(QPalette::WindowText), QColor(0xc0, 0, 0));
+    QVERIFY(program.sink.texts().back().startsWith(QStringLiteral("A tela seguinte permite")));
+
+    QPointer<Temas> later = new Temas(context);
+    QVERIFY(later->openInArea(area));
+    QCOMPARE(later->palette().color(QPalette::WindowText), QColor(0xc0, 0, 0));
 }
 
 // With the frames on the buttons and at the default or a 14-point screen font, each button
@@ -280,10 +341,11 @@ void PanelsUiTest::temasAndFontesHoldTheirButtonsAndTitle()
         QVERIFY(temas->openInArea(area));
         fits(temas);
         QPointer<Fontes> fontes = new Fontes(context);
-        fontes->setFontChooser([](QWidget*, const QFont& initial) -> std::optional<QFont> {
+        fontes->setFontChooser([](QWidget*, const QFont& initial,
+                                  const QColor& color) -> std::optional<Fontes::Choice> {
             QFont chosen = initial;
             chosen.setPointSize(16);
-            return chosen;
+            return Fontes::Choice{chosen, color};
         });
         QVERIFY(fontes->openInArea(area));
         fits(fontes);
@@ -349,6 +411,43 @@ void PanelsUiTest::quickAccessButtonsFollowTheMenuRights()
     mask = 1u << int(MainRight::Access);
     w->applyRights();
     QVERIFY(!w->button("BUTTON_A:2")->isEnabled());
+}
+
+// The six buttons of the daily work and the help button carry their pictures, each its own,
+// and keep them at a 14-point screen font; the register buttons have none.
+void PanelsUiTest::quickAccessButtonsCarryTheirIcons()
+{
+    frame_test::Program program;
+    shell::installAppearanceServices(program.app);
+    program.app.screenFont.name = QApplication::font().family();
+    program.app.screenFont.size = 14;
+    program.app.screenFontRead = true;
+    ProcedureContext context(program.app);   // outlives the windows in the area
+    QMdiArea area;
+    area.resize(1366, 700);
+    area.show();
+    QPointer<MenuAcessoRapido> w = new MenuAcessoRapido(context);
+    QVERIFY(w->openInArea(area));
+    std::set<QByteArray> pictures;
+    int withIcon = 0;
+    const auto picture = [](QPushButton* b) {
+        const QImage image = b->icon().pixmap(b->iconSize()).toImage();
+        return QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    };
+    for (const QuickAccessButton& entry : quickAccessButtons()) {
+        QPushButton* b = w->button(entry.control);
+        QVERIFY2(b, qPrintable(entry.control));
+        QCOMPARE(b->icon().isNull(), entry.icon.isEmpty());
+        if (entry.icon.isEmpty())
+            continue;
+        ++withIcon;
+        QVERIFY2(pictures.insert(picture(b)).second, qPrintable(entry.icon));
+        QTRY_VERIFY2(b->width() >= b->sizeHint().width(), qPrintable(entry.text));
+    }
+    QCOMPARE(withIcon, 6);
+    auto* help = w->findChild<QPushButton*>(QStringLiteral("BotaoToolTip"));
+    QVERIFY(!help->icon().isNull());
+    QVERIFY(pictures.insert(picture(help)).second);
 }
 
 // ---- About, new version, status panel ----------------------------------------------------------

@@ -113,6 +113,7 @@ private slots:
     void aSecondRecordIsRefusedWithTheNotice();
     void aChangeByAnotherStationShowsTheStoredRecord();
     void printModeAndPrinterRulesHoldOnEveryPath();
+    void tagsTurnedOffLetOnePrinterServeTheNotes();
     void enterAsTabChangesOnlyAfterAWrite();
     void layoutAndTabKeysAreWrittenAndReadBack();
     void everyButtonShowsItsWholeCaptionAtA14PointScreenFont();
@@ -288,12 +289,18 @@ void SettingsWindowsTest::printModeAndPrinterRulesHoldOnEveryPath()
     QVERIFY(form->findChild<QWidget*>(QStringLiteral("USU:PREVISAOROL"))->isEnabled());
     QVERIFY(!form->findChild<QWidget*>(QStringLiteral("USU:MODEM_VELOCIDADE"))->isVisibleTo(form));
 
-    // Two blank printer names are no conflict; two equal names are.
+    // With tags printed, two blank printer names are no conflict; two equal names are, and the
+    // refusal says why and how to go on without a tag printer.
+    form->findChild<QRadioButton*>(QStringLiteral("Option7:Radio7"))->click();
     form->setPrinters(QStringLiteral("Termica"), QStringLiteral("Termica"));
     form->pressOk();
     QVERIFY(!form->isClosed());
     QVERIFY(f.program.sink.shown.back().text.startsWith(
         QStringLiteral("A impressora do Rol de Roupas não pode ser a mesma")));
+    QVERIFY(f.program.sink.shown.back().text.contains(
+        QStringLiteral("As etiquetas laváveis precisam de uma impressora só para elas")));
+    QVERIFY(f.program.sink.shown.back().text.contains(
+        QStringLiteral("marque NÃO em \"Imprime Etiquetas ?\"")));
     // The message asks for its own look: bold on white; the next message starts plain.
     QCOMPARE(f.program.sink.shown.back().options.fontStyle, 700);
     QCOMPARE(f.program.sink.shown.back().options.background,
@@ -305,6 +312,38 @@ void SettingsWindowsTest::printModeAndPrinterRulesHoldOnEveryPath()
     const auto stored = other.records().at(0);
     QCOMPARE(stored.usuarioEmprResu, QStringLiteral("Mudou"));
     QCOMPARE(stored.tipoImpressora, std::uint8_t{2});
+}
+
+// Settings kept with tags on and one printer for both: the form refuses them until tags are
+// turned off, as its message tells; then the printer names stay as they were.
+void SettingsWindowsTest::tagsTurnedOffLetOnePrinterServeTheNotes()
+{
+    Fixture f;
+    Station other(f.program.app);
+    other.usuario().rec.usuarioEmprResu = QStringLiteral("Loja");
+    other.usuario().rec.tipoImpressora = 2;
+    other.usuario().rec.imprimeEtiqueta = 1;
+    other.usuario().rec.etiquetaImpressora = QStringLiteral("Termica");
+    other.usuario().rec.rolImpressora = QStringLiteral("Termica");
+    QVERIFY(other.usuario().add());
+    auto* browse = f.openBrowse();
+    auto* form = f.openForm(browse, &frames::BrowseWindow::pressChange);
+    QVERIFY(form);
+
+    form->pressOk();
+    QVERIFY(!form->isClosed());
+    QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("Imprime Etiquetas ?")));
+    QCOMPARE(form->sheet()->currentIndex(), 3);
+    auto* nao = form->findChild<QRadioButton*>(QStringLiteral("USU:ImprimeEtiqueta:Radio8"));
+    QVERIFY(nao->isVisible());
+    nao->click();
+    const auto told = f.program.sink.shown.size();
+    form->pressOk();
+    QVERIFY(Fixture::settled(browse));
+    QCOMPARE(f.program.sink.shown.size(), told);
+    const auto stored = other.records().at(0);
+    QCOMPARE(stored.imprimeEtiqueta, std::uint8_t{0});
+    QCOMPARE(stored.rolImpressora.trimmed(), QStringLiteral("Termica"));
 }
 
 void SettingsWindowsTest::enterAsTabChangesOnlyAfterAWrite()
