@@ -305,11 +305,12 @@ int readHeader(const std::string& path, unsigned char* header)
     return result;
 }
 
-// The keys of the sealed databases open in this process, by file (device and inode): where a
-// journal being opened finds its database's key without opening the database again.
-std::map<std::pair<dev_t, ino_t>, std::weak_ptr<FileKey>>& openDatabases()
+// The keys of the sealed databases open in this process, by file (device and inode), one for
+// every connection open on it: where a journal being opened finds its database's key without
+// opening the database again, whichever of the connections on the file writes it.
+std::map<std::pair<dev_t, ino_t>, std::vector<std::weak_ptr<FileKey>>>& openDatabases()
 {
-    static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<FileKey>> open;
+    static std::map<std::pair<dev_t, ino_t>, std::vector<std::weak_ptr<FileKey>>> open;
     return open;
 }
 
@@ -583,6 +584,31 @@ int databaseKey(const std::string& path, sqlite3_file* real, std::shared_ptr<Fil
     return SQLITE_OK;
 }
 
+// Finds the key of the journal of the database at `path`: the key of a connection this process
+// has open on the database, else the one its header names among the keys given. SQLITE_OK with
+// a null key for the journal of a plain database; SQLITE_AUTH when the database is sealed and
+// no key of it is known, for such a journal is never written or read in clear.
+int journalKey(const std::string& path, std::shared_ptr<FileKey>& key)
+{
+    if (const auto id = fileIdOf(path)) {
+        auto& r = registry();
+        std::lock_guard lock(r.mutex);
+        const auto it = openDatabases().find(*id);
+        if (it != openDatabases().end())
+            for (const auto& k : it->second)
+                if ((key = k.lock()))
+                    return SQLITE_OK;
+    }
+    unsigned char header[kHeaderSize];
+    if (readHeader(path, header) != 0 || !isSealedHeader(header))
+        return SQLITE_OK;
+    key = keyForHeader(path, header);
+    if (!key)
+        return SQLITE_AUTH;
+    key->pageSize = pageSizeOf(header);
+    return SQLITE_OK;
+}
+
 int cipherOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
 {
     auto* f = new (file) CipherFile();
@@ -598,19 +624,14 @@ int cipherOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flag
     const bool database = name && (flags & SQLITE_OPEN_MAIN_DB);
     f->journal = name && (flags & SQLITE_OPEN_MAIN_JOURNAL);
     if (f->journal) {
-        // A journal takes the key of its database, which its pager has open.
         std::string path(name);
         static const std::string suffix = "-journal";
         if (path.size() > suffix.size()
             && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
             path.resize(path.size() - suffix.size());
-        if (const auto id = fileIdOf(path)) {
-            auto& r = registry();
-            std::lock_guard lock(r.mutex);
-            const auto it = openDatabases().find(*id);
-            if (it != openDatabases().end())
-                f->key = it->second.lock();
-        }
+        const int found = journalKey(path, f->key);
+        if (found != SQLITE_OK)
+            return fail(found);
         f->pageSize = f->key ? f->key->pageSize.load() : 0;
     }
     int rc = baseVfs->xOpen(baseVfs, name, f->real, flags, outFlags);
@@ -629,8 +650,10 @@ int cipherOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flag
                 auto& r = registry();
                 std::lock_guard lock(r.mutex);
                 auto& open = openDatabases();
-                std::erase_if(open, [](const auto& entry) { return entry.second.expired(); });
-                open[*id] = f->key;
+                for (auto& [file, keys] : open)
+                    std::erase_if(keys, [](const auto& k) { return k.expired(); });
+                std::erase_if(open, [](const auto& entry) { return entry.second.empty(); });
+                open[*id].push_back(f->key);
             }
         }
     }
