@@ -746,9 +746,25 @@ const char* cipherVfsName()
 
 namespace {
 
-// The folder's salt: read from its salt file, or made (written aside, then linked in place, so
-// a station reading it never sees half of one and two stations never make two).
-bool folderSalt(const std::string& folder, unsigned char* salt)
+// Whether the folder holds a file sealed by this VFS (under whatever key).
+bool holdsSealedFile(const std::string& folder)
+{
+    const QDir dir(QFile::decodeName(QByteArray::fromStdString(folder)));
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        unsigned char header[kHeaderSize];
+        if (readHeader(nativePath(dir.filePath(name)), header) == 0 && isSealedHeader(header))
+            return true;
+    }
+    return false;
+}
+
+enum class SaltState { Read, Missing, Damaged, Failed };
+
+// The folder's salt: read from its salt file, or made when the folder has neither a salt file
+// nor a sealed file (written aside, then linked in place, so a station reading it never sees
+// half of one and two stations never make two). A folder whose sealed files lost their salt
+// never gets a new one: those files open only with the salt they were sealed under.
+SaltState folderSalt(const std::string& folder, unsigned char* salt)
 {
     const std::string path = folder + "/" + kSaltFileName;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -759,28 +775,32 @@ bool folderSalt(const std::string& folder, unsigned char* salt)
                 && st.st_size == crypto_pwhash_SALTBYTES
                 && pread(fd, salt, crypto_pwhash_SALTBYTES, 0) == crypto_pwhash_SALTBYTES;
             ::close(fd);
-            return ok;
+            return ok ? SaltState::Read : SaltState::Damaged;
         }
+        if (errno == ELOOP)
+            return SaltState::Damaged;   // a link where the salt file belongs
         if (errno != ENOENT)
-            return false;
+            return SaltState::Failed;
+        if (holdsSealedFile(folder))
+            return SaltState::Missing;
         const std::string temp = path + "." + std::to_string(getpid()) + ".novo";
         const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                0644);
         if (out < 0)
-            return false;
+            return SaltState::Failed;
         unsigned char made[crypto_pwhash_SALTBYTES];
         randombytes_buf(made, sizeof made);
         const bool written = ::write(out, made, sizeof made) == sizeof made && fsync(out) == 0;
         ::close(out);
         if (written && ::link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST) {
             ::unlink(temp.c_str());
-            return false;
+            return SaltState::Failed;
         }
         ::unlink(temp.c_str());
         if (!written)
-            return false;
+            return SaltState::Failed;
     }
-    return false;
+    return SaltState::Failed;
 }
 
 } // namespace
@@ -803,7 +823,23 @@ std::shared_ptr<const FolderKey> folderKey(const QString& folderPath, const QByt
             return it->second;
     }
     unsigned char salt[crypto_pwhash_SALTBYTES];
-    if (!folderSalt(folder, salt)) {
+    switch (folderSalt(folder, salt)) {
+    case SaltState::Read: break;
+    case SaltState::Missing:
+        status = Status::error(Code::FileSystemError,
+                               QStringLiteral("falta o %1 dos arquivos cifrados da pasta: "
+                                              "restaure-o de uma cópia de segurança da pasta")
+                                   .arg(QString::fromLatin1(kSaltFileName)),
+                               SQLITE_AUTH);
+        return nullptr;
+    case SaltState::Damaged:
+        status = Status::error(Code::FileSystemError,
+                               QStringLiteral("%1 danificado: restaure-o de uma cópia de "
+                                              "segurança da pasta de dados")
+                                   .arg(QString::fromLatin1(kSaltFileName)),
+                               SQLITE_AUTH);
+        return nullptr;
+    case SaltState::Failed:
         status = Status::error(Code::AccessDenied,
                                QStringLiteral("sal da pasta de dados ilegível: %1")
                                    .arg(QDir(QFile::decodeName(QByteArray::fromStdString(folder)))

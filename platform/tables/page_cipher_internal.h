@@ -33,8 +33,9 @@ const char* cipherVfsName();
 class FolderKey;
 
 // The key of the folder `folder` for `password`: the salt file is read (or made, when the
-// folder has none yet) and the Argon2id derivation runs once per process for each folder and
-// password. nullptr, with `status` set, when the salt cannot be read or made.
+// folder has neither a salt file nor a sealed file) and the Argon2id derivation runs once per
+// process for each folder and password. nullptr, with `status` set, when the salt cannot be
+// read or made: 90 naming the salt file when it is damaged, or missing beside sealed files.
 std::shared_ptr<const FolderKey> folderKey(const QString& folder, const QByteArray& password,
                                            Status& status);
 

@@ -195,3 +195,51 @@ TEST(SealedTables, aFileWrittenWithoutSealIsRefusedUntilConverted)
     EXPECT_TRUE(source.plainFile());
     EXPECT_EQ(source.records(), 300);
 }
+
+// The salt file goes with the sealed files: a folder that lost it (or holds a damaged one)
+// never gets a new one, which would seal new tables under a salt the backup does not have;
+// every open and creation there is refused naming the file and the way back.
+TEST(SealedTables, aMissingOrDamagedSaltIsRefusedNamingItAndNeverMadeAgain)
+{
+    test_support::DataFolder seeded;
+    seedOrders(seeded.path(), OwnerPasswords::defaults());
+    struct Case {
+        const char* what;
+        QByteArray salt;   // empty: no salt file
+    };
+    const Case cases[] = {
+        {"deleted", {}},
+        {"cut short", QByteArrayLiteral("abc")},
+        {"replaced by a longer file", QByteArray(40, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A folder of its own: the key of a folder is derived once per process.
+        test_support::DataFolder folder;
+        ASSERT_TRUE(QFile::copy(seeded.file(QStringLiteral("SERVICO.TPS")),
+                                folder.file(QStringLiteral("SERVICO.TPS"))));
+        const QString saltFile = folder.file(QStringLiteral("VESTRINA.SAL"));
+        if (!c.salt.isEmpty()) {
+            QFile f(saltFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.salt);
+        }
+        TableSet set(folder.path());
+        const Status opened = set.table(orderTable()).open();
+        EXPECT_EQ(opened.runtimeCode, static_cast<int>(Code::FileSystemError));
+        EXPECT_TRUE(opened.engineText.contains(QStringLiteral("VESTRINA.SAL")))
+            << opened.engineText.toStdString();
+        EXPECT_TRUE(opened.engineText.contains(QStringLiteral("restaure-o de uma cópia de segurança")));
+        const Status created = set.table(paymentTable()).create();
+        EXPECT_EQ(created.runtimeCode, static_cast<int>(Code::FileSystemError));
+        EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("PAGAMENT.TPS"))));
+        EXPECT_EQ(bytesOf(saltFile), c.salt);
+    }
+
+    // A folder with no sealed file (only an unprotected table) gets its salt.
+    test_support::DataFolder fresh;
+    TableSet set(fresh.path());
+    ASSERT_TRUE(set.table(fabricTable()).create());
+    EXPECT_TRUE(set.table(orderTable()).create());
+    EXPECT_EQ(QFileInfo(fresh.file(QStringLiteral("VESTRINA.SAL"))).size(), 16);
+}
