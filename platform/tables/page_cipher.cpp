@@ -895,6 +895,19 @@ Sealing sealingOf(const QString& path, int role, const FolderKey& key)
         : Sealing::WrongKey;
 }
 
+QString sealedUnderAnotherKey(const QString& folderPath, int role, const FolderKey& key)
+{
+    const QDir dir(folderPath);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QString path = dir.filePath(name);
+        unsigned char header[kHeaderSize];
+        if (readHeader(nativePath(path), header) == 0 && isSealedHeader(header)
+            && header[kRoleOffset] == role && sealingOf(path, role, key) == Sealing::WrongKey)
+            return path;
+    }
+    return {};
+}
+
 void addFolderKey(const QString& path, int role, std::shared_ptr<const FolderKey> key)
 {
     auto& r = registry();

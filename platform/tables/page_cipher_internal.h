@@ -59,6 +59,10 @@ bool isPlainFile(const QString& path);
 // role `role` (1 to 3).
 Sealing sealingOf(const QString& path, int role, const FolderKey& key);
 
+// The first file of the folder sealed for `role` under another key than `key`; empty when
+// every one of them is sealed under `key`.
+QString sealedUnderAnotherKey(const QString& folder, int role, const FolderKey& key);
+
 // Gives the VFS the key of the files of `role` in the folder of `path`: from now on this
 // process reads and writes the sealed files of that role there (and their rollback journals).
 // A folder may have several (tables set up with other passwords); each file's header tells

@@ -7,6 +7,7 @@
 #include "tests/support/table_rows.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -366,4 +367,28 @@ TEST(TableOpening, orderNoteSpoolFileLivesInTheWorkFolder)
 {
     EXPECT_EQ(startup::rolFilePath(QStringLiteral("/tmp/trabalho-1")),
               QStringLiteral("/tmp/trabalho-1/ROL.TXT"));
+}
+
+// The file of no bytes that a creation killed midway leaves does not stop every later start:
+// it is named in a message, kept aside, and the table is created again.
+TEST(TableOpening, emptyFileLeftByAKilledCreationIsSetAsideAndTheTableMadeAgain)
+{
+    Access a;
+    const QString file = a.folder.file(QStringLiteral("ROUPA.TPS"));
+    {
+        QFile empty(file);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    a.sink.answers = {MessageButton::Ok};
+    auto& t = a.tables.table(pecaTable());
+    EXPECT_EQ(openChecked(a, t), std::nullopt);
+    ASSERT_TRUE(t.isOpen());
+    EXPECT_EQ(t.records(), 0);
+    EXPECT_EQ(a.captions(), QStringList{QStringLiteral("Arquivo Vazio")});
+    ASSERT_EQ(a.sink.shown.size(), 1u);
+    EXPECT_TRUE(a.sink.shown[0].text.contains(file)) << a.sink.shown[0].text.toStdString();
+    EXPECT_TRUE(a.sink.shown[0].text.contains(file + QStringLiteral(".vazio")));
+    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".vazio")));
+    t.rec = {1, QStringLiteral("CAMISA")};
+    EXPECT_TRUE(t.add());
 }

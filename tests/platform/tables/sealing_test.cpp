@@ -129,9 +129,16 @@ TEST(SealedTables, anotherPasswordIsRefusedAndNeverReadsTheRows)
     const Status s = t.open();
     EXPECT_EQ(s.runtimeCode, static_cast<int>(Code::AccessDenied)) << s.runtimeText.toStdString();
     EXPECT_FALSE(t.isOpen());
-    // The right one still opens it in the same program.
+    // Nor does it make a table of that owner there, which the other stations could not open.
+    const Status created = set.table(paymentTable()).create();
+    EXPECT_EQ(created.runtimeCode, static_cast<int>(Code::AccessDenied));
+    EXPECT_TRUE(created.engineText.contains(QStringLiteral("SERVICO.TPS")))
+        << created.engineText.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("PAGAMENT.TPS"))));
+    // The right one still opens it in the same program, and makes the new table.
     TableSet right(folder.path());
     EXPECT_TRUE(right.table(orderTable()).open());
+    EXPECT_TRUE(right.table(paymentTable()).create());
 }
 
 TEST(SealedTables, aChangedByteInAnyPageIsDamageNeverData)

@@ -113,6 +113,18 @@ int hotJournal(TableSet& set)
     return 0;
 }
 
+// Creates the order table again and again, until killed.
+int creations(TableSet& set)
+{
+    auto& t = set.table(orderTable());
+    for (bool first = true;; first = false) {
+        if (!t.create())
+            return 2;
+        if (first)
+            say("ciclo");
+    }
+}
+
 // Reads the order table of a folder this station may only read. Run as root, it first becomes
 // the unprivileged user, for whom the folder's permissions hold (exit 77 when it cannot).
 // Prints the codes of a read-only open, the records it reads, an add through it, and a
@@ -150,6 +162,8 @@ int main(int argc, char* argv[])
         return watchedPut(set, std::stoll(argv[3]), QString::fromLocal8Bit(argv[4]));
     if (what == "transacoes")
         return transactions(set);
+    if (what == "criar")
+        return creations(set);
     if (what == "diario-quente")
         return hotJournal(set);
     if (what == "somente-leitura")

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -227,5 +228,40 @@ TEST(TablesBetweenProcesses, hotJournalOfAnOlderConnectionIsSealedAndRolledBackA
     for (const std::int64_t n : {1, 77, 200}) {
         ASSERT_TRUE(o.getPosition(n));
         EXPECT_EQ(o.rec.nomeCliente, marker) << n;
+    }
+}
+
+// A creation killed at any moment leaves the table's name free or holding a whole table, never
+// an empty file that no later start could open; the next creation clears what it left.
+TEST(TablesBetweenProcesses, killedCreationLeavesNoHalfMadeTableFile)
+{
+    test_support::DataFolder folder;
+    const QString file = folder.file(QStringLiteral("SERVICO.TPS"));
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        {
+            Station creator({QStringLiteral("criar"), folder.path()});
+            ASSERT_EQ(creator.line(), QStringLiteral("ciclo"));
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(QRandomGenerator::global()->bounded(0, 40)));
+            creator.process.kill();
+            creator.process.waitForFinished(5000);
+        }
+        TableSet set(folder.path());
+        auto& o = set.table(orderTable());
+        if (QFileInfo::exists(file)) {
+            const Status opened = o.open();
+            EXPECT_TRUE(opened) << opened.runtimeCode << " " << QFileInfo(file).size();
+            o.close();
+        }
+        QString aside;
+        ASSERT_TRUE(o.createMissing(&aside));
+        EXPECT_TRUE(aside.isEmpty()) << aside.toStdString();
+        ASSERT_TRUE(o.open());
+        EXPECT_EQ(o.records(), 0);
+        o.close();
+        const auto leftovers = QDir(folder.path()).entryList({QStringLiteral("*.novo*")},
+                                                             QDir::Files);
+        EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
     }
 }
