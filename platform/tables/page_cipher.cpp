@@ -2,14 +2,16 @@
 //
 // On disk a sealed database keeps SQLite's page layout with 40 reserved bytes per page:
 //   page 1: bytes 0..99 the clear file header, in which bytes 72..91 (left to applications by
-//           SQLite, always zero to it) hold the owner role (1 byte), the file id (8 bytes) and a
+//           SQLite, always zero to it) hold the owner role (1 byte; its high bit set when every
+//           page of the file is sealed, pages of zeros included), the file id (8 bytes) and a
 //           proof of the key (11 bytes); bytes 100..size-41 encrypted;
 //   other pages: bytes 0..size-41 encrypted;
 //   every page: the nonce (24 bytes) and the tag (16 bytes) in its last 40 bytes.
 // The associated data is the page number (4 bytes, little-endian), on page 1 followed by the
 // 100 header bytes as stored, so the header cannot be changed unseen either. The page images a
 // rollback journal keeps are sealed exactly like the pages of the database, so a journal never
-// holds a page in clear. SQLite sees the pages in clear, with bytes 72..91 and the reserved
+// holds a page in clear. Files sealed before pages of zeros were sealed too (no high bit in
+// the role byte) may hold such pages as they are, and read them so. SQLite sees the pages in clear, with bytes 72..91 and the reserved
 // bytes zero.
 #include "platform/tables/page_cipher_internal.h"
 
@@ -56,6 +58,8 @@ namespace {
 constexpr int kHeaderSize = 100;
 constexpr int kReserveOffset = 20;   // SQLite: bytes reserved at the end of each page
 constexpr int kRoleOffset = 72;
+constexpr unsigned char kRoleMask = 0x7f;
+constexpr unsigned char kZeroPagesSealed = 0x80;
 constexpr int kIdOffset = 73;
 constexpr int kProofOffset = 81;
 constexpr int kProofSize = 11;
@@ -75,6 +79,7 @@ struct FileKey {
     std::uint64_t id = 0;
     unsigned char proof[kProofSize] = {};
     std::atomic<int> pageSize{0};   // known once the database's header was read or written
+    bool zeroPagesSealed = true;    // false for a file that keeps its pages of zeros in clear
     ~FileKey() { sodium_free(key); }
 };
 
@@ -127,7 +132,7 @@ bool isSqliteHeader(const unsigned char* header)
 bool isSealedHeader(const unsigned char* header)
 {
     return isSqliteHeader(header) && header[kReserveOffset] == kSealReserve
-        && header[kRoleOffset] >= 1 && header[kRoleOffset] <= 3
+        && (header[kRoleOffset] & kRoleMask) >= 1 && (header[kRoleOffset] & kRoleMask) <= 3
         && readLe64(header + kIdOffset) != 0;
 }
 
@@ -151,14 +156,15 @@ int associatedData(std::uint32_t pgno, const unsigned char* page, unsigned char*
 // Seals the clear page `page` (page number `pgno`, `size` bytes) in place.
 bool sealPage(const FileKey& key, unsigned char* page, int size, std::uint32_t pgno)
 {
-    if (allZero(page, size))
-        return true;   // a page of zeros stays one: SQLite writes it to extend the file
+    if (!key.zeroPagesSealed && allZero(page, size))
+        return true;   // such a file keeps its pages of zeros as they are
     const int start = pgno == 1 ? kHeaderSize : 0;
     if (pgno == 1) {
         if (page[kReserveOffset] != kSealReserve || pageSizeOf(page) != size
             || size < kMinPageSize)
             return false;   // a file made without room for the seal would lose its data
-        page[kRoleOffset] = static_cast<unsigned char>(key.role);
+        page[kRoleOffset] = static_cast<unsigned char>(
+            key.role | (key.zeroPagesSealed ? kZeroPagesSealed : 0));
         writeLe64(page + kIdOffset, key.id);
         std::memcpy(page + kProofOffset, key.proof, kProofSize);
     }
@@ -178,7 +184,7 @@ bool sealPage(const FileKey& key, unsigned char* page, int size, std::uint32_t p
 // Opens the sealed page `page` in place; false when its tag does not verify.
 bool openPage(const FileKey& key, unsigned char* page, int size, std::uint32_t pgno)
 {
-    if (allZero(page, size))
+    if (!key.zeroPagesSealed && allZero(page, size))
         return true;
     const int start = pgno == 1 ? kHeaderSize : 0;
     unsigned char ad[4 + kHeaderSize];
@@ -241,7 +247,7 @@ std::string nativePath(const QString& path)
 // role; nullptr when none of them is its own.
 std::shared_ptr<FileKey> keyForHeader(const std::string& path, const unsigned char* header)
 {
-    const int role = header[kRoleOffset];
+    const int role = header[kRoleOffset] & kRoleMask;
     const std::uint64_t id = readLe64(header + kIdOffset);
     std::vector<std::shared_ptr<const FolderKey>> candidates;
     {
@@ -253,8 +259,10 @@ std::shared_ptr<FileKey> keyForHeader(const std::string& path, const unsigned ch
     }
     for (auto c = candidates.rbegin(); c != candidates.rend(); ++c) {
         auto key = deriveFileKey(**c, role, id);
-        if (key && sodium_memcmp(key->proof, header + kProofOffset, kProofSize) == 0)
+        if (key && sodium_memcmp(key->proof, header + kProofOffset, kProofSize) == 0) {
+            key->zeroPagesSealed = (header[kRoleOffset] & kZeroPagesSealed) != 0;
             return key;
+        }
     }
     return nullptr;
 }
@@ -887,7 +895,7 @@ Sealing sealingOf(const QString& path, int role, const FolderKey& key)
         return Sealing::Unreadable;
     if (!isSealedHeader(header))
         return Sealing::Plain;
-    if (header[kRoleOffset] != role)
+    if ((header[kRoleOffset] & kRoleMask) != role)
         return Sealing::WrongKey;
     const auto fileKey = deriveFileKey(key, role, readLe64(header + kIdOffset));
     return fileKey && sodium_memcmp(fileKey->proof, header + kProofOffset, kProofSize) == 0
@@ -902,7 +910,7 @@ QString sealedUnderAnotherKey(const QString& folderPath, int role, const FolderK
         const QString path = dir.filePath(name);
         unsigned char header[kHeaderSize];
         if (readHeader(nativePath(path), header) == 0 && isSealedHeader(header)
-            && header[kRoleOffset] == role && sealingOf(path, role, key) == Sealing::WrongKey)
+            && (header[kRoleOffset] & kRoleMask) == role && sealingOf(path, role, key) == Sealing::WrongKey)
             return path;
     }
     return {};

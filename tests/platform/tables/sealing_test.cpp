@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -249,4 +250,113 @@ TEST(SealedTables, aMissingOrDamagedSaltIsRefusedNamingItAndNeverMadeAgain)
     ASSERT_TRUE(set.table(fabricTable()).create());
     EXPECT_TRUE(set.table(orderTable()).create());
     EXPECT_EQ(QFileInfo(fresh.file(QStringLiteral("VESTRINA.SAL"))).size(), 16);
+}
+
+
+namespace {
+
+// The numbers (from 1) of the pages of the file that hold nothing but zeros.
+std::vector<qint64> zeroPages(const QString& path)
+{
+    const QByteArray bytes = bytesOf(path);
+    std::vector<qint64> pages;
+    for (qint64 p = 0; p * 4096 < bytes.size(); ++p)
+        if (bytes.mid(p * 4096, 4096).count('\0') == 4096)
+            pages.push_back(p + 1);
+    return pages;
+}
+
+// Whether PRAGMA integrity_check finds the sealed file whole.
+bool wholeFile(const QString& file)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY,
+                        sealingVfsName())
+        != SQLITE_OK)
+        return false;
+    detail::registerNoCaseCollation(db);
+    std::string report;
+    const int rc = sqlite3_exec(
+        db, "PRAGMA integrity_check",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) += values[0] ? values[0] : "";
+            return 0;
+        },
+        &report, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_OK && report == "ok";
+}
+
+} // namespace
+
+// A page of zeros is sealed like any other, so a page that power loss zeroed is damage, never
+// a page of zeros read as data; files written before, which keep such pages in clear, still
+// open and read whole.
+TEST(SealedTables, pagesOfZerosAreSealedAndAZeroedPageIsDamage)
+{
+    const QByteArray zeros(9000, '\0');   // a photo whose last overflow page is all zeros
+    test_support::DataFolder seeded;
+    {
+        TableSet set(seeded.path());
+        auto& t = set.table(itemTable());
+        ASSERT_TRUE(t.create());
+        ASSERT_TRUE(t.open());
+        t.rec.numeroServico = dec<Decimal<7, 0>>(1);
+        t.rec.imagem = zeros;
+        ASSERT_TRUE(t.add());
+    }
+    const QString seededFile = seeded.file(QStringLiteral("ITENS.TPS"));
+    EXPECT_TRUE(zeroPages(seededFile).empty());
+    {
+        TableSet set(seeded.path());
+        auto& t = set.table(itemTable());
+        ASSERT_TRUE(t.open());
+        ASSERT_TRUE(t.getPosition(1));
+        EXPECT_EQ(t.rec.imagem, zeros);
+    }
+    const qint64 pages = QFileInfo(seededFile).size() / 4096;
+    for (qint64 page = 2; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        test_support::DataFolder folder;
+        for (const char* name : {"ITENS.TPS", "VESTRINA.SAL"})
+            ASSERT_TRUE(QFile::copy(seeded.file(QString::fromLatin1(name)),
+                                    folder.file(QString::fromLatin1(name))));
+        const QString file = folder.file(QStringLiteral("ITENS.TPS"));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek((page - 1) * 4096));
+            f.write(QByteArray(4096, '\0'));
+        }
+        TableSet set(folder.path());
+        auto& t = set.table(itemTable());
+        const Status opened = t.open();   // also gives the folder's key to the checks below
+        if (page == pages) {   // the photo's last page
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(t.getPosition(1).runtimeCode, static_cast<int>(Code::InvalidDataFile));
+        }
+        EXPECT_FALSE(wholeFile(file));
+    }
+
+    // A file of the same rows written before, its last photo page of zeros kept in clear.
+    test_support::DataFolder before;
+    for (const char* name : {"ITENS.TPS", "VESTRINA.SAL"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TABLES_FIXTURES "/zero_page/") + QString::fromLatin1(name),
+                                before.file(QString::fromLatin1(name))));
+    const QString file = before.file(QStringLiteral("ITENS.TPS"));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_FALSE(zeroPages(file).empty());
+    TableSet set(before.path());
+    auto& t = set.table(itemTable());
+    ASSERT_TRUE(t.open());
+    EXPECT_TRUE(wholeFile(file));
+    ASSERT_TRUE(t.getPosition(1));
+    EXPECT_EQ(t.rec.imagem, zeros);
+    EXPECT_EQ(t.rec.nomeRoupa, QStringLiteral("CAMISA"));
+    t.rec.numeroServico = dec<Decimal<7, 0>>(3);
+    t.rec.imagem = zeros;
+    EXPECT_TRUE(t.add());
+    EXPECT_EQ(t.records(), 3);
+    ASSERT_TRUE(t.getPosition(2));
+    EXPECT_EQ(t.rec.imagem, QByteArray(300, 'x'));
 }
