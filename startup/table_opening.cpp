@@ -122,6 +122,17 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
          || remaining.is(Code::InvalidKeyFile))
         && !ConvertAndReopenTable(ctx, table, openMode))
         return;
+    // The hot journal a crashed station left must be rolled back before anyone reads the file;
+    // damaged, it never can be, and only the folder's backup brings the table back.
+    if (const QString journal = name + QStringLiteral("-journal");
+        remaining.is(Code::InvalidDataFile) && QFileInfo::exists(journal))
+        ctx.messages().show(
+            {QStringLiteral("O diário de transação %1, deixado por uma estação interrompida, está "
+                            "danificado, e sem ele o arquivo %2 não pode ser aberto. Restaure a "
+                            "pasta de dados da última cópia de segurança.")
+                 .arg(QDir::toNativeSeparators(journal), QDir::toNativeSeparators(name)),
+             QStringLiteral("Diário Danificado"), MessageIcon::Exclamation, {MessageButton::Ok},
+             MessageButton::Ok});
     ShowStockMessageFor(ctx, 30, name);
     ctx.halt().halt(0, QStringLiteral("Disk Error"));
 }
