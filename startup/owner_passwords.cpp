@@ -2,13 +2,15 @@
 #include "startup/owner_passwords.h"
 
 #include "platform/ini/ini_file.h"
+#include "startup/message_sink.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
 #include <fcntl.h>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,13 +26,33 @@ platform::tables::OwnerPasswords readOwnerPasswords(const QString& file, QString
 {
     auto owners = platform::tables::OwnerPasswords::defaults();
     struct stat st {};
-    if (::lstat(QFile::encodeName(file).constData(), &st) != 0)
-        return owners;   // no settings: the defaults
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+    const QByteArray name = QFile::encodeName(file);
+    QString wrong;
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return owners;   // no settings: the defaults
+        wrong = QStringLiteral("não pôde ser examinado (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    } else if (S_ISLNK(st.st_mode)) {
+        wrong = QStringLiteral("é um link; deve ser o próprio arquivo");
+    } else if (!S_ISREG(st.st_mode)) {
+        wrong = QStringLiteral("não é um arquivo comum");
+    } else if (st.st_uid != ::geteuid()) {
+        wrong = QStringLiteral("pertence a outro usuário (%1); deve ser do usuário que usa o "
+                               "programa (%2)")
+                    .arg(st.st_uid)
+                    .arg(::geteuid());
+    } else if ((st.st_mode & 077) != 0) {
+        wrong = QStringLiteral("outros usuários podem lê-lo ou alterá-lo (permissão %1); deve "
+                               "ter a permissão 600")
+                    .arg(st.st_mode & 0777, 3, 8, QLatin1Char('0'));
+    } else if (const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd < 0) {
+        wrong = QStringLiteral("não pôde ser lido (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    } else {
+        ::close(fd);
+    }
+    if (!wrong.isEmpty()) {
         if (refused)
-            *refused = QStringLiteral("%1 não foi lido: o arquivo deve ser só do usuário "
-                                      "(permissão 600)")
-                           .arg(file);
+            *refused = QStringLiteral("%1 %2").arg(file, wrong);
         return owners;
     }
     const platform::ini::IniFile ini(file);
@@ -45,13 +67,20 @@ platform::tables::OwnerPasswords readOwnerPasswords(const QString& file, QString
     return owners;
 }
 
-platform::tables::OwnerPasswords ownerPasswordsOfTheUser()
+std::optional<platform::tables::OwnerPasswords> ownerPasswordsOfTheUser(MessageSink& messages)
 {
     QString refused;
     auto owners = readOwnerPasswords(ownerPasswordsFile(), &refused);
-    if (!refused.isEmpty())
-        qWarning().noquote() << refused;
-    return owners;
+    if (refused.isEmpty())
+        return owners;
+    // Going on with the default passwords would seal new tables under keys the other stations
+    // do not have.
+    messages.show({QStringLiteral("As senhas dos donos dos arquivos não podem ser lidas: o "
+                                  "arquivo %1.\n\nCorrija o arquivo e abra o programa de novo.")
+                       .arg(refused),
+                   QStringLiteral("Senhas dos Donos"), MessageIcon::Stop, {MessageButton::Ok},
+                   MessageButton::Ok});
+    return std::nullopt;
 }
 
 } // namespace startup

@@ -4,23 +4,30 @@
 // folder ("~/.config/vestrina/DONOS.INI"), section [Donos], keys "Dados" (the data files),
 // "Cadastros" (the registers) and "Auditoria" (the audit files). A key that is missing keeps
 // its default. The file holds secrets: it is read only when it is a regular file of the user
-// that nobody else may read or write (mode 600); otherwise the defaults are used.
+// that nobody else may read or write (mode 600), never through a link; otherwise the program
+// does not start.
 
 #include "platform/tables/table.h"
 
 #include <QString>
 
+#include <optional>
+
 namespace startup {
+
+class MessageSink;
 
 // The settings file's path in the user's configuration folder.
 QString ownerPasswordsFile();
 
-// The owner passwords in `file` (the defaults where it says nothing); `refused` is set to why
-// the file was not read when it exists but may be read or written by others.
+// The owner passwords in `file` (the defaults where it says nothing, or when it is missing);
+// `refused` is set to the file and what is wrong with it when it exists but cannot be used (a
+// link, not a regular file, another user's, open to others, unreadable).
 platform::tables::OwnerPasswords readOwnerPasswords(const QString& file,
                                                     QString* refused = nullptr);
 
-// readOwnerPasswords of ownerPasswordsFile(), a refusal told on the standard error.
-platform::tables::OwnerPasswords ownerPasswordsOfTheUser();
+// readOwnerPasswords of ownerPasswordsFile(); when the file cannot be used, a message saying
+// why and nothing: the program ends.
+std::optional<platform::tables::OwnerPasswords> ownerPasswordsOfTheUser(MessageSink& messages);
 
 } // namespace startup

@@ -8,6 +8,7 @@
 //   2         missing: the layout conversion may bring an older file under the current name;
 //             otherwise the file is created empty (when allowed). If another station created it
 //             in the meantime, its file is opened, never replaced.
+//   a file of no bytes (a creation killed midway): kept aside, told, and created again.
 //   46        damaged keys: the user is asked (message 2), the keys are rebuilt with nobody else
 //             using the file, and the table opened again.
 //   47        the file matches no declaration we know: conversion, else message 1 and halt.
@@ -16,6 +17,7 @@
 
 #include "startup/data_context.h"
 #include "startup/layout_conversion.h"
+#include "startup/message_sink.h"
 #include "startup/program_halt.h"
 #include "startup/stock_messages.h"
 
@@ -73,6 +75,14 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
     if (ctx.lastError().is(Code::FileLocked) && openNoted(ctx, table, openMode))
         return;
 
+    // A file of no bytes is what a creation killed midway leaves: made again, the empty one
+    // kept aside.
+    if (const QFileInfo file(name); createAllowed && !skipCreation && file.isFile()
+        && !file.isSymLink() && file.size() == 0) {
+        CreateAndOpenTable(ctx, table, mode, useDefaultMode);
+        return;
+    }
+
     switch (static_cast<Code>(ctx.lastError().runtimeCode)) {
     case Code::FileNotFound:
         if (!ConvertAndReopenTable(ctx, table, openMode))
@@ -112,6 +122,17 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
          || remaining.is(Code::InvalidKeyFile))
         && !ConvertAndReopenTable(ctx, table, openMode))
         return;
+    // The hot journal a crashed station left must be rolled back before anyone reads the file;
+    // damaged, it never can be, and only the folder's backup brings the table back.
+    if (const QString journal = name + QStringLiteral("-journal");
+        remaining.is(Code::InvalidDataFile) && QFileInfo::exists(journal))
+        ctx.messages().show(
+            {QStringLiteral("O diário de transação %1, deixado por uma estação interrompida, está "
+                            "danificado, e sem ele o arquivo %2 não pode ser aberto. Restaure a "
+                            "pasta de dados da última cópia de segurança.")
+                 .arg(QDir::toNativeSeparators(journal), QDir::toNativeSeparators(name)),
+             QStringLiteral("Diário Danificado"), MessageIcon::Exclamation, {MessageButton::Ok},
+             MessageButton::Ok});
     ShowStockMessageFor(ctx, 30, name);
     ctx.halt().halt(0, QStringLiteral("Disk Error"));
 }
@@ -120,7 +141,8 @@ bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool u
 {
     const int openMode = useDefaultMode ? OpenMode::Shared : mode;
     const QString name = table.filePath();
-    if (const Status created = ctx.note(table.create()); !created) {
+    QString aside;
+    if (const Status created = ctx.note(table.createMissing(&aside)); !created) {
         // Refused because another station holds the file open: it has just created it.
         if (created.is(Code::AccessDenied) && QFileInfo::exists(name)
             && openNoted(ctx, table, openMode))
@@ -129,6 +151,13 @@ bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool u
         ShowStockMessageFor(ctx, 4, name); // ends the program
         return false;
     }
+    if (!aside.isEmpty())
+        ctx.messages().show(
+            {QStringLiteral("O arquivo %1 estava vazio (a criação dele foi interrompida). Ele foi "
+                            "guardado como %2 e a tabela foi criada de novo, vazia.")
+                 .arg(QDir::toNativeSeparators(name), QDir::toNativeSeparators(aside)),
+             QStringLiteral("Arquivo Vazio"), MessageIcon::Exclamation, {MessageButton::Ok},
+             MessageButton::Ok});
     if (!openNoted(ctx, table, openMode)) {
         ShowStockMessageFor(ctx, 5, name); // ends the program
         return false;

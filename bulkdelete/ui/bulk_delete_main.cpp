@@ -16,11 +16,14 @@ namespace bulkdelete {
 int BulkDeleteMain()
 {
     shell::AppState app;
-    app.ownerPasswords = startup::ownerPasswordsOfTheUser();
     app.folders.program = shell::programFolder();
     app.folders.userConfig = userConfigFolder();
     shell::readScreenFont(app.folders.program, app.screenFont);
     shell::QtMessageSink plain;
+    if (auto owners = startup::ownerPasswordsOfTheUser(plain))
+        app.ownerPasswords = *owners;
+    else
+        return 1;
     startup::ProgramHalt halt(plain);
     app.halt = &halt;
     app.stop = shell::plainStop(plain, halt);

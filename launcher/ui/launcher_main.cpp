@@ -20,7 +20,6 @@ namespace launcher {
 int LauncherMain()
 {
     shell::AppState app;
-    app.ownerPasswords = startup::ownerPasswordsOfTheUser();
     app.folders.program = shell::programFolder();
     // The message box keeps the answers the user asked not to be asked again in the program
     // folder's MESSAGES and MESCONTR.
@@ -28,6 +27,10 @@ int LauncherMain()
     shell::readScreenFont(app.folders.program, app.screenFont);
 
     shell::QtMessageSink plain;
+    if (auto owners = startup::ownerPasswordsOfTheUser(plain))
+        app.ownerPasswords = *owners;
+    else
+        return 1;
     startup::ProgramHalt halt(plain);
     app.halt = &halt;
     app.messages = &plain;

@@ -969,8 +969,11 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
         pane.show();
         return;
     }
+    // Each call's continuation holds the loop's function while that call is open; the function
+    // itself holds it only weakly, or the two would keep each other for ever.
     auto call = std::make_shared<std::function<void(Request)>>();
-    *call = [this, &pane, payments, call](Request r) {
+    *call = [this, &pane, payments, loop = std::weak_ptr(call)](Request r) {
+        const auto call = loop.lock();
         const Continuation next = [this, &pane, payments, call, r](Response response,
                                                                      int navigation) {
             if (payments && response != Response::Completed

@@ -1,21 +1,79 @@
 // Reading and replacing a shared INI file on disk.
 #include "platform/ini/ini_file.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <set>
 
 namespace platform::ini {
 
+// What the file was when it was last read: a file with the same identity, size and times is
+// not read again, unless it changed so recently that a change within the same tick of the
+// file system's clock could hide behind the same times.
+struct IniFileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+    timespec changed {};
+    bool operator==(const IniFileStamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size
+            && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
+            && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
 namespace {
+
+IniFileStamp stampOf(const struct stat& st)
+{
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
 
 // Our own programs (main program, launcher, utility) may change one file at the same moment;
 // the lock beside the file keeps their read-modify-write cycles from crossing. Programs that do
 // not know the lock still never see a half-written file, thanks to the rename.
 constexpr int LockWaitMs = 5000;
+
+// No settings file of ours comes near this; a larger one is not read at all.
+constexpr qint64 MaxBytes = 1024 * 1024;
+
+// The documents read in this process, by path, with the stamp of the file they came from.
+struct Cache {
+    std::mutex mutex;
+    std::map<QString, std::pair<IniFileStamp, IniDocument>> documents;
+    std::set<QString> refusalsTold;
+};
+
+Cache& cache()
+{
+    static Cache c;
+    return c;
+}
+
+// Tells once per file why it is read as empty.
+void tellRefusal(const QString& path, const QString& why)
+{
+    auto& c = cache();
+    std::lock_guard lock(c.mutex);
+    if (c.refusalsTold.insert(path).second)
+        qWarning().noquote() << QStringLiteral("Arquivo INI %1 lido como vazio: %2").arg(path, why);
+}
 
 } // namespace
 
@@ -31,23 +89,75 @@ IniFile::IniFile(const QString& path)
 {
 }
 
-IniFile::ReadOutcome IniFile::readBytes(QByteArray& bytes) const
+// Only a regular file of at most MaxBytes is read (a link to one is followed): a pipe or a
+// device would block the program or never end.
+IniFile::ReadOutcome IniFile::readBytes(QByteArray& bytes, IniFileStamp* stamp) const
 {
-    QFile file(m_path);
-    if (!file.exists())
-        return ReadOutcome::Missing;
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadOutcome::Failed;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError ? ReadOutcome::Read : ReadOutcome::Failed;
+    const QByteArray name = QFile::encodeName(m_path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
+    struct stat st {};
+    ReadOutcome outcome = ReadOutcome::Failed;
+    if (::fstat(fd, &st) != 0) {
+        outcome = ReadOutcome::Failed;
+    } else if (!S_ISREG(st.st_mode)) {
+        tellRefusal(m_path, QStringLiteral("não é um arquivo comum"));
+        outcome = ReadOutcome::Refused;
+    } else if (st.st_size > MaxBytes) {
+        tellRefusal(m_path, QStringLiteral("tem mais de 1 MiB"));
+        outcome = ReadOutcome::Refused;
+    } else {
+        bytes.resize(static_cast<qsizetype>(st.st_size) + 1);
+        qsizetype total = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, bytes.data() + total,
+                                     static_cast<size_t>(bytes.size() - total));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                outcome = n == 0 ? ReadOutcome::Read : ReadOutcome::Failed;
+                break;
+            }
+            total += n;
+            if (total == bytes.size()) {
+                if (total > MaxBytes) {   // grew past the limit while read
+                    tellRefusal(m_path, QStringLiteral("tem mais de 1 MiB"));
+                    outcome = ReadOutcome::Refused;
+                    break;
+                }
+                bytes.resize(std::min<qsizetype>(bytes.size() * 2, MaxBytes + 1));
+            }
+        }
+        bytes.resize(outcome == ReadOutcome::Read ? total : 0);
+        if (stamp)
+            *stamp = stampOf(st);
+    }
+    ::close(fd);
+    return outcome;
 }
 
 IniDocument IniFile::read() const
 {
+    // Unchanged since the last read in this process: the document read then.
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_path).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        auto& c = cache();
+        std::lock_guard lock(c.mutex);
+        const auto it = c.documents.find(m_path);
+        if (it != c.documents.end() && it->second.first == stampOf(st)
+            && std::time(nullptr) - st.st_mtim.tv_sec > 2)
+            return it->second.second;
+    }
     QByteArray bytes;
-    if (readBytes(bytes) != ReadOutcome::Read)
+    IniFileStamp stamp;
+    if (readBytes(bytes, &stamp) != ReadOutcome::Read)
         return {};
-    return IniDocument::fromBytes(bytes);
+    IniDocument doc = IniDocument::fromBytes(bytes);
+    auto& c = cache();
+    std::lock_guard lock(c.mutex);
+    c.documents[m_path] = {stamp, doc};
+    return doc;
 }
 
 std::optional<QString> IniFile::value(const QString& section, const QString& key) const
@@ -135,7 +245,7 @@ bool IniFile::edit(const std::function<bool(IniDocument&)>& change)
 
     QByteArray before;
     const ReadOutcome outcome = readBytes(before);
-    if (outcome == ReadOutcome::Failed) {
+    if (outcome == ReadOutcome::Failed || outcome == ReadOutcome::Refused) {
         // Writing now would replace contents we could not see.
         m_error = QStringLiteral("Não foi possível ler o arquivo INI: %1").arg(m_path);
         return false;

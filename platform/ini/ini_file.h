@@ -1,6 +1,7 @@
 #pragma once
-// An INI file on disk that other programs share: every call reads the file again and every
-// change is one read-modify-write, so nothing another program wrote in between is lost.
+// An INI file on disk that other programs share: every call sees the file as it is now (read
+// again whenever it changed) and every change is one read-modify-write, so nothing another
+// program wrote in between is lost.
 
 #include "platform/ini/ini_document.h"
 
@@ -17,6 +18,8 @@ namespace platform::ini {
 // turned into one with "/" only. Nothing else in the path changes.
 QString normalizePath(const QString& path);
 
+struct IniFileStamp;   // what identifies a file as it was read
+
 class IniFile {
 public:
     // `path` may use "\" or "/" between folders.
@@ -24,7 +27,8 @@ public:
 
     const QString& path() const { return m_path; }
 
-    // Reads: a missing or unreadable file reads as empty, so every lookup gives its default.
+    // Reads: a missing or unreadable file reads as empty, so every lookup gives its default; so
+    // does anything but a regular file of at most 1 MiB, told once on the standard error.
     IniDocument read() const;
     std::optional<QString> value(const QString& section, const QString& key) const;
     QString value(const QString& section, const QString& key, const QString& defaultValue) const;
@@ -51,8 +55,8 @@ public:
     const QString& errorString() const { return m_error; }
 
 private:
-    enum class ReadOutcome { Read, Missing, Failed };
-    ReadOutcome readBytes(QByteArray& bytes) const;
+    enum class ReadOutcome { Read, Missing, Failed, Refused };
+    ReadOutcome readBytes(QByteArray& bytes, IniFileStamp* stamp = nullptr) const;
 
     QString m_path;
     QString m_error;

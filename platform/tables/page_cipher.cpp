@@ -2,14 +2,16 @@
 //
 // On disk a sealed database keeps SQLite's page layout with 40 reserved bytes per page:
 //   page 1: bytes 0..99 the clear file header, in which bytes 72..91 (left to applications by
-//           SQLite, always zero to it) hold the owner role (1 byte), the file id (8 bytes) and a
+//           SQLite, always zero to it) hold the owner role (1 byte; its high bit set when every
+//           page of the file is sealed, pages of zeros included), the file id (8 bytes) and a
 //           proof of the key (11 bytes); bytes 100..size-41 encrypted;
 //   other pages: bytes 0..size-41 encrypted;
 //   every page: the nonce (24 bytes) and the tag (16 bytes) in its last 40 bytes.
 // The associated data is the page number (4 bytes, little-endian), on page 1 followed by the
 // 100 header bytes as stored, so the header cannot be changed unseen either. The page images a
 // rollback journal keeps are sealed exactly like the pages of the database, so a journal never
-// holds a page in clear. SQLite sees the pages in clear, with bytes 72..91 and the reserved
+// holds a page in clear. Files sealed before pages of zeros were sealed too (no high bit in
+// the role byte) may hold such pages as they are, and read them so. SQLite sees the pages in clear, with bytes 72..91 and the reserved
 // bytes zero.
 #include "platform/tables/page_cipher_internal.h"
 
@@ -56,6 +58,8 @@ namespace {
 constexpr int kHeaderSize = 100;
 constexpr int kReserveOffset = 20;   // SQLite: bytes reserved at the end of each page
 constexpr int kRoleOffset = 72;
+constexpr unsigned char kRoleMask = 0x7f;
+constexpr unsigned char kZeroPagesSealed = 0x80;
 constexpr int kIdOffset = 73;
 constexpr int kProofOffset = 81;
 constexpr int kProofSize = 11;
@@ -75,6 +79,7 @@ struct FileKey {
     std::uint64_t id = 0;
     unsigned char proof[kProofSize] = {};
     std::atomic<int> pageSize{0};   // known once the database's header was read or written
+    bool zeroPagesSealed = true;    // false for a file that keeps its pages of zeros in clear
     ~FileKey() { sodium_free(key); }
 };
 
@@ -127,7 +132,7 @@ bool isSqliteHeader(const unsigned char* header)
 bool isSealedHeader(const unsigned char* header)
 {
     return isSqliteHeader(header) && header[kReserveOffset] == kSealReserve
-        && header[kRoleOffset] >= 1 && header[kRoleOffset] <= 3
+        && (header[kRoleOffset] & kRoleMask) >= 1 && (header[kRoleOffset] & kRoleMask) <= 3
         && readLe64(header + kIdOffset) != 0;
 }
 
@@ -151,14 +156,15 @@ int associatedData(std::uint32_t pgno, const unsigned char* page, unsigned char*
 // Seals the clear page `page` (page number `pgno`, `size` bytes) in place.
 bool sealPage(const FileKey& key, unsigned char* page, int size, std::uint32_t pgno)
 {
-    if (allZero(page, size))
-        return true;   // a page of zeros stays one: SQLite writes it to extend the file
+    if (!key.zeroPagesSealed && allZero(page, size))
+        return true;   // such a file keeps its pages of zeros as they are
     const int start = pgno == 1 ? kHeaderSize : 0;
     if (pgno == 1) {
         if (page[kReserveOffset] != kSealReserve || pageSizeOf(page) != size
             || size < kMinPageSize)
             return false;   // a file made without room for the seal would lose its data
-        page[kRoleOffset] = static_cast<unsigned char>(key.role);
+        page[kRoleOffset] = static_cast<unsigned char>(
+            key.role | (key.zeroPagesSealed ? kZeroPagesSealed : 0));
         writeLe64(page + kIdOffset, key.id);
         std::memcpy(page + kProofOffset, key.proof, kProofSize);
     }
@@ -178,7 +184,7 @@ bool sealPage(const FileKey& key, unsigned char* page, int size, std::uint32_t p
 // Opens the sealed page `page` in place; false when its tag does not verify.
 bool openPage(const FileKey& key, unsigned char* page, int size, std::uint32_t pgno)
 {
-    if (allZero(page, size))
+    if (!key.zeroPagesSealed && allZero(page, size))
         return true;
     const int start = pgno == 1 ? kHeaderSize : 0;
     unsigned char ad[4 + kHeaderSize];
@@ -241,7 +247,7 @@ std::string nativePath(const QString& path)
 // role; nullptr when none of them is its own.
 std::shared_ptr<FileKey> keyForHeader(const std::string& path, const unsigned char* header)
 {
-    const int role = header[kRoleOffset];
+    const int role = header[kRoleOffset] & kRoleMask;
     const std::uint64_t id = readLe64(header + kIdOffset);
     std::vector<std::shared_ptr<const FolderKey>> candidates;
     {
@@ -253,8 +259,10 @@ std::shared_ptr<FileKey> keyForHeader(const std::string& path, const unsigned ch
     }
     for (auto c = candidates.rbegin(); c != candidates.rend(); ++c) {
         auto key = deriveFileKey(**c, role, id);
-        if (key && sodium_memcmp(key->proof, header + kProofOffset, kProofSize) == 0)
+        if (key && sodium_memcmp(key->proof, header + kProofOffset, kProofSize) == 0) {
+            key->zeroPagesSealed = (header[kRoleOffset] & kZeroPagesSealed) != 0;
             return key;
+        }
     }
     return nullptr;
 }
@@ -305,11 +313,12 @@ int readHeader(const std::string& path, unsigned char* header)
     return result;
 }
 
-// The keys of the sealed databases open in this process, by file (device and inode): where a
-// journal being opened finds its database's key without opening the database again.
-std::map<std::pair<dev_t, ino_t>, std::weak_ptr<FileKey>>& openDatabases()
+// The keys of the sealed databases open in this process, by file (device and inode), one for
+// every connection open on it: where a journal being opened finds its database's key without
+// opening the database again, whichever of the connections on the file writes it.
+std::map<std::pair<dev_t, ino_t>, std::vector<std::weak_ptr<FileKey>>>& openDatabases()
 {
-    static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<FileKey>> open;
+    static std::map<std::pair<dev_t, ino_t>, std::vector<std::weak_ptr<FileKey>>> open;
     return open;
 }
 
@@ -583,6 +592,31 @@ int databaseKey(const std::string& path, sqlite3_file* real, std::shared_ptr<Fil
     return SQLITE_OK;
 }
 
+// Finds the key of the journal of the database at `path`: the key of a connection this process
+// has open on the database, else the one its header names among the keys given. SQLITE_OK with
+// a null key for the journal of a plain database; SQLITE_AUTH when the database is sealed and
+// no key of it is known, for such a journal is never written or read in clear.
+int journalKey(const std::string& path, std::shared_ptr<FileKey>& key)
+{
+    if (const auto id = fileIdOf(path)) {
+        auto& r = registry();
+        std::lock_guard lock(r.mutex);
+        const auto it = openDatabases().find(*id);
+        if (it != openDatabases().end())
+            for (const auto& k : it->second)
+                if ((key = k.lock()))
+                    return SQLITE_OK;
+    }
+    unsigned char header[kHeaderSize];
+    if (readHeader(path, header) != 0 || !isSealedHeader(header))
+        return SQLITE_OK;
+    key = keyForHeader(path, header);
+    if (!key)
+        return SQLITE_AUTH;
+    key->pageSize = pageSizeOf(header);
+    return SQLITE_OK;
+}
+
 int cipherOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
 {
     auto* f = new (file) CipherFile();
@@ -598,19 +632,14 @@ int cipherOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flag
     const bool database = name && (flags & SQLITE_OPEN_MAIN_DB);
     f->journal = name && (flags & SQLITE_OPEN_MAIN_JOURNAL);
     if (f->journal) {
-        // A journal takes the key of its database, which its pager has open.
         std::string path(name);
         static const std::string suffix = "-journal";
         if (path.size() > suffix.size()
             && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
             path.resize(path.size() - suffix.size());
-        if (const auto id = fileIdOf(path)) {
-            auto& r = registry();
-            std::lock_guard lock(r.mutex);
-            const auto it = openDatabases().find(*id);
-            if (it != openDatabases().end())
-                f->key = it->second.lock();
-        }
+        const int found = journalKey(path, f->key);
+        if (found != SQLITE_OK)
+            return fail(found);
         f->pageSize = f->key ? f->key->pageSize.load() : 0;
     }
     int rc = baseVfs->xOpen(baseVfs, name, f->real, flags, outFlags);
@@ -629,8 +658,10 @@ int cipherOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flag
                 auto& r = registry();
                 std::lock_guard lock(r.mutex);
                 auto& open = openDatabases();
-                std::erase_if(open, [](const auto& entry) { return entry.second.expired(); });
-                open[*id] = f->key;
+                for (auto& [file, keys] : open)
+                    std::erase_if(keys, [](const auto& k) { return k.expired(); });
+                std::erase_if(open, [](const auto& entry) { return entry.second.empty(); });
+                open[*id].push_back(f->key);
             }
         }
     }
@@ -723,9 +754,25 @@ const char* cipherVfsName()
 
 namespace {
 
-// The folder's salt: read from its salt file, or made (written aside, then linked in place, so
-// a station reading it never sees half of one and two stations never make two).
-bool folderSalt(const std::string& folder, unsigned char* salt)
+// Whether the folder holds a file sealed by this VFS (under whatever key).
+bool holdsSealedFile(const std::string& folder)
+{
+    const QDir dir(QFile::decodeName(QByteArray::fromStdString(folder)));
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        unsigned char header[kHeaderSize];
+        if (readHeader(nativePath(dir.filePath(name)), header) == 0 && isSealedHeader(header))
+            return true;
+    }
+    return false;
+}
+
+enum class SaltState { Read, Missing, Damaged, Failed };
+
+// The folder's salt: read from its salt file, or made when the folder has neither a salt file
+// nor a sealed file (written aside, then linked in place, so a station reading it never sees
+// half of one and two stations never make two). A folder whose sealed files lost their salt
+// never gets a new one: those files open only with the salt they were sealed under.
+SaltState folderSalt(const std::string& folder, unsigned char* salt)
 {
     const std::string path = folder + "/" + kSaltFileName;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -736,28 +783,32 @@ bool folderSalt(const std::string& folder, unsigned char* salt)
                 && st.st_size == crypto_pwhash_SALTBYTES
                 && pread(fd, salt, crypto_pwhash_SALTBYTES, 0) == crypto_pwhash_SALTBYTES;
             ::close(fd);
-            return ok;
+            return ok ? SaltState::Read : SaltState::Damaged;
         }
+        if (errno == ELOOP)
+            return SaltState::Damaged;   // a link where the salt file belongs
         if (errno != ENOENT)
-            return false;
+            return SaltState::Failed;
+        if (holdsSealedFile(folder))
+            return SaltState::Missing;
         const std::string temp = path + "." + std::to_string(getpid()) + ".novo";
         const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                0644);
         if (out < 0)
-            return false;
+            return SaltState::Failed;
         unsigned char made[crypto_pwhash_SALTBYTES];
         randombytes_buf(made, sizeof made);
         const bool written = ::write(out, made, sizeof made) == sizeof made && fsync(out) == 0;
         ::close(out);
         if (written && ::link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST) {
             ::unlink(temp.c_str());
-            return false;
+            return SaltState::Failed;
         }
         ::unlink(temp.c_str());
         if (!written)
-            return false;
+            return SaltState::Failed;
     }
-    return false;
+    return SaltState::Failed;
 }
 
 } // namespace
@@ -780,7 +831,23 @@ std::shared_ptr<const FolderKey> folderKey(const QString& folderPath, const QByt
             return it->second;
     }
     unsigned char salt[crypto_pwhash_SALTBYTES];
-    if (!folderSalt(folder, salt)) {
+    switch (folderSalt(folder, salt)) {
+    case SaltState::Read: break;
+    case SaltState::Missing:
+        status = Status::error(Code::FileSystemError,
+                               QStringLiteral("falta o %1 dos arquivos cifrados da pasta: "
+                                              "restaure-o de uma cópia de segurança da pasta")
+                                   .arg(QString::fromLatin1(kSaltFileName)),
+                               SQLITE_AUTH);
+        return nullptr;
+    case SaltState::Damaged:
+        status = Status::error(Code::FileSystemError,
+                               QStringLiteral("%1 danificado: restaure-o de uma cópia de "
+                                              "segurança da pasta de dados")
+                                   .arg(QString::fromLatin1(kSaltFileName)),
+                               SQLITE_AUTH);
+        return nullptr;
+    case SaltState::Failed:
         status = Status::error(Code::AccessDenied,
                                QStringLiteral("sal da pasta de dados ilegível: %1")
                                    .arg(QDir(QFile::decodeName(QByteArray::fromStdString(folder)))
@@ -828,12 +895,25 @@ Sealing sealingOf(const QString& path, int role, const FolderKey& key)
         return Sealing::Unreadable;
     if (!isSealedHeader(header))
         return Sealing::Plain;
-    if (header[kRoleOffset] != role)
+    if ((header[kRoleOffset] & kRoleMask) != role)
         return Sealing::WrongKey;
     const auto fileKey = deriveFileKey(key, role, readLe64(header + kIdOffset));
     return fileKey && sodium_memcmp(fileKey->proof, header + kProofOffset, kProofSize) == 0
         ? Sealing::Sealed
         : Sealing::WrongKey;
+}
+
+QString sealedUnderAnotherKey(const QString& folderPath, int role, const FolderKey& key)
+{
+    const QDir dir(folderPath);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QString path = dir.filePath(name);
+        unsigned char header[kHeaderSize];
+        if (readHeader(nativePath(path), header) == 0 && isSealedHeader(header)
+            && (header[kRoleOffset] & kRoleMask) == role && sealingOf(path, role, key) == Sealing::WrongKey)
+            return path;
+    }
+    return {};
 }
 
 void addFolderKey(const QString& path, int role, std::shared_ptr<const FolderKey> key)

@@ -33,8 +33,9 @@ const char* cipherVfsName();
 class FolderKey;
 
 // The key of the folder `folder` for `password`: the salt file is read (or made, when the
-// folder has none yet) and the Argon2id derivation runs once per process for each folder and
-// password. nullptr, with `status` set, when the salt cannot be read or made.
+// folder has neither a salt file nor a sealed file) and the Argon2id derivation runs once per
+// process for each folder and password. nullptr, with `status` set, when the salt cannot be
+// read or made: 90 naming the salt file when it is damaged, or missing beside sealed files.
 std::shared_ptr<const FolderKey> folderKey(const QString& folder, const QByteArray& password,
                                            Status& status);
 
@@ -57,6 +58,10 @@ bool isPlainFile(const QString& path);
 // Looks at the header of the file at `path`: whether it is sealed under `key` for the owner
 // role `role` (1 to 3).
 Sealing sealingOf(const QString& path, int role, const FolderKey& key);
+
+// The first file of the folder sealed for `role` under another key than `key`; empty when
+// every one of them is sealed under `key`.
+QString sealedUnderAnotherKey(const QString& folder, int role, const FolderKey& key);
 
 // Gives the VFS the key of the files of `role` in the folder of `path`: from now on this
 // process reads and writes the sealed files of that role there (and their rollback journals).

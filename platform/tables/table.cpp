@@ -24,6 +24,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -708,6 +711,14 @@ Status TableInstance::prepareSeal(const QString& path, bool creating)
     // never opens it.
     detail::addFolderKey(path, role, key);
     if (creating) {
+        // A station whose owner password differs from the folder's would seal the new table
+        // under a key the other stations do not have.
+        if (const QString other = detail::sealedUnderAnotherKey(QFileInfo(path).absolutePath(),
+                                                                role, *key);
+            !other.isEmpty())
+            return Status::error(Code::AccessDenied,
+                                 QStringLiteral("senha do dono difere da de %1")
+                                     .arg(QFileInfo(other).fileName()));
         detail::sealWhenCreated(path, role, std::move(key));
         return Status::ok();
     }
@@ -729,42 +740,9 @@ Status TableInstance::prepareSeal(const QString& path, bool creating)
     return Status::ok();
 }
 
-Status TableInstance::create()
+// Writes the schema and the layout row of a new table into the empty database of `c`.
+Status TableInstance::fillNew(Connection* c)
 {
-    if (isOpen() && !m_decl.memory)
-        return Status::error(Code::AlreadyOpen, m_decl.label);
-    if (!keysResolve(m_decl))
-        return Status::error(Code::LayoutMismatch, QStringLiteral("declaração inválida"));
-    std::unique_ptr<Connection> own;
-    Connection* c = nullptr;
-    detail::SidecarLock lock;
-    QString path = filePath();
-    if (m_decl.memory) {
-        c = m_conn;
-        if (!c)
-            return open(OpenMode::Shared);
-        (void)c->exec("DROP TABLE IF EXISTS layout; DROP TABLE IF EXISTS rec;");
-    } else {
-        const QFileInfo fi(path);
-        if (!fi.dir().exists())
-            return Status::error(Code::PathNotFound, fi.dir().path());
-        if (const auto s = lock.acquire(path, OpenMode::Exclusive); !s)
-            return s;
-        if (const auto s = detail::removeFamilyFiles(path, QStringLiteral("substituir")); !s)
-            return s;
-        if (const auto s = prepareSeal(path, true); !s)
-            return s;
-        Status s;
-        own = Connection::open(path, true, m_set.statementWait(), s);
-        if (!own)
-            return s;
-        c = own.get();
-        if (!m_set.owners().forRole(m_decl.owner).isEmpty()) {
-            // Room at the end of every page for its nonce and tag, fixed before the first page.
-            int reserve = detail::kSealReserve;
-            sqlite3_file_control(c->db(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
-        }
-    }
     std::string sql = "BEGIN; CREATE TABLE layout(descriptor TEXT NOT NULL, salt BLOB, verifier BLOB); "
                       "CREATE TABLE rec(_pos INTEGER PRIMARY KEY AUTOINCREMENT, _ver INTEGER NOT NULL DEFAULT 1";
     for (const auto& f : m_decl.fields)
@@ -775,10 +753,6 @@ Status TableInstance::create()
             sql += createIndexSql(m_decl, k, "main") + ";";
     if (auto s = c->exec(sql); !s) {
         (void)c->exec("ROLLBACK");
-        if (own) {
-            own.reset();
-            QFile::remove(path);
-        }
         return s;
     }
     Status s;
@@ -807,6 +781,134 @@ Status TableInstance::create()
         return fail;
     }
     return c->exec("COMMIT");
+}
+
+namespace {
+
+// The name a zero-length table file is kept under when it is set aside: NAME.TPS.vazio, or
+// NAME.TPS.vazio2, 3 … when that one is taken.
+QString asideName(const QString& path)
+{
+    QString aside = path + QStringLiteral(".vazio");
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = path + QStringLiteral(".vazio%1").arg(n);
+    return aside;
+}
+
+// Removes what creations of this table killed midway left: their files under a temporary name.
+void removeUnfinishedCreations(const QString& path)
+{
+    const QFileInfo fi(path);
+    QDir dir = fi.dir();
+    const QString pattern = fi.fileName() + QStringLiteral(".*.novo*");
+    for (const auto& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
+        (void)dir.remove(name);
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+Status TableInstance::create()
+{
+    return createFile(true, nullptr);
+}
+
+Status TableInstance::createMissing(QString* setAside)
+{
+    return createFile(false, setAside);
+}
+
+// A new file is written whole under a temporary name beside the table's and only then put in
+// place, so a creation killed midway leaves no table file behind: the name holds the old file,
+// nothing, or the new table, never half of one.
+Status TableInstance::createFile(bool replace, QString* setAside)
+{
+    if (isOpen() && !m_decl.memory)
+        return Status::error(Code::AlreadyOpen, m_decl.label);
+    if (!keysResolve(m_decl))
+        return Status::error(Code::LayoutMismatch, QStringLiteral("declaração inválida"));
+    if (m_decl.memory) {
+        Connection* c = m_conn;
+        if (!c)
+            return open(OpenMode::Shared);
+        (void)c->exec("DROP TABLE IF EXISTS layout; DROP TABLE IF EXISTS rec;");
+        return fillNew(c);
+    }
+    const QString path = filePath();
+    const QFileInfo fi(path);
+    if (!fi.dir().exists())
+        return Status::error(Code::PathNotFound, fi.dir().path());
+    detail::SidecarLock lock;
+    if (const auto s = lock.acquire(path, OpenMode::Exclusive); !s)
+        return s;
+    if (!replace) {
+        const QFileInfo now(path);
+        if (now.exists() && now.isFile() && !now.isSymLink() && now.size() > 0)
+            return Status::ok();   // another station made it meanwhile: theirs stays
+        if (now.exists() && now.isFile() && !now.isSymLink()) {
+            // What a creation killed before its end leaves: kept aside, then made again.
+            const QString aside = asideName(path);
+            if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData())
+                != 0)
+                return Status::error(Code::AccessDenied,
+                                     QStringLiteral("não foi possível pôr de lado %1").arg(path));
+            if (setAside)
+                *setAside = aside;
+        }
+    }
+    if (const auto s = detail::removeFamilyFiles(path, QStringLiteral("substituir")); !s)
+        return s;
+    removeUnfinishedCreations(path);
+    const QString temp = path + QStringLiteral(".%1.novo").arg(::getpid());
+    const auto removeTemp = [&temp] {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+    };
+    if (const auto s = prepareSeal(temp, true); !s)
+        return s;
+    {
+        Status s;
+        auto own = Connection::open(temp, true, m_set.statementWait(), s);
+        if (!own) {
+            removeTemp();
+            return s;
+        }
+        if (!m_set.owners().forRole(m_decl.owner).isEmpty()) {
+            // Room at the end of every page for its nonce and tag, fixed before the first page.
+            int reserve = detail::kSealReserve;
+            sqlite3_file_control(own->db(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
+        }
+        if (s = fillNew(own.get()); !s) {
+            own.reset();
+            removeTemp();
+            return s;
+        }
+    }
+    const QByteArray from = QFile::encodeName(temp);
+    const QByteArray to = QFile::encodeName(path);
+    int placed = replace ? ::rename(from.constData(), to.constData())
+                         : ::link(from.constData(), to.constData());
+    if (placed != 0 && !replace && errno != EEXIST) {
+        // Most network shares have no hard links: under the lock, a name still free is taken.
+        placed = QFileInfo::exists(path) || QFileInfo(path).isSymLink()
+            ? (errno = EEXIST, -1)
+            : ::rename(from.constData(), to.constData());
+    }
+    const int error = errno;
+    removeTemp();
+    if (placed != 0 && error != EEXIST)
+        return Status::error(Code::AccessDenied,
+                             QStringLiteral("não foi possível criar %1").arg(path));
+    syncFolder(fi.dir().path());
+    return Status::ok();
 }
 
 Status TableInstance::buildKeys()

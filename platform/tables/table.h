@@ -133,6 +133,10 @@ public:
     int openMode() const { return m_mode; }
     // Creates the file empty (an existing one is replaced). Needs nobody else to have it open.
     Status create();
+    // Creates the file empty unless a table file is already there (another station made it):
+    // then that one stays. A file of no bytes (what a creation killed midway leaves) is first
+    // kept aside, under the name given in `setAside`.
+    Status createMissing(QString* setAside = nullptr);
     // Rebuilds every declared key. Needs nobody else to have the file open.
     Status buildKeys();
     // For a bulk write into a file only this context uses, inside the context's transaction
@@ -275,6 +279,8 @@ private:
     // one opens only where plain files are read (47 otherwise); with `creating` the file is
     // made sealed.
     Status prepareSeal(const QString& path, bool creating);
+    Status createFile(bool replace, QString* setAside);
+    Status fillNew(detail::Connection* c);
     detail::Connection* conn(std::string& schema) const;
     // The statement texts on the file under the schema name it has in the connection.
     const Statements& statements(const std::string& schema);

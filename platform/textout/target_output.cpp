@@ -185,7 +185,10 @@ WriteOutcome printToQueue(const QString& queue, QByteArrayView bytes, const QStr
     if (!usableQueueName(queue))
         return failure(WriteResult::CannotOpen,
                        QStringLiteral("Nome de fila de impressão inválido: \"%1\"").arg(queue));
-    QTemporaryFile spool(QDir::tempPath() + QStringLiteral("/vestrina-XXXXXX.prn"));
+    // The job's text stays in the user's runtime folder (in memory) where there is one.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString base = !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
+    QTemporaryFile spool(base + QStringLiteral("/vestrina-XXXXXX.prn"));
     if (!spool.open() || spool.write(bytes.data(), bytes.size()) != bytes.size()
         || !spool.flush())
         return failure(WriteResult::ShortWrite,

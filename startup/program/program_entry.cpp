@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -43,6 +44,14 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
 
 namespace startup {
 
@@ -118,6 +127,72 @@ QString absoluteFolder(const QString& folder)
     return QDir::cleanPath(QDir(platform::ini::normalizePath(folder.trimmed())).absolutePath());
 }
 
+// Where the runs' private work folders go: the user's runtime folder, kept in memory, where
+// there is one; the system's temporary folder otherwise.
+QString workFolderBase()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo(runtime).isDir() ? runtime : QDir::tempPath();
+}
+
+// The file in a run's work folder that the run holds locked while it lives.
+const QString kRunLockName = QStringLiteral("em-uso");
+
+// Holds the lock of this run's work folder until the run ends.
+class RunLock {
+public:
+    explicit RunLock(const QString& folder)
+        : m_fd(::open(QFile::encodeName(QDir(folder).filePath(kRunLockName)).constData(),
+                      O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600))
+    {
+        if (m_fd >= 0)
+            (void)::flock(m_fd, LOCK_EX | LOCK_NB);
+    }
+    ~RunLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+// Removes the work folders that runs no longer alive left in `base` (a run that crashed keeps
+// its files): those whose lock nobody holds, and those with no lock an hour after they were
+// made.
+void removeDeadRunsWorkFolders(const QString& base)
+{
+    const QDir dir(base);
+    for (const QFileInfo& entry :
+         dir.entryInfoList({QStringLiteral("vestrina-??????")}, QDir::Dirs | QDir::NoSymLinks)) {
+        if (entry.ownerId() != ::geteuid())
+            continue;
+        const QString lockPath = QDir(entry.filePath()).filePath(kRunLockName);
+        bool dead = false;
+        const int fd = ::open(QFile::encodeName(lockPath).constData(),
+                              O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            dead = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            ::close(fd);
+        } else {
+            dead = errno == ENOENT
+                && entry.lastModified().secsTo(QDateTime::currentDateTime()) > 3600;
+        }
+        if (dead)
+            (void)QDir(entry.filePath()).removeRecursively();
+    }
+}
+
+// A core dump of a station would hold the clients' data read so far in clear.
+void preventCoreDumps()
+{
+    const rlimit none{0, 0};
+    (void)::setrlimit(RLIMIT_CORE, &none);
+}
+
 shell::Folders startFolders(const QString& programFolder, const QTemporaryDir& work)
 {
     shell::Folders folders;
@@ -162,10 +237,13 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
         options.shiftHeldAtStart ? options.shiftHeldAtStart : &keyboardShiftHeld;
 
     shell::AppState app;
-    app.ownerPasswords = ownerPasswordsOfTheUser();
     shell::QtMessageSink ownPlainBox;
     MessageSink& plain = options.plainMessages ? *options.plainMessages : ownPlainBox;
     app.messages = &plain;
+    if (auto owners = ownerPasswordsOfTheUser(plain))
+        app.ownerPasswords = *owners;
+    else
+        return ProgramEnd::OwnerPasswordsRefused;
     CurrentMessages current(app);
     ProgramHalt halt(current, options.haltEnding);
     app.halt = &halt;
@@ -174,11 +252,17 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
         return ProgramEnd::SecondCopy;
 
     // Files that only carry data between two steps of this process stay in a folder of its own.
-    QTemporaryDir work(QDir(QDir::tempPath()).filePath(QStringLiteral("vestrina-XXXXXX")));
+    preventCoreDumps();
+    const QString workBase = workFolderBase();
+    removeDeadRunsWorkFolders(workBase);
+    QTemporaryDir work(QDir(workBase).filePath(QStringLiteral("vestrina-XXXXXX")));
+    std::optional<RunLock> runLock;
+    if (work.isValid())
+        runLock.emplace(work.path());
     if (!work.isValid()) {
         plain.show({QStringLiteral("Não foi possível criar a pasta de trabalho do programa em "
                                    "\"%1\": %2")
-                        .arg(QDir::tempPath(), work.errorString()),
+                        .arg(workBase, work.errorString()),
                     QStringLiteral("Atenção"), MessageIcon::Stop, {MessageButton::Ok},
                     MessageButton::Ok});
         return ProgramEnd::NoWorkFolder;

@@ -56,6 +56,7 @@ enum class ProgramEnd {
     SecondCopy,     // the program already runs for this user: told, then ended at once
     NoDataFolder,   // no data folder was chosen: ended at once, without the shut-down steps
     NoWorkFolder,   // the private work folder could not be made: told, then ended at once
+    OwnerPasswordsRefused,   // DONOS.INI exists but cannot be used: told, then ended at once
     ShutDown,       // the main frame ran and the shut-down steps were done
 };
 

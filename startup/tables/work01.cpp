@@ -35,7 +35,8 @@ std::vector<KeyDef> work01Keys()
 const TableDef<Work01Record>& work01Table()
 {
     static const TableDef<Work01Record> def{
-        {.label = "WORK01", .prefix = "WK01", .file = "WORK01", .codePage = CodePage::Oem},
+        {.label = "WORK01", .prefix = "WK01", .file = "WORK01", .codePage = CodePage::Oem,
+         .owner = OwnerRole::DataFile},
         work01Columns(), work01Keys()};
     return def;
 }

@@ -5,8 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <functional>
 
 using platform::ini::IniDocument;
 using platform::ini::IniEntry;
@@ -281,4 +289,83 @@ TEST(IniPaths, acceptsBackslashesAndSlashes)
     EXPECT_EQ(platform::ini::normalizePath("..\\ESTILOS\\ESTILOS.INI"), "../ESTILOS/ESTILOS.INI");
     EXPECT_EQ(platform::ini::normalizePath("/srv/loja/vestrina.INI"), "/srv/loja/vestrina.INI");
     EXPECT_EQ(platform::ini::normalizePath("dados\\sub/arq.ini"), "dados/sub/arq.ini");
+}
+
+namespace {
+
+int g_warnings = 0;
+
+void countWarnings(QtMsgType type, const QMessageLogContext&, const QString&)
+{
+    if (type == QtWarningMsg)
+        ++g_warnings;
+}
+
+// Sets the file's times an hour back, as a settings file that has been there a while.
+void ageFile(const QString& path)
+{
+    const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), old, 0), 0);
+}
+
+} // namespace
+
+// What is not a regular file of at most 1 MiB reads as empty at once, told once, and is never
+// written over: a pipe would block the start for ever, a device never end.
+TEST_F(IniFileTest, onlyRegularFilesUpTo1MiBAreRead)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"a pipe", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+        {"a link to an endless device",
+         [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); }},
+        {"a file over 1 MiB",
+         [](const QString& p) {
+             writeAll(p, "[Portas]\r\nLPT1=/dev/usb/lp0\r\n" + QByteArray(1024 * 1024, ';'));
+             return true;
+         }},
+    };
+    const auto previous = qInstallMessageHandler(countWarnings);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(QString::fromLatin1(c.what).replace(' ', '_') + ".INI");
+        ASSERT_TRUE(c.make(file));
+        g_warnings = 0;
+        IniFile ini(file);
+        EXPECT_EQ(ini.value("Portas", "LPT1", "d"), "d");
+        EXPECT_EQ(ini.sections(), QStringList{});
+        EXPECT_EQ(g_warnings, 1);
+        EXPECT_FALSE(ini.setValue("Portas", "LPT1", "x"));
+        EXPECT_EQ(g_warnings, 1);
+    }
+    qInstallMessageHandler(previous);
+    // At the limit it is read.
+    QByteArray atLimit = "[Portas]\r\nLPT1=/dev/usb/lp0\r\n;";
+    atLimit += QByteArray(1024 * 1024 - atLimit.size(), ';');
+    writeAll(path(), atLimit);
+    ASSERT_EQ(QFileInfo(path()).size(), 1024 * 1024);
+    EXPECT_EQ(IniFile(path()).value("Portas", "LPT1", "d"), "/dev/usb/lp0");
+}
+
+// A lookup reads the file only when it changed since the last one: thousands of lookups in a
+// large file cost what one read does, and a change, even of the same size, is seen.
+TEST_F(IniFileTest, unchangedFileIsNotReadAgainForEveryLookup)
+{
+    QByteArray text = "[Portas]\r\nLPT1=/dev/usb/lp0\r\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "Chave" + QByteArray::number(i) + "=um valor qualquer de teste\r\n";
+    writeAll(path(), text);
+    ageFile(path());
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(IniFile(path()).value("Portas", "LPT1", "d"), "/dev/usb/lp0");
+    EXPECT_LT(timer.elapsed(), 3000);
+
+    writeAll(path(), QByteArray(text).replace("lp0", "lp1"));
+    ageFile(path());
+    EXPECT_EQ(IniFile(path()).value("Portas", "LPT1", "d"), "/dev/usb/lp1");
 }

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+
+#include <functional>
 
 using platform::tables::OwnerPasswords;
 
@@ -53,4 +56,42 @@ TEST(OwnerPasswordSettings, aPrivateFileSetsThePasswordsItNamesAndOthersKeepThei
     EXPECT_EQ(startup::readOwnerPasswords(folder.file(QStringLiteral("NADA.INI")), &refused).dataFile,
               defaults.dataFile);
     EXPECT_TRUE(refused.isEmpty());
+}
+
+// A settings file that exists but cannot be used is refused naming the file and what is wrong
+// with it, whatever the passwords it holds.
+TEST(OwnerPasswordSettings, aFileThatCannotBeUsedIsRefusedSayingWhy)
+{
+    test_support::DataFolder folder;
+    const QString file = folder.file(QStringLiteral("DONOS.INI"));
+    const QString real = folder.file(QStringLiteral("REAL.INI"));
+    writeSettings(real, "[Donos]\nDados=segredo\n", QFile::ReadOwner | QFile::WriteOwner);
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a link to a private file", [&] { return QFile::link(real, file); },
+         QStringLiteral("é um link")},
+        {"a folder", [&] { return QDir().mkdir(file); }, QStringLiteral("não é um arquivo comum")},
+        {"open to the group",
+         [&] {
+             writeSettings(file, "[Donos]\nDados=segredo\n",
+                           QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup);
+             return true;
+         },
+         QStringLiteral("permissão 620")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        QDir().rmdir(file);
+        ASSERT_TRUE(c.make());
+        QString refused;
+        EXPECT_EQ(startup::readOwnerPasswords(file, &refused).dataFile,
+                  OwnerPasswords::defaults().dataFile);
+        EXPECT_TRUE(refused.startsWith(file)) << refused.toStdString();
+        EXPECT_TRUE(refused.contains(c.reason)) << refused.toStdString();
+    }
 }

@@ -7,6 +7,7 @@
 #include "tests/support/table_rows.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -116,6 +117,62 @@ TEST(TableOpening, tableLeftByACrashedHolderOpensWithoutAMessage)
     EXPECT_TRUE(t.isOpen());
     EXPECT_EQ(t.records(), 2); // the unfinished transaction was rolled back
     EXPECT_TRUE(a.sink.shown.empty());
+}
+
+// A hot journal left by a crashed station that is damaged can never be rolled back: the
+// message names it and sends the user to the folder's backup, then the program ends.
+TEST(TableOpening, damagedHotJournalIsNamedWithTheWayBack)
+{
+    Access a;
+    seedPecas(a.folder.path(), 5000);
+    const QString file = a.folder.file(QStringLiteral("ROUPA.TPS"));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) { // a station that dies mid-transaction, its journal hot
+        TableSet set(a.folder.path());
+        if (!set.table(pecaTable()).open())   // gives this process the folder's key
+            _exit(2);
+        // A cache too small for the change: the journal is synced and the file written.
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE,
+                            platform::tables::sealingVfsName())
+                != SQLITE_OK
+            || sqlite3_exec(db, "PRAGMA cache_size = 2; BEGIN; UPDATE rec SET CODIGO = CODIGO + 100000",
+                            nullptr, nullptr, nullptr)
+                != SQLITE_OK)
+            _exit(3);
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+
+    const QString journal = file + QStringLiteral("-journal");
+    {
+        QFile j(journal);
+        ASSERT_TRUE(j.open(QIODevice::ReadWrite));
+        ASSERT_GT(j.size(), 4096);
+        ASSERT_TRUE(j.seek(1500));   // inside the first page image
+        char b = 0;
+        ASSERT_TRUE(j.getChar(&b));
+        ASSERT_TRUE(j.seek(1500));
+        ASSERT_TRUE(j.putChar(static_cast<char>(b ^ 0x20)));
+    }
+    auto& t = a.tables.table(pecaTable());
+    EXPECT_EQ(openChecked(a, t), QStringLiteral("Disk Error"));
+    EXPECT_EQ(a.captions(), (QStringList{QStringLiteral("Diário Danificado"),
+                                         QStringLiteral("Erro de Acesso de Arquivo")}));
+    ASSERT_FALSE(a.sink.shown.empty());
+    EXPECT_TRUE(a.sink.shown.front().text.contains(journal))
+        << a.sink.shown.front().text.toStdString();
+    EXPECT_TRUE(a.sink.shown.front().text.contains(QStringLiteral("cópia de segurança")));
 }
 
 TEST(TableOpening, damagedKeysAreRebuiltWhenTheUserSaysSim)
@@ -366,4 +423,28 @@ TEST(TableOpening, orderNoteSpoolFileLivesInTheWorkFolder)
 {
     EXPECT_EQ(startup::rolFilePath(QStringLiteral("/tmp/trabalho-1")),
               QStringLiteral("/tmp/trabalho-1/ROL.TXT"));
+}
+
+// The file of no bytes that a creation killed midway leaves does not stop every later start:
+// it is named in a message, kept aside, and the table is created again.
+TEST(TableOpening, emptyFileLeftByAKilledCreationIsSetAsideAndTheTableMadeAgain)
+{
+    Access a;
+    const QString file = a.folder.file(QStringLiteral("ROUPA.TPS"));
+    {
+        QFile empty(file);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    a.sink.answers = {MessageButton::Ok};
+    auto& t = a.tables.table(pecaTable());
+    EXPECT_EQ(openChecked(a, t), std::nullopt);
+    ASSERT_TRUE(t.isOpen());
+    EXPECT_EQ(t.records(), 0);
+    EXPECT_EQ(a.captions(), QStringList{QStringLiteral("Arquivo Vazio")});
+    ASSERT_EQ(a.sink.shown.size(), 1u);
+    EXPECT_TRUE(a.sink.shown[0].text.contains(file)) << a.sink.shown[0].text.toStdString();
+    EXPECT_TRUE(a.sink.shown[0].text.contains(file + QStringLiteral(".vazio")));
+    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".vazio")));
+    t.rec = {1, QStringLiteral("CAMISA")};
+    EXPECT_TRUE(t.add());
 }

@@ -197,7 +197,7 @@ TEST(TableCatalogue, layoutsMatchTheStoredRecords)
         {"MEMLAN", "MEMLAN", "MEMLANCA", 11, 85, 0, lanKeys, Ansi, None, true},
         {"ALIQUOTA", "ALI", "ALIQUOTA", 5, 18, 0, "CHAVE_01", Ansi, None, false},
         {"LOCALARMAZENA", "LOC", "LOCALARM", 2, 25, 0, "CHAVE_01 CHAVE_02", Oem, None, false},
-        {"WORK01", "WK01", "WORK01", 11, 125, 0, "CHAVE_01 CHAVE_02 INDICE_01", Oem, None, false},
+        {"WORK01", "WK01", "WORK01", 11, 125, 0, "CHAVE_01 CHAVE_02 INDICE_01", Oem, Data, false},
         {"MEMWK01", "MEMWK01", "MEMWORK0", 11, 125, 0, "CHAVE_01 CHAVE_02 INDICE_01", Oem, None,
          true},
         {"L_HLP", "L_HLP", "!HelpFile", 5, 306, 1, "KEYIDNUMBER KEYHELP", Ansi, None, false},

@@ -151,6 +151,10 @@ BrowseWindow::~BrowseWindow()
             continue;
         if (QItemSelectionModel* selection = pane->view->selectionModel())
             disconnect(selection, nullptr, this, nullptr);
+        // A view being destroyed still sends events (its viewport hides): none may reach the
+        // filter, which would look at the half-destroyed view.
+        pane->view->viewport()->removeEventFilter(this);
+        pane->view->removeEventFilter(this);
         delete pane->view;
         delete pane->model;
         pane->view = nullptr;

@@ -261,7 +261,9 @@ private slots:
         const QDate today = QDate::currentDate();
         window->cutDateEntry()->setText(today.toString(QStringLiteral("dd/MM/yyyy")));
         window->pressOk();
-        QTRY_VERIFY(window->isClosed());
+        // Closed, the window may be deleted while the wait runs the event loop.
+        const QPointer windowLeft1(window);
+        QTRY_VERIFY(!windowLeft1 || windowLeft1->isClosed());
         QCOMPARE(shop.entryCount(), 0);
         QVERIFY(shop.program.sink.texts().back().startsWith(QStringLiteral("1 entrada(s)")));
     }

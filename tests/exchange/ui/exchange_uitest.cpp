@@ -32,6 +32,7 @@
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -213,7 +214,9 @@ void ExchangeWindowsTest::aDeletionNeedsTheExclusaoRightAndChangesNothingWhenRef
     };
     auto* refused = f.open<ExclusaoLancamentos>(DeletionKind::ByDeliverer);
     QVERIFY(refused);
-    QTRY_VERIFY(refused->isClosed());
+    // Closed, the window may be deleted while the wait runs the event loop.
+    const QPointer refusedLeft1(refused);
+    QTRY_VERIFY(!refusedLeft1 || refusedLeft1->isClosed());
     QCOMPARE(f.texts(), std::vector<QString>{QStringLiteral("Acesso não permitido.")});
 
     // The right taken away while the window is open: "&Sim" still removes nothing.

@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -435,7 +436,9 @@ void FollowUpUiTest::theCurrentDelivererTakesOnlyExistingDeliverers()
     // A choice in the lookup is taken, and "&Sim" closes.
     f.lookupChooses(1);
     w->pressOk();
-    QTRY_VERIFY(w->isClosed());
+    // Closed, the window may be deleted while the wait runs the event loop.
+    const QPointer wLeft1(w);
+    QTRY_VERIFY(!wLeft1 || wLeft1->isClosed());
     QCOMPARE(f.program.app.currentDeliverer, 1);
 }
 
@@ -495,7 +498,9 @@ void FollowUpUiTest::theReversalReopensTheOrder()
                                 "fechado"));
     QVERIFY(!w->isClosed());
     typeNumber("40");
-    QTRY_VERIFY(w->isClosed());
+    // Closed, the window may be deleted while the wait runs the event loop.
+    const QPointer wLeft2(w);
+    QTRY_VERIFY(!wLeft2 || wLeft2->isClosed());
     const auto shown = f.texts();
     QCOMPARE(shown[shown.size() - 2], QStringLiteral("Nota Liberada"));
     QCOMPARE(shown.back(), QStringLiteral("Pagamento Liberado"));
@@ -533,7 +538,9 @@ void FollowUpUiTest::theClosingAsksAndRefusesAnEmptyDate()
     QVERIFY(!w->isClosed());
     f.program.sink.answers = {MessageButton::Sim};
     w->pressOk();
-    QTRY_VERIFY(w->isClosed());
+    // Closed, the window may be deleted while the wait runs the event loop.
+    const QPointer wLeft3(w);
+    QTRY_VERIFY(!wLeft3 || wLeft3->isClosed());
     QCOMPARE(f.texts().back(), QStringLiteral("Movimento Fechado."));
     const auto rows = f.other.rows(startup::fechamentoTable(), "CHAVE_02");
     QCOMPARE(rows.size(), 1u);
@@ -848,7 +855,9 @@ void FollowUpUiTest::theListsRunIntoPdfs()
                      qPrintable(c.procedure + ": " + expected + QStringLiteral(" | ") + text));
         for (const QString& absent : c.absent)
             QVERIFY2(!text.contains(absent), qPrintable(c.procedure + ": " + absent));
-        QTRY_VERIFY(window->isClosed());
+        // Closed, the window may be deleted while the wait runs the event loop.
+        const QPointer windowLeft4(window);
+        QTRY_VERIFY(!windowLeft4 || windowLeft4->isClosed());
     }
 }
 
@@ -883,7 +892,9 @@ void FollowUpUiTest::aTypedClientThatNamesNoneOpensTheLookupFirst()
     QCOMPARE(client->maxLength(), 50);
     client->setText(QStringLiteral("maria silva"));
     w->okButton()->click();
-    QTRY_VERIFY(w->isClosed());
+    // Closed, the window may be deleted while the wait runs the event loop.
+    const QPointer wLeft5(w);
+    QTRY_VERIFY(!wLeft5 || wLeft5->isClosed());
     QVERIFY(f.calls.empty());
 
     f.stand(QStringLiteral("PesquisaClientes"));
@@ -905,7 +916,9 @@ void FollowUpUiTest::aTypedClientThatNamesNoneOpensTheLookupFirst()
                     QStringLiteral("MARIA SILVA");
             });
     w->okButton()->click();
-    QTRY_VERIFY(w->isClosed());
+    // Closed, the window may be deleted while the wait runs the event loop.
+    const QPointer wLeft6(w);
+    QTRY_VERIFY(!wLeft6 || wLeft6->isClosed());
     QCOMPARE(f.calls.size(), 2u);
     QCOMPARE(f.program.app.reportRange.cliente1, QStringLiteral("MARIA SILVA"));
     QVERIFY(!questions.asked.isEmpty());   // the report ran

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -129,9 +130,16 @@ TEST(SealedTables, anotherPasswordIsRefusedAndNeverReadsTheRows)
     const Status s = t.open();
     EXPECT_EQ(s.runtimeCode, static_cast<int>(Code::AccessDenied)) << s.runtimeText.toStdString();
     EXPECT_FALSE(t.isOpen());
-    // The right one still opens it in the same program.
+    // Nor does it make a table of that owner there, which the other stations could not open.
+    const Status created = set.table(paymentTable()).create();
+    EXPECT_EQ(created.runtimeCode, static_cast<int>(Code::AccessDenied));
+    EXPECT_TRUE(created.engineText.contains(QStringLiteral("SERVICO.TPS")))
+        << created.engineText.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("PAGAMENT.TPS"))));
+    // The right one still opens it in the same program, and makes the new table.
     TableSet right(folder.path());
     EXPECT_TRUE(right.table(orderTable()).open());
+    EXPECT_TRUE(right.table(paymentTable()).create());
 }
 
 TEST(SealedTables, aChangedByteInAnyPageIsDamageNeverData)
@@ -194,4 +202,161 @@ TEST(SealedTables, aFileWrittenWithoutSealIsRefusedUntilConverted)
     ASSERT_TRUE(opened) << opened.runtimeText.toStdString() << " " << opened.engineText.toStdString();
     EXPECT_TRUE(source.plainFile());
     EXPECT_EQ(source.records(), 300);
+}
+
+// The salt file goes with the sealed files: a folder that lost it (or holds a damaged one)
+// never gets a new one, which would seal new tables under a salt the backup does not have;
+// every open and creation there is refused naming the file and the way back.
+TEST(SealedTables, aMissingOrDamagedSaltIsRefusedNamingItAndNeverMadeAgain)
+{
+    test_support::DataFolder seeded;
+    seedOrders(seeded.path(), OwnerPasswords::defaults());
+    struct Case {
+        const char* what;
+        QByteArray salt;   // empty: no salt file
+    };
+    const Case cases[] = {
+        {"deleted", {}},
+        {"cut short", QByteArrayLiteral("abc")},
+        {"replaced by a longer file", QByteArray(40, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A folder of its own: the key of a folder is derived once per process.
+        test_support::DataFolder folder;
+        ASSERT_TRUE(QFile::copy(seeded.file(QStringLiteral("SERVICO.TPS")),
+                                folder.file(QStringLiteral("SERVICO.TPS"))));
+        const QString saltFile = folder.file(QStringLiteral("VESTRINA.SAL"));
+        if (!c.salt.isEmpty()) {
+            QFile f(saltFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.salt);
+        }
+        TableSet set(folder.path());
+        const Status opened = set.table(orderTable()).open();
+        EXPECT_EQ(opened.runtimeCode, static_cast<int>(Code::FileSystemError));
+        EXPECT_TRUE(opened.engineText.contains(QStringLiteral("VESTRINA.SAL")))
+            << opened.engineText.toStdString();
+        EXPECT_TRUE(opened.engineText.contains(QStringLiteral("restaure-o de uma cópia de segurança")));
+        const Status created = set.table(paymentTable()).create();
+        EXPECT_EQ(created.runtimeCode, static_cast<int>(Code::FileSystemError));
+        EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("PAGAMENT.TPS"))));
+        EXPECT_EQ(bytesOf(saltFile), c.salt);
+    }
+
+    // A folder with no sealed file (only an unprotected table) gets its salt.
+    test_support::DataFolder fresh;
+    TableSet set(fresh.path());
+    ASSERT_TRUE(set.table(fabricTable()).create());
+    EXPECT_TRUE(set.table(orderTable()).create());
+    EXPECT_EQ(QFileInfo(fresh.file(QStringLiteral("VESTRINA.SAL"))).size(), 16);
+}
+
+
+namespace {
+
+// The numbers (from 1) of the pages of the file that hold nothing but zeros.
+std::vector<qint64> zeroPages(const QString& path)
+{
+    const QByteArray bytes = bytesOf(path);
+    std::vector<qint64> pages;
+    for (qint64 p = 0; p * 4096 < bytes.size(); ++p)
+        if (bytes.mid(p * 4096, 4096).count('\0') == 4096)
+            pages.push_back(p + 1);
+    return pages;
+}
+
+// Whether PRAGMA integrity_check finds the sealed file whole.
+bool wholeFile(const QString& file)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY,
+                        sealingVfsName())
+        != SQLITE_OK)
+        return false;
+    detail::registerNoCaseCollation(db);
+    std::string report;
+    const int rc = sqlite3_exec(
+        db, "PRAGMA integrity_check",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) += values[0] ? values[0] : "";
+            return 0;
+        },
+        &report, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_OK && report == "ok";
+}
+
+} // namespace
+
+// A page of zeros is sealed like any other, so a page that power loss zeroed is damage, never
+// a page of zeros read as data; files written before, which keep such pages in clear, still
+// open and read whole.
+TEST(SealedTables, pagesOfZerosAreSealedAndAZeroedPageIsDamage)
+{
+    const QByteArray zeros(9000, '\0');   // a photo whose last overflow page is all zeros
+    test_support::DataFolder seeded;
+    {
+        TableSet set(seeded.path());
+        auto& t = set.table(itemTable());
+        ASSERT_TRUE(t.create());
+        ASSERT_TRUE(t.open());
+        t.rec.numeroServico = dec<Decimal<7, 0>>(1);
+        t.rec.imagem = zeros;
+        ASSERT_TRUE(t.add());
+    }
+    const QString seededFile = seeded.file(QStringLiteral("ITENS.TPS"));
+    EXPECT_TRUE(zeroPages(seededFile).empty());
+    {
+        TableSet set(seeded.path());
+        auto& t = set.table(itemTable());
+        ASSERT_TRUE(t.open());
+        ASSERT_TRUE(t.getPosition(1));
+        EXPECT_EQ(t.rec.imagem, zeros);
+    }
+    const qint64 pages = QFileInfo(seededFile).size() / 4096;
+    for (qint64 page = 2; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        test_support::DataFolder folder;
+        for (const char* name : {"ITENS.TPS", "VESTRINA.SAL"})
+            ASSERT_TRUE(QFile::copy(seeded.file(QString::fromLatin1(name)),
+                                    folder.file(QString::fromLatin1(name))));
+        const QString file = folder.file(QStringLiteral("ITENS.TPS"));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek((page - 1) * 4096));
+            f.write(QByteArray(4096, '\0'));
+        }
+        TableSet set(folder.path());
+        auto& t = set.table(itemTable());
+        const Status opened = t.open();   // also gives the folder's key to the checks below
+        if (page == pages) {   // the photo's last page
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(t.getPosition(1).runtimeCode, static_cast<int>(Code::InvalidDataFile));
+        }
+        EXPECT_FALSE(wholeFile(file));
+    }
+
+    // A file of the same rows written before, its last photo page of zeros kept in clear.
+    test_support::DataFolder before;
+    for (const char* name : {"ITENS.TPS", "VESTRINA.SAL"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TABLES_FIXTURES "/zero_page/") + QString::fromLatin1(name),
+                                before.file(QString::fromLatin1(name))));
+    const QString file = before.file(QStringLiteral("ITENS.TPS"));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_FALSE(zeroPages(file).empty());
+    TableSet set(before.path());
+    auto& t = set.table(itemTable());
+    ASSERT_TRUE(t.open());
+    EXPECT_TRUE(wholeFile(file));
+    ASSERT_TRUE(t.getPosition(1));
+    EXPECT_EQ(t.rec.imagem, zeros);
+    EXPECT_EQ(t.rec.nomeRoupa, QStringLiteral("CAMISA"));
+    t.rec.numeroServico = dec<Decimal<7, 0>>(3);
+    t.rec.imagem = zeros;
+    EXPECT_TRUE(t.add());
+    EXPECT_EQ(t.records(), 3);
+    ASSERT_TRUE(t.getPosition(2));
+    EXPECT_EQ(t.rec.imagem, QByteArray(300, 'x'));
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <functional>
 
 using namespace sample;
@@ -195,4 +198,41 @@ TEST_F(Folder, removeByKeyTakesEveryRowAtTheKeyValuesWithOrWithoutHooksAndKeepsT
         EXPECT_EQ(left, c.left);
         t.close();
     }
+}
+
+// Creating a missing table never replaces a file that is already there: one with rows (another
+// station made it) stays as it is; one of no bytes is kept aside under the name given and the
+// table made anew.
+TEST(TableCreation, missingTableIsCreatedWithoutReplacingAnotherStationsFile)
+{
+    test_support::DataFolder folder;
+    const QString file = folder.file(QStringLiteral("SERVICO.TPS"));
+    {
+        TableSet other(folder.path());
+        auto& o = other.table(orderTable());
+        ASSERT_TRUE(o.create());
+        ASSERT_TRUE(o.open());
+        o.rec.numeroServico = dec<Decimal<9, 0>>(7);
+        ASSERT_TRUE(o.add());
+    }
+    TableSet set(folder.path());
+    auto& o = set.table(orderTable());
+    QString aside;
+    ASSERT_TRUE(o.createMissing(&aside));
+    EXPECT_TRUE(aside.isEmpty());
+    ASSERT_TRUE(o.open());
+    EXPECT_EQ(o.records(), 1);
+    o.close();
+
+    ASSERT_TRUE(QFile::remove(file));
+    {
+        QFile empty(file);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(o.open());
+    ASSERT_TRUE(o.createMissing(&aside));
+    EXPECT_EQ(aside, file + QStringLiteral(".vazio"));
+    EXPECT_EQ(QFileInfo(aside).size(), 0);
+    ASSERT_TRUE(o.open());
+    EXPECT_EQ(o.records(), 0);
 }

@@ -77,6 +77,54 @@ int transactions(TableSet& set)
     }
 }
 
+// Leaves a journal of the order table hot: a change of one connection saved, a second
+// connection on the same file opened and closed, then a change of the first one under way
+// (every row renamed) until killed.
+int hotJournal(TableSet& set)
+{
+    auto& t = set.table(orderTable());
+    if (!t.open())
+        return 2;
+    {
+        Transaction tx(set, {&t}, 2000);
+        if (!tx.status() || !t.getPosition(1))
+            return 3;
+        if (!t.put() || !tx.commit())
+            return 4;
+    }
+    {
+        TableSet other(set.dataFolder());
+        if (!other.table(orderTable()).open())
+            return 2;
+    }
+    Transaction tx(set, {&t}, 2000);
+    if (!tx.status())
+        return 3;
+    for (std::int64_t n = 1; n <= t.records(); ++n) {
+        if (!t.getPosition(n))
+            return 3;
+        t.rec.nomeCliente = QStringLiteral("OUTRO NOME");
+        if (!t.put())
+            return 4;
+    }
+    say("quente");
+    std::string line;
+    std::getline(std::cin, line);
+    return 0;
+}
+
+// Creates the order table again and again, until killed.
+int creations(TableSet& set)
+{
+    auto& t = set.table(orderTable());
+    for (bool first = true;; first = false) {
+        if (!t.create())
+            return 2;
+        if (first)
+            say("ciclo");
+    }
+}
+
 // Reads the order table of a folder this station may only read. Run as root, it first becomes
 // the unprivileged user, for whom the folder's permissions hold (exit 77 when it cannot).
 // Prints the codes of a read-only open, the records it reads, an add through it, and a
@@ -114,6 +162,10 @@ int main(int argc, char* argv[])
         return watchedPut(set, std::stoll(argv[3]), QString::fromLocal8Bit(argv[4]));
     if (what == "transacoes")
         return transactions(set);
+    if (what == "criar")
+        return creations(set);
+    if (what == "diario-quente")
+        return hotJournal(set);
     if (what == "somente-leitura")
         return readOnlyStation(set);
     return 1;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -185,6 +186,82 @@ TEST(TablesBetweenProcesses, killedThreeFileTransactionLeavesAllOrNothingAndNoSu
         EXPECT_GE(o.rec.valorServico.raw(), last);
         last = o.rec.valorServico.raw();
         const auto leftovers = QDir(folder.path()).entryList({QStringLiteral("*-mj*")}, QDir::Files);
+        EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
+    }
+}
+
+// A sealed file's journal is sealed whichever connection of the process writes it, also when a
+// later connection on the same file has come and gone; a station killed with the journal hot
+// leaves the file as it was, opened and read whole by the next one.
+TEST(TablesBetweenProcesses, hotJournalOfAnOlderConnectionIsSealedAndRolledBackAfterAKill)
+{
+    const QString marker = QStringLiteral("MARCADOR SIGILOSO DO DIARIO");
+    test_support::DataFolder folder;
+    {
+        TableSet set(folder.path());
+        auto& o = set.table(orderTable());
+        ASSERT_TRUE(o.create());
+        ASSERT_TRUE(o.open());
+        for (int n = 1; n <= 200; ++n) {
+            o.rec = OrderRow{dec<Decimal<9, 0>>(n), 1, marker, 0, dec<Decimal<9, 2>>(n)};
+            ASSERT_TRUE(o.add());
+        }
+    }
+    const QString journal = folder.file(QStringLiteral("SERVICO.TPS-journal"));
+    {
+        Station writer({QStringLiteral("diario-quente"), folder.path()});
+        ASSERT_EQ(writer.line(), QStringLiteral("quente"));
+        QFile f(journal);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_GT(bytes.size(), 4096);
+        EXPECT_FALSE(bytes.contains(marker.toUtf8())) << "page images in clear";
+        writer.process.kill();
+        writer.process.waitForFinished(5000);
+    }
+    ASSERT_TRUE(QFile::exists(journal));
+    TableSet set(folder.path());
+    auto& o = set.table(orderTable());
+    const Status opened = o.open();
+    ASSERT_TRUE(opened) << opened.runtimeCode << " " << opened.engineText.toStdString();
+    EXPECT_EQ(o.records(), 200);
+    for (const std::int64_t n : {1, 77, 200}) {
+        ASSERT_TRUE(o.getPosition(n));
+        EXPECT_EQ(o.rec.nomeCliente, marker) << n;
+    }
+}
+
+// A creation killed at any moment leaves the table's name free or holding a whole table, never
+// an empty file that no later start could open; the next creation clears what it left.
+TEST(TablesBetweenProcesses, killedCreationLeavesNoHalfMadeTableFile)
+{
+    test_support::DataFolder folder;
+    const QString file = folder.file(QStringLiteral("SERVICO.TPS"));
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        {
+            Station creator({QStringLiteral("criar"), folder.path()});
+            ASSERT_EQ(creator.line(), QStringLiteral("ciclo"));
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(QRandomGenerator::global()->bounded(0, 40)));
+            creator.process.kill();
+            creator.process.waitForFinished(5000);
+        }
+        TableSet set(folder.path());
+        auto& o = set.table(orderTable());
+        if (QFileInfo::exists(file)) {
+            const Status opened = o.open();
+            EXPECT_TRUE(opened) << opened.runtimeCode << " " << QFileInfo(file).size();
+            o.close();
+        }
+        QString aside;
+        ASSERT_TRUE(o.createMissing(&aside));
+        EXPECT_TRUE(aside.isEmpty()) << aside.toStdString();
+        ASSERT_TRUE(o.open());
+        EXPECT_EQ(o.records(), 0);
+        o.close();
+        const auto leftovers = QDir(folder.path()).entryList({QStringLiteral("*.novo*")},
+                                                             QDir::Files);
         EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(' ').toStdString();
     }
 }

@@ -18,15 +18,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QTimer>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 using namespace printing;
 using namespace printing_test;
@@ -222,7 +223,9 @@ private slots:
         QTRY_VERIFY(window->tickerLabel()->text().size() > 3);
         QVERIFY(QStringLiteral("ATENÇÃO !!!").startsWith(window->tickerLabel()->text()));
         QTest::keyClick(window, Qt::Key_Escape);
-        QTRY_VERIFY(window->isClosed());
+        // Closed, the window may be deleted while the wait runs the event loop.
+        const QPointer windowLeft1(window);
+        QTRY_VERIFY(!windowLeft1 || windowLeft1->isClosed());
         test_support::closeAreaWindows(area, true);
     }
 
@@ -253,7 +256,9 @@ private slots:
         form->paperCombo()->setCurrentIndex(2);
         emit form->paperCombo()->activated(2);
         form->pressOk();
-        QTRY_VERIFY(form->isClosed());
+        // Closed, the window may be deleted while the wait runs the event loop.
+        const QPointer formLeft2(form);
+        QTRY_VERIFY(!formLeft2 || formLeft2->isClosed());
 
         // A new definition left as it was primed closes without a question and stores nothing.
         const auto shown = f.program.sink.shown.size();
@@ -261,7 +266,9 @@ private slots:
         auto* untouched = new UpdateDynaLbls(f.context);
         QVERIFY(untouched->openInArea(area));
         untouched->pressCancel();
-        QTRY_VERIFY(untouched->isClosed());
+        // Closed, the window may be deleted while the wait runs the event loop.
+        const QPointer untouchedLeft3(untouched);
+        QTRY_VERIFY(!untouchedLeft3 || untouchedLeft3->isClosed());
         QCOMPARE(f.program.sink.shown.size(), shown);
         auto& table = f.context.useTable(startup::dynalblsTable());
         QCOMPARE(table.records(), std::int64_t{1});
@@ -299,7 +306,9 @@ private slots:
         QVERIFY(window->entry(QStringLiteral("GLO:BAIRRO1"))->isEnabled());
         QVERIFY(!window->entry(QStringLiteral("GLO:CEP2"))->isEnabled());
         window->cancelButton()->click();
-        QTRY_VERIFY(window->isClosed());
+        // Closed, the window may be deleted while the wait runs the event loop.
+        const QPointer windowLeft4(window);
+        QTRY_VERIFY(!windowLeft4 || windowLeft4->isClosed());
 
         f.program.app.reportRange.data1 = platform::dayNumberFromDate(2024, 12, 1)->value;
         auto* birthdays = new LabelSelectionWindow(
@@ -308,7 +317,9 @@ private slots:
         QCOMPARE(birthdays->entry(QStringLiteral("Data1"))->text(), QStringLiteral("01/12/2024"));
         QCOMPARE(birthdays->entry(QStringLiteral("Data2"))->text(), QString());
         birthdays->cancelButton()->click();
-        QTRY_VERIFY(birthdays->isClosed());
+        // Closed, the window may be deleted while the wait runs the event loop.
+        const QPointer birthdaysLeft5(birthdays);
+        QTRY_VERIFY(!birthdaysLeft5 || birthdaysLeft5->isClosed());
     }
     // The whole address run from its window: the picker, the preview question, the labels
     // read, and the end on the printer (none here: told, nothing printed).
@@ -358,7 +369,9 @@ private slots:
         QVERIFY(delegate);
         QCOMPARE(delegate->displayText(type.data(), QLocale()), QStringLiteral("Laser"));
         picker->pressSelect();
-        QTRY_VERIFY_WITH_TIMEOUT(window->isClosed(), 20000);
+        // Closed, the window may be deleted while the wait runs the event loop.
+        const QPointer windowLeft6(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowLeft6 || windowLeft6->isClosed(), 20000);
         QCOMPARE(asked, QStringList{QStringLiteral("Deseja uma PREVISÃO deste relatório ?")});
         QVERIFY(!f.program.sink.shown.empty());
         QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("Nenhuma impressora")));

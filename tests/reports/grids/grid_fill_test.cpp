@@ -5,6 +5,9 @@
 
 #include "tests/reports/grids/grids_fixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -99,6 +102,13 @@ TEST_F(GridFillTest, rowsCarryTheOrderTotalsKeysAndCutNames)
         longClient |= r.cliente == LongClient.left(30);
     }
     EXPECT_TRUE(longClient);
+    // The run's work file is sealed like the order files it was read from: no name in clear.
+    const QDir run(QFileInfo(workPath).path());
+    for (const QString& name : run.entryList(QDir::Files)) {
+        QFile f(run.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains(QByteArrayLiteral("Carla Mendes"))) << name.toStdString();
+    }
 }
 
 TEST_F(GridFillTest, eachGridSumsItsCellsAndTotals)

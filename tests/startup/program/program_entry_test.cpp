@@ -26,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <deque>
@@ -462,6 +465,31 @@ TEST(ProgramEntry, folderThatCannotBeCreatedIsAskedAgainUntilNao)
 
 // A folder of the older Windows program cannot be here: it is told once, nothing is made for
 // it (no folder called "C:" in the program folder), and the user chooses the folder instead.
+// A DONOS.INI that exists but cannot be used ends the start with a message naming it and what
+// is wrong: going on with the default passwords would seal tables the other stations cannot open.
+TEST(ProgramEntry, ownerPasswordFileThatCannotBeUsedEndsTheStartSayingWhy)
+{
+    Start s;
+    s.preserved(s.root.file(QStringLiteral("dados")), QStringLiteral("1"));
+    QDir().mkpath(s.root.file(QStringLiteral("dados")));
+    const QString donos = s.root.file(QStringLiteral("xdg-config/vestrina/DONOS.INI"));
+    QDir().mkpath(QFileInfo(donos).path());
+    writeAll(donos, "[Donos]\nDados=segredo da loja\n");
+    QFile::setPermissions(donos, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+
+    EXPECT_EQ(s.run(), ProgramEnd::OwnerPasswordsRefused);
+    ASSERT_EQ(s.plain.shown.size(), 1u);
+    EXPECT_EQ(s.plain.shown[0].caption, QStringLiteral("Senhas dos Donos"));
+    EXPECT_TRUE(s.plain.shown[0].text.contains(donos)) << s.plain.shown[0].text.toStdString();
+    EXPECT_TRUE(s.plain.shown[0].text.contains(QStringLiteral("permissão 604")));
+    EXPECT_TRUE(s.mainRuns.isEmpty());
+    EXPECT_TRUE(tableFiles(s.commonData()).isEmpty());
+
+    // Made private, the next start goes on.
+    QFile::setPermissions(donos, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(s.run(), ProgramEnd::ShutDown);
+}
+
 TEST(ProgramEntry, windowsFolderInPreservedIsToldAndTheChoiceIsShown)
 {
     for (const char* given : {"C:\\VESTRINA\\DADOS", "\\\\servidor\\dados", "c:"}) {
@@ -700,6 +728,42 @@ TEST(ProgramEntry, startValuesAreSetBeforeMain)
     EXPECT_EQ(startup::ProgramEntry(options), ProgramEnd::ShutDown);
     EXPECT_EQ(s.mainRuns.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(work));   // the private work folder goes with the process
+}
+
+// The run's private work folder lives in the user's runtime folder (in memory); the folders
+// of runs that died are removed at the next start, those of live runs stay; and a core dump,
+// which would hold the clients read so far, is never written.
+TEST(ProgramEntry, workFolderIsInTheRuntimeFolderAndDeadRunsLeaveNothingBehind)
+{
+    Start s;
+    s.preserved(s.program, QStringLiteral("1"));
+    const QString runtime = s.root.file(QStringLiteral("xdg-runtime"));
+    const auto leftover = [&](const char* name) {
+        const QString folder = QDir(runtime).filePath(QString::fromLatin1(name));
+        QDir().mkpath(folder);
+        writeAll(QDir(folder).filePath(QStringLiteral("WORK01.TPS")), "nomes de clientes");
+        writeAll(QDir(folder).filePath(QStringLiteral("em-uso")), "");
+        return folder;
+    };
+    const QString dead = leftover("vestrina-AbC123");
+    const QString live = leftover("vestrina-XyZ789");
+    const int held = ::open(QFile::encodeName(QDir(live).filePath(QStringLiteral("em-uso"))).constData(),
+                            O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    QString work;
+    rlimit core{};
+    s.duringMain = [&](shell::AppState& app) {
+        work = app.folders.work;
+        ::getrlimit(RLIMIT_CORE, &core);
+    };
+    EXPECT_EQ(s.run(), ProgramEnd::ShutDown);
+    EXPECT_EQ(QFileInfo(work).path(), runtime);
+    EXPECT_EQ(core.rlim_cur, rlim_t{0});
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo::exists(QDir(live).filePath(QStringLiteral("WORK01.TPS"))));
+    ::close(held);
 }
 
 TEST(ProgramEntry, everyContextGetsItsTableMirrorsAtStartAndLosesThemAtEnd)

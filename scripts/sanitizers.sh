@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer into
+# ./build-sanitizers and runs every test under them. Any report of either fails its test.
+# Leaks of Qt's and fontconfig's own caches are suppressed (scripts/sanitizers.supp).
+# Usage: bash scripts/sanitizers.sh [parallel jobs, default: the number of processors]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs="${1:-$(nproc)}"
+flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+                                         -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build-sanitizers -G Ninja -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" \
+      -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+      -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+cmake --build build-sanitizers --parallel "$jobs"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitizers.supp:print_suppressions=0"
+ctest --test-dir build-sanitizers --output-on-failure --parallel "$jobs" --timeout 1800
