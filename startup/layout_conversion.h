@@ -1,7 +1,7 @@
 #pragma once
-// The record-layout conversion of the tables with a layout history (old_layouts.h): recognising the layout
-// a stored file has, copying an older file into the current layout, and keeping the old file
-// as a backup.
+// The record-layout conversion of the tables with a layout history (old_layouts.h): recognising
+// the layout a stored file has, copying an older file into the current layout, and keeping the
+// old file as a backup.
 
 #include "startup/data_context.h"
 #include "startup/tables/old_layouts.h"
@@ -149,9 +149,9 @@ platform::tables::Status assignValue(const platform::tables::FieldDef& from,
 
 // Checks the tables and converts what is in an older layout. With either flag set, or a blank
 // label or file name, checks every table with a layout history (tableHistories(), USUARIO
-// first) in the data folder, in that order, and stops at the first failure. Otherwise converts only the table with that label
-// (compared without case) in the file `fileName`; any other label converts nothing. Failed after
-// the message was shown; a stored file is never lost.
+// first) in the data folder, in that order, and stops at the first failure. Otherwise converts
+// only the table with that label (compared without case) in the file `fileName`; any other
+// label converts nothing. Failed after the message was shown; a stored file is never lost.
 LayoutUpgrade UpgradeTableLayouts(const LayoutConversion& conv, bool checkAllTables,
                                   bool atProgramStart, const QString& label,
                                   const QString& fileName);

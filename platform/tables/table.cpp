@@ -277,7 +277,8 @@ struct TableInstance::Cursor {
     // The batch statements built for this order, by where they start and their size.
     std::map<std::tuple<At, std::size_t, int, bool, int, std::string>, std::string> sql;
 
-    void setOrder(int keyIndex, std::vector<int> f, std::vector<const char*> nc, std::vector<bool> desc,
+    void setOrder(int keyIndex, std::vector<int> f, std::vector<const char*> nc,
+                  std::vector<bool> desc,
                   std::string part)
     {
         key = keyIndex;

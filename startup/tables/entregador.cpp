@@ -29,7 +29,8 @@ const std::vector<LayoutVersion>& entregadorLayouts()
         // The names in the upper-case order, accented letters after Z.
         {QStringLiteral("ENTREGADORVER1"),
          storedLayout({"ENTREGADOR", "ENT", "ENTREGAD", CodePage::Oem, OwnerRole::None},
-                      {{"CODIGO", Long}, {"NOME", String, 40}, {"COMISSAO", Decimal, 7, 2}, {"NUMEROTALAO", ULong}, {"NUMEROTALAO1", ULong}},
+                      {{"CODIGO", Long}, {"NOME", String, 40}, {"COMISSAO", Decimal, 7, 2},
+                       {"NUMEROTALAO", ULong}, {"NUMEROTALAO1", ULong}},
                       {primaryKey("CHAVE_01", {"CODIGO"}), dupKey("CHAVE_02", {"NOME"})})},
         {QStringLiteral("ENTREGADORVER2"), entregadorTable().decl()}};
     return layouts;

@@ -41,7 +41,11 @@ const std::vector<LayoutVersion>& precoLayouts()
         // The names in the upper-case order, accented letters after Z.
         {QStringLiteral("PRECOVER1"),
          storedLayout({"PRECO", "PRE", "PRECO", CodePage::Oem, OwnerRole::Register},
-                      {{"CODIGOROUPA", Long}, {"ROUPA", String, 15}, {"CODIGOTECIDO", Long}, {"TECIDO", String, 15}, {"PRECOBALCAO", Decimal, 7, 2}, {"PRECODOMICILIO", Decimal, 7, 2}, {"PRECOBALCAOPASSAR", Decimal, 7, 2}, {"PRECOBALCAOLAVAR", Decimal, 7, 2}, {"PRECODOMICILIOPASSAR", Decimal, 7, 2}, {"PRECODOMICILIOLAVAR", Decimal, 7, 2}, {"DATAULTIMAATUALIZACAO", Date}},
+                      {{"CODIGOROUPA", Long}, {"ROUPA", String, 15}, {"CODIGOTECIDO", Long},
+                       {"TECIDO", String, 15}, {"PRECOBALCAO", Decimal, 7, 2},
+                       {"PRECODOMICILIO", Decimal, 7, 2}, {"PRECOBALCAOPASSAR", Decimal, 7, 2},
+                       {"PRECOBALCAOLAVAR", Decimal, 7, 2}, {"PRECODOMICILIOPASSAR", Decimal, 7, 2},
+                       {"PRECODOMICILIOLAVAR", Decimal, 7, 2}, {"DATAULTIMAATUALIZACAO", Date}},
                       {primaryKey("CHAVE_01", {"CODIGOROUPA", "CODIGOTECIDO"}),
                        dupKey("CHAVE_02", {"ROUPA", "TECIDO"})})},
         {QStringLiteral("PRECOVER2"), precoTable().decl()}};

@@ -30,7 +30,8 @@ const std::vector<LayoutVersion>& roupaLayouts()
         // The names in the upper-case order, accented letters after Z.
         {QStringLiteral("ROUPAVER1"),
          storedLayout({"ROUPA", "ROU", "ROUPA", CodePage::Oem, OwnerRole::None},
-                      {{"CODIGO", Long}, {"ROUPA", String, 15}, {"DIASENTREGUE", Byte}, {"QTDEETIQUETAS", Byte}},
+                      {{"CODIGO", Long}, {"ROUPA", String, 15}, {"DIASENTREGUE", Byte},
+                       {"QTDEETIQUETAS", Byte}},
                       {primaryKey("CHAVE_01", {"CODIGO"}), uniqueKey("CHAVE_02", {"ROUPA"}),
                        withEmpty(dupKey("CHAVE_03", {"ROUPA"}))})},
         {QStringLiteral("ROUPAVER2"), roupaTable().decl()}};

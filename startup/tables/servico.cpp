@@ -153,11 +153,15 @@ std::vector<KeyDef> servicoKeys8()
 const std::vector<LayoutVersion>& servicoLayouts()
 {
     static const std::vector<LayoutVersion> layouts = {
-        {QStringLiteral("SERVICOVER1"), storedLayout(ServicoFile, servicoFields29(), servicoKeys7())},
-        {QStringLiteral("SERVICOVER2"), storedLayout(ServicoFile, servicoFields29(), servicoKeys8())},
-        {QStringLiteral("SERVICOVER3"), storedLayout(ServicoFile, servicoFields29(), servicoKeys8())},
+        {QStringLiteral("SERVICOVER1"),
+         storedLayout(ServicoFile, servicoFields29(), servicoKeys7())},
+        {QStringLiteral("SERVICOVER2"),
+         storedLayout(ServicoFile, servicoFields29(), servicoKeys8())},
+        {QStringLiteral("SERVICOVER3"),
+         storedLayout(ServicoFile, servicoFields29(), servicoKeys8())},
         // INCOMPLETO at the end (487 bytes): every converted order counts as completed.
-        {QStringLiteral("SERVICOVER4"), storedLayout(ServicoFile, servicoFields30(), servicoKeys8())},
+        {QStringLiteral("SERVICOVER4"),
+         storedLayout(ServicoFile, servicoFields30(), servicoKeys8())},
         // The telephone in 15 characters (492 bytes), the client names in the order a
         // Brazilian reader expects.
         {QStringLiteral("SERVICOVER5"), servicoTable().decl()}};

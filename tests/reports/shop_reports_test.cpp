@@ -271,9 +271,10 @@ TEST_F(ShopReports, intakeSelectionOfClientGarmentsFabricsAndDays)
         {"client", [](auto& r) { r.cliente1 = QStringLiteral("maria DA silva"); },
          {"101", "101", "103", "200"}},
         {"client not in any order", [](auto& r) { r.cliente1 = QStringLiteral("Maria"); }, {}},
-        // A blank upper garment takes every name from the lower one on, lower case included.
+        // A blank upper garment takes every name from the lower one on, lower case included
+        // (next to the same name in capitals).
         {"garments from Camisa", [](auto& r) { r.produto1 = QStringLiteral("Camisa"); },
-         {"101", "102", "103", "102", "101", "200"}},
+         {"101", "102", "102", "103", "101", "200"}},
         {"garments up to Camisa",
          [](auto& r) {
              r.produto1 = QStringLiteral("C");
@@ -386,7 +387,8 @@ TEST_F(ShopReports, rankingsSumExactlyAndPrintTheFirstRowsOfEachMonth)
         "GRUPO_PERIODO: LOC:MES_ANO=03/2026",
         QStringLiteral("DETAIL1: TEXTO_3:Q=Camisa Algodão; AMOUNT=5"),
         QStringLiteral("DETAIL1: TEXTO_3:Q=Calça Linho; AMOUNT=1"),
-        "DETAIL1: TEXTO_3:Q=Camisa Seda; AMOUNT=1",
+        // Equal amounts in the order of their names, case apart.
+        QStringLiteral("DETAIL1: TEXTO_3:Q=camisa Algodão; AMOUNT=1"),
         "TOTAL_PERIODO: ROTULO=Total>; LOC:TOTAL_1=7",
         "GRUPO_PERIODO: LOC:MES_ANO=04/2026",
         "DETAIL1: TEXTO_3:Q=Vestido Seda; AMOUNT=1",
