@@ -213,6 +213,13 @@ TEST(LayoutConversion, convertsEachOlderLayoutKeepingFieldsByName)
         // With INCOMPLETO, the telephone still in 10 characters.
         {"SERVICO", startup::servicoLayouts(), "SERVICO", 3, 40, "SERVICO$004.TPS"},
         {"CLIENTES", startup::clientesLayouts(), "CLIENTES", 0, 40, "CLIENTES$001.TPS"},
+        // Keys on names rebuilt in the order a Brazilian reader expects.
+        {"ENTREGADOR", startup::entregadorLayouts(), "ENTREGAD", 0, 20, "ENTREGAD$001.TPS"},
+        {"ROUPA", startup::roupaLayouts(), "ROUPA", 0, 20, "ROUPA$001.TPS"},
+        {"TECIDO", startup::tecidoLayouts(), "TECIDO", 0, 20, "TECIDO$001.TPS"},
+        {"COR", startup::corLayouts(), "COR", 0, 20, "COR$001.TPS"},
+        {"MARCA", startup::marcaLayouts(), "MARCA", 0, 20, "MARCA$001.TPS"},
+        {"PRECO", startup::precoLayouts(), "PRECO", 0, 20, "PRECO$001.TPS"},
         {"ITENS", startup::itensLayouts(), "ITENS", 0, 40, "ITENS$001.TPS"},
         // Layouts 1, 5, 6 and 7 are alike: the newest of them recognises the file.
         {"PAGAMENTO", startup::pagamentoLayouts(), "PAGAMENT", 0, 40, "PAGAMENT$007.TPS"},
@@ -260,6 +267,10 @@ TEST(LayoutConversion, convertsEachOlderLayoutKeepingFieldsByName)
             for (const auto& r : converted.records)
                 EXPECT_EQ(r.back(), Value(QByteArray()));
         }
+
+        // An earlier version, which knows only the older layout, refuses the converted file
+        // rather than writing into keys it would order otherwise.
+        EXPECT_TRUE(readFile(file, older).open.is(Code::LayoutMismatch));
 
         // The old file is kept whole as the backup; nothing temporary stays behind.
         const Contents backup = readFile(f.path(QLatin1String(c.backup)), older);
