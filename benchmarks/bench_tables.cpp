@@ -87,14 +87,10 @@ const FieldDef& fieldOf(const TableDecl& d, const QString& name)
     return d.fields[static_cast<std::size_t>(d.fieldIndex(name))];
 }
 
-bool folded(const KeyDef& k, const FieldDef& f)
-{
-    return f.isText() && !k.caseSensitive;
-}
-
 std::string collated(const KeyDef& k, const FieldDef& f)
 {
-    return folded(k, f) ? std::string(" COLLATE ") + detail::kNoCase : std::string();
+    const char* collation = detail::collationFor(f, k.caseSensitive, k.collation);
+    return collation ? std::string(" COLLATE ") + collation : std::string();
 }
 
 std::string selectList(const TableDecl& d)

@@ -29,6 +29,20 @@ QString birthdayKey(platform::DayNumber birth)
         .arg(date->month, 2, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+// The digits of a telephone: what CHAVE_04 compares.
+QString phoneDigits(const QString& phone)
+{
+    QString digits;
+    for (const QChar c : phone)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    return digits;
+}
+
+} // namespace
+
 std::optional<std::uint32_t> otherClientWithPhone(tables::TableInstance& clientes,
                                                   const QString& phone, std::uint32_t ownCode,
                                                   tables::Status* failed)
@@ -48,7 +62,7 @@ std::optional<std::uint32_t> otherClientWithPhone(tables::TableInstance& cliente
         if (!status)
             break;
         const auto* stored = std::get_if<QString>(&row.values.at(phoneField));
-        if (!stored || platform::clipped(*stored).compare(wanted, Qt::CaseInsensitive) != 0)
+        if (!stored || phoneDigits(*stored) != phoneDigits(wanted))
             return std::nullopt;
         const auto* code = std::get_if<std::int64_t>(&row.values.at(codeField));
         if (code && static_cast<std::uint32_t>(*code) != ownCode)

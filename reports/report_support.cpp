@@ -4,6 +4,7 @@
 
 #include "platform/codepage/text_clip.h"
 #include "platform/picture/picture.h"
+#include "platform/tables/collation.h"
 #include "platform/tables/typed.h"
 #include "shell/app_state.h"
 #include "shell/frames/common_heading.h"
@@ -161,8 +162,11 @@ void sortRows(SelectedItemsQueue& rows, const RowKey& key)
             std::vector<int> byText(distinct.size());
             for (std::size_t d = 0; d < distinct.size(); ++d)
                 byText[d] = int(d);
+            // Names as a Brazilian reader orders them, as the keys on names do.
             std::sort(byText.begin(), byText.end(), [&distinct](int a, int b) {
-                return QStringView(distinct[std::size_t(a)]).compare(distinct[std::size_t(b)]) < 0;
+                return platform::tables::compareNames(distinct[std::size_t(a)],
+                                                      distinct[std::size_t(b)])
+                    < 0;
             });
             std::vector<std::int64_t> rank(distinct.size());
             for (std::size_t r = 0; r < byText.size(); ++r)

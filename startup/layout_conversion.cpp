@@ -1,4 +1,4 @@
-// Record-layout conversion of the four tables stored in more than one layout over the years.
+// Record-layout conversion of the tables stored in more than one layout over the years.
 //
 // A stored file is in layout i when it opens under declaration i; layouts are tried newest
 // first, so of several identical declarations the newest one recognises the file.
@@ -228,8 +228,11 @@ LayoutUpgrade copyFromLayout(const LayoutConversion& conv, TableSet& tables,
     if (copy.start())
         (conv.runCopy ? conv.runCopy : runToEnd)(copy, messageName);
     if (auto s = copy.finish(); !s) {
-        ShowConversionError(conv.messages, s,
-                            copy.failedFile().isEmpty() ? messageName : copy.failedFile());
+        if (!copy.duplicateLines().isEmpty())
+            showConversionLines(conv.messages, copy.duplicateLines());
+        else
+            ShowConversionError(conv.messages, s,
+                                copy.failedFile().isEmpty() ? messageName : copy.failedFile());
         return LayoutUpgrade::Failed;
     }
     return LayoutUpgrade::Converted;
@@ -347,6 +350,71 @@ LayoutCopy::Progress LayoutCopy::fail(Status error, const QString& file)
     return m_progress;
 }
 
+namespace {
+
+QString fieldLabel(const FieldDef& f, const QString& prefix)
+{
+    QString label = f.description.trimmed();
+    if (label.isEmpty())
+        label = prefix + QLatin1Char(':') + f.name + QLatin1Char(':');
+    return label.endsWith(QLatin1Char(':')) ? label : label + QLatin1Char(':');
+}
+
+QString valueText(const Value& v)
+{
+    if (const auto* t = std::get_if<QString>(&v))
+        return trimmedEnd(*t);
+    if (const auto* n = std::get_if<std::int64_t>(&v))
+        return QString::number(*n);
+    return QString();
+}
+
+// "Código: 12  Cliente: MARIA  Telefones: (11) 98765-4321": the record's primary key, its name
+// when it has one, and the values of `key`.
+QString describeRecord(const platform::tables::TableDecl& d, const Record& r,
+                       const platform::tables::KeyDef& key)
+{
+    QStringList fields;
+    for (const auto& k : d.keys)
+        if (k.primary)
+            fields << k.components;
+    if (d.fieldIndex(QStringLiteral("NOME")) >= 0)
+        fields << QStringLiteral("NOME");
+    for (const auto& c : key.components)
+        if (!fields.contains(c))
+            fields << c;
+    QStringList parts;
+    for (const auto& name : fields) {
+        const auto i = static_cast<std::size_t>(d.fieldIndex(name));
+        parts << fieldLabel(d.fields[i], d.prefix) + QLatin1Char(' ') + valueText(r[i]);
+    }
+    return parts.join(QStringLiteral("  "));
+}
+
+} // namespace
+
+void LayoutCopy::describeDuplicate(const Record& record)
+{
+    const auto& d = m_target->decl();
+    for (const auto& key : d.keys) {
+        if (!key.unique || key.isDynamic())
+            continue;
+        m_target->setBuffer(record);
+        if (!m_target->get(key.name))
+            continue;
+        const Record other = m_target->buffer();
+        m_duplicate = {
+            QStringLiteral("Dois registros têm o mesmo valor na chave %1:%2, que não admite "
+                           "repetição:")
+                .arg(d.prefix, key.name),
+            describeRecord(d, other, key), describeRecord(d, record, key),
+            QStringLiteral("Corrija um deles com a versão anterior do programa e tente outra "
+                           "vez. O arquivo ficou como estava."),
+            QStringLiteral("Arquivo: ") + m_filePath};
+        return;
+    }
+}
+
 Status LayoutCopy::start()
 {
     m_started = true;
@@ -394,9 +462,12 @@ LayoutCopy::Progress LayoutCopy::step(int maxRecords)
         Record record = m_source->buffer();
         if (auto s = convertRecord(m_layouts, m_from, record); !s)
             return fail(s, m_filePath);
-        m_target->setBuffer(std::move(record));
-        if (auto s = m_target->add(); !s)
+        m_target->setBuffer(record);
+        if (auto s = m_target->add(); !s) {
+            if (s.is(Code::DuplicateKey))
+                describeDuplicate(record);
             return fail(s, tempPath());
+        }
         ++m_copied;
         if (++m_sinceCommit == RecordsPerCommit) {
             if (auto s = m_tables.commit(); !s)
@@ -573,7 +644,10 @@ LayoutUpgrade UpgradeTableFile(const LayoutConversion& conv,
 LayoutUpgrade SealTableFile(const LayoutConversion& conv, const platform::tables::TableDecl& decl,
                             const QString& filePath)
 {
-    if (const auto* layouts = layoutsOf(decl.label))
+    // A table with a history converts from whichever layout the file has, when the history
+    // ends in this declaration.
+    if (const auto* layouts = layoutsOf(decl.label);
+        layouts && layouts->back().decl.descriptor() == decl.descriptor())
         return UpgradeTableFile(conv, *layouts, filePath, filePath);
     const std::vector<LayoutVersion> only = {LayoutVersion{decl.label, decl}};
     return UpgradeTableFile(conv, only, filePath, filePath);

@@ -1,7 +1,7 @@
 #pragma once
-// The record-layout conversion of USUARIO, SERVICO, ITENS and PAGAMENT: recognising the layout
-// a stored file has, copying an older file into the current layout, and keeping the old file
-// as a backup.
+// The record-layout conversion of the tables with a layout history (old_layouts.h): recognising
+// the layout a stored file has, copying an older file into the current layout, and keeping the
+// old file as a backup.
 
 #include "startup/data_context.h"
 #include "startup/tables/old_layouts.h"
@@ -11,6 +11,7 @@
 #include "platform/tables/table.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -89,12 +90,17 @@ public:
     QString progressText() const;
     // The file the error concerns (empty while there is none).
     const QString& failedFile() const { return m_failedFile; }
+    // When a record could not be added because a unique key of the current layout already held
+    // its value (two clients whose telephones have the same digits): the lines that name both
+    // records and the key. Empty otherwise.
+    const QStringList& duplicateLines() const { return m_duplicate; }
     QString tempPath() const;
     QString backupPath() const;
     void setProbe(CopyProbe probe) { m_probe = std::move(probe); }
 
 private:
     Progress fail(platform::tables::Status error, const QString& file);
+    void describeDuplicate(const platform::tables::Record& record);
     platform::tables::Status finishWithSuccess();
     void finishWithFailure();
     void tell(CopyMoment moment) const;
@@ -115,6 +121,7 @@ private:
     std::vector<std::int64_t> m_commitPoints;
     platform::tables::Status m_error;
     QString m_failedFile;
+    QStringList m_duplicate;
     CopyProbe m_probe;
 };
 
@@ -141,10 +148,10 @@ platform::tables::Status assignValue(const platform::tables::FieldDef& from,
 // The conversion runs.
 
 // Checks the tables and converts what is in an older layout. With either flag set, or a blank
-// label or file name, checks USUARIO, SERVICO, ITENS and PAGAMENTO in the data folder, in this
-// order, and stops at the first failure. Otherwise converts only the table with that label
-// (compared without case) in the file `fileName`; any other label converts nothing. Failed after
-// the message was shown; a stored file is never lost.
+// label or file name, checks every table with a layout history (tableHistories(), USUARIO
+// first) in the data folder, in that order, and stops at the first failure. Otherwise converts
+// only the table with that label (compared without case) in the file `fileName`; any other
+// label converts nothing. Failed after the message was shown; a stored file is never lost.
 LayoutUpgrade UpgradeTableLayouts(const LayoutConversion& conv, bool checkAllTables,
                                   bool atProgramStart, const QString& label,
                                   const QString& fileName);

@@ -204,7 +204,7 @@ void CadastraServico::buildControls()
     m_entrega = group(m_ui->SER_TipoEntrega_B, m_ui->SER_TipoEntrega_D);
     m_sinal = group(m_ui->SER_Sinal_Sim, m_ui->SER_Sinal_Nao);
     setHelpTip(m_ui->SER_Sinal, QStringLiteral("Sinaliza se o cliente deixou algum sinal"));
-    m_ui->SER_Telefone->setMaxLength(10);
+    m_ui->SER_Telefone->setMaxLength(15);
     m_ui->SER_NossoNumero->setMaxLength(10);
     m_ui->SER_Obs->setMaxLength(255);
     m_ui->SER_NumeroServico->setReadOnly(true);
@@ -571,7 +571,7 @@ void CadastraServico::fitEntries()
                          + 8);
     };
     fit(m_ui->SER_CodigoEntregador, QStringLiteral("0000000"));
-    fit(m_ui->SER_Telefone, QStringLiteral("0000000000"));
+    fit(m_ui->SER_Telefone, QStringLiteral("(00) 00000-0000"));
     fit(m_ui->SER_NumeroServico, QStringLiteral("999.999.999"));
     fit(m_ui->SER_DataLancamento, QStringLiteral("00/00/0000"));
     fit(m_ui->SER_DataPrevistaEntrega, QStringLiteral("00/00/0000"));

@@ -54,7 +54,7 @@ constexpr Detail Details[] = {
     {"SER:DataLancamento", "DATALANCAMENTO", u"@D06B"},
     {"SER:CodigoEntregador", "CODIGOENTREGADOR", u"@N06"},
     {"SER:NumeroTalao", "NUMEROTALAO", u"@N06B"},
-    {"SER:Telefone:2", "TELEFONE", u"@S12"},
+    {"SER:Telefone:2", "TELEFONE", u"@S15"},
     {"SER:DataPrevistaEntrega", "DATAPREVISTAENTREGA", u"@D06B"},
     {"SER:DataEntrega", "DATAENTREGA", u"@D06B"},
     {"SER:ValorServico", "VALORSERVICO", u"@N10.`2"},

@@ -1,6 +1,7 @@
 // SQLite connections of the table layer: opening, cached statements, the upper-case collation,
 // and the mapping of engine failures to runtime codes.
 #include "platform/tables/connection_internal.h"
+#include "platform/tables/collation.h"
 
 #include "platform/tables/page_cipher_internal.h"
 
@@ -84,11 +85,109 @@ int noCaseCompare(void*, int n1, const void* v1, int n2, const void* v2)
     return 0;
 }
 
+bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// 1 for a text with something in it but no digit (a letter typed into a telephone locator),
+// which goes after every telephone; 0 otherwise.
+int digitlessRank(const unsigned char* p, const unsigned char* e)
+{
+    bool filled = false;
+    for (; p < e; ++p) {
+        if (isDigit(*p))
+            return 0;
+        filled = filled || *p != ' ';
+    }
+    return filled ? 1 : 0;
+}
+
+int digitsCompare(void*, int n1, const void* v1, int n2, const void* v2)
+{
+    auto p1 = static_cast<const unsigned char*>(v1);
+    auto p2 = static_cast<const unsigned char*>(v2);
+    const unsigned char* e1 = p1 + n1;
+    const unsigned char* e2 = p2 + n2;
+    if (const int r1 = digitlessRank(p1, e1), r2 = digitlessRank(p2, e2); r1 != r2)
+        return r1 < r2 ? -1 : 1;
+    for (;;) {
+        while (p1 < e1 && !isDigit(*p1))
+            ++p1;
+        while (p2 < e2 && !isDigit(*p2))
+            ++p2;
+        if (p1 == e1 || p2 == e2)
+            return p1 == e1 ? (p2 == e2 ? 0 : -1) : 1;
+        if (*p1 != *p2)
+            return *p1 < *p2 ? -1 : 1;
+        ++p1;
+        ++p2;
+    }
+}
+
+// The letter an upper-case Latin-1 letter has without its accent.
+char32_t withoutAccent(char32_t c)
+{
+    if (c < 0xC0 || c > 0xDD)
+        return c;
+    static const char base[] = "AAAAAAACEEEEIIIIDNOOOOO*OUUUUY";
+    const char b = base[c - 0xC0];
+    return b == '*' ? c : static_cast<char32_t>(b);
+}
+
+int nameCompare(void* unused, int n1, const void* v1, int n2, const void* v2)
+{
+    auto p1 = static_cast<const unsigned char*>(v1);
+    auto p2 = static_cast<const unsigned char*>(v2);
+    const unsigned char* e1 = p1 + n1;
+    const unsigned char* e2 = p2 + n2;
+    while (p1 < e1 && p2 < e2) {
+        const char32_t a = withoutAccent(upperLatin(nextCodePoint(p1, e1)));
+        const char32_t b = withoutAccent(upperLatin(nextCodePoint(p2, e2)));
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    if (p1 < e1 || p2 < e2)
+        return p1 < e1 ? 1 : -1;
+    return noCaseCompare(unused, n1, v1, n2, v2);
+}
+
 } // namespace
+
+} // namespace platform::tables::detail
+
+namespace platform::tables {
+
+int compareNames(QStringView a, QStringView b)
+{
+    const QByteArray x = a.toUtf8();
+    const QByteArray y = b.toUtf8();
+    const int c = detail::nameCompare(nullptr, static_cast<int>(x.size()), x.constData(),
+                                      static_cast<int>(y.size()), y.constData());
+    return c != 0 ? c : a.compare(b);
+}
+
+} // namespace platform::tables
+
+namespace platform::tables::detail {
+
+const char* collationFor(const FieldDef& field, bool caseSensitive, Collation collation)
+{
+    if (!field.isText() || caseSensitive)
+        return nullptr;
+    switch (collation) {
+    case Collation::Digits: return kDigits;
+    case Collation::Name: return kName;
+    case Collation::Upper: break;
+    }
+    return kNoCase;
+}
 
 void registerNoCaseCollation(sqlite3* db)
 {
     sqlite3_create_collation(db, kNoCase, SQLITE_UTF8, nullptr, noCaseCompare);
+    sqlite3_create_collation(db, kDigits, SQLITE_UTF8, nullptr, digitsCompare);
+    sqlite3_create_collation(db, kName, SQLITE_UTF8, nullptr, nameCompare);
 }
 
 std::unique_ptr<Connection> Connection::open(const QString& path, bool create, int busyMs,

@@ -18,8 +18,19 @@ namespace platform::tables::detail {
 
 // Name of the collation that compares upper-case forms ("camurça" equals "CAMURÇA").
 inline constexpr const char* kNoCase = "PTUPPER";
+// Compares only the digits of the texts ("(11) 98765-4321" equals "11987654321"); a text
+// without any digit but not blank (a letter) comes after every text with digits.
+inline constexpr const char* kDigits = "PTDIGITOS";
+// Orders names as a Brazilian reader does: first without accents and case ("Ângela" between
+// "Ana" and "Bruno"), then, for names equal so far, by the upper-case forms ("JOSE" before
+// "JOSÉ"), so names that differ only by an accent stay distinct.
+inline constexpr const char* kName = "PTNOME";
 
-// Registers the upper-case collation on a raw connection (the benchmark's hand-written side).
+// The collation of a key component or order over `field`: none (compared as stored) for a
+// field that is not text or a case-sensitive component.
+const char* collationFor(const FieldDef& field, bool caseSensitive, Collation collation);
+
+// Registers our collations on a raw connection (the benchmark's hand-written side).
 void registerNoCaseCollation(sqlite3* db);
 
 class Connection {

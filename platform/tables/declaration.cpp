@@ -96,6 +96,12 @@ QString TableDecl::descriptor() const
                  .arg(k.primary ? QStringLiteral("P") : QString())
                  .arg(k.caseSensitive ? 'C' : 'N')
                  .arg(k.includeEmpty ? 'E' : 'O');
+        // A key stored in another order than the upper-case one says so: a file whose key was
+        // built in that order opens only under a declaration that keeps it.
+        if (!k.caseSensitive && k.collation == Collation::Digits)
+            d += QStringLiteral(":DIGITOS");
+        else if (!k.caseSensitive && k.collation == Collation::Name)
+            d += QStringLiteral(":NOME");
     }
     return d;
 }

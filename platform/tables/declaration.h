@@ -40,6 +40,12 @@ struct FieldDef {
     int imageSize() const;
 };
 
+// How a key that ignores case compares text. Upper: the upper-case forms ("camurça" equals
+// "CAMURÇA"). Digits: only the digits ("(11) 98765-4321" equals "11987654321"). Name: as a
+// Brazilian reader orders names, accents and case apart ("Ângela" before "Bruno", "Lã" before
+// "Linho"); names that differ only by an accent stay distinct, after one another.
+enum class Collation { Upper, Digits, Name };
+
 struct KeyDef {
     QString name;                 // without prefix: "CHAVE_06"
     QStringList components;       // field names in key order; empty for a dynamic index
@@ -47,6 +53,7 @@ struct KeyDef {
     bool primary = false;
     bool caseSensitive = false;   // false: "camurça" equals "CAMURÇA"
     bool includeEmpty = false;    // false: rows whose key fields are all empty stay out of the key
+    Collation collation = Collation::Upper; // text components of a key that ignores case
     bool isDynamic() const { return components.isEmpty(); }
 };
 

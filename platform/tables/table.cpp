@@ -87,8 +87,8 @@ std::string createIndexSql(const TableDecl& d, const KeyDef& k, const std::strin
         if (i)
             s += ", ";
         s += quoted(f.name);
-        if (f.isText() && !k.caseSensitive)
-            s += std::string(" COLLATE ") + detail::kNoCase;
+        if (const char* collation = detail::collationFor(f, k.caseSensitive, k.collation))
+            s += std::string(" COLLATE ") + collation;
     }
     s += ")";
     const auto partial = partialClause(d, k);
@@ -245,7 +245,7 @@ struct TableInstance::StoredRows {
 // An order of a declared key: its fields, their collation and the empty-value rule.
 struct TableInstance::KeyOrder {
     std::vector<int> fields;
-    std::vector<bool> noCase;
+    std::vector<const char*> collation; // per field; nullptr: compared as stored
     std::string partial;
     bool valid = true;   // every component names a field
 };
@@ -257,7 +257,7 @@ struct TableInstance::Cursor {
     // The order: a declared key's (`key`) or another.
     int key = kOtherOrder;
     std::vector<int> fields;
-    std::vector<bool> noCase;
+    std::vector<const char*> collation;
     std::vector<bool> descending;
     std::string partial;
     // A view's filter.
@@ -280,12 +280,13 @@ struct TableInstance::Cursor {
     // The batch statements built for this order, by where they start and their size.
     std::map<std::tuple<At, std::size_t, int, bool, int, std::string>, std::string> sql;
 
-    void setOrder(int keyIndex, std::vector<int> f, std::vector<bool> nc, std::vector<bool> desc,
+    void setOrder(int keyIndex, std::vector<int> f, std::vector<const char*> nc,
+                  std::vector<bool> desc,
                   std::string part)
     {
         key = keyIndex;
         fields = std::move(f);
-        noCase = std::move(nc);
+        collation = std::move(nc);
         descending = std::move(desc);
         partial = std::move(part);
         sql.clear();
@@ -360,36 +361,36 @@ struct TableInstance::Cursor {
 
 namespace {
 
-std::string columnExpr(const TableDecl& d, int field, bool noCase)
+std::string columnExpr(const TableDecl& d, int field, const char* collation)
 {
     std::string s = quoted(d.fields[static_cast<std::size_t>(field)].name);
-    if (noCase)
-        s += std::string(" COLLATE ") + detail::kNoCase;
+    if (collation)
+        s += std::string(" COLLATE ") + collation;
     return s;
 }
 
 // The condition "the row comes after (or, inclusive, at) the given values in the traversal",
 // over the first n components and then, when withRecord, the record position.
 std::string boundary(const TableDecl& d, const std::vector<int>& fields,
-                     const std::vector<bool>& noCase, const std::vector<bool>& descending,
+                     const std::vector<const char*>& collation, const std::vector<bool>& descending,
                      std::size_t n, bool withRecord, int direction, bool inclusive)
 {
     // Ascending in the traversal direction for each component.
     std::vector<std::string> cols;
     std::vector<std::string> bare;   // the columns without their collation
     std::vector<bool> up;
-    std::vector<bool> folded;
+    std::vector<const char*> folded;
     for (std::size_t i = 0; i < n; ++i) {
-        cols.push_back(columnExpr(d, fields[i], noCase[i]));
-        bare.push_back(columnExpr(d, fields[i], false));
+        cols.push_back(columnExpr(d, fields[i], collation[i]));
+        bare.push_back(columnExpr(d, fields[i], nullptr));
         up.push_back(descending[i] ? direction < 0 : direction > 0);
-        folded.push_back(noCase[i]);
+        folded.push_back(collation[i]);
     }
     if (withRecord) {
         cols.push_back("_pos");
         bare.push_back("_pos");
         up.push_back(direction > 0);
-        folded.push_back(false);
+        folded.push_back(nullptr);
     }
     if (cols.empty())
         return {};
@@ -404,7 +405,7 @@ std::string boundary(const TableDecl& d, const std::vector<int>& fields,
             lhs += (i ? ", " : "") + bare[i];
             rhs += i ? ", ?" : "?";
             if (folded[i])
-                rhs += std::string(" COLLATE ") + detail::kNoCase;
+                rhs += std::string(" COLLATE ") + folded[i];
         }
         const char* op = up[0] ? (inclusive ? " >= " : " > ") : (inclusive ? " <= " : " < ");
         return lhs + ")" + op + rhs + ")";
@@ -469,8 +470,10 @@ TableInstance::TableInstance(TableSet& set, const TableDecl& decl)
             const int i = decl.fieldIndex(c);
             order.valid = order.valid && i >= 0;
             order.fields.push_back(i);
-            order.noCase.push_back(i >= 0 && decl.fields[static_cast<std::size_t>(i)].isText()
-                                   && !k.caseSensitive);
+            order.collation.push_back(
+                i >= 0 ? detail::collationFor(decl.fields[static_cast<std::size_t>(i)],
+                                              k.caseSensitive, k.collation)
+                       : nullptr);
         }
         if (order.valid)
             order.partial = partialClause(decl, k);
@@ -521,13 +524,13 @@ const TableInstance::Statements& TableInstance::statements(const std::string& sc
         if (!order.partial.empty())
             sql += " AND " + order.partial;
         for (std::size_t i = 0; i < order.fields.size() && order.valid; ++i)
-            sql += " AND " + columnExpr(m_decl, order.fields[i], order.noCase[i]) + " = ?";
+            sql += " AND " + columnExpr(m_decl, order.fields[i], order.collation[i]) + " = ?";
         st.byKey.push_back(sql + " ORDER BY _pos LIMIT 1");
         // The key's empty-value rule is part of the condition, or SQLite would not use a
         // partial index for it.
         std::string where;
         for (std::size_t i = 0; i < order.fields.size() && order.valid; ++i)
-            where += " AND " + columnExpr(m_decl, order.fields[i], order.noCase[i]) + " = ?";
+            where += " AND " + columnExpr(m_decl, order.fields[i], order.collation[i]) + " = ?";
         const std::string all = " FROM " + table + " WHERE 1" + where;
         const std::string inKey = " FROM " + table + " WHERE 1"
             + (order.partial.empty() ? "" : " AND " + order.partial) + where;
@@ -1018,7 +1021,7 @@ void TableInstance::orderByKey(Cursor& c, int key) const
     if (c.key == key)
         return;
     const KeyOrder& k = m_keyOrders[static_cast<std::size_t>(key)];
-    c.setOrder(key, k.fields, k.noCase, std::vector<bool>(k.fields.size(), false), k.partial);
+    c.setOrder(key, k.fields, k.collation, std::vector<bool>(k.fields.size(), false), k.partial);
 }
 
 Status TableInstance::setKey(const QString& key)
@@ -1074,7 +1077,8 @@ Status TableInstance::setOrder(const Order& order)
         if (i < 0)
             return Status::error(Code::InvalidKeyFile, QStringLiteral("campo desconhecido: %1").arg(comp.field));
         c.fields.push_back(i);
-        c.noCase.push_back(m_decl.fields[static_cast<std::size_t>(i)].isText() && !comp.caseSensitive);
+        c.collation.push_back(detail::collationFor(m_decl.fields[static_cast<std::size_t>(i)],
+                                                   comp.caseSensitive, comp.collation));
         c.descending.push_back(comp.descending);
     }
     return Status::ok();
@@ -1135,11 +1139,11 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
         switch (c.at) {
         case Cursor::At::Start: break;
         case Cursor::At::Values:
-            bound = boundary(m_decl, c.fields, c.noCase, c.descending, c.values.size(), false,
+            bound = boundary(m_decl, c.fields, c.collation, c.descending, c.values.size(), false,
                              direction, true);
             break;
         case Cursor::At::Record:
-            bound = boundary(m_decl, c.fields, c.noCase, c.descending, c.fields.size(), true,
+            bound = boundary(m_decl, c.fields, c.collation, c.descending, c.fields.size(), true,
                              direction, c.inclusive);
             break;
         }
@@ -1150,7 +1154,7 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
         sql += " ORDER BY ";
         for (std::size_t i = 0; i < c.fields.size(); ++i) {
             const bool up = c.descending[i] ? direction < 0 : direction > 0;
-            sql += columnExpr(m_decl, c.fields[i], c.noCase[i]) + (up ? " ASC, " : " DESC, ");
+            sql += columnExpr(m_decl, c.fields[i], c.collation[i]) + (up ? " ASC, " : " DESC, ");
         }
         sql += direction > 0 ? "_pos ASC" : "_pos DESC";
         sql += " LIMIT " + std::to_string(c.batchSize);
@@ -1756,7 +1760,8 @@ View::View(TableInstance& table, const Order& order, std::vector<Condition> cond
             return;
         }
         m_cursor->fields.push_back(i);
-        m_cursor->noCase.push_back(d.fields[static_cast<std::size_t>(i)].isText() && !comp.caseSensitive);
+        m_cursor->collation.push_back(detail::collationFor(d.fields[static_cast<std::size_t>(i)],
+                                                           comp.caseSensitive, comp.collation));
         m_cursor->descending.push_back(comp.descending);
     }
     std::string filter;
@@ -1767,7 +1772,7 @@ View::View(TableInstance& table, const Order& order, std::vector<Condition> cond
             return;
         }
         const auto& f = d.fields[static_cast<std::size_t>(i)];
-        const std::string col = columnExpr(d, i, f.isText());
+        const std::string col = columnExpr(d, i, f.isText() ? detail::kNoCase : nullptr);
         if (!filter.empty())
             filter += " AND ";
         if (cond.op == CompareOp::StartsWith) {

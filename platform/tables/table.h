@@ -48,6 +48,7 @@ struct OrderComponent {
     QString field;
     bool descending = false;
     bool caseSensitive = false;
+    Collation collation = Collation::Upper; // of a text field, when case is ignored
 };
 using Order = std::vector<OrderComponent>;
 

@@ -192,6 +192,18 @@ inline KeyDef caseSensitive(KeyDef k)
     k.caseSensitive = true;
     return k;
 }
+// A key whose text compares by its digits alone (telephones).
+inline KeyDef byDigits(KeyDef k)
+{
+    k.collation = Collation::Digits;
+    return k;
+}
+// A key on names, in the order a Brazilian reader expects.
+inline KeyDef byName(KeyDef k)
+{
+    k.collation = Collation::Name;
+    return k;
+}
 
 struct TableInfo {
     QString label;

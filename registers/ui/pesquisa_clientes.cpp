@@ -49,7 +49,7 @@ constexpr Detail Details[] = {
     {"CLI:CNPJ_CPF", "CNPJ_CPF", "@s20"},   {"CLI:CIDADE", "CIDADE", "@s30"},
     {"CLI:UF", "UF", "@s2"},                {"CLI:INSCRICAO_EM", "INSCRICAO_EM", "@s20"},
     {"CLI:E_MAIL", "E_MAIL", "@s80"},       {"CLI:BAIRRO", "BAIRRO", "@s30"},
-    {"CLI:TELEFONES:2", "TELEFONES", "@s10"}, {"CLI:CELULAR", "CELULAR", "@s10"},
+    {"CLI:TELEFONES:2", "TELEFONES", "@s15"}, {"CLI:CELULAR", "CELULAR", "@s15"},
 };
 
 // The place in the window's own layout of the item that holds `widget`.
@@ -284,7 +284,7 @@ void PesquisaClientes::auditField()
     QWidget* focus = QApplication::focusWidget();
     const Detail* chosen = nullptr;
     if (focus == locatorEntry()) {
-        static constexpr Detail Locator{"CLI:TELEFONES", "TELEFONES", "@s10"};
+        static constexpr Detail Locator{"CLI:TELEFONES", "TELEFONES", "@s15"};
         chosen = &Locator;
     }
     for (const auto& d : Details)

@@ -3,6 +3,7 @@
 #include "shell/frames/selected_items.h"
 
 #include "platform/codepage/text_clip.h"
+#include "platform/tables/collation.h"
 
 #include <algorithm>
 
@@ -23,7 +24,8 @@ int compareField(const SelectedItem& a, const SelectedItem& b, int field)
         const auto text = [field](const SelectedItem& item) {
             return platform::clipped(QStringView(item.texto[std::size_t(field - 16)]));
         };
-        const int c = text(a).compare(text(b));
+        // Names as a Brazilian reader orders them, as the keys on names do.
+        const int c = platform::tables::compareNames(text(a), text(b));
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     return 0;

@@ -1,6 +1,8 @@
 // CLIENTES: columns, the labels the audit viewers show for them, and keys.
 #include "startup/tables/clientes.h"
 
+#include "startup/tables/old_layouts.h"
+
 namespace startup {
 
 using namespace platform::tables;
@@ -19,23 +21,60 @@ const TableDef<ClientesRecord>& clientesTable()
          text("CIDADE", &R::cidade, 30).describe("Cidade:"),
          text("UF", &R::uf, 2).describe("UF:"),
          text("BAIRRO", &R::bairro, 30).describe("Bairro:"),
-         text("TELEFONES", &R::telefones, 10).describe("Telefones:"),
+         text("TELEFONES", &R::telefones, 15).describe("Telefones:"),
          longDate("DATACADASTRO", &R::dataCadastro).describe("Data Cadastro:"),
          longDate("DATANASCIMENTO", &R::dataNascimento).describe("Nascimento:"),
          text("DATADIAMESANO", &R::dataDiaMesAno, 5).describe("DATADIAMESANO"),
          longDate("ULTIMOMOVIMENTO", &R::ultimoMovimento).describe("Última Movimento"),
          text("CEP", &R::cep, 8).describe("CEP:"),
          column("STATUS", &R::status).describe("Status:"),
-         text("CELULAR", &R::celular, 10).describe("Celular:"),
+         text("CELULAR", &R::celular, 15).describe("Celular:"),
          text("CNPJ_CPF", &R::cnpjCpf, 20).describe("CNPJ/CPF:"),
          text("INSCRICAO_EM", &R::inscricaoEm, 20).describe("Inscrição (E/M):"),
          text("E_MAIL", &R::eMail, 80).describe("E-mail:"),
          memo("OBS", &R::obs, 100).describe("OBS:")},
-        // Two clients may not share a telephone; clients without one stay out of CHAVE_04.
-        {primaryKey("CHAVE_01", {"CODIGO"}), dupKey("CHAVE_02", {"NOME"}),
-         dupKey("CHAVE_03", {"DATADIAMESANO"}), uniqueKey("CHAVE_04", {"TELEFONES"}),
+        // Two clients may not share a telephone, however it is written: CHAVE_04 compares its
+        // digits alone, so "(11) 98765-4321" finds "11987654321". Clients without one stay out.
+        // Names in the order a Brazilian reader expects.
+        {primaryKey("CHAVE_01", {"CODIGO"}), byName(dupKey("CHAVE_02", {"NOME"})),
+         dupKey("CHAVE_03", {"DATADIAMESANO"}), byDigits(uniqueKey("CHAVE_04", {"TELEFONES"})),
          dupKey("CHAVE_05", {"CEP"}), dupKey("CHAVE_06", {"BAIRRO"})}};
     return def;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Earlier layouts of CLIENTES, as the files of earlier versions store them.
+
+namespace {
+
+constexpr StoredFile ClientesFile{"CLIENTES", "CLI", "CLIENTES", CodePage::Oem,
+                                  OwnerRole::Register};
+
+} // namespace
+
+const std::vector<LayoutVersion>& clientesLayouts()
+{
+    using enum FieldType;
+    static const std::vector<LayoutVersion> layouts = {
+        // 352 bytes: the telephones in 10 characters, CHAVE_04 compared as typed, the names
+        // in the upper-case order.
+        {QStringLiteral("CLIENTESVER1"),
+         storedLayout(ClientesFile,
+                      {{"CODIGO", ULong},          {"NOME", String, 50},
+                       {"ENDERECO", String, 50},   {"NUMERO", String, 5},
+                       {"COMPLEMENTO", String, 15}, {"CIDADE", String, 30},
+                       {"UF", String, 2},          {"BAIRRO", String, 30},
+                       {"TELEFONES", String, 10},  {"DATACADASTRO", Long},
+                       {"DATANASCIMENTO", Long},   {"DATADIAMESANO", String, 5},
+                       {"ULTIMOMOVIMENTO", Long},  {"CEP", String, 8},
+                       {"STATUS", Byte},           {"CELULAR", String, 10},
+                       {"CNPJ_CPF", String, 20},   {"INSCRICAO_EM", String, 20},
+                       {"E_MAIL", String, 80},     {"OBS", Memo, 100}},
+                      {primaryKey("CHAVE_01", {"CODIGO"}), dupKey("CHAVE_02", {"NOME"}),
+                       dupKey("CHAVE_03", {"DATADIAMESANO"}), uniqueKey("CHAVE_04", {"TELEFONES"}),
+                       dupKey("CHAVE_05", {"CEP"}), dupKey("CHAVE_06", {"BAIRRO"})})},
+        {QStringLiteral("CLIENTESVER2"), clientesTable().decl()}};
+    return layouts;
 }
 
 } // namespace startup

@@ -14,14 +14,14 @@ struct ClientesRecord {
     QString cidade;                          // STRING(30)
     QString uf;                              // STRING(2)
     QString bairro;                          // STRING(30)
-    QString telefones;                       // STRING(10), unique when not empty
+    QString telefones;                       // STRING(15), unique by its digits when not empty
     platform::DayNumber dataCadastro;        // day numbers kept in LONGs
     platform::DayNumber dataNascimento;
     QString dataDiaMesAno;                   // "dd/mm" of the birth date, for the birthday key
     platform::DayNumber ultimoMovimento;     // date of the client's last order
     QString cep;                             // eight digits
     std::uint8_t status = 0;                 // credit: 1 verde, 2 amarelo, 3 vermelho
-    QString celular;                         // STRING(10)
+    QString celular;                         // STRING(15)
     QString cnpjCpf;                         // STRING(20)
     QString inscricaoEm;                     // STRING(20) state or municipal registration
     QString eMail;                           // STRING(80)

@@ -33,6 +33,13 @@ const std::vector<TableHistory>& tableHistories()
 {
     static const std::vector<TableHistory> histories = {
         {"USUARIO", usuarioLayouts},
+        {"CLIENTES", clientesLayouts},
+        {"ENTREGADOR", entregadorLayouts},
+        {"ROUPA", roupaLayouts},
+        {"TECIDO", tecidoLayouts},
+        {"COR", corLayouts},
+        {"MARCA", marcaLayouts},
+        {"PRECO", precoLayouts},
         {"SERVICO", servicoLayouts},
         {"ITENS", itensLayouts},
         {"PAGAMENTO", pagamentoLayouts}};

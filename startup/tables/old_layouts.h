@@ -1,7 +1,7 @@
 #pragma once
-// The history of the tables stored in more than one record layout: every layout a stored
-// USUARIO, SERVICO, ITENS or PAGAMENT file may still have, oldest first and current
-// last, as plain declarations used only by the layout conversion.
+// The history of the tables stored in more than one record layout: every layout a stored file
+// of a table listed below may still have, oldest first and current last, as plain declarations
+// used only by the layout conversion.
 //
 // Each earlier layout is written out in full beside its table's declaration and never derived
 // from the current one: changing a declaration leaves its history as it was. Whoever changes a
@@ -47,12 +47,24 @@ platform::tables::TableDecl storedLayout(const StoredFile& file, std::vector<Sto
 
 // Oldest first; the last entry is the current declaration. Layouts whose structure equals a
 // newer one stay in the lists: the record conversion steps through each.
-// SERVICOVER1..4: the first lacks the key CHAVE_08, the first three the flag INCOMPLETO.
+// CLIENTESVER1..2: the telephones held 10 characters, CHAVE_04 compared them as typed and
+// CHAVE_02 the names in the upper-case order.
+const std::vector<LayoutVersion>& clientesLayouts();
+// SERVICOVER1..5: the first lacks the key CHAVE_08, the first three the flag INCOMPLETO, the
+// first four held the telephone in 10 characters and ordered CHAVE_04 in upper case.
 const std::vector<LayoutVersion>& servicoLayouts();
 // ITENSVER1..3: the first lacks the photo IMAGEM.
 const std::vector<LayoutVersion>& itensLayouts();
 // PAGAMENTOVER1..8: 1, 5, 6 and 7 lack the key CHAVE_02.
 const std::vector<LayoutVersion>& pagamentoLayouts();
+// ENTREGADORVER1..2, ROUPAVER1..2, TECIDOVER1..2, CORVER1..2, MARCAVER1..2, PRECOVER1..2: the
+// first kept the keys on names in the upper-case order (accented letters after Z).
+const std::vector<LayoutVersion>& entregadorLayouts();
+const std::vector<LayoutVersion>& roupaLayouts();
+const std::vector<LayoutVersion>& tecidoLayouts();
+const std::vector<LayoutVersion>& corLayouts();
+const std::vector<LayoutVersion>& marcaLayouts();
+const std::vector<LayoutVersion>& precoLayouts();
 // USUARIOVER1..5: the end fields ETIQUETA_IMPRESSORA, ROL_IMPRESSORA and NUMSANGRIA were added
 // one by one; MODEM_VELOCIDADE was a ULONG in the first two.
 const std::vector<LayoutVersion>& usuarioLayouts();

@@ -1,6 +1,8 @@
 // PRECO: columns, the labels the audit viewers show for them, and keys.
 #include "startup/tables/preco.h"
 
+#include "startup/tables/old_layouts.h"
+
 namespace startup {
 
 using namespace platform::tables;
@@ -25,8 +27,29 @@ const TableDef<PrecoRecord>& precoTable()
          column("DATAULTIMAATUALIZACAO", &R::dataUltimaAtualizacao)
              .describe("Última Atualização")},
         {primaryKey("CHAVE_01", {"CODIGOROUPA", "CODIGOTECIDO"}),
-         dupKey("CHAVE_02", {"ROUPA", "TECIDO"})}};
+         byName(dupKey("CHAVE_02", {"ROUPA", "TECIDO"}))}};
     return def;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Earlier layouts of PRECO, as the files of earlier versions store them.
+
+const std::vector<LayoutVersion>& precoLayouts()
+{
+    using enum FieldType;
+    static const std::vector<LayoutVersion> layouts = {
+        // The names in the upper-case order, accented letters after Z.
+        {QStringLiteral("PRECOVER1"),
+         storedLayout({"PRECO", "PRE", "PRECO", CodePage::Oem, OwnerRole::Register},
+                      {{"CODIGOROUPA", Long}, {"ROUPA", String, 15}, {"CODIGOTECIDO", Long},
+                       {"TECIDO", String, 15}, {"PRECOBALCAO", Decimal, 7, 2},
+                       {"PRECODOMICILIO", Decimal, 7, 2}, {"PRECOBALCAOPASSAR", Decimal, 7, 2},
+                       {"PRECOBALCAOLAVAR", Decimal, 7, 2}, {"PRECODOMICILIOPASSAR", Decimal, 7, 2},
+                       {"PRECODOMICILIOLAVAR", Decimal, 7, 2}, {"DATAULTIMAATUALIZACAO", Date}},
+                      {primaryKey("CHAVE_01", {"CODIGOROUPA", "CODIGOTECIDO"}),
+                       dupKey("CHAVE_02", {"ROUPA", "TECIDO"})})},
+        {QStringLiteral("PRECOVER2"), precoTable().decl()}};
+    return layouts;
 }
 
 } // namespace startup

@@ -1,6 +1,8 @@
 // ROUPA: columns and keys.
 #include "startup/tables/roupa.h"
 
+#include "startup/tables/old_layouts.h"
+
 namespace startup {
 
 using namespace platform::tables;
@@ -13,9 +15,27 @@ const TableDef<RoupaRecord>& roupaTable()
         {.label = "ROUPA", .prefix = "ROU", .file = "ROUPA", .codePage = CodePage::Oem},
         {column("CODIGO", &R::codigo), text("ROUPA", &R::roupa, 15),
          column("DIASENTREGUE", &R::diasEntregue), column("QTDEETIQUETAS", &R::qtdeEtiquetas)},
-        {primaryKey("CHAVE_01", {"CODIGO"}), uniqueKey("CHAVE_02", {"ROUPA"}),
-         withEmpty(dupKey("CHAVE_03", {"ROUPA"}))}};
+        {primaryKey("CHAVE_01", {"CODIGO"}), byName(uniqueKey("CHAVE_02", {"ROUPA"})),
+         byName(withEmpty(dupKey("CHAVE_03", {"ROUPA"})))}};
     return def;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Earlier layouts of ROUPA, as the files of earlier versions store them.
+
+const std::vector<LayoutVersion>& roupaLayouts()
+{
+    using enum FieldType;
+    static const std::vector<LayoutVersion> layouts = {
+        // The names in the upper-case order, accented letters after Z.
+        {QStringLiteral("ROUPAVER1"),
+         storedLayout({"ROUPA", "ROU", "ROUPA", CodePage::Oem, OwnerRole::None},
+                      {{"CODIGO", Long}, {"ROUPA", String, 15}, {"DIASENTREGUE", Byte},
+                       {"QTDEETIQUETAS", Byte}},
+                      {primaryKey("CHAVE_01", {"CODIGO"}), uniqueKey("CHAVE_02", {"ROUPA"}),
+                       withEmpty(dupKey("CHAVE_03", {"ROUPA"}))})},
+        {QStringLiteral("ROUPAVER2"), roupaTable().decl()}};
+    return layouts;
 }
 
 } // namespace startup

@@ -18,7 +18,7 @@ std::vector<Column<R>> servicoColumns()
             column("NUMEROTALAO", &R::numeroTalao),
             column("CODIGOCLIENTE", &R::codigoCliente),
             text("NOMECLIENTE", &R::nomeCliente, 50),
-            text("TELEFONE", &R::telefone, 10),
+            text("TELEFONE", &R::telefone, 15),
             column("HORAINICIALCOLETA", &R::horaInicialColeta),
             column("HORAFINALCOLETA", &R::horaFinalColeta),
             column("DATACOLETA", &R::dataColeta),
@@ -52,7 +52,7 @@ std::vector<KeyDef> servicoKeys()
     return {dupKey("CHAVE_01", {"BAIXASERVICO", "NUMEROSERVICO"}),
             dupKey("CHAVE_02", {"DATACOLETA"}),
             dupKey("CHAVE_03", {"CODIGOCLIENTE"}),
-            dupKey("CHAVE_04", {"BAIXASERVICO", "NOMECLIENTE"}),
+            byName(dupKey("CHAVE_04", {"BAIXASERVICO", "NOMECLIENTE"})),
             dupKey("CHAVE_05", {"BAIXASERVICO", "TELEFONE"}),
             primaryKey("CHAVE_06", {"CODIGOENTREGADOR", "NUMEROSERVICO"}),
             dupKey("CHAVE_07", {"DATALANCAMENTO"}),
@@ -121,6 +121,14 @@ std::vector<StoredField> servicoFields29()
             {"NOSSONUMERO", String, 10}};
 }
 
+// SERVICOVER4: the 29 fields and INCOMPLETO.
+std::vector<StoredField> servicoFields30()
+{
+    auto fields = servicoFields29();
+    fields.push_back({"INCOMPLETO", FieldType::Byte});
+    return fields;
+}
+
 // The keys of SERVICOVER1: without CHAVE_08.
 std::vector<KeyDef> servicoKeys7()
 {
@@ -145,11 +153,18 @@ std::vector<KeyDef> servicoKeys8()
 const std::vector<LayoutVersion>& servicoLayouts()
 {
     static const std::vector<LayoutVersion> layouts = {
-        {QStringLiteral("SERVICOVER1"), storedLayout(ServicoFile, servicoFields29(), servicoKeys7())},
-        {QStringLiteral("SERVICOVER2"), storedLayout(ServicoFile, servicoFields29(), servicoKeys8())},
-        {QStringLiteral("SERVICOVER3"), storedLayout(ServicoFile, servicoFields29(), servicoKeys8())},
+        {QStringLiteral("SERVICOVER1"),
+         storedLayout(ServicoFile, servicoFields29(), servicoKeys7())},
+        {QStringLiteral("SERVICOVER2"),
+         storedLayout(ServicoFile, servicoFields29(), servicoKeys8())},
+        {QStringLiteral("SERVICOVER3"),
+         storedLayout(ServicoFile, servicoFields29(), servicoKeys8())},
         // INCOMPLETO at the end (487 bytes): every converted order counts as completed.
-        {QStringLiteral("SERVICOVER4"), servicoTable().decl()}};
+        {QStringLiteral("SERVICOVER4"),
+         storedLayout(ServicoFile, servicoFields30(), servicoKeys8())},
+        // The telephone in 15 characters (492 bytes), the client names in the order a
+        // Brazilian reader expects.
+        {QStringLiteral("SERVICOVER5"), servicoTable().decl()}};
     return layouts;
 }
 

@@ -12,7 +12,7 @@ struct ServicoRecord {
     std::uint32_t numeroTalao = 0;                // receipt book ("Talão:")
     std::int32_t codigoCliente = 0;               // CLI:CODIGO (a ULONG there)
     QString nomeCliente;                          // STRING(50), copied from the client
-    QString telefone;                             // STRING(10)
+    QString telefone;                             // STRING(15)
     platform::ClockTime horaInicialColeta;        // collection window
     platform::ClockTime horaFinalColeta;
     platform::DayNumber dataColeta;

@@ -55,6 +55,7 @@ inline std::vector<startup::ClientesRecord> fixtureClients()
     startup::ClientesRecord ana;
     ana.codigo = 123456;
     ana.nome = QStringLiteral("Ana Conceição");
+    ana.celular = QStringLiteral("(11) 98765-4321");   // fifteen characters, written whole
     return {ze, ana};
 }
 

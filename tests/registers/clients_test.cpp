@@ -60,6 +60,7 @@ TEST_F(Clients, anotherClientsPhoneIsFoundWithoutMovingTheFormsRecord)
     add(1, "33334444");
     add(2, "55556666");
     add(3, "");
+    add(4, "(11) 98765-4321");
     clientes.rec.codigo = 2;
     ASSERT_TRUE(clientes.get(QStringLiteral("CHAVE_01")));
     const auto current = clientes.currentRecord();
@@ -71,6 +72,9 @@ TEST_F(Clients, anotherClientsPhoneIsFoundWithoutMovingTheFormsRecord)
     EXPECT_EQ(registers::otherClientWithPhone(clientes, QStringLiteral("3333"), 2),
               std::nullopt);   // a prefix is another phone
     EXPECT_EQ(registers::otherClientWithPhone(clientes, QStringLiteral(""), 2), std::nullopt);
+    // The same digits written otherwise are the same phone.
+    EXPECT_EQ(registers::otherClientWithPhone(clientes, QStringLiteral("3333-4444"), 2), 1u);
+    EXPECT_EQ(registers::otherClientWithPhone(clientes, QStringLiteral("11987654321"), 2), 4u);
     EXPECT_EQ(clientes.currentRecord(), current);
     EXPECT_EQ(clientes.buffer(), buffer);
 }

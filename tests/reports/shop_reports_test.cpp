@@ -218,19 +218,19 @@ TEST_F(ShopReports, intakeGroupsByDelivererGarmentAndDayWithMoneyAndPieces)
         "TOTALDATA: ROTULO=Total Data>; LOC:TOTALNOME=35,00",
         // 2 pieces and 1,5 kilos: the total is the sum of its lines, decimals shown.
         "TOTALROUPA: ROTULO=Total Roupa>; LOC:TOTALROUPA=3,5",
-        "GRUPOROUPA: TEXTO_1:Q=Terno",
-        "GRUPODATA: NUM_5:Q=10/03/2026",
-        QStringLiteral("DETALHE: NUM_2:Q=000001; TEXTO_4:Q=MARIA DA SILVA; NUM_3:Q=103; "
-                       "VALOR_2:Q=1,00; TEXTO_2:Q=Lã; TEXTO_3:Q=Preto; NUM_6:Q=; VALOR_1:Q=40,00"),
-        "TOTALDATA: ROTULO=Total Data>; LOC:TOTALNOME=40,00",
-        "TOTALROUPA: ROTULO=Total Roupa>; LOC:TOTALROUPA=1",
-        // Letter case makes a garment of its own.
+        // Letter case makes a garment of its own, next to the same name in capitals.
         "GRUPOROUPA: TEXTO_1:Q=camisa",
         "GRUPODATA: NUM_5:Q=02/03/2026",
         QStringLiteral("DETALHE: NUM_2:Q=000002; TEXTO_4:Q=João Pereira; NUM_3:Q=102; "
                        "VALOR_2:Q=1,00; TEXTO_2:Q=Algodão; TEXTO_3:Q=Verde; NUM_6:Q=; "
                        "VALOR_1:Q=10,00"),
         "TOTALDATA: ROTULO=Total Data>; LOC:TOTALNOME=10,00",
+        "TOTALROUPA: ROTULO=Total Roupa>; LOC:TOTALROUPA=1",
+        "GRUPOROUPA: TEXTO_1:Q=Terno",
+        "GRUPODATA: NUM_5:Q=10/03/2026",
+        QStringLiteral("DETALHE: NUM_2:Q=000001; TEXTO_4:Q=MARIA DA SILVA; NUM_3:Q=103; "
+                       "VALOR_2:Q=1,00; TEXTO_2:Q=Lã; TEXTO_3:Q=Preto; NUM_6:Q=; VALOR_1:Q=40,00"),
+        "TOTALDATA: ROTULO=Total Data>; LOC:TOTALNOME=40,00",
         "TOTALROUPA: ROTULO=Total Roupa>; LOC:TOTALROUPA=1",
         "TOTALENTREGADOR: ROTULO=Total Itens>; ROTULO2=Total Entregador>; LOC:TOTAL_PECAS=6,5; "
         "LOC:TOTALENTREGADOR=95,00",
@@ -271,9 +271,10 @@ TEST_F(ShopReports, intakeSelectionOfClientGarmentsFabricsAndDays)
         {"client", [](auto& r) { r.cliente1 = QStringLiteral("maria DA silva"); },
          {"101", "101", "103", "200"}},
         {"client not in any order", [](auto& r) { r.cliente1 = QStringLiteral("Maria"); }, {}},
-        // A blank upper garment takes every name from the lower one on, lower case included.
+        // A blank upper garment takes every name from the lower one on, lower case included
+        // (next to the same name in capitals).
         {"garments from Camisa", [](auto& r) { r.produto1 = QStringLiteral("Camisa"); },
-         {"101", "102", "103", "102", "101", "200"}},
+         {"101", "102", "102", "103", "101", "200"}},
         {"garments up to Camisa",
          [](auto& r) {
              r.produto1 = QStringLiteral("C");
@@ -391,7 +392,8 @@ TEST_F(ShopReports, rankingsSumExactlyAndPrintTheFirstRowsOfEachMonth)
         "GRUPO_PERIODO: LOC:MES_ANO=03/2026",
         QStringLiteral("DETAIL1: TEXTO_3:Q=Camisa Algodão; AMOUNT=5"),
         QStringLiteral("DETAIL1: TEXTO_3:Q=Calça Linho; AMOUNT=1"),
-        "DETAIL1: TEXTO_3:Q=Camisa Seda; AMOUNT=1",
+        // Equal amounts in the order of their names, case apart.
+        QStringLiteral("DETAIL1: TEXTO_3:Q=camisa Algodão; AMOUNT=1"),
         "TOTAL_PERIODO: ROTULO=Total>; LOC:TOTAL_1=7",
         "GRUPO_PERIODO: LOC:MES_ANO=04/2026",
         "DETAIL1: TEXTO_3:Q=Vestido Seda; AMOUNT=1,25",
@@ -690,6 +692,33 @@ TEST(SortRows, ordersAsTheQueueSorts)
         for (int i = 0; i < sorted.size(); ++i)
             EXPECT_EQ(sorted.at(i).num[9], expected.at(i).num[9]) << "row " << i;
     }
+}
+
+// Garment and client names in a report come in the order a Brazilian reader expects: an
+// accent or a small letter does not move a name away from its letter.
+TEST(SortRows, namesKeepTheirLetterWhateverTheirAccentsAndCase)
+{
+    const QStringList given = {"Vanessa", "Travesseiro", "tênis", "Linho", "Lã", "Érica",
+                               "Ângela", "Camisa", "camisa", "Calça"};
+    const QStringList expected = {"Ângela", "Calça", "Camisa", "camisa", "Érica", "Lã",
+                                  "Linho", "tênis", "Travesseiro", "Vanessa"};
+    SelectedItemsQueue rows;
+    for (const QString& name : given) {
+        shell::frames::SelectedItem r;
+        r.texto[0] = name;
+        rows.append(r);
+    }
+    SelectedItemsQueue queued = rows;
+    queued.sort({{16}});
+    reports::sortRows(rows, {{16}});
+    QStringList sorted;
+    QStringList queuedNames;
+    for (int i = 0; i < rows.size(); ++i) {
+        sorted << rows.at(i).texto[0];
+        queuedNames << queued.at(i).texto[0];
+    }
+    EXPECT_EQ(sorted, expected);
+    EXPECT_EQ(queuedNames, expected);
 }
 
 } // namespace

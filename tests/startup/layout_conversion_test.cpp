@@ -4,6 +4,7 @@
 #include "startup/layout_conversion.h"
 
 #include "startup/table_opening.h"
+#include "startup/tables/clientes.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/old_layouts.h"
 #include "startup/tables/pagamento.h"
@@ -78,7 +79,8 @@ std::vector<Record> writeFile(const QString& folder, const TableDecl& decl, int 
         if (customize)
             customize(row, r);
         t.setBuffer(r);
-        EXPECT_TRUE(t.add()) << row;
+        const Status added = t.add();
+        EXPECT_TRUE(added) << row << " " << added.runtimeText.toStdString() << " " << added.engineText.toStdString();
         written.push_back(r);
     }
     EXPECT_TRUE(txn.commit());
@@ -159,7 +161,8 @@ TEST(OldLayouts, differWhereTheStoredFilesDidAndEndInTheCurrentDeclaration)
         std::vector<int> sameAsCurrent;           // older layouts with the current structure
     };
     const Chain chains[] = {
-        {startup::servicoLayouts(), startup::servicoTable().decl(), 487, {}},
+        {startup::servicoLayouts(), startup::servicoTable().decl(), 492, {}},
+        {startup::clientesLayouts(), startup::clientesTable().decl(), 362, {}},
         {startup::itensLayouts(), startup::itensTable().decl(), 334, {1}},
         {startup::pagamentoLayouts(), startup::pagamentoTable().decl(), 118, {1, 2, 3}},
         {startup::usuarioLayouts(), startup::usuarioTable().decl(), 2452, {}}};
@@ -207,6 +210,16 @@ TEST(LayoutConversion, convertsEachOlderLayoutKeepingFieldsByName)
         {"SERVICO", startup::servicoLayouts(), "SERVICO", 0, 40, "SERVICO$001.TPS"},
         // Layouts 2 and 3 are alike, without INCOMPLETO: the orders count as completed.
         {"SERVICO", startup::servicoLayouts(), "SERVICO", 1, 40, "SERVICO$003.TPS"},
+        // With INCOMPLETO, the telephone still in 10 characters.
+        {"SERVICO", startup::servicoLayouts(), "SERVICO", 3, 40, "SERVICO$004.TPS"},
+        {"CLIENTES", startup::clientesLayouts(), "CLIENTES", 0, 40, "CLIENTES$001.TPS"},
+        // Keys on names rebuilt in the order a Brazilian reader expects.
+        {"ENTREGADOR", startup::entregadorLayouts(), "ENTREGAD", 0, 20, "ENTREGAD$001.TPS"},
+        {"ROUPA", startup::roupaLayouts(), "ROUPA", 0, 20, "ROUPA$001.TPS"},
+        {"TECIDO", startup::tecidoLayouts(), "TECIDO", 0, 20, "TECIDO$001.TPS"},
+        {"COR", startup::corLayouts(), "COR", 0, 20, "COR$001.TPS"},
+        {"MARCA", startup::marcaLayouts(), "MARCA", 0, 20, "MARCA$001.TPS"},
+        {"PRECO", startup::precoLayouts(), "PRECO", 0, 20, "PRECO$001.TPS"},
         {"ITENS", startup::itensLayouts(), "ITENS", 0, 40, "ITENS$001.TPS"},
         // Layouts 1, 5, 6 and 7 are alike: the newest of them recognises the file.
         {"PAGAMENTO", startup::pagamentoLayouts(), "PAGAMENT", 0, 40, "PAGAMENT$007.TPS"},
@@ -254,6 +267,10 @@ TEST(LayoutConversion, convertsEachOlderLayoutKeepingFieldsByName)
             for (const auto& r : converted.records)
                 EXPECT_EQ(r.back(), Value(QByteArray()));
         }
+
+        // An earlier version, which knows only the older layout, refuses the converted file
+        // rather than writing into keys it would order otherwise.
+        EXPECT_TRUE(readFile(file, older).open.is(Code::LayoutMismatch));
 
         // The old file is kept whole as the backup; nothing temporary stays behind.
         const Contents backup = readFile(f.path(QLatin1String(c.backup)), older);
@@ -327,17 +344,19 @@ TEST(LayoutConversion, allTablesAtOnceThenASecondRunConvertsNothing)
     writeFile(f.folder.path(), startup::servicoLayouts()[0].decl, 5);
     writeFile(f.folder.path(), startup::itensLayouts()[0].decl, 5);
     writeFile(f.folder.path(), startup::pagamentoLayouts()[0].decl, 5);
+    writeFile(f.folder.path(), startup::clientesLayouts()[0].decl, 5);
 
     EXPECT_EQ(startup::UpgradeTableLayouts(f.conv, true, true, {}, {}), LayoutUpgrade::Converted);
     EXPECT_TRUE(f.sink.shown.empty());
     for (const char* backup : {"USUARIO$001.TPS", "SERVICO$001.TPS", "ITENS$001.TPS",
-                               "PAGAMENT$007.TPS"})
+                               "PAGAMENT$007.TPS", "CLIENTES$001.TPS"})
         EXPECT_TRUE(QFileInfo::exists(f.path(QLatin1String(backup)))) << backup;
     TableSet set(f.folder.path());
     EXPECT_TRUE(set.table(startup::servicoTable()).open());
     EXPECT_TRUE(set.table(startup::itensTable()).open());
     EXPECT_TRUE(set.table(startup::pagamentoTable()).open());
     EXPECT_TRUE(set.table(startup::usuarioTable()).open());
+    EXPECT_TRUE(set.table(startup::clientesTable()).open());
 
     // Already current (and open elsewhere, shared): nothing is copied, no message.
     const auto before = QDir(f.folder.path()).entryList(QDir::Files);
@@ -452,6 +471,45 @@ TEST(LayoutConversion, commitsEveryThousandRecordsAndAtTheEndInBoundedSteps)
     EXPECT_EQ(readFile(g.path(QStringLiteral("PAGAMENT.TPS")), startup::pagamentoTable().decl())
                   .records.size(),
               2500u);
+}
+
+TEST(LayoutConversion, clientsWhoseTelephonesHaveTheSameDigitsStopTheConversionNamingBoth)
+{
+    // The earlier key compared the telephones as typed, so both clients were accepted; the
+    // current key compares their digits.
+    Folder f;
+    const auto& layouts = startup::clientesLayouts();
+    const TableDecl& older = layouts.front().decl;
+    const auto field = [&](const char* name) {
+        return static_cast<std::size_t>(older.fieldIndex(QLatin1String(name)));
+    };
+    const auto written = writeFile(f.folder.path(), older, 30, {}, [&](int row, Record& r) {
+        r[field("CODIGO")] = std::int64_t{row + 1};
+        if (row == 7) {
+            r[field("NOME")] = QStringLiteral("MARIA DA SILVA");
+            r[field("TELEFONES")] = QStringLiteral("3456-7890");
+        } else if (row == 21) {
+            r[field("NOME")] = QStringLiteral("JOÃO PEREIRA");
+            r[field("TELEFONES")] = QStringLiteral("34567890");
+        }
+    });
+    const QString file = f.path(QStringLiteral("CLIENTES.TPS"));
+
+    EXPECT_EQ(f.upgrade(QStringLiteral("CLIENTES"), QStringLiteral("CLIENTES.TPS")),
+              LayoutUpgrade::Failed);
+    ASSERT_EQ(f.sink.shown.size(), 1u);
+    EXPECT_EQ(f.sink.shown[0].text,
+              QStringLiteral("Conversão Impossível !\n"
+                             "Dois registros têm o mesmo valor na chave CLI:CHAVE_04, que não "
+                             "admite repetição:\n"
+                             "Código: 8  Cliente: MARIA DA SILVA  Telefones: 3456-7890\n"
+                             "Código: 22  Cliente: JOÃO PEREIRA  Telefones: 34567890\n"
+                             "Corrija um deles com a versão anterior do programa e tente outra "
+                             "vez. O arquivo ficou como estava.\nArquivo: ")
+                  + file);
+    // The stored file is as it was, in its layout; nothing temporary and no backup.
+    EXPECT_TRUE(sameRecords(readFile(file, older).records, written));
+    EXPECT_EQ(filesWith(f.folder.path(), QStringLiteral("$")), QStringList());
 }
 
 TEST(LayoutConversion, leftoverTemporaryIsRemovedAndAnEarlierBackupReplaced)

@@ -152,16 +152,16 @@ TEST(TableCatalogue, layoutsMatchTheStoredRecords)
     const auto Reg = OwnerRole::Register;
     const auto Aud = OwnerRole::Audit;
     const Case cases[] = {
-        {"SERVICO", "SER", "SERVICO", 30, 487, 0, serKeys, Oem, Data, false},
-        {"MEMSER", "MEMSER", "MEMSERVI", 30, 487, 0, serKeys, Oem, None, true},
-        {"SERX", "SERX", "EXCSERV", 30, 487, 0, serKeys, Oem, Data, false},
+        {"SERVICO", "SER", "SERVICO", 30, 492, 0, serKeys, Oem, Data, false},
+        {"MEMSER", "MEMSER", "MEMSERVI", 30, 492, 0, serKeys, Oem, None, true},
+        {"SERX", "SERX", "EXCSERV", 30, 492, 0, serKeys, Oem, Data, false},
         {"ITENS", "ITE", "ITENS", 23, 334, 1, "CHAVE_01 INDICE_01", Oem, Data, false},
         {"MEMITE", "MEMITE", "MEMITENS", 23, 334, 0, "CHAVE_01 INDICE_01", Oem, None, true},
         {"ITEX", "ITEX", "EXCITENS", 23, 334, 0, "CHAVE_01 INDICE_01", Oem, Data, false},
         {"PAGAMENTO", "PAG", "PAGAMENT", 11, 118, 0, "CHAVE_01 CHAVE_02 INDICE_1", Ansi, Data,
          false},
         {"PAGX", "PAGX", "EXCPAG", 11, 118, 0, "CHAVE_01 CHAVE_02 INDICE_1", Ansi, Data, false},
-        {"CLIENTES", "CLI", "CLIENTES", 19, 352, 1,
+        {"CLIENTES", "CLI", "CLIENTES", 19, 362, 1,
          "CHAVE_01 CHAVE_02 CHAVE_03 CHAVE_04 CHAVE_05 CHAVE_06", Oem, Reg, false},
         {"ENTREGADOR", "ENT", "ENTREGAD", 5, 56, 0, "CHAVE_01 CHAVE_02", Oem, None, false},
         {"ROUPA", "ROU", "ROUPA", 4, 21, 0, "CHAVE_01 CHAVE_02 CHAVE_03", Oem, None, false},
@@ -226,12 +226,12 @@ TEST(TableCatalogue, fieldsSitAtTheirStoredOffsets)
 {
     struct Case { const TableDecl* decl; const char* field; int offset; int size; };
     const Case cases[] = {
-        {&servicoTable().decl(), "DATALANCAMENTO", 213, 4},
-        {&servicoTable().decl(), "NOSSONUMERO", 476, 10},
-        {&servicoTable().decl(), "INCOMPLETO", 486, 1},
+        {&servicoTable().decl(), "DATALANCAMENTO", 218, 4},
+        {&servicoTable().decl(), "NOSSONUMERO", 481, 10},
+        {&servicoTable().decl(), "INCOMPLETO", 491, 1},
         {&itensTable().decl(), "ETIQUETAEMITIDA", 333, 1},
         {&pagamentoTable().decl(), "DATAPAGAMENTO", 114, 4},
-        {&clientesTable().decl(), "E_MAIL", 272, 80},
+        {&clientesTable().decl(), "E_MAIL", 282, 80},
         {&usuarioTable().decl(), "ENTERTAB", 1335, 1},
         {&usuarioTable().decl(), "PERCENTUALDOMICILIO", 1830, 3},
         {&usuarioTable().decl(), "NUMSANGRIA", 2445, 7},

@@ -52,7 +52,7 @@ void installFrameServices(AppState& app)
             restoreScreenResolution(*app.neatMessage);
     };
     s.layoutUpgrade = layoutUpgrade(app);
-    // The frame checks USUARIO, SERVICO, ITENS and PAGAMENTO before its login.
+    // The frame checks every table with a layout history before its login.
     s.upgradeTableLayouts = [&app](ProcedureContext&) {
         const startup::LayoutConversion conv{*app.messages, app.folders.data, app.ownerPasswords,
                                              frames::conversionWindowRunner()};

@@ -153,6 +153,7 @@ private slots:
     void theFirstStartRecountsTheOpenOrdersOnce();
     void pictureOperationsMoveThePixels();
     void thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked();
+    void aMobileNumberTypedWithoutPunctuationFindsItsClient();
 };
 
 // Client by phone, two garments priced from the price table, a payment of the whole amount,
@@ -1073,6 +1074,40 @@ void OrderFormTest::theFirstStartRecountsTheOpenOrdersOnce()
     f.storeOrder(201, "10");
     start();
     QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06")[1].valorServico, money("0"));
+}
+
+// A full mobile number, stored with its punctuation, is found by its digits and kept whole on
+// the order.
+void OrderFormTest::aMobileNumberTypedWithoutPunctuationFindsItsClient()
+{
+    Fixture f;
+    {
+        shell::ProcedureContext c(f.program.app);
+        auto& clients = c.useTable(startup::clientesTable());
+        startup::ClientesRecord client;
+        client.codigo = 8;
+        client.nome = QStringLiteral("Zeca Lima");
+        client.telefones = QStringLiteral("(11) 98765-4321");
+        client.status = 1;
+        QVERIFY(test_support::addRows(clients, std::vector{client}));
+        c.releaseTable(clients);
+    }
+    CadastraServico* form = f.open(Request::Insert);
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
+    QLineEdit* phone = form->entry(QStringLiteral("SER:Telefone"));
+    typeInto(phone, QStringLiteral("11987654321"));
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("CLI:NOME"))->text(),
+             QStringLiteral("Zeca Lima"));
+    QCOMPARE(phone->text(), QStringLiteral("(11) 98765-4321"));
+    QCOMPARE(form->order().telefone.trimmed(), QStringLiteral("(11) 98765-4321"));
+    // Fifteen characters go in as typed and find the same client.
+    typeInto(phone, QStringLiteral("(11)98765-4321"));
+    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("CLI:NOME"))->text(),
+             QStringLiteral("Zeca Lima"));
+    typeInto(phone, QStringLiteral("(11) 98765-4321"));
+    QCOMPARE(phone->text(), QStringLiteral("(11) 98765-4321"));
+    QCOMPARE(form->order().telefone.trimmed(), QStringLiteral("(11) 98765-4321"));
 }
 
 QTEST_MAIN(OrderFormTest)

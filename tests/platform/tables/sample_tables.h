@@ -88,6 +88,24 @@ inline const TableDef<Fabric>& fabricTable()
     return def;
 }
 
+// Names in the order a Brazilian reader expects, telephones compared by their digits.
+struct Contact {
+    std::int32_t codigo = 0;
+    QString nome;
+    QString telefones;
+};
+
+inline const TableDef<Contact>& contactTable()
+{
+    static const TableDef<Contact> def{
+        {.label = "CLIENTES", .prefix = "CLI", .file = "CLIENTES", .codePage = CodePage::Oem},
+        {column("CODIGO", &Contact::codigo), text("NOME", &Contact::nome, 30),
+         text("TELEFONES", &Contact::telefones, 15)},
+        {primaryKey("CHAVE_01", {"CODIGO"}), byName(uniqueKey("CHAVE_02", {"NOME"})),
+         byDigits(uniqueKey("CHAVE_04", {"TELEFONES"}))}};
+    return def;
+}
+
 template <class T>
 inline T dec(std::int64_t raw)
 {

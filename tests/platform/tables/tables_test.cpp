@@ -74,6 +74,84 @@ TEST_F(Folder, caseInsensitiveKeysTreatAccentedCaseAsEqual)
     EXPECT_EQ(t.rec.codigo, 1);
 }
 
+TEST_F(Folder, namesOrderAsABrazilianReaderExpectsAndAnAccentKeepsTwoNamesApart)
+{
+    auto& t = created(contactTable());
+    const QStringList added = {"Vanessa", "Érica", "Ângela", "bruno", "Linho", "Lã",
+                               "Travesseiro", "Tênis", "JOSÉ", "JOSE", "Ana Maria", "Ana"};
+    for (int i = 0; i < added.size(); ++i) {
+        t.rec = Contact{i + 1, added[i], {}};
+        ASSERT_TRUE(t.add()) << added[i].toStdString();
+    }
+    const QStringList expected = {"Ana", "Ana Maria", "Ângela", "bruno", "Érica", "JOSE",
+                                  "JOSÉ", "Lã", "Linho", "Tênis", "Travesseiro", "Vanessa"};
+    const auto names = [&](int direction) {
+        QStringList out;
+        while (direction > 0 ? t.next() : t.previous())
+            out << t.rec.nome.trimmed();
+        return out;
+    };
+    ASSERT_TRUE(t.setKey(QStringLiteral("CHAVE_02")));
+    EXPECT_EQ(names(1), expected);
+    ASSERT_TRUE(t.setKey(QStringLiteral("CHAVE_02")));
+    QStringList backwards = expected;
+    std::reverse(backwards.begin(), backwards.end());
+    EXPECT_EQ(names(-1), backwards);
+    // An order built at run time over the name sorts the same way.
+    ASSERT_TRUE(t.setOrder({{QStringLiteral("NOME"), false, false, Collation::Name}}));
+    EXPECT_EQ(names(1), expected);
+
+    // A locator's typed prefix lands on the name under its letter, accent or not.
+    struct Locate {
+        const char* typed;
+        const char* found;
+    };
+    for (const Locate& l : {Locate{"ang", "Ângela"}, Locate{"E", "Érica"}, Locate{"la", "Lã"},
+                            Locate{"TEN", "Tênis"}, Locate{"josé", "JOSÉ"}}) {
+        ASSERT_TRUE(t.setKeyFrom(QStringLiteral("CHAVE_02"), {Value(QString::fromUtf8(l.typed))}));
+        ASSERT_TRUE(t.next()) << l.typed;
+        EXPECT_EQ(t.rec.nome.trimmed(), QString::fromUtf8(l.found)) << l.typed;
+    }
+
+    // Case alone does not make another name; an accent does.
+    t.rec = Contact{50, QStringLiteral("josé"), {}};
+    EXPECT_EQ(code(t.add()), 40);
+    t.rec = Contact{51, QStringLiteral("Erica"), {}};
+    EXPECT_TRUE(t.add());
+}
+
+TEST_F(Folder, telephonesAreOneKeyValueByTheirDigitsWhateverTheirPunctuation)
+{
+    auto& t = created(contactTable());
+    t.rec = Contact{1, QStringLiteral("Maria"), QStringLiteral("(11) 98765-4321")};
+    ASSERT_TRUE(t.add());
+    for (const char* same : {"11987654321", "11 98765 4321", "(11)98765-4321"}) {
+        t.rec = Contact{2, QStringLiteral("João"), QString::fromLatin1(same)};
+        EXPECT_EQ(code(t.add()), 40) << same;
+        t.rec = Contact{};
+        t.rec.telefones = QString::fromLatin1(same);
+        ASSERT_TRUE(t.get(QStringLiteral("CHAVE_04"))) << same;
+        EXPECT_EQ(t.rec.codigo, 1) << same;
+    }
+    // Another number, and clients without one, are accepted.
+    t.rec = Contact{2, QStringLiteral("João"), QStringLiteral("(11) 98765-4320")};
+    EXPECT_TRUE(t.add());
+    t.rec = Contact{3, QStringLiteral("Ana"), {}};
+    EXPECT_TRUE(t.add());
+    t.rec = Contact{4, QStringLiteral("Bia"), {}};
+    EXPECT_TRUE(t.add());
+    // A letter typed into a locator on the telephones lies after every telephone.
+    ASSERT_TRUE(t.setKeyFrom(QStringLiteral("CHAVE_04"), {Value(QStringLiteral("C"))}));
+    EXPECT_FALSE(t.next());
+    ASSERT_TRUE(t.setKeyFrom(QStringLiteral("CHAVE_04"), {Value(QStringLiteral("11 98765"))}));
+    ASSERT_TRUE(t.next());
+    EXPECT_EQ(t.rec.codigo, 2);   // "(11) 98765-4320", the first at or after those digits
+    // Fifteen characters fit; a sixteenth is refused, never cut.
+    t.rec = Contact{5, QStringLiteral("Caio"), QStringLiteral("(11) 98765-43210")};
+    EXPECT_EQ(code(t.add()), 401);
+    EXPECT_EQ(t.records(), 4);
+}
+
 TEST_F(Folder, keysWithoutEmptyValuesSkipBlankRows)
 {
     auto& t = created(fabricTable());

@@ -164,6 +164,8 @@ private slots:
     void theMapOpensTheEncodedEmbedAddressInTheBrowser();
     void auditKeysReachTheAuditTrailOrSayItIsMissing();
     void missingRightsDisableOnlyTheGuardedButtons();
+    void aFullMobileNumberIsTypedAndKeptAndItsDigitsAreTheClientsKey();
+    void accentedNamesStayUnderTheirLetter();
 };
 
 void ClientWindowsTest::theFormRequiresNameAndPhoneAndKeepsPhonesApart()
@@ -646,6 +648,70 @@ void ClientWindowsTest::missingRightsDisableOnlyTheGuardedButtons()
     auto* refused = new PesquisaClientes(*context);
     refused->adoptContext(std::move(context));
     QVERIFY(!refused->openInArea(f.area));
+}
+
+
+namespace {
+
+// Types into a field as a clerk does: a click into it, the keys, then Tab.
+void typeInto(QLineEdit* entry, const QString& text)
+{
+    QTest::mouseClick(entry, Qt::LeftButton);
+    entry->selectAll();
+    QTest::keyClicks(entry, text);
+    QTest::keyClick(entry, Qt::Key_Tab);
+}
+
+} // namespace
+
+void ClientWindowsTest::aFullMobileNumberIsTypedAndKeptAndItsDigitsAreTheClientsKey()
+{
+    Fixture f;
+    auto* browse = f.openBrowse();
+    auto* form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
+    QVERIFY(form);
+    typeInto(field(form, "NOME"), QStringLiteral("Zeca Lima"));
+    typeInto(field(form, "TELEFONES"), QStringLiteral("(11) 98765-4321"));
+    typeInto(field(form, "CELULAR"), QStringLiteral("(11) 91234-5678"));
+    QCOMPARE(field(form, "TELEFONES")->text(), QStringLiteral("(11) 98765-4321"));
+    form->pressOk();
+    QVERIFY(Fixture::settled(browse));
+    const auto stored = f.storedClient(1);
+    QVERIFY(stored);
+    QCOMPARE(stored->telefones, QStringLiteral("(11) 98765-4321"));
+    QCOMPARE(stored->celular, QStringLiteral("(11) 91234-5678"));
+
+    // The same number typed without its punctuation is the same telephone.
+    form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
+    QVERIFY(form);
+    typeInto(field(form, "NOME"), QStringLiteral("Outro"));
+    typeInto(field(form, "TELEFONES"), QStringLiteral("11987654321"));
+    form->pressOk();
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.program.sink.shown.back().caption, QStringLiteral("Erro de Chave Duplicada"));
+    QCOMPARE(f.clients().size(), std::size_t{1});
+    form->pressCancel();
+    QVERIFY(Fixture::settled(browse));
+}
+
+void ClientWindowsTest::accentedNamesStayUnderTheirLetter()
+{
+    Fixture f;
+    QVERIFY(f.other.add(startup::clientesTable(),
+                        ClientRows{client(1, "Vanessa", "1111"), client(2, "Érica", "2222"),
+                                   client(3, "Ângela", "3333"), client(4, "bruno", "4444"),
+                                   client(5, "Eduardo", "5555")}));
+    auto* browse = f.openBrowse();
+    QCOMPARE(Fixture::listTexts(browse),
+             (std::vector<QString>{QStringLiteral("Ângela"), QStringLiteral("bruno"),
+                                   QStringLiteral("Eduardo"), QStringLiteral("Érica"),
+                                   QStringLiteral("Vanessa")}));
+    // The letter E holds both names that begin with it, the accented one included.
+    QTabBar* letters = browse->letterSheet();
+    QTest::mouseClick(letters, Qt::LeftButton, {}, letters->tabRect(4).center());   // "E"
+    QCOMPARE(highlighted(browse, NameField), QStringLiteral("Eduardo"));
+    QTest::mouseClick(letters, Qt::LeftButton, {}, letters->tabRect(0).center());   // "A"
+    QCOMPARE(highlighted(browse, NameField), QStringLiteral("Ângela"));
 }
 
 QTEST_MAIN(ClientWindowsTest)
