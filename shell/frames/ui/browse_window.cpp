@@ -320,12 +320,25 @@ void BrowseWindow::buildWindow()
         if (m_loaded)
             refresh(false);
     });
-    connect(m_locator, &QLineEdit::returnPressed, this, [this] {
-        if (m_main.list && m_main.list->TakeLocatorEntry(tables::Value(m_locator->text())))
-            m_main.view->setFocus();
-        showPage();
+    // A value left in the entry by Tab or a click elsewhere is accepted as Enter accepts it;
+    // the list then keeps the focus it was given.
+    connect(m_locator, &QLineEdit::editingFinished, this, [this] {
+        if (m_locator->isModified() && !m_locator->hasFocus())
+            acceptLocator(false);
     });
     resize(560, m_child ? 560 : 420);
+}
+
+// The value in the locator entry locates the first row at or after it, which is highlighted
+// and acted on; an empty or zero value changes nothing.
+void BrowseWindow::acceptLocator(bool focusList)
+{
+    m_locator->setModified(false);
+    if (!m_main.list || isUpdating())
+        return;
+    if (m_main.list->TakeLocatorEntry(tables::Value(m_locator->text())) && focusList)
+        m_main.view->setFocus();
+    showPage();
 }
 
 int BrowseWindow::currentSort() const
@@ -829,6 +842,12 @@ bool BrowseWindow::windowKey(QWidget* control, QKeyEvent* key)
         return listKey(key);
     if (onChild)
         return childKey(key);
+    if (control == m_locator && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        && mods == Qt::NoModifier) {
+        // Enter accepts the entry's value even where Enter otherwise moves to the next field.
+        acceptLocator(true);
+        return true;
+    }
     return false;
 }
 
@@ -872,8 +891,21 @@ bool BrowseWindow::listKey(QKeyEvent* key)
     }
     const QString text = key->text();
     const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier));
-    if (text.size() == 1 && text[0] >= QChar(' ') && plain && list.TakeLocatorKey(text[0])) {
+    if (text.size() != 1 || text[0] < QChar(' ') || !plain)
+        return false;
+    if (list.TakeLocatorKey(text[0])) {
         showPage();
+        return true;
+    }
+    // A sort whose locator is an entry alone: the character starts a new value in the entry.
+    const SortOrder* sort = list.currentSort();
+    if (sort && hasEntry(sort->locator)) {
+        if (m_locator->isVisible() && m_locator->isEnabled()) {
+            m_locator->setFocus(Qt::OtherFocusReason);
+            m_locator->selectAll();
+            QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), text);
+            QCoreApplication::sendEvent(m_locator, &typed);
+        }
         return true;
     }
     return false;

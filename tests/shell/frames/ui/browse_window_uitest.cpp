@@ -23,6 +23,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
+#include <optional>
+
 using namespace shell;
 using namespace shell::frames;
 using namespace frames_test;
@@ -32,7 +35,7 @@ namespace {
 constexpr int Rows = 600;
 
 struct Fixture {
-    Fixture() : data(Rows), linesWritten(addLines(*data.context, Rows))
+    explicit Fixture(int rows = Rows) : data(rows), linesWritten(addLines(*data.context, rows))
     {
         area.resize(900, 700);
         area.show();
@@ -44,11 +47,14 @@ struct Fixture {
     }
     // A start as the main frame makes it: a context of its own, the window in the area.
     // Null when the start built no window.
-    TesteBrowse* start(Request request = Request::None)
+    TesteBrowse* start(Request request = Request::None,
+                       std::optional<BrowseWindowSettings> settings = std::nullopt)
     {
         auto context = std::make_unique<ProcedureContext>(data.program.app);
         context->setGlobalRequest(request);
-        QWidget* made = singleCopyFactory<TesteBrowse>(QStringLiteral("PesquisaTeste"))(*context);
+        QWidget* made = settings
+            ? new TesteBrowse(*context, *settings)
+            : singleCopyFactory<TesteBrowse>(QStringLiteral("PesquisaTeste"))(*context);
         auto* browse = static_cast<TesteBrowse*>(made);
         if (!browse)
             return nullptr;
@@ -93,6 +99,9 @@ private slots:
     void scrollKeysWorkFromAnyControl();
     void enterMovesOnFromTheListInsteadOfPressingTheDefaultButton();
     void theEntryAndTypingEditOneLocatorText();
+    void theValueAcceptedInTheLocatorIsTheRowActedOn_data();
+    void theValueAcceptedInTheLocatorIsTheRowActedOn();
+    void typingOnTheListFillsAnEntryLocator();
     void aSecondStartBringsTheRunningCopyToTheFront();
     void columnsShowTheirPicturesAndColours();
     void aLargeScreenFontFitsTheWindowInTheArea();
@@ -245,6 +254,98 @@ void BrowseWindowTest::theEntryAndTypingEditOneLocatorText()
     b->tabBar()->setCurrentIndex(1);
     QVERIFY(!b->locatorEntry()->isVisible());
     QCOMPARE(highlightedCode(b), 46);   // the highlighted row stays highlighted
+}
+
+// The clerk clicks into the locator, types a number and accepts it by Enter or by leaving the
+// entry with Tab; the row located is highlighted, and the form called by F4 works on it.
+void BrowseWindowTest::theValueAcceptedInTheLocatorIsTheRowActedOn_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("enterAsTab");
+    QTest::addColumn<int>("leaveKey");
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<int>("firstShown");
+    const int enter = Qt::Key_Return;
+    const int tab = Qt::Key_Tab;
+    QTest::newRow("several pages, Enter") << Rows << false << enter << 450 << 450;
+    QTest::newRow("several pages, Enter as Tab") << Rows << true << enter << 450 << 450;
+    QTest::newRow("several pages, Tab") << Rows << false << tab << 450 << 450;
+    QTest::newRow("one page, Enter") << 5 << false << enter << 4 << 1;
+    QTest::newRow("one page, Enter as Tab") << 5 << true << enter << 4 << 1;
+    QTest::newRow("beyond the last: the last row") << Rows << true << enter << 9000 << 0;
+}
+
+void BrowseWindowTest::theValueAcceptedInTheLocatorIsTheRowActedOn()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, enterAsTab);
+    QFETCH(int, leaveKey);
+    QFETCH(int, typed);
+    QFETCH(int, firstShown);
+    Fixture f(rows);
+    f.app().enterAsTab = enterAsTab;
+    auto* b = f.start();
+    QVERIFY(b);
+    QTest::keyClick(b->listWidget(), Qt::Key_Down);
+    QCOMPARE(highlightedCode(b), 2);
+
+    QLineEdit* entry = b->locatorEntry();
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QTRY_VERIFY(entry->hasFocus());
+    QTest::keyClicks(entry, QString::number(typed));
+    QTest::keyClick(entry, static_cast<Qt::Key>(leaveKey));
+    QCoreApplication::processEvents();
+    const int wanted = std::min(typed, rows);
+    QCOMPARE(highlightedCode(b), wanted);
+    if (firstShown > 0)
+        QCOMPARE(cell(b->listWidget(), 0, 0).toInt(), firstShown);
+    if (leaveKey == Qt::Key_Return)
+        QVERIFY(b->listWidget()->hasFocus());
+
+    // The form adds its line under the located record, not under the one highlighted before.
+    const int before = rowCount(b->childWidget());
+    b->listWidget()->setFocus();
+    QTest::keyClick(b->listWidget(), Qt::Key_F4);
+    QTRY_COMPARE(rowCount(b->childWidget()), before + 1);
+    QCOMPARE(highlightedCode(b), wanted);
+    auto& lines = f.data.context->tables().table(testeItemTable());
+    lines.rec.codigo = wanted;
+    lines.rec.linha = 100;
+    QVERIFY(lines.get(QStringLiteral("CHAVE_01")));
+    QCOMPARE(lines.rec.descricao, QStringLiteral("Acrescentada"));
+}
+
+// Where the sort's locator is an entry alone, a character typed on the list goes into the
+// entry, which takes the rest of the value; Enter locates and gives the list back the focus.
+void BrowseWindowTest::typingOnTheListFillsAnEntryLocator()
+{
+    Fixture f;
+    BrowseWindowSettings settings = TesteBrowse::browseSettings();
+    settings.singleCopy = false;
+    settings.list.sorts[0].locator = LocatorKind::Entry;
+    auto* b = f.start(Request::None, settings);
+    QVERIFY(b);
+    QTest::keyClick(b->listWidget(), Qt::Key_Down);
+    b->listWidget()->setFocus();
+    QTest::keyClick(b->listWidget(), Qt::Key_3);
+    QLineEdit* entry = b->locatorEntry();
+    QVERIFY(entry->hasFocus());
+    QCOMPARE(entry->text(), QStringLiteral("3"));
+    QCOMPARE(highlightedCode(b), 2);   // nothing located yet
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("21"));
+    QCOMPARE(entry->text(), QStringLiteral("321"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(highlightedCode(b), 321);
+    QVERIFY(b->listWidget()->hasFocus());
+
+    // The next value starts afresh; keys with Ctrl or Alt stay with the list.
+    QTest::keyClick(b->listWidget(), Qt::Key_5);
+    QCOMPARE(entry->text(), QStringLiteral("5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(highlightedCode(b), 5);
+    QTest::keyClick(b->listWidget(), Qt::Key_7, Qt::ControlModifier);
+    QVERIFY(b->listWidget()->hasFocus());
+    QCOMPARE(highlightedCode(b), 5);
 }
 
 void BrowseWindowTest::aSecondStartBringsTheRunningCopyToTheFront()
