@@ -653,23 +653,30 @@ void BrowseWindow::showPage()
     if (request() == Request::Select)
         m_select->setEnabled(list.hasRows());
     applyRights();
-    applyToolbar(this, browseToolbar(m_insert->isEnabled(), m_change->isEnabled(),
-                                     m_delete->isEnabled()));
+    const auto shows = [](const QPushButton* b) { return b->isEnabled() && !b->isHidden(); };
+    applyToolbar(this, browseToolbar(shows(m_insert), shows(m_change), shows(m_delete),
+                                     request() == Request::Select && m_select->isEnabled()));
     m_showing = false;
     if (list.closeRequested() || (m_child && m_child->list && m_child->list->closeRequested()))
         QMetaObject::invokeMethod(this, [this] { finish(Response::Cancelled); },
                                   Qt::QueuedConnection);
 }
 
-// Guarded buttons whose right is missing are disabled; buttons are never enabled here.
+// Guarded buttons whose right is missing are disabled, or hidden where the browse asks for
+// that (shown again when the right comes back); buttons are never enabled here.
 void BrowseWindow::applyRights()
 {
-    if (!allowed(m_settings.insert.right))
-        m_insert->setEnabled(false);
-    if (!allowed(m_settings.change.right))
-        m_change->setEnabled(false);
-    if (!allowed(m_settings.remove.right))
-        m_delete->setEnabled(false);
+    const bool hasForm = static_cast<bool>(m_settings.form);
+    const std::pair<QPushButton*, std::uint32_t> guarded[] = {
+        {m_insert, m_settings.insert.right},
+        {m_change, m_settings.change.right},
+        {m_delete, m_settings.remove.right}};
+    for (const auto& [button, right] : guarded) {
+        if (m_settings.hideForbiddenButtons)
+            button->setVisible(hasForm && allowed(right));
+        if (!allowed(right))
+            button->setEnabled(false);
+    }
 }
 
 // ---- Buttons ----------------------------------------------------------------------------------
@@ -993,6 +1000,7 @@ void BrowseWindow::onToolbar(int code)
     case ToolbarCode::Insert: pressInsert(); break;
     case ToolbarCode::Change: pressChange(); break;
     case ToolbarCode::Delete: pressDelete(); break;
+    case ToolbarCode::Select: pressSelect(); break;
     case ToolbarCode::Last: scroll(ScrollEvent::Bottom); break;
     case ToolbarCode::First: scroll(ScrollEvent::Top); break;
     case ToolbarCode::PageDown: scroll(ScrollEvent::PageDown); break;

@@ -9,9 +9,11 @@
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
 #include "shell/ui/appearance_services.h"
+#include "shell/ui/toolbar_host.h"
 
 #include "platform/ini/ini_file.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 using namespace shell;
@@ -33,6 +36,32 @@ using namespace frames_test;
 namespace {
 
 constexpr int Rows = 600;
+
+// An MDI area that holds the navigation toolbar, as the main frame does: a press of one of its
+// buttons goes to the active window.
+class ToolbarArea final : public QMdiArea, public ToolbarHost {
+public:
+    ToolbarArea()
+    {
+        for (int code = 2000; code <= 2012; ++code) {
+            auto* action = new QAction(QString::number(code), this);
+            connect(action, &QAction::triggered, this, [this, code] {
+                if (QMdiSubWindow* sub = activeSubWindow())
+                    if (auto* window = qobject_cast<ProcedureWindow*>(sub->widget()))
+                        window->handleToolbar(code);
+            });
+            m_actions[code] = action;
+        }
+    }
+    QAction* toolbarAction(int code) const override
+    {
+        const auto it = m_actions.find(code);
+        return it == m_actions.end() ? nullptr : it->second;
+    }
+
+private:
+    std::map<int, QAction*> m_actions;
+};
 
 struct Fixture {
     explicit Fixture(int rows = Rows) : data(rows), linesWritten(addLines(*data.context, rows))
@@ -67,7 +96,7 @@ struct Fixture {
 
     TesteData data;
     bool linesWritten;
-    QMdiArea area;
+    ToolbarArea area;
 };
 
 QString cell(QTableView* view, int row, int column)
@@ -102,6 +131,7 @@ private slots:
     void theValueAcceptedInTheLocatorIsTheRowActedOn_data();
     void theValueAcceptedInTheLocatorIsTheRowActedOn();
     void typingOnTheListFillsAnEntryLocator();
+    void theToolbarSelectsInABrowseOpenedToSelect();
     void aSecondStartBringsTheRunningCopyToTheFront();
     void columnsShowTheirPicturesAndColours();
     void aLargeScreenFontFitsTheWindowInTheArea();
@@ -346,6 +376,38 @@ void BrowseWindowTest::typingOnTheListFillsAnEntryLocator()
     QTest::keyClick(b->listWidget(), Qt::Key_7, Qt::ControlModifier);
     QVERIFY(b->listWidget()->hasFocus());
     QCOMPARE(highlightedCode(b), 5);
+}
+
+// The frame's "select this record" button works only in a browse opened to select, and there
+// ends the browse with the highlighted record, as F5 does.
+void BrowseWindowTest::theToolbarSelectsInABrowseOpenedToSelect()
+{
+    Fixture f;
+    QAction* select = f.area.toolbarAction(2003);
+    auto* browsing = f.start();
+    QVERIFY(browsing);
+    QVERIFY(!select->isEnabled());
+    QVERIFY(f.area.toolbarAction(2004)->isEnabled());
+    select->trigger();
+    QVERIFY(!browsing->isClosed());
+    browsing->pressClose();
+    QCoreApplication::processEvents();
+
+    auto* picker = f.start(Request::Select);
+    QVERIFY(picker);
+    QVERIFY(select->isEnabled());
+    QTest::keyClick(picker->listWidget(), Qt::Key_Down);
+    QTest::keyClick(picker->listWidget(), Qt::Key_Down);
+    Response response = Response::None;
+    int chosen = 0;
+    QObject::connect(picker, &ProcedureWindow::finished, [&](Response r, int) {
+        response = r;
+        chosen = static_cast<platform::tables::Table<TesteRecord>&>(picker->list().table())
+                     .rec.codigo;
+    });
+    select->trigger();
+    QTRY_COMPARE(response, Response::Completed);
+    QCOMPARE(chosen, 3);
 }
 
 void BrowseWindowTest::aSecondStartBringsTheRunningCopyToTheFront()
