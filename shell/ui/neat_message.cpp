@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -72,6 +73,22 @@ QRect availableArea(const QWidget* near)
 {
     const QScreen* screen = near ? near->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
+}
+
+// The window a message belongs to: the window inside the main frame that has the focus, or
+// the active window, or the sink's parent.
+QWidget* ownerWindow(QWidget* parent)
+{
+    if (QWidget* focus = QApplication::focusWidget()) {
+        for (QWidget* w = focus; w; w = w->parentWidget()) {
+            if (qobject_cast<QMdiSubWindow*>(w))
+                return w;
+        }
+        return focus->window();
+    }
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return parent ? parent->window() : nullptr;
 }
 
 } // namespace
@@ -400,15 +417,15 @@ int NeatMessageSink::runWindow(NeatMessageWindow& window, bool rememberPlace)
     ControlFontManager fonts(&window);
     if (fonts.applyScreenFont(m_app.screenFont))
         window.fitToText();
-    // Centred on the parent (or the screen), then the remembered place, kept on the screen.
-    const QRect area = availableArea(m_parent);
-    const QPoint centre = m_parent ? m_parent->window()->frameGeometry().center() : area.center();
+    // Centred over the window it belongs to (or the screen), kept on the screen. The place
+    // it was left at is written, but a message always opens over its window.
+    QWidget* owner = ownerWindow(m_parent);
+    const QRect area = availableArea(owner ? owner : m_parent.data());
+    const QPoint centre = owner ? owner->mapToGlobal(owner->rect().center()) : area.center();
     window.move(centre - QPoint(window.width() / 2, window.height() / 2));
     const QString ini = m_app.folders.program.isEmpty()
         ? QString()
         : m_app.folders.program + QStringLiteral("/vestrina.INI");
-    if (rememberPlace && !ini.isEmpty())
-        RestoreWindowPosition(ProcedureName, ini, &window);
     if (area.isValid()) {
         const int x = std::clamp(window.x(), area.left(),
                                  std::max(area.left(), area.right() - window.width()));

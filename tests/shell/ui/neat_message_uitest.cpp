@@ -16,6 +16,8 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -107,6 +109,7 @@ private slots:
     void sizesToItsWholeTextAndTitleAtTheScreenFont_data();
     void sizesToItsWholeTextAndTitleAtTheScreenFont();
     void aQuestionShowsTheQuestionIcon();
+    void opensOverTheWindowItBelongsTo();
     void resolutionSwitchAsksAndReportsNothingSwitched();
 };
 
@@ -123,9 +126,9 @@ void NeatMessageUiTest::stockMessageShowsPlainTextAndReturnsTheClickedButton()
     bool checked = false;
     whenShown([&](NeatMessageWindow& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("Erro de Arquivo"));
-        // Text from data is shown exactly, never as markup or format codes.
+        // Text from data is shown exactly, never as markup or format codes; "|" breaks it.
         QCOMPARE(w.textLabel()->textFormat(), Qt::PlainText);
-        QCOMPARE(w.textLabel()->text(), request.text);
+        QCOMPARE(w.textLabel()->text(), QStringLiteral("@C@<b>ARQUIVO\nX</b> não encontrado"));
         QCOMPARE(buttonCaptions(w),
                  (QStringList{QStringLiteral("&Sim"), QStringLiteral("&Não"),
                               QStringLiteral("&Cancela")}));
@@ -140,7 +143,7 @@ void NeatMessageUiTest::stockMessageShowsPlainTextAndReturnsTheClickedButton()
     // The first answer adds the text and a ranking of 1.
     auto messages = p.messages();
     QCOMPARE(messages.size(), std::size_t(1));
-    QCOMPARE(messages[0].message, request.text);
+    QCOMPARE(messages[0].message, QStringLiteral("@C@<b>ARQUIVO\r\nX</b> não encontrado"));
     auto controls = p.controls();
     QCOMPARE(controls.size(), std::size_t(1));
     QCOMPARE(controls[0].messageId, messages[0].messageId);
@@ -358,6 +361,40 @@ void NeatMessageUiTest::aQuestionShowsTheQuestionIcon()
     none.text = QStringLiteral("Sem ícone");
     NeatMessageWindow plain(shell::planNeatMessage(none));
     QVERIFY(!plain.iconLabel()->isVisibleTo(&plain));
+}
+
+// Each message opens over the window in use when it is asked, wherever the one before was
+// left; a message from data breaks its lines at "|".
+void NeatMessageUiTest::opensOverTheWindowItBelongsTo()
+{
+    Program p;
+    QTemporaryDir programFolder;
+    p.app.folders.program = programFolder.path();
+    const QRect places[] = {QRect(0, 0, 320, 240), QRect(440, 330, 320, 240)};
+    for (const QRect& place : places) {
+        QWidget window;
+        window.setGeometry(place);
+        auto* field = new QLineEdit(&window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QRect shownAt;
+        QString text;
+        whenShown([&](NeatMessageWindow& w) {
+            shownAt = w.frameGeometry();
+            text = w.textLabel()->text();
+            w.button(0)->click();
+        });
+        p.sink.show({QStringLiteral("Primeira linha.|Tem certeza?"), QStringLiteral("Aviso"),
+                     startup::MessageIcon::Question,
+                     {startup::MessageButton::Ok},
+                     startup::MessageButton::Ok});
+        QVERIFY2(window.frameGeometry().contains(shownAt.center()),
+                 qPrintable(QStringLiteral("%1,%2").arg(shownAt.center().x())
+                                .arg(shownAt.center().y())));
+        QCOMPARE(text, QStringLiteral("Primeira linha.\nTem certeza?"));
+    }
 }
 
 void NeatMessageUiTest::resolutionSwitchAsksAndReportsNothingSwitched()
