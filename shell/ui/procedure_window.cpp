@@ -1,6 +1,8 @@
 // The window procedure frame and the window base with its call-and-continue primitive.
 #include "shell/ui/procedure_window.h"
 
+#include "shell/ui/entry_typing.h"
+
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
 #include "startup/stock_messages.h"
@@ -90,6 +92,7 @@ ProcedureFrame::ProcedureFrame(ProcedureContext& context, QWidget& window, Proce
     m_context.setGlobalRequest(Request::None);
     m_context.setGlobalResponse(Response::None);
     readRights();
+    installEntryTyping();
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && ownsControl(now))
