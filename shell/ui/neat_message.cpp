@@ -3,6 +3,7 @@
 
 #include "shell/app_state.h"
 #include "shell/ui/control_font_manager.h"
+#include "shell/ui/type_ahead.h"
 #include "shell/ui/window_position.h"
 #include "startup/data_context.h"
 #include "ui_neat_message.h"
@@ -433,9 +434,13 @@ int NeatMessageSink::runWindow(NeatMessageWindow& window, bool rememberPlace)
                                  std::max(area.top(), area.bottom() - window.height()));
         window.move(x, y);
     }
+    // What the user typed before the question came up goes where it was meant to.
+    TypeAhead typedAhead;
+    typedAhead.deliverTyped();
     QApplication::setOverrideCursor(Qt::ArrowCursor);   // a busy step's wait cursor is no answer
     window.exec();
     QApplication::restoreOverrideCursor();
+    typedAhead.replayLater();
     if (rememberPlace && !ini.isEmpty())
         SaveWindowPosition(ProcedureName, ini, &window);
     return window.answer();

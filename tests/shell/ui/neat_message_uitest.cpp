@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QDialog>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QPushButton>
@@ -110,6 +112,7 @@ private slots:
     void sizesToItsWholeTextAndTitleAtTheScreenFont();
     void aQuestionShowsTheQuestionIcon();
     void opensOverTheWindowItBelongsTo();
+    void keysTypedBeforeAQuestionGoWhereTheyWereMeant();
     void resolutionSwitchAsksAndReportsNothingSwitched();
 };
 
@@ -395,6 +398,59 @@ void NeatMessageUiTest::opensOverTheWindowItBelongsTo()
                                 .arg(shownAt.center().y())));
         QCOMPARE(text, QStringLiteral("Primeira linha.\nTem certeza?"));
     }
+}
+
+// A question asked when the first field is left: the clerk has already typed Tab, "1500" for
+// the next field and Enter. The digits land in that field, not in the question; Enter waits
+// for the answer and then presses the window's default button.
+void NeatMessageUiTest::keysTypedBeforeAQuestionGoWhereTheyWereMeant()
+{
+    Program p;
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QLineEdit(&window);
+    auto* upTo = new QLineEdit(&window);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &window);
+    ok->setDefault(true);
+    layout->addWidget(first);
+    layout->addWidget(upTo);
+    layout->addWidget(ok);
+    QStringList happened;
+    bool asked = false;
+    connect(first, &QLineEdit::editingFinished, &window, [&] {
+        if (asked)
+            return;
+        asked = true;
+        const int answer = p.sink.show({QStringLiteral("Vai acrescentar mais 50 a este nº"),
+                                        QStringLiteral("Aviso"), startup::MessageIcon::Question,
+                                        {startup::MessageButton::Sim, startup::MessageButton::Nao},
+                                        startup::MessageButton::Nao});
+        happened << QStringLiteral("respondida %1 com %2").arg(answer).arg(upTo->text());
+    });
+    connect(ok, &QPushButton::clicked, &window,
+            [&] { happened << QStringLiteral("OK com %1").arg(upTo->text()); });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    first->setFocus();
+    QTest::keyClicks(first, QStringLiteral("101"));
+
+    // The keyboard's queue: each key reaches the control that has the focus when it is read.
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_1, Qt::Key_5, Qt::Key_0, Qt::Key_0,
+                              Qt::Key_Return})
+        QMetaObject::invokeMethod(
+            qApp, [key] { QTest::keyClick(QApplication::focusWidget(), key); },
+            Qt::QueuedConnection);
+    QString shownWith;
+    whenShown([&](NeatMessageWindow& w) {
+        shownWith = upTo->text();
+        QTest::keyClick(&w, Qt::Key_N, Qt::AltModifier);   // "&Não"
+    });
+    QTRY_COMPARE(happened.size(), 2);
+    QCOMPARE(shownWith, QStringLiteral("1500"));
+    QCOMPARE(happened, (QStringList{QStringLiteral("respondida 4 com 1500"),
+                                    QStringLiteral("OK com 1500")}));
+    QCOMPARE(first->text(), QStringLiteral("101"));
 }
 
 void NeatMessageUiTest::resolutionSwitchAsksAndReportsNothingSwitched()
