@@ -1,15 +1,20 @@
-// Clicks into full entries offscreen: a report range window's padded deliverer ("Até: 000001"),
-// an entry typed to its length and an entry with an input mask take what the user types after
-// the click that gave them the focus; a further click places the cursor as usual.
+// Clicks into entries offscreen: a report range window's padded deliverer ("Até: 000001"), an
+// entry typed to its length and an entry with an input mask take what the user types after the
+// click that gave them the focus, a further click places the cursor as usual; and the click
+// that closes an entry's list of earlier texts still reaches the control it was meant for.
 #include "shell/frames/ui/report_range_window.h"
 #include "shell/app_state.h"
+#include "shell/ui/entry_history.h"
 #include "shell/ui/entry_typing.h"
 #include "tests/shell/frame_fixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -25,6 +30,18 @@ void clickAtTheEnd(QLineEdit* entry)
     QCoreApplication::processEvents();
 }
 
+// A click on `target` while a popup shows: the press goes to the popup, which holds the mouse
+// as the window system gives it every click then; the release comes to the control under
+// the pointer once the popup is gone.
+void clickWhileThePopupShows(QWidget* popup, QWidget* target)
+{
+    const QPoint global = target->mapToGlobal(target->rect().center());
+    QTest::mousePress(popup, Qt::LeftButton, {}, popup->mapFromGlobal(global));
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(target, Qt::LeftButton, {}, target->rect().center());
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 class EntryTypingTest : public QObject {
@@ -33,6 +50,7 @@ private slots:
     void aClickIntoThePaddedDelivererLetsTheUserTypeANewOne();
     void aClickIntoAFullOrMaskedEntryLetsTheUserType_data();
     void aClickIntoAFullOrMaskedEntryLetsTheUserType();
+    void theClickThatClosesTheHistoryPopupReachesItsControl();
 };
 
 void EntryTypingTest::aClickIntoThePaddedDelivererLetsTheUserTypeANewOne()
@@ -116,6 +134,46 @@ void EntryTypingTest::aClickIntoAFullOrMaskedEntryLetsTheUserType()
         QTest::keyClick(entry, Qt::Key_X);
         QCOMPARE(entry->text(), shown);
     }
+}
+
+// The entry offers its history as the user types; the user clicks the button beside it while
+// the list of earlier texts shows: the list closes and the button is pressed.
+void EntryTypingTest::theClickThatClosesTheHistoryPopupReachesItsControl()
+{
+    frame_test::Program program;
+    for (const char* name : {"Maria", "Mariana", "Marta"})
+        rememberEntry(program.app, QStringLiteral("CadastraTeste"), QStringLiteral("?NOME"),
+                      QString::fromLatin1(name));
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* name = new QLineEdit(&window);
+    auto* other = new QLineEdit(&window);
+    auto* button = new QPushButton(QStringLiteral("OK"), &window);
+    layout->addWidget(other);   // above the entry: the list opens below it
+    layout->addWidget(name);
+    layout->addStretch();
+    layout->addWidget(button);
+    offerEntryHistory(program.app, QStringLiteral("CadastraTeste"), name, QStringLiteral("?NOME"));
+    int pressed = 0;
+    connect(button, &QPushButton::clicked, &window, [&pressed] { ++pressed; });
+    window.resize(300, 400);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Mar"));
+    QTRY_VERIFY(name->completer()->popup()->isVisible());
+
+    clickWhileThePopupShows(name->completer()->popup(), button);
+    QTRY_COMPARE(pressed, 1);
+    QVERIFY(!name->completer()->popup()->isVisible());
+    QCOMPARE(name->text(), QStringLiteral("Mar"));
+
+    // A click into another field puts the focus there.
+    QTest::keyClicks(name, QStringLiteral("i"));
+    QTRY_VERIFY(name->completer()->popup()->isVisible());
+    clickWhileThePopupShows(name->completer()->popup(), other);
+    QTRY_COMPARE(window.focusWidget(), other);
 }
 
 QTEST_MAIN(EntryTypingTest)
