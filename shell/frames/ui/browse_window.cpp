@@ -12,6 +12,7 @@
 #include "shell/frames/browse_layout.h"
 #include "shell/frames/ui/browse_page_model.h"
 #include "shell/frames/ui/frame_toolbar.h"
+#include "shell/ui/enter_accepts.h"
 #include "shell/main_frame_rules.h"
 
 #include <QApplication>
@@ -320,23 +321,20 @@ void BrowseWindow::buildWindow()
         if (m_loaded)
             refresh(false);
     });
-    // A value left in the entry by Tab or a click elsewhere is accepted as Enter accepts it;
-    // the list then keeps the focus it was given.
-    connect(m_locator, &QLineEdit::editingFinished, this, [this] {
-        if (m_locator->isModified() && !m_locator->hasFocus())
-            acceptLocator(false);
-    });
+    // Enter accepts the entry's value, also where Enter otherwise moves to the next field
+    // (see eventFilter).
+    m_locator->setProperty(EnterAcceptsProperty, true);
+    m_locator->installEventFilter(this);
     resize(560, m_child ? 560 : 420);
 }
 
 // The value in the locator entry locates the first row at or after it, which is highlighted
 // and acted on; an empty or zero value changes nothing.
-void BrowseWindow::acceptLocator(bool focusList)
+void BrowseWindow::acceptLocator()
 {
-    m_locator->setModified(false);
     if (!m_main.list || isUpdating())
         return;
-    if (m_main.list->TakeLocatorEntry(tables::Value(m_locator->text())) && focusList)
+    if (m_main.list->TakeLocatorEntry(tables::Value(m_locator->text())))
         m_main.view->setFocus();
     showPage();
 }
@@ -849,12 +847,6 @@ bool BrowseWindow::windowKey(QWidget* control, QKeyEvent* key)
         return listKey(key);
     if (onChild)
         return childKey(key);
-    if (control == m_locator && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        && mods == Qt::NoModifier) {
-        // Enter accepts the entry's value even where Enter otherwise moves to the next field.
-        acceptLocator(true);
-        return true;
-    }
     return false;
 }
 
@@ -959,6 +951,15 @@ bool BrowseWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::WindowActivate) {
         onActivated();
+        return false;
+    }
+    if (watched == m_locator && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            acceptLocator();
+            return true;
+        }
         return false;
     }
     Pane* pane = paneOf(watched);

@@ -191,7 +191,7 @@ private:
     bool windowKey(QWidget* control, QKeyEvent* key);
     bool ownsControl(const QWidget* control) const;
     bool listKey(QKeyEvent* key);
-    void acceptLocator(bool focusList);
+    void acceptLocator();
     bool childKey(QKeyEvent* key);
     void showPopup(const QPoint& at, QWidget* list);
     void onThumbAction(Pane& pane, int action);

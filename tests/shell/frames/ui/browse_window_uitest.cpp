@@ -286,30 +286,26 @@ void BrowseWindowTest::theEntryAndTypingEditOneLocatorText()
     QCOMPARE(highlightedCode(b), 46);   // the highlighted row stays highlighted
 }
 
-// The clerk clicks into the locator, types a number and accepts it by Enter or by leaving the
-// entry with Tab; the row located is highlighted, and the form called by F4 works on it.
+// The clerk clicks into the locator, types a number and accepts it with Enter (also where Enter
+// moves to the next field); the row located is highlighted, and the form called by F4 works on
+// it.
 void BrowseWindowTest::theValueAcceptedInTheLocatorIsTheRowActedOn_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("enterAsTab");
-    QTest::addColumn<int>("leaveKey");
     QTest::addColumn<int>("typed");
     QTest::addColumn<int>("firstShown");
-    const int enter = Qt::Key_Return;
-    const int tab = Qt::Key_Tab;
-    QTest::newRow("several pages, Enter") << Rows << false << enter << 450 << 450;
-    QTest::newRow("several pages, Enter as Tab") << Rows << true << enter << 450 << 450;
-    QTest::newRow("several pages, Tab") << Rows << false << tab << 450 << 450;
-    QTest::newRow("one page, Enter") << 5 << false << enter << 4 << 1;
-    QTest::newRow("one page, Enter as Tab") << 5 << true << enter << 4 << 1;
-    QTest::newRow("beyond the last: the last row") << Rows << true << enter << 9000 << 0;
+    QTest::newRow("several pages, Enter") << Rows << false << 450 << 450;
+    QTest::newRow("several pages, Enter as Tab") << Rows << true << 450 << 450;
+    QTest::newRow("one page, Enter") << 5 << false << 4 << 1;
+    QTest::newRow("one page, Enter as Tab") << 5 << true << 4 << 1;
+    QTest::newRow("beyond the last: the last row") << Rows << true << 9000 << 0;
 }
 
 void BrowseWindowTest::theValueAcceptedInTheLocatorIsTheRowActedOn()
 {
     QFETCH(int, rows);
     QFETCH(bool, enterAsTab);
-    QFETCH(int, leaveKey);
     QFETCH(int, typed);
     QFETCH(int, firstShown);
     Fixture f(rows);
@@ -323,14 +319,13 @@ void BrowseWindowTest::theValueAcceptedInTheLocatorIsTheRowActedOn()
     QTest::mouseClick(entry, Qt::LeftButton);
     QTRY_VERIFY(entry->hasFocus());
     QTest::keyClicks(entry, QString::number(typed));
-    QTest::keyClick(entry, static_cast<Qt::Key>(leaveKey));
+    QTest::keyClick(entry, Qt::Key_Return);
     QCoreApplication::processEvents();
     const int wanted = std::min(typed, rows);
     QCOMPARE(highlightedCode(b), wanted);
     if (firstShown > 0)
         QCOMPARE(cell(b->listWidget(), 0, 0).toInt(), firstShown);
-    if (leaveKey == Qt::Key_Return)
-        QVERIFY(b->listWidget()->hasFocus());
+    QVERIFY(b->listWidget()->hasFocus());
 
     // The form adds its line under the located record, not under the one highlighted before.
     const int before = rowCount(b->childWidget());
