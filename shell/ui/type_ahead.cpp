@@ -3,8 +3,10 @@
 #include "shell/ui/type_ahead.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 
 // The shortcut check a typed key goes through before it reaches its control (exported by Qt
@@ -16,6 +18,10 @@ Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int 
 namespace shell {
 
 namespace {
+
+// How long no key must have come before the question shows, and the longest it waits.
+constexpr int QuietMs = 150;
+constexpr int LongestWaitMs = 1500;
 
 bool isPlainCharacter(const QKeyEvent& key)
 {
@@ -41,6 +47,21 @@ void TypeAhead::deliverTyped()
         return;
     m_draining = true;
     qApp->installEventFilter(this);
+    // Keys typed quickly are still arriving: the question waits until none has come for a
+    // moment (and never long).
+    QElapsedTimer quiet;
+    QElapsedTimer waited;
+    quiet.start();
+    waited.start();
+    int seen = m_keysSeen;
+    while (quiet.elapsed() < QuietMs && waited.elapsed() < LongestWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        if (m_keysSeen != seen) {
+            seen = m_keysSeen;
+            quiet.restart();
+        }
+        QThread::msleep(5);
+    }
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     qApp->removeEventFilter(this);
     m_focus = QApplication::focusWidget();
@@ -62,6 +83,7 @@ bool TypeAhead::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     case QEvent::KeyPress: {
+        ++m_keysSeen;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!m_holding && isPlainCharacter(*key))
             return false;

@@ -1,8 +1,9 @@
 #pragma once
 // Keys typed ahead of a question. A question that opens when a field is left (the field's
 // check on Tab) comes up while the keys the user typed for the next field are still on their
-// way; the question's window would take and drop them. Before the window opens, the
-// characters already typed go where the focus now stands (the next field); from the first
+// way; the question's window would take and drop them. Before the window opens (once no key
+// has come for a moment), the characters typed go where the focus now stands (the next
+// field); from the first
 // other key on (Enter, Tab, a function key) the keys are held back and sent, in order, once
 // the question has been answered and its caller has done with the answer.
 
@@ -43,6 +44,7 @@ private:
     QPointer<QWidget> m_focus;   // the control with the focus when the question opened
     bool m_draining = false;
     bool m_holding = false;
+    int m_keysSeen = 0;
 };
 
 } // namespace shell
