@@ -106,8 +106,9 @@ NeatText neatText(const NeatMessageCall& call)
                 out.widthFactor = 1.2;
             }
         }
-        text.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
     }
+    // Every "|" breaks the line, in texts from data too.
+    text.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
     out.text = text;
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

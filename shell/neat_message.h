@@ -54,7 +54,7 @@ struct NeatMessageCall {
     int defaultButton = 0;        // the value of the default button
     bool captionOmitted = false;
     bool buttonsOmitted = false;
-    bool literalText = false;     // show the text as it stands: no format code, no "|" breaks
+    bool literalText = false;     // no format code (its "|" still break the lines)
     NeatMessageOptions options = {};   // this message's look (alignment, weight, background …)
 };
 

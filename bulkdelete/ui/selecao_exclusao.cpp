@@ -1,6 +1,8 @@
 // The utility's selection window: options, bounds, folder, login, question and the run.
 #include "bulkdelete/ui/selecao_exclusao.h"
 
+#include "shell/ui/entry_typing.h"
+
 #include "bulkdelete/ui/login_administrador.h"
 #include "bulkdelete/utility_settings.h"
 #include "exchange/bulk_deletion.h"
@@ -56,6 +58,7 @@ SelecaoExclusao::SelecaoExclusao(shell::AppState& app, QString settingsFile, QWi
       m_settingsFile(std::move(settingsFile))
 {
     m_ui->setupUi(this);
+    shell::installEntryTyping();   // a click into a padded bound lets the user type over it
     m_ui->CAMINHODADOS->setText(readDataFolder(m_settingsFile, m_app.folders.program));
     for (QRadioButton* option : {m_ui->OPTION1, m_ui->OPTION2, m_ui->OPTION3})
         connect(option, &QRadioButton::toggled, this, &SelecaoExclusao::onOption);

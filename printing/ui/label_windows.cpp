@@ -41,12 +41,14 @@ using tables::Value;
 
 namespace {
 
-frames::SortOrder sort(const char* key, std::vector<tables::Condition> filter = {})
+frames::SortOrder sort(const char* key, std::vector<tables::Condition> filter = {},
+                       frames::ThumbKind thumb = frames::ThumbKind::Approximate)
 {
     frames::SortOrder order;
     order.key = QString::fromLatin1(key);
     order.locator = frames::LocatorKind::Incremental;
     order.filter = std::move(filter);
+    order.thumb = thumb;
     return order;
 }
 
@@ -127,12 +129,15 @@ frames::BrowseWindowSettings BrowseDynaLbls::browseSettings()
                       QStringLiteral("LEFTMARGIN")};
     s.tabs = {QStringLiteral("&Nome da Etiqueta"), QStringLiteral("Matri&cial"),
               QStringLiteral("&Laser")};
+    // The name orders drag their thumb through steps of the names.
     s.list.sorts = {
-        sort("LABELNAMEKEY"),
-        sort("LABELNAMEKEY", {{QStringLiteral("LABELTYPE"), tables::CompareOp::Equal,
-                               Value(std::int64_t{1})}}),
+        sort("LABELNAMEKEY", {}, frames::ThumbKind::Steps),
+        sort("LABELNAMEKEY",
+             {{QStringLiteral("LABELTYPE"), tables::CompareOp::Equal, Value(std::int64_t{1})}},
+             frames::ThumbKind::Steps),
         sort("LABELTYPENAMEKEY", {{QStringLiteral("LABELTYPE"), tables::CompareOp::Equal,
                                    Value(std::int64_t{2})}})};
+    s.hideForbiddenButtons = true;
     // Rows are not striped.
     s.list.painting = frames::RowPainting::Every;
     s.list.paintColor = 0xFFFFFF;

@@ -15,7 +15,7 @@ ToolbarSetup allDisabled()
 
 } // namespace
 
-ToolbarSetup browseToolbar(bool insert, bool change, bool remove)
+ToolbarSetup browseToolbar(bool insert, bool change, bool remove, bool select)
 {
     ToolbarSetup setup = allDisabled();
     for (int code = ToolbarCode::Last; code <= ToolbarCode::Locate; ++code)
@@ -23,6 +23,7 @@ ToolbarSetup browseToolbar(bool insert, bool change, bool remove)
     setup.enabled[ToolbarCode::Insert] = insert;
     setup.enabled[ToolbarCode::Change] = change;
     setup.enabled[ToolbarCode::Delete] = remove;
+    setup.enabled[ToolbarCode::Select] = select;
     setup.enabled[ToolbarCode::Help] = true;
     setup.tips = {{ToolbarCode::Insert, QStringLiteral("Incluir novo registro")},
                   {ToolbarCode::Last, QStringLiteral("Ir para a última página")},

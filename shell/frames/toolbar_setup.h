@@ -14,6 +14,7 @@ namespace ToolbarCode {
 inline constexpr int Insert = 2000;
 inline constexpr int Change = 2001;
 inline constexpr int Delete = 2002;
+inline constexpr int Select = 2003;
 inline constexpr int Last = 2004;
 inline constexpr int First = 2005;
 inline constexpr int PageDown = 2006;
@@ -35,9 +36,10 @@ struct ToolbarSetup {
     }
 };
 
-// A browse: the moves 2004 to 2010 enabled, the history 2011 disabled, and insert, change and
-// delete (2000 to 2002) as the browse's own buttons are.
-ToolbarSetup browseToolbar(bool insert, bool change, bool remove);
+// A browse: the moves 2004 to 2010 enabled, the history 2011 disabled, and insert, change,
+// delete and select (2000 to 2003) as the browse's own buttons are (select only in a browse
+// opened to select).
+ToolbarSetup browseToolbar(bool insert, bool change, bool remove, bool select = false);
 
 // A form, by the request it was entered with: everything disabled but the history 2011; an
 // insert adds 2000 and 2008 (save and insert another), a change 2000 and 2004 to 2009 (save

@@ -3,6 +3,7 @@
 
 #include "shell/app_state.h"
 #include "shell/ui/control_font_manager.h"
+#include "shell/ui/type_ahead.h"
 #include "shell/ui/window_position.h"
 #include "startup/data_context.h"
 #include "ui_neat_message.h"
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -72,6 +74,22 @@ QRect availableArea(const QWidget* near)
 {
     const QScreen* screen = near ? near->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
+}
+
+// The window a message belongs to: the window inside the main frame that has the focus, or
+// the active window, or the sink's parent.
+QWidget* ownerWindow(QWidget* parent)
+{
+    if (QWidget* focus = QApplication::focusWidget()) {
+        for (QWidget* w = focus; w; w = w->parentWidget()) {
+            if (qobject_cast<QMdiSubWindow*>(w))
+                return w;
+        }
+        return focus->window();
+    }
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return parent ? parent->window() : nullptr;
 }
 
 } // namespace
@@ -400,15 +418,15 @@ int NeatMessageSink::runWindow(NeatMessageWindow& window, bool rememberPlace)
     ControlFontManager fonts(&window);
     if (fonts.applyScreenFont(m_app.screenFont))
         window.fitToText();
-    // Centred on the parent (or the screen), then the remembered place, kept on the screen.
-    const QRect area = availableArea(m_parent);
-    const QPoint centre = m_parent ? m_parent->window()->frameGeometry().center() : area.center();
+    // Centred over the window it belongs to (or the screen), kept on the screen. The place
+    // it was left at is written, but a message always opens over its window.
+    QWidget* owner = ownerWindow(m_parent);
+    const QRect area = availableArea(owner ? owner : m_parent.data());
+    const QPoint centre = owner ? owner->mapToGlobal(owner->rect().center()) : area.center();
     window.move(centre - QPoint(window.width() / 2, window.height() / 2));
     const QString ini = m_app.folders.program.isEmpty()
         ? QString()
         : m_app.folders.program + QStringLiteral("/vestrina.INI");
-    if (rememberPlace && !ini.isEmpty())
-        RestoreWindowPosition(ProcedureName, ini, &window);
     if (area.isValid()) {
         const int x = std::clamp(window.x(), area.left(),
                                  std::max(area.left(), area.right() - window.width()));
@@ -416,9 +434,13 @@ int NeatMessageSink::runWindow(NeatMessageWindow& window, bool rememberPlace)
                                  std::max(area.top(), area.bottom() - window.height()));
         window.move(x, y);
     }
+    // What the user typed before the question came up goes where it was meant to.
+    TypeAhead typedAhead;
+    typedAhead.deliverTyped();
     QApplication::setOverrideCursor(Qt::ArrowCursor);   // a busy step's wait cursor is no answer
     window.exec();
     QApplication::restoreOverrideCursor();
+    typedAhead.replayLater();
     if (rememberPlace && !ini.isEmpty())
         SaveWindowPosition(ProcedureName, ini, &window);
     return window.answer();

@@ -1,6 +1,9 @@
 // The window procedure frame and the window base with its call-and-continue primitive.
 #include "shell/ui/procedure_window.h"
 
+#include "shell/ui/entry_typing.h"
+#include "shell/ui/enter_accepts.h"
+
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
 #include "startup/stock_messages.h"
@@ -90,6 +93,7 @@ ProcedureFrame::ProcedureFrame(ProcedureContext& context, QWidget& window, Proce
     m_context.setGlobalRequest(Request::None);
     m_context.setGlobalResponse(Response::None);
     readRights();
+    installEntryTyping();
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && ownsControl(now))
@@ -260,10 +264,12 @@ bool ProcedureFrame::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Enter while Enter moves to the next field: a button is pressed, a plain list presses the
-// window's default button, a multi-line text takes its line break, anything else passes the
-// focus on as Tab would.
+// window's default button, a multi-line text and a control marked with EnterAcceptsProperty
+// take it themselves, anything else passes the focus on as Tab would.
 bool ProcedureFrame::enterAsTab(QWidget* focus)
 {
+    if (focus->property(EnterAcceptsProperty).toBool())
+        return false;   // the control takes Enter itself (a locator accepts its value)
     if (auto* button = qobject_cast<QAbstractButton*>(focus)) {
         QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
         return true;

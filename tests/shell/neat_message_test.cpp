@@ -155,7 +155,7 @@ TEST(NeatMessageText, formatCodeAndLineBreaks)
         {"@X@Código desconhecido", false, "Código desconhecido", 1, A::Left, 400},
         {"@C@", false, "@C@", 1, A::Left, 400},              // not longer than 3 characters
         {"a|b||c", false, "a\r\nb\r\n\r\nc", 4, A::Left, 400},
-        {"@C@C:\\pasta|arquivo", true, "@C@C:\\pasta|arquivo", 1, A::Left, 400},
+        {"@C@C:\\pasta|arquivo", true, "@C@C:\\pasta\r\narquivo", 2, A::Left, 400},
         {"duas\nlinhas", true, "duas\nlinhas", 2, A::Left, 400},
     };
     for (const auto& c : cases) {
@@ -281,7 +281,7 @@ TEST(NeatMessageLayout, sizesTheWindowToTextIconAndButtons)
     EXPECT_EQ(withBox.windowHeight, 68 + 25 + 20);
 }
 
-TEST(NeatMessagePlan, stockMessageBecomesAMaskCallWithItsTextAsItStands)
+TEST(NeatMessagePlan, stockMessageBecomesAMaskCallWithItsTextAsItStandsButItsLineBreaks)
 {
     startup::MessageRequest request{QStringLiteral("@C@Arquivo A|B não encontrado"),
                                     QStringLiteral("Erro"), startup::MessageIcon::Question,
@@ -293,7 +293,7 @@ TEST(NeatMessagePlan, stockMessageBecomesAMaskCallWithItsTextAsItStands)
     EXPECT_EQ(call.defaultButton, 4);
     EXPECT_EQ(call.icon, shell::NeatIcon::Question);
     const auto plan = shell::planNeatMessage(call);
-    EXPECT_EQ(plan.text.text, request.text);
+    EXPECT_EQ(plan.text.text, QStringLiteral("@C@Arquivo A\r\nB não encontrado"));
     EXPECT_EQ(plan.defaultIndex, std::optional<std::size_t>(1));
     EXPECT_EQ(plan.escapeIndex, std::optional<std::size_t>(2));
 

@@ -12,6 +12,7 @@
 #include "shell/frames/browse_layout.h"
 #include "shell/frames/ui/browse_page_model.h"
 #include "shell/frames/ui/frame_toolbar.h"
+#include "shell/ui/enter_accepts.h"
 #include "shell/main_frame_rules.h"
 
 #include <QApplication>
@@ -324,12 +325,22 @@ void BrowseWindow::buildWindow()
         if (m_loaded)
             refresh(false);
     });
-    connect(m_locator, &QLineEdit::returnPressed, this, [this] {
-        if (m_main.list && m_main.list->TakeLocatorEntry(tables::Value(m_locator->text())))
-            m_main.view->setFocus();
-        showPage();
-    });
+    // Enter accepts the entry's value, also where Enter otherwise moves to the next field
+    // (see eventFilter).
+    m_locator->setProperty(EnterAcceptsProperty, true);
+    m_locator->installEventFilter(this);
     resize(560, m_child ? 560 : 420);
+}
+
+// The value in the locator entry locates the first row at or after it, which is highlighted
+// and acted on; an empty or zero value changes nothing.
+void BrowseWindow::acceptLocator()
+{
+    if (!m_main.list || isUpdating())
+        return;
+    if (m_main.list->TakeLocatorEntry(tables::Value(m_locator->text())))
+        m_main.view->setFocus();
+    showPage();
 }
 
 int BrowseWindow::currentSort() const
@@ -644,23 +655,30 @@ void BrowseWindow::showPage()
     if (request() == Request::Select)
         m_select->setEnabled(list.hasRows());
     applyRights();
-    applyToolbar(this, browseToolbar(m_insert->isEnabled(), m_change->isEnabled(),
-                                     m_delete->isEnabled()));
+    const auto shows = [](const QPushButton* b) { return b->isEnabled() && !b->isHidden(); };
+    applyToolbar(this, browseToolbar(shows(m_insert), shows(m_change), shows(m_delete),
+                                     request() == Request::Select && m_select->isEnabled()));
     m_showing = false;
     if (list.closeRequested() || (m_child && m_child->list && m_child->list->closeRequested()))
         QMetaObject::invokeMethod(this, [this] { finish(Response::Cancelled); },
                                   Qt::QueuedConnection);
 }
 
-// Guarded buttons whose right is missing are disabled; buttons are never enabled here.
+// Guarded buttons whose right is missing are disabled, or hidden where the browse asks for
+// that (shown again when the right comes back); buttons are never enabled here.
 void BrowseWindow::applyRights()
 {
-    if (!allowed(m_settings.insert.right))
-        m_insert->setEnabled(false);
-    if (!allowed(m_settings.change.right))
-        m_change->setEnabled(false);
-    if (!allowed(m_settings.remove.right))
-        m_delete->setEnabled(false);
+    const bool hasForm = static_cast<bool>(m_settings.form);
+    const std::pair<QPushButton*, std::uint32_t> guarded[] = {
+        {m_insert, m_settings.insert.right},
+        {m_change, m_settings.change.right},
+        {m_delete, m_settings.remove.right}};
+    for (const auto& [button, right] : guarded) {
+        if (m_settings.hideForbiddenButtons)
+            button->setVisible(hasForm && allowed(right));
+        if (!allowed(right))
+            button->setEnabled(false);
+    }
 }
 
 // ---- Buttons ----------------------------------------------------------------------------------
@@ -876,8 +894,21 @@ bool BrowseWindow::listKey(QKeyEvent* key)
     }
     const QString text = key->text();
     const bool plain = !(mods & (Qt::ControlModifier | Qt::AltModifier));
-    if (text.size() == 1 && text[0] >= QChar(' ') && plain && list.TakeLocatorKey(text[0])) {
+    if (text.size() != 1 || text[0] < QChar(' ') || !plain)
+        return false;
+    if (list.TakeLocatorKey(text[0])) {
         showPage();
+        return true;
+    }
+    // A sort whose locator is an entry alone: the character starts a new value in the entry.
+    const SortOrder* sort = list.currentSort();
+    if (sort && hasEntry(sort->locator)) {
+        if (m_locator->isVisible() && m_locator->isEnabled()) {
+            m_locator->setFocus(Qt::OtherFocusReason);
+            m_locator->selectAll();
+            QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), text);
+            QCoreApplication::sendEvent(m_locator, &typed);
+        }
         return true;
     }
     return false;
@@ -926,6 +957,15 @@ bool BrowseWindow::eventFilter(QObject* watched, QEvent* event)
         onActivated();
         return false;
     }
+    if (watched == m_locator && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            acceptLocator();
+            return true;
+        }
+        return false;
+    }
     Pane* pane = paneOf(watched);
     if (!pane)
         return ProcedureWindow::eventFilter(watched, event);
@@ -965,6 +1005,7 @@ void BrowseWindow::onToolbar(int code)
     case ToolbarCode::Insert: pressInsert(); break;
     case ToolbarCode::Change: pressChange(); break;
     case ToolbarCode::Delete: pressDelete(); break;
+    case ToolbarCode::Select: pressSelect(); break;
     case ToolbarCode::Last: scroll(ScrollEvent::Bottom); break;
     case ToolbarCode::First: scroll(ScrollEvent::Top); break;
     case ToolbarCode::PageDown: scroll(ScrollEvent::PageDown); break;

@@ -88,6 +88,8 @@ struct BrowseWindowSettings {
     std::optional<ChildListSettings> child;
     // Only one copy runs at a time, copies in select mode aside (see singleCopyFactory).
     bool singleCopy = false;
+    // A missing insert, change or delete right hides its button instead of disabling it.
+    bool hideForbiddenButtons = false;
 };
 
 class BrowseWindow : public ProcedureWindow {
@@ -189,6 +191,7 @@ private:
     bool windowKey(QWidget* control, QKeyEvent* key);
     bool ownsControl(const QWidget* control) const;
     bool listKey(QKeyEvent* key);
+    void acceptLocator();
     bool childKey(QKeyEvent* key);
     void showPopup(const QPoint& at, QWidget* list);
     void onThumbAction(Pane& pane, int action);

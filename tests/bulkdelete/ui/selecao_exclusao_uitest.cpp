@@ -13,6 +13,7 @@
 #include "tests/support/qt_waits.h"
 #include "tests/support/scripted_sink.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +93,7 @@ private slots:
     void nothingIsDeletedWithoutAnAdministratorsLogin();
     void aFailedRunLeavesTheTablesAsTheyWereAndEndsTheProgram();
     void anEmptyBoundOrAWrongFolderRunsNothing();
+    void aClickIntoAPaddedBoundLetsTheUserTypeOverIt();
 };
 
 void SelecaoExclusaoTest::eachOptionRemovesItsOrdersBoundsIncludedAndEndsWithTrabalhoEncerrado()
@@ -255,6 +257,27 @@ void SelecaoExclusaoTest::anEmptyBoundOrAWrongFolderRunsNothing()
     QCOMPARE(int(s.sink.shown.size()), 2);
     QCOMPARE(QApplication::focusWidget(), field(window, "DATA3"));
     QVERIFY(s.now() == s.before);
+}
+
+// "Até: 000001" clicked at its end: the digit typed next replaces the padded value.
+void SelecaoExclusaoTest::aClickIntoAPaddedBoundLetsTheUserTypeOverIt()
+{
+    Setup s;
+    bulkdelete::SelecaoExclusao window(s.app, s.settings());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.findChild<QRadioButton*>(QStringLiteral("OPTION2"))->click();
+    fill(window, {{"NUMERO4", "1"}});
+    QLineEdit* upTo = field(window, "NUMERO4");
+    upTo->setFocus();
+    QTest::keyClick(upTo, Qt::Key_Tab);
+    QCOMPARE(upTo->text(), QStringLiteral("000001"));
+    QTest::mouseClick(upTo, Qt::LeftButton, {}, QPoint(upTo->width() - 4, upTo->height() / 2));
+    QVERIFY(upTo->hasFocus());
+    QTest::keyClick(upTo, Qt::Key_2);
+    QTest::keyClick(upTo, Qt::Key_Tab);
+    QCOMPARE(upTo->text(), QStringLiteral("000002"));
 }
 
 QTEST_MAIN(SelecaoExclusaoTest)

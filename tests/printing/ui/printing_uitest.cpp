@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -323,6 +325,80 @@ private slots:
     }
     // The whole address run from its window: the picker, the preview question, the labels
     // read, and the end on the printer (none here: told, nothing printed).
+    // The label browse: a missing insert, change or delete right hides the button (shown again
+    // when the right is granted and the window comes back to the front), and the two name tabs
+    // drag their thumb to the names in between.
+    void theLabelBrowseHidesForbiddenButtonsAndStepsThroughNames()
+    {
+        Fixture f;
+        std::uint32_t mask = 1u | 2u;   // access and insert
+        f.program.app.services.accessMask = [&mask](const QString&, const QString&) {
+            return mask;
+        };
+        std::vector<startup::DynalblsRecord> definitions;
+        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+            for (int n = 1; n <= 2; ++n) {
+                startup::DynalblsRecord d;
+                d.labelName = QStringLiteral("%1 Etiqueta %2").arg(QChar::fromLatin1(letter)).arg(n);
+                d.labelType = letter % 2 == 0 ? 1 : 2;
+                d.paperName = QStringLiteral("9   A4");
+                definitions.push_back(d);
+            }
+        }
+        report_frame_test::addRows(f.context, startup::dynalblsTable(), definitions);
+        QMdiArea area;
+        area.resize(1000, 750);
+        area.show();
+        auto context = std::make_unique<shell::ProcedureContext>(f.program.app);
+        auto* browse = new BrowseDynaLbls(*context);
+        browse->adoptContext(std::move(context));
+        QVERIFY(browse->openInArea(area));
+        QCoreApplication::processEvents();
+        QVERIFY(browse->insertButton()->isVisible());
+        QVERIFY(!browse->changeButton()->isVisible());
+        QVERIFY(!browse->deleteButton()->isVisible());
+        QTest::keyClick(browse->listWidget(), Qt::Key_F4);   // no right: nothing opens
+        QVERIFY(!test_support::openWindow<UpdateDynaLbls>());
+        mask = 0xF;
+        browse->comeToFront();
+        QTRY_VERIFY(browse->changeButton()->isVisible());
+        QVERIFY(browse->deleteButton()->isVisible());
+        mask = 1u | 8u;
+        browse->comeToFront();
+        QTRY_VERIFY(!browse->insertButton()->isVisible());
+        QVERIFY(!browse->changeButton()->isVisible());
+        QVERIFY(browse->deleteButton()->isVisible());
+
+        const auto highlighted = [browse] {
+            const QTableView* list = browse->listWidget();
+            return list->model()->index(list->currentIndex().row(), 0).data().toString();
+        };
+        // The thumb released half-way: a name half-way through the order's names.
+        const auto dragThumb = [browse](int position) {
+            QScrollBar* thumb = browse->thumbBar();
+            thumb->setSliderDown(true);
+            thumb->setSliderPosition(position);
+            thumb->setSliderDown(false);
+            QCoreApplication::processEvents();
+        };
+        QCOMPARE(highlighted().left(1), QStringLiteral("A"));
+        QVERIFY(browse->thumbBar()->isVisible());
+        dragThumb(50);
+        const QChar all = highlighted().front();
+        QVERIFY2(all >= u'K' && all <= u'O', qPrintable(highlighted()));
+        browse->tabBar()->setCurrentIndex(1);   // "Matri&cial": the even letters
+        QCoreApplication::processEvents();
+        browse->listWidget()->setFocus();
+        QTest::keyClick(browse->listWidget(), Qt::Key_Home);
+        QCOMPARE(highlighted().left(1), QStringLiteral("B"));
+        QVERIFY(browse->thumbBar()->isVisible());
+        dragThumb(60);
+        const QChar matrix = highlighted().front();
+        QVERIFY2(matrix >= u'L' && matrix <= u'R' && (matrix.unicode() - 'A') % 2 == 1,
+                 qPrintable(highlighted()));
+        test_support::closeAreaWindows(area, true);
+    }
+
     void anAddressRunPicksItsDefinitionAndPrintsNothingWithoutAPrinter()
     {
         if (!QPrinterInfo::availablePrinterNames().isEmpty())

@@ -15,7 +15,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QDialog>
 #include <QLabel>
+#include <QVBoxLayout>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -107,6 +111,8 @@ private slots:
     void sizesToItsWholeTextAndTitleAtTheScreenFont_data();
     void sizesToItsWholeTextAndTitleAtTheScreenFont();
     void aQuestionShowsTheQuestionIcon();
+    void opensOverTheWindowItBelongsTo();
+    void keysTypedBeforeAQuestionGoWhereTheyWereMeant();
     void resolutionSwitchAsksAndReportsNothingSwitched();
 };
 
@@ -123,9 +129,9 @@ void NeatMessageUiTest::stockMessageShowsPlainTextAndReturnsTheClickedButton()
     bool checked = false;
     whenShown([&](NeatMessageWindow& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("Erro de Arquivo"));
-        // Text from data is shown exactly, never as markup or format codes.
+        // Text from data is shown exactly, never as markup or format codes; "|" breaks it.
         QCOMPARE(w.textLabel()->textFormat(), Qt::PlainText);
-        QCOMPARE(w.textLabel()->text(), request.text);
+        QCOMPARE(w.textLabel()->text(), QStringLiteral("@C@<b>ARQUIVO\nX</b> não encontrado"));
         QCOMPARE(buttonCaptions(w),
                  (QStringList{QStringLiteral("&Sim"), QStringLiteral("&Não"),
                               QStringLiteral("&Cancela")}));
@@ -140,7 +146,7 @@ void NeatMessageUiTest::stockMessageShowsPlainTextAndReturnsTheClickedButton()
     // The first answer adds the text and a ranking of 1.
     auto messages = p.messages();
     QCOMPARE(messages.size(), std::size_t(1));
-    QCOMPARE(messages[0].message, request.text);
+    QCOMPARE(messages[0].message, QStringLiteral("@C@<b>ARQUIVO\r\nX</b> não encontrado"));
     auto controls = p.controls();
     QCOMPARE(controls.size(), std::size_t(1));
     QCOMPARE(controls[0].messageId, messages[0].messageId);
@@ -358,6 +364,93 @@ void NeatMessageUiTest::aQuestionShowsTheQuestionIcon()
     none.text = QStringLiteral("Sem ícone");
     NeatMessageWindow plain(shell::planNeatMessage(none));
     QVERIFY(!plain.iconLabel()->isVisibleTo(&plain));
+}
+
+// Each message opens over the window in use when it is asked, wherever the one before was
+// left; a message from data breaks its lines at "|".
+void NeatMessageUiTest::opensOverTheWindowItBelongsTo()
+{
+    Program p;
+    QTemporaryDir programFolder;
+    p.app.folders.program = programFolder.path();
+    const QRect places[] = {QRect(0, 0, 320, 240), QRect(440, 330, 320, 240)};
+    for (const QRect& place : places) {
+        QWidget window;
+        window.setGeometry(place);
+        auto* field = new QLineEdit(&window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QRect shownAt;
+        QString text;
+        whenShown([&](NeatMessageWindow& w) {
+            shownAt = w.frameGeometry();
+            text = w.textLabel()->text();
+            w.button(0)->click();
+        });
+        p.sink.show({QStringLiteral("Primeira linha.|Tem certeza?"), QStringLiteral("Aviso"),
+                     startup::MessageIcon::Question,
+                     {startup::MessageButton::Ok},
+                     startup::MessageButton::Ok});
+        QVERIFY2(window.frameGeometry().contains(shownAt.center()),
+                 qPrintable(QStringLiteral("%1,%2").arg(shownAt.center().x())
+                                .arg(shownAt.center().y())));
+        QCOMPARE(text, QStringLiteral("Primeira linha.\nTem certeza?"));
+    }
+}
+
+// A question asked when the first field is left: the clerk has already typed Tab, "1500" for
+// the next field and Enter. The digits land in that field, not in the question; Enter waits
+// for the answer and then presses the window's default button.
+void NeatMessageUiTest::keysTypedBeforeAQuestionGoWhereTheyWereMeant()
+{
+    Program p;
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QLineEdit(&window);
+    auto* upTo = new QLineEdit(&window);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &window);
+    ok->setDefault(true);
+    layout->addWidget(first);
+    layout->addWidget(upTo);
+    layout->addWidget(ok);
+    QStringList happened;
+    bool asked = false;
+    connect(first, &QLineEdit::editingFinished, &window, [&] {
+        if (asked)
+            return;
+        asked = true;
+        const int answer = p.sink.show({QStringLiteral("Vai acrescentar mais 50 a este nº"),
+                                        QStringLiteral("Aviso"), startup::MessageIcon::Question,
+                                        {startup::MessageButton::Sim, startup::MessageButton::Nao},
+                                        startup::MessageButton::Nao});
+        happened << QStringLiteral("respondida %1 com %2").arg(answer).arg(upTo->text());
+    });
+    connect(ok, &QPushButton::clicked, &window,
+            [&] { happened << QStringLiteral("OK com %1").arg(upTo->text()); });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    first->setFocus();
+    QTest::keyClicks(first, QStringLiteral("101"));
+
+    // The keyboard's queue: each key reaches the control that has the focus when it is read.
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_1, Qt::Key_5, Qt::Key_0, Qt::Key_0,
+                              Qt::Key_Return})
+        QMetaObject::invokeMethod(
+            qApp, [key] { QTest::keyClick(QApplication::focusWidget(), key); },
+            Qt::QueuedConnection);
+    QString shownWith;
+    whenShown([&](NeatMessageWindow& w) {
+        shownWith = upTo->text();
+        QTest::keyClick(&w, Qt::Key_N, Qt::AltModifier);   // "&Não"
+    });
+    QTRY_COMPARE(happened.size(), 2);
+    QCOMPARE(shownWith, QStringLiteral("1500"));
+    QCOMPARE(happened, (QStringList{QStringLiteral("respondida 4 com 1500"),
+                                    QStringLiteral("OK com 1500")}));
+    QCOMPARE(first->text(), QStringLiteral("101"));
 }
 
 void NeatMessageUiTest::resolutionSwitchAsksAndReportsNothingSwitched()

@@ -9,9 +9,11 @@
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
 #include "shell/ui/appearance_services.h"
+#include "shell/ui/toolbar_host.h"
 
 #include "platform/ini/ini_file.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -23,6 +25,10 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
+#include <map>
+#include <optional>
+
 using namespace shell;
 using namespace shell::frames;
 using namespace frames_test;
@@ -31,8 +37,34 @@ namespace {
 
 constexpr int Rows = 600;
 
+// An MDI area that holds the navigation toolbar, as the main frame does: a press of one of its
+// buttons goes to the active window.
+class ToolbarArea final : public QMdiArea, public ToolbarHost {
+public:
+    ToolbarArea()
+    {
+        for (int code = 2000; code <= 2012; ++code) {
+            auto* action = new QAction(QString::number(code), this);
+            connect(action, &QAction::triggered, this, [this, code] {
+                if (QMdiSubWindow* sub = activeSubWindow())
+                    if (auto* window = qobject_cast<ProcedureWindow*>(sub->widget()))
+                        window->handleToolbar(code);
+            });
+            m_actions[code] = action;
+        }
+    }
+    QAction* toolbarAction(int code) const override
+    {
+        const auto it = m_actions.find(code);
+        return it == m_actions.end() ? nullptr : it->second;
+    }
+
+private:
+    std::map<int, QAction*> m_actions;
+};
+
 struct Fixture {
-    Fixture() : data(Rows), linesWritten(addLines(*data.context, Rows))
+    explicit Fixture(int rows = Rows) : data(rows), linesWritten(addLines(*data.context, rows))
     {
         area.resize(900, 700);
         area.show();
@@ -44,11 +76,14 @@ struct Fixture {
     }
     // A start as the main frame makes it: a context of its own, the window in the area.
     // Null when the start built no window.
-    TesteBrowse* start(Request request = Request::None)
+    TesteBrowse* start(Request request = Request::None,
+                       std::optional<BrowseWindowSettings> settings = std::nullopt)
     {
         auto context = std::make_unique<ProcedureContext>(data.program.app);
         context->setGlobalRequest(request);
-        QWidget* made = singleCopyFactory<TesteBrowse>(QStringLiteral("PesquisaTeste"))(*context);
+        QWidget* made = settings
+            ? new TesteBrowse(*context, *settings)
+            : singleCopyFactory<TesteBrowse>(QStringLiteral("PesquisaTeste"))(*context);
         auto* browse = static_cast<TesteBrowse*>(made);
         if (!browse)
             return nullptr;
@@ -61,7 +96,7 @@ struct Fixture {
 
     TesteData data;
     bool linesWritten;
-    QMdiArea area;
+    ToolbarArea area;
 };
 
 QString cell(QTableView* view, int row, int column)
@@ -93,6 +128,10 @@ private slots:
     void scrollKeysWorkFromAnyControl();
     void enterMovesOnFromTheListInsteadOfPressingTheDefaultButton();
     void theEntryAndTypingEditOneLocatorText();
+    void theValueAcceptedInTheLocatorIsTheRowActedOn_data();
+    void theValueAcceptedInTheLocatorIsTheRowActedOn();
+    void typingOnTheListFillsAnEntryLocator();
+    void theToolbarSelectsInABrowseOpenedToSelect();
     void aSecondStartBringsTheRunningCopyToTheFront();
     void columnsShowTheirPicturesAndColours();
     void aLargeScreenFontFitsTheWindowInTheArea();
@@ -245,6 +284,125 @@ void BrowseWindowTest::theEntryAndTypingEditOneLocatorText()
     b->tabBar()->setCurrentIndex(1);
     QVERIFY(!b->locatorEntry()->isVisible());
     QCOMPARE(highlightedCode(b), 46);   // the highlighted row stays highlighted
+}
+
+// The clerk clicks into the locator, types a number and accepts it with Enter (also where Enter
+// moves to the next field); the row located is highlighted, and the form called by F4 works on
+// it.
+void BrowseWindowTest::theValueAcceptedInTheLocatorIsTheRowActedOn_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("enterAsTab");
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<int>("firstShown");
+    QTest::newRow("several pages, Enter") << Rows << false << 450 << 450;
+    QTest::newRow("several pages, Enter as Tab") << Rows << true << 450 << 450;
+    QTest::newRow("one page, Enter") << 5 << false << 4 << 1;
+    QTest::newRow("one page, Enter as Tab") << 5 << true << 4 << 1;
+    QTest::newRow("beyond the last: the last row") << Rows << true << 9000 << 0;
+}
+
+void BrowseWindowTest::theValueAcceptedInTheLocatorIsTheRowActedOn()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, enterAsTab);
+    QFETCH(int, typed);
+    QFETCH(int, firstShown);
+    Fixture f(rows);
+    f.app().enterAsTab = enterAsTab;
+    auto* b = f.start();
+    QVERIFY(b);
+    QTest::keyClick(b->listWidget(), Qt::Key_Down);
+    QCOMPARE(highlightedCode(b), 2);
+
+    QLineEdit* entry = b->locatorEntry();
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QTRY_VERIFY(entry->hasFocus());
+    QTest::keyClicks(entry, QString::number(typed));
+    QTest::keyClick(entry, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    const int wanted = std::min(typed, rows);
+    QCOMPARE(highlightedCode(b), wanted);
+    if (firstShown > 0)
+        QCOMPARE(cell(b->listWidget(), 0, 0).toInt(), firstShown);
+    QVERIFY(b->listWidget()->hasFocus());
+
+    // The form adds its line under the located record, not under the one highlighted before.
+    const int before = rowCount(b->childWidget());
+    b->listWidget()->setFocus();
+    QTest::keyClick(b->listWidget(), Qt::Key_F4);
+    QTRY_COMPARE(rowCount(b->childWidget()), before + 1);
+    QCOMPARE(highlightedCode(b), wanted);
+    auto& lines = f.data.context->tables().table(testeItemTable());
+    lines.rec.codigo = wanted;
+    lines.rec.linha = 100;
+    QVERIFY(lines.get(QStringLiteral("CHAVE_01")));
+    QCOMPARE(lines.rec.descricao, QStringLiteral("Acrescentada"));
+}
+
+// Where the sort's locator is an entry alone, a character typed on the list goes into the
+// entry, which takes the rest of the value; Enter locates and gives the list back the focus.
+void BrowseWindowTest::typingOnTheListFillsAnEntryLocator()
+{
+    Fixture f;
+    BrowseWindowSettings settings = TesteBrowse::browseSettings();
+    settings.singleCopy = false;
+    settings.list.sorts[0].locator = LocatorKind::Entry;
+    auto* b = f.start(Request::None, settings);
+    QVERIFY(b);
+    QTest::keyClick(b->listWidget(), Qt::Key_Down);
+    b->listWidget()->setFocus();
+    QTest::keyClick(b->listWidget(), Qt::Key_3);
+    QLineEdit* entry = b->locatorEntry();
+    QVERIFY(entry->hasFocus());
+    QCOMPARE(entry->text(), QStringLiteral("3"));
+    QCOMPARE(highlightedCode(b), 2);   // nothing located yet
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("21"));
+    QCOMPARE(entry->text(), QStringLiteral("321"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(highlightedCode(b), 321);
+    QVERIFY(b->listWidget()->hasFocus());
+
+    // The next value starts afresh; keys with Ctrl or Alt stay with the list.
+    QTest::keyClick(b->listWidget(), Qt::Key_5);
+    QCOMPARE(entry->text(), QStringLiteral("5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(highlightedCode(b), 5);
+    QTest::keyClick(b->listWidget(), Qt::Key_7, Qt::ControlModifier);
+    QVERIFY(b->listWidget()->hasFocus());
+    QCOMPARE(highlightedCode(b), 5);
+}
+
+// The frame's "select this record" button works only in a browse opened to select, and there
+// ends the browse with the highlighted record, as F5 does.
+void BrowseWindowTest::theToolbarSelectsInABrowseOpenedToSelect()
+{
+    Fixture f;
+    QAction* select = f.area.toolbarAction(2003);
+    auto* browsing = f.start();
+    QVERIFY(browsing);
+    QVERIFY(!select->isEnabled());
+    QVERIFY(f.area.toolbarAction(2004)->isEnabled());
+    select->trigger();
+    QVERIFY(!browsing->isClosed());
+    browsing->pressClose();
+    QCoreApplication::processEvents();
+
+    auto* picker = f.start(Request::Select);
+    QVERIFY(picker);
+    QVERIFY(select->isEnabled());
+    QTest::keyClick(picker->listWidget(), Qt::Key_Down);
+    QTest::keyClick(picker->listWidget(), Qt::Key_Down);
+    Response response = Response::None;
+    int chosen = 0;
+    QObject::connect(picker, &ProcedureWindow::finished, [&](Response r, int) {
+        response = r;
+        chosen = static_cast<platform::tables::Table<TesteRecord>&>(picker->list().table())
+                     .rec.codigo;
+    });
+    select->trigger();
+    QTRY_COMPARE(response, Response::Completed);
+    QCOMPARE(chosen, 3);
 }
 
 void BrowseWindowTest::aSecondStartBringsTheRunningCopyToTheFront()

@@ -1,0 +1,134 @@
+// Keys typed ahead of a question: delivered where the focus stands, or held back until the
+// question has been answered.
+#include "shell/ui/type_ahead.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+
+// The shortcut check a typed key goes through before it reaches its control (exported by Qt
+// Gui for the key simulation of its test library).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods, const QString& text,
+                                               bool autorep, ushort count);
+
+namespace shell {
+
+namespace {
+
+// How long no key must have come before the question shows, and the longest it waits.
+constexpr int QuietMs = 150;
+constexpr int LongestWaitMs = 1500;
+
+bool isPlainCharacter(const QKeyEvent& key)
+{
+    const QString text = key.text();
+    const auto mods = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return mods == Qt::NoModifier && text.size() == 1 && text.front() >= QChar(' ')
+        && text.front() != QChar(0x7F);
+}
+
+} // namespace
+
+TypeAhead::TypeAhead() = default;
+
+TypeAhead::~TypeAhead()
+{
+    if (m_draining)
+        qApp->removeEventFilter(this);
+}
+
+void TypeAhead::deliverTyped()
+{
+    if (!qApp || m_draining)
+        return;
+    m_draining = true;
+    qApp->installEventFilter(this);
+    // Keys typed quickly are still arriving: the question waits until none has come for a
+    // moment (and never long).
+    QElapsedTimer quiet;
+    QElapsedTimer waited;
+    quiet.start();
+    waited.start();
+    int seen = m_keysSeen;
+    while (quiet.elapsed() < QuietMs && waited.elapsed() < LongestWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        if (m_keysSeen != seen) {
+            seen = m_keysSeen;
+            quiet.restart();
+        }
+        QThread::msleep(5);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    qApp->removeEventFilter(this);
+    m_focus = QApplication::focusWidget();
+    m_draining = false;
+}
+
+bool TypeAhead::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_draining || !watched->isWidgetType())
+        return false;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // A key that is held back triggers no shortcut now: it is replayed later.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (m_holding || !isPlainCharacter(*key)) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::KeyPress: {
+        ++m_keysSeen;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!m_holding && isPlainCharacter(*key))
+            return false;
+        m_holding = true;
+        m_held.push_back({key->key(), key->modifiers(), key->text()});
+        return true;
+    }
+    case QEvent::KeyRelease:
+        return m_holding;
+    default:
+        return false;
+    }
+}
+
+void TypeAhead::replayLater()
+{
+    if (m_held.empty())
+        return;
+    QMetaObject::invokeMethod(
+        qApp, [keys = std::move(m_held), meant = m_focus] { replay(keys, meant); },
+        Qt::QueuedConnection);
+    m_held.clear();
+    m_holding = false;
+}
+
+// The keys go to the control that has the focus; while the window under the question has not
+// taken the focus back yet, to the control that had it when the question opened.
+void TypeAhead::replay(const std::vector<HeldKey>& keys, const QPointer<QWidget>& meant)
+{
+    for (const HeldKey& k : keys) {
+        QPointer<QWidget> target = QApplication::focusWidget();
+        if (!target)
+            target = meant;
+        if (!target)
+            return;
+        // A modal window that opened meanwhile takes the rest as typed.
+        if (qt_sendShortcutOverrideEvent(target, 0, k.key, k.modifiers, k.text, false, 1))
+            continue;
+        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
+        QApplication::sendEvent(target, &press);
+        if (!target)
+            continue;
+        QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text);
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+} // namespace shell

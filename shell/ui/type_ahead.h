@@ -1,0 +1,50 @@
+#pragma once
+// Keys typed ahead of a question. A question that opens when a field is left (the field's
+// check on Tab) comes up while the keys the user typed for the next field are still on their
+// way; the question's window would take and drop them. Before the window opens (once no key
+// has come for a moment), the characters typed go where the focus now stands (the next
+// field); from the first
+// other key on (Enter, Tab, a function key) the keys are held back and sent, in order, once
+// the question has been answered and its caller has done with the answer.
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <QString>
+
+#include <vector>
+
+namespace shell {
+
+class TypeAhead final : public QObject {
+public:
+    TypeAhead();
+    ~TypeAhead() override;
+
+    // Handles the input already received: plain characters reach the control with the focus,
+    // every key from the first other one on is held back.
+    void deliverTyped();
+    // Sends the keys held back to the control that has the focus then, as if typed; queued,
+    // so that the caller of the question first handles its answer.
+    void replayLater();
+    std::size_t heldKeys() const { return m_held.size(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct HeldKey {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
+    static void replay(const std::vector<HeldKey>& keys, const QPointer<QWidget>& meant);
+
+    std::vector<HeldKey> m_held;
+    QPointer<QWidget> m_focus;   // the control with the focus when the question opened
+    bool m_draining = false;
+    bool m_holding = false;
+    int m_keysSeen = 0;
+};
+
+} // namespace shell
