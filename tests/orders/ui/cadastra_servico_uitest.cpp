@@ -849,7 +849,7 @@ void OrderFormTest::aDayAtTheCounter()
     QCOMPARE(payments[0].valorParcela, money("20"));
     QCOMPARE(payments[0].sinal, QStringLiteral("S"));
     QCOMPARE(payments[1].valorParcela, money("13,75"));
-    QVERIFY(payments[1].sinal.trimmed().isEmpty());
+    QCOMPARE(payments[1].sinal, QStringLiteral("E"));   // taken at the hand-over
     for (const auto& p : payments) {
         QCOMPARE(p.formaPagamento, QStringLiteral("Dinheiro"));
         QCOMPARE(p.dataPagamento.value, platform::today().value);

@@ -497,9 +497,9 @@ void FollowUpUiTest::theReversalReopensTheOrder()
                  QStringLiteral("Movimento de 19/04/2020 não pode ser alterado. Se encontra "
                                 "fechado"));
     QVERIFY(!w->isClosed());
-    typeNumber("40");
     // Closed, the window may be deleted while the wait runs the event loop.
     const QPointer wLeft2(w);
+    typeNumber("40");
     QTRY_VERIFY(!wLeft2 || wLeft2->isClosed());
     const auto shown = f.texts();
     QCOMPARE(shown[shown.size() - 2], QStringLiteral("Nota Liberada"));
@@ -841,6 +841,8 @@ void FollowUpUiTest::theListsRunIntoPdfs()
         auto* window = qobject_cast<shell::frames::ReportRangeWindow*>(
             f.program.app.services.procedures.at(c.procedure)(*context));
         QVERIFY2(window, qPrintable(c.procedure));
+        // Closed at the end of its run, the window may be deleted by any later wait.
+        const QPointer windowLeft4(window);
         window->adoptContext(std::move(context));
         QVERIFY(window->openInArea(f.area));
         window->entry(shell::frames::RangeField::Data1)->setText(QStringLiteral("01/01/2000"));
@@ -855,8 +857,6 @@ void FollowUpUiTest::theListsRunIntoPdfs()
                      qPrintable(c.procedure + ": " + expected + QStringLiteral(" | ") + text));
         for (const QString& absent : c.absent)
             QVERIFY2(!text.contains(absent), qPrintable(c.procedure + ": " + absent));
-        // Closed, the window may be deleted while the wait runs the event loop.
-        const QPointer windowLeft4(window);
         QTRY_VERIFY(!windowLeft4 || windowLeft4->isClosed());
     }
 }

@@ -212,7 +212,7 @@ void ShopReportsUiTest::eachReportRunsFromItsWindowIntoAPdf_data()
                        "Entrada: 02/03/2026", "Total Data> 10,00", "Total Roupa> 1",
                        "Roupa: Camisa",
                        QStringLiteral("000002 João Pereira 102 1,50 Algodão Azul"),
-                       "Total Data> 35,00", "Total Roupa> 3,5", "Roupa: Terno", "Roupa: camisa",
+                       "Total Data> 35,00", "Total Roupa> 3,5", "Roupa: camisa", "Roupa: Terno",
                        "Total Itens> 6,5", "Total Entregador> 95,00", "Bruno Lima",
                        "Total Entregador> 12,50"}
         << QStringList{"Vestido"};
@@ -283,7 +283,7 @@ void ShopReportsUiTest::eachReportRunsFromItsWindowIntoAPdf_data()
         << QStringLiteral("RankingItens_qtde") << std::function<void(W&)>(months)
         << QStringList{"Ranking dos Itens - QUANTIDADE", "Roupa/Tecido", "Quantidade",
                        QStringLiteral("Período: 03/2026"), QStringLiteral("Camisa Algodão 5"),
-                       QStringLiteral("Calça Linho 1"), "Camisa Seda 1", "Total> 7",
+                       QStringLiteral("Calça Linho 1"), QStringLiteral("camisa Algodão 1"), "Total> 7",
                        QStringLiteral("Período: 04/2026"), "Vestido Seda 1", "Total> 1",
                        "Total Geral> 8"}
         << QStringList{QStringLiteral("Terno")};

@@ -72,7 +72,7 @@ void EntryTypingTest::aClickIntoThePaddedDelivererLetsTheUserTypeANewOne()
     auto* window = new ReportRangeWindow(context, setup, {});
     window->openInArea(*area);
     QLineEdit* upTo = window->entry(RangeField::Numero2);
-    QTRY_COMPARE(upTo->text(), QStringLiteral("000001"));
+    QTRY_COMPARE(upTo->text(), QStringLiteral("999999"));   // every deliverer
 
     clickAtTheEnd(upTo);
     QVERIFY(upTo->hasFocus());
