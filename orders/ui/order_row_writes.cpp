@@ -8,6 +8,8 @@
 #include "startup/message_sink.h"
 #include "startup/stock_messages.h"
 
+#include <optional>
+
 namespace orders {
 
 namespace {
@@ -27,6 +29,24 @@ void tellOrderReread(startup::DataContext& data, const RowWriteResult& r)
 {
     if (r.orderReread)
         startup::ShowStockMessageOnly(data, 38);
+}
+
+// The frame's answer to a change or a deletion that was written (0) or refused for a closed
+// date (1, told); nothing for the other outcomes, which each caller tells its own way.
+std::optional<int> writtenOrRefused(startup::DataContext& data, const RowWriteResult& r)
+{
+    switch (r.outcome) {
+    case RowWriteOutcome::Written:
+        tellOrderReread(data, r);
+        return 0;
+    case RowWriteOutcome::ClosedDate:
+        tellRefusal(data, r.refusal);
+        return 1;
+    case RowWriteOutcome::Changed:
+    case RowWriteOutcome::Failed:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -51,14 +71,9 @@ void useOrderRowWrites(shell::frames::FormSettings& form, OrderRowKind kind)
     };
     form.update = [kind](startup::DataContext& data, bool askToShow) {
         const RowWriteResult r = changeOrderRow(data, kind);
-        switch (r.outcome) {
-        case RowWriteOutcome::Written:
-            tellOrderReread(data, r);
-            return 0;
-        case RowWriteOutcome::ClosedDate:
-            tellRefusal(data, r.refusal);
-            return 1;
-        case RowWriteOutcome::Changed:
+        if (const auto answer = writtenOrRefused(data, r))
+            return *answer;
+        if (r.outcome == RowWriteOutcome::Changed) {
             startup::SaveFileError(data, r.status);
             if (askToShow)
                 startup::ShowStockMessageOnly(data, 38);
@@ -66,8 +81,6 @@ void useOrderRowWrites(shell::frames::FormSettings& form, OrderRowKind kind)
                 startup::ShowStockMessageFor(data, 15,
                                              QStringLiteral("Registro modificado por outra estação"));
             return 2;
-        case RowWriteOutcome::Failed:
-            break;
         }
         startup::SaveFileError(data, r.status);
         startup::ShowStockMessageFor(data, 15, r.table);
@@ -75,17 +88,8 @@ void useOrderRowWrites(shell::frames::FormSettings& form, OrderRowKind kind)
     };
     form.remove = [kind](startup::DataContext& data) {
         const RowWriteResult r = deleteOrderRow(data, kind);
-        switch (r.outcome) {
-        case RowWriteOutcome::Written:
-            tellOrderReread(data, r);
-            return 0;
-        case RowWriteOutcome::ClosedDate:
-            tellRefusal(data, r.refusal);
-            return 1;
-        case RowWriteOutcome::Changed:
-        case RowWriteOutcome::Failed:
-            break;
-        }
+        if (const auto answer = writtenOrRefused(data, r))
+            return *answer;
         startup::SaveFileError(data, r.status);
         startup::ShowStockMessageFor(data, 17, r.table);
         return 1;
