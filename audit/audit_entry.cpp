@@ -2,6 +2,7 @@
 #include "audit/audit_entry.h"
 
 #include "startup/tables/clientes.h"
+#include "startup/tables/old_layouts.h"
 #include "startup/tables/preco.h"
 
 #include "platform/codepage/codepage.h"
@@ -77,6 +78,51 @@ QByteArray* memoImage(startup::AuditRecord& entry, int n)
 const QByteArray& memoImage(const startup::AuditRecord& entry, int n)
 {
     return *memoImage(const_cast<startup::AuditRecord&>(entry), n);
+}
+
+// The layout an image of `decl`'s table was written in. Entries keep the image as the record was
+// then, and the table's layout may have changed since; the entry's FILEVERSION is not kept by
+// the writer (it holds whatever the buffer held), so the image's own length tells: the newest
+// layout of the table's history whose record is that long. An image as long as today's record,
+// or of a length no layout had, is read as today's.
+const tables::TableDecl& writtenLayout(const tables::TableDecl& decl, qsizetype length)
+{
+    if (length == decl.recordSize())
+        return decl;
+    for (const auto& history : startup::tableHistories()) {
+        if (decl.label != QLatin1String(history.label))
+            continue;
+        const auto& layouts = history.layouts();
+        for (auto it = layouts.rbegin(); it != layouts.rend(); ++it)
+            if (it->decl.recordSize() == length)
+                return it->decl;
+    }
+    return decl;
+}
+
+// The image of `from`'s layout in `to`'s, field by field by name; a field `to` added stays
+// cleared, text is cut to its new width. Nullopt when the image does not read or a value no
+// longer fits.
+std::optional<QByteArray> relaidImage(const tables::TableDecl& from, const tables::TableDecl& to,
+                                      const QByteArray& image)
+{
+    const auto old = tables::recordFromImage(from, image);
+    if (!old)
+        return std::nullopt;
+    tables::Record record = tables::clearedRecord(to);
+    for (std::size_t i = 0; i < to.fields.size(); ++i) {
+        const auto& field = to.fields[i];
+        const int j = from.fieldIndex(field.name);
+        if (!field.inRecord() || j < 0)
+            continue;
+        const auto& was = from.fields[static_cast<std::size_t>(j)];
+        if (!was.inRecord() || was.isText() != field.isText())
+            continue;
+        record[i] = (*old)[static_cast<std::size_t>(j)];
+        if (auto* text = std::get_if<QString>(&record[i]); text && field.size > 0)
+            *text = text->left(field.size);
+    }
+    return tables::recordImage(to, record);
 }
 
 } // namespace
@@ -231,9 +277,11 @@ Status readImages(const startup::AuditRecord& entry, const tables::TableDecl& de
     } else {
         image.record = entry.storedRecord.left(StoredRecordSize);
     }
-    if (image.record.size() < decl.recordSize())
+    const tables::TableDecl& written = writtenLayout(decl, image.record.size());
+    if (image.record.size() < written.recordSize())
         return damaged(QStringLiteral("registro incompleto"));
-    const auto fields = memoFields(decl);
+    const auto fields = memoFields(written);
+    std::array<QString, MemoImages> memos;
     for (std::size_t n = 0; n < fields.size() && n < static_cast<std::size_t>(MemoImages); ++n) {
         const QByteArray& stored = memoImage(entry, static_cast<int>(n));
         QByteArray bytes = stored;
@@ -243,8 +291,23 @@ Status readImages(const startup::AuditRecord& entry, const tables::TableDecl& de
                 return damaged(QStringLiteral("memo %1").arg(n + 1));
             bytes = *text;
         }
-        image.memos[n] = platform::clipped(
+        memos[n] = platform::clipped(
             platform::decodeCodePage(bytes, platform::SingleByteCodePage::Cp1252));
+    }
+    if (&written == &decl) {
+        image.memos = std::move(memos);
+    } else {
+        // An image of an earlier layout is read in it and handed on in today's, so that every
+        // reader (the inspection, the recoveries, the field history) sees today's fields.
+        const auto relaid = relaidImage(written, decl, image.record);
+        if (!relaid)
+            return damaged(QStringLiteral("registro de leiaute anterior"));
+        image.record = *relaid;
+        const auto today = memoFields(decl);
+        for (std::size_t n = 0; n < today.size() && n < image.memos.size(); ++n)
+            for (std::size_t m = 0; m < fields.size() && m < memos.size(); ++m)
+                if (written.fields[fields[m]].name == decl.fields[today[n]].name)
+                    image.memos[n] = memos[m];
     }
     out = std::move(image);
     return Status::ok();

@@ -58,9 +58,11 @@ platform::tables::Status storeImages(startup::AuditRecord& entry,
                                      const platform::tables::TableDecl& decl,
                                      const platform::tables::Record& record);
 
-// The images an entry holds, inflated. A flag of 0 means stored as they are. Returns 36 with
-// "imagem danificada" when a stream does not inflate whole or is shorter than the table's
-// record (the entry is then neither shown as data nor restored); `out` is then unchanged.
+// The images an entry holds, inflated, in the layout of `decl`. A flag of 0 means stored as they
+// are. An image as long as the record of an earlier layout of the table is read in that layout
+// and its fields carried by name into `decl`'s. Returns 36 with "imagem danificada" when a
+// stream does not inflate whole or is shorter than the table's record (the entry is then
+// neither shown as data nor restored); `out` is then unchanged.
 platform::tables::Status readImages(const startup::AuditRecord& entry,
                                     const platform::tables::TableDecl& decl, EntryImage& out);
 

@@ -2,7 +2,9 @@
 // record and field recovery, and the maintenance passes.
 #include "audit/audit_maintenance.h"
 #include "audit/record_recovery.h"
+#include "platform/codepage/codepage.h"
 #include "platform/tables/image.h"
+#include "startup/tables/old_layouts.h"
 
 #include "tests/audit/audit_fixture.h"
 
@@ -202,6 +204,91 @@ TEST_F(AuditFolder, aFieldIsTakenBackFromItsHistory)
     ASSERT_TRUE(audit::restoreFieldValue(clientes, QStringLiteral("NOME"), rows[1].value));
     EXPECT_EQ(clientes.rec.nome, QStringLiteral("FLAVIA REIS"));
     EXPECT_EQ(entries().size(), count);
+}
+
+// An entry written before the telephones were widened holds the 352-byte image of the earlier
+// layout: it is shown, and its record and fields restored, with every field in its place.
+TEST_F(AuditFolder, anEntryOfTheEarlierClientLayoutIsReadInIt)
+{
+    const tables::TableDecl& was = startup::clientesLayouts().front().decl;
+    tables::Record old = tables::clearedRecord(was);
+    const auto set = [&](const char* field, tables::Value v) {
+        old[static_cast<std::size_t>(was.fieldIndex(QString::fromLatin1(field)))] = std::move(v);
+    };
+    set("CODIGO", std::int64_t{9});
+    set("NOME", QStringLiteral("ODETE"));
+    set("TELEFONES", QStringLiteral("1133334444"));
+    set("CEP", QStringLiteral("01310100"));
+    set("STATUS", std::int64_t{1});
+    set("CELULAR", QStringLiteral("1198765432"));
+    set("CNPJ_CPF", QStringLiteral("123.456.789-01"));
+    set("E_MAIL", QStringLiteral("odete@exemplo.com.br"));
+    const auto image = tables::recordImage(was, old);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->size(), 352);
+    const auto memo = platform::encodeCodePage(
+        QStringLiteral("cliente antiga").leftJustified(audit::MemoImageSize, QLatin1Char(' ')),
+        platform::SingleByteCodePage::Cp1252);
+    ASSERT_TRUE(memo);
+
+    startup::AuditRecord entry;
+    entry.internalNumber = 1;
+    entry.compressionFlag = 1;
+    entry.fileName = QStringLiteral("CLIENTES");
+    entry.operation = QStringLiteral("IN");
+    entry.searchKey = QStringLiteral(" 000009");
+    entry.date = platform::DayNumber{70000};
+    entry.time = platform::ClockTime{100};
+    entry.storedRecord = *audit::compressImage(*image, audit::StoredRecordSize);
+    entry.memoField1 = *audit::compressImage(*memo, audit::MemoImageSize);
+    ASSERT_TRUE(audit::openAuditShared(audit));
+    audit.rec = entry;
+    ASSERT_TRUE(audit.add());
+
+    // What the browse shows of it.
+    audit::EntryImage read;
+    ASSERT_TRUE(audit::readImages(entry, clientDecl(), read));
+    const auto rows = audit::inspectRecord(QStringLiteral("CLIENTES"), QStringLiteral("IN"), read,
+                                           audit::EntryImage{});
+    ASSERT_EQ(rows.size(), 20u);
+    const std::vector<std::pair<int, QString>> shown = {
+        {1, QStringLiteral("ODETE")},          {8, QStringLiteral("1133334444")},
+        {13, QStringLiteral("01310.100")},     {14, QStringLiteral("cliente antiga")},
+        {15, QStringLiteral("1")},             {16, QStringLiteral("1198765432")},
+        {17, QStringLiteral("123.456.789-01")}, {19, QStringLiteral("odete@exemplo.com.br")}};
+    for (const auto& [row, value] : shown)
+        EXPECT_EQ(rows[static_cast<std::size_t>(row)].value.trimmed(), value) << row;
+
+    // The record restored from it, and written back in today's layout.
+    sink.answers = {MessageButton::Sim};
+    ASSERT_EQ(audit::recoverEntryRecord(data, clientes, entry), audit::RecoveryOutcome::Added);
+    loadClient(9);
+    EXPECT_EQ(clientes.rec.nome, QStringLiteral("ODETE"));
+    EXPECT_EQ(clientes.rec.telefones, QStringLiteral("1133334444"));
+    EXPECT_EQ(clientes.rec.cep, QStringLiteral("01310100"));
+    EXPECT_EQ(clientes.rec.status, 1);
+    EXPECT_EQ(clientes.rec.celular, QStringLiteral("1198765432"));
+    EXPECT_EQ(clientes.rec.cnpjCpf, QStringLiteral("123.456.789-01"));
+    EXPECT_EQ(clientes.rec.eMail, QStringLiteral("odete@exemplo.com.br"));
+    EXPECT_EQ(clientes.rec.obs, QStringLiteral("cliente antiga"));
+
+    // A field taken back from a history of both layouts.
+    loadClient(9);
+    clientes.rec.celular = QStringLiteral("(11) 91234-5678");
+    ASSERT_TRUE(clientes.put());
+    std::vector<audit::FieldHistoryRow> history;
+    ASSERT_TRUE(audit::fieldHistory(audit, QStringLiteral("CLIENTES"), QStringLiteral(" 000009"),
+                                    QStringLiteral("CLI:CELULAR"), QStringLiteral("@s15"),
+                                    history));
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_EQ(history[0].shown.trimmed(), QStringLiteral("1198765432"));
+    EXPECT_EQ(history[2].shown.trimmed(), QStringLiteral("(11) 91234-5678"));
+    loadClient(9);
+    ASSERT_TRUE(audit::restoreFieldValue(clientes, QStringLiteral("CLI:CELULAR"),
+                                         history[0].value));
+    loadClient(9);
+    EXPECT_EQ(clientes.rec.celular, QStringLiteral("1198765432"));
+    EXPECT_EQ(clientes.rec.eMail, QStringLiteral("odete@exemplo.com.br"));
 }
 
 // The pass moves exactly the entries dated on or before the cut date.

@@ -1,5 +1,6 @@
 // The audit windows offscreen: the trail browse and its rights, the record window the forms open,
 // the field window and its "Recuperar", and the cleaning of the trail up to a cut date.
+#include "audit/audit_entry.h"
 #include "audit/ui/audit_browse.h"
 #include "audit/ui/audit_passes.h"
 #include "audit/ui/audit_procedures.h"
@@ -8,6 +9,8 @@
 #include "platform/access/access_store.h"
 #include "startup/tables/audit.h"
 #include "startup/tables/clientes.h"
+#include "startup/tables/old_layouts.h"
+#include "platform/tables/image.h"
 
 #include "tests/shell/frames/ui/mdi_fixture.h"
 
@@ -135,6 +138,63 @@ private slots:
         QCOMPARE(shop.program.sink.shown.back().icon, startup::MessageIcon::Information);
         // The live record's deletion ("EX") and the restored record's own insert ("IN").
         QCOMPARE(shop.entryCount(), 4);
+    }
+
+    // An entry written while the telephones held 10 characters (the earlier 352-byte image) is
+    // shown with its fields in place and restored.
+    void anEntryOfTheEarlierLayoutIsShownAndRestored()
+    {
+        AuditShop shop;
+        const tables::TableDecl& was = startup::clientesLayouts().front().decl;
+        tables::Record old = tables::clearedRecord(was);
+        const auto set = [&](const char* field, tables::Value v) {
+            old[static_cast<std::size_t>(was.fieldIndex(QString::fromLatin1(field)))] =
+                std::move(v);
+        };
+        set("CODIGO", std::int64_t{9});
+        set("NOME", QStringLiteral("ODETE"));
+        set("TELEFONES", QStringLiteral("1133334444"));
+        set("CEP", QStringLiteral("01310100"));
+        set("CELULAR", QStringLiteral("1198765432"));
+        set("E_MAIL", QStringLiteral("odete@exemplo.com.br"));
+        const auto image = tables::recordImage(was, old);
+        QVERIFY(image && image->size() == 352);
+        {
+            auto& trail = shop.station.useTable(startup::auditTable());
+            trail.rec = {};
+            trail.rec.internalNumber = 1;
+            trail.rec.compressionFlag = 1;
+            trail.rec.fileName = QStringLiteral("CLIENTES");
+            trail.rec.operation = QStringLiteral("IN");
+            trail.rec.searchKey = QStringLiteral(" 000009");
+            trail.rec.date = platform::DayNumber{70000};
+            trail.rec.storedRecord = *audit::compressImage(*image, audit::StoredRecordSize);
+            trail.rec.memoField1 = *audit::compressImage(
+                QByteArray(audit::MemoImageSize, ' '), audit::MemoImageSize);
+            QVERIFY(trail.add());
+            shop.station.releaseTable(trail);
+        }
+        auto* browse = shop.open<audit::AuditBrowse>(audit::AuditBrowseKind::Trail);
+        QVERIFY(browse);
+        QTRY_COMPARE(browse->listWidget()->model()->rowCount(), 1);
+        QStringList shown;
+        Watch<audit::RecordFieldsWindow> watch([&](audit::RecordFieldsWindow* fields) {
+            for (const int r : {1, 8, 13, 16, 19})
+                shown << fields->list()->item(r, 1)->text().trimmed();
+        });
+        QTest::mouseClick(browse->viewButton(), Qt::LeftButton);
+        QCOMPARE(shown, (QStringList{QStringLiteral("ODETE"), QStringLiteral("1133334444"),
+                                     QStringLiteral("01310.100"), QStringLiteral("1198765432"),
+                                     QStringLiteral("odete@exemplo.com.br")}));
+
+        shop.program.sink.answers = {MessageButton::Sim};
+        QTest::mouseClick(browse->recoverRecordButton(), Qt::LeftButton);
+        QCOMPARE(shop.captions().back(), QStringLiteral("Operação aceita"));
+        QCOMPARE(shop.storedName(9), QStringLiteral("ODETE"));
+        QCOMPARE(shop.clients->rec.telefones, QStringLiteral("1133334444"));
+        QCOMPARE(shop.clients->rec.cep, QStringLiteral("01310100"));
+        QCOMPARE(shop.clients->rec.celular, QStringLiteral("1198765432"));
+        QCOMPARE(shop.clients->rec.eMail, QStringLiteral("odete@exemplo.com.br"));
     }
 
     // "Usuário" shows who made each change by name; a code no operator has stays a code.
