@@ -8,6 +8,8 @@
 
 #include "tests/audit/audit_fixture.h"
 
+#include <algorithm>
+
 namespace audit_test {
 
 using startup::MessageButton;
@@ -61,13 +63,19 @@ TEST_F(AuditFolder, inspectionMarksOnlyTheFieldsAChangeAltered)
 
 TEST_F(AuditFolder, clientInspectionShowsTheCepPictureAndTheRemarksRow)
 {
-    ASSERT_TRUE(addClient(client(7, QStringLiteral("ANA"))));
+    ASSERT_TRUE(addClient(client(7, QStringLiteral("ANA"), QStringLiteral("(11) 98765-4321"))));
     audit::EntryImage image;
     ASSERT_TRUE(audit::readImages(entries()[0], clientDecl(), image));
     const auto rows = audit::inspectRecord(QStringLiteral("CLIENTES"), QStringLiteral("IN"), image,
                                            audit::EntryImage{});
     ASSERT_EQ(rows.size(), 20u);
     EXPECT_EQ(rows[13].value, QStringLiteral("12345.678"));
+    // A mobile number of fifteen characters is shown whole.
+    const auto phone = std::find_if(rows.begin(), rows.end(), [](const audit::InspectRow& r) {
+        return r.caption.startsWith(QLatin1String("TELEFONES"));
+    });
+    ASSERT_NE(phone, rows.end());
+    EXPECT_EQ(phone->value, QStringLiteral("(11) 98765-4321"));
     EXPECT_TRUE(rows[14].isMemo);
     EXPECT_EQ(rows[14].memoNumber, 1);
     EXPECT_EQ(rows[14].memoText, QStringLiteral("cliente desde 2001"));
