@@ -218,7 +218,9 @@ QString barcodeDigits(std::int64_t number)
 
 QString quantityDigits(std::int64_t hundredths)
 {
-    const std::int64_t whole = hundredths >= 0 ? (hundredths + 50) / 100 : (hundredths - 50) / 100;
+    if (hundredths % 100 != 0)
+        return shell::frames::quantityText(hundredths, 2);
+    const std::int64_t whole = hundredths / 100;
     if (whole < 0)
         return QStringLiteral("-%1").arg(-whole, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1").arg(whole, 3, 10, QLatin1Char('0'));

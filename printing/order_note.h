@@ -90,8 +90,9 @@ QString saturdayHours(const QString& setting);
 // The order number as the barcode carries it: ten digits with leading zeros.
 QString barcodeDigits(std::int64_t number);
 
-// A quantity (hundredths) as whole pieces in three digits with leading zeros, rounded half away
-// from zero (half a piece shows as one, never as none); more pieces take more digits.
+// A quantity (hundredths) as whole pieces in three digits with leading zeros ("002"); more
+// pieces take more digits. A fractional quantity (kilos) keeps its decimals ("1,5"), so a total
+// is always the sum of the lines above it.
 QString quantityDigits(std::int64_t hundredths);
 
 // `value` right-aligned in `width`; a wider value stands whole (no digit is ever lost).

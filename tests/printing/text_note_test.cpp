@@ -186,6 +186,17 @@ TEST(TextNote, fixedTextsHaveTheirLinesAndFitTheLayout)
               QStringLiteral("Conceicao CAO a o"));
 }
 
+// Whole pieces keep the note's three digits; kilos keep their decimals, so the total printed
+// under the lines is their sum.
+TEST(TextNote, quantitiesPrintWholeInThreeDigitsAndKilosWithTheirDecimals)
+{
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {200, "002"}, {0, "000"}, {150, "1,5"}, {450, "4,5"}, {125, "1,25"}, {123400, "1234"},
+        {-100, "-01"}};
+    for (const auto& [hundredths, shown] : cases)
+        EXPECT_EQ(printing::quantityDigits(hundredths), QString::fromLatin1(shown)) << hundredths;
+}
+
 TEST(Ticker, theAttentionLineCyclesThroughItsTextAndWidth)
 {
     printing::Ticker ticker;
