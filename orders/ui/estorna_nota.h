@@ -1,7 +1,7 @@
 #pragma once
 // EstornaNota: reopens a settled order named by its deliverer and number: the order becomes
-// open and marked "E", its first payment loses its date, both in one transaction. One
-// reversal per opening.
+// open and marked "E" without its delivery, the payments taken at the hand-over are deleted and
+// the others keep their dates, all in one transaction. One reversal per opening.
 
 #include "shell/ui/procedure_window.h"
 

@@ -3,6 +3,8 @@
 // and the payment rules as the payment form applies them.
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/cadastra_itens_servico.h"
+#include "orders/ui/estorna_nota.h"
+#include "orders/ui/fechamento_do_mes.h"
 #include "orders/ui/order_rows_pane.h"
 #include "orders/ui/pesquisa_servico.h"
 #include "orders/ui/scanner_editor.h"
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
@@ -104,6 +107,26 @@ public:
             QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
             QApplication::sendEvent(had, &in);
         }
+        return answer;
+    }
+
+private:
+    test_support::ScriptedSink& m_answers;
+};
+
+// A message window that, as the program's, is a window of its own: the frame is no longer the
+// active window while it is up and is again after, so the windows inside gain the focus again
+// (a browse then reads its page again); the answers come from the scripted sink.
+class WindowedSink final : public startup::MessageSink {
+public:
+    explicit WindowedSink(test_support::ScriptedSink& answers) : m_answers(answers) {}
+    int show(const startup::MessageRequest& request) override
+    {
+        const QPointer<QWidget> frame = QApplication::activeWindow();
+        QApplication::setActiveWindow(nullptr);
+        const int answer = m_answers.show(request);
+        if (frame)
+            QApplication::setActiveWindow(frame);
         return answer;
     }
 
@@ -683,6 +706,8 @@ void OrderFormTest::anOrderNeverCompletedIsCompletedLaterWithItsTags()
 // and their quantities typed; a cash deposit; F11 prints the deposit note and one tag per piece
 // and the browse shows the order with what is owed and the date promised (the silk's 4 days).
 // Then F9 hands the garments over: the balance is offered, paid in cash, and F11 settles it.
+// The hand-over is reversed, the day closed, and the order of the closed day keeps its garments
+// and its deposit against F4 and F6.
 void OrderFormTest::aDayAtTheCounter()
 {
     Fixture f;
@@ -856,6 +881,137 @@ void OrderFormTest::aDayAtTheCounter()
     }
     // Settled, the order leaves the open orders.
     QTRY_COMPARE(list->model()->rowCount(), 0);
+
+    // The reversal: deliverer 1 is proposed; the clerk tabs to the number, types it, "&Sim".
+    // From here the messages are windows of their own, as in the program.
+    WindowedSink windowed(f.program.sink);
+    startup::MessageSink* const before = app.messages;
+    app.messages = &windowed;
+    const auto restore = qScopeGuard([&app, before] { app.messages = before; });
+    auto* reversal = frame_test::openInArea<orders::EstornaNota>(app, f.area);
+    QVERIFY(reversal);
+    QTRY_COMPARE(reversal->nameDisplay()->text(), QStringLiteral("Balcão"));
+    QTest::mouseClick(reversal->delivererEntry(), Qt::LeftButton);
+    QTRY_VERIFY(reversal->delivererEntry()->hasFocus());
+    for (int i = 0; i < 4 && !reversal->numberEntry()->hasFocus(); ++i)
+        press(Qt::Key_Tab);
+    QVERIFY(reversal->numberEntry()->hasFocus());
+    QTest::keyClick(reversal->numberEntry(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(reversal->numberEntry(), QStringLiteral("101"));
+    // The messages shown since the `from`th.
+    const auto shownSince = [&f](std::size_t from) {
+        const auto all = f.texts();
+        return std::vector(all.begin() + std::ptrdiff_t(std::min(from, all.size())), all.end());
+    };
+    auto shown = f.texts().size();
+    const QPointer reversalLeft(reversal);   // closed, it may be deleted while waiting
+    QTest::mouseClick(reversal->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(!reversalLeft || reversalLeft->isClosed());
+    QCOMPARE(shownSince(shown),
+             (std::vector{QStringLiteral("Nota Liberada"), QStringLiteral("Pagamento Liberado")}));
+    // Open again as after the deposit: no delivery, the hand-over's payment gone, the deposit
+    // kept with its date, the totals recounted.
+    const auto reopened = [&f, &promised] {
+        const auto order = f.rows(startup::servicoTable(), "CHAVE_06");
+        QCOMPARE(order.size(), std::size_t{1});
+        QCOMPARE(order[0].baixaServico, std::uint8_t{0});
+        QCOMPARE(order[0].estorno.trimmed(), QStringLiteral("E"));
+        QVERIFY(order[0].dataEntrega.isNull());
+        QVERIFY(order[0].usuarioEntrega.trimmed().isEmpty());
+        QVERIFY(order[0].usuarioPagamento.trimmed().isEmpty());
+        QCOMPARE(order[0].dataLancamento.value, platform::today().value);
+        QCOMPARE(order[0].dataPrevistaEntrega.value, promised.value);
+        QCOMPARE(order[0].valorServico, money("33,75"));
+        QCOMPARE(order[0].valorPago, money("20"));
+        QCOMPARE(order[0].valorDeve, money("13,75"));
+        const auto kept = f.rows(startup::pagamentoTable());
+        QCOMPARE(kept.size(), std::size_t{1});
+        QCOMPARE(kept[0].valorParcela, money("20"));
+        QCOMPARE(kept[0].sinal, QStringLiteral("S"));
+        QCOMPARE(kept[0].dataPagamento.value, platform::today().value);
+        const auto garments = f.rows(startup::itensTable());
+        QCOMPARE(garments.size(), std::size_t{2});
+        QCOMPARE(garments[0].precoTotal, money("25"));
+        QCOMPARE(garments[1].precoTotal, money("8,75"));
+    };
+    reopened();
+    if (QTest::currentTestFailed())
+        return;
+    // Back in the browse, the order is among the open ones again with what is owed.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton);
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    QVERIFY(Fixture::settled(browse));
+    QCOMPARE(list->model()->index(0, 0).data().toString().trimmed(), QStringLiteral("101"));
+    QCOMPARE(list->model()->index(0, 2).data().toString().trimmed(), QStringLiteral("33,75"));
+    QTRY_COMPARE(browse->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("13,75"));
+    QCOMPARE(browse->detail(QStringLiteral("SER:ValorPago"))->text(), QStringLiteral("20,00"));
+    QCOMPARE(browse->detail(QStringLiteral("SER:DataEntrega"))->text().trimmed(), QString());
+    QCOMPARE(browse->detail(QStringLiteral("SER:DataPrevistaEntrega"))->text(),
+             dateShown(promised));
+
+    // The closing of today: the date typed, "&Sim", the question answered.
+    auto* closing = frame_test::openInArea<orders::FechamentoDoMes>(app, f.area);
+    QVERIFY(closing);
+    QTRY_VERIFY(closing->dateEntry()->hasFocus());
+    QTest::keyClick(closing->dateEntry(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(closing->dateEntry(), dateShown(platform::today()));
+    f.program.sink.answers = {startup::MessageButton::Sim};
+    shown = f.texts().size();
+    const QPointer closingLeft(closing);
+    QTest::mouseClick(closing->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(!closingLeft || closingLeft->isClosed());
+    QCOMPARE(shownSince(shown),
+             (std::vector{QStringLiteral("Deseja realmente fechar o movimento de: ")
+                              + dateShown(platform::today()),
+                          QStringLiteral("Movimento Fechado.")}));
+    const auto closedDays = f.rows(startup::fechamentoTable(), "CHAVE_02");
+    QCOMPARE(closedDays.size(), std::size_t{1});
+    QCOMPARE(closedDays[0].dataFechamento.value, platform::today().value);
+
+    // The order of the closed day opened with F4: its garment and its deposit are refused to
+    // F4 and F6, once each, naming the day; nothing stored moves.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    QTRY_VERIFY(list->hasFocus());
+    QVERIFY(Fixture::settled(browse));
+    press(Qt::Key_F4);
+    QVERIFY(QTest::qWaitFor([&] { return (form = formOpen()) != nullptr; }));
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(form->request(), Request::Change);
+    const QString refusal =
+        QStringLiteral("Movimento de %1 não pode ser alterado. Se encontra fechado")
+            .arg(dateShown(platform::today()));
+    struct Rows {
+        const char* tab;
+        const char* list;
+        int count;
+    };
+    for (const Rows& r : {Rows{"Tab:1", "List", 2}, Rows{"Tab:2", "List:2", 1}}) {
+        clickTab(form, r.tab);
+        auto* rows = form->findChild<QTableView*>(QString::fromLatin1(r.list));
+        QVERIFY(rows);
+        QTRY_COMPARE(rows->model()->rowCount(), r.count);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          rows->visualRect(rows->model()->index(0, 0)).center());
+        QTRY_VERIFY(rows->hasFocus());
+        for (const Qt::Key key : {Qt::Key_F4, Qt::Key_F6}) {
+            shown = f.texts().size();
+            press(key);
+            QVERIFY(Fixture::settled(form));
+            QCOMPARE(shownSince(shown), std::vector{refusal});
+            QVERIFY(!test_support::openWindow<orders::CadastraItensServico>());
+            QVERIFY(!test_support::openWindow<CadastraItensPagamento>());
+        }
+    }
+    QTest::mouseClick(form->button(QStringLiteral("Saida")), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    QVERIFY(Fixture::settled(browse));
+    reopened();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(browse->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("13,75"));
 }
 
 // The browse's cancel asks and settles the order with the operator in its remark; its delete
