@@ -18,6 +18,8 @@
 #include "startup/tables/servico.h"
 #include "startup/tables/usuario.h"
 
+#include <algorithm>
+
 namespace orders {
 
 using namespace shell::frames;
@@ -256,8 +258,11 @@ ReportSource orderSource(std::initializer_list<const char*> order, const shell::
                          const char* dayField, bool openOnly)
 {
     ReportSource source;
+    // Names in the order a reader expects: accents and case keep a name under its letter.
     for (const char* f : order)
-        source.order.push_back({QString::fromLatin1(f), false, false});
+        source.order.push_back({QString::fromLatin1(f), false, false,
+                                qstrcmp(f, "NOMECLIENTE") == 0 ? platform::tables::Collation::Name
+                                                               : platform::tables::Collation::Upper});
     source.conditions = {{QStringLiteral("CODIGOENTREGADOR"), CompareOp::GreaterEqual,
                           std::int64_t{r.numero1}},
                          {QStringLiteral("CODIGOENTREGADOR"), CompareOp::LessEqual,
@@ -609,9 +614,11 @@ private:
             QStringList numbers = {trimmedEnd(o.telefone),
                                    trimmedEnd(client(o.codigoCliente).celular)};
             numbers.removeAll(QString());
-            const QString line = trimmedEnd(o.nomeCliente) + QStringLiteral(" - Tel/Cel: ")
-                + numbers.join(u'/');
-            v.setText(QStringLiteral("LOC:NOMEETELEFONE"), line.left(60));
+            // The line holds 60 characters: a long name gives way, the numbers stay whole.
+            const QString phones = QStringLiteral(" - Tel/Cel: ") + numbers.join(u'/');
+            const QString name =
+                trimmedEnd(o.nomeCliente).left(std::max<qsizetype>(0, 60 - phones.size()));
+            v.setText(QStringLiteral("LOC:NOMEETELEFONE"), (name + phones).left(60));
         }
         return v;
     }

@@ -186,10 +186,14 @@ TEST_F(Lists, unpaidOrdersByClientWithWhatEachStillOwes)
     other.telefone = QStringLiteral("5544");
     auto unknown = openOrder(2, 101, "B", 80101, 80110, 99, "2", "0");
     unknown.nomeCliente = QStringLiteral("PEDRO");
+    // A long name: after JOÃO, whatever its accent; cut so that its phone stays whole.
+    auto longName = openOrder(2, 102, "B", 80101, 80110, 99, "4", "0");
+    longName.nomeCliente = QStringLiteral("JOSÉ ANTUNES LAVANDERIA & CIA HOTEL ESTRELA DO MAR");
+    longName.telefone = QStringLiteral("21990004");
     auto outside = openOrder(1, 105, "B", 80200, 80210, 10, "5", "0");
     outside.nomeCliente = QStringLiteral("MARIA SILVA");
     add(startup::servicoTable(),
-        {cancelled, first, paid, overpaid, lower, other, unknown, outside});
+        {cancelled, first, paid, overpaid, lower, other, unknown, longName, outside});
     add(startup::itensTable(),
         {garment(1, 100, "CAMISA", "2", "20"), garment(1, 100, "CALCA", "1,5", "10,50"),
          garment(1, 103, "SAIA", "1", "8"), garment(1, 104, "BLUSA", "1", "0"),
@@ -217,11 +221,15 @@ TEST_F(Lists, unpaidOrdersByClientWithWhatEachStillOwes)
         "ITENS: 1 | TOALHA ALGODAO AZUL | 5,00",
         "TOTALNOTA: 5,00 | 1,50 | 3,50",
         "TOTALNOME: 3,50",
+        QStringLiteral("GRUPONOME: JOSÉ ANTUNES LAVANDERIA & CIA HOTEL ESTR - Tel/Cel: 21990004"),
+        "GRUPONOTA: 102 | " + day(80110) + " | " + day(80101),
+        "TOTALNOTA: 0,00 | 0,00 | 4,00",
+        "TOTALNOME: 4,00",
         "GRUPONOME: PEDRO - Tel/Cel:",
         "GRUPONOTA: 101 | " + day(80110) + " | " + day(80101),
         "TOTALNOTA: 0,00 | 0,00 | 2,00",
         "TOTALNOME: 2,00",
-        "TOTALENTREGADOR: 5,50"};
+        "TOTALENTREGADOR: 9,50"};
     EXPECT_EQ(every, expected);
 
     // One client, typed in lower case: both spellings of her name, nobody else.
