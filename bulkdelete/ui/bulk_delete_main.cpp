@@ -8,6 +8,7 @@
 #include "shell/program_preferences.h"
 #include "shell/ui/neat_message.h"
 #include "shell/ui/qt_message_sink.h"
+#include "startup/core_dumps.h"
 #include "startup/owner_passwords.h"
 #include "startup/program_halt.h"
 
@@ -15,6 +16,7 @@ namespace bulkdelete {
 
 int BulkDeleteMain()
 {
+    startup::preventCoreDumps();
     shell::AppState app;
     app.folders.program = shell::programFolder();
     app.folders.userConfig = userConfigFolder();

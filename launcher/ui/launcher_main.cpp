@@ -9,6 +9,7 @@
 #include "shell/program_preferences.h"
 #include "shell/ui/neat_message.h"
 #include "shell/ui/qt_message_sink.h"
+#include "startup/core_dumps.h"
 #include "startup/owner_passwords.h"
 #include "startup/program_halt.h"
 
@@ -19,6 +20,7 @@ namespace launcher {
 
 int LauncherMain()
 {
+    startup::preventCoreDumps();
     shell::AppState app;
     app.folders.program = shell::programFolder();
     // The message box keeps the answers the user asked not to be asked again in the program

@@ -18,6 +18,7 @@
 #include "shell/main_frame_rules.h"
 #include "shell/single_copy.h"
 #include "shell/ui/qt_message_sink.h"
+#include "startup/core_dumps.h"
 #include "startup/data_context.h"
 #include "startup/message_sink.h"
 #include "startup/owner_passwords.h"
@@ -47,7 +48,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -186,13 +186,6 @@ void removeDeadRunsWorkFolders(const QString& base)
     }
 }
 
-// A core dump of a station would hold the clients' data read so far in clear.
-void preventCoreDumps()
-{
-    const rlimit none{0, 0};
-    (void)::setrlimit(RLIMIT_CORE, &none);
-}
-
 shell::Folders startFolders(const QString& programFolder, const QTemporaryDir& work)
 {
     shell::Folders folders;
@@ -252,7 +245,7 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
         return ProgramEnd::SecondCopy;
 
     // Files that only carry data between two steps of this process stay in a folder of its own.
-    preventCoreDumps();
+    startup::preventCoreDumps();
     const QString workBase = workFolderBase();
     removeDeadRunsWorkFolders(workBase);
     QTemporaryDir work(QDir(workBase).filePath(QStringLiteral("vestrina-XXXXXX")));

@@ -1,6 +1,8 @@
 // The utility's selection window offscreen, on real folders: the three options, bounds
 // included and the counter's 0 a deliverer like any other, end with "Trabalho Encerrado.", nothing is deleted without an administrator's login,
-// a failure leaves the tables as they were, and a bound or folder left wrong runs nothing.
+// a failure leaves the tables as they were, a bound or folder left wrong runs nothing, and the
+// utility starts with core dumps off.
+#include "bulkdelete/ui/bulk_delete_main.h"
 #include "bulkdelete/ui/login_administrador.h"
 #include "bulkdelete/ui/selecao_exclusao.h"
 #include "bulkdelete/utility_settings.h"
@@ -14,11 +16,17 @@
 #include "tests/support/scripted_sink.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <sys/resource.h>
+
+#include <algorithm>
 
 using exchange_test::Snapshot;
 
@@ -94,6 +102,7 @@ private slots:
     void aFailedRunLeavesTheTablesAsTheyWereAndEndsTheProgram();
     void anEmptyBoundOrAWrongFolderRunsNothing();
     void aClickIntoAPaddedBoundLetsTheUserTypeOverIt();
+    void startsWithCoreDumpsOff();
 };
 
 void SelecaoExclusaoTest::eachOptionRemovesItsOrdersBoundsIncludedAndEndsWithTrabalhoEncerrado()
@@ -278,6 +287,41 @@ void SelecaoExclusaoTest::aClickIntoAPaddedBoundLetsTheUserTypeOverIt()
     QTest::keyClick(upTo, Qt::Key_2);
     QTest::keyClick(upTo, Qt::Key_Tab);
     QCOMPARE(upTo->text(), QStringLiteral("000002"));
+}
+
+// Started with an owner-password file it has to refuse, the utility says so and ends; core dumps
+// were already off by then, both limits, as in the main program.
+void SelecaoExclusaoTest::startsWithCoreDumpsOff()
+{
+    rlimit before{};
+    QCOMPARE(::getrlimit(RLIMIT_CORE, &before), 0);
+    if (before.rlim_max == 0)
+        QSKIP("core dumps are off for good in this environment already");
+    const rlimit some{std::min<rlim_t>(rlim_t{1} << 20, before.rlim_max), before.rlim_max};
+    QCOMPARE(::setrlimit(RLIMIT_CORE, &some), 0);
+
+    test_support::DataFolder config;
+    QVERIFY(QDir().mkpath(config.file(QStringLiteral("vestrina/DONOS.INI"))));   // not a file
+    const bool hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QString told;
+    test_support::whenShown<QMessageBox>([&told](QMessageBox& box) {
+        told = box.windowTitle();
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    const int end = bulkdelete::BulkDeleteMain();
+    if (hadConfigHome)
+        qputenv("XDG_CONFIG_HOME", configHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+
+    QCOMPARE(end, 1);
+    QCOMPARE(told, QStringLiteral("Senhas dos Donos"));
+    rlimit after{};
+    QCOMPARE(::getrlimit(RLIMIT_CORE, &after), 0);
+    QCOMPARE(after.rlim_cur, rlim_t{0});
+    QCOMPARE(after.rlim_max, rlim_t{0});
 }
 
 QTEST_MAIN(SelecaoExclusaoTest)

@@ -1,24 +1,33 @@
 // The launcher's menu window offscreen: each button starts its configured program or opens its
 // document or page, a missing program is told, an address nobody configured disables its
-// button, and Enter and the arrows move between the buttons.
+// button, Enter and the arrows move between the buttons, and the launcher starts with core
+// dumps off.
 #include "launcher/ui/key_navigator.h"
+#include "launcher/ui/launcher_main.h"
 #include "launcher/ui/launcher_window.h"
 #include "shell/app_state.h"
 #include "shell/ui/neat_message.h"
 
 #include "tests/support/data_folder.h"
 #include "tests/support/files.h"
+#include "tests/support/qt_waits.h"
 #include "tests/support/scripted_sink.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <sys/resource.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,6 +69,7 @@ private slots:
     void addressesNobodyConfiguredAreDisabledAndTheNoticeOpensOnlyWhenClicked();
     void enterAndArrowsMoveBetweenTheButtons();
     void enterAndArrowsMoveByKindInEveryCoveredWindow();
+    void startsWithCoreDumpsOff();
 };
 
 void LauncherWindowTest::eachButtonStartsItsTargetAndAMissingProgramIsTold()
@@ -221,6 +231,41 @@ void LauncherWindowTest::enterAndArrowsMoveByKindInEveryCoveredWindow()
     QVERIFY(message.isVisible());   // Enter moved on instead of pressing the default button
     QVERIFY(QApplication::focusWidget() != message.askAgainBox());
     QVERIFY(!message.pressedButton());
+}
+
+// Started with an owner-password file it has to refuse, the launcher says so and ends; core dumps
+// were already off by then, both limits, as in the main program.
+void LauncherWindowTest::startsWithCoreDumpsOff()
+{
+    rlimit before{};
+    QCOMPARE(::getrlimit(RLIMIT_CORE, &before), 0);
+    if (before.rlim_max == 0)
+        QSKIP("core dumps are off for good in this environment already");
+    const rlimit some{std::min<rlim_t>(rlim_t{1} << 20, before.rlim_max), before.rlim_max};
+    QCOMPARE(::setrlimit(RLIMIT_CORE, &some), 0);
+
+    test_support::DataFolder config;
+    QVERIFY(QDir().mkpath(config.file(QStringLiteral("vestrina/DONOS.INI"))));   // not a file
+    const bool hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QString told;
+    test_support::whenShown<QMessageBox>([&told](QMessageBox& box) {
+        told = box.windowTitle();
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    const int end = launcher::LauncherMain();
+    if (hadConfigHome)
+        qputenv("XDG_CONFIG_HOME", configHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+
+    QCOMPARE(end, 1);
+    QCOMPARE(told, QStringLiteral("Senhas dos Donos"));
+    rlimit after{};
+    QCOMPARE(::getrlimit(RLIMIT_CORE, &after), 0);
+    QCOMPARE(after.rlim_cur, rlim_t{0});
+    QCOMPARE(after.rlim_max, rlim_t{0});
 }
 
 QTEST_MAIN(LauncherWindowTest)

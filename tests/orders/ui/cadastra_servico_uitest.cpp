@@ -729,6 +729,8 @@ void OrderFormTest::aDayAtTheCounter()
     QTableView* list = browse->listWidget();
     list->setFocus();
     const auto formOpen = [] { return test_support::openWindow<CadastraServico>(); };
+    // The browse deletes the form it called once that has closed.
+    QPointer<CadastraServico> closing;
 
     // F2: a new order, numbered from the receipt book.
     press(Qt::Key_F2);
@@ -795,8 +797,9 @@ void OrderFormTest::aDayAtTheCounter()
 
     // F11: stored, the deposit note and one tag per piece printed.
     f.printed.clear();
+    closing = form;
     press(Qt::Key_F11);
-    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !closing || closing->isClosed(); }));
     QVERIFY(Fixture::settled(browse));
     QVERIFY(test_support::postedCallsRan());
     QStringList printed;
@@ -859,8 +862,9 @@ void OrderFormTest::aDayAtTheCounter()
     QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("0,00"));
     f.printed.clear();
     f.program.sink.answers = {startup::MessageButton::Sim};
+    closing = form;
     press(Qt::Key_F11);
-    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !closing || closing->isClosed(); }));
     QVERIFY(Fixture::settled(browse));
     QVERIFY(test_support::postedCallsRan());
     QVERIFY(f.printed.empty());   // a hand-over prints nothing
