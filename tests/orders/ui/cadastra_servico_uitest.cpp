@@ -730,7 +730,7 @@ void OrderFormTest::aDayAtTheCounter()
     list->setFocus();
     const auto formOpen = [] { return test_support::openWindow<CadastraServico>(); };
     // The browse deletes the form it called once that has closed.
-    QPointer<CadastraServico> closing;
+    QPointer<CadastraServico> leaving;
 
     // F2: a new order, numbered from the receipt book.
     press(Qt::Key_F2);
@@ -797,9 +797,9 @@ void OrderFormTest::aDayAtTheCounter()
 
     // F11: stored, the deposit note and one tag per piece printed.
     f.printed.clear();
-    closing = form;
+    leaving = form;
     press(Qt::Key_F11);
-    QVERIFY(QTest::qWaitFor([&] { return !closing || closing->isClosed(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
     QVERIFY(Fixture::settled(browse));
     QVERIFY(test_support::postedCallsRan());
     QStringList printed;
@@ -862,9 +862,9 @@ void OrderFormTest::aDayAtTheCounter()
     QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("0,00"));
     f.printed.clear();
     f.program.sink.answers = {startup::MessageButton::Sim};
-    closing = form;
+    leaving = form;
     press(Qt::Key_F11);
-    QVERIFY(QTest::qWaitFor([&] { return !closing || closing->isClosed(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
     QVERIFY(Fixture::settled(browse));
     QVERIFY(test_support::postedCallsRan());
     QVERIFY(f.printed.empty());   // a hand-over prints nothing
@@ -1008,8 +1008,9 @@ void OrderFormTest::aDayAtTheCounter()
             QVERIFY(!test_support::openWindow<CadastraItensPagamento>());
         }
     }
+    leaving = form;
     QTest::mouseClick(form->button(QStringLiteral("Saida")), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
     QVERIFY(Fixture::settled(browse));
     reopened();
     if (QTest::currentTestFailed())
