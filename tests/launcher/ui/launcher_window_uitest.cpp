@@ -8,6 +8,7 @@
 #include "shell/app_state.h"
 #include "shell/ui/neat_message.h"
 
+#include "tests/support/core_dumps_check.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/qt_waits.h"
@@ -237,35 +238,7 @@ void LauncherWindowTest::enterAndArrowsMoveByKindInEveryCoveredWindow()
 // were already off by then, both limits, as in the main program.
 void LauncherWindowTest::startsWithCoreDumpsOff()
 {
-    rlimit before{};
-    QCOMPARE(::getrlimit(RLIMIT_CORE, &before), 0);
-    if (before.rlim_max == 0)
-        QSKIP("core dumps are off for good in this environment already");
-    const rlimit some{std::min<rlim_t>(rlim_t{1} << 20, before.rlim_max), before.rlim_max};
-    QCOMPARE(::setrlimit(RLIMIT_CORE, &some), 0);
-
-    test_support::DataFolder config;
-    QVERIFY(QDir().mkpath(config.file(QStringLiteral("vestrina/DONOS.INI"))));   // not a file
-    const bool hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    QString told;
-    test_support::whenShown<QMessageBox>([&told](QMessageBox& box) {
-        told = box.windowTitle();
-        QTest::keyClick(&box, Qt::Key_Return);
-    });
-    const int end = launcher::LauncherMain();
-    if (hadConfigHome)
-        qputenv("XDG_CONFIG_HOME", configHome);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
-
-    QCOMPARE(end, 1);
-    QCOMPARE(told, QStringLiteral("Senhas dos Donos"));
-    rlimit after{};
-    QCOMPARE(::getrlimit(RLIMIT_CORE, &after), 0);
-    QCOMPARE(after.rlim_cur, rlim_t{0});
-    QCOMPARE(after.rlim_max, rlim_t{0});
+    test_support::checkStartsWithCoreDumpsOff(&launcher::LauncherMain);
 }
 
 QTEST_MAIN(LauncherWindowTest)
