@@ -1,7 +1,9 @@
 // Grid benchmark: the item-movement grid over a year of a busy shop (100,000 orders with
-// 300,000 items): the fill of the work table, the crosstab loaded from it, and the layout and
-// drawing of its pages. Must stay under 2 s; the verdict is printed at the end. Runs offscreen
-// unless another platform is asked for.
+// 300,000 items): the fill (orders and items read in slices of time, as the progress window
+// steps it, each row summed into the crosstab), the load (the crosstab handed over and put in
+// its row and column order), and the layout and drawing of its pages. The three together must
+// stay under 2 s; the figures and the verdict are printed at the end. Runs offscreen unless
+// another platform is asked for.
 
 #include "benchmarks/summary.h"
 #include "platform/tables/typed.h"
@@ -13,14 +15,12 @@
 #include "shell/procedure_context.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
-#include "startup/tables/work01.h"
 #include "tests/shell/frame_fixture.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,12 +35,16 @@ constexpr int ItemsPerOrder = 3;
 constexpr double TargetSeconds = 2.0;
 
 std::int64_t rowsWritten = 0;
+std::int64_t ordersToRead = 0;
+std::int64_t grandValue = 0;
+std::int64_t grandQuantity = 0;
 int cells = 0;
 int pages = 0;
-// The phases of the last run, in milliseconds: where the time goes.
+// The phases of the fastest run, in milliseconds: where the time goes.
 double fillMs = 0;
 double loadMs = 0;
 double layoutMs = 0;
+double bestMs = 0;
 
 const char* const Garments[] = {
     "Camisa", "Calça", "Vestido", "Blusa", "Saia", "Terno", "Paletó", "Casaco", "Jaqueta",
@@ -98,11 +102,11 @@ void BM_ItemGridOverAYear(benchmark::State& state)
     selection.numero6 = 2023;
     QtTextMeasurer measurer;
     for (auto _ : state) {
-        QTemporaryDir run(program.app.folders.work + QStringLiteral("/grade-XXXXXX"));
-        const QString path = run.filePath(QStringLiteral("WORK01"));
         QElapsedTimer phase;
+        QElapsedTimer whole;
         phase.start();
-        GridFill fill(*context, member.fill, selection, path);
+        whole.start();
+        GridFill fill(*context, member, selection);
         if (fill.start()) {
             while (!fill.step().finished) {
             }
@@ -111,28 +115,30 @@ void BM_ItemGridOverAYear(benchmark::State& state)
             state.SkipWithError("the fill did not complete");
             return;
         }
-        rowsWritten = fill.rowsWritten();
-        fillMs = double(phase.nsecsElapsed()) / 1e6;
+        const double fillPhase = double(phase.nsecsElapsed()) / 1e6;
         phase.restart();
-        auto& table = context->useTable(startup::work01Table());
-        CrosstabModel model;
-        {
-            CrosstabLoader loader(member, table);
-            while (!loader.step().finished) {
-            }
-            model = loader.model();
-        }
-        context->releaseTable(table);
-        loadMs = double(phase.nsecsElapsed()) / 1e6;
-        phase.restart();
+        CrosstabModel model = std::move(fill.model());
         model.sort(settings.rowOrder);
+        const double loadPhase = double(phase.nsecsElapsed()) / 1e6;
+        phase.restart();
         LayoutInput in{&member, &settings, &model, titleSuffix(member, {}, 0), {}};
         const CrosstabLayout layout = layoutCrosstab(in, measurer);
         pages = int(drawCrosstab(in, layout, measurer).size());
+        const double layoutPhase = double(phase.nsecsElapsed()) / 1e6;
+        const double total = double(whole.nsecsElapsed()) / 1e6;
+        rowsWritten = fill.rowsWritten();
+        ordersToRead = fill.ordersToRead();
         cells = int(model.cellCount());
-        layoutMs = double(phase.nsecsElapsed()) / 1e6;
+        grandValue = model.grand().value;
+        grandQuantity = model.grand().quantity;
+        if (bestMs == 0 || total < bestMs) {
+            bestMs = total;
+            fillMs = fillPhase;
+            loadMs = loadPhase;
+            layoutMs = layoutPhase;
+        }
     }
-    state.counters["work_rows"] = double(rowsWritten);
+    state.counters["rows"] = double(rowsWritten);
     state.counters["cells"] = cells;
     state.counters["pages"] = pages;
     state.counters["fill_ms"] = fillMs;
@@ -154,9 +160,24 @@ int main(int argc, char** argv)
     benchmarks::Verdict verdict;
     std::printf("\n== the item-movement grid over a year: %d orders, %d items ==\n", Orders,
                 Orders * ItemsPerOrder);
-    verdict.expect("work rows written", rowsWritten == Orders * ItemsPerOrder,
+    std::printf("fastest run: fill %.0f ms, load %.0f ms, layout %.0f ms (%d pages), total "
+                "%.0f ms\n",
+                fillMs, loadMs, layoutMs, pages, bestMs);
+    // Every order of the year is in range; each item is summed once, at 15,00, with 1, 2 or 3
+    // units as its order number goes.
+    std::int64_t units = 0;
+    for (int n = 0; n < Orders; ++n)
+        units += ItemsPerOrder * (100 + (n % 3) * 100);
+    verdict.expect("orders the progress counts", ordersToRead == Orders,
+                   std::to_string(ordersToRead));
+    verdict.expect("item rows summed", rowsWritten == Orders * ItemsPerOrder,
                    std::to_string(rowsWritten));
     verdict.expect("grid cells (30 garments x 12 months)", cells == 360, std::to_string(cells));
+    verdict.expect("grand total 4.500.000,00 and its units",
+                   grandValue == std::int64_t(Orders) * ItemsPerOrder * 1500
+                       && grandQuantity == units,
+                   std::to_string(grandValue) + " cents, " + std::to_string(grandQuantity)
+                       + " hundredths");
     verdict.below("fill, load and layout", reporter.seconds("BM_ItemGridOverAYear"),
                   TargetSeconds);
     verdict.print();

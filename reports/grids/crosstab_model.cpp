@@ -1,7 +1,6 @@
-// The crosstab model and its loading from the work table.
+// The crosstab model and the figures a grid takes from one work row.
 #include "reports/grids/crosstab_model.h"
 
-#include "platform/tables/typed.h"
 #include "startup/tables/work01.h"
 
 #include <QCollator>
@@ -12,8 +11,6 @@
 #include <numeric>
 
 namespace reports::grids {
-
-using platform::tables::Status;
 
 void CrosstabModel::add(const QString& rowTitle, const QString& columnKey, std::int64_t value,
                         std::int64_t quantity)
@@ -181,52 +178,6 @@ std::optional<WorkFigures> workFigures(const GridMember& member, const startup::
     }
     f.quantity = member.extra == ExtraFigure::Quantidade ? row.quantidade.raw() : 100;
     return f;
-}
-
-CrosstabLoader::CrosstabLoader(const GridMember& member,
-                               platform::tables::Table<startup::Work01Record>& table)
-    : m_member(member), m_table(table)
-{
-    Status status;
-    m_total = table.records(&status);
-    const QString key = member.filter == WorkFilter::None ? QStringLiteral("CHAVE_02")
-                                                          : QStringLiteral("CHAVE_01");
-    m_view = std::make_unique<platform::tables::View>(table, key);
-    m_view->expectRows(1024);
-    if (!status || !m_view->status()) {
-        const Status& s = status ? m_view->status() : status;
-        m_error = QStringLiteral("Erro: (%1) %2 tentando acessar um registro do arquivo WORK01.")
-                      .arg(s.runtimeCode)
-                      .arg(s.runtimeText);
-        m_finished = true;
-        return;
-    }
-    m_view->set();
-}
-
-CrosstabLoader::~CrosstabLoader() = default;
-
-LoadProgress CrosstabLoader::step(int rows)
-{
-    for (int i = 0; !m_finished && (rows <= 0 || i < rows); ++i) {
-        const Status status = m_view->next();
-        if (!status) {
-            if (status.runtimeCode != int(platform::tables::Code::RecordNotAvailable)) {
-                m_error = QStringLiteral(
-                              "Erro: (%1) %2 tentando acessar um registro do arquivo WORK01.")
-                              .arg(status.runtimeCode)
-                              .arg(status.runtimeText);
-            }
-            m_finished = true;
-            break;
-        }
-        ++m_read;
-        if (const auto f = workFigures(m_member, m_table.rec))
-            m_model.add(f->rowTitle, f->columnKey, f->value, f->quantity);
-    }
-    if (m_total > 0)
-        m_percent = int(std::min<std::int64_t>(100, m_read * 100 / m_total));
-    return {m_percent, QStringLiteral("%1% Completados").arg(m_percent, 3), m_finished};
 }
 
 } // namespace reports::grids

@@ -1,6 +1,6 @@
 #pragma once
 // The crosstab of a grid report: one entry per row value, one per column value and one per
-// (row, column) pair met in the work table, each with its count, its summed value and its
+// (row, column) pair met in the work rows, each with its count, its summed value and its
 // summed extra figure; the grand totals; and the smallest and largest totals the marks show.
 // Values are cents and quantities hundredths, in 64 bits: a year of a shop's work fits.
 
@@ -11,14 +11,8 @@
 #include <QString>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
-
-namespace platform::tables {
-template <class R> class Table;
-class View;
-}
 
 namespace startup {
 struct Work01Record;
@@ -92,45 +86,5 @@ struct WorkFigures {
     std::int64_t quantity = 0;
 };
 std::optional<WorkFigures> workFigures(const GridMember& member, const startup::Work01Record& row);
-
-struct LoadProgress {
-    int percent = 0;
-    QString text;
-    bool finished = false;
-};
-
-// Reads the run's WORK01 (already open in `table`) into a model in steps of RecordsPerStep
-// work rows, in the member's key order. A read error ends the load as failed, naming WORK01.
-class CrosstabLoader {
-public:
-    static constexpr int RecordsPerStep = 25;
-    static inline const QString WindowTitle = QStringLiteral("Lendo Arquivo");
-    static inline const QString UserText = QStringLiteral("Pressione Esc para Cancelar");
-
-    CrosstabLoader(const GridMember& member, platform::tables::Table<startup::Work01Record>& table);
-    ~CrosstabLoader();
-    CrosstabLoader(const CrosstabLoader&) = delete;
-    CrosstabLoader& operator=(const CrosstabLoader&) = delete;
-
-    // The rows of the whole table, before the member's filter: the progress total. 0 means the
-    // work table is empty ("Arquivo não tem registros!").
-    std::int64_t recordsToProcess() const { return m_total; }
-    // Reads up to `rows` work rows (all when 0). Loading is over when finished is set.
-    LoadProgress step(int rows = RecordsPerStep);
-    bool failed() const { return !m_error.isEmpty(); }
-    const QString& error() const { return m_error; }
-    CrosstabModel& model() { return m_model; }
-
-private:
-    const GridMember& m_member;
-    platform::tables::Table<startup::Work01Record>& m_table;
-    std::unique_ptr<platform::tables::View> m_view;
-    CrosstabModel m_model;
-    std::int64_t m_total = 0;
-    std::int64_t m_read = 0;
-    int m_percent = 0;
-    bool m_finished = false;
-    QString m_error;
-};
 
 } // namespace reports::grids

@@ -1,17 +1,19 @@
 // The fill processes of the grid reports.
 //
-// States: NotStarted → Reading (tables open, the order view positioned, the work table's
-// transaction begun and its keys suspended) → Ended (outcome set; the keys built again and the
-// transaction committed only for a completed run, the tables released by finish()). Orders and
-// items are read side by side in the order of the deliverer code and the order number, so each
-// order's items come without a search.
+// States: NotStarted → Reading (tables open, the orders in range counted, the order view
+// positioned) → Ended (outcome set; the tables released by finish()). Orders and items are read
+// side by side in the order of the deliverer code and the order number, so each order's items
+// come without a search, and every row is summed into the crosstab as it is made.
 #include "reports/grids/grid_fill.h"
 
+#include "platform/codepage/text_clip.h"
 #include "platform/tables/typed.h"
 #include "shell/procedure_context.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
 #include "startup/tables/work01.h"
+
+#include <QElapsedTimer>
 
 namespace reports::grids {
 
@@ -26,7 +28,6 @@ namespace {
 
 constexpr int FirstYear = 1801;
 constexpr int LastYear = 9999;
-constexpr int WorkTableWaitMs = 2000;
 
 QString padded(const QString& text, int width)
 {
@@ -111,10 +112,9 @@ QString garmentFabricText(const QString& roupa, const QString& tecido)
     return (garment + u' ' + padded(tecido, 15)).left(30);
 }
 
-GridFill::GridFill(shell::ProcedureContext& context, FillKind kind,
-                   const GridSelection& selection, QString workTablePath)
-    : m_context(context), m_kind(kind), m_selection(selection),
-      m_workPath(std::move(workTablePath))
+GridFill::GridFill(shell::ProcedureContext& context, const GridMember& member,
+                   const GridSelection& selection)
+    : m_context(context), m_member(member), m_kind(member.fill), m_selection(selection)
 {
 }
 
@@ -137,29 +137,17 @@ bool GridFill::start()
     }
     m_period = *period;
 
-    // The run's work table starts empty, whatever an earlier run left in its file.
-    auto& work = m_context.tables().table(startup::work01Table());
-    if (m_context.useCount(work) == 0) {
-        work.setFileName(m_workPath);
-        if (const Status created = work.create(); !created) {
-            fail(QStringLiteral("WORK01"), readError(QStringLiteral("WORK01"), created));
-            return false;
-        }
-    }
-    m_work = &m_context.useTable(startup::work01Table());
     m_servico = &m_context.useTable(startup::servicoTable());
     if (readsItems(m_kind))
         m_itens = &m_context.useTable(startup::itensTable());
-    for (const auto* table : {static_cast<platform::tables::TableInstance*>(m_work),
-                              static_cast<platform::tables::TableInstance*>(m_servico),
+    for (const auto* table : {static_cast<platform::tables::TableInstance*>(m_servico),
                               static_cast<platform::tables::TableInstance*>(m_itens)}) {
         if (table && !table->isOpen()) {
-            fail(table->decl().label, QStringLiteral("Erro: o arquivo %1 não pôde ser aberto.")
-                                          .arg(table->decl().label));
+            fail(QStringLiteral("Erro: o arquivo %1 não pôde ser aberto.")
+                     .arg(table->decl().label));
             return false;
         }
     }
-    m_total = m_servico->records();
 
     const Value low = std::int64_t(m_selection.numero1);
     const Value high = std::int64_t(m_selection.numero2);
@@ -176,10 +164,15 @@ bool GridFill::start()
             {QStringLiteral("NOMECLIENTE"), CompareOp::Equal, m_selection.cliente1});
     }
     m_orders = std::make_unique<View>(*m_servico, QStringLiteral("CHAVE_06"), orderConditions);
-    m_orders->expectRows(256);
-    Status status = m_orders->status() ? m_orders->setFrom({low}) : m_orders->status();
+    m_orders->expectRows(4096);
+    Status status = m_orders->status();
+    // The progress counts the orders that will be read, not every order of the file.
+    if (status)
+        m_total = m_orders->records(&status);
+    if (status)
+        status = m_orders->setFrom({low});
     if (!status) {
-        fail(QStringLiteral("SERVICO"), readError(QStringLiteral("SERVICO"), status));
+        fail(readError(QStringLiteral("SERVICO"), status));
         return false;
     }
     if (m_itens) {
@@ -188,31 +181,25 @@ bool GridFill::start()
             std::vector<Condition>{
                 {QStringLiteral("CODIGOENTREGADOR"), CompareOp::GreaterEqual, low},
                 {QStringLiteral("CODIGOENTREGADOR"), CompareOp::LessEqual, high}});
-        m_items->expectRows(256);
+        m_items->expectRows(4096);
         status = m_items->status() ? m_items->setFrom({low}) : m_items->status();
         if (!status) {
-            fail(QStringLiteral("ITENS"), readError(QStringLiteral("ITENS"), status));
+            fail(readError(QStringLiteral("ITENS"), status));
             return false;
         }
-    }
-    status = m_context.tables().begin({m_work}, WorkTableWaitMs);
-    if (!status) {
-        fail(QStringLiteral("WORK01"), readError(QStringLiteral("WORK01"), status));
-        return false;
-    }
-    m_inTransaction = true;
-    // The run's own work table takes its keys once, after its rows, instead of at every add.
-    if (status = m_work->suspendKeys(); !status) {
-        fail(QStringLiteral("WORK01"), readError(QStringLiteral("WORK01"), status));
-        return false;
     }
     m_state = State::Reading;
     return true;
 }
 
-FillProgress GridFill::step()
+FillProgress GridFill::step(std::int64_t maxOrders)
 {
-    for (int i = 0; i < RecordsPerStep && m_state == State::Reading; ++i) {
+    QElapsedTimer slice;
+    slice.start();
+    const qint64 sliceNs = std::chrono::nanoseconds(StepSlice).count();
+    for (std::int64_t n = 0; m_state == State::Reading; ++n) {
+        if (maxOrders > 0 ? n >= maxOrders : slice.nsecsElapsed() >= sliceNs)
+            break;
         if (!readOrder())
             break;
     }
@@ -236,19 +223,19 @@ FillProgress GridFill::progress() const
     return p;
 }
 
-// Reads the next order in range and writes its rows. False when the scan has ended.
+// Reads the next order in range and sums its rows. False when the scan has ended.
 bool GridFill::readOrder()
 {
     const Status status = m_orders->next();
     if (!status) {
         if (status.runtimeCode != int(platform::tables::Code::RecordNotAvailable)) {
-            fail(QStringLiteral("SERVICO"), readError(QStringLiteral("SERVICO"), status));
+            fail(readError(QStringLiteral("SERVICO"), status));
             return false;
         }
         end(m_rows > 0 ? FillOutcome::Completed : FillOutcome::Cancelled);
         return false;
     }
-    if (!cancelledOrder(m_servico->rec) && !writeRows())
+    if (!cancelledOrder(m_servico->rec) && !sumRows())
         return false;
     ++m_read;
     if (m_percent < 100 && m_total > 0)
@@ -266,10 +253,11 @@ bool GridFill::cancelledOrder(const startup::ServicoRecord& order) const
 
 // The rows of the order in SERVICO's buffer: one per item (the item kinds), one with blank item
 // fields for an order without items (not in the monthly grid), one per order (order totals).
-bool GridFill::writeRows()
+// Each row is made as a work table would have kept it (texts without trailing blanks) and
+// summed into the model as the grid reads it.
+bool GridFill::sumRows()
 {
     const startup::ServicoRecord& order = m_servico->rec;
-    startup::Work01Record& row = m_work->rec;
     // The order's part of its rows, made once for all its items.
     startup::Work01Record orderPart;
     orderPart.codigoEntregador = order.codigoEntregador;
@@ -277,37 +265,29 @@ bool GridFill::writeRows()
     orderPart.valorTotalServico = *platform::Decimal<11, 2>::fromRaw(order.valorServico.raw());
     orderPart.valorTotalPago = *platform::Decimal<11, 2>::fromRaw(order.valorPago.raw());
     if (m_kind != FillKind::ItemFabricMovement)
-        orderPart.cliente = order.nomeCliente.left(30);
-    orderPart.anoMes = m_kind == FillKind::MonthlyItemMovement
-                           ? dayKey(order.dataLancamento)
-                           : yearMonthKey(order.dataLancamento);
-    const auto writeRow = [&](const startup::ItensRecord* item) {
+        orderPart.cliente = platform::clipped(order.nomeCliente.left(30));
+    orderPart.anoMes = platform::clipped(m_kind == FillKind::MonthlyItemMovement
+                                             ? dayKey(order.dataLancamento)
+                                             : yearMonthKey(order.dataLancamento));
+    startup::Work01Record row;
+    const auto sumRow = [&](const startup::ItensRecord* item) {
         row = orderPart;
-        if (m_kind != FillKind::OrderTotals) {
-            const QString roupa = item ? item->nomeRoupa : QString();
-            const QString tecido = item ? item->nomeTecido : QString();
-            row.roupa = roupa;
-            row.tecido = tecido;
-            if (item) {
-                row.quantidade = item->quantidade;
-                row.valor = item->precoTotal;
-            }
+        if (m_kind != FillKind::OrderTotals && item) {
+            row.roupa = platform::clipped(item->nomeRoupa);
+            row.tecido = platform::clipped(item->nomeTecido);
+            row.quantidade = item->quantidade;
+            row.valor = item->precoTotal;
             if (m_kind == FillKind::ItemFabricMovement)
-                row.roupaTecido = item ? garmentFabricText(roupa, tecido) : QString();
+                row.roupaTecido = platform::clipped(garmentFabricText(row.roupa, row.tecido));
         }
-        const Status added = m_work->add();
-        if (!added) {
-            fail(QStringLiteral("WORK01"),
-                 QStringLiteral("Erro: (%1) %2 tentando gravar um registro do arquivo WORK01.")
-                     .arg(added.runtimeCode)
-                     .arg(added.runtimeText));
-            return false;
-        }
+        if (const auto f = workFigures(m_member, row))
+            m_model.add(f->rowTitle, f->columnKey, f->value, f->quantity);
         ++m_rows;
-        return true;
     };
-    if (!m_itens)
-        return writeRow(nullptr);
+    if (!m_itens) {
+        sumRow(nullptr);
+        return true;
+    }
 
     const auto itemKey = [this] {
         return std::pair(m_itens->rec.codigoEntregador, m_itens->rec.numeroServico.raw());
@@ -325,11 +305,10 @@ bool GridFill::writeRows()
         anyItem = true;
         if (m_kind == FillKind::MonthlyItemMovement && m_itens->rec.nomeRoupa.trimmed().isEmpty())
             continue;
-        if (!writeRow(&m_itens->rec))
-            return false;
+        sumRow(&m_itens->rec);
     }
     if (!anyItem && m_kind != FillKind::MonthlyItemMovement)
-        return writeRow(nullptr);
+        sumRow(nullptr);
     return true;
 }
 
@@ -344,13 +323,12 @@ bool GridFill::nextItem()
         m_itemsEnded = true;
         return true;
     }
-    fail(QStringLiteral("ITENS"), readError(QStringLiteral("ITENS"), status));
+    fail(readError(QStringLiteral("ITENS"), status));
     return false;
 }
 
-void GridFill::fail(const QString& table, const QString& text)
+void GridFill::fail(const QString& text)
 {
-    (void)table;
     m_error = text;
     end(FillOutcome::Failed);
 }
@@ -365,22 +343,9 @@ FillOutcome GridFill::finish()
 {
     if (m_state == State::Reading)
         end(FillOutcome::Cancelled);
-    if (m_inTransaction) {
-        m_inTransaction = false;
-        if (m_outcome == FillOutcome::Completed) {
-            Status committed = m_work->restoreKeys();
-            if (committed)
-                committed = m_context.tables().commit();
-            else
-                m_context.tables().rollback();
-            if (!committed) {
-                m_error = readError(QStringLiteral("WORK01"), committed);
-                m_outcome = FillOutcome::Failed;
-            }
-        } else {
-            m_context.tables().rollback();
-        }
-    }
+    // A run that did not complete leaves no half-summed grid behind.
+    if (m_outcome != FillOutcome::Completed)
+        m_model = CrosstabModel();
     m_orders.reset();
     m_items.reset();
     const auto release = [this](auto*& table) {
@@ -390,7 +355,6 @@ FillOutcome GridFill::finish()
     };
     release(m_itens);
     release(m_servico);
-    release(m_work);
     return m_outcome;
 }
 

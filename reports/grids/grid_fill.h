@@ -1,14 +1,16 @@
 #pragma once
-// The processes that fill a grid's work table: the orders of a deliverer range, one client or
-// all, and a period, read with their items, one WORK01 row per item (per order for the order
-// totals grids). The rows are written as they are found; the crosstab sums them later.
+// The processes that fill a grid: the orders of a deliverer range, one client or all, and a
+// period, read with their items, one work row per item (per order for the order totals grids),
+// each summed into the grid's crosstab as it is made.
 
+#include "reports/grids/crosstab_model.h"
 #include "reports/grids/grid_members.h"
 
 #include "platform/dates/dates.h"
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,7 +27,6 @@ class ProcedureContext;
 namespace startup {
 struct ItensRecord;
 struct ServicoRecord;
-struct Work01Record;
 }
 
 namespace reports::grids {
@@ -65,75 +66,82 @@ QString dayKey(platform::DayNumber day);
 QString garmentFabricText(const QString& roupa, const QString& tecido);
 
 enum class FillOutcome {
-    Completed,   // rows were written
+    Completed,   // rows were summed
     Cancelled,   // "Cancela", or nothing matched: the report prints nothing, without a message
-    Failed,      // a read or a write failed: the report prints nothing (error() says why)
+    Failed,      // a read failed: the report prints nothing (error() says why)
 };
 
 struct FillProgress {
-    int percent = 0;              // 0 to 100: orders read against the orders of SERVICO
+    int percent = 0;              // 0 to 100: orders read against the orders in range
     QString text;                 // "  5% Completados", "Processo Completado"
     bool finished = false;
 };
 
-// One run of a fill process over the context's SERVICO and ITENS into the WORK01 file at
-// `workTablePath` (the run's own; an existing file there is replaced). start() opens, step()
-// reads up to RecordsPerStep orders, cancel() is "Cancela", finish() commits what was written
-// and closes the tables. The work table is written in one transaction: a run that fails leaves
-// it empty.
+// One run of a fill process over the context's SERVICO and ITENS for one grid. Each order in
+// range (and each of its items, for the item grids) makes the row the grid would have had in a
+// work table, and the row is summed into the run's crosstab at once: no row is written
+// anywhere. start() opens the tables and counts the orders in range, step() reads for one
+// slice of time, cancel() is "Cancela", finish() closes the tables; model() holds the cells.
 class GridFill {
 public:
-    static constexpr int RecordsPerStep = 25;
+    // The time one step may take, so the window keeps answering its keys and its button.
+    static constexpr std::chrono::milliseconds StepSlice{50};
     static inline const QString WindowTitle = QStringLiteral("Processando Registros");
     static inline const QString MessageLine = QStringLiteral("Gravando itens selecionados...");
     static inline const QString CompletedText = QStringLiteral("Processo Completado");
 
-    GridFill(shell::ProcedureContext& context, FillKind kind, const GridSelection& selection,
-             QString workTablePath);
+    GridFill(shell::ProcedureContext& context, const GridMember& member,
+             const GridSelection& selection);
     ~GridFill();
     GridFill(const GridFill&) = delete;
     GridFill& operator=(const GridFill&) = delete;
 
-    // Opens the tables and positions at the first order in range. False when the run is over
-    // already (an invalid period, a table that failed: see outcome() and error()); call
-    // finish() either way.
+    // Opens the tables, counts the orders in range and positions at the first one. False when
+    // the run is over already (an invalid period, a table that failed: see outcome() and
+    // error()); call finish() either way.
     bool start();
-    FillProgress step();
+    // Reads orders until the slice has passed or, when maxOrders is above 0, that many orders
+    // were read.
+    FillProgress step(std::int64_t maxOrders = 0);
     void cancel();
     FillOutcome finish();
 
     FillOutcome outcome() const { return m_outcome; }
     // The Portuguese reason of a failure, naming the table that failed.
     const QString& error() const { return m_error; }
+    // The rows a work table would have held: one per item (or per order).
     std::int64_t rowsWritten() const { return m_rows; }
     std::int64_t ordersRead() const { return m_read; }
+    // The orders of the selection, counted by start(): what the progress counts against.
+    std::int64_t ordersToRead() const { return m_total; }
     FillProgress progress() const;
+    // The grid's cells, rows and columns as summed so far (unsorted).
+    CrosstabModel& model() { return m_model; }
 
 private:
     enum class State { NotStarted, Reading, Ended };
     bool readOrder();
     bool cancelledOrder(const startup::ServicoRecord& order) const;
-    bool writeRows();
+    bool sumRows();
     bool nextItem();
-    void fail(const QString& table, const QString& text);
+    void fail(const QString& text);
     void end(FillOutcome outcome);
 
     shell::ProcedureContext& m_context;
+    const GridMember& m_member;
     FillKind m_kind;
     GridSelection m_selection;
-    QString m_workPath;
     GridPeriod m_period;
     State m_state = State::NotStarted;
     FillOutcome m_outcome = FillOutcome::Cancelled;
     QString m_error;
     platform::tables::Table<startup::ServicoRecord>* m_servico = nullptr;
     platform::tables::Table<startup::ItensRecord>* m_itens = nullptr;
-    platform::tables::Table<startup::Work01Record>* m_work = nullptr;
     std::unique_ptr<platform::tables::View> m_orders;
     std::unique_ptr<platform::tables::View> m_items;
+    CrosstabModel m_model;
     bool m_itemPending = false;   // the item view holds an item not yet matched to an order
     bool m_itemsEnded = false;
-    bool m_inTransaction = false;
     std::int64_t m_total = 0;
     std::int64_t m_read = 0;
     std::int64_t m_rows = 0;

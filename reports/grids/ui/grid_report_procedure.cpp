@@ -1,15 +1,14 @@
 // A grid report from the menu to the preview, the printer or its PDF file.
 //
 // States: created → choosing (output, PDF file, parameter window; the window hidden) → filling
-// (progress shown, the fill stepped by the timer) → settings (the settings window) → loading
-// (the crosstab read from the run's work table by the timer) → printing (layout, pages, then
-// the preview, the printer or the PDF) → ended. Every way out goes through end(), which closes
-// the work table and removes the run's own folder, so no run touches another's work table.
+// (progress shown, the fill stepped by the timer, one slice of time a step, summing the
+// crosstab as it reads) → settings (the settings window) → printing (layout, pages, then the
+// preview, the printer or the PDF) → ended. Every way out goes through end(), which drops the
+// fill and its tables.
 #include "reports/grids/ui/grid_report_procedure.h"
 
 #include "platform/report/output/report_outputs.h"
 #include "platform/report/page_queue.h"
-#include "platform/tables/typed.h"
 #include "reports/grids/crosstab_layout.h"
 #include "reports/grids/crosstab_model.h"
 #include "reports/grids/grid_fill.h"
@@ -18,7 +17,6 @@
 #include "reports/grids/ui/qt_text_measurer.h"
 #include "shell/app_state.h"
 #include "shell/frames/report_frame.h"
-#include "startup/tables/work01.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,8 +27,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
+
+#include <algorithm>
+#include <climits>
 
 namespace reports::grids {
 
@@ -40,10 +40,10 @@ using shell::frames::ReportQuestion;
 
 namespace {
 
-constexpr int TickMs = 10;
+// The timer fires whenever the window has nothing else to do: each step takes its own slice of
+// time (GridFill::StepSlice), so keys and clicks are answered between two steps.
+constexpr int TickMs = 0;
 const QString NoticeTitle = QStringLiteral("Aviso");
-const QString CancelQuestion =
-    QStringLiteral("Tem Certeza que deseja CANCELAR este Relatório ?");
 
 QString settingsFolder(const shell::AppState& app)
 {
@@ -95,15 +95,12 @@ GridReportProcedure::GridReportProcedure(shell::ProcedureContext& context,
     connect(m_timer, &QTimer::timeout, this, [this] {
         if (m_step == Step::Fill)
             fillTick();
-        else if (m_step == Step::Load)
-            loadTick();
     });
 }
 
 GridReportProcedure::~GridReportProcedure()
 {
     m_timer->stop();
-    m_loader.reset();
     m_fill.reset();
 }
 
@@ -112,8 +109,6 @@ QString GridReportProcedure::stepName() const
     switch (m_step) {
     case Step::Fill:
         return QStringLiteral("fill");
-    case Step::Load:
-        return QStringLiteral("load");
     case Step::None:
         break;
     }
@@ -213,6 +208,7 @@ void GridReportProcedure::showProgress(const QString& title, const QString& user
 
 void GridReportProcedure::setPercent(int percent, const QString& text)
 {
+    m_bar->setRange(0, 100);
     m_bar->setValue(percent);
     m_percent->setText(text);
 }
@@ -221,33 +217,29 @@ void GridReportProcedure::startFill()
 {
     if (isClosed())
         return;
-    m_runFolder = std::make_unique<QTemporaryDir>(
-        QDir(app().folders.work).filePath(QStringLiteral("grade-XXXXXX")));
-    if (!m_runFolder->isValid()) {
-        note(QStringLiteral("Não foi possível criar a pasta de trabalho da grade:|%1")
-                 .arg(m_runFolder->errorString()),
-             true);
-        end(Response::Cancelled);
-        return;
-    }
     const shell::ReportRange& r = app().reportRange;
     const GridSelection selection{r.numero1, r.numero2, r.cliente1, r.numero3,
                                   r.numero4, r.numero5, r.numero6};
-    m_fill = std::make_unique<GridFill>(context(), m_member.fill, selection,
-                                        m_runFolder->filePath(QStringLiteral("WORK01")));
+    m_fill = std::make_unique<GridFill>(context(), m_member, selection);
     showProgress(GridFill::WindowTitle, GridFill::MessageLine);
     m_step = Step::Fill;
     if (!m_fill->start()) {
         fillEnded();
         return;
     }
+    m_bar->setRange(0, int(std::clamp<std::int64_t>(m_fill->ordersToRead(), 1, INT_MAX)));
+    m_bar->setValue(0);
     m_timer->start();
 }
 
 void GridReportProcedure::fillTick()
 {
     const FillProgress p = m_fill->step();
-    setPercent(p.percent, p.text);
+    // The bar counts the orders of the selection: what the fill really reads.
+    const auto clamp = [](std::int64_t n) { return int(std::min<std::int64_t>(n, INT_MAX)); };
+    m_bar->setRange(0, std::max(1, clamp(m_fill->ordersToRead())));
+    m_bar->setValue(clamp(std::min(m_fill->ordersRead(), m_fill->ordersToRead())));
+    m_percent->setText(p.text);
     if (p.finished)
         fillEnded();
 }
@@ -258,6 +250,7 @@ void GridReportProcedure::fillEnded()
     m_step = Step::None;
     const FillOutcome outcome = m_fill->finish();
     const QString error = m_fill->error();
+    CrosstabModel model = std::move(m_fill->model());
     m_fill.reset();
     if (outcome == FillOutcome::Failed) {
         note(error, true);
@@ -284,46 +277,7 @@ void GridReportProcedure::fillEnded()
         return;
     }
     (void)saveSettings(m_member, m_settings, iniPath);   // a read-only folder keeps the old ones
-    startLoad();
-}
-
-void GridReportProcedure::startLoad()
-{
-    auto& work = context().tables().table(startup::work01Table());
-    if (context().useCount(work) == 0)
-        work.setFileName(m_runFolder->filePath(QStringLiteral("WORK01")));
-    auto& table = context().useTable(startup::work01Table());
-    m_workOpen = true;
-    m_loader = std::make_unique<CrosstabLoader>(m_member, table);
-    if (m_loader->failed()) {
-        note(m_loader->error(), true);
-        end(Response::Cancelled);
-        return;
-    }
-    if (m_loader->recordsToProcess() == 0) {
-        note(QStringLiteral("Arquivo não tem registros!|Relatório não pode ser gerado."), false);
-        end(Response::Cancelled);
-        return;
-    }
-    showProgress(CrosstabLoader::WindowTitle, CrosstabLoader::UserText);
-    m_step = Step::Load;
-    m_timer->start();
-}
-
-void GridReportProcedure::loadTick()
-{
-    const LoadProgress p = m_loader->step();
-    setPercent(p.percent, p.text);
-    if (!p.finished)
-        return;
-    m_timer->stop();
-    m_step = Step::None;
-    if (m_loader->failed()) {
-        note(m_loader->error(), true);
-        end(Response::Cancelled);
-        return;
-    }
-    if (m_loader->model().isEmpty()) {
+    if (model.isEmpty()) {
         ReportQuestion q;
         q.title = NoticeTitle;
         q.text = QStringLiteral("Nenhum registro localizado. Relatório não será impresso.");
@@ -333,14 +287,12 @@ void GridReportProcedure::loadTick()
         end(Response::Cancelled);
         return;
     }
-    print();
+    print(std::move(model));
 }
 
-void GridReportProcedure::print()
+void GridReportProcedure::print(CrosstabModel model)
 {
     setWindowTitle(QStringLiteral("Imprimindo Grade"));
-    CrosstabModel model = std::move(m_loader->model());
-    m_loader.reset();
     model.sort(m_settings.rowOrder);
     const shell::ReportRange& range = app().reportRange;
     const LayoutInput in{&m_member, &m_settings, &model,
@@ -413,25 +365,10 @@ void GridReportProcedure::print()
 
 void GridReportProcedure::onCancel()
 {
-    if (m_step == Step::Fill) {
-        m_fill->cancel();
-        fillEnded();
+    if (m_step != Step::Fill)
         return;
-    }
-    if (m_step != Step::Load)
-        return;
-    m_timer->stop();
-    ReportQuestion q;
-    q.title = QStringLiteral("Cancelamento");
-    q.text = CancelQuestion;
-    q.buttons = QStringLiteral("&Sim|&Não");
-    q.defaultButton = 2;
-    if (questions().ask(q) == 1) {
-        m_step = Step::None;
-        end(Response::Cancelled);
-        return;
-    }
-    m_timer->start();
+    m_fill->cancel();
+    fillEnded();
 }
 
 bool GridReportProcedure::queryClose()
@@ -445,13 +382,7 @@ bool GridReportProcedure::queryClose()
 void GridReportProcedure::onClosing()
 {
     m_timer->stop();
-    m_loader.reset();
     m_fill.reset();
-    if (m_workOpen) {
-        m_workOpen = false;
-        context().releaseTable(context().tables().table(startup::work01Table()));
-    }
-    m_runFolder.reset();
 }
 
 void GridReportProcedure::keyPressEvent(QKeyEvent* event)

@@ -14,7 +14,6 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTemporaryDir;
 class QTimer;
 
 namespace platform::report {
@@ -23,7 +22,7 @@ class PageQueue;
 
 namespace reports::grids {
 
-class CrosstabLoader;
+class CrosstabModel;
 class GridFill;
 
 // What the procedure asks the operator through; tests answer instead.
@@ -51,7 +50,7 @@ public:
                         GridWindows windows = {}, QWidget* parent = nullptr);
     ~GridReportProcedure() override;
 
-    // The step the run is in, for tests: "fill", "load", or empty between steps.
+    // The step the run is in, for tests: "fill", or empty between steps.
     QString stepName() const;
 
 protected:
@@ -61,15 +60,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    enum class Step { None, Fill, Load };
+    enum class Step { None, Fill };
 
     void begin();
     void startFill();
     void fillTick();
     void fillEnded();
-    void startLoad();
-    void loadTick();
-    void print();
+    void print(CrosstabModel model);
     void onCancel();
     void showProgress(const QString& title, const QString& userText);
     void setPercent(int percent, const QString& text);
@@ -85,10 +82,7 @@ private:
     QString m_pdfFile;
     bool m_pdfChosen = false;
     Step m_step = Step::None;
-    std::unique_ptr<QTemporaryDir> m_runFolder;
     std::unique_ptr<GridFill> m_fill;
-    std::unique_ptr<CrosstabLoader> m_loader;
-    bool m_workOpen = false;
     QLabel* m_userText = nullptr;
     QProgressBar* m_bar = nullptr;
     QLabel* m_percent = nullptr;

@@ -1,14 +1,12 @@
-// The fill processes and the crosstab of each grid over three months of a shop: the work rows
-// each process writes, and the cells and totals each grid sums from them.
+// The fill processes and the crosstab of each grid over three months of a shop: the cells and
+// totals each grid sums from the rows of its selection, the progress, cancelling.
 
 #include "reports/grids/grid_fill.h"
 
 #include "tests/reports/grids/grids_fixture.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include <QDirIterator>
 
 #include <gtest/gtest.h>
 
@@ -23,22 +21,10 @@ protected:
     {
         context = std::make_unique<shell::ProcedureContext>(program.app);
         writeOrders(*context, threeMonths());
-        workPath = runFolder.filePath(QStringLiteral("WORK01"));
-    }
-
-    FillOutcome fill(FillKind kind, const GridSelection& selection)
-    {
-        GridFill process(*context, kind, selection, workPath);
-        const FillOutcome outcome = runFill(process);
-        error = process.error();
-        return outcome;
     }
 
     frame_test::Program program;
     std::unique_ptr<shell::ProcedureContext> context;
-    QTemporaryDir runFolder;
-    QString workPath;
-    QString error;
 };
 
 const GridMember& member(const char* name)
@@ -46,161 +32,165 @@ const GridMember& member(const char* name)
     return *findGridMember(QString::fromLatin1(name));
 }
 
+// Every file under a folder, by its path.
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
 } // namespace
 
-TEST_F(GridFillTest, eachProcessWritesItsRowsForTheSelection)
-{
-    struct Case {
-        FillKind kind;
-        int rows;
-    };
-    // Items of the four orders in range, plus one blank row for the order without items; one
-    // row per order for the totals; the monthly grid takes October's items only.
-    const Case cases[] = {{FillKind::ItemMovement, 7}, {FillKind::OrderTotals, 5},
-                          {FillKind::ItemFabricMovement, 7}, {FillKind::MonthlyItemMovement, 2}};
-    for (const Case& c : cases) {
-        QTemporaryDir folder;
-        workPath = folder.filePath(QStringLiteral("WORK01"));
-        GridSelection selection = firstTenMonths();
-        if (c.kind == FillKind::MonthlyItemMovement)
-            selection.numero3 = 10;
-        ASSERT_EQ(fill(c.kind, selection), FillOutcome::Completed) << int(c.kind);
-        EXPECT_EQ(workRows(*context, workPath).size(), std::size_t(c.rows)) << int(c.kind);
-    }
-}
-
-TEST_F(GridFillTest, rowsCarryTheOrderTotalsKeysAndCutNames)
-{
-    ASSERT_EQ(fill(FillKind::ItemFabricMovement, firstTenMonths()), FillOutcome::Completed);
-    const auto rows = workRows(*context, workPath);
-    QStringList seen;
-    for (const auto& r : rows) {
-        seen << QStringLiteral("%1|%2|%3|%4|%5")
-                    .arg(r.anoMes, r.roupaTecido, r.cliente)
-                    .arg(money(r.valorTotalServico.raw()), money(r.valorTotalPago.raw()));
-    }
-    seen.sort();
-    // January is "20231" (and a blank), October "202310"; the fabric grid leaves the client
-    // empty, cuts garment and fabric of 15 characters to 30, and the order without items gets
-    // a row without garment.
-    QStringList expected = {
-        QStringLiteral("20231|Calça Linho||30,00|30,00"),
-        QStringLiteral("20231|Camisa Algodão||15,00|5,00"),
-        QStringLiteral("20231|Camisa Seda||30,00|30,00"),
-        QStringLiteral("20232|Blusa Seda||12,50|12,50"),
-        QStringLiteral("202310|||8,00|10,00"),
-        QStringLiteral("202310|Camisa Seda||40,00|0,00"),
-        QStringLiteral("202310|Vestido de gala Crepe de chine||40,00|0,00"),
-    };
-    expected.sort();
-    EXPECT_EQ(seen.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
-
-    ASSERT_EQ(fill(FillKind::OrderTotals, firstTenMonths()), FillOutcome::Completed);
-    bool longClient = false;
-    for (const auto& r : workRows(*context, workPath)) {
-        EXPECT_TRUE(r.roupa.trimmed().isEmpty());
-        longClient |= r.cliente == LongClient.left(30);
-    }
-    EXPECT_TRUE(longClient);
-    // The run's work file is sealed like the order files it was read from: no name in clear.
-    const QDir run(QFileInfo(workPath).path());
-    for (const QString& name : run.entryList(QDir::Files)) {
-        QFile f(run.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_FALSE(f.readAll().contains(QByteArrayLiteral("Carla Mendes"))) << name.toStdString();
-    }
-}
-
-TEST_F(GridFillTest, eachGridSumsItsCellsAndTotals)
+// The cells, row and column totals each grid sums for a selection, as the work table of each
+// fill process gave them: the orders of the deliverers and the period (one client's, when one
+// is chosen), the items of each (one blank row for an order without items, which no grid
+// shows), the order totals grids without cancelled orders. The progress counts the orders of
+// the selection, read or left out, and nothing else.
+TEST_F(GridFillTest, eachGridSumsTheCellsOfItsSelection)
 {
     struct Case {
         const char* grid;
-        FillKind kind;
-        int month;                // the monthly grid's month; 0 for the period
-        QStringList lines;
+        int month;                // the monthly grid's month, else the period's last month
+        int deliverer1, deliverer2;
+        const char* client;
+        FillOutcome outcome;
+        std::int64_t rows;        // work rows summed, shown or not
+        std::int64_t orders;      // the progress maximum: orders in range
+        QStringList lines;        // empty: no grid at all
     };
     const Case cases[] = {
-        {"GradeMovimentoItensCT", FillKind::ItemMovement, 0,
+        // January to October, deliverers 1 and 2: orders 101, 102, 103, 201, 202 and the
+        // cancelled 204 (no items: a blank row in the item grids).
+        {"GradeMovimentoItensCT", 10, 1, 2, "", FillOutcome::Completed, 8, 6,
          {"Blusa: FEV/2023=12,50/3,00 | 12,50/3,00",
           "Calça: JAN/2023=10,00/1,00 | 10,00/1,00",
           "Camisa: JAN/2023=35,00/3,00 OUT/2023=25,00/2,00 | 60,00/5,00",
           "Vestido de gala: OUT/2023=15,00/1,00 | 15,00/1,00",
           "TOTAL: JAN/2023=45,00/4,00 FEV/2023=12,50/3,00 OUT/2023=40,00/3,00 | 97,50/10,00"}},
-        {"GradeMovimentoItensTecidoCT", FillKind::ItemFabricMovement, 0,
+        // Garment and fabric of 15 characters each, cut to 30.
+        {"GradeMovimentoItensTecidoCT", 10, 1, 2, "", FillOutcome::Completed, 8, 6,
          {"Blusa Seda: FEV/2023=12,50/3,00 | 12,50/3,00",
           "Calça Linho: JAN/2023=10,00/1,00 | 10,00/1,00",
           "Camisa Algodão: JAN/2023=15,00/1,00 | 15,00/1,00",
           "Camisa Seda: JAN/2023=20,00/2,00 OUT/2023=25,00/2,00 | 45,00/4,00",
           "Vestido de gala Crepe de chine: OUT/2023=15,00/1,00 | 15,00/1,00",
           "TOTAL: JAN/2023=45,00/4,00 FEV/2023=12,50/3,00 OUT/2023=40,00/3,00 | 97,50/10,00"}},
-        {"GradeMovimentoItens_M_CT", FillKind::MonthlyItemMovement, 10,
+        // October by day: 202's two items; 103 and 204 have none.
+        {"GradeMovimentoItens_M_CT", 10, 1, 2, "", FillOutcome::Completed, 2, 3,
          {"Camisa: 15=25,00/2,00 | 25,00/2,00", "Vestido de gala: 15=15,00/1,00 | 15,00/1,00",
           "TOTAL: 15=40,00/3,00 | 40,00/3,00"}},
         // Paid: order total equal to the amount paid; the value summed is the amount paid.
-        {"GradeNotasPagasCT", FillKind::OrderTotals, 0,
+        {"GradeNotasPagasCT", 10, 1, 2, "", FillOutcome::Completed, 5, 6,
          {"Ana Souza: JAN/2023=30,00/1,00 FEV/2023=12,50/1,00 | 42,50/2,00",
           "TOTAL: JAN/2023=30,00/1,00 FEV/2023=12,50/1,00 | 42,50/2,00"}},
         // Open: the orders that still owe something, with what they owe (15,00 less 5,00
-        // paid); one paid in excess owes nothing, a cancelled one is left out.
-        {"GradeNotasEmAbertoCT", FillKind::OrderTotals, 0,
+        // paid); one paid in excess owes nothing, the cancelled one is left out; a client's
+        // name of 35 characters is cut to 30.
+        {"GradeNotasEmAbertoCT", 10, 1, 2, "", FillOutcome::Completed, 5, 6,
          {"Bruno Lima: JAN/2023=10,00/1,00 | 10,00/1,00",
           "Carla Mendes Albuquerque Figue: OUT/2023=40,00/1,00 | 40,00/1,00",
           "TOTAL: JAN/2023=10,00/1,00 OUT/2023=40,00/1,00 | 50,00/2,00"}},
+        // One client: the shirt of January and the order of October without items.
+        {"GradeMovimentoItensCT", 10, 1, 2, "Bruno Lima", FillOutcome::Completed, 2, 2,
+         {"Camisa: JAN/2023=15,00/1,00 | 15,00/1,00", "TOTAL: JAN/2023=15,00/1,00 | 15,00/1,00"}},
+        // One deliverer, January to February only.
+        {"GradeMovimentoItensCT", 2, 2, 2, "", FillOutcome::Completed, 1, 1,
+         {"Blusa: FEV/2023=12,50/3,00 | 12,50/3,00", "TOTAL: FEV/2023=12,50/3,00 | 12,50/3,00"}},
+        // Laundry by the kilo: quantities with hundredths sum as they are.
+        {"GradeMovimentoItensCT", 10, 3, 3, "", FillOutcome::Completed, 3, 2,
+         {"Edredom: FEV/2023=82,00/4,10 | 82,00/4,10",
+          "Roupa por quilo: FEV/2023=19,80/1,65 | 19,80/1,65",
+          "TOTAL: FEV/2023=101,80/5,75 | 101,80/5,75"}},
+        {"GradeNotasPagasCT", 10, 3, 3, "", FillOutcome::Completed, 2, 2,
+         {"Ana Souza: FEV/2023=101,80/2,00 | 101,80/2,00",
+          "TOTAL: FEV/2023=101,80/2,00 | 101,80/2,00"}},
+        // Nothing in range: cancelled, without a grid.
+        {"GradeMovimentoItensCT", 10, 4, 8, "", FillOutcome::Cancelled, 0, 0, {}},
+        {"GradeNotasEmAbertoCT", 10, 3, 3, "Bruno Lima", FillOutcome::Cancelled, 0, 0, {}},
     };
     // A cancelled order: settled without being paid in full.
     startup::ServicoRecord cancelled;
     cancelled.codigoEntregador = 2;
     cancelled.numeroServico = *platform::Decimal<9, 0>::fromRaw(204);
-    cancelled.nomeCliente = QStringLiteral("Carla Mendes Albuquerque Figueiredo");
+    cancelled.nomeCliente = LongClient;
     cancelled.dataLancamento = day(2023, 10, 20);
     cancelled.valorServico = *platform::Decimal<9, 2>::fromRaw(6000);
     cancelled.valorPago = *platform::Decimal<9, 2>::fromRaw(1000);
     cancelled.baixaServico = 1;
     report_frame_test::addRows(*context, startup::servicoTable(), {cancelled});
+    // Deliverer 3 weighs: two duvets of 2,35 and 1,75 kg, and 1,65 kg of clothes.
+    writeOrders(*context,
+                {{3, 301, "Ana Souza", 2023, 2, 20, 8200, 8200,
+                  {{"Edredom", "Pena", 235, 4700}, {"Edredom", "Pena", 175, 3500}}},
+                 {3, 302, "Ana Souza", 2023, 2, 21, 1980, 1980,
+                  {{"Roupa por quilo", "Misto", 165, 1980}}}});
+
     for (const Case& c : cases) {
         const GridMember& m = member(c.grid);
-        ASSERT_EQ(m.fill, c.kind);
         GridSelection selection = firstTenMonths();
-        if (c.month)
+        selection.numero1 = c.deliverer1;
+        selection.numero2 = c.deliverer2;
+        selection.cliente1 = QString::fromUtf8(c.client);
+        if (m.dayColumns)
             selection.numero3 = c.month;
-        QTemporaryDir folder;
-        workPath = folder.filePath(QStringLiteral("WORK01"));
-        ASSERT_EQ(fill(m.fill, selection), FillOutcome::Completed) << c.grid;
-        EXPECT_EQ(dump(loadModel(*context, m, workPath), m.dayColumns), c.lines) << c.grid;
+        else
+            selection.numero5 = c.month;
+        const std::string what = std::string(c.grid) + ' ' + std::to_string(c.deliverer1) + '-'
+                               + std::to_string(c.deliverer2) + ' ' + c.client;
+        const FillResult r = fillGrid(*context, m, selection);
+        EXPECT_EQ(r.outcome, c.outcome) << what;
+        EXPECT_EQ(r.rows, c.rows) << what;
+        EXPECT_EQ(r.ordersToRead, c.orders) << what;
+        if (c.lines.isEmpty())
+            EXPECT_TRUE(r.model.isEmpty()) << what;
+        else
+            EXPECT_EQ(dump(r.model, m.dayColumns), c.lines) << what;
     }
 }
 
-TEST_F(GridFillTest, oneClientTakesOnlyThatClientsOrders)
+// The fill reads the order files and writes nothing: no work file holds the clients' and the
+// garments' names beside the sealed files they came from.
+TEST_F(GridFillTest, theFillWritesNoFile)
 {
-    GridSelection selection = firstTenMonths();
-    selection.cliente1 = QStringLiteral("Bruno Lima");
-    ASSERT_EQ(fill(FillKind::ItemMovement, selection), FillOutcome::Completed);
-    const auto rows = workRows(*context, workPath);
-    ASSERT_EQ(rows.size(), 2u);   // the shirt of January and the order without items
-    for (const auto& r : rows)
-        EXPECT_EQ(r.cliente, QStringLiteral("Bruno Lima"));
+    const QStringList before =
+        filesUnder(program.programFolder.path()) + filesUnder(program.workFolder.path());
+    const FillResult r = fillGrid(*context, member("GradeNotasEmAbertoCT"), firstTenMonths());
+    ASSERT_EQ(r.outcome, FillOutcome::Completed);
+    EXPECT_EQ(filesUnder(program.programFolder.path()) + filesUnder(program.workFolder.path()),
+              before);
 }
 
-TEST_F(GridFillTest, nothingInRangeOrCancelledReportsCancelled)
+// "Cancela" after some orders, or a step that reads the last one: the bar has counted the
+// orders read against the orders in range, and a cancelled run leaves no grid, not even the
+// part already summed.
+TEST_F(GridFillTest, cancelMidRunLeavesNoGrid)
 {
-    GridSelection none = firstTenMonths();
-    none.numero1 = 3;
-    none.numero2 = 8;
-    EXPECT_EQ(fill(FillKind::ItemMovement, none), FillOutcome::Cancelled);
-    EXPECT_TRUE(workRows(*context, workPath).empty());
+    GridFill fill(*context, member("GradeMovimentoItensCT"), firstTenMonths());
+    ASSERT_TRUE(fill.start());
+    EXPECT_EQ(fill.ordersToRead(), 5);
+    FillProgress p = fill.step(2);
+    EXPECT_FALSE(p.finished);
+    EXPECT_EQ(fill.ordersRead(), 2);
+    EXPECT_EQ(p.percent, 40);
+    EXPECT_EQ(p.text, QStringLiteral(" 40% Completados"));
+    EXPECT_FALSE(fill.model().isEmpty());
+    fill.cancel();
+    EXPECT_TRUE(fill.progress().finished);
+    EXPECT_EQ(fill.finish(), FillOutcome::Cancelled);
+    EXPECT_TRUE(fill.model().isEmpty());
 
-    GridFill process(*context, FillKind::ItemMovement, firstTenMonths(), workPath);
-    ASSERT_TRUE(process.start());
-    process.cancel();
-    EXPECT_TRUE(process.progress().finished);
-    EXPECT_EQ(process.finish(), FillOutcome::Cancelled);
-    // The keys the run set aside for its writing came back with the rollback: the file opens
-    // (a missing key would refuse it) and holds nothing.
-    auto& work = context->tables().table(startup::work01Table());
-    work.setFileName(workPath);
-    ASSERT_TRUE(work.open());
-    EXPECT_EQ(work.records(), 0);
-    work.close();
+    // A step of its own slice reads a small selection to its end.
+    GridFill whole(*context, member("GradeMovimentoItensCT"), firstTenMonths());
+    ASSERT_TRUE(whole.start());
+    p = whole.step();
+    EXPECT_TRUE(p.finished);
+    EXPECT_EQ(p.percent, 100);
+    EXPECT_EQ(p.text, GridFill::CompletedText);
+    EXPECT_EQ(whole.finish(), FillOutcome::Completed);
 }
 
 TEST(GridPeriod, refusesMonthsAndYearsNoCalendarHas)

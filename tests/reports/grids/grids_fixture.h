@@ -11,13 +11,11 @@
 #include "platform/tables/typed.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
-#include "startup/tables/work01.h"
 #include "tests/shell/frames/report_frame_fixture.h"
 
 #include <QStringList>
 
 #include <memory>
-#include <stdexcept>
 
 namespace grids_test {
 
@@ -114,38 +112,29 @@ inline reports::grids::FillOutcome runFill(reports::grids::GridFill& fill)
     return fill.finish();
 }
 
-// The rows of the run's work table, in file order.
-inline std::vector<startup::Work01Record> workRows(shell::ProcedureContext& context,
-                                                   const QString& path)
-{
-    auto& instance = context.tables().table(startup::work01Table());
-    instance.setFileName(path);
-    auto& table = context.useTable(startup::work01Table());
-    std::vector<startup::Work01Record> rows;
-    table.setPhysical();
-    while (table.next())
-        rows.push_back(table.rec);
-    context.releaseTable(table);
-    return rows;
-}
+// What one run of a member's fill gives: its outcome, the rows it summed, the orders its
+// progress counted and the grid in title order.
+struct FillResult {
+    reports::grids::FillOutcome outcome = reports::grids::FillOutcome::Failed;
+    std::int64_t rows = 0;
+    std::int64_t ordersToRead = 0;
+    reports::grids::CrosstabModel model;
+    QString error;
+};
 
-// The model a member loads from the run's work table.
-inline reports::grids::CrosstabModel loadModel(shell::ProcedureContext& context,
-                                               const reports::grids::GridMember& member,
-                                               const QString& path)
+inline FillResult fillGrid(shell::ProcedureContext& context,
+                           const reports::grids::GridMember& member,
+                           const reports::grids::GridSelection& selection)
 {
-    auto& instance = context.tables().table(startup::work01Table());
-    instance.setFileName(path);
-    auto& table = context.useTable(startup::work01Table());
-    reports::grids::CrosstabLoader loader(member, table);
-    while (!loader.step().finished) {
-    }
-    if (loader.failed())
-        throw std::runtime_error(loader.error().toStdString());
-    reports::grids::CrosstabModel model = loader.model();
-    context.releaseTable(table);
-    model.sort(reports::grids::RowOrder::Title);
-    return model;
+    reports::grids::GridFill fill(context, member, selection);
+    FillResult r;
+    r.outcome = runFill(fill);
+    r.rows = fill.rowsWritten();
+    r.ordersToRead = fill.ordersToRead();
+    r.error = fill.error();
+    r.model = std::move(fill.model());
+    r.model.sort(reports::grids::RowOrder::Title);
+    return r;
 }
 
 inline QString money(std::int64_t raw)

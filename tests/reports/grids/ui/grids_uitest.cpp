@@ -5,6 +5,7 @@
 #include "reports/grids/ui/crosstab_settings_window.h"
 #include "reports/grids/ui/grid_parameter_window.h"
 #include "reports/grids/ui/grid_procedures.h"
+#include "reports/grids/ui/grid_report_procedure.h"
 #include "reports/grids/ui/qt_text_measurer.h"
 
 #include "platform/report/output/report_outputs.h"
@@ -23,6 +24,7 @@
 #include <QFontComboBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -92,6 +94,7 @@ private slots:
     void everyGridOfTheMenuIsRegistered();
     void aGridRunsIntoAPdf();
     void aPaperRunPreviewsOnceAndACancelledFileDialogMakesNothing();
+    void cancelOrEscDuringTheFillMakesNothing();
     void aSecondGridWaitsForTheFirst();
     void theSettingsWindowChangesTheGrid();
     void theParameterWindowRefusesMonthsAndLooksClientsUp();
@@ -107,6 +110,9 @@ private:
         QString client;           // the client chosen in the parameter window
         bool preview = true;      // the settings' preview switch
         int selections = 0;
+        int settingsShown = 0;
+        // Called once the selection is confirmed, with the run's progress window.
+        std::function<void(shell::ProcedureWindow&)> afterSelection;
     };
     static shell::Response runGrid(Run& run, const QString& procedure);
 };
@@ -139,6 +145,7 @@ shell::Response GridsUiTest::runGrid(Run& run, const QString& procedure)
                                                                         : QString();
     };
     windows.confirmSettings = [&run](QWidget*, CrosstabSettings& settings) {
+        ++run.settingsShown;
         settings.preview = run.preview;
         settings.copies = 2;
         return true;
@@ -156,6 +163,8 @@ shell::Response GridsUiTest::runGrid(Run& run, const QString& procedure)
         range.numero6 = s.numero6;
         range.cliente1 = run.client;
         done(true);
+        if (run.afterSelection)
+            run.afterSelection(caller);
     };
     reports::installGridProcedures(run.program.app, windows);
     QWidget* made = run.program.app.services.procedures.at(procedure)(*run.context);
@@ -238,6 +247,48 @@ void GridsUiTest::aGridRunsIntoAPdf()
         QProcess::execute(test_support::toolPath("pdftoppm"),
                           {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
                            pdf, out.filePath(QStringLiteral("grade"))});
+    }
+}
+
+// The progress window of the fill counts the orders of the selection (five of the eight in
+// the file); Esc or "Cancela" before the fill's end ends the run without the settings window,
+// without a grid and without a PDF file.
+void GridsUiTest::cancelOrEscDuringTheFillMakesNothing()
+{
+    for (const bool escape : {true, false}) {
+        Run run;
+        run.context = std::make_unique<shell::ProcedureContext>(run.program.app);
+        writeOrders(*run.context, threeMonths());
+        QTemporaryDir out;
+        run.questions.output = shell::frames::ReportOutput::Pdf;
+        run.chosenFile = out.filePath(QStringLiteral("grade.pdf"));
+        int maximum = -1;
+        int value = -1;
+        QString title;
+        QString step;
+        run.afterSelection = [&](shell::ProcedureWindow& window) {
+            auto* bar = window.findChild<QProgressBar*>(QStringLiteral("PROGRESS:THERMOMETER"));
+            auto* cancel = window.findChild<QPushButton*>(QStringLiteral("PROGRESS:CANCEL"));
+            QVERIFY(bar && cancel);
+            maximum = bar->maximum();
+            value = bar->value();
+            title = window.windowTitle();
+            step = static_cast<GridReportProcedure&>(window).stepName();
+            if (escape)
+                QTest::keyClick(cancel, Qt::Key_Escape);   // the focus is on "Cancela"
+            else
+                QTest::mouseClick(cancel, Qt::LeftButton);
+        };
+        QCOMPARE(runGrid(run, QStringLiteral("GradeMovimentoItensCT")),
+                 shell::Response::Cancelled);
+        QCOMPARE(title, QStringLiteral("Processando Registros"));
+        QCOMPARE(step, QStringLiteral("fill"));
+        QCOMPARE(maximum, 5);
+        QCOMPARE(value, 0);
+        QCOMPARE(run.settingsShown, 0);
+        QVERIFY(run.questions.asked.isEmpty());
+        QCOMPARE(run.delivery.previews + run.delivery.prints, 0);
+        QVERIFY(QDir(out.path()).entryList(QDir::Files).isEmpty());
     }
 }
 
