@@ -2,13 +2,14 @@
 //
 // States of a run (CashBookExport):
 //   not started  nothing open; start() reads the CNPJ, opens the view and the temporary file.
-//   Writing      each step reads a few payments of the range and writes the lines of those
-//                with a positive amount to the temporary file.
+//   Writing      each step reads the payments of the range for one slice of time and writes
+//                the lines of those with a positive amount to the temporary file.
 //   Done         the payments ran out; finish() puts the file in place when it holds a line.
 //   Failed       a read, a write or a client code that does not fit stopped the run; finish()
 //                removes the temporary file.
 #include "exchange/cash_book.h"
 
+#include "exchange/step_slice.h"
 #include "platform/codepage/codepage.h"
 #include "platform/codepage/text_clip.h"
 #include "platform/dates/dates.h"
@@ -156,13 +157,13 @@ std::uint32_t CashBookExport::clientOf(std::int32_t deliverer, std::int64_t orde
     return static_cast<std::uint32_t>(std::get<std::int64_t>(stored));
 }
 
-CashBookExport::Progress CashBookExport::WriteCashBookFile(int rows)
+CashBookExport::Progress CashBookExport::WriteCashBookFile(std::int64_t rows)
 {
     if (m_progress != Progress::Writing)
         return m_progress;
     const auto& decl = m_pagamento.decl();
     platform::tables::ViewRow row;
-    for (int n = 0; n < std::max(rows, 1); ++n) {
+    for (StepClock step(rows); step.next();) {
         const Status s = m_view->next(row);
         if (s.is(Code::RecordNotAvailable)) {
             m_progress = Progress::Done;

@@ -46,7 +46,8 @@ QString missingCnpjCaption();
 // One export, driven step by step:
 //   start()  reads the shop's CNPJ, opens the payments in the date range (the dates are taken
 //            here, once) and the temporary file beside `folder`/CAIXA.EXP;
-//   WriteCashBookFile() writes the lines of up to `rows` payments; Done at the end, Failed on an error;
+//   WriteCashBookFile() writes the lines of the payments read in one slice of time (or of up
+//            to `rows` payments, when above 0); Done at the end, Failed on an error;
 //   finish() puts the file in place after Done with at least one line; otherwise (a failure,
 //            a run given up, nothing to export) it removes the temporary file and leaves any
 //            earlier "CAIXA.EXP" as it was.
@@ -66,7 +67,7 @@ public:
     // Failed (with failure()) when the shop has no CNPJ, the payments cannot be read or the
     // temporary file cannot be made; nothing is written then.
     Progress start();
-    Progress WriteCashBookFile(int rows = 25);
+    Progress WriteCashBookFile(std::int64_t rows = 0);
     // True when "CAIXA.EXP" now holds this export's lines.
     bool finish();
 

@@ -1,6 +1,7 @@
 // The register export windows and the picture prompt.
 #include "exchange/ui/exporta_cadastros.h"
 
+#include "exchange/step_slice.h"
 #include "exchange/ui/window_parts.h"
 
 #include "shell/app_state.h"
@@ -40,8 +41,6 @@ using startup::MessageIcon;
 namespace {
 
 constexpr int WindowStyleKind = 4;
-// Records read per step of the progress window.
-constexpr int RowsPerStep = 200;
 
 const char* const HelpText =
     "Após incluir um campo na coluna da direita e clicar no botão \"Formato\" uma tela será "
@@ -484,7 +483,7 @@ void ExportaCadastros::runExport()
             QStringLiteral("Exportando Registros"),
             [&] {
                 QString line;
-                for (int n = 0; n < RowsPerStep; ++n) {
+                for (StepClock step; step.next();) {
                     if (!run.next(line))
                         return shell::ProgressStep{100, QStringLiteral("Processo Completado"),
                                                    true};

@@ -56,9 +56,11 @@ struct Shop {
                                payment(1, 345, 700, date(2012, 3, 9))});
     }
 
-    // One export of 7 and 8 March 2012; returns whether the file was put in place.
+    // One export of 7 and 8 March 2012; returns whether the file was put in place. With
+    // `steps` above 0 the operator gives up after that many steps (the percent then shown in
+    // `percent`).
     bool run(CashBookExport::Failure* failure = nullptr, int stepRows = 2,
-             QString* failureText = nullptr)
+             QString* failureText = nullptr, int steps = 0, int* percent = nullptr)
     {
         platform::tables::TableSet set(folder.path());
         auto& pagamento = set.table(startup::pagamentoTable());
@@ -71,8 +73,11 @@ struct Shop {
         CashBookExport run(pagamento, servico, clientes, usuario, out,
                            date(2012, 3, 7).value, date(2012, 3, 8).value);
         if (run.start() == CashBookExport::Progress::Writing)
-            while (run.WriteCashBookFile(stepRows) == CashBookExport::Progress::Writing) {
+            for (int n = 0; run.WriteCashBookFile(stepRows) == CashBookExport::Progress::Writing
+                            && ++n != steps;) {
             }
+        if (percent)
+            *percent = run.percent();
         const bool done = run.finish();
         if (failure)
             *failure = run.failure();
@@ -132,6 +137,8 @@ TEST(CashBook, aRunThatStopsLeavesNoPartialFileAndTheEarlierFileAsItWas)
         std::uint32_t client;
         CashBookExport::Failure failure;
         long long fileLimit = 0;   // writes past it fail, as on a full disk
+        int steps = 0;             // given up after that many steps of two payments
+        int percent = 0;           // the progress then: payments read of the four in range
     };
     const Case cases[] = {
         {"no CNPJ in the shop settings", QStringLiteral("   "), 42,
@@ -140,6 +147,8 @@ TEST(CashBook, aRunThatStopsLeavesNoPartialFileAndTheEarlierFileAsItWas)
          CashBookExport::Failure::ClientTooLarge},
         {"a line that cannot be written", QStringLiteral("12.345.678/0001-90"), 42,
          CashBookExport::Failure::Write, 100},
+        {"\"Cancela\" after two of the four payments of the range",
+         QStringLiteral("12.345.678/0001-90"), 42, CashBookExport::Failure::None, 0, 1, 50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,11 +157,14 @@ TEST(CashBook, aRunThatStopsLeavesNoPartialFileAndTheEarlierFileAsItWas)
         test_support::writeAll(QDir(shop.out).filePath(QStringLiteral("CAIXA.EXP")), earlier);
         CashBookExport::Failure failure{};
         QString text;
+        int percent = 0;
         if (c.fileLimit > 0)
             test_support::withFileSizeLimit(c.fileLimit,
                                             [&] { EXPECT_FALSE(shop.run(&failure, 2, &text)); });
         else
-            EXPECT_FALSE(shop.run(&failure, 2, &text));
+            EXPECT_FALSE(shop.run(&failure, 2, &text, c.steps, &percent));
+        if (c.steps > 0)
+            EXPECT_EQ(percent, c.percent);
         if (c.failure == CashBookExport::Failure::ClientTooLarge) {
             EXPECT_TRUE(text.contains(QStringLiteral("\"Maria Grande\""))) << text.toStdString();
         }
