@@ -35,7 +35,8 @@ constexpr int ItemsPerOrder = 3;
 constexpr double TargetSeconds = 2.0;
 
 std::int64_t rowsWritten = 0;
-std::int64_t ordersToRead = 0;
+std::int64_t recordsToRead = 0;
+std::int64_t recordsRead = 0;
 std::int64_t grandValue = 0;
 std::int64_t grandQuantity = 0;
 int cells = 0;
@@ -127,7 +128,8 @@ void BM_ItemGridOverAYear(benchmark::State& state)
         const double layoutPhase = double(phase.nsecsElapsed()) / 1e6;
         const double total = double(whole.nsecsElapsed()) / 1e6;
         rowsWritten = fill.rowsWritten();
-        ordersToRead = fill.ordersToRead();
+        recordsToRead = fill.recordsToRead();
+        recordsRead = fill.recordsRead();
         cells = int(model.cellCount());
         grandValue = model.grand().value;
         grandQuantity = model.grand().quantity;
@@ -168,8 +170,10 @@ int main(int argc, char** argv)
     std::int64_t units = 0;
     for (int n = 0; n < Orders; ++n)
         units += ItemsPerOrder * (100 + (n % 3) * 100);
-    verdict.expect("orders the progress counts", ordersToRead == Orders,
-                   std::to_string(ordersToRead));
+    // The year's orders, then their items in file order: what the progress counts is read.
+    verdict.expect("records the progress counts and reads (orders and items)",
+                   recordsToRead == Orders * (1 + ItemsPerOrder) && recordsRead == recordsToRead,
+                   std::to_string(recordsRead) + " of " + std::to_string(recordsToRead));
     verdict.expect("item rows summed", rowsWritten == Orders * ItemsPerOrder,
                    std::to_string(rowsWritten));
     verdict.expect("grid cells (30 garments x 12 months)", cells == 360, std::to_string(cells));

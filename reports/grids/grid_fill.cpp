@@ -1,9 +1,11 @@
 // The fill processes of the grid reports.
 //
-// States: NotStarted → Reading (tables open, the orders in range counted, the order view
-// positioned) → Ended (outcome set; the tables released by finish()). Orders and items are read
-// side by side in the order of the deliverer code and the order number, so each order's items
-// come without a search, and every row is summed into the crosstab as it is made.
+// States: NotStarted → Reading (tables open, what will be read counted, the order view
+// positioned at the period's first day) → Ended (outcome set; the tables released by
+// finish()). The orders are read by entry date. Their items are read either by key with each
+// order or, when the period holds most of the items anyway, in file order after the orders
+// (each matched to its order through a table in memory), which reads the file without seeking.
+// Every row is summed into the crosstab as it is made.
 #include "reports/grids/grid_fill.h"
 
 #include "platform/codepage/text_clip.h"
@@ -47,6 +49,12 @@ bool validYear(std::int32_t year)
 bool readsItems(FillKind kind)
 {
     return kind != FillKind::OrderTotals;
+}
+
+// An order by its deliverer and its number (below 10^9).
+quint64 orderId(std::int32_t deliverer, std::int64_t number)
+{
+    return (quint64(quint32(deliverer)) << 32) | quint32(number);
 }
 
 QString readError(const QString& table, const Status& status)
@@ -113,8 +121,9 @@ QString garmentFabricText(const QString& roupa, const QString& tecido)
 }
 
 GridFill::GridFill(shell::ProcedureContext& context, const GridMember& member,
-                   const GridSelection& selection)
-    : m_context(context), m_member(member), m_kind(member.fill), m_selection(selection)
+                   const GridSelection& selection, ItemReading items)
+    : m_context(context), m_member(member), m_kind(member.fill), m_selection(selection),
+      m_itemReading(items)
 {
 }
 
@@ -151,11 +160,11 @@ bool GridFill::start()
 
     const Value low = std::int64_t(m_selection.numero1);
     const Value high = std::int64_t(m_selection.numero2);
+    const Value firstDay = std::int64_t(m_period.first.value);
     std::vector<Condition> orderConditions = {
         {QStringLiteral("CODIGOENTREGADOR"), CompareOp::GreaterEqual, low},
         {QStringLiteral("CODIGOENTREGADOR"), CompareOp::LessEqual, high},
-        {QStringLiteral("DATALANCAMENTO"), CompareOp::GreaterEqual,
-         std::int64_t(m_period.first.value)},
+        {QStringLiteral("DATALANCAMENTO"), CompareOp::GreaterEqual, firstDay},
         {QStringLiteral("DATALANCAMENTO"), CompareOp::LessEqual,
          std::int64_t(m_period.last.value)}};
     // No condition on the client when none was chosen: every name is taken.
@@ -163,46 +172,101 @@ bool GridFill::start()
         orderConditions.push_back(
             {QStringLiteral("NOMECLIENTE"), CompareOp::Equal, m_selection.cliente1});
     }
-    m_orders = std::make_unique<View>(*m_servico, QStringLiteral("CHAVE_06"), orderConditions);
+    // By entry date: only the orders of the period are read, however large the file. They
+    // are counted first, in steps like the reading, for the progress and for the way the
+    // items are read.
+    m_orders = std::make_unique<View>(*m_servico, QStringLiteral("CHAVE_07"), orderConditions);
     m_orders->expectRows(4096);
-    Status status = m_orders->status();
-    // The progress counts the orders that will be read, not every order of the file.
-    if (status)
-        m_total = m_orders->records(&status);
-    if (status)
-        status = m_orders->setFrom({low});
+    Status status = m_orders->status() ? m_orders->setFrom({firstDay}) : m_orders->status();
     if (!status) {
         fail(readError(QStringLiteral("SERVICO"), status));
         return false;
     }
-    if (m_itens) {
-        m_items = std::make_unique<View>(
-            *m_itens, QStringLiteral("CHAVE_01"),
-            std::vector<Condition>{
-                {QStringLiteral("CODIGOENTREGADOR"), CompareOp::GreaterEqual, low},
-                {QStringLiteral("CODIGOENTREGADOR"), CompareOp::LessEqual, high}});
-        m_items->expectRows(4096);
-        status = m_items->status() ? m_items->setFrom({low}) : m_items->status();
+    if (m_itens && m_itemReading != ItemReading::ByOrder) {
+        m_itemsInFile = m_itens->records(&status);
         if (!status) {
             fail(readError(QStringLiteral("ITENS"), status));
             return false;
         }
     }
+    m_pass = Pass::Counting;
     m_state = State::Reading;
     return true;
 }
 
-FillProgress GridFill::step(std::int64_t maxOrders)
+// The orders of the selection are counted: the reading starts over from the period's first
+// day, with the items read the way that reads less.
+bool GridFill::startReading()
+{
+    const std::int64_t orders = m_counted;
+    Status status = m_orders->setFrom({Value(std::int64_t(m_period.first.value))});
+    if (!status) {
+        fail(readError(QStringLiteral("SERVICO"), status));
+        return false;
+    }
+    m_total = orders;
+    if (!m_itens) {
+        m_itemReading = ItemReading::ByOrder;
+    } else {
+        // Reading the whole item file in file order costs a fraction of looking up each
+        // order's items by key; a short period of a large file reads fewer by order.
+        constexpr std::int64_t LookupCost = 12;
+        if (m_itemReading == ItemReading::Automatic) {
+            m_itemReading = orders * LookupCost < m_itemsInFile ? ItemReading::ByOrder
+                                                                : ItemReading::InFileOrder;
+        }
+        if (m_itemReading == ItemReading::InFileOrder) {
+            m_items = std::make_unique<View>(*m_itens, QString());
+            m_items->expectRows(4096);
+            m_items->set();
+            m_total += m_itemsInFile;
+            m_pending.reserve(qsizetype(std::min<std::int64_t>(orders, 1 << 24)));
+        } else {
+            m_itens->expectRows(8);   // the items of one order
+        }
+    }
+    m_pass = Pass::Orders;
+    return true;
+}
+
+// Counts the next order of the selection. False when the run has ended.
+bool GridFill::countOrder()
+{
+    platform::tables::ViewRow row;
+    const Status status = m_orders->next(row);
+    if (status) {
+        ++m_counted;
+        return true;
+    }
+    if (status.runtimeCode != int(platform::tables::Code::RecordNotAvailable)) {
+        fail(readError(QStringLiteral("SERVICO"), status));
+        return false;
+    }
+    if (m_counted == 0) {
+        end(FillOutcome::Cancelled);   // nothing matched
+        return false;
+    }
+    return startReading();
+}
+
+FillProgress GridFill::step(std::int64_t maxRecords)
 {
     QElapsedTimer slice;
     slice.start();
     const qint64 sliceNs = std::chrono::nanoseconds(StepSlice).count();
-    for (std::int64_t n = 0; m_state == State::Reading; ++n) {
-        if (maxOrders > 0 ? n >= maxOrders : slice.nsecsElapsed() >= sliceNs)
-            break;
-        if (!readOrder())
+    // The counting goes on for the slice, whatever the records asked for.
+    while (m_state == State::Reading && m_pass == Pass::Counting) {
+        if (!countOrder() || slice.nsecsElapsed() >= sliceNs)
             break;
     }
+    for (std::int64_t n = 0; m_state == State::Reading && m_pass != Pass::Counting; ++n) {
+        if (maxRecords > 0 ? n >= maxRecords : slice.nsecsElapsed() >= sliceNs)
+            break;
+        if (!readRecord())
+            break;
+    }
+    if (m_percent < 100 && m_total > 0)
+        m_percent = int(std::min<std::int64_t>(100, m_read * 100 / m_total));
     return progress();
 }
 
@@ -223,7 +287,14 @@ FillProgress GridFill::progress() const
     return p;
 }
 
-// Reads the next order in range and sums its rows. False when the scan has ended.
+// Reads the next record of the pass. False when the run has ended.
+bool GridFill::readRecord()
+{
+    return m_pass == Pass::Orders ? readOrder() : readItem();
+}
+
+// Reads the next order in range and sums its rows (keeps it for its items, when they are read
+// in file order).
 bool GridFill::readOrder()
 {
     const Status status = m_orders->next();
@@ -232,15 +303,90 @@ bool GridFill::readOrder()
             fail(readError(QStringLiteral("SERVICO"), status));
             return false;
         }
+        endOfOrders();
+        return m_state == State::Reading;
+    }
+    ++m_read;
+    const startup::ServicoRecord& order = m_servico->rec;
+    if (cancelledOrder(order))
+        return true;
+    startup::Work01Record part = orderPart(order);
+    if (!m_itens) {
+        sumRow(part, nullptr);
+        return true;
+    }
+    if (m_itemReading == ItemReading::InFileOrder) {
+        m_pending.insert(orderId(order.codigoEntregador, order.numeroServico.raw()),
+                         {std::move(part), false});
+        return true;
+    }
+    return orderItems(part, order.codigoEntregador, order.numeroServico.raw());
+}
+
+// The items of one order by ITE:CHAVE_01; an order without items has one blank row (not in
+// the monthly grid).
+bool GridFill::orderItems(const startup::Work01Record& part, std::int32_t deliverer,
+                          std::int64_t number)
+{
+    Status status = m_itens->setKeyFrom(QStringLiteral("CHAVE_01"),
+                                        {Value(std::int64_t(deliverer)), Value(number)});
+    bool anyItem = false;
+    while (status) {
+        status = m_itens->next();
+        if (!status)
+            break;
+        const startup::ItensRecord& item = m_itens->rec;
+        if (item.codigoEntregador != deliverer || item.numeroServico.raw() != number)
+            break;
+        anyItem = true;
+        takeItem(part, item);
+    }
+    if (!status && status.runtimeCode != int(platform::tables::Code::RecordNotAvailable)) {
+        fail(readError(QStringLiteral("ITENS"), status));
+        return false;
+    }
+    if (!anyItem && m_kind != FillKind::MonthlyItemMovement)
+        sumRow(part, nullptr);
+    return true;
+}
+
+// Reads the next item of the deliverers in file order and sums it when its order is in range.
+bool GridFill::readItem()
+{
+    const Status status = m_items->next();
+    if (!status) {
+        if (status.runtimeCode != int(platform::tables::Code::RecordNotAvailable)) {
+            fail(readError(QStringLiteral("ITENS"), status));
+            return false;
+        }
+        // The orders of the selection without any item.
+        if (m_kind != FillKind::MonthlyItemMovement) {
+            for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+                if (!it->anyItem)
+                    sumRow(it->part, nullptr);
+            }
+        }
+        m_pending.clear();
         end(m_rows > 0 ? FillOutcome::Completed : FillOutcome::Cancelled);
         return false;
     }
-    if (!cancelledOrder(m_servico->rec) && !sumRows())
-        return false;
     ++m_read;
-    if (m_percent < 100 && m_total > 0)
-        m_percent = int(std::min<std::int64_t>(100, m_read * 100 / m_total));
+    const startup::ItensRecord& item = m_itens->rec;
+    const auto order = m_pending.find(orderId(item.codigoEntregador, item.numeroServico.raw()));
+    if (order == m_pending.end())
+        return true;   // an item of an order outside the selection
+    order->anyItem = true;
+    takeItem(order->part, item);
     return true;
+}
+
+void GridFill::endOfOrders()
+{
+    if (m_itemReading == ItemReading::InFileOrder && m_items) {
+        m_pass = Pass::Items;
+        return;
+    }
+    end(m_rows > 0 ? FillOutcome::Completed : FillOutcome::Cancelled);
 }
 
 // The order grids leave cancelled orders out: an order is settled at hand-over only when paid
@@ -251,80 +397,55 @@ bool GridFill::cancelledOrder(const startup::ServicoRecord& order) const
         && !(order.valorPago == order.valorServico && !order.valorServico.isZero());
 }
 
-// The rows of the order in SERVICO's buffer: one per item (the item kinds), one with blank item
-// fields for an order without items (not in the monthly grid), one per order (order totals).
-// Each row is made as a work table would have kept it (texts without trailing blanks) and
-// summed into the model as the grid reads it.
-bool GridFill::sumRows()
+// The order's part of its rows, made once for all its items, as a work table would have kept
+// it (texts without trailing blanks).
+startup::Work01Record GridFill::orderPart(const startup::ServicoRecord& order)
 {
-    const startup::ServicoRecord& order = m_servico->rec;
-    // The order's part of its rows, made once for all its items.
-    startup::Work01Record orderPart;
-    orderPart.codigoEntregador = order.codigoEntregador;
-    orderPart.codigoCliente = order.codigoCliente;
-    orderPart.valorTotalServico = *platform::Decimal<11, 2>::fromRaw(order.valorServico.raw());
-    orderPart.valorTotalPago = *platform::Decimal<11, 2>::fromRaw(order.valorPago.raw());
+    startup::Work01Record part;
+    part.codigoEntregador = order.codigoEntregador;
+    part.codigoCliente = order.codigoCliente;
+    part.valorTotalServico = *platform::Decimal<11, 2>::fromRaw(order.valorServico.raw());
+    part.valorTotalPago = *platform::Decimal<11, 2>::fromRaw(order.valorPago.raw());
     if (m_kind != FillKind::ItemFabricMovement)
-        orderPart.cliente = platform::clipped(order.nomeCliente.left(30));
-    orderPart.anoMes = platform::clipped(m_kind == FillKind::MonthlyItemMovement
-                                             ? dayKey(order.dataLancamento)
-                                             : yearMonthKey(order.dataLancamento));
-    startup::Work01Record row;
-    const auto sumRow = [&](const startup::ItensRecord* item) {
-        row = orderPart;
-        if (m_kind != FillKind::OrderTotals && item) {
-            row.roupa = platform::clipped(item->nomeRoupa);
-            row.tecido = platform::clipped(item->nomeTecido);
-            row.quantidade = item->quantidade;
-            row.valor = item->precoTotal;
-            if (m_kind == FillKind::ItemFabricMovement)
-                row.roupaTecido = platform::clipped(garmentFabricText(row.roupa, row.tecido));
-        }
-        if (const auto f = workFigures(m_member, row))
-            m_model.add(f->rowTitle, f->columnKey, f->value, f->quantity);
-        ++m_rows;
-    };
-    if (!m_itens) {
-        sumRow(nullptr);
-        return true;
+        part.cliente = platform::clipped(order.nomeCliente.left(30));
+    auto key = m_columnKeys.constFind(order.dataLancamento.value);
+    if (key == m_columnKeys.constEnd()) {
+        key = m_columnKeys.insert(
+            order.dataLancamento.value,
+            platform::clipped(m_kind == FillKind::MonthlyItemMovement
+                                  ? dayKey(order.dataLancamento)
+                                  : yearMonthKey(order.dataLancamento)));
     }
+    part.anoMes = *key;
+    return part;
+}
 
-    const auto itemKey = [this] {
-        return std::pair(m_itens->rec.codigoEntregador, m_itens->rec.numeroServico.raw());
-    };
-    const std::pair orderKey(order.codigoEntregador, order.numeroServico.raw());
-    bool anyItem = false;
-    while (true) {
-        if (!m_itemPending && !m_itemsEnded && !nextItem())
-            return false;
-        if (m_itemsEnded || itemKey() > orderKey)
-            break;
-        m_itemPending = false;
-        if (itemKey() < orderKey)
-            continue;   // an item of an order outside the selection
-        anyItem = true;
-        if (m_kind == FillKind::MonthlyItemMovement && m_itens->rec.nomeRoupa.trimmed().isEmpty())
-            continue;
-        sumRow(&m_itens->rec);
-    }
-    if (!anyItem && m_kind != FillKind::MonthlyItemMovement)
-        sumRow(nullptr);
+// An item of an order in range: its row (none for an item without garment in the monthly
+// grid).
+bool GridFill::takeItem(const startup::Work01Record& part, const startup::ItensRecord& item)
+{
+    if (m_kind == FillKind::MonthlyItemMovement && item.nomeRoupa.trimmed().isEmpty())
+        return false;
+    sumRow(part, &item);
     return true;
 }
 
-bool GridFill::nextItem()
+// One row: the order's part with the item's fields (blank without an item, and in the order
+// totals grids), summed into the model as the grid reads it.
+void GridFill::sumRow(const startup::Work01Record& part, const startup::ItensRecord* item)
 {
-    const Status status = m_items->next();
-    if (status) {
-        m_itemPending = true;
-        return true;
+    startup::Work01Record row = part;
+    if (m_kind != FillKind::OrderTotals && item) {
+        row.roupa = platform::clipped(item->nomeRoupa);
+        row.tecido = platform::clipped(item->nomeTecido);
+        row.quantidade = item->quantidade;
+        row.valor = item->precoTotal;
+        if (m_kind == FillKind::ItemFabricMovement)
+            row.roupaTecido = platform::clipped(garmentFabricText(row.roupa, row.tecido));
     }
-    if (status.runtimeCode == int(platform::tables::Code::RecordNotAvailable)) {
-        m_itemsEnded = true;
-        return true;
-    }
-    fail(readError(QStringLiteral("ITENS"), status));
-    return false;
+    if (const auto f = workFigures(m_member, row))
+        m_model.add(f->rowTitle, f->columnKey, f->value, f->quantity);
+    ++m_rows;
 }
 
 void GridFill::fail(const QString& text)
@@ -337,6 +458,8 @@ void GridFill::end(FillOutcome outcome)
 {
     m_outcome = outcome;
     m_state = State::Ended;
+    if (outcome == FillOutcome::Completed)
+        m_percent = 100;
 }
 
 FillOutcome GridFill::finish()
@@ -346,6 +469,9 @@ FillOutcome GridFill::finish()
     // A run that did not complete leaves no half-summed grid behind.
     if (m_outcome != FillOutcome::Completed)
         m_model = CrosstabModel();
+    m_pending.clear();
+    m_pending.squeeze();
+    m_columnKeys.clear();
     m_orders.reset();
     m_items.reset();
     const auto release = [this](auto*& table) {

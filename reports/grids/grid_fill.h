@@ -5,9 +5,11 @@
 
 #include "reports/grids/crosstab_model.h"
 #include "reports/grids/grid_members.h"
+#include "startup/tables/work01.h"
 
 #include "platform/dates/dates.h"
 
+#include <QHash>
 #include <QString>
 
 #include <chrono>
@@ -72,16 +74,24 @@ enum class FillOutcome {
 };
 
 struct FillProgress {
-    int percent = 0;              // 0 to 100: orders read against the orders in range
+    int percent = 0;              // 0 to 100: records read against the records to read
     QString text;                 // "  5% Completados", "Processo Completado"
     bool finished = false;
+};
+
+// How the item grids find the items of the orders in range.
+enum class ItemReading {
+    Automatic,   // whichever reads less: by order when the orders are few beside the items
+    ByOrder,     // each order's items by ITE:CHAVE_01, as the order is read
+    InFileOrder, // the orders first, then every item of the deliverers in file order
 };
 
 // One run of a fill process over the context's SERVICO and ITENS for one grid. Each order in
 // range (and each of its items, for the item grids) makes the row the grid would have had in a
 // work table, and the row is summed into the run's crosstab at once: no row is written
-// anywhere. start() opens the tables and counts the orders in range, step() reads for one
-// slice of time, cancel() is "Cancela", finish() closes the tables; model() holds the cells.
+// anywhere. The orders are read by their entry date (SER:CHAVE_07), so only the period's are
+// read. start() opens the tables, step() counts the orders and then reads, for one slice of
+// time each, cancel() is "Cancela", finish() closes the tables; model() holds the cells.
 class GridFill {
 public:
     // The time one step may take, so the window keeps answering its keys and its button.
@@ -91,18 +101,18 @@ public:
     static inline const QString CompletedText = QStringLiteral("Processo Completado");
 
     GridFill(shell::ProcedureContext& context, const GridMember& member,
-             const GridSelection& selection);
+             const GridSelection& selection, ItemReading items = ItemReading::Automatic);
     ~GridFill();
     GridFill(const GridFill&) = delete;
     GridFill& operator=(const GridFill&) = delete;
 
-    // Opens the tables, counts the orders in range and positions at the first one. False when
+    // Opens the tables and positions at the period's first order. False when
     // the run is over already (an invalid period, a table that failed: see outcome() and
     // error()); call finish() either way.
     bool start();
-    // Reads orders until the slice has passed or, when maxOrders is above 0, that many orders
-    // were read.
-    FillProgress step(std::int64_t maxOrders = 0);
+    // Counts the orders of the selection (the first steps), then reads until the slice has
+    // passed or, when maxRecords is above 0, that many records were read.
+    FillProgress step(std::int64_t maxRecords = 0);
     void cancel();
     FillOutcome finish();
 
@@ -111,19 +121,31 @@ public:
     const QString& error() const { return m_error; }
     // The rows a work table would have held: one per item (or per order).
     std::int64_t rowsWritten() const { return m_rows; }
-    std::int64_t ordersRead() const { return m_read; }
-    // The orders of the selection, counted by start(): what the progress counts against.
-    std::int64_t ordersToRead() const { return m_total; }
+    // The records read so far, and those the run will read (0 until the orders are counted):
+    // the orders of the selection, and for an item grid read in file order every item too.
+    std::int64_t recordsRead() const { return m_read; }
+    std::int64_t recordsToRead() const { return m_total; }
+    // How this run reads its items (decided by start()).
+    ItemReading itemReading() const { return m_itemReading; }
     FillProgress progress() const;
     // The grid's cells, rows and columns as summed so far (unsorted).
     CrosstabModel& model() { return m_model; }
 
 private:
     enum class State { NotStarted, Reading, Ended };
+    enum class Pass { Counting, Orders, Items };
+    bool countOrder();
+    bool startReading();
+    bool readRecord();
     bool readOrder();
+    bool readItem();
     bool cancelledOrder(const startup::ServicoRecord& order) const;
-    bool sumRows();
-    bool nextItem();
+    startup::Work01Record orderPart(const startup::ServicoRecord& order);
+    void sumRow(const startup::Work01Record& orderPart, const startup::ItensRecord* item);
+    bool takeItem(const startup::Work01Record& orderPart, const startup::ItensRecord& item);
+    bool orderItems(const startup::Work01Record& orderPart, std::int32_t deliverer,
+                    std::int64_t number);
+    void endOfOrders();
     void fail(const QString& text);
     void end(FillOutcome outcome);
 
@@ -139,9 +161,19 @@ private:
     platform::tables::Table<startup::ItensRecord>* m_itens = nullptr;
     std::unique_ptr<platform::tables::View> m_orders;
     std::unique_ptr<platform::tables::View> m_items;
+    ItemReading m_itemReading;
+    Pass m_pass = Pass::Counting;
+    std::int64_t m_counted = 0;       // orders of the selection counted so far
+    std::int64_t m_itemsInFile = 0;
+    // Read in file order: the orders in range by deliverer and number, with whether an item
+    // of theirs was met.
+    struct PendingOrder {
+        startup::Work01Record part;
+        bool anyItem = false;
+    };
+    QHash<quint64, PendingOrder> m_pending;
+    QHash<std::int32_t, QString> m_columnKeys;   // by entry day: one shared text per day
     CrosstabModel m_model;
-    bool m_itemPending = false;   // the item view holds an item not yet matched to an order
-    bool m_itemsEnded = false;
     std::int64_t m_total = 0;
     std::int64_t m_read = 0;
     std::int64_t m_rows = 0;

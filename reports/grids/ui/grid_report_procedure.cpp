@@ -201,8 +201,14 @@ void GridReportProcedure::showProgress(const QString& title, const QString& user
     setWindowTitle(title);
     m_userText->setText(userText);
     setPercent(0, QStringLiteral("0% Completados"));
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        // Wide enough for its caption beside the frame's buttons, whatever the screen font.
+        const int wanted = sub->fontMetrics().horizontalAdvance(title)
+                         + 9 * sub->fontMetrics().height();
+        if (sub->width() < wanted)
+            sub->resize(wanted, sub->height());
         sub->show();
+    }
     m_cancel->setFocus();
 }
 
@@ -227,7 +233,7 @@ void GridReportProcedure::startFill()
         fillEnded();
         return;
     }
-    m_bar->setRange(0, int(std::clamp<std::int64_t>(m_fill->ordersToRead(), 1, INT_MAX)));
+    m_bar->setRange(0, int(std::clamp<std::int64_t>(m_fill->recordsToRead(), 1, INT_MAX)));
     m_bar->setValue(0);
     m_timer->start();
 }
@@ -235,10 +241,10 @@ void GridReportProcedure::startFill()
 void GridReportProcedure::fillTick()
 {
     const FillProgress p = m_fill->step();
-    // The bar counts the orders of the selection: what the fill really reads.
+    // The bar counts the records the fill really reads: the selection's, not the file's.
     const auto clamp = [](std::int64_t n) { return int(std::min<std::int64_t>(n, INT_MAX)); };
-    m_bar->setRange(0, std::max(1, clamp(m_fill->ordersToRead())));
-    m_bar->setValue(clamp(std::min(m_fill->ordersRead(), m_fill->ordersToRead())));
+    m_bar->setRange(0, std::max(1, clamp(m_fill->recordsToRead())));
+    m_bar->setValue(clamp(std::min(m_fill->recordsRead(), m_fill->recordsToRead())));
     m_percent->setText(p.text);
     if (p.finished)
         fillEnded();

@@ -48,8 +48,9 @@ QStringList filesUnder(const QString& folder)
 // The cells, row and column totals each grid sums for a selection, as the work table of each
 // fill process gave them: the orders of the deliverers and the period (one client's, when one
 // is chosen), the items of each (one blank row for an order without items, which no grid
-// shows), the order totals grids without cancelled orders. The progress counts the orders of
-// the selection, read or left out, and nothing else.
+// shows), the order totals grids without cancelled orders; alike whether the items are looked
+// up by order or read in file order. The progress counts what is read: the orders of the
+// selection, and every item of the file when they are read in file order.
 TEST_F(GridFillTest, eachGridSumsTheCellsOfItsSelection)
 {
     struct Case {
@@ -59,7 +60,7 @@ TEST_F(GridFillTest, eachGridSumsTheCellsOfItsSelection)
         const char* client;
         FillOutcome outcome;
         std::int64_t rows;        // work rows summed, shown or not
-        std::int64_t orders;      // the progress maximum: orders in range
+        std::int64_t orders;      // orders in range
         QStringList lines;        // empty: no grid at all
     };
     const Case cases[] = {
@@ -129,6 +130,7 @@ TEST_F(GridFillTest, eachGridSumsTheCellsOfItsSelection)
                  {3, 302, "Ana Souza", 2023, 2, 21, 1980, 1980,
                   {{"Roupa por quilo", "Misto", 165, 1980}}}});
 
+    constexpr std::int64_t ItemsInFile = 12;   // nine of the three months and three by weight
     for (const Case& c : cases) {
         const GridMember& m = member(c.grid);
         GridSelection selection = firstTenMonths();
@@ -139,16 +141,24 @@ TEST_F(GridFillTest, eachGridSumsTheCellsOfItsSelection)
             selection.numero3 = c.month;
         else
             selection.numero5 = c.month;
-        const std::string what = std::string(c.grid) + ' ' + std::to_string(c.deliverer1) + '-'
-                               + std::to_string(c.deliverer2) + ' ' + c.client;
-        const FillResult r = fillGrid(*context, m, selection);
-        EXPECT_EQ(r.outcome, c.outcome) << what;
-        EXPECT_EQ(r.rows, c.rows) << what;
-        EXPECT_EQ(r.ordersToRead, c.orders) << what;
-        if (c.lines.isEmpty())
-            EXPECT_TRUE(r.model.isEmpty()) << what;
-        else
-            EXPECT_EQ(dump(r.model, m.dayColumns), c.lines) << what;
+        for (const ItemReading items : {ItemReading::ByOrder, ItemReading::InFileOrder}) {
+            // In file order the run reads every item of the file after the orders (none when
+            // no order is in range).
+            const bool inFileOrder = items == ItemReading::InFileOrder
+                                  && m.fill != FillKind::OrderTotals && c.orders > 0;
+            const std::string what = std::string(c.grid) + ' ' + std::to_string(c.deliverer1)
+                                   + '-' + std::to_string(c.deliverer2) + ' ' + c.client
+                                   + (inFileOrder ? " (items in file order)" : "");
+            const FillResult r = fillGrid(*context, m, selection, items);
+            EXPECT_EQ(r.outcome, c.outcome) << what;
+            EXPECT_EQ(r.rows, c.rows) << what;
+            EXPECT_EQ(r.recordsToRead, c.orders + (inFileOrder ? ItemsInFile : 0)) << what;
+            EXPECT_EQ(r.recordsRead, r.recordsToRead) << what;
+            if (c.lines.isEmpty())
+                EXPECT_TRUE(r.model.isEmpty()) << what;
+            else
+                EXPECT_EQ(dump(r.model, m.dayColumns), c.lines) << what;
+        }
     }
 }
 
@@ -165,16 +175,17 @@ TEST_F(GridFillTest, theFillWritesNoFile)
 }
 
 // "Cancela" after some orders, or a step that reads the last one: the bar has counted the
-// orders read against the orders in range, and a cancelled run leaves no grid, not even the
-// part already summed.
+// records read against those to read, and a cancelled run leaves no grid, not even the part
+// already summed.
 TEST_F(GridFillTest, cancelMidRunLeavesNoGrid)
 {
-    GridFill fill(*context, member("GradeMovimentoItensCT"), firstTenMonths());
+    GridFill fill(*context, member("GradeMovimentoItensCT"), firstTenMonths(),
+                  ItemReading::ByOrder);
     ASSERT_TRUE(fill.start());
-    EXPECT_EQ(fill.ordersToRead(), 5);
-    FillProgress p = fill.step(2);
+    FillProgress p = fill.step(2);   // the orders counted, then two read
     EXPECT_FALSE(p.finished);
-    EXPECT_EQ(fill.ordersRead(), 2);
+    EXPECT_EQ(fill.recordsToRead(), 5);
+    EXPECT_EQ(fill.recordsRead(), 2);
     EXPECT_EQ(p.percent, 40);
     EXPECT_EQ(p.text, QStringLiteral(" 40% Completados"));
     EXPECT_FALSE(fill.model().isEmpty());

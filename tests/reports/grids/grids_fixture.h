@@ -112,25 +112,28 @@ inline reports::grids::FillOutcome runFill(reports::grids::GridFill& fill)
     return fill.finish();
 }
 
-// What one run of a member's fill gives: its outcome, the rows it summed, the orders its
+// What one run of a member's fill gives: its outcome, the rows it summed, the records its
 // progress counted and the grid in title order.
 struct FillResult {
     reports::grids::FillOutcome outcome = reports::grids::FillOutcome::Failed;
     std::int64_t rows = 0;
-    std::int64_t ordersToRead = 0;
+    std::int64_t recordsToRead = 0;
+    std::int64_t recordsRead = 0;
     reports::grids::CrosstabModel model;
     QString error;
 };
 
 inline FillResult fillGrid(shell::ProcedureContext& context,
                            const reports::grids::GridMember& member,
-                           const reports::grids::GridSelection& selection)
+                           const reports::grids::GridSelection& selection,
+                           reports::grids::ItemReading items = reports::grids::ItemReading::Automatic)
 {
-    reports::grids::GridFill fill(context, member, selection);
+    reports::grids::GridFill fill(context, member, selection, items);
     FillResult r;
     r.outcome = runFill(fill);
     r.rows = fill.rowsWritten();
-    r.ordersToRead = fill.ordersToRead();
+    r.recordsToRead = fill.recordsToRead();
+    r.recordsRead = fill.recordsRead();
     r.error = fill.error();
     r.model = std::move(fill.model());
     r.model.sort(reports::grids::RowOrder::Title);

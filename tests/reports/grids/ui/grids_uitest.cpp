@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFontComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -94,7 +95,7 @@ private slots:
     void everyGridOfTheMenuIsRegistered();
     void aGridRunsIntoAPdf();
     void aPaperRunPreviewsOnceAndACancelledFileDialogMakesNothing();
-    void cancelOrEscDuringTheFillMakesNothing();
+    void theProgressCountsTheSelectionAndCancelMakesNothing();
     void aSecondGridWaitsForTheFirst();
     void theSettingsWindowChangesTheGrid();
     void theParameterWindowRefusesMonthsAndLooksClientsUp();
@@ -111,6 +112,8 @@ private:
         bool preview = true;      // the settings' preview switch
         int selections = 0;
         int settingsShown = 0;
+        // Called when the settings window would show, with the run's progress window.
+        std::function<void(QWidget*)> atSettings;
         // Called once the selection is confirmed, with the run's progress window.
         std::function<void(shell::ProcedureWindow&)> afterSelection;
     };
@@ -144,8 +147,10 @@ shell::Response GridsUiTest::runGrid(Run& run, const QString& procedure)
         return proposed.endsWith(QStringLiteral("RelatorioGrade.PDF")) ? run.chosenFile
                                                                         : QString();
     };
-    windows.confirmSettings = [&run](QWidget*, CrosstabSettings& settings) {
+    windows.confirmSettings = [&run](QWidget* parent, CrosstabSettings& settings) {
         ++run.settingsShown;
+        if (run.atSettings)
+            run.atSettings(parent);
         settings.preview = run.preview;
         settings.copies = 2;
         return true;
@@ -250,11 +255,31 @@ void GridsUiTest::aGridRunsIntoAPdf()
     }
 }
 
-// The progress window of the fill counts the orders of the selection (five of the eight in
-// the file); Esc or "Cancela" before the fill's end ends the run without the settings window,
-// without a grid and without a PDF file.
-void GridsUiTest::cancelOrEscDuringTheFillMakesNothing()
+// The progress window of the fill counts what the fill reads: the five orders of the
+// selection (of the eight in the file) and then the nine items of the file, and it is full
+// when the fill ends. Esc or "Cancela" before the fill's end ends the run without the settings
+// window, without a grid and without a PDF file.
+void GridsUiTest::theProgressCountsTheSelectionAndCancelMakesNothing()
 {
+    {
+        Run run;
+        run.context = std::make_unique<shell::ProcedureContext>(run.program.app);
+        writeOrders(*run.context, threeMonths());
+        QTemporaryDir out;
+        run.questions.output = shell::frames::ReportOutput::Pdf;
+        run.chosenFile = out.filePath(QStringLiteral("grade.pdf"));
+        QString seen;
+        run.atSettings = [&seen](QWidget* window) {
+            auto* bar = window->findChild<QProgressBar*>(QStringLiteral("PROGRESS:THERMOMETER"));
+            auto* text = window->findChild<QLabel*>(QStringLiteral("PROGRESS:PCTTEXT"));
+            if (bar && text)
+                seen = QStringLiteral("%1/%2 %3").arg(bar->value()).arg(bar->maximum()).arg(
+                    text->text());
+        };
+        QCOMPARE(runGrid(run, QStringLiteral("GradeMovimentoItensCT")),
+                 shell::Response::Completed);
+        QCOMPARE(seen, QStringLiteral("14/14 Processo Completado"));
+    }
     for (const bool escape : {true, false}) {
         Run run;
         run.context = std::make_unique<shell::ProcedureContext>(run.program.app);
@@ -262,16 +287,11 @@ void GridsUiTest::cancelOrEscDuringTheFillMakesNothing()
         QTemporaryDir out;
         run.questions.output = shell::frames::ReportOutput::Pdf;
         run.chosenFile = out.filePath(QStringLiteral("grade.pdf"));
-        int maximum = -1;
-        int value = -1;
         QString title;
         QString step;
         run.afterSelection = [&](shell::ProcedureWindow& window) {
-            auto* bar = window.findChild<QProgressBar*>(QStringLiteral("PROGRESS:THERMOMETER"));
             auto* cancel = window.findChild<QPushButton*>(QStringLiteral("PROGRESS:CANCEL"));
-            QVERIFY(bar && cancel);
-            maximum = bar->maximum();
-            value = bar->value();
+            QVERIFY(cancel);
             title = window.windowTitle();
             step = static_cast<GridReportProcedure&>(window).stepName();
             if (escape)
@@ -283,8 +303,6 @@ void GridsUiTest::cancelOrEscDuringTheFillMakesNothing()
                  shell::Response::Cancelled);
         QCOMPARE(title, QStringLiteral("Processando Registros"));
         QCOMPARE(step, QStringLiteral("fill"));
-        QCOMPARE(maximum, 5);
-        QCOMPARE(value, 0);
         QCOMPARE(run.settingsShown, 0);
         QVERIFY(run.questions.asked.isEmpty());
         QCOMPARE(run.delivery.previews + run.delivery.prints, 0);
