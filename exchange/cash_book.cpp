@@ -2,8 +2,9 @@
 //
 // States of a run (CashBookExport):
 //   not started  nothing open; start() reads the CNPJ, opens the view and the temporary file.
-//   Writing      each step reads the payments of the range for one slice of time and writes
-//                the lines of those with a positive amount to the temporary file.
+//   Writing      the first steps count the payments of the range (for the progress); then
+//                each step reads them for one slice of time and writes the lines of those
+//                with a positive amount to the temporary file.
 //   Done         the payments ran out; finish() puts the file in place when it holds a line.
 //   Failed       a read, a write or a client code that does not fit stopped the run; finish()
 //                removes the temporary file.
@@ -122,8 +123,6 @@ CashBookExport::Progress CashBookExport::start()
                                                       std::move(range));
     Status s = m_view->status();
     if (s)
-        m_expected = m_view->records(&s);
-    if (s)
         s = m_view->setFrom({Value(std::int64_t{m_firstDay})});
     if (!s)
         return fail(Failure::Read, QStringLiteral("Erro: (%1) %2 tentando acessar um registro do "
@@ -137,7 +136,29 @@ CashBookExport::Progress CashBookExport::start()
         return fail(Failure::Write, QStringLiteral("Erro gravando \"%1\": %2")
                                         .arg(filePath(), m_file->errorString()));
     m_progress = Progress::Writing;
+    m_counting = true;
     return m_progress;
+}
+
+// Counts the payments of the range for the progress; false once they are counted and the
+// view stands at the range's start again, or on a read error (the run then failed).
+bool CashBookExport::countPayment()
+{
+    platform::tables::ViewRow row;
+    Status s = m_view->next(row);
+    if (s) {
+        ++m_expected;
+        return true;
+    }
+    if (s.is(Code::RecordNotAvailable))
+        s = m_view->setFrom({Value(std::int64_t{m_firstDay})});
+    if (!s)
+        fail(Failure::Read, QStringLiteral("Erro: (%1) %2 tentando acessar um registro do "
+                                           "arquivo PAGAMENTO.")
+                                .arg(s.runtimeCode)
+                                .arg(s.runtimeText));
+    m_counting = false;
+    return false;
 }
 
 std::uint32_t CashBookExport::clientOf(std::int32_t deliverer, std::int64_t order, QString& name)
@@ -163,6 +184,12 @@ CashBookExport::Progress CashBookExport::WriteCashBookFile(std::int64_t rows)
         return m_progress;
     const auto& decl = m_pagamento.decl();
     platform::tables::ViewRow row;
+    // The payments of the range are counted first, for as long as the slice lasts.
+    StepClock counting;
+    while (m_counting && counting.next())
+        countPayment();
+    if (m_progress != Progress::Writing || m_counting)
+        return m_progress;
     for (StepClock step(rows); step.next();) {
         const Status s = m_view->next(row);
         if (s.is(Code::RecordNotAvailable)) {
@@ -210,6 +237,8 @@ CashBookExport::Progress CashBookExport::WriteCashBookFile(std::int64_t rows)
 
 int CashBookExport::percent() const
 {
+    if (m_counting)
+        return 0;
     if (m_progress == Progress::Done || m_expected <= 0)
         return 100;
     return static_cast<int>(std::min<std::int64_t>(100, m_read * 100 / m_expected));

@@ -46,8 +46,9 @@ QString missingCnpjCaption();
 // One export, driven step by step:
 //   start()  reads the shop's CNPJ, opens the payments in the date range (the dates are taken
 //            here, once) and the temporary file beside `folder`/CAIXA.EXP;
-//   WriteCashBookFile() writes the lines of the payments read in one slice of time (or of up
-//            to `rows` payments, when above 0); Done at the end, Failed on an error;
+//   WriteCashBookFile() counts the payments of the range for one slice of time while they are
+//            not all counted, then writes the lines of the payments read in one slice (or of
+//            up to `rows` payments, when above 0); Done at the end, Failed on an error;
 //   finish() puts the file in place after Done with at least one line; otherwise (a failure,
 //            a run given up, nothing to export) it removes the temporary file and leaves any
 //            earlier "CAIXA.EXP" as it was.
@@ -81,6 +82,7 @@ public:
 
 private:
     Progress fail(Failure failure, QString text);
+    bool countPayment();
     std::uint32_t clientOf(std::int32_t deliverer, std::int64_t order, QString& name);
 
     platform::tables::TableInstance& m_pagamento;
@@ -98,7 +100,8 @@ private:
     QString m_failureText;
     std::int64_t m_lines = 0;
     std::int64_t m_read = 0;
-    std::int64_t m_expected = 0;
+    std::int64_t m_expected = 0;   // payments of the range, once counted
+    bool m_counting = false;
     bool m_finished = false;
 };
 

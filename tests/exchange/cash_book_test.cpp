@@ -163,8 +163,9 @@ TEST(CashBook, aRunThatStopsLeavesNoPartialFileAndTheEarlierFileAsItWas)
                                             [&] { EXPECT_FALSE(shop.run(&failure, 2, &text)); });
         else
             EXPECT_FALSE(shop.run(&failure, 2, &text, c.steps, &percent));
-        if (c.steps > 0)
+        if (c.steps > 0) {
             EXPECT_EQ(percent, c.percent);
+        }
         if (c.failure == CashBookExport::Failure::ClientTooLarge) {
             EXPECT_TRUE(text.contains(QStringLiteral("\"Maria Grande\""))) << text.toStdString();
         }
