@@ -208,22 +208,20 @@ bool GridFill::startReading()
     if (!m_itens) {
         m_itemReading = ItemReading::ByOrder;
     } else {
-        // Reading the whole item file in file order costs a fraction of looking up each
-        // order's items by key; a short period of a large file reads fewer by order.
-        constexpr std::int64_t LookupCost = 12;
-        if (m_itemReading == ItemReading::Automatic) {
-            m_itemReading = orders * LookupCost < m_itemsInFile ? ItemReading::ByOrder
-                                                                : ItemReading::InFileOrder;
-        }
+        if (m_itemReading == ItemReading::Automatic)
+            m_itemReading = cheapestReading();
         if (m_itemReading == ItemReading::InFileOrder) {
             m_items = std::make_unique<View>(*m_itens, QString());
             m_items->expectRows(4096);
             m_items->set();
             m_total += m_itemsInFile;
-            m_pending.reserve(qsizetype(std::min<std::int64_t>(orders, 1 << 24)));
+        } else if (m_itemReading == ItemReading::ByNumberRange) {
+            m_total += orders;   // each order counts once its items are read
         } else {
             m_itens->expectRows(8);   // the items of one order
         }
+        if (m_itemReading != ItemReading::ByOrder)
+            m_pending.reserve(qsizetype(std::min<std::int64_t>(orders, 1 << 24)));
     }
     m_pass = Pass::Orders;
     return true;
@@ -236,6 +234,18 @@ bool GridFill::countOrder()
     const Status status = m_orders->next(row);
     if (status) {
         ++m_counted;
+        const auto& decl = m_servico->decl();
+        const auto number = [&](const char* field) {
+            const auto* v = std::get_if<std::int64_t>(
+                &row.values[std::size_t(decl.fieldIndex(QString::fromLatin1(field)))]);
+            return v ? *v : 0;
+        };
+        const auto deliverer = std::int32_t(number("CODIGOENTREGADOR"));
+        const std::int64_t order = number("NUMEROSERVICO");
+        auto [range, added] = m_ranges.try_emplace(deliverer, NumberRange{order, order});
+        range->second.low = std::min(range->second.low, order);
+        range->second.high = std::max(range->second.high, order);
+        ++range->second.orders;
         return true;
     }
     if (status.runtimeCode != int(platform::tables::Code::RecordNotAvailable)) {
@@ -247,6 +257,49 @@ bool GridFill::countOrder()
         return false;
     }
     return startReading();
+}
+
+// The way of reading the items that should take least. Measured here, looking up an order's
+// items costs about 25 times the reading of one item in file order, and an item read by key
+// about 2.5 times. A deliverer's orders of a period carry the numbers of its receipt books of
+// that period, so its number range holds about the period's items; one client's orders are
+// few and scattered among everyone's numbers, and are looked up one by one.
+ItemReading GridFill::cheapestReading() const
+{
+    if (!m_selection.cliente1.trimmed().isEmpty())
+        return ItemReading::ByOrder;
+    Status status;
+    const std::int64_t ordersInFile = std::max<std::int64_t>(1, m_servico->records(&status));
+    const double itemsPerOrder = double(m_itemsInFile) / double(ordersInFile);
+    const double inFileOrder = double(m_itemsInFile);
+    const double byNumberRange = 2.5 * itemsPerOrder * double(m_counted);
+    const double byOrder = 25.0 * double(m_counted);
+    if (byOrder <= inFileOrder && byOrder <= byNumberRange)
+        return ItemReading::ByOrder;
+    return byNumberRange < inFileOrder ? ItemReading::ByNumberRange : ItemReading::InFileOrder;
+}
+
+// Opens the items of the next deliverer's number range; false when there is none left.
+bool GridFill::openNextRange()
+{
+    if (m_range == m_ranges.end())
+        return false;
+    const Value deliverer = std::int64_t(m_range->first);
+    const Value low = m_range->second.low;
+    m_items = std::make_unique<View>(
+        *m_itens, QStringLiteral("CHAVE_01"),
+        std::vector<Condition>{
+            {QStringLiteral("CODIGOENTREGADOR"), CompareOp::Equal, deliverer},
+            {QStringLiteral("NUMEROSERVICO"), CompareOp::GreaterEqual, low},
+            {QStringLiteral("NUMEROSERVICO"), CompareOp::LessEqual, m_range->second.high}});
+    m_items->expectRows(4096);
+    const Status status =
+        m_items->status() ? m_items->setFrom({deliverer, low}) : m_items->status();
+    if (!status) {
+        fail(readError(QStringLiteral("ITENS"), status));
+        return false;
+    }
+    return true;
 }
 
 FillProgress GridFill::step(std::int64_t maxRecords)
@@ -315,7 +368,15 @@ bool GridFill::readOrder()
         sumRow(part, nullptr);
         return true;
     }
-    if (m_itemReading == ItemReading::InFileOrder) {
+    if (m_itemReading != ItemReading::ByOrder) {
+        // An order saved by another station since the count still has its items read.
+        if (m_itemReading == ItemReading::ByNumberRange) {
+            const std::int64_t number = order.numeroServico.raw();
+            auto [range, added] =
+                m_ranges.try_emplace(order.codigoEntregador, NumberRange{number, number});
+            range->second.low = std::min(range->second.low, number);
+            range->second.high = std::max(range->second.high, number);
+        }
         m_pending.insert(orderId(order.codigoEntregador, order.numeroServico.raw()),
                          {std::move(part), false});
         return true;
@@ -350,7 +411,8 @@ bool GridFill::orderItems(const startup::Work01Record& part, std::int32_t delive
     return true;
 }
 
-// Reads the next item of the deliverers in file order and sums it when its order is in range.
+// Reads the next item (in file order, or of the deliverer's number range) and sums it when
+// its order is in the selection.
 bool GridFill::readItem()
 {
     const Status status = m_items->next();
@@ -359,31 +421,57 @@ bool GridFill::readItem()
             fail(readError(QStringLiteral("ITENS"), status));
             return false;
         }
-        // The orders of the selection without any item.
-        if (m_kind != FillKind::MonthlyItemMovement) {
-            for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-                if (!it->anyItem)
-                    sumRow(it->part, nullptr);
-            }
+        if (m_itemReading == ItemReading::ByNumberRange) {
+            // The deliverer's orders without items count as read too.
+            m_read += std::max<std::int64_t>(0, m_range->second.orders - m_range->second.met);
+            ++m_range;
+            if (openNextRange())
+                return true;
+            if (m_state != State::Reading)
+                return false;
         }
-        m_pending.clear();
-        end(m_rows > 0 ? FillOutcome::Completed : FillOutcome::Cancelled);
+        finishItems();
         return false;
     }
-    ++m_read;
+    if (m_itemReading == ItemReading::InFileOrder)
+        ++m_read;
     const startup::ItensRecord& item = m_itens->rec;
     const auto order = m_pending.find(orderId(item.codigoEntregador, item.numeroServico.raw()));
     if (order == m_pending.end())
         return true;   // an item of an order outside the selection
+    if (!order->anyItem && m_itemReading == ItemReading::ByNumberRange) {
+        ++m_read;
+        ++m_range->second.met;
+    }
     order->anyItem = true;
     takeItem(order->part, item);
     return true;
 }
 
+// Every item was read: the orders of the selection without any item have their blank row.
+void GridFill::finishItems()
+{
+    if (m_kind != FillKind::MonthlyItemMovement) {
+        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+            if (!it->anyItem)
+                sumRow(it->part, nullptr);
+        }
+    }
+    m_pending.clear();
+    end(m_rows > 0 ? FillOutcome::Completed : FillOutcome::Cancelled);
+}
+
 void GridFill::endOfOrders()
 {
-    if (m_itemReading == ItemReading::InFileOrder && m_items) {
+    if (m_itemReading == ItemReading::InFileOrder) {
         m_pass = Pass::Items;
+        return;
+    }
+    if (m_itemReading == ItemReading::ByNumberRange) {
+        m_pass = Pass::Items;
+        m_range = m_ranges.begin();
+        if (!openNextRange() && m_state == State::Reading)
+            finishItems();
         return;
     }
     end(m_rows > 0 ? FillOutcome::Completed : FillOutcome::Cancelled);
@@ -472,6 +560,7 @@ FillOutcome GridFill::finish()
     m_pending.clear();
     m_pending.squeeze();
     m_columnKeys.clear();
+    m_ranges.clear();
     m_orders.reset();
     m_items.reset();
     const auto release = [this](auto*& table) {

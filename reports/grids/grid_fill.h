@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <chrono>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -81,9 +82,11 @@ struct FillProgress {
 
 // How the item grids find the items of the orders in range.
 enum class ItemReading {
-    Automatic,   // whichever reads less: by order when the orders are few beside the items
-    ByOrder,     // each order's items by ITE:CHAVE_01, as the order is read
-    InFileOrder, // the orders first, then every item of the deliverers in file order
+    Automatic,     // whichever should take least, from the counts of the orders and items
+    ByOrder,       // each order's items by ITE:CHAVE_01, as the order is read
+    InFileOrder,   // the orders first, then every item of the file in file order
+    ByNumberRange, // the orders first, then by ITE:CHAVE_01 the items of each deliverer from
+                   // the lowest to the highest order number of the selection
 };
 
 // One run of a fill process over the context's SERVICO and ITENS for one grid. Each order in
@@ -135,6 +138,9 @@ private:
     enum class State { NotStarted, Reading, Ended };
     enum class Pass { Counting, Orders, Items };
     bool countOrder();
+    ItemReading cheapestReading() const;
+    bool openNextRange();
+    void finishItems();
     bool startReading();
     bool readRecord();
     bool readOrder();
@@ -165,6 +171,16 @@ private:
     Pass m_pass = Pass::Counting;
     std::int64_t m_counted = 0;       // orders of the selection counted so far
     std::int64_t m_itemsInFile = 0;
+    // The orders of the selection by deliverer, counted: their lowest and highest number, how
+    // many there are and how many of them an item was met for.
+    struct NumberRange {
+        std::int64_t low = 0;
+        std::int64_t high = 0;
+        std::int64_t orders = 0;
+        std::int64_t met = 0;
+    };
+    std::map<std::int32_t, NumberRange> m_ranges;
+    std::map<std::int32_t, NumberRange>::iterator m_range;
     // Read in file order: the orders in range by deliverer and number, with whether an item
     // of theirs was met.
     struct PendingOrder {

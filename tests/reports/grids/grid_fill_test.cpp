@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QDirIterator>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace grids_test;
@@ -48,8 +50,8 @@ QStringList filesUnder(const QString& folder)
 // The cells, row and column totals each grid sums for a selection, as the work table of each
 // fill process gave them: the orders of the deliverers and the period (one client's, when one
 // is chosen), the items of each (one blank row for an order without items, which no grid
-// shows), the order totals grids without cancelled orders; alike whether the items are looked
-// up by order or read in file order. The progress counts what is read: the orders of the
+// shows), the order totals grids without cancelled orders; alike whichever way the items are
+// read. The progress counts what is read: the orders of the
 // selection, and every item of the file when they are read in file order.
 TEST_F(GridFillTest, eachGridSumsTheCellsOfItsSelection)
 {
@@ -141,18 +143,28 @@ TEST_F(GridFillTest, eachGridSumsTheCellsOfItsSelection)
             selection.numero3 = c.month;
         else
             selection.numero5 = c.month;
-        for (const ItemReading items : {ItemReading::ByOrder, ItemReading::InFileOrder}) {
-            // In file order the run reads every item of the file after the orders (none when
-            // no order is in range).
-            const bool inFileOrder = items == ItemReading::InFileOrder
-                                  && m.fill != FillKind::OrderTotals && c.orders > 0;
+        for (const ItemReading items : {ItemReading::ByOrder, ItemReading::InFileOrder,
+                                        ItemReading::ByNumberRange, ItemReading::Automatic}) {
+            // After the orders, in file order the run reads every item of the file; by number
+            // range each order counts again once its items are read (nothing when no order is
+            // in range).
+            const bool itemGrid = m.fill != FillKind::OrderTotals && c.orders > 0;
+            std::optional<std::int64_t> toRead = c.orders;   // by order, or no items at all
+            if (itemGrid && items == ItemReading::InFileOrder)
+                toRead = c.orders + ItemsInFile;
+            else if (itemGrid && items == ItemReading::ByNumberRange)
+                toRead = c.orders * 2;
+            else if (itemGrid && items == ItemReading::Automatic)
+                toRead.reset();   // whichever it chose
             const std::string what = std::string(c.grid) + ' ' + std::to_string(c.deliverer1)
                                    + '-' + std::to_string(c.deliverer2) + ' ' + c.client
-                                   + (inFileOrder ? " (items in file order)" : "");
+                                   + " (items read " + std::to_string(int(items)) + ')';
             const FillResult r = fillGrid(*context, m, selection, items);
             EXPECT_EQ(r.outcome, c.outcome) << what;
             EXPECT_EQ(r.rows, c.rows) << what;
-            EXPECT_EQ(r.recordsToRead, c.orders + (inFileOrder ? ItemsInFile : 0)) << what;
+            if (toRead) {
+                EXPECT_EQ(r.recordsToRead, *toRead) << what;
+            }
             EXPECT_EQ(r.recordsRead, r.recordsToRead) << what;
             if (c.lines.isEmpty())
                 EXPECT_TRUE(r.model.isEmpty()) << what;
