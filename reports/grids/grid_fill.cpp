@@ -17,6 +17,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 namespace reports::grids {
 
 using platform::DayNumber;
@@ -194,37 +196,53 @@ bool GridFill::start()
     return true;
 }
 
-// The orders of the selection are counted: the reading starts over from the period's first
-// day, with the items read the way that reads less.
+// The orders of the selection are counted. The order totals grids read them again, summing
+// each; the item grids have them in memory already and read their items the way that reads
+// less. Each order counts once more when its items are read (once per item in file order).
 bool GridFill::startReading()
 {
     const std::int64_t orders = m_counted;
-    Status status = m_orders->setFrom({Value(std::int64_t(m_period.first.value))});
-    if (!status) {
-        fail(readError(QStringLiteral("SERVICO"), status));
-        return false;
-    }
     m_total = orders;
     if (!m_itens) {
-        m_itemReading = ItemReading::ByOrder;
-    } else {
-        if (m_itemReading == ItemReading::Automatic)
-            m_itemReading = cheapestReading();
-        if (m_itemReading == ItemReading::InFileOrder) {
-            m_items = std::make_unique<View>(*m_itens, QString());
-            m_items->expectRows(4096);
-            m_items->set();
-            m_total += m_itemsInFile;
-        } else if (m_itemReading == ItemReading::ByNumberRange) {
-            m_total += orders;   // each order counts once its items are read
-        } else {
-            m_itens->expectRows(8);   // the items of one order
+        const Status status = m_orders->setFrom({Value(std::int64_t(m_period.first.value))});
+        if (!status) {
+            fail(readError(QStringLiteral("SERVICO"), status));
+            return false;
         }
-        if (m_itemReading != ItemReading::ByOrder)
-            m_pending.reserve(qsizetype(std::min<std::int64_t>(orders, 1 << 24)));
+        m_pass = Pass::Orders;
+        return true;
     }
-    m_pass = Pass::Orders;
-    return true;
+    m_orders.reset();
+    m_read = orders;
+    if (m_itemReading == ItemReading::Automatic)
+        m_itemReading = cheapestReading();
+    m_pass = Pass::Items;
+    switch (m_itemReading) {
+    case ItemReading::InFileOrder:
+        m_items = std::make_unique<View>(*m_itens, QString());
+        m_items->expectRows(4096);
+        m_items->set();
+        m_total += m_itemsInFile;
+        break;
+    case ItemReading::ByNumberRange:
+        m_total += orders;
+        m_range = m_ranges.begin();
+        if (!openNextRange() && m_state == State::Reading)
+            finishItems();
+        break;
+    case ItemReading::ByOrder:
+    case ItemReading::Automatic:
+        m_total += orders;
+        m_itens->expectRows(8);   // the items of one order
+        // In key order, so that neighbouring look-ups read neighbouring pages.
+        m_lookups.reserve(std::size_t(m_pending.size()));
+        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+            m_lookups.push_back(it.key());
+        std::sort(m_lookups.begin(), m_lookups.end());
+        m_lookup = 0;
+        break;
+    }
+    return m_state == State::Reading;
 }
 
 // Counts the next order of the selection. False when the run has ended.
@@ -246,6 +264,12 @@ bool GridFill::countOrder()
         range->second.low = std::min(range->second.low, order);
         range->second.high = std::max(range->second.high, order);
         ++range->second.orders;
+        // The item grids keep the order for its items: the orders are read once.
+        if (m_itens) {
+            startup::servicoTable().fromRecord(row.values, m_order);
+            m_pending.insert(orderId(m_order.codigoEntregador, m_order.numeroServico.raw()),
+                             {orderPart(m_order), false});
+        }
         return true;
     }
     if (status.runtimeCode != int(platform::tables::Code::RecordNotAvailable)) {
@@ -346,8 +370,7 @@ bool GridFill::readRecord()
     return m_pass == Pass::Orders ? readOrder() : readItem();
 }
 
-// Reads the next order in range and sums its rows (keeps it for its items, when they are read
-// in file order).
+// Reads the next order in range of an order totals grid and sums its row.
 bool GridFill::readOrder()
 {
     const Status status = m_orders->next();
@@ -356,32 +379,14 @@ bool GridFill::readOrder()
             fail(readError(QStringLiteral("SERVICO"), status));
             return false;
         }
-        endOfOrders();
-        return m_state == State::Reading;
+        end(m_rows > 0 ? FillOutcome::Completed : FillOutcome::Cancelled);
+        return false;
     }
     ++m_read;
     const startup::ServicoRecord& order = m_servico->rec;
-    if (cancelledOrder(order))
-        return true;
-    startup::Work01Record part = orderPart(order);
-    if (!m_itens) {
-        sumRow(part, nullptr);
-        return true;
-    }
-    if (m_itemReading != ItemReading::ByOrder) {
-        // An order saved by another station since the count still has its items read.
-        if (m_itemReading == ItemReading::ByNumberRange) {
-            const std::int64_t number = order.numeroServico.raw();
-            auto [range, added] =
-                m_ranges.try_emplace(order.codigoEntregador, NumberRange{number, number});
-            range->second.low = std::min(range->second.low, number);
-            range->second.high = std::max(range->second.high, number);
-        }
-        m_pending.insert(orderId(order.codigoEntregador, order.numeroServico.raw()),
-                         {std::move(part), false});
-        return true;
-    }
-    return orderItems(part, order.codigoEntregador, order.numeroServico.raw());
+    if (!cancelledOrder(order))
+        sumRow(orderPart(order), nullptr);
+    return true;
 }
 
 // The items of one order by ITE:CHAVE_01; an order without items has one blank row (not in
@@ -415,6 +420,16 @@ bool GridFill::orderItems(const startup::Work01Record& part, std::int32_t delive
 // its order is in the selection.
 bool GridFill::readItem()
 {
+    if (m_itemReading == ItemReading::ByOrder) {
+        if (m_lookup >= m_lookups.size()) {
+            end(m_rows > 0 ? FillOutcome::Completed : FillOutcome::Cancelled);
+            return false;
+        }
+        const PendingOrder& order = m_pending[m_lookups[m_lookup++]];
+        ++m_read;
+        return orderItems(order.part, order.part.codigoEntregador,
+                          std::int64_t(m_lookups[m_lookup - 1] & 0xffffffffu));
+    }
     const Status status = m_items->next();
     if (!status) {
         if (status.runtimeCode != int(platform::tables::Code::RecordNotAvailable)) {
@@ -458,22 +473,6 @@ void GridFill::finishItems()
         }
     }
     m_pending.clear();
-    end(m_rows > 0 ? FillOutcome::Completed : FillOutcome::Cancelled);
-}
-
-void GridFill::endOfOrders()
-{
-    if (m_itemReading == ItemReading::InFileOrder) {
-        m_pass = Pass::Items;
-        return;
-    }
-    if (m_itemReading == ItemReading::ByNumberRange) {
-        m_pass = Pass::Items;
-        m_range = m_ranges.begin();
-        if (!openNextRange() && m_state == State::Reading)
-            finishItems();
-        return;
-    }
     end(m_rows > 0 ? FillOutcome::Completed : FillOutcome::Cancelled);
 }
 
@@ -561,6 +560,8 @@ FillOutcome GridFill::finish()
     m_pending.squeeze();
     m_columnKeys.clear();
     m_ranges.clear();
+    m_lookups.clear();
+    m_lookups.shrink_to_fit();
     m_orders.reset();
     m_items.reset();
     const auto release = [this](auto*& table) {

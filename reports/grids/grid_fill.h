@@ -5,6 +5,7 @@
 
 #include "reports/grids/crosstab_model.h"
 #include "reports/grids/grid_members.h"
+#include "startup/tables/servico.h"
 #include "startup/tables/work01.h"
 
 #include "platform/dates/dates.h"
@@ -13,10 +14,11 @@
 #include <QString>
 
 #include <chrono>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform::tables {
 template <class R> class Table;
@@ -29,7 +31,6 @@ class ProcedureContext;
 
 namespace startup {
 struct ItensRecord;
-struct ServicoRecord;
 }
 
 namespace reports::grids {
@@ -151,7 +152,6 @@ private:
     bool takeItem(const startup::Work01Record& orderPart, const startup::ItensRecord& item);
     bool orderItems(const startup::Work01Record& orderPart, std::int32_t deliverer,
                     std::int64_t number);
-    void endOfOrders();
     void fail(const QString& text);
     void end(FillOutcome outcome);
 
@@ -181,8 +181,11 @@ private:
     };
     std::map<std::int32_t, NumberRange> m_ranges;
     std::map<std::int32_t, NumberRange>::iterator m_range;
-    // Read in file order: the orders in range by deliverer and number, with whether an item
-    // of theirs was met.
+    std::vector<quint64> m_lookups;   // by order: the orders in key order
+    std::size_t m_lookup = 0;
+    startup::ServicoRecord m_order;   // an order as counted
+    // The orders of an item grid, kept as they are counted, by deliverer and number, with
+    // whether an item of theirs was met.
     struct PendingOrder {
         startup::Work01Record part;
         bool anyItem = false;

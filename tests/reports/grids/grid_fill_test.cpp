@@ -146,16 +146,16 @@ TEST_F(GridFillTest, eachGridSumsTheCellsOfItsSelection)
         for (const ItemReading items : {ItemReading::ByOrder, ItemReading::InFileOrder,
                                         ItemReading::ByNumberRange, ItemReading::Automatic}) {
             // After the orders, in file order the run reads every item of the file; by number
-            // range each order counts again once its items are read (nothing when no order is
-            // in range).
+            // range or by order each order counts again once its items are read (nothing when
+            // no order is in range).
             const bool itemGrid = m.fill != FillKind::OrderTotals && c.orders > 0;
-            std::optional<std::int64_t> toRead = c.orders;   // by order, or no items at all
+            std::optional<std::int64_t> toRead = c.orders;   // no items read
             if (itemGrid && items == ItemReading::InFileOrder)
                 toRead = c.orders + ItemsInFile;
-            else if (itemGrid && items == ItemReading::ByNumberRange)
-                toRead = c.orders * 2;
             else if (itemGrid && items == ItemReading::Automatic)
                 toRead.reset();   // whichever it chose
+            else if (itemGrid)
+                toRead = c.orders * 2;
             const std::string what = std::string(c.grid) + ' ' + std::to_string(c.deliverer1)
                                    + '-' + std::to_string(c.deliverer2) + ' ' + c.client
                                    + " (items read " + std::to_string(int(items)) + ')';
@@ -194,12 +194,13 @@ TEST_F(GridFillTest, cancelMidRunLeavesNoGrid)
     GridFill fill(*context, member("GradeMovimentoItensCT"), firstTenMonths(),
                   ItemReading::ByOrder);
     ASSERT_TRUE(fill.start());
-    FillProgress p = fill.step(2);   // the orders counted, then two read
+    // The five orders read and counted, then the items of two of them.
+    FillProgress p = fill.step(2);
     EXPECT_FALSE(p.finished);
-    EXPECT_EQ(fill.recordsToRead(), 5);
-    EXPECT_EQ(fill.recordsRead(), 2);
-    EXPECT_EQ(p.percent, 40);
-    EXPECT_EQ(p.text, QStringLiteral(" 40% Completados"));
+    EXPECT_EQ(fill.recordsToRead(), 10);
+    EXPECT_EQ(fill.recordsRead(), 7);
+    EXPECT_EQ(p.percent, 70);
+    EXPECT_EQ(p.text, QStringLiteral(" 70% Completados"));
     EXPECT_FALSE(fill.model().isEmpty());
     fill.cancel();
     EXPECT_TRUE(fill.progress().finished);
