@@ -57,9 +57,7 @@ const char* const Surnames[] = {"Silva", "Souza", "Oliveira", "Santos", "Lima", 
                                 "Costa", "Ferreira", "Almeida", "Ribeiro", "Carvalho", "Gomes"};
 const char* const Given[] = {"Maria", "José", "Ana", "João", "Francisca", "Antônio", "Carla",
                              "Paulo", "Juliana", "Marcos", "Fernanda", "Lucas", "Patrícia"};
-const char* const Forms[] = {"Dinheiro", "Cheque", "Cartão"};
-
-constexpr int Deliverers = 12;
+constexpr int Deliverers = gen::Deliverers;
 constexpr int ItemsPerOrder = 3;
 
 QString utf8(const char* text)
@@ -154,10 +152,7 @@ void writeCatalogue(tables::TableSet& set)
         for (int d = 1; d <= Deliverers; ++d) {
             entregador.rec = {};
             entregador.rec.codigo = d;
-            entregador.rec.nome = QStringLiteral("%1 %2 (%3)")
-                                      .arg(utf8(Given[d % std::size(Given)]),
-                                           utf8(Surnames[d % std::size(Surnames)]))
-                                      .arg(d);
+            entregador.rec.nome = gen::delivererName(d);
             entregador.rec.comissao = *Decimal<7, 2>::fromRaw(500);
             entregador.rec.numeroTalao = 1;
             entregador.rec.numeroTalao1 = 9'999'999;
@@ -268,10 +263,10 @@ void writeOrders(tables::TableSet& set, const gen::Shape& shape)
             r = {};
             r.numeroServico = *Decimal<9, 0>::fromRaw(n + 1);
             r.codigoEntregador = int(1 + n % Deliverers);
-            const char* form = Forms[(n / 10) % std::size(Forms)];
-            r.formaPagamento = utf8(form);
+            const QString form = utf8(gen::paymentForm(n));
+            r.formaPagamento = form;
             r.valorParcela = *Decimal<9, 2>::fromRaw(total);
-            if (form == Forms[1]) {
+            if (form == QLatin1String("Cheque")) {
                 r.nrBanco = QStringLiteral("001");
                 r.nomeBanco = QStringLiteral("Banco do Brasil");
                 r.nrAgencia = QStringLiteral("1234");

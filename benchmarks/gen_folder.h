@@ -4,6 +4,8 @@
 
 #include "platform/dates/dates.h"
 
+#include <QString>
+
 #include <cstdint>
 
 namespace benchmarks::generated {
@@ -64,6 +66,25 @@ private:
     }
     static std::int64_t paidBefore(std::int64_t n) { return n / 10 * 7 + (n % 10 < 7 ? n % 10 : 7); }
 };
+
+// Deliverers 1 to Deliverers number the orders in turn.
+inline constexpr int Deliverers = 12;
+
+inline QString delivererName(int code)
+{
+    static const char* const names[] = {"Ana Souza", "Bruno Lima", "Carla Dias", "Davi Rocha",
+                                        "Elisa Prado", "Fábio Nunes", "Gisele Reis",
+                                        "Hugo Matos", "Irene Costa", "Jorge Alves",
+                                        "Karina Melo", "Luís Barros"};
+    return QString::fromUtf8(names[(code - 1) % 12]);
+}
+
+// The payment form of a paid order.
+inline const char* paymentForm(std::int64_t n)
+{
+    static const char* const forms[] = {"Dinheiro", "Cheque", "Cartão"};
+    return forms[(n / 10) % 3];
+}
 
 // Seven orders in ten are paid (one payment on the entry day) and handed over.
 inline bool isPaid(std::int64_t n)
