@@ -249,8 +249,6 @@ void Robot::tick()
         }
     }
     if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (std::getenv("BENCH_MENU_DEBUG"))
-            log(QStringLiteral("modal: %1").arg(QString::fromLatin1(modal->metaObject()->className())));
         if (!m_answered.count(modal))
             answerModal(modal);
         return;
@@ -340,11 +338,8 @@ void Robot::answerModal(QWidget* modal)
     if (kind == QLatin1String("shell::SplashLogin")) {
         auto* login = modal->findChild<QLineEdit*>(QStringLiteral("GLO:Login"));
         auto* senha = modal->findChild<QLineEdit*>(QStringLiteral("GLO:Password"));
-        if (!login || !senha || !login->isVisible()) {
-            if (std::getenv("BENCH_MENU_DEBUG"))
-                log(QStringLiteral("login: campos %1 %2").arg(login != nullptr).arg(senha != nullptr));
+        if (!login || !senha || !login->isVisible())
             return;
-        }
         m_answered.insert(modal);
         log(QStringLiteral("login"));
         typeInto(login, QString::fromLatin1(gen::OperatorLogin));
