@@ -10,8 +10,9 @@
 // (a) "Relatório de Notas Pagas" over the payments of 11/08/2025 to 31/12/2025 (100,100 of a
 //     million orders), from the menu entry to the PDF written, within 1.5x the report engine
 //     alone laying out the same pages (the report's own layout and bands) and writing the PDF in
-//     this run; meanwhile another process saves an order (with an item and a payment) every
-//     second, each save within 1 s; the resident size after the preview closes within 30 MB of
+//     this run; while the report orders and reads its records (from the output choice to the
+//     save dialog) another process saves an order with an item and a payment every second,
+//     each save within 1 s; the resident size after the preview closes within 30 MB of
 //     its value before the menu entry;
 // (b) "Grade Movimento de Itens" over October to December 2025 (92,000 orders, 276,000 items),
 //     from the menu entry to the PDF written, within 1.5x the grid engine alone (fill, load,
@@ -38,7 +39,6 @@
 #include "reports/report_support.h"
 #include "reports/ui/selection_window.h"
 #include "shell/frames/report_frame.h"
-#include "shell/frames/ui/report_frame_window.h"
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/procedure_context.h"
 #include "startup/program/preferences.h"
@@ -174,8 +174,6 @@ private:
     std::set<QWidget*> m_seen;
     std::int64_t m_started = 0;
     std::int64_t m_settleUntil = 0;
-    bool m_readingTold = false;
-    bool m_readEndTold = false;
     double m_rssBefore = 0;
 };
 
@@ -209,7 +207,6 @@ void Robot::startEntry(int menuNumber, const char* what)
     if (!entry || !entry->isEnabled())
         die(std::string("a entrada do menu não está disponível: ") + what);
     log(QStringLiteral("menu: %1").arg(entry->text()));
-    m_readingTold = false;
     m_started = monotonicNs();
     entry->trigger();
 }
@@ -233,19 +230,6 @@ void Robot::tick()
             log(QStringLiteral("janela: %1 \"%2\"%3")
                     .arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle(),
                          w->isModal() ? QStringLiteral(" (modal)") : QString()));
-        }
-    }
-    // The other station saves while the report reads its records.
-    if (m_frame && m_step == Step::Report) {
-        bool reading = false;
-        for (auto* run : m_frame->findChildren<shell::frames::ReportProcedure*>())
-            reading = reading || run->isReading();
-        if (reading && !m_readingTold) {
-            m_readingTold = true;
-            tell(QStringLiteral("lendo"));
-        } else if (!reading && m_readingTold && !m_readEndTold) {
-            m_readEndTold = true;
-            tell(QStringLiteral("leitura_terminada"));
         }
     }
     if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -353,6 +337,8 @@ void Robot::answerModal(QWidget* modal)
         return;
     m_answered.insert(modal);
     if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+        if (m_step == Step::Report)
+            tell(QStringLiteral("leitura_terminada"));
         const QString pdf = QDir(m_out).filePath(m_step == Step::Report
                                                      ? QStringLiteral("NotasPagas.pdf")
                                                      : QStringLiteral("Grade.pdf"));
@@ -394,9 +380,15 @@ void Robot::answerModal(QWidget* modal)
                     radio->setFocus(Qt::OtherFocusReason);
                     QTest::keyClick(radio, Qt::Key_Space);
                 }
-                log(QStringLiteral("saída: PDF %1").arg(radio->isChecked() ? "marcada" : "NÃO marcada"));
+                log(QStringLiteral("saída: PDF %1")
+                        .arg(radio->isChecked() ? QStringLiteral("marcada")
+                                                : QStringLiteral("NÃO marcada")));
             }
         }
+        // From here to the save dialog the report orders and reads its records: the other
+        // station saves meanwhile.
+        if (m_step == Step::Report)
+            tell(QStringLiteral("lendo"));
         if (!pressButton(*dialog, {QStringLiteral("&OK")}))
             dialog->accept();
         return;
@@ -794,8 +786,9 @@ MenuRun runMenu(const Install& install, OtherStation& station)
             std::fflush(stdout);
             if (words[0] == QLatin1String("lendo")) {
                 saver.start();
-                QTimer::singleShot(300, &saver, saveNow);
-            } else if (words[0] == QLatin1String("leitura_terminada")) {
+                QTimer::singleShot(0, &saver, saveNow);
+            } else if (words[0] == QLatin1String("leitura_terminada")
+                       || words[0] == QLatin1String("notas_pagas")) {
                 saver.stop();
             } else if (words[0] == QLatin1String("fim")) {
                 result.finished = true;
@@ -965,7 +958,8 @@ int runParent(int argc, char** argv)
     } else {
         std::sort(logins.begin(), logins.end());
         const double median = logins[logins.size() / 2];
-        std::snprintf(text, sizeof text, "mediana %.3f s, melhor %.3f s, pior %.3f s (alvo < %.1f s)",
+        std::snprintf(text, sizeof text,
+                      "mediana %.3f s, melhor %.3f s, pior %.3f s (alvo < %.1f s)",
                       median, logins.front(), logins.back(), LoginLimitSeconds);
         verdict.expect("(c) início até a janela de login", median < LoginLimitSeconds, text);
     }

@@ -64,7 +64,10 @@ private:
             return orders;
         return (d * orders + Days - 1) / Days;
     }
-    static std::int64_t paidBefore(std::int64_t n) { return n / 10 * 7 + (n % 10 < 7 ? n % 10 : 7); }
+    static std::int64_t paidBefore(std::int64_t n)
+    {
+        return n / 10 * 7 + (n % 10 < 7 ? n % 10 : 7);
+    }
 };
 
 // Deliverers 1 to Deliverers number the orders in turn.
