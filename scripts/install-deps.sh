@@ -6,7 +6,7 @@ packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-multimedia-dev qt6-t
           libsqlite3-dev zlib1g-dev
           libsodium-dev libzint-dev libxlsxwriter-dev libcurl4-openssl-dev libgtest-dev libgmock-dev
           libbenchmark-dev poppler-utils zbar-tools unzip python3 xvfb openbox
-          locales python3-openpyxl)
+          locales python3-openpyxl desktop-file-utils)
 [ $# -eq 0 ] || packages=("$@")
 missing=()
 for p in "${packages[@]}"; do

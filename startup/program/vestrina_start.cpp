@@ -8,6 +8,7 @@
 #include "shell/mainframe/ui/temas.h"
 #include "shell/numeric_locale.h"
 #include "shell/ui/neat_message.h"
+#include "shell/ui/program_icon.h"
 #include "shell/ui/qt_message_sink.h"
 #include "shell/ui/qt_translations.h"
 #include "startup/program/procedures.h"
@@ -28,6 +29,7 @@ void VestrinaStart::prepareApplication()
 {
     shell::keepNumbersInCLocale();
     QApplication::setApplicationName(QStringLiteral("vestrina"));
+    QApplication::setWindowIcon(shell::programIcon());
     if (!shell::installQtTranslations())
         qWarning().noquote() << "traduções do Qt (pt_BR) ausentes em"
                              << shell::qtTranslationsFolder();

@@ -11,12 +11,12 @@
 #include "startup/tables/servico.h"
 #include "startup/tables/usuario.h"
 #include "tests/startup/access_fixture.h"
+#include "tests/support/replayable_random.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -759,9 +759,11 @@ TEST_P(LayoutConversionStopped, aStartAfterAStopAnywhereFindsTheStoredTableWhole
 
     // Killed at a random moment, whatever it was doing: after a random number of its steps
     // (the station goes on while we read, so it may be in a commit, or past the copy's end).
+    test_support::ReplayableRandom random;
+    SCOPED_TRACE(random.replay());
     const int steps = Rows / LayoutCopy::RecordsPerStep;
     for (int round = 0; round < 8; ++round) {
-        const int killAfter = QRandomGenerator::global()->bounded(0, steps + 4);
+        const int killAfter = random.bounded(0, steps + 4);
         SCOPED_TRACE("killed after step " + std::to_string(killAfter));
         Access a;
         startup::installLayoutConversion(a.ctx);

@@ -15,6 +15,7 @@
 #include "shell/mainframe/ui/temas.h"
 #include "shell/menu_rights.h"
 #include "shell/menu_styles.h"
+#include "shell/ui/program_icon.h"
 #include "startup/table_registry.h"
 #include "startup/tables/blobs.h"
 #include "startup/tables/usuario.h"
@@ -31,7 +32,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QStatusBar>
@@ -46,21 +46,6 @@ namespace shell {
 namespace {
 
 constexpr int TrayRetryMs = 5000;
-
-// The frame's icon, drawn here so the program needs no picture file for it.
-QIcon frameIcon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(QColor(0, 64, 160));
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(24);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("V"));
-    return QIcon(pixmap);
-}
 
 // The title with the data folder in use after it, so the operator sees which shop's data the
 // program works on.
@@ -123,7 +108,7 @@ Main::Main(AppState& app, QWidget* parent)
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QString::fromUtf8(DesignTitle));
-    setWindowIcon(frameIcon());
+    setWindowIcon(programIcon());
     QApplication::setWindowIcon(windowIcon());
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
@@ -606,7 +591,7 @@ void Main::showTrayIcon()
     }
     if (m_trayRetry)
         m_trayRetry->stop();
-    m_tray = new QSystemTrayIcon(frameIcon(), this);
+    m_tray = new QSystemTrayIcon(programIcon(), this);
     m_tray->setToolTip(QString::fromUtf8(TrayTip));
     auto* menu = new QMenu(this);
     connect(menu->addAction(QStringLiteral("Mostra")), &QAction::triggered, this, &QWidget::show);

@@ -2,12 +2,12 @@
 // interrupted by SIGKILL.
 #include "tests/platform/tables/sample_tables.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/replayable_random.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +160,8 @@ TEST(TablesBetweenProcesses, twoWatchedWritesOfOneRowHaveExactlyOneWinner)
 
 TEST(TablesBetweenProcesses, killedThreeFileTransactionLeavesAllOrNothingAndNoSuperJournal)
 {
+    test_support::ReplayableRandom random;
+    SCOPED_TRACE(random.replay());
     test_support::DataFolder folder;
     seed(folder.path());
     std::int64_t last = 0;
@@ -167,7 +169,7 @@ TEST(TablesBetweenProcesses, killedThreeFileTransactionLeavesAllOrNothingAndNoSu
         {
             Station writer({QStringLiteral("transacoes"), folder.path()});
             ASSERT_EQ(writer.line(), QStringLiteral("ciclo")) << "round " << round;
-            std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(5, 60)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(random.bounded(5, 60)));
             writer.process.kill(); // SIGKILL; never kill(0) once the writer has ended
             writer.process.waitForFinished(5000);
         }
@@ -235,6 +237,8 @@ TEST(TablesBetweenProcesses, hotJournalOfAnOlderConnectionIsSealedAndRolledBackA
 // an empty file that no later start could open; the next creation clears what it left.
 TEST(TablesBetweenProcesses, killedCreationLeavesNoHalfMadeTableFile)
 {
+    test_support::ReplayableRandom random;
+    SCOPED_TRACE(random.replay());
     test_support::DataFolder folder;
     const QString file = folder.file(QStringLiteral("SERVICO.TPS"));
     for (int round = 0; round < 12; ++round) {
@@ -242,8 +246,7 @@ TEST(TablesBetweenProcesses, killedCreationLeavesNoHalfMadeTableFile)
         {
             Station creator({QStringLiteral("criar"), folder.path()});
             ASSERT_EQ(creator.line(), QStringLiteral("ciclo"));
-            std::this_thread::sleep_for(
-                std::chrono::milliseconds(QRandomGenerator::global()->bounded(0, 40)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(random.bounded(0, 40)));
             creator.process.kill();
             creator.process.waitForFinished(5000);
         }

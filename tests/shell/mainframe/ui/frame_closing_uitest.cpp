@@ -487,8 +487,11 @@ void FrameClosingTest::everyWindowCarriesTheProgramsIcon()
     Main frame(shop.app);
     QVERIFY(frame.open());
     frame.choose(-5);
+    // The picture the installed menu entries show.
     const QImage program = picture(frame.windowIcon());
     QVERIFY(!program.isNull());
+    QCOMPARE(program, picture(QIcon(QStringLiteral(
+                          QT_TESTCASE_SOURCEDIR "/../../../shell/ui/images/vestrina.png"))));
     QCOMPARE(picture(QApplication::windowIcon()), program);
     const auto windows = frame.mdiArea()->subWindowList();
     QCOMPARE(windows.size(), 3);

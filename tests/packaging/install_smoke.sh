@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a shop machine gets: the three
+# programs and their menu entries (valid for desktop-file-validate, naming the installed program
+# by its full path, and the icon), the icon, no library missing, and the installed vestrina,
+# started offscreen on a fresh program folder, reaching its first window (the login asking for
+# the first administrator of an empty data folder).
+#
+#   install_smoke.sh CMAKE BUILD_DIR
+set -euo pipefail
+cmake="$1"
+build="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+failed=0
+fail()
+{
+    echo "FALHA: $*" >&2
+    failed=1
+}
+
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 \
+    || { cat "$work/install.log"; echo "FALHA: cmake --install" >&2; exit 1; }
+
+command -v desktop-file-validate >/dev/null \
+    || { echo "FALHA: desktop-file-validate ausente (bash scripts/install-deps.sh)" >&2; exit 1; }
+icon="$prefix/share/icons/hicolor/128x128/apps/vestrina.png"
+[ -s "$icon" ] || fail "ícone ausente: $icon"
+for program in vestrina menu_vesk apagalote; do
+    entry="$prefix/share/applications/$program.desktop"
+    [ -x "$prefix/bin/$program" ] || { fail "programa ausente: bin/$program"; continue; }
+    [ -f "$entry" ] || { fail "entrada de menu ausente: $entry"; continue; }
+    desktop-file-validate "$entry" || fail "entrada de menu inválida: $entry"
+    grep -qE "^Exec=(env VESTRINA_PASTA_PROGRAMA=[^ ]+ )?$prefix/bin/$program\$" "$entry" \
+        || fail "$entry não chama bin/$program"
+    grep -qx "Icon=vestrina" "$entry" || fail "$entry sem o ícone vestrina"
+    if ldd "$prefix/bin/$program" | grep "not found"; then
+        fail "bibliotecas ausentes para bin/$program"
+    fi
+done
+[ "$failed" -eq 0 ] || exit 1
+
+# A fresh program folder whose vestrina.INI names an empty data folder, and a home of its own.
+home="$work/home"
+program="$work/programa"
+data="$work/dados"
+mkdir -p "$home/runtime" "$home/tmp" "$program" "$data"
+chmod 700 "$home/runtime"
+printf '[Preserved]\r\nGLO:DefaultPath=%s\r\nGLO:SetDefaultPath=1\r\n' "$data" \
+    >"$program/vestrina.INI"
+# The program the menu entry starts, on this program folder rather than one the entry may name.
+vestrina="$(sed -n 's/^Exec=.* //p; s/^Exec=\([^ ]*\)$/\1/p' \
+                "$prefix/share/applications/vestrina.desktop")"
+status=0
+(
+    cd "$work"
+    env -u LC_ALL HOME="$home" QT_QPA_PLATFORM=offscreen \
+        VESTRINA_PASTA_PROGRAMA="$program" XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$home/tmp" \
+        XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
+        timeout 60 "$vestrina" --sair-apos-abrir
+) >"$work/vestrina.log" 2>&1 || status=$?
+cat "$work/vestrina.log"
+[ "$status" -eq 0 ] || fail "vestrina instalado terminou com $status"
+grep -q "^pasta de dados: $data\$" "$work/vestrina.log" || fail "vestrina não abriu $data"
+grep -q "^janela aberta: shell::SplashLogin\$" "$work/vestrina.log" \
+    || fail "vestrina instalado não mostrou a janela de login"
+[ "$failed" -eq 0 ]
