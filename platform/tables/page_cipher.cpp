@@ -23,6 +23,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1008,6 +1009,8 @@ void deriveFolderKeysAhead(const QString& folderPath, const std::vector<QByteArr
         auto promise = std::make_shared<std::promise<Derivation>>();
         r.pending.emplace(id, promise->get_future().share());
         r.workers.emplace_back([&r, folder, password, id, promise, hook = r.aheadHook] {
+            // Behind the windows the program is opening: they come first on a busy machine.
+            (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
             if (hook)
                 hook();
             Derivation d = derive(folder, password);

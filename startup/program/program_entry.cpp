@@ -50,6 +50,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -215,6 +216,7 @@ shell::Folders startFolders(const QString& programFolder, const QTemporaryDir& w
 std::jthread createRunTimeF(const shell::AppState& app)
 {
     return std::jthread([folder = app.folders.commonData, owners = app.ownerPasswords] {
+        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);   // windows first
         QDir().mkpath(folder);
         platform::tables::TableSet set(folder, {}, owners);
         (void)set.instance(runTimeFTable().decl()).create();
