@@ -2,8 +2,8 @@
 // intake report (every item of the year, joined with its order, in deliverer, garment and
 // entry-day order, with the totals per day) and for the two rankings (summed per month and
 // garment and fabric, ranked). Each collection must stay under 1 s and within 2x a
-// hand-written SQLite query computing the same totals in the same run; the totals of both
-// sides are compared, and the verdict printed at the end.
+// hand-written SQLite query computing the same totals over the same sealed table files in the
+// same run; the totals of both sides are compared, and the verdict printed at the end.
 
 #include "benchmarks/raw_sqlite.h"
 #include "benchmarks/summary.h"
@@ -21,7 +21,6 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <chrono>
 #include <cstdint>
@@ -140,41 +139,12 @@ void rankingOurs(benchmark::State& state, reports::RankingBy by)
     }
 }
 
-// The hand-written side: the same orders and items in a plain SQLite database of their own
-// (the table layer's files may be sealed), each table with its key.
-class RawFiles final : public benchmarks::RawDatabase {
+// The hand-written side: one SQLite query over the same sealed table files (ITENS with
+// SERVICO attached), read through the table layer's VFS as the layer reads them.
+class RawFiles final : public benchmarks::RawTableFiles {
 public:
-    explicit RawFiles(bool create = false)
-        : RawDatabase(QDir(g->program.app.folders.work).filePath(QStringLiteral("plain.db")),
-                      SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0))
+    RawFiles() : RawTableFiles(g->program.app.folders.data, "ITENS.TPS", {{"SERVICO.TPS", "ser"}})
     {
-    }
-
-    void write(const std::vector<startup::ServicoRecord>& orders,
-               const std::vector<startup::ItensRecord>& items)
-    {
-        exec("BEGIN");
-        sqlite3_stmt* o = prepare("INSERT INTO ser VALUES (?, ?, ?, ?)");
-        for (const auto& r : orders) {
-            sqlite3_bind_int64(o, 1, r.codigoEntregador);
-            sqlite3_bind_int64(o, 2, r.numeroServico.raw());
-            sqlite3_bind_int64(o, 3, r.dataLancamento.value);
-            sqlite3_bind_int64(o, 4, r.codigoCliente);
-            done(o);
-        }
-        sqlite3_stmt* i = prepare("INSERT INTO ite VALUES (?, ?, ?, ?, ?, ?)");
-        for (const auto& r : items) {
-            sqlite3_bind_int64(i, 1, r.codigoEntregador);
-            sqlite3_bind_int64(i, 2, r.numeroServico.raw());
-            const QByteArray garment = r.nomeRoupa.toUtf8();
-            const QByteArray fabric = r.nomeTecido.toUtf8();
-            sqlite3_bind_text(i, 3, garment.constData(), int(garment.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(i, 4, fabric.constData(), int(fabric.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(i, 5, r.quantidade.raw());
-            sqlite3_bind_int64(i, 6, r.precoTotal.raw());
-            done(i);
-        }
-        exec("COMMIT");
     }
 
     // Runs `sql` with the year's bounds bound (and the day number of 1 January 1970 as ?3),
@@ -206,13 +176,6 @@ void writeYear()
     auto& servico = set.table(startup::servicoTable());
     auto& itens = set.table(startup::itensTable());
     benchmarks::createTables({&servico, &itens});
-    RawFiles plain(true);
-    plain.exec("CREATE TABLE ser (CODIGOENTREGADOR INTEGER, NUMEROSERVICO INTEGER,"
-               " DATALANCAMENTO INTEGER, CODIGOCLIENTE INTEGER,"
-               " PRIMARY KEY (CODIGOENTREGADOR, NUMEROSERVICO))");
-    plain.exec("CREATE TABLE ite (CODIGOENTREGADOR INTEGER, NUMEROSERVICO INTEGER,"
-               " NOMEROUPA TEXT, NOMETECIDO TEXT, QUANTIDADE INTEGER, PRECOTOTAL INTEGER)");
-    plain.exec("CREATE INDEX ite_chave ON ite (CODIGOENTREGADOR, NUMEROSERVICO)");
     std::mt19937 rng(20251231);
     constexpr int kBatch = 25'000;
     for (int from = 0; from < kOrders; from += kBatch) {
@@ -242,14 +205,13 @@ void writeYear()
         }
         check(test_support::addRows(servico, orders), "fill SERVICO");
         check(test_support::addRows(itens, items), "fill ITENS");
-        plain.write(orders, items);
     }
     std::printf("%d orders and %d items written in %.1f s\n", kOrders, kOrders * kItemsPerOrder,
                 secondsSince(start));
 }
 
 const char* const kJoin =
-    " FROM ite i JOIN ser s ON s.CODIGOENTREGADOR = i.CODIGOENTREGADOR"
+    " FROM main.rec i JOIN ser.rec s ON s.CODIGOENTREGADOR = i.CODIGOENTREGADOR"
     " AND s.NUMEROSERVICO = i.NUMEROSERVICO"
     " WHERE s.DATALANCAMENTO BETWEEN ?1 AND ?2 AND s.CODIGOENTREGADOR <> 0";
 

@@ -94,15 +94,15 @@ bool OrderItemsCollector::open(const SelectionValues&)
 bool OrderItemsCollector::prepare(const SelectionValues&)
 {
     m_orders.clear();
+    m_itemCount.reset();
+    m_expectedRows = 0;
     m_ended = m_selection.selectsNothing;
-    if (!m_ended) {
-        tables::Status counted;
-        const std::int64_t orders = m_servico->records(&counted);
-        if (counted)
-            m_orders.reserve(std::size_t(orders));
-    }
     if (m_ended)
         return true;
+    tables::Status counted;
+    const std::int64_t allOrders = m_servico->records(&counted);
+    if (counted)
+        m_orders.reserve(std::size_t(allOrders));
     auto& servico = static_cast<tables::Table<startup::ServicoRecord>&>(*m_servico);
     const QString client = foldedName(m_selection.client);
     tables::View orders(servico, QString(), m_selection.orderConditions);
@@ -128,7 +128,7 @@ bool OrderItemsCollector::prepare(const SelectionValues&)
             continue;
         if (!client.isEmpty() && foldedName(o.nomeCliente) != client)
             continue;
-        OrderFacts facts{o.codigoCliente, o.nomeCliente, o.dataLancamento.value,
+        OrderFacts facts{o.codigoCliente, sharedText(o.nomeCliente), o.dataLancamento.value,
                          o.dataEntrega.value, QString()};
         if (m_selection.keepRemarks)
             facts.remarks = o.obs.left(RemarksLength);
@@ -137,6 +137,11 @@ bool OrderItemsCollector::prepare(const SelectionValues&)
     m_ended = m_orders.empty();
     if (m_ended)
         return true;
+    // The rows to come, as many items as the orders taken hold on average: the queue gets
+    // room for them at once instead of moving every row it holds each time it grows.
+    const std::int64_t items = recordsToProcess();
+    if (counted && allOrders > 0)
+        m_expectedRows = std::size_t(items * std::int64_t(m_orders.size()) / allOrders);
     m_view = std::make_unique<tables::View>(*m_itens, QString(), m_selection.itemConditions);
     if (!m_view->status()) {
         startup::SaveFileError(m_context.data(), m_view->status());
@@ -154,6 +159,7 @@ void OrderItemsCollector::close()
 {
     m_view.reset();
     m_orders.clear();
+    m_texts.clear();
     m_current = nullptr;
     if (!m_open)
         return;
@@ -164,9 +170,24 @@ void OrderItemsCollector::close()
 
 std::int64_t OrderItemsCollector::recordsToProcess()
 {
-    tables::Status status;
-    const std::int64_t n = m_itens ? m_itens->records(&status) : 0;
-    return status ? n : 0;
+    if (!m_itemCount) {
+        tables::Status status;
+        const std::int64_t n = m_itens ? m_itens->records(&status) : 0;
+        m_itemCount = status ? n : 0;
+    }
+    return *m_itemCount;
+}
+
+// Garments, fabrics and colours repeat from item to item, client names from order to order:
+// the rows share one copy of each name instead of holding a copy per row.
+QString OrderItemsCollector::sharedText(const QString& text)
+{
+    constexpr qsizetype MostNames = 50'000;
+    if (const auto it = m_texts.constFind(text); it != m_texts.cend())
+        return *it;
+    if (m_texts.size() < MostNames)
+        m_texts.insert(text);
+    return text;
 }
 
 const startup::ItensRecord& OrderItemsCollector::item() const
@@ -203,7 +224,13 @@ CollectStep OrderItemsCollector::next(const SelectionValues&, std::int64_t& fetc
 
 bool OrderItemsCollector::addRow(SelectedItemsQueue& rows, QString&)
 {
-    rows.append(itemRow(item(), facts()));
+    if (m_expectedRows > 0 && rows.isEmpty())
+        rows.reserve(m_expectedRows);
+    m_expectedRows = 0;
+    SelectedItem row = itemRow(item(), facts());
+    for (std::size_t t = 0; t < 3; ++t)
+        row.texto[t] = sharedText(row.texto[t]);
+    rows.append(std::move(row));
     return true;
 }
 

@@ -8,11 +8,13 @@
 
 #include "platform/tables/table.h"
 
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -86,6 +88,8 @@ protected:
     // The current item and what its order gave.
     const startup::ItensRecord& item() const;
     const OrderFacts& facts() const { return *m_current; }
+    // `text`, or an equal text already held by the rows of this run (one copy for all).
+    QString sharedText(const QString& text);
 
 private:
     struct KeyHash {
@@ -97,7 +101,10 @@ private:
     platform::tables::TableInstance* m_itens = nullptr;
     std::unordered_map<std::uint64_t, OrderFacts, KeyHash> m_orders;
     std::unique_ptr<platform::tables::View> m_view;
+    QSet<QString> m_texts;
     const OrderFacts* m_current = nullptr;
+    std::optional<std::int64_t> m_itemCount;   // ITENS counted once per run
+    std::size_t m_expectedRows = 0;            // room the queue gets before its first row
     bool m_open = false;
     bool m_ended = false;
 };

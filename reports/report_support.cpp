@@ -140,7 +140,18 @@ void sortRows(SelectedItemsQueue& rows, const RowKey& key)
 {
     const int n = rows.size();
     const std::size_t width = key.size();
-    std::vector<std::int64_t> keys(std::size_t(n) * width);
+    // The keys side by side with each row's place, which also keeps equal keys in order: in
+    // one array of four when they fit, else in rows of `width`.
+    constexpr std::size_t Packed = 4;
+    const bool packs = width < Packed;
+    std::vector<std::array<std::int64_t, Packed>> packed(packs ? std::size_t(n) : 0);
+    std::vector<std::int64_t> keys(packs ? 0 : std::size_t(n) * width);
+    const auto setKey = [&](int i, std::size_t k, std::int64_t v) {
+        if (packs)
+            packed[std::size_t(i)][k] = v;
+        else
+            keys[std::size_t(i) * width + k] = v;
+    };
     for (std::size_t k = 0; k < width; ++k) {
         const int field = key[k].field;
         const std::int64_t sign = key[k].descending ? -1 : 1;
@@ -172,28 +183,20 @@ void sortRows(SelectedItemsQueue& rows, const RowKey& key)
             for (std::size_t r = 0; r < byText.size(); ++r)
                 rank[std::size_t(byText[r])] = std::int64_t(r);
             for (int i = 0; i < n; ++i)
-                keys[std::size_t(i) * width + k] = sign * rank[std::size_t(idOf[std::size_t(i)])];
+                setKey(i, k, sign * rank[std::size_t(idOf[std::size_t(i)])]);
         } else {
             for (int i = 0; i < n; ++i) {
                 const SelectedItem& r = rows.at(i);
                 const std::int64_t v = field <= 10 ? r.num[std::size_t(field - 1)]
                                                    : r.valor[std::size_t(field - 11)].raw();
-                keys[std::size_t(i) * width + k] = sign * v;
+                setKey(i, k, sign * v);
             }
         }
     }
-    // The keys side by side with each row's place, which also keeps equal keys in order.
-    constexpr std::size_t Packed = 4;
     std::vector<int> order(static_cast<std::size_t>(n));
-    if (width < Packed) {
-        std::vector<std::array<std::int64_t, Packed>> packed(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            auto& p = packed[std::size_t(i)];
-            p.fill(0);
-            for (std::size_t k = 0; k < width; ++k)
-                p[k] = keys[std::size_t(i) * width + k];
-            p[Packed - 1] = i;
-        }
+    if (packs) {
+        for (int i = 0; i < n; ++i)
+            packed[std::size_t(i)][Packed - 1] = i;
         std::sort(packed.begin(), packed.end());
         for (int j = 0; j < n; ++j)
             order[std::size_t(j)] = int(packed[std::size_t(j)][Packed - 1]);

@@ -103,7 +103,7 @@ struct ShellServices {
     std::function<void(ProcedureContext& context)> upgradeTableLayouts;
     // The conversion of one table file, run by the table opening of every context.
     startup::LayoutUpgradeHook layoutUpgrade;
-    // Work on the stored data that the frame runs after the conversion, before its login; each
+    // Work on the stored data that the frame runs after its login and the conversion; each
     // knows by itself whether the data folder still needs it.
     std::vector<std::function<void(ProcedureContext& context)>> dataUpgrades;
 

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,11 +33,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <map>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform::tables::detail {
@@ -206,6 +210,12 @@ bool openPage(const FileKey& key, unsigned char* page, int size, std::uint32_t p
 // ---------------------------------------------------------------------------------------------
 // The keys this process was given.
 
+// A derivation's outcome: the key, or why there is none.
+struct Derivation {
+    std::shared_ptr<const FolderKey> key;
+    Status status;
+};
+
 struct Registry {
     std::mutex mutex;
     // (canonical folder, role) -> the folder keys given for it
@@ -214,6 +224,11 @@ struct Registry {
     std::map<std::string, std::pair<int, std::shared_ptr<const FolderKey>>> creations;
     // (canonical folder, password digest) -> its derived key
     std::map<std::pair<std::string, std::string>, std::shared_ptr<const FolderKey>> derived;
+    // (canonical folder, password digest) -> a derivation under way on a thread of its own
+    std::map<std::pair<std::string, std::string>, std::shared_future<Derivation>> pending;
+    std::function<void()> aheadHook;
+    // Last, so the threads are joined while the rest is still there (at exit too).
+    std::vector<std::jthread> workers;
 };
 
 Registry& registry()
@@ -813,46 +828,51 @@ SaltState folderSalt(const std::string& folder, unsigned char* salt)
 
 } // namespace
 
-std::shared_ptr<const FolderKey> folderKey(const QString& folderPath, const QByteArray& password,
-                                           Status& status)
+namespace {
+
+// The identity of a folder key: the canonical folder and a digest of the password.
+std::pair<std::string, std::string> keyId(const std::string& folder, const QByteArray& password)
 {
-    (void)cipherVfsName();   // libsodium ready
-    const std::string folder = canonicalFolderOf(nativePath(folderPath) + "/x");
     unsigned char digest[crypto_generichash_BYTES];
     crypto_generichash(digest, sizeof digest,
                        reinterpret_cast<const unsigned char*>(password.constData()),
                        static_cast<unsigned long long>(password.size()), nullptr, 0);
-    const std::pair<std::string, std::string> id{
-        folder, std::string(reinterpret_cast<const char*>(digest), sizeof digest)};
-    auto& r = registry();
-    {
-        std::lock_guard lock(r.mutex);
-        if (const auto it = r.derived.find(id); it != r.derived.end())
-            return it->second;
-    }
+    return {folder, std::string(reinterpret_cast<const char*>(digest), sizeof digest)};
+}
+
+std::string canonicalFolder(const QString& folderPath)
+{
+    return canonicalFolderOf(nativePath(folderPath) + "/x");
+}
+
+// Reads (or makes) the salt of `folder` and runs the Argon2id derivation.
+Derivation derive(const std::string& folder, const QByteArray& password)
+{
+    Derivation d;
     unsigned char salt[crypto_pwhash_SALTBYTES];
     switch (folderSalt(folder, salt)) {
     case SaltState::Read: break;
     case SaltState::Missing:
-        status = Status::error(Code::FileSystemError,
-                               QStringLiteral("falta o %1 dos arquivos cifrados da pasta: "
-                                              "restaure-o de uma cópia de segurança da pasta")
-                                   .arg(QString::fromLatin1(kSaltFileName)),
-                               SQLITE_AUTH);
-        return nullptr;
+        d.status = Status::error(Code::FileSystemError,
+                                 QStringLiteral("falta o %1 dos arquivos cifrados da pasta: "
+                                                "restaure-o de uma cópia de segurança da pasta")
+                                     .arg(QString::fromLatin1(kSaltFileName)),
+                                 SQLITE_AUTH);
+        return d;
     case SaltState::Damaged:
-        status = Status::error(Code::FileSystemError,
-                               QStringLiteral("%1 danificado: restaure-o de uma cópia de "
-                                              "segurança da pasta de dados")
-                                   .arg(QString::fromLatin1(kSaltFileName)),
-                               SQLITE_AUTH);
-        return nullptr;
+        d.status = Status::error(Code::FileSystemError,
+                                 QStringLiteral("%1 danificado: restaure-o de uma cópia de "
+                                                "segurança da pasta de dados")
+                                     .arg(QString::fromLatin1(kSaltFileName)),
+                                 SQLITE_AUTH);
+        return d;
     case SaltState::Failed:
-        status = Status::error(Code::AccessDenied,
-                               QStringLiteral("sal da pasta de dados ilegível: %1")
-                                   .arg(QDir(QFile::decodeName(QByteArray::fromStdString(folder)))
-                                            .filePath(QString::fromLatin1(kSaltFileName))));
-        return nullptr;
+        d.status = Status::error(
+            Code::AccessDenied,
+            QStringLiteral("sal da pasta de dados ilegível: %1")
+                .arg(QDir(QFile::decodeName(QByteArray::fromStdString(folder)))
+                         .filePath(QString::fromLatin1(kSaltFileName))));
+        return d;
     }
     auto key = std::make_shared<FolderKey>();
     if (!key->bytes()
@@ -861,12 +881,43 @@ std::shared_ptr<const FolderKey> folderKey(const QString& folderPath, const QByt
                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
                          crypto_pwhash_ALG_ARGON2ID13)
             != 0) {
-        status = Status::error(Code::FileSystemError,
-                               QStringLiteral("memória insuficiente para a chave da pasta"));
+        d.status = Status::error(Code::FileSystemError,
+                                 QStringLiteral("memória insuficiente para a chave da pasta"));
+        return d;
+    }
+    d.key = std::move(key);
+    return d;
+}
+
+} // namespace
+
+// States of a folder key in this process: not derived; under way (in `pending`, on a thread
+// started by deriveFolderKeysAhead); derived (in `derived`, for the rest of the process). A
+// derivation under way moves to `derived` and leaves `pending` under one hold of the mutex, so
+// a caller finds it in the one or the other; one that failed only leaves `pending`, and the
+// next caller tries again.
+std::shared_ptr<const FolderKey> folderKey(const QString& folderPath, const QByteArray& password,
+                                           Status& status)
+{
+    (void)cipherVfsName();   // libsodium ready
+    const std::string folder = canonicalFolder(folderPath);
+    const auto id = keyId(folder, password);
+    auto& r = registry();
+    std::shared_future<Derivation> underWay;
+    {
+        std::lock_guard lock(r.mutex);
+        if (const auto it = r.derived.find(id); it != r.derived.end())
+            return it->second;
+        if (const auto it = r.pending.find(id); it != r.pending.end())
+            underWay = it->second;
+    }
+    Derivation d = underWay.valid() ? underWay.get() : derive(folder, password);
+    if (!d.key) {
+        status = d.status;
         return nullptr;
     }
     std::lock_guard lock(r.mutex);
-    return r.derived.emplace(id, std::move(key)).first->second;
+    return r.derived.emplace(id, std::move(d.key)).first->second;
 }
 
 bool isPlainFile(const QString& path)
@@ -942,6 +993,43 @@ namespace platform::tables {
 const char* sealingVfsName()
 {
     return detail::cipherVfsName();
+}
+
+void deriveFolderKeysAhead(const QString& folderPath, const std::vector<QByteArray>& passwords)
+{
+    using namespace detail;
+    (void)cipherVfsName();   // libsodium ready
+    const std::string folder = canonicalFolder(folderPath);
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    for (const QByteArray& password : passwords) {
+        const auto id = keyId(folder, password);
+        if (password.isEmpty() || r.derived.count(id) || r.pending.count(id))
+            continue;
+        auto promise = std::make_shared<std::promise<Derivation>>();
+        r.pending.emplace(id, promise->get_future().share());
+        r.workers.emplace_back([&r, folder, password, id, promise, hook = r.aheadHook] {
+            // Behind the windows the program is opening: they come first on a busy machine.
+            (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+            if (hook)
+                hook();
+            Derivation d = derive(folder, password);
+            {
+                std::lock_guard lock(r.mutex);
+                if (d.key)
+                    r.derived.emplace(id, d.key);
+                r.pending.erase(id);
+            }
+            promise->set_value(std::move(d));
+        });
+    }
+}
+
+void setFolderKeyAheadHook(std::function<void()> hook)
+{
+    auto& r = detail::registry();
+    std::lock_guard lock(r.mutex);
+    r.aheadHook = std::move(hook);
 }
 
 } // namespace platform::tables

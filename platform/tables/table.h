@@ -501,6 +501,17 @@ private:
 // sealed files only after the layer has opened or created them with their owner password.
 const char* sealingVfsName();
 
+// Starts deriving the keys of the sealed files of `folder` under each of `passwords` (those
+// this process has not derived yet), each on a thread of its own: the derivation is slow on
+// purpose, and the program makes it while the operator types the login instead of before the
+// window shows. A table open that needs a key still being derived waits for it; nothing opens
+// with a key that is not finished. Empty passwords are skipped.
+void deriveFolderKeysAhead(const QString& folder, const std::vector<QByteArray>& passwords);
+
+// For tests: runs on the deriving thread before each derivation started ahead (a test holds
+// one back with it). An empty function removes it.
+void setFolderKeyAheadHook(std::function<void()> hook);
+
 // The file path of a table name: absolute names stay, others go in the folder; ".TPS" is added
 // to a name without extension; "\" and "/" are both accepted.
 QString tableFilePath(const QString& folder, const QString& nameOrPath);

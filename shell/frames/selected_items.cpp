@@ -5,11 +5,26 @@
 #include "platform/codepage/text_clip.h"
 #include "platform/tables/collation.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace shell::frames {
 
 namespace {
+
+// Asks the kernel to back the large block at `data` with huge pages where it can: a report of
+// a few hundred thousand rows then takes a few dozen page faults instead of tens of thousands.
+// Only whole huge pages inside the block are concerned; the advice is a hint and may be refused.
+void preferHugePages(void* data, std::size_t bytes)
+{
+    constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + HugePage - 1) & ~(HugePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(HugePage - 1);
+    if (end > begin)
+        (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 int compareField(const SelectedItem& a, const SelectedItem& b, int field)
 {
@@ -41,6 +56,14 @@ int compareRows(const SelectedItem& a, const SelectedItem& b, const RowKey& key)
             return k.descending ? -c : c;
     }
     return 0;
+}
+
+void SelectedItemsQueue::reserve(std::size_t rows)
+{
+    if (rows <= m_rows.capacity())
+        return;
+    m_rows.reserve(rows);
+    preferHugePages(m_rows.data(), m_rows.capacity() * sizeof(SelectedItem));
 }
 
 void SelectedItemsQueue::insertSorted(const SelectedItem& row, const RowKey& key)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace shell::frames {
@@ -41,6 +42,9 @@ public:
 
     void clear() { m_rows.clear(); }
     void append(const SelectedItem& row) { m_rows.push_back(row); }
+    void append(SelectedItem&& row) { m_rows.push_back(std::move(row)); }
+    // Room for `rows` rows, so a long collection does not move the rows it holds as it grows.
+    void reserve(std::size_t rows);
     // Inserts the row after every row whose key is not greater, so rows with equal keys stay in
     // the order they came.
     void insertSorted(const SelectedItem& row, const RowKey& key);

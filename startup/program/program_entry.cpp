@@ -5,7 +5,9 @@
 // (program, private work folder, user configuration, common application data); the window
 // styles; the data-folder manager with the
 // registered tables; the data folder ([Preserved], else or with Shift held the folder choice,
-// whose folder then stays the default; none chosen ends the program at once); the station name; RunTimeF created empty; the entry history; the grid
+// whose folder then stays the default; none chosen ends the program at once), whose owner keys
+// are then derived on threads of their own; the station name; RunTimeF created empty (on a
+// thread of its own, joined at the end); the entry history; the grid
 // reports' folder; the screen font reset; access control; the hook switches. Then Main, again
 // while Shift is held, and the shut-down: access control's tables closed, the hook switches
 // written back, the entry history stopped.
@@ -48,10 +50,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <optional>
+#include <thread>
 
 namespace startup {
 
@@ -120,6 +124,11 @@ void useChosenFolder(shell::AppState& app)
         app.halt->halt(0, {});
     }
     app.folders.data = folder;
+    // The keys of the folder's sealed tables are derived while the login window waits for the
+    // operator; the first table open waits for its key if it has to.
+    const auto& owners = app.ownerPasswords;
+    platform::tables::deriveFolderKeysAhead(folder,
+                                            {owners.dataFile, owners.registers, owners.audit});
 }
 
 QString absoluteFolder(const QString& folder)
@@ -201,12 +210,17 @@ shell::Folders startFolders(const QString& programFolder, const QTemporaryDir& w
     return folders;
 }
 
-// RunTimeF is left empty at every start; whether that worked is of no consequence.
-void createRunTimeF(const shell::AppState& app)
+// RunTimeF is left empty at every start; whether that worked is of no consequence. It is made
+// on a thread of its own (with its own connection; it asks nothing), so the login window does
+// not wait for the derivation of its folder's key.
+std::jthread createRunTimeF(const shell::AppState& app)
 {
-    QDir().mkpath(app.folders.commonData);
-    platform::tables::TableSet set(app.folders.commonData, {}, app.ownerPasswords);
-    (void)set.instance(runTimeFTable().decl()).create();
+    return std::jthread([folder = app.folders.commonData, owners = app.ownerPasswords] {
+        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);   // windows first
+        QDir().mkpath(folder);
+        platform::tables::TableSet set(folder, {}, owners);
+        (void)set.instance(runTimeFTable().decl()).create();
+    });
 }
 
 void run(const std::function<void(shell::AppState&)>& step, shell::AppState& app)
@@ -274,7 +288,7 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     useChosenFolder(app);
 
     app.stationName = QSysInfo::machineHostName().left(255);
-    createRunTimeF(app);
+    const std::jthread runTimeF = createRunTimeF(app);
     run(options.autoComplete.start, app);
     app.crosstabDataFolder = QDir(app.folders.program).filePath(QStringLiteral("CWRDAT2/"));
     app.screenFont = {};

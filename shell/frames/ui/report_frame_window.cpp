@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <malloc.h>
+
 namespace shell::frames {
 
 using shell::AppState;
@@ -88,6 +90,9 @@ ReportProcedure::~ReportProcedure()
     // The run goes first: it closes the job's tables, and the job must outlive it.
     m_runner.reset();
     m_job.reset();
+    // A large run leaves the heap full of freed room (its rows, pages and layouts) that the
+    // allocator would keep for the life of the program: it goes back to the system now.
+    ::malloc_trim(0);
 }
 
 bool ReportProcedure::isReading() const

@@ -158,18 +158,20 @@ bool Main::open()
 {
     if (m_frame)
         return !m_closed;
+    m_frame = std::make_unique<ProcedureFrame>(
+        *m_context, *this,
+        ProcedureSetup{QString::fromLatin1(MainProcedureName), mainRightsItems(), 3, true, false});
+    // The login comes before the conversion: the login window shows at once while the keys of
+    // the sealed tables are derived, and the conversion is the first to open those tables.
+    if (!login()) {
+        closingSequence();
+        return false;
+    }
     if (const auto& upgrade = m_app.services.upgradeTableLayouts)
         upgrade(*m_context);
     for (const auto& upgrade : m_app.services.dataUpgrades)
         if (upgrade)
             upgrade(*m_context);
-    m_frame = std::make_unique<ProcedureFrame>(
-        *m_context, *this,
-        ProcedureSetup{QString::fromLatin1(MainProcedureName), mainRightsItems(), 3, true, false});
-    if (!login()) {
-        closingSequence();
-        return false;
-    }
     m_reminderSetting = reminderSetting(m_app.folders.program);
     m_frame->readRights();
     if (!m_frame->mayEnter()) {

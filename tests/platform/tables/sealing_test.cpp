@@ -1,5 +1,5 @@
 // Protected table files on disk: sealed pages in the file and in its journal, the owner password
-// they answer to, and damage reported as damage.
+// they answer to, their keys derived ahead of the first open, and damage reported as damage.
 #include "tests/platform/tables/sample_tables.h"
 
 #include "tests/support/data_folder.h"
@@ -12,6 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace sample;
 
@@ -140,6 +147,56 @@ TEST(SealedTables, anotherPasswordIsRefusedAndNeverReadsTheRows)
     TableSet right(folder.path());
     EXPECT_TRUE(right.table(orderTable()).open());
     EXPECT_TRUE(right.table(paymentTable()).create());
+}
+
+TEST(SealedTables, aKeyDerivedAheadIsWaitedForAndIsThePasswordsOwn)
+{
+    test_support::DataFolder folder;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> heldBack{0};
+    // Whatever happens below, the derivation is let go before the test ends.
+    const auto letGo = qScopeGuard([&] {
+        if (heldBack > 0 && released.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            release.set_value();
+    });
+    setFolderKeyAheadHook([&] {
+        ++heldBack;
+        released.wait();
+    });
+    const OwnerPasswords owners = OwnerPasswords::defaults();
+    deriveFolderKeysAhead(folder.path(), {owners.dataFile, QByteArray()});
+    setFolderKeyAheadHook({});
+
+    // A station writing the orders meanwhile waits for the key: no page is written before it.
+    std::atomic<bool> written{false};
+    std::thread station([&] {
+        seedOrders(folder.path(), owners);
+        written = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(heldBack, 1);   // one derivation: the empty password has none
+    EXPECT_FALSE(written);
+    EXPECT_LE(QFileInfo(folder.file(QStringLiteral("SERVICO.TPS"))).size(), 0);
+    release.set_value();
+    station.join();
+    ASSERT_TRUE(written);
+
+    // Another station, deriving its own key from the password, reads the 300 orders.
+    QProcess other;
+    other.start(QStringLiteral(TABLES_CHILD), {QStringLiteral("contar"), folder.path()});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    EXPECT_EQ(QString::fromLocal8Bit(other.readAllStandardOutput()).trimmed(),
+              QStringLiteral("300"));
+
+    // A key derived ahead from another password never opens the file.
+    OwnerPasswords wrong = owners;
+    wrong.dataFile = QByteArrayLiteral("OUTRA");
+    deriveFolderKeysAhead(folder.path(), {wrong.dataFile});
+    TableSet set(folder.path(), {}, wrong);
+    const Status refused = set.table(orderTable()).open();
+    EXPECT_EQ(refused.runtimeCode, static_cast<int>(Code::AccessDenied));
+    EXPECT_FALSE(set.table(orderTable()).isOpen());
 }
 
 TEST(SealedTables, aChangedByteInAnyPageIsDamageNeverData)

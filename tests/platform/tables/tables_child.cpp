@@ -1,5 +1,5 @@
 // A second station for the table-layer tests: opens the sample tables of a folder and does what
-// the test asks, reporting on standard output.
+// the test asks, reporting on standard output. It derives its own keys from the passwords.
 #include "tests/platform/tables/sample_tables.h"
 
 #include <cstdio>
@@ -148,6 +148,17 @@ int readOnlyStation(TableSet& set)
     return 0;
 }
 
+// Prints the records of the order table, or the code its open failed with.
+int count(TableSet& set)
+{
+    auto& t = set.table(orderTable());
+    const auto opened = t.open();
+    std::printf("%lld\n", opened ? static_cast<long long>(t.records())
+                                  : -static_cast<long long>(opened.runtimeCode));
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -168,5 +179,7 @@ int main(int argc, char* argv[])
         return hotJournal(set);
     if (what == "somente-leitura")
         return readOnlyStation(set);
+    if (what == "contar")
+        return count(set);
     return 1;
 }

@@ -512,13 +512,13 @@ void MainFrameTest::programServicesFillOnlyWhatIsMissing()
 
     // The frame opens with the program's appearance and background, and its conversion finds
     // nothing to convert in an empty folder; the parts' work on the stored data runs after it,
-    // before the login.
+    // once the operator logged in (the keys of the sealed tables are derived meanwhile).
     int loginsAtUpgrade = -1;
     shop.app.services.dataUpgrades.push_back(
         [&](ProcedureContext&) { loginsAtUpgrade = shop.logins; });
     Main frame(shop.app);
     QVERIFY(frame.open());
-    QCOMPARE(loginsAtUpgrade, 1);
+    QCOMPARE(loginsAtUpgrade, 2);
     QCOMPARE(shop.logins, 2);
     QVERIFY(frame.close());
     QCOMPARE(reminders, 1);

@@ -1,0 +1,127 @@
+// Start benchmark: vestrina started offscreen as the operator starts it, on an install of its
+// own whose preserved data folder holds every registered table (sealed ones included), timed
+// from the start of the process to its login window on screen. The login window must
+// show within 1 s (the median of the starts); the owner keys are derived meanwhile, and the time
+// each process took to end (which waits for them) is printed beside it. The program says which
+// window it opened from a timer of 50 ms, so each figure may be up to 50 ms late.
+
+#include "benchmarks/summary.h"
+#include "platform/tables/table.h"
+#include "startup/table_registry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Starts = 5;
+constexpr double LimitSeconds = 1.0;
+const QByteArray LoginShown = "janela aberta: shell::SplashLogin";
+
+struct Install {
+    QTemporaryDir root;
+    QString program = root.filePath(QStringLiteral("programa"));
+    QString data = root.filePath(QStringLiteral("dados"));
+    QString home = root.filePath(QStringLiteral("home"));
+
+    Install()
+    {
+        if (!root.isValid())
+            benchmarks::die("no temporary folder");
+        for (const QString& folder : {program, data, home + QStringLiteral("/runtime"),
+                                      home + QStringLiteral("/tmp")})
+            QDir().mkpath(folder);
+        QFile::setPermissions(home + QStringLiteral("/runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile ini(QDir(program).filePath(QStringLiteral("vestrina.INI")));
+        if (!ini.open(QIODevice::WriteOnly))
+            benchmarks::die("cannot write vestrina.INI");
+        ini.write(QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=1\r\n")
+                      .arg(data)
+                      .toUtf8());
+        // The shop's tables, as a folder in use holds them (default owner passwords).
+        platform::tables::TableSet set(data);
+        for (const platform::tables::TableDecl* decl : startup::registeredDeclarations())
+            benchmarks::check(set.instance(*decl).create(), "create a registered table");
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VESTRINA_PASTA_PROGRAMA"), program);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+        env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
+        return env;
+    }
+};
+
+struct StartTimes {
+    double loginShown = 0;
+    double ended = 0;
+};
+
+// One start: seconds to the login window and to the end of the process.
+StartTimes start(const Install& install)
+{
+    QProcess process;
+    process.setProcessEnvironment(install.environment());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setWorkingDirectory(install.program);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(VESTRINA_PROGRAM), {QStringLiteral("--sair-apos-abrir")});
+    QByteArray output;
+    StartTimes t;
+    while (t.loginShown == 0 && process.waitForReadyRead(30000)) {
+        output += process.readAll();
+        if (output.contains(LoginShown))
+            t.loginShown = double(clock.nsecsElapsed()) / 1e9;
+    }
+    if (!process.waitForFinished(30000))
+        process.kill();
+    t.ended = double(clock.nsecsElapsed()) / 1e9;
+    output += process.readAll();
+    if (t.loginShown == 0)
+        benchmarks::die("the login window did not show:\n" + output.toStdString());
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    Install install;
+    std::vector<double> shown;
+    std::printf("start -> login window, offscreen (%d starts on one install)\n", Starts);
+    for (int i = 0; i < Starts; ++i) {
+        const StartTimes t = start(install);
+        shown.push_back(t.loginShown);
+        std::printf("  start %d: login window at %.3f s, process ended at %.3f s\n", i + 1,
+                    t.loginShown, t.ended);
+    }
+    std::vector<double> sorted = shown;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    benchmarks::Verdict verdict;
+    char figures[160];
+    std::snprintf(figures, sizeof figures,
+                  "median %.3f s, best %.3f s, worst %.3f s (target < %.1f s)", median,
+                  sorted.front(), sorted.back(), LimitSeconds);
+    verdict.expect("start -> login window within 1 s", median < LimitSeconds, figures);
+    verdict.print();
+    return 0;
+}
