@@ -9,8 +9,10 @@
 #include "orders/ui/order_browses_internal.h"
 #include "platform/picture/picture.h"
 #include "shell/app_state.h"
+#include "shell/called_procedures.h"
 #include "shell/ui/control_names.h"
 #include "shell/ui/layout_rows.h"
+#include "shell/ui/procedure_calls.h"
 #include "startup/message_sink.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/clientes.h"
@@ -299,7 +301,7 @@ shell::ProcedureWindow* PesquisaServico::makeForm(shell::ProcedureContext& c)
         flags.handOverMode = false;
         flags.printTags = false;
     }
-    return namedProcedure(c, QString::fromLatin1(OrderFormProcedure));
+    return shell::makeNamedProcedureWindow(c, QString::fromLatin1(shell::called::CadastraServico));
 }
 
 // A new order is numbered from a deliverer's receipt book: without any deliverer the clerk is
@@ -376,7 +378,7 @@ void PesquisaServico::pressDeliverer()
         showDetails();
         return;
     }
-    startNamedProcedure(*this, QStringLiteral("MudaEntregador"));
+    startBeside(*this, shell::called::MudaEntregador);
     frame().readRights();
     showDetails();
 }
