@@ -883,7 +883,8 @@ void CadastraServico::auditClientName()
         shell::procedureNotDefined(context(), QStringLiteral("BrowseAUDITField"));
         return;
     }
-    audit(context(), this, clients, QStringLiteral("CLI:NOME"), QStringLiteral("@s50"));
+    audit(context(), this, clients, QStringLiteral("CLI:NOME"),
+          clients.decl().declaredField(QStringLiteral("NOME")).picture);
     m_client = clients.rec;
     showClient();
 }
