@@ -3,6 +3,8 @@
 
 #include "startup/data_context.h"
 #include "startup/message_sink.h"
+#include "startup/tables/clientes.h"
+#include "startup/tables/preco.h"
 
 #include "platform/codepage/codepage.h"
 #include "platform/codepage/text_clip.h"
@@ -23,50 +25,6 @@ using tables::Status;
 using tables::Value;
 
 namespace {
-
-// A row of the inspection list: the caption and picture of one field.
-struct RowSpec {
-    const char* caption;
-    const char* picture;
-    const char* field;
-};
-
-const RowSpec PriceRows[] = {
-    {"CodigoRoupa: (Codigo Roupa)", "@N06", "CODIGOROUPA"},
-    {"Roupa: (Roupa)", "@s15", "ROUPA"},
-    {"CodigoTecido: (Codigo Tecido)", "@N06", "CODIGOTECIDO"},
-    {"Tecido: (Tecido)", "@s15", "TECIDO"},
-    {"PrecoBalcao: (Preco Balcao)", "@n-10.2", "PRECOBALCAO"},
-    {"PrecoDomicilio: (Preco Domicilio)", "@n-10.2", "PRECODOMICILIO"},
-    {"PrecoBalcaoPassar: (Preco Balcao Passar)", "@n-10.2", "PRECOBALCAOPASSAR"},
-    {"PrecoBalcaoLavar: (Preco Balcao Lavar)", "@n-10.2", "PRECOBALCAOLAVAR"},
-    {"PrecoDomicilioPassar: (Preco Domicilio Passar)", "@n-10.2", "PRECODOMICILIOPASSAR"},
-    {"PrecoDomicilioLavar: (Preco Domicilio Lavar)", "@n-10.2", "PRECODOMICILIOLAVAR"},
-    {"DataUltimaAtualizacao: (Última Atualização)", "@D06", "DATAULTIMAATUALIZACAO"},
-};
-
-const RowSpec ClientRows[] = {
-    {"CODIGO: (Código:)", "@n06", "CODIGO"},
-    {"NOME: (Cliente:)", "@s50", "NOME"},
-    {"ENDERECO: (Endereço:)", "@s50", "ENDERECO"},
-    {"NUMERO: (Número)", "@s5", "NUMERO"},
-    {"COMPLEMENTO: (Complemento)", "@s15", "COMPLEMENTO"},
-    {"CIDADE: (Cidade:)", "@s30", "CIDADE"},
-    {"UF: (UF:)", "@s2", "UF"},
-    {"BAIRRO: (Bairro:)", "@s30", "BAIRRO"},
-    {"TELEFONES: (Telefones:)", "@s15", "TELEFONES"},
-    {"DATACADASTRO: (Data Cadastro:)", "@D06", "DATACADASTRO"},
-    {"DATANASCIMENTO: (Nascimento:)", "@D06", "DATANASCIMENTO"},
-    {"DATADIAMESANO: (DATADIAMESANO)", "@s5", "DATADIAMESANO"},
-    {"ULTIMOMOVIMENTO: (Última Movimento)", "@D06", "ULTIMOMOVIMENTO"},
-    {"CEP: (CEP:)", "@p#####.###p", "CEP"},
-    {"OBS: (OBS:)", "", "OBS"},
-    {"STATUS: (Status:)", "@n3", "STATUS"},
-    {"CELULAR: (Celular:)", "@s15", "CELULAR"},
-    {"CNPJ_CPF: (CNPJ/CPF:)", "@s20", "CNPJ_CPF"},
-    {"INSCRICAO_EM: (Inscrição (E/M):)", "@s20", "INSCRICAO_EM"},
-    {"E_MAIL: (E-mail:)", "@s80", "E_MAIL"},
-};
 
 QString textOf(const Value& v)
 {
@@ -147,6 +105,21 @@ QString formatUnclipped(const tables::FieldDef& field, const Value& value, const
 
 } // namespace
 
+const std::vector<tables::FieldList>& inspectionLists()
+{
+    static const std::vector<tables::FieldList> lists = {
+        {&startup::clientesTable().decl(),
+         {"CODIGO", "NOME", "ENDERECO", "NUMERO", "COMPLEMENTO", "CIDADE", "UF", "BAIRRO",
+          "TELEFONES", "DATACADASTRO", "DATANASCIMENTO", "DATADIAMESANO", "ULTIMOMOVIMENTO", "CEP",
+          "OBS", "STATUS", "CELULAR", "CNPJ_CPF", "INSCRICAO_EM", "E_MAIL"}},
+        {&startup::precoTable().decl(),
+         {"CodigoRoupa", "Roupa", "CodigoTecido", "Tecido", "PrecoBalcao", "PrecoDomicilio",
+          "PrecoBalcaoPassar", "PrecoBalcaoLavar", "PrecoDomicilioPassar", "PrecoDomicilioLavar",
+          "DataUltimaAtualizacao"}},
+    };
+    return lists;
+}
+
 QString formatField(const tables::FieldDef& field, const Value& value, const QString& picture)
 {
     return platform::clipped(formatUnclipped(field, value, picture));
@@ -167,16 +140,18 @@ std::vector<InspectRow> inspectRecord(const QString& label, const QString& opera
         before = tables::clearedRecord(*decl);
     const bool change = operation == QLatin1String("AL");
     const bool clients = decl->label == ClientesLabel;
-    const auto add = [&](const RowSpec& shown) {
-        const int i = decl->fieldIndex(QString::fromLatin1(shown.field));
-        const auto& field = decl->fields[static_cast<std::size_t>(i)];
+    const tables::FieldList& shownList = inspectionLists()[clients ? 0 : 1];
+    const auto add = [&](const QString& name) {
+        const int i = decl->fieldIndex(name);
+        const auto& field = decl->declaredField(name);
         const Value& now = (*record)[static_cast<std::size_t>(i)];
         const Value& then = (*before)[static_cast<std::size_t>(i)];
         InspectRow row;
-        row.caption = QString::fromUtf8(shown.caption).left(40);
-        row.picture = QString::fromLatin1(shown.picture).left(8);
+        row.caption =
+            (name + QStringLiteral(": (") + field.description + QLatin1Char(')')).left(40);
         row.isMemo = field.type == tables::FieldType::Memo;
-        const QString picture = QString::fromLatin1(shown.picture);
+        const QString picture = row.isMemo ? QString() : field.picture;
+        row.picture = picture.left(8);
         row.value = row.isMemo ? textOf(now) : formatField(field, now, picture);
         row.memoText = row.isMemo ? textOf(now) : QString();
         row.changed = change && now != then;
@@ -184,12 +159,8 @@ std::vector<InspectRow> inspectRecord(const QString& label, const QString& opera
             row.original = row.isMemo ? textOf(then).left(120) : formatField(field, then, picture);
         rows.push_back(std::move(row));
     };
-    if (clients)
-        for (const auto& entry : ClientRows)
-            add(entry);
-    else
-        for (const auto& entry : PriceRows)
-            add(entry);
+    for (const QString& name : shownList.names)
+        add(name);
     int memo = 0;
     for (auto& r : rows)
         if (r.isMemo)

@@ -39,6 +39,11 @@ struct InspectRow {
 inline constexpr int RowChangedColor = 0x0000FF;   // red, as Windows colours are written
 inline constexpr int RowSameColor = 0x800000;      // navy
 
+// The fields the inspection rows show, in row order: CLIENTES's, then PRECO's. Each row's
+// caption is the field's name as listed with its declared label ("CodigoRoupa: (Codigo
+// Roupa)"), and its picture the declared one (none for a memo, shown as it stands).
+const std::vector<platform::tables::FieldList>& inspectionLists();
+
 // InspectClientRecord / InspectPriceRecord: the rows of an entry's record (20 for a client, 11
 // for a price row); for an "AL" entry the fields that differ from `earlier` are marked and show
 // its value. Empty for a label of another table.

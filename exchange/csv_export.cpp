@@ -22,12 +22,16 @@ using platform::tables::Value;
 
 namespace {
 
-std::vector<ExportField> fields(std::initializer_list<std::pair<const char*, const char*>> list)
+// An export offering `names` of `table`, each with the picture its declaration gives.
+ExportMember member(QString procedure, const platform::tables::TableDecl& table, QString label,
+                    std::initializer_list<const char*> names)
 {
-    std::vector<ExportField> out;
-    for (const auto& [name, picture] : list)
-        out.push_back({QString::fromLatin1(name), QString::fromLatin1(picture)});
-    return out;
+    ExportMember m{std::move(procedure), &table, std::move(label), {}};
+    for (const char* name : names) {
+        const QString offered = QString::fromLatin1(name);
+        m.fields.push_back({offered, table.declaredField(offered).picture});
+    }
+    return m;
 }
 
 QString quoted(const QString& text)
@@ -60,38 +64,26 @@ QString exportKindText(const QString& picture)
 const std::vector<ExportMember>& exportMembers()
 {
     static const std::vector<ExportMember> members = {
-        {QStringLiteral("ExportaClientes"), &startup::clientesTable().decl(),
-         QStringLiteral("CLIENTES"),
-         fields({{"CLI:CODIGO", "@n06"},          {"CLI:NOME", "@s50"},
-                 {"CLI:ENDERECO", "@s50"},        {"CLI:NUMERO", "@s5"},
-                 {"CLI:COMPLEMENTO", "@s15"},     {"CLI:CIDADE", "@s30"},
-                 {"CLI:UF", "@s2"},               {"CLI:BAIRRO", "@s30"},
-                 {"CLI:TELEFONES", "@s15"},       {"CLI:DATACADASTRO", "@D06"},
-                 {"CLI:DATANASCIMENTO", "@D06"},  {"CLI:DATADIAMESANO", "@s5"},
-                 {"CLI:ULTIMOMOVIMENTO", "@D06"}, {"CLI:CEP", "@p#####.###p"},
-                 {"CLI:OBS", "@s100"},            {"CLI:STATUS", "@n3"},
-                 {"CLI:CELULAR", "@s15"},         {"CLI:CNPJ_CPF", "@s20"},
-                 {"CLI:INSCRICAO_EM", "@s20"},    {"CLI:E_MAIL", "@s80"}})},
-        {QStringLiteral("ExportaRoupas"), &startup::roupaTable().decl(), QStringLiteral("ROUPA"),
-         fields({{"ROU:Codigo", "@n06"}, {"ROU:Roupa", "@s15"}, {"ROU:DiasEntregue", "@n02"},
-                 {"ROU:QtdeEtiquetas", "@n02"}})},
-        {QStringLiteral("ExportaTecidos"), &startup::tecidoTable().decl(),
-         QStringLiteral("TECIDO"),
-         fields({{"TEC:Codigo", "@n06"}, {"TEC:Tecido", "@s15"}, {"TEC:DiasEntregue", "@n02"}})},
-        {QStringLiteral("ExportaCores"), &startup::corTable().decl(), QStringLiteral("COR"),
-         fields({{"COR:Codigo", "@n06"}, {"COR:Cor", "@s15"}})},
-        {QStringLiteral("ExportaPrecos"), &startup::precoTable().decl(), QStringLiteral("PRECO"),
-         fields({{"PRE:CodigoRoupa", "@N06"},
-                 {"PRE:Roupa", "@s15"},
-                 {"PRE:CodigoTecido", "@N06"},
-                 {"PRE:Tecido", "@s15"},
-                 {"PRE:PrecoBalcao", "@n-10.2"},
-                 {"PRE:PrecoDomicilio", "@n-10.2"},
-                 {"PRE:PrecoBalcaoPassar", "@n-10.2"},
-                 {"PRE:PrecoBalcaoLavar", "@n-10.2"},
-                 {"PRE:PrecoDomicilioPassar", "@n-10.2"},
-                 {"PRE:PrecoDomicilioLavar", "@n-10.2"},
-                 {"PRE:DataUltimaAtualizacao", "@D06"}})},
+        member(QStringLiteral("ExportaClientes"), startup::clientesTable().decl(),
+               QStringLiteral("CLIENTES"),
+               {"CLI:CODIGO", "CLI:NOME", "CLI:ENDERECO", "CLI:NUMERO", "CLI:COMPLEMENTO",
+                "CLI:CIDADE", "CLI:UF", "CLI:BAIRRO", "CLI:TELEFONES", "CLI:DATACADASTRO",
+                "CLI:DATANASCIMENTO", "CLI:DATADIAMESANO", "CLI:ULTIMOMOVIMENTO", "CLI:CEP",
+                "CLI:OBS", "CLI:STATUS", "CLI:CELULAR", "CLI:CNPJ_CPF", "CLI:INSCRICAO_EM",
+                "CLI:E_MAIL"}),
+        member(QStringLiteral("ExportaRoupas"), startup::roupaTable().decl(),
+               QStringLiteral("ROUPA"),
+               {"ROU:Codigo", "ROU:Roupa", "ROU:DiasEntregue", "ROU:QtdeEtiquetas"}),
+        member(QStringLiteral("ExportaTecidos"), startup::tecidoTable().decl(),
+               QStringLiteral("TECIDO"), {"TEC:Codigo", "TEC:Tecido", "TEC:DiasEntregue"}),
+        member(QStringLiteral("ExportaCores"), startup::corTable().decl(), QStringLiteral("COR"),
+               {"COR:Codigo", "COR:Cor"}),
+        member(QStringLiteral("ExportaPrecos"), startup::precoTable().decl(),
+               QStringLiteral("PRECO"),
+               {"PRE:CodigoRoupa", "PRE:Roupa", "PRE:CodigoTecido", "PRE:Tecido",
+                "PRE:PrecoBalcao", "PRE:PrecoDomicilio", "PRE:PrecoBalcaoPassar",
+                "PRE:PrecoBalcaoLavar", "PRE:PrecoDomicilioPassar", "PRE:PrecoDomicilioLavar",
+                "PRE:DataUltimaAtualizacao"}),
     };
     return members;
 }
@@ -243,8 +235,13 @@ CsvExportRun::CsvExportRun(platform::tables::TableInstance& table,
     const auto& decl = table.decl();
     for (auto& f : fields) {
         const int index = decl.fieldIndex(f.name);
-        if (index < 0)
-            continue;
+        if (index < 0) {
+            // A field the table does not have is reported, never left out of the file unseen.
+            m_error = Status::error(platform::tables::Code::LayoutMismatch,
+                                    QStringLiteral("Campo desconhecido: %1").arg(f.name));
+            m_columns.clear();
+            return;
+        }
         m_columns.push_back({static_cast<std::size_t>(index),
                              &decl.fields[static_cast<std::size_t>(index)], std::move(f)});
     }

@@ -41,7 +41,8 @@ struct ExportMember {
     QString procedure;                    // "ExportaClientes"
     const platform::tables::TableDecl* table = nullptr;
     QString label;                        // the table's label in error messages: "CLIENTES"
-    std::vector<ExportField> fields;      // offered, in list order, with their default pictures
+    std::vector<ExportField> fields;      // offered, in list order, with the pictures their
+                                          // table's declaration gives
 };
 
 // ExportaClientes, ExportaRoupas, ExportaTecidos, ExportaCores and ExportaPrecos, in menu order.
@@ -92,7 +93,8 @@ private:
 // lines, so that it can ask whether to try a failed write again.
 class CsvExportRun {
 public:
-    // `table` must be open; the fields must be names of it (unknown names are left out).
+    // `table` must be open. A field the table does not have is an error: the run then writes
+    // no line, and error() names the field.
     CsvExportRun(platform::tables::TableInstance& table, std::vector<ExportField> fields);
     ~CsvExportRun();
 

@@ -474,8 +474,8 @@ void ExportaCadastros::runExport()
         return;
     }
     CsvExportRun run(*m_table, m_fields);
-    bool complete = true;
-    if (m_header->isChecked() && !writeLine(file, run.headerLine()))
+    bool complete = static_cast<bool>(run.error());   // a field the table lacks: no line at all
+    if (complete && m_header->isChecked() && !writeLine(file, run.headerLine()))
         complete = false;
     bool givenUp = false;
     if (complete) {

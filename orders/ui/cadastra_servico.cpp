@@ -18,10 +18,12 @@
 #include "orders/ui/order_rows_pane.h"
 #include "orders/ui/scanner_editor.h"
 #include "shell/app_state.h"
+#include "shell/called_procedures.h"
 #include "shell/frames/toolbar_setup.h"
 #include "shell/frames/ui/field_binder.h"
 #include "shell/frames/ui/frame_toolbar.h"
 #include "shell/ui/control_names.h"
+#include "shell/ui/procedure_calls.h"
 #include "startup/integrity.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/clientes.h"
@@ -753,7 +755,7 @@ void CadastraServico::delivererAccepted()
         deliverers.rec = startup::EntregadorRecord{};
         deliverers.rec.codigo = code;
         if (!deliverers.get(QStringLiteral("CHAVE_01"))) {
-            callNamed(QStringLiteral("LookupEntregador"), Request::Select,
+            callNamed(shell::called::LookupEntregador, Request::Select,
                       [this](Response response, int) {
                           if (response != Response::Completed) {
                               m_ui->SER_CodigoEntregador->setFocus();
@@ -837,7 +839,7 @@ void CadastraServico::callClientLookup()
     auto& clients = context().tables().table(startup::clientesTable());
     clients.rec = startup::ClientesRecord{};
     clients.rec.telefones = rec().telefone;
-    callNamed(QStringLiteral("PesquisaClientes"), Request::Select,
+    callNamed(shell::called::PesquisaClientes, Request::Select,
               [this](Response response, int) {
                   if (response != Response::Completed) {
                       m_ui->SER_Telefone->setFocus();
@@ -881,7 +883,8 @@ void CadastraServico::auditClientName()
         shell::procedureNotDefined(context(), QStringLiteral("BrowseAUDITField"));
         return;
     }
-    audit(context(), this, clients, QStringLiteral("CLI:NOME"), QStringLiteral("@s50"));
+    audit(context(), this, clients, QStringLiteral("CLI:NOME"),
+          clients.decl().declaredField(QStringLiteral("NOME")).picture);
     m_client = clients.rec;
     showClient();
 }
@@ -997,36 +1000,17 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
                           },
                           next);
         else
-            callNamed(QStringLiteral("CadastraItensServico"), r, next);
+            callNamed(shell::called::CadastraItensServico, r, next);
     };
     (*call)(first);
 }
 
-void CadastraServico::callNamed(const QString& name, Request request, Continuation onFinished)
+void CadastraServico::callNamed(const char* name, Request request, Continuation onFinished)
 {
-    const auto& procedures = app().services.procedures;
-    const auto it = procedures.find(name);
-    if (it == procedures.end() || !it->second) {
-        shell::procedureNotDefined(context(), name);
-        if (onFinished)
-            onFinished(Response::Cancelled, 0);
-        return;
-    }
-    const shell::ProcedureFactory factory = it->second;
-    bool built = false;
-    callProcedure(
-        request,
-        [this, factory, &built](shell::ProcedureContext& c) -> ProcedureWindow* {
-            QWidget* made = factory(c);
-            if (auto* procedure = qobject_cast<ProcedureWindow*>(made)) {
-                built = true;
-                return procedure;
-            }
-            delete made;
-            return nullptr;
-        },
-        onFinished);
-    if (!built && onFinished)
+    // Whatever was not called ends as cancelled, so the form's chain goes on.
+    if (shell::callNamedProcedure(*this, QString::fromLatin1(name), request, onFinished)
+            != shell::NamedCall::Called
+        && onFinished)
         onFinished(Response::Cancelled, 0);
 }
 

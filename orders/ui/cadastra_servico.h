@@ -121,7 +121,7 @@ private:
     void runRows(OrderRowsPane& pane, shell::Request request, bool payments);
     // Calls a procedure of another part by name in this context and continues with its
     // response; a procedure the program lacks is told (stock message 6) and answers 2.
-    void callNamed(const QString& name, shell::Request request, Continuation onFinished);
+    void callNamed(const char* name, shell::Request request, Continuation onFinished);
     void openPhotoEditor();
     void showStop(const QString& text);
     bool ask(const QString& text, startup::MessageIcon icon);

@@ -3,7 +3,9 @@
 
 #include "orders/ui/followup_calls_internal.h"
 #include "shell/app_state.h"
+#include "shell/called_procedures.h"
 #include "shell/ui/procedure_window.h"
+#include "shell/ui/procedure_calls.h"
 #include "startup/tables/entregador.h"
 
 #include <QApplication>
@@ -63,7 +65,8 @@ void DelivererEntry::callLookup(std::int32_t code, std::function<void(bool chose
     m_window.callProcedure(
         Request::Select,
         [](shell::ProcedureContext& c) {
-            return namedProcedure(c, QStringLiteral("LookupEntregador"));
+            return shell::makeNamedProcedureWindow(
+                c, QString::fromLatin1(shell::called::LookupEntregador));
         },
         [this, &entregador, answered, then](Response response, int) {
             *answered = true;

@@ -2,6 +2,7 @@
 #include "orders/ui/followup_calls_internal.h"
 
 #include "shell/app_state.h"
+#include "shell/ui/procedure_calls.h"
 #include "shell/ui/control_names.h"
 
 #include <QBoxLayout>
@@ -17,44 +18,12 @@
 
 namespace orders {
 
-shell::ProcedureWindow* namedProcedure(shell::ProcedureContext& context, const QString& name)
+void startBeside(shell::ProcedureWindow& from, const char* name)
 {
-    const auto& procedures = context.app().services.procedures;
-    const auto it = procedures.find(name);
-    if (it == procedures.end() || !it->second) {
-        shell::procedureNotDefined(context, name);
-        return nullptr;
-    }
-    QWidget* made = it->second(context);
-    if (auto* procedure = qobject_cast<shell::ProcedureWindow*>(made))
-        return procedure;
-    delete made;   // a caller waits only on a procedure window
-    return nullptr;
-}
-
-void startNamedProcedure(shell::ProcedureWindow& from, const QString& name)
-{
-    shell::AppState& app = from.app();
-    const auto it = app.services.procedures.find(name);
-    if (it == app.services.procedures.end() || !it->second) {
-        shell::procedureNotDefined(from.context(), name);
-        return;
-    }
-    auto context = std::make_unique<shell::ProcedureContext>(app);
-    QWidget* made = it->second(*context);
-    auto* procedure = qobject_cast<shell::ProcedureWindow*>(made);
-    if (!procedure) {
-        delete made;
-        return;
-    }
-    procedure->adoptContext(std::move(context));
-    auto* sub = qobject_cast<QMdiSubWindow*>(from.parentWidget());
-    if (QMdiArea* area = sub ? sub->mdiArea() : nullptr) {
-        procedure->openInArea(*area);
-        return;
-    }
     // Without the frame (a dialog caller) it runs as a dialog of its own.
-    (void)procedure->exec(&from);
+    auto* sub = qobject_cast<QMdiSubWindow*>(from.parentWidget());
+    shell::startNamedProcedure(from.context(), QString::fromLatin1(name),
+                               sub ? sub->mdiArea() : nullptr, &from);
 }
 
 ActionWindow buildActionWindow(shell::ProcedureWindow& window, QWidget* panel,

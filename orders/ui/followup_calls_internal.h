@@ -14,16 +14,10 @@ class QTableView;
 
 namespace orders {
 
-// The name the order form is registered under.
-inline constexpr char OrderFormProcedure[] = "CadastraServico";
-
-// The procedure registered as `name`, made in `context` as a window a caller waits on; nullptr
-// (stock message 6 shown) when the program has no such procedure.
-shell::ProcedureWindow* namedProcedure(shell::ProcedureContext& context, const QString& name);
-
-// Starts `name` in a context of its own beside `from` (in the frame's MDI area when `from` is
-// in one): the caller does not wait for it. Stock message 6 when the program has none.
-void startNamedProcedure(shell::ProcedureWindow& from, const QString& name);
+// Starts procedure `name` (a constant of shell/called_procedures.h) in a context of its own
+// beside `from` (in the frame's MDI area when `from` is in one): the caller does not wait for
+// it. Stock message 6 when the program has none.
+void startBeside(shell::ProcedureWindow& from, const char* name);
 
 // A plain action window: `panel` (its controls, set up from its .ui) over the "&Sim" and
 // "&Não" buttons at the right; "&Não" is out of the Tab order and ends the window with

@@ -11,7 +11,9 @@
 #include "orders/ui/pesquisa_sangria.h"
 #include "orders/ui/pesquisa_servico.h"
 #include "shell/app_state.h"
+#include "shell/called_procedures.h"
 #include "shell/frames/ui/report_range_window.h"
+#include "shell/ui/procedure_calls.h"
 
 namespace orders {
 
@@ -45,7 +47,8 @@ shell::ProcedureFactory rangeWindow(const RangeReport& r, ReportWindowsFactory w
         shell::ProcedureWindow::Factory lookup;
         if (r.clientLookup) {
             lookup = [](shell::ProcedureContext& c) {
-                return namedProcedure(c, QStringLiteral("PesquisaClientes"));
+                return shell::makeNamedProcedureWindow(
+                    c, QString::fromLatin1(shell::called::PesquisaClientes));
             };
         }
         return new ReportRangeWindow(context, r.range(), std::move(report), std::move(lookup));

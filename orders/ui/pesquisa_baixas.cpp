@@ -6,7 +6,9 @@
 #include "orders/ui/followup_calls_internal.h"
 #include "orders/ui/order_browses_internal.h"
 #include "shell/app_state.h"
+#include "shell/called_procedures.h"
 #include "shell/ui/layout_rows.h"
+#include "shell/ui/procedure_calls.h"
 #include "startup/message_sink.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/pagamento.h"
@@ -135,7 +137,7 @@ shell::ProcedureWindow* PesquisaBaixas::makeForm(shell::ProcedureContext& c)
     if (request == Request::Delete && !mayDeleteOrder(c, *m_servico))
         return nullptr;
     app().order.consultMode = m_consulting;
-    return namedProcedure(c, QString::fromLatin1(OrderFormProcedure));
+    return shell::makeNamedProcedureWindow(c, QString::fromLatin1(shell::called::CadastraServico));
 }
 
 void PesquisaBaixas::pressConsult()

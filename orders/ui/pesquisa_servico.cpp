@@ -9,8 +9,10 @@
 #include "orders/ui/order_browses_internal.h"
 #include "platform/picture/picture.h"
 #include "shell/app_state.h"
+#include "shell/called_procedures.h"
 #include "shell/ui/control_names.h"
 #include "shell/ui/layout_rows.h"
+#include "shell/ui/procedure_calls.h"
 #include "startup/message_sink.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/clientes.h"
@@ -44,27 +46,26 @@ constexpr int EntregadBit = 3;
 constexpr int EntregaBit = 4;
 constexpr int EstornaBit = 5;
 
-// A detail of the highlighted order: its control, its field and its picture.
+// A detail of the highlighted order: its control and its field, shown with the field's picture.
 struct Detail {
     const char* control;
     const char* field;
-    const char16_t* picture;
 };
 constexpr Detail Details[] = {
-    {"SER:DataLancamento", "DATALANCAMENTO", u"@D06B"},
-    {"SER:CodigoEntregador", "CODIGOENTREGADOR", u"@N06"},
-    {"SER:NumeroTalao", "NUMEROTALAO", u"@N06B"},
-    {"SER:Telefone:2", "TELEFONE", u"@S15"},
-    {"SER:DataPrevistaEntrega", "DATAPREVISTAENTREGA", u"@D06B"},
-    {"SER:DataEntrega", "DATAENTREGA", u"@D06B"},
-    {"SER:ValorServico", "VALORSERVICO", u"@N10.`2"},
-    {"SER:ValorPago", "VALORPAGO", u"@N10.`2B"},
-    {"SER:ValorDeve", "VALORDEVE", u"@N10.`2B"},
+    {"SER:DataLancamento", "DATALANCAMENTO"},
+    {"SER:CodigoEntregador", "CODIGOENTREGADOR"},
+    {"SER:NumeroTalao", "NUMEROTALAO"},
+    {"SER:Telefone:2", "TELEFONE"},
+    {"SER:DataPrevistaEntrega", "DATAPREVISTAENTREGA"},
+    {"SER:DataEntrega", "DATAENTREGA"},
+    {"SER:ValorServico", "VALORSERVICO"},
+    {"SER:ValorPago", "VALORPAGO"},
+    {"SER:ValorDeve", "VALORDEVE"},
 };
 
-QString shown(const tables::FieldDef& field, const tables::Value& value, const char16_t* picture)
+QString shown(const tables::FieldDef& field, const tables::Value& value)
 {
-    const auto compiled = platform::Picture::compile(picture);
+    const auto compiled = platform::Picture::compile(field.picture);
     if (const auto* text = std::get_if<QString>(&value))
         return compiled ? compiled->formatText(*text).trimmed() : text->trimmed();
     const auto* n = std::get_if<std::int64_t>(&value);
@@ -232,6 +233,14 @@ void PesquisaServico::onOpened()
     showDetails();
 }
 
+tables::FieldList PesquisaServico::detailFields()
+{
+    tables::FieldList list{&startup::servicoTable().decl(), {}};
+    for (const Detail& d : Details)
+        list.names << QString::fromLatin1(d.field);
+    return list;
+}
+
 // The highlighted order's record, read again; its client becomes the reports' client.
 void PesquisaServico::showDetails()
 {
@@ -241,10 +250,9 @@ void PesquisaServico::showDetails()
     const auto& decl = m_servico->decl();
     for (const Detail& d : Details) {
         QLineEdit* shownIn = detail(QString::fromLatin1(d.control));
-        const int f = decl.fieldIndex(QString::fromLatin1(d.field));
-        if (!shownIn || f < 0)
+        const tables::FieldDef& def = decl.declaredField(QString::fromLatin1(d.field));
+        if (!shownIn)
             continue;
-        const tables::FieldDef& def = decl.fields[std::size_t(f)];
         // What is owed is worked out from the total and the payments, for every order.
         const tables::Value value =
             def.name == QLatin1String("VALORDEVE")
@@ -252,7 +260,7 @@ void PesquisaServico::showDetails()
                                            money(*m_servico, "VALORPAGO"))
                                     .raw())
                 : m_servico->field(def.name);
-        shownIn->setText(rows ? shown(def, value, d.picture) : QString());
+        shownIn->setText(rows ? shown(def, value) : QString());
         shownIn->setCursorPosition(0);
     }
     startup::ServicoRecord highlighted;
@@ -299,7 +307,7 @@ shell::ProcedureWindow* PesquisaServico::makeForm(shell::ProcedureContext& c)
         flags.handOverMode = false;
         flags.printTags = false;
     }
-    return namedProcedure(c, QString::fromLatin1(OrderFormProcedure));
+    return shell::makeNamedProcedureWindow(c, QString::fromLatin1(shell::called::CadastraServico));
 }
 
 // A new order is numbered from a deliverer's receipt book: without any deliverer the clerk is
@@ -376,7 +384,7 @@ void PesquisaServico::pressDeliverer()
         showDetails();
         return;
     }
-    startNamedProcedure(*this, QStringLiteral("MudaEntregador"));
+    startBeside(*this, shell::called::MudaEntregador);
     frame().readRights();
     showDetails();
 }

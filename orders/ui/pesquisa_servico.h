@@ -11,6 +11,10 @@
 class QLineEdit;
 class QPushButton;
 
+namespace platform::tables {
+struct FieldList;
+}
+
 namespace Ui {
 class PesquisaServicoDetails;
 }
@@ -26,6 +30,8 @@ public:
     // "Access|Altera|Cancela|Entregad|Entrega|Estorna" and 26 further "|".
     static QString rightsItems();
     static shell::frames::BrowseWindowSettings browseSettings();
+    // The fields of the details panel, shown with their declared pictures.
+    static platform::tables::FieldList detailFields();
 
     QPushButton* cancelOrderButton() const { return m_cancelOrder; }
     QPushButton* handOverButton() const { return m_handOver; }

@@ -2,8 +2,10 @@
 #include "orders/ui/tag_picker.h"
 
 #include "shell/app_state.h"
+#include "shell/called_procedures.h"
 #include "shell/frames/toolbar_setup.h"
 #include "shell/frames/ui/frame_toolbar.h"
+#include "shell/ui/procedure_calls.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/marca.h"
 #include "startup/tables/vistoria.h"
@@ -45,7 +47,7 @@ const TagPickerKind& brandKind()
         [](shell::ProcedureFrame& f) -> tables::TableInstance& {
             return f.useTable(startup::marcaTable());
         },
-        BrandTextWidth, true, brandLimitText(), QStringLiteral("CadastraMarcas")};
+        BrandTextWidth, true, brandLimitText(), QString::fromLatin1(shell::called::CadastraMarcas)};
     return kind;
 }
 
@@ -56,7 +58,8 @@ const TagPickerKind& remarksKind()
         [](shell::ProcedureFrame& f) -> tables::TableInstance& {
             return f.useTable(startup::vistoriaTable());
         },
-        RemarksTextWidth, true, remarksLimitText(), QStringLiteral("CadastraVistorias")};
+        RemarksTextWidth, true, remarksLimitText(),
+        QString::fromLatin1(shell::called::CadastraVistorias)};
     return kind;
 }
 
@@ -426,18 +429,8 @@ void TagPicker::callForm(Request request)
     } else {
         m_table->clear();
     }
-    const auto& procedures = app().services.procedures;
-    const auto it = procedures.find(m_kind.form);
-    if (it == procedures.end() || !it->second) {
-        shell::procedureNotDefined(context(), m_kind.form);
-        return;
-    }
-    const shell::ProcedureFactory factory = it->second;
-    callProcedure(
-        request,
-        [factory](shell::ProcedureContext& c) -> shell::ProcedureWindow* {
-            return qobject_cast<shell::ProcedureWindow*>(factory(c));
-        },
+    shell::callNamedProcedure(
+        *this, m_kind.form, request,
         [this, request](Response response, int navigation) {
             const std::int64_t stored = response == Response::Completed
                                             && request != Request::Delete

@@ -1,6 +1,8 @@
 // Field sizes, name lookups and the stored layout descriptor of a declaration.
 #include "platform/tables/declaration.h"
 
+#include <stdexcept>
+
 namespace platform::tables {
 namespace {
 
@@ -55,6 +57,25 @@ int TableDecl::fieldIndex(const QString& name) const
         if (fields[i].name.compare(bare, Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);
     return -1;
+}
+
+const FieldDef& TableDecl::declaredField(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0) {
+        throw std::invalid_argument(
+            QStringLiteral("%1 has no field %2").arg(label, name).toStdString());
+    }
+    return fields[static_cast<std::size_t>(i)];
+}
+
+std::vector<const FieldDef*> resolveFields(const FieldList& list)
+{
+    std::vector<const FieldDef*> out;
+    out.reserve(static_cast<std::size_t>(list.names.size()));
+    for (const QString& name : list.names)
+        out.push_back(&list.table->declaredField(name));
+    return out;
 }
 
 int TableDecl::keyIndex(const QString& name) const

@@ -27,6 +27,7 @@ struct FieldDef {
     int places = 0;          // decimal places of DECIMAL
     bool binary = false;     // a binary MEMO holds bytes
     QString description;     // the label shown for the field (audit viewers), may be empty
+    QString picture;         // the picture exports, audit windows and browses show it with
 
     bool inRecord() const { return type != FieldType::Memo && type != FieldType::Blob; }
     bool isText() const
@@ -68,6 +69,9 @@ struct TableDecl {
     bool memory = false;          // an in-memory table, content kept per context
 
     int fieldIndex(const QString& name) const; // -1 when unknown; accepts "PRE:NAME" too
+    // The field `name` ("NOME", "CLI:NOME", "CodigoRoupa"), for lists of fields written in
+    // code; throws std::invalid_argument naming the table and the field when there is none.
+    const FieldDef& declaredField(const QString& name) const;
     int keyIndex(const QString& name) const;   // -1 when unknown; accepts "PRE:NAME" too
     int recordSize() const;                    // bytes of the fixed-width image
     // The structure as stored in each file: fields (name, type, size, places) and keys
@@ -75,6 +79,17 @@ struct TableDecl {
     // the same files.
     QString descriptor() const;
 };
+
+// The fields of one table that a list in code names (an export, an audit window, a browse's
+// details): the names only; the declaration gives each its label and picture.
+struct FieldList {
+    const TableDecl* table = nullptr;
+    QStringList names;
+};
+
+// The fields of `list`, in its order; throws std::invalid_argument for the first name its
+// table does not declare.
+std::vector<const FieldDef*> resolveFields(const FieldList& list);
 
 // The value of one field in an untyped record. Integers, dates, times and DECIMALs (scaled by
 // their places) are int64; text is QString (clipped of trailing blanks); bytes are QByteArray.

@@ -30,6 +30,12 @@ struct Column {
         field.description = std::move(description);
         return std::move(*this);
     }
+    // The picture lists, exports and audit windows show the field with.
+    Column picture(QString picture) &&
+    {
+        field.picture = std::move(picture);
+        return std::move(*this);
+    }
 };
 
 namespace detail {

@@ -1,4 +1,4 @@
-// The windows of other parts, by service or by name.
+// The windows of other parts, by service.
 #include "registers/ui/audit_calls.h"
 
 #include "shell/app_state.h"
@@ -39,32 +39,6 @@ void addAuditKeys(QWidget* window, std::function<void()> record, std::function<v
     };
     key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), std::move(record));
     key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), std::move(field));
-}
-
-void runNamedProcedure(shell::ProcedureWindow& caller, const QString& name)
-{
-    const auto& procedures = caller.app().services.procedures;
-    const auto it = procedures.find(name);
-    if (it == procedures.end() || !it->second) {
-        shell::procedureNotDefined(caller.context(), name);
-        return;
-    }
-    const shell::ProcedureFactory factory = it->second;
-    caller.callProcedure(
-        shell::Request::None,
-        [factory, &caller](shell::ProcedureContext& context) -> shell::ProcedureWindow* {
-            QWidget* made = factory(context);
-            if (auto* procedure = qobject_cast<shell::ProcedureWindow*>(made))
-                return procedure;
-            if (made) {
-                // A window that is not a procedure lives no longer than its caller.
-                made->setParent(&caller, Qt::Window);
-                made->setAttribute(Qt::WA_DeleteOnClose);
-                made->show();
-            }
-            return nullptr;
-        },
-        {});
 }
 
 } // namespace registers

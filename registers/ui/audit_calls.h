@@ -1,6 +1,6 @@
 #pragma once
 // The windows of other parts that the register windows open: the audit trail's record and field
-// windows over a record of this context, and procedures reached by name. A part that is not
+// windows over a record of this context. A part that is not
 // there yet is told with stock message 6 naming it.
 
 #include <QString>
@@ -15,7 +15,6 @@ class TableInstance;
 
 namespace shell {
 class ProcedureContext;
-class ProcedureWindow;
 }
 
 namespace registers {
@@ -32,7 +31,5 @@ bool showAuditField(shell::ProcedureContext& context, QWidget* parent,
 // The audit keys of a window, from any of its controls: Ctrl+Shift+R runs `record` (the
 // record's history), Ctrl+Shift+A runs `field` (the focused field's history).
 void addAuditKeys(QWidget* window, std::function<void()> record, std::function<void()> field);
-// Runs the procedure registered under `name` in `caller`'s context, as a procedure it calls.
-void runNamedProcedure(shell::ProcedureWindow& caller, const QString& name);
 
 } // namespace registers

@@ -45,30 +45,6 @@ const char* const TextFields[] = {"NOME",      "ENDERECO",  "NUMERO",   "COMPLEM
                                   "BAIRRO",    "CIDADE",    "UF",       "TELEFONES",
                                   "CELULAR",   "CNPJ_CPF",  "INSCRICAO_EM", "E_MAIL"};
 
-// The picture each field's audit history is shown with.
-QString auditPicture(const QString& field)
-{
-    static const std::map<QString, QString> pictures{
-        {QStringLiteral("NOME"), QStringLiteral("@s50")},
-        {QStringLiteral("CEP"), QStringLiteral("@p#####.###p")},
-        {QStringLiteral("ENDERECO"), QStringLiteral("@s50")},
-        {QStringLiteral("NUMERO"), QStringLiteral("@s5")},
-        {QStringLiteral("COMPLEMENTO"), QStringLiteral("@s15")},
-        {QStringLiteral("BAIRRO"), QStringLiteral("@s30")},
-        {QStringLiteral("CIDADE"), QStringLiteral("@s30")},
-        {QStringLiteral("UF"), QStringLiteral("@s2")},
-        {QStringLiteral("TELEFONES"), QStringLiteral("@s15")},
-        {QStringLiteral("DATANASCIMENTO"), QStringLiteral("@D06")},
-        {QStringLiteral("CELULAR"), QStringLiteral("@s15")},
-        {QStringLiteral("CNPJ_CPF"), QStringLiteral("@s20")},
-        {QStringLiteral("INSCRICAO_EM"), QStringLiteral("@s20")},
-        {QStringLiteral("E_MAIL"), QStringLiteral("@s80")},
-        {QStringLiteral("STATUS"), QStringLiteral("@n3")},
-    };
-    const auto it = pictures.find(field);
-    return it == pictures.end() ? QString() : it->second;
-}
-
 startup::ClientesRecord clientOf(const tables::TableInstance& clientes)
 {
     startup::ClientesRecord client;
@@ -363,7 +339,7 @@ void CadastraClientes::auditField()
     if (field.isEmpty())
         return;
     if (showAuditField(context(), this, *m_clientes, QStringLiteral("CLI:") + field,
-                       auditPicture(field)))
+                       m_clientes->decl().declaredField(field).picture))
         fields().showField(field, m_clientes->field(field));
 }
 

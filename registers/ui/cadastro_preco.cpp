@@ -40,8 +40,6 @@ constexpr Derivation Derivations[] = {{"PRECOBALCAO", "PRECODOMICILIO"},
 constexpr const char* PriceFields[] = {"PRECOBALCAO", "PRECOBALCAOPASSAR", "PRECODOMICILIO",
                                        "PRECODOMICILIOPASSAR"};
 
-const QString PricePicture = QStringLiteral("@n-10.2");
-
 frames::FormWindowSettings formSettings(std::function<int(startup::DataContext&, bool)> update)
 {
     frames::FormWindowSettings s;
@@ -271,7 +269,8 @@ void CadastroPreco::showPriceHistory()
     // The field window works on the row as typed so far; what it takes back is shown.
     if (request() != shell::Request::View && !readFields())
         return;
-    if (showAuditField(context(), this, *m_preco, QStringLiteral("PRE:") + field, PricePicture))
+    if (showAuditField(context(), this, *m_preco, QStringLiteral("PRE:") + field,
+                       m_preco->decl().declaredField(field).picture))
         fields().showField(field, m_preco->field(field));
 }
 

@@ -38,18 +38,17 @@ const QString Table = QStringLiteral("CLIENTES");
 const QString LetterSheet = QStringLiteral("LocatorSheet");
 constexpr int Letters = 26;
 
-// A field shown in the detail panel (or the phone locator): its control, its field and the
-// picture its audit history is shown with.
+// A field shown in the detail panel (or the phone locator): its control and its field, whose
+// audit history is shown with the field's picture.
 struct Detail {
     const char* control;
     const char* field;
-    const char* picture;
 };
 constexpr Detail Details[] = {
-    {"CLI:CNPJ_CPF", "CNPJ_CPF", "@s20"},   {"CLI:CIDADE", "CIDADE", "@s30"},
-    {"CLI:UF", "UF", "@s2"},                {"CLI:INSCRICAO_EM", "INSCRICAO_EM", "@s20"},
-    {"CLI:E_MAIL", "E_MAIL", "@s80"},       {"CLI:BAIRRO", "BAIRRO", "@s30"},
-    {"CLI:TELEFONES:2", "TELEFONES", "@s15"}, {"CLI:CELULAR", "CELULAR", "@s15"},
+    {"CLI:CNPJ_CPF", "CNPJ_CPF"},   {"CLI:CIDADE", "CIDADE"},
+    {"CLI:UF", "UF"},                {"CLI:INSCRICAO_EM", "INSCRICAO_EM"},
+    {"CLI:E_MAIL", "E_MAIL"},       {"CLI:BAIRRO", "BAIRRO"},
+    {"CLI:TELEFONES:2", "TELEFONES"}, {"CLI:CELULAR", "CELULAR"},
 };
 
 // The place in the window's own layout of the item that holds `widget`.
@@ -218,6 +217,14 @@ void PesquisaClientes::chooseLetter(int index)
     showPage();
 }
 
+tables::FieldList PesquisaClientes::detailFields()
+{
+    tables::FieldList list{&startup::clientesTable().decl(), {}};
+    for (const Detail& d : Details)
+        list.names << QString::fromLatin1(d.field);
+    return list;
+}
+
 void PesquisaClientes::showDetails()
 {
     const bool rows = list().hasRows();
@@ -226,8 +233,8 @@ void PesquisaClientes::showDetails()
     const auto& decl = m_clientes->decl();
     for (const auto& d : Details) {
         QLineEdit* shown = detail(QString::fromLatin1(d.control));
-        const int f = decl.fieldIndex(QString::fromLatin1(d.field));
-        const auto* text = record && f >= 0
+        const int f = decl.fieldIndex(decl.declaredField(QString::fromLatin1(d.field)).name);
+        const auto* text = record
             ? std::get_if<QString>(&record->at(static_cast<std::size_t>(f)))
             : nullptr;
         shown->setText(text ? text->trimmed() : QString());
@@ -284,7 +291,7 @@ void PesquisaClientes::auditField()
     QWidget* focus = QApplication::focusWidget();
     const Detail* chosen = nullptr;
     if (focus == locatorEntry()) {
-        static constexpr Detail Locator{"CLI:TELEFONES", "TELEFONES", "@s15"};
+        static constexpr Detail Locator{"CLI:TELEFONES", "TELEFONES"};
         chosen = &Locator;
     }
     for (const auto& d : Details)
@@ -294,7 +301,7 @@ void PesquisaClientes::auditField()
         return;
     const QString field = QString::fromLatin1(chosen->field);
     if (!showAuditField(context(), this, *m_clientes, QStringLiteral("CLI:") + field,
-                        QString::fromLatin1(chosen->picture)))
+                        m_clientes->decl().declaredField(field).picture))
         return;
     if (auto* shown = qobject_cast<QLineEdit*>(focus)) {
         const auto value = m_clientes->field(field);

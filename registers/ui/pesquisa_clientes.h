@@ -15,6 +15,10 @@ class QLineEdit;
 class QPushButton;
 class QTabBar;
 
+namespace platform::tables {
+struct FieldList;
+}
+
 namespace Ui {
 class PesquisaClientesPanel;
 }
@@ -33,6 +37,8 @@ public:
 
     // The browse's settings (the form factory aside).
     static shell::frames::BrowseWindowSettings browseSettings();
+    // The fields of the detail panel, whose audit histories show with their declared pictures.
+    static platform::tables::FieldList detailFields();
 
     QTabBar* letterSheet() const { return m_letters; }
     QWidget* detailPanel() const { return m_panel; }

@@ -4,7 +4,9 @@
 #include "registers/ui/audit_calls.h"
 #include "registers/ui/browse_sorts.h"
 #include "registers/ui/cadastro_preco.h"
+#include "shell/called_procedures.h"
 #include "shell/frames/ui/browse_page_model.h"
+#include "shell/ui/procedure_calls.h"
 #include "startup/tables/preco.h"
 #include "startup/tables/roupa.h"
 #include "startup/tables/tecido.h"
@@ -132,7 +134,8 @@ void PesquisaPreco::exportTable()
         return;
     if (list().hasRows())
         list().SyncSelectedRecord();
-    runNamedProcedure(*this, QStringLiteral("ExportaExcel"));
+    shell::callNamedProcedure(*this, QString::fromLatin1(shell::called::ExportaExcel),
+                              shell::Request::None);
 }
 
 } // namespace registers

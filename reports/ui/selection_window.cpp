@@ -3,8 +3,10 @@
 #include "reports/ui/selection_window.h"
 
 #include "platform/picture/picture.h"
+#include "shell/called_procedures.h"
 #include "shell/frames/report_range.h"
 #include "shell/frames/ui/auto_complete_entries.h"
+#include "shell/ui/procedure_calls.h"
 #include "platform/tables/typed.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/entregador.h"
@@ -478,7 +480,7 @@ bool SelectionWindow::checkDeliverer(Control& c, bool thenOk)
         entregador.rec.codigo = code;
         if (!entregador.get(QStringLiteral("CHAVE_01"))) {
             const QString name = c.field.name;
-            callLookup(QStringLiteral("LookupEntregador"), [this, name, thenOk](bool chosen) {
+            callLookup(shell::called::LookupEntregador, [this, name, thenOk](bool chosen) {
                 for (Control& control : m_controls) {
                     if (control.field.name != name)
                         continue;
@@ -534,7 +536,7 @@ void SelectionWindow::lookUpClient(bool thenOk)
     clientes.rec = startup::ClientesRecord{};
     clientes.rec.nome = app().reportRange.*client->field.text;
     const QString field = client->field.name;
-    callLookup(QStringLiteral("PesquisaClientes"), [this, field, thenOk](bool chosen) {
+    callLookup(shell::called::PesquisaClientes, [this, field, thenOk](bool chosen) {
         for (Control& c : m_controls) {
             if (c.field.name != field)
                 continue;
@@ -551,22 +553,14 @@ void SelectionWindow::lookUpClient(bool thenOk)
     });
 }
 
-void SelectionWindow::callLookup(const QString& name, std::function<void(bool chosen)> then)
+void SelectionWindow::callLookup(const char* name, std::function<void(bool chosen)> then)
 {
-    const auto& procedures = app().services.procedures;
-    const auto it = procedures.find(name);
-    if (it == procedures.end() || !it->second) {
-        shell::procedureNotDefined(context(), name);
+    if (shell::callNamedProcedure(*this, QString::fromLatin1(name), Request::Select,
+                                  [then](Response response, int) {
+                                      then(response == Response::Completed);
+                                  })
+        == shell::NamedCall::NotDefined)
         then(false);
-        return;
-    }
-    const shell::ProcedureFactory factory = it->second;
-    callProcedure(
-        Request::Select,
-        [factory](shell::ProcedureContext& context) -> shell::ProcedureWindow* {
-            return qobject_cast<shell::ProcedureWindow*>(factory(context));
-        },
-        [then](Response response, int) { then(response == Response::Completed); });
 }
 
 } // namespace reports

@@ -108,7 +108,7 @@ private:
     bool checkDeliverer(Control& c, bool thenOk);
     bool checkClient(Control& c, bool thenOk);
     void lookUpClient(bool thenOk);
-    void callLookup(const QString& name, std::function<void(bool chosen)> then);
+    void callLookup(const char* name, std::function<void(bool chosen)> then);
     void refuse(Control& c);
     void applyChoice();
     void fillList(QComboBox* combo, SelectionKind kind);

@@ -1,4 +1,4 @@
-// CLIENTES: columns, the labels the audit viewers show for them, and keys.
+// CLIENTES: columns, the labels and pictures lists and audit viewers show them with, and keys.
 #include "startup/tables/clientes.h"
 
 #include "startup/tables/old_layouts.h"
@@ -13,26 +13,27 @@ const TableDef<ClientesRecord>& clientesTable()
     static const TableDef<R> def{
         {.label = "CLIENTES", .prefix = "CLI", .file = "CLIENTES", .codePage = CodePage::Oem,
          .owner = OwnerRole::Register},
-        {column("CODIGO", &R::codigo).describe("Código:"),
-         text("NOME", &R::nome, 50).describe("Cliente:"),
-         text("ENDERECO", &R::endereco, 50).describe("Endereço:"),
-         text("NUMERO", &R::numero, 5).describe("Número"),
-         text("COMPLEMENTO", &R::complemento, 15).describe("Complemento"),
-         text("CIDADE", &R::cidade, 30).describe("Cidade:"),
-         text("UF", &R::uf, 2).describe("UF:"),
-         text("BAIRRO", &R::bairro, 30).describe("Bairro:"),
-         text("TELEFONES", &R::telefones, 15).describe("Telefones:"),
-         longDate("DATACADASTRO", &R::dataCadastro).describe("Data Cadastro:"),
-         longDate("DATANASCIMENTO", &R::dataNascimento).describe("Nascimento:"),
-         text("DATADIAMESANO", &R::dataDiaMesAno, 5).describe("DATADIAMESANO"),
-         longDate("ULTIMOMOVIMENTO", &R::ultimoMovimento).describe("Última Movimento"),
-         text("CEP", &R::cep, 8).describe("CEP:"),
-         column("STATUS", &R::status).describe("Status:"),
-         text("CELULAR", &R::celular, 15).describe("Celular:"),
-         text("CNPJ_CPF", &R::cnpjCpf, 20).describe("CNPJ/CPF:"),
-         text("INSCRICAO_EM", &R::inscricaoEm, 20).describe("Inscrição (E/M):"),
-         text("E_MAIL", &R::eMail, 80).describe("E-mail:"),
-         memo("OBS", &R::obs, 100).describe("OBS:")},
+        {column("CODIGO", &R::codigo).describe("Código:").picture("@n06"),
+         text("NOME", &R::nome, 50).describe("Cliente:").picture("@s50"),
+         text("ENDERECO", &R::endereco, 50).describe("Endereço:").picture("@s50"),
+         text("NUMERO", &R::numero, 5).describe("Número").picture("@s5"),
+         text("COMPLEMENTO", &R::complemento, 15).describe("Complemento").picture("@s15"),
+         text("CIDADE", &R::cidade, 30).describe("Cidade:").picture("@s30"),
+         text("UF", &R::uf, 2).describe("UF:").picture("@s2"),
+         text("BAIRRO", &R::bairro, 30).describe("Bairro:").picture("@s30"),
+         text("TELEFONES", &R::telefones, 15).describe("Telefones:").picture("@s15"),
+         longDate("DATACADASTRO", &R::dataCadastro).describe("Data Cadastro:").picture("@D06"),
+         longDate("DATANASCIMENTO", &R::dataNascimento).describe("Nascimento:").picture("@D06"),
+         text("DATADIAMESANO", &R::dataDiaMesAno, 5).describe("DATADIAMESANO").picture("@s5"),
+         longDate("ULTIMOMOVIMENTO", &R::ultimoMovimento).describe("Última Movimento")
+             .picture("@D06"),
+         text("CEP", &R::cep, 8).describe("CEP:").picture("@p#####.###p"),
+         column("STATUS", &R::status).describe("Status:").picture("@n3"),
+         text("CELULAR", &R::celular, 15).describe("Celular:").picture("@s15"),
+         text("CNPJ_CPF", &R::cnpjCpf, 20).describe("CNPJ/CPF:").picture("@s20"),
+         text("INSCRICAO_EM", &R::inscricaoEm, 20).describe("Inscrição (E/M):").picture("@s20"),
+         text("E_MAIL", &R::eMail, 80).describe("E-mail:").picture("@s80"),
+         memo("OBS", &R::obs, 100).describe("OBS:").picture("@s100")},
         // Two clients may not share a telephone, however it is written: CHAVE_04 compares its
         // digits alone, so "(11) 98765-4321" finds "11987654321". Clients without one stay out.
         // Names in the order a Brazilian reader expects.

@@ -12,7 +12,7 @@ const TableDef<CorRecord>& corTable()
     using R = CorRecord;
     static const TableDef<R> def{
         {.label = "COR", .prefix = "COR", .file = "COR", .codePage = CodePage::Oem},
-        {column("CODIGO", &R::codigo), text("COR", &R::cor, 15)},
+        {column("CODIGO", &R::codigo).picture("@n06"), text("COR", &R::cor, 15).picture("@s15")},
         {primaryKey("CHAVE_01", {"CODIGO"}), byName(uniqueKey("CHAVE_02", {"COR"})),
          byName(withEmpty(dupKey("CHAVE_03", {"COR"})))}};
     return def;

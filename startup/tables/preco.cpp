@@ -1,4 +1,4 @@
-// PRECO: columns, the labels the audit viewers show for them, and keys.
+// PRECO: columns, the labels and pictures lists and audit viewers show them with, and keys.
 #include "startup/tables/preco.h"
 
 #include "startup/tables/old_layouts.h"
@@ -13,19 +13,23 @@ const TableDef<PrecoRecord>& precoTable()
     static const TableDef<R> def{
         {.label = "PRECO", .prefix = "PRE", .file = "PRECO", .codePage = CodePage::Oem,
          .owner = OwnerRole::Register},
-        {column("CODIGOROUPA", &R::codigoRoupa).describe("Codigo Roupa"),
-         text("ROUPA", &R::roupa, 15).describe("Roupa"),
-         column("CODIGOTECIDO", &R::codigoTecido).describe("Codigo Tecido"),
-         text("TECIDO", &R::tecido, 15).describe("Tecido"),
-         column("PRECOBALCAO", &R::precoBalcao).describe("Preco Balcao"),
-         column("PRECODOMICILIO", &R::precoDomicilio).describe("Preco Domicilio"),
-         column("PRECOBALCAOPASSAR", &R::precoBalcaoPassar).describe("Preco Balcao Passar"),
-         column("PRECOBALCAOLAVAR", &R::precoBalcaoLavar).describe("Preco Balcao Lavar"),
+        {column("CODIGOROUPA", &R::codigoRoupa).describe("Codigo Roupa").picture("@N06"),
+         text("ROUPA", &R::roupa, 15).describe("Roupa").picture("@s15"),
+         column("CODIGOTECIDO", &R::codigoTecido).describe("Codigo Tecido").picture("@N06"),
+         text("TECIDO", &R::tecido, 15).describe("Tecido").picture("@s15"),
+         column("PRECOBALCAO", &R::precoBalcao).describe("Preco Balcao").picture("@n-10.2"),
+         column("PRECODOMICILIO", &R::precoDomicilio).describe("Preco Domicilio")
+             .picture("@n-10.2"),
+         column("PRECOBALCAOPASSAR", &R::precoBalcaoPassar).describe("Preco Balcao Passar")
+             .picture("@n-10.2"),
+         column("PRECOBALCAOLAVAR", &R::precoBalcaoLavar).describe("Preco Balcao Lavar")
+             .picture("@n-10.2"),
          column("PRECODOMICILIOPASSAR", &R::precoDomicilioPassar)
-             .describe("Preco Domicilio Passar"),
-         column("PRECODOMICILIOLAVAR", &R::precoDomicilioLavar).describe("Preco Domicilio Lavar"),
+             .describe("Preco Domicilio Passar").picture("@n-10.2"),
+         column("PRECODOMICILIOLAVAR", &R::precoDomicilioLavar).describe("Preco Domicilio Lavar")
+             .picture("@n-10.2"),
          column("DATAULTIMAATUALIZACAO", &R::dataUltimaAtualizacao)
-             .describe("Última Atualização")},
+             .describe("Última Atualização").picture("@D06")},
         {primaryKey("CHAVE_01", {"CODIGOROUPA", "CODIGOTECIDO"}),
          byName(dupKey("CHAVE_02", {"ROUPA", "TECIDO"}))}};
     return def;

@@ -13,8 +13,10 @@ const TableDef<RoupaRecord>& roupaTable()
     using R = RoupaRecord;
     static const TableDef<R> def{
         {.label = "ROUPA", .prefix = "ROU", .file = "ROUPA", .codePage = CodePage::Oem},
-        {column("CODIGO", &R::codigo), text("ROUPA", &R::roupa, 15),
-         column("DIASENTREGUE", &R::diasEntregue), column("QTDEETIQUETAS", &R::qtdeEtiquetas)},
+        {column("CODIGO", &R::codigo).picture("@n06"),
+         text("ROUPA", &R::roupa, 15).picture("@s15"),
+         column("DIASENTREGUE", &R::diasEntregue).picture("@n02"),
+         column("QTDEETIQUETAS", &R::qtdeEtiquetas).picture("@n02")},
         {primaryKey("CHAVE_01", {"CODIGO"}), byName(uniqueKey("CHAVE_02", {"ROUPA"})),
          byName(withEmpty(dupKey("CHAVE_03", {"ROUPA"})))}};
     return def;

@@ -12,8 +12,9 @@ const TableDef<TecidoRecord>& tecidoTable()
     using R = TecidoRecord;
     static const TableDef<R> def{
         {.label = "TECIDO", .prefix = "TEC", .file = "TECIDO", .codePage = CodePage::Oem},
-        {column("CODIGO", &R::codigo), text("TECIDO", &R::tecido, 15),
-         column("DIASENTREGUE", &R::diasEntregue)},
+        {column("CODIGO", &R::codigo).picture("@n06"),
+         text("TECIDO", &R::tecido, 15).picture("@s15"),
+         column("DIASENTREGUE", &R::diasEntregue).picture("@n02")},
         {primaryKey("CHAVE_01", {"CODIGO"}), byName(uniqueKey("CHAVE_02", {"TECIDO"})),
          byName(withEmpty(dupKey("CHAVE_03", {"TECIDO"})))}};
     return def;

@@ -79,6 +79,11 @@ TEST_F(AuditFolder, clientInspectionShowsTheCepPictureAndTheRemarksRow)
     EXPECT_TRUE(rows[14].isMemo);
     EXPECT_EQ(rows[14].memoNumber, 1);
     EXPECT_EQ(rows[14].memoText, QStringLiteral("cliente desde 2001"));
+    // Captions and pictures come from the declaration; the memo is shown as it stands.
+    EXPECT_EQ(rows[0].caption, QStringLiteral("CODIGO: (Código:)"));
+    EXPECT_EQ(rows[0].picture, QStringLiteral("@n06"));
+    EXPECT_EQ(rows[14].caption, QStringLiteral("OBS: (OBS:)"));
+    EXPECT_EQ(rows[14].picture, QString());
     EXPECT_TRUE(audit::inspectRecord(QStringLiteral("SERVICO"), QStringLiteral("IN"), image,
                                      image).empty());
 }

@@ -130,3 +130,27 @@ TEST(CsvExport, aFileThatCannotBeWrittenIsToldAndAnEmptyTableGivesOnlyTheHeader)
     const ExportMember& cores = *findExportMember(QStringLiteral("ExportaCores"));
     EXPECT_EQ(exportAll(folder.path(), cores), QByteArray("\"COR:Codigo\",\"COR:Cor\"\r\n"));
 }
+
+// A field the table does not have is an error of the run, naming it: the run reads and writes
+// nothing, where it once left the field out of the file unseen.
+TEST(CsvExport, aFieldTheTableLacksIsReportedNotSkipped)
+{
+    test_support::DataFolder folder;
+    {
+        platform::tables::TableSet set(folder.path());
+        writeTable<startup::CorRecord>(set, startup::corTable(),
+                                       {{.codigo = 1, .cor = QStringLiteral("Azul")}});
+    }
+    platform::tables::TableSet set(folder.path());
+    auto& table = set.instance(startup::corTable().decl());
+    ASSERT_TRUE(table.open());
+    CsvExportRun run(table, {{QStringLiteral("COR:Codigo"), QStringLiteral("@n06")},
+                             {QStringLiteral("COR:Tom"), QStringLiteral("@s15")}});
+    EXPECT_FALSE(run.error());
+    EXPECT_TRUE(run.error().engineText.contains(QStringLiteral("COR:Tom")))
+        << run.error().engineText.toStdString();
+    QString line;
+    EXPECT_FALSE(run.next(line));
+    EXPECT_EQ(line, QString());
+    EXPECT_EQ(run.rowsRead(), 0);
+}

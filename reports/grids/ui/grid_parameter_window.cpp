@@ -3,9 +3,11 @@
 
 #include "reports/grids/grid_fill.h"
 #include "shell/app_state.h"
+#include "shell/called_procedures.h"
 #include "shell/frames/report_range.h"
 #include "shell/frames/ui/auto_complete_entries.h"
 #include "shell/frames/ui/report_windows.h"
+#include "shell/ui/procedure_calls.h"
 #include "startup/message_sink.h"
 #include "startup/tables/clientes.h"
 
@@ -25,8 +27,6 @@
 namespace reports::grids {
 
 namespace {
-
-const QString ClientBrowse = QStringLiteral("PesquisaClientes");
 
 // Entries: name, width in digits (0: the client's 40 characters), tip.
 struct EntrySpec {
@@ -354,21 +354,10 @@ void GridParameterWindow::onLookup()
 
 void GridParameterWindow::callClientBrowse(const std::function<void(bool)>& then)
 {
-    const auto& procedures = app().services.procedures;
-    const auto it = procedures.find(ClientBrowse);
-    if (it == procedures.end() || !it->second) {
-        shell::procedureNotDefined(context(), ClientBrowse);
-        then(false);
-        return;
-    }
     auto& clientes = context().tables().table(startup::clientesTable());
     clientes.rec.nome = app().reportRange.cliente1;
-    const shell::ProcedureFactory factory = it->second;
-    callProcedure(
-        shell::Request::Select,
-        [factory](shell::ProcedureContext& c) -> shell::ProcedureWindow* {
-            return qobject_cast<shell::ProcedureWindow*>(factory(c));
-        },
+    const auto called = shell::callNamedProcedure(
+        *this, QString::fromLatin1(shell::called::PesquisaClientes), shell::Request::Select,
         [this, then](shell::Response response, int) {
             const bool chosen = response == shell::Response::Completed;
             context().setGlobalResponse(shell::Response::Cancelled);
@@ -379,6 +368,8 @@ void GridParameterWindow::callClientBrowse(const std::function<void(bool)>& then
             refresh();
             then(chosen);
         });
+    if (called == shell::NamedCall::NotDefined)
+        then(false);
 }
 
 } // namespace reports::grids

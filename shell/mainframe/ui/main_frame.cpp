@@ -16,6 +16,7 @@
 #include "shell/menu_rights.h"
 #include "shell/menu_styles.h"
 #include "shell/ui/program_icon.h"
+#include "shell/ui/procedure_calls.h"
 #include "startup/table_registry.h"
 #include "startup/tables/blobs.h"
 #include "startup/tables/usuario.h"
@@ -84,17 +85,6 @@ QStyle::StandardPixmap toolbarPixmap(int code)
 
 // Keeps the context of a procedure whose window is not a ProcedureWindow for as long as the
 // window lives.
-class ContextHolder final : public QObject {
-public:
-    ContextHolder(std::unique_ptr<ProcedureContext> context, QObject* window)
-        : QObject(window), m_context(std::move(context))
-    {
-    }
-
-private:
-    std::unique_ptr<ProcedureContext> m_context;
-};
-
 void tell(AppState& app, const QString& text)
 {
     app.messages->show({text, QStringLiteral("Atenção"), startup::MessageIcon::Exclamation,
@@ -517,25 +507,12 @@ void Main::pressToolbar(int code)
 
 void Main::startProcedure(const QString& name)
 {
-    const auto it = m_app.services.procedures.find(name);
-    if (it == m_app.services.procedures.end() || !it->second) {
-        procedureNotDefined(*m_context, name);
+    QWidget* window = startNamedProcedure(*m_context, name, m_mdi);
+    if (!window || qobject_cast<ProcedureWindow*>(window))
         return;
-    }
-    auto context = std::make_unique<ProcedureContext>(m_app);
-    QWidget* window = it->second(*context);
-    if (!window)
-        return;
-    if (auto* procedure = qobject_cast<ProcedureWindow*>(window)) {
-        procedure->adoptContext(std::move(context));
-        procedure->openInArea(*m_mdi);
-        return;
-    }
-    new ContextHolder(std::move(context), window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
+    // A window of its own beside the frame: the frame closes it when it closes.
     std::erase_if(m_ownWindows, [](const QPointer<QWidget>& w) { return w.isNull(); });
     m_ownWindows.emplace_back(window);
-    window->show();
 }
 
 void Main::runSecurity(SecurityAction action, const char* procedure)

@@ -5,6 +5,7 @@
 #include "shell/menu_rights.h"
 #include "shell/status_panel.h"
 #include "shell/mainframe/ui/mostra_registro.h"
+#include "shell/ui/procedure_calls.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -223,30 +224,10 @@ void MenuAcessoRapido::onButton(const QuickAccessButton& entry)
         applyRights();
         return;
     }
-    const auto it = app().services.procedures.find(entry.procedure);
-    if (it == app().services.procedures.end() || !it->second) {
-        procedureNotDefined(context(), entry.procedure);
-        return;
-    }
-    const ProcedureFactory factory = it->second;
-    callProcedure(
-        Request::None,
-        [this, factory](ProcedureContext& context) -> ProcedureWindow* {
-            QWidget* made = factory(context);
-            if (auto* procedure = qobject_cast<ProcedureWindow*>(made))
-                return procedure;
-            if (made) {
-                // A window that is not a procedure: it lives no longer than this panel.
-                made->setParent(this, Qt::Window);
-                made->setAttribute(Qt::WA_DeleteOnClose);
-                made->show();
-            }
-            return nullptr;
-        },
-        [this](Response, int) {
-            applyRights();
-            update();
-        });
+    callNamedProcedure(*this, entry.procedure, Request::None, [this](Response, int) {
+        applyRights();
+        update();
+    });
 }
 
 } // namespace shell

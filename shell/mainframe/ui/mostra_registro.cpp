@@ -3,12 +3,14 @@
 #include "shell/mainframe/ui/mostra_registro.h"
 
 #include "shell/app_state.h"
+#include "shell/called_procedures.h"
 #include "shell/status_panel.h"
 #include "shell/mainframe/ui/fontes.h"
 #include "shell/mainframe/ui/lembrete.h"
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/mainframe/ui/menu_acesso_rapido.h"
 #include "shell/mainframe/ui/meu_papel_parede.h"
+#include "shell/ui/procedure_calls.h"
 #include "shell/ui/quick_help.h"
 #include "shell/mainframe/ui/sobre_o_sistema.h"
 #include "shell/mainframe/ui/temas.h"
@@ -228,12 +230,9 @@ void MostraRegistro::startQuickAccess()
         return;
     m_quickAccessStarted = true;
     auto context = std::make_unique<ProcedureContext>(app());
-    QWidget* made = nullptr;
-    const auto it = app().services.procedures.find(QStringLiteral("MenuAcessoRapido"));
-    if (it != app().services.procedures.end() && it->second)
-        made = it->second(*context);
-    else
-        made = new MenuAcessoRapido(*context);
+    const ProcedureFactory* registered =
+        findProcedure(app(), QString::fromLatin1(called::MenuAcessoRapido));
+    QWidget* made = registered ? (*registered)(*context) : new MenuAcessoRapido(*context);
     auto* panel = qobject_cast<ProcedureWindow*>(made);
     if (!panel) {
         delete made;

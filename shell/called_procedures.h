@@ -1,0 +1,32 @@
+#pragma once
+// The procedures that windows call by name from code, each name declared once. Code that calls
+// a procedure by name uses these constants (the menu, the toolbar and the quick-access panel
+// name theirs in their own tables), and the program's wiring test resolves every one of them
+// against the procedures the program registers, so a misspelled name fails the build's tests
+// instead of showing "Procedure não definida" at the counter.
+
+namespace shell::called {
+
+// One line per name: it declares the constant (the procedure's own name, kept exactly) and
+// lists it for the wiring test.
+#define SHELL_CALLED_PROCEDURES(X)                                                             \
+    X(CadastraItensServico)   /* the order form's garment items */                            \
+    X(CadastraMarcas)         /* the brand picker's record form */                             \
+    X(CadastraServico)        /* the order form, from the order and settled-order browses */   \
+    X(CadastraVistorias)      /* the remarks picker's record form */                           \
+    X(ExportaExcel)           /* the price browse's spreadsheet export */                      \
+    X(LookupEntregador)       /* the deliverer lookup of forms and report ranges */            \
+    X(MenuAcessoRapido)       /* the quick-access panel the frame opens at its start */        \
+    X(MudaEntregador)         /* the order browse's change of deliverer */                     \
+    X(PesquisaClientes)       /* the client lookup of forms, report ranges and grids */
+
+#define SHELL_DECLARE_CALLED_PROCEDURE(name) inline constexpr char name[] = #name;
+SHELL_CALLED_PROCEDURES(SHELL_DECLARE_CALLED_PROCEDURE)
+#undef SHELL_DECLARE_CALLED_PROCEDURE
+
+#define SHELL_LIST_CALLED_PROCEDURE(name) name,
+// Every name above, in the same order.
+inline constexpr const char* All[] = {SHELL_CALLED_PROCEDURES(SHELL_LIST_CALLED_PROCEDURE)};
+#undef SHELL_LIST_CALLED_PROCEDURE
+
+} // namespace shell::called
