@@ -250,9 +250,9 @@ keys F2
 shot 32-formulario-fonte-14
 stop
 
-# 6. Another station frozen in the middle of a commit on BLOBS, which the start opens: the window
-#    that names the file, with the plain font and with the 14-point screen font; once the
-#    station lets go, "Tentar novamente" goes on to the login.
+# 6. Another station frozen in the middle of a commit on BLOBS, which the start opens once the
+#    operator has logged in: the window that names the file, with the plain font and with the
+#    14-point screen font; once the station lets go, "Tentar novamente" goes on to the frame.
 hold_blobs()
 {
     # SQLite's exclusive lock of the file: its pending, reserved and shared bytes from 1 GiB on.
@@ -277,13 +277,17 @@ for font in "" 14; do
     write_settings "$font"
     hold_blobs
     start
+    xdotool windowactivate --sync "$(window "$login_title")" >/dev/null 2>&1 || true
+    sleep 0.5
+    type_text admin; keys Tab
+    type_text "$password"; keys Return
     locked_window
     shot "40-arquivo-travado${font:+-fonte-$font}"
     shot_window '^Arquivo Travado$' "41-janela-arquivo-travado${font:+-fonte-$font}"
     kill "$holder_pid"; wait "$holder_pid" 2>/dev/null || true
     holder_pid=""
     keys Return
-    window "$login_title" >/dev/null
+    window "$frame_title" >/dev/null
     shot "42-depois-de-tentar${font:+-fonte-$font}"
     stop
 done

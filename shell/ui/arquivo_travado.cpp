@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 namespace shell {
@@ -51,6 +53,13 @@ startup::LockedFileAnswer askLockedFile(AppState& app, const QString& filePath)
     ControlFontManager fonts(&window);
     (void)fonts.applyScreenFont(app.screenFont);
     window.adjustSize();
+    // The font manager keeps the window's corner where it was: centred again, over the window
+    // it belongs to or on the screen.
+    const QWidget* owner = window.parentWidget();
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QPoint centre = owner ? owner->mapToGlobal(owner->rect().center())
+                                : (screen ? screen->availableGeometry().center() : QPoint());
+    window.move(centre - window.rect().center());
     window.exec();
     return window.answer();
 }
