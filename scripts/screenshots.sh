@@ -3,7 +3,8 @@
 # program folder and data folder: the first administrator's login, the frame, each of the 19
 # menu styles with a menu open, the shop settings form at its default size with a field's
 # right-click menu, the order browse and a new order, Qt's own dialogs (printer set-up, file, font), and the frame, a menu and the
-# form with a 14-point screen font. Installs what it uses (xvfb, openbox, imagemagick, xdotool)
+# form with a 14-point screen font, and the start waiting for a table another station keeps
+# locked. Installs what it uses (xvfb, openbox, imagemagick, xdotool)
 # when missing.
 #
 #   bash scripts/screenshots.sh [picture folder]        (default: ./screenshots)
@@ -30,9 +31,10 @@ rm -f "$out"/*.png
 xvfb_pid=""
 openbox_pid=""
 vestrina_pid=""
+holder_pid=""
 finish()
 {
-    for pid in "$vestrina_pid" "$openbox_pid" "$xvfb_pid"; do
+    for pid in "$holder_pid" "$vestrina_pid" "$openbox_pid" "$xvfb_pid"; do
         [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
@@ -247,5 +249,47 @@ sleep 1
 keys F2
 shot 32-formulario-fonte-14
 stop
+
+# 6. Another station frozen in the middle of a commit on BLOBS, which the start opens once the
+#    operator has logged in: the window that names the file, with the plain font and with the
+#    14-point screen font; once the station lets go, "Tentar novamente" goes on to the frame.
+hold_blobs()
+{
+    # SQLite's exclusive lock of the file: its pending, reserved and shared bytes from 1 GiB on.
+    python3 -c 'import fcntl, os, sys, time
+fd = os.open(sys.argv[1], os.O_RDWR)
+fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB, 512, 0x40000000)
+time.sleep(600)' "$data/BLOBS.TPS" &
+    holder_pid=$!
+}
+locked_window()
+{
+    local id
+    for _ in $(seq 60); do
+        id="$(xdotool search --onlyvisible --name '^Arquivo Travado$' 2>/dev/null | head -n 1 || true)"
+        [ -z "$id" ] || break
+        sleep 1
+    done
+    [ -n "$id" ] || { echo "janela \"Arquivo Travado\" não apareceu" >&2; cat "$work/vestrina.log" >&2; return 1; }
+    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
+}
+for font in "" 14; do
+    write_settings "$font"
+    hold_blobs
+    start
+    xdotool windowactivate --sync "$(window "$login_title")" >/dev/null 2>&1 || true
+    sleep 0.5
+    type_text admin; keys Tab
+    type_text "$password"; keys Return
+    locked_window
+    shot "40-arquivo-travado${font:+-fonte-$font}"
+    shot_window '^Arquivo Travado$' "41-janela-arquivo-travado${font:+-fonte-$font}"
+    kill "$holder_pid"; wait "$holder_pid" 2>/dev/null || true
+    holder_pid=""
+    keys Return
+    window "$frame_title" >/dev/null
+    shot "42-depois-de-tentar${font:+-fonte-$font}"
+    stop
+done
 
 echo "Figuras em $out"

@@ -73,6 +73,7 @@ ProcedureContext::ProcedureContext(AppState& app)
     (void)startup::ApplyDataPath(m_tables, app.folders.data,
                                  {app.folders.program, app.folders.work, app.folders.commonData});
     m_data.setLayoutUpgrade(app.services.layoutUpgrade);
+    m_data.setLockedFile(app.services.lockedFile);
     app.liveContexts.push_back(this);
     startup::OnThreadStart(app.threadHooks, m_mirrors, m_data);
 }

@@ -103,6 +103,9 @@ struct ShellServices {
     std::function<void(ProcedureContext& context)> upgradeTableLayouts;
     // The conversion of one table file, run by the table opening of every context.
     startup::LayoutUpgradeHook layoutUpgrade;
+    // The question put to the operator about a table file another station keeps locked, asked
+    // by the table opening of every context. Empty: such a table is an error like any other.
+    startup::LockedFileHook lockedFile;
     // Work on the stored data that the frame runs after its login and the conversion; each
     // knows by itself whether the data folder still needs it.
     std::vector<std::function<void(ProcedureContext& context)>> dataUpgrades;

@@ -25,6 +25,12 @@ enum class LayoutUpgrade { Converted, NothingConverted, Failed };
 using LayoutUpgradeHook =
     std::function<LayoutUpgrade(const QString& label, const QString& filePath)>;
 
+// What the operator answers when a table file stays locked by another station past every wait.
+enum class LockedFileAnswer { Retry, Quit };
+// Asks the operator about the table file `filePath` that another station keeps locked (a
+// station frozen in the middle of a commit: a suspended computer, a stalled network mount).
+using LockedFileHook = std::function<LockedFileAnswer(const QString& filePath)>;
+
 // One procedure's data context. The procedure's context owns it next to its TableSet, declared
 // after the TableSet so that it goes first. While it lives it is attached to the halt, which
 // closes the tables opened through it before the program ends.
@@ -49,6 +55,12 @@ public:
     const LayoutUpgradeHook& layoutUpgrade() const { return m_layoutUpgrade; }
     void setLayoutUpgrade(LayoutUpgradeHook hook);
 
+    // Who is asked when a table stays locked by another station after the opening's own
+    // retry. Empty (the default, for callers with nobody to ask): the table cannot be used,
+    // as with any other error.
+    const LockedFileHook& lockedFile() const { return m_lockedFile; }
+    void setLockedFile(LockedFileHook hook) { m_lockedFile = std::move(hook); }
+
     // How long a transaction of this context's own changes (the integrity operations, the
     // message statistics) waits for the locks of its files before it gives up; tests that hold
     // a lock on purpose shorten it.
@@ -68,6 +80,7 @@ private:
     ProgramHalt& m_halt;
     platform::tables::Status m_lastError;
     LayoutUpgradeHook m_layoutUpgrade;
+    LockedFileHook m_lockedFile;
     int m_transactionWaitMs = DefaultTransactionWaitMs;
     std::vector<platform::tables::TableInstance*> m_open;
 };

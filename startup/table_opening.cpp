@@ -4,7 +4,10 @@
 // From the outcome of the open:
 //   0 / 52    open (52: it already was).
 //   32        locked: the locks of crashed processes die with them and a hot journal is rolled
-//             back on the next open, so one more open.
+//             back on the next open, so one more open. Still 32, a live station holds the file
+//             past every wait (frozen in the middle of a commit): when the context has someone
+//             to ask, the operator opens again or leaves the program (the halt, with no text);
+//             otherwise it is an error like any other.
 //   2         missing: the layout conversion may bring an older file under the current name;
 //             otherwise the file is created empty (when allowed). If another station created it
 //             in the meantime, its file is opened, never replaced.
@@ -74,6 +77,12 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
         return;
     if (ctx.lastError().is(Code::FileLocked) && openNoted(ctx, table, openMode))
         return;
+    while (ctx.lastError().is(Code::FileLocked) && ctx.lockedFile()) {
+        if (ctx.lockedFile()(name) == LockedFileAnswer::Quit)
+            ctx.halt().halt(0, {});
+        if (openNoted(ctx, table, openMode))
+            return;
+    }
 
     // A file of no bytes is what a creation killed midway leaves: made again, the empty one
     // kept aside.

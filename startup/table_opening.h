@@ -17,7 +17,9 @@ class DataContext;
 // stock message (1 unknown layout, 2 answered "Não", 3 key rebuild failed, 4 creation refused or
 // failed, 5 open after creation failed, 30 any other error, then the halt "Disk Error").
 // A missing file is created empty when createAllowed is set and skipCreation is not; a file that
-// exists is never replaced.
+// exists is never replaced. A file another station keeps locked past the waits (32) is put to
+// the context's locked-file hook, when it has one, until it opens or the answer is Quit (the
+// halt with no text, and no message 30).
 void OpenTableChecked(DataContext& ctx, platform::tables::TableInstance& table,
                       bool createAllowed = true, bool skipCreation = false, int mode = 0,
                       bool useDefaultMode = true);

@@ -369,6 +369,7 @@ int NeatMessageSink::message(const NeatMessageCall& call)
                                                               m_app.ownerPasswords);
         context = std::make_unique<startup::DataContext>(*tables, *this, *m_app.halt);
         context->setLayoutUpgrade(m_app.services.layoutUpgrade);
+        context->setLockedFile(m_app.services.lockedFile);
         statistics = std::make_unique<NeatMessageStatistics>(*context, 0);
     }
     auto count = [&](int answer, bool ticked) {

@@ -4,6 +4,7 @@
 
 #include "startup/stock_messages.h"
 #include "tests/startup/access_fixture.h"
+#include "tests/support/frozen_station.h"
 #include "tests/support/table_rows.h"
 
 #include <QFile>
@@ -195,6 +196,75 @@ TEST(TableOpening, damagedKeysAreRebuiltWhenTheUserSaysSim)
     ASSERT_TRUE(t.get(QStringLiteral("CHAVE_02")));
     EXPECT_EQ(t.rec.codigo, 2);
     EXPECT_EQ(t.records(), 3);
+}
+
+// A station frozen in the middle of a commit holds the file past every wait. With nobody to ask
+// the table cannot be used, as before; the operator asked waits for the station (trying again,
+// as often as it takes) or leaves the program without the "Disk Error" halt.
+TEST(TableOpening, fileLockedByAFrozenStationIsPutToTheOperator)
+{
+    using startup::LockedFileAnswer;
+    struct Case {
+        const char* name;
+        bool hook;
+        // The answers in turn; before the one marked, the station is let go.
+        std::vector<LockedFileAnswer> answers;
+        int releaseBeforeAnswer;
+        bool opens;
+        std::optional<QString> halt;
+        QStringList captions;
+    };
+    const Case cases[] = {
+        {"nobody to ask", false, {}, -1, false, QStringLiteral("Disk Error"),
+         {QStringLiteral("Erro de Acesso de Arquivo")}},
+        {"retried once the station woke up", true, {LockedFileAnswer::Retry}, 0, true,
+         std::nullopt, {}},
+        {"retried too early, then again", true,
+         {LockedFileAnswer::Retry, LockedFileAnswer::Retry}, 1, true, std::nullopt, {}},
+        {"left the program", true, {LockedFileAnswer::Quit}, -1, false, QString(), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Access a;
+        seedPecas(a.folder.path(), 2);
+        a.tables.setStatementWait(100);
+        const QString file = a.folder.file(QStringLiteral("ROUPA.TPS"));
+        test_support::FrozenStation station(a.folder.path(), pecaTable());
+        ASSERT_TRUE(station.holding());
+        QStringList asked;
+        if (c.hook)
+            a.ctx.setLockedFile([&](const QString& path) {
+                const int turn = static_cast<int>(asked.size());
+                asked << path;
+                if (turn == c.releaseBeforeAnswer)
+                    station.release();
+                return turn < static_cast<int>(c.answers.size()) ? c.answers[turn]
+                                                                  : LockedFileAnswer::Quit;
+            });
+        auto& t = a.tables.table(pecaTable());
+        std::optional<QString> halt;
+        int haltCode = -1;
+        try {
+            startup::OpenTableChecked(a.ctx, t);
+        } catch (const ProgramHalted& h) {
+            halt = h.text();
+            haltCode = h.code();
+        }
+        EXPECT_EQ(halt, c.halt);
+        if (halt) {
+            EXPECT_EQ(haltCode, 0);
+        }
+        EXPECT_EQ(a.captions(), c.captions);
+        if (!c.captions.isEmpty()) {
+            EXPECT_TRUE(a.sink.shown.back().text.contains(QStringLiteral("(32)")))
+                << a.sink.shown.back().text.toStdString();
+        }
+        EXPECT_EQ(asked, QStringList(c.answers.size(), file));
+        EXPECT_EQ(t.isOpen(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(t.records(), 2);
+        }
+    }
 }
 
 // Every way the opening ends the program: the message shown, the halt, and the data left alone.

@@ -6,6 +6,7 @@
 #include "shell/app_state.h"
 #include "shell/ui/access_services.h"
 #include "shell/ui/appearance_services.h"
+#include "shell/ui/arquivo_travado.h"
 #include "shell/ui/backup_reminder.h"
 #include "shell/ui/resolution_switch.h"
 #include "shell/procedure_context.h"
@@ -52,6 +53,8 @@ void installFrameServices(AppState& app)
             restoreScreenResolution(*app.neatMessage);
     };
     s.layoutUpgrade = layoutUpgrade(app);
+    // A table another station keeps locked: the operator waits for it or leaves.
+    s.lockedFile = [&app](const QString& filePath) { return askLockedFile(app, filePath); };
     // The frame checks every table with a layout history before its login.
     s.upgradeTableLayouts = [&app](ProcedureContext&) {
         const startup::LayoutConversion conv{*app.messages, app.folders.data, app.ownerPasswords,
@@ -77,6 +80,7 @@ void installFrameServices(AppState& app)
     keep(s.quickHelp, given.quickHelp);
     keep(s.upgradeTableLayouts, given.upgradeTableLayouts);
     keep(s.layoutUpgrade, given.layoutUpgrade);
+    keep(s.lockedFile, given.lockedFile);
 }
 
 } // namespace shell

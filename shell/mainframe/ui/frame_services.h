@@ -1,7 +1,8 @@
 #pragma once
 // Puts the windows of the shell behind the services the frame and every window procedure reach
 // through AppState: access control and login, appearance, frame background, backup reminder,
-// screen resolution and the conversion of older table layouts.
+// screen resolution, the conversion of older table layouts and the question about a table
+// file another station keeps locked.
 
 namespace shell {
 

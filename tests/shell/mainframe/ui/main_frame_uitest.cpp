@@ -7,13 +7,18 @@
 #include "shell/main_frame_rules.h"
 #include "shell/menu_rights.h"
 #include "shell/mainframe/ui/frame_services.h"
+#include "shell/ui/arquivo_travado.h"
 #include "shell/ui/procedure_window.h"
+#include "startup/tables/blobs.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/frozen_station.h"
+#include "tests/support/qt_waits.h"
 
 #include "platform/ini/ini_file.h"
 
 #include <QDir>
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -143,6 +148,7 @@ private slots:
     void programServicesFillOnlyWhatIsMissing();
     void rightsWindowOpensOnlyForAdministrators();
     void panelInAWindowOfItsOwnClosesWithTheFrame();
+    void startWaitsForATableAFrozenStationKeepsLocked();
 };
 
 void MainFrameTest::frameOpensWithLoggedOperatorAndShowsMenu()
@@ -562,6 +568,67 @@ void MainFrameTest::panelInAWindowOfItsOwnClosesWithTheFrame()
     QVERIFY(frame.close());
     QTRY_VERIFY(panel.isNull());
     QCOMPARE(shop.app.liveContexts.size(), std::size_t{1});   // the frame's own
+}
+
+// Another station froze in the middle of a commit on BLOBS, which the frame opens at start. The
+// start names the file and waits: "Tentar novamente" (Enter) once the station woke up opens the
+// table and the frame; "Sair" ends the program without the "Disk Error" halt.
+void MainFrameTest::startWaitsForATableAFrozenStationKeepsLocked()
+{
+    for (const bool retry : {true, false}) {
+        Shop shop;
+        shop.app.services.backupReminder = [](QWidget*) { return false; };
+        installFrameServices(shop.app);
+        {   // made by an earlier start
+            platform::tables::TableSet set(shop.app.folders.data, {}, shop.app.ownerPasswords);
+            QVERIFY(set.table(startup::blobsTable()).create());
+        }
+        test_support::FrozenStation station(shop.app.folders.data, startup::blobsTable().decl(),
+                                            shop.app.ownerPasswords);
+        QVERIFY(station.holding());
+        QStringList shownTexts;
+        int windows = 0;
+        test_support::whenShown<ArquivoTravado>(
+            [&](ArquivoTravado& window) {
+                ++windows;
+                for (const char* name : {"arquivoText", "caminhoText"})
+                    shownTexts << window.findChild<QLabel*>(QLatin1String(name))->text();
+                if (retry) {
+                    station.release();
+                    QTest::keyClick(&window, Qt::Key_Return);
+                } else {
+                    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("sairButton")),
+                                      Qt::LeftButton);
+                }
+            },
+            60000);
+        const QString file = QDir(shop.app.folders.data).filePath(QStringLiteral("BLOBS.TPS"));
+        const QStringList expected{
+            QStringLiteral("O arquivo BLOBS.TPS está travado por outra estação."),
+            QStringLiteral("Caminho: ") + QDir::toNativeSeparators(file)};
+        Main frame(shop.app);
+        std::optional<QString> halt;
+        try {
+            const bool opened = frame.open();
+            QCOMPARE(opened, retry);
+        } catch (const startup::ProgramHalted& h) {
+            halt = h.text();
+        }
+        QCOMPARE(windows, 1);
+        QCOMPARE(shownTexts, expected);
+        for (const auto& m : shop.sink.shown)
+            QVERIFY2(m.caption != QStringLiteral("Erro de Acesso de Arquivo"),
+                     qPrintable(m.text));
+        if (retry) {
+            QVERIFY(!halt);
+            QVERIFY(frame.isVisible());
+            QVERIFY(frame.context().tables().table(startup::blobsTable()).isOpen());
+            QVERIFY(frame.close());
+        } else {
+            QCOMPARE(halt, std::optional(QString()));
+            QVERIFY(!frame.isVisible());
+        }
+    }
 }
 
 QTEST_MAIN(MainFrameTest)

@@ -1,0 +1,67 @@
+// ArquivoTravado: a table file locked by another station; try again or leave.
+#include "shell/ui/arquivo_travado.h"
+
+#include "ui_arquivo_travado.h"
+
+#include "shell/app_state.h"
+#include "shell/main_frame_rules.h"
+#include "shell/ui/control_font_manager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace shell {
+
+ArquivoTravado::ArquivoTravado(const QString& filePath, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::ArquivoTravado>())
+{
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::ApplicationModal);
+    const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    m_ui->icone->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(side));
+    m_ui->arquivoText->setText(m_ui->arquivoText->text().arg(QFileInfo(filePath).fileName()));
+    m_ui->caminhoText->setText(
+        m_ui->caminhoText->text().arg(QDir::toNativeSeparators(QFileInfo(filePath).absoluteFilePath())));
+    connect(m_ui->tentarButton, &QPushButton::clicked, this, [this] {
+        m_answer = startup::LockedFileAnswer::Retry;
+        accept();
+    });
+    connect(m_ui->sairButton, &QPushButton::clicked, this, [this] {
+        m_answer = startup::LockedFileAnswer::Quit;
+        reject();
+    });
+    m_ui->tentarButton->setFocus();
+}
+
+ArquivoTravado::~ArquivoTravado() = default;
+
+startup::LockedFileAnswer askLockedFile(AppState& app, const QString& filePath)
+{
+    ArquivoTravado window(filePath, QApplication::activeWindow());
+    // At start the frame has not read the screen font yet.
+    if (!app.screenFontRead && !app.folders.program.isEmpty()) {
+        readScreenFont(app.folders.program, app.screenFont);
+        app.screenFontRead = true;
+    }
+    ControlFontManager fonts(&window);
+    (void)fonts.applyScreenFont(app.screenFont);
+    window.adjustSize();
+    // The font manager keeps the window's corner where it was: centred again, over the window
+    // it belongs to or on the screen.
+    const QWidget* owner = window.parentWidget();
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QPoint centre = owner ? owner->mapToGlobal(owner->rect().center())
+                                : (screen ? screen->availableGeometry().center() : QPoint());
+    window.move(centre - window.rect().center());
+    window.exec();
+    return window.answer();
+}
+
+} // namespace shell
