@@ -9,7 +9,9 @@
 // held, the context's connection for the file borrowed). open() moves closed -> open only when
 // the stored structure matches the declaration; close() moves back. Reads never keep a
 // statement open across calls: a cursor keeps its key position and reads small batches,
-// re-seeking from the last row it handed out.
+// re-seeking from the last row it handed out. An order no index serves would be sorted again
+// for every batch: such a cursor reads the rest of its rows in one sorted pass instead (up to a
+// memory budget, then on from the last row), and keeps no read open between its reads.
 #include "platform/tables/table.h"
 
 #include "platform/tables/connection_internal.h"
@@ -48,6 +50,10 @@ namespace {
 
 constexpr int kFirstBatch = 32;
 constexpr int kMaxBatch = 256;
+// What the rows of one sorted pass may take in memory before the pass stops (the next read then
+// sorts what is left), and what a cursor keeps of its room once it drops its rows.
+constexpr std::size_t kPassBudget = std::size_t(64) << 20;
+constexpr std::size_t kKeptRoom = std::size_t(1) << 20;
 
 std::string indexName(const KeyDef& k)
 {
@@ -205,8 +211,22 @@ struct TableInstance::StoredRows {
     std::size_t fields = 0;
 
     std::size_t size() const { return records.size(); }
+    // The room the rows take.
+    std::size_t footprint() const
+    {
+        return bytes.size() + cells.size() * sizeof(StoredRow::Cell)
+            + records.size() * 2 * sizeof(std::int64_t);
+    }
     void clear()
     {
+        // The room of a whole sorted pass goes back; a batch's is kept for the next.
+        if (bytes.capacity() + cells.capacity() * sizeof(StoredRow::Cell) > kKeptRoom) {
+            std::vector<std::int64_t>().swap(records);
+            std::vector<std::int64_t>().swap(versions);
+            std::vector<StoredRow::Cell>().swap(cells);
+            std::string().swap(bytes);
+            return;
+        }
         records.clear();
         versions.clear();
         cells.clear();
@@ -277,8 +297,13 @@ struct TableInstance::Cursor {
     std::uint64_t generation = 0;
     int firstBatch = kFirstBatch;
     int batchSize = kFirstBatch;
-    // The batch statements built for this order, by where they start and their size.
-    std::map<std::tuple<At, std::size_t, int, bool, int, std::string>, std::string> sql;
+    // The batch statements built for this order, by where they start and their size; `sorts`
+    // when no index serves the order, so the statement reads every row left in one pass.
+    struct Batch {
+        std::string sql;
+        bool sorts = false;
+    };
+    std::map<std::tuple<At, std::size_t, int, bool, int, std::string>, Batch> sql;
 
     void setOrder(int keyIndex, std::vector<int> f, std::vector<const char*> nc,
                   std::vector<bool> desc,
@@ -428,6 +453,26 @@ std::string boundary(const TableDecl& d, const std::vector<int>& fields,
         s += ")";
     }
     return s + ")";
+}
+
+// Whether SQLite sorts every row the query reads before it hands out the first: no index gives
+// the order, not even in part.
+bool sortsEveryRow(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    bool sorts = false;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const auto* detail = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+        if (detail && std::string_view(detail) == "USE TEMP B-TREE FOR ORDER BY")
+            sorts = true;
+    }
+    sqlite3_finalize(st);
+    return sorts;
 }
 
 } // namespace
@@ -1130,7 +1175,8 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
     if (c.at == Cursor::At::Record)
         params.emplace_back(c.record);
     params.insert(params.end(), c.filterParams.begin(), c.filterParams.end());
-    auto& sql = c.sql[{c.at, c.values.size(), direction, c.inclusive, c.batchSize, schema}];
+    auto& batch = c.sql[{c.at, c.values.size(), direction, c.inclusive, c.batchSize, schema}];
+    std::string& sql = batch.sql;
     if (sql.empty()) {
         sql = statements(schema).select;
         if (!c.partial.empty())
@@ -1157,7 +1203,9 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
             sql += columnExpr(m_decl, c.fields[i], c.collation[i]) + (up ? " ASC, " : " DESC, ");
         }
         sql += direction > 0 ? "_pos ASC" : "_pos DESC";
-        sql += " LIMIT " + std::to_string(c.batchSize);
+        batch.sorts = !c.fields.empty() && sortsEveryRow(cn->db(), sql);
+        if (!batch.sorts)
+            sql += " LIMIT " + std::to_string(c.batchSize);
     }
 
     Status s;
@@ -1167,8 +1215,13 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
     detail::StatementReset reset(st);
     c.dropRows();
     int rc = 0;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         c.batch.append(st, m_decl);
+        if (batch.sorts && c.batch.footprint() > kPassBudget) {
+            rc = SQLITE_DONE;
+            break;
+        }
+    }
     if (rc != SQLITE_DONE) {
         c.dropRows();
         return cn->fail(rc);
@@ -1834,7 +1887,37 @@ Status View::previous(ViewRow& row)
 
 std::int64_t View::records(Status* status)
 {
-    // Counting walks the view; only small views are counted this way.
+    // Without a predicate SQLite counts the rows the filter and the key's empty-value rule let
+    // through.
+    if (m_status && !m_predicate) {
+        if (auto s = m_table.ensureOpen(); !s) {
+            if (status)
+                *status = s;
+            return 0;
+        }
+        std::string schema;
+        Connection* cn = m_table.conn(schema);
+        std::string sql = m_table.statements(schema).count + " WHERE 1";
+        if (!m_cursor->partial.empty())
+            sql += " AND " + m_cursor->partial;
+        if (!m_cursor->filter.empty())
+            sql += " AND " + m_cursor->filter;
+        Status s;
+        sqlite3_stmt* st = cn->statement(sql, m_cursor->filterParams, s);
+        std::int64_t n = 0;
+        if (st) {
+            detail::StatementReset reset(st);
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW)
+                n = sqlite3_column_int64(st, 0);
+            else
+                s = cn->fail(rc);
+        }
+        if (status)
+            *status = s;
+        return n;
+    }
+    // A view with a predicate is counted by walking it; only small views are counted this way.
     auto kept = std::make_unique<TableInstance::Cursor>(*m_cursor);
     set();
     std::int64_t n = 0;
