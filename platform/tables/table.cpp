@@ -202,43 +202,58 @@ Value cellValue(const StoredRow& row, std::size_t index, const FieldDef& f)
 } // namespace
 
 // Rows as SQLite handed them over, fields after the position and the version of the select
-// list. Clearing keeps the room, so a cursor reading batch after batch allocates no more.
+// list. The rows are kept in chunks of a fixed number of rows, each with its own bytes: a long
+// sorted pass grows chunk by chunk instead of copying everything it holds whenever it grows.
+// Clearing keeps the room of a batch, so a cursor reading batch after batch allocates no more;
+// the room of a whole pass goes back.
 struct TableInstance::StoredRows {
+    static constexpr std::size_t kChunkRows = 256;
+    struct Chunk {
+        std::vector<StoredRow::Cell> cells;   // every field of each row in turn
+        std::string bytes;                    // text and bytes of the chunk's rows
+    };
     std::vector<std::int64_t> records;
     std::vector<std::int64_t> versions;
-    std::vector<StoredRow::Cell> cells;   // every field of each row in turn
-    std::string bytes;                    // text and bytes of every row
+    std::vector<Chunk> chunks;
     std::size_t fields = 0;
+    std::size_t textBytes = 0;
 
     std::size_t size() const { return records.size(); }
     // The room the rows take.
     std::size_t footprint() const
     {
-        return bytes.size() + cells.size() * sizeof(StoredRow::Cell)
-            + records.size() * 2 * sizeof(std::int64_t);
+        return textBytes + records.size() * (fields * sizeof(StoredRow::Cell) + 2 * sizeof(std::int64_t));
     }
     void clear()
     {
-        // The room of a whole sorted pass goes back; a batch's is kept for the next.
-        if (bytes.capacity() + cells.capacity() * sizeof(StoredRow::Cell) > kKeptRoom) {
+        if (chunks.size() > 1 || footprint() > kKeptRoom) {
             std::vector<std::int64_t>().swap(records);
             std::vector<std::int64_t>().swap(versions);
-            std::vector<StoredRow::Cell>().swap(cells);
-            std::string().swap(bytes);
-            return;
+            std::vector<Chunk>().swap(chunks);
+        } else {
+            records.clear();
+            versions.clear();
+            for (Chunk& c : chunks) {
+                c.cells.clear();
+                c.bytes.clear();
+            }
         }
-        records.clear();
-        versions.clear();
-        cells.clear();
-        bytes.clear();
+        textBytes = 0;
     }
     StoredRow row(std::size_t i) const
     {
-        return StoredRow(cells.data() + i * fields, bytes.data());
+        const Chunk& c = chunks[i / kChunkRows];
+        return StoredRow(c.cells.data() + (i % kChunkRows) * fields, c.bytes.data());
     }
     void append(sqlite3_stmt* st, const TableDecl& d)
     {
         fields = d.fields.size();
+        const std::size_t k = records.size() / kChunkRows;
+        if (k == chunks.size())
+            chunks.emplace_back();
+        Chunk& chunk = chunks[k];
+        if (chunk.cells.capacity() < kChunkRows * fields)
+            chunk.cells.reserve(kChunkRows * fields);
         records.push_back(sqlite3_column_int64(st, 0));
         versions.push_back(sqlite3_column_int64(st, 1));
         for (std::size_t i = 0; i < fields; ++i) {
@@ -251,13 +266,15 @@ struct TableInstance::StoredRows {
                 const void* p = f.isText() ? static_cast<const void*>(sqlite3_column_text(st, col))
                                            : sqlite3_column_blob(st, col);
                 cell.size = sqlite3_column_bytes(st, col);
-                cell.offset = bytes.size();
+                cell.offset = chunk.bytes.size();
                 if (p)
-                    bytes.append(static_cast<const char*>(p), static_cast<std::size_t>(cell.size));
+                    chunk.bytes.append(static_cast<const char*>(p),
+                                       static_cast<std::size_t>(cell.size));
                 else
                     cell.size = 0;
+                textBytes += static_cast<std::size_t>(cell.size);
             }
-            cells.push_back(cell);
+            chunk.cells.push_back(cell);
         }
     }
 };
@@ -293,6 +310,8 @@ struct TableInstance::Cursor {
     // Rows read ahead in one direction, and the next one to hand out.
     StoredRows batch;
     std::size_t next = 0;
+    // The batch is the end of a sorted pass: no row follows it in its direction.
+    bool lastBatch = false;
     int batchDirection = 0;
     std::uint64_t generation = 0;
     int firstBatch = kFirstBatch;
@@ -330,6 +349,7 @@ struct TableInstance::Cursor {
     {
         batch.clear();
         next = 0;
+        lastBatch = false;
     }
     // The order values of the row the cursor stands on.
     std::vector<Value> orderValues(const TableDecl& d) const
@@ -455,8 +475,8 @@ std::string boundary(const TableDecl& d, const std::vector<int>& fields,
     return s + ")";
 }
 
-// Whether SQLite sorts every row the query reads before it hands out the first: no index gives
-// the order, not even in part.
+// Whether SQLite sorts the rows the query reads before it hands them out: no index gives the
+// whole order.
 bool sortsEveryRow(sqlite3* db, const std::string& sql)
 {
     sqlite3_stmt* st = nullptr;
@@ -468,7 +488,10 @@ bool sortsEveryRow(sqlite3* db, const std::string& sql)
     bool sorts = false;
     while (sqlite3_step(st) == SQLITE_ROW) {
         const auto* detail = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
-        if (detail && std::string_view(detail) == "USE TEMP B-TREE FOR ORDER BY")
+        // "USE TEMP B-TREE FOR ORDER BY", or "... FOR RIGHT PART OF ORDER BY" when an index
+        // gives only the first terms: each batch would sort again either way.
+        const std::string_view d = detail ? detail : "";
+        if (d.starts_with("USE TEMP B-TREE FOR") && d.find("ORDER BY") != std::string_view::npos)
             sorts = true;
     }
     sqlite3_finalize(st);
@@ -1215,9 +1238,11 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
     detail::StatementReset reset(st);
     c.dropRows();
     int rc = 0;
+    bool cut = false;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         c.batch.append(st, m_decl);
         if (batch.sorts && c.batch.footprint() > kPassBudget) {
+            cut = true;
             rc = SQLITE_DONE;
             break;
         }
@@ -1226,6 +1251,7 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
         c.dropRows();
         return cn->fail(rc);
     }
+    c.lastBatch = batch.sorts && !cut;
     c.batchDirection = direction;
     c.generation = m_set.generation(m_path);
     c.batchSize = std::min(c.batchSize * 2, kMaxBatch);
@@ -1243,6 +1269,10 @@ Status TableInstance::readInto(Cursor& c, int direction,
     }
     for (;;) {
         if (c.next >= c.batch.size()) {
+            // A whole sorted pass was handed out: sorting again only to find nothing after it
+            // would double the read.
+            if (c.lastBatch)
+                return Status::error(Code::RecordNotAvailable);
             if (auto s = fetchBatch(c, direction); !s)
                 return s;
             if (c.batch.size() == 0)
