@@ -162,10 +162,14 @@ void OrderItemsCollector::close()
     m_context.releaseTable(*m_servico);
 }
 
+// The items the collection reads: those in the item conditions, not the whole file.
 std::int64_t OrderItemsCollector::recordsToProcess()
 {
-    tables::Status status;
-    const std::int64_t n = m_itens ? m_itens->records(&status) : 0;
+    if (!m_itens)
+        return 0;
+    tables::View range(*m_itens, QString(), m_selection.itemConditions);
+    tables::Status status = range.status();
+    const std::int64_t n = status ? range.records(&status) : 0;
     return status ? n : 0;
 }
 
