@@ -190,6 +190,16 @@ BulkDeletion::Progress BulkDeletion::step(int maxRows)
     return m_progress;
 }
 
+BulkDeletion::Progress BulkDeletion::stepFor(std::chrono::milliseconds slice)
+{
+    const platform::TimeSlice time(slice);
+    for (;;) {
+        const Progress p = step(RowsPerCheck);
+        if ((p != Progress::Selecting && p != Progress::Deleting) || time.over())
+            return p;
+    }
+}
+
 BulkDeletion::Progress BulkDeletion::select(int maxRows)
 {
     static const auto deliverer = static_cast<std::size_t>(

@@ -4,6 +4,7 @@
 // PAGAMENTO all at once or not at all. The main program's windows and the apagalote utility both
 // run it.
 
+#include "platform/dates/time_slice.h"
 #include "platform/tables/hooks.h"
 #include "platform/tables/status.h"
 #include "platform/tables/table.h"
@@ -80,6 +81,7 @@ class BulkDeletion {
 public:
     enum class Progress { Selecting, Deleting, Done, Failed };
     static constexpr int RowsPerStep = 2000;
+    static constexpr int RowsPerCheck = 50;
     static constexpr int TransactionWaitMs = 2000;
 
     BulkDeletion(QString dataFolder, OrderSelection selection,
@@ -95,6 +97,9 @@ public:
     platform::tables::Status start();
     // Reads up to maxRows orders, or removes up to maxRows orders.
     Progress step(int maxRows = RowsPerStep);
+    // Selects or removes orders, RowsPerCheck at a time, until the slice has gone by or the run
+    // ends: the progress window's step, as much as fits while it stays responsive.
+    Progress stepFor(std::chrono::milliseconds slice = platform::StepSlice);
     // Commits after Done and returns the commit's outcome; otherwise rolls back and returns the
     // error that ended the run (or 0 for a run given up before its end).
     platform::tables::Status finish();

@@ -13,6 +13,14 @@
 #include "startup/tables/servico.h"
 #include "startup/tables/usuario.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 namespace reports {
 
 using namespace platform::report;
@@ -102,18 +110,68 @@ private:
         return totalValues(what[level], QStringLiteral("TOTAL"), total, complete);
     }
 
-    // The payment's order and client; a missing one leaves its record cleared.
-    void lookUp()
+    // The client code of the order (deliverer, number): 0 when the order is missing or names no
+    // client. Orders the period's payments need were read together when the source opened; one
+    // that was not among them (a payment saved since) is read by its key and kept.
+    std::int32_t orderClient(std::int32_t deliverer, std::int64_t number)
     {
+        const std::uint64_t key = orderKey(deliverer, number);
+        if (const auto it = m_orderClients.find(key); it != m_orderClients.end())
+            return it->second;
         m_servico.rec = startup::ServicoRecord{};
-        m_servico.rec.codigoEntregador = m_pagamento.rec.codigoEntregador;
-        m_servico.rec.numeroServico = m_pagamento.rec.numeroServico;
-        if (!m_servico.get(QStringLiteral("CHAVE_06")))
-            m_servico.rec = startup::ServicoRecord{};
+        m_servico.rec.codigoEntregador = deliverer;
+        m_servico.rec.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
+        const std::int32_t client =
+            m_servico.get(QStringLiteral("CHAVE_06")) ? m_servico.rec.codigoCliente : 0;
+        m_servico.rec = startup::ServicoRecord{};
+        m_orderClients.emplace(key, client);
+        return client;
+    }
+
+    // The name of a client by its code, read once per run; blank for code 0 or a missing client.
+    const QString& clientName(std::int32_t code)
+    {
+        static const QString blank;
+        if (code == 0)
+            return blank;
+        if (const auto it = m_clientNames.constFind(code); it != m_clientNames.cend())
+            return *it;
         m_clientes.rec = startup::ClientesRecord{};
-        m_clientes.rec.codigo = std::uint32_t(m_servico.rec.codigoCliente);
-        if (m_servico.rec.codigoCliente == 0 || !m_clientes.get(QStringLiteral("CHAVE_01")))
-            m_clientes.rec = startup::ClientesRecord{};
+        m_clientes.rec.codigo = std::uint32_t(code);
+        const QString name = m_clientes.get(QStringLiteral("CHAVE_01")) ? m_clientes.rec.nome
+                                                                        : QString();
+        m_clientes.rec = startup::ClientesRecord{};
+        return *m_clientNames.insert(code, name);
+    }
+
+    static std::int64_t number(const tables::Value& v)
+    {
+        const auto* n = std::get_if<std::int64_t>(&v);
+        return n ? *n : 0;
+    }
+
+    static std::uint64_t orderKey(std::int32_t deliverer, std::int64_t number)
+    {
+        return (std::uint64_t(std::uint32_t(deliverer)) << 32) | std::uint32_t(number);
+    }
+
+    void openSource() override
+    {
+        TableReportJob::openSource();
+        readNeededOrders();
+    }
+
+    void closeTables() override
+    {
+        releaseLookups();
+        TableReportJob::closeTables();
+    }
+
+    void readNeededOrders();
+    void releaseLookups()
+    {
+        std::unordered_map<std::uint64_t, std::int32_t>().swap(m_orderClients);
+        m_clientNames = {};
     }
 
     shell::ReportRange m_range;
@@ -122,7 +180,81 @@ private:
     tables::Table<startup::EntregadorRecord>& m_entregador;
     tables::Table<startup::ServicoRecord>& m_servico;
     ReportGroups m_groups;
+    // For the run: the client code of each order looked up, and the client names by code.
+    std::unordered_map<std::uint64_t, std::int32_t> m_orderClients;
+    QHash<std::int32_t, QString> m_clientNames;
 };
+
+// The payments of the period come in deliverer, form and day order, so their orders lie all
+// over the order file: looked up one by one, the same pages are read and opened again and
+// again. Their keys are gathered first, and the orders read in one pass in file order, or by
+// key when they are few beside the file. A failed read leaves the lookups to the printing.
+void NotasPagas::readNeededOrders()
+{
+    releaseLookups();
+    const std::vector<tables::Condition> period = source(m_range).conditions;
+    tables::View payments(m_pagamento, QString(), period);
+    if (!payments.status())
+        return;
+    payments.expectRows(4096);
+    payments.set();
+    const auto& pdecl = m_pagamento.decl();
+    const auto pDeliverer = std::size_t(pdecl.fieldIndex(QStringLiteral("CODIGOENTREGADOR")));
+    const auto pNumber = std::size_t(pdecl.fieldIndex(QStringLiteral("NUMEROSERVICO")));
+    std::vector<std::pair<std::int32_t, std::int64_t>> needed;
+    std::int64_t lowest = 0;
+    std::int64_t highest = 0;
+    tables::ViewRow row;
+    tables::Status status;
+    while ((status = payments.next(row))) {
+        const auto deliverer = std::int32_t(number(row.values[pDeliverer]));
+        const std::int64_t order = number(row.values[pNumber]);
+        if (m_orderClients.emplace(orderKey(deliverer, order), 0).second) {
+            lowest = needed.empty() ? order : std::min(lowest, order);
+            highest = needed.empty() ? order : std::max(highest, order);
+            needed.emplace_back(deliverer, order);
+        }
+    }
+    if (!status.is(tables::Code::RecordNotAvailable) || needed.empty()) {
+        releaseLookups();
+        return;
+    }
+    // A lookup by key costs about what a pass reads of a few dozen orders.
+    const std::int64_t orders = m_servico.records(&status);
+    if (!status) {
+        releaseLookups();
+        return;
+    }
+    if (std::int64_t(needed.size()) * 32 < orders) {
+        std::sort(needed.begin(), needed.end());
+        m_orderClients.clear();
+        for (const auto& [deliverer, number] : needed)
+            orderClient(deliverer, number);
+        return;
+    }
+    tables::View pass(m_servico, QString(),
+                      {{QStringLiteral("NUMEROSERVICO"), tables::CompareOp::GreaterEqual, lowest},
+                       {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::LessEqual, highest}});
+    if (!pass.status()) {
+        releaseLookups();
+        return;
+    }
+    pass.expectRows(4096);
+    pass.set();
+    const auto& odecl = m_servico.decl();
+    const auto oDeliverer = std::size_t(odecl.fieldIndex(QStringLiteral("CODIGOENTREGADOR")));
+    const auto oNumber = std::size_t(odecl.fieldIndex(QStringLiteral("NUMEROSERVICO")));
+    const auto oClient = std::size_t(odecl.fieldIndex(QStringLiteral("CODIGOCLIENTE")));
+    // CHAVE_06 is unique: at most one order per key. One not in the file keeps client 0.
+    while ((status = pass.next(row))) {
+        const auto it = m_orderClients.find(orderKey(std::int32_t(number(row.values[oDeliverer])),
+                                                     number(row.values[oNumber])));
+        if (it != m_orderClients.end())
+            it->second = std::int32_t(number(row.values[oClient]));
+    }
+    if (!status.is(tables::Code::RecordNotAvailable))
+        releaseLookups();
+}
 
 ReportLayout NotasPagas::layout()
 {
@@ -184,12 +316,12 @@ void NotasPagas::printRecord(BandPrinter& printer)
     const auto& p = m_pagamento.rec;
     m_groups.start(printer, {std::int64_t(p.codigoEntregador), p.formaPagamento,
                              std::int64_t(p.dataPagamento.value)});
-    lookUp();
+    const QString& client = clientName(orderClient(p.codigoEntregador, p.numeroServico.raw()));
     m_groups.add(*ReportGroups::Total::from(p.valorParcela));
     printer.printBand(PaymentLine,
                       BandValues()
                           .setAmount(QStringLiteral("PAG:NUMEROSERVICO"), p.numeroServico)
-                          .setText(QStringLiteral("CLI:NOME"), m_clientes.rec.nome)
+                          .setText(QStringLiteral("CLI:NOME"), client)
                           .setText(QStringLiteral("PAG:NRBANCO"), p.nrBanco)
                           .setText(QStringLiteral("PAG:NRAGENCIA"), p.nrAgencia)
                           .setText(QStringLiteral("PAG:NRCONTACORRENTE"), p.nrContaCorrente)

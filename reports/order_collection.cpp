@@ -168,12 +168,19 @@ void OrderItemsCollector::close()
     m_context.releaseTable(*m_servico);
 }
 
+// The items the collection reads: those in the item conditions, not the whole file.
 std::int64_t OrderItemsCollector::recordsToProcess()
 {
     if (!m_itemCount) {
-        tables::Status status;
-        const std::int64_t n = m_itens ? m_itens->records(&status) : 0;
-        m_itemCount = status ? n : 0;
+        std::int64_t n = 0;
+        if (m_itens) {
+            tables::View range(*m_itens, QString(), m_selection.itemConditions);
+            tables::Status status = range.status();
+            n = status ? range.records(&status) : 0;
+            if (!status)
+                n = 0;
+        }
+        m_itemCount = n;
     }
     return *m_itemCount;
 }

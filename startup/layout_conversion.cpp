@@ -481,6 +481,14 @@ LayoutCopy::Progress LayoutCopy::step(int maxRecords)
     return m_progress;
 }
 
+LayoutCopy::Progress LayoutCopy::stepFor(std::chrono::milliseconds slice)
+{
+    const platform::TimeSlice time(slice);
+    while (step(RecordsPerStep) == Progress::Copying && !time.over()) {
+    }
+    return m_progress;
+}
+
 Status LayoutCopy::finish()
 {
     if (m_finished)

@@ -6,6 +6,7 @@
 #include "startup/data_context.h"
 #include "startup/tables/old_layouts.h"
 
+#include "platform/dates/time_slice.h"
 #include "platform/tables/declaration.h"
 #include "platform/tables/status.h"
 #include "platform/tables/table.h"
@@ -75,6 +76,9 @@ public:
     platform::tables::Status start();
     // Copies up to maxRecords records; SourceEnded once every record is copied.
     Progress step(int maxRecords = RecordsPerStep);
+    // Copies records, RecordsPerStep at a time, until the slice has gone by or the copy ends:
+    // the window's step, as much as fits while it stays responsive.
+    Progress stepFor(std::chrono::milliseconds slice = platform::StepSlice);
     // After SourceEnded: commits, gives the stored file the backup name as well (a hard link,
     // or a copy) and renames the new file over the table's name. Otherwise (or when the commit,
     // the backup or the rename fails) rolls back, deletes the temporary file and returns the

@@ -1,6 +1,7 @@
 // The progress window of the audit maintenance passes and the cut-date window.
 #include "audit/ui/audit_passes.h"
 
+#include "platform/dates/time_slice.h"
 #include "startup/message_sink.h"
 #include "startup/tables/audit.h"
 
@@ -85,7 +86,12 @@ void AuditPassWindow::runStep()
 {
     if (!m_pass || m_ended)
         return;
-    const AuditPass::State state = m_pass->step(EntriesPerCycle);
+    // As many entries as fit in a slice: the window answers between ticks.
+    const platform::TimeSlice slice;
+    AuditPass::State state;
+    do
+        state = m_pass->step(EntriesPerCycle);
+    while (state == AuditPass::State::Running && !slice.over());
     m_bar->setValue(m_pass->percent());
     m_percent->setText(completedText(m_pass->percent()));
     if (state != AuditPass::State::Running)

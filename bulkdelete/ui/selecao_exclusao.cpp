@@ -210,7 +210,7 @@ void SelecaoExclusao::run(const QString& folder, const DeletionRequest& request)
     shell::ProgressWindow progress(
         ProgressTitle,
         [&deletion] {
-            const auto p = deletion.step();
+            const auto p = deletion.stepFor();
             const bool deleting = p != exchange::BulkDeletion::Progress::Selecting;
             return shell::ProgressStep{
                 deletion.percent(),

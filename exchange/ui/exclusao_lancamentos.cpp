@@ -231,7 +231,7 @@ void ExclusaoLancamentos::run(const DeletionBounds& bounds)
     shell::ProgressWindow progress(
         QStringLiteral("Excluindo NOTAS"),
         [&deletion, &br] {
-            const auto p = deletion.step();
+            const auto p = deletion.stepFor();
             const bool selecting = p == BulkDeletion::Progress::Selecting;
             const auto count = [&br](std::int64_t n) {
                 return br.toString(static_cast<qlonglong>(n));

@@ -9,7 +9,9 @@
 // held, the context's connection for the file borrowed). open() moves closed -> open only when
 // the stored structure matches the declaration; close() moves back. Reads never keep a
 // statement open across calls: a cursor keeps its key position and reads small batches,
-// re-seeking from the last row it handed out.
+// re-seeking from the last row it handed out. An order no index serves would be sorted again
+// for every batch: such a cursor reads the rest of its rows in one sorted pass instead (up to a
+// memory budget, then on from the last row), and keeps no read open between its reads.
 #include "platform/tables/table.h"
 
 #include "platform/tables/connection_internal.h"
@@ -48,6 +50,10 @@ namespace {
 
 constexpr int kFirstBatch = 32;
 constexpr int kMaxBatch = 256;
+// What the rows of one sorted pass may take in memory before the pass stops (the next read then
+// sorts what is left), and what a cursor keeps of its room once it drops its rows.
+constexpr std::size_t kPassBudget = std::size_t(64) << 20;
+constexpr std::size_t kKeptRoom = std::size_t(1) << 20;
 
 std::string indexName(const KeyDef& k)
 {
@@ -196,29 +202,58 @@ Value cellValue(const StoredRow& row, std::size_t index, const FieldDef& f)
 } // namespace
 
 // Rows as SQLite handed them over, fields after the position and the version of the select
-// list. Clearing keeps the room, so a cursor reading batch after batch allocates no more.
+// list. The rows are kept in chunks of a fixed number of rows, each with its own bytes: a long
+// sorted pass grows chunk by chunk instead of copying everything it holds whenever it grows.
+// Clearing keeps the room of a batch, so a cursor reading batch after batch allocates no more;
+// the room of a whole pass goes back.
 struct TableInstance::StoredRows {
+    static constexpr std::size_t kChunkRows = 256;
+    struct Chunk {
+        std::vector<StoredRow::Cell> cells;   // every field of each row in turn
+        std::string bytes;                    // text and bytes of the chunk's rows
+    };
     std::vector<std::int64_t> records;
     std::vector<std::int64_t> versions;
-    std::vector<StoredRow::Cell> cells;   // every field of each row in turn
-    std::string bytes;                    // text and bytes of every row
+    std::vector<Chunk> chunks;
     std::size_t fields = 0;
+    std::size_t textBytes = 0;
 
     std::size_t size() const { return records.size(); }
+    // The room the rows take.
+    std::size_t footprint() const
+    {
+        return textBytes + records.size() * (fields * sizeof(StoredRow::Cell) + 2 * sizeof(std::int64_t));
+    }
     void clear()
     {
-        records.clear();
-        versions.clear();
-        cells.clear();
-        bytes.clear();
+        if (chunks.size() > 1 || footprint() > kKeptRoom) {
+            std::vector<std::int64_t>().swap(records);
+            std::vector<std::int64_t>().swap(versions);
+            std::vector<Chunk>().swap(chunks);
+        } else {
+            records.clear();
+            versions.clear();
+            for (Chunk& c : chunks) {
+                c.cells.clear();
+                c.bytes.clear();
+            }
+        }
+        textBytes = 0;
     }
     StoredRow row(std::size_t i) const
     {
-        return StoredRow(cells.data() + i * fields, bytes.data());
+        const Chunk& c = chunks[i / kChunkRows];
+        return StoredRow(c.cells.data() + (i % kChunkRows) * fields, c.bytes.data());
     }
     void append(sqlite3_stmt* st, const TableDecl& d)
     {
         fields = d.fields.size();
+        const std::size_t k = records.size() / kChunkRows;
+        if (k == chunks.size())
+            chunks.emplace_back();
+        Chunk& chunk = chunks[k];
+        if (chunk.cells.capacity() < kChunkRows * fields)
+            chunk.cells.reserve(kChunkRows * fields);
         records.push_back(sqlite3_column_int64(st, 0));
         versions.push_back(sqlite3_column_int64(st, 1));
         for (std::size_t i = 0; i < fields; ++i) {
@@ -231,13 +266,15 @@ struct TableInstance::StoredRows {
                 const void* p = f.isText() ? static_cast<const void*>(sqlite3_column_text(st, col))
                                            : sqlite3_column_blob(st, col);
                 cell.size = sqlite3_column_bytes(st, col);
-                cell.offset = bytes.size();
+                cell.offset = chunk.bytes.size();
                 if (p)
-                    bytes.append(static_cast<const char*>(p), static_cast<std::size_t>(cell.size));
+                    chunk.bytes.append(static_cast<const char*>(p),
+                                       static_cast<std::size_t>(cell.size));
                 else
                     cell.size = 0;
+                textBytes += static_cast<std::size_t>(cell.size);
             }
-            cells.push_back(cell);
+            chunk.cells.push_back(cell);
         }
     }
 };
@@ -273,12 +310,19 @@ struct TableInstance::Cursor {
     // Rows read ahead in one direction, and the next one to hand out.
     StoredRows batch;
     std::size_t next = 0;
+    // The batch is the end of a sorted pass: no row follows it in its direction.
+    bool lastBatch = false;
     int batchDirection = 0;
     std::uint64_t generation = 0;
     int firstBatch = kFirstBatch;
     int batchSize = kFirstBatch;
-    // The batch statements built for this order, by where they start and their size.
-    std::map<std::tuple<At, std::size_t, int, bool, int, std::string>, std::string> sql;
+    // The batch statements built for this order, by where they start and their size; `sorts`
+    // when no index serves the order, so the statement reads every row left in one pass.
+    struct Batch {
+        std::string sql;
+        bool sorts = false;
+    };
+    std::map<std::tuple<At, std::size_t, int, bool, int, std::string>, Batch> sql;
 
     void setOrder(int keyIndex, std::vector<int> f, std::vector<const char*> nc,
                   std::vector<bool> desc,
@@ -305,6 +349,7 @@ struct TableInstance::Cursor {
     {
         batch.clear();
         next = 0;
+        lastBatch = false;
     }
     // The order values of the row the cursor stands on.
     std::vector<Value> orderValues(const TableDecl& d) const
@@ -428,6 +473,29 @@ std::string boundary(const TableDecl& d, const std::vector<int>& fields,
         s += ")";
     }
     return s + ")";
+}
+
+// Whether SQLite sorts the rows the query reads before it hands them out: no index gives the
+// whole order.
+bool sortsEveryRow(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    bool sorts = false;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const auto* detail = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+        // "USE TEMP B-TREE FOR ORDER BY", or "... FOR RIGHT PART OF ORDER BY" when an index
+        // gives only the first terms: each batch would sort again either way.
+        const std::string_view d = detail ? detail : "";
+        if (d.starts_with("USE TEMP B-TREE FOR") && d.find("ORDER BY") != std::string_view::npos)
+            sorts = true;
+    }
+    sqlite3_finalize(st);
+    return sorts;
 }
 
 } // namespace
@@ -1130,7 +1198,8 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
     if (c.at == Cursor::At::Record)
         params.emplace_back(c.record);
     params.insert(params.end(), c.filterParams.begin(), c.filterParams.end());
-    auto& sql = c.sql[{c.at, c.values.size(), direction, c.inclusive, c.batchSize, schema}];
+    auto& batch = c.sql[{c.at, c.values.size(), direction, c.inclusive, c.batchSize, schema}];
+    std::string& sql = batch.sql;
     if (sql.empty()) {
         sql = statements(schema).select;
         if (!c.partial.empty())
@@ -1157,7 +1226,9 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
             sql += columnExpr(m_decl, c.fields[i], c.collation[i]) + (up ? " ASC, " : " DESC, ");
         }
         sql += direction > 0 ? "_pos ASC" : "_pos DESC";
-        sql += " LIMIT " + std::to_string(c.batchSize);
+        batch.sorts = !c.fields.empty() && sortsEveryRow(cn->db(), sql);
+        if (!batch.sorts)
+            sql += " LIMIT " + std::to_string(c.batchSize);
     }
 
     Status s;
@@ -1167,12 +1238,20 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
     detail::StatementReset reset(st);
     c.dropRows();
     int rc = 0;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    bool cut = false;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         c.batch.append(st, m_decl);
+        if (batch.sorts && c.batch.footprint() > kPassBudget) {
+            cut = true;
+            rc = SQLITE_DONE;
+            break;
+        }
+    }
     if (rc != SQLITE_DONE) {
         c.dropRows();
         return cn->fail(rc);
     }
+    c.lastBatch = batch.sorts && !cut;
     c.batchDirection = direction;
     c.generation = m_set.generation(m_path);
     c.batchSize = std::min(c.batchSize * 2, kMaxBatch);
@@ -1190,6 +1269,10 @@ Status TableInstance::readInto(Cursor& c, int direction,
     }
     for (;;) {
         if (c.next >= c.batch.size()) {
+            // A whole sorted pass was handed out: sorting again only to find nothing after it
+            // would double the read.
+            if (c.lastBatch)
+                return Status::error(Code::RecordNotAvailable);
             if (auto s = fetchBatch(c, direction); !s)
                 return s;
             if (c.batch.size() == 0)
@@ -1834,7 +1917,37 @@ Status View::previous(ViewRow& row)
 
 std::int64_t View::records(Status* status)
 {
-    // Counting walks the view; only small views are counted this way.
+    // Without a predicate SQLite counts the rows the filter and the key's empty-value rule let
+    // through.
+    if (m_status && !m_predicate) {
+        if (auto s = m_table.ensureOpen(); !s) {
+            if (status)
+                *status = s;
+            return 0;
+        }
+        std::string schema;
+        Connection* cn = m_table.conn(schema);
+        std::string sql = m_table.statements(schema).count + " WHERE 1";
+        if (!m_cursor->partial.empty())
+            sql += " AND " + m_cursor->partial;
+        if (!m_cursor->filter.empty())
+            sql += " AND " + m_cursor->filter;
+        Status s;
+        sqlite3_stmt* st = cn->statement(sql, m_cursor->filterParams, s);
+        std::int64_t n = 0;
+        if (st) {
+            detail::StatementReset reset(st);
+            const int rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW)
+                n = sqlite3_column_int64(st, 0);
+            else
+                s = cn->fail(rc);
+        }
+        if (status)
+            *status = s;
+        return n;
+    }
+    // A view with a predicate is counted by walking it; only small views are counted this way.
     auto kept = std::make_unique<TableInstance::Cursor>(*m_cursor);
     set();
     std::int64_t n = 0;

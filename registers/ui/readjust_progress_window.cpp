@@ -1,6 +1,7 @@
 // The readjustment's progress window, from readjust_progress_window.ui.
 #include "registers/ui/readjust_progress_window.h"
 
+#include "platform/dates/time_slice.h"
 #include "shell/ui/control_names.h"
 #include "ui_readjust_progress_window.h"
 
@@ -61,7 +62,11 @@ void ReadjustProgressWindow::onTick()
 {
     if (m_process.state() != State::Running)
         return;
-    m_process.step();
+    // As many rows as fit in a slice: the window answers between ticks.
+    const platform::TimeSlice slice;
+    do
+        m_process.step();
+    while (m_process.state() == State::Running && !slice.over());
     showProgress();
     if (m_process.state() != State::Running)
         end();

@@ -107,10 +107,16 @@ void TableReportJob::closeTables()
         m_context.releaseTable(**it);
 }
 
+// The records the view will read: its range, not the whole table.
 std::int64_t TableReportJob::recordsToProcess()
 {
-    tables::Status status;
-    const std::int64_t n = source().records(&status);
+    const auto range = m_source.order.empty()
+                           ? std::make_unique<tables::View>(source(), m_source.key,
+                                                            m_source.conditions)
+                           : std::make_unique<tables::View>(source(), m_source.order,
+                                                            m_source.conditions);
+    tables::Status status = range->status();
+    const std::int64_t n = status ? range->records(&status) : 0;
     return status ? n : 0;
 }
 

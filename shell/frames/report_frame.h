@@ -96,6 +96,7 @@ public:
 
     bool openTables() override;
     void closeTables() override;
+    // The records in the source's conditions (the progress total).
     std::int64_t recordsToProcess() override;
     // A run-time order is made for the run: the frame shows its wait notice meanwhile.
     bool preparesOrder() const override { return !m_source.order.empty(); }

@@ -110,7 +110,6 @@ bool ReportRunner::start()
     }
 
     m_toProcess = m_job.recordsToProcess();
-    m_recordsPerCycle = RecordsPerCycle;
     m_processed = 0;
     m_percent = 0;
     if (!m_settings.runDate)
@@ -174,7 +173,8 @@ void ReportRunner::countRecord()
 RunProgress ReportRunner::step()
 {
     if (m_state == State::Reading) {
-        for (int i = 0; i < m_recordsPerCycle && m_state == State::Reading; ++i) {
+        const platform::TimeSlice slice(m_settings.stepSlice, m_settings.clock);
+        do {
             m_job.printRecord(*m_composer);
             switch (m_job.readNext()) {
             case ReadOutcome::Record:
@@ -188,7 +188,7 @@ RunProgress ReportRunner::step()
                 close(RunResponse::Cancelled);
                 break;
             }
-        }
+        } while (m_state == State::Reading && !slice.over());
     }
     return progress();
 }
@@ -201,7 +201,6 @@ void ReportRunner::cancel()
                                       m_texts.buttonYesNo, No, ReportQuestion::Icon::Question});
     if (sure != Yes)
         return;
-    m_recordsPerCycle = 1;
     if (m_preview && m_composer->finishedPages() > 0) {
         const int partial =
             m_questions.ask({m_texts.cancelPrvwPartialTitle, m_texts.cancelPrvwPartialText,

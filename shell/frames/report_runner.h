@@ -5,6 +5,7 @@
 // none and tests answer for the operator.
 
 #include "platform/dates/dates.h"
+#include "platform/dates/time_slice.h"
 #include "startup/report_display_strings.h"
 
 #include <QString>
@@ -121,7 +122,8 @@ public:
     // operator why). closeTables() follows on every way out once this returned true.
     virtual bool openTables() { return true; }
     virtual void closeTables() {}
-    // The number of records of the table read, whatever the filter: the progress total.
+    // The number of records the run will read (the range, not the whole table): the progress
+    // total.
     virtual std::int64_t recordsToProcess() = 0;
     // True when the records come in an order made for the run (a run-time index): the frame
     // then shows the wait notice until the first record is read.
@@ -158,6 +160,10 @@ struct RunSettings {
     QString iniFile;              // ".\vestrina.INI" for the preview's settings
     std::optional<platform::DayNumber> runDate;   // today when not given
     std::optional<platform::ClockTime> runTime;   // now when not given
+    // A step reads records until this much time has gone by (at least one record), timed by
+    // `clock` (the steady clock when empty): the window stays responsive between steps.
+    std::chrono::milliseconds stepSlice = platform::StepSlice;
+    platform::SteadyNow clock;
 };
 
 struct RunProgress {
@@ -166,11 +172,10 @@ struct RunProgress {
     bool finished = false;        // reading is over: close the window and call finish()
 };
 
-// One run. start() asks and opens; step() reads RecordsPerCycle records; cancel() is the
+// One run. start() asks and opens; step() reads records for one time slice; cancel() is the
 // "Cancela" button (and Esc); finish() ends the run on every way out.
 class ReportRunner {
 public:
-    static constexpr int RecordsPerCycle = 25;
 
     // `texts` as LoadReportDisplayStrings loaded them with the report's question and title.
     ReportRunner(RunSettings settings, startup::ReportDisplayStrings texts, ReportJob& job,
@@ -195,7 +200,6 @@ public:
     QString progressTitle() const;
     const QString& userText() const { return m_texts.progWinUsrText; }
     RunProgress progress() const;
-    int recordsPerCycle() const { return m_recordsPerCycle; }
     std::int64_t recordsProcessed() const { return m_processed; }
     // Pages finished so far (0 before the first record).
     int finishedPages() const;
@@ -224,7 +228,6 @@ private:
     bool m_partial = false;
     bool m_failed = false;
     ReportOutput m_output = ReportOutput::Paper;
-    int m_recordsPerCycle = RecordsPerCycle;
     std::int64_t m_toProcess = 0;
     std::int64_t m_processed = 0;
     int m_percent = 0;

@@ -63,12 +63,15 @@ void SelectionProcess::fetch()
 
 RunProgress SelectionProcess::step()
 {
-    for (int i = 0; i < RowsPerCycle && m_state == State::Reading; ++i) {
+    const platform::TimeSlice slice(m_slice, m_clock);
+    while (m_state == State::Reading) {
         if (!m_collector.addRow(m_rows, m_error)) {
             close(CollectionOutcome::Failed);
             break;
         }
         fetch();
+        if (slice.over())
+            break;
     }
     return progress();
 }

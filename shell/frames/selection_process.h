@@ -44,7 +44,8 @@ public:
         return true;
     }
     virtual void close() = 0;
-    // The number of records of the table read: the progress total.
+    // The number of records the collection will read (its range, not the whole table): the
+    // progress total.
     virtual std::int64_t recordsToProcess() = 0;
     // Fetches on to the next record the row check accepts; `fetched` grows by every record
     // fetched, accepted or not.
@@ -56,11 +57,11 @@ public:
 
 enum class CollectionOutcome { Completed, Cancelled, Failed };
 
-// start() opens and reads to the first accepted record; step() adds up to RowsPerCycle rows;
-// cancel() is the "Cancela" button; finish() closes. The window texts are below.
+// start() opens and reads to the first accepted record; step() adds rows for one time slice
+// (at least one); cancel() is the "Cancela" button; finish() closes. The window texts are
+// below.
 class SelectionProcess {
 public:
-    static constexpr int RowsPerCycle = 25;
     static inline const QString WindowTitle = QStringLiteral("Processando Registros");
     static inline const QString MessageLine = QStringLiteral("Gravando itens selecionados...");
     static inline const QString CompletedText = QStringLiteral("Processo Completado");
@@ -78,6 +79,12 @@ public:
     RunProgress step();
     void cancel();
     CollectionOutcome finish();
+    // What a step may take, timed by `clock` (the steady clock when empty).
+    void setStepTiming(std::chrono::milliseconds slice, platform::SteadyNow clock = {})
+    {
+        m_slice = slice;
+        m_clock = std::move(clock);
+    }
 
     RunProgress progress() const;
     // The message of a row that could not be added (shown by the window); empty otherwise.
@@ -103,6 +110,8 @@ private:
     std::int64_t m_fetched = 0;
     int m_percent = 0;
     QString m_error;
+    std::chrono::milliseconds m_slice = platform::StepSlice;
+    platform::SteadyNow m_clock;
 };
 
 } // namespace shell::frames

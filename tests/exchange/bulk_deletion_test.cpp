@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QProcess>
 
+#include <chrono>
+
 using namespace exchange;
 using namespace exchange_test;
 using platform::tables::Code;
@@ -173,6 +175,26 @@ TEST(BulkDeletion, aRunGivenUpOrFailingInTheMiddleLeavesEveryTableAsItWas)
         EXPECT_TRUE(runToEnd(again));
         EXPECT_EQ(again.removed().orders, 1);
     }
+}
+
+// The progress window's step works for a slice of time: a slice already over does one check's
+// worth of orders, so the window answers between steps; a long one runs to the end at once.
+TEST(BulkDeletion, aWindowStepWorksForItsTimeSliceAndAnswersBetweenSlices)
+{
+    test_support::DataFolder folder;
+    writeOrders(folder.path(), manyOrders(600, 2));
+    BulkDeletion run(folder.path(), byDeliverer({2, 2}));
+    ASSERT_TRUE(run.start());
+    EXPECT_EQ(run.stepFor(std::chrono::milliseconds(0)), BulkDeletion::Progress::Selecting);
+    EXPECT_EQ(run.ordersSelected(), BulkDeletion::RowsPerCheck);
+    int steps = 0;
+    while (run.stepFor(std::chrono::minutes(5)) == BulkDeletion::Progress::Selecting
+           || run.progress() == BulkDeletion::Progress::Deleting)
+        ++steps;
+    EXPECT_EQ(steps, 0) << "the rest fits one long slice";
+    EXPECT_EQ(run.progress(), BulkDeletion::Progress::Done);
+    EXPECT_TRUE(run.finish());
+    EXPECT_EQ(run.removed().orders, 600);
 }
 
 TEST(BulkDeletion, errorMessagesNameTheEngineOrTheRuntimeError)

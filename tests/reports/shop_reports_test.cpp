@@ -166,6 +166,71 @@ TEST_F(ShopReports, paidOrdersOfAnEmptyOrReversedRangePrintNothing)
     }
 }
 
+// The orders of the period's payments are read together when the report opens: in one pass
+// while they are many beside the order file, by key once the file holds more than 32 orders for
+// each of them. Either way every line names its own order's client (orders of the same number
+// under other deliverers apart), blank when the order or its client is missing, and a payment
+// another station saves after the report opened still finds its order.
+TEST_F(ShopReports, paidOrdersNameTheClientOfEachOrderHoweverTheOrdersAreRead)
+{
+    using report_frame_test::addRows;
+    addRows(*context, startup::servicoTable(),
+            {order(1, 106, 77, QStringLiteral("Cliente Apagado"), day(3, 3), 1, "9", "9"),
+             order(1, 107, 0, QString(), day(3, 3), 1, "8", "8"),
+             order(1, 108, 4, QStringLiteral("Pedro Alves"), day(3, 3), 1, "6", "6")});
+    addRows(*context, startup::pagamentoTable(),
+            {payment(1, 106, QStringLiteral("PIX"), "9", day(6, 3)),
+             payment(1, 107, QStringLiteral("PIX"), "8", day(6, 3)),
+             payment(1, 109, QStringLiteral("PIX"), "1", day(6, 3))});
+    shell::ReportRange r = march();
+    r.numero2 = 1;
+    // The order numbers and client names printed, with `later` saved once the report opened.
+    const auto run = [&](const startup::PagamentoRecord& later) {
+        auto job = reports::makeNotasPagas(*context, r);
+        EXPECT_TRUE(job->openTables());
+        job->openSource();
+        shell::ProcedureContext station(program.app);
+        addRows(station, startup::pagamentoTable(), {later});
+        QStringList lines;
+        if (job->readNext() == ReadOutcome::Record) {
+            layoutSeen = job->layout();
+            RecordingTarget target(layoutSeen);
+            do {
+                job->printRecord(target);
+            } while (job->readNext() == ReadOutcome::Record);
+            job->finish(target, true);
+            const QStringList log = target.log();
+            const QStringList numbers = values(log, QStringLiteral("PAG:NUMEROSERVICO"));
+            const QStringList names = values(log, QStringLiteral("CLI:NOME"));
+            for (qsizetype i = 0; i < numbers.size() && i < names.size(); ++i)
+                lines << numbers[i] + u' ' + names[i];
+        }
+        job->closeTables();
+        return lines;
+    };
+
+    // 10 orders, 8 of them paid in the period: one pass.
+    EXPECT_EQ(run(payment(1, 108, QStringLiteral("PIX"), "6", day(6, 3))),
+              (QStringList{QStringLiteral("103 Maria da Silva"),
+                           QStringLiteral("101 Maria da Silva"), QStringLiteral("102 João Pereira"),
+                           QStringLiteral("106 "), QStringLiteral("107 "),
+                           QStringLiteral("108 Pedro Alves"), QStringLiteral("109 "),
+                           QStringLiteral("0 ")}));
+
+    std::vector<startup::ServicoRecord> others;
+    for (int n = 1000; n < 1400; ++n)
+        others.push_back(order(2, n, 3, QStringLiteral("Carla Dias"), day(4, 3), 0, "1", "0"));
+    addRows(*context, startup::servicoTable(), others);
+    // 410 orders, 8 paid in the period: by key.
+    EXPECT_EQ(run(payment(1, 105, QStringLiteral("PIX"), "2", day(6, 3))),
+              (QStringList{QStringLiteral("103 Maria da Silva"),
+                           QStringLiteral("101 Maria da Silva"), QStringLiteral("102 João Pereira"),
+                           QStringLiteral("105 João Pereira"), QStringLiteral("106 "),
+                           QStringLiteral("107 "), QStringLiteral("108 Pedro Alves"),
+                           QStringLiteral("109 "), QStringLiteral("0 ")}));
+    expectTablesReleased();
+}
+
 TEST_F(ShopReports, cancelledOrdersAreTheSettledOnesNotPaidInFull)
 {
     const shell::ReportRange r = march();

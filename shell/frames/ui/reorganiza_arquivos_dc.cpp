@@ -71,7 +71,7 @@ void ReorganizaArquivosDC::reject()
 
 void ReorganizaArquivosDC::onTick()
 {
-    const auto progress = m_copy.step(LayoutCopy::RecordsPerStep);
+    const auto progress = m_copy.stepFor();
     showProgress();
     if (progress != LayoutCopy::Progress::Copying) {
         m_timer->stop();

@@ -5,11 +5,13 @@
 #include "shell/frames/ui/report_windows.h"
 #include "shell/app_state.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -133,8 +135,16 @@ void ReportProcedure::begin()
     m_userText->setText(m_runner->userText());
     m_bar->show();
     show(m_runner->progress());
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        // Wide enough for its title ("Imprimindo Relatório") beside the icon and the three
+        // title buttons, whatever the screen font.
+        const int button = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        const int title = QFontMetrics(sub->font()).horizontalAdvance(windowTitle());
+        const int wanted = title + 5 * button;
+        if (sub->width() < wanted)
+            sub->resize(wanted, sub->height());
         sub->show();
+    }
     m_cancel->setFocus();
     m_timer->start();
 }

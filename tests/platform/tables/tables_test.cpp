@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <tuple>
 
 #include <sys/stat.h>
 
@@ -591,6 +595,122 @@ TEST_F(Folder, rowDeletedByAnotherContextBetweenBatchesIsNotShown)
     ASSERT_TRUE(o.remove());
     ASSERT_TRUE(t.next());
     EXPECT_EQ(t.rec.codigo, 34);
+}
+
+// Orders no index serves are read in one sorted pass, key orders in batches: either way the
+// rows, their order and the filters are those of the order's definition, ties by position.
+TEST_F(Folder, viewsReadEveryRowOnceInTheirOrderWhetherAKeyServesItOrNot)
+{
+    auto& pays = created(paymentTable());
+    struct Row {
+        std::int64_t pos;
+        std::int32_t deliverer;
+        QString form;
+        std::int64_t number;
+    };
+    const QString forms[] = {"Dinheiro", "DINHEIRO", "cheque", "Cartao", "cartao", "PIX"};
+    std::vector<Payment> written;
+    std::vector<Row> rows;
+    for (int i = 0; i < 1200; ++i) {
+        const Payment p{dec<Decimal<9, 0>>((i * 7919) % 900 + 1), (i * 7) % 5 + 1,
+                        forms[(i * 13) % 6], dec<Decimal<9, 2>>(i)};
+        written.push_back(p);
+        rows.push_back({i + 1, p.codigoEntregador, p.formaPagamento, p.numeroServico.raw()});
+    }
+    ASSERT_TRUE(test_support::addRows(pays, written));
+
+    using Key = std::tuple<QString, std::int64_t, std::int64_t>;
+    struct Case {
+        const char* name;
+        QString key;   // or the order below
+        Order order;
+        std::vector<Condition> conditions;
+        int direction;
+        std::function<bool(const Row&)> in;
+        std::function<Key(const Row&)> sortKey;
+    };
+    const auto byForm = [](const Row& r) { return Key{r.form.toUpper(), r.deliverer, r.number}; };
+    const auto byDeliverer = [](const Row& r) {
+        return Key{QString::number(r.deliverer), r.number, 0};
+    };
+    const auto all = [](const Row&) { return true; };
+    const Order formOrder{{"FORMAPAGAMENTO"}, {"CODIGOENTREGADOR"}, {"NUMEROSERVICO"}};
+    const std::vector<Case> cases{
+        {"unkeyed order, every row", {}, formOrder, {}, 1, all, byForm},
+        {"unkeyed order, backwards", {}, formOrder, {}, -1, all, byForm},
+        {"unkeyed order, a range of deliverers and numbers", {}, formOrder,
+         {{"CODIGOENTREGADOR", CompareOp::GreaterEqual, std::int64_t{2}},
+          {"CODIGOENTREGADOR", CompareOp::LessEqual, std::int64_t{4}},
+          {"NUMEROSERVICO", CompareOp::Less, std::int64_t{300}}},
+         1, [](const Row& r) { return r.deliverer >= 2 && r.deliverer <= 4 && r.number < 300; },
+         byForm},
+        {"unkeyed order, an empty range", {}, formOrder,
+         {{"CODIGOENTREGADOR", CompareOp::Greater, std::int64_t{9}}}, 1,
+         [](const Row&) { return false; }, byForm},
+        {"an order a key serves in part", {},
+         {{"CODIGOENTREGADOR"}, {"FORMAPAGAMENTO"}, {"NUMEROSERVICO"}}, {}, 1, all,
+         [](const Row& r) {
+             return Key{QString::number(r.deliverer) + r.form.toUpper(), r.number, 0};
+         }},
+        {"key order, a range", QStringLiteral("CHAVE_01"), {},
+         {{"NUMEROSERVICO", CompareOp::GreaterEqual, std::int64_t{450}}}, 1,
+         [](const Row& r) { return r.number >= 450; }, byDeliverer},
+        {"key order, backwards", QStringLiteral("CHAVE_01"), {}, {}, -1, all, byDeliverer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Row> expected;
+        std::copy_if(rows.begin(), rows.end(), std::back_inserter(expected), c.in);
+        std::stable_sort(expected.begin(), expected.end(), [&](const Row& a, const Row& b) {
+            return c.sortKey(a) < c.sortKey(b);
+        });
+        if (c.direction < 0)
+            std::reverse(expected.begin(), expected.end());
+        QList<std::int64_t> want;
+        for (const Row& r : expected)
+            want << r.pos;
+
+        auto view = c.key.isEmpty() ? std::make_unique<View>(pays, c.order, c.conditions)
+                                    : std::make_unique<View>(pays, c.key, c.conditions);
+        ASSERT_TRUE(view->status());
+        EXPECT_EQ(view->records(), want.size());
+        QList<std::int64_t> seen;
+        view->set();
+        while (c.direction > 0 ? view->next() : view->previous())
+            seen << pays.currentRecord();
+        EXPECT_EQ(seen, want);
+    }
+}
+
+// An unkeyed read holds no read open between its rows: another station's order saved in the
+// middle of it commits at once, and the read goes on.
+TEST_F(Folder, anotherStationCommitsWhileAnUnkeyedReadIsHalfway)
+{
+    auto& pays = created(paymentTable());
+    std::vector<Payment> written;
+    for (int i = 0; i < 600; ++i)
+        written.push_back({dec<Decimal<9, 0>>(i + 1), i % 3 + 1, QStringLiteral("F%1").arg(i % 7),
+                           dec<Decimal<9, 2>>(i)});
+    ASSERT_TRUE(test_support::addRows(pays, written));
+    View view(pays, Order{{"FORMAPAGAMENTO"}, {"NUMEROSERVICO"}});
+    view.set();
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(view.next());
+
+    TableSet station(folder.path());
+    station.setStatementWait(1000);
+    auto& theirs = station.table(paymentTable());
+    ASSERT_TRUE(theirs.open());
+    Transaction tx(station, {&theirs}, 1000);
+    ASSERT_TRUE(tx.status());
+    theirs.rec = {dec<Decimal<9, 0>>(9999), 1, QStringLiteral("F0"), dec<Decimal<9, 2>>(1)};
+    ASSERT_TRUE(theirs.add());
+    ASSERT_TRUE(tx.commit());
+
+    int rest = 0;
+    while (view.next())
+        ++rest;
+    EXPECT_EQ(rest, 300);
 }
 
 TEST_F(Folder, transactionAfterTheFileWasReplacedWritesTheNewFile)

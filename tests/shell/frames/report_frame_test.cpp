@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
 using namespace shell::frames;
 using namespace report_frame_test;
 using platform::report::BandPrinter;
@@ -133,7 +137,11 @@ protected:
         ReportProcedureSettings settings;
         settings.procedureName = QStringLiteral("ListagemTeste");
         settings.pdfFileName = QStringLiteral("ListagemTeste.PDF");
-        return shell::frames::ReportRunner(runSettings(settings, program.app),
+        RunSettings run = runSettings(settings, program.app);
+        // 2 ms on at every reading of the clock: 25 records per 50 ms step, whatever the machine.
+        auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+        run.clock = [now] { return *now += std::chrono::milliseconds(2); };
+        return shell::frames::ReportRunner(std::move(run),
                                      loadReportTexts(settings, program.app.folders.userConfig),
                                      job, questions, delivery);
     }
@@ -224,6 +232,57 @@ TEST_F(ReportFrame, runReadsTheWholeTableInKeyOrderAndReleasesItsTables)
     EXPECT_TRUE(roupa.isOpen());
     EXPECT_EQ(useCount(startup::usuarioTable()), 0);
     context->releaseTable(roupa);
+}
+
+// The progress counts the records the run reads: the source's range, in a key's order or in a
+// run-time one, so the bar reaches its end with the last of them.
+TEST_F(ReportFrame, theProgressTotalIsTheRangeReadNotTheWholeTable)
+{
+    addGarments(90);   // 30 garments of each of 1, 2 and 3 days
+    using platform::tables::CompareOp;
+    const std::vector<platform::tables::Condition> twoDays{
+        {QStringLiteral("DIASENTREGUE"), CompareOp::Equal, std::int64_t{2}}};
+    const std::vector<platform::tables::Condition> noneOfThem{
+        {QStringLiteral("DIASENTREGUE"), CompareOp::Greater, std::int64_t{3}}};
+    struct Case {
+        const char* name;
+        ReportSource source;
+        std::int64_t total;
+    };
+    const Case cases[] = {
+        {"key order, whole table", byName(), 90},
+        {"key order, a range", {QStringLiteral("CHAVE_02"), {}, twoDays}, 30},
+        {"run-time order, a range", {{}, byDaysAndName().order, twoDays}, 30},
+        {"run-time order, nothing in range", {{}, byDaysAndName().order, noneOfThem}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GarmentList job(*context, c.source);
+        ASSERT_TRUE(job.openTables());
+        EXPECT_EQ(job.recordsToProcess(), c.total);
+        job.closeTables();
+
+        GarmentList counted(*context, c.source);
+        questions.answers[PreviewQuestion] = {No};
+        auto run = runner(counted);
+        std::vector<int> percents;
+        if (run.start()) {
+            percents.push_back(run.progress().percent);
+            RunProgress p;
+            while (!(p = run.step()).finished)
+                percents.push_back(p.percent);
+            percents.push_back(p.percent);
+        }
+        run.finish();
+        EXPECT_EQ(run.recordsProcessed(), c.total);
+        if (c.total > 0) {
+            EXPECT_EQ(percents.back(), 100);
+            EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+            // 25 records a step: 26 read after the first step.
+            ASSERT_GE(percents.size(), 2u);
+            EXPECT_EQ(percents[1], int(std::min<std::int64_t>(26, c.total) * 100 / c.total));
+        }
+    }
 }
 
 TEST_F(ReportFrame, recordsTheReportRefusesAreSkippedAndOutOfRangeEndsTheData)

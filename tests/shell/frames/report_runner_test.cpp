@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <memory>
+#include <string>
 
 using namespace shell::frames;
 using platform::report::BandPrinter;
@@ -225,6 +228,14 @@ private:
     std::int64_t m_sum = 0;
 };
 
+// A clock that moves on by `tick` at every reading: a step of 50 ms then reads 25 records
+// with a 2 ms tick, one with a tick of the slice or more, and all of them with no tick at all.
+platform::SteadyNow steppingClock(std::chrono::milliseconds tick = std::chrono::milliseconds(2))
+{
+    auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+    return [now, tick] { return *now += tick; };
+}
+
 class ReportFrame : public ::testing::Test {
 protected:
     void SetUp() override { coreApp(); }
@@ -237,6 +248,7 @@ protected:
         s.workFolder = m_folder.path();
         s.runDate = platform::DayNumber{81414};
         s.runTime = platform::ClockTime{5040001};
+        s.clock = steppingClock();
         return s;
     }
 
@@ -337,7 +349,41 @@ TEST_F(ReportFrame, aRunTimeOrderIsPreparedUnderTheWaitNotice)
     }
 }
 
-TEST_F(ReportFrame, readsTwentyFiveRecordsPerStepAndCountsThePercentage)
+// A step reads records until its slice has gone by, however many that is, and at least one.
+TEST_F(ReportFrame, aStepReadsAsManyRecordsAsFitItsTimeSlice)
+{
+    struct Case {
+        int tickMs;
+        std::int64_t perStep;
+    };
+    for (const Case c : {Case{2, 25}, Case{10, 5}, Case{50, 1}, Case{200, 1}, Case{0, 1999}}) {
+        SCOPED_TRACE(c.tickMs);
+        GroupedList job(2000);
+        ScriptedQuestions questions;
+        FakeDelivery delivery;
+        RunSettings s = settings();
+        s.clock = steppingClock(std::chrono::milliseconds(c.tickMs));
+        ReportRunner runner(s, m_texts, job, questions, delivery);
+        ASSERT_TRUE(runner.start());
+        runner.step();
+        EXPECT_EQ(runner.recordsProcessed(), 1 + c.perStep);
+        runner.cancel();
+    }
+    // Without a clock of its own the run reads at the engine's speed: a few steps at most.
+    GroupedList job(1000);
+    RunSettings s = settings();
+    s.clock = {};
+    ReportRunner runner(s, m_texts, job, m_questions, m_delivery);
+    ASSERT_TRUE(runner.start());
+    int steps = 0;
+    while (!runner.step().finished)
+        ++steps;
+    EXPECT_LT(steps, 20);
+    EXPECT_EQ(runner.recordsProcessed(), 1000);
+    runner.finish();
+}
+
+TEST_F(ReportFrame, countsThePercentageOfTheRecordsToProcess)
 {
     GroupedList job(1000);
     ReportRunner runner(settings(), m_texts, job, m_questions, m_delivery);
@@ -449,7 +495,7 @@ TEST_F(ReportFrame, cancelWhilePreviewingAsksForThePagesSoFar)
         {"partial preview", 6, {1}, true, false},
         // "&Não": nothing.
         {"stop", 6, {2}, false, false},
-        // "&Ignora": goes on one record per step to the end.
+        // "&Ignora": goes on to the end, a whole slice per step as before.
         {"ignore", 6, {3}, true, true},
         // Before the first page is finished there is nothing to look at.
         {"before a page", 1, {}, false, false},
@@ -462,14 +508,19 @@ TEST_F(ReportFrame, cancelWhilePreviewingAsksForThePagesSoFar)
         questions.answers[m_texts.cancelAreYouSureText] = {1};
         questions.answers[m_texts.cancelPrvwPartialText] = c.partialAnswers;
         ReportRunner runner(settings(), m_texts, job, questions, delivery);
-        int perCycleAfterCancel = 0;
+        std::int64_t atCancel = 0;
+        std::int64_t nextStep = 0;
         run(runner, [&](int step) {
             if (step == c.cancelAtStep) {
                 runner.cancel();
-                perCycleAfterCancel = runner.recordsPerCycle();
+                atCancel = runner.recordsProcessed();
+            } else if (step == c.cancelAtStep + 1) {
+                nextStep = runner.recordsProcessed() - atCancel;
             }
         });
-        EXPECT_EQ(perCycleAfterCancel, 1) << c.name;
+        if (std::string(c.name) == "ignore") {
+            EXPECT_EQ(nextStep, 25) << "the run is not slowed down after an ignored cancel";
+        }
         EXPECT_EQ(questions.asked.contains(m_texts.cancelPrvwPartialText),
                   !c.partialAnswers.empty())
             << c.name;
@@ -495,10 +546,8 @@ TEST_F(ReportFrame, answeringNoToTheCancelQuestionGoesOn)
     m_questions.answers[m_texts.cancelAreYouSureText] = {2};
     ReportRunner runner(settings(), m_texts, job, m_questions, m_delivery);
     EXPECT_EQ(run(runner, [&](int step) {
-                  if (step == 2) {
+                  if (step == 2)
                       runner.cancel();
-                      EXPECT_EQ(runner.recordsPerCycle(), ReportRunner::RecordsPerCycle);
-                  }
               }),
               RunResponse::Cancelled);
     EXPECT_EQ(m_delivery.previews, 1);
@@ -623,6 +672,7 @@ TEST_F(ReportFrame, aCancelledOrFailedCollectionPrintsNoPartialRows)
         OddCollector collector(400);
         collector.failFetchAt = c.failFetchAt;
         SelectionProcess process({}, collector);
+        process.setStepTiming(std::chrono::milliseconds(50), steppingClock());
         if (process.start()) {
             int steps = 0;
             while (!process.step().finished) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+
 using namespace shell::frames;
 
 namespace {
@@ -152,6 +155,30 @@ TEST(SelectionProcess, eachRunKeepsItsOwnValuesAndRows)
     EXPECT_EQ(a.progress().text, SelectionProcess::CompletedText);
     // 90 of the table's 300 records were read.
     EXPECT_EQ(a.progress().percent, 30);
+}
+
+// A step collects for one time slice; a cancel between steps ends the run with nothing handed
+// over.
+TEST(SelectionProcess, aStepCollectsForItsTimeSliceAndCancelAnswersBetweenSteps)
+{
+    SelectionValues values;
+    values.numero1 = 1;
+    values.numero2 = 300;
+    DelivererCollector collector;
+    SelectionProcess process(values, collector);
+    // A clock 2 ms on at every reading: 25 rows fit the 50 ms slice.
+    auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+    process.setStepTiming(std::chrono::milliseconds(50), [now] {
+        return *now += std::chrono::milliseconds(2);
+    });
+    ASSERT_TRUE(process.start());
+    EXPECT_FALSE(process.step().finished);
+    EXPECT_EQ(process.step().percent, 50)
+        << "151 of the 300 records fetched in two steps of 25 rows, a row every third record";
+    process.cancel();
+    EXPECT_TRUE(process.progress().finished);
+    EXPECT_EQ(process.finish(), CollectionOutcome::Cancelled);
+    EXPECT_TRUE(process.takeRows().isEmpty());
 }
 
 TEST(SelectionProcess, endsWithoutRowsWhenNothingIsAcceptedOrARowCannotBeAdded)

@@ -21,6 +21,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
 using namespace shell::frames;
 using namespace report_frame_test;
 using shell::ProcedureContext;
@@ -327,7 +330,10 @@ void ReportFrameUiTest::cancellingStopsReadingWhileAskedAndEndsWithNothing()
     m_questions.answers[PreviewQuestion] = {Yes};
     m_questions.answers[CancelQuestion] = {Yes};
     m_questions.answers[PartialQuestion] = {No};
-    ReportProcedure* report = startReport();
+    // A record takes 2 ms to print: the run lasts several 50 ms steps, and the cancel comes
+    // between two of them, in the middle of the records.
+    ReportProcedure* report = startReport(
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
     QPointer<QMdiSubWindow> sub = subOf(report);
     QSignalSpy finished(report, &shell::ProcedureWindow::finished);
     QTRY_VERIFY(report->runner() && report->runner()->finishedPages() > 0);
@@ -351,6 +357,7 @@ void ReportFrameUiTest::cancellingStopsReadingWhileAskedAndEndsWithNothing()
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).value<Response>(), Response::Cancelled);
     QVERIFY(before > 0);
+    QVERIFY2(before < 400, "cancelled in the middle of the 400 records");
     QCOMPARE(after, before);
     QVERIFY(m_questions.asked.contains(PartialQuestion));
     QCOMPARE(m_delivery.previews + m_delivery.prints, 0);
