@@ -31,7 +31,7 @@ LAYERS = [
     ("frame windows", False, ["shell/frames/ui"]),
     ("windows on the frames", True, ["shell/settings", "shell/mainframe"]),
     ("subsystems", True, ["reports", "orders", "registers", "printing", "audit", "exchange"]),
-    ("programs", True, ["startup/program", "launcher", "bulkdelete"]),
+    ("programs", True, ["program", "launcher", "bulkdelete"]),
 ]
 
 # The programs that must stay small: they may link the layers up to this one (and subsystem

@@ -2,7 +2,7 @@
 // named in vestrina.INI and reaches its main window, or ends at once when no folder is chosen;
 // its list of known data folders is the program folder's whatever folder it is started from;
 // a second copy of the same user ends at once.
-#include "startup/program/preferences.h"
+#include "program/preferences.h"
 #include "startup/table_registry.h"
 #include "startup/tables/paths.h"
 

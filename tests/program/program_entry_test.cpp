@@ -2,14 +2,14 @@
 // the single running copy, the choice of the data folder, the tables of a first start, the
 // restart loop, the stop and halt handlers, the frame title and the documents the desktop may
 // open.
-#include "startup/program/program_entry.h"
+#include "program/program_entry.h"
 
 #include "shell/main_frame_rules.h"
 #include "shell/single_copy.h"
 #include "startup/data_context.h"
 #include "startup/message_sink.h"
-#include "startup/program/preferences.h"
-#include "startup/program/program_hooks.h"
+#include "program/preferences.h"
+#include "program/program_hooks.h"
 #include "startup/table_mirrors.h"
 #include "startup/table_registry.h"
 #include "startup/thread_hooks.h"

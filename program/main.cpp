@@ -8,8 +8,8 @@
 #include "shell/ui/neat_message.h"
 #include "shell/ui/qt_message_sink.h"
 #include "shell/ui/qt_translations.h"
-#include "startup/program/procedures.h"
-#include "startup/program/program_entry.h"
+#include "program/procedures.h"
+#include "program/program_entry.h"
 
 #include <QApplication>
 #include <QDebug>

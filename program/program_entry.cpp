@@ -13,7 +13,7 @@
 // Nothing here changes the working folder: every path is built from one of the folders above.
 // The date library needs no setting up (day numbers start on a Sunday and no day is a
 // non-working one by default), and dragging whole windows is the window manager's affair.
-#include "startup/program/program_entry.h"
+#include "program/program_entry.h"
 
 #include "shell/main_frame_rules.h"
 #include "shell/single_copy.h"
@@ -22,8 +22,8 @@
 #include "startup/data_context.h"
 #include "startup/message_sink.h"
 #include "startup/owner_passwords.h"
-#include "startup/program/preferences.h"
-#include "startup/program/program_hooks.h"
+#include "program/preferences.h"
+#include "program/program_hooks.h"
 #include "startup/table_opening.h"
 #include "startup/table_registry.h"
 #include "startup/tables/run_time_f.h"

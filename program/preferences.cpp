@@ -1,5 +1,5 @@
 // The [Preserved] data folder of "vestrina.INI"; the hook switches are shell/program_preferences.
-#include "startup/program/preferences.h"
+#include "program/preferences.h"
 
 #include "platform/ini/ini_file.h"
 

@@ -1,5 +1,5 @@
 // The program's composition root for window procedures.
-#include "startup/program/procedures.h"
+#include "program/procedures.h"
 
 #include "audit/ui/audit_procedures.h"
 #include "exchange/ui/exchange_procedures.h"
