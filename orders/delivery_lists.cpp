@@ -8,7 +8,7 @@
 #include "platform/report/band_printer.h"
 #include "shell/app_state.h"
 #include "shell/frames/common_heading.h"
-#include "shell/frames/order_items.h"
+#include "startup/order_items.h"
 #include "shell/procedure_context.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/clientes.h"

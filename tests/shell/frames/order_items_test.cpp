@@ -1,7 +1,7 @@
 // The item walk of an order on real SERVICO and ITENS rows: each order's items in key order and
 // no other's, the item text, an order number too wide for ITENS, and a read that fails.
 
-#include "shell/frames/order_items.h"
+#include "startup/order_items.h"
 
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"

@@ -1,6 +1,6 @@
 // The item walk of one order.
 
-#include "shell/frames/order_items.h"
+#include "startup/order_items.h"
 
 #include "platform/codepage/text_clip.h"
 #include "platform/tables/typed.h"
