@@ -7,7 +7,7 @@
 #include "platform/codepage/text_clip.h"
 #include "platform/report/band_printer.h"
 #include "shell/app_state.h"
-#include "shell/frames/common_heading.h"
+#include "shell/reporting/common_heading.h"
 #include "startup/order_items.h"
 #include "shell/procedure_context.h"
 #include "startup/stock_messages.h"

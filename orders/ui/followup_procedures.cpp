@@ -11,7 +11,7 @@
 #include "orders/ui/pesquisa_sangria.h"
 #include "orders/ui/pesquisa_servico.h"
 #include "shell/app_state.h"
-#include "shell/frames/ui/report_range_window.h"
+#include "shell/reporting/ui/report_range_window.h"
 
 namespace orders {
 

@@ -3,7 +3,7 @@
 #include "reports/ui/selection_window.h"
 
 #include "platform/picture/picture.h"
-#include "shell/frames/report_range.h"
+#include "shell/reporting/report_range.h"
 #include "shell/frames/ui/auto_complete_entries.h"
 #include "platform/tables/typed.h"
 #include "startup/tables/clientes.h"

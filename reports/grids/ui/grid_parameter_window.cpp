@@ -3,9 +3,9 @@
 
 #include "reports/grids/grid_fill.h"
 #include "shell/app_state.h"
-#include "shell/frames/report_range.h"
+#include "shell/reporting/report_range.h"
 #include "shell/frames/ui/auto_complete_entries.h"
-#include "shell/frames/ui/report_windows.h"
+#include "shell/reporting/ui/report_windows.h"
 #include "startup/message_sink.h"
 #include "startup/tables/clientes.h"
 

@@ -12,7 +12,7 @@
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
 #include "startup/tables/work01.h"
-#include "tests/shell/frames/report_frame_fixture.h"
+#include "tests/shell/reporting/report_frame_fixture.h"
 
 #include <QStringList>
 

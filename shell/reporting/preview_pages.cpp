@@ -1,6 +1,6 @@
 // The preview's rules without widgets: marks, paging, zoom, page choice, search, print list.
 
-#include "shell/frames/preview_pages.h"
+#include "shell/reporting/preview_pages.h"
 
 #include "platform/codepage/text_clip.h"
 

@@ -1,15 +1,15 @@
 // The report procedure and the report range window offscreen: the run behind its progress
 // window, cancelling by button, Esc and closing, and the range window's values and buttons.
 
-#include "shell/frames/ui/report_frame_window.h"
-#include "shell/frames/ui/report_range_window.h"
-#include "shell/frames/ui/report_windows.h"
+#include "shell/reporting/ui/report_frame_window.h"
+#include "shell/reporting/ui/report_range_window.h"
+#include "shell/reporting/ui/report_windows.h"
 
 #include "platform/report/band_printer.h"
-#include "shell/frames/common_heading.h"
+#include "shell/reporting/common_heading.h"
 #include "shell/app_state.h"
 #include "startup/tables/roupa.h"
-#include "tests/shell/frames/report_frame_fixture.h"
+#include "tests/shell/reporting/report_frame_fixture.h"
 #include "tests/support/qt_waits.h"
 
 #include <QApplication>

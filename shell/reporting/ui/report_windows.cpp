@@ -1,9 +1,9 @@
 // The report frame's windows: questions, output choice, progress, and delivery of pages.
 
-#include "shell/frames/ui/report_windows.h"
+#include "shell/reporting/ui/report_windows.h"
 
 #include "platform/report/page_queue.h"
-#include "shell/frames/ui/it_previewer1.h"
+#include "shell/reporting/ui/it_previewer1.h"
 #include "shell/neat_message.h"
 #include "shell/ui/control_font_manager.h"
 

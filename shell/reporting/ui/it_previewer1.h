@@ -4,9 +4,9 @@
 // and the export buttons of the report's file outputs.
 
 #include "platform/report/output/report_outputs.h"
-#include "shell/frames/preview_pages.h"
-#include "shell/frames/report_runner.h"
-#include "shell/frames/ui/report_windows.h"
+#include "shell/reporting/preview_pages.h"
+#include "shell/reporting/report_runner.h"
+#include "shell/reporting/ui/report_windows.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 // The report range window's rules: the fields, their pictures and the first deliverer field.
 
-#include "shell/frames/report_range.h"
+#include "shell/reporting/report_range.h"
 
 #include "platform/dates/dates.h"
 #include "platform/picture/picture.h"

@@ -9,7 +9,7 @@
 
 #include "platform/decimal/decimal.h"
 #include "platform/report/band_values.h"
-#include "shell/frames/report_runner.h"
+#include "shell/reporting/report_runner.h"
 
 #include <QString>
 

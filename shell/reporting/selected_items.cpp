@@ -1,6 +1,6 @@
 // The selected-items queue: ordered inserts, lookups and sorts by field numbers.
 
-#include "shell/frames/selected_items.h"
+#include "shell/reporting/selected_items.h"
 
 #include "platform/codepage/text_clip.h"
 #include "platform/tables/collation.h"

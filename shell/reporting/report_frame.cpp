@@ -1,10 +1,10 @@
 // The report procedure frame without windows: settings, texts, the table-read job and groups.
 
-#include "shell/frames/report_frame.h"
+#include "shell/reporting/report_frame.h"
 
 #include "platform/report/band_printer.h"
 #include "platform/tables/typed.h"
-#include "shell/frames/common_heading.h"
+#include "shell/reporting/common_heading.h"
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
 #include "shell/procedure_context.h"

@@ -1,15 +1,15 @@
 // The report procedure frame on real tables: texts, the shop's name, reading through a view
 // with its errors, group levels and totals, and runs that are cancelled part way.
 
-#include "shell/frames/report_frame.h"
+#include "shell/reporting/report_frame.h"
 
 #include "platform/report/band_printer.h"
 #include "platform/report/recording_target.h"
-#include "shell/frames/common_heading.h"
+#include "shell/reporting/common_heading.h"
 #include "shell/app_state.h"
 #include "startup/tables/roupa.h"
 #include "startup/tables/usuario.h"
-#include "tests/shell/frames/report_frame_fixture.h"
+#include "tests/shell/reporting/report_frame_fixture.h"
 
 #include <QFile>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // ITPreviewer1 on a three-page report: paging, search with hits, marks and what it prints,
 // and the settings it leaves in the program's INI file.
 
-#include "shell/frames/ui/it_previewer1.h"
+#include "shell/reporting/ui/it_previewer1.h"
 
-#include "shell/frames/ui/report_windows.h"
+#include "shell/reporting/ui/report_windows.h"
 
 #include "platform/ini/ini_file.h"
 #include "platform/report/page_composer.h"

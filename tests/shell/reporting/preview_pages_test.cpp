@@ -1,7 +1,7 @@
 // The preview's rules: page choice, print list, marks, search, zoom, scrolling and the memory of
 // the list layouts.
 
-#include "shell/frames/preview_pages.h"
+#include "shell/reporting/preview_pages.h"
 
 #include <gtest/gtest.h>
 

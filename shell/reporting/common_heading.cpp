@@ -1,6 +1,6 @@
 // The common page heading of the shop's reports.
 
-#include "shell/frames/common_heading.h"
+#include "shell/reporting/common_heading.h"
 
 #include "platform/codepage/text_clip.h"
 

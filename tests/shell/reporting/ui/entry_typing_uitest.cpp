@@ -2,7 +2,7 @@
 // entry typed to its length and an entry with an input mask take what the user types after the
 // click that gave them the focus, a further click places the cursor as usual; and the click
 // that closes an entry's list of earlier texts still reaches the control it was meant for.
-#include "shell/frames/ui/report_range_window.h"
+#include "shell/reporting/ui/report_range_window.h"
 #include "shell/app_state.h"
 #include "shell/ui/entry_history.h"
 #include "shell/ui/entry_typing.h"

@@ -1,6 +1,6 @@
 // The report range window: the range entries, "&Sim" that runs the report and "&Não".
 
-#include "shell/frames/ui/report_range_window.h"
+#include "shell/reporting/ui/report_range_window.h"
 
 #include "shell/app_state.h"
 #include "startup/tables/clientes.h"

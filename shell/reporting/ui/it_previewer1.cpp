@@ -1,12 +1,12 @@
 // ITPreviewer1: the window around PreviewPages. The window reads its controls, calls the rules
 // of PreviewPages and shows the outcome; pages are drawn by the report engine's page painter.
 
-#include "shell/frames/ui/it_previewer1.h"
+#include "shell/reporting/ui/it_previewer1.h"
 
 #include "platform/ini/ini_file.h"
 #include "platform/report/output/page_painter.h"
 #include "platform/report/page_queue.h"
-#include "shell/frames/ui/report_windows.h"
+#include "shell/reporting/ui/report_windows.h"
 #include "shell/ui/control_names.h"
 #include "shell/ui/window_position.h"
 #include "ui_it_previewer1.h"

@@ -4,8 +4,8 @@
 // what happens to finished pages (preview, printer, files).
 
 #include "platform/report/output/report_outputs.h"
-#include "shell/frames/report_runner.h"
-#include "shell/frames/selection_process.h"
+#include "shell/reporting/report_runner.h"
+#include "shell/reporting/selection_process.h"
 
 #include <QDialog>
 #include <QString>

@@ -3,7 +3,7 @@
 // asks the preview question, runs the report in steps from a timer (so other windows stay
 // usable and "Cancela" answers), and ends in the preview, on the printer or with a note.
 
-#include "shell/frames/report_frame.h"
+#include "shell/reporting/report_frame.h"
 #include "shell/ui/procedure_window.h"
 
 #include <functional>

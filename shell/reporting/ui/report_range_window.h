@@ -3,7 +3,7 @@
 // report a client), confirms with "&Sim", and the window runs its report procedure in its own
 // context and closes when the report has ended, whatever the report did.
 
-#include "shell/frames/report_range.h"
+#include "shell/reporting/report_range.h"
 #include "shell/ui/procedure_window.h"
 
 #include <functional>

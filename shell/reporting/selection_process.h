@@ -4,8 +4,8 @@
 // selection values and owns its rows, so two collections never mix.
 
 #include "platform/dates/dates.h"
-#include "shell/frames/report_runner.h"
-#include "shell/frames/selected_items.h"
+#include "shell/reporting/report_runner.h"
+#include "shell/reporting/selected_items.h"
 
 #include <QString>
 

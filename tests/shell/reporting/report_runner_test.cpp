@@ -1,12 +1,12 @@
 // The report frame: questions, steps, cancelling, partial preview, notes and what reaches the
 // preview, the printer and the file outputs.
 
-#include "shell/frames/report_runner.h"
+#include "shell/reporting/report_runner.h"
 
 #include "platform/report/band_printer.h"
 #include "platform/report/page_queue.h"
-#include "shell/frames/common_heading.h"
-#include "shell/frames/selection_process.h"
+#include "shell/reporting/common_heading.h"
+#include "shell/reporting/selection_process.h"
 #include "tests/support/data_folder.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The report procedure: the frame's questions, the progress window and the end of a run.
 
-#include "shell/frames/ui/report_frame_window.h"
+#include "shell/reporting/ui/report_frame_window.h"
 
-#include "shell/frames/ui/report_windows.h"
+#include "shell/reporting/ui/report_windows.h"
 #include "shell/app_state.h"
 
 #include <QKeyEvent>

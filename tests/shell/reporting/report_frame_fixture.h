@@ -5,7 +5,7 @@
 
 #include "platform/report/page_queue.h"
 #include "platform/tables/typed.h"
-#include "shell/frames/report_runner.h"
+#include "shell/reporting/report_runner.h"
 #include "shell/procedure_context.h"
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"

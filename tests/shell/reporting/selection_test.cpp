@@ -1,7 +1,7 @@
 // The selected-items queue and the collection frame: key order, ranking merges, progress,
 // and that a run keeps its own values and rows.
 
-#include "shell/frames/selection_process.h"
+#include "shell/reporting/selection_process.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 // prepared; step() and cancel() go to Closed; finish() goes to Ended. Only a Completed
 // collection hands its rows over.
 
-#include "shell/frames/selection_process.h"
+#include "shell/reporting/selection_process.h"
 
 #include <algorithm>
 

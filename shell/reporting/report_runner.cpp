@@ -13,7 +13,7 @@
 // order is prepared under the wait notice once the questions are answered: the order is made
 // when its first record is read, and no read stays open while a window waits for the operator.
 
-#include "shell/frames/report_runner.h"
+#include "shell/reporting/report_runner.h"
 
 #include "platform/report/page_composer.h"
 #include "platform/report/page_queue.h"
