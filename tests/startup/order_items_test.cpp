@@ -5,12 +5,11 @@
 
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
-#include "tests/shell/reporting/report_frame_fixture.h"
+#include "tests/support/table_folder.h"
+#include "tests/support/table_rows.h"
 
 #include <gtest/gtest.h>
 
-using report_frame_test::addRows;
-using report_frame_test::coreApp;
 using shell::frames::OrderItems;
 using startup::ItensRecord;
 using startup::ServicoRecord;
@@ -41,36 +40,36 @@ ItensRecord item(std::int32_t deliverer, std::int64_t number, const QString& rou
     return i;
 }
 
-class OrderItemsTest : public ::testing::Test {
+class OrderItemsTest : public test_support::TableFolder {
 protected:
     void SetUp() override
     {
-        coreApp();
-        context = std::make_unique<shell::ProcedureContext>(program.app);
         // Order 100 of deliverer 1 and order 100 of deliverer 2 share a number; order 102 has
         // no item; order 10000100 is wider than ITENS holds, and cut to 7 digits it would be
         // order 100. Items are written out of order, interleaved.
-        addRows(*context, startup::servicoTable(),
-                {order(1, 100, QStringLiteral("Maria da Conceição")),
-                 order(1, 101, QStringLiteral("João Gonçalves")),
-                 order(2, 100, QStringLiteral("Inês Araújo")),
-                 order(1, 102, QStringLiteral("Sebastião Leão")),
-                 order(1, 10000100, QStringLiteral("Fátima Simões"))});
-        addRows(*context, startup::itensTable(),
-                {item(2, 100, QStringLiteral("Toalha de mesa"), QStringLiteral("Linho"),
-                      QStringLiteral("Branco")),
-                 item(1, 100, QStringLiteral("Calça"), QStringLiteral("Algodão"),
-                      QStringLiteral("Azul-marinho")),
-                 item(1, 101, QStringLiteral("Camisa social"), QStringLiteral("Seda"),
-                      QStringLiteral("Bege")),
-                 item(1, 100, QStringLiteral("Vestido noiva"), QStringLiteral("Crepe de seda"),
-                      QStringLiteral("Verde-musgo")),
-                 item(1, 99, QStringLiteral("Saia"), QStringLiteral("Lã"),
-                      QStringLiteral("Preto")),
-                 item(1, 100, QStringLiteral("Paletó"), QStringLiteral("Lã fria"),
-                      QStringLiteral("Cinza")),
-                 item(2, 100, QStringLiteral("Lençol casal"), QStringLiteral("Percal"),
-                      QStringLiteral("Creme"))});
+        const std::vector<ServicoRecord> orders{
+            order(1, 100, QStringLiteral("Maria da Conceição")),
+            order(1, 101, QStringLiteral("João Gonçalves")),
+            order(2, 100, QStringLiteral("Inês Araújo")),
+            order(1, 102, QStringLiteral("Sebastião Leão")),
+            order(1, 10000100, QStringLiteral("Fátima Simões"))};
+        const std::vector<ItensRecord> items{
+            item(2, 100, QStringLiteral("Toalha de mesa"), QStringLiteral("Linho"),
+                 QStringLiteral("Branco")),
+            item(1, 100, QStringLiteral("Calça"), QStringLiteral("Algodão"),
+                 QStringLiteral("Azul-marinho")),
+            item(1, 101, QStringLiteral("Camisa social"), QStringLiteral("Seda"),
+                 QStringLiteral("Bege")),
+            item(1, 100, QStringLiteral("Vestido noiva"), QStringLiteral("Crepe de seda"),
+                 QStringLiteral("Verde-musgo")),
+            item(1, 99, QStringLiteral("Saia"), QStringLiteral("Lã"),
+                 QStringLiteral("Preto")),
+            item(1, 100, QStringLiteral("Paletó"), QStringLiteral("Lã fria"),
+                 QStringLiteral("Cinza")),
+            item(2, 100, QStringLiteral("Lençol casal"), QStringLiteral("Percal"),
+                 QStringLiteral("Creme"))};
+        ASSERT_TRUE(test_support::addRows(created(startup::servicoTable()), orders));
+        ASSERT_TRUE(test_support::addRows(created(startup::itensTable()), items));
     }
 
     // The item texts of the order, walked as a list prints them.
@@ -83,13 +82,7 @@ protected:
         return texts;
     }
 
-    platform::tables::Table<ItensRecord>& itens()
-    {
-        return context->tables().table(startup::itensTable());
-    }
-
-    frame_test::Program program;
-    std::unique_ptr<shell::ProcedureContext> context;
+    platform::tables::Table<ItensRecord>& itens() { return set.table(startup::itensTable()); }
 };
 
 TEST_F(OrderItemsTest, walksEachOrdersOwnItemsInKeyOrderAndNoOther)
@@ -112,8 +105,7 @@ TEST_F(OrderItemsTest, walksEachOrdersOwnItemsInKeyOrderAndNoOther)
         {order(1, 10000100, {}), {}},
         {order(3, 100, {}), {}},
     };
-    auto& table = context->useTable(startup::itensTable());
-    OrderItems items(table);
+    OrderItems items(itens());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order.numeroServico.raw());
         OrderItems::Step last = OrderItems::Step::Item;
@@ -121,14 +113,12 @@ TEST_F(OrderItemsTest, walksEachOrdersOwnItemsInKeyOrderAndNoOther)
         EXPECT_EQ(last, OrderItems::Step::End);
         EXPECT_TRUE(items.status());
     }
-    context->releaseTable(table);
 }
 
 TEST_F(OrderItemsTest, aReadThatFailsIsToldApartFromTheEndOfTheItems)
 {
-    auto& table = context->useTable(startup::itensTable());
-    OrderItems items(table);
-    context->releaseTable(table);   // closed: nothing can be read
+    OrderItems items(itens());
+    itens().close();   // closed: nothing can be read
     OrderItems::Step last = OrderItems::Step::Item;
     EXPECT_TRUE(walk(items, order(1, 100, {}), last).isEmpty());
     EXPECT_EQ(last, OrderItems::Step::Failed);
