@@ -1,6 +1,6 @@
 // vestrina: the counter and back-office program of the shop.
 #include "shell/app_state.h"
-#include "shell/frames/ui/select_path.h"
+#include "shell/datafolder/ui/select_path.h"
 #include "shell/mainframe/ui/frame_services.h"
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/mainframe/ui/temas.h"

@@ -11,7 +11,7 @@
 #include "registers/ui/register_procedures.h"
 #include "reports/grids/ui/grid_procedures.h"
 #include "reports/ui/catalogue_lists.h"
-#include "shell/frames/ui/program_setup.h"
+#include "shell/datafolder/ui/program_setup.h"
 #include "shell/mainframe/ui/mostra_registro.h"
 #include "shell/settings/ui/pesquisa_usuarios.h"
 

@@ -29,7 +29,7 @@ LAYERS = [
     ("frames domain", False, ["shell/frames", "shell/reporting"]),
     ("shell windows", False, ["shell/ui"]),
     ("frame windows", False, ["shell/frames/ui", "shell/reporting/ui"]),
-    ("windows on the frames", True, ["shell/settings", "shell/mainframe"]),
+    ("windows on the frames", True, ["shell/settings", "shell/mainframe", "shell/datafolder"]),
     ("subsystems", True, ["reports", "orders", "registers", "printing", "audit", "exchange"]),
     ("programs", True, ["program", "launcher", "bulkdelete"]),
 ]

@@ -1,8 +1,8 @@
 // The data-folder selection window.
-#include "shell/frames/ui/select_path.h"
+#include "shell/datafolder/ui/select_path.h"
 
 #include "shell/app_state.h"
-#include "shell/frames/ui/update_paths.h"
+#include "shell/datafolder/ui/update_paths.h"
 #include "shell/main_frame_rules.h"
 #include "startup/table_registry.h"
 #include "startup/tables/paths.h"

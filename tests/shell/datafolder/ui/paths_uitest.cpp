@@ -4,10 +4,10 @@
 // the choice of an existing or a missing folder with the folder remembered for the next
 // opening, relative and Windows rows chosen from another working folder, the one-letter
 // locator, the choice at program start, and the access parameters window's OK and "Cancela".
-#include "shell/frames/ui/folder_entry.h"
-#include "shell/frames/ui/program_setup.h"
-#include "shell/frames/ui/select_path.h"
-#include "shell/frames/ui/update_paths.h"
+#include "shell/datafolder/ui/folder_entry.h"
+#include "shell/datafolder/ui/program_setup.h"
+#include "shell/datafolder/ui/select_path.h"
+#include "shell/datafolder/ui/update_paths.h"
 
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"

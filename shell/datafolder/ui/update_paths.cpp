@@ -1,9 +1,9 @@
 // The data-folder entry form.
-#include "shell/frames/ui/update_paths.h"
+#include "shell/datafolder/ui/update_paths.h"
 
 #include "shell/app_state.h"
 #include "shell/frames/ui/auto_complete_entries.h"
-#include "shell/frames/ui/folder_entry.h"
+#include "shell/datafolder/ui/folder_entry.h"
 #include "startup/integrity.h"
 #include "startup/message_sink.h"
 #include "startup/table_registry.h"

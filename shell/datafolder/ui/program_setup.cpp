@@ -1,9 +1,9 @@
 // The access parameters window.
-#include "shell/frames/ui/program_setup.h"
+#include "shell/datafolder/ui/program_setup.h"
 
 #include "shell/app_state.h"
 #include "shell/frames/ui/auto_complete_entries.h"
-#include "shell/frames/ui/folder_entry.h"
+#include "shell/datafolder/ui/folder_entry.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,5 +1,5 @@
 // The folder entry of the data-folder windows.
-#include "shell/frames/ui/folder_entry.h"
+#include "shell/datafolder/ui/folder_entry.h"
 
 #include "startup/table_registry.h"
 
