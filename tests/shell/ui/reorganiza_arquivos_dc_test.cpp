@@ -1,5 +1,5 @@
 // The conversion progress window: it drives the copy to its end and cannot be closed meanwhile.
-#include "shell/frames/ui/reorganiza_arquivos_dc.h"
+#include "shell/ui/reorganiza_arquivos_dc.h"
 
 #include "startup/tables/old_layouts.h"
 #include "startup/tables/pagamento.h"

@@ -1,5 +1,5 @@
 // The conversion progress window.
-#include "shell/frames/ui/reorganiza_arquivos_dc.h"
+#include "shell/ui/reorganiza_arquivos_dc.h"
 
 #include "ui_reorganiza_arquivos_dc.h"
 
