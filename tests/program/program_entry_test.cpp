@@ -635,15 +635,16 @@ TEST(ProgramEntry, firstStartCreatesEveryRegisteredTableAndSecondConvertsNothing
         if (!t.decl)
             continue;
         expectedFiles << startup::registeredFileName(t);
-        labels << t.label;
+        if (t.label != QLatin1String("RESERVAS"))   // one layout only: nothing to convert
+            labels << t.label;
     }
     expectedFiles.sort();
 
     ASSERT_EQ(s.run(), ProgramEnd::ShutDown);
     EXPECT_EQ(tableFiles(data), expectedFiles);
-    EXPECT_EQ(expectedFiles.size(), 30);
+    EXPECT_EQ(expectedFiles.size(), 31);
     EXPECT_EQ(conversions, labels);   // each missing file was offered to the conversion first
-    EXPECT_EQ(counts, std::vector<std::int64_t>(30, 0));
+    EXPECT_EQ(counts, std::vector<std::int64_t>(31, 0));
     EXPECT_TRUE(s.plain.shown.empty());
     EXPECT_TRUE(s.window.shown.empty());
 
@@ -652,7 +653,7 @@ TEST(ProgramEntry, firstStartCreatesEveryRegisteredTableAndSecondConvertsNothing
     ASSERT_EQ(s.run(), ProgramEnd::ShutDown);
     EXPECT_TRUE(conversions.isEmpty());
     EXPECT_EQ(tableFiles(data), expectedFiles);
-    EXPECT_EQ(counts, std::vector<std::int64_t>(30, 0));
+    EXPECT_EQ(counts, std::vector<std::int64_t>(31, 0));
 }
 
 // ---- the restart loop ------------------------------------------------------------------------
