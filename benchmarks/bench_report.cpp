@@ -7,7 +7,7 @@
 #include "platform/report/page_composer.h"
 #include "platform/report/page_queue.h"
 #include "platform/report/output/report_outputs.h"
-#include "shell/frames/common_heading.h"
+#include "shell/reporting/common_heading.h"
 
 #include <benchmark/benchmark.h>
 

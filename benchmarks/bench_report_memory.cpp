@@ -8,14 +8,14 @@
 #include "platform/tables/typed.h"
 #include "reports/ui/catalogue_lists.h"
 #include "reports/ui/selection_window.h"
-#include "shell/frames/ui/it_previewer1.h"
-#include "shell/frames/ui/report_frame_window.h"
-#include "shell/frames/ui/report_windows.h"
+#include "shell/reporting/ui/it_previewer1.h"
+#include "shell/reporting/ui/report_frame_window.h"
+#include "shell/reporting/ui/report_windows.h"
 #include "shell/procedure_context.h"
 #include "startup/tables/entregador.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
-#include "tests/shell/frames/report_frame_fixture.h"
+#include "tests/shell/reporting/report_frame_fixture.h"
 #include "tests/support/table_rows.h"
 
 #include <QApplication>

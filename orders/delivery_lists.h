@@ -3,8 +3,8 @@
 // frame: items to be delivered, unpaid orders by client, unsettled orders by date, and the
 // withdrawals of a period. Each report takes the range values when its run starts.
 
-#include "shell/frames/report_frame.h"
-#include "shell/frames/report_range.h"
+#include "shell/reporting/report_frame.h"
+#include "shell/reporting/report_range.h"
 
 #include <memory>
 

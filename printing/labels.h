@@ -5,7 +5,7 @@
 
 #include "platform/dates/dates.h"
 #include "platform/report/report_layout.h"
-#include "shell/frames/report_runner.h"
+#include "shell/reporting/report_runner.h"
 #include "startup/tables/dynalbls.h"
 
 #include <QString>

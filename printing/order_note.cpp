@@ -4,7 +4,7 @@
 
 #include "platform/picture/picture.h"
 #include "platform/tables/typed.h"
-#include "shell/frames/order_items.h"
+#include "startup/order_items.h"
 #include "shell/procedure_context.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/cor.h"

@@ -4,7 +4,7 @@
 
 #include "platform/report/band_printer.h"
 #include "printing/note_output.h"
-#include "shell/frames/common_heading.h"
+#include "shell/reporting/common_heading.h"
 #include "platform/textout/text_encoding.h"
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"

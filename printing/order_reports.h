@@ -8,7 +8,7 @@
 #include "printing/order_note.h"
 
 #include "platform/report/report_layout.h"
-#include "shell/frames/report_frame.h"
+#include "shell/reporting/report_frame.h"
 #include "startup/tables/usuario.h"
 
 #include <QStringList>

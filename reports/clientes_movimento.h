@@ -3,7 +3,7 @@
 // postal-code range that did, or did not, bring an order entered in a period; three lines
 // each with the credit status as a colour word.
 
-#include "shell/frames/report_frame.h"
+#include "shell/reporting/report_frame.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // ListagemClientes: the clients of a range of neighbourhoods or postal codes (or all), five
 // lines each: name, address, phones, birth date, credit status, tax numbers and e-mail.
 
-#include "shell/frames/report_frame.h"
+#include "shell/reporting/report_frame.h"
 
 #include "platform/report/band_values.h"
 #include "platform/report/report_layout.h"

@@ -1,7 +1,7 @@
 #pragma once
 // ListagemCor: the colours of COR in name order: code and name.
 
-#include "shell/frames/report_frame.h"
+#include "shell/reporting/report_frame.h"
 
 #include <memory>
 

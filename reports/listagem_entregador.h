@@ -1,7 +1,7 @@
 #pragma once
 // ListagemEntregador: the deliverers of ENTREGADOR in name order: code, name and commission.
 
-#include "shell/frames/report_frame.h"
+#include "shell/reporting/report_frame.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "reports/listagem_internal.h"
 
 #include "platform/report/band_printer.h"
-#include "shell/frames/common_heading.h"
+#include "shell/reporting/common_heading.h"
 #include "shell/app_state.h"
 
 namespace reports {

@@ -2,7 +2,7 @@
 // What the five catalogue lists share: the whole table in name order under the common heading,
 // one detail line per record, and the frame settings named after the procedure.
 
-#include "shell/frames/report_frame.h"
+#include "shell/reporting/report_frame.h"
 
 #include "platform/report/report_layout.h"
 

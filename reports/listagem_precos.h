@@ -2,7 +2,7 @@
 // ListagemPrecos: the price table in the order of the garment and fabric names stored in each
 // price row, printed with the current names of the garment and fabric registers.
 
-#include "shell/frames/report_frame.h"
+#include "shell/reporting/report_frame.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // by deliverer, payment form and payment date, with a total per group; each payment with its
 // order's client.
 
-#include "shell/frames/report_frame.h"
+#include "shell/reporting/report_frame.h"
 
 #include <memory>
 

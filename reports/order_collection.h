@@ -4,7 +4,7 @@
 // items. The orders in range are gathered first (under the wait notice); then the items are
 // read in one pass and each joined with its order, so neither table is read twice.
 
-#include "shell/frames/selection_process.h"
+#include "shell/reporting/selection_process.h"
 
 #include "platform/tables/table.h"
 

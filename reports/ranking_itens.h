@@ -3,8 +3,8 @@
 // garment and fabric: the summed quantity or the summed value of the items, the largest first,
 // the first Numero7 rows of each month with a month total and a grand total.
 
-#include "shell/frames/report_frame.h"
-#include "shell/frames/selection_process.h"
+#include "shell/reporting/report_frame.h"
+#include "shell/reporting/selection_process.h"
 
 #include <memory>
 

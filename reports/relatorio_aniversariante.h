@@ -2,7 +2,7 @@
 // RelatorioAniversariante: the clients whose birthday falls in the months of a period, with
 // birth date, code and name, in day-and-month order.
 
-#include "shell/frames/report_frame.h"
+#include "shell/reporting/report_frame.h"
 
 #include <memory>
 

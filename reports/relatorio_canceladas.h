@@ -3,8 +3,8 @@
 // of deliverers and order numbers, one line per item, grouped by deliverer with the sum of the
 // item values.
 
-#include "shell/frames/report_frame.h"
-#include "shell/frames/selection_process.h"
+#include "shell/reporting/report_frame.h"
+#include "shell/reporting/selection_process.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 
 #include "reports/order_collection.h"
 #include "reports/report_support.h"
-#include "shell/frames/order_items.h"
+#include "startup/order_items.h"
 
 #include "platform/report/band_printer.h"
 #include "shell/app_state.h"

@@ -3,8 +3,8 @@
 // deliverer, garment and entry date, with a money total per date, a piece count per garment
 // and both per deliverer.
 
-#include "shell/frames/report_frame.h"
-#include "shell/frames/selection_process.h"
+#include "shell/reporting/report_frame.h"
+#include "shell/reporting/selection_process.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 // numbers, one block per order with the sum of its items and its state, grouped by deliverer
 // with the deliverer's sum; no item lines.
 
-#include "shell/frames/report_frame.h"
-#include "shell/frames/selection_process.h"
+#include "shell/reporting/report_frame.h"
+#include "shell/reporting/selection_process.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "platform/tables/collation.h"
 #include "platform/tables/typed.h"
 #include "shell/app_state.h"
-#include "shell/frames/common_heading.h"
+#include "shell/reporting/common_heading.h"
 #include "shell/procedure_context.h"
 #include "startup/tables/entregador.h"
 #include "startup/tables/usuario.h"

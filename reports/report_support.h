@@ -3,8 +3,8 @@
 // and logo, the fonts and pictures of their bands, the totals' labels, the report that prints
 // the rows a collection gathered, and the collection run without windows.
 
-#include "shell/frames/report_frame.h"
-#include "shell/frames/selection_process.h"
+#include "shell/reporting/report_frame.h"
+#include "shell/reporting/selection_process.h"
 
 #include "platform/report/report_layout.h"
 #include "shell/app_state.h"

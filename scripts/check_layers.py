@@ -11,6 +11,10 @@ and when the launcher or the bulk-deletion utility links the main frame or busin
         build folder): name, type, folder, sources and links of each of our targets.
     check_layers.py --dot FILE
         Only the cycle check, over the output of `cmake --graphviz=FILE`.
+    check_layers.py --check-doc FILE
+        Only that the layer table of FILE (ARCHITECTURE.md), between the lines
+        "<!-- layers -->" and "<!-- /layers -->", states the layers of LAYERS below: the same
+        layers in the same order, each with the same folders and the same "apart" mark.
 """
 
 import os
@@ -26,12 +30,12 @@ LAYERS = [
     ("platform", False, ["platform"]),
     ("data access", False, ["startup"]),
     ("shell domain", False, ["shell"]),
-    ("frames domain", False, ["shell/frames"]),
+    ("frames domain", False, ["shell/frames", "shell/reporting"]),
     ("shell windows", False, ["shell/ui"]),
-    ("frame windows", False, ["shell/frames/ui"]),
-    ("windows on the frames", True, ["shell/settings", "shell/mainframe"]),
+    ("frame windows", False, ["shell/frames/ui", "shell/reporting/ui"]),
+    ("windows on the frames", True, ["shell/settings", "shell/mainframe", "shell/datafolder"]),
     ("subsystems", True, ["reports", "orders", "registers", "printing", "audit", "exchange"]),
-    ("programs", True, ["startup/program", "launcher", "bulkdelete"]),
+    ("programs", True, ["program", "launcher", "bulkdelete"]),
 ]
 
 # The programs that must stay small: they may link the layers up to this one (and subsystem
@@ -305,9 +309,59 @@ def check_dot(dot_file):
     return ["the library graph has a cycle: " + " -> ".join(cycle)] if cycle else []
 
 
+# ---- The layer table of ARCHITECTURE.md -------------------------------------------------------
+
+DOC_START = "<!-- layers -->"
+DOC_END = "<!-- /layers -->"
+
+
+def doc_layers(text):
+    """The rows of the marked table: (layer, apart, [folders]), lowest first. A row is
+    `| layer | `folder/`, `folder/` | apart |`; the header and its rule are skipped."""
+    start, end = text.find(DOC_START), text.find(DOC_END)
+    if start < 0 or end < start:
+        return None
+    rows = []
+    for line in text[start + len(DOC_START):end].splitlines():
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if len(cells) < 3 or not any(cells) or set(cells[0]) <= set("-: "):
+            continue
+        folders = [f.strip("/") for f in re.findall(r"`([^`]+)`", cells[1])]
+        if not folders:
+            continue   # the header
+        rows.append((cells[0], cells[2].lower() == "apart", folders))
+    return rows
+
+
+def check_doc(doc_file):
+    with open(doc_file, encoding="utf-8") as f:
+        rows = doc_layers(f.read())
+    if rows is None:
+        return ["%s has no layer table between %s and %s" % (doc_file, DOC_START, DOC_END)]
+    stated = [(name, apart, list(prefixes)) for name, apart, prefixes in LAYERS]
+    problems = []
+    for i in range(max(len(rows), len(stated))):
+        doc = rows[i] if i < len(rows) else None
+        code = stated[i] if i < len(stated) else None
+        if doc != code:
+            problems.append("layer %d: %s states %s, check_layers.py states %s" %
+                            (i + 1, os.path.basename(doc_file), describe(doc), describe(code)))
+    return problems
+
+
+def describe(row):
+    if row is None:
+        return "no layer"
+    name, apart, folders = row
+    return '"%s" (%s%s)' % (name, ", ".join(f + "/" for f in folders),
+                            "; apart" if apart else "")
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "--dot":
         problems = check_dot(argv[2])
+    elif len(argv) == 3 and argv[1] == "--check-doc":
+        problems = check_doc(argv[2])
     elif len(argv) == 3:
         root = os.path.abspath(argv[1])
         problems = check_includes(root) + check_graph(root, argv[2])
@@ -319,8 +373,9 @@ def main(argv):
     if problems:
         print("%d layer problem(s)" % len(problems))
         return 1
-    print("no cycle" if argv[1] == "--dot" else
-          "layers: no include or link reaches up, no subsystem reaches another, no cycle")
+    print({"--dot": "no cycle",
+           "--check-doc": "the layer table of %s is the one of check_layers.py" % argv[-1]}.get(
+        argv[1], "layers: no include or link reaches up, no subsystem reaches another, no cycle"))
     return 0
 
 

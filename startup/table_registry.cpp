@@ -24,6 +24,7 @@
 #include "startup/tables/pagamento.h"
 #include "startup/tables/paths.h"
 #include "startup/tables/preco.h"
+#include "startup/tables/reservas.h"
 #include "startup/tables/roupa.h"
 #include "startup/tables/run_time_f.h"
 #include "startup/tables/servico.h"
@@ -143,6 +144,7 @@ const std::vector<RegisteredTable>& registeredTables()
         entry(auditRecTable(), "AuditRec", "AudRec"),
         entry(auditNewTable(), "AuditNew", "auditnew.tps"),
         entry(auditBckTable(), "AuditBck"),
+        entry(reservasTable(), "RESERVAS"),
     };
     return tables;
 }

@@ -23,7 +23,7 @@ struct RegisteredTable {
     const platform::tables::TableDecl* decl = nullptr; // nullptr for TEXTO, a text-line file
 };
 
-// The 31 registered tables, in registration order.
+// The 32 registered tables, in registration order.
 const std::vector<RegisteredTable>& registeredTables();
 // The keyed tables among them (every one but TEXTO), in registration order: the tables the
 // start-up creates when missing and the layout conversion looks at.

@@ -3,7 +3,7 @@
 
 #include "exchange/ui/window_parts.h"
 #include "shell/app_state.h"
-#include "shell/frames/report_range.h"
+#include "shell/reporting/report_range.h"
 #include "shell/ui/progress_bar.h"
 #include "startup/message_sink.h"
 

@@ -9,7 +9,7 @@
 #include "exchange/deletion_choice.h"
 
 #include "shell/app_state.h"
-#include "shell/frames/report_range.h"
+#include "shell/reporting/report_range.h"
 #include "shell/ui/procedure_window.h"
 
 #include <map>

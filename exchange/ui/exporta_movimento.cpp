@@ -5,7 +5,7 @@
 #include "exchange/ui/window_parts.h"
 #include "platform/dates/dates.h"
 #include "shell/app_state.h"
-#include "shell/frames/report_range.h"
+#include "shell/reporting/report_range.h"
 #include "shell/ui/calendar_window.h"
 #include "shell/ui/progress_bar.h"
 #include "startup/tables/clientes.h"

@@ -2,7 +2,7 @@
 // Pieces the data-exchange windows share: the "&Sim" and "&Não" buttons of the standard window
 // frame, the check of the main frame's "Exclusão" right, and the folder an export writes to.
 
-#include "shell/frames/report_range.h"
+#include "shell/reporting/report_range.h"
 
 #include <QString>
 

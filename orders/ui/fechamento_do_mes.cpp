@@ -5,7 +5,7 @@
 #include "orders/followup_rules.h"
 #include "orders/ui/followup_calls_internal.h"
 #include "shell/app_state.h"
-#include "shell/frames/report_range.h"
+#include "shell/reporting/report_range.h"
 #include "shell/ui/control_names.h"
 #include "startup/tables/fechamento.h"
 #include "ui_fechamento_do_mes.h"

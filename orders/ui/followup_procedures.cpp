@@ -12,7 +12,7 @@
 #include "orders/ui/pesquisa_servico.h"
 #include "shell/app_state.h"
 #include "shell/called_procedures.h"
-#include "shell/frames/ui/report_range_window.h"
+#include "shell/reporting/ui/report_range_window.h"
 #include "shell/ui/procedure_calls.h"
 
 namespace orders {

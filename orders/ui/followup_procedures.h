@@ -3,7 +3,7 @@
 // windows start them: the order browse, the settled orders, the withdrawals, the reversal, the
 // closing of a date, the current deliverer and the delivery lists with the withdrawal report.
 
-#include "shell/frames/ui/report_frame_window.h"
+#include "shell/reporting/ui/report_frame_window.h"
 
 namespace shell {
 struct AppState;

@@ -6,8 +6,8 @@
 
 #include "platform/picture/picture.h"
 #include "shell/app_state.h"
-#include "shell/frames/report_frame.h"
-#include "shell/frames/ui/report_windows.h"
+#include "shell/reporting/report_frame.h"
+#include "shell/reporting/ui/report_windows.h"
 #include "startup/integrity.h"
 #include "startup/tables/dynalbls.h"
 

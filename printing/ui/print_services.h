@@ -3,7 +3,7 @@
 // settled-orders browse call (text note, receipt roll, graphic note, washable tag, receipt
 // window), and the label procedures the menu starts by name.
 
-#include "shell/frames/report_runner.h"
+#include "shell/reporting/report_runner.h"
 #include "shell/shell_services.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // The report procedures of the reports menu, registered by name so the main frame starts them:
 // the five catalogue lists of "&C-Relatórios/Listagens" and the shop's reports.
 
-#include "shell/frames/ui/report_frame_window.h"
+#include "shell/reporting/ui/report_frame_window.h"
 
 namespace shell {
 struct AppState;

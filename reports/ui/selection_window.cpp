@@ -4,7 +4,7 @@
 
 #include "platform/picture/picture.h"
 #include "shell/called_procedures.h"
-#include "shell/frames/report_range.h"
+#include "shell/reporting/report_range.h"
 #include "shell/frames/ui/auto_complete_entries.h"
 #include "shell/ui/procedure_calls.h"
 #include "platform/tables/typed.h"

@@ -12,7 +12,7 @@
 #include "reports/relatorio_recebimentos_resumido.h"
 #include "reports/ui/selection_window.h"
 
-#include "shell/frames/ui/report_windows.h"
+#include "shell/reporting/ui/report_windows.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // registered under its procedure's name, running its report (after its collection, for the
 // reports that collect first) with the values as "&Sim" found them.
 
-#include "shell/frames/ui/report_frame_window.h"
+#include "shell/reporting/ui/report_frame_window.h"
 
 namespace shell {
 struct AppState;

@@ -3,7 +3,9 @@
 
 #include "startup/data_context.h"
 #include "startup/table_opening.h"
+#include "startup/tables/reservas.h"
 
+#include "platform/decimal/decimal.h"
 #include "platform/files/file_lock.h"
 
 #include <QDir>
@@ -28,16 +30,6 @@ platform::files::LockRange byteOf(std::int64_t position)
 
 } // namespace
 
-const tables::TableDef<ReservasRecord>& reservasTable()
-{
-    using namespace platform::tables;
-    using R = ReservasRecord;
-    static const TableDef<R> def{{.label = "RESERVAS", .prefix = "RES", .file = "RESERVAS"},
-                                 {text("ARQUIVO", &R::arquivo, 80), column("NUMERO", &R::numero)},
-                                 {primaryKey("CHAVE_01", {"ARQUIVO", "NUMERO"})}};
-    return def;
-}
-
 NumberReservation::NumberReservation(startup::DataContext& data, tables::TableInstance& table,
                                      QString key)
     : m_data(data), m_table(table), m_key(std::move(key))
@@ -54,7 +46,7 @@ NumberReservation::~NumberReservation()
 Status NumberReservation::openReservations()
 {
     if (!m_reservations) {
-        auto& t = m_data.tables().table(reservasTable());
+        auto& t = m_data.tables().table(startup::reservasTable());
         startup::openTableCounted(m_data, t);   // halts the program when it cannot be used
         m_reservations = &t;
     }

@@ -5,7 +5,6 @@
 // station lists anything meanwhile; a process that dies leaves only a reservation that the next
 // numbering of that table clears away.
 
-#include "platform/decimal/decimal.h"
 #include "platform/files/regular_file.h"
 #include "platform/tables/typed.h"
 
@@ -15,16 +14,10 @@
 
 namespace startup {
 class DataContext;
+struct ReservasRecord;
 }
 
 namespace shell::frames {
-
-// RESERVAS: one row per code held by an open insert form.
-struct ReservasRecord {
-    QString arquivo;                  // the counted table's file name ("ROUPA.TPS")
-    platform::Decimal<10, 0> numero;  // the code held
-};
-const platform::tables::TableDef<ReservasRecord>& reservasTable();
 
 // The byte the holder of a reservation keeps locked in "RESERVAS.HLD" is the reservation's
 // record position, which is never reused. A reservation whose byte nobody holds belongs to a
@@ -71,7 +64,7 @@ private:
     platform::tables::TableInstance& m_table;
     QString m_key;
     QString m_file;                 // the table's file name, as RESERVAS names it
-    platform::tables::Table<ReservasRecord>* m_reservations = nullptr;   // open when set
+    platform::tables::Table<startup::ReservasRecord>* m_reservations = nullptr;   // open when set
     platform::files::FileDescriptor m_locks;   // "RESERVAS.HLD", this form's own open of it
     std::int64_t m_held = 0;        // the reservation's record position; 0 when none is held
     std::int64_t m_number = 0;

@@ -12,7 +12,7 @@
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
 #include "startup/tables/usuario.h"
-#include "tests/shell/frames/report_frame_fixture.h"
+#include "tests/shell/reporting/report_frame_fixture.h"
 
 #include <gtest/gtest.h>
 

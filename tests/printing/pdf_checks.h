@@ -4,10 +4,10 @@
 
 #include "platform/report/output/report_outputs.h"
 #include "platform/report/page_queue.h"
-#include "shell/frames/report_frame.h"
-#include "shell/frames/report_runner.h"
+#include "shell/reporting/report_frame.h"
+#include "shell/reporting/report_runner.h"
 #include "startup/report_display_strings.h"
-#include "tests/shell/frames/report_frame_fixture.h"
+#include "tests/shell/reporting/report_frame_fixture.h"
 #include "tests/support/pdf_words.h"
 
 #include <QDir>

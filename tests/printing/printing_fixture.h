@@ -16,7 +16,7 @@
 #include "startup/tables/tecido.h"
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
-#include "tests/shell/frames/report_frame_fixture.h"
+#include "tests/shell/reporting/report_frame_fixture.h"
 
 #include <QByteArray>
 #include <QFile>

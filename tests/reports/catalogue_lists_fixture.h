@@ -8,7 +8,7 @@
 #include "startup/tables/preco.h"
 #include "startup/tables/roupa.h"
 #include "startup/tables/tecido.h"
-#include "tests/shell/frames/report_frame_fixture.h"
+#include "tests/shell/reporting/report_frame_fixture.h"
 
 #include <QStringList>
 

@@ -2,8 +2,8 @@
 // Report windows for window tests: every question goes to a scripted operator and every page to
 // a recording delivery, so a report procedure runs end to end without a window of its own.
 
-#include "shell/frames/ui/report_frame_window.h"
-#include "tests/shell/frames/report_frame_fixture.h"
+#include "shell/reporting/ui/report_frame_window.h"
+#include "tests/shell/reporting/report_frame_fixture.h"
 
 #include <memory>
 

@@ -10,7 +10,7 @@
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
-#include "tests/shell/frames/report_frame_fixture.h"
+#include "tests/shell/reporting/report_frame_fixture.h"
 
 namespace shop_reports_test {
 

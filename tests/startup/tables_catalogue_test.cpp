@@ -26,6 +26,7 @@
 #include "startup/tables/pagamento.h"
 #include "startup/tables/paths.h"
 #include "startup/tables/preco.h"
+#include "startup/tables/reservas.h"
 #include "startup/tables/roupa.h"
 #include "startup/tables/run_time_f.h"
 #include "startup/tables/servico.h"
@@ -65,7 +66,8 @@ std::vector<const TableDecl*> allTables()
             &cepBaiTable().decl(),     &cepLocTable().decl(),      &cepTitTable().decl(),
             &cepUfsTable().decl(),     &lancamTable().decl(),      &memlanTable().decl(),
             &aliquotaTable().decl(),   &localArmazenaTable().decl(), &work01Table().decl(),
-            &memwk01Table().decl(),    &lHlpTable().decl(),        &lQckTable().decl()};
+            &memwk01Table().decl(),    &lHlpTable().decl(),        &lQckTable().decl(),
+            &reservasTable().decl()};
 }
 
 const TableDecl* byLabel(const QString& label)
@@ -202,6 +204,7 @@ TEST(TableCatalogue, layoutsMatchTheStoredRecords)
          true},
         {"L_HLP", "L_HLP", "!HelpFile", 5, 306, 1, "KEYIDNUMBER KEYHELP", Ansi, None, false},
         {"L_QCK", "L_QCK", "!QuickHelpFile", 14, 253, 0, "KEYIDNUMBER", Ansi, None, false},
+        {"RESERVAS", "RES", "RESERVAS", 2, 86, 0, "CHAVE_01", Ansi, None, false},
     };
     ASSERT_EQ(std::size(cases), allTables().size());
     for (const auto& c : cases) {
@@ -346,6 +349,7 @@ TEST(TableCatalogue, everyColumnIsBoundToItsOwnMember)
     EXPECT_TRUE(roundTripsThroughStruct(work01Table()));
     EXPECT_TRUE(roundTripsThroughStruct(lHlpTable()));
     EXPECT_TRUE(roundTripsThroughStruct(lQckTable()));
+    EXPECT_TRUE(roundTripsThroughStruct(reservasTable()));
 }
 
 TEST(TableCatalogue, auditedTablesDescribeEveryField)
@@ -517,7 +521,7 @@ TEST_F(Catalogue, settingsRecordKeepsEveryFieldAndAnEmptyFileReadsNothing)
 
 // ---- The registry --------------------------------------------------------------------------
 
-TEST(TableRegistry, registersTheThirtyOneTablesUnderTheirFileNames)
+TEST(TableRegistry, registersTheThirtyTwoTablesUnderTheirFileNames)
 {
     const struct { const char* label; const char* file; } expected[] = {
         {"CLIENTES", "CLIENTES.TPS"}, {"FECHAMENTO", "FECHAMEN.TPS"}, {"TEXTO", "TEXTO"},
@@ -530,7 +534,7 @@ TEST(TableRegistry, registersTheThirtyOneTablesUnderTheirFileNames)
         {"ITENS", "ITENS.TPS"}, {"MARCA", "MARCA.TPS"}, {"PAGAMENTO", "PAGAMENT.TPS"},
         {"MesControls", "MesContr.TPS"}, {"Messages", "Messages.TPS"},
         {"AuditRecBck", "AudRecBck.TPS"}, {"Audit", "Audit.TPS"}, {"AuditRec", "AudRec.TPS"},
-        {"AuditNew", "auditnew.tps"}, {"AuditBck", "AuditBck.TPS"},
+        {"AuditNew", "auditnew.tps"}, {"AuditBck", "AuditBck.TPS"}, {"RESERVAS", "RESERVAS.TPS"},
     };
     const auto& tables = registeredTables();
     ASSERT_EQ(tables.size(), std::size(expected));
@@ -547,7 +551,7 @@ TEST(TableRegistry, registersTheThirtyOneTablesUnderTheirFileNames)
                 << i;
         }
     }
-    EXPECT_EQ(registeredDeclarations().size(), 30u);
+    EXPECT_EQ(registeredDeclarations().size(), 31u);
     ASSERT_NE(findRegisteredTable(QStringLiteral("pagamento")), nullptr);
     EXPECT_EQ(findRegisteredTable(QStringLiteral("pagamento"))->decl, &pagamentoTable().decl());
     EXPECT_EQ(findRegisteredTable(QStringLiteral("TEXTO"))->decl, nullptr);

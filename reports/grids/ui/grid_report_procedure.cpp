@@ -16,7 +16,7 @@
 #include "reports/grids/ui/grid_parameter_window.h"
 #include "reports/grids/ui/qt_text_measurer.h"
 #include "shell/app_state.h"
-#include "shell/frames/report_frame.h"
+#include "shell/reporting/report_frame.h"
 
 #include <QApplication>
 #include <QDir>

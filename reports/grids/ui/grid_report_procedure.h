@@ -5,7 +5,7 @@
 
 #include "reports/grids/crosstab_settings.h"
 #include "reports/grids/grid_members.h"
-#include "shell/frames/ui/report_frame_window.h"
+#include "shell/reporting/ui/report_frame_window.h"
 #include "shell/ui/procedure_window.h"
 
 #include <functional>

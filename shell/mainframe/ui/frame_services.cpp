@@ -11,7 +11,7 @@
 #include "shell/ui/resolution_switch.h"
 #include "shell/procedure_context.h"
 #include "startup/layout_conversion.h"
-#include "shell/frames/ui/reorganiza_arquivos_dc.h"
+#include "shell/ui/reorganiza_arquivos_dc.h"
 
 #include <QFileInfo>
 

@@ -12,7 +12,7 @@
 #include "orders/ui/pesquisa_servico.h"
 
 #include "platform/report/output/report_outputs.h"
-#include "shell/frames/ui/report_range_window.h"
+#include "shell/reporting/ui/report_range_window.h"
 #include "shell/menu_rights.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/entregador.h"
@@ -21,7 +21,7 @@
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
 #include "tests/shell/frames/ui/mdi_fixture.h"
-#include "tests/shell/frames/report_frame_fixture.h"
+#include "tests/shell/reporting/report_frame_fixture.h"
 #include "tests/support/pdf_words.h"
 
 #include <QApplication>

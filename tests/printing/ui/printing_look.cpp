@@ -6,7 +6,7 @@
 #include "printing/ui/print_services.h"
 #include "startup/tables/dynalbls.h"
 #include "tests/shell/frame_fixture.h"
-#include "tests/shell/frames/report_frame_fixture.h"
+#include "tests/shell/reporting/report_frame_fixture.h"
 #include "tests/shell/ui/look_program.h"
 #include "tests/shell/ui/open_in_area.h"
 #include "tests/support/mdi_windows.h"

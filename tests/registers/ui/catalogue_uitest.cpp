@@ -9,8 +9,8 @@
 #include "registers/ui/register_procedures.h"
 
 #include "shell/main_frame_rules.h"
-#include "shell/frames/number_reservation.h"
 #include "startup/tables/marca.h"
+#include "startup/tables/reservas.h"
 #include "tests/registers/ui/registers_fixture.h"
 
 #include "platform/ini/ini_file.h"
@@ -105,7 +105,7 @@ void CatalogueWindowsTest::aGarmentIsInsertedChangedAndDeletedThroughTheForm()
     form->pressCancel();
     QVERIFY(Fixture::settled(browse));
     QCOMPARE(f.other.rows(startup::roupaTable()).size(), std::size_t{2});
-    QVERIFY(f.other.rows(shell::frames::reservasTable()).empty());
+    QVERIFY(f.other.rows(startup::reservasTable()).empty());
 
     // Change.
     selectRow(browse, 1);

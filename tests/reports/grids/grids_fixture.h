@@ -11,7 +11,8 @@
 #include "platform/tables/typed.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
-#include "tests/shell/frames/report_frame_fixture.h"
+#include "startup/tables/work01.h"
+#include "tests/shell/reporting/report_frame_fixture.h"
 
 #include <QStringList>
 

@@ -2,8 +2,8 @@
 // A real table of 10,000 rows for the frame tests: TESTE (code, name, group) in the data folder
 // of a program state of its own, read and written through a procedure context.
 
-#include "shell/frames/number_reservation.h"
 #include "shell/procedure_context.h"
+#include "startup/tables/reservas.h"
 #include "tests/shell/frame_fixture.h"
 
 #include "platform/tables/typed.h"
@@ -82,7 +82,7 @@ struct OtherStation {
 inline std::vector<std::int64_t> heldCodes(shell::AppState& app)
 {
     shell::ProcedureContext other(app);
-    auto& r = other.tables().table(shell::frames::reservasTable());
+    auto& r = other.tables().table(startup::reservasTable());
     std::vector<std::int64_t> codes;
     if (!r.open() || !r.setKey(QStringLiteral("CHAVE_01")))
         return codes;

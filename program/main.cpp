@@ -1,0 +1,52 @@
+// vestrina: the counter and back-office program of the shop.
+#include "program/vestrina_start.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// For tests only: close the first window the program shows (the data-folder choice, a message,
+// the login, or the frame when a session is already open), and answer the data-folder choice
+// with a cancel instead of showing it. Neither opens anything a user could not open.
+const QString QuitAfterOpenOption = QStringLiteral("--sair-apos-abrir");
+const QString CancelFolderChoiceOption = QStringLiteral("--cancelar-escolha-de-pasta");
+
+// Closes every window once one is on screen, and says which one it was.
+void closeWhenAWindowShows()
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->isWindow()) {
+                qInfo().noquote() << "janela aberta:" << widget->metaObject()->className();
+                timer->stop();
+                timer->deleteLater();
+                QApplication::closeAllWindows();
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    startup::VestrinaStart::prepareApplication();
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.contains(QuitAfterOpenOption))
+        closeWhenAWindowShows();
+
+    startup::VestrinaStart start;
+    if (arguments.contains(CancelFolderChoiceOption))
+        start.options.selectPath = [](shell::AppState&) {};
+    startup::ProgramEntry(start.options);
+    return 0;
+}

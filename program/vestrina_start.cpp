@@ -1,0 +1,60 @@
+// vestrina's start: the application's settings and the options of ProgramEntry.
+#include "program/vestrina_start.h"
+
+#include "shell/app_state.h"
+#include "shell/datafolder/ui/select_path.h"
+#include "shell/mainframe/ui/frame_services.h"
+#include "shell/mainframe/ui/main_frame.h"
+#include "shell/mainframe/ui/temas.h"
+#include "shell/numeric_locale.h"
+#include "shell/ui/neat_message.h"
+#include "shell/ui/program_icon.h"
+#include "shell/ui/qt_message_sink.h"
+#include "shell/ui/qt_translations.h"
+#include "program/procedures.h"
+
+#include <QApplication>
+#include <QDebug>
+
+namespace startup {
+
+namespace {
+
+// The program folder, when it is not the executable's (tests, read-only installs).
+const char* const ProgramFolderVariable = "VESTRINA_PASTA_PROGRAMA";
+
+} // namespace
+
+void VestrinaStart::prepareApplication()
+{
+    shell::keepNumbersInCLocale();
+    QApplication::setApplicationName(QStringLiteral("vestrina"));
+    QApplication::setWindowIcon(shell::programIcon());
+    if (!shell::installQtTranslations())
+        qWarning().noquote() << "traduções do Qt (pt_BR) ausentes em"
+                             << shell::qtTranslationsFolder();
+}
+
+VestrinaStart::VestrinaStart() : m_plainMessages(std::make_unique<shell::QtMessageSink>())
+{
+    options.programFolder = qEnvironmentVariable(ProgramFolderVariable);
+    options.plainMessages = m_plainMessages.get();
+    // "MessageHook" 1: every message of the program goes through the program's message window.
+    options.programMessages = [this](shell::AppState& app) -> startup::MessageSink* {
+        m_programMessages = std::make_unique<shell::NeatMessageSink>(app);
+        app.neatMessage = m_programMessages.get();
+        return m_programMessages.get();
+    };
+    options.main = [](shell::AppState& app) {
+        qInfo().noquote() << "pasta de dados:" << app.folders.data;
+        shell::applyChosenStyle(app.folders.program, app.messages);
+        shell::installFrameServices(app);
+        startup::registerProcedures(app);
+        shell::runMainFrame(app);
+    };
+    options.selectPath = &shell::frames::selectPathAtStart;
+}
+
+VestrinaStart::~VestrinaStart() = default;
+
+} // namespace startup

@@ -1,0 +1,37 @@
+#pragma once
+// vestrina's start as its main makes it, for the program and for the benchmarks that time the
+// program itself: the application's settings, the program's message window, and the main frame
+// on the chosen data folder with every procedure registered.
+
+#include "program/program_entry.h"
+
+#include <memory>
+
+namespace shell {
+class NeatMessageSink;
+class QtMessageSink;
+}
+
+namespace startup {
+
+class VestrinaStart {
+public:
+    // Sets up the running application: numbers in the C locale, the application's name and
+    // Qt's own pt_BR translations (a warning when they are missing).
+    static void prepareApplication();
+
+    // The options of ProgramEntry for vestrina, the program folder taken from
+    // VESTRINA_PASTA_PROGRAMA; the object must outlive the ProgramEntry call.
+    VestrinaStart();
+    ~VestrinaStart();
+    VestrinaStart(const VestrinaStart&) = delete;
+    VestrinaStart& operator=(const VestrinaStart&) = delete;
+
+    ProgramEntryOptions options;
+
+private:
+    std::unique_ptr<shell::QtMessageSink> m_plainMessages;
+    std::unique_ptr<shell::NeatMessageSink> m_programMessages;
+};
+
+} // namespace startup

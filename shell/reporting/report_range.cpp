@@ -1,0 +1,194 @@
+// The report range window's rules: the fields, their pictures and the first deliverer field.
+
+#include "shell/reporting/report_range.h"
+
+#include "platform/dates/dates.h"
+#include "platform/picture/picture.h"
+#include "shell/app_state.h"
+
+namespace shell::frames {
+
+using shell::ReportRange;
+
+namespace {
+
+// A client name as CLI:NOME holds it, so that every client can be chosen.
+constexpr int ClientLength = 50;
+
+const platform::Picture& codePicture()
+{
+    static const platform::Picture picture = *platform::Picture::compile(u"@n06");
+    return picture;
+}
+
+const platform::Picture& datePicture()
+{
+    static const platform::Picture picture = *platform::Picture::compile(u"@d06");
+    return picture;
+}
+
+} // namespace
+
+QString rangeFieldName(RangeField field)
+{
+    switch (field) {
+    case RangeField::Numero1:
+        return QStringLiteral("?Numero1");
+    case RangeField::Numero2:
+        return QStringLiteral("?Numero2");
+    case RangeField::Data1:
+        return QStringLiteral("?Data1");
+    case RangeField::Data2:
+        return QStringLiteral("?Data2");
+    case RangeField::Cliente1:
+        break;
+    }
+    return QStringLiteral("?Cliente1");
+}
+
+QString defaultRangeTip(RangeField field)
+{
+    switch (field) {
+    case RangeField::Numero1:
+        return QStringLiteral("Limite menor");
+    case RangeField::Numero2:
+        return QStringLiteral("Limite superior");
+    case RangeField::Data1:
+    case RangeField::Data2:
+    case RangeField::Cliente1:
+        break;
+    }
+    return {};
+}
+
+int rangeFieldLength(RangeField field)
+{
+    switch (field) {
+    case RangeField::Numero1:
+    case RangeField::Numero2:
+        return 6;
+    case RangeField::Data1:
+    case RangeField::Data2:
+        return 10;
+    case RangeField::Cliente1:
+        break;
+    }
+    return ClientLength;
+}
+
+QString rangeText(const ReportRange& range, RangeField field)
+{
+    switch (field) {
+    case RangeField::Numero1:
+        return codePicture().formatNumber(range.numero1, 0);
+    case RangeField::Numero2:
+        return codePicture().formatNumber(range.numero2, 0);
+    case RangeField::Data1:
+        return datePicture().formatDate(platform::DayNumber{range.data1});
+    case RangeField::Data2:
+        return datePicture().formatDate(platform::DayNumber{range.data2});
+    case RangeField::Cliente1:
+        break;
+    }
+    return range.cliente1;
+}
+
+bool setRangeText(ReportRange& range, RangeField field, const QString& text)
+{
+    switch (field) {
+    case RangeField::Numero1:
+    case RangeField::Numero2: {
+        const auto value = codePicture().parseNumber(text.trimmed(), 0);
+        if (!value || *value < 0 || *value > 999999)
+            return false;
+        (field == RangeField::Numero1 ? range.numero1 : range.numero2) = std::int32_t(*value);
+        return true;
+    }
+    case RangeField::Data1:
+    case RangeField::Data2: {
+        const auto day = datePicture().parseDate(text.trimmed());
+        if (!day)
+            return false;
+        (field == RangeField::Data1 ? range.data1 : range.data2) = day->value;
+        return true;
+    }
+    case RangeField::Cliente1:
+        break;
+    }
+    if (text.size() > ClientLength)
+        return false;
+    range.cliente1 = text;
+    return true;
+}
+
+void openWindowRange(shell::AppState& app, const QString& window,
+                     const std::function<void(ReportRange&)>& firstOpening)
+{
+    const auto kept = app.windowRanges.find(window);
+    if (kept != app.windowRanges.end()) {
+        // The client is the one the order and client browses last showed, as every report
+        // window finds it.
+        const QString client = app.reportRange.cliente1;
+        app.reportRange = kept->second;
+        app.reportRange.cliente1 = client;
+        return;
+    }
+    if (firstOpening)
+        firstOpening(app.reportRange);
+}
+
+void keepWindowRange(shell::AppState& app, const QString& window)
+{
+    app.windowRanges[window] = app.reportRange;
+}
+
+void wholeDelivererRange(std::int32_t& first, std::int32_t& last)
+{
+    first = FirstDelivererCode;
+    last = LastDelivererCode;
+}
+
+void currentMonthDays(std::int32_t& first, std::int32_t& last)
+{
+    currentMonthDays(first, last, platform::today());
+}
+
+void currentMonth(std::int32_t& month, std::int32_t& year)
+{
+    currentMonth(month, year, platform::today());
+}
+
+void currentMonthDays(std::int32_t& first, std::int32_t& last, platform::DayNumber today)
+{
+    const auto date = platform::dateFromDayNumber(today);
+    if (!date)
+        return;
+    const auto lastDay = platform::lastDayOfMonth(date->year, date->month);
+    const auto from = platform::dayNumberFromDate(date->year, date->month, 1);
+    const auto to = lastDay ? platform::dayNumberFromDate(date->year, date->month, *lastDay)
+                            : std::nullopt;
+    if (!from || !to)
+        return;
+    first = from->value;
+    last = to->value;
+}
+
+void currentMonth(std::int32_t& month, std::int32_t& year, platform::DayNumber today)
+{
+    if (const auto date = platform::dateFromDayNumber(today)) {
+        month = date->month;
+        year = date->year;
+    }
+}
+
+void rangeWindowDefaults(ReportRange& range, const std::vector<RangeEntry>& entries)
+{
+    for (const RangeEntry& e : entries) {
+        if (e.field == RangeField::Numero1 || e.field == RangeField::Numero2)
+            wholeDelivererRange(range.numero1, range.numero2);
+        else if (e.field == RangeField::Data1 || e.field == RangeField::Data2)
+            currentMonthDays(range.data1, range.data2);
+    }
+}
+
+} // namespace shell::frames

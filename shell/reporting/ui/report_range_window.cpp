@@ -1,0 +1,236 @@
+// The report range window: the range entries, "&Sim" that runs the report and "&Não".
+
+#include "shell/reporting/ui/report_range_window.h"
+
+#include "shell/app_state.h"
+#include "startup/tables/clientes.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace shell::frames {
+
+using shell::ProcedureContext;
+using shell::ProcedureSetup;
+using shell::ProcedureWindow;
+using shell::Request;
+using shell::Response;
+
+namespace {
+
+// The kind the appearance services style a plain window as.
+constexpr int WindowStyleKind = 4;
+
+} // namespace
+
+ReportRangeWindow::ReportRangeWindow(ProcedureContext& context, ReportRangeSetup setup,
+                                     Factory report, Factory clientLookup, QWidget* parent)
+    : ProcedureWindow(
+          context, ProcedureSetup{setup.procedureName, {}, WindowStyleKind, true, false}, parent),
+      m_setup(std::move(setup)), m_report(std::move(report)),
+      m_clientLookup(std::move(clientLookup))
+{
+    setWindowTitle(m_setup.title);
+    auto* layout = new QVBoxLayout(this);
+    auto* group = new QGroupBox(m_setup.groupCaption, this);
+    auto* form = new QFormLayout(group);
+    for (const RangeEntry& e : m_setup.entries) {
+        auto* edit = new QLineEdit(group);
+        edit->setObjectName(rangeFieldName(e.field).mid(1));
+        edit->setMaxLength(rangeFieldLength(e.field));
+        setHelpTip(edit, e.tip.isEmpty() ? defaultRangeTip(e.field) : e.tip);
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this, field = e.field] { onEdited(field); });
+        m_entries[e.field] = edit;
+        if (e.field == RangeField::Cliente1 && m_clientLookup) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(edit, 1);
+            m_lookup = new QPushButton(QStringLiteral("..."), group);
+            m_lookup->setObjectName(QStringLiteral("CallLookup"));
+            connect(m_lookup, &QPushButton::clicked, this, &ReportRangeWindow::onLookup);
+            row->addWidget(m_lookup);
+            form->addRow(e.prompt, row);
+        } else {
+            form->addRow(e.prompt, edit);
+        }
+    }
+    layout->addWidget(group);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    m_ok = new QPushButton(QString::fromUtf8(RangeOkCaption), this);
+    m_ok->setObjectName(QStringLiteral("OkButton"));
+    m_ok->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    m_ok->setDefault(true);
+    setHelpTip(m_ok, QString::fromUtf8(RangeOkTip));
+    m_cancelButton = new QPushButton(QString::fromUtf8(RangeCancelCaption), this);
+    m_cancelButton->setObjectName(QStringLiteral("CancelButton"));
+    m_cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    m_cancelButton->setFocusPolicy(Qt::ClickFocus);   // Tab passes it by
+    setHelpTip(m_cancelButton, QString::fromUtf8(RangeCancelTip));
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancelButton);
+    layout->addLayout(buttons);
+    connect(m_ok, &QPushButton::clicked, this, &ReportRangeWindow::onOk);
+    connect(m_cancelButton, &QPushButton::clicked, this,
+            [this] { finish(Response::Cancelled); });
+
+    if (m_clientLookup)
+        useTable(startup::clientesTable());
+    refresh();
+}
+
+QLineEdit* ReportRangeWindow::entry(RangeField field) const
+{
+    const auto it = m_entries.find(field);
+    return it == m_entries.end() ? nullptr : it->second;
+}
+
+// The window opens with its own values (the whole range of deliverers and the current month
+// the first time), the focus on its first entry.
+void ReportRangeWindow::onOpened()
+{
+    openWindowRange(app(), m_setup.procedureName, [this](shell::ReportRange& range) {
+        rangeWindowDefaults(range, m_setup.entries);
+    });
+    m_opened = true;
+    refresh();
+    if (!m_setup.entries.empty())
+        entry(m_setup.entries.front().field)->setFocus(Qt::OtherFocusReason);
+}
+
+void ReportRangeWindow::onClosing()
+{
+    if (m_opened)
+        keepWindowRange(app(), m_setup.procedureName);
+}
+
+// Another range window may have changed the shared values meanwhile.
+void ReportRangeWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        refresh();
+    ProcedureWindow::changeEvent(event);
+}
+
+void ReportRangeWindow::onEdited(RangeField field)
+{
+    QLineEdit* edit = entry(field);
+    if (!edit || isClosed())
+        return;
+    if (!setRangeText(app().reportRange, field, edit->text()))
+        refuse(edit);
+    else
+        edit->setText(rangeText(app().reportRange, field));
+}
+
+// A client typed that names no client opens the client browse first; leaving it without a
+// choice puts the focus back on the client, and the report does not run.
+void ReportRangeWindow::onOk()
+{
+    if (isCalling() || isClosed() || !acceptAll())
+        return;
+    if (!clientUnknown()) {
+        runReport();
+        return;
+    }
+    lookUpClient([this](bool chosen) {
+        if (chosen) {
+            runReport();
+        } else if (QLineEdit* edit = entry(RangeField::Cliente1)) {
+            edit->setFocus();
+            edit->selectAll();
+        }
+    });
+}
+
+void ReportRangeWindow::runReport()
+{
+    callProcedure(Request::None, m_report,
+                  [this](Response, int) { finish(Response::Completed); });
+}
+
+bool ReportRangeWindow::clientUnknown()
+{
+    const QString typed = app().reportRange.cliente1.trimmed();
+    if (!m_clientLookup || !entry(RangeField::Cliente1) || typed.isEmpty())
+        return false;
+    auto& clientes = context().tables().table(startup::clientesTable());
+    clientes.rec = {};
+    clientes.rec.nome = typed;
+    if (!clientes.get(QStringLiteral("CHAVE_02")))
+        return true;
+    return clientes.rec.nome.trimmed().toUpper() != typed.toUpper();
+}
+
+bool ReportRangeWindow::acceptAll()
+{
+    for (const RangeEntry& e : m_setup.entries) {
+        QLineEdit* edit = entry(e.field);
+        if (!setRangeText(app().reportRange, e.field, edit->text())) {
+            refuse(edit);
+            return false;
+        }
+    }
+    refresh();
+    return true;
+}
+
+// The client browse gets the typed name in CLI:NOME and gives back the chosen client's.
+void ReportRangeWindow::onLookup()
+{
+    QLineEdit* edit = entry(RangeField::Cliente1);
+    if (!edit || !m_clientLookup || isCalling())
+        return;
+    if (!setRangeText(app().reportRange, RangeField::Cliente1, edit->text())) {
+        refuse(edit);
+        return;
+    }
+    lookUpClient({});
+}
+
+void ReportRangeWindow::lookUpClient(std::function<void(bool chosen)> then)
+{
+    auto& clientes = context().tables().table(startup::clientesTable());
+    clientes.rec.nome = app().reportRange.cliente1;
+    callProcedure(Request::Select, m_clientLookup,
+                  [this, &clientes, then = std::move(then)](Response response, int) {
+                      const bool chosen = response == Response::Completed;
+                      if (chosen) {
+                          app().reportRange.cliente1 =
+                              clientes.rec.nome.left(rangeFieldLength(RangeField::Cliente1));
+                      }
+                      refresh();
+                      if (then)
+                          then(chosen);
+                  });
+}
+
+void ReportRangeWindow::refresh()
+{
+    for (const auto& [field, edit] : m_entries) {
+        if (edit->hasFocus() && edit->isModified())
+            continue;   // what the operator is typing stays until it is taken
+        edit->setText(rangeText(app().reportRange, field));
+        edit->setModified(false);
+    }
+}
+
+void ReportRangeWindow::refuse(QLineEdit* edit)
+{
+    QApplication::beep();
+    edit->setModified(false);
+    refresh();
+    edit->setFocus();
+    edit->selectAll();
+}
+
+} // namespace shell::frames

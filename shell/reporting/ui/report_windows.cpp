@@ -1,0 +1,371 @@
+// The report frame's windows: questions, output choice, progress, and delivery of pages.
+
+#include "shell/reporting/ui/report_windows.h"
+
+#include "platform/report/page_queue.h"
+#include "shell/reporting/ui/it_previewer1.h"
+#include "shell/neat_message.h"
+#include "shell/ui/control_font_manager.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace shell::frames {
+
+namespace {
+
+QString neatIcon(ReportQuestion::Icon icon)
+{
+    switch (icon) {
+    case ReportQuestion::Icon::Exclamation:
+        return shell::NeatIcon::Exclamation;
+    case ReportQuestion::Icon::Information:
+        return shell::NeatIcon::Information;
+    case ReportQuestion::Icon::Question:
+        break;
+    }
+    return shell::NeatIcon::Question;
+}
+
+QString fileFilter(ReportOutput output)
+{
+    switch (output) {
+    case ReportOutput::Pdf:
+        return QStringLiteral("PDF (*.pdf *.PDF)");
+    case ReportOutput::Html:
+        return QStringLiteral("HTML (*.html *.htm)");
+    case ReportOutput::Text:
+    case ReportOutput::Paper:
+        break;
+    }
+    return QStringLiteral("Texto (*.txt *.TXT);;Todos (*)");
+}
+
+QString defaultSuffix(ReportOutput output)
+{
+    switch (output) {
+    case ReportOutput::Pdf:
+        return QStringLiteral("PDF");
+    case ReportOutput::Html:
+        return QStringLiteral("html");
+    case ReportOutput::Text:
+    case ReportOutput::Paper:
+        break;
+    }
+    return QStringLiteral("txt");
+}
+
+} // namespace
+
+WindowNotices::WindowNotices(QWidget* parent) : m_parent(parent) {}
+
+WindowNotices::~WindowNotices() = default;
+
+void WindowNotices::showNotice(const WaitNotice& notice)
+{
+    m_window = std::make_unique<QDialog>(m_parent);
+    m_window->setObjectName(QStringLiteral("IndexWindow"));
+    m_window->setWindowTitle(notice.title);
+    m_window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* layout = new QVBoxLayout(m_window.get());
+    for (const QString& text : {notice.line1, notice.line2}) {
+        auto* line = new QLabel(text, m_window.get());
+        line->setTextFormat(Qt::PlainText);
+        line->setAlignment(Qt::AlignCenter);
+        layout->addWidget(line);
+    }
+    m_window->setModal(true);
+    m_window->show();
+    m_window->raise();
+    // Drawn now: the work that follows does not return to the event loop until it is done.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_window->repaint();
+}
+
+void WindowNotices::closeNotice()
+{
+    m_window.reset();
+}
+
+WindowReportQuestions::WindowReportQuestions(QWidget* parent, shell::NeatMessageHook* messages)
+    : m_parent(parent), m_messages(messages), m_notices(parent)
+{
+}
+
+int WindowReportQuestions::ask(const ReportQuestion& question)
+{
+    if (m_messages) {
+        shell::NeatMessageCall call;
+        call.text = question.text;
+        call.caption = question.title;
+        call.icon = neatIcon(question.icon);
+        call.buttons = question.buttons;
+        // Captions of a list carry no values: 0 is the first button.
+        call.defaultButton = question.defaultButton <= 1 ? 0 : question.defaultButton;
+        call.options.background = question.background;
+        if (question.bold)
+            call.options.fontStyle = 700;
+        return m_messages->message(call);
+    }
+    QMessageBox box(m_parent);
+    box.setWindowTitle(question.title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString(question.text).replace(u'|', u'\n'));
+    box.setIcon(question.icon == ReportQuestion::Icon::Question      ? QMessageBox::Question
+                : question.icon == ReportQuestion::Icon::Information ? QMessageBox::Information
+                                                                     : QMessageBox::Warning);
+    std::vector<QAbstractButton*> buttons;
+    for (const QString& caption : question.buttons.split(u'|'))
+        buttons.push_back(box.addButton(caption, QMessageBox::AcceptRole));
+    if (question.defaultButton >= 1 && std::size_t(question.defaultButton) <= buttons.size())
+        box.setDefaultButton(
+            static_cast<QPushButton*>(buttons[std::size_t(question.defaultButton - 1)]));
+    box.exec();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (box.clickedButton() == buttons[i])
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+std::optional<ReportOutput> WindowReportQuestions::chooseOutput(
+    const std::vector<ReportOutput>& outputs)
+{
+    if (outputs.empty())
+        return ReportOutput::Paper;
+    QDialog dialog(m_parent);
+    dialog.setWindowTitle(QStringLiteral("Selecione uma Saída"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* group = new QButtonGroup(&dialog);
+    std::vector<ReportOutput> choices{ReportOutput::Paper};
+    choices.insert(choices.end(), outputs.begin(), outputs.end());
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        auto* radio = new QRadioButton(reportOutputName(choices[i]), &dialog);
+        radio->setChecked(i == 0);
+        group->addButton(radio, int(i));
+        layout->addWidget(radio);
+    }
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("&Cancela"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    shell::growToContents(&dialog);   // wide enough for its whole title
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const int chosen = group->checkedId();
+    return chosen >= 0 ? choices[std::size_t(chosen)] : ReportOutput::Paper;
+}
+
+QString useChosenPrinter(QPrinter& printer, const QString& printerName)
+{
+    if (printerName.isEmpty())
+        return {};
+    // Qt would quietly turn an unknown name into a PDF file nobody asked for.
+    if (!QPrinterInfo::availablePrinterNames().contains(printerName))
+        return QStringLiteral("A impressora \"%1\" escolhida na Configuração da Impressora não "
+                              "está disponível.").arg(printerName);
+    printer.setPrinterName(printerName);
+    return {};
+}
+
+QString sendToPrinter(QPrinter& printer, const platform::report::PageQueue& pages,
+                      const std::vector<int>& order, const QString& jobTitle,
+                      const PagePrinter& print)
+{
+    if (!printer.isValid())
+        return QStringLiteral("Nenhuma impressora disponível.");
+    const auto status = print(printer, pages, order, jobTitle);
+    return status ? QString() : status.error;
+}
+
+WindowReportDelivery::WindowReportDelivery(QWidget* parent, const QString* printerName)
+    : m_parent(parent), m_printerName(printerName), m_printPages(&platform::report::printPages)
+{
+}
+
+// The preview prints on the same printer as the frame.
+bool WindowReportDelivery::preview(platform::report::PageQueue& pages, const PreviewCall& call)
+{
+    PreviewCall withPrinter = call;
+    if (withPrinter.printerName.isEmpty())
+        withPrinter.printerName = chosenPrinter();
+    return runITPreviewer1(pages, withPrinter, m_parent);
+}
+
+bool WindowReportDelivery::print(platform::report::PageQueue& pages, const std::vector<int>& order,
+                                 const QString& jobTitle)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QString error = useChosenPrinter(printer, chosenPrinter());
+    if (error.isEmpty())
+        error = sendToPrinter(printer, pages, order, jobTitle, m_printPages);
+    if (error.isEmpty())
+        return true;
+    showPlainMessage(m_parent, jobTitle, error, true);
+    return false;
+}
+
+bool WindowReportDelivery::writeFile(ReportOutput output, platform::report::PageQueue& pages,
+                                     const QString& presetName)
+{
+    return saveReportOutput(m_parent, output, pages, platform::report::allPages(pages), presetName);
+}
+
+void showPlainMessage(QWidget* parent, const QString& title, const QString& text, bool warning)
+{
+    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, title, text,
+                    QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+platform::report::OutputStatus writeReportOutput(ReportOutput output,
+                                                 const platform::report::PageQueue& pages,
+                                                 const std::vector<int>& order,
+                                                 const QString& path)
+{
+    switch (output) {
+    case ReportOutput::Pdf:
+        return platform::report::writePdf(pages, order, path);
+    case ReportOutput::Html:
+        return platform::report::writeHtml(pages, order, path);
+    case ReportOutput::Text:
+    case ReportOutput::Paper:
+        break;
+    }
+    return platform::report::writeText(pages, order, path);
+}
+
+bool saveReportOutput(QWidget* parent, ReportOutput output, platform::report::PageQueue& pages,
+                      const std::vector<int>& order, const QString& presetName)
+{
+    if (order.empty())
+        return false;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString preset = presetName.isEmpty() ? QString() : QDir(folder).filePath(presetName);
+    QFileDialog dialog(parent, QStringLiteral("Salvar %1").arg(reportOutputName(output)),
+                       preset.isEmpty() ? folder : preset, fileFilter(output));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix(output));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QString path = dialog.selectedFiles().constFirst();
+    const auto status = writeReportOutput(output, pages, order, path);
+    if (!status) {
+        showPlainMessage(parent, reportOutputName(output), status.error, true);
+        return false;
+    }
+    const QString written =
+        QStringLiteral("Relatório gravado em %1.").arg(QDir::toNativeSeparators(path));
+    showPlainMessage(parent, reportOutputName(output), written, false);
+    return true;
+}
+
+ReportProgressWindow::ReportProgressWindow(const QString& title, const QString& userText,
+                                           std::function<RunProgress()> step,
+                                           std::function<void()> cancel, QWidget* parent)
+    : QDialog(parent), m_step(std::move(step)), m_cancel(std::move(cancel))
+{
+    setWindowTitle(title);
+    setObjectName(QStringLiteral("ProgressWindow"));
+    auto* layout = new QVBoxLayout(this);
+    auto* user = new QLabel(userText, this);
+    user->setObjectName(QStringLiteral("PROGRESS:USERSTRING"));
+    user->setTextFormat(Qt::PlainText);
+    layout->addWidget(user);
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(QStringLiteral("PROGRESS:THERMOMETER"));
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    layout->addWidget(m_bar);
+    m_percent = new QLabel(this);
+    m_percent->setObjectName(QStringLiteral("PROGRESS:PCTTEXT"));
+    m_percent->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_percent);
+    auto* cancelButton = new QPushButton(QStringLiteral("Cancela"), this);
+    cancelButton->setObjectName(QStringLiteral("PROGRESS:CANCEL"));
+    connect(cancelButton, &QPushButton::clicked, this, [this] { m_cancel(); });
+    layout->addWidget(cancelButton, 0, Qt::AlignCenter);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(10);
+    connect(m_timer, &QTimer::timeout, this, &ReportProgressWindow::onTick);
+    m_timer->start();
+}
+
+void ReportProgressWindow::onTick()
+{
+    const RunProgress progress = m_step();
+    show(progress);
+    if (progress.finished) {
+        m_timer->stop();
+        accept();
+    }
+}
+
+void ReportProgressWindow::show(const RunProgress& progress)
+{
+    m_percent->setText(progress.text);
+    if (progress.percent != m_shown) {
+        m_shown = progress.percent;
+        m_bar->setValue(progress.percent);
+    }
+}
+
+void ReportProgressWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        m_cancel();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ReportProgressWindow::reject()
+{
+    // Closing the window is a cancel request; the step that follows closes it when granted.
+    m_cancel();
+}
+
+RunResponse runReport(ReportRunner& runner, QWidget* parent)
+{
+    if (runner.start()) {
+        ReportProgressWindow window(runner.progressTitle(), runner.userText(),
+                                    [&runner] { return runner.step(); },
+                                    [&runner] { runner.cancel(); }, parent);
+        window.exec();
+    }
+    return runner.finish();
+}
+
+CollectionOutcome runSelection(SelectionProcess& process, QWidget* parent)
+{
+    WindowNotices notices(parent);
+    if (process.start(&notices)) {
+        ReportProgressWindow window(SelectionProcess::WindowTitle, SelectionProcess::MessageLine,
+                                    [&process] { return process.step(); },
+                                    [&process] { process.cancel(); }, parent);
+        window.exec();
+    }
+    const CollectionOutcome outcome = process.finish();
+    if (outcome == CollectionOutcome::Failed && !process.error().isEmpty())
+        showPlainMessage(parent, SelectionProcess::WindowTitle, process.error(), true);
+    return outcome;
+}
+
+} // namespace shell::frames

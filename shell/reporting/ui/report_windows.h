@@ -1,0 +1,145 @@
+#pragma once
+// The windows of the report frame: its questions through the program's message window, the
+// output choice "Selecione uma Saída", the progress window that steps a run from a timer, and
+// what happens to finished pages (preview, printer, files).
+
+#include "platform/report/output/report_outputs.h"
+#include "shell/reporting/report_runner.h"
+#include "shell/reporting/selection_process.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QPrinter;
+class QProgressBar;
+class QTimer;
+
+namespace platform::report {
+class PageQueue;
+}
+
+namespace shell {
+class NeatMessageHook;
+}
+
+namespace shell::frames {
+
+// The wait notice as a small window without buttons ("IndexWindow"), drawn at once: the work
+// it covers keeps the event loop busy until closeNotice().
+class WindowNotices final : public ReportNotices {
+public:
+    explicit WindowNotices(QWidget* parent);
+    ~WindowNotices() override;
+    void showNotice(const WaitNotice& notice) override;
+    void closeNotice() override;
+
+private:
+    QWidget* m_parent;
+    std::unique_ptr<QDialog> m_window;
+};
+
+// Questions and notes through the program's message window; a plain message box when the
+// program has none (tests of other windows, tools). The wait notice is a WindowNotices.
+class WindowReportQuestions final : public ReportQuestions {
+public:
+    explicit WindowReportQuestions(QWidget* parent, shell::NeatMessageHook* messages = nullptr);
+    int ask(const ReportQuestion& question) override;
+    std::optional<ReportOutput> chooseOutput(const std::vector<ReportOutput>& outputs) override;
+    void showNotice(const WaitNotice& notice) override { m_notices.showNotice(notice); }
+    void closeNotice() override { m_notices.closeNotice(); }
+
+private:
+    QWidget* m_parent;
+    shell::NeatMessageHook* m_messages;
+    WindowNotices m_notices;
+};
+
+// Finished pages to the preview, the default printer and files the operator names.
+// How pages go to a printer: platform::report::printPages; tests record the printer instead.
+using PagePrinter = std::function<platform::report::OutputStatus(
+    QPrinter& printer, const platform::report::PageQueue& pages, const std::vector<int>& order,
+    const QString& jobTitle)>;
+
+// Puts on `printer` the printer chosen in the printer set-up; with none chosen it keeps the
+// system's default. Returns why the chosen printer cannot print (it is no longer installed),
+// leaving `printer` as it was; empty once it is on.
+QString useChosenPrinter(QPrinter& printer, const QString& printerName);
+
+// Sends `order` of `pages` to `printer` as one job through `print`. Returns the reason nothing
+// was printed; empty once printed.
+QString sendToPrinter(QPrinter& printer, const platform::report::PageQueue& pages,
+                      const std::vector<int>& order, const QString& jobTitle,
+                      const PagePrinter& print);
+
+// `printerName` (the printer set-up's choice, read at each print) must outlive the delivery;
+// without it the system's default printer prints.
+class WindowReportDelivery final : public ReportDelivery {
+public:
+    explicit WindowReportDelivery(QWidget* parent, const QString* printerName = nullptr);
+    void setPagePrinter(PagePrinter print) { m_printPages = std::move(print); }
+    bool preview(platform::report::PageQueue& pages, const PreviewCall& call) override;
+    bool print(platform::report::PageQueue& pages, const std::vector<int>& order,
+               const QString& jobTitle) override;
+    bool writeFile(ReportOutput output, platform::report::PageQueue& pages,
+                   const QString& presetName) override;
+
+private:
+    QString chosenPrinter() const { return m_printerName ? *m_printerName : QString(); }
+
+    QWidget* m_parent;
+    const QString* m_printerName;
+    PagePrinter m_printPages;
+};
+
+// Asks where to write `order` of `pages` as `output` (offering `presetName` in the user's
+// documents folder), writes it and says so. Returns true only once the file was written; a
+// cancelled dialog returns false without a message, a failed write after telling why.
+bool saveReportOutput(QWidget* parent, ReportOutput output, platform::report::PageQueue& pages,
+                      const std::vector<int>& order, const QString& presetName);
+
+// A message box that shows `text` as plain text (paths and data may hold "<" or "&").
+void showPlainMessage(QWidget* parent, const QString& title, const QString& text, bool warning);
+
+// Writes `order` of `pages` as `output` to `path`.
+platform::report::OutputStatus writeReportOutput(ReportOutput output,
+                                                 const platform::report::PageQueue& pages,
+                                                 const std::vector<int>& order,
+                                                 const QString& path);
+
+// The progress window: a bar, the percentage line, a user line and "Cancela" (Esc does the
+// same). A timer of one hundredth of a second calls `step` until it says finished.
+class ReportProgressWindow final : public QDialog {
+    Q_OBJECT
+public:
+    ReportProgressWindow(const QString& title, const QString& userText,
+                         std::function<RunProgress()> step, std::function<void()> cancel,
+                         QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    void onTick();
+    void show(const RunProgress& progress);
+
+    std::function<RunProgress()> m_step;
+    std::function<void()> m_cancel;
+    QProgressBar* m_bar = nullptr;
+    QLabel* m_percent = nullptr;
+    QTimer* m_timer = nullptr;
+    int m_shown = -1;
+};
+
+// A whole run: start(), the progress window while records are read, finish().
+RunResponse runReport(ReportRunner& runner, QWidget* parent);
+// A whole collection: the wait notice while its orders are prepared, then its progress window;
+// a row that could not be added is shown.
+CollectionOutcome runSelection(SelectionProcess& process, QWidget* parent);
+
+} // namespace shell::frames

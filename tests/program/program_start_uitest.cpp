@@ -1,0 +1,167 @@
+// The start of the program as the operator meets it: the login window is on screen before the
+// keys of the sealed tables are derived, and the tables the frame opens after the login are
+// sealed under the owner password's own key.
+#include "startup/message_sink.h"
+#include "program/procedures.h"
+#include "program/program_entry.h"
+#include "startup/program_halt.h"
+
+#include "platform/access/password_hash.h"
+#include "platform/tables/table.h"
+#include "shell/app_state.h"
+#include "shell/mainframe/ui/frame_services.h"
+#include "shell/mainframe/ui/main_frame.h"
+#include "shell/ui/splash_login.h"
+#include "startup/tables/blobs.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/files.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+
+namespace {
+
+// Answers every message with its default button.
+class DefaultAnswers final : public startup::MessageSink {
+public:
+    int show(const startup::MessageRequest& request) override
+    {
+        shown << request.text;
+        return static_cast<int>(request.defaultButton);
+    }
+    QStringList shown;
+};
+
+// Clicks into `name` of `window` and types `text`, as the operator does.
+void typeInto(QWidget& window, const char* name, const QString& text)
+{
+    auto* edit = window.findChild<QLineEdit*>(QString::fromLatin1(name));
+    QVERIFY2(edit, name);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+class ProgramStartTest : public QObject {
+    Q_OBJECT
+private slots:
+    void loginWindowShowsBeforeTheOwnerKeysAreDerived();
+};
+
+void ProgramStartTest::loginWindowShowsBeforeTheOwnerKeysAreDerived()
+{
+    test_support::DataFolder root;
+    const QString program = root.file(QStringLiteral("programa"));
+    const QString data = root.file(QStringLiteral("dados"));
+    const QString runtime = root.file(QStringLiteral("xdg-runtime"));
+    for (const QString& folder : {program, data, runtime})
+        QDir().mkpath(folder);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root.file(QStringLiteral("xdg-data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.file(QStringLiteral("xdg-config"))));
+    test_support::writeAll(
+        program + QStringLiteral("/vestrina.INI"),
+        QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=1\r\n")
+            .arg(data)
+            .toUtf8());
+
+    // Every derivation made ahead waits until the login window has been seen.
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> heldBack{0};
+    std::atomic<int> goneOn{0};   // derivations let go (or tired of waiting)
+    bool let = false;
+    const auto letGo = [&] {
+        if (!let)
+            release.set_value();
+        let = true;
+    };
+    const auto atEnd = qScopeGuard(letGo);
+    platform::tables::setFolderKeyAheadHook([&] {
+        ++heldBack;
+        released.wait_for(std::chrono::seconds(30));
+        ++goneOn;
+    });
+    const auto noHook = qScopeGuard([] { platform::tables::setFolderKeyAheadHook({}); });
+
+    int heldAtLogin = -1;
+    int goneOnAtLogin = -1;
+    bool frameShown = false;
+    auto* watch = new QTimer(qApp);
+    watch->setInterval(10);
+    connect(watch, &QTimer::timeout, watch, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (auto* login = qobject_cast<shell::SplashLogin*>(w); login && heldAtLogin < 0) {
+                heldAtLogin = heldBack;
+                goneOnAtLogin = goneOn;
+                letGo();
+                // The first start asks for the administrator.
+                typeInto(*login, "novoLoginEdit", QStringLiteral("gerente"));
+                typeInto(*login, "novoNomeEdit", QStringLiteral("Gerente da Loja"));
+                typeInto(*login, "novaSenhaEdit", QStringLiteral("Gerente#1"));
+                typeInto(*login, "confirmaSenhaEdit", QStringLiteral("Gerente#1"));
+                QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("OkButton")),
+                                  Qt::LeftButton);
+                return;
+            }
+            if (auto* frame = qobject_cast<shell::Main*>(w)) {
+                frameShown = true;
+                watch->stop();
+                QTimer::singleShot(0, frame, [frame] { frame->close(); });
+                return;
+            }
+        }
+    });
+    watch->start();
+
+    DefaultAnswers plain;
+    DefaultAnswers window;
+    startup::ProgramEntryOptions o;
+    o.programFolder = program;
+    o.plainMessages = &plain;
+    o.programMessages = [&window](shell::AppState&) -> startup::MessageSink* { return &window; };
+    o.haltEnding = &startup::ProgramHalt::throwHalted;
+    o.shiftHeld = [] { return false; };
+    o.shiftHeldAtStart = [] { return false; };
+    o.main = [](shell::AppState& app) {
+        app.passwordCost = platform::access::HashCost::minimum();
+        app.services.backupReminder = [](QWidget*) { return false; };
+        shell::installFrameServices(app);
+        startup::registerProcedures(app);
+        shell::runMainFrame(app);
+    };
+    QCOMPARE(startup::ProgramEntry(o), startup::ProgramEnd::ShutDown);
+    delete watch;
+
+    // The window showed while the three derivations of the data folder were still held back
+    // (nothing before it waited for them).
+    QCOMPARE(heldAtLogin, 3);
+    QCOMPARE(goneOnAtLogin, 0);
+    QVERIFY2(frameShown, qPrintable(plain.shown.join(u'|') + window.shown.join(u'|')));
+    // The frame's own tables were made after the login, sealed under the data password's key:
+    // that password opens BLOBS, another is refused.
+    platform::tables::TableSet right(data);
+    QVERIFY(right.table(startup::blobsTable()).open());
+    auto owners = platform::tables::OwnerPasswords::defaults();
+    owners.dataFile = QByteArrayLiteral("OUTRA");
+    platform::tables::TableSet wrong(data, {}, owners);
+    QCOMPARE(wrong.table(startup::blobsTable()).open().runtimeCode,
+             int(platform::tables::Code::AccessDenied));
+}
+
+QTEST_MAIN(ProgramStartTest)
+#include "program_start_uitest.moc"

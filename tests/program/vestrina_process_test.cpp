@@ -1,0 +1,207 @@
+// The built program, started offscreen on a temporary program folder: it opens the data folder
+// named in vestrina.INI and reaches its main window, or ends at once when no folder is chosen;
+// its list of known data folders is the program folder's whatever folder it is started from;
+// a second copy of the same user ends at once.
+#include "program/preferences.h"
+#include "startup/table_registry.h"
+#include "startup/tables/paths.h"
+
+#include "platform/ini/ini_file.h"
+#include "platform/tables/typed.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    bool finished = false;
+    QString output;
+};
+
+// One install under a temporary root: the program folder, a data folder and the user's home
+// (its own runtime folder included, where the single-copy lock goes, and its own temporary
+// folder).
+struct Install {
+    test_support::DataFolder root;
+    QString program = root.file(QStringLiteral("programa"));
+    QString data = root.file(QStringLiteral("dados"));
+    QString home = root.file(QStringLiteral("home"));
+
+    // [Preserved] of vestrina.INI: the data folder and whether to use it without asking.
+    void preserve(int setDefaultPath) const
+    {
+        test_support::writeAll(
+            startup::programIniFilePath(program),
+            QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=%2\r\n")
+                .arg(data)
+                .arg(setDefaultPath)
+                .toUtf8());
+    }
+
+    // Prepares vestrina to start from `workingFolder` (the program folder when empty).
+    void prepare(QProcess& process, const QString& workingFolder = {}) const
+    {
+        const QDir user(home);
+        const QString runtime = user.filePath(QStringLiteral("runtime"));
+        const QString temporary = user.filePath(QStringLiteral("tmp"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir().mkpath(temporary);
+        QDir().mkpath(program);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VESTRINA_PASTA_PROGRAMA"), program);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), user.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), user.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), user.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.insert(QStringLiteral("TMPDIR"), temporary);
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setWorkingDirectory(workingFolder.isEmpty() ? program : workingFolder);
+    }
+
+    // Runs vestrina to its end.
+    Outcome run(const QStringList& arguments, const QString& workingFolder = {}) const
+    {
+        QProcess process;
+        prepare(process, workingFolder);
+        process.start(QStringLiteral(VESTRINA_PROGRAM), arguments);
+        Outcome run;
+        run.finished = process.waitForFinished(60000);
+        if (!run.finished)
+            process.kill();
+        process.waitForFinished(5000);
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.output = QString::fromLocal8Bit(process.readAll());
+        return run;
+    }
+};
+
+QStringList tableFilesUnder(const QString& folder)
+{
+    QStringList found;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir())
+            found << tableFilesUnder(entry.filePath());
+        else if (entry.suffix().compare(QLatin1String("tps"), Qt::CaseInsensitive) == 0)
+            found << entry.filePath();
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(VestrinaProgram, opensThePreservedDataFolderAndReachesItsLogin)
+{
+    Install install;
+    install.preserve(1);
+
+    // The data folder does not exist yet: "Caminho não encontrado, criar ?" is answered by the
+    // plain box's default when nobody is there, so create it first as a user would.
+    QDir().mkpath(install.data);
+    const Outcome run = install.run({QStringLiteral("--sair-apos-abrir")});
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("pasta de dados: ") + install.data))
+        << run.output.toStdString();
+    // The first window on an empty operator store is the login asking for the administrator.
+    EXPECT_TRUE(run.output.contains(QStringLiteral("janela aberta: shell::SplashLogin")))
+        << run.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(install.root.file(
+        QStringLiteral("home/data/vestrina/RunTimeF.TPS"))));
+    const platform::ini::IniFile prefs(startup::preferencesFilePath(install.program));
+    for (const char* key : {"MessageHook", "StopHook", "HaltHook"})
+        EXPECT_EQ(prefs.value(QStringLiteral("0"), QString::fromLatin1(key)), QStringLiteral("1"));
+}
+
+TEST(VestrinaProgram, endsAtOnceWhenNoDataFolderIsChosen)
+{
+    Install install;
+    install.preserve(0);
+
+    const Outcome run = install.run({QStringLiteral("--cancelar-escolha-de-pasta"),
+                                     QStringLiteral("--sair-apos-abrir")});
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(QStringLiteral("pasta de dados:")));
+    EXPECT_EQ(tableFilesUnder(install.root.path()), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(install.data));
+    EXPECT_FALSE(QFileInfo::exists(startup::preferencesFilePath(install.program)));
+}
+
+// The list of known data folders is the file PATHS of the program folder: started from the
+// program folder or from any other, the selection window shows the same rows (the highlighted
+// one is remembered as "PreviousPath" when the window closes), and nothing is left in the folder
+// the program was started from.
+TEST(VestrinaProgram, listsTheProgramFoldersDataFoldersWhereverItIsStartedFrom)
+{
+    Install install;
+    const QString elsewhere = install.root.file(QStringLiteral("outra"));
+    QDir().mkpath(elsewhere);
+    QDir().mkpath(install.program);
+    {
+        platform::tables::TableSet set(install.program);
+        auto& paths = set.table(startup::pathsTable());
+        ASSERT_TRUE(paths.create());
+        ASSERT_TRUE(paths.open());
+        paths.rec = {install.data, QStringLiteral("Loja")};
+        ASSERT_TRUE(paths.add());
+    }
+    platform::ini::IniFile ini(startup::programIniFilePath(install.program));
+    for (const QString& workingFolder : {install.program, elsewhere}) {
+        SCOPED_TRACE(workingFolder.toStdString());
+        ASSERT_TRUE(ini.edit([](platform::ini::IniDocument& doc) {
+            return doc.setValue(QStringLiteral("SelectPath"), QStringLiteral("PreviousPath"),
+                                QStringLiteral("x"));
+        }));
+        const Outcome run = install.run({QStringLiteral("--sair-apos-abrir")}, workingFolder);
+        ASSERT_TRUE(run.finished) << run.output.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("janela aberta:")))   // the choice
+            << run.output.toStdString();
+        EXPECT_FALSE(run.output.contains(QStringLiteral("pasta de dados:")));
+        EXPECT_EQ(ini.value(QStringLiteral("SelectPath"), QStringLiteral("PreviousPath"), {}),
+                  install.data);
+    }
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+// A second copy of the same user says so and ends before it asks for or opens a data folder;
+// the first copy runs on.
+TEST(VestrinaProgram, secondCopyEndsBeforeItsDataFolder)
+{
+    Install install;
+    QDir().mkpath(install.data);
+    install.preserve(1);
+
+    QProcess first;
+    install.prepare(first);
+    first.start(QStringLiteral(VESTRINA_PROGRAM), QStringList());
+    QByteArray firstOutput;
+    while (!firstOutput.contains("pasta de dados:") && first.waitForReadyRead(60000))
+        firstOutput += first.readAll();
+    ASSERT_TRUE(firstOutput.contains("pasta de dados:")) << firstOutput.toStdString();
+
+    const Outcome second = install.run({QStringLiteral("--sair-apos-abrir")});
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished(10000);
+    ASSERT_TRUE(second.finished) << second.output.toStdString();
+    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_TRUE(second.output.contains(QStringLiteral("janela aberta: QMessageBox")))
+        << second.output.toStdString();
+    EXPECT_FALSE(second.output.contains(QStringLiteral("pasta de dados:")))
+        << second.output.toStdString();
+}

@@ -1,0 +1,453 @@
+// ITPreviewer1 on a three-page report: paging, search with hits, marks and what it prints,
+// and the settings it leaves in the program's INI file.
+
+#include "shell/reporting/ui/it_previewer1.h"
+
+#include "shell/reporting/ui/report_windows.h"
+
+#include "platform/ini/ini_file.h"
+#include "platform/report/page_composer.h"
+#include "platform/report/page_queue.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace shell::frames;
+using namespace platform::report;
+
+class ITPreviewer1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void pagesThroughButtonsSpinAndList();
+    void searchFindsPagesAndTagsThem();
+    void printsTheMarkedPagesOnceAndNothingWhenTheDialogIsCancelled();
+    void printsOnThePrinterChosenInTheSetUp();
+    void keepsItsListLayoutsAndPlace();
+    void aStoredPlaceDecidesWhetherItOpensMaximised();
+    void aLargeFontLeavesTheListHeadingsAndEntriesWhole();
+    void progressWindowStepsTheRunUntilCancelled();
+
+private:
+    std::unique_ptr<ITPreviewer1> open(const QString& iniFile = {});
+    template <typename T>
+    T* child(ITPreviewer1& w, const char* name)
+    {
+        T* c = w.findChild<T*>(QString::fromLatin1(name));
+        if (!c)
+            qFatal("no child %s", name);
+        return c;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PageQueue> m_pages;
+};
+
+void ITPreviewer1Test::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_pages = std::make_unique<PageQueue>(m_dir->path());
+    ReportLayout layout;
+    Band header{QStringLiteral("CABECALHO"), BandKind::PageHeader, 1000, {}};
+    header.elements.push_back(textElement(1000, 0, QStringLiteral("LISTAGEM DE TESTE")));
+    ReportElement number;
+    number.kind = ElementKind::PageNumber;
+    number.x = 6000;
+    number.picture = QStringLiteral("n03");
+    header.elements.push_back(number);
+    layout.bands.push_back(header);
+    layout.bands.push_back(Band{QStringLiteral("DETALHE"), BandKind::Detail, 200,
+                                {fieldElement(500, 0, 4000, QStringLiteral("NOME"))}});
+    PageComposer composer(layout, *m_pages, {});
+    const char* items[] = {"TAPETE", "CORTINA", "ROUPA DE CAMA", "EDREDOM", "roupa social",
+                           "SOFA"};
+    for (int page = 0; page < 3; ++page) {
+        for (int i = 0; i < 2; ++i)
+            composer.printBand(QStringLiteral("DETALHE"),
+                               BandValues().setText(QStringLiteral("NOME"),
+                                                    QString::fromLatin1(items[page * 2 + i])));
+        composer.endPage();
+    }
+    composer.close();
+    QCOMPARE(m_pages->size(), 3);
+}
+
+void ITPreviewer1Test::cleanup()
+{
+    m_pages.reset();
+    m_dir.reset();
+}
+
+std::unique_ptr<ITPreviewer1> ITPreviewer1Test::open(const QString& iniFile)
+{
+    PreviewCall call;
+    call.maximize = false;
+    call.exports = {ReportOutput::Text, ReportOutput::Pdf, ReportOutput::Html};
+    call.iniFile = iniFile;
+    auto w = std::make_unique<ITPreviewer1>(*m_pages, call);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        qWarning("window not exposed");
+    return w;
+}
+
+void ITPreviewer1Test::pagesThroughButtonsSpinAndList()
+{
+    auto w = open();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Previsão do Relatório"));
+    QCOMPARE(w->state().currentPage(), 1);
+    QCOMPARE(child<QLabel>(*w, "OFSTRING")->text().trimmed(), QStringLiteral("de 3"));
+    QVERIFY(child<QLabel>(*w, "Status3")->text().startsWith(QStringLiteral("  3 págs., ")));
+    // The export buttons in the order of their names.
+    QCOMPARE(child<QToolButton>(*w, "Mordane6Button1")->text(), QStringLiteral("HTML"));
+    QCOMPARE(child<QToolButton>(*w, "Mordane6Button2")->text(), QStringLiteral("PDF"));
+    QCOMPARE(child<QToolButton>(*w, "Mordane6Button3")->text(), QStringLiteral("TEXTO"));
+
+    auto* next = child<QToolButton>(*w, "JumpNextButton");
+    auto* spin = child<QSpinBox>(*w, "ITP:CurrentPage");
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(w->state().currentPage(), 2);
+    QCOMPARE(spin->value(), 2);
+    QTest::mouseClick(child<QToolButton>(*w, "JumpLastButton"), Qt::LeftButton);
+    QCOMPARE(w->state().currentPage(), 3);
+    QTest::mouseClick(next, Qt::LeftButton);   // no page after the last
+    QCOMPARE(w->state().currentPage(), 3);
+    spin->setValue(1);
+    QCOMPARE(w->state().currentPage(), 1);
+    auto* list = child<QTreeWidget>(*w, "List2");
+    list->setCurrentItem(list->topLevelItem(1));
+    QCOMPARE(w->state().currentPage(), 2);
+    QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("2"));
+    QTest::keyClick(w.get(), Qt::Key_PageDown);
+    QCOMPARE(w->state().currentPage(), 3);
+    QTest::keyClick(w.get(), Qt::Key_PageUp);
+    QTest::keyClick(w.get(), Qt::Key_PageUp);
+    QCOMPARE(w->state().currentPage(), 1);
+    QTest::mouseClick(child<QToolButton>(*w, "Zoom100Percent"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(*w, "Status2")->text(), QStringLiteral("Zoom: 100%"));
+    QTest::mouseClick(child<QToolButton>(*w, "ZoomInButton"), Qt::LeftButton);
+    QCOMPARE(w->state().zoom(), 120);
+}
+
+void ITPreviewer1Test::searchFindsPagesAndTagsThem()
+{
+    auto w = open();
+    auto* found = child<QComboBox>(*w, "ITP:FoundPage");
+    QVERIFY(!found->isVisible());
+    auto* search = child<QLineEdit>(*w, "ITP:SearchString");
+    QTest::keyClicks(search, QStringLiteral("roupa"));
+    QTest::keyClick(search, Qt::Key_Return);
+    QVERIFY(found->isVisible());
+    QCOMPARE(found->count(), 2);
+    QCOMPARE(w->state().found().at(0).text, QStringLiteral("ROUPA"));
+    QCOMPARE(w->state().found().at(1).page, 3);
+    QCOMPARE(w->state().currentPage(), 2);   // the first hit is shown, highlighted
+    QCOMPARE(child<QLabel>(*w, "Status1")->text(),
+             QStringLiteral("Achou 2 págs. contendo \"roupa\""));
+
+    QTest::mouseClick(child<QToolButton>(*w, "TagAllFound"), Qt::LeftButton);
+    QVERIFY(!w->state().isMarked(1));
+    QVERIFY(w->state().isMarked(2) && w->state().isMarked(3));
+    QTest::mouseClick(child<QToolButton>(*w, "UntagAllFound"), Qt::LeftButton);
+    QCOMPARE(w->state().markedPages(), (std::vector<int>{0}));
+
+    search->clear();
+    QTest::keyClicks(search, QStringLiteral("piano"));
+    QTest::mouseClick(child<QToolButton>(*w, "SearchButton"), Qt::LeftButton);
+    QVERIFY(!found->isVisible());
+    QCOMPARE(child<QLabel>(*w, "Status1")->text(), QStringLiteral("\"piano\" não localizado"));
+}
+
+void ITPreviewer1Test::printsTheMarkedPagesOnceAndNothingWhenTheDialogIsCancelled()
+{
+    auto w = open();
+    std::vector<std::vector<int>> sent;
+    bool dialogConfirms = false;
+    w->setPrintPages([&](const std::vector<int>& order, bool askPrinter) {
+        if (askPrinter && !dialogConfirms)
+            return ITPreviewer1::PrintOutcome{};
+        sent.push_back(order);
+        return ITPreviewer1::PrintOutcome{true, {}};
+    });
+    auto* choice = child<QLineEdit>(*w, "ITP:PagesToPrint");
+    QTest::keyClicks(choice, QStringLiteral("1,3"));
+    QTest::keyClick(choice, Qt::Key_Return);
+    QVERIFY(choice->text().isEmpty());
+    child<QSpinBox>(*w, "ITP:CopiesToPrint")->setValue(2);
+
+    // The printer dialog cancelled: nothing printed, the window stays.
+    QTest::mouseClick(child<QToolButton>(*w, "PrintAllButton"), Qt::LeftButton);
+    QVERIFY(sent.empty());
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->printed());
+
+    dialogConfirms = true;
+    QTest::mouseClick(child<QToolButton>(*w, "PrintAllButton"), Qt::LeftButton);
+    QCOMPARE(sent.size(), std::size_t(1));
+    QCOMPARE(sent[0], (std::vector<int>{0, 2, 0, 2}));
+    QVERIFY(w->printed());
+    QVERIFY(!w->isVisible());
+
+    // "Imprime apenas a página mostrada" on page 2.
+    auto second = open();
+    sent.clear();
+    second->setPrintPages([&](const std::vector<int>& order, bool) {
+        sent.push_back(order);
+        return ITPreviewer1::PrintOutcome{true, {}};
+    });
+    QTest::mouseClick(child<QToolButton>(*second, "JumpNextButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QToolButton>(*second, "PrintOneButton"), Qt::LeftButton);
+    QCOMPARE(sent, (std::vector<std::vector<int>>{{1}}));
+
+    // A failed printer leaves the window open and nothing counted as printed.
+    auto third = open();
+    third->setPrintPages([](const std::vector<int>&, bool) {
+        return ITPreviewer1::PrintOutcome{false, QStringLiteral("falhou")};
+    });
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            box->reject();
+    });
+    child<QAction>(*third, "FILEPRINT")->trigger();
+    QVERIFY(!third->printed());
+    QVERIFY(third->isVisible());
+}
+
+// The printer chosen in "Configuração da Impressora" prints, from the preview and from the
+// frame alike; one no longer installed prints nothing and is named. Nothing is really printed:
+// the printer the pages would go to is recorded.
+void ITPreviewer1Test::printsOnThePrinterChosenInTheSetUp()
+{
+    struct Case {
+        QString chosen;
+        bool installed;
+    };
+    std::vector<Case> cases{{QStringLiteral("Impressora-Que-Saiu"), false}};
+    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    if (!installed.isEmpty())
+        cases.push_back({installed.back(), true});
+    else
+        qInfo("no printer installed: only a chosen printer that is gone is tried");
+    for (const Case& c : cases) {
+        QStringList printers;
+        const PagePrinter record = [&](QPrinter& printer, const PageQueue&,
+                                       const std::vector<int>&, const QString&) {
+            printers << printer.printerName();
+            return platform::report::OutputStatus{};
+        };
+        QString told;
+        const auto answerTheMessage = [&told] {
+            QTimer::singleShot(0, [&told] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    told = box->text();
+                    box->accept();
+                }
+            });
+        };
+
+        PreviewCall call;
+        call.maximize = false;
+        call.printerName = c.chosen;
+        ITPreviewer1 preview(*m_pages, call);
+        preview.setPagePrinter(record);
+        preview.show();
+        if (!c.installed)
+            answerTheMessage();
+        child<QAction>(preview, "FILEPRINT")->trigger();   // no printer dialog
+        QCOMPARE(preview.printed(), c.installed);
+
+        WindowReportDelivery delivery(nullptr, &c.chosen);
+        delivery.setPagePrinter(record);
+        if (!c.installed)
+            answerTheMessage();
+        QCOMPARE(delivery.print(*m_pages, {0, 1}, QStringLiteral("Teste")), c.installed);
+        QCOMPARE(printers, c.installed ? QStringList({c.chosen, c.chosen}) : QStringList());
+        if (!c.installed)
+            QVERIFY(told.contains(c.chosen));
+    }
+}
+
+void ITPreviewer1Test::keepsItsListLayoutsAndPlace()
+{
+    const QString ini = m_dir->filePath(QStringLiteral("vestrina.INI"));
+    {
+        auto w = open(ini);
+        child<QTreeWidget>(*w, "List2")->header()->resizeSection(2, 123);
+        w->resize(1000, 640);
+        child<QToolButton>(*w, "CancelButton")->click();
+    }
+    platform::ini::IniFile file(ini);
+    const QString section = QStringLiteral("Preferences");
+    QVERIFY(file.value(section, QStringLiteral("ktBrowseFormat6_ITPreviewer1_List2")));
+    QVERIFY(file.value(section, QStringLiteral("ktBrowseFormat6_ITPreviewer1_List2_Default")));
+    QVERIFY(file.value(section, QStringLiteral("ktBrowseFormat6_ITPreviewer1_ITP:FoundPage")));
+    QVERIFY(file.value(section,
+                       QStringLiteral("ktBrowseFormat6_ITPreviewer1_ITP:FoundPage_Default")));
+    QVERIFY(file.value(section, QStringLiteral("ktBrowseFormat6_ITPreviewer1_List2"))
+                ->endsWith(QStringLiteral(",123")));
+    QVERIFY(file.sections().contains(QStringLiteral("ITPreviewer1")));
+
+    auto again = open(ini);
+    QCOMPARE(child<QTreeWidget>(*again, "List2")->header()->sectionSize(2), 123);
+    QCOMPARE(again->size(), QSize(1000, 640));
+}
+
+void ITPreviewer1Test::aStoredPlaceDecidesWhetherItOpensMaximised()
+{
+    struct Case {
+        const char* name;
+        bool askedFirst;   // the first preview opened maximised
+        bool leftMaximised;   // as the operator closed it
+        bool askedAgain;
+        bool opensMaximised;
+    };
+    const Case cases[] = {
+        {"asked, left normal", true, false, true, false},
+        {"not asked, left maximised", false, true, false, true},
+        {"asked, left maximised", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        const QString ini = m_dir->filePath(QString::fromLatin1(c.name) + QStringLiteral(".INI"));
+        const auto openPreview = [&](bool maximize) {
+            PreviewCall call;
+            call.maximize = maximize;
+            call.iniFile = ini;
+            auto w = std::make_unique<ITPreviewer1>(*m_pages, call);
+            w->show();
+            return w;
+        };
+        {
+            auto first = openPreview(c.askedFirst);
+            QVERIFY2(first->isMaximized() == c.askedFirst, c.name);   // nothing stored yet
+            first->setWindowState(c.leftMaximised ? Qt::WindowMaximized : Qt::WindowNoState);
+            child<QToolButton>(*first, "CancelButton")->click();
+        }
+        auto again = openPreview(c.askedAgain);
+        QVERIFY2(again->isMaximized() == c.opensMaximised, c.name);
+    }
+}
+
+namespace {
+
+class CountingJob final : public ReportJob {
+public:
+    int read = 0;
+    std::int64_t recordsToProcess() override { return 100000; }
+    ReadOutcome readNext() override
+    {
+        return ++read <= 100000 ? ReadOutcome::Record : ReadOutcome::End;
+    }
+    ReportLayout layout() override
+    {
+        ReportLayout layout;
+        layout.bands.push_back(Band{QStringLiteral("DETALHE"), BandKind::Detail, 200,
+                                    {fieldElement(500, 0, 1000, QStringLiteral("N"))}});
+        return layout;
+    }
+    void printRecord(BandPrinter& printer) override
+    {
+        printer.printBand(QStringLiteral("DETALHE"),
+                          BandValues().setNumber(QStringLiteral("N"), read));
+    }
+};
+
+// Prints without preview and confirms any cancel.
+class PrintQuestions final : public ReportQuestions {
+public:
+    int ask(const ReportQuestion& q) override
+    {
+        return q.buttons == QStringLiteral("&Sim|&Não|&Cancela") ? 2 : 1;
+    }
+    std::optional<ReportOutput> chooseOutput(const std::vector<ReportOutput>&) override
+    {
+        return ReportOutput::Paper;
+    }
+};
+
+class NoDelivery final : public ReportDelivery {
+public:
+    int calls = 0;
+    bool preview(PageQueue&, const PreviewCall&) override { return ++calls, false; }
+    bool print(PageQueue&, const std::vector<int>&, const QString&) override
+    {
+        return ++calls, true;
+    }
+    bool writeFile(ReportOutput, PageQueue&, const QString&) override { return ++calls, true; }
+};
+
+} // namespace
+
+// At a 14-point font the page list's headings and the two entries still show whole.
+void ITPreviewer1Test::aLargeFontLeavesTheListHeadingsAndEntriesWhole()
+{
+    struct LargeFont {
+        QFont before = QApplication::font();
+        LargeFont()
+        {
+            QFont large = before;
+            large.setPointSize(14);
+            QApplication::setFont(large);
+        }
+        ~LargeFont() { QApplication::setFont(before); }
+    } largeFont;
+    auto w = open();
+    auto* list = child<QTreeWidget>(*w, "List2");
+    const QFontMetrics fm(list->font());
+    QCOMPARE(list->font().pointSize(), 14);
+    for (int c = 1; c < 3; ++c)
+        QVERIFY(list->header()->sectionSize(c)
+                > fm.horizontalAdvance(list->headerItem()->text(c)));
+    QVERIFY(list->maximumWidth() >= list->header()->length());
+    const QString entries[] = {QStringLiteral("2,4-6,9-"), QStringLiteral("roupa social")};
+    const char* names[] = {"ITP:PagesToPrint", "ITP:SearchString"};
+    for (int i = 0; i < 2; ++i) {
+        auto* entry = child<QLineEdit>(*w, names[i]);
+        QVERIFY2(entry->width() > fm.horizontalAdvance(entries[i]), names[i]);
+    }
+}
+
+void ITPreviewer1Test::progressWindowStepsTheRunUntilCancelled()
+{
+    CountingJob job;
+    PrintQuestions questions;
+    NoDelivery delivery;
+    startup::ReportDisplayStrings texts;
+    texts.buttonYesNoCancel = QStringLiteral("&Sim|&Não|&Cancela");
+    texts.progWinTitlePrnt = QStringLiteral("Imprimindo Relatório");
+    RunSettings settings;
+    settings.workFolder = m_dir->path();
+    ReportRunner runner(settings, texts, job, questions, delivery);
+    QString title;
+    QTimer::singleShot(50, [&] {
+        auto* window = qobject_cast<ReportProgressWindow*>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        title = window->windowTitle();
+        window->findChild<QPushButton*>(QStringLiteral("PROGRESS:CANCEL"))->click();
+    });
+    QCOMPARE(runReport(runner, nullptr), RunResponse::Cancelled);
+    QCOMPARE(title, QStringLiteral("Imprimindo Relatório"));
+    QVERIFY(job.read > 1);
+    QVERIFY(job.read < 100000);
+    QCOMPARE(delivery.calls, 0);
+}
+
+QTEST_MAIN(ITPreviewer1Test)
+#include "it_previewer1_uitest.moc"

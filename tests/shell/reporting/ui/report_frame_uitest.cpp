@@ -1,0 +1,540 @@
+// The report procedure and the report range window offscreen: the run behind its progress
+// window, cancelling by button, Esc and closing, and the range window's values and buttons.
+
+#include "shell/reporting/ui/report_frame_window.h"
+#include "shell/reporting/ui/report_range_window.h"
+#include "shell/reporting/ui/report_windows.h"
+
+#include "platform/report/band_printer.h"
+#include "shell/reporting/common_heading.h"
+#include "shell/app_state.h"
+#include "startup/tables/roupa.h"
+#include "tests/shell/reporting/report_frame_fixture.h"
+#include "tests/support/qt_waits.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <chrono>
+#include <thread>
+
+using namespace shell::frames;
+using namespace report_frame_test;
+using shell::ProcedureContext;
+using shell::Response;
+
+namespace {
+
+// The garments in name order (or in the run-time order of `source`), one line each; `onOpen`
+// runs when the records are opened, `onRecord` before each line.
+class GarmentNames final : public TableReportJob {
+public:
+    GarmentNames(ProcedureContext& context, std::function<void()> onRecord,
+                 ReportSource source = {QStringLiteral("CHAVE_02"), {}, {}},
+                 std::function<void()> onOpen = {})
+        : TableReportJob(context, {&context.tables().table(startup::roupaTable())},
+                         std::move(source)),
+          m_roupa(context.tables().table(startup::roupaTable())), m_onRecord(std::move(onRecord)),
+          m_onOpen(std::move(onOpen))
+    {
+    }
+    void openSource() override
+    {
+        if (m_onOpen)
+            m_onOpen();
+        TableReportJob::openSource();
+    }
+    platform::report::ReportLayout layout() override
+    {
+        using namespace platform::report;
+        auto layout =
+            shell::frames::layoutWithCommonHeading({QStringLiteral("ROUPAS"), {}, {}, {}, {}});
+        layout.bands.push_back(Band{QStringLiteral("DETALHE"), BandKind::Detail, 115,
+                                    {fieldElement(300, 0, 2000, QStringLiteral("NOME"))}});
+        return layout;
+    }
+    void printRecord(platform::report::BandPrinter& printer) override
+    {
+        if (m_onRecord)
+            m_onRecord();
+        platform::report::BandValues values;
+        values.setText(QStringLiteral("NOME"), m_roupa.rec.roupa);
+        printer.printBand(QStringLiteral("DETALHE"), values);
+    }
+
+private:
+    platform::tables::Table<startup::RoupaRecord>& m_roupa;
+    std::function<void()> m_onRecord;
+    std::function<void()> m_onOpen;
+};
+
+// Hands the report's questions and pages to objects the test keeps, with a hook on every
+// question; the wait notice is the program's own window.
+class ForwardQuestions final : public shell::frames::ReportQuestions {
+public:
+    ForwardQuestions(ScriptedQuestions& to, std::function<void()> onAsk, QWidget& window)
+        : m_to(to), m_onAsk(std::move(onAsk)), m_notices(&window)
+    {
+    }
+    void showNotice(const shell::frames::WaitNotice& notice) override
+    {
+        m_notices.showNotice(notice);
+    }
+    void closeNotice() override { m_notices.closeNotice(); }
+    int ask(const shell::frames::ReportQuestion& q) override
+    {
+        if (m_onAsk)
+            m_onAsk();
+        return m_to.ask(q);
+    }
+    std::optional<shell::frames::ReportOutput> chooseOutput(
+        const std::vector<shell::frames::ReportOutput>& outputs) override
+    {
+        return m_to.chooseOutput(outputs);
+    }
+
+private:
+    ScriptedQuestions& m_to;
+    std::function<void()> m_onAsk;
+    shell::frames::WindowNotices m_notices;
+};
+
+shell::ProcedureSetup readerSetup()
+{
+    shell::ProcedureSetup setup;
+    setup.name = QStringLiteral("ItensTeste_1");
+    return setup;
+}
+
+// A stand-in for a report called by a range window: it notes the range it saw and ends.
+class RangeReader final : public shell::ProcedureWindow {
+public:
+    RangeReader(ProcedureContext& context, std::vector<shell::ReportRange>& seen)
+        : ProcedureWindow(context, readerSetup())
+    {
+        seen.push_back(app().reportRange);
+    }
+
+protected:
+    void onOpened() override
+    {
+        QMetaObject::invokeMethod(
+            this, [this] { finish(Response::Completed); }, Qt::QueuedConnection);
+    }
+};
+
+} // namespace
+
+class ReportFrameUiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void cancelAtTheQuestionOpensNoTableAndShowsNoWindow();
+    void aCompletedRunShowsItsProgressThenPreviewsHidden();
+    void aRunTimeOrderShowsTheWaitNoticeWhileItIsPrepared();
+    void cancellingStopsReadingWhileAskedAndEndsWithNothing_data();
+    void cancellingStopsReadingWhileAskedAndEndsWithNothing();
+    void rangeWindowOpensWithEveryDelivererAndTheCurrentMonth();
+    void rangeWindowSimRunsTheReportWithTheTypedRangeThenCloses();
+    void rangeWindowNaoAndRefusedValuesRunNothing();
+    void aQuestionsLookReachesTheMessageWindow();
+
+private:
+    ReportProcedure* startReport(std::function<void()> onRecord = {},
+                                 std::optional<ReportSource> source = std::nullopt,
+                                 std::function<void()> onOpen = {});
+    ReportRangeWindow* openRange(ReportRangeWindow::Factory report);
+    QMdiSubWindow* subOf(QWidget* window) const
+    {
+        return qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    }
+    int roupaUses() { return m_context->tables().useCounter(startup::roupaTable().decl()); }
+
+    std::unique_ptr<frame_test::Program> m_program;
+    std::unique_ptr<ProcedureContext> m_context;
+    std::unique_ptr<QWidget> m_top;
+    QMdiArea* m_area = nullptr;
+    ScriptedQuestions m_questions;
+    RecordingDelivery m_delivery;
+    std::function<void()> m_onAsk;
+    std::function<void()> m_onPreview;
+};
+
+void ReportFrameUiTest::init()
+{
+    m_program = std::make_unique<frame_test::Program>();
+    m_context = std::make_unique<ProcedureContext>(m_program->app);
+    std::vector<startup::RoupaRecord> rows;
+    for (int i = 400; i >= 1; --i)
+        rows.push_back({i, QStringLiteral("Peca %1").arg(i, 3, 10, QLatin1Char('0')), 1, 1});
+    addRows(*m_context, startup::roupaTable(), rows);
+    m_top = std::make_unique<QWidget>();
+    m_area = new QMdiArea(m_top.get());
+    m_top->resize(900, 700);
+    m_area->resize(900, 700);
+    m_top->show();
+    m_questions = ScriptedQuestions();
+    m_delivery = RecordingDelivery();
+    m_onAsk = {};
+    m_onPreview = {};
+}
+
+void ReportFrameUiTest::cleanup()
+{
+    m_top.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_context.reset();
+    m_program.reset();
+}
+
+ReportProcedure* ReportFrameUiTest::startReport(std::function<void()> onRecord,
+                                               std::optional<ReportSource> source,
+                                               std::function<void()> onOpen)
+{
+    ReportProcedureSettings settings;
+    settings.procedureName = QStringLiteral("ListagemTeste");
+    auto windows = [this](QWidget& window, shell::AppState&) {
+        ReportWindows w;
+        w.questions = std::make_unique<ForwardQuestions>(
+            m_questions,
+            [this] {
+                if (m_onAsk)
+                    m_onAsk();
+            },
+            window);
+        w.delivery = std::make_unique<ForwardingDelivery>(m_delivery, [this] {
+            if (m_onPreview)
+                m_onPreview();
+        });
+        return w;
+    };
+    auto* report = new ReportProcedure(
+        *m_context, settings,
+        [onRecord, source, onOpen](ProcedureContext& c) {
+            return source ? std::make_unique<GarmentNames>(c, onRecord, *source, onOpen)
+                          : std::make_unique<GarmentNames>(c, onRecord);
+        },
+        windows);
+    report->openInArea(*m_area);
+    return report;
+}
+
+void ReportFrameUiTest::cancelAtTheQuestionOpensNoTableAndShowsNoWindow()
+{
+    m_questions.answers[PreviewQuestion] = {CancelOrIgnore};
+    ReportProcedure* report = startReport();
+    QPointer<QMdiSubWindow> sub = subOf(report);
+    QSignalSpy finished(report, &shell::ProcedureWindow::finished);
+    bool visible = true;
+    int usesWhileAsked = -1;
+    QString queued;
+    m_onAsk = [&] {
+        visible = sub->isVisible();
+        usesWhileAsked = roupaUses();
+        queued = m_context->procedures().last();
+    };
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).value<Response>(), Response::Cancelled);
+    QVERIFY(!visible);
+    QCOMPARE(usesWhileAsked, 0);
+    QCOMPARE(queued, QStringLiteral("ListagemTeste"));
+    QCOMPARE(m_questions.asked.size(), 1);
+    QCOMPARE(m_context->procedures().size(), 0);
+    QCOMPARE(m_context->globalResponse(), Response::Cancelled);
+    QTRY_VERIFY(sub.isNull());
+}
+
+void ReportFrameUiTest::aCompletedRunShowsItsProgressThenPreviewsHidden()
+{
+    m_questions.answers[PreviewQuestion] = {Yes};
+    m_delivery.printFromPreview = true;
+    bool shownWhileReading = false;
+    QPointer<QMdiSubWindow> sub;
+    ReportProcedure* report = startReport([&] { shownWhileReading |= sub && sub->isVisible(); });
+    sub = subOf(report);
+    QSignalSpy finished(report, &shell::ProcedureWindow::finished);
+    bool hiddenInPreview = false;
+    int usesInPreview = -1;
+    m_onPreview = [&] {
+        hiddenInPreview = !sub->isVisible();
+        usesInPreview = roupaUses();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QCOMPARE(finished.at(0).at(0).value<Response>(), Response::Completed);
+    QVERIFY(shownWhileReading);
+    QVERIFY(hiddenInPreview);
+    QCOMPARE(usesInPreview, 1);
+    QCOMPARE(roupaUses(), 0);
+    QCOMPARE(m_questions.outputChoices, 1);
+    const QString text = m_delivery.pages.join(QLatin1Char('\n'));
+    QCOMPARE(int(text.count(QStringLiteral("Peca "))), 400);
+    QVERIFY(text.indexOf(QStringLiteral("Peca 001")) < text.indexOf(QStringLiteral("Peca 400")));
+}
+
+// The notice "Aviso" is on screen, above the hidden report window, while the records are put
+// in the run's order, and gone once the first is read.
+void ReportFrameUiTest::aRunTimeOrderShowsTheWaitNoticeWhileItIsPrepared()
+{
+    const auto notices = [] {
+        QStringList shown;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QStringLiteral("IndexWindow") || !w->isVisible())
+                continue;
+            QStringList texts{w->windowTitle()};
+            for (const QLabel* line : w->findChildren<QLabel*>())
+                texts << line->text();
+            shown << texts.join(u'|');
+        }
+        return shown;
+    };
+    m_questions.answers[PreviewQuestion] = {Yes};
+    QStringList whilePrepared;
+    QStringList whileReading;
+    ReportProcedure* report = startReport(
+        [&] {
+            if (whileReading.isEmpty())
+                whileReading = notices() << QStringLiteral("lendo");
+        },
+        ReportSource{{}, {{QStringLiteral("ROUPA"), true, false}}, {}},
+        [&] { whilePrepared = notices(); });
+    QSignalSpy finished(report, &shell::ProcedureWindow::finished);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QCOMPARE(whilePrepared, QStringList{QStringLiteral(
+                                "Aviso|Classificando Arquivo. Aguarde...|"
+                                "Pode levar alguns minutos.")});
+    QCOMPARE(whileReading, QStringList{QStringLiteral("lendo")});
+    const QString text = m_delivery.pages.join(QLatin1Char('\n'));
+    QCOMPARE(int(text.count(QStringLiteral("Peca "))), 400);
+    QVERIFY(text.indexOf(QStringLiteral("Peca 400")) < text.indexOf(QStringLiteral("Peca 001")));
+}
+
+void ReportFrameUiTest::cancellingStopsReadingWhileAskedAndEndsWithNothing_data()
+{
+    QTest::addColumn<int>("how");   // 0 the button, 1 Esc, 2 closing the window
+    QTest::newRow("Cancela") << 0;
+    QTest::newRow("Esc") << 1;
+    QTest::newRow("closing") << 2;
+}
+
+void ReportFrameUiTest::cancellingStopsReadingWhileAskedAndEndsWithNothing()
+{
+    QFETCH(int, how);
+    m_questions.answers[PreviewQuestion] = {Yes};
+    m_questions.answers[CancelQuestion] = {Yes};
+    m_questions.answers[PartialQuestion] = {No};
+    // A record takes 2 ms to print: the run lasts several 50 ms steps, and the cancel comes
+    // between two of them, in the middle of the records.
+    ReportProcedure* report = startReport(
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+    QPointer<QMdiSubWindow> sub = subOf(report);
+    QSignalSpy finished(report, &shell::ProcedureWindow::finished);
+    QTRY_VERIFY(report->runner() && report->runner()->finishedPages() > 0);
+    QVERIFY(report->isReading());
+
+    std::int64_t before = -1;
+    std::int64_t after = -1;
+    m_onAsk = [&] {
+        before = report->runner()->recordsProcessed();
+        QTest::qWait(60);   // the operator thinks: nothing may be read meanwhile
+        after = report->runner()->recordsProcessed();
+    };
+    auto* cancel = report->findChild<QPushButton*>(QStringLiteral("PROGRESS:CANCEL"));
+    QVERIFY(cancel);
+    if (how == 0)
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    else if (how == 1)
+        QTest::keyClick(cancel, Qt::Key_Escape);
+    else
+        sub->close();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).value<Response>(), Response::Cancelled);
+    QVERIFY(before > 0);
+    QVERIFY2(before < 400, "cancelled in the middle of the 400 records");
+    QCOMPARE(after, before);
+    QVERIFY(m_questions.asked.contains(PartialQuestion));
+    QCOMPARE(m_delivery.previews + m_delivery.prints, 0);
+    QCOMPARE(roupaUses(), 0);
+    QTRY_VERIFY(sub.isNull());
+}
+
+ReportRangeWindow* ReportFrameUiTest::openRange(ReportRangeWindow::Factory report)
+{
+    ReportRangeSetup setup{QStringLiteral("ItensTeste"),
+                           QStringLiteral("Itens a Serem Entregues"),
+                           QStringLiteral("Selecione o período"),
+                           {{RangeField::Numero1, QStringLiteral("Entregador, de:"), {}},
+                            {RangeField::Numero2, QStringLiteral("Até:"), {}},
+                            {RangeField::Data1, QStringLiteral("Período,  de:"),
+                             QStringLiteral("Data Inicial do Período")},
+                            {RangeField::Data2, QStringLiteral("Até:"),
+                             QStringLiteral("Data Final do Período")}}};
+    auto* window = new ReportRangeWindow(*m_context, setup, std::move(report));
+    window->openInArea(*m_area);
+    return window;
+}
+
+// A range window opens with every deliverer and the current month, not with what another
+// window left; going back to the first deliverer changes nothing; closed and opened again, it
+// shows what was typed in it.
+void ReportFrameUiTest::rangeWindowOpensWithEveryDelivererAndTheCurrentMonth()
+{
+    auto& range = m_program->app.reportRange;
+    range = {};
+    range.numero1 = 5;
+    range.numero2 = 1;
+    range.data1 = 81000;
+    range.data2 = 81007;
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    currentMonthDays(first, last);
+    shell::ReportRange month;
+    month.data1 = first;
+    month.data2 = last;
+    ReportRangeWindow* window = openRange({});
+    QCOMPARE(window->windowTitle(), QStringLiteral("Itens a Serem Entregues"));
+    QCOMPARE(window->entry(RangeField::Numero1)->text(), QStringLiteral("000000"));
+    QCOMPARE(window->entry(RangeField::Numero2)->text(), QStringLiteral("999999"));
+    QCOMPARE(window->entry(RangeField::Data1)->text(), rangeText(month, RangeField::Data1));
+    QCOMPARE(window->entry(RangeField::Data2)->text(), rangeText(month, RangeField::Data2));
+    QCOMPARE(window->entry(RangeField::Data1)->text().left(3), QStringLiteral("01/"));
+    QCOMPARE(window->entry(RangeField::Numero2)->toolTip(), QStringLiteral("Limite superior"));
+    QCOMPARE(window->okButton()->text(), QStringLiteral("&Sim"));
+    QCOMPARE(window->okButton()->toolTip(), QStringLiteral("Confirma a ação"));
+    QCOMPARE(window->cancelButton()->text(), QStringLiteral("&Não"));
+    QCOMPARE(window->cancelButton()->focusPolicy(), Qt::ClickFocus);
+    QCOMPARE(window->lookupButton(), nullptr);
+
+    // The last deliverer typed, then back to the first one: the last one stays.
+    QApplication::setActiveWindow(m_top.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_top.get()));
+    QLineEdit* to = window->entry(RangeField::Numero2);
+    QTest::mouseClick(to, Qt::LeftButton);
+    QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(to, QStringLiteral("20"));
+    QTest::keyClick(to, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), window->entry(RangeField::Numero1));
+    QCOMPARE(range.numero2, 20);
+    QCOMPARE(to->text(), QStringLiteral("000020"));
+
+    // "&Não", then the window again: what was typed in it.
+    QSignalSpy finished(window, &shell::ProcedureWindow::finished);
+    QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+    QTRY_COMPARE(finished.count(), 1);
+    range.numero2 = 3;   // another window's value meanwhile
+    ReportRangeWindow* again = openRange({});
+    QCOMPARE(again->entry(RangeField::Numero1)->text(), QStringLiteral("000000"));
+    QCOMPARE(again->entry(RangeField::Numero2)->text(), QStringLiteral("000020"));
+    QCOMPARE(again->entry(RangeField::Data2)->text(), rangeText(month, RangeField::Data2));
+}
+
+void ReportFrameUiTest::rangeWindowSimRunsTheReportWithTheTypedRangeThenCloses()
+{
+    std::vector<shell::ReportRange> seen;
+    ReportRangeWindow* window = openRange(
+        [&seen](ProcedureContext& c) { return new RangeReader(c, seen); });
+    QPointer<QMdiSubWindow> sub = subOf(window);
+    QSignalSpy finished(window, &shell::ProcedureWindow::finished);
+    window->entry(RangeField::Numero2)->setText(QStringLiteral("3"));
+    window->entry(RangeField::Data1)->setText(QStringLiteral("01/03/2024"));
+    window->entry(RangeField::Data2)->setText(QStringLiteral("31/03/2024"));
+    QTest::mouseClick(window->okButton(), Qt::LeftButton);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).value<Response>(), Response::Completed);
+    QCOMPARE(seen.size(), std::size_t(1));
+    QCOMPARE(seen[0].numero1, 0);
+    QCOMPARE(seen[0].numero2, 3);
+    QCOMPARE(seen[0].data2 - seen[0].data1, 30);
+    QCOMPARE(m_program->app.reportRange.data1, seen[0].data1);   // kept for the next window
+    QTRY_VERIFY(sub.isNull());
+
+    // A real report called from the window: cancelled at its question, the window closes.
+    m_questions.answers[PreviewQuestion] = {CancelOrIgnore};
+    auto windows = [this](QWidget& window, shell::AppState&) {
+        ReportWindows w;
+        w.questions =
+            std::make_unique<ForwardQuestions>(m_questions, std::function<void()>{}, window);
+        w.delivery = std::make_unique<ForwardingDelivery>(m_delivery);
+        return w;
+    };
+    ReportRangeWindow* second = openRange([windows](ProcedureContext& c) {
+        ReportProcedureSettings s;
+        s.procedureName = QStringLiteral("ItensTeste_1");
+        return new ReportProcedure(
+            c, s, [](ProcedureContext& cc) { return std::make_unique<GarmentNames>(cc, nullptr); },
+            windows);
+    });
+    QSignalSpy secondFinished(second, &shell::ProcedureWindow::finished);
+    QTest::mouseClick(second->okButton(), Qt::LeftButton);
+    QTRY_COMPARE(secondFinished.count(), 1);
+    QCOMPARE(m_questions.asked, QStringList{PreviewQuestion});
+    QCOMPARE(m_context->procedures().size(), 0);
+}
+
+void ReportFrameUiTest::rangeWindowNaoAndRefusedValuesRunNothing()
+{
+    std::vector<shell::ReportRange> seen;
+    const auto reader = [&seen](ProcedureContext& c) { return new RangeReader(c, seen); };
+
+    ReportRangeWindow* refused = openRange(reader);
+    m_program->app.reportRange.data1 = 81000;
+    refused->entry(RangeField::Data1)->setText(QStringLiteral("31/02/2024"));
+    QTest::mouseClick(refused->okButton(), Qt::LeftButton);
+    QVERIFY(!refused->isCalling());
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(seen.empty());
+    QVERIFY(!refused->isClosed());
+    QCOMPARE(m_program->app.reportRange.data1, 81000);
+    QCOMPARE(refused->entry(RangeField::Data1)->text(),
+             rangeText(m_program->app.reportRange, RangeField::Data1));
+
+    QSignalSpy finished(refused, &shell::ProcedureWindow::finished);
+    QTest::mouseClick(refused->cancelButton(), Qt::LeftButton);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).value<Response>(), Response::Cancelled);
+    QVERIFY(seen.empty());
+}
+
+QTEST_MAIN(ReportFrameUiTest)
+// A question's own look (a background colour, bold text) goes to the program's message window
+// with its icon; a plain question keeps the message window's own look.
+void ReportFrameUiTest::aQuestionsLookReachesTheMessageWindow()
+{
+    struct Hook final : shell::NeatMessageHook {
+        std::vector<shell::NeatMessageCall> calls;
+        int message(const shell::NeatMessageCall& call) override
+        {
+            calls.push_back(call);
+            return 1;
+        }
+    } hook;
+    WindowReportQuestions questions(nullptr, &hook);
+    ReportQuestion told;
+    told.title = QStringLiteral("Aviso");
+    told.text = QStringLiteral("Relatório PDF gerado: ||/tmp/grade.PDF");
+    told.buttons = QStringLiteral("&Ok");
+    told.icon = ReportQuestion::Icon::Information;
+    told.background = 0xFFFFFF;
+    told.bold = true;
+    questions.ask(told);
+    ReportQuestion plain = told;
+    plain.background.reset();
+    plain.bold = false;
+    questions.ask(plain);
+    QCOMPARE(hook.calls.size(), std::size_t(2));
+    QCOMPARE(hook.calls[0].text, told.text);
+    QCOMPARE(hook.calls[0].icon, shell::NeatIcon::Information);
+    QCOMPARE(hook.calls[0].options.background, std::optional<std::uint32_t>(0xFFFFFF));
+    QCOMPARE(hook.calls[0].options.fontStyle, 700);
+    QCOMPARE(hook.calls[1].options.background, std::optional<std::uint32_t>());
+    QCOMPARE(hook.calls[1].options.fontStyle, 0);
+}
+
+#include "report_frame_uitest.moc"

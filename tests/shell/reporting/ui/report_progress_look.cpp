@@ -1,0 +1,113 @@
+// Shows a report reading behind its progress window, in an MDI area that fills the screen, at
+// the screen font given, for the seconds given: for looking at the bar and its percentage (and
+// taking a picture of the screen) on a real display. 3,000 garments of which 2,000 are in the
+// report's range (1 and 2 delivery days), each printed in 2 ms: the run lasts about 4 s.
+// Arguments: [unused] [font points, 0 for the default] [seconds].
+#include "shell/reporting/ui/report_frame_window.h"
+
+#include "platform/report/band_printer.h"
+#include "shell/reporting/common_heading.h"
+#include "startup/tables/roupa.h"
+#include "tests/shell/reporting/report_frame_fixture.h"
+#include "tests/shell/ui/look_program.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace shell::frames;
+
+class SlowGarments final : public TableReportJob {
+public:
+    explicit SlowGarments(shell::ProcedureContext& context)
+        : TableReportJob(context, {&context.tables().table(startup::roupaTable())},
+                         {QStringLiteral("CHAVE_02"),
+                          {},
+                          {{QStringLiteral("DIASENTREGUE"), platform::tables::CompareOp::LessEqual,
+                            std::int64_t{2}}}}),
+          m_roupa(context.tables().table(startup::roupaTable()))
+    {
+    }
+    platform::report::ReportLayout layout() override
+    {
+        using namespace platform::report;
+        auto layout = layoutWithCommonHeading({QStringLiteral("ROUPAS"), {}, {}, {}, {}});
+        layout.bands.push_back(Band{QStringLiteral("DETALHE"), BandKind::Detail, 115,
+                                    {fieldElement(300, 0, 2000, QStringLiteral("NOME"))}});
+        return layout;
+    }
+    void printRecord(platform::report::BandPrinter& printer) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        platform::report::BandValues values;
+        values.setText(QStringLiteral("NOME"), m_roupa.rec.roupa);
+        printer.printBand(QStringLiteral("DETALHE"), values);
+    }
+
+private:
+    platform::tables::Table<startup::RoupaRecord>& m_roupa;
+};
+
+// Prints without a preview; the printer is never reached in the seconds shown.
+class NoPreview final : public ReportQuestions {
+public:
+    int ask(const ReportQuestion&) override { return 2; }
+    std::optional<ReportOutput> chooseOutput(const std::vector<ReportOutput>&) override
+    {
+        return ReportOutput::Paper;
+    }
+};
+
+class NoDelivery final : public ReportDelivery {
+public:
+    bool preview(platform::report::PageQueue&, const PreviewCall&) override { return false; }
+    bool print(platform::report::PageQueue&, const std::vector<int>&, const QString&) override
+    {
+        return true;
+    }
+    bool writeFile(ReportOutput, platform::report::PageQueue&, const QString&) override
+    {
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const frame_test::Look look(argc, argv, "Progresso");
+    frame_test::Program program;
+    frame_test::lookAppearance(program.app, look.points);
+    shell::ProcedureContext context(program.app);
+    std::vector<startup::RoupaRecord> rows;
+    for (int i = 1; i <= 3000; ++i)
+        rows.push_back({i, QStringLiteral("Peca %1").arg(i, 4, 10, QLatin1Char('0')),
+                        std::uint8_t(1 + i % 3), 1});
+    report_frame_test::addRows(context, startup::roupaTable(), rows);
+
+    QMdiArea area;
+    area.showMaximized();
+    QCoreApplication::processEvents();
+    ReportProcedureSettings settings;
+    settings.procedureName = QStringLiteral("ListagemRoupa");
+    settings.userText = QStringLiteral("Listagem de Roupas");
+    auto* report = new ReportProcedure(
+        context, settings,
+        [](shell::ProcedureContext& c) { return std::make_unique<SlowGarments>(c); },
+        [](QWidget&, shell::AppState&) {
+            ReportWindows w;
+            w.questions = std::make_unique<NoPreview>();
+            w.delivery = std::make_unique<NoDelivery>();
+            return w;
+        });
+    if (!report->openInArea(area))
+        return 1;
+    QTimer::singleShot(look.seconds * 1000, &application, &QApplication::quit);
+    return application.exec();
+}
