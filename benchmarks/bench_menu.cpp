@@ -715,24 +715,15 @@ double gridEngineAlone(frame_test::Program& program, int& pages)
     selection.numero5 = 12;
     selection.numero6 = 2025;
     QtTextMeasurer measurer;
-    QTemporaryDir run(program.app.folders.work + QStringLiteral("/grade-XXXXXX"));
     const auto start = Clock::now();
-    GridFill fill(context, member.fill, selection, run.filePath(QStringLiteral("WORK01")));
+    GridFill fill(context, member, selection);
     if (fill.start()) {
         while (!fill.step().finished) {
         }
     }
     if (fill.finish() != FillOutcome::Completed)
         die("o preenchimento da grade não terminou");
-    auto& table = context.useTable(startup::work01Table());
-    CrosstabModel model;
-    {
-        CrosstabLoader loader(member, table);
-        while (!loader.step().finished) {
-        }
-        model = loader.model();
-    }
-    context.releaseTable(table);
+    CrosstabModel model = std::move(fill.model());
     model.sort(settings.rowOrder);
     LayoutInput in{&member, &settings, &model, titleSuffix(member, {}, 0), {}};
     const CrosstabLayout layout = layoutCrosstab(in, measurer);
