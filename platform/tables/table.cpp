@@ -876,6 +876,19 @@ void removeUnfinishedCreations(const QString& path)
         (void)dir.remove(name);
 }
 
+// Steps a count statement; a failure is left in `s` and counts 0.
+std::int64_t countRows(const Connection* cn, sqlite3_stmt* st, Status& s)
+{
+    if (!st)
+        return 0;
+    detail::StatementReset reset(st);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        return sqlite3_column_int64(st, 0);
+    s = cn->fail(rc);
+    return 0;
+}
+
 void syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -1445,15 +1458,7 @@ std::int64_t TableInstance::records(Status* status)
     Connection* cn = conn(schema);
     Status s;
     sqlite3_stmt* st = cn->statement(statements(schema).count, s);
-    std::int64_t n = 0;
-    if (st) {
-        detail::StatementReset reset(st);
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW)
-            n = sqlite3_column_int64(st, 0);
-        else
-            s = cn->fail(rc);
-    }
+    const std::int64_t n = countRows(cn, st, s);
     if (status)
         *status = s;
     return n;
@@ -1934,15 +1939,7 @@ std::int64_t View::records(Status* status)
             sql += " AND " + m_cursor->filter;
         Status s;
         sqlite3_stmt* st = cn->statement(sql, m_cursor->filterParams, s);
-        std::int64_t n = 0;
-        if (st) {
-            detail::StatementReset reset(st);
-            const int rc = sqlite3_step(st);
-            if (rc == SQLITE_ROW)
-                n = sqlite3_column_int64(st, 0);
-            else
-                s = cn->fail(rc);
-        }
+        const std::int64_t n = countRows(cn, st, s);
         if (status)
             *status = s;
         return n;
