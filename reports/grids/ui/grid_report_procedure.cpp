@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <climits>
 
+#include <malloc.h>
+
 namespace reports::grids {
 
 using shell::Response;
@@ -102,6 +104,8 @@ GridReportProcedure::~GridReportProcedure()
 {
     m_timer->stop();
     m_fill.reset();
+    // The grid's cells, layout and pages were freed: the room they took goes back to the system.
+    ::malloc_trim(0);
 }
 
 QString GridReportProcedure::stepName() const
