@@ -148,6 +148,21 @@ void clickTab(CadastraServico* form, const char* tab)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
+// A new payment from the payment list as the clerk opens one: a click on the list, F2, and cash
+// picked by its first letter, leaving the focus on the form of payment. `pay` stays null when the
+// payment form did not open.
+void startCashPaymentByKeys(CadastraServico* form, CadastraItensPagamento*& pay)
+{
+    pay = nullptr;
+    QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton);
+    press(Qt::Key_F2);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->dateEntry()));
+    press(Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D);   // "Dinheiro"
+}
+
 std::size_t countStartingWith(const std::vector<QString>& texts, const QString& start)
 {
     return std::size_t(std::count_if(texts.begin(), texts.end(),
@@ -505,14 +520,9 @@ void OrderFormTest::aShortPaymentIsAskedAboutOnceAndItsAnswerHolds()
         CadastraServico* form = f.open(Request::Change, &o);
         QVERIFY(form);
         clickTab(form, "Tab:2");
-        QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton);
-        press(Qt::Key_F2);
         CadastraItensPagamento* pay = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->dateEntry()));
-        press(Qt::Key_Tab);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D);   // "Dinheiro"
+        startCashPaymentByKeys(form, pay);
+        QVERIFY(pay);
         press(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->valueEntry()));
         QTest::keyClicks(pay->valueEntry(), QStringLiteral("20"));
@@ -779,14 +789,9 @@ void OrderFormTest::aDayAtTheCounter()
 
     // A deposit of 20,00 in cash.
     clickTab(form, "Tab:2");
-    QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton);
-    press(Qt::Key_F2);
     CadastraItensPagamento* pay = nullptr;
-    QVERIFY(QTest::qWaitFor(
-        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->dateEntry()));
-    press(Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D);
+    startCashPaymentByKeys(form, pay);
+    QVERIFY(pay);
     press(Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20"));
     f.program.sink.answers = {startup::MessageButton::Sim};   // the deposit question
@@ -848,14 +853,9 @@ void OrderFormTest::aDayAtTheCounter()
     QVERIFY(test_support::postedCallsRan());
     QCOMPARE(form->sheet()->currentWidget()->objectName(), QStringLiteral("Tab:2"));
     QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("13,75"));
-    QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton);
-    press(Qt::Key_F2);
-    QVERIFY(QTest::qWaitFor(
-        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    startCashPaymentByKeys(form, pay);
+    QVERIFY(pay);
     QCOMPARE(pay->valueEntry()->text(), QStringLiteral("13,75"));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->dateEntry()));
-    press(Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D);
     press(Qt::Key_F2);
     QVERIFY(Fixture::settled(form));
     QVERIFY(test_support::postedCallsRan());
