@@ -1,6 +1,7 @@
 // The price readjustment.
 #include "registers/readjust_prices_process.h"
 
+#include "shell/progress_text.h"
 #include "startup/data_context.h"
 #include "startup/tables/preco.h"
 #include "startup/tables/usuario.h"
@@ -166,7 +167,7 @@ QString ReadjustPricesProcess::progressText() const
 {
     if (m_state == State::Completed)
         return QStringLiteral("Processo Completado");
-    return QStringLiteral("%1% Completados").arg(m_shown, 3);
+    return shell::percentCompletedText(m_shown);
 }
 
 } // namespace registers

@@ -2,6 +2,7 @@
 #include "audit/ui/audit_passes.h"
 
 #include "platform/dates/time_slice.h"
+#include "shell/progress_text.h"
 #include "startup/message_sink.h"
 #include "startup/tables/audit.h"
 
@@ -25,7 +26,7 @@ constexpr int EntriesPerCycle = 25;
 
 QString completedText(int percent)
 {
-    return QStringLiteral("%1% Completados").arg(percent, 3);
+    return shell::percentCompletedText(percent);
 }
 
 void tell(shell::AppState& app, const QString& text, startup::MessageIcon icon)

@@ -7,6 +7,7 @@
 #include "shell/app_state.h"
 #include "shell/frames/browse_layout.h"
 #include "shell/main_frame_rules.h"
+#include "shell/progress_text.h"
 #include "shell/ui/control_font_manager.h"
 #include "shell/ui/progress_bar.h"
 #include "startup/stock_messages.h"
@@ -493,7 +494,7 @@ void ExportaCadastros::runExport()
                     }
                 }
                 return shell::ProgressStep{
-                    run.percent(), QStringLiteral("%1% Completados").arg(run.percent(), 3), false};
+                    run.percent(), shell::percentCompletedText(run.percent()), false};
             },
             this);
         complete = progress.run() && !givenUp;

@@ -5,6 +5,7 @@
 #include "exchange/ui/window_parts.h"
 #include "platform/dates/dates.h"
 #include "shell/app_state.h"
+#include "shell/progress_text.h"
 #include "shell/reporting/report_range.h"
 #include "shell/ui/calendar_window.h"
 #include "shell/ui/progress_bar.h"
@@ -173,7 +174,7 @@ void ExportaMovimento::pressOk()
                     exportRun.percent(),
                     p == CashBookExport::Progress::Done
                         ? QStringLiteral("Processo Completado")
-                        : QStringLiteral("%1% Completados").arg(exportRun.percent(), 3),
+                        : shell::percentCompletedText(exportRun.percent()),
                     p != CashBookExport::Progress::Writing};
             },
             this);

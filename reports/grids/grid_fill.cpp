@@ -11,6 +11,7 @@
 #include "platform/codepage/text_clip.h"
 #include "platform/tables/typed.h"
 #include "shell/procedure_context.h"
+#include "shell/progress_text.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
 #include "startup/tables/work01.h"
@@ -360,7 +361,7 @@ FillProgress GridFill::progress() const
     p.finished = m_state != State::Reading;
     p.text = p.finished && m_outcome == FillOutcome::Completed
                  ? CompletedText
-                 : QStringLiteral("%1% Completados").arg(m_percent, 3);
+                 : shell::percentCompletedText(m_percent);
     return p;
 }
 

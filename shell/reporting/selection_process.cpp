@@ -7,6 +7,7 @@
 // collection hands its rows over.
 
 #include "shell/reporting/selection_process.h"
+#include "shell/progress_text.h"
 
 #include <algorithm>
 
@@ -95,7 +96,7 @@ RunProgress SelectionProcess::progress() const
     p.finished = m_state != State::Reading;
     p.text = p.finished && m_outcome == CollectionOutcome::Completed
                  ? CompletedText
-                 : QStringLiteral("%1% Completados").arg(m_percent, 3);
+                 : shell::percentCompletedText(m_percent);
     return p;
 }
 
