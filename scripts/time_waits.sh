@@ -23,10 +23,13 @@
 #
 # Environment: BUILD_DIR (default build), RUNS (login starts, default 3), KEEP_PDF=1 keeps the
 # PDFs in the picture folder (they are removed otherwise), STEP_LIMIT (seconds a long step may
-# take, default 900). The data folder is only read.
+# take, default 900), QUIET=1 takes no pictures while the program works (the pictures grab the X
+# server, which holds the program up: time with QUIET=1, look with the pictures of a run
+# without it), POLL (seconds between looks at the X server, default 0.05). The data folder is
+# only read.
 #
-# The times are taken by polling the X server (xdotool) every ~20 ms; "operator" time (the
-# script typing into the windows and reacting to them) is told apart from the program's own.
+# The times are taken by polling the X server (xdotool); "operator" time (the script typing into
+# the windows and reacting to them) is told apart from the program's own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,6 +37,8 @@ data="$(realpath -m "${1:?uso: time_waits.sh <pasta gerada por gen_folder> [past
 out="$(realpath -m "${2:-tempos}")"
 build="$(realpath -m "${BUILD_DIR:-build}")"
 runs="${RUNS:-3}"
+quiet="${QUIET:-}"
+poll="${POLL:-0.05}"
 step_limit="${STEP_LIMIT:-900}"
 [ -f "$data/SERVICO.TPS" ] || { echo "sem SERVICO.TPS em $data: gere a pasta com gen_folder" >&2; exit 1; }
 [ -x "$build/vestrina" ] || { echo "vestrina não encontrado em $build" >&2; exit 1; }
@@ -107,13 +112,19 @@ shot()
     import -display "$DISPLAY" -window root "$out/$1.png" 2>/dev/null || true
 }
 
+# A picture taken while the program works: none with QUIET=1.
+work_shot()
+{
+    [ -n "$quiet" ] || shot "$1"
+}
+
 # One picture of the frame's top left corner, where its progress windows stand, from each of the
 # pictures named $1-*.png, one under the other, in $2.png.
 strip()
 {
     local files=("$out/$1"-*.png)
     [ -e "${files[0]}" ] || return 0
-    convert "${files[@]}" -crop 330x160+0+60 +repage -append "$out/$2.png" 2>/dev/null || true
+    convert "${files[@]}" -crop 330x140+0+78 +repage -append "$out/$2.png" 2>/dev/null || true
 }
 
 fail()
@@ -133,8 +144,8 @@ find_window()
 }
 
 # Waits (at most $2 seconds) for a visible window whose title matches $1 and leaves its id in
-# $window_id. While waiting, calls the function named in $3 (if any) about every 20 ms, for
-# pictures and watching. (Not to be called in $(...): the watchers keep what they see in globals.)
+# $window_id. While waiting, calls the function named in $3 (if any) at each look, for pictures
+# and watching. (Not to be called in $(...): the watchers keep what they see in globals.)
 window_id=""
 wait_window()
 {
@@ -151,7 +162,7 @@ wait_window()
             fail "a janela \"$pattern\" não apareceu em $limit s"
         fi
         [ -z "$watch" ] || "$watch"
-        sleep 0.02
+        sleep "$poll"
     done
 }
 
@@ -164,7 +175,7 @@ wait_gone()
         if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
             fail "a janela \"$pattern\" não fechou em $limit s"
         fi
-        sleep 0.02
+        sleep "$poll"
     done
 }
 
@@ -354,15 +365,15 @@ watch_read()
         [ -n "$notice_seen" ] || notice_seen="$t"
         if [ "$notice_shots" -lt 3 ]; then
             notice_shots=$((notice_shots + 1))
-            sleep 0.2
-            shot "13-notas-aviso-$notice_shots"
+            [ -n "$quiet" ] || sleep 0.2
+            work_shot "13-notas-aviso-$notice_shots"
         fi
     elif [ -n "$notice_seen" ] && [ -z "$notice_gone" ]; then
         notice_gone="$t"
     fi
     if [ "$read_shots" -lt 10 ] && awk -v t="$t" -v n="$read_shots" 'BEGIN { exit !(t > 0.5 + n) }'; then
         read_shots=$((read_shots + 1))
-        shot "$(printf '14-notas-leitura-%02d' "$read_shots")"
+        work_shot "$(printf '14-notas-leitura-%02d' "$read_shots")"
     fi
 }
 wait_window '^Salvar PDF$' "$step_limit" watch_read
@@ -392,7 +403,7 @@ watch_pdf()
     fi
     if [ "$pdf_shots" -lt 2 ] && awk -v t="$(since "$save_from")" -v n="$pdf_shots" 'BEGIN { exit !(t > 1 + 3 * n) }'; then
         pdf_shots=$((pdf_shots + 1))
-        shot "16-notas-gravando-$pdf_shots"
+        work_shot "16-notas-gravando-$pdf_shots"
     fi
 }
 wait_window '^PDF$' "$step_limit" watch_pdf
@@ -473,7 +484,7 @@ watch_fill()
 {
     if [ "$fill_shots" -lt 12 ] && awk -v t="$(since "$fill_from")" -v n="$fill_shots" 'BEGIN { exit !(t > 0.3 + 0.7 * n) }'; then
         fill_shots=$((fill_shots + 1))
-        shot "$(printf '23-grade-progresso-%02d' "$fill_shots")"
+        work_shot "$(printf '23-grade-progresso-%02d' "$fill_shots")"
     fi
 }
 wait_window '^Configura[^ ]*o da Grade$' "$step_limit" watch_fill
