@@ -107,6 +107,12 @@ cpu_ticks()
     awk '{ print $14 + $15 }' "/proc/$vestrina_pid/stat" 2>/dev/null || echo 0
 }
 
+# The program's CPU seconds since the ticks $1.
+cpu_since()
+{
+    awk -v a="$1" -v b="$(cpu_ticks)" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", (b - a) / hz }'
+}
+
 shot()
 {
     import -display "$DISPLAY" -window root "$out/$1.png" 2>/dev/null || true
@@ -348,6 +354,7 @@ shot 12-notas-saida
 keys alt+o
 operator_end
 read_from="$(now)"
+read_cpu="$(cpu_ticks)"
 
 # The read: the "Classificando" notice (a window of its own), then the progress window (inside
 # the frame, where the X server does not see it: pictures every second show it), then the save
@@ -378,11 +385,13 @@ watch_read()
 }
 wait_window '^Salvar PDF$' "$step_limit" watch_read
 read_seconds="$(since "$read_from")"
+read_cpu="$(cpu_since "$read_cpu")"
 strip 14-notas-leitura 14-notas-leitura-tira
 operator_begin
 shot 15-notas-salvar
 type_text "$pdfs/NotasPagas.pdf"
 save_from="$(now)"
+write_cpu="$(cpu_ticks)"
 keys Return
 operator_end
 
@@ -410,6 +419,7 @@ wait_window '^PDF$' "$step_limit" watch_pdf
 written_at="$(now)"
 watch_pdf
 write_seconds="$(since "$save_from" "$written_at")"
+write_cpu="$(cpu_since "$write_cpu")"
 total_seconds="$(since "$menu_at" "$written_at")"
 sleep 0.3
 shot 17-notas-gravado
@@ -425,8 +435,8 @@ shot 18-notas-previsao
 rss_preview="$(rss_mb)"
 program_seconds="$(awk -v t="$total_seconds" -v o="$operator_total" 'BEGIN { printf "%.3f", t - o }')"
 say "  do menu à janela de seleção: $(since "$menu_at" "$window_at") s"
-say "  leitura (do OK da saída ao diálogo Salvar): $read_seconds s; aviso \"Classificando\" de ${notice_seen:-nunca} a ${notice_gone:-?} s"
-say "  páginas e PDF (do Enter no Salvar à mensagem \"PDF\"): $write_seconds s; arquivo visto em ${pdf_first:-?} s, último crescimento em ${pdf_grown:-?} s; $pdf_size bytes, $pages páginas"
+say "  leitura (do OK da saída ao diálogo Salvar): $read_seconds s (CPU do programa $read_cpu s); aviso \"Classificando\" de ${notice_seen:-nunca} a ${notice_gone:-?} s"
+say "  páginas e PDF (do Enter no Salvar à mensagem \"PDF\"): $write_seconds s (CPU $write_cpu s); arquivo visto em ${pdf_first:-?} s, último crescimento em ${pdf_grown:-?} s; $pdf_size bytes, $pages páginas"
 say "  do menu ao PDF gravado: $total_seconds s no relógio, dos quais $operator_total s do operador (digitação e reação): $program_seconds s do programa"
 say "  previsão na tela $preview_seconds s após o OK; memória com a previsão: $rss_preview MB"
 closed_from="$(now)"
@@ -475,6 +485,7 @@ keys Tab ctrl+a; type_text 2025
 sleep 0.3
 shot 22-grade-parametros-preenchidos
 fill_from="$(now)"
+fill_cpu="$(cpu_ticks)"
 keys alt+s
 operator_end
 
@@ -489,11 +500,13 @@ watch_fill()
 }
 wait_window '^Configura[^ ]*o da Grade$' "$step_limit" watch_fill
 fill_seconds="$(since "$fill_from")"
+fill_cpu="$(cpu_since "$fill_cpu")"
 strip 23-grade-progresso 23-grade-progresso-tira
 operator_begin
 sleep 0.3
 shot 24-grade-configuracao
 draw_from="$(now)"
+draw_cpu="$(cpu_ticks)"
 keys alt+s
 operator_end
 pdf="$pdfs/Grade.pdf"
@@ -506,6 +519,7 @@ wait_window '^Aviso$' "$step_limit" watch_pdf
 written_at="$(now)"
 watch_pdf
 draw_seconds="$(since "$draw_from" "$written_at")"
+draw_cpu="$(cpu_since "$draw_cpu")"
 total_seconds="$(since "$menu_at" "$written_at")"
 sleep 0.3
 shot 25-grade-gerado
@@ -514,8 +528,8 @@ pdftoppm -r 100 -png -f 1 -l 1 "$pdf" "$out/26-grade-pdf" 2>/dev/null || true
 keys Return
 program_seconds="$(awk -v t="$total_seconds" -v o="$operator_total" 'BEGIN { printf "%.3f", t - o }')"
 say "  do menu à escolha da saída: $output_window s; do Salvar aos parâmetros: $parameters_seconds s"
-say "  preenchimento e carga (do Sim dos parâmetros à Configuração da Grade): $fill_seconds s"
-say "  páginas e PDF (do Sim da configuração ao aviso): $draw_seconds s; $pdf_size bytes, $pages página(s)"
+say "  preenchimento e carga (do Sim dos parâmetros à Configuração da Grade): $fill_seconds s (CPU do programa $fill_cpu s)"
+say "  páginas e PDF (do Sim da configuração ao aviso): $draw_seconds s (CPU $draw_cpu s); $pdf_size bytes, $pages página(s)"
 say "  do menu ao PDF gravado: $total_seconds s no relógio, dos quais $operator_total s do operador: $program_seconds s do programa"
 say "  carga no fim: $(load); memória: $(rss_mb) MB"
 sleep 1
