@@ -529,7 +529,7 @@ keys Return
 program_seconds="$(awk -v t="$total_seconds" -v o="$operator_total" 'BEGIN { printf "%.3f", t - o }')"
 say "  do menu à escolha da saída: $output_window s; do Salvar aos parâmetros: $parameters_seconds s"
 say "  preenchimento e carga (do Sim dos parâmetros à Configuração da Grade): $fill_seconds s (CPU do programa $fill_cpu s)"
-say "  páginas e PDF (do Sim da configuração ao aviso): $draw_seconds s (CPU $draw_cpu s); $pdf_size bytes, $pages página(s)"
+say "  páginas e PDF (do Sim da configuração ao aviso): $draw_seconds s (CPU $draw_cpu s); arquivo visto em ${pdf_first:-?} s, último crescimento em ${pdf_grown:-?} s; $pdf_size bytes, $pages página(s)"
 say "  do menu ao PDF gravado: $total_seconds s no relógio, dos quais $operator_total s do operador: $program_seconds s do programa"
 say "  carga no fim: $(load); memória: $(rss_mb) MB"
 sleep 1
