@@ -18,12 +18,12 @@
 # Run (after `cmake --build build --target vestrina gen_folder`):
 #
 #   build/benchmarks/gen_folder /tmp/loja --pedidos 1000000        (about 30 s, 0.5 GB)
-#   bash scripts/time_waits.sh /tmp/loja [picture folder]           (default ./tempos)
+#   QUIET=1 bash scripts/time_waits.sh /tmp/loja [picture folder]   (default /tmp/tempos-vestrina)
 #   rm -rf /tmp/loja
 #
 # Environment: BUILD_DIR (default build), RUNS (login starts, default 3), KEEP_PDF=1 keeps the
 # PDFs in the picture folder (they are removed otherwise), STEP_LIMIT (seconds a long step may
-# take, default 900), QUIET=1 takes no pictures while the program works (the pictures grab the X
+# take, default 900), TOTAL_LIMIT (seconds for the whole run, default 3600), QUIET=1 takes no pictures while the program works (the pictures grab the X
 # server, which holds the program up: time with QUIET=1, look with the pictures of a run
 # without it), POLL (seconds between looks at the X server, default 0.05). The data folder is
 # only read.
@@ -34,12 +34,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 data="$(realpath -m "${1:?uso: time_waits.sh <pasta gerada por gen_folder> [pasta de figuras]}")"
-out="$(realpath -m "${2:-tempos}")"
+out="$(realpath -m "${2:-/tmp/tempos-vestrina}")"
 build="$(realpath -m "${BUILD_DIR:-build}")"
 runs="${RUNS:-3}"
 quiet="${QUIET:-}"
 poll="${POLL:-0.05}"
 step_limit="${STEP_LIMIT:-900}"
+deadline=$(($(date +%s) + ${TOTAL_LIMIT:-3600}))
 [ -f "$data/SERVICO.TPS" ] || { echo "sem SERVICO.TPS em $data: gere a pasta com gen_folder" >&2; exit 1; }
 [ -x "$build/vestrina" ] || { echo "vestrina não encontrado em $build" >&2; exit 1; }
 
@@ -61,12 +62,24 @@ report="$out/tempos.txt"
 xvfb_pid=""
 openbox_pid=""
 vestrina_pid=""
+# Ends the process $1 (one of ours): politely, then after 5 s by force.
+end_process()
+{
+    local pid="$1"
+    [ -n "$pid" ] || return 0
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
 finish()
 {
     for pid in "$vestrina_pid" "$openbox_pid" "$xvfb_pid"; do
-        [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+        end_process "$pid"
     done
-    wait 2>/dev/null || true
     if [ "${KEEP_PDF:-}" = 1 ]; then
         cp "$pdfs"/*.pdf "$out"/ 2>/dev/null || true
     fi
@@ -133,6 +146,12 @@ strip()
     convert "${files[@]}" -crop 330x140+0+78 +repage -append "$out/$2.png" 2>/dev/null || true
 }
 
+# Stops the run once it has gone on longer than TOTAL_LIMIT.
+check_deadline()
+{
+    [ "$(date +%s)" -le "$deadline" ] || fail "a medição passou de ${TOTAL_LIMIT:-3600} s"
+}
+
 fail()
 {
     echo "ERRO: $*" >&2
@@ -164,6 +183,7 @@ wait_window()
             return 0
         fi
         kill -0 "$vestrina_pid" 2>/dev/null || fail "o programa terminou esperando \"$pattern\""
+        check_deadline
         if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
             fail "a janela \"$pattern\" não apareceu em $limit s"
         fi
@@ -181,6 +201,7 @@ wait_gone()
         if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
             fail "a janela \"$pattern\" não fechou em $limit s"
         fi
+        check_deadline
         sleep "$poll"
     done
 }
@@ -204,6 +225,7 @@ wait_idle()
         if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
             fail "o programa não ficou parado em $limit s"
         fi
+        check_deadline
     done
 }
 
@@ -238,9 +260,7 @@ start_program()
 
 stop_program()
 {
-    [ -n "$vestrina_pid" ] || return 0
-    kill "$vestrina_pid" 2>/dev/null || true
-    wait "$vestrina_pid" 2>/dev/null || true
+    end_process "$vestrina_pid"
     vestrina_pid=""
 }
 
