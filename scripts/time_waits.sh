@@ -177,6 +177,8 @@ wait_window()
     local pattern="$1" limit="$2" watch="${3:-}" start id
     start="$(now)"
     while :; do
+        # The watcher first: what it sees comes before the window, never after.
+        [ -z "$watch" ] || "$watch"
         id="$(find_window "$pattern")"
         if [ -n "$id" ]; then
             window_id="$id"
@@ -187,7 +189,6 @@ wait_window()
         if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
             fail "a janela \"$pattern\" não apareceu em $limit s"
         fi
-        [ -z "$watch" ] || "$watch"
         sleep "$poll"
     done
 }
@@ -437,7 +438,6 @@ watch_pdf()
 }
 wait_window '^PDF$' "$step_limit" watch_pdf
 written_at="$(now)"
-watch_pdf
 write_seconds="$(since "$save_from" "$written_at")"
 write_cpu="$(cpu_since "$write_cpu")"
 total_seconds="$(since "$menu_at" "$written_at")"
@@ -537,7 +537,6 @@ pdf_shots=2
 save_from="$draw_from"
 wait_window '^Aviso$' "$step_limit" watch_pdf
 written_at="$(now)"
-watch_pdf
 draw_seconds="$(since "$draw_from" "$written_at")"
 draw_cpu="$(cpu_since "$draw_cpu")"
 total_seconds="$(since "$menu_at" "$written_at")"
