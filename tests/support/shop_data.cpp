@@ -5,7 +5,6 @@
 #include "startup/table_opening.h"
 #include "tests/support/table_rows.h"
 
-#include <string>
 #include <vector>
 
 namespace test_support {

@@ -43,7 +43,8 @@ class DataContext;
 namespace test_support {
 
 // An amount or a quantity of two decimal places: "12,50" as the counter types it, or a number
-// of hundredths.
+// of hundredths. A text that does not read as one, or an amount too wide for its column,
+// throws.
 struct Amount {
     Amount(const char* text);   // NOLINT: written as text wherever a test names an amount
     static Amount hundredths(std::int64_t raw);
@@ -51,7 +52,7 @@ struct Amount {
     template <int D>
     platform::Decimal<D, 2> as() const
     {
-        return *platform::Decimal<D, 2>::fromRaw(raw);
+        return platform::Decimal<D, 2>::fromRaw(raw).value();
     }
 
     std::int64_t raw = 0;
