@@ -2,6 +2,7 @@
 #include "exchange/price_spreadsheet.h"
 
 #include "exchange/office_automation.h"
+#include "exchange/step_slice.h"
 #include "platform/picture/picture.h"
 #include "platform/tables/table.h"
 
@@ -88,42 +89,78 @@ QString priceCellText(std::int64_t cents)
     return picture->formatNumber(cents, 2);
 }
 
-QString writePriceSpreadsheet(OfficeAutomation& office, AutomationHost& host,
-                              const std::vector<PriceSheetRow>& rows, const QString& file)
+PriceSpreadsheetWriter::PriceSpreadsheetWriter(OfficeAutomation& office, AutomationHost& host,
+                                               const std::vector<PriceSheetRow>& rows,
+                                               QString file)
+    : m_office(office), m_host(host), m_rows(rows), m_file(std::move(file))
 {
-    office.clearFailure();
-    office.Init(&host, true, true, true);
-    office.NewWorkbook();
-    if (!office.failure().isEmpty())
-        return office.failure();
+}
 
-    bool marked[6] = {};
-    int sheetRow = 2;
-    for (const PriceSheetRow& r : rows) {
-        ++sheetRow;
-        const QString names[] = {r.roupa, r.tecido};
-        for (int c = 0; c < 2; ++c) {
-            const QString address = priceCellAddress(Columns[c], sheetRow);
-            placeCell(office, address, NameWidth);
-            office.SetFormula(names[c].leftJustified(NameLength, QLatin1Char(' ')));
-        }
-        for (std::size_t p = 0; p < 6; ++p) {
-            if (r.prices[p] <= 0)
-                continue;
-            placeCell(office, priceCellAddress(Columns[p + 2], sheetRow), PriceWidth);
-            office.SetPrefix(QStringLiteral("Selection"));
-            office.SetProperty({QStringLiteral(".HorizontalAlignment"), {}}, std::int64_t{3});
-            office.ClearPrefix();
-            office.SetFormula(priceCellText(r.prices[p]));
-            marked[p] = true;
-        }
-        if (!office.failure().isEmpty())
-            return office.failure();
+PriceSpreadsheetWriter::Progress PriceSpreadsheetWriter::start()
+{
+    m_office.clearFailure();
+    m_office.Init(&m_host, true, true, true);
+    m_office.NewWorkbook();
+    if (!m_office.failure().isEmpty())
+        return failed();
+    m_progress = Progress::Writing;
+    return m_progress;
+}
+
+PriceSpreadsheetWriter::Progress PriceSpreadsheetWriter::failed()
+{
+    m_failure = m_office.failure();
+    m_progress = Progress::Failed;
+    return m_progress;
+}
+
+PriceSpreadsheetWriter::Progress PriceSpreadsheetWriter::step(std::int64_t rows)
+{
+    if (m_progress != Progress::Writing)
+        return m_progress;
+    for (StepClock clock(rows); m_next < m_rows.size() && clock.next();) {
+        writeRow(m_rows[m_next++]);
+        if (!m_office.failure().isEmpty())
+            return failed();
     }
+    return m_next < m_rows.size() ? m_progress : save();
+}
 
+int PriceSpreadsheetWriter::percent() const
+{
+    if (m_progress == Progress::Done)
+        return 100;
+    return int(std::int64_t(m_next) * 100 / std::int64_t(m_rows.size() + 1));
+}
+
+void PriceSpreadsheetWriter::writeRow(const PriceSheetRow& r)
+{
+    ++m_sheetRow;
+    const QString names[] = {r.roupa, r.tecido};
+    for (int c = 0; c < 2; ++c) {
+        const QString address = priceCellAddress(Columns[c], m_sheetRow);
+        placeCell(m_office, address, NameWidth);
+        m_office.SetFormula(names[c].leftJustified(NameLength, QLatin1Char(' ')));
+    }
+    for (std::size_t p = 0; p < 6; ++p) {
+        if (r.prices[p] <= 0)
+            continue;
+        placeCell(m_office, priceCellAddress(Columns[p + 2], m_sheetRow), PriceWidth);
+        m_office.SetPrefix(QStringLiteral("Selection"));
+        m_office.SetProperty({QStringLiteral(".HorizontalAlignment"), {}}, std::int64_t{3});
+        m_office.ClearPrefix();
+        m_office.SetFormula(priceCellText(r.prices[p]));
+        m_marked[p] = true;
+    }
+}
+
+// The heading over the columns shown, the separators above and below the rows, and the save.
+PriceSpreadsheetWriter::Progress PriceSpreadsheetWriter::save()
+{
+    OfficeAutomation& office = m_office;
     for (int c = 0; c < 8; ++c) {
         const QString address = priceCellAddress(Columns[c], 1);
-        const bool shown = c < 2 || marked[c - 2];
+        const bool shown = c < 2 || m_marked[c - 2];
         placeCell(office, address, !shown ? 0 : c < 2 ? NameWidth : PriceWidth);
         if (!shown)
             continue;
@@ -136,12 +173,25 @@ QString writePriceSpreadsheet(OfficeAutomation& office, AutomationHost& host,
         office.SetFormula(QString::fromUtf8(Headers[c]));
     }
     separator(office, 2);
-    separator(office, sheetRow + 1);
-    office.SelectRange(priceCellAddress('A', sheetRow + 2));
+    separator(office, m_sheetRow + 1);
+    office.SelectRange(priceCellAddress('A', m_sheetRow + 2));
     if (!office.failure().isEmpty())
-        return office.failure();
-    office.SaveAs(file);
-    return office.failure();
+        return failed();
+    office.SaveAs(m_file);
+    if (!office.failure().isEmpty())
+        return failed();
+    m_progress = Progress::Done;
+    return m_progress;
+}
+
+QString writePriceSpreadsheet(OfficeAutomation& office, AutomationHost& host,
+                              const std::vector<PriceSheetRow>& rows, const QString& file)
+{
+    PriceSpreadsheetWriter writer(office, host, rows, file);
+    if (writer.start() == PriceSpreadsheetWriter::Progress::Writing)
+        while (writer.step() == PriceSpreadsheetWriter::Progress::Writing) {
+        }
+    return writer.failure();
 }
 
 } // namespace exchange

@@ -41,8 +41,45 @@ QString priceCellAddress(char column, int row);
 // cents (1234.50 gives four blanks and "1.234,50").
 QString priceCellText(std::int64_t cents);
 
-// Writes the rows into a new workbook of the host and saves it as `file`. Stops at the first
-// step that fails and returns its text; empty when the workbook was saved.
+// One writing of the sheet, driven step by step as the other exports are:
+//   start()  opens a new workbook of the host;
+//   step()   writes the rows for one slice of time (or up to `rows` rows, when above 0); after
+//            the last row, the heading and the separators, and saves the workbook as `file`;
+//            Done then, Failed at the first call that fails (failure() says why).
+// A run given up before Done saves nothing: an earlier file of that name stays as it was.
+class PriceSpreadsheetWriter {
+public:
+    enum class Progress { Writing, Done, Failed };
+
+    PriceSpreadsheetWriter(OfficeAutomation& office, AutomationHost& host,
+                           const std::vector<PriceSheetRow>& rows, QString file);
+
+    Progress start();
+    Progress step(std::int64_t rows = 0);
+
+    Progress progress() const { return m_progress; }
+    const QString& failure() const { return m_failure; }
+    // The rows written against the rows and the saving, 0 to 100.
+    int percent() const;
+
+private:
+    Progress failed();
+    void writeRow(const PriceSheetRow& row);
+    Progress save();
+
+    OfficeAutomation& m_office;
+    AutomationHost& m_host;
+    const std::vector<PriceSheetRow>& m_rows;
+    QString m_file;
+    Progress m_progress = Progress::Failed;
+    QString m_failure;
+    std::size_t m_next = 0;
+    int m_sheetRow = 2;
+    bool m_marked[6] = {};
+};
+
+// Writes the rows into a new workbook of the host and saves it as `file`, in one go. Stops at
+// the first step that fails and returns its text; empty when the workbook was saved.
 QString writePriceSpreadsheet(OfficeAutomation& office, AutomationHost& host,
                               const std::vector<PriceSheetRow>& rows, const QString& file);
 

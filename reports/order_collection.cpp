@@ -22,6 +22,34 @@ constexpr int RemarksLength = 50;
 // Rows fetched at once from each positioning: the reading runs over the whole selection.
 constexpr int ReadAhead = 4096;
 
+// What the item row takes of orders and items, for a selection whose tests need no more.
+QStringList orderFieldsOfRow(bool remarks)
+{
+    QStringList fields{QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO"),
+                       QStringLiteral("CODIGOCLIENTE"),    QStringLiteral("NOMECLIENTE"),
+                       QStringLiteral("DATALANCAMENTO"),   QStringLiteral("DATAENTREGA")};
+    if (remarks)
+        fields << QStringLiteral("OBS");
+    return fields;
+}
+
+const QStringList ItemFieldsOfRow{QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO"),
+                                  QStringLiteral("QUANTIDADE"),       QStringLiteral("PRECOTOTAL"),
+                                  QStringLiteral("NOMEROUPA"),        QStringLiteral("NOMETECIDO"),
+                                  QStringLiteral("NOMECOR")};
+
+// The rows of `table` within `conditions`. With `keyHoldsThem` (every row within them belongs
+// to `key`: the deliverer range starts above 0) SQLite counts the key's index instead of
+// reading every row of the file.
+std::int64_t rowsWithin(tables::TableInstance& table, const QString& key, bool keyHoldsThem,
+                        const std::vector<tables::Condition>& conditions, tables::Status& status)
+{
+    tables::View range(table, keyHoldsThem ? key : QString(), conditions);
+    status = range.status();
+    const std::int64_t n = status ? range.records(&status) : 0;
+    return status ? n : 0;
+}
+
 } // namespace
 
 std::uint64_t orderKey(std::int32_t deliverer, std::int64_t number)
@@ -99,13 +127,20 @@ bool OrderItemsCollector::prepare(const SelectionValues&)
     m_ended = m_selection.selectsNothing;
     if (m_ended)
         return true;
+    // The orders of the deliverers in range, counted on their key.
     tables::Status counted;
-    const std::int64_t allOrders = m_servico->records(&counted);
+    const std::int64_t allOrders =
+        rowsWithin(*m_servico, QStringLiteral("CHAVE_06"), m_selection.firstDeliverer > 0,
+                   between(QStringLiteral("CODIGOENTREGADOR"), m_selection.firstDeliverer,
+                           m_selection.lastDeliverer),
+                   counted);
     if (counted)
         m_orders.reserve(std::size_t(allOrders));
     auto& servico = static_cast<tables::Table<startup::ServicoRecord>&>(*m_servico);
     const QString client = foldedName(m_selection.client);
     tables::View orders(servico, QString(), m_selection.orderConditions);
+    if (m_selection.testsReadRowFields)
+        orders.readOnly(orderFieldsOfRow(m_selection.keepRemarks));
     if (!orders.status()) {
         startup::SaveFileError(m_context.data(), orders.status());
         startup::ShowStockMessageOnly(m_context.data(), 36);
@@ -143,6 +178,8 @@ bool OrderItemsCollector::prepare(const SelectionValues&)
     if (counted && allOrders > 0)
         m_expectedRows = std::size_t(items * std::int64_t(m_orders.size()) / allOrders);
     m_view = std::make_unique<tables::View>(*m_itens, QString(), m_selection.itemConditions);
+    if (m_selection.testsReadRowFields)
+        m_view->readOnly(ItemFieldsOfRow);
     if (!m_view->status()) {
         startup::SaveFileError(m_context.data(), m_view->status());
         startup::ShowStockMessageOnly(m_context.data(), 36);
@@ -172,15 +209,11 @@ void OrderItemsCollector::close()
 std::int64_t OrderItemsCollector::recordsToProcess()
 {
     if (!m_itemCount) {
-        std::int64_t n = 0;
-        if (m_itens) {
-            tables::View range(*m_itens, QString(), m_selection.itemConditions);
-            tables::Status status = range.status();
-            n = status ? range.records(&status) : 0;
-            if (!status)
-                n = 0;
-        }
-        m_itemCount = n;
+        tables::Status status;
+        m_itemCount = m_itens ? rowsWithin(*m_itens, QStringLiteral("CHAVE_01"),
+                                           m_selection.firstDeliverer > 0,
+                                           m_selection.itemConditions, status)
+                              : 0;
     }
     return *m_itemCount;
 }

@@ -44,6 +44,8 @@ struct OrderItemsSelection {
     bool keepRemarks = false;     // the rows take the order's first 50 characters of remarks
     bool selectsNothing = false;  // the range can hold nothing: no table is read (also when the
                                   // first deliverer comes after the last)
+    bool testsReadRowFields = false;  // acceptOrder and acceptItem read only fields the item
+                                      // row carries: the others are not read at all
 };
 
 // The two conditions "from <= field <= to", the bounds bound as values.

@@ -213,6 +213,7 @@ std::unique_ptr<ItemCollector> makeIntakeCollector(shell::ProcedureContext& cont
             && nameInRange(i.nomeTecido, range.nome1, range.nome2);
     };
     s.selectsNothing = range.data1 > range.data2;
+    s.testsReadRowFields = true;
     return std::make_unique<OrderItemsCollector>(context, std::move(s));
 }
 

@@ -6,12 +6,13 @@
 #include "exchange/spreadsheet_host.h"
 #include "exchange/ui/window_parts.h"
 #include "shell/app_state.h"
+#include "shell/progress_text.h"
+#include "shell/ui/progress_bar.h"
 #include "shell/procedure_context.h"
 #include "startup/message_sink.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/preco.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 
@@ -27,7 +28,7 @@ QString pickExportFolder(QWidget* parent, const QString& start)
 }
 
 QString exportPriceTable(shell::ProcedureContext& context, QWidget* parent,
-                         const FolderPicker& pickFolder)
+                         const FolderPicker& pickFolder, std::int64_t rowsPerStep)
 {
     shell::AppState& app = context.app();
     const QString folder = pickFolder(parent, lastExportFolder(app));
@@ -50,14 +51,36 @@ QString exportPriceTable(shell::ProcedureContext& context, QWidget* parent,
         tell(QStringLiteral("A tabela de preços não foi exportada."), MessageIcon::Exclamation);
         return {};
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The rows go into the sheet a slice of time at a time behind the progress window, whose
+    // "Cancela" and Esc answer between two slices; a run given up saves nothing.
     SpreadsheetHost host;
     OfficeAutomation office;
-    const QString failure = writePriceSpreadsheet(office, host, rows, file);
-    QApplication::restoreOverrideCursor();
-    if (!failure.isEmpty()) {
-        tell(QStringLiteral("A tabela de preços não foi exportada: %1").arg(failure),
+    PriceSpreadsheetWriter writer(office, host, rows, file);
+    bool reachedEnd = false;
+    if (writer.start() == PriceSpreadsheetWriter::Progress::Writing) {
+        shell::ProgressWindow progress(
+            QStringLiteral("Processando Registros"),
+            [&writer, rowsPerStep] {
+                const auto p = writer.step(rowsPerStep);
+                return shell::ProgressStep{
+                    writer.percent(),
+                    p == PriceSpreadsheetWriter::Progress::Done
+                        ? QStringLiteral("Processo Completado")
+                        : shell::percentCompletedText(writer.percent()),
+                    p != PriceSpreadsheetWriter::Progress::Writing};
+            },
+            parent);
+        progress.setUserText(QStringLiteral("Exportando Tabela de Preços. Aguarde..."));
+        reachedEnd = progress.run();
+    }
+    if (writer.progress() == PriceSpreadsheetWriter::Progress::Failed) {
+        tell(QStringLiteral("A tabela de preços não foi exportada: %1").arg(writer.failure()),
              MessageIcon::Stop);
+        return {};
+    }
+    if (!reachedEnd || writer.progress() != PriceSpreadsheetWriter::Progress::Done) {
+        tell(QStringLiteral("Exportação cancelada: a tabela de preços não foi gravada."),
+             MessageIcon::Exclamation);
         return {};
     }
     rememberExportFolder(app, folder);

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -21,8 +22,11 @@ using FolderPicker = std::function<QString(QWidget* parent, const QString& start
 // The folder dialog of the exports.
 QString pickExportFolder(QWidget* parent, const QString& start);
 
-// Returns the file written, empty when nothing was (cancelled, or a failure that was told).
+// The rows are written behind a progress window, a slice of time a step (or `rowsPerStep`
+// rows, when above 0); its "Cancela" and Esc give the export up, leaving any earlier file as it
+// was. Returns the file written, empty when nothing was (cancelled, or a failure that was told).
 QString exportPriceTable(shell::ProcedureContext& context, QWidget* parent,
-                         const FolderPicker& pickFolder = pickExportFolder);
+                         const FolderPicker& pickFolder = pickExportFolder,
+                         std::int64_t rowsPerStep = 0);
 
 } // namespace exchange

@@ -245,7 +245,9 @@ struct TableInstance::StoredRows {
         const Chunk& c = chunks[i / kChunkRows];
         return StoredRow(c.cells.data() + (i % kChunkRows) * fields, c.bytes.data());
     }
-    void append(sqlite3_stmt* st, const TableDecl& d)
+    // `columns`: the statement's column of each field, -1 for a field not read (it stays 0 or
+    // empty); empty: every field in its place after the position and version.
+    void append(sqlite3_stmt* st, const TableDecl& d, const std::vector<int>& columns = {})
     {
         fields = d.fields.size();
         const std::size_t k = records.size() / kChunkRows;
@@ -256,9 +258,13 @@ struct TableInstance::StoredRows {
             chunk.cells.reserve(kChunkRows * fields);
         records.push_back(sqlite3_column_int64(st, 0));
         versions.push_back(sqlite3_column_int64(st, 1));
+        const std::size_t first = chunk.cells.size();
+        chunk.cells.resize(first + fields);
         for (std::size_t i = 0; i < fields; ++i) {
-            const int col = static_cast<int>(i + 2);
-            StoredRow::Cell cell;
+            const int col = columns.empty() ? static_cast<int>(i + 2) : columns[i];
+            if (col < 0)
+                continue;
+            StoredRow::Cell& cell = chunk.cells[first + i];
             const FieldDef& f = d.fields[i];
             if (f.isNumber()) {
                 cell.number = sqlite3_column_int64(st, col);
@@ -274,7 +280,6 @@ struct TableInstance::StoredRows {
                     cell.size = 0;
                 textBytes += static_cast<std::size_t>(cell.size);
             }
-            chunk.cells.push_back(cell);
         }
     }
 };
@@ -323,6 +328,10 @@ struct TableInstance::Cursor {
         bool sorts = false;
     };
     std::map<std::tuple<At, std::size_t, int, bool, int, std::string>, Batch> sql;
+    // A reading of some fields only: the select list and each field's column in it (-1 when
+    // not read). Empty: every field.
+    std::string selectList;
+    std::vector<int> columns;
 
     void setOrder(int keyIndex, std::vector<int> f, std::vector<const char*> nc,
                   std::vector<bool> desc,
@@ -1215,6 +1224,8 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
     std::string& sql = batch.sql;
     if (sql.empty()) {
         sql = statements(schema).select;
+        if (!c.selectList.empty())
+            sql = "SELECT " + c.selectList + sql.substr(7 + m_selectList.size());
         if (!c.partial.empty())
             sql += " AND " + c.partial;
         std::string bound;
@@ -1253,7 +1264,7 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
     int rc = 0;
     bool cut = false;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        c.batch.append(st, m_decl);
+        c.batch.append(st, m_decl, c.columns);
         if (batch.sorts && c.batch.footprint() > kPassBudget) {
             cut = true;
             rc = SQLITE_DONE;
@@ -1300,7 +1311,7 @@ Status TableInstance::readInto(Cursor& c, int direction,
         if (auto s = checkStored(row); !s)
             return s;
         if (!accepts && !out) {
-            makeCurrent(c.batch.records[i], c.batch.versions[i], row);
+            makeCurrent(c, i, row);
             return Status::ok();
         }
         Record& values = out ? out->values : m_scratch;
@@ -1308,7 +1319,7 @@ Status TableInstance::readInto(Cursor& c, int direction,
         if (accepts && !accepts(values))
             continue;
         if (!out) {
-            makeCurrent(c.batch.records[i], c.batch.versions[i], row);
+            makeCurrent(c, i, row);
             return Status::ok();
         }
         // The order values go out with the row; the cursor keeps them from it.
@@ -1445,6 +1456,18 @@ void TableInstance::makeCurrent(std::int64_t record, std::int64_t version, const
     m_watchNext = false;
     m_refused.clear();
     loadRow(row);
+}
+
+// A row read with some fields only is in the buffer but is no record to write back: the
+// fields not read would overwrite the stored ones.
+void TableInstance::makeCurrent(const Cursor& c, std::size_t i, const StoredRow& row)
+{
+    makeCurrent(c.batch.records[i], c.batch.versions[i], row);
+    if (!c.columns.empty()) {
+        m_record = 0;
+        m_version = 0;
+        m_watched = false;
+    }
 }
 
 std::int64_t TableInstance::records(Status* status)
@@ -1898,6 +1921,38 @@ Status View::resetTo(const Position& position)
 void View::expectRows(int rows)
 {
     m_cursor->expectRows(rows);
+}
+
+void View::readOnly(const QStringList& fields)
+{
+    if (!m_status)
+        return;
+    const TableDecl& d = m_table.decl();
+    std::vector<bool> read(d.fields.size(), false);
+    for (const QString& name : fields) {
+        const int i = d.fieldIndex(name);
+        if (i < 0) {
+            m_status = Status::error(Code::InvalidKeyFile,
+                                     QStringLiteral("campo desconhecido: %1").arg(name));
+            return;
+        }
+        read[static_cast<std::size_t>(i)] = true;
+    }
+    for (int f : m_cursor->fields)
+        read[static_cast<std::size_t>(f)] = true;
+    std::string list = "_pos, _ver";
+    std::vector<int> columns(d.fields.size(), -1);
+    int column = 2;
+    for (std::size_t i = 0; i < d.fields.size(); ++i) {
+        if (!read[i])
+            continue;
+        list += ", " + quoted(d.fields[i].name);
+        columns[i] = column++;
+    }
+    m_cursor->selectList = std::move(list);
+    m_cursor->columns = std::move(columns);
+    m_cursor->sql.clear();
+    m_cursor->restart();
 }
 
 Status View::next()

@@ -254,6 +254,7 @@ private:
     void decodeRow(const StoredRow& row, Record& out) const;
     // Makes a row just read the current one, watched when the read asked for it.
     void makeCurrent(std::int64_t record, std::int64_t version, const StoredRow& row);
+    void makeCurrent(const Cursor& c, std::size_t i, const StoredRow& row);
     // Runs the hooks; an after-hook's failure (see HookCall::failure) is returned.
     Status runHooks(Operation op, bool after, bool viaView, const Record* stored);
     bool hasHooks() const;
@@ -338,6 +339,12 @@ public:
     Status resetTo(const Position& position);
     // As TableInstance::expectRows, for this view.
     void expectRows(int rows);
+    // Reads only `fields` (and those of the view's order) from here on: the others are left
+    // empty or 0 in the buffer and in the rows handed out, and the predicate sees them so. For
+    // a long reading that needs a few fields of wide rows. A row read so is not a record to
+    // write back: put() and remove() after it find no current record. A name the table lacks
+    // shows in status().
+    void readOnly(const QStringList& fields);
     // Read the next (previous) row into the table's buffer as its current record.
     Status next();
     Status previous();

@@ -16,7 +16,6 @@
 #include "startup/tables/servico.h"
 #include "startup/tables/work01.h"
 
-#include <QElapsedTimer>
 
 #include <algorithm>
 
@@ -175,9 +174,8 @@ bool GridFill::start()
         orderConditions.push_back(
             {QStringLiteral("NOMECLIENTE"), CompareOp::Equal, m_selection.cliente1});
     }
-    // By entry date: only the orders of the period are read, however large the file. They
-    // are counted first, in steps like the reading, for the progress and for the way the
-    // items are read.
+    // By entry date: only the orders of the period are read, however large the file. The
+    // item grids read them first, in steps like the items, keeping each for its items.
     m_orders = std::make_unique<View>(*m_servico, QStringLiteral("CHAVE_07"), orderConditions);
     m_orders->expectRows(4096);
     Status status = m_orders->status() ? m_orders->setFrom({firstDay}) : m_orders->status();
@@ -192,48 +190,91 @@ bool GridFill::start()
             return false;
         }
     }
-    m_pass = Pass::Counting;
+    // What the run reads is known before its first step, so the bar moves from the start: the
+    // orders of the selection, which SQLite counts in the entry-date key's range, then what
+    // the way of reading the items goes through. The order totals grids read the orders once.
+    const std::int64_t orders = ordersToRead(status);
+    if (!status) {
+        fail(readError(QStringLiteral("SERVICO"), status));
+        return false;
+    }
+    if (m_itens) {
+        if (m_itemReading == ItemReading::Automatic)
+            m_itemReading = cheapestReading(orders);
+        m_total = orders > 0 ? orders + itemPassRecords(orders) : 0;
+        m_pass = Pass::Counting;
+    } else {
+        m_total = orders;
+        m_pass = Pass::Orders;
+    }
     m_state = State::Reading;
     return true;
 }
 
-// The orders of the selection are counted. The order totals grids read them again, summing
-// each; the item grids have them in memory already and read their items the way that reads
-// less. Each order counts once more when its items are read (once per item in file order).
+// The orders of the selection, counted before the first step. With no client chosen and every
+// deliverer of the file in range, they are the period's orders, which SQLite counts on the
+// entry-date key's index alone; otherwise it counts the selection's rows.
+std::int64_t GridFill::ordersToRead(Status& status)
+{
+    if (m_selection.cliente1.trimmed().isEmpty() && m_selection.numero1 > 0) {
+        View byDeliverer(*m_servico, QStringLiteral("CHAVE_06"));
+        platform::tables::ViewRow first;
+        platform::tables::ViewRow last;
+        byDeliverer.set();
+        Status read = byDeliverer.next(first);
+        if (read) {
+            byDeliverer.set();
+            read = byDeliverer.previous(last);
+        }
+        const auto deliverer = [this](const platform::tables::ViewRow& row) {
+            const auto* v = std::get_if<std::int64_t>(&row.values[std::size_t(
+                m_servico->decl().fieldIndex(QStringLiteral("CODIGOENTREGADOR")))]);
+            return v ? *v : 0;
+        };
+        if (read && deliverer(first) >= m_selection.numero1
+            && deliverer(last) <= m_selection.numero2) {
+            View period(*m_servico, QStringLiteral("CHAVE_07"),
+                        {{QStringLiteral("DATALANCAMENTO"), CompareOp::GreaterEqual,
+                          std::int64_t(m_period.first.value)},
+                         {QStringLiteral("DATALANCAMENTO"), CompareOp::LessEqual,
+                          std::int64_t(m_period.last.value)}});
+            return period.records(&status);
+        }
+    }
+    return m_orders->records(&status);
+}
+
+// The records the item pass reads after the orders: every item of the file in file order,
+// else each order once more as its items are read.
+std::int64_t GridFill::itemPassRecords(std::int64_t orders) const
+{
+    return m_itemReading == ItemReading::InFileOrder ? m_itemsInFile : orders;
+}
+
+// The orders of the item grid's selection are in memory: their items are read the way that
+// reads less (chosen by start() from SQLite's count). The total now follows the orders read,
+// should another station have changed some since they were counted.
 bool GridFill::startReading()
 {
     const std::int64_t orders = m_counted;
-    m_total = orders;
-    if (!m_itens) {
-        const Status status = m_orders->setFrom({Value(std::int64_t(m_period.first.value))});
-        if (!status) {
-            fail(readError(QStringLiteral("SERVICO"), status));
-            return false;
-        }
-        m_pass = Pass::Orders;
-        return true;
-    }
     m_orders.reset();
-    m_read = orders;
     if (m_itemReading == ItemReading::Automatic)
-        m_itemReading = cheapestReading();
+        m_itemReading = cheapestReading(orders);
+    m_total = orders + itemPassRecords(orders);
     m_pass = Pass::Items;
     switch (m_itemReading) {
     case ItemReading::InFileOrder:
         m_items = std::make_unique<View>(*m_itens, QString());
         m_items->expectRows(4096);
         m_items->set();
-        m_total += m_itemsInFile;
         break;
     case ItemReading::ByNumberRange:
-        m_total += orders;
         m_range = m_ranges.begin();
         if (!openNextRange() && m_state == State::Reading)
             finishItems();
         break;
     case ItemReading::ByOrder:
     case ItemReading::Automatic:
-        m_total += orders;
         m_itens->expectRows(8);   // the items of one order
         // In key order, so that neighbouring look-ups read neighbouring pages.
         m_lookups.reserve(std::size_t(m_pending.size()));
@@ -253,6 +294,7 @@ bool GridFill::countOrder()
     const Status status = m_orders->next(row);
     if (status) {
         ++m_counted;
+        ++m_read;
         const auto& decl = m_servico->decl();
         const auto number = [&](const char* field) {
             const auto* v = std::get_if<std::int64_t>(
@@ -289,7 +331,7 @@ bool GridFill::countOrder()
 // about 2.5 times. A deliverer's orders of a period carry the numbers of its receipt books of
 // that period, so its number range holds about the period's items; one client's orders are
 // few and scattered among everyone's numbers, and are looked up one by one.
-ItemReading GridFill::cheapestReading() const
+ItemReading GridFill::cheapestReading(std::int64_t orders) const
 {
     if (!m_selection.cliente1.trimmed().isEmpty())
         return ItemReading::ByOrder;
@@ -297,8 +339,8 @@ ItemReading GridFill::cheapestReading() const
     const std::int64_t ordersInFile = std::max<std::int64_t>(1, m_servico->records(&status));
     const double itemsPerOrder = double(m_itemsInFile) / double(ordersInFile);
     const double inFileOrder = double(m_itemsInFile);
-    const double byNumberRange = 2.5 * itemsPerOrder * double(m_counted);
-    const double byOrder = 25.0 * double(m_counted);
+    const double byNumberRange = 2.5 * itemsPerOrder * double(orders);
+    const double byOrder = 25.0 * double(orders);
     if (byOrder <= inFileOrder && byOrder <= byNumberRange)
         return ItemReading::ByOrder;
     return byNumberRange < inFileOrder ? ItemReading::ByNumberRange : ItemReading::InFileOrder;
@@ -329,22 +371,24 @@ bool GridFill::openNextRange()
 
 FillProgress GridFill::step(std::int64_t maxRecords)
 {
-    QElapsedTimer slice;
-    slice.start();
-    const qint64 sliceNs = std::chrono::nanoseconds(StepSlice).count();
-    // The counting goes on for the slice, whatever the records asked for.
+    const platform::TimeSlice slice(m_slice, m_clock);
+    // The orders are read for the slice, whatever the records asked for; a step reads at least
+    // one record.
+    bool read = false;
     while (m_state == State::Reading && m_pass == Pass::Counting) {
-        if (!countOrder() || slice.nsecsElapsed() >= sliceNs)
+        read = true;
+        if (!countOrder() || slice.over())
             break;
     }
     for (std::int64_t n = 0; m_state == State::Reading && m_pass != Pass::Counting; ++n) {
-        if (maxRecords > 0 ? n >= maxRecords : slice.nsecsElapsed() >= sliceNs)
+        if (maxRecords > 0 ? n >= maxRecords : read && slice.over())
             break;
+        read = true;
         if (!readRecord())
             break;
     }
     if (m_percent < 100 && m_total > 0)
-        m_percent = int(std::min<std::int64_t>(100, m_read * 100 / m_total));
+        m_percent = std::max(m_percent, int(std::min<std::int64_t>(100, m_read * 100 / m_total)));
     return progress();
 }
 

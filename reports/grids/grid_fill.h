@@ -9,6 +9,7 @@
 #include "startup/tables/work01.h"
 
 #include "platform/dates/dates.h"
+#include "platform/dates/time_slice.h"
 
 #include <QHash>
 #include <QString>
@@ -23,6 +24,7 @@
 namespace platform::tables {
 template <class R> class Table;
 class View;
+struct Status;
 }
 
 namespace shell {
@@ -99,7 +101,7 @@ enum class ItemReading {
 class GridFill {
 public:
     // The time one step may take, so the window keeps answering its keys and its button.
-    static constexpr std::chrono::milliseconds StepSlice{50};
+    static constexpr std::chrono::milliseconds StepSlice = platform::StepSlice;
     static inline const QString WindowTitle = QStringLiteral("Processando Registros");
     static inline const QString MessageLine = QStringLiteral("Gravando itens selecionados...");
     static inline const QString CompletedText = QStringLiteral("Processo Completado");
@@ -118,6 +120,12 @@ public:
     // passed or, when maxRecords is above 0, that many records were read.
     FillProgress step(std::int64_t maxRecords = 0);
     void cancel();
+    // What a step may take, timed by `clock` (the steady clock when empty).
+    void setStepTiming(std::chrono::milliseconds slice, platform::SteadyNow clock = {})
+    {
+        m_slice = slice;
+        m_clock = std::move(clock);
+    }
     FillOutcome finish();
 
     FillOutcome outcome() const { return m_outcome; }
@@ -125,8 +133,9 @@ public:
     const QString& error() const { return m_error; }
     // The rows a work table would have held: one per item (or per order).
     std::int64_t rowsWritten() const { return m_rows; }
-    // The records read so far, and those the run will read (0 until the orders are counted):
-    // the orders of the selection, and for an item grid read in file order every item too.
+    // The records read so far, and those the run will read (known once start() returned): the
+    // orders of the selection, and for an item grid the orders again as their items are read,
+    // or every item of the file when they are read in file order.
     std::int64_t recordsRead() const { return m_read; }
     std::int64_t recordsToRead() const { return m_total; }
     // How this run reads its items (decided by start()).
@@ -139,7 +148,9 @@ private:
     enum class State { NotStarted, Reading, Ended };
     enum class Pass { Counting, Orders, Items };
     bool countOrder();
-    ItemReading cheapestReading() const;
+    ItemReading cheapestReading(std::int64_t orders) const;
+    std::int64_t itemPassRecords(std::int64_t orders) const;
+    std::int64_t ordersToRead(platform::tables::Status& status);
     bool openNextRange();
     void finishItems();
     bool startReading();
@@ -197,6 +208,8 @@ private:
     std::int64_t m_read = 0;
     std::int64_t m_rows = 0;
     int m_percent = 0;
+    std::chrono::milliseconds m_slice = StepSlice;
+    platform::SteadyNow m_clock;
 };
 
 } // namespace reports::grids

@@ -182,6 +182,66 @@ TEST(PriceSpreadsheet, everyRowIsWrittenPastRow999AndAFailedSaveStopsWithItsReas
     }
 }
 
+// Written step by step, as the progress window drives it: the same sheet as in one go, the
+// progress counting the rows and the save; given up ("Cancela") before its end, nothing is saved
+// and an earlier file stays as it was.
+TEST(PriceSpreadsheet, aWritingInStepsGivenUpLeavesTheEarlierFile)
+{
+    test_support::DataFolder folder;
+    std::vector<PriceSheetRow> rows;
+    {
+        platform::tables::TableSet set(folder.path());
+        writeTable(set, startup::precoTable(), fixturePrices());
+        auto& preco = set.table(startup::precoTable());
+        ASSERT_TRUE(preco.open());
+        ASSERT_TRUE(readPriceRows(preco, rows));
+    }
+    ASSERT_EQ(rows.size(), 4u);
+    const QDir out(QDir(folder.path()).filePath(QStringLiteral("saida")));
+    ASSERT_TRUE(out.mkpath(QStringLiteral(".")));
+    const QString book = out.filePath(QStringLiteral("TABELAPRECOS.XLS"));
+    const QByteArray earlier = "a planilha de antes";
+    {
+        QFile f(book);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    {
+        SpreadsheetHost host;
+        OfficeAutomation office;
+        PriceSpreadsheetWriter writer(office, host, rows, book);
+        ASSERT_EQ(writer.start(), PriceSpreadsheetWriter::Progress::Writing);
+        EXPECT_EQ(writer.percent(), 0);
+        EXPECT_EQ(writer.step(1), PriceSpreadsheetWriter::Progress::Writing);
+        EXPECT_EQ(writer.step(1), PriceSpreadsheetWriter::Progress::Writing);
+        EXPECT_EQ(writer.percent(), 40);   // two rows of four, and the save
+    }
+    QFile kept(book);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), earlier);
+    EXPECT_EQ(out.entryList(QDir::Files), QStringList{QStringLiteral("TABELAPRECOS.XLS")});
+
+    // To its end, a row a step: the sheet of the writing in one go.
+    const QString whole = out.filePath(QStringLiteral("inteira.xlsx"));
+    {
+        SpreadsheetHost host;
+        OfficeAutomation office;
+        ASSERT_EQ(writePriceSpreadsheet(office, host, rows, whole), QString());
+    }
+    SpreadsheetHost host;
+    OfficeAutomation office;
+    PriceSpreadsheetWriter writer(office, host, rows, book);
+    ASSERT_EQ(writer.start(), PriceSpreadsheetWriter::Progress::Writing);
+    int steps = 0;
+    while (writer.step(1) == PriceSpreadsheetWriter::Progress::Writing)
+        ASSERT_LT(++steps, 10);
+    EXPECT_EQ(writer.progress(), PriceSpreadsheetWriter::Progress::Done);
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(writer.percent(), 100);
+    EXPECT_EQ(readSheet(book).cells, readSheet(whole).cells);
+    EXPECT_EQ(readSheet(book).widths, readSheet(whole).widths);
+}
+
 TEST(PriceSpreadsheet, pageSetUpGoesToTheSheet)
 {
     test_support::DataFolder folder;

@@ -1,14 +1,20 @@
 // Shows one data-exchange window in an MDI area that fills the screen, at the screen font given,
 // for the seconds given: for looking at it (and taking a picture of the screen) on a real
-// display. Arguments: [exclusao|entre|geral|exporta|movimento|formato] [font points, 0 for the
-// default] [seconds].
+// display; "precos" writes the price sheet of 4,000 rows behind its progress window, slowed down
+// to be seen. Arguments: [exclusao|entre|geral|exporta|movimento|formato|precos] [font points,
+// 0 for the default] [seconds].
 #include "exchange/ui/exclusao_lancamentos.h"
 #include "exchange/ui/exporta_cadastros.h"
+#include "exchange/ui/exporta_excel.h"
 #include "exchange/ui/exporta_movimento.h"
 #include "tests/exchange/ui/exchange_fixture.h"
 #include "tests/shell/ui/look_program.h"
+#include "shell/procedure_context.h"
+#include "shell/ui/progress_bar.h"
+#include "startup/tables/preco.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QTreeWidget>
 #include <QTimer>
 
@@ -37,6 +43,34 @@ int main(int argc, char** argv)
         w->addSelected();
     } else if (look.which == QLatin1String("movimento")) {
         f.open<ExportaMovimento>();
+    } else if (look.which == QLatin1String("precos")) {
+        std::vector<startup::PrecoRecord> prices;
+        for (int code = 1; code <= 4000; ++code) {
+            startup::PrecoRecord row;
+            row.codigoRoupa = code;
+            row.roupa = QStringLiteral("Roupa %1").arg(code, 4, 10, QLatin1Char('0'));
+            row.precoBalcao = *platform::Decimal<7, 2>::fromRaw(1000 + code);
+            prices.push_back(row);
+        }
+        f.add(startup::precoTable(), prices);
+        // Each step of the window waits a little, so the window stays long enough to be seen.
+        struct Slow : QObject {
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Timer && watched
+                    && qobject_cast<shell::ProgressWindow*>(watched->parent()))
+                    QThread::msleep(3);
+                return false;
+            }
+        };
+        static Slow slow;
+        application.installEventFilter(&slow);
+        QTimer::singleShot(0, &application, [&f] {
+            shell::ProcedureContext context(f.program.app);
+            const QString folder = f.program.workFolder.path();
+            exportPriceTable(
+                context, nullptr, [folder](QWidget*, const QString&) { return folder; }, 1);
+        });
     } else if (look.which == QLatin1String("formato")) {
         QTimer::singleShot(0, &application, [&app] {
             ExportPictureDialog::ask(app, QStringLiteral("@D06"), nullptr);

@@ -109,6 +109,8 @@ private slots:
     void picturePromptTakesOnlyAPictureBeginningWithAt();
     void cashBookAsksForTheCnpjThenWritesTheFileInTheChosenFolder();
     void priceSpreadsheetGoesToTheChosenFolder();
+    void priceSpreadsheetAnswersCancelBetweenSteps_data();
+    void priceSpreadsheetAnswersCancelBetweenSteps();
     void anExportWindowOpensOnlyWithItsOwnAccessRight();
 };
 
@@ -465,6 +467,74 @@ void ExchangeWindowsTest::priceSpreadsheetGoesToTheChosenFolder()
     QCOMPARE(file, QDir(folder).filePath(QStringLiteral("TABELAPRECOS.XLS")));
     QVERIFY(QFile::exists(file));
     QVERIFY(f.texts().back().contains(QStringLiteral("1 linhas de preço")));
+}
+
+// The price sheet is written behind the progress window a step at a time: once the bar has
+// moved, Esc or "Cancela" gives it up; nothing is saved, an earlier sheet stays as it was and
+// the operator is told.
+void ExchangeWindowsTest::priceSpreadsheetAnswersCancelBetweenSteps_data()
+{
+    QTest::addColumn<bool>("byEsc");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("Cancela") << false;
+}
+
+void ExchangeWindowsTest::priceSpreadsheetAnswersCancelBetweenSteps()
+{
+    QFETCH(bool, byEsc);
+    Fixture f;
+    std::vector<startup::PrecoRecord> prices;
+    for (int code = 1; code <= 6; ++code) {
+        startup::PrecoRecord row;
+        row.codigoRoupa = code;
+        row.roupa = QStringLiteral("Roupa %1").arg(code);
+        row.precoBalcao = *platform::Decimal<7, 2>::fromRaw(1000 + code);
+        prices.push_back(row);
+    }
+    QVERIFY(f.add(startup::precoTable(), prices));
+    const QString folder = f.program.workFolder.path();
+    const QString file = QDir(folder).filePath(QStringLiteral("TABELAPRECOS.XLS"));
+    test_support::writeAll(file, "a planilha de antes");
+
+    // Before each tick of the window's timer: once a step has moved the bar, the operator
+    // gives up.
+    struct GiveUp : QObject {
+        bool byEsc = false;
+        int positionSeen = -1;
+        int ticks = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* window = watched ? qobject_cast<shell::ProgressWindow*>(watched->parent())
+                                   : nullptr;
+            if (!window || event->type() != QEvent::Timer || positionSeen >= 0)
+                return false;
+            const auto* bar = window->bar().control();
+            if (!bar || ++ticks == 1)
+                return false;   // the first step has not run yet
+            positionSeen = bar->position();
+            if (byEsc)
+                QTest::keyClick(window, Qt::Key_Escape);
+            else
+                QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+            return false;
+        }
+    } giveUp;
+    giveUp.byEsc = byEsc;
+    qApp->installEventFilter(&giveUp);
+    ProgressSeen progress;
+    shell::ProcedureContext context(f.program.app);
+    const QString written =
+        exportPriceTable(context, nullptr, [&](QWidget*, const QString&) { return folder; }, 1);
+    qApp->removeEventFilter(&giveUp);
+    QCOMPARE(written, QString());
+    QCOMPARE(progress.seen, QStringList{QStringLiteral("Processando Registros: Exportando "
+                                                       "Tabela de Preços. Aguarde...")});
+    QCOMPARE(giveUp.positionSeen, 14);   // one row of six, and the save
+    QCOMPARE(test_support::readAll(file), QByteArray("a planilha de antes"));
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.XLS*")}, QDir::Files),
+             QStringList{QStringLiteral("TABELAPRECOS.XLS")});
+    QCOMPARE(f.texts().back(),
+             QStringLiteral("Exportação cancelada: a tabela de preços não foi gravada."));
 }
 
 // An operator who may work with the clients may not take them out of the shop: each export

@@ -682,6 +682,85 @@ TEST_F(Folder, viewsReadEveryRowOnceInTheirOrderWhetherAKeyServesItOrNot)
     }
 }
 
+// A long reading of a few fields of wide rows reads only those (and its order's): the rows and
+// their order are those of the whole reading, the fields not read are empty, and a row read so
+// is never written back over the stored one.
+TEST_F(Folder, aViewReadingSomeFieldsGivesThoseAndWritesNothingBack)
+{
+    auto& pays = created(paymentTable());
+    std::vector<Payment> written;
+    for (int i = 0; i < 700; ++i)
+        written.push_back({dec<Decimal<9, 0>>((i * 37) % 500 + 1), i % 4 + 1,
+                           QStringLiteral("Forma %1").arg(i % 9), dec<Decimal<9, 2>>(i * 10 + 5)});
+    ASSERT_TRUE(test_support::addRows(pays, written));
+    const std::vector<Condition> range{
+        {"CODIGOENTREGADOR", CompareOp::GreaterEqual, std::int64_t{2}},
+        {"CODIGOENTREGADOR", CompareOp::LessEqual, std::int64_t{3}}};
+
+    struct Case {
+        const char* name;
+        QString key;
+        QStringList fields;
+        bool numberRead, delivererRead, formRead, valueRead;
+    };
+    const Case cases[] = {
+        {"file order, the amount only", {}, {"VALORPARCELA"}, false, false, false, true},
+        {"file order, the form and the deliverer", {}, {"FORMAPAGAMENTO", "CODIGOENTREGADOR"},
+         false, true, true, false},
+        {"key order keeps the key's fields", QStringLiteral("CHAVE_01"), {"VALORPARCELA"}, true,
+         true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View whole(pays, c.key, range);
+        View some(pays, c.key, range);
+        some.readOnly(c.fields);
+        ASSERT_TRUE(some.status());
+        EXPECT_EQ(some.records(), whole.records());
+        whole.set();
+        some.set();
+        int n = 0;
+        for (;;) {
+            ViewRow full;
+            const Status a = whole.next(full);
+            const Status b = some.next();
+            ASSERT_EQ(bool(a), bool(b));
+            if (!a)
+                break;
+            ++n;
+            const Payment& p = pays.rec;
+            EXPECT_EQ(p.numeroServico.raw(), c.numberRead ? std::get<std::int64_t>(full.values[0]) : 0);
+            EXPECT_EQ(p.codigoEntregador, c.delivererRead ? std::get<std::int64_t>(full.values[1]) : 0);
+            EXPECT_EQ(p.formaPagamento, c.formRead ? std::get<QString>(full.values[2]) : QString());
+            EXPECT_EQ(p.valorParcela.raw(), c.valueRead ? std::get<std::int64_t>(full.values[3]) : 0);
+            if (n == 100) {
+                // Written back, the empty fields would wipe the stored ones: nothing is written.
+                pays.rec.valorParcela = dec<Decimal<9, 2>>(1);
+                EXPECT_TRUE(pays.put().is(Code::RecordNotAvailable));
+                EXPECT_TRUE(some.put().is(Code::RecordNotAvailable));
+                EXPECT_TRUE(some.remove().is(Code::RecordNotAvailable));
+            }
+        }
+        EXPECT_EQ(n, 350);
+    }
+    // Every stored row is as written.
+    View all(pays, QString());
+    all.set();
+    std::size_t i = 0;
+    ViewRow row;
+    while (all.next(row)) {
+        ASSERT_LT(i, written.size());
+        EXPECT_EQ(std::get<QString>(row.values[2]), written[i].formaPagamento);
+        EXPECT_EQ(std::get<std::int64_t>(row.values[3]), written[i].valorParcela.raw());
+        ++i;
+    }
+    EXPECT_EQ(i, written.size());
+
+    View unknown(pays, QString());
+    unknown.readOnly({"VALORPARCELAS"});
+    EXPECT_FALSE(unknown.status());
+}
+
 // An unkeyed read holds no read open between its rows: another station's order saved in the
 // middle of it commits at once, and the read goes on.
 TEST_F(Folder, anotherStationCommitsWhileAnUnkeyedReadIsHalfway)

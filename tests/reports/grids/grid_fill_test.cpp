@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QDirIterator>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -215,6 +217,60 @@ TEST_F(GridFillTest, cancelMidRunLeavesNoGrid)
     EXPECT_EQ(p.percent, 100);
     EXPECT_EQ(p.text, GridFill::CompletedText);
     EXPECT_EQ(whole.finish(), FillOutcome::Completed);
+}
+
+// The bar moves from the first step: what the run will read is counted before it starts (the
+// orders in the entry-date key's range, then what the items' reading goes through), each step
+// moves it on, and it ends full. Here each step reads one record.
+TEST_F(GridFillTest, theProgressMovesFromTheFirstStepAndEndsFull)
+{
+    constexpr std::int64_t ItemsInFile = 9;   // the items of the three months' orders
+    struct Case {
+        const char* grid;
+        ItemReading items;
+        std::int32_t lastDeliverer;
+        std::int64_t toRead;   // the orders of the selection, then what the items take
+    };
+    // Deliverers 1 and 2 have five orders from January to October, deliverer 9 one more: with
+    // every deliverer in range the orders are counted on the entry-date key alone.
+    const Case cases[] = {
+        {"GradeMovimentoItensCT", ItemReading::ByOrder, 2, 5 + 5},
+        {"GradeMovimentoItensCT", ItemReading::InFileOrder, 2, 5 + ItemsInFile},
+        {"GradeMovimentoItensTecidoCT", ItemReading::ByNumberRange, 2, 5 + 5},
+        {"GradeNotasEmAbertoCT", ItemReading::Automatic, 2, 5},
+        {"GradeMovimentoItensCT", ItemReading::ByOrder, 999999, 6 + 6},
+        {"GradeNotasEmAbertoCT", ItemReading::Automatic, 999999, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.grid) + " " + std::to_string(int(c.items)) + " to "
+                     + std::to_string(c.lastDeliverer));
+        GridSelection selection = firstTenMonths();
+        selection.numero2 = c.lastDeliverer;
+        GridFill fill(*context, member(c.grid), selection, c.items);
+        // A clock that moves 1 ms each time it is read, against a slice of 1 ms.
+        auto now = std::chrono::steady_clock::time_point{};
+        fill.setStepTiming(std::chrono::milliseconds(1), [&now] {
+            return now += std::chrono::milliseconds(1);
+        });
+        ASSERT_TRUE(fill.start());
+        EXPECT_EQ(fill.recordsToRead(), c.toRead);
+        std::vector<int> percents;
+        FillProgress p;
+        do {
+            p = fill.step();
+            percents.push_back(p.percent);
+            ASSERT_LE(percents.size(), std::size_t(c.toRead + 5));
+        } while (!p.finished);
+        ASSERT_GE(percents.size(), 3u);
+        EXPECT_GT(percents.front(), 0);
+        EXPECT_LT(percents.front(), 100);
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        EXPECT_EQ(p.percent, 100);
+        EXPECT_EQ(p.text, GridFill::CompletedText);
+        EXPECT_EQ(fill.recordsRead(), c.toRead);
+        EXPECT_EQ(fill.recordsToRead(), c.toRead);
+        EXPECT_EQ(fill.finish(), FillOutcome::Completed);
+    }
 }
 
 TEST(GridPeriod, refusesMonthsAndYearsNoCalendarHas)
