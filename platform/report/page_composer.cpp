@@ -12,6 +12,16 @@
 
 namespace platform::report {
 
+QString pageNumberText(int number, QStringView picture)
+{
+    const QString text = FieldValue::number(number).format(picture);
+    // A number wider than the picture would show as "###": the page number takes the digits it
+    // needs instead, from the same place. One that fits keeps the picture's look ("007").
+    if (text.contains(u'#'))
+        return QString::number(number);
+    return text;
+}
+
 PageComposer::PageComposer(ReportLayout layout, PageQueue& queue, RunStamp stamp)
     : m_layout(std::move(layout)), m_queue(queue), m_stamp(stamp), m_flow(m_layout)
 {
@@ -120,7 +130,7 @@ void PageComposer::place(const Band& band, Mils top, const BandValues& values)
                 addText(v->format(e.picture));
             break;
         case ElementKind::PageNumber:
-            addText(FieldValue::number(m_page.number).format(e.picture));
+            addText(pageNumberText(m_page.number, e.picture));
             break;
         case ElementKind::RunDate:
             addText(FieldValue::date(m_stamp.runDate).format(e.picture));

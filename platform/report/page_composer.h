@@ -9,12 +9,19 @@
 #include "platform/report/page_flow.h"
 #include "platform/report/report_layout.h"
 
+#include <QString>
+#include <QStringView>
+
 #include <utility>
 #include <vector>
 
 namespace platform::report {
 
 class PageQueue;
+
+// The text of a page number element: the number through its picture ("n03": "007"); a number
+// too wide for the picture is written whole ("1000", "12345") rather than as "###".
+QString pageNumberText(int number, QStringView picture);
 
 // The moment a run started, shown by the run date and run time elements of every page.
 struct RunStamp {

@@ -14,6 +14,7 @@
 #include "reports/grids/grid_members.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -57,9 +58,36 @@ const QString MonthNames[] = {
     QStringLiteral("Julho"), QStringLiteral("Agôsto"), QStringLiteral("Setembro"),
     QStringLiteral("Outubro"), QStringLiteral("Novembro"), QStringLiteral("Dezembro")};
 
+bool overflowed(const QString& text)
+{
+    return !text.isEmpty() && text.count(u'#') == text.size();
+}
+
+// A figure through its picture. A figure wider than the picture (the quantity of a total over a
+// long period) would print as "###": it takes the picture widened just enough to hold it, and
+// its column grows with it. A figure that fits keeps its picture's look.
 QString format(const QString& picture, std::int64_t raw)
 {
-    return platform::formatPicture(picture, raw, 2).trimmed();
+    QString text = platform::formatPicture(picture, raw, 2);
+    if (overflowed(text)) {
+        static const QRegularExpression size(QStringLiteral("\\d+"));
+        const QRegularExpressionMatch m = size.match(picture);
+        if (m.hasMatch()) {
+            const QString digits = m.captured();
+            const bool zeros = digits.size() > 1 && digits.startsWith(u'0');
+            for (int width = digits.toInt() + 1; width <= digits.toInt() + 16; ++width) {
+                QString wider = picture;
+                wider.replace(m.capturedStart(), m.capturedLength(),
+                              (zeros ? QStringLiteral("0") : QString()) + QString::number(width));
+                const QString widened = platform::formatPicture(wider, raw, 2);
+                if (!overflowed(widened)) {
+                    text = widened;
+                    break;
+                }
+            }
+        }
+    }
+    return text.trimmed();
 }
 
 // What one box of the grid shows: a value and its quantity, a suppressed figure, or an empty

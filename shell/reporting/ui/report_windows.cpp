@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,8 +22,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace shell::frames {
 
@@ -92,8 +95,18 @@ void WindowNotices::showNotice(const WaitNotice& notice)
     m_window->show();
     m_window->raise();
     // Drawn now: the work that follows does not return to the event loop until it is done.
+    // The window system shows a new window a moment after show() (the window manager frames
+    // it first); painted before that, the notice would stay an empty frame for the whole sort.
+    QElapsedTimer waited;
+    waited.start();
+    const QWindow* handle = m_window->windowHandle();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (handle && !handle->isExposed() && waited.elapsed() < 2000) {
+        QThread::msleep(5);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     m_window->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void WindowNotices::closeNotice()

@@ -104,6 +104,35 @@ TEST(CrosstabLayout, columnsAreAsWideAsTheirWidestFigureAndQuantity)
         EXPECT_TRUE(t.contains(QString::fromUtf8(expected))) << expected;
 }
 
+// Three months of a busy shop: the quantities of the row totals ("GERAL") and of the line of
+// column totals ("TOTAL") are wider than the picture of a cell's quantity. They print whole, in
+// columns as wide as they need, never as "###".
+TEST(CrosstabLayout, totalsWiderThanTheQuantityPicturePrintWhole)
+{
+    CrosstabModel model;
+    for (int i = 0; i < 20; ++i) {
+        for (int month = 1; month <= 3; ++month)
+            model.add(QStringLiteral("Roupa %1").arg(i, 2, 10, QLatin1Char('0')),
+                      QStringLiteral("2023%1 ").arg(month), 150000, 620000);
+    }
+    model.sort(RowOrder::Title);
+    const Laid l = lay(std::move(model), defaultSettings(itemGrid()));
+    ASSERT_TRUE(l.layout.error.isEmpty());
+    QStringList all;
+    for (const auto& page : l.pages)
+        all << texts(page);
+    for (const QString& t : all)
+        EXPECT_FALSE(t.contains(u'#')) << t.toStdString();
+    // A cell "6.200,00" fits its picture; a row total "18.600,00", a column total
+    // "124.000,00" and the grand total "372.000,00" are one and two characters wider.
+    for (const char* expected : {"6.200,00", "18.600,00", "124.000,00", "372.000,00"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected;
+    // 8-point bold quantities are 64 wide a character.
+    EXPECT_EQ(l.layout.total.extraWidth, 10 * 64);
+    for (const ColumnPlace& c : l.layout.columns)
+        EXPECT_EQ(c.extraWidth, 10 * 64);
+}
+
 TEST(CrosstabLayout, wideGridsGoAcrossInBandsAndDownInPages)
 {
     const Laid l = lay(bigModel(90, 24), defaultSettings(itemGrid()));

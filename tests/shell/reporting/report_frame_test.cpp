@@ -4,6 +4,8 @@
 #include "shell/reporting/report_frame.h"
 
 #include "platform/report/band_printer.h"
+#include "platform/report/page_composer.h"
+#include "platform/report/page_queue.h"
 #include "platform/report/recording_target.h"
 #include "shell/reporting/common_heading.h"
 #include "shell/app_state.h"
@@ -479,6 +481,58 @@ TEST(ReportGroups, aTotalBeyondElevenDigitsIsReportedInsteadOfWrapped)
     ASSERT_EQ(footers.size(), 2u);
     EXPECT_EQ(footers[0], std::nullopt);
     EXPECT_EQ(footers[1], Total::fromRaw(7)) << "the next group starts from 0 again";
+}
+
+// A report of more than 999 pages: the heading's page number keeps its three-digit look up to
+// 999 and then shows every digit, from the same place, never "###".
+TEST(CommonHeading, pageNumbersBeyondNineHundredNinetyNineArePrintedWhole)
+{
+    using namespace platform::report;
+    shell::frames::CommonHeading heading;
+    heading.reportTitle = QStringLiteral("Relatório de Notas Pagas, de:");
+    ReportLayout layout = shell::frames::layoutWithCommonHeading(heading);
+    layout.bands.push_back(Band{QStringLiteral("DETALHE"), BandKind::Detail, 115,
+                                {fieldElement(300, 0, 2000, QStringLiteral("NOTA"), "n06")}});
+    PageQueue queue;
+    ASSERT_TRUE(queue.isValid());
+    PageComposer composer(layout, queue, {platform::DayNumber{81414}, platform::ClockTime{1}});
+    for (int i = 1; i <= 1001; ++i) {
+        composer.printBand(QStringLiteral("DETALHE"), BandValues().setNumber("NOTA", i));
+        composer.endPage();
+    }
+    composer.close();
+    ASSERT_FALSE(composer.failed()) << queue.errorString().toStdString();
+    ASSERT_EQ(queue.size(), 1001);
+    const auto numberItem = [&](int index) -> std::optional<TextItem> {
+        const auto page = queue.page(index);
+        if (!page)
+            return std::nullopt;
+        for (const auto& item : page->items)
+            if (const auto* t = std::get_if<TextItem>(&item); t && t->rect.y() < 600 &&
+                t->rect.x() > 7000 && t->rect.x() < 7600)
+                return *t;
+        return std::nullopt;
+    };
+    const struct { int index; const char* shown; } cases[] = {
+        {0, "Página: 001"}, {98, "Página: 099"}, {998, "Página: 999"},
+        {999, "Página: 1000"}, {1000, "Página: 1001"}};
+    const auto first = numberItem(0);
+    ASSERT_TRUE(first);
+    for (const auto& c : cases) {
+        EXPECT_TRUE(queue.pageText(c.index).contains(QString::fromUtf8(c.shown)))
+            << queue.pageText(c.index).left(200).toStdString();
+        EXPECT_FALSE(queue.pageText(c.index).contains(u'#')) << c.index;
+        const auto item = numberItem(c.index);
+        ASSERT_TRUE(item) << c.index;
+        EXPECT_EQ(item->rect.topLeft(), first->rect.topLeft()) << c.index;
+        EXPECT_EQ(item->font, first->font) << c.index;
+    }
+    // Numbers far past the picture's three digits, and ones that fit it.
+    const struct { int number; const char16_t* shown; } numbers[] = {
+        {1, u"001"}, {42, u"042"}, {999, u"999"}, {1000, u"1000"}, {12345, u"12345"},
+        {123456, u"123456"}};
+    for (const auto& n : numbers)
+        EXPECT_EQ(pageNumberText(n.number, u"n03"), QString::fromUtf16(n.shown)) << n.number;
 }
 
 } // namespace

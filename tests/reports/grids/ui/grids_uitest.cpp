@@ -247,6 +247,23 @@ void GridsUiTest::aGridRunsIntoAPdf()
             QVERIFY(queue.append(page));
         QVERIFY(platform::report::writePdf(queue, platform::report::allPages(queue),
                                            out.filePath(QStringLiteral("largo.pdf"))));
+        // Three busy months of the item grid: totals of tens of thousands of items.
+        CrosstabModel busy;
+        for (int i = 0; i < 20; ++i) {
+            for (int m = 1; m <= 3; ++m)
+                busy.add(QStringLiteral("Roupa %1").arg(i + 1), QStringLiteral("2023%1 ").arg(m),
+                         (i + 1) * 152375 + m * 99, 619933 + i * 100);
+        }
+        busy.sort(RowOrder::Title);
+        const GridMember& items = *findGridMember(QStringLiteral("GradeMovimentoItensCT"));
+        const CrosstabSettings itemSettings = defaultSettings(items);
+        const LayoutInput busyIn{&items, &itemSettings, &busy, QStringLiteral(" - GERAL"), {}};
+        const CrosstabLayout busyLayout = layoutCrosstab(busyIn, measurer);
+        platform::report::PageQueue busyQueue(temporary.path());
+        for (const auto& page : drawCrosstab(busyIn, busyLayout, measurer))
+            QVERIFY(busyQueue.append(page));
+        QVERIFY(platform::report::writePdf(busyQueue, platform::report::allPages(busyQueue),
+                                           out.filePath(QStringLiteral("totais.pdf"))));
     }
     if (!keep.isEmpty() && !test_support::toolPath("pdftoppm").isEmpty()) {
         QProcess::execute(test_support::toolPath("pdftoppm"),

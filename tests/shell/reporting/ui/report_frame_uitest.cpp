@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <chrono>
 #include <thread>
@@ -295,8 +296,25 @@ void ReportFrameUiTest::aRunTimeOrderShowsTheWaitNoticeWhileItIsPrepared()
         }
         return shown;
     };
+    // The notice's lines painted on the screen before the sort blocks the program: the sort
+    // returns to no event loop, and a notice not drawn by then stays an empty frame.
+    struct PaintCount : QObject {
+        QStringList painted;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) {
+                if (const auto* line = qobject_cast<QLabel*>(o);
+                    line && line->window()->objectName() == QStringLiteral("IndexWindow"))
+                    painted << line->text();
+            }
+            return false;
+        }
+    } paints;
+    qApp->installEventFilter(&paints);
     m_questions.answers[PreviewQuestion] = {Yes};
     QStringList whilePrepared;
+    QStringList paintedWhilePrepared;
+    bool exposedWhilePrepared = false;
     QStringList whileReading;
     ReportProcedure* report = startReport(
         [&] {
@@ -304,12 +322,24 @@ void ReportFrameUiTest::aRunTimeOrderShowsTheWaitNoticeWhileItIsPrepared()
                 whileReading = notices() << QStringLiteral("lendo");
         },
         ReportSource{{}, {{QStringLiteral("ROUPA"), true, false}}, {}},
-        [&] { whilePrepared = notices(); });
+        [&] {
+            whilePrepared = notices();
+            paintedWhilePrepared = paints.painted;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == QStringLiteral("IndexWindow") && w->isVisible())
+                    exposedWhilePrepared = w->windowHandle() && w->windowHandle()->isExposed();
+            }
+        });
     QSignalSpy finished(report, &shell::ProcedureWindow::finished);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    qApp->removeEventFilter(&paints);
     QCOMPARE(whilePrepared, QStringList{QStringLiteral(
                                 "Aviso|Classificando Arquivo. Aguarde...|"
                                 "Pode levar alguns minutos.")});
+    QVERIFY(exposedWhilePrepared);
+    QVERIFY2(paintedWhilePrepared.contains(QStringLiteral("Classificando Arquivo. Aguarde...")) &&
+                 paintedWhilePrepared.contains(QStringLiteral("Pode levar alguns minutos.")),
+             qPrintable(paintedWhilePrepared.join(u'|')));
     QCOMPARE(whileReading, QStringList{QStringLiteral("lendo")});
     const QString text = m_delivery.pages.join(QLatin1Char('\n'));
     QCOMPARE(int(text.count(QStringLiteral("Peca "))), 400);
