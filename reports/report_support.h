@@ -4,6 +4,7 @@
 // the rows a collection gathered, and the collection run without windows.
 
 #include "shell/reporting/report_frame.h"
+#include "shell/reporting/report_range.h"
 #include "shell/reporting/selection_process.h"
 
 #include "platform/report/report_layout.h"
