@@ -2,7 +2,6 @@
 
 #include "shell/reporting/ui/report_range_window.h"
 
-#include "shell/app_state.h"
 #include "shell/reporting/report_range.h"
 #include "startup/tables/clientes.h"
 

@@ -4,7 +4,6 @@
 // that closes an entry's list of earlier texts still reaches the control it was meant for.
 #include "shell/reporting/report_range.h"
 #include "shell/reporting/ui/report_range_window.h"
-#include "shell/app_state.h"
 #include "shell/ui/entry_history.h"
 #include "shell/ui/entry_typing.h"
 #include "tests/shell/frame_fixture.h"

@@ -8,7 +8,6 @@
 
 #include "platform/report/band_printer.h"
 #include "shell/reporting/common_heading.h"
-#include "shell/app_state.h"
 #include "startup/tables/roupa.h"
 #include "tests/shell/reporting/report_frame_fixture.h"
 #include "tests/support/qt_waits.h"
