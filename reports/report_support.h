@@ -4,11 +4,11 @@
 // the rows a collection gathered, and the collection run without windows.
 
 #include "shell/reporting/report_frame.h"
-#include "shell/reporting/report_range.h"
 #include "shell/reporting/selection_process.h"
 
 #include "platform/report/report_layout.h"
 #include "shell/app_state.h"
+#include "shell/reporting/report_range.h"
 
 #include <QString>
 
