@@ -43,6 +43,7 @@
 #include "shell/procedure_context.h"
 #include "program/preferences.h"
 #include "program/vestrina_start.h"
+#include "shell/reporting/report_range.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
@@ -268,7 +269,7 @@ void Robot::tick()
             typeInto(w->entry(QStringLiteral("Data1")), dateText(paymentsFrom()));
             typeInto(w->entry(QStringLiteral("Data2")), dateText(gen::lastDay()));
             QTest::mouseClick(w->okButton(), Qt::LeftButton);
-            const shell::ReportRange& r = w->context().app().reportRange;
+            const shell::ReportRange& r = shell::reportRange(w->context().app());
             log(QStringLiteral("faixa: entregador %1 a %2, %3 a %4")
                     .arg(r.numero1)
                     .arg(r.numero2)

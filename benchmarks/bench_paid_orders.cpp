@@ -18,6 +18,7 @@
 #include "platform/report/report_layout.h"
 #include "platform/tables/typed.h"
 #include "reports/notas_pagas.h"
+#include "shell/reporting/report_range.h"
 #include "shell/reporting/report_runner.h"
 #include "shell/procedure_context.h"
 #include "startup/tables/clientes.h"

@@ -8,6 +8,7 @@
 #include "platform/report/band_printer.h"
 #include "shell/app_state.h"
 #include "shell/reporting/common_heading.h"
+#include "shell/reporting/report_range.h"
 #include "startup/order_items.h"
 #include "shell/procedure_context.h"
 #include "startup/stock_messages.h"
@@ -101,7 +102,7 @@ public:
                 std::vector<tables::TableInstance*> tables, ReportSource source,
                 std::vector<ReportGroups::Level> levels)
         : TableReportJob(context, std::move(tables), std::move(source)),
-          m_range(context.app().reportRange),
+          m_range(shell::reportRange(context.app())),
           m_groups(
               std::move(levels), [this](int level) { return headerValues(level); },
               [this](int level, const Value&, const std::optional<ReportGroups::Total>& total,
@@ -280,7 +281,7 @@ ReportSource orderSource(std::initializer_list<const char*> order, const shell::
 class ItensASeremEntreguesList final : public OrderList {
 public:
     explicit ItensASeremEntreguesList(shell::ProcedureContext& context)
-        : OrderList(context, source(context.app().reportRange),
+        : OrderList(context, source(shell::reportRange(context.app())),
                     {{QStringLiteral("GRUPOENTREGADOR"), {}},
                      {QStringLiteral("GRUPOTIPOCOLETA"), {}},
                      {QStringLiteral("GRUPODATACOLETA"), {}},
@@ -553,7 +554,8 @@ private:
 class ItensNaoEntreguesList final : public MoneyList {
 public:
     explicit ItensNaoEntreguesList(shell::ProcedureContext& context)
-        : MoneyList(context, source(context.app().reportRange), levels("GRUPONOME", "TOTALNOME")),
+        : MoneyList(context, source(shell::reportRange(context.app())),
+                    levels("GRUPONOME", "TOTALNOME")),
           m_client(trimmedEnd(range().cliente1).toUpper())
     {
     }
@@ -631,7 +633,8 @@ private:
 class ItensNaoEntreguesDataList final : public MoneyList {
 public:
     explicit ItensNaoEntreguesDataList(shell::ProcedureContext& context)
-        : MoneyList(context, source(context.app().reportRange), levels("GRUPODATA", "TOTALDATA"))
+        : MoneyList(context, source(shell::reportRange(context.app())),
+                    levels("GRUPODATA", "TOTALDATA"))
     {
     }
 
@@ -689,7 +692,7 @@ public:
                       {&context.tables().table(startup::pagamentoTable()),
                        &context.tables().table(startup::entregadorTable()),
                        &context.tables().table(startup::usuarioTable())},
-                      source(context.app().reportRange),
+                      source(shell::reportRange(context.app())),
                       {{QStringLiteral("GRUPOENTREGADOR"), QStringLiteral("TOTALENTREGADOR")},
                        {QStringLiteral("GRUPODATA"), QStringLiteral("TOTALDATA")}}),
           m_pagamento(context.tables().table(startup::pagamentoTable()))

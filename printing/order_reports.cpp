@@ -119,7 +119,10 @@ protected:
 
 class GraphicNoteJob final : public OrderReportJob {
 public:
-    using OrderReportJob::OrderReportJob;
+    GraphicNoteJob(shell::ProcedureContext& context, OrderPrint print, PaidTotal& paidTotal)
+        : OrderReportJob(context, print), m_paidTotal(paidTotal)
+    {
+    }
 
     report::ReportLayout layout() override
     {
@@ -193,7 +196,7 @@ private:
         case PaidNote: {
             const std::int64_t amount = *stateAmount(note, m_print.state);
             if (auto paid = platform::Decimal<9, 2>::fromRaw(amount))
-                m_context.app().order.totalPaid = *paid;
+                m_paidTotal = *paid;
             stateText = (m_print.state == DepositNote ? QStringLiteral("SINAL")
                                                       : QStringLiteral("PAGO"))
                         + moneyText(amount, 11, true);
@@ -229,6 +232,7 @@ private:
         return v;
     }
 
+    PaidTotal& m_paidTotal;
     BandValues m_header;
 };
 
@@ -553,9 +557,10 @@ bool receiptRollBold(int lineNumber, const QString& line)
 }
 
 std::unique_ptr<shell::frames::ReportJob> makeGraphicNote(shell::ProcedureContext& context,
-                                                          const OrderPrint& print)
+                                                          const OrderPrint& print,
+                                                          PaidTotal& paidTotal)
 {
-    return std::make_unique<GraphicNoteJob>(context, print);
+    return std::make_unique<GraphicNoteJob>(context, print, paidTotal);
 }
 
 std::unique_ptr<shell::frames::ReportJob> makeWashableTag(shell::ProcedureContext& context,

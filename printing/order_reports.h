@@ -7,6 +7,7 @@
 
 #include "printing/order_note.h"
 
+#include "platform/decimal/decimal.h"
 #include "platform/report/report_layout.h"
 #include "shell/reporting/report_frame.h"
 #include "startup/tables/usuario.h"
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace printing {
 
@@ -47,11 +49,16 @@ platform::report::ReportLayout receiptRollLayout(const QString& logoFile, int le
 // holding "TOTAL:".
 bool receiptRollBold(int lineNumber, const QString& line);
 
+// The paid total a deposit or paid note printed, for the order form that asked for it
+// (GLO:TotalPago); empty while none was printed.
+using PaidTotal = std::optional<platform::Decimal<9, 2>>;
+
 // The jobs. The order jobs read the shop's settings and the order when they open; the graphic
-// note and the deposit and paid variants leave the amount they print in the order form's paid
-// total (GLO:TotalPago).
+// note's deposit and paid variants leave the amount they print in `paidTotal`, which must
+// outlive the job.
 std::unique_ptr<shell::frames::ReportJob> makeGraphicNote(shell::ProcedureContext& context,
-                                                          const OrderPrint& print);
+                                                          const OrderPrint& print,
+                                                          PaidTotal& paidTotal);
 std::unique_ptr<shell::frames::ReportJob> makeWashableTag(shell::ProcedureContext& context,
                                                           const OrderPrint& print);
 // The lines of the spool file at `spoolFile` (Windows-1252), with the barcode of `number`.

@@ -26,6 +26,7 @@
 #include "startup/owner_passwords.h"
 #include "program/preferences.h"
 #include "program/program_hooks.h"
+#include "reports/grids/crosstab_settings.h"
 #include "startup/table_opening.h"
 #include "startup/table_registry.h"
 #include "startup/tables/run_time_f.h"
@@ -290,7 +291,8 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     app.stationName = QSysInfo::machineHostName().left(255);
     const std::jthread runTimeF = createRunTimeF(app);
     run(options.autoComplete.start, app);
-    app.crosstabDataFolder = QDir(app.folders.program).filePath(QStringLiteral("CWRDAT2/"));
+    reports::grids::crosstabFolder(app).path =
+        QDir(app.folders.program).filePath(QStringLiteral("CWRDAT2/"));
     app.screenFont = {};
     run(options.accessControl.start, app);
     app.hooks = readHookSwitches(app.folders.program);

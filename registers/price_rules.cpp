@@ -1,6 +1,7 @@
 // The price table's rules.
 #include "registers/price_rules.h"
 
+#include "shell/app_state.h"
 #include "startup/tables/preco.h"
 #include "startup/tables/usuario.h"
 
@@ -34,6 +35,11 @@ QString readjustPercentRefusal(Percent percent)
         return QStringLiteral("O percentual não pode ser menor que -100,00: os preços ficariam "
                               "negativos.");
     return {};
+}
+
+LastReadjustment& lastReadjustment(shell::AppState& app)
+{
+    return app.part<LastReadjustment>();
 }
 
 QString priceTooLargeText()

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <optional>
 
+namespace shell {
+struct AppState;
+}
+
 namespace startup {
 struct PrecoRecord;
 struct UsuarioRecord;
@@ -33,6 +37,13 @@ std::optional<Price> homePrice(Price counter, Percent percent);
 inline constexpr std::int64_t LowestReadjustPercentRaw = -10000;   // -100,00
 // The message for a readjustment percentage that is refused, or empty when it is accepted.
 QString readjustPercentRefusal(Percent percent);
+
+// The percentage of the last readjustment of this run (GLO:Percentual), which the readjustment
+// window opens with; kept in the program's state.
+struct LastReadjustment {
+    Percent percent;
+};
+LastReadjustment& lastReadjustment(shell::AppState& app);
 
 // The readjustment of one row. Each counter price above 0 is raised by `percent`, rounded to the
 // cent and then to half units; each home price is then derived from its counter price, when that

@@ -9,6 +9,7 @@
 
 #include "platform/report/report_layout.h"
 #include "shell/app_state.h"
+#include "shell/reporting/report_range.h"
 
 #include <QString>
 

@@ -1,10 +1,12 @@
 #pragma once
 // The values the whole program shares, created once by ProgramEntry (it outlives each run of
 // Main) and touched only from the GUI thread. Nothing else in the program is mutable and global.
+// A value that belongs to one part of the program (the order form's state, the report range,
+// the grid reports' folder …) is declared by that part and kept here as one of its parts
+// (AppState::part), reached through an accessor the part owns; this header never names it.
 
 #include "platform/access/password_hash.h"
 #include "platform/access/password_tries.h"
-#include "platform/decimal/decimal.h"
 #include "platform/tables/hooks.h"
 #include "platform/tables/table.h"
 #include "shell/neat_message.h"
@@ -17,6 +19,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 class QLockFile;
@@ -61,24 +66,6 @@ struct OperatorSession {
     bool administrator = false;
 };
 
-// The order chosen for printing, the order form's shared state and totals.
-struct OrderFormState {
-    std::int32_t printDeliverer = 0;                 // GLO:SERVICO1
-    std::int64_t printNumber = 0;                    // GLO:SERVICO2
-    platform::Decimal<9, 2> totalItems;              // GLO:TotalItem
-    platform::Decimal<9, 2> totalPaid;               // GLO:TotalPago
-    bool handOverMode = false;
-    bool consultMode = false;
-    bool cancelMode = false;
-    bool printTags = false;
-    bool finishRequested = false;
-    int receiptState = 0;                            // 0 open, 1 "2a. VIA", 2 "SINAL", 3 "PAGO"
-    bool previewOrderNote = false;
-    QString labelPrinterName;
-    QString receiptPrinterName;
-    bool orderFormOpen = false;                      // one order form at a time
-};
-
 // The three switches of ".\preferences.ini": 1 install our handler, 0 the runtime's, other
 // values leave the choice alone; written back unchanged at shut-down.
 struct HookSwitches {
@@ -116,28 +103,29 @@ struct TextSearchOptions {
     int mode = 0;             // glo:VCFSearchMode: 2 searches the text fields
 };
 
-// The range every report range window shows and its report reads: shared by all windows, kept
-// for the whole run of the program, zero or blank at start.
-struct ReportRange {
-    std::int32_t numero1 = 0;  // Numero1: first deliverer code
-    std::int32_t numero2 = 0;  // Numero2: last deliverer code
-    std::int32_t data1 = 0;    // Data1: first day (day number, 0 blank)
-    std::int32_t data2 = 0;    // Data2: last day (day number, 0 blank)
-    QString cliente1;          // Cliente1: a client name, 40 characters
-    std::int32_t numero3 = 0;  // Numero3 .. Numero7: order numbers, months, years, a row count
-    std::int32_t numero4 = 0;
-    std::int32_t numero5 = 0;
-    std::int32_t numero6 = 0;
-    std::int32_t numero7 = 0;
-    QString produto1;          // Produto1, Produto2: garment names, 15 characters
-    QString produto2;
-    QString nome1;             // Nome1, Nome2: fabric names
-    QString nome2;
-    QString bairroCep = QStringLiteral(" ");  // GLO:BAIRROCEP: "B", "C" or blank (no choice)
-    QString bairro1;           // GLO:BAIRRO1, GLO:BAIRRO2: neighbourhoods, 30 characters
-    QString bairro2;
-    QString cep1;              // GLO:CEP1, GLO:CEP2: postal codes, 8 digits
-    QString cep2;
+// Values kept for the whole run, one of each type, made (value-initialised) on first use. The
+// store does not know the types: each is declared by the part of the program that owns it.
+class AppStateParts {
+public:
+    AppStateParts() = default;
+    AppStateParts(const AppStateParts&) = delete;
+    AppStateParts& operator=(const AppStateParts&) = delete;
+
+    template<class T>
+    T& get()
+    {
+        const std::type_index key(typeid(T));
+        auto found = m_parts.find(key);
+        if (found == m_parts.end()) {
+            Slot made(new T{}, [](void* p) { delete static_cast<T*>(p); });
+            found = m_parts.emplace(key, std::move(made)).first;
+        }
+        return *static_cast<T*>(found->second.get());
+    }
+
+private:
+    using Slot = std::unique_ptr<void, void (*)(void*)>;
+    std::unordered_map<std::type_index, Slot> m_parts;
 };
 
 struct AppState {
@@ -148,7 +136,6 @@ struct AppState {
     HookSwitches hooks;
     ScreenFont screenFont;
     HelpTips helpTips;                   // set at start for every window
-    QString crosstabDataFolder;          // grid reports' work folder: program folder + "/CWRDAT2/"
 
     // [Preserved] of vestrina.INI, edited by the access parameters window.
     QString defaultPath;                 // GLO:DefaultPath
@@ -163,7 +150,6 @@ struct AppState {
     platform::access::PasswordThrottle passwordThrottle;
     std::shared_ptr<QLockFile> singleCopyLock;  // one running copy per user, held until the end
     std::int32_t currentDeliverer = 0;   // GLO:Entregador
-    OrderFormState order;
     bool enterAsTab = false;             // copied from USU:ENTERTAB
 
     // Services shared by every context.
@@ -182,11 +168,17 @@ struct AppState {
     // The record each record form last completed, by procedure (LastSavedSettings included).
     std::map<QString, platform::tables::Record> formHistory;
     TextSearchOptions textSearch;                   // the navigation bar's text search
-    ReportRange reportRange;                        // the report range windows' values
-    std::map<QString, ReportRange> windowRanges;    // each report window's values at its closing
-    platform::Decimal<5, 2> readjustPercent;        // GLO:Percentual: the last price readjustment
     QString nomeUsuario;                            // NOMEUSUARIO: shop name in report headings
     QString printerName;                            // the printer set-up's choice; empty: default
+    AppStateParts parts;                            // each part's own values (part<T>())
+
+    // The value of type T one part of the program keeps for the whole run (see AppStateParts).
+    // Only the part that declares T calls this, through its own accessor.
+    template<class T>
+    T& part()
+    {
+        return parts.get<T>();
+    }
 
     // "048.0030.01" for version 48.30.1.
     QString versionText() const

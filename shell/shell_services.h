@@ -5,6 +5,7 @@
 // also the only way one subsystem reaches another (by a procedure's name, or by a small typed
 // entry added here).
 
+#include "platform/decimal/decimal.h"
 #include "startup/data_context.h"
 
 #include <QString>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QObject;
@@ -49,6 +51,15 @@ struct OrderPrintRequest {
     QString receiptPrinter;       // ReceiptPrinterName (USU:ROL_IMPRESSORA)
     QString labelPrinter;         // LabelPrinterName (USU:ETIQUETA_IMPRESSORA)
     bool preview = false;         // PreviewOrderNote: a screen preview first
+};
+
+// What an order printing procedure ended with.
+struct OrderPrintResult {
+    bool printed = false;   // printed (or shown, for the receipt window)
+    // The paid total a deposit or paid note ("SINAL", "PAGO") recomputed from the order's stored
+    // payments and printed, for the order form to take as its own (GLO:TotalPago); empty when
+    // the print recomputed none. Set even when the print itself then failed.
+    std::optional<platform::Decimal<9, 2>> paidTotal;
 };
 
 // What a window tells the appearance services when it opens.
@@ -124,12 +135,12 @@ struct ShellServices {
 
     // The order printing procedures the order form and the settled-orders browse dispatch
     // ("RelatorioServico", "PrintOrderNoteText", "RelatorioServicoLP1_USB",
-    // "ImprimeEtiquetaLavavel", "MostraRecibo"), each with its order and variant by value. True
-    // when it printed (or showed, for the receipt window); the procedure reports its own errors.
-    // Empty until the printing registers it: callers show stock message 6 and take it as not
-    // printed.
-    std::function<bool(ProcedureContext& context, QWidget* parent,
-                       const OrderPrintRequest& request)>
+    // "ImprimeEtiquetaLavavel", "MostraRecibo"), each with its order and variant by value. Says
+    // whether it printed (or showed, for the receipt window) and hands back the paid total it
+    // recomputed; the procedure reports its own errors. Empty until the printing registers it:
+    // callers show stock message 6 and take it as not printed.
+    std::function<OrderPrintResult(ProcedureContext& context, QWidget* parent,
+                                   const OrderPrintRequest& request)>
         printOrder;
 
     // Window procedures by name, as the menu, the toolbar and the panels start them.

@@ -88,7 +88,7 @@ ExportaMovimento::ExportaMovimento(shell::ProcedureContext& context, QWidget* pa
 // Blank days become today.
 void ExportaMovimento::onOpened()
 {
-    shell::ReportRange& range = app().reportRange;
+    shell::ReportRange& range = shell::reportRange(app());
     const std::int32_t today = platform::today().value;
     if (range.data1 == 0)
         range.data1 = today;
@@ -105,13 +105,13 @@ void ExportaMovimento::onOpened()
 
 void ExportaMovimento::refresh()
 {
-    m_data1->setText(frames::rangeText(app().reportRange, frames::RangeField::Data1));
-    m_data2->setText(frames::rangeText(app().reportRange, frames::RangeField::Data2));
+    m_data1->setText(frames::rangeText(shell::reportRange(app()), frames::RangeField::Data1));
+    m_data2->setText(frames::rangeText(shell::reportRange(app()), frames::RangeField::Data2));
 }
 
 bool ExportaMovimento::acceptDates()
 {
-    const bool taken = takeRangeEntries(app().reportRange,
+    const bool taken = takeRangeEntries(shell::reportRange(app()),
                                         {{m_data1, frames::RangeField::Data1},
                                          {m_data2, frames::RangeField::Data2}});
     refresh();
@@ -125,7 +125,8 @@ void ExportaMovimento::pickDate(QLineEdit* entry, QPushButton* button)
 {
     if (!acceptDates())
         return;
-    std::int32_t& value = entry == m_data1 ? app().reportRange.data1 : app().reportRange.data2;
+    shell::ReportRange& range = shell::reportRange(app());
+    std::int32_t& value = entry == m_data1 ? range.data1 : range.data2;
     platform::DayNumber day{value};
     const int below = button->mapToGlobal(QPoint(0, button->height())).y();
     if (shell::CalendarWindow::pick(day, below, &app(), this))
@@ -149,8 +150,8 @@ void ExportaMovimento::pressOk()
     if (isClosed() || !acceptDates())
         return;
     // The export keeps these days whatever another window does to the shared values.
-    const std::int32_t first = app().reportRange.data1;
-    const std::int32_t last = app().reportRange.data2;
+    const std::int32_t first = shell::reportRange(app()).data1;
+    const std::int32_t last = shell::reportRange(app()).data2;
     auto& set = context().tables();
     // The CNPJ is asked for before anything else.
     if (readShopCnpj(set.table(startup::usuarioTable())).trimmed().isEmpty()) {

@@ -4,6 +4,7 @@
 #include "platform/ini/ini_file.h"
 #include "shell/app_state.h"
 #include "shell/menu_rights.h"
+#include "shell/reporting/report_range.h"
 #include "shell/ui/procedure_window.h"
 
 #include <QApplication>

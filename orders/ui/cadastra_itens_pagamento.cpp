@@ -3,6 +3,7 @@
 #include "orders/ui/cadastra_itens_pagamento.h"
 
 #include "orders/closed_dates.h"
+#include "orders/order_form_state.h"
 #include "orders/order_totals.h"
 #include "orders/payment_rules.h"
 #include "orders/ui/order_row_writes_internal.h"
@@ -64,7 +65,7 @@ CadastraItensPagamento::CadastraItensPagamento(shell::ProcedureContext& context,
         if (m_pagamento->rec.dataPagamento.isNull())
             m_pagamento->rec.dataPagamento = platform::today();
         // At the hand-over the new payment starts as what is still owed.
-        const auto& state = app().order;
+        const auto& state = orderFormState(app());
         if (state.handOverMode)
             m_pagamento->rec.valorParcela = amountOwed(state.totalItems, state.totalPaid);
         return true;
@@ -185,7 +186,7 @@ bool CadastraItensPagamento::applyValueRules(startup::PagamentoRecord& payment, 
 {
     if (m_asking)
         return true;
-    auto& state = app().order;
+    auto& state = orderFormState(app());
     const PaymentCheck check = checkPaymentValue(
         payment.valorParcela, paidWithout(state.totalPaid, m_storedValue), state.totalItems,
         state.handOverMode);
@@ -264,7 +265,7 @@ void CadastraItensPagamento::keepValueFocus()
 
 std::optional<Refusal> CadastraItensPagamento::validate()
 {
-    auto& state = app().order;
+    auto& state = orderFormState(app());
     state.finishRequested = true;
     // OK accepts the value now: the focus it loses to a message is no second acceptance.
     m_valueTyped = false;

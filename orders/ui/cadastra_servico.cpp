@@ -11,6 +11,7 @@
 #include "orders/ui/cadastra_servico.h"
 
 #include "orders/closed_dates.h"
+#include "orders/order_form_state.h"
 #include "orders/order_numbering.h"
 #include "orders/order_printing.h"
 #include "orders/order_totals.h"
@@ -138,7 +139,7 @@ CadastraServico::CadastraServico(shell::ProcedureContext& context, QWidget* pare
     }
     m_primed = servico.rec;
     startup::SnapKeysSERVICO(context.data());
-    auto& state = app().order;
+    auto& state = orderFormState(app());
     state.labelPrinterName = m_settings.etiquetaImpressora.trimmed();
     state.receiptPrinterName = m_settings.rolImpressora.trimmed();
     state.previewOrderNote = m_settings.previsaoRol != 0;
@@ -334,21 +335,24 @@ void CadastraServico::bindKeys()
         connect(shortcut, &QShortcut::activated, this, std::move(action));
     };
     const auto onTab = [this](int tab) { return m_ui->CurrentTab->currentIndex() == tab; };
-    const auto locked = [this] { return app().order.consultMode || app().order.handOverMode; };
+    const auto locked = [this] {
+        const OrderFormState& state = orderFormState(app());
+        return state.consultMode || state.handOverMode;
+    };
     key(Qt::Key_F2, [=, this] {
-        if (onTab(1) && !app().order.consultMode)
+        if (onTab(1) && !orderFormState(app()).consultMode)
             insertPayment();
         else if (onTab(0) && !locked())
             insertGarment();
     });
     key(Qt::Key_F4, [=, this] {
-        if (onTab(1) && !app().order.consultMode)
+        if (onTab(1) && !orderFormState(app()).consultMode)
             changePayment();
         else if (onTab(0) && !locked())
             changeGarment();
     });
     key(Qt::Key_F6, [=, this] {
-        if (onTab(1) && !app().order.consultMode)
+        if (onTab(1) && !orderFormState(app()).consultMode)
             deletePayment();
         else if (onTab(0) && !locked())
             deleteGarment();
@@ -362,11 +366,11 @@ void CadastraServico::bindKeys()
             pressSecondCopy();
     });
     key(Qt::Key_F11, [this] {
-        if (!app().order.consultMode && m_ui->OK_1->isVisible())
+        if (!orderFormState(app()).consultMode && m_ui->OK_1->isVisible())
             pressFinish();
     });
     key(Qt::Key_Escape, [this] {
-        if (app().order.consultMode)
+        if (orderFormState(app()).consultMode)
             finish(m_localResponse);
     });
     key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), [this] {
@@ -383,7 +387,7 @@ void CadastraServico::onOpened()
 {
     if (openWithoutWindow())
         return;
-    app().order.orderFormOpen = true;
+    orderFormState(app()).orderFormOpen = true;
     m_windowShown = true;
     m_ui->Tab3->setEnabled(true);
     if (rec().baixaServico != 1)
@@ -408,7 +412,7 @@ void CadastraServico::onOpened()
     reloadLists();
     if (m_client.codigo != 0)
         showRecentPayments();
-    if (app().order.handOverMode || request() == Request::Change) {
+    if (orderFormState(app()).handOverMode || request() == Request::Change) {
         QApplication::beep();
         shell::OrderPrintRequest shown;
         shown.procedure = QStringLiteral("MostraRecibo");
@@ -431,7 +435,8 @@ bool CadastraServico::openWithoutWindow()
 {
     auto& data = context().data();
     const bool withoutWindow =
-        request() == Request::Delete || (request() == Request::Change && app().order.cancelMode);
+        request() == Request::Delete
+        || (request() == Request::Change && orderFormState(app()).cancelMode);
     if (withoutWindow && parentWidget())
         parentWidget()->hide();
     if (request() == Request::Delete) {
@@ -454,7 +459,7 @@ bool CadastraServico::openWithoutWindow()
         finish(response);
         return true;
     }
-    if (request() == Request::Change && app().order.cancelMode) {
+    if (request() == Request::Change && orderFormState(app()).cancelMode) {
         m_closeApproved = true;
         if (app().messages->show({QStringLiteral("Vai cancelar a Nota"), QStringLiteral("Aviso"),
                                   MessageIcon::Question, {MessageButton::Sim, MessageButton::Nao},
@@ -482,7 +487,7 @@ bool CadastraServico::openWithoutWindow()
 
 void CadastraServico::layOutModes()
 {
-    auto& state = app().order;
+    auto& state = orderFormState(app());
     const bool insert = m_openingRequest == Request::Insert;
     QTabWidget* tabs = m_ui->CurrentTab;
     if (!insert) {
@@ -677,7 +682,7 @@ bool CadastraServico::reloadLists()
                                   Qt::QueuedConnection);
         return false;
     }
-    auto& state = app().order;
+    auto& state = orderFormState(app());
     state.totalItems = totals.items;
     state.totalPaid = totals.paid;
     m_ui->QtdeTotal->setText(formatted(u"@n5.", totals.pieces, 0));
@@ -694,7 +699,7 @@ bool CadastraServico::reloadLists()
 
 void CadastraServico::showTotals()
 {
-    const auto& state = app().order;
+    const auto& state = orderFormState(app());
     m_ui->GLO_TotalItem->setText(formatted(u"@n-12.`2", state.totalItems.raw(), 2));
     m_ui->GLO_TotalItem_2->setText(formatted(u"@n12.`2", state.totalItems.raw(), 2));
     m_ui->GLO_TotalPago->setText(formatted(u"@n12.`2", state.totalPaid.raw(), 2));
@@ -893,7 +898,7 @@ void CadastraServico::auditClientName()
 
 void CadastraServico::insertGarment()
 {
-    if (isCalling() || app().order.consultMode || app().order.handOverMode)
+    if (isCalling() || orderFormState(app()).consultMode || orderFormState(app()).handOverMode)
         return;
     if (!m_ui->List->isVisible()) {
         // The first garment of a new order: its header is saved first.
@@ -909,14 +914,16 @@ void CadastraServico::insertGarment()
 
 void CadastraServico::changeGarment()
 {
-    if (!app().order.consultMode && !app().order.handOverMode && !m_garments->isEmpty()
+    const OrderFormState& state = orderFormState(app());
+    if (!state.consultMode && !state.handOverMode && !m_garments->isEmpty()
         && !closedDateRefused(garmentVerdict(context().data(), m_primed)))
         runRows(*m_garments, Request::Change, false);
 }
 
 void CadastraServico::deleteGarment()
 {
-    if (!app().order.consultMode && !app().order.handOverMode && !m_garments->isEmpty()
+    const OrderFormState& state = orderFormState(app());
+    if (!state.consultMode && !state.handOverMode && !m_garments->isEmpty()
         && !closedDateRefused(garmentVerdict(context().data(), m_primed)))
         runRows(*m_garments, Request::Delete, false);
 }
@@ -937,13 +944,13 @@ bool CadastraServico::closedDateRefused(const ClosedDateVerdict& verdict)
 
 void CadastraServico::insertPayment()
 {
-    if (!app().order.consultMode && m_ui->Insert_2->isEnabled())
+    if (!orderFormState(app()).consultMode && m_ui->Insert_2->isEnabled())
         runRows(*m_payments, Request::Insert, true);
 }
 
 void CadastraServico::changePayment()
 {
-    if (app().order.consultMode || m_payments->isEmpty())
+    if (orderFormState(app()).consultMode || m_payments->isEmpty())
         return;
     const auto paid = context().tables().table(startup::pagamentoTable()).rec.dataPagamento;
     if (!closedDateRefused(paymentVerdict(context().data(), paid, {})))
@@ -952,7 +959,7 @@ void CadastraServico::changePayment()
 
 void CadastraServico::deletePayment()
 {
-    if (app().order.consultMode || m_payments->isEmpty())
+    if (orderFormState(app()).consultMode || m_payments->isEmpty())
         return;
     const auto paid = context().tables().table(startup::pagamentoTable()).rec.dataPagamento;
     if (!closedDateRefused(paymentVerdict(context().data(), paid, {})))
@@ -1020,7 +1027,7 @@ void CadastraServico::pressFinish()
 {
     if (isCalling() || isClosed())
         return;
-    auto& state = app().order;
+    auto& state = orderFormState(app());
     OrderTotals totals;
     totals.items = state.totalItems;
     totals.paid = state.totalPaid;
@@ -1059,9 +1066,7 @@ void CadastraServico::pressSecondCopy()
         return;
     }
     m_actionStarted = true;
-    app().order.printDeliverer = rec().codigoEntregador;
-    app().order.printNumber = rec().numeroServico.raw();
-    app().order.receiptState = 1;
+    orderFormState(app()).receiptState = 1;
     for (const auto& r : secondCopyPrints(printSettingsOf(m_settings), rec()))
         print(r);
     m_closeApproved = m_openingRequest != Request::Insert;
@@ -1077,7 +1082,7 @@ void CadastraServico::pressCancela()
         return;
     // A new order without garments or payments goes, and its number back to the book while
     // the book stands at it; one with rows, or finished once, stays cancelled with its number.
-    const bool keep = m_saved && app().order.finishRequested;
+    const bool keep = m_saved && orderFormState(app()).finishRequested;
     if (m_numbered && !keep) {
         const bool saved = m_saved;
         m_saved = false;
@@ -1137,7 +1142,7 @@ bool CadastraServico::queryClose()
     if (m_closeApproved || !m_windowShown)
         return true;
     if (m_openingRequest == Request::Insert && !m_garments->isEmpty()
-        && !app().order.finishRequested) {
+        && !orderFormState(app()).finishRequested) {
         showStop(QStringLiteral("Você não pode sair enquanto não Finalizar o Recebimento"));
         (m_ui->CurrentTab->currentWidget() == m_ui->Tab_2 ? m_ui->List_2 : m_ui->List)
             ->setFocus();
@@ -1156,9 +1161,9 @@ bool CadastraServico::settleForFrameClosing()
 void CadastraServico::onClosing()
 {
     if (m_windowShown) {
-        app().order.orderFormOpen = false;
-        app().order.handOverMode = false;
-        app().order.consultMode = false;
+        orderFormState(app()).orderFormOpen = false;
+        orderFormState(app()).handOverMode = false;
+        orderFormState(app()).consultMode = false;
     }
 }
 
@@ -1238,7 +1243,7 @@ shell::frames::ToolbarSetup CadastraServico::toolbarSetup() const
     }
     const bool viewing = request() == Request::View;
     frames::ToolbarSetup setup = frames::formToolbar(
-        viewing || app().order.consultMode ? Request::View : m_openingRequest);
+        viewing || orderFormState(app()).consultMode ? Request::View : m_openingRequest);
     setup.enabled[frames::ToolbarCode::History] = !viewing;
     return setup;
 }
@@ -1279,7 +1284,7 @@ void CadastraServico::onToolbar(int code)
         default: return;
         }
     }
-    if (!app().order.consultMode && request() != Request::View && readControls())
+    if (!orderFormState(app()).consultMode && request() != Request::View && readControls())
         save(code);
 }
 
@@ -1319,7 +1324,7 @@ bool CadastraServico::save(int navigation, bool completing)
         return false;
     if (!readControls())
         return false;
-    auto& state = app().order;
+    auto& state = orderFormState(app());
     OrderTotals totals;
     totals.items = state.totalItems;
     totals.paid = state.totalPaid;
@@ -1376,7 +1381,7 @@ bool CadastraServico::storeOrder(bool& closeNow)
         return false;
     if (!changed) {
         m_localResponse = Response::Completed;
-        closeNow = app().order.consultMode;
+        closeNow = orderFormState(app()).consultMode;
         return true;
     }
     for (;;) {
@@ -1387,7 +1392,7 @@ bool CadastraServico::storeOrder(bool& closeNow)
             m_saved = true;
             m_primed = rec();
             m_localResponse = Response::Completed;
-            closeNow = app().order.consultMode;
+            closeNow = orderFormState(app()).consultMode;
             return true;
         }
         if (result == 2) {
@@ -1415,10 +1420,8 @@ bool CadastraServico::storeOrder(bool& closeNow)
 // note was printed.
 void CadastraServico::printReceipts(bool tagsDue)
 {
-    auto& state = app().order;
+    auto& state = orderFormState(app());
     const startup::ServicoRecord o = rec();
-    state.printDeliverer = o.codigoEntregador;
-    state.printNumber = o.numeroServico.raw();
     PaymentSummary payments;
     if (const auto s = readPaymentSummary(context().data(), o.codigoEntregador,
                                           o.numeroServico.raw(), payments);
@@ -1463,10 +1466,13 @@ bool CadastraServico::print(const shell::OrderPrintRequest& request)
     }
     shell::OrderPrintRequest r = request;
     if (r.receiptPrinter.isEmpty())
-        r.receiptPrinter = app().order.receiptPrinterName;
+        r.receiptPrinter = orderFormState(app()).receiptPrinterName;
     if (r.labelPrinter.isEmpty())
-        r.labelPrinter = app().order.labelPrinterName;
-    return printOrder(context(), this, r);
+        r.labelPrinter = orderFormState(app()).labelPrinterName;
+    const shell::OrderPrintResult result = printOrder(context(), this, r);
+    if (result.paidTotal)
+        orderFormState(app()).totalPaid = *result.paidTotal;   // as the note printed it
+    return result.printed;
 }
 
 // ---- Photo ------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "orders/ui/deliverer_entry_internal.h"
 #include "orders/ui/followup_calls_internal.h"
 #include "shell/app_state.h"
+#include "shell/reporting/report_range.h"
 #include "shell/ui/control_names.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/entregador.h"
@@ -57,7 +58,7 @@ EstornaNota::EstornaNota(shell::ProcedureContext& context, QWidget* parent)
     useTable(startup::pagamentoTable());
     useTable(startup::servicoTable());
 
-    auto& range = app().reportRange;
+    auto& range = shell::reportRange(app());
     m_entry = new DelivererEntry(*this, *delivererEntry(), *nameDisplay(), range.numero1,
                                  /*zeroAllowed=*/false);
     numberEntry()->setText(range.numero2 == 0 ? QString() : QString::number(range.numero2));
@@ -85,7 +86,7 @@ QLineEdit* EstornaNota::nameDisplay() const
 // Deliverer 1 is proposed and checked at once: without deliverer 1 the lookup opens.
 void EstornaNota::onOpened()
 {
-    app().reportRange.numero1 = 1;
+    shell::reportRange(app()).numero1 = 1;
     m_entry->show();
     delivererEntry()->setFocus();
     QMetaObject::invokeMethod(
@@ -122,7 +123,7 @@ void EstornaNota::reverse()
         numberEntry()->selectAll();
         return;
     }
-    auto& range = app().reportRange;
+    auto& range = shell::reportRange(app());
     range.numero2 = static_cast<std::int32_t>(*number);
     const auto tell = [this](const QString& text, MessageIcon icon) {
         app().messages->show({text, QStringLiteral("Aviso"), icon, {MessageButton::Ok},

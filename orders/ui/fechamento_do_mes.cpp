@@ -41,7 +41,8 @@ FechamentoDoMes::FechamentoDoMes(shell::ProcedureContext& context, QWidget* pare
     m_ok = built.yes;
     m_cancel = built.no;
     useTable(startup::fechamentoTable());
-    dateEntry()->setText(shell::frames::rangeText(app().reportRange, RangeField::Data1).trimmed());
+    dateEntry()->setText(
+        shell::frames::rangeText(shell::reportRange(app()), RangeField::Data1).trimmed());
     connect(m_ok, &QPushButton::clicked, this, &FechamentoDoMes::pressOk);
     resize(420, sizeHint().height());
 }
@@ -70,7 +71,7 @@ void FechamentoDoMes::pressOk()
 {
     if (isCalling() || isClosed())
         return;
-    auto& range = app().reportRange;
+    auto& range = shell::reportRange(app());
     if (!shell::frames::setRangeText(range, RangeField::Data1, dateEntry()->text())) {
         refuseDate();
         return;

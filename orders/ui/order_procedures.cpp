@@ -1,6 +1,7 @@
 // The order-entry procedures by name.
 #include "orders/ui/order_procedures.h"
 
+#include "orders/order_form_state.h"
 #include "orders/order_rows.h"
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/cadastra_servico.h"
@@ -40,7 +41,7 @@ void installOrderProcedures(shell::AppState& app)
     procedures.try_emplace(QString::fromLatin1(CadastraServico::Name),
                            [](shell::ProcedureContext& c) -> QWidget* {
                                // One order form at a time: the shared order state is its own.
-                               if (c.app().order.orderFormOpen && raiseOpenOrderForm())
+                               if (orderFormState(c.app()).orderFormOpen && raiseOpenOrderForm())
                                    return nullptr;
                                return new CadastraServico(c);
                            });

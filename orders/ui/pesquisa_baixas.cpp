@@ -3,6 +3,7 @@
 #include "orders/ui/pesquisa_baixas.h"
 
 #include "orders/followup_rules.h"
+#include "orders/order_form_state.h"
 #include "orders/ui/followup_calls_internal.h"
 #include "orders/ui/order_browses_internal.h"
 #include "shell/app_state.h"
@@ -89,8 +90,8 @@ PesquisaBaixas::PesquisaBaixas(shell::ProcedureContext& context, QWidget* parent
     m_servico = &servico;
     attachTable(servico);
     attachChildTable(pagamento);
-    app().order.handOverMode = false;
-    app().order.consultMode = false;
+    orderFormState(app()).handOverMode = false;
+    orderFormState(app()).consultMode = false;
 
     m_secondCopy = keyButton(*this, "OK:2", QStringLiteral("F9    2ª Via"),
                              QStringLiteral("Imprime a 2ª via da nota iluminada"), Qt::Key_F9,
@@ -133,10 +134,10 @@ shell::ProcedureWindow* PesquisaBaixas::makeForm(shell::ProcedureContext& c)
 {
     const Request request = c.globalRequest();
     if (request == Request::Delete || request == Request::Insert)
-        app().order.handOverMode = false;
+        orderFormState(app()).handOverMode = false;
     if (request == Request::Delete && !mayDeleteOrder(c, *m_servico))
         return nullptr;
-    app().order.consultMode = m_consulting;
+    orderFormState(app()).consultMode = m_consulting;
     return shell::makeNamedProcedureWindow(c, QString::fromLatin1(shell::called::CadastraServico));
 }
 
@@ -147,7 +148,7 @@ void PesquisaBaixas::pressConsult()
     m_consulting = true;
     callOrderForm(*this, [this](shell::ProcedureContext& c) { return makeForm(c); }, [this] {
         m_consulting = false;
-        app().order.consultMode = false;
+        orderFormState(app()).consultMode = false;
         refresh(true);
         listWidget()->setFocus();
     });
@@ -170,13 +171,14 @@ void PesquisaBaixas::pressSecondCopy()
     print.deliverer = order.codigoEntregador;
     print.order = static_cast<std::int32_t>(order.numeroServico.raw());
     print.receiptState = 1;
-    app().order.printDeliverer = print.deliverer;
-    app().order.printNumber = print.order;
-    app().order.receiptState = 1;
-    if (const auto& printOrder = app().services.printOrder)
-        (void)printOrder(context(), this, print);
-    else
+    OrderFormState& form = orderFormState(app());
+    form.receiptState = 1;
+    if (const auto& printOrder = app().services.printOrder) {
+        if (const auto paid = printOrder(context(), this, print).paidTotal)
+            form.totalPaid = *paid;
+    } else {
         shell::procedureNotDefined(context(), print.procedure);
+    }
     refresh(true);
 }
 

@@ -3,6 +3,7 @@
 #include "orders/ui/pesquisa_servico.h"
 
 #include "orders/followup_rules.h"
+#include "orders/order_form_state.h"
 #include "orders/order_numbering.h"
 #include "orders/order_totals.h"
 #include "orders/ui/followup_calls_internal.h"
@@ -10,6 +11,7 @@
 #include "platform/picture/picture.h"
 #include "shell/app_state.h"
 #include "shell/called_procedures.h"
+#include "shell/reporting/report_range.h"
 #include "shell/ui/control_names.h"
 #include "shell/ui/layout_rows.h"
 #include "shell/ui/procedure_calls.h"
@@ -173,7 +175,7 @@ PesquisaServico::PesquisaServico(shell::ProcedureContext& context, QWidget* pare
     attachTable(servico);
     attachChildTable(itens);
     // The order-form flags start clean; new orders print their tags.
-    auto& flags = app().order;
+    auto& flags = orderFormState(app());
     flags.handOverMode = false;
     flags.consultMode = false;
     flags.cancelMode = false;
@@ -269,7 +271,7 @@ void PesquisaServico::showDetails()
     if (rows) {
         const auto name = m_servico->field(QStringLiteral("NOMECLIENTE"));
         if (const auto* text = std::get_if<QString>(&name))
-            app().reportRange.cliente1 = text->trimmed().left(50);
+            shell::reportRange(app()).cliente1 = text->trimmed().left(50);
     }
     // After an insert or a change the orders show in number order again, once the update is
     // over.
@@ -292,7 +294,7 @@ void PesquisaServico::showDetails()
 // closed date.
 shell::ProcedureWindow* PesquisaServico::makeForm(shell::ProcedureContext& c)
 {
-    auto& flags = app().order;
+    auto& flags = orderFormState(app());
     const Request request = c.globalRequest();
     if (request == Request::Delete && !mayDeleteOrder(c, *m_servico))
         return nullptr;
@@ -331,7 +333,7 @@ void PesquisaServico::callInMode(Mode mode)
 {
     if (!browseIdle(*this) || !list().hasRows())
         return;
-    auto& flags = app().order;
+    auto& flags = orderFormState(app());
     flags.printTags = false;
     flags.handOverMode = mode == Mode::HandOver;
     flags.cancelMode = mode == Mode::Cancel;
@@ -346,9 +348,9 @@ void PesquisaServico::callInMode(Mode mode)
 void PesquisaServico::afterForm()
 {
     m_mode = Mode::Plain;
-    app().order.cancelMode = false;
-    app().order.consultMode = false;
-    app().order.handOverMode = false;
+    orderFormState(app()).cancelMode = false;
+    orderFormState(app()).consultMode = false;
+    orderFormState(app()).handOverMode = false;
     frame().readRights();
     if (tabBar()->currentIndex() != 0)
         tabBar()->setCurrentIndex(0);

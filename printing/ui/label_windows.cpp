@@ -3,6 +3,7 @@
 #include "printing/ui/label_windows.h"
 
 #include "printing/ui/print_services.h"
+#include "shell/reporting/report_range.h"
 
 #include "platform/picture/picture.h"
 #include "shell/app_state.h"
@@ -447,9 +448,9 @@ LabelSelectionWindow::LabelSelectionWindow(shell::ProcedureContext& context, Kin
     } else {
         static const auto date = platform::Picture::compile(u"@D06");
         m_entries[QStringLiteral("Data1")]->setText(
-            date->formatDate({app().reportRange.data1}).trimmed());
+            date->formatDate({shell::reportRange(app()).data1}).trimmed());
         m_entries[QStringLiteral("Data2")]->setText(
-            date->formatDate({app().reportRange.data2}).trimmed());
+            date->formatDate({shell::reportRange(app()).data2}).trimmed());
     }
     m_entries[QStringLiteral("GLO:Etiqueta")]->setText(QStringLiteral("1"));
     m_entries[QStringLiteral("GLO:Copias")]->setText(QStringLiteral("1"));
@@ -507,8 +508,8 @@ bool LabelSelectionWindow::takeValues()
         }
         days[i++] = day->value;
     }
-    app().reportRange.data1 = days[0];
-    app().reportRange.data2 = days[1];
+    shell::reportRange(app()).data1 = days[0];
+    shell::reportRange(app()).data2 = days[1];
     return true;
 }
 
@@ -543,11 +544,11 @@ void LabelSelectionWindow::runLabels(const startup::DynalblsRecord& definition)
     s.pdfFileName = s.procedureName + QStringLiteral(".PDF");
     s.showRecordCount = true;
     const AddressSelection& a = m_selections->address;
+    const shell::ReportRange& range = shell::reportRange(app());
     std::unique_ptr<frames::ReportJob> job =
         address ? makeAddressLabels(context(), definition, a)
                 : makeBirthdayLabels(context(), definition,
-                                     {{app().reportRange.data1}, {app().reportRange.data2},
-                                      a.start, a.copies});
+                                     {{range.data1}, {range.data2}, a.start, a.copies});
     QString printer = definition.printerName.trimmed();
     if (printer.isEmpty())
         printer = app().printerName;

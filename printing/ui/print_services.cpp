@@ -131,7 +131,8 @@ bool runOrderReport(shell::ProcedureContext& context, QWidget* parent, const QSt
     return runner.finish() == frames::RunResponse::Completed;
 }
 
-bool printTextNote(shell::ProcedureContext& context, const shell::OrderPrintRequest& request)
+shell::OrderPrintResult printTextNote(shell::ProcedureContext& context,
+                                      const shell::OrderPrintRequest& request)
 {
     shell::AppState& app = context.app();
     const startup::UsuarioRecord shop = readShopSettings(context);
@@ -139,12 +140,13 @@ bool printTextNote(shell::ProcedureContext& context, const shell::OrderPrintRequ
     const auto note = readOrderNote(context, request.deliverer, request.order, &status);
     if (!status) {
         startup::ShowStockMessageFor(context.data(), 35, QStringLiteral("SERVICO"));
-        return false;
+        return {};
     }
     if (!note)
-        return false;   // no such order: nothing to print
+        return {};   // no such order: nothing to print
+    shell::OrderPrintResult result;
     if (const auto paid = stateAmount(*note, request.receiptState))
-        app.order.totalPaid = platform::Decimal<9, 2>::fromRaw(*paid).value_or(app.order.totalPaid);
+        result.paidTotal = platform::Decimal<9, 2>::fromRaw(*paid);
     const bool toFile = shop.tipoImpressora == 3;
     const QByteArray bytes = noteBytes(textNote(*note, shop, request.receiptState,
                                                 toFile ? NoteLayout::File : NoteLayout::Port,
@@ -160,9 +162,10 @@ bool printTextNote(shell::ProcedureContext& context, const shell::OrderPrintRequ
     }
     if (!error.isEmpty()) {
         tell(app, error, true);
-        return false;
+        return result;
     }
-    return true;
+    result.printed = true;
+    return result;
 }
 
 } // namespace
@@ -175,8 +178,9 @@ PrintWindows programPrintWindows(QWidget* parent, shell::AppState& app, const QS
     return w;
 }
 
-bool printOrder(shell::ProcedureContext& context, QWidget* parent,
-                const shell::OrderPrintRequest& request, const PrintWindowsFactory& windows)
+shell::OrderPrintResult printOrder(shell::ProcedureContext& context, QWidget* parent,
+                                   const shell::OrderPrintRequest& request,
+                                   const PrintWindowsFactory& windows)
 {
     shell::AppState& app = context.app();
     const QString& name = request.procedure;
@@ -184,18 +188,21 @@ bool printOrder(shell::ProcedureContext& context, QWidget* parent,
     if (name == QLatin1String(TextNoteProcedure))
         return printTextNote(context, request);
     if (name == QLatin1String(ReceiptWindowProcedure))
-        return showMostraRecibo(context, parent, request.order);
+        return {showMostraRecibo(context, parent, request.order), {}};
 
     const int copies = readShopSettings(context).imprimeDuasVias == 1 ? 2 : 1;
     if (name == QLatin1String(GraphicNoteProcedure)) {
-        auto job = makeGraphicNote(context, print);
-        return runOrderReport(context, parent, name, *job, request.preview, copies,
-                              app.printerName, windows);
+        shell::OrderPrintResult result;
+        auto job = makeGraphicNote(context, print, result.paidTotal);
+        result.printed = runOrderReport(context, parent, name, *job, request.preview, copies,
+                                        app.printerName, windows);
+        return result;
     }
     if (name == QLatin1String(WashableTagProcedure)) {
         auto job = makeWashableTag(context, print);
-        return runOrderReport(context, parent, name, *job, false, copies, request.labelPrinter,
-                              windows);
+        return {runOrderReport(context, parent, name, *job, false, copies, request.labelPrinter,
+                               windows),
+                {}};
     }
     if (name == QLatin1String(ReceiptRollProcedure)) {
         const QString spool = spoolFilePath(app.folders.work);
@@ -203,10 +210,10 @@ bool printOrder(shell::ProcedureContext& context, QWidget* parent,
         const bool printed = runOrderReport(context, parent, name, *job, request.preview, copies,
                                             request.receiptPrinter, windows);
         removeSpoolFile(spool);   // whatever the outcome: the next note starts afresh
-        return printed;
+        return {printed, {}};
     }
     shell::procedureNotDefined(context, name);
-    return false;
+    return {};
 }
 
 void installPrintingProcedures(shell::AppState& app, PrintWindowsFactory windows)

@@ -33,10 +33,12 @@ using PrintWindowsFactory = std::function<PrintWindows(
 // the installed ones (see choosePrinter).
 PrintWindows programPrintWindows(QWidget* parent, shell::AppState& app, const QString& printer);
 
-// Runs one order print (OrderPrintRequest::procedure names it). True only when it printed (the
-// receipt window: when it was shown); every failure has been told to the operator.
-bool printOrder(shell::ProcedureContext& context, QWidget* parent,
-                const shell::OrderPrintRequest& request, const PrintWindowsFactory& windows = {});
+// Runs one order print (OrderPrintRequest::procedure names it). `printed` only when it printed
+// (the receipt window: when it was shown); every failure has been told to the operator. The
+// deposit and paid notes hand back the paid total they recomputed, for the order form.
+shell::OrderPrintResult printOrder(shell::ProcedureContext& context, QWidget* parent,
+                                   const shell::OrderPrintRequest& request,
+                                   const PrintWindowsFactory& windows = {});
 
 // Fills app.services.printOrder and registers "BrowseDynaLbls", "UpdateDynaLbls",
 // "SelecionaEtiquetasClientes" and "SelecionaEtiquetasAniver" (names already registered are

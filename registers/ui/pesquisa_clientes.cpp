@@ -8,6 +8,7 @@
 #include "shell/app_state.h"
 #include "shell/frames/browse_layout.h"
 #include "shell/main_frame_rules.h"
+#include "shell/reporting/report_range.h"
 #include "shell/ui/control_names.h"
 #include "shell/ui/layout_rows.h"
 #include "startup/tables/clientes.h"
@@ -269,7 +270,7 @@ void PesquisaClientes::pressMap()
         return;
     startup::ClientesRecord client;
     startup::clientesTable().fromRecord(m_clientes->buffer(), client);
-    app().reportRange.cliente1 = client.nome.left(40);
+    shell::reportRange(app()).cliente1 = client.nome.left(40);
     Mapa_google_solo(context(), this, client, m_open);
     refresh(true);
 }

@@ -74,7 +74,7 @@ void ReajustaPrecos::onOpened()
     const auto& field = decl.fields[static_cast<std::size_t>(
         decl.fieldIndex(QStringLiteral("PERCENTUALDOMICILIO")))];
     percentEntry()->setText(
-        shell::frames::displayValue(tables::Value(app().readjustPercent.raw()), field));
+        shell::frames::displayValue(tables::Value(lastReadjustment(app()).percent.raw()), field));
     percentEntry()->setFocus();
     percentEntry()->selectAll();
 }
@@ -99,7 +99,7 @@ void ReajustaPrecos::pressYes()
         percentEntry()->selectAll();
         return;
     }
-    app().readjustPercent = *percent;
+    lastReadjustment(app()).percent = *percent;
     readjust(*percent);
     finish(shell::Response::Cancelled);
 }

@@ -4,6 +4,7 @@
 #include "platform/ini/ini_document.h"
 #include "platform/ini/ini_file.h"
 #include "reports/grids/grid_members.h"
+#include "shell/app_state.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -111,6 +112,11 @@ QString settingsFile(const QString& crosstabFolder)
 {
     return QDir(platform::ini::normalizePath(crosstabFolder))
         .filePath(QStringLiteral("GRADES.INI"));
+}
+
+CrosstabFolder& crosstabFolder(shell::AppState& app)
+{
+    return app.part<CrosstabFolder>();
 }
 
 CrosstabSettings loadSettings(const GridMember& member, const QString& iniPath)

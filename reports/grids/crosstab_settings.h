@@ -9,6 +9,10 @@
 
 #include <array>
 
+namespace shell {
+struct AppState;
+}
+
 namespace reports::grids {
 
 struct GridMember;
@@ -74,5 +78,13 @@ bool saveSettings(const GridMember& member, const CrosstabSettings& settings,
                   const QString& iniPath);
 // The settings file in the crosstab folder: "GRADES.INI".
 QString settingsFile(const QString& crosstabFolder);
+
+// The grid reports' work folder, which the program's start sets to the program folder's
+// "CWRDAT2/"; kept in the program's state. Empty: the grid report takes the program folder's
+// "CWRDAT2".
+struct CrosstabFolder {
+    QString path;
+};
+CrosstabFolder& crosstabFolder(shell::AppState& app);
 
 } // namespace reports::grids

@@ -165,7 +165,7 @@ SelectionWindow::SelectionWindow(shell::ProcedureContext& context, SelectionSetu
             choices->addWidget(radio);
             connect(radio, &QRadioButton::toggled, this, [this, value](bool on) {
                 if (on) {
-                    app().reportRange.bairroCep = value;
+                    shell::reportRange(app()).bairroCep = value;
                     applyChoice();
                 }
             });
@@ -196,7 +196,8 @@ SelectionWindow::SelectionWindow(shell::ProcedureContext& context, SelectionSetu
                 for (Control& control : m_controls) {
                     if (control.field.name != name || isClosed() || isCalling())
                         continue;
-                    if (!setSelectionText(app().reportRange, control.field, typed(control))) {
+                    if (!setSelectionText(shell::reportRange(app()), control.field,
+                                          typed(control))) {
                         refuse(control);
                         continue;
                     }
@@ -301,7 +302,7 @@ void SelectionWindow::onOpened()
     shell::frames::openWindowRange(app(), m_setup.procedureName,
                                    [this](ReportRange& range) { firstOpening(range); });
     m_opened = true;
-    ReportRange& range = app().reportRange;
+    ReportRange& range = shell::reportRange(app());
     refresh();
     if (m_choice) {
         const QString value = range.bairroCep.trimmed().toUpper();
@@ -379,7 +380,7 @@ QString SelectionWindow::typed(const Control& c) const
 
 void SelectionWindow::show(Control& c)
 {
-    const QString text = selectionText(app().reportRange, c.field);
+    const QString text = selectionText(shell::reportRange(app()), c.field);
     if (c.edit) {
         c.edit->setText(text);
         c.edit->setCursorPosition(0);
@@ -401,7 +402,7 @@ void SelectionWindow::refresh()
 // Values in the disabled pair stay in their fields and their globals.
 void SelectionWindow::applyChoice()
 {
-    const QString value = app().reportRange.bairroCep.trimmed().toUpper();
+    const QString value = shell::reportRange(app()).bairroCep.trimmed().toUpper();
     for (Control& c : m_controls) {
         if (c.field.kind == SelectionKind::Neighbourhood)
             c.edit->setEnabled(value != QStringLiteral("C"));
@@ -441,7 +442,7 @@ void SelectionWindow::onOk()
     if (isCalling() || isClosed() || !acceptAll())
         return;
     m_history->rememberAll();
-    const ReportRange snapshot = app().reportRange;
+    const ReportRange snapshot = shell::reportRange(app());
     auto run = m_setup.run;
     callProcedure(
         Request::None,
@@ -454,7 +455,7 @@ void SelectionWindow::onOk()
 bool SelectionWindow::acceptAll()
 {
     for (Control& c : m_controls) {
-        if (!setSelectionText(app().reportRange, c.field, typed(c))) {
+        if (!setSelectionText(shell::reportRange(app()), c.field, typed(c))) {
             refuse(c);
             return false;
         }
@@ -471,7 +472,7 @@ bool SelectionWindow::acceptAll()
 // read in this window (0 when none was); the highest code stands for every deliverer up to it.
 bool SelectionWindow::checkDeliverer(Control& c, bool thenOk)
 {
-    std::int32_t& code = app().reportRange.*c.field.number;
+    std::int32_t& code = shell::reportRange(app()).*c.field.number;
     if (code == shell::frames::LastDelivererCode)
         return true;
     if (code != 0) {
@@ -490,7 +491,7 @@ bool SelectionWindow::checkDeliverer(Control& c, bool thenOk)
                     }
                     const auto& e = context().tables().table(startup::entregadorTable()).rec;
                     m_lastDeliverer = e.codigo;
-                    app().reportRange.*control.field.number = e.codigo;
+                    shell::reportRange(app()).*control.field.number = e.codigo;
                     show(control);
                     if (thenOk)
                         onOk();
@@ -508,7 +509,7 @@ bool SelectionWindow::checkDeliverer(Control& c, bool thenOk)
 // A client name that is not on file (letter case ignored) opens the client lookup.
 bool SelectionWindow::checkClient(Control& c, bool thenOk)
 {
-    const QString name = app().reportRange.*c.field.text;
+    const QString name = shell::reportRange(app()).*c.field.text;
     if (name.trimmed().isEmpty())
         return true;
     auto& clientes = context().tables().table(startup::clientesTable());
@@ -531,17 +532,17 @@ void SelectionWindow::lookUpClient(bool thenOk)
     }
     if (!client)
         return;
-    (void)setSelectionText(app().reportRange, client->field, typed(*client));
+    (void)setSelectionText(shell::reportRange(app()), client->field, typed(*client));
     auto& clientes = context().tables().table(startup::clientesTable());
     clientes.rec = startup::ClientesRecord{};
-    clientes.rec.nome = app().reportRange.*client->field.text;
+    clientes.rec.nome = shell::reportRange(app()).*client->field.text;
     const QString field = client->field.name;
     callLookup(shell::called::PesquisaClientes, [this, field, thenOk](bool chosen) {
         for (Control& c : m_controls) {
             if (c.field.name != field)
                 continue;
             if (chosen) {
-                app().reportRange.*c.field.text =
+                shell::reportRange(app()).*c.field.text =
                     context().tables().table(startup::clientesTable()).rec.nome.left(ClientLength);
             }
             show(c);

@@ -5,6 +5,7 @@
 // values and runs the report chain with it; "&Não" runs nothing.
 
 #include "shell/app_state.h"
+#include "shell/reporting/report_range.h"
 #include "shell/ui/procedure_window.h"
 
 #include <QString>

@@ -6,6 +6,25 @@
 #include "platform/picture/picture.h"
 #include "shell/app_state.h"
 
+namespace shell {
+
+namespace {
+
+// The shared range and each report window's own values at its closing.
+struct ReportRanges {
+    ReportRange shared;
+    std::map<QString, ReportRange> byWindow;
+};
+
+} // namespace
+
+ReportRange& reportRange(AppState& app)
+{
+    return app.part<ReportRanges>().shared;
+}
+
+} // namespace shell
+
 namespace shell::frames {
 
 using shell::ReportRange;
@@ -124,22 +143,24 @@ bool setRangeText(ReportRange& range, RangeField field, const QString& text)
 void openWindowRange(shell::AppState& app, const QString& window,
                      const std::function<void(ReportRange&)>& firstOpening)
 {
-    const auto kept = app.windowRanges.find(window);
-    if (kept != app.windowRanges.end()) {
+    auto& ranges = app.part<ReportRanges>();
+    const auto kept = ranges.byWindow.find(window);
+    if (kept != ranges.byWindow.end()) {
         // The client is the one the order and client browses last showed, as every report
         // window finds it.
-        const QString client = app.reportRange.cliente1;
-        app.reportRange = kept->second;
-        app.reportRange.cliente1 = client;
+        const QString client = ranges.shared.cliente1;
+        ranges.shared = kept->second;
+        ranges.shared.cliente1 = client;
         return;
     }
     if (firstOpening)
-        firstOpening(app.reportRange);
+        firstOpening(ranges.shared);
 }
 
 void keepWindowRange(shell::AppState& app, const QString& window)
 {
-    app.windowRanges[window] = app.reportRange;
+    auto& ranges = app.part<ReportRanges>();
+    ranges.byWindow[window] = ranges.shared;
 }
 
 void wholeDelivererRange(std::int32_t& first, std::int32_t& last)

@@ -1,6 +1,6 @@
 #pragma once
-// The report range window without widgets: which range values a window asks for, how each is
-// shown and read back, and what a report window opens with.
+// The report range without widgets: the range values every report window shares, which of them
+// a window asks for, how each is shown and read back, and what a report window opens with.
 
 #include <QString>
 
@@ -14,9 +14,38 @@ struct DayNumber;
 }
 
 namespace shell {
+
 struct AppState;
-struct ReportRange;
-}
+
+// The range every report range window shows and its report reads: shared by all windows, kept
+// for the whole run of the program, zero or blank at start.
+struct ReportRange {
+    std::int32_t numero1 = 0;  // Numero1: first deliverer code
+    std::int32_t numero2 = 0;  // Numero2: last deliverer code
+    std::int32_t data1 = 0;    // Data1: first day (day number, 0 blank)
+    std::int32_t data2 = 0;    // Data2: last day (day number, 0 blank)
+    QString cliente1;          // Cliente1: a client name, 40 characters
+    std::int32_t numero3 = 0;  // Numero3 .. Numero7: order numbers, months, years, a row count
+    std::int32_t numero4 = 0;
+    std::int32_t numero5 = 0;
+    std::int32_t numero6 = 0;
+    std::int32_t numero7 = 0;
+    QString produto1;          // Produto1, Produto2: garment names, 15 characters
+    QString produto2;
+    QString nome1;             // Nome1, Nome2: fabric names
+    QString nome2;
+    QString bairroCep = QStringLiteral(" ");  // GLO:BAIRROCEP: "B", "C" or blank (no choice)
+    QString bairro1;           // GLO:BAIRRO1, GLO:BAIRRO2: neighbourhoods, 30 characters
+    QString bairro2;
+    QString cep1;              // GLO:CEP1, GLO:CEP2: postal codes, 8 digits
+    QString cep2;
+};
+
+// The range every report window and report shares (see ReportRange), kept in the program's
+// state for the whole run.
+ReportRange& reportRange(AppState& app);
+
+} // namespace shell
 
 namespace shell::frames {
 

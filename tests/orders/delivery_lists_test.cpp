@@ -3,6 +3,7 @@
 #include "orders/delivery_lists.h"
 
 #include "platform/report/recording_target.h"
+#include "shell/reporting/report_range.h"
 #include "tests/orders/followup_fixture.h"
 
 #include <functional>
@@ -94,7 +95,7 @@ struct Lists : FollowUp {
     void range(std::int32_t n1, std::int32_t n2, std::int32_t d1, std::int32_t d2,
                const QString& client = {})
     {
-        auto& r = program.app.reportRange;
+        auto& r = shell::reportRange(program.app);
         r = {};
         r.numero1 = n1;
         r.numero2 = n2;
@@ -229,7 +230,7 @@ TEST_F(Lists, unpaidOrdersByClientWithWhatEachStillOwes)
     EXPECT_EQ(one, every.mid(0, 13));
     // The range is taken when the run starts: a window changing it later changes nothing.
     auto job = orders::makeItensNaoEntregues(*context);
-    program.app.reportRange.cliente1 = QStringLiteral("JOÃO GONÇALVES");
+    shell::reportRange(program.app).cliente1 = QStringLiteral("JOÃO GONÇALVES");
     EXPECT_EQ(run(*job), one);
 }
 

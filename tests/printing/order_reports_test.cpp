@@ -37,20 +37,23 @@ QStringList bandNames(shell::frames::ReportJob& job)
 
 TEST_F(PrintingTest, theGraphicNotePrintsItsBandsAndLeavesThePaidTotal)
 {
-    program.app.order.totalPaid = {};
-    auto job = makeGraphicNote(*context, {Deliverer, OrderNumber, PaidNote});
+    PaidTotal paid;
+    auto job = makeGraphicNote(*context, {Deliverer, OrderNumber, PaidNote}, paid);
     EXPECT_EQ(bandNames(*job),
               QStringList({"DETALHE_ITENS", "DETALHE_VISTORIA", "DETALHE_ITENS",
                            "DETALHE_CUIDADOS", "DETALHE_ITENS", "DETALHE_VISTORIA",
                            "DETALHE_ITENS", "GRUPO_NOTA", "DETALHE_OBSERVACAO", "DETALHE_CAMURCA",
                            "DETALHE_TINGIMENTO", "DETALHE_RECADO", "DETAIL1"}));
-    EXPECT_EQ(program.app.order.totalPaid.raw(), 3000) << "35,00 less the last deposit of 5,00";
+    ASSERT_TRUE(paid);
+    EXPECT_EQ(paid->raw(), 3000) << "35,00 less the last deposit of 5,00";
 
-    auto missing = makeGraphicNote(*context, {Deliverer, 999, OpenNote});
+    PaidTotal none;
+    auto missing = makeGraphicNote(*context, {Deliverer, 999, OpenNote}, none);
     ASSERT_TRUE(missing->openTables());
     missing->openSource();
     EXPECT_EQ(missing->readNext(), ReadOutcome::End);
     missing->closeTables();
+    EXPECT_FALSE(none);
 }
 
 TEST_F(PrintingTest, theReceiptRollBoldensTheFourthLineAndTheTotalAndMovesByItsMargin)

@@ -10,6 +10,7 @@
 #include "startup/message_sink.h"
 #include "program/preferences.h"
 #include "program/program_hooks.h"
+#include "reports/grids/crosstab_settings.h"
 #include "startup/table_mirrors.h"
 #include "startup/table_registry.h"
 #include "startup/thread_hooks.h"
@@ -712,7 +713,8 @@ TEST(ProgramEntry, startValuesAreSetBeforeMain)
         EXPECT_EQ(app.folders.commonData, s.commonData());
         EXPECT_TRUE(QFileInfo(app.folders.work).isDir());
         EXPECT_NE(app.folders.work, QDir::tempPath());
-        EXPECT_EQ(app.crosstabDataFolder, s.program + QStringLiteral("/CWRDAT2/"));
+        EXPECT_EQ(reports::grids::crosstabFolder(app).path,
+                  s.program + QStringLiteral("/CWRDAT2/"));
         EXPECT_EQ(app.helpTips.popupText, QStringLiteral("&O que é isto ?"));
         EXPECT_EQ(app.helpTips.noHelpText, QStringLiteral("Sem Ajuda para este Tópico"));
         EXPECT_EQ(app.helpTips.caption, QStringLiteral("Controle de Vestrinaia"));

@@ -5,6 +5,7 @@
 // withdrawal among them).
 
 #include "shell/app_state.h"
+#include "shell/reporting/report_range.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/entregador.h"
 #include "startup/tables/itens.h"

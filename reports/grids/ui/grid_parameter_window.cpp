@@ -167,14 +167,15 @@ GridParameterWindow::GridParameterWindow(shell::ProcedureContext& context, FillK
         if (QLineEdit* e = m_entries[field]) {
             connect(e, &QLineEdit::editingFinished, this, [this, field] {
                 if (!isClosed())
-                    *rangeValue(app().reportRange, field) = m_entries[field]->text().toInt();
+                    *rangeValue(shell::reportRange(app()), field) =
+                        m_entries[field]->text().toInt();
             });
         }
     }
     if (m_month) {
         connect(m_month, &QComboBox::currentIndexChanged, this, [this](int index) {
             if (!isClosed() && m_opened)
-                app().reportRange.numero3 = index;
+                shell::reportRange(app()).numero3 = index;
         });
     }
     connect(m_entries[0], &QLineEdit::editingFinished, this, &GridParameterWindow::onClientLeft);
@@ -250,7 +251,7 @@ void GridParameterWindow::onClosing()
 
 void GridParameterWindow::refresh()
 {
-    shell::ReportRange& range = app().reportRange;
+    shell::ReportRange& range = shell::reportRange(app());
     for (int field = 1; field < 7; ++field) {
         if (m_entries[field])
             m_entries[field]->setText(shown(*rangeValue(range, field), Entries[field].digits));
@@ -272,7 +273,7 @@ void GridParameterWindow::onClientLeft()
     if (isClosed() || isCalling() || !client->isModified())
         return;
     client->setModified(false);
-    app().reportRange.cliente1 = client->text().left(40);
+    shell::reportRange(app()).cliente1 = client->text().left(40);
     if (QApplication::focusWidget() == m_cancel)
         return;
     checkClient([this](bool) {});
@@ -293,7 +294,7 @@ void GridParameterWindow::refuse(QWidget* field, const QString& message)
 
 bool GridParameterWindow::takeEntries()
 {
-    shell::ReportRange& range = app().reportRange;
+    shell::ReportRange& range = shell::reportRange(app());
     for (int field = 1; field < 7; ++field) {
         if (m_entries[field])
             *rangeValue(range, field) = m_entries[field]->text().trimmed().toInt();
@@ -328,7 +329,7 @@ void GridParameterWindow::onOk()
 
 void GridParameterWindow::checkClient(const std::function<void(bool)>& then)
 {
-    const QString typed = app().reportRange.cliente1;
+    const QString typed = shell::reportRange(app()).cliente1;
     if (typed.trimmed().isEmpty()) {
         then(true);   // every client
         return;
@@ -348,21 +349,21 @@ void GridParameterWindow::checkClient(const std::function<void(bool)>& then)
 
 void GridParameterWindow::onLookup()
 {
-    app().reportRange.cliente1 = m_entries[0]->text().left(40);
+    shell::reportRange(app()).cliente1 = m_entries[0]->text().left(40);
     callClientBrowse([this](bool) { focusNextChild(); });
 }
 
 void GridParameterWindow::callClientBrowse(const std::function<void(bool)>& then)
 {
     auto& clientes = context().tables().table(startup::clientesTable());
-    clientes.rec.nome = app().reportRange.cliente1;
+    clientes.rec.nome = shell::reportRange(app()).cliente1;
     const auto called = shell::callNamedProcedure(
         *this, QString::fromLatin1(shell::called::PesquisaClientes), shell::Request::Select,
         [this, then](shell::Response response, int) {
             const bool chosen = response == shell::Response::Completed;
             context().setGlobalResponse(shell::Response::Cancelled);
             if (chosen) {
-                app().reportRange.cliente1 =
+                shell::reportRange(app()).cliente1 =
                     context().tables().table(startup::clientesTable()).rec.nome.left(40);
             }
             refresh();

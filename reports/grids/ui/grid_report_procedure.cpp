@@ -17,6 +17,7 @@
 #include "reports/grids/ui/qt_text_measurer.h"
 #include "shell/app_state.h"
 #include "shell/reporting/report_frame.h"
+#include "shell/reporting/report_range.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,11 +48,11 @@ namespace {
 constexpr int TickMs = 0;
 const QString NoticeTitle = QStringLiteral("Aviso");
 
-QString settingsFolder(const shell::AppState& app)
+QString settingsFolder(shell::AppState& app)
 {
-    return app.crosstabDataFolder.isEmpty()
-               ? QDir(app.folders.program).filePath(QStringLiteral("CWRDAT2"))
-               : app.crosstabDataFolder;
+    const QString& folder = crosstabFolder(app).path;
+    return folder.isEmpty() ? QDir(app.folders.program).filePath(QStringLiteral("CWRDAT2"))
+                            : folder;
 }
 
 void defaultSelection(shell::ProcedureWindow& caller, FillKind kind,
@@ -227,7 +228,7 @@ void GridReportProcedure::startFill()
 {
     if (isClosed())
         return;
-    const shell::ReportRange& r = app().reportRange;
+    const shell::ReportRange& r = shell::reportRange(app());
     const GridSelection selection{r.numero1, r.numero2, r.cliente1, r.numero3,
                                   r.numero4, r.numero5, r.numero6};
     m_fill = std::make_unique<GridFill>(context(), m_member, selection);
@@ -304,7 +305,7 @@ void GridReportProcedure::print(CrosstabModel model)
 {
     setWindowTitle(QStringLiteral("Imprimindo Grade"));
     model.sort(m_settings.rowOrder);
-    const shell::ReportRange& range = app().reportRange;
+    const shell::ReportRange& range = shell::reportRange(app());
     const LayoutInput in{&m_member, &m_settings, &model,
                          titleSuffix(m_member, range.cliente1, range.numero3),
                          shell::frames::reportLogoFile(app())};

@@ -2,7 +2,7 @@
 
 #include "shell/reporting/ui/report_range_window.h"
 
-#include "shell/app_state.h"
+#include "shell/reporting/report_range.h"
 #include "startup/tables/clientes.h"
 
 #include <QApplication>
@@ -126,10 +126,10 @@ void ReportRangeWindow::onEdited(RangeField field)
     QLineEdit* edit = entry(field);
     if (!edit || isClosed())
         return;
-    if (!setRangeText(app().reportRange, field, edit->text()))
+    if (!setRangeText(shell::reportRange(app()), field, edit->text()))
         refuse(edit);
     else
-        edit->setText(rangeText(app().reportRange, field));
+        edit->setText(rangeText(shell::reportRange(app()), field));
 }
 
 // A client typed that names no client opens the client browse first; leaving it without a
@@ -160,7 +160,7 @@ void ReportRangeWindow::runReport()
 
 bool ReportRangeWindow::clientUnknown()
 {
-    const QString typed = app().reportRange.cliente1.trimmed();
+    const QString typed = shell::reportRange(app()).cliente1.trimmed();
     if (!m_clientLookup || !entry(RangeField::Cliente1) || typed.isEmpty())
         return false;
     auto& clientes = context().tables().table(startup::clientesTable());
@@ -175,7 +175,7 @@ bool ReportRangeWindow::acceptAll()
 {
     for (const RangeEntry& e : m_setup.entries) {
         QLineEdit* edit = entry(e.field);
-        if (!setRangeText(app().reportRange, e.field, edit->text())) {
+        if (!setRangeText(shell::reportRange(app()), e.field, edit->text())) {
             refuse(edit);
             return false;
         }
@@ -190,7 +190,7 @@ void ReportRangeWindow::onLookup()
     QLineEdit* edit = entry(RangeField::Cliente1);
     if (!edit || !m_clientLookup || isCalling())
         return;
-    if (!setRangeText(app().reportRange, RangeField::Cliente1, edit->text())) {
+    if (!setRangeText(shell::reportRange(app()), RangeField::Cliente1, edit->text())) {
         refuse(edit);
         return;
     }
@@ -200,12 +200,12 @@ void ReportRangeWindow::onLookup()
 void ReportRangeWindow::lookUpClient(std::function<void(bool chosen)> then)
 {
     auto& clientes = context().tables().table(startup::clientesTable());
-    clientes.rec.nome = app().reportRange.cliente1;
+    clientes.rec.nome = shell::reportRange(app()).cliente1;
     callProcedure(Request::Select, m_clientLookup,
                   [this, &clientes, then = std::move(then)](Response response, int) {
                       const bool chosen = response == Response::Completed;
                       if (chosen) {
-                          app().reportRange.cliente1 =
+                          shell::reportRange(app()).cliente1 =
                               clientes.rec.nome.left(rangeFieldLength(RangeField::Cliente1));
                       }
                       refresh();
@@ -219,7 +219,7 @@ void ReportRangeWindow::refresh()
     for (const auto& [field, edit] : m_entries) {
         if (edit->hasFocus() && edit->isModified())
             continue;   // what the operator is typing stays until it is taken
-        edit->setText(rangeText(app().reportRange, field));
+        edit->setText(rangeText(shell::reportRange(app()), field));
         edit->setModified(false);
     }
 }

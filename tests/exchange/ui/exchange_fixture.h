@@ -4,6 +4,7 @@
 
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"
+#include "shell/reporting/report_range.h"
 #include "shell/ui/procedure_window.h"
 #include "startup/tables/servico.h"
 #include "tests/shell/frame_fixture.h"
@@ -77,7 +78,7 @@ struct Fixture {
 inline void setRange(Fixture& f, std::int32_t numero1, std::int32_t numero2, std::int32_t data1,
               std::int32_t data2)
 {
-    shell::ReportRange& range = f.program.app.reportRange;
+    shell::ReportRange& range = shell::reportRange(f.program.app);
     range.numero1 = numero1;
     range.numero2 = numero2;
     range.data1 = data1;

@@ -6,6 +6,7 @@
 #include "exchange/ui/exporta_cadastros.h"
 #include "exchange/ui/exporta_excel.h"
 #include "exchange/ui/exporta_movimento.h"
+#include "shell/reporting/report_range.h"
 
 #include "shell/menu_rights.h"
 #include "shell/procedure_context.h"
@@ -410,7 +411,7 @@ void ExchangeWindowsTest::cashBookAsksForTheCnpjThenWritesTheFileInTheChosenFold
     p.valorParcela = *platform::Decimal<9, 2>::fromRaw(250);
     p.dataPagamento.value = day(2012, 3, 7);
     QVERIFY(f.add(startup::pagamentoTable(), {p}));
-    f.program.app.reportRange.data1 = day(2012, 3, 1);
+    shell::reportRange(f.program.app).data1 = day(2012, 3, 1);
     auto* window = f.open<ExportaMovimento>();
     QVERIFY(window);
     QCOMPARE(window->firstDate()->text(), QStringLiteral("01/03/2012"));

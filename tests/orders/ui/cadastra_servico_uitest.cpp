@@ -1,6 +1,7 @@
 // The order form and the payment form offscreen: an order taken in end to end, a new order
 // abandoned, the rights of the finishing and second-copy buttons, one order form at a time,
 // and the payment rules as the payment form applies them.
+#include "orders/order_form_state.h"
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/cadastra_itens_servico.h"
 #include "orders/ui/estorna_nota.h"
@@ -246,7 +247,8 @@ void OrderFormTest::takesAnOrderEndToEnd()
         QVERIFY(Fixture::settled(form));
         QVERIFY(test_support::postedCallsRan());
     }
-    QCOMPARE(f.program.app.order.totalItems, money("33,75"));   // 2 x 12,50 + 8,75
+    // 2 x 12,50 + 8,75
+    QCOMPARE(orders::orderFormState(f.program.app).totalItems, money("33,75"));
     QCOMPARE(form->garments().list().rows().size(), std::size_t{2});
     // Stored while it is typed, the order is not complete yet.
     QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06").at(0).incompleto, std::uint8_t{1});
@@ -267,10 +269,13 @@ void OrderFormTest::takesAnOrderEndToEnd()
     pay->okButton()->click();
     QVERIFY(Fixture::settled(form));
     QVERIFY(test_support::postedCallsRan());
-    QCOMPARE(f.program.app.order.totalPaid, money("33,75"));
+    QCOMPARE(orders::orderFormState(f.program.app).totalPaid, money("33,75"));
 
+    // The note hands back the paid total it printed, which the form takes as its own.
+    f.paidTotalPrinted = money("30");
     form->pressFinish();   // "É entrega da roupa": the default, Não
     QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    QCOMPARE(orders::orderFormState(f.program.app).totalPaid, money("30"));
     const auto orders = f.rows(startup::servicoTable(), "CHAVE_06");
     QCOMPARE(orders.size(), std::size_t{1});
     const auto& o = orders[0];
@@ -418,10 +423,10 @@ void OrderFormTest::aShortPaymentIsADepositOutsideAHandOverAndRefusedAtOne()
     for (const Case& c : cases) {
         Fixture f;
         const startup::ServicoRecord o = f.storeOrder(130, "100");
-        f.program.app.order.handOverMode = c.handOver;
+        orders::orderFormState(f.program.app).handOverMode = c.handOver;
         CadastraServico* form = f.open(Request::Change, &o);
         QVERIFY(form);
-        QCOMPARE(f.program.app.order.totalItems, money("100"));
+        QCOMPARE(orders::orderFormState(f.program.app).totalItems, money("100"));
         f.program.sink.answers.assign(c.answers.begin(), c.answers.end());
         auto* pay = payInCash(*form, c.value);
         QVERIFY(pay);
@@ -435,7 +440,7 @@ void OrderFormTest::aShortPaymentIsADepositOutsideAHandOverAndRefusedAtOne()
         QCOMPARE(payments.size(), c.stored);
         if (c.stored) {
             QCOMPARE(payments[0].sinal, QString::fromLatin1(c.sinal));
-            QCOMPARE(f.program.app.order.receiptState, 2);
+            QCOMPARE(orders::orderFormState(f.program.app).receiptState, 2);
         }
     }
 }
@@ -457,7 +462,7 @@ void OrderFormTest::aHandOverSettlesTheOrderWhenTheRestIsPaid()
         deposit.sinal = QStringLiteral("S");
         QVERIFY(test_support::addRows(t, std::vector{deposit}));
     }
-    f.program.app.order.handOverMode = true;
+    orders::orderFormState(f.program.app).handOverMode = true;
     CadastraServico* form = f.open(Request::Change, &o);
     QVERIFY(form);
     QCOMPARE(form->sheet()->currentWidget()->objectName(), QStringLiteral("Tab:2"));
@@ -495,7 +500,7 @@ void OrderFormTest::aHandOverSettlesTheOrderWhenTheRestIsPaid()
     QCOMPARE(payments[1].valorParcela, money("60"));
     QCOMPARE(payments[1].formaPagamento, QStringLiteral("Dinheiro"));
     QCOMPARE(f.printed.size(), printedBefore);
-    QVERIFY(!f.program.app.order.handOverMode);
+    QVERIFY(!orders::orderFormState(f.program.app).handOverMode);
 }
 
 // A short cash payment typed and confirmed with F2, while the message window takes the focus
@@ -557,7 +562,7 @@ void OrderFormTest::aShortPaymentIsAskedAboutOnceAndItsAnswerHolds()
         QCOMPARE(payments[0].valorParcela, money("20"));
         QCOMPARE(payments[0].sinal, QStringLiteral("S"));
         QCOMPARE(payments[0].formaPagamento, QStringLiteral("Dinheiro"));
-        QCOMPARE(f.program.app.order.receiptState, 2);
+        QCOMPARE(orders::orderFormState(f.program.app).receiptState, 2);
         QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("80,00"));
     }
 }
@@ -674,7 +679,8 @@ void OrderFormTest::anOrderNeverCompletedIsCompletedLaterWithItsTags()
     QFETCH(QString, status);
     QFETCH(QStringList, printed);
     Fixture f;
-    f.program.app.order.printTags = false;   // as the browse calls the form for a change
+    // As the browse calls the form for a change.
+    orders::orderFormState(f.program.app).printTags = false;
     startup::ServicoRecord o;
     o.codigoEntregador = 1;
     o.numeroServico = *platform::Decimal<9, 0>::fromRaw(160);
@@ -1025,11 +1031,11 @@ void OrderFormTest::cancelAndDeleteRunWithoutAWindow()
 {
     Fixture f;
     const startup::ServicoRecord o = f.storeOrder(160, "10");
-    f.program.app.order.cancelMode = true;
+    orders::orderFormState(f.program.app).cancelMode = true;
     f.program.sink.answers = {startup::MessageButton::Sim};
     f.open(Request::Change, &o);
     QVERIFY(QTest::qWaitFor([] { return !test_support::openWindow<CadastraServico>(); }));
-    f.program.app.order.cancelMode = false;
+    orders::orderFormState(f.program.app).cancelMode = false;
     auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
     QCOMPARE(stored[0].baixaServico, std::uint8_t{1});
     QCOMPARE(stored[0].obs,

@@ -2,6 +2,7 @@
 // calls with their flags and rights, the current deliverer, the reversal, the closing of a
 // date, the withdrawals' browse and form, the settled orders with the second copy, and one
 // list run from its menu name into a PDF.
+#include "orders/order_form_state.h"
 #include "orders/ui/cadastra_sangria.h"
 #include "orders/ui/estorna_nota.h"
 #include "orders/ui/fechamento_do_mes.h"
@@ -10,6 +11,7 @@
 #include "orders/ui/pesquisa_baixas.h"
 #include "orders/ui/pesquisa_sangria.h"
 #include "orders/ui/pesquisa_servico.h"
+#include "shell/reporting/report_range.h"
 
 #include "platform/report/output/report_outputs.h"
 #include "shell/reporting/ui/report_range_window.h"
@@ -86,7 +88,7 @@ public:
           Response answer, const std::function<void(shell::ProcedureContext&)>& act)
         : ProcedureWindow(context, shell::ProcedureSetup{name, {}, 2, true, false})
     {
-        const auto& flags = app().order;
+        const auto& flags = orders::orderFormState(app());
         const auto& servico = context.tables().table(startup::servicoTable());
         calls.push_back({request(), flags.handOverMode, flags.consultMode, flags.cancelMode,
                          flags.printTags, servico.rec.numeroServico.raw()});
@@ -221,7 +223,7 @@ void FollowUpUiTest::theOrderBrowseShowsOpenOrdersWithItemsAndDetails()
     // What is owed, from the total and the payments (the stored field was never written).
     QCOMPARE(b->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("25,50"));
     QCOMPARE(b->detail(QStringLiteral("SER:CodigoEntregador"))->text(), QStringLiteral("000001"));
-    QCOMPARE(f.program.app.reportRange.cliente1, QStringLiteral("MARIA SILVA"));
+    QCOMPARE(shell::reportRange(f.program.app).cliente1, QStringLiteral("MARIA SILVA"));
 
     // A second start brings this one to the front.
     auto context = std::make_unique<shell::ProcedureContext>(f.program.app);
@@ -262,7 +264,8 @@ void FollowUpUiTest::theOrderBrowseCallsTheFormWithItsFlags()
         QCOMPARE(c.printTags, p.expected.printTags);
         QCOMPARE(c.order, p.expected.order);
         // Back from the form: the one-call flags are down and the number tab is selected.
-        QVERIFY(!f.program.app.order.cancelMode && !f.program.app.order.consultMode);
+        const orders::OrderFormState& state = orders::orderFormState(f.program.app);
+        QVERIFY(!state.cancelMode && !state.consultMode);
         QTRY_COMPARE(b->tabBar()->currentIndex(), 0);
         b->tabBar()->setCurrentIndex(1);
     }
@@ -467,7 +470,7 @@ void FollowUpUiTest::theReversalReopensTheOrder()
                             closed.dataFechamento = platform::DayNumber{80101};
                             return closed;
                         }()}));
-    f.program.app.reportRange.numero2 = 0;
+    shell::reportRange(f.program.app).numero2 = 0;
     auto* w = f.open<orders::EstornaNota>();
     QVERIFY(w);
     QTRY_COMPARE(w->nameDisplay()->text(), QStringLiteral("Ana Souza"));
@@ -518,7 +521,7 @@ void FollowUpUiTest::theReversalReopensTheOrder()
 void FollowUpUiTest::theClosingAsksAndRefusesAnEmptyDate()
 {
     FollowUpWindows f;
-    f.program.app.reportRange.data1 = 0;
+    shell::reportRange(f.program.app).data1 = 0;
     auto* w = f.open<orders::FechamentoDoMes>();
     QVERIFY(w);
     QVERIFY(w->dateEntry()->text().trimmed().isEmpty());
@@ -539,7 +542,7 @@ void FollowUpUiTest::theClosingAsksAndRefusesAnEmptyDate()
     QCOMPARE(f.texts().back(), QStringLiteral("Movimento Fechado."));
     const auto rows = f.other.rows(startup::fechamentoTable(), "CHAVE_02");
     QCOMPARE(rows.size(), 1u);
-    QCOMPARE(f.program.app.reportRange.data1, rows.front().dataFechamento.value);
+    QCOMPARE(shell::reportRange(f.program.app).data1, rows.front().dataFechamento.value);
 }
 
 void FollowUpUiTest::aWithdrawalIsNumberedAtItsSaveAndStoredNegative()
@@ -662,7 +665,7 @@ void FollowUpUiTest::settledOrdersShowTheirPaymentsAndPrintASecondCopy()
     f.program.app.services.printOrder = [&prints](shell::ProcedureContext&, QWidget*,
                                                   const shell::OrderPrintRequest& r) {
         prints.push_back(r);
-        return true;
+        return shell::OrderPrintResult{true, {}};
     };
     f.stand(QStringLiteral("CadastraServico"));
     auto* b = f.open<orders::PesquisaBaixas>();
@@ -915,7 +918,7 @@ void FollowUpUiTest::aTypedClientThatNamesNoneOpensTheLookupFirst()
     const QPointer wLeft6(w);
     QTRY_VERIFY(!wLeft6 || wLeft6->isClosed());
     QCOMPARE(f.calls.size(), 2u);
-    QCOMPARE(f.program.app.reportRange.cliente1, QStringLiteral("MARIA SILVA"));
+    QCOMPARE(shell::reportRange(f.program.app).cliente1, QStringLiteral("MARIA SILVA"));
     QVERIFY(!questions.asked.isEmpty());   // the report ran
 }
 

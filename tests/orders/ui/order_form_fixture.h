@@ -4,6 +4,7 @@
 // shop settings; a stand-in item form that writes a garment priced from the price table; a
 // printer that records what it was asked to print; and helpers that wait for the windows.
 
+#include "orders/order_form_state.h"
 #include "orders/ui/cadastra_servico.h"
 #include "orders/ui/order_procedures.h"
 #include "shell/app_state.h"
@@ -31,6 +32,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace order_form_test {
@@ -136,8 +138,8 @@ struct Fixture {
         auto& app = program.app;
         app.operatorSession.administrator = true;
         app.operatorSession.name = QStringLiteral("Ana");
-        app.order = shell::OrderFormState{};
-        app.order.printTags = true;
+        orders::orderFormState(app) = orders::OrderFormState{};
+        orders::orderFormState(app).printTags = true;
         orders::installOrderProcedures(app);
         app.services.procedures[QStringLiteral("CadastraItensServico")] =
             [this](shell::ProcedureContext& c) -> QWidget* {
@@ -146,7 +148,7 @@ struct Fixture {
         app.services.printOrder = [this](shell::ProcedureContext&, QWidget*,
                                          const shell::OrderPrintRequest& r) {
             printed.push_back(r);
-            return printerWorks;
+            return shell::OrderPrintResult{printerWorks, paidTotalPrinted};
         };
         area.resize(1100, 760);
         area.show();
@@ -237,6 +239,7 @@ struct Fixture {
     std::deque<GarmentWanted> wanted;
     std::vector<shell::OrderPrintRequest> printed;
     bool printerWorks = true;
+    std::optional<platform::Decimal<9, 2>> paidTotalPrinted;   // what each print hands back
     startup::UsuarioRecord settings;
 };
 

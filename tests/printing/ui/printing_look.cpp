@@ -4,6 +4,7 @@
 #include "printing/ui/label_windows.h"
 #include "printing/ui/mostra_recibo.h"
 #include "printing/ui/print_services.h"
+#include "shell/reporting/report_range.h"
 #include "startup/tables/dynalbls.h"
 #include "tests/shell/frame_fixture.h"
 #include "tests/shell/reporting/report_frame_fixture.h"
@@ -69,8 +70,8 @@ int main(int argc, char** argv)
         {definition("Pimaco 6180 (3 colunas)", 2, "1  8.5x11", 8500, 11000, 2625, 1000),
          definition("Formulário contínuo", 1, "256 Definido", 4000, 6000, 3500, 1000),
          definition("A4 Pimaco A4256", 2, "9   A4", 8268, 11693, 2500, 1000)});
-    app.reportRange.data1 = platform::dayNumberFromDate(2024, 3, 1)->value;
-    app.reportRange.data2 = platform::dayNumberFromDate(2024, 4, 30)->value;
+    shell::reportRange(app).data1 = platform::dayNumberFromDate(2024, 3, 1)->value;
+    shell::reportRange(app).data2 = platform::dayNumberFromDate(2024, 4, 30)->value;
     f.area.showMaximized();
     // The window manager maximises the area in its own time: the windows open in the full area.
     QTest::qWait(800);

@@ -19,7 +19,8 @@ TEST_F(PrintingTest, theGraphicNotePdfShowsTheOrderAndItsBarcode)
     SKIP_WITHOUT_PDF_TOOLS();
     program.app.operatorSession.name = QStringLiteral("MARIA DAS DORES");
     const QString pdf = program.workFolder.file(QStringLiteral("nota.pdf"));
-    auto job = makeGraphicNote(*context, {Deliverer, OrderNumber, DepositNote});
+    PaidTotal paid;
+    auto job = makeGraphicNote(*context, {Deliverer, OrderNumber, DepositNote}, paid);
     const PdfRun run = runToPdf(*job, pdf, program.workFolder.path());
     ASSERT_EQ(run.response, RunResponse::Completed) << run.asked.join(u'|').toStdString();
     keepForLook(pdf, QStringLiteral("nota_grafica.pdf"));

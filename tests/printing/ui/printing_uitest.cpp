@@ -5,6 +5,7 @@
 #include "printing/ui/label_windows.h"
 #include "printing/ui/mostra_recibo.h"
 #include "printing/ui/print_services.h"
+#include "shell/reporting/report_range.h"
 
 #include "printing/note_output.h"
 #include "printing/order_reports.h"
@@ -111,7 +112,7 @@ private:
             QVERIFY(usuario.put());
             context.releaseTable(usuario);
         }
-        bool print(const shell::OrderPrintRequest& r)
+        shell::OrderPrintResult print(const shell::OrderPrintRequest& r)
         {
             return printOrder(context, nullptr, r, windows);
         }
@@ -127,30 +128,35 @@ private slots:
     {
         Fixture f;
         f.program.app.printerName = QStringLiteral("Laser da loja");
-        QVERIFY(f.print(request(GraphicNoteProcedure, PaidNote)));
-        QVERIFY(f.print(request(WashableTagProcedure)));
+        // The paid note hands back the paid total it printed: 35,00 less the last deposit.
+        const shell::OrderPrintResult paid = f.print(request(GraphicNoteProcedure, PaidNote));
+        QVERIFY(paid.printed);
+        QVERIFY(paid.paidTotal);
+        QCOMPARE(paid.paidTotal->raw(), 3000);
+        const shell::OrderPrintResult tag = f.print(request(WashableTagProcedure));
+        QVERIFY(tag.printed);
+        QVERIFY(!tag.paidTotal);
         QCOMPARE(f.printed.size(), std::size_t(2));
         QCOMPARE(f.printed[0].printer, QStringLiteral("Laser da loja"));
         QCOMPARE(f.printed[0].pagesSent, 1);
         QVERIFY(f.printed[0].text.contains(QStringLiteral("PAGO")));
         QCOMPARE(f.printed[1].printer, QStringLiteral("Etiquetas"));
         QCOMPARE(f.printed[1].pagesSent, 1);
-        QCOMPARE(f.program.app.order.totalPaid.raw(), 3000);
 
         // Two copies asked for by the settings, whatever the caller wanted.
         f.setShop([](startup::UsuarioRecord& u) { u.imprimeDuasVias = 1; });
-        QVERIFY(f.print(request(WashableTagProcedure)));
+        QVERIFY(f.print(request(WashableTagProcedure)).printed);
         QCOMPARE(f.printed.back().pagesSent, 2);
         QCOMPARE(f.context.procedures().size(), 0);
 
         // No such order: nothing printed, "Nada a Imprimir." told.
         auto missing = request(GraphicNoteProcedure);
         missing.order = 999;
-        QVERIFY(!f.print(missing));
+        QVERIFY(!f.print(missing).printed);
         QCOMPARE(f.printed.size(), std::size_t(3));
 
         // A name the printing does not know: stock message 6.
-        QVERIFY(!f.print(request("ImprimeOutraCoisa")));
+        QVERIFY(!f.print(request("ImprimeOutraCoisa")).printed);
         QVERIFY(!f.program.sink.shown.empty());
         QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("ImprimeOutraCoisa")));
     }
@@ -163,14 +169,17 @@ private slots:
         // "Bobina (USB)": the note into the spool file, then the receipt roll prints and
         // removes it.
         f.setShop([](startup::UsuarioRecord& u) { u.tipoImpressora = 3; });
-        QVERIFY(f.print(request(TextNoteProcedure, DepositNote)));
+        const shell::OrderPrintResult deposit = f.print(request(TextNoteProcedure, DepositNote));
+        QVERIFY(deposit.printed);
+        QVERIFY(deposit.paidTotal);
+        QCOMPARE(deposit.paidTotal->raw(), 3500);
         QVERIFY(QFile::exists(spool));
-        QVERIFY(f.print(request(ReceiptRollProcedure)));
+        QVERIFY(f.print(request(ReceiptRollProcedure)).printed);
         QVERIFY(!QFile::exists(spool));
         QCOMPARE(f.printed.back().printer, QStringLiteral("Bobina"));
         QVERIFY(f.printed.back().text.contains(QStringLiteral("SINAL")));
         // Nothing spooled: nothing printed, and no file is left.
-        QVERIFY(!f.print(request(ReceiptRollProcedure)));
+        QVERIFY(!f.print(request(ReceiptRollProcedure)).printed);
         QVERIFY(!QFile::exists(spool));
 
         // A port: LPT1 mapped to a device of the shop (here a file that stands for it).
@@ -187,7 +196,7 @@ private slots:
             u.tipoImpressora = 1;
             u.rolPorta = 1;
         });
-        QVERIFY(f.print(request(TextNoteProcedure, SecondCopy)));
+        QVERIFY(f.print(request(TextNoteProcedure, SecondCopy)).printed);
         QFile written(device);
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray bytes = written.readAll();
@@ -197,7 +206,7 @@ private slots:
         // An unmapped port: one message naming it, nothing written anywhere.
         f.setShop([](startup::UsuarioRecord& u) { u.rolPorta = 5; });
         const auto before = f.program.sink.shown.size();
-        QVERIFY(!f.print(request(TextNoteProcedure)));
+        QVERIFY(!f.print(request(TextNoteProcedure)).printed);
         QCOMPARE(f.program.sink.shown.size(), before + 1);
         QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("COM3")));
     }
@@ -207,7 +216,7 @@ private slots:
         if (!QPrinterInfo::availablePrinterNames().isEmpty())
             QSKIP("this machine has printers: the test would print");
         Fixture f;
-        QVERIFY(!printOrder(f.context, nullptr, request(WashableTagProcedure)));
+        QVERIFY(!printOrder(f.context, nullptr, request(WashableTagProcedure)).printed);
         QCOMPARE(f.program.sink.shown.size(), std::size_t(1));
         QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("Nenhuma impressora")));
     }
@@ -312,7 +321,7 @@ private slots:
         const QPointer windowLeft4(window);
         QTRY_VERIFY(!windowLeft4 || windowLeft4->isClosed());
 
-        f.program.app.reportRange.data1 = platform::dayNumberFromDate(2024, 12, 1)->value;
+        shell::reportRange(f.program.app).data1 = platform::dayNumberFromDate(2024, 12, 1)->value;
         auto* birthdays = new LabelSelectionWindow(
             f.context, LabelSelectionWindow::Kind::Birthday, selections);
         birthdays->show();

@@ -7,6 +7,7 @@
 #include "registers/ui/client_procedures.h"
 #include "registers/ui/pesquisa_clientes.h"
 #include "registers/ui/postal_code_lookup.h"
+#include "shell/reporting/report_range.h"
 
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
@@ -584,7 +585,7 @@ void ClientWindowsTest::theMapOpensTheEncodedEmbedAddressInTheBrowser()
     QCOMPARE(opened[0].toEncoded(),
              QByteArray(registers::DefaultMapEndpoint) + "?key=chave-123&q="
                  + QUrl::toPercentEncoding(address));
-    QCOMPARE(f.program.app.reportRange.cliente1, QStringLiteral("Ana & \"Filhos\" <ME>"));
+    QCOMPARE(shell::reportRange(f.program.app).cliente1, QStringLiteral("Ana & \"Filhos\" <ME>"));
 
     // A client without a district: the message, and no map.
     browse->list().TakeNewSelection(1);

@@ -5,6 +5,7 @@
 // Esc asks before typed prices are dropped; the audit keys reach the audit trail or say it is not
 // there; the readjustment shows its progress before the first step, rolls back a failed write
 // and refuses a percentage below -100.
+#include "registers/price_rules.h"
 #include "registers/ui/cadastro_preco.h"
 #include "registers/ui/pesquisa_preco.h"
 #include "registers/ui/reajusta_precos.h"
@@ -355,7 +356,7 @@ void PriceWindowsTest::theReadjustmentShowsItsProgressAndCommitsOnce()
     look.stop();
     QCOMPARE(firstText, QStringLiteral(" 25% Completados"));
     QTRY_VERIFY(window->isClosed());
-    QCOMPARE(f.program.app.readjustPercent.raw(), 1000);
+    QCOMPARE(registers::lastReadjustment(f.program.app).percent.raw(), 1000);
 
     const auto stored = f.other.rows(startup::precoTable());
     QCOMPARE(stored.size(), std::size_t{4});

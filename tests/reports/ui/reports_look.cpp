@@ -3,6 +3,7 @@
 // seconds given: for looking at it (and taking a picture of the screen) on a real display.
 // Arguments: [procedure] [font points, 0 for the default] [seconds].
 #include "reports/ui/catalogue_lists.h"
+#include "shell/reporting/report_range.h"
 #include "tests/reports/shop_reports_fixture.h"
 #include "tests/shell/ui/look_program.h"
 
@@ -21,11 +22,11 @@ int main(int argc, char** argv)
     reports::installReportProcedures(app);
     shell::ProcedureContext context(app);
     shop_reports_test::writeShop(context);
-    app.reportRange = shop_reports_test::march();
-    app.reportRange.cliente1 = QStringLiteral("Maria da Silva");
-    app.reportRange.bairroCep = QStringLiteral("C");
-    app.reportRange.cep1 = QStringLiteral("20000000");
-    app.reportRange.cep2 = QStringLiteral("22999999");
+    shell::reportRange(app) = shop_reports_test::march();
+    shell::reportRange(app).cliente1 = QStringLiteral("Maria da Silva");
+    shell::reportRange(app).bairroCep = QStringLiteral("C");
+    shell::reportRange(app).cep1 = QStringLiteral("20000000");
+    shell::reportRange(app).cep2 = QStringLiteral("22999999");
 
     QMdiArea area;
     area.showMaximized();

@@ -5,6 +5,7 @@
 
 #include "reports/ui/catalogue_lists.h"
 #include "reports/ui/selection_window.h"
+#include "shell/reporting/report_range.h"
 
 #include "platform/report/output/report_outputs.h"
 #include "shell/menu_rights.h"
@@ -395,8 +396,8 @@ void ShopReportsUiTest::aDelivererNotOnFileIsChosenInTheLookup()
             },
             pdf);
     QCOMPARE(response, shell::Response::Completed);
-    QCOMPARE(m_program->app.reportRange.numero1, 2);
-    QCOMPARE(m_program->app.reportRange.numero2, 2);
+    QCOMPARE(shell::reportRange(m_program->app).numero1, 2);
+    QCOMPARE(shell::reportRange(m_program->app).numero2, 2);
     const QString text = test_support::pdfText(pdf, {QStringLiteral("-layout")}).simplified();
     QVERIFY2(text.contains(QStringLiteral("Bruno Lima")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("Ana Souza")), qPrintable(text));
@@ -437,7 +438,7 @@ void ShopReportsUiTest::naoAndARefusedDateRunNothing()
 // opening, even after "&Não".
 void ShopReportsUiTest::aWindowOpensWithEveryDelivererAndTheCurrentMonthOrItsOwnValues()
 {
-    shell::ReportRange& range = m_program->app.reportRange;
+    shell::ReportRange& range = shell::reportRange(m_program->app);
     range.numero1 = 1;
     range.numero2 = 1;
     range.numero3 = 500;
@@ -480,7 +481,7 @@ void ShopReportsUiTest::aWindowOpensWithEveryDelivererAndTheCurrentMonthOrItsOwn
                       // Into the last deliverer and back to the first one, with the keys.
                       QTest::keyClick(w.entry(QStringLiteral("Numero1")), Qt::Key_Tab);
                       QTest::keyClick(w.entry(QStringLiteral("Numero2")), Qt::Key_Backtab);
-                      lastDeliverer = m_program->app.reportRange.numero2;
+                      lastDeliverer = shell::reportRange(m_program->app).numero2;
                       QLineEdit* rows = w.entry(QStringLiteral("Numero7"));
                       QTest::mouseClick(rows, Qt::LeftButton);
                       QTest::keyClick(rows, Qt::Key_A, Qt::ControlModifier);

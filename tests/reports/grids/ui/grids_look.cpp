@@ -8,6 +8,7 @@
 #include "reports/grids/ui/grid_parameter_window.h"
 #include "reports/grids/ui/grid_report_procedure.h"
 #include "platform/tables/typed.h"
+#include "shell/reporting/report_range.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
 #include "tests/reports/scripted_report_windows.h"
@@ -78,13 +79,13 @@ int main(int argc, char** argv)
     frame_test::lookAppearance(app, look.points);
     if (look.points > 0)
         QApplication::setFont(QFont(app.screenFont.name, look.points));
-    app.reportRange.numero1 = 1;
-    app.reportRange.numero2 = 999999;
-    app.reportRange.numero3 = 1;
-    app.reportRange.numero4 = 2023;
-    app.reportRange.numero5 = 12;
-    app.reportRange.numero6 = 2023;
-    app.reportRange.cliente1 = QStringLiteral("MARIA DA CONCEIÇÃO GONÇALVES");
+    shell::reportRange(app).numero1 = 1;
+    shell::reportRange(app).numero2 = 999999;
+    shell::reportRange(app).numero3 = 1;
+    shell::reportRange(app).numero4 = 2023;
+    shell::reportRange(app).numero5 = 12;
+    shell::reportRange(app).numero6 = 2023;
+    shell::reportRange(app).cliente1 = QStringLiteral("MARIA DA CONCEIÇÃO GONÇALVES");
     shell::ProcedureContext context(app);
     QMdiArea area;
     area.showMaximized();
@@ -97,7 +98,7 @@ int main(int argc, char** argv)
                                ? qEnvironmentVariableIntValue("VESTRINA_GRID_ORDERS")
                                : 300000;
         writeYear(context, orders);
-        app.reportRange.cliente1.clear();
+        shell::reportRange(app).cliente1.clear();
         questions.output = shell::frames::ReportOutput::Pdf;
         reports::grids::GridWindows windows;
         windows.windows = report_frame_test::scriptedWindows(questions, delivery);

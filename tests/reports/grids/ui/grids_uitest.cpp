@@ -7,6 +7,7 @@
 #include "reports/grids/ui/grid_procedures.h"
 #include "reports/grids/ui/grid_report_procedure.h"
 #include "reports/grids/ui/qt_text_measurer.h"
+#include "shell/reporting/report_range.h"
 
 #include "platform/report/output/report_outputs.h"
 #include "platform/report/page_queue.h"
@@ -159,7 +160,7 @@ shell::Response GridsUiTest::runGrid(Run& run, const QString& procedure)
                                   std::function<void(bool)> done) {
         ++run.selections;
         const GridSelection s = firstTenMonths();
-        shell::ReportRange& range = caller.app().reportRange;
+        shell::ReportRange& range = shell::reportRange(caller.app());
         range.numero1 = s.numero1;
         range.numero2 = s.numero2;
         range.numero3 = s.numero3;
@@ -568,9 +569,9 @@ void GridsUiTest::theParameterWindowRefusesMonthsAndLooksClientsUp()
         const shell::Response response = window->exec(nullptr);
         const QString what = c.client + u'/' + c.month;
         QVERIFY2(response == c.response, qPrintable(what));
-        QCOMPARE(program.app.reportRange.cliente1, c.cliente1);
+        QCOMPARE(shell::reportRange(program.app).cliente1, c.cliente1);
         QCOMPARE(browseCalls, c.browseCalls);
-        QCOMPARE(program.app.reportRange.numero3, c.numero3);
+        QCOMPARE(shell::reportRange(program.app).numero3, c.numero3);
         const bool refused = c.numero3 == 0 || c.numero3 == 13;
         QCOMPARE(program.sink.shown.size(), std::size_t(refused ? 1 : 0));
     }
@@ -589,7 +590,7 @@ void GridsUiTest::theParameterWindowTakesEachEntryAsItIsLeft()
         [&](shell::ProcedureContext& c) -> QWidget* {
         return new PickingBrowse(c, QString(), browseCalls);   // the operator cancels
     };
-    shell::ReportRange& range = program.app.reportRange;
+    shell::ReportRange& range = shell::reportRange(program.app);
     range.numero1 = 1;
     range.numero2 = 1;
     range.numero4 = 99999999;   // an order number another report left

@@ -2,8 +2,8 @@
 // entry typed to its length and an entry with an input mask take what the user types after the
 // click that gave them the focus, a further click places the cursor as usual; and the click
 // that closes an entry's list of earlier texts still reaches the control it was meant for.
+#include "shell/reporting/report_range.h"
 #include "shell/reporting/ui/report_range_window.h"
-#include "shell/app_state.h"
 #include "shell/ui/entry_history.h"
 #include "shell/ui/entry_typing.h"
 #include "tests/shell/frame_fixture.h"
@@ -79,7 +79,7 @@ void EntryTypingTest::aClickIntoThePaddedDelivererLetsTheUserTypeANewOne()
     QTest::keyClick(upTo, Qt::Key_2);
     QCOMPARE(upTo->text(), QStringLiteral("2"));
     QTest::keyClick(upTo, Qt::Key_Tab);
-    QCOMPARE(program.app.reportRange.numero2, 2);
+    QCOMPARE(shell::reportRange(program.app).numero2, 2);
     QCOMPARE(upTo->text(), QStringLiteral("000002"));
 }
 

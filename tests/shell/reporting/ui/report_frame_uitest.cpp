@@ -1,13 +1,13 @@
 // The report procedure and the report range window offscreen: the run behind its progress
 // window, cancelling by button, Esc and closing, and the range window's values and buttons.
 
+#include "shell/reporting/report_range.h"
 #include "shell/reporting/ui/report_frame_window.h"
 #include "shell/reporting/ui/report_range_window.h"
 #include "shell/reporting/ui/report_windows.h"
 
 #include "platform/report/band_printer.h"
 #include "shell/reporting/common_heading.h"
-#include "shell/app_state.h"
 #include "startup/tables/roupa.h"
 #include "tests/shell/reporting/report_frame_fixture.h"
 #include "tests/support/qt_waits.h"
@@ -119,7 +119,7 @@ public:
     RangeReader(ProcedureContext& context, std::vector<shell::ReportRange>& seen)
         : ProcedureWindow(context, readerSetup())
     {
-        seen.push_back(app().reportRange);
+        seen.push_back(shell::reportRange(app()));
     }
 
 protected:
@@ -416,7 +416,7 @@ ReportRangeWindow* ReportFrameUiTest::openRange(ReportRangeWindow::Factory repor
 // shows what was typed in it.
 void ReportFrameUiTest::rangeWindowOpensWithEveryDelivererAndTheCurrentMonth()
 {
-    auto& range = m_program->app.reportRange;
+    auto& range = shell::reportRange(m_program->app);
     range = {};
     range.numero1 = 5;
     range.numero2 = 1;
@@ -482,7 +482,7 @@ void ReportFrameUiTest::rangeWindowSimRunsTheReportWithTheTypedRangeThenCloses()
     QCOMPARE(seen[0].numero1, 0);
     QCOMPARE(seen[0].numero2, 3);
     QCOMPARE(seen[0].data2 - seen[0].data1, 30);
-    QCOMPARE(m_program->app.reportRange.data1, seen[0].data1);   // kept for the next window
+    QCOMPARE(shell::reportRange(m_program->app).data1, seen[0].data1);   // kept for the next window
     QTRY_VERIFY(sub.isNull());
 
     // A real report called from the window: cancelled at its question, the window closes.
@@ -514,16 +514,16 @@ void ReportFrameUiTest::rangeWindowNaoAndRefusedValuesRunNothing()
     const auto reader = [&seen](ProcedureContext& c) { return new RangeReader(c, seen); };
 
     ReportRangeWindow* refused = openRange(reader);
-    m_program->app.reportRange.data1 = 81000;
+    shell::reportRange(m_program->app).data1 = 81000;
     refused->entry(RangeField::Data1)->setText(QStringLiteral("31/02/2024"));
     QTest::mouseClick(refused->okButton(), Qt::LeftButton);
     QVERIFY(!refused->isCalling());
     QVERIFY(test_support::postedCallsRan());
     QVERIFY(seen.empty());
     QVERIFY(!refused->isClosed());
-    QCOMPARE(m_program->app.reportRange.data1, 81000);
+    QCOMPARE(shell::reportRange(m_program->app).data1, 81000);
     QCOMPARE(refused->entry(RangeField::Data1)->text(),
-             rangeText(m_program->app.reportRange, RangeField::Data1));
+             rangeText(shell::reportRange(m_program->app), RangeField::Data1));
 
     QSignalSpy finished(refused, &shell::ProcedureWindow::finished);
     QTest::mouseClick(refused->cancelButton(), Qt::LeftButton);

@@ -1,0 +1,13 @@
+// The order form's state in the program's state.
+#include "orders/order_form_state.h"
+
+#include "shell/app_state.h"
+
+namespace orders {
+
+OrderFormState& orderFormState(shell::AppState& app)
+{
+    return app.part<OrderFormState>();
+}
+
+} // namespace orders

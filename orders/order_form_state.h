@@ -1,0 +1,35 @@
+#pragma once
+// The order form's state, kept for the whole run: its totals, the mode the order browses open
+// it in, the receipt state and the printers the form prints to. The order form and the order
+// browses read and set it; nothing outside the orders reaches it.
+
+// QString before decimal.h: moc, reading a file that includes this header first, cannot parse
+// <concepts> unless a Qt header came before it.
+#include <QString>
+
+#include "platform/decimal/decimal.h"
+
+namespace shell {
+struct AppState;
+}
+
+namespace orders {
+
+struct OrderFormState {
+    platform::Decimal<9, 2> totalItems;              // GLO:TotalItem
+    platform::Decimal<9, 2> totalPaid;               // GLO:TotalPago
+    bool handOverMode = false;
+    bool consultMode = false;
+    bool cancelMode = false;
+    bool printTags = false;
+    bool finishRequested = false;
+    int receiptState = 0;                            // 0 open, 1 "2a. VIA", 2 "SINAL", 3 "PAGO"
+    bool previewOrderNote = false;
+    QString labelPrinterName;
+    QString receiptPrinterName;
+    bool orderFormOpen = false;                      // one order form at a time
+};
+
+OrderFormState& orderFormState(shell::AppState& app);
+
+} // namespace orders
