@@ -344,6 +344,8 @@ ReportProgressWindow::ReportProgressWindow(const QString& title, const QString& 
     m_timer->setInterval(10);
     connect(m_timer, &QTimer::timeout, this, &ReportProgressWindow::onTick);
     m_timer->start();
+    shell::growToContents(this);   // wide enough for its whole title
+    setAttribute(Qt::WA_Moved, false);   // and still centred over its parent when shown
 }
 
 void ReportProgressWindow::onTick()
