@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 
@@ -91,49 +92,121 @@ QString px(double mils)
 
 } // namespace
 
+PdfWriting::PdfWriting(const PageQueue& pages, std::vector<int> order, QString path,
+                       PdfInfo info)
+    : m_pages(pages), m_order(std::move(order)), m_path(std::move(path)), m_info(std::move(info))
+{
+}
+
+PdfWriting::~PdfWriting()
+{
+    if (!m_ended)
+        cancel();
+}
+
+int PdfWriting::percent() const
+{
+    if (m_order.empty())
+        return m_ended ? 100 : 0;
+    return int(std::int64_t(m_next) * 100 / std::int64_t(m_order.size()));
+}
+
+bool PdfWriting::begin()
+{
+    m_started = true;
+    m_file = std::make_unique<QSaveFile>(m_path);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        fail(writeError(m_path, m_file->errorString()));
+        return false;
+    }
+    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_writer->setResolution(PdfResolution);
+    m_writer->setTitle(!m_info.title.isEmpty()          ? m_info.title
+                       : !m_pages.documentName().isEmpty() ? m_pages.documentName()
+                                                           : QStringLiteral("QX Report"));
+    m_writer->setCreator(m_info.creator);
+    m_writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+    m_painter = std::make_unique<QPainter>();
+    return true;
+}
+
+bool PdfWriting::step(const platform::TimeSlice& slice)
+{
+    if (m_ended)
+        return false;
+    if (!m_started && !begin())
+        return false;
+    PagePainter pagePainter;
+    do {
+        if (m_next >= int(m_order.size())) {
+            complete();
+            return false;
+        }
+        const int index = m_order[std::size_t(m_next)];
+        const auto page = m_pages.page(index);
+        if (!page) {
+            fail(unreadablePage(index));
+            return false;
+        }
+        m_writer->setPageSize(pageSizeOf(*page));
+        if (m_next == 0) {
+            if (!m_painter->begin(m_writer.get())) {
+                fail(writeError(m_path, QStringLiteral("falha ao iniciar o PDF")));
+                return false;
+            }
+        } else {
+            m_writer->newPage();
+        }
+        pagePainter.paint(*m_painter, *page, PdfResolution, PdfResolution);
+        ++m_next;
+    } while (!slice.over());
+    if (m_next >= int(m_order.size())) {
+        complete();
+        return false;
+    }
+    return true;
+}
+
+void PdfWriting::complete()
+{
+    // An empty order still gives a valid document of one blank page.
+    if (m_order.empty())
+        m_painter->begin(m_writer.get());
+    m_painter->end();
+    m_painter.reset();
+    m_writer.reset();
+    m_ended = true;
+    m_status = commit(*m_file);
+    m_file.reset();
+}
+
+void PdfWriting::fail(const QString& error)
+{
+    cancel();
+    m_status = failure(error);
+}
+
+void PdfWriting::cancel()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    m_painter.reset();
+    m_writer.reset();
+    if (m_file) {
+        m_file->cancelWriting();
+        m_file.reset();   // removes the temporary file
+    }
+    m_ended = true;
+    m_status = failure(QString());
+}
+
 OutputStatus writePdf(const PageQueue& pages, const std::vector<int>& order, const QString& path,
                       const PdfInfo& info)
 {
-    QString error;
-    const auto read = readPages(pages, order, error);
-    if (!read)
-        return failure(error);
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(writeError(path, file.errorString()));
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(PdfResolution);
-        writer.setTitle(!info.title.isEmpty() ? info.title
-                        : !pages.documentName().isEmpty() ? pages.documentName()
-                                                          : QStringLiteral("QX Report"));
-        writer.setCreator(info.creator);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        PagePainter pagePainter;
-        QPainter painter;
-        bool first = true;
-        for (const int index : order) {
-            const Page& page = read->at(index);
-            writer.setPageSize(pageSizeOf(page));
-            if (first) {
-                if (!painter.begin(&writer)) {
-                    file.cancelWriting();
-                    return failure(writeError(path, QStringLiteral("falha ao iniciar o PDF")));
-                }
-                first = false;
-            } else {
-                writer.newPage();
-            }
-            pagePainter.paint(painter, page, PdfResolution, PdfResolution);
-        }
-        if (first) {
-            // An empty order still gives a valid document of one blank page.
-            painter.begin(&writer);
-        }
-        painter.end();
+    PdfWriting writing(pages, order, path, info);
+    while (writing.step(platform::TimeSlice(std::chrono::hours(1)))) {
     }
-    return commit(file);
+    return writing.status();
 }
 
 OutputStatus writeHtml(const PageQueue& pages, const std::vector<int>& order, const QString& path,

@@ -3,11 +3,17 @@
 // is written to a temporary file in the target's folder and renamed over the target only when
 // complete, so a failed write leaves no half file and no older file damaged.
 
+#include "platform/dates/time_slice.h"
+
 #include <QString>
 
+#include <memory>
 #include <vector>
 
+class QPainter;
+class QPdfWriter;
 class QPrinter;
+class QSaveFile;
 
 namespace platform::report {
 
@@ -26,6 +32,48 @@ struct [[nodiscard]] OutputStatus {
 struct PdfInfo {
     QString title;
     QString creator = QStringLiteral("vestrina");
+};
+
+// A PDF written a few pages at a time, so that the window driving it answers between steps. The
+// file is written under a temporary name in the target's folder and takes the target's name only
+// once every page is in; a writing cancelled, failed or dropped unfinished leaves no file.
+class PdfWriting {
+public:
+    PdfWriting(const PageQueue& pages, std::vector<int> order, QString path, PdfInfo info = {});
+    ~PdfWriting();
+    PdfWriting(const PdfWriting&) = delete;
+    PdfWriting& operator=(const PdfWriting&) = delete;
+
+    // Writes pages until `slice` is over (at least one page); the last step also completes the
+    // file. Returns false once the writing has ended, written or failed.
+    bool step(const platform::TimeSlice& slice);
+    // Drops what was written: no file is left.
+    void cancel();
+
+    bool ended() const { return m_ended; }
+    int pagesWritten() const { return m_next; }
+    int pageCount() const { return int(m_order.size()); }
+    // 0 to 100, by pages written.
+    int percent() const;
+    // The outcome once ended (a cancelled writing reports a failure with no text).
+    const OutputStatus& status() const { return m_status; }
+
+private:
+    bool begin();
+    void fail(const QString& error);
+    void complete();
+
+    const PageQueue& m_pages;
+    std::vector<int> m_order;
+    QString m_path;
+    PdfInfo m_info;
+    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<QPainter> m_painter;
+    int m_next = 0;
+    bool m_started = false;
+    bool m_ended = false;
+    OutputStatus m_status;
 };
 
 // Writes the pages of `order` (indexes into `pages`, repeats allowed) to `path`.

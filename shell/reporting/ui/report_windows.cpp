@@ -5,6 +5,7 @@
 #include "platform/report/page_queue.h"
 #include "shell/reporting/ui/it_previewer1.h"
 #include "shell/neat_message.h"
+#include "shell/progress_text.h"
 #include "shell/ui/control_font_manager.h"
 
 #include <QButtonGroup>
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -218,7 +220,10 @@ bool WindowReportDelivery::preview(platform::report::PageQueue& pages, const Pre
     PreviewCall withPrinter = call;
     if (withPrinter.printerName.isEmpty())
         withPrinter.printerName = chosenPrinter();
-    return runITPreviewer1(pages, withPrinter, m_parent);
+    const bool printed = runITPreviewer1(pages, withPrinter, m_parent);
+    // The windows under the closed preview are drawn again before the run drops its pages.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return printed;
 }
 
 bool WindowReportDelivery::print(platform::report::PageQueue& pages, const std::vector<int>& order,
@@ -265,6 +270,37 @@ platform::report::OutputStatus writeReportOutput(ReportOutput output,
     return platform::report::writeText(pages, order, path);
 }
 
+platform::report::OutputStatus writeReportFile(QWidget* parent, ReportOutput output,
+                                               const platform::report::PageQueue& pages,
+                                               const std::vector<int>& order,
+                                               const QString& path)
+{
+    if (output != ReportOutput::Pdf)
+        return writeReportOutput(output, pages, order, path);
+    platform::report::PdfWriting writing(pages, order, path);
+    const auto progress = [&writing] {
+        RunProgress shown;
+        shown.percent = writing.percent();
+        shown.text = shell::percentCompletedText(shown.percent);
+        shown.finished = writing.ended();
+        return shown;
+    };
+    ReportProgressWindow window(
+        QStringLiteral("Gerando Relatório"),
+        QStringLiteral("Gravando %1").arg(QFileInfo(path).fileName()),
+        [&writing, &progress] {
+            writing.step(platform::TimeSlice());
+            return progress();
+        },
+        [&writing] { writing.cancel(); }, parent);
+    window.showProgress(progress());
+    window.exec();
+    // Closed before the end (the program quitting): what was written goes.
+    if (!writing.ended())
+        writing.cancel();
+    return writing.status();
+}
+
 bool saveReportOutput(QWidget* parent, ReportOutput output, platform::report::PageQueue& pages,
                       const std::vector<int>& order, const QString& presetName)
 {
@@ -279,7 +315,9 @@ bool saveReportOutput(QWidget* parent, ReportOutput output, platform::report::Pa
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     const QString path = dialog.selectedFiles().constFirst();
-    const auto status = writeReportOutput(output, pages, order, path);
+    const auto status = writeReportFile(parent, output, pages, order, path);
+    if (!status && status.error.isEmpty())
+        return false;   // the operator stopped the writing: no file, nothing to say
     if (!status) {
         showPlainMessage(parent, reportOutputName(output), status.error, true);
         return false;
@@ -319,6 +357,8 @@ ReportProgressWindow::ReportProgressWindow(const QString& title, const QString& 
     m_timer->setInterval(10);
     connect(m_timer, &QTimer::timeout, this, &ReportProgressWindow::onTick);
     m_timer->start();
+    shell::growToContents(this);   // wide enough for its whole title
+    setAttribute(Qt::WA_Moved, false);   // and still centred over its parent when shown
 }
 
 void ReportProgressWindow::onTick()

@@ -111,6 +111,15 @@ platform::report::OutputStatus writeReportOutput(ReportOutput output,
                                                  const std::vector<int>& order,
                                                  const QString& path);
 
+// Writes `order` of `pages` as `output` to `path`. A PDF is written page by page behind the
+// progress window ("Gerando Relatório", the bar by pages written), so the screen stays drawn
+// and "Cancela" or Esc stops it; a cancelled writing leaves no file and returns a failure
+// without text.
+platform::report::OutputStatus writeReportFile(QWidget* parent, ReportOutput output,
+                                               const platform::report::PageQueue& pages,
+                                               const std::vector<int>& order,
+                                               const QString& path);
+
 // The progress window: a bar, the percentage line, a user line and "Cancela" (Esc does the
 // same). A timer of one hundredth of a second calls `step` until it says finished.
 class ReportProgressWindow final : public QDialog {
@@ -119,6 +128,8 @@ public:
     ReportProgressWindow(const QString& title, const QString& userText,
                          std::function<RunProgress()> step, std::function<void()> cancel,
                          QWidget* parent = nullptr);
+    // What the window shows before its first step.
+    void showProgress(const RunProgress& progress) { show(progress); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -7,12 +7,20 @@
 #include "shell/reporting/ui/report_windows.h"
 
 #include "platform/report/band_printer.h"
+#include "platform/report/page_queue.h"
+#include "shell/progress_text.h"
 #include "shell/reporting/common_heading.h"
 #include "startup/tables/roupa.h"
 #include "tests/shell/reporting/report_frame_fixture.h"
 #include "tests/support/qt_waits.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -147,6 +155,8 @@ private slots:
     void rangeWindowSimRunsTheReportWithTheTypedRangeThenCloses();
     void rangeWindowNaoAndRefusedValuesRunNothing();
     void aQuestionsLookReachesTheMessageWindow();
+    void aPdfIsWrittenPageByPageBehindItsProgressWindow();
+    void escStopsAPdfWritingAndLeavesNoFile();
 
 private:
     ReportProcedure* startReport(std::function<void()> onRecord = {},
@@ -565,6 +575,164 @@ void ReportFrameUiTest::aQuestionsLookReachesTheMessageWindow()
     QCOMPARE(hook.calls[0].options.fontStyle, 700);
     QCOMPARE(hook.calls[1].options.background, std::optional<std::uint32_t>());
     QCOMPARE(hook.calls[1].options.fontStyle, 0);
+}
+
+namespace {
+
+// Pages full of text, so that writing them as a PDF takes many time slices.
+std::unique_ptr<platform::report::PageQueue> fullPages(int count)
+{
+    auto pages = std::make_unique<platform::report::PageQueue>();
+    pages->setDocumentName(QStringLiteral("ListagemTeste"));
+    for (int n = 1; n <= count; ++n) {
+        platform::report::Page page;
+        page.number = n;
+        for (int line = 0; line < 60; ++line) {
+            for (int column = 0; column < 4; ++column) {
+                platform::report::TextItem text;
+                text.rect = QRectF(300 + column * 1900, 300 + line * 180, 1800, 170);
+                text.text = QStringLiteral("Pag %1 linha %2 coluna %3 Camisa social")
+                                .arg(n)
+                                .arg(line)
+                                .arg(column);
+                page.items.push_back(text);
+            }
+        }
+        page.text = page.plainText();
+        if (!pages->append(page))
+            return nullptr;
+    }
+    return pages;
+}
+
+// What the progress window shows each time the event loop turns while it is open.
+struct ProgressSeen {
+    QString title;
+    QString userText;
+    std::vector<int> bar;
+    std::vector<QString> percentText;
+    bool fileThere = false;
+};
+
+QWidget* progressWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QStringLiteral("ProgressWindow") && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+// The PDF without its creation date (the one part that changes from one writing to the next).
+QByteArray withoutDate(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    static const QRegularExpression date(QStringLiteral("/CreationDate \\([^)]*\\)"));
+    return QString::fromLatin1(bytes).remove(date).toLatin1();
+}
+
+} // namespace
+
+// The PDF is written a slice at a time behind "Gerando Relatório": the event loop turns while it
+// is written, the bar climbs by pages, the file takes its name only at the end, and the file is
+// the one written in a single pass.
+void ReportFrameUiTest::aPdfIsWrittenPageByPageBehindItsProgressWindow()
+{
+    const auto pages = fullPages(150);
+    QVERIFY(pages);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("ListagemTeste.PDF"));
+
+    ProgressSeen seen;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, [&] {
+        QWidget* window = progressWindow();
+        if (!window)
+            return;
+        seen.title = window->windowTitle();
+        seen.userText =
+            window->findChild<QLabel*>(QStringLiteral("PROGRESS:USERSTRING"))->text();
+        seen.bar.push_back(
+            window->findChild<QProgressBar*>(QStringLiteral("PROGRESS:THERMOMETER"))->value());
+        seen.percentText.push_back(
+            window->findChild<QLabel*>(QStringLiteral("PROGRESS:PCTTEXT"))->text());
+        seen.fileThere = seen.fileThere || QFile::exists(path);
+    });
+    watch.start();
+    const auto status = writeReportFile(m_top.get(), ReportOutput::Pdf, *pages,
+                                        platform::report::allPages(*pages), path);
+    watch.stop();
+    QVERIFY2(status, qPrintable(status.error));
+
+    QCOMPARE(seen.title, QStringLiteral("Gerando Relatório"));
+    QCOMPARE(seen.userText, QStringLiteral("Gravando ListagemTeste.PDF"));
+    QVERIFY(!seen.fileThere);
+    std::vector<int> between;
+    for (std::size_t i = 0; i < seen.bar.size(); ++i) {
+        QCOMPARE(seen.percentText[i], shell::percentCompletedText(seen.bar[i]));
+        if (i > 0)
+            QVERIFY(seen.bar[i] >= seen.bar[i - 1]);
+        if (seen.bar[i] > 0 && seen.bar[i] < 100
+            && (between.empty() || between.back() != seen.bar[i]))
+            between.push_back(seen.bar[i]);
+    }
+    QVERIFY2(between.size() >= 2, "the bar did not move while the pages were written");
+    QVERIFY(!progressWindow());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("ListagemTeste.PDF")});
+
+    const QString once = folder.filePath(QStringLiteral("UmaVez.PDF"));
+    QVERIFY(platform::report::writePdf(*pages, platform::report::allPages(*pages), once));
+    const QByteArray written = withoutDate(path);
+    QVERIFY(written.startsWith("%PDF"));
+    QCOMPARE(written, withoutDate(once));
+}
+
+// Esc in the progress window stops the writing at once: no file under either name is left, and
+// the failure carries no message (the operator asked for it).
+void ReportFrameUiTest::escStopsAPdfWritingAndLeavesNoFile()
+{
+    const auto pages = fullPages(150);
+    QVERIFY(pages);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("ListagemTeste.PDF"));
+    QFile older(path);
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write("versão anterior");
+    older.close();
+
+    int barAtEsc = -1;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, [&] {
+        QWidget* window = progressWindow();
+        if (!window || barAtEsc >= 0)
+            return;
+        const int bar =
+            window->findChild<QProgressBar*>(QStringLiteral("PROGRESS:THERMOMETER"))->value();
+        if (bar > 0) {
+            barAtEsc = bar;
+            QTest::keyClick(window, Qt::Key_Escape);
+        }
+    });
+    watch.start();
+    const auto status = writeReportFile(m_top.get(), ReportOutput::Pdf, *pages,
+                                        platform::report::allPages(*pages), path);
+    watch.stop();
+
+    QVERIFY(barAtEsc > 0 && barAtEsc < 100);
+    QVERIFY(!status);
+    QCOMPARE(status.error, QString());
+    QVERIFY(!progressWindow());
+    // The older file stays as it was and nothing else is left in the folder.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("ListagemTeste.PDF")});
+    QVERIFY(older.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(older.readAll()), QStringLiteral("versão anterior"));
 }
 
 #include "report_frame_uitest.moc"

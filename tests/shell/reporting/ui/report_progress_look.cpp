@@ -2,16 +2,21 @@
 // the screen font given, for the seconds given: for looking at the bar and its percentage (and
 // taking a picture of the screen) on a real display. 3,000 garments of which 2,000 are in the
 // report's range (1 and 2 delivery days), each printed in 2 ms: the run lasts about 4 s.
-// Arguments: [unused] [font points, 0 for the default] [seconds].
+// With "PDF" as the window, 600 pages full of text are written as a PDF behind the progress
+// window instead (into the system's temporary folder, removed at the end).
+// Arguments: [Progresso|PDF] [font points, 0 for the default] [seconds].
 #include "shell/reporting/ui/report_frame_window.h"
 
 #include "platform/report/band_printer.h"
+#include "platform/report/page_queue.h"
+#include "shell/reporting/ui/report_windows.h"
 #include "shell/reporting/common_heading.h"
 #include "startup/tables/roupa.h"
 #include "tests/shell/reporting/report_frame_fixture.h"
 #include "tests/shell/ui/look_program.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QMdiArea>
 #include <QTimer>
 
@@ -76,6 +81,26 @@ public:
     }
 };
 
+// Pages full of text: a PDF of them takes some seconds to write.
+void fullPages(platform::report::PageQueue& pages, int count)
+{
+    pages.setDocumentName(QStringLiteral("ListagemRoupa"));
+    for (int n = 1; n <= count; ++n) {
+        platform::report::Page page;
+        page.number = n;
+        for (int line = 0; line < 60; ++line) {
+            for (int column = 0; column < 4; ++column) {
+                platform::report::TextItem text;
+                text.rect = QRectF(300 + column * 1900, 300 + line * 180, 1800, 170);
+                text.text = QStringLiteral("Pag %1 linha %2 Camisa social").arg(n).arg(line);
+                page.items.push_back(text);
+            }
+        }
+        page.text = page.plainText();
+        pages.append(page);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,6 +119,18 @@ int main(int argc, char** argv)
     QMdiArea area;
     area.showMaximized();
     QCoreApplication::processEvents();
+    if (look.which == QStringLiteral("PDF")) {
+        QTemporaryDir folder;
+        platform::report::PageQueue pages;
+        fullPages(pages, 600);
+        QTimer::singleShot(look.seconds * 1000, &application, &QApplication::quit);
+        QTimer::singleShot(500, &area, [&] {
+            (void)writeReportFile(&area, ReportOutput::Pdf, pages,
+                                  platform::report::allPages(pages),
+                                  folder.filePath(QStringLiteral("ListagemRoupa.PDF")));
+        });
+        return application.exec();
+    }
     ReportProcedureSettings settings;
     settings.procedureName = QStringLiteral("ListagemRoupa");
     settings.userText = QStringLiteral("Listagem de Roupas");
