@@ -15,6 +15,7 @@
 #include "startup/integrity.h"
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/qt_test_classes.h"
 
 #include "platform/ini/ini_file.h"
 
@@ -527,5 +528,5 @@ void FrameClosingTest::theFrameStartsMaximisedAndATallWindowScrolls()
     QVERIFY(frame.close());
 }
 
-QTEST_MAIN(FrameClosingTest)
+UI_TEST_CLASS(FrameClosingTest)
 #include "frame_closing_uitest.moc"
