@@ -491,8 +491,7 @@ void FrameClosingTest::everyWindowCarriesTheProgramsIcon()
     // The picture the installed menu entries show.
     const QImage program = picture(frame.windowIcon());
     QVERIFY(!program.isNull());
-    QCOMPARE(program, picture(QIcon(QStringLiteral(
-                          QT_TESTCASE_SOURCEDIR "/../../../shell/ui/images/vestrina.png"))));
+    QCOMPARE(program, picture(QIcon(QStringLiteral(PROGRAM_ICON))));
     QCOMPARE(picture(QApplication::windowIcon()), program);
     const auto windows = frame.mdiArea()->subWindowList();
     QCOMPARE(windows.size(), 3);
