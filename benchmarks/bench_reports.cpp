@@ -8,6 +8,7 @@
 #include "benchmarks/raw_sqlite.h"
 #include "benchmarks/summary.h"
 #include "platform/tables/typed.h"
+#include "reports/order_collection.h"
 #include "reports/ranking_itens.h"
 #include "reports/relatorio_recebimentos.h"
 #include "reports/report_support.h"
@@ -103,15 +104,21 @@ void intakeOurs(benchmark::State& state)
         const auto start = Clock::now();
         SelectedItemsQueue rows =
             collect(reports::makeIntakeCollector(context, yearRange()));
-        reports::sortRows(rows, {{1}, {16}, {5}});
+        using reports::ItemRow;
+        reports::sortRows(rows, {shell::frames::keyOn<&ItemRow::entregador>(),
+                                 shell::frames::keyOn<&ItemRow::roupa>(),
+                                 shell::frames::keyOn<&ItemRow::entrada>()});
         Totals t;
+        using shell::frames::slotValue;
         const shell::frames::SelectedItem* last = nullptr;
         for (const auto& r : rows.rows()) {
-            if (!last || r.num[0] != last->num[0] || r.num[4] != last->num[4]
-                || r.texto[0] != last->texto[0])
+            if (!last
+                || slotValue<&ItemRow::entregador>(r) != slotValue<&ItemRow::entregador>(*last)
+                || slotValue<&ItemRow::entrada>(r) != slotValue<&ItemRow::entrada>(*last)
+                || slotValue<&ItemRow::roupa>(r) != slotValue<&ItemRow::roupa>(*last))
                 ++t.groups;
-            t.valueRaw += r.valor[0].raw();
-            t.quantityRaw += r.valor[1].raw();
+            t.valueRaw += slotValue<&ItemRow::total>(r).raw();
+            t.quantityRaw += slotValue<&ItemRow::quantidade>(r).raw();
             last = &r;
         }
         state.SetIterationTime(secondsSince(start));
@@ -127,13 +134,13 @@ void rankingOurs(benchmark::State& state, reports::RankingBy by)
         const auto start = Clock::now();
         SelectedItemsQueue rows =
             collect(reports::makeRankingCollector(context, yearRange()));
-        reports::sortRows(rows, {{19}, {by == reports::RankingBy::Quantity ? 12 : 11, true}, {18}});
+        reports::sortRows(rows, reports::rankingKey(by));
         state.SetIterationTime(secondsSince(start));
         Totals t;
         t.groups = rows.size();
         for (const auto& r : rows.rows()) {
-            t.valueRaw += r.valor[0].raw();
-            t.quantityRaw += r.valor[1].raw();
+            t.valueRaw += shell::frames::slotValue<&reports::RankingRow::valor>(r).raw();
+            t.quantityRaw += shell::frames::slotValue<&reports::RankingRow::quantidade>(r).raw();
         }
         g->rankingOurs = t;
     }

@@ -45,22 +45,22 @@ OrderItemsSelection ordersNumbered(const shell::ReportRange& range)
     return s;
 }
 
-SelectedItem itemRow(const startup::ItensRecord& item, const OrderFacts& order)
+ItemRow itemRow(const startup::ItensRecord& item, const OrderFacts& order)
 {
-    SelectedItem row;
-    row.num[0] = item.codigoEntregador;
-    row.num[1] = order.client;
-    row.num[2] = std::int32_t(item.numeroServico.raw());
-    row.num[3] = std::int32_t(item.quantidade.toInteger());
-    row.num[4] = order.entryDay;
-    row.num[5] = order.deliveryDay;
-    row.valor[0] = *platform::Decimal<11, 2>::from(item.precoTotal);
-    row.valor[1] = *platform::Decimal<11, 2>::from(item.quantidade);
-    row.texto[0] = item.nomeRoupa;
-    row.texto[1] = item.nomeTecido;
-    row.texto[2] = item.nomeCor;
-    row.texto[3] = order.clientName;
-    row.texto[4] = order.remarks;
+    ItemRow row;
+    row.entregador = item.codigoEntregador;
+    row.cliente = order.client;
+    row.pedido = std::int32_t(item.numeroServico.raw());
+    row.pecas = std::int32_t(item.quantidade.toInteger());
+    row.entrada = platform::DayNumber{order.entryDay};
+    row.entrega = platform::DayNumber{order.deliveryDay};
+    row.total = *RowAmount::from(item.precoTotal);
+    row.quantidade = *RowAmount::from(item.quantidade);
+    row.roupa = item.nomeRoupa;
+    row.tecido = item.nomeTecido;
+    row.cor = item.nomeCor;
+    row.nomeCliente = order.clientName;
+    row.obs = order.remarks;
     return row;
 }
 
@@ -234,10 +234,10 @@ bool OrderItemsCollector::addRow(SelectedItemsQueue& rows, QString&)
     if (m_expectedRows > 0 && rows.isEmpty())
         rows.reserve(m_expectedRows);
     m_expectedRows = 0;
-    SelectedItem row = itemRow(item(), facts());
-    for (std::size_t t = 0; t < 3; ++t)
-        row.texto[t] = sharedText(row.texto[t]);
-    rows.append(std::move(row));
+    ItemRow row = itemRow(item(), facts());
+    for (QString* name : {&row.roupa, &row.tecido, &row.cor})
+        *name = sharedText(*name);
+    rows.append(toSlots(std::move(row)));
     return true;
 }
 

@@ -4,6 +4,7 @@
 // items. The orders in range are gathered first (under the wait notice); then the items are
 // read in one pass and each joined with its order, so neither table is read twice.
 
+#include "shell/reporting/row_slots.h"
 #include "shell/reporting/selection_process.h"
 
 #include "platform/tables/table.h"
@@ -40,7 +41,7 @@ struct OrderItemsSelection {
     std::function<bool(const startup::ServicoRecord&)> acceptOrder;   // empty: every order
     std::vector<platform::tables::Condition> itemConditions;
     std::function<bool(const startup::ItensRecord&)> acceptItem;      // empty: every item
-    bool keepRemarks = false;     // TEXTO_5:Q takes the order's first 50 characters of remarks
+    bool keepRemarks = false;     // the rows take the order's first 50 characters of remarks
     bool selectsNothing = false;  // the range can hold nothing: no table is read (also when the
                                   // first deliverer comes after the last)
 };
@@ -61,12 +62,25 @@ struct OrderFacts {
     QString remarks;
 };
 
-// The item row: NUM_1:Q the item's deliverer, NUM_2:Q the client, NUM_3:Q the item's order
-// number, NUM_4:Q the quantity cut to a whole number, NUM_5:Q the entry day, NUM_6:Q the
-// delivery day, VALOR_1:Q the item's total, VALOR_2:Q the exact quantity, TEXTO_1:Q to
-// TEXTO_3:Q garment, fabric and colour, TEXTO_4:Q the client name stored in the order,
-// TEXTO_5:Q the remarks when kept.
-shell::frames::SelectedItem itemRow(const startup::ItensRecord& item, const OrderFacts& order);
+// The item row of the intake, cancelled-order and summary reports: one per item, with what
+// its order gave.
+struct ItemRow {
+    std::int32_t entregador = 0;          // the item's deliverer
+    std::int32_t cliente = 0;             // the order's client
+    std::int32_t pedido = 0;              // the item's order number
+    std::int32_t pecas = 0;               // the quantity cut to a whole number
+    platform::DayNumber entrada;          // the order's entry day
+    platform::DayNumber entrega;          // the order's delivery day, none while not delivered
+    shell::frames::RowAmount total;       // the item's total
+    shell::frames::RowAmount quantidade;  // the exact quantity
+    QString roupa;                        // garment, fabric and colour names
+    QString tecido;
+    QString cor;
+    QString nomeCliente;                  // the client name stored in the order
+    QString obs;                          // the order's remarks, when the selection keeps them
+};
+
+ItemRow itemRow(const startup::ItensRecord& item, const OrderFacts& order);
 
 // Reads SERVICO (the orders the selection takes) and then ITENS, one item row per item whose
 // order was taken and whose deliverer codes are both non-zero. An order without items gives no
@@ -113,3 +127,17 @@ private:
 std::uint64_t orderKey(std::int32_t deliverer, std::int64_t number);
 
 } // namespace reports
+
+// Where the item row stands in the queue's slots, and so the band fields its reports print.
+template <>
+struct shell::frames::RowSlots<reports::ItemRow> {
+    using R = reports::ItemRow;
+    static constexpr auto columns = std::tuple{
+        column(&R::entregador, Num{1}), column(&R::cliente, Num{2}),
+        column(&R::pedido, Num{3}),     column(&R::pecas, Num{4}),
+        column(&R::entrada, Num{5}),    column(&R::entrega, Num{6}),
+        column(&R::total, Valor{1}),    column(&R::quantidade, Valor{2}),
+        column(&R::roupa, Texto{1}),    column(&R::tecido, Texto{2}),
+        column(&R::cor, Texto{3}),      column(&R::nomeCliente, Texto{4}),
+        column(&R::obs, Texto{5})};
+};

@@ -27,11 +27,6 @@ const QString Detail = QStringLiteral("DETAIL1");
 const QString MonthFooter = QStringLiteral("TOTAL_PERIODO");
 const QString GrandTotal = QStringLiteral("TOTAL_GERAL");
 
-constexpr int MonthField = 19;      // TEXTO_4:Q
-constexpr int TextField = 18;       // TEXTO_3:Q
-constexpr int ValueField = 11;      // VALOR_1:Q
-constexpr int QuantityField = 12;   // VALOR_2:Q
-
 using Sum = platform::Decimal<11, 2>;
 
 // "yyyymm" of a day number.
@@ -59,26 +54,28 @@ public:
         const auto quantity = Sum::from(i.quantidade);
         const auto it = m_rows.find(key);
         if (it == m_rows.end()) {
-            SelectedItem row;
-            row.texto[3] = month;
-            row.texto[2] = text;
-            row.valor[0] = *value;
-            row.valor[1] = *quantity;
-            row.num[2] = std::int32_t(quantity->toInteger());
+            RankingRow row;
+            row.mes = month;
+            row.roupaTecido = text;
+            row.valor = *value;
+            row.quantidade = *quantity;
+            row.pecas = std::int32_t(quantity->toInteger());
             m_rows.emplace(key, rows.size());
-            rows.append(row);
+            rows.append(toSlots(std::move(row)));
             return true;
         }
         SelectedItem& row = rows.at(it->second);
-        const auto newValue = platform::checkedAdd(row.valor[0], *value);
-        const auto newQuantity = platform::checkedAdd(row.valor[1], *quantity);
+        Sum& rowValue = slotRef<&RankingRow::valor>(row);
+        Sum& rowQuantity = slotRef<&RankingRow::quantidade>(row);
+        const auto newValue = platform::checkedAdd(rowValue, *value);
+        const auto newQuantity = platform::checkedAdd(rowQuantity, *quantity);
         if (!newValue || !newQuantity) {
             error = QStringLiteral("Soma grande demais para o ranking: %1").arg(text);
             return false;
         }
-        row.valor[0] = *newValue;
-        row.valor[1] = *newQuantity;
-        row.num[2] = std::int32_t(newQuantity->toInteger());
+        rowValue = *newValue;
+        rowQuantity = *newQuantity;
+        slotRef<&RankingRow::pecas>(row) = std::int32_t(newQuantity->toInteger());
         return true;
     }
 
@@ -107,8 +104,9 @@ public:
         for (;;) {
             if (QueueReportJob::readNext() == ReadOutcome::End)
                 return ReadOutcome::End;
-            if (row().texto[3] != m_rankMonth) {
-                m_rankMonth = row().texto[3];
+            const QString& month = slotValue<&RankingRow::mes>(row());
+            if (month != m_rankMonth) {
+                m_rankMonth = month;
                 m_position = 0;
             }
             if (++m_position <= m_perMonth)
@@ -120,11 +118,11 @@ public:
 
     void printRecord(BandPrinter& printer) override
     {
-        const SelectedItem& r = row();
-        if (m_open && r.texto[3] != m_month)
+        const RankingRow r = rowAs<RankingRow>();
+        if (m_open && r.mes != m_month)
             closeMonth(printer, true);
         if (!m_open) {
-            m_month = r.texto[3];
+            m_month = r.mes;
             printer.printBand(MonthHeader,
                               BandValues().setText(QStringLiteral("LOC:MES_ANO"),
                                                    m_month.mid(4, 2) + u'/' + m_month.left(4)));
@@ -134,7 +132,7 @@ public:
         m_monthTotal = m_monthTotal ? platform::checkedAdd(*m_monthTotal, amount) : m_monthTotal;
         m_grandTotal = m_grandTotal ? platform::checkedAdd(*m_grandTotal, amount) : m_grandTotal;
         BandValues line;
-        line.setText(QStringLiteral("TEXTO_3:Q"), r.texto[2].left(30));
+        line.setText(bandField<&RankingRow::roupaTecido>(), r.roupaTecido.left(30));
         setRanked(line, QStringLiteral("AMOUNT"), amount);
         printer.printBand(Detail, line);
     }
@@ -154,15 +152,13 @@ public:
 private:
     static SelectedItemsQueue ranked(RankingBy by, SelectedItemsQueue rows)
     {
-        sortRows(rows, {{MonthField},
-                   {by == RankingBy::Quantity ? QuantityField : ValueField, true},
-                   {TextField}});
+        sortRows(rows, rankingKey(by));
         return rows;
     }
 
-    const Sum& ranked(const SelectedItem& r) const
+    const Sum& ranked(const RankingRow& r) const
     {
-        return m_by == RankingBy::Quantity ? r.valor[1] : r.valor[0];
+        return m_by == RankingBy::Quantity ? r.quantidade : r.valor;
     }
 
     // Quantities print with the decimals they have (kilos), so every total is the sum of the
@@ -217,8 +213,8 @@ ReportLayout Ranking::layout()
                   fieldElement(3000, 40, 900, QStringLiteral("LOC:MES_ANO"), QStringLiteral("s7"),
                                navy)}});
     b.push_back({Detail, BandKind::Detail, 180,
-                 {fieldElement(1000, 0, 3000, QStringLiteral("TEXTO_3:Q"), QStringLiteral("s30"),
-                               plain),
+                 {fieldElement(1000, 0, 3000, bandField<&RankingRow::roupaTecido>(),
+                               QStringLiteral("s30"), plain),
                   fieldElement(4000, 0, 1100, QStringLiteral("AMOUNT"), amount, plain,
                                Align::Right)}});
     b.push_back({MonthFooter, BandKind::GroupFooter, 280,
@@ -234,6 +230,14 @@ ReportLayout Ranking::layout()
 }
 
 } // namespace
+
+RowKey rankingKey(RankingBy by)
+{
+    return {keyOn<&RankingRow::mes>(),
+            by == RankingBy::Quantity ? keyOn<&RankingRow::quantidade>(true)
+                                      : keyOn<&RankingRow::valor>(true),
+            keyOn<&RankingRow::roupaTecido>()};
+}
 
 ReportProcedureSettings rankingSettings(RankingBy by)
 {

@@ -26,10 +26,12 @@ public:
     RelatorioCanceladas(shell::ProcedureContext& context, const shell::ReportRange& range,
                         SelectedItemsQueue rows)
         : DelivererRowsReport(
-              context, range, std::move(rows), {{1}, {3}}, {{DelivererHeader, DelivererFooter}},
+              context, range, std::move(rows),
+              {keyOn<&ItemRow::entregador>(), keyOn<&ItemRow::pedido>()},
+              {{DelivererHeader, DelivererFooter}},
               [this](int) {
-                  return delivererHeaderValues(QStringLiteral("NUM_1:Q"), entregador(),
-                                               row().num[0]);
+                  return delivererHeaderValues(bandField<&ItemRow::entregador>(), entregador(),
+                                               rowAs<ItemRow>().entregador);
               },
               [](int, const tables::Value&, const std::optional<ReportGroups::Total>& total,
                  bool complete) {
@@ -57,19 +59,19 @@ ReportLayout RelatorioCanceladas::layout()
     const FontSpec navy = arial(9, Navy);
     const FontSpec line = arial(8);
     auto& b = layout.bands;
-    b.push_back(delivererHeaderBand(QStringLiteral("NUM_1:Q"), 83, 802));
+    b.push_back(delivererHeaderBand(bandField<&ItemRow::entregador>(), 83, 802));
     b.push_back({ItemLine, BandKind::Detail, 177,
-                 {fieldElement(10, 10, 560, QStringLiteral("NUM_3:Q"),
+                 {fieldElement(10, 10, 560, bandField<&ItemRow::pedido>(),
                                QString::fromLatin1(OrderPicture), line, Align::Right),
-                  fieldElement(680, 10, 480, QStringLiteral("NUM_2:Q"),
+                  fieldElement(680, 10, 480, bandField<&ItemRow::cliente>(),
                                QString::fromLatin1(CodePicture), line),
-                  fieldElement(1115, 10, 2552, QStringLiteral("TEXTO_4:Q"), QStringLiteral("s40"),
-                               line),
-                  fieldElement(3688, 10, 640, QStringLiteral("NUM_5:Q"),
+                  fieldElement(1115, 10, 2552, bandField<&ItemRow::nomeCliente>(),
+                               QStringLiteral("s40"), line),
+                  fieldElement(3688, 10, 640, bandField<&ItemRow::entrada>(),
                                QString::fromLatin1(DatePicture), line),
-                  fieldElement(4354, 10, 780, QStringLiteral("VALOR_1:Q"),
+                  fieldElement(4354, 10, 780, bandField<&ItemRow::total>(),
                                QString::fromLatin1(AmountPicture), line, Align::Right),
-                  fieldElement(5167, 10, 2700, QStringLiteral("TEXTO_5:Q"), QStringLiteral("s50"),
+                  fieldElement(5167, 10, 2700, bandField<&ItemRow::obs>(), QStringLiteral("s50"),
                                line)}});
     b.push_back({DelivererFooter, BandKind::GroupFooter, 323,
                  {lineElement(3188, 73, 1938, 0),
@@ -81,17 +83,12 @@ ReportLayout RelatorioCanceladas::layout()
 
 void RelatorioCanceladas::printRecord(BandPrinter& printer)
 {
-    const SelectedItem& r = row();
-    groups().start(printer, {std::int64_t(r.num[0])});
-    groups().add(r.valor[0]);
-    printer.printBand(ItemLine, BandValues()
-                                    .setNumber(QStringLiteral("NUM_3:Q"), r.num[2])
-                                    .setNumber(QStringLiteral("NUM_2:Q"), r.num[1])
-                                    .setText(QStringLiteral("TEXTO_4:Q"), r.texto[3])
-                                    .setDate(QStringLiteral("NUM_5:Q"),
-                                             platform::DayNumber{r.num[4]})
-                                    .setAmount(QStringLiteral("VALOR_1:Q"), r.valor[0])
-                                    .setText(QStringLiteral("TEXTO_5:Q"), r.texto[4]));
+    const ItemRow r = rowAs<ItemRow>();
+    groups().start(printer, {std::int64_t(r.entregador)});
+    groups().add(r.total);
+    printer.printBand(ItemLine,
+                      rowValues<&ItemRow::pedido, &ItemRow::cliente, &ItemRow::nomeCliente,
+                                &ItemRow::entrada, &ItemRow::total, &ItemRow::obs>(r));
 }
 
 } // namespace

@@ -34,7 +34,9 @@ class RelatorioRecebimentos final : public DelivererRowsReport {
 public:
     RelatorioRecebimentos(shell::ProcedureContext& context, const shell::ReportRange& range,
                           SelectedItemsQueue rows)
-        : DelivererRowsReport(context, range, std::move(rows), {{1}, {16}, {5}},
+        : DelivererRowsReport(context, range, std::move(rows),
+                              {keyOn<&ItemRow::entregador>(), keyOn<&ItemRow::roupa>(),
+                               keyOn<&ItemRow::entrada>()},
                               {{DelivererHeader, DelivererFooter},
                                {GarmentHeader, GarmentFooter},
                                {DateHeader, DateFooter}},
@@ -51,14 +53,15 @@ public:
 private:
     BandValues header(int level)
     {
-        const SelectedItem& r = row();
+        const ItemRow r = rowAs<ItemRow>();
         switch (level) {
         case 0:
-            return delivererHeaderValues(QStringLiteral("NUM_1:Q"), entregador(), r.num[0]);
+            return delivererHeaderValues(bandField<&ItemRow::entregador>(), entregador(),
+                                         r.entregador);
         case 1:
-            return BandValues().setText(QStringLiteral("TEXTO_1:Q"), r.texto[0]);
+            return rowValues<&ItemRow::roupa>(r);
         default:
-            return BandValues().setDate(QStringLiteral("NUM_5:Q"), platform::DayNumber{r.num[4]});
+            return rowValues<&ItemRow::entrada>(r);
         }
     }
 
@@ -118,31 +121,31 @@ ReportLayout RelatorioRecebimentos::layout()
     const FontSpec blue = arial(9, Blue);
     const FontSpec line = arial(8);
     auto& b = layout.bands;
-    b.push_back(delivererHeaderBand(QStringLiteral("NUM_1:Q"), 83, 802));
+    b.push_back(delivererHeaderBand(bandField<&ItemRow::entregador>(), 83, 802));
     b.push_back({GarmentHeader, BandKind::GroupHeader, 229,
                  {textElement(83, 0, QStringLiteral("Roupa:"), purple),
-                  fieldElement(583, 0, 1500, QStringLiteral("TEXTO_1:Q"), QStringLiteral("s15"),
+                  fieldElement(583, 0, 1500, bandField<&ItemRow::roupa>(), QStringLiteral("s15"),
                                purple)}});
     b.push_back({DateHeader, BandKind::GroupHeader, 177,
                  {textElement(83, 0, QStringLiteral("Entrada:"), blue),
-                  fieldElement(635, 0, 1000, QStringLiteral("NUM_5:Q"),
+                  fieldElement(635, 0, 1000, bandField<&ItemRow::entrada>(),
                                QString::fromLatin1(DatePicture), blue)}});
     b.push_back({ItemLine, BandKind::Detail, 167,
-                 {fieldElement(73, 0, 480, QStringLiteral("NUM_2:Q"),
+                 {fieldElement(73, 0, 480, bandField<&ItemRow::cliente>(),
                                QString::fromLatin1(CodePicture), line),
-                  fieldElement(583, 0, 1960, QStringLiteral("TEXTO_4:Q"), QStringLiteral("s30"),
-                               line),
-                  fieldElement(2573, 0, 560, QStringLiteral("NUM_3:Q"),
+                  fieldElement(583, 0, 1960, bandField<&ItemRow::nomeCliente>(),
+                               QStringLiteral("s30"), line),
+                  fieldElement(2573, 0, 560, bandField<&ItemRow::pedido>(),
                                QString::fromLatin1(OrderPicture), line, Align::Right),
-                  fieldElement(3150, 0, 480, QStringLiteral("VALOR_2:Q"), QuantityPicture, line,
-                               Align::Right),
-                  fieldElement(3688, 0, 990, QStringLiteral("TEXTO_2:Q"), QStringLiteral("s15"),
+                  fieldElement(3150, 0, 480, bandField<&ItemRow::quantidade>(), QuantityPicture,
+                               line, Align::Right),
+                  fieldElement(3688, 0, 990, bandField<&ItemRow::tecido>(), QStringLiteral("s15"),
                                line),
-                  fieldElement(4698, 0, 990, QStringLiteral("TEXTO_3:Q"), QStringLiteral("s15"),
+                  fieldElement(4698, 0, 990, bandField<&ItemRow::cor>(), QStringLiteral("s15"),
                                line),
-                  fieldElement(5800, 0, 700, QStringLiteral("NUM_6:Q"),
+                  fieldElement(5800, 0, 700, bandField<&ItemRow::entrega>(),
                                QString::fromLatin1(DatePicture), line, Align::Right),
-                  fieldElement(6650, 0, 820, QStringLiteral("VALOR_1:Q"),
+                  fieldElement(6650, 0, 820, bandField<&ItemRow::total>(),
                                QString::fromLatin1(AmountPicture), line, Align::Right)}});
     const auto label = [](int y, const QString& name, const FontSpec& font) {
         return fieldElement(3800, y, 2100, name, {}, font, Align::Right);
@@ -167,23 +170,17 @@ ReportLayout RelatorioRecebimentos::layout()
 
 void RelatorioRecebimentos::printRecord(BandPrinter& printer)
 {
-    const SelectedItem& r = row();
+    const ItemRow r = rowAs<ItemRow>();
     // Garments compare as the 50 characters of the row: case and inner blanks make groups.
-    groups().start(printer, {std::int64_t(r.num[0]), trimmedName(r.texto[0]),
-                             std::int64_t(r.num[4])});
-    groups().add(r.valor[0]);
-    addTo(m_garmentPieces, r.valor[1]);
-    addTo(m_delivererPieces, r.valor[1]);
+    groups().start(printer, {std::int64_t(r.entregador), trimmedName(r.roupa),
+                             std::int64_t(r.entrada.value)});
+    groups().add(r.total);
+    addTo(m_garmentPieces, r.quantidade);
+    addTo(m_delivererPieces, r.quantidade);
     printer.printBand(ItemLine,
-                      BandValues()
-                          .setNumber(QStringLiteral("NUM_2:Q"), r.num[1])
-                          .setText(QStringLiteral("TEXTO_4:Q"), r.texto[3])
-                          .setNumber(QStringLiteral("NUM_3:Q"), r.num[2])
-                          .setAmount(QStringLiteral("VALOR_2:Q"), r.valor[1])
-                          .setText(QStringLiteral("TEXTO_2:Q"), r.texto[1])
-                          .setText(QStringLiteral("TEXTO_3:Q"), r.texto[2])
-                          .setDate(QStringLiteral("NUM_6:Q"), platform::DayNumber{r.num[5]})
-                          .setAmount(QStringLiteral("VALOR_1:Q"), r.valor[0]));
+                      rowValues<&ItemRow::cliente, &ItemRow::nomeCliente, &ItemRow::pedido,
+                                &ItemRow::quantidade, &ItemRow::tecido, &ItemRow::cor,
+                                &ItemRow::entrega, &ItemRow::total>(r));
 }
 
 } // namespace

@@ -27,7 +27,8 @@ public:
     RelatorioRecebimentosResumido(shell::ProcedureContext& context,
                                   const shell::ReportRange& range, SelectedItemsQueue rows)
         : DelivererRowsReport(
-              context, range, std::move(rows), {{1}, {3}},
+              context, range, std::move(rows),
+              {keyOn<&ItemRow::entregador>(), keyOn<&ItemRow::pedido>()},
               {{DelivererHeader, DelivererFooter}, {OrderHeader, OrderFooter}},
               [this](int level) { return header(level); },
               [](int level, const tables::Value&, const std::optional<ReportGroups::Total>& total,
@@ -44,23 +45,22 @@ public:
     ReportLayout layout() override;
     void printRecord(BandPrinter& printer) override
     {
-        const SelectedItem& r = row();
-        groups().start(printer, {std::int64_t(r.num[0]), std::int64_t(r.num[2])});
-        groups().add(r.valor[0]);
+        const ItemRow r = rowAs<ItemRow>();
+        groups().start(printer, {std::int64_t(r.entregador), std::int64_t(r.pedido)});
+        groups().add(r.total);
     }
 
 private:
     BandValues header(int level)
     {
-        const SelectedItem& r = row();
-        if (level == 0)
-            return delivererHeaderValues(QStringLiteral("NUM_1:Q"), entregador(), r.num[0]);
-        return BandValues()
-            .setNumber(QStringLiteral("NUM_3:Q"), r.num[2])
-            .setNumber(QStringLiteral("NUM_2:Q"), r.num[1])
-            .setText(QStringLiteral("TEXTO_4:Q"), r.texto[3])
-            .setDate(QStringLiteral("NUM_5:Q"), platform::DayNumber{r.num[4]})
-            .setText(QStringLiteral("LOC:SITUACAO"), state(r.num[0], r.num[2]));
+        const ItemRow r = rowAs<ItemRow>();
+        if (level == 0) {
+            return delivererHeaderValues(bandField<&ItemRow::entregador>(), entregador(),
+                                         r.entregador);
+        }
+        return rowValues<&ItemRow::pedido, &ItemRow::cliente, &ItemRow::nomeCliente,
+                         &ItemRow::entrada>(r)
+            .setText(QStringLiteral("LOC:SITUACAO"), state(r.entregador, r.pedido));
     }
 
     // The order's state as it stands now; blank when the order is gone.
@@ -90,18 +90,18 @@ ReportLayout RelatorioRecebimentosResumido::layout()
     FontSpec bold = plain;
     bold.bold = true;
     auto& b = layout.bands;
-    b.push_back(delivererHeaderBand(QStringLiteral("NUM_1:Q"), 83, 802, 250, 40));
+    b.push_back(delivererHeaderBand(bandField<&ItemRow::entregador>(), 83, 802, 250, 40));
     b.push_back({OrderHeader, BandKind::GroupHeader, 200,
                  {textElement(83, 20, QStringLiteral("Nota:"), plain),
-                  fieldElement(450, 20, 700, QStringLiteral("NUM_3:Q"),
+                  fieldElement(450, 20, 700, bandField<&ItemRow::pedido>(),
                                QString::fromLatin1(OrderPicture), bold, Align::Right),
                   textElement(1250, 20, QStringLiteral("Cliente:"), plain),
-                  fieldElement(1800, 20, 560, QStringLiteral("NUM_2:Q"),
+                  fieldElement(1800, 20, 560, bandField<&ItemRow::cliente>(),
                                QString::fromLatin1(CodePicture), plain),
-                  fieldElement(2400, 20, 2900, QStringLiteral("TEXTO_4:Q"), QStringLiteral("s40"),
-                               plain),
+                  fieldElement(2400, 20, 2900, bandField<&ItemRow::nomeCliente>(),
+                               QStringLiteral("s40"), plain),
                   textElement(5000, 20, QStringLiteral("Entrada:"), plain),
-                  fieldElement(5600, 20, 750, QStringLiteral("NUM_5:Q"),
+                  fieldElement(5600, 20, 750, bandField<&ItemRow::entrada>(),
                                QString::fromLatin1(DatePicture), plain),
                   fieldElement(6400, 20, 1400, QStringLiteral("LOC:SITUACAO"),
                                QStringLiteral("s20"), plain, Align::Center)}});

@@ -4,6 +4,7 @@
 // the rows a collection gathered, and the collection run without windows.
 
 #include "shell/reporting/report_frame.h"
+#include "shell/reporting/row_slots.h"
 #include "shell/reporting/selection_process.h"
 
 #include "platform/report/report_layout.h"
@@ -89,11 +90,7 @@ QString trimmedName(const QString& name);
 // progress window). Returns the outcome; the rows are the process's.
 shell::frames::CollectionOutcome collectAll(shell::frames::SelectionProcess& process);
 
-// Sorts `rows` by `key` as SelectedItemsQueue::sort does (numbers by value, texts without their
-// trailing blanks, equal keys in the order they came), but on a compact key per row: each text
-// is first ranked among the distinct texts of its field, so a year of items sorts in a fraction
-// of the time.
-void sortRows(shell::frames::SelectedItemsQueue& rows, const shell::frames::RowKey& key);
+using shell::frames::sortRows;
 // `rows` sorted by `key` as sortRows does, for a report that takes its rows in that order.
 shell::frames::SelectedItemsQueue sortedRows(shell::frames::SelectedItemsQueue rows,
                                              const shell::frames::RowKey& key);
@@ -117,6 +114,12 @@ protected:
     shell::AppState& app() const;
     const shell::frames::SelectedItemsQueue& rows() const { return m_rows; }
     const shell::frames::SelectedItem& row() const { return m_rows.at(m_at); }
+    // The current row as the report's named row.
+    template <class Row>
+    Row rowAs() const
+    {
+        return shell::frames::fromSlots<Row>(row());
+    }
     int at() const { return m_at; }
 
 private:

@@ -806,7 +806,10 @@ SaltState folderSalt(const std::string& folder, unsigned char* salt)
             return SaltState::Failed;
         if (holdsSealedFile(folder))
             return SaltState::Missing;
-        const std::string temp = path + "." + std::to_string(getpid()) + ".novo";
+        // Named for this thread: the keys of one folder are derived on several threads at
+        // once, and each may be the one that makes the salt.
+        const std::string temp = path + "." + std::to_string(getpid()) + "."
+            + std::to_string(::gettid()) + ".novo";
         const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                0644);
         if (out < 0)

@@ -57,4 +57,10 @@ private:
     std::vector<SelectedItem> m_rows;
 };
 
+// Sorts `rows` by `key` as SelectedItemsQueue::sort does (numbers by value, texts without their
+// trailing blanks, equal keys in the order they came), but on a compact key per row: each text
+// is first ranked among the distinct texts of its field, so a year of items sorts in a fraction
+// of the time.
+void sortRows(SelectedItemsQueue& rows, const RowKey& key);
+
 } // namespace shell::frames

@@ -15,18 +15,6 @@ using namespace exchange_test;
 
 namespace {
 
-startup::PagamentoRecord payment(std::int32_t deliverer, std::int64_t order, std::int64_t cents,
-                                 platform::DayNumber day, const char* form = "Dinheiro")
-{
-    startup::PagamentoRecord p;
-    p.codigoEntregador = deliverer;
-    p.numeroServico = *platform::Decimal<9, 0>::fromRaw(order);
-    p.valorParcela = *platform::Decimal<9, 2>::fromRaw(cents);
-    p.dataPagamento = day;
-    p.formaPagamento = QString::fromLatin1(form);
-    return p;
-}
-
 struct Shop {
     test_support::DataFolder folder;
     QString out = QDir(folder.path()).filePath(QStringLiteral("saida"));
@@ -34,26 +22,21 @@ struct Shop {
     explicit Shop(const QString& cnpj, std::uint32_t clientCode = 42)
     {
         QDir().mkpath(out);
+        using test_support::Amount;
+        test_support::ShopData shop;
+        shop.settings().usuarioCgc = cnpj;
+        shop.client(clientCode, QStringLiteral("Maria Grande"));
+        const QString cash = QStringLiteral("Dinheiro");
+        shop.order(1, 345).client(static_cast<std::int32_t>(clientCode), {});
+        shop.payment(1, 345, cash, Amount::hundredths(1), date(2012, 3, 7));
+        shop.payment(1, 345, cash, Amount::hundredths(5000), date(2012, 3, 6));
+        shop.payment(0, 0, QStringLiteral("SANGRIA"), Amount::hundredths(-5000),
+                     date(2012, 3, 7));
+        shop.payment(1, 345, cash, Amount::hundredths(0), date(2012, 3, 8));
+        shop.payment(2, 999, cash, Amount::hundredths(123456), date(2012, 3, 8));
+        shop.payment(1, 345, cash, Amount::hundredths(700), date(2012, 3, 9));
         platform::tables::TableSet set(folder.path());
-        startup::UsuarioRecord shop;
-        shop.usuarioCgc = cnpj;
-        writeTable(set, startup::usuarioTable(), std::vector{shop});
-        startup::ClientesRecord client;
-        client.codigo = clientCode;
-        client.nome = QStringLiteral("Maria Grande");
-        writeTable(set, startup::clientesTable(), std::vector{client});
-        startup::ServicoRecord order;
-        order.codigoEntregador = 1;
-        order.numeroServico = *platform::Decimal<9, 0>::fromRaw(345);
-        order.codigoCliente = static_cast<std::int32_t>(clientCode);
-        writeTable(set, startup::servicoTable(), std::vector{order});
-        writeTable(set, startup::pagamentoTable(),
-                   std::vector{payment(1, 345, 1, date(2012, 3, 7)),
-                               payment(1, 345, 5000, date(2012, 3, 6)),
-                               payment(0, 0, -5000, date(2012, 3, 7), "SANGRIA"),
-                               payment(1, 345, 0, date(2012, 3, 8)),
-                               payment(2, 999, 123456, date(2012, 3, 8)),
-                               payment(1, 345, 700, date(2012, 3, 9))});
+        EXPECT_TRUE(shop.createIn(set));
     }
 
     // One export of 7 and 8 March 2012; returns whether the file was put in place. With

@@ -51,8 +51,7 @@ TEST(CsvExport, clientsAndPricesGiveTheGoldenFilesByteForByte)
     test_support::DataFolder folder;
     {
         platform::tables::TableSet set(folder.path());
-        writeTable(set, startup::clientesTable(), fixtureClients());
-        writeTable(set, startup::precoTable(), fixturePrices());
+        ASSERT_TRUE(exportShop().createIn(set));
     }
     EXPECT_EQ(exportAll(folder.path(), *findExportMember(QStringLiteral("ExportaClientes"))),
               test_support::readAll(dataFile("clientes.csv")));

@@ -8,7 +8,7 @@
 
 #include "platform/dates/dates.h"
 #include "platform/tables/typed.h"
-#include "tests/support/table_rows.h"
+#include "tests/support/shop_data.h"
 
 #include <gtest/gtest.h>
 
@@ -90,59 +90,37 @@ inline std::vector<OrderSpec> manyOrders(int count, std::int32_t deliverer)
 inline void writeOrders(const QString& folder, const std::vector<OrderSpec>& orders,
                         int photoBytes = 64)
 {
-    TableSet set(folder);
-    auto& servico = set.table(startup::servicoTable());
-    auto& itens = set.table(startup::itensTable());
-    auto& pagamento = set.table(startup::pagamentoTable());
-    std::vector<startup::ServicoRecord> orderRows;
-    std::vector<startup::ItensRecord> itemRows;
-    std::vector<startup::PagamentoRecord> paymentRows;
-    const auto addItem = [&](const QString& name, std::int32_t deliverer, std::int64_t number,
-                             int n) {
-        startup::ItensRecord item;
-        item.codigoEntregador = deliverer;
-        item.numeroServico = *platform::Decimal<7, 0>::fromRaw(number);
-        item.nomeRoupa = rowName(name, n);
-        item.quantidade = *platform::Decimal<7, 2>::fromRaw(100);
-        item.imagem = photoOf(deliverer, number, n, photoBytes);
-        itemRows.push_back(item);
+    using test_support::Amount;
+    test_support::ShopData shop;
+    const auto withPhoto = [photoBytes](int n) {
+        return [photoBytes, n](startup::ItensRecord& item) {
+            item.imagem = photoOf(item.codigoEntregador, item.numeroServico.raw(), n, photoBytes);
+        };
     };
-    const auto addPayment = [&](const QString& name, std::int32_t deliverer, std::int64_t number,
-                                int n, const char* form) {
-        startup::PagamentoRecord payment;
-        payment.codigoEntregador = deliverer;
-        payment.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
-        payment.formaPagamento = QString::fromLatin1(form);
-        payment.nrCheque = rowName(name, n);
-        payment.valorParcela = *platform::Decimal<9, 2>::fromRaw(1000 + n);
-        paymentRows.push_back(payment);
+    const auto numbered = [](const QString& name, int n) {
+        return [name, n](startup::PagamentoRecord& payment) {
+            payment.nrCheque = rowName(name, n);
+        };
     };
     for (const auto& o : orders) {
-        startup::ServicoRecord order;
-        order.codigoEntregador = o.deliverer;
-        order.numeroServico = *platform::Decimal<9, 0>::fromRaw(o.number);
-        order.nomeCliente = o.name;
-        order.dataEntrega.value = o.exitDay;
-        order.dataLancamento.value = o.entryDay;
-        order.obs = QString(200, QLatin1Char('o'));
-        orderRows.push_back(order);
+        auto order = shop.order(o.deliverer, o.number)
+                         .client(0, o.name)
+                         .delivered(platform::DayNumber{o.exitDay})
+                         .entered(platform::DayNumber{o.entryDay})
+                         .remarks(QString(200, QLatin1Char('o')));
         for (int n = 1; n <= o.items; ++n)
-            addItem(o.name, o.deliverer, o.number, n);
+            order.item({rowName(o.name, n)}, "1", "0", withPhoto(n));
         for (int n = 1; n <= o.payments; ++n)
-            addPayment(o.name, o.deliverer, o.number, n, "Dinheiro");
+            order.payment(QStringLiteral("Dinheiro"), Amount::hundredths(1000 + n), {},
+                          numbered(o.name, n));
     }
-    addItem(QStringLiteral("X"), 5, 999, 1);
-    addPayment(QStringLiteral("X"), 5, 999, 1, "Cheque");
-    addPayment(QStringLiteral("S"), 0, 0, 1, "SANGRIA");
-    for (auto* t : {static_cast<platform::tables::TableInstance*>(&servico),
-                    static_cast<platform::tables::TableInstance*>(&itens),
-                    static_cast<platform::tables::TableInstance*>(&pagamento)}) {
-        ASSERT_TRUE(t->create());
-        ASSERT_TRUE(t->open());
-    }
-    ASSERT_TRUE(test_support::addRows(servico, orderRows));
-    ASSERT_TRUE(test_support::addRows(itens, itemRows));
-    ASSERT_TRUE(test_support::addRows(pagamento, paymentRows));
+    const QString x = QStringLiteral("X");
+    withPhoto(1)(shop.item(5, 999, {rowName(x, 1)}, "1", "0"));
+    numbered(x, 1)(shop.payment(5, 999, QStringLiteral("Cheque"), Amount::hundredths(1001)));
+    numbered(QStringLiteral("S"), 1)(
+        shop.payment(0, 0, QStringLiteral("SANGRIA"), Amount::hundredths(1001)));
+    TableSet set(folder);
+    ASSERT_TRUE(shop.createIn(set));
 }
 
 // Every row of the three tables, whole (photos included), in file order.

@@ -89,7 +89,7 @@ TEST(PriceSpreadsheet, theSheetHoldsEveryRowAsTextWithItsWidthsAndHiddenColumns)
     std::vector<PriceSheetRow> rows;
     {
         platform::tables::TableSet set(folder.path());
-        writeTable(set, startup::precoTable(), fixturePrices());
+        ASSERT_TRUE(exportShop().createIn(set));
         auto& preco = set.table(startup::precoTable());
         ASSERT_TRUE(preco.open());
         preco.rec.roupa = QStringLiteral("no buffer");

@@ -10,10 +10,12 @@
 #include "startup/tables/usuario.h"
 
 #include "platform/dates/dates.h"
+#include "tests/support/shop_data.h"
 #include "tests/support/table_rows.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace exchange_test {
@@ -34,11 +36,29 @@ void writeTable(platform::tables::TableSet& set, const platform::tables::TableDe
     t.close();
 }
 
-inline std::vector<startup::ClientesRecord> fixtureClients()
+// A price row, in cents: counter, home, counter iron only, counter wash only, home iron only,
+// home wash only.
+inline void price(test_support::ShopData& shop, std::int32_t roupa, const char* roupaName,
+                  std::int32_t tecido, const char* tecidoName, std::array<std::int64_t, 6> cents,
+                  platform::DayNumber updated = {})
 {
-    startup::ClientesRecord ze;
-    ze.codigo = 7;
-    ze.nome = QStringLiteral("José \"Zé\" da Silva");
+    using test_support::Amount;
+    auto& p = shop.price(roupa, QString::fromUtf8(roupaName), tecido,
+                         QString::fromUtf8(tecidoName), Amount::hundredths(cents[0]));
+    p.precoDomicilio = Amount::hundredths(cents[1]).as<7>();
+    p.precoBalcaoPassar = Amount::hundredths(cents[2]).as<7>();
+    p.precoBalcaoLavar = Amount::hundredths(cents[3]).as<7>();
+    p.precoDomicilioPassar = Amount::hundredths(cents[4]).as<7>();
+    p.precoDomicilioLavar = Amount::hundredths(cents[5]).as<7>();
+    p.dataUltimaAtualizacao = updated;
+}
+
+// Two clients and four prices. The prices are stored out of name order: the CSV keeps the
+// stored order, the spreadsheet sorts by name.
+inline test_support::ShopData exportShop()
+{
+    test_support::ShopData shop;
+    auto& ze = shop.client(7, QStringLiteral("José \"Zé\" da Silva"));
     ze.endereco = QStringLiteral("  Rua das Flores");
     ze.numero = QStringLiteral("12");
     ze.cidade = QStringLiteral("São Paulo");
@@ -52,39 +72,14 @@ inline std::vector<startup::ClientesRecord> fixtureClients()
     ze.cnpjCpf = QStringLiteral("123.456.789-09");
     ze.eMail = QStringLiteral("ze@exemplo.com.br");
     ze.obs = QStringLiteral("Cliente, antigo");
-    startup::ClientesRecord ana;
-    ana.codigo = 123456;
-    ana.nome = QStringLiteral("Ana Conceição");
-    ana.celular = QStringLiteral("(11) 98765-4321");   // fifteen characters, written whole
-    return {ze, ana};
-}
-
-inline startup::PrecoRecord price(std::int32_t roupa, const char* roupaName, std::int32_t tecido,
-                                  const char* tecidoName, std::array<std::int64_t, 6> cents,
-                                  platform::DayNumber updated = {})
-{
-    startup::PrecoRecord p;
-    p.codigoRoupa = roupa;
-    p.roupa = QString::fromUtf8(roupaName);
-    p.codigoTecido = tecido;
-    p.tecido = QString::fromUtf8(tecidoName);
-    p.precoBalcao = *platform::Decimal<7, 2>::fromRaw(cents[0]);
-    p.precoDomicilio = *platform::Decimal<7, 2>::fromRaw(cents[1]);
-    p.precoBalcaoPassar = *platform::Decimal<7, 2>::fromRaw(cents[2]);
-    p.precoBalcaoLavar = *platform::Decimal<7, 2>::fromRaw(cents[3]);
-    p.precoDomicilioPassar = *platform::Decimal<7, 2>::fromRaw(cents[4]);
-    p.precoDomicilioLavar = *platform::Decimal<7, 2>::fromRaw(cents[5]);
-    p.dataUltimaAtualizacao = updated;
-    return p;
-}
-
-// Stored out of name order: the CSV keeps the stored order, the spreadsheet sorts by name.
-inline std::vector<startup::PrecoRecord> fixturePrices()
-{
-    return {price(7, "Terno", 3, "Lã", {123450, 1050, 0, 0, 1000, 0}, date(2012, 3, 5)),
-            price(2, "Calça", 1, "Algodão", {1000, 1250, 800, 0, 950, 0}),
-            price(9, "=1+1", 1, "Algodão", {0, 0, 0, 0, 0, 0}),
-            price(2, "Calça", 3, "Lã", {-50, 1500, 0, 0, 0, 0})};
+    // Fifteen characters, written whole.
+    shop.client(123456, QStringLiteral("Ana Conceição")).celular =
+        QStringLiteral("(11) 98765-4321");
+    price(shop, 7, "Terno", 3, "Lã", {123450, 1050, 0, 0, 1000, 0}, date(2012, 3, 5));
+    price(shop, 2, "Calça", 1, "Algodão", {1000, 1250, 800, 0, 950, 0});
+    price(shop, 9, "=1+1", 1, "Algodão", {0, 0, 0, 0, 0, 0});
+    price(shop, 2, "Calça", 3, "Lã", {-50, 1500, 0, 0, 0, 0});
+    return shop;
 }
 
 } // namespace exchange_test

@@ -61,22 +61,13 @@ struct Lists : FollowUp {
     {
         report_frame_test::coreApp();
         program.app.operatorSession.name = QStringLiteral("MARIA DAS DORES");
-        startup::EntregadorRecord ana;
-        ana.codigo = 1;
-        ana.nome = QStringLiteral("Ana Souza");
-        startup::EntregadorRecord bruno;
-        bruno.codigo = 2;
-        bruno.nome = QStringLiteral("Bruno Lima");
-        add(startup::entregadorTable(), {ana, bruno});
-        startup::ClientesRecord maria;
-        maria.codigo = 10;
-        maria.nome = QStringLiteral("MARIA SILVA");
-        maria.celular = QStringLiteral("99887766");
-        startup::ClientesRecord joao;
-        joao.codigo = 11;
-        joao.nome = QStringLiteral("João Gonçalves");
-        add(startup::clientesTable(), {maria, joao});
-        add(startup::usuarioTable(), {report_frame_test::shopSettings(QStringLiteral("Sol"))});
+        test_support::ShopData shop;
+        shop.deliverer(1, QStringLiteral("Ana Souza"));
+        shop.deliverer(2, QStringLiteral("Bruno Lima"));
+        shop.client(10, QStringLiteral("MARIA SILVA")).celular = QStringLiteral("99887766");
+        shop.client(11, QStringLiteral("João Gonçalves"));
+        shop.settings() = report_frame_test::shopSettings(QStringLiteral("Sol"));
+        ASSERT_TRUE(shop.writeTo(data()));
     }
 
     // Runs the job to the recording target as the runner would, and returns what it printed.

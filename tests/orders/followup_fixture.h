@@ -13,6 +13,7 @@
 #include "startup/tables/servico.h"
 #include "startup/tables/usuario.h"
 #include "tests/shell/reporting/report_frame_fixture.h"
+#include "tests/support/shop_data.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,7 @@ inline platform::Decimal<9, 2> money(const char* text)
 inline startup::ServicoRecord order(std::int32_t deliverer, std::int64_t number,
                                     std::uint8_t settled = 0)
 {
-    startup::ServicoRecord o;
-    o.codigoEntregador = deliverer;
-    o.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
+    auto o = test_support::ShopData::orderRow(deliverer, number);
     o.baixaServico = settled;
     o.nomeCliente = QStringLiteral("CLIENTE %1").arg(number);
     return o;
@@ -50,27 +49,17 @@ inline startup::PagamentoRecord payment(std::int32_t deliverer, std::int64_t num
                                         const char* value, std::int32_t day,
                                         const char* form = "Dinheiro")
 {
-    startup::PagamentoRecord p;
-    p.codigoEntregador = deliverer;
-    p.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
-    p.formaPagamento = QString::fromUtf8(form);
-    p.valorParcela = money(value);
-    p.dataPagamento = platform::DayNumber{day};
-    return p;
+    return test_support::ShopData::paymentRow(deliverer, number, QString::fromUtf8(form), value,
+                                              platform::DayNumber{day});
 }
 
 inline startup::ItensRecord garment(std::int32_t deliverer, std::int64_t number,
                                     const char* roupa, const char* quantity, const char* total)
 {
-    startup::ItensRecord i;
-    i.codigoEntregador = deliverer;
-    i.numeroServico = *platform::Decimal<7, 0>::fromRaw(number);
-    i.nomeRoupa = QString::fromUtf8(roupa);
-    i.nomeTecido = QStringLiteral("ALGODAO");
-    i.nomeCor = QStringLiteral("AZUL");
-    i.quantidade = *platform::Decimal<7, 2>::parse(quantity);
-    i.precoTotal = money(total);
-    return i;
+    return test_support::ShopData::itemRow(
+        deliverer, number,
+        {QString::fromUtf8(roupa), QStringLiteral("ALGODAO"), QStringLiteral("AZUL")}, quantity,
+        total);
 }
 
 // Makes the first operation `op` on `table` fail once it has written its row, as a disk that

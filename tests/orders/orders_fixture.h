@@ -13,6 +13,7 @@
 
 #include "tests/support/data_folder.h"
 #include "tests/support/scripted_sink.h"
+#include "tests/support/shop_data.h"
 #include "tests/support/table_rows.h"
 
 #include <gtest/gtest.h>
@@ -66,12 +67,9 @@ struct OrdersData : ::testing::Test {
     }
     void deliverer(std::int32_t code, std::uint32_t first, std::uint32_t last)
     {
-        startup::EntregadorRecord e;
-        e.codigo = code;
-        e.nome = QStringLiteral("Entregador %1").arg(code);
-        e.numeroTalao = first;
-        e.numeroTalao1 = last;
-        add(startup::entregadorTable(), {e});
+        test_support::ShopData shop;
+        shop.deliverer(code, QStringLiteral("Entregador %1").arg(code), first, last);
+        ASSERT_TRUE(shop.writeTo(data));
     }
     std::uint32_t book(std::int32_t code)
     {
@@ -82,31 +80,21 @@ struct OrdersData : ::testing::Test {
     }
     static startup::ServicoRecord order(std::int32_t deliverer, std::int64_t number)
     {
-        startup::ServicoRecord o;
-        o.codigoEntregador = deliverer;
-        o.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
-        return o;
+        return test_support::ShopData::orderRow(deliverer, number);
     }
     static startup::ItensRecord garment(std::int32_t deliverer, std::int64_t number,
                                         const char* name, const char* quantity, const char* total)
     {
-        startup::ItensRecord i;
-        i.codigoEntregador = deliverer;
-        i.numeroServico = *platform::Decimal<7, 0>::fromRaw(number);
-        i.nomeRoupa = QString::fromUtf8(name);
-        i.quantidade = decimal<platform::Decimal<7, 2>>(quantity);
-        i.precoTotal = money(total);
+        auto i = test_support::ShopData::itemRow(deliverer, number, {QString::fromUtf8(name)},
+                                                 quantity, total);
         i.emiteEtiqueta = 1;
         return i;
     }
     static startup::PagamentoRecord payment(std::int32_t deliverer, std::int64_t number,
                                             const char* value, const char* sinal = "")
     {
-        startup::PagamentoRecord p;
-        p.codigoEntregador = deliverer;
-        p.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
-        p.formaPagamento = QStringLiteral("Dinheiro");
-        p.valorParcela = money(value);
+        auto p = test_support::ShopData::paymentRow(deliverer, number,
+                                                    QStringLiteral("Dinheiro"), value);
         p.sinal = QString::fromLatin1(sinal);
         return p;
     }

@@ -39,12 +39,11 @@ inline startup::DynalblsRecord letterThreeAcross()
     return definition("1  8.5x11", "8.5", "11", "2.625", "1", "0.5", "0.19");
 }
 
-inline startup::ClientesRecord client(std::uint32_t code, const char* name,
-                                      const char* bairro, const char* cep, const char* birthday)
+inline startup::ClientesRecord& client(test_support::ShopData& shop, std::uint32_t code,
+                                       const char* name, const char* bairro, const char* cep,
+                                       const char* birthday)
 {
-    startup::ClientesRecord c;
-    c.codigo = code;
-    c.nome = QString::fromUtf8(name);
+    auto& c = shop.client(code, QString::fromUtf8(name));
     c.endereco = QStringLiteral("Rua %1").arg(code);
     c.numero = QString::number(code);
     c.bairro = QString::fromUtf8(bairro);
@@ -55,17 +54,25 @@ inline startup::ClientesRecord client(std::uint32_t code, const char* name,
     return c;
 }
 
+inline startup::ClientesRecord client(std::uint32_t code, const char* name, const char* bairro,
+                                      const char* cep, const char* birthday)
+{
+    test_support::ShopData shop;
+    return client(shop, code, name, bairro, cep, birthday);
+}
+
 class Labels : public PrintingTest {
 protected:
     void SetUp() override
     {
         PrintingTest::SetUp();
-        report_frame_test::addRows(
-            *context, startup::clientesTable(),
-            {client(1, "Ana", "Tijuca", "20511000", "02/03"),
-             client(2, "Bia", "botafogo", "22250040", "01/04"),
-             client(3, "Caio", "", "", "01/03"), client(4, "Duda", "Urca", "22290030", ""),
-             client(5, "Edu", "Méier", "20720010", "15/12")});
+        test_support::ShopData shop;
+        client(shop, 1, "Ana", "Tijuca", "20511000", "02/03");
+        client(shop, 2, "Bia", "botafogo", "22250040", "01/04");
+        client(shop, 3, "Caio", "", "", "01/03");
+        client(shop, 4, "Duda", "Urca", "22290030", "");
+        client(shop, 5, "Edu", "Méier", "20720010", "15/12");
+        ASSERT_TRUE(shop.writeTo(context->data()));
     }
 };
 

@@ -17,6 +17,7 @@
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
 #include "tests/shell/reporting/report_frame_fixture.h"
+#include "tests/support/shop_data.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -27,6 +28,7 @@
 
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace printing_test {
@@ -59,53 +61,32 @@ inline startup::UsuarioRecord shop()
     return u;
 }
 
-inline startup::ItensRecord item(const char* garment, const char* fabric, const char* colour,
-                                 const char* quantity, const char* unit, const char* total)
+// Order `number` of deliverer 7 as the notes show it: client 42, due on 12 March, delivered
+// at home, with the shop's own number.
+inline test_support::ShopData::Order order(test_support::ShopData& shop, std::int64_t number)
 {
-    startup::ItensRecord i;
-    i.codigoEntregador = Deliverer;
-    i.numeroServico = *platform::Decimal<7, 0>::fromInteger(OrderNumber);
-    i.nomeRoupa = QString::fromUtf8(garment);
-    i.nomeTecido = QString::fromUtf8(fabric);
-    i.nomeCor = QString::fromUtf8(colour);
-    i.quantidade = dec<7, 2>(quantity);
-    i.precoUnitario = dec<7, 2>(unit);
-    i.precoTotal = dec<9, 2>(total);
-    return i;
-}
-
-inline startup::PagamentoRecord payment(std::int64_t number, const char* amount, bool deposit)
-{
-    startup::PagamentoRecord p;
-    p.codigoEntregador = Deliverer;
-    p.numeroServico = *platform::Decimal<9, 0>::fromInteger(number);
-    p.formaPagamento = QStringLiteral("Dinheiro");
-    p.valorParcela = dec<9, 2>(amount);
-    p.sinal = deposit ? QStringLiteral("S") : QString();
-    return p;
+    return shop.order(Deliverer, number)
+        .client(42, QStringLiteral("Maria"))
+        .with([](startup::ServicoRecord& s) {
+            s.dataPrevistaEntrega = *platform::dayNumberFromDate(2024, 3, 12);
+            s.tipoEntrega = QStringLiteral("D");
+            s.nossoNumero = QStringLiteral("A-77");
+        });
 }
 
 inline startup::ServicoRecord order(std::int64_t number)
 {
-    startup::ServicoRecord s;
-    s.codigoEntregador = Deliverer;
-    s.numeroServico = *platform::Decimal<9, 0>::fromInteger(number);
-    s.codigoCliente = 42;
-    s.nomeCliente = QStringLiteral("Maria");
-    s.dataPrevistaEntrega = *platform::dayNumberFromDate(2024, 3, 12);
-    s.tipoEntrega = QStringLiteral("D");
-    s.nossoNumero = QStringLiteral("A-77");
-    return s;
+    test_support::ShopData shop;
+    return order(shop, number).row();
 }
 
 // Writes the shop and order 1234 of deliverer 7 (and order 1235 with nothing of its own).
 inline void writeShop(shell::ProcedureContext& context)
 {
-    using report_frame_test::addRows;
-    addRows(context, startup::usuarioTable(), {shop()});
-    startup::ClientesRecord client;
-    client.codigo = 42;
-    client.nome = QStringLiteral("Maria da Conceição Albuquerque Figueiredo de Souza");
+    test_support::ShopData data;
+    data.settings() = shop();
+    auto& client =
+        data.client(42, QStringLiteral("Maria da Conceição Albuquerque Figueiredo de Souza"));
     client.endereco = QStringLiteral("Avenida Nossa Senhora de Copacabana");
     client.numero = QStringLiteral("1500");
     client.complemento = QStringLiteral("apto 1201");
@@ -114,29 +95,50 @@ inline void writeShop(shell::ProcedureContext& context)
     client.cidade = QStringLiteral("Rio de Janeiro");
     client.uf = QStringLiteral("RJ");
     client.cep = QStringLiteral("02204050");
-    addRows(context, startup::clientesTable(), {client});
-    addRows(context, startup::roupaTable(),
-            {{1, QStringLiteral("Camisa"), 2, 1}, {2, QStringLiteral("Jaqueta"), 3, 2},
-             {3, QStringLiteral("Saia"), 2, 1}, {4, QStringLiteral("Calça"), 2, 1}});
-    addRows(context, startup::tecidoTable(),
-            {{1, QStringLiteral("Algodão"), 1}, {2, QStringLiteral("Couro"), 3},
-             {3, QStringLiteral("TINGIR"), 5}});
-    addRows(context, startup::corTable(),
-            {{1, QStringLiteral("Azul")}, {2, QStringLiteral("Marrom")},
-             {3, QStringLiteral("Preta")}});
-    addRows(context, startup::servicoTable(), {order(OrderNumber), order(OrderNumber + 1)});
-    auto camisa = item("camisa", "ALGODÃO", "azul", "2", "12,5", "25");
-    camisa.marcaDescricao = QStringLiteral("Hering / Reserva");
-    camisa.vistoria = QString(40, u'A') + QString(40, u'B') + QString(20, u'C');
-    auto jaqueta = item("Jaqueta", "couro", "Marrom", "1", "1000", "1000");
-    jaqueta.cuidados = QStringLiteral("Não passar a ferro");
-    auto blusa = item("Blusa", "Algodão", "Azul", "0", "9", "0");   // gone from the catalogue
-    blusa.vistoria = QStringLiteral("Mancha de café na gola");
-    auto saia = item("Saia", "tingir", "Preta", "1,5", "30", "45");
-    addRows(context, startup::itensTable(), {camisa, jaqueta, blusa, saia});
-    addRows(context, startup::pagamentoTable(),
-            {payment(OrderNumber, "10", true), payment(OrderNumber, "5", true),
-             payment(OrderNumber, "20", false)});
+    data.garment(1, QStringLiteral("Camisa"), 2, 1)
+        .garment(2, QStringLiteral("Jaqueta"), 3, 2)
+        .garment(3, QStringLiteral("Saia"), 2, 1)
+        .garment(4, QStringLiteral("Calça"), 2, 1);
+    data.fabric(1, QStringLiteral("Algodão"), 1)
+        .fabric(2, QStringLiteral("Couro"), 3)
+        .fabric(3, QStringLiteral("TINGIR"), 5);
+    data.colour(1, QStringLiteral("Azul"))
+        .colour(2, QStringLiteral("Marrom"))
+        .colour(3, QStringLiteral("Preta"));
+    const auto unit = [](const char* price) {
+        return [price](startup::ItensRecord& i) { i.precoUnitario = dec<7, 2>(price); };
+    };
+    const auto deposit = [](startup::PagamentoRecord& p) { p.sinal = QStringLiteral("S"); };
+    const QString cash = QStringLiteral("Dinheiro");
+    order(data, OrderNumber)
+        .item({QStringLiteral("camisa"), QStringLiteral("ALGODÃO"), QStringLiteral("azul")}, "2",
+              "25",
+              [&](startup::ItensRecord& i) {
+                  unit("12,5")(i);
+                  i.marcaDescricao = QStringLiteral("Hering / Reserva");
+                  i.vistoria = QString(40, u'A') + QString(40, u'B') + QString(20, u'C');
+              })
+        .item({QStringLiteral("Jaqueta"), QStringLiteral("couro"), QStringLiteral("Marrom")}, "1",
+              "1000",
+              [&](startup::ItensRecord& i) {
+                  unit("1000")(i);
+                  i.cuidados = QStringLiteral("Não passar a ferro");
+              })
+        // Gone from the catalogue.
+        .item({QStringLiteral("Blusa"), QStringLiteral("Algodão"), QStringLiteral("Azul")}, "0",
+              "0",
+              [&](startup::ItensRecord& i) {
+                  unit("9")(i);
+                  i.vistoria = QStringLiteral("Mancha de café na gola");
+              })
+        .item({QStringLiteral("Saia"), QStringLiteral("tingir"), QStringLiteral("Preta")}, "1,5",
+              "45", unit("30"))
+        .payment(cash, "10", {}, deposit)
+        .payment(cash, "5", {}, deposit)
+        .payment(cash, "20");
+    order(data, OrderNumber + 1);
+    if (const auto status = data.writeTo(context.data()); !status)
+        throw std::runtime_error(status.runtimeText.toStdString());
 }
 
 // The paid note of order 1234 in the file layout, written to the spool file of `workFolder`;

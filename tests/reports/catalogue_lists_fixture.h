@@ -9,8 +9,11 @@
 #include "startup/tables/roupa.h"
 #include "startup/tables/tecido.h"
 #include "tests/shell/reporting/report_frame_fixture.h"
+#include "tests/support/shop_data.h"
 
 #include <QStringList>
+
+#include <stdexcept>
 
 namespace catalogue_test {
 
@@ -25,63 +28,56 @@ platform::Decimal<D, P> money(const char* text)
     return *platform::Decimal<D, P>::parse(text);
 }
 
-inline startup::PrecoRecord price(std::int32_t roupa, const QString& roupaName,
-                                  std::int32_t tecido, const QString& tecidoName,
-                                  const char* balcao, const char* passar, const char* domicilio,
-                                  const char* domicilioPassar)
+// A price row: counter and home prices, wash and iron and iron only; the wash-only prices are
+// never printed.
+inline void price(test_support::ShopData& shop, std::int32_t roupa, const QString& roupaName,
+                  std::int32_t tecido, const QString& tecidoName, const char* balcao,
+                  const char* passar, const char* domicilio, const char* domicilioPassar)
 {
-    startup::PrecoRecord p;
-    p.codigoRoupa = roupa;
-    p.roupa = roupaName;
-    p.codigoTecido = tecido;
-    p.tecido = tecidoName;
-    p.precoBalcao = money<7, 2>(balcao);
+    auto& p = shop.price(roupa, roupaName, tecido, tecidoName, balcao);
     p.precoBalcaoPassar = money<7, 2>(passar);
     p.precoDomicilio = money<7, 2>(domicilio);
     p.precoDomicilioPassar = money<7, 2>(domicilioPassar);
-    p.precoBalcaoLavar = money<7, 2>("99999,99");      // never printed
-    p.precoDomicilioLavar = money<7, 2>("88888,88");   // never printed
-    return p;
+    p.precoBalcaoLavar = money<7, 2>("99999,99");
+    p.precoDomicilioLavar = money<7, 2>("88888,88");
 }
 
-inline startup::EntregadorRecord deliverer(std::int32_t code, const QString& name,
-                                           const char* commission)
+inline void deliverer(test_support::ShopData& shop, std::int32_t code, const QString& name,
+                      const char* commission)
 {
-    startup::EntregadorRecord e;
-    e.codigo = code;
-    e.nome = name;
-    e.comissao = money<7, 2>(commission);
-    return e;
+    shop.deliverer(code, name).comissao = money<7, 2>(commission);
+}
+
+inline void write(shell::ProcedureContext& context, const test_support::ShopData& shop)
+{
+    if (const auto status = shop.writeTo(context.data()); !status)
+        throw std::runtime_error(status.runtimeText.toStdString());
 }
 
 // Writes the shop: names in mixed case and out of order; garment 3 was renamed "Calça" after
 // its price row was written as "Zebra"; a price row names garment 99, which is gone.
 inline void writeShop(shell::ProcedureContext& context)
 {
-    using report_frame_test::addRows;
     context.app().operatorSession.name = OperatorName;
-    addRows(context, startup::usuarioTable(), {report_frame_test::shopSettings(ShopName)});
-    addRows(context, startup::roupaTable(),
-            {{7, QStringLiteral("Camisa"), 2, 1}, {12, QStringLiteral("blusa"), 2, 1},
-             {3, QStringLiteral("Calça"), 3, 2}});
-    addRows(context, startup::tecidoTable(),
-            {{1, QStringLiteral("Seda"), 1}, {2, QStringLiteral("Algodão"), 1},
-             {30, QStringLiteral("Linho"), 2}});
-    addRows(context, startup::corTable(),
-            {{5, QStringLiteral("Verde")}, {6, QStringLiteral("Azul")},
-             {107, QStringLiteral("amarelo")}});
-    addRows(context, startup::entregadorTable(),
-            {deliverer(7, QStringLiteral("Joao da Silva"), "12,5"),
-             deliverer(2, QStringLiteral("Ana Souza"), "0"),
-             deliverer(15, QStringLiteral("Bruno Lima"), "1234,56")});
-    addRows(context, startup::precoTable(),
-            {price(7, QStringLiteral("Camisa"), 1, QStringLiteral("Seda"), "10", "6", "15", "9"),
-             price(3, QStringLiteral("Zebra"), 30, QStringLiteral("Linho"), "20", "12", "25",
-                   "14,5"),
-             price(12, QStringLiteral("Blusa"), 2, QStringLiteral("Algodão"), "8,5", "5", "12",
-                   "7"),
-             price(99, QStringLiteral("Anorak"), 1, QStringLiteral("Seda"), "1234,56", "0", "0",
-                   "0")});
+    test_support::ShopData shop;
+    shop.settings() = report_frame_test::shopSettings(ShopName);
+    shop.garment(7, QStringLiteral("Camisa"), 2, 1)
+        .garment(12, QStringLiteral("blusa"), 2, 1)
+        .garment(3, QStringLiteral("Calça"), 3, 2);
+    shop.fabric(1, QStringLiteral("Seda"), 1)
+        .fabric(2, QStringLiteral("Algodão"), 1)
+        .fabric(30, QStringLiteral("Linho"), 2);
+    shop.colour(5, QStringLiteral("Verde"))
+        .colour(6, QStringLiteral("Azul"))
+        .colour(107, QStringLiteral("amarelo"));
+    deliverer(shop, 7, QStringLiteral("Joao da Silva"), "12,5");
+    deliverer(shop, 2, QStringLiteral("Ana Souza"), "0");
+    deliverer(shop, 15, QStringLiteral("Bruno Lima"), "1234,56");
+    price(shop, 7, QStringLiteral("Camisa"), 1, QStringLiteral("Seda"), "10", "6", "15", "9");
+    price(shop, 3, QStringLiteral("Zebra"), 30, QStringLiteral("Linho"), "20", "12", "25", "14,5");
+    price(shop, 12, QStringLiteral("Blusa"), 2, QStringLiteral("Algodão"), "8,5", "5", "12", "7");
+    price(shop, 99, QStringLiteral("Anorak"), 1, QStringLiteral("Seda"), "1234,56", "0", "0", "0");
+    write(context, shop);
 }
 
 // A whole shop, as a counter fills its registers over the years: every list runs over more
@@ -152,35 +148,25 @@ inline QStringList fullShopDeliverers()
 // prices for every garment in two fabrics.
 inline void writeFullShop(shell::ProcedureContext& context)
 {
-    using report_frame_test::addRows;
     context.app().operatorSession.name = FullShopOperator;
-    addRows(context, startup::usuarioTable(), {report_frame_test::shopSettings(FullShopName)});
+    test_support::ShopData shop;
+    shop.settings() = report_frame_test::shopSettings(FullShopName);
     const auto code = [](int index, int count) { return std::int32_t((index * 37) % count + 1); };
-    std::vector<startup::RoupaRecord> garments;
     const QStringList& g = fullShopGarments();
     for (int i = 0; i < g.size(); ++i)
-        garments.push_back({code(i, int(g.size())), g[i], std::uint8_t(2 + i % 5), 1});
-    addRows(context, startup::roupaTable(), garments);
-    std::vector<startup::TecidoRecord> fabrics;
+        shop.garment(code(i, int(g.size())), g[i], std::uint8_t(2 + i % 5), 1);
     const QStringList& t = fullShopFabrics();
     for (int i = 0; i < t.size(); ++i)
-        fabrics.push_back({code(i, int(t.size())), t[i], std::uint8_t(1 + i % 3)});
-    addRows(context, startup::tecidoTable(), fabrics);
-    std::vector<startup::CorRecord> colours;
+        shop.fabric(code(i, int(t.size())), t[i], std::uint8_t(1 + i % 3));
     const QStringList& c = fullShopColours();
     for (int i = 0; i < c.size(); ++i)
-        colours.push_back({code(i, int(c.size())), c[i]});
-    addRows(context, startup::corTable(), colours);
-    std::vector<startup::EntregadorRecord> deliverers;
+        shop.colour(code(i, int(c.size())), c[i]);
     const QStringList d = fullShopDeliverers();
     for (int i = 0; i < d.size(); ++i) {
         const QString commission =
             QStringLiteral("%1,%2").arg(i % 15).arg((i * 25) % 100, 2, 10, QLatin1Char('0'));
-        deliverers.push_back(deliverer(code(i, int(d.size())), d[i],
-                                       commission.toLatin1().constData()));
+        deliverer(shop, code(i, int(d.size())), d[i], commission.toLatin1().constData());
     }
-    addRows(context, startup::entregadorTable(), deliverers);
-    std::vector<startup::PrecoRecord> prices;
     for (int i = 0; i < g.size(); ++i) {
         for (const int f : {i % int(t.size()), (i + 20) % int(t.size())}) {
             const int cents = 850 + i * 125 + f * 10;
@@ -192,12 +178,12 @@ inline void writeFullShop(shell::ProcedureContext& context)
             const QByteArray passar = amount(cents * 6 / 10).toLatin1();
             const QByteArray domicilio = amount(cents * 13 / 10).toLatin1();
             const QByteArray domicilioPassar = amount(cents * 8 / 10).toLatin1();
-            prices.push_back(price(code(i, int(g.size())), g[i], code(f, int(t.size())), t[f],
-                                   balcao.constData(), passar.constData(),
-                                   domicilio.constData(), domicilioPassar.constData()));
+            price(shop, code(i, int(g.size())), g[i], code(f, int(t.size())), t[f],
+                  balcao.constData(), passar.constData(), domicilio.constData(),
+                  domicilioPassar.constData());
         }
     }
-    addRows(context, startup::precoTable(), prices);
+    write(context, shop);
 }
 
 // One list: its procedure, title, headings and the rows of the shop above, in print order.

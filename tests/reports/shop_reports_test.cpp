@@ -5,6 +5,7 @@
 #include "reports/clientes_movimento.h"
 #include "reports/listagem_clientes.h"
 #include "reports/notas_pagas.h"
+#include "reports/order_collection.h"
 #include "reports/ranking_itens.h"
 #include "reports/relatorio_aniversariante.h"
 #include "reports/relatorio_canceladas.h"
@@ -17,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <random>
 
 using namespace shop_reports_test;
@@ -689,6 +693,82 @@ TEST_F(ShopReports, everyBandFitsThePrintableWidth)
     expectTablesReleased();
 }
 
+// The collected reports print their rows only through their row's mapping: every field of a
+// row band in the layout is a member of the row, and every band that shows a member gets the
+// member's value each time it prints (a member laid out but left out of the band's values would
+// print blank).
+TEST_F(ShopReports, collectedReportsPrintEveryRowFieldTheyLayOut)
+{
+    shell::ReportRange r = march();
+    r.numero3 = 3;
+    r.numero4 = 2026;
+    r.numero5 = 4;
+    r.numero6 = 2026;
+    r.numero7 = 5;
+    const QStringList itemFields = shell::frames::rowBandFields<reports::ItemRow>();
+    const QStringList rankingFields = shell::frames::rowBandFields<reports::RankingRow>();
+    struct Case {
+        const char* name;
+        std::unique_ptr<ReportJob> job;
+        QStringList rowFields;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"canceladas",
+                     reports::makeRelatorioCanceladas(
+                         *context, r, collect(reports::makeCancelledOrdersCollector, r)),
+                     itemFields});
+    cases.push_back({"entradas",
+                     reports::makeRelatorioRecebimentos(*context, r,
+                                                        collect(reports::makeIntakeCollector, r)),
+                     itemFields});
+    cases.push_back({"resumido",
+                     reports::makeRelatorioRecebimentosResumido(
+                         *context, r, collect(reports::makeIntakeSummaryCollector, r)),
+                     itemFields});
+    for (const auto by : {reports::RankingBy::Quantity, reports::RankingBy::Value}) {
+        cases.push_back({"ranking",
+                         reports::makeRanking(by, *context, r,
+                                              collect(reports::makeRankingCollector, r)),
+                         rankingFields});
+    }
+    const QRegularExpression slotName(QStringLiteral("^(NUM|VALOR|TEXTO)_\\d+:Q$"));
+    for (auto& c : cases) {
+        ASSERT_TRUE(c.job->openTables()) << c.name;
+        c.job->openSource();
+        ASSERT_EQ(c.job->readNext(), ReadOutcome::Record) << c.name;
+        const platform::report::ReportLayout layout = c.job->layout();
+        RecordingTarget target(layout);
+        do {
+            c.job->printRecord(target);
+        } while (c.job->readNext() == ReadOutcome::Record);
+        c.job->finish(target, true);
+        c.job->closeTables();
+        int rowValues = 0;
+        for (const auto& printed : target.bands()) {
+            const platform::report::Band* band = nullptr;
+            for (const auto& b : layout.bands) {
+                if (b.name == printed.band)
+                    band = &b;
+            }
+            ASSERT_NE(band, nullptr) << c.name << ' ' << printed.band.toStdString();
+            for (const auto& e : band->elements) {
+                if (e.kind != platform::report::ElementKind::Field
+                    || !slotName.match(e.text).hasMatch())
+                    continue;
+                EXPECT_TRUE(c.rowFields.contains(e.text))
+                    << c.name << ' ' << band->name.toStdString() << ' ' << e.text.toStdString();
+                const bool set = std::any_of(printed.values.begin(), printed.values.end(),
+                                             [&](const auto& v) { return v.first == e.text; });
+                EXPECT_TRUE(set) << c.name << ' ' << band->name.toStdString() << ' '
+                                 << e.text.toStdString();
+                rowValues += set ? 1 : 0;
+            }
+        }
+        EXPECT_GT(rowValues, 0) << c.name;
+    }
+    expectTablesReleased();
+}
+
 // Two collections at once, step by step in turn, each in its own procedure's context (as two
 // report windows run): each keeps its own range and rows.
 TEST_F(ShopReports, twoCollectionsAtOnceNeverMix)
@@ -719,8 +799,8 @@ TEST_F(ShopReports, twoCollectionsAtOnceNeverMix)
     ASSERT_EQ(rowsA.size(), 5);
     ASSERT_EQ(rowsB.size(), 1);
     for (const auto& row : rowsA.rows())
-        EXPECT_EQ(row.num[0], 1);
-    EXPECT_EQ(rowsB.at(0).num[0], 2);
+        EXPECT_EQ(shell::frames::fromSlots<reports::ItemRow>(row).entregador, 1);
+    EXPECT_EQ(shell::frames::fromSlots<reports::ItemRow>(rowsB.at(0)).entregador, 2);
     expectTablesReleased();
     EXPECT_EQ(other.tables().useCounter(startup::itensTable().decl()), 0);
 }

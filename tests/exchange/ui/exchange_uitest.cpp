@@ -19,6 +19,7 @@
 #include "tests/support/files.h"
 #include "tests/support/mdi_windows.h"
 #include "tests/support/qt_test_classes.h"
+#include "tests/support/shop_data.h"
 #include "tests/support/table_rows.h"
 
 #include "platform/ini/ini_file.h"
@@ -79,31 +80,19 @@ void writeOrders(Fixture& f)
                           {2, 100, day(2020, 1, 2), day(2020, 1, 1)},
                           {2, 101, 0, day(2020, 1, 15)},
                           {3, 102, day(2020, 1, 31), day(2020, 1, 31)}};
-    std::vector<startup::ServicoRecord> orders;
-    std::vector<startup::ItensRecord> items;
-    std::vector<startup::PagamentoRecord> payments;
+    test_support::ShopData shop;
     for (const Spec& s : specs) {
-        startup::ServicoRecord o;
-        o.codigoEntregador = s.deliverer;
-        o.numeroServico = *platform::Decimal<9, 0>::fromRaw(s.number);
-        o.dataEntrega.value = s.exit;
-        o.dataLancamento.value = s.entry;
-        orders.push_back(o);
-        startup::ItensRecord i;
-        i.codigoEntregador = s.deliverer;
-        i.numeroServico = *platform::Decimal<7, 0>::fromRaw(s.number);
-        i.imagem = QByteArray(32, static_cast<char>(s.number));
-        items.push_back(i);
-        startup::PagamentoRecord p;
-        p.codigoEntregador = s.deliverer;
-        p.numeroServico = *platform::Decimal<9, 0>::fromRaw(s.number);
-        p.valorParcela = *platform::Decimal<9, 2>::fromRaw(1000);
-        p.dataPagamento.value = s.entry;
-        payments.push_back(p);
+        shop.order(s.deliverer, s.number)
+            .delivered(platform::DayNumber{s.exit})
+            .entered(platform::DayNumber{s.entry})
+            .item({}, "0", "0",
+                  [&s](startup::ItensRecord& i) {
+                      i.imagem = QByteArray(32, static_cast<char>(s.number));
+                  })
+            .payment({}, "10", platform::DayNumber{s.entry});
     }
-    QVERIFY(f.add(startup::servicoTable(), orders));
-    QVERIFY(f.add(startup::itensTable(), items));
-    QVERIFY(f.add(startup::pagamentoTable(), payments));
+    shell::ProcedureContext c(f.program.app);
+    QVERIFY(shop.writeTo(c.data()));
 }
 
 } // namespace

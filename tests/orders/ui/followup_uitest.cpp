@@ -24,6 +24,7 @@
 #include "tests/shell/reporting/report_frame_fixture.h"
 #include "tests/support/pdf_words.h"
 #include "tests/support/qt_test_classes.h"
+#include "tests/support/shop_data.h"
 
 #include <QApplication>
 #include <QFile>
@@ -52,26 +53,20 @@ platform::Decimal<9, 2> amount(const char* text)
 startup::ServicoRecord order(std::int32_t deliverer, std::int64_t number, std::uint8_t settled,
                              const char* client, const char* total = "10")
 {
-    startup::ServicoRecord o;
-    o.codigoEntregador = deliverer;
-    o.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
-    o.baixaServico = settled;
-    o.nomeCliente = QString::fromUtf8(client);
-    o.valorServico = amount(total);
-    o.dataLancamento = platform::DayNumber{80100};
-    return o;
+    test_support::ShopData shop;
+    return shop.order(deliverer, number)
+        .client(0, QString::fromUtf8(client))
+        .settled(settled)
+        .amounts(total, "0")
+        .entered(platform::DayNumber{80100})
+        .row();
 }
 
 startup::PagamentoRecord payment(std::int32_t deliverer, std::int64_t number, const char* value,
                                  std::int32_t day, const char* form = "Dinheiro")
 {
-    startup::PagamentoRecord p;
-    p.codigoEntregador = deliverer;
-    p.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
-    p.valorParcela = amount(value);
-    p.dataPagamento = platform::DayNumber{day};
-    p.formaPagamento = QString::fromUtf8(form);
-    return p;
+    return test_support::ShopData::paymentRow(deliverer, number, QString::fromUtf8(form), value,
+                                              platform::DayNumber{day});
 }
 
 // What the order form saw when a browse called it.

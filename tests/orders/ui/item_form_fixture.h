@@ -17,6 +17,7 @@
 #include "startup/tables/vistoria.h"
 #include "tests/shell/frame_fixture.h"
 #include "tests/support/mdi_windows.h"
+#include "tests/support/shop_data.h"
 #include "tests/support/table_rows.h"
 
 #include <QApplication>
@@ -120,21 +121,22 @@ struct Fixture {
             auto& t = context.useTable(def);
             QVERIFY(static_cast<bool>(test_support::addRows(t, rows)));
         };
-        add(roupaTable(), std::vector<RoupaRecord>{{1, QStringLiteral("CAMISA"), 1, 1},
-                                                   {2, QStringLiteral("CALCA"), 2, 1},
-                                                   {3, QStringLiteral("DESCONTO"), 0, 0}});
-        add(tecidoTable(), std::vector<TecidoRecord>{{1, QStringLiteral("ALGODAO"), 2},
-                                                     {2, QStringLiteral("SEDA"), 5}});
-        add(corTable(), std::vector<CorRecord>{{1, QStringLiteral("AZUL")},
-                                               {2, QStringLiteral("BRANCO")}});
-        PrecoRecord price;
-        price.codigoRoupa = 1;
-        price.codigoTecido = 1;
-        price.precoBalcao = money("12,50");
+        test_support::ShopData shop;
+        shop.garment(1, QStringLiteral("CAMISA"), 1, 1)
+            .garment(2, QStringLiteral("CALCA"), 2, 1)
+            .garment(3, QStringLiteral("DESCONTO"), 0, 0);
+        shop.fabric(1, QStringLiteral("ALGODAO"), 2).fabric(2, QStringLiteral("SEDA"), 5);
+        shop.colour(1, QStringLiteral("AZUL")).colour(2, QStringLiteral("BRANCO"));
+        auto& price = shop.price(1, {}, 1, {}, "12,50");
         price.precoBalcaoPassar = money("6,00");
         price.precoDomicilio = money("15,00");
         price.precoDomicilioPassar = money("7,25");
-        add(precoTable(), std::vector<PrecoRecord>{price});
+        QVERIFY(shop.writeTo(context.data()));
+        // Held open by the context, as the order form holds them while the item form is up.
+        context.useTable(roupaTable());
+        context.useTable(tecidoTable());
+        context.useTable(corTable());
+        context.useTable(precoTable());
         // Stored in this order: the joins follow it, whatever order the tags were made in.
         add(marcaTable(), std::vector<MarcaRecord>{{1, QStringLiteral("ALFA")},
                                                    {2, QStringLiteral("BETA")},

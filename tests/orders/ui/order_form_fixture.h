@@ -20,6 +20,7 @@
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
 #include "tests/support/mdi_windows.h"
+#include "tests/support/shop_data.h"
 #include "tests/support/table_rows.h"
 
 #include <QAction>
@@ -156,45 +157,23 @@ struct Fixture {
 
     void seed()
     {
-        shell::ProcedureContext c(program.app);
-        const auto add = [&c](const auto& def, const auto& rows) {
-            auto& t = c.useTable(def);
-            QVERIFY(test_support::addRows(t, rows));
-            c.releaseTable(t);
-        };
-        startup::EntregadorRecord e;
-        e.codigo = 1;
-        e.nome = QStringLiteral("Balcão");
-        e.numeroTalao = 101;
-        e.numeroTalao1 = 150;
-        add(startup::entregadorTable(), std::vector{e});
-        startup::ClientesRecord client;
-        client.codigo = 7;
-        client.nome = QStringLiteral("Maria da Silva");
+        test_support::ShopData shop;
+        shop.deliverer(1, QStringLiteral("Balcão"), 101, 150);
+        auto& client = shop.client(7, QStringLiteral("Maria da Silva"));
         client.telefones = QStringLiteral("5551234");
         client.status = 1;
-        add(startup::clientesTable(), std::vector{client});
-        startup::RoupaRecord calca{1, QStringLiteral("CALCA"), 2, 1};
-        startup::RoupaRecord camisa{2, QStringLiteral("CAMISA"), 2, 1};
-        add(startup::roupaTable(), std::vector{calca, camisa});
-        startup::TecidoRecord seda{3, QStringLiteral("SEDA"), 4};   // 4 days to deliver
-        add(startup::tecidoTable(), std::vector{seda});
-        startup::PrecoRecord p1;
-        p1.codigoRoupa = 1;
-        p1.roupa = QStringLiteral("CALCA");
-        p1.codigoTecido = 3;
-        p1.tecido = QStringLiteral("SEDA");
-        p1.precoBalcao = decimal<platform::Decimal<7, 2>>("12,50");
-        startup::PrecoRecord p2 = p1;
-        p2.codigoRoupa = 2;
-        p2.roupa = QStringLiteral("CAMISA");
-        p2.precoBalcao = decimal<platform::Decimal<7, 2>>("8,75");
-        add(startup::precoTable(), std::vector{p1, p2});
+        shop.garment(1, QStringLiteral("CALCA"), 2, 1)
+            .garment(2, QStringLiteral("CAMISA"), 2, 1)
+            .fabric(3, QStringLiteral("SEDA"), 4);   // 4 days to deliver
+        shop.price(1, QStringLiteral("CALCA"), 3, QStringLiteral("SEDA"), "12,50");
+        shop.price(2, QStringLiteral("CAMISA"), 3, QStringLiteral("SEDA"), "8,75");
         settings.imprimeNota = 1;
         settings.tipoImpressora = 2;
         settings.imprimeEtiqueta = 1;
         settings.qtdadeDiasEntrega = 3;
-        add(startup::usuarioTable(), std::vector{settings});
+        shop.settings() = settings;
+        shell::ProcedureContext c(program.app);
+        QVERIFY(shop.writeTo(c.data()));
     }
 
     // Opens the order form as the order browse does: in a context of its own, with `request`
@@ -221,23 +200,17 @@ struct Fixture {
     startup::ServicoRecord storeOrder(std::int64_t number, const char* itemTotal = "0",
                                       const QByteArray& photo = {})
     {
-        startup::ServicoRecord o;
-        o.codigoEntregador = 1;
-        o.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
-        o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
-        startup::ItensRecord item;
-        item.codigoEntregador = 1;
-        item.numeroServico = *platform::Decimal<7, 0>::fromRaw(number);
-        item.nomeRoupa = QStringLiteral("CALCA");
-        item.precoTotal = decimal<platform::Decimal<9, 2>>(itemTotal);
-        item.imagem = photo;
+        test_support::ShopData shop;
+        auto order = shop.order(1, number)
+                         .with([](startup::ServicoRecord& o) {
+                             o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
+                         })
+                         .item({QStringLiteral("CALCA")}, "0", itemTotal,
+                               [&photo](startup::ItensRecord& item) { item.imagem = photo; });
         shell::ProcedureContext c(program.app);
-        auto& orders = c.useTable(startup::servicoTable());
-        auto& items = c.useTable(startup::itensTable());
-        if (!test_support::addRows(orders, std::vector{o})
-            || !test_support::addRows(items, std::vector{item}))
+        if (!shop.writeTo(c.data()))
             qFatal("the order could not be stored");
-        return o;
+        return order.row();
     }
 
     template <class R>

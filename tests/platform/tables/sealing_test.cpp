@@ -199,6 +199,31 @@ TEST(SealedTables, aKeyDerivedAheadIsWaitedForAndIsThePasswordsOwn)
     EXPECT_FALSE(set.table(orderTable()).isOpen());
 }
 
+TEST(SealedTables, keysDerivedAheadTogetherOnANewFolderAllFindItsSalt)
+{
+    // The owner passwords are derived on threads of their own; on a folder with no salt yet,
+    // both make it at the same moment, and neither may fail for the other's doing so.
+    const OwnerPasswords owners = OwnerPasswords::defaults();
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        test_support::DataFolder folder;
+        std::atomic<int> arrived{0};
+        setFolderKeyAheadHook([&] {
+            ++arrived;
+            while (arrived < 2)
+                std::this_thread::yield();
+        });
+        deriveFolderKeysAhead(folder.path(), {QByteArrayLiteral("OUTRA"), owners.dataFile});
+        setFolderKeyAheadHook({});
+        seedOrders(folder.path(), owners);   // waits for its key, derived alongside the other
+        if (testing::Test::HasFatalFailure())
+            return;
+        TableSet set(folder.path(), {}, owners);
+        ASSERT_TRUE(set.table(orderTable()).open());
+        EXPECT_EQ(set.table(orderTable()).records(), 300);
+    }
+}
+
 TEST(SealedTables, aChangedByteInAnyPageIsDamageNeverData)
 {
     test_support::DataFolder seeded;

@@ -13,10 +13,12 @@
 #include "startup/tables/servico.h"
 #include "startup/tables/work01.h"
 #include "tests/shell/reporting/report_frame_fixture.h"
+#include "tests/support/shop_data.h"
 
 #include <QStringList>
 
 #include <memory>
+#include <stdexcept>
 
 namespace grids_test {
 
@@ -63,31 +65,20 @@ inline platform::DayNumber day(int year, int month, int d)
 
 inline void writeOrders(shell::ProcedureContext& context, const std::vector<Order>& orders)
 {
-    std::vector<startup::ServicoRecord> servicos;
-    std::vector<startup::ItensRecord> itens;
+    using Amount = test_support::Amount;
+    test_support::ShopData shop;
     for (const Order& o : orders) {
-        startup::ServicoRecord s;
-        s.codigoEntregador = o.deliverer;
-        s.numeroServico = *platform::Decimal<9, 0>::fromRaw(o.number);
-        s.nomeCliente = QString::fromUtf8(o.client);
-        s.codigoCliente = std::int32_t(o.number);
-        s.dataLancamento = day(o.year, o.month, o.day);
-        s.valorServico = *platform::Decimal<9, 2>::fromRaw(o.valorServico);
-        s.valorPago = *platform::Decimal<9, 2>::fromRaw(o.valorPago);
-        servicos.push_back(s);
-        for (const Item& i : o.items) {
-            startup::ItensRecord r;
-            r.codigoEntregador = o.deliverer;
-            r.numeroServico = *platform::Decimal<7, 0>::fromRaw(o.number);
-            r.nomeRoupa = QString::fromUtf8(i.roupa);
-            r.nomeTecido = QString::fromUtf8(i.tecido);
-            r.quantidade = *platform::Decimal<7, 2>::fromRaw(i.quantity);
-            r.precoTotal = *platform::Decimal<9, 2>::fromRaw(i.total);
-            itens.push_back(r);
-        }
+        auto order = shop.order(o.deliverer, o.number)
+                         .client(std::int32_t(o.number), QString::fromUtf8(o.client))
+                         .entered(day(o.year, o.month, o.day))
+                         .amounts(Amount::hundredths(o.valorServico),
+                                  Amount::hundredths(o.valorPago));
+        for (const Item& i : o.items)
+            order.item({QString::fromUtf8(i.roupa), QString::fromUtf8(i.tecido)},
+                       Amount::hundredths(i.quantity), Amount::hundredths(i.total));
     }
-    report_frame_test::addRows(context, startup::servicoTable(), servicos);
-    report_frame_test::addRows(context, startup::itensTable(), itens);
+    if (const auto status = shop.writeTo(context.data()); !status)
+        throw std::runtime_error(status.runtimeText.toStdString());
 }
 
 // Deliverers 1 to 2, January to October 2023, every client.

@@ -1,0 +1,559 @@
+#!/usr/bin/env bash
+# Times what the operator waits for in the real vestrina on a real X server (Xvfb with openbox),
+# driven with the keyboard as a person would, on a data folder written by gen_folder:
+#
+#   1. from starting the program to its login window on the screen (RUNS starts), and from the
+#      login's Return to the main frame;
+#   2. "&C-Relatórios/Listagens", "&B-Relatórios Gerenciais", "&4-Notas Pagas" over the payments
+#      of 11/08/2025 to 31/12/2025 (about 100,000 of a million orders), preview "Sim", output
+#      "PDF": from the menu entry to the PDF written ("Relatório gravado em ..."), then the
+#      preview, and the resident size before, with the preview and after it closes;
+#   3. "&6-Grades", "&0-Grade Movimento de Itens" over 10/2025 to 12/2025, output "PDF": from
+#      the menu entry to the PDF written ("Relatório PDF gerado").
+#
+# Every step has a time limit: a window that does not come stops the run with a picture of the
+# screen and the program's log. Pictures of the key moments go to the picture folder (progress
+# windows with their bars, the login window, the preview, the grid's PDF page) for looking at.
+#
+# Run (after `cmake --build build --target vestrina gen_folder`):
+#
+#   build/benchmarks/gen_folder /tmp/loja --pedidos 1000000        (about 30 s, 0.5 GB)
+#   QUIET=1 bash scripts/time_waits.sh /tmp/loja [picture folder]   (default /tmp/tempos-vestrina)
+#   rm -rf /tmp/loja
+#
+# Environment: BUILD_DIR (default build), RUNS (login starts, default 3), KEEP_PDF=1 keeps the
+# PDFs in the picture folder (they are removed otherwise), STEP_LIMIT (seconds a long step may
+# take, default 900), TOTAL_LIMIT (seconds for the whole run, default 3600), QUIET=1 takes no pictures while the program works (the pictures grab the X
+# server, which holds the program up: time with QUIET=1, look with the pictures of a run
+# without it), POLL (seconds between looks at the X server, default 0.05). The data folder is
+# only read.
+#
+# The times are taken by polling the X server (xdotool); "operator" time (the script typing into
+# the windows and reacting to them) is told apart from the program's own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+data="$(realpath -m "${1:?uso: time_waits.sh <pasta gerada por gen_folder> [pasta de figuras]}")"
+out="$(realpath -m "${2:-/tmp/tempos-vestrina}")"
+build="$(realpath -m "${BUILD_DIR:-build}")"
+runs="${RUNS:-3}"
+quiet="${QUIET:-}"
+poll="${POLL:-0.05}"
+step_limit="${STEP_LIMIT:-900}"
+deadline=$(($(date +%s) + ${TOTAL_LIMIT:-3600}))
+[ -f "$data/SERVICO.TPS" ] || { echo "sem SERVICO.TPS em $data: gere a pasta com gen_folder" >&2; exit 1; }
+[ -x "$build/vestrina" ] || { echo "vestrina não encontrado em $build" >&2; exit 1; }
+
+bash scripts/install-deps.sh xvfb openbox imagemagick xdotool x11-utils poppler-utils
+
+# The operator gen_folder creates.
+login_name='medidas'
+login_password='medidas-2025'
+
+work="$(mktemp -d)"
+program="$work/programa"
+pdfs="$work/pdf"
+mkdir -p "$program" "$pdfs" "$work/config" "$work/share" "$work/cache" "$work/tmp" \
+         "$work/runtime" "$out"
+chmod 700 "$work/runtime"
+rm -f "$out"/*.png "$out"/*.pdf "$out"/tempos.txt
+report="$out/tempos.txt"
+
+xvfb_pid=""
+openbox_pid=""
+vestrina_pid=""
+# Ends the process $1 (one of ours): politely, then after 5 s by force.
+end_process()
+{
+    local pid="$1"
+    [ -n "$pid" ] || return 0
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+finish()
+{
+    for pid in "$vestrina_pid" "$openbox_pid" "$xvfb_pid"; do
+        end_process "$pid"
+    done
+    if [ "${KEEP_PDF:-}" = 1 ]; then
+        cp "$pdfs"/*.pdf "$out"/ 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap finish EXIT
+
+# Says a line on the terminal and in the report file.
+say()
+{
+    echo "$*" | tee -a "$report"
+}
+
+now()
+{
+    date +%s.%N
+}
+
+# Seconds from $1 to $2 (or to now), three decimals.
+since()
+{
+    awk -v a="$1" -v b="${2:-$(now)}" 'BEGIN { printf "%.3f", b - a }'
+}
+
+load()
+{
+    cut -d' ' -f1-3 /proc/loadavg
+}
+
+rss_mb()
+{
+    awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$vestrina_pid/status" 2>/dev/null || echo "?"
+}
+
+# CPU time the program has used, in clock ticks.
+cpu_ticks()
+{
+    awk '{ print $14 + $15 }' "/proc/$vestrina_pid/stat" 2>/dev/null || echo 0
+}
+
+# The program's CPU seconds since the ticks $1.
+cpu_since()
+{
+    awk -v a="$1" -v b="$(cpu_ticks)" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", (b - a) / hz }'
+}
+
+shot()
+{
+    import -display "$DISPLAY" -window root "$out/$1.png" 2>/dev/null || true
+}
+
+# A picture taken while the program works: none with QUIET=1.
+work_shot()
+{
+    [ -n "$quiet" ] || shot "$1"
+}
+
+# One picture of the frame's top left corner, where its progress windows stand, from each of the
+# pictures named $1-*.png, one under the other, in $2.png.
+strip()
+{
+    local files=("$out/$1"-*.png)
+    [ -e "${files[0]}" ] || return 0
+    convert "${files[@]}" -crop 330x140+0+78 +repage -append "$out/$2.png" 2>/dev/null || true
+}
+
+# Stops the run once it has gone on longer than TOTAL_LIMIT.
+check_deadline()
+{
+    [ "$(date +%s)" -le "$deadline" ] || fail "a medição passou de ${TOTAL_LIMIT:-3600} s"
+}
+
+fail()
+{
+    echo "ERRO: $*" >&2
+    shot erro
+    echo "tela em $out/erro.png; registro do programa:" >&2
+    tail -n 40 "$work/vestrina.log" >&2 || true
+    exit 1
+}
+
+# The id of a visible window whose title matches the pattern, or nothing. The patterns write
+# "[^ ]*" for a letter outside ASCII: xdotool matches none of them with "." (it does with "[^ ]*").
+find_window()
+{
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true
+}
+
+# Waits (at most $2 seconds) for a visible window whose title matches $1 and leaves its id in
+# $window_id. While waiting, calls the function named in $3 (if any) at each look, for pictures
+# and watching. (Not to be called in $(...): the watchers keep what they see in globals.)
+window_id=""
+wait_window()
+{
+    local pattern="$1" limit="$2" watch="${3:-}" start id
+    start="$(now)"
+    while :; do
+        # The watcher first: what it sees comes before the window, never after.
+        [ -z "$watch" ] || "$watch"
+        id="$(find_window "$pattern")"
+        if [ -n "$id" ]; then
+            window_id="$id"
+            return 0
+        fi
+        kill -0 "$vestrina_pid" 2>/dev/null || fail "o programa terminou esperando \"$pattern\""
+        check_deadline
+        if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
+            fail "a janela \"$pattern\" não apareceu em $limit s"
+        fi
+        sleep "$poll"
+    done
+}
+
+# Waits (at most $2 seconds) until no visible window matches $1.
+wait_gone()
+{
+    local pattern="$1" limit="$2" start
+    start="$(now)"
+    while [ -n "$(find_window "$pattern")" ]; do
+        if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
+            fail "a janela \"$pattern\" não fechou em $limit s"
+        fi
+        check_deadline
+        sleep "$poll"
+    done
+}
+
+# Waits (at most $1 seconds) until the program has used no CPU for 0.4 s: it is waiting for the
+# operator. Used for the windows inside the frame, which the X server does not see. Leaves in
+# $idle_since the moment the program was last seen working.
+idle_since=""
+wait_idle()
+{
+    local limit="$1" start before after
+    start="$(now)"
+    before="$(cpu_ticks)"
+    idle_since="$(now)"
+    while :; do
+        sleep 0.4
+        after="$(cpu_ticks)"
+        [ "$after" != "$before" ] || return 0
+        idle_since="$(now)"
+        before="$after"
+        if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
+            fail "o programa não ficou parado em $limit s"
+        fi
+        check_deadline
+    done
+}
+
+keys()
+{
+    xdotool key --delay 60 "$@"
+}
+
+type_text()
+{
+    xdotool type --delay 25 "$1"
+}
+
+# The operator's own time: each reaction to a window, from seeing it to the last key sent.
+operator_total=0
+operator_from=""
+operator_begin()
+{
+    operator_from="$(now)"
+}
+operator_end()
+{
+    operator_total="$(awk -v t="$operator_total" -v d="$(since "$operator_from")" \
+                          'BEGIN { printf "%.3f", t + d }')"
+}
+
+start_program()
+{
+    LANG=pt_BR.UTF-8 LANGUAGE=pt_BR "$build/vestrina" >>"$work/vestrina.log" 2>&1 &
+    vestrina_pid=$!
+}
+
+stop_program()
+{
+    end_process "$vestrina_pid"
+    vestrina_pid=""
+}
+
+# The program folder: the data folder without asking, no help reminder.
+{
+    printf '[Preserved]\r\nGLO:DefaultPath=%s\r\nGLO:SetDefaultPath=1\r\n' "$data"
+    printf '[Lembrete]\r\nLembrete=1\r\n'
+} >"$program/vestrina.INI"
+
+# A display nobody uses, 1366x768, with openbox.
+display=77
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
+    display=$((display + 1))
+done
+export DISPLAY=":$display"
+Xvfb "$DISPLAY" -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb não iniciou em $DISPLAY" >&2; exit 1; }
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+openbox_pid=$!
+sleep 1
+
+export VESTRINA_PASTA_PROGRAMA="$program" HOME="$work" TMPDIR="$work/tmp"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" XDG_CACHE_HOME="$work/cache"
+export XDG_RUNTIME_DIR="$work/runtime"
+unset QT_QPA_PLATFORM LC_ALL
+
+login_title='^Controle De Vestrinaia$'
+frame_title='Vestrinaia-KTW'
+
+say "vestrina: $build/vestrina"
+say "pasta de dados: $data ($(du -sh "$data" | cut -f1))"
+say "tela: $DISPLAY 1366x768x24 com openbox; $(nproc) processadores"
+say "carga no início: $(load)"
+
+# Logs in on the login window $window_id and waits for the frame; leaves in $frame_seconds the
+# seconds from Return to the frame on the screen.
+frame_seconds=""
+log_in()
+{
+    local sent
+    xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
+    type_text "$login_name"; keys Tab
+    type_text "$login_password"
+    sent="$(now)"
+    keys Return
+    wait_window "$frame_title" 60
+    frame_seconds="$(since "$sent")"
+}
+
+# ---------------------------------------------------------------------------------------------
+# 1. Start to login window.
+say ""
+say "== início do programa até a janela de login ($runs partidas) =="
+for i in $(seq "$runs"); do
+    started="$(now)"
+    start_program
+    wait_window "$login_title" 60
+    seconds="$(since "$started")"
+    [ "$i" != 1 ] || shot 01-login
+    log_in
+    say "  partida $i: janela de login em $seconds s; do Enter do login ao quadro em $frame_seconds s (carga $(load))"
+    stop_program
+    sleep 1
+done
+
+# ---------------------------------------------------------------------------------------------
+# 2. "Relatório de Notas Pagas" to a PDF.
+start_program
+wait_window "$login_title" 60
+log_in
+sleep 3
+wait_idle 60
+shot 02-quadro
+rss_before="$(rss_mb)"
+
+say ""
+say "== Relatório de Notas Pagas, 11/08/2025 a 31/12/2025, em PDF =="
+say "  carga: $(load); memória residente antes: $rss_before MB"
+operator_total=0
+keys alt+c; sleep 0.3
+keys b; sleep 0.3
+menu_at="$(now)"
+keys 4
+# The selection window is inside the frame: the X server does not see it.
+wait_idle 60
+window_at="$idle_since"
+# The operator sees the window once the program stops working on it.
+operator_from="$idle_since"
+shot 10-notas-selecao
+keys Tab Tab ctrl+a; type_text 11082025
+keys Tab ctrl+a; type_text 31122025
+keys Tab
+sleep 0.3
+shot 11-notas-selecao-preenchida
+keys alt+s
+operator_end
+wait_window '^Previs[^ ]*o$' 60
+operator_begin
+keys Return
+operator_end
+wait_window '^Selecione uma Sa[^ ]*da$' 60
+operator_begin
+keys Down Down Down
+sleep 0.2
+shot 12-notas-saida
+keys alt+o
+operator_end
+read_from="$(now)"
+read_cpu="$(cpu_ticks)"
+
+# The read: the "Classificando" notice (a window of its own), then the progress window (inside
+# the frame, where the X server does not see it: pictures every second show it), then the save
+# dialog.
+notice_seen=""
+notice_gone=""
+notice_shots=0
+read_shots=0
+watch_read()
+{
+    local t id
+    t="$(since "$read_from")"
+    id="$(find_window '^Aviso$')"
+    if [ -n "$id" ]; then
+        [ -n "$notice_seen" ] || notice_seen="$t"
+        if [ "$notice_shots" -lt 3 ]; then
+            notice_shots=$((notice_shots + 1))
+            [ -n "$quiet" ] || sleep 0.2
+            work_shot "13-notas-aviso-$notice_shots"
+        fi
+    elif [ -n "$notice_seen" ] && [ -z "$notice_gone" ]; then
+        notice_gone="$t"
+    fi
+    if [ "$read_shots" -lt 10 ] && awk -v t="$t" -v n="$read_shots" 'BEGIN { exit !(t > 0.5 + n) }'; then
+        read_shots=$((read_shots + 1))
+        work_shot "$(printf '14-notas-leitura-%02d' "$read_shots")"
+    fi
+}
+wait_window '^Salvar PDF$' "$step_limit" watch_read
+read_seconds="$(since "$read_from")"
+read_cpu="$(cpu_since "$read_cpu")"
+strip 14-notas-leitura 14-notas-leitura-tira
+operator_begin
+shot 15-notas-salvar
+type_text "$pdfs/NotasPagas.pdf"
+save_from="$(now)"
+write_cpu="$(cpu_ticks)"
+keys Return
+operator_end
+
+# Layout and PDF: the file appears and grows until the "PDF" message says it is written.
+pdf="$pdfs/NotasPagas.pdf"
+pdf_first=""
+pdf_size=0
+pdf_grown=""
+pdf_shots=0
+watch_pdf()
+{
+    local size
+    size="$(stat -c %s "$pdf" 2>/dev/null || echo 0)"
+    if [ "$size" != 0 ] && [ -z "$pdf_first" ]; then pdf_first="$(since "$save_from")"; fi
+    if [ "$size" != "$pdf_size" ]; then
+        pdf_size="$size"
+        pdf_grown="$(since "$save_from")"
+    fi
+    if [ "$pdf_shots" -lt 2 ] && awk -v t="$(since "$save_from")" -v n="$pdf_shots" 'BEGIN { exit !(t > 1 + 3 * n) }'; then
+        pdf_shots=$((pdf_shots + 1))
+        work_shot "16-notas-gravando-$pdf_shots"
+    fi
+}
+wait_window '^PDF$' "$step_limit" watch_pdf
+written_at="$(now)"
+write_seconds="$(since "$save_from" "$written_at")"
+write_cpu="$(cpu_since "$write_cpu")"
+total_seconds="$(since "$menu_at" "$written_at")"
+sleep 0.3
+shot 17-notas-gravado
+pages="$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')"
+operator_begin
+keys Return
+operator_end
+preview_from="$(now)"
+wait_window '^Previs[^ ]*o do Relat[^ ]*rio$' 120
+preview_seconds="$(since "$preview_from")"
+sleep 1
+shot 18-notas-previsao
+rss_preview="$(rss_mb)"
+program_seconds="$(awk -v t="$total_seconds" -v o="$operator_total" 'BEGIN { printf "%.3f", t - o }')"
+say "  do menu à janela de seleção: $(since "$menu_at" "$window_at") s"
+say "  leitura (do OK da saída ao diálogo Salvar): $read_seconds s (CPU do programa $read_cpu s); aviso \"Classificando\" de ${notice_seen:-nunca} a ${notice_gone:-?} s"
+say "  páginas e PDF (do Enter no Salvar à mensagem \"PDF\"): $write_seconds s (CPU $write_cpu s); arquivo visto em ${pdf_first:-?} s, último crescimento em ${pdf_grown:-?} s; $pdf_size bytes, $pages páginas"
+say "  do menu ao PDF gravado: $total_seconds s no relógio, dos quais $operator_total s do operador (digitação e reação): $program_seconds s do programa"
+say "  previsão na tela $preview_seconds s após o OK; memória com a previsão: $rss_preview MB"
+closed_from="$(now)"
+keys Escape
+wait_gone '^Previs[^ ]*o do Relat[^ ]*rio$' 60
+wait_idle 120
+say "  previsão fechada: programa parado após $(since "$closed_from") s; memória depois: $(rss_mb) MB (antes: $rss_before MB)"
+say "  carga no fim: $(load)"
+shot 19-notas-depois
+
+# ---------------------------------------------------------------------------------------------
+# 3. "Grade Movimento de Itens" to a PDF.
+say ""
+say "== Grade Movimento de Itens, 10/2025 a 12/2025, em PDF =="
+say "  carga: $(load)"
+operator_total=0
+keys alt+c; sleep 0.3
+keys b; sleep 0.3
+keys 6; sleep 0.3
+menu_at="$(now)"
+keys 0
+wait_window '^Selecione uma Sa[^ ]*da$' 60
+output_window="$(since "$menu_at")"
+operator_begin
+keys Down
+sleep 0.2
+shot 20-grade-saida
+keys alt+o
+operator_end
+wait_window '^Escolha o diret[^ ]*rio$' 60
+operator_begin
+type_text "$pdfs/Grade.pdf"
+keys Return
+operator_end
+parameters_from="$(now)"
+wait_gone '^Escolha o diret[^ ]*rio$' 30
+wait_idle 60
+parameters_seconds="$(since "$parameters_from" "$idle_since")"
+operator_from="$idle_since"
+shot 21-grade-parametros
+# Entregador de, Até, Cliente, "...", then the months and years.
+keys Tab Tab Tab Tab ctrl+a; type_text 10
+keys Tab ctrl+a; type_text 2025
+keys Tab ctrl+a; type_text 12
+keys Tab ctrl+a; type_text 2025
+sleep 0.3
+shot 22-grade-parametros-preenchidos
+fill_from="$(now)"
+fill_cpu="$(cpu_ticks)"
+keys alt+s
+operator_end
+
+# The fill's progress window is inside the frame too: pictures every 0.7 s.
+fill_shots=0
+watch_fill()
+{
+    if [ "$fill_shots" -lt 12 ] && awk -v t="$(since "$fill_from")" -v n="$fill_shots" 'BEGIN { exit !(t > 0.3 + 0.7 * n) }'; then
+        fill_shots=$((fill_shots + 1))
+        work_shot "$(printf '23-grade-progresso-%02d' "$fill_shots")"
+    fi
+}
+wait_window '^Configura[^ ]*o da Grade$' "$step_limit" watch_fill
+fill_seconds="$(since "$fill_from")"
+fill_cpu="$(cpu_since "$fill_cpu")"
+strip 23-grade-progresso 23-grade-progresso-tira
+operator_begin
+sleep 0.3
+shot 24-grade-configuracao
+draw_from="$(now)"
+draw_cpu="$(cpu_ticks)"
+keys alt+s
+operator_end
+pdf="$pdfs/Grade.pdf"
+pdf_first=""
+pdf_size=0
+pdf_grown=""
+pdf_shots=2
+save_from="$draw_from"
+wait_window '^Aviso$' "$step_limit" watch_pdf
+written_at="$(now)"
+draw_seconds="$(since "$draw_from" "$written_at")"
+draw_cpu="$(cpu_since "$draw_cpu")"
+total_seconds="$(since "$menu_at" "$written_at")"
+sleep 0.3
+shot 25-grade-gerado
+pages="$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')"
+pdftoppm -r 100 -png -f 1 -l 1 "$pdf" "$out/26-grade-pdf" 2>/dev/null || true
+keys Return
+program_seconds="$(awk -v t="$total_seconds" -v o="$operator_total" 'BEGIN { printf "%.3f", t - o }')"
+say "  do menu à escolha da saída: $output_window s; do Salvar aos parâmetros: $parameters_seconds s"
+say "  preenchimento e carga (do Sim dos parâmetros à Configuração da Grade): $fill_seconds s (CPU do programa $fill_cpu s)"
+say "  páginas e PDF (do Sim da configuração ao aviso): $draw_seconds s (CPU $draw_cpu s); arquivo visto em ${pdf_first:-?} s, último crescimento em ${pdf_grown:-?} s; $pdf_size bytes, $pages página(s)"
+say "  do menu ao PDF gravado: $total_seconds s no relógio, dos quais $operator_total s do operador: $program_seconds s do programa"
+say "  carga no fim: $(load); memória: $(rss_mb) MB"
+sleep 1
+shot 27-grade-depois
+stop_program
+
+say ""
+say "Figuras e tempos em $out"
