@@ -22,13 +22,14 @@ done
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --parallel "$(nproc)" --target catalogue_lists_uitest
+cmake --build "$build" --parallel "$(nproc)" --target reports_uitest
 
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 rm -f "$out"/Listagem*.PDF "$out"/Listagem*-*.png
 VESTRINA_LISTS_PDF="$out" QT_QPA_PLATFORM=offscreen \
-    "$build/tests/reports/catalogue_lists_uitest" everyListPrintsWholeRowsInsideTheMarginsOfA4
+    "$build/tests/reports/reports_uitest" CatalogueListsUiTest \
+    everyListPrintsWholeRowsInsideTheMarginsOfA4
 
 for pdf in "$out"/Listagem*.PDF; do
     pdftoppm -r "$dpi" -png "$pdf" "${pdf%.PDF}"

@@ -10,15 +10,15 @@ namespace printing_test {
 
 
 // Inches as a definition holds them, written "8.5".
-platform::Decimal<5, 3> in(const char* text)
+inline platform::Decimal<5, 3> in(const char* text)
 {
     return *platform::Decimal<5, 3>::parse(QString::fromLatin1(text).replace(u'.', u',')
                                                .toStdString());
 }
 
-startup::DynalblsRecord definition(const char* paper, const char* width, const char* height,
-                                   const char* labelW, const char* labelH, const char* top,
-                                   const char* left)
+inline startup::DynalblsRecord definition(const char* paper, const char* width,
+                                          const char* height, const char* labelW,
+                                          const char* labelH, const char* top, const char* left)
 {
     startup::DynalblsRecord d;
     d.labelName = QStringLiteral("Pimaco");
@@ -34,7 +34,7 @@ startup::DynalblsRecord definition(const char* paper, const char* width, const c
 }
 
 // Three across on letter paper.
-startup::DynalblsRecord letterThreeAcross()
+inline startup::DynalblsRecord letterThreeAcross()
 {
     return definition("1  8.5x11", "8.5", "11", "2.625", "1", "0.5", "0.19");
 }

@@ -21,15 +21,15 @@
 
 #include <QByteArray>
 #include <QFile>
-#ifdef PRINTING_GUI_TESTS
 #include <QGuiApplication>
-#endif
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <stdexcept>
+#include <string>
 
 namespace printing_test {
 
@@ -171,8 +171,22 @@ inline QByteArray golden(const QString& name, const QByteArray& actual)
     return in.readAll();
 }
 
-// The application object: the PDF and image outputs draw text and need the GUI application
-// (offscreen in tests); the domain tests need none of it.
+// The source files whose tests draw text: the PDF and image outputs need the GUI application
+// (offscreen in tests); the domain tests need none of it and run without it. Such a file says
+// so once: `static const bool draws = testsDraw(__FILE__);`.
+inline std::set<std::string>& drawingTestFiles()
+{
+    static std::set<std::string> files;
+    return files;
+}
+
+inline bool testsDraw(const char* file)
+{
+    drawingTestFiles().insert(file);
+    return true;
+}
+
+// The application object of the test running (each test has a process of its own).
 inline void testApp()
 {
     static int argc = 1;
@@ -180,11 +194,11 @@ inline void testApp()
     static char* argv[] = {name, nullptr};
     if (QCoreApplication::instance())
         return;
-#ifdef PRINTING_GUI_TESTS
-    new QGuiApplication(argc, argv);
-#else
-    new QCoreApplication(argc, argv);
-#endif
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test && drawingTestFiles().count(test->file()))
+        new QGuiApplication(argc, argv);
+    else
+        new QCoreApplication(argc, argv);
 }
 
 class PrintingTest : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include "startup/tables/blobs.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/files.h"
+#include "tests/support/qt_test_classes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -163,5 +164,5 @@ void ProgramStartTest::loginWindowShowsBeforeTheOwnerKeysAreDerived()
              int(platform::tables::Code::AccessDenied));
 }
 
-QTEST_MAIN(ProgramStartTest)
+UI_TEST_CLASS(ProgramStartTest)
 #include "program_start_uitest.moc"

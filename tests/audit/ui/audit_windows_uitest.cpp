@@ -13,6 +13,7 @@
 #include "platform/tables/image.h"
 
 #include "tests/shell/frames/ui/mdi_fixture.h"
+#include "tests/support/qt_test_classes.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -329,5 +330,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AuditWindowsTest)
+UI_TEST_CLASS(AuditWindowsTest)
 #include "audit_windows_uitest.moc"

@@ -13,6 +13,7 @@
 #include "tests/support/core_dumps_check.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/files.h"
+#include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
 #include "tests/support/scripted_sink.h"
 
@@ -297,5 +298,5 @@ void SelecaoExclusaoTest::startsWithCoreDumpsOff()
     test_support::checkStartsWithCoreDumpsOff(&bulkdelete::BulkDeleteMain);
 }
 
-QTEST_MAIN(SelecaoExclusaoTest)
+UI_TEST_CLASS(SelecaoExclusaoTest)
 #include "selecao_exclusao_uitest.moc"

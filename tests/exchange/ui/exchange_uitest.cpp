@@ -19,6 +19,7 @@
 #include "tests/exchange/ui/exchange_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/mdi_windows.h"
+#include "tests/support/qt_test_classes.h"
 #include "tests/support/shop_data.h"
 #include "tests/support/table_rows.h"
 
@@ -568,5 +569,5 @@ void ExchangeWindowsTest::anExportWindowOpensOnlyWithItsOwnAccessRight()
     QCOMPARE(f.texts().size(), std::size_t{2});
 }
 
-QTEST_MAIN(ExchangeWindowsTest)
+UI_TEST_CLASS(ExchangeWindowsTest)
 #include "exchange_uitest.moc"

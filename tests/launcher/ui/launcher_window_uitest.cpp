@@ -11,6 +11,7 @@
 #include "tests/support/core_dumps_check.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/files.h"
+#include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
 #include "tests/support/scripted_sink.h"
 
@@ -241,5 +242,5 @@ void LauncherWindowTest::startsWithCoreDumpsOff()
     test_support::checkStartsWithCoreDumpsOff(&launcher::LauncherMain);
 }
 
-QTEST_MAIN(LauncherWindowTest)
+UI_TEST_CLASS(LauncherWindowTest)
 #include "launcher_window_uitest.moc"

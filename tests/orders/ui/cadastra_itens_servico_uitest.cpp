@@ -7,6 +7,7 @@
 
 #include "orders/item_pricing.h"
 #include "orders/ui/tag_picker.h"
+#include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
 
 #include <QApplication>
@@ -656,5 +657,5 @@ void ItemFormTest::remarkTagsCountSeparatorsOnEveryOperation()
              b + QLatin1Char(',') + c + QStringLiteral(",MANCHA"));
 }
 
-QTEST_MAIN(ItemFormTest)
+UI_TEST_CLASS(ItemFormTest)
 #include "cadastra_itens_servico_uitest.moc"

@@ -13,6 +13,7 @@
 #include "startup/tables/cor.h"
 #include "startup/tables/fechamento.h"
 #include "tests/shell/ui/open_in_area.h"
+#include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
 
 #include <QAction>
@@ -1277,5 +1278,5 @@ void OrderFormTest::aMobileNumberTypedWithoutPunctuationFindsItsClient()
     QCOMPARE(form->order().telefone.trimmed(), QStringLiteral("(11) 98765-4321"));
 }
 
-QTEST_MAIN(OrderFormTest)
+UI_TEST_CLASS(OrderFormTest)
 #include "cadastra_servico_uitest.moc"

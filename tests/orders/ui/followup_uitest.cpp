@@ -25,6 +25,7 @@
 #include "tests/shell/frames/ui/mdi_fixture.h"
 #include "tests/shell/reporting/report_frame_fixture.h"
 #include "tests/support/pdf_words.h"
+#include "tests/support/qt_test_classes.h"
 #include "tests/support/shop_data.h"
 
 #include <QApplication>
@@ -922,5 +923,5 @@ void FollowUpUiTest::aTypedClientThatNamesNoneOpensTheLookupFirst()
     QVERIFY(!questions.asked.isEmpty());   // the report ran
 }
 
-QTEST_MAIN(FollowUpUiTest)
+UI_TEST_CLASS(FollowUpUiTest)
 #include "followup_uitest.moc"

@@ -5,6 +5,7 @@
 
 #include "shell/procedure_context.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/qt_test_classes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -227,5 +228,5 @@ void PhotoDialogsTest::sizeRefusesZeroAndAnswersCompleted()
     QCOMPARE(context.globalResponse(), Response::Cancelled);
 }
 
-QTEST_MAIN(PhotoDialogsTest)
+UI_TEST_CLASS(PhotoDialogsTest)
 #include "photo_dialogs_uitest.moc"

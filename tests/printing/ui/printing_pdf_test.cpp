@@ -14,6 +14,10 @@ using namespace printing;
 using namespace printing_test;
 using shell::frames::RunResponse;
 
+namespace {
+const bool draws = testsDraw(__FILE__);   // these tests run under the GUI application
+} // namespace
+
 TEST_F(PrintingTest, theGraphicNotePdfShowsTheOrderAndItsBarcode)
 {
     SKIP_WITHOUT_PDF_TOOLS();

@@ -13,6 +13,7 @@
 #include "shell/app_state.h"
 #include "tests/printing/printing_fixture.h"
 #include "tests/support/mdi_windows.h"
+#include "tests/support/qt_test_classes.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -464,5 +465,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PrintingWindowsTest)
+UI_TEST_CLASS(PrintingWindowsTest)
 #include "printing_uitest.moc"

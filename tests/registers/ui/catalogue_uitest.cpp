@@ -12,6 +12,7 @@
 #include "startup/tables/marca.h"
 #include "startup/tables/reservas.h"
 #include "tests/registers/ui/registers_fixture.h"
+#include "tests/support/qt_test_classes.h"
 
 #include "platform/ini/ini_file.h"
 
@@ -307,5 +308,5 @@ void CatalogueWindowsTest::theProceduresAreRegisteredByName()
     delete made;
 }
 
-QTEST_MAIN(CatalogueWindowsTest)
+UI_TEST_CLASS(CatalogueWindowsTest)
 #include "catalogue_uitest.moc"

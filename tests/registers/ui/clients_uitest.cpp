@@ -17,6 +17,7 @@
 #include "startup/tables/servico.h"
 #include "tests/registers/loopback_server.h"
 #include "tests/registers/ui/registers_fixture.h"
+#include "tests/support/qt_test_classes.h"
 
 #include "platform/ini/ini_file.h"
 
@@ -715,5 +716,5 @@ void ClientWindowsTest::accentedNamesStayUnderTheirLetter()
     QCOMPARE(highlighted(browse, NameField), QStringLiteral("Ângela"));
 }
 
-QTEST_MAIN(ClientWindowsTest)
+UI_TEST_CLASS(ClientWindowsTest)
 #include "clients_uitest.moc"

@@ -10,6 +10,7 @@
 #include "startup/tables/entregador.h"
 #include "startup/tables/servico.h"
 #include "tests/registers/ui/registers_fixture.h"
+#include "tests/support/qt_test_classes.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -322,5 +323,5 @@ void DelivererWindowsTest::theLookupAnswersSelectedOnlyForAChosenRow()
     QCOMPARE(*answer, Response::Completed);
 }
 
-QTEST_MAIN(DelivererWindowsTest)
+UI_TEST_CLASS(DelivererWindowsTest)
 #include "deliverers_uitest.moc"

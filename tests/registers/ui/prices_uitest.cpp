@@ -12,6 +12,7 @@
 #include "registers/ui/readjust_progress_window.h"
 
 #include "tests/registers/ui/registers_fixture.h"
+#include "tests/support/qt_test_classes.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -398,5 +399,5 @@ void PriceWindowsTest::aFailedReadjustmentLeavesEveryPriceAsItWas()
     QCOMPARE(stored[1].precoBalcao, money("99000,00"));
 }
 
-QTEST_MAIN(PriceWindowsTest)
+UI_TEST_CLASS(PriceWindowsTest)
 #include "prices_uitest.moc"

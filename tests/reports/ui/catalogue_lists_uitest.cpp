@@ -9,6 +9,7 @@
 #include "tests/reports/catalogue_lists_fixture.h"
 #include "tests/reports/scripted_report_windows.h"
 #include "tests/support/pdf_words.h"
+#include "tests/support/qt_test_classes.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -253,5 +254,5 @@ void CatalogueListsUiTest::aRegisteredProcedureIsKept()
     QVERIFY(ours);
 }
 
-QTEST_MAIN(CatalogueListsUiTest)
+UI_TEST_CLASS(CatalogueListsUiTest)
 #include "catalogue_lists_uitest.moc"

@@ -12,6 +12,7 @@
 #include "tests/reports/scripted_report_windows.h"
 #include "tests/reports/shop_reports_fixture.h"
 #include "tests/support/pdf_words.h"
+#include "tests/support/qt_test_classes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -502,5 +503,5 @@ void ShopReportsUiTest::aWindowOpensWithEveryDelivererAndTheCurrentMonthOrItsOwn
              QStringList({"000000", "999999", first, last}));
 }
 
-QTEST_MAIN(ShopReportsUiTest)
+UI_TEST_CLASS(ShopReportsUiTest)
 #include "shop_reports_uitest.moc"

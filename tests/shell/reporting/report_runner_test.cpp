@@ -236,7 +236,7 @@ platform::SteadyNow steppingClock(std::chrono::milliseconds tick = std::chrono::
     return [now, tick] { return *now += tick; };
 }
 
-class ReportFrame : public ::testing::Test {
+class ReportRun : public ::testing::Test {
 protected:
     void SetUp() override { coreApp(); }
 
@@ -275,7 +275,7 @@ protected:
 
 } // namespace
 
-TEST_F(ReportFrame, cancelAtThePreviewQuestionOpensNothing)
+TEST_F(ReportRun, cancelAtThePreviewQuestionOpensNothing)
 {
     GroupedList job(30);
     m_questions.answers[m_texts.askPrvwDialogText] = {3};
@@ -288,7 +288,7 @@ TEST_F(ReportFrame, cancelAtThePreviewQuestionOpensNothing)
     EXPECT_EQ(m_questions.asked.size(), 1);
 }
 
-TEST_F(ReportFrame, cancelInTheOutputChoiceClosesTheTablesAgain)
+TEST_F(ReportRun, cancelInTheOutputChoiceClosesTheTablesAgain)
 {
     GroupedList job(30);
     m_questions.output = std::nullopt;
@@ -299,7 +299,7 @@ TEST_F(ReportFrame, cancelInTheOutputChoiceClosesTheTablesAgain)
     EXPECT_TRUE(m_delivery.events.isEmpty());
 }
 
-TEST_F(ReportFrame, nothingInRangeGivesTheNoteOfTheMode)
+TEST_F(ReportRun, nothingInRangeGivesTheNoteOfTheMode)
 {
     struct Case {
         int previewAnswer;
@@ -321,7 +321,7 @@ TEST_F(ReportFrame, nothingInRangeGivesTheNoteOfTheMode)
 
 // The notice stays up from the opening of the source until its first record is in hand, after
 // the questions; a job in a key's order shows none.
-TEST_F(ReportFrame, aRunTimeOrderIsPreparedUnderTheWaitNotice)
+TEST_F(ReportRun, aRunTimeOrderIsPreparedUnderTheWaitNotice)
 {
     for (const bool prepares : {true, false}) {
         SCOPED_TRACE(prepares);
@@ -350,7 +350,7 @@ TEST_F(ReportFrame, aRunTimeOrderIsPreparedUnderTheWaitNotice)
 }
 
 // A step reads records until its slice has gone by, however many that is, and at least one.
-TEST_F(ReportFrame, aStepReadsAsManyRecordsAsFitItsTimeSlice)
+TEST_F(ReportRun, aStepReadsAsManyRecordsAsFitItsTimeSlice)
 {
     struct Case {
         int tickMs;
@@ -383,7 +383,7 @@ TEST_F(ReportFrame, aStepReadsAsManyRecordsAsFitItsTimeSlice)
     runner.finish();
 }
 
-TEST_F(ReportFrame, countsThePercentageOfTheRecordsToProcess)
+TEST_F(ReportRun, countsThePercentageOfTheRecordsToProcess)
 {
     GroupedList job(1000);
     ReportRunner runner(settings(), m_texts, job, m_questions, m_delivery);
@@ -405,7 +405,7 @@ TEST_F(ReportFrame, countsThePercentageOfTheRecordsToProcess)
     EXPECT_EQ(job.finishedComplete, true);
 }
 
-TEST_F(ReportFrame, previewShowsEveryPageWithTheHeadingAndPrintsOnlyThere)
+TEST_F(ReportRun, previewShowsEveryPageWithTheHeadingAndPrintsOnlyThere)
 {
     GroupedList job(120);
     m_delivery.printFromPreview = true;
@@ -432,7 +432,7 @@ TEST_F(ReportFrame, previewShowsEveryPageWithTheHeadingAndPrintsOnlyThere)
     EXPECT_EQ(job.closed, 1);
 }
 
-TEST_F(ReportFrame, printingSendsEveryPageForEachCopy)
+TEST_F(ReportRun, printingSendsEveryPageForEachCopy)
 {
     GroupedList job(120);
     m_questions.answers[m_texts.askPrvwDialogText] = {2};
@@ -460,7 +460,7 @@ TEST_F(ReportFrame, printingSendsEveryPageForEachCopy)
     EXPECT_EQ(run(second), RunResponse::Cancelled);
 }
 
-TEST_F(ReportFrame, confirmedCancelWhilePrintingDropsThePagesMade)
+TEST_F(ReportRun, confirmedCancelWhilePrintingDropsThePagesMade)
 {
     GroupedList job(500);
     m_questions.answers[m_texts.askPrvwDialogText] = {2};
@@ -481,7 +481,7 @@ TEST_F(ReportFrame, confirmedCancelWhilePrintingDropsThePagesMade)
     EXPECT_EQ(job.closed, 1);
 }
 
-TEST_F(ReportFrame, cancelWhilePreviewingAsksForThePagesSoFar)
+TEST_F(ReportRun, cancelWhilePreviewingAsksForThePagesSoFar)
 {
     struct Case {
         const char* name;
@@ -540,7 +540,7 @@ TEST_F(ReportFrame, cancelWhilePreviewingAsksForThePagesSoFar)
     }
 }
 
-TEST_F(ReportFrame, answeringNoToTheCancelQuestionGoesOn)
+TEST_F(ReportRun, answeringNoToTheCancelQuestionGoesOn)
 {
     GroupedList job(200);
     m_questions.answers[m_texts.cancelAreYouSureText] = {2};
@@ -554,7 +554,7 @@ TEST_F(ReportFrame, answeringNoToTheCancelQuestionGoesOn)
     EXPECT_TRUE(m_delivery.previewedPages.last().contains(QStringLiteral("Linha 200")));
 }
 
-TEST_F(ReportFrame, chosenFileOutputIsWrittenFromTheFinishedPagesBeforeThePreview)
+TEST_F(ReportRun, chosenFileOutputIsWrittenFromTheFinishedPagesBeforeThePreview)
 {
     GroupedList job(60);
     m_questions.output = ReportOutput::Pdf;
@@ -566,7 +566,7 @@ TEST_F(ReportFrame, chosenFileOutputIsWrittenFromTheFinishedPagesBeforeThePrevie
     EXPECT_EQ(m_delivery.events, (QStringList{QStringLiteral("file"), QStringLiteral("preview")}));
 }
 
-TEST_F(ReportFrame, aReadErrorNeverDeliversThePagesAsAWholeReport)
+TEST_F(ReportRun, aReadErrorNeverDeliversThePagesAsAWholeReport)
 {
     for (const int answer : {1, 2}) {
         GroupedList job(300, 120);
@@ -657,7 +657,7 @@ private:
 
 } // namespace
 
-TEST_F(ReportFrame, aCancelledOrFailedCollectionPrintsNoPartialRows)
+TEST_F(ReportRun, aCancelledOrFailedCollectionPrintsNoPartialRows)
 {
     struct Case {
         const char* name;

@@ -12,6 +12,7 @@
 #include "startup/message_sink.h"
 #include "startup/program_halt.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/qt_test_classes.h"
 
 #include "platform/access/access_store.h"
 #include "platform/access/access_tables.h"
@@ -473,7 +474,7 @@ void AccessWindowsTest::rightsWindowIsForAdministratorsAndStoresTheTickedItems()
              0xFFFFFFFFu);
 }
 
-int main(int argc, char** argv)
+static int runAccessWindowsTest(int argc, char** argv)
 {
     // The single-copy lock lives in the user's runtime folder: a private one for the tests.
     QTemporaryDir runtime;
@@ -482,5 +483,7 @@ int main(int argc, char** argv)
     AccessWindowsTest tests;
     return QTest::qExec(&tests, argc, argv);
 }
+[[maybe_unused]] static const bool accessWindowsTestRegistered =
+    test_support::registerUiTest("AccessWindowsTest", runAccessWindowsTest);
 
 #include "access_windows_uitest.moc"

@@ -9,6 +9,7 @@
 #include "shell/ui/focus_highlighter.h"
 #include "shell/ui/frame_background.h"
 #include "shell/ui/window_placement.h"
+#include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
 
 #include <QApplication>
@@ -430,5 +431,5 @@ void AppearanceTest::factoryAppliesEverythingWhenTheWindowOpens()
     QCOMPARE(withoutFonts.size(), std::size_t(3));
 }
 
-QTEST_MAIN(AppearanceTest)
+UI_TEST_CLASS(AppearanceTest)
 #include "appearance_uitest.moc"

@@ -5,6 +5,7 @@
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/qt_test_classes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -173,5 +174,5 @@ void BackupReminderUiTest::runningTextGrowsScrollsAndStartsOver()
     QVERIFY(steps > text.size() - 35);
 }
 
-QTEST_MAIN(BackupReminderUiTest)
+UI_TEST_CLASS(BackupReminderUiTest)
 #include "backup_reminder_uitest.moc"

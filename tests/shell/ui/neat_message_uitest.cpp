@@ -8,6 +8,7 @@
 #include "startup/tables/mes_controls.h"
 #include "startup/tables/messages.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
 
 #include "platform/tables/typed.h"
@@ -491,5 +492,5 @@ void NeatMessageUiTest::resolutionSwitchAsksAndReportsNothingSwitched()
     }
 }
 
-QTEST_MAIN(NeatMessageUiTest)
+UI_TEST_CLASS(NeatMessageUiTest)
 #include "neat_message_uitest.moc"

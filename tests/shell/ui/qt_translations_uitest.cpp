@@ -4,6 +4,7 @@
 #include "shell/ui/qt_translations.h"
 
 #include "tests/support/data_folder.h"
+#include "tests/support/qt_test_classes.h"
 
 #include <QAbstractFileIconProvider>
 #include <QAction>
@@ -59,5 +60,5 @@ void QtTranslationsUiTest::standardTextsSpeakPortugueseOnceInstalled()
     QCOMPARE(QLocale().monthName(3), QStringLiteral("março"));
 }
 
-QTEST_MAIN(QtTranslationsUiTest)
+UI_TEST_CLASS(QtTranslationsUiTest)
 #include "qt_translations_uitest.moc"

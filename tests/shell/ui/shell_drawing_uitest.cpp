@@ -1,6 +1,7 @@
 // The progress bar and its window, the text animation's spacing and the gradient backgrounds.
 #include "shell/ui/progress_bar.h"
 #include "shell/ui/text_effect.h"
+#include "tests/support/qt_test_classes.h"
 
 #include <QDir>
 #include <QFile>
@@ -182,5 +183,5 @@ void ShellDrawingUiTest::gradientFileIsReservedAndRemoved()
     QVERIFY(QDir(folder.path()).isEmpty());
 }
 
-QTEST_MAIN(ShellDrawingUiTest)
+UI_TEST_CLASS(ShellDrawingUiTest)
 #include "shell_drawing_uitest.moc"

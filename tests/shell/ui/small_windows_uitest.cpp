@@ -6,6 +6,7 @@
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/qt_test_classes.h"
 
 #include "platform/dates/dates.h"
 
@@ -247,5 +248,5 @@ void SmallWindowsUiTest::quickHelpPopupShowsNoteTextAsText()
     QVERIFY(!popup.isVisible());
 }
 
-QTEST_MAIN(SmallWindowsUiTest)
+UI_TEST_CLASS(SmallWindowsUiTest)
 #include "small_windows_uitest.moc"

@@ -16,6 +16,7 @@
 #include "tests/reports/grids/grids_fixture.h"
 #include "tests/reports/scripted_report_windows.h"
 #include "tests/support/pdf_words.h"
+#include "tests/support/qt_test_classes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -656,5 +657,5 @@ void GridsUiTest::theParameterWindowTakesEachEntryAsItIsLeft()
     QCOMPARE(browseCalls, 1);   // leaving by "&Não" checks nothing
 }
 
-QTEST_MAIN(GridsUiTest)
+UI_TEST_CLASS(GridsUiTest)
 #include "grids_uitest.moc"

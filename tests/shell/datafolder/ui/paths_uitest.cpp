@@ -15,6 +15,7 @@
 #include "startup/tables/paths.h"
 #include "tests/shell/frame_fixture.h"
 #include "tests/support/mdi_windows.h"
+#include "tests/support/qt_test_classes.h"
 #include "tests/support/table_rows.h"
 
 #include "platform/ini/ini_file.h"
@@ -479,5 +480,5 @@ void PathsWindowsTest::accessParametersKeepThePreviousValuesOnCancel()
     QCOMPARE(f.program.app.setDefaultPath, std::uint8_t{1});
 }
 
-QTEST_MAIN(PathsWindowsTest)
+UI_TEST_CLASS(PathsWindowsTest)
 #include "paths_uitest.moc"

@@ -5,6 +5,7 @@
 // pictures and colours, and the window at a large screen font inside a small MDI area.
 #include "tests/shell/frames/ui/teste_browse.h"
 #include "tests/support/mdi_windows.h"
+#include "tests/support/qt_test_classes.h"
 
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
@@ -524,5 +525,5 @@ void BrowseWindowTest::aLargeScreenFontFitsTheWindowInTheArea()
     }
 }
 
-QTEST_MAIN(BrowseWindowTest)
+UI_TEST_CLASS(BrowseWindowTest)
 #include "browse_window_uitest.moc"

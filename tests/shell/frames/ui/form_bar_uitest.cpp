@@ -10,6 +10,7 @@
 #include "startup/stock_messages.h"
 #include "tests/shell/frames/frames_fixture.h"
 #include "tests/support/mdi_windows.h"
+#include "tests/support/qt_test_classes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -410,5 +411,5 @@ void FormBarTest::anInsertFormHoldsItsCodeUntilItEnds()
     QCOMPARE(f.storedName(27), QString());
 }
 
-QTEST_MAIN(FormBarTest)
+UI_TEST_CLASS(FormBarTest)
 #include "form_bar_uitest.moc"

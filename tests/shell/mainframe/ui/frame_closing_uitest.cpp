@@ -15,6 +15,7 @@
 #include "startup/integrity.h"
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/qt_test_classes.h"
 
 #include "platform/ini/ini_file.h"
 
@@ -490,8 +491,7 @@ void FrameClosingTest::everyWindowCarriesTheProgramsIcon()
     // The picture the installed menu entries show.
     const QImage program = picture(frame.windowIcon());
     QVERIFY(!program.isNull());
-    QCOMPARE(program, picture(QIcon(QStringLiteral(
-                          QT_TESTCASE_SOURCEDIR "/../../../shell/ui/images/vestrina.png"))));
+    QCOMPARE(program, picture(QIcon(QStringLiteral(PROGRAM_ICON))));
     QCOMPARE(picture(QApplication::windowIcon()), program);
     const auto windows = frame.mdiArea()->subWindowList();
     QCOMPARE(windows.size(), 3);
@@ -527,5 +527,5 @@ void FrameClosingTest::theFrameStartsMaximisedAndATallWindowScrolls()
     QVERIFY(frame.close());
 }
 
-QTEST_MAIN(FrameClosingTest)
+UI_TEST_CLASS(FrameClosingTest)
 #include "frame_closing_uitest.moc"

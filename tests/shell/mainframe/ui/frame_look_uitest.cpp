@@ -12,6 +12,7 @@
 #include "shell/style_choice.h"
 #include "tests/shell/frame_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/qt_test_classes.h"
 
 #include "platform/ini/ini_file.h"
 
@@ -230,5 +231,5 @@ void FrameLookTest::styleFileChoiceStartsInAFolderThatExists()
     QVERIFY(program.sink.shown.empty());
 }
 
-QTEST_MAIN(FrameLookTest)
+UI_TEST_CLASS(FrameLookTest)
 #include "frame_look_uitest.moc"

@@ -12,6 +12,7 @@
 #include "startup/tables/blobs.h"
 #include "tests/shell/frame_fixture.h"
 #include "tests/support/frozen_station.h"
+#include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
 
 #include "platform/ini/ini_file.h"
@@ -631,5 +632,5 @@ void MainFrameTest::startWaitsForATableAFrozenStationKeepsLocked()
     }
 }
 
-QTEST_MAIN(MainFrameTest)
+UI_TEST_CLASS(MainFrameTest)
 #include "main_frame_uitest.moc"

@@ -16,6 +16,7 @@
 #include "shell/status_panel.h"
 #include "shell/ui/appearance_services.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
 
 #include "platform/ini/ini_file.h"
@@ -533,5 +534,5 @@ void PanelsUiTest::statusPanelShowsTheOperatorAndStartsTheQuickAccess()
     qDeleteAll(area.subWindowList());
 }
 
-QTEST_MAIN(PanelsUiTest)
+UI_TEST_CLASS(PanelsUiTest)
 #include "panels_uitest.moc"

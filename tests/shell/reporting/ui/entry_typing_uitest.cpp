@@ -7,6 +7,7 @@
 #include "shell/ui/entry_history.h"
 #include "shell/ui/entry_typing.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/qt_test_classes.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -176,5 +177,5 @@ void EntryTypingTest::theClickThatClosesTheHistoryPopupReachesItsControl()
     QTRY_COMPARE(window.focusWidget(), other);
 }
 
-QTEST_MAIN(EntryTypingTest)
+UI_TEST_CLASS(EntryTypingTest)
 #include "entry_typing_uitest.moc"

@@ -8,6 +8,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/report/page_composer.h"
 #include "platform/report/page_queue.h"
+#include "tests/support/qt_test_classes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -449,5 +450,5 @@ void ITPreviewer1Test::progressWindowStepsTheRunUntilCancelled()
     QCOMPARE(delivery.calls, 0);
 }
 
-QTEST_MAIN(ITPreviewer1Test)
+UI_TEST_CLASS(ITPreviewer1Test)
 #include "it_previewer1_uitest.moc"

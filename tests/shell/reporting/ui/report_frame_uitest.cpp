@@ -12,6 +12,7 @@
 #include "shell/reporting/common_heading.h"
 #include "startup/tables/roupa.h"
 #include "tests/shell/reporting/report_frame_fixture.h"
+#include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
 
 #include <QApplication>
@@ -542,7 +543,7 @@ void ReportFrameUiTest::rangeWindowNaoAndRefusedValuesRunNothing()
     QVERIFY(seen.empty());
 }
 
-QTEST_MAIN(ReportFrameUiTest)
+UI_TEST_CLASS(ReportFrameUiTest)
 // A question's own look (a background colour, bold text) goes to the program's message window
 // with its icon; a plain question keeps the message window's own look.
 void ReportFrameUiTest::aQuestionsLookReachesTheMessageWindow()

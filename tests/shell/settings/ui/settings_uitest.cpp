@@ -13,6 +13,7 @@
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
 #include "tests/support/mdi_windows.h"
+#include "tests/support/qt_test_classes.h"
 
 #include "platform/ini/ini_file.h"
 
@@ -469,5 +470,5 @@ void SettingsWindowsTest::theDesignedColumnShowsItsWholeHeading()
     }
 }
 
-QTEST_MAIN(SettingsWindowsTest)
+UI_TEST_CLASS(SettingsWindowsTest)
 #include "settings_uitest.moc"
