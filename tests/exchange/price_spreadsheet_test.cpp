@@ -191,7 +191,7 @@ TEST(PriceSpreadsheet, aWritingInStepsGivenUpLeavesTheEarlierFile)
     std::vector<PriceSheetRow> rows;
     {
         platform::tables::TableSet set(folder.path());
-        writeTable(set, startup::precoTable(), fixturePrices());
+        ASSERT_TRUE(exportShop().createIn(set));
         auto& preco = set.table(startup::precoTable());
         ASSERT_TRUE(preco.open());
         ASSERT_TRUE(readPriceRows(preco, rows));
