@@ -57,6 +57,8 @@
 #include <cerrno>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace startup {
 
@@ -125,11 +127,32 @@ void useChosenFolder(shell::AppState& app)
         app.halt->halt(0, {});
     }
     app.folders.data = folder;
-    // The keys of the folder's sealed tables are derived while the login window waits for the
-    // operator; the first table open waits for its key if it has to.
-    const auto& owners = app.ownerPasswords;
-    platform::tables::deriveFolderKeysAhead(folder,
-                                            {owners.dataFile, owners.registers, owners.audit});
+}
+
+// Work that waits for the login window to be drawn: the folder keys' derivations and RunTimeF's
+// creation take the memory and processor time its first drawing needs. Run from the login
+// window, or when a Main ends without one.
+class AfterLoginShown {
+public:
+    void add(std::function<void()> job) { m_jobs.push_back(std::move(job)); }
+    void run()
+    {
+        for (auto& job : std::exchange(m_jobs, {}))
+            job();
+    }
+
+private:
+    std::vector<std::function<void()>> m_jobs;
+};
+
+// The keys of the folder's sealed tables are derived while the login window waits for the
+// operator; the first table open waits for its key, or derives it, if it has to.
+void deriveKeysAfterLogin(AfterLoginShown& after, const shell::AppState& app)
+{
+    after.add([folder = app.folders.data, owners = app.ownerPasswords] {
+        platform::tables::deriveFolderKeysAhead(
+            folder, {owners.dataFile, owners.registers, owners.audit});
+    });
 }
 
 QString absoluteFolder(const QString& folder)
@@ -287,9 +310,13 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     if (!manager.IsFolderChosen())
         return ProgramEnd::NoDataFolder;
     useChosenFolder(app);
+    AfterLoginShown afterLogin;
+    app.services.loginShown = [&afterLogin] { afterLogin.run(); };
+    deriveKeysAfterLogin(afterLogin, app);
 
     app.stationName = QSysInfo::machineHostName().left(255);
-    const std::jthread runTimeF = createRunTimeF(app);
+    std::jthread runTimeF;
+    afterLogin.add([&runTimeF, &app] { runTimeF = createRunTimeF(app); });
     run(options.autoComplete.start, app);
     reports::grids::crosstabFolder(app).path =
         QDir(app.folders.program).filePath(QStringLiteral("CWRDAT2/"));
@@ -300,14 +327,18 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     applyHookSwitches(app, app.hooks, plain, programMessages);
 
     run(options.main, app);
+    afterLogin.run();
     while (shiftHeld()) {
         manager.ClearFolderChosen();
         selectAndKeep(app, selectPath);
         if (!manager.IsFolderChosen())
             break;
         useChosenFolder(app);
+        deriveKeysAfterLogin(afterLogin, app);
         run(options.main, app);
+        afterLogin.run();
     }
+    app.services.loginShown = {};
 
     run(options.accessControl.stop, app);
     if (!writeHookSwitches(app.folders.program, app.hooks))

@@ -92,6 +92,9 @@ struct ShellServices {
     std::function<LoginOutcome(QWidget* parent)> login;
     std::function<void()> logout;
     std::function<void(QWidget* parent, SecurityAction action)> security;
+    // Called once the login window is drawn: work that would slow its first drawing (the
+    // folder keys, RunTimeF) starts from here.
+    std::function<void()> loginShown;
 
     // Window services.
     AppearanceFactory appearance;

@@ -88,6 +88,19 @@ void SplashLogin::showEvent(QShowEvent* event)
     }
 }
 
+void SplashLogin::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (m_drawn)
+        return;
+    m_drawn = true;
+    // After this drawing reaches the screen.
+    QTimer::singleShot(0, this, [this] {
+        if (m_app.services.loginShown)
+            m_app.services.loginShown();
+    });
+}
+
 void SplashLogin::onOpened()
 {
     if (!takeSingleCopy()) {

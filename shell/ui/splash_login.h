@@ -51,6 +51,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
@@ -76,6 +77,7 @@ private:
     int m_hintLast = 1;
     platform::access::PasswordTries m_tries;
     bool m_opened = false;
+    bool m_drawn = false;
     bool m_resolutionSwitched = false;
     Outcome m_outcome = Outcome::Left;
 };

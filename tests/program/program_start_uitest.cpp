@@ -28,6 +28,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 
 namespace {
@@ -51,6 +52,22 @@ void typeInto(QWidget& window, const char* name, const QString& text)
     QTest::mouseClick(edit, Qt::LeftButton);
     QTest::keyClicks(edit, text);
 }
+
+// Calls `seen` when a window of type W is shown, before it is drawn.
+template <class W>
+class ShowWatch final : public QObject {
+public:
+    explicit ShowWatch(std::function<void()> seen) : m_seen(std::move(seen)) {}
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<W*>(object))
+            m_seen();
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
 
 } // namespace
 
@@ -98,6 +115,13 @@ void ProgramStartTest::loginWindowShowsBeforeTheOwnerKeysAreDerived()
     const auto noHook = qScopeGuard([] { platform::tables::setFolderKeyAheadHook({}); });
 
     int heldAtLogin = -1;
+    int heldAtShow = -1;
+    bool startedOnceDrawn = false;
+    ShowWatch<shell::SplashLogin> showWatch([&] {
+        if (heldAtShow < 0)
+            heldAtShow = heldBack;
+    });
+    qApp->installEventFilter(&showWatch);
     int goneOnAtLogin = -1;
     bool frameShown = false;
     auto* watch = new QTimer(qApp);
@@ -108,6 +132,8 @@ void ProgramStartTest::loginWindowShowsBeforeTheOwnerKeysAreDerived()
                 continue;
             if (auto* login = qobject_cast<shell::SplashLogin*>(w); login && heldAtLogin < 0) {
                 heldAtLogin = heldBack;
+                // Drawn, the window starts the three derivations; none has ended yet.
+                startedOnceDrawn = QTest::qWaitFor([&] { return heldBack == 3; }, 5000);
                 goneOnAtLogin = goneOn;
                 letGo();
                 // The first start asks for the administrator.
@@ -148,9 +174,11 @@ void ProgramStartTest::loginWindowShowsBeforeTheOwnerKeysAreDerived()
     QCOMPARE(startup::ProgramEntry(o), startup::ProgramEnd::ShutDown);
     delete watch;
 
-    // The window showed while the three derivations of the data folder were still held back
-    // (nothing before it waited for them).
-    QCOMPARE(heldAtLogin, 3);
+    // The login window showed before the three derivations of the data folder began (they take
+    // the memory and processor its first drawing needs), and they began once it was drawn,
+    // while the operator types: nothing before it waited for them.
+    QCOMPARE(heldAtShow, 0);
+    QVERIFY(startedOnceDrawn);
     QCOMPARE(goneOnAtLogin, 0);
     QVERIFY2(frameShown, qPrintable(plain.shown.join(u'|') + window.shown.join(u'|')));
     // The frame's own tables were made after the login, sealed under the data password's key:
