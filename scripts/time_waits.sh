@@ -272,21 +272,8 @@ stop_program()
 } >"$program/vestrina.INI"
 
 # A display nobody uses, 1366x768, with openbox.
-display=77
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
-    display=$((display + 1))
-done
-export DISPLAY=":$display"
-Xvfb "$DISPLAY" -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || { echo "Xvfb não iniciou em $DISPLAY" >&2; exit 1; }
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-openbox_pid=$!
-sleep 1
+source scripts/virtual_display.sh
+start_virtual_display 77 "$work"
 
 export VESTRINA_PASTA_PROGRAMA="$program" HOME="$work" TMPDIR="$work/tmp"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" XDG_CACHE_HOME="$work/cache"

@@ -8,6 +8,7 @@
 
 #include "platform/report/band_printer.h"
 #include "platform/report/page_queue.h"
+#include "tests/shell/reporting/ui/full_pages.h"
 #include "shell/progress_text.h"
 #include "shell/reporting/common_heading.h"
 #include "startup/tables/roupa.h"
@@ -585,24 +586,8 @@ std::unique_ptr<platform::report::PageQueue> fullPages(int count)
 {
     auto pages = std::make_unique<platform::report::PageQueue>();
     pages->setDocumentName(QStringLiteral("ListagemTeste"));
-    for (int n = 1; n <= count; ++n) {
-        platform::report::Page page;
-        page.number = n;
-        for (int line = 0; line < 60; ++line) {
-            for (int column = 0; column < 4; ++column) {
-                platform::report::TextItem text;
-                text.rect = QRectF(300 + column * 1900, 300 + line * 180, 1800, 170);
-                text.text = QStringLiteral("Pag %1 linha %2 coluna %3 Camisa social")
-                                .arg(n)
-                                .arg(line)
-                                .arg(column);
-                page.items.push_back(text);
-            }
-        }
-        page.text = page.plainText();
-        if (!pages->append(page))
-            return nullptr;
-    }
+    if (!test_support::appendFullPages(*pages, count))
+        return nullptr;
     return pages;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/report/band_printer.h"
 #include "platform/report/page_queue.h"
+#include "tests/shell/reporting/ui/full_pages.h"
 #include "shell/reporting/ui/report_windows.h"
 #include "shell/reporting/common_heading.h"
 #include "startup/tables/roupa.h"
@@ -85,20 +86,7 @@ public:
 void fullPages(platform::report::PageQueue& pages, int count)
 {
     pages.setDocumentName(QStringLiteral("ListagemRoupa"));
-    for (int n = 1; n <= count; ++n) {
-        platform::report::Page page;
-        page.number = n;
-        for (int line = 0; line < 60; ++line) {
-            for (int column = 0; column < 4; ++column) {
-                platform::report::TextItem text;
-                text.rect = QRectF(300 + column * 1900, 300 + line * 180, 1800, 170);
-                text.text = QStringLiteral("Pag %1 linha %2 Camisa social").arg(n).arg(line);
-                page.items.push_back(text);
-            }
-        }
-        page.text = page.plainText();
-        pages.append(page);
-    }
+    (void)test_support::appendFullPages(pages, count);
 }
 
 } // namespace
