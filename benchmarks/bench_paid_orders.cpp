@@ -20,6 +20,7 @@
 #include "reports/notas_pagas.h"
 #include "shell/reporting/report_range.h"
 #include "shell/reporting/report_runner.h"
+#include "shell/heap_keeping.h"
 #include "shell/procedure_context.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/entregador.h"
@@ -448,6 +449,8 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The heap as vestrina keeps it, for both sides: the report is timed as the program runs it.
+    shell::keepHeapWhileRunning();
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

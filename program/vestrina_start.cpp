@@ -3,6 +3,7 @@
 
 #include "shell/app_state.h"
 #include "shell/datafolder/ui/select_path.h"
+#include "shell/heap_keeping.h"
 #include "shell/mainframe/ui/frame_services.h"
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/mainframe/ui/temas.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QDebug>
 
-#include <malloc.h>
 
 namespace startup {
 
@@ -29,12 +29,7 @@ const char* const ProgramFolderVariable = "VESTRINA_PASTA_PROGRAMA";
 
 void VestrinaStart::prepareApplication()
 {
-    // A long report or grid allocates and frees page texts and PDF buffers by the megabyte; by
-    // default glibc hands the top of the heap back at nearly every large free and grows it again
-    // at the next allocation. The heap is kept while a run goes on and given back as a whole
-    // once the run's preview closes (the report procedure trims it then).
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-    mallopt(M_TOP_PAD, 64 * 1024 * 1024);
+    shell::keepHeapWhileRunning();
     shell::keepNumbersInCLocale();
     QApplication::setApplicationName(QStringLiteral("vestrina"));
     QApplication::setWindowIcon(shell::programIcon());
