@@ -373,41 +373,97 @@ OutputStatus writeText(const PageQueue& pages, const std::vector<int>& order, co
     return commit(file);
 }
 
+PagePrinting::PagePrinting(QPrinter& printer, const PageQueue& pages, std::vector<int> order,
+                           QString jobTitle)
+    : m_printer(printer), m_pages(pages), m_order(std::move(order)),
+      m_jobTitle(std::move(jobTitle))
+{
+}
+
+PagePrinting::~PagePrinting()
+{
+    if (!m_ended)
+        cancel();
+}
+
+int PagePrinting::percent() const
+{
+    if (m_order.empty())
+        return m_ended ? 100 : 0;
+    return int(std::int64_t(m_next) * 100 / std::int64_t(m_order.size()));
+}
+
+bool PagePrinting::step(const platform::TimeSlice& slice)
+{
+    if (m_ended)
+        return false;
+    if (m_order.empty()) {
+        m_ended = true;
+        m_status = {};
+        return false;
+    }
+    PagePainter pagePainter;
+    do {
+        const int index = m_order[std::size_t(m_next)];
+        const auto page = m_pages.page(index);
+        if (!page) {
+            fail(unreadablePage(index));
+            return false;
+        }
+        m_printer.setPageSize(pageSizeOf(*page));
+        if (m_next == 0) {
+            m_printer.setFullPage(true);
+            m_printer.setCopyCount(1);
+            if (!m_jobTitle.isEmpty())
+                m_printer.setDocName(m_jobTitle);
+            m_painter = std::make_unique<QPainter>();
+            if (!m_painter->begin(&m_printer)) {
+                m_painter.reset();
+                fail(QStringLiteral("Não foi possível iniciar a impressão em %1.")
+                         .arg(m_printer.printerName()));
+                return false;
+            }
+        } else if (!m_printer.newPage()) {
+            fail(QStringLiteral("A impressão foi interrompida."));
+            return false;
+        }
+        const double dpi = m_printer.resolution();
+        pagePainter.paint(*m_painter, *page, dpi, dpi);
+        ++m_next;
+    } while (m_next < int(m_order.size()) && !slice.over());
+    if (m_next < int(m_order.size()))
+        return true;
+    m_ended = true;
+    m_status = m_painter->end() ? OutputStatus{}
+                                : failure(QStringLiteral("A impressão não foi concluída."));
+    m_painter.reset();
+    return false;
+}
+
+void PagePrinting::fail(const QString& error)
+{
+    cancel();
+    m_status = failure(error);
+}
+
+void PagePrinting::cancel()
+{
+    if (m_painter && m_painter->isActive()) {
+        m_printer.abort();
+        m_painter->end();
+    }
+    m_painter.reset();
+    m_ended = true;
+    m_status = failure(QString());
+}
+
 OutputStatus printPages(QPrinter& printer, const PageQueue& pages, const std::vector<int>& order,
                         const QString& jobTitle)
 {
-    QString error;
-    const auto read = readPages(pages, order, error);
-    if (!read)
-        return failure(error);
-    if (order.empty())
-        return {};
-
-    printer.setFullPage(true);
-    printer.setCopyCount(1);
-    if (!jobTitle.isEmpty())
-        printer.setDocName(jobTitle);
-    PagePainter pagePainter;
-    QPainter painter;
-    bool first = true;
-    for (const int index : order) {
-        const Page& page = read->at(index);
-        printer.setPageSize(pageSizeOf(page));
-        if (first) {
-            if (!painter.begin(&printer))
-                return failure(QStringLiteral("Não foi possível iniciar a impressão em %1.")
-                                   .arg(printer.printerName()));
-            first = false;
-        } else if (!printer.newPage()) {
-            painter.end();
-            return failure(QStringLiteral("A impressão foi interrompida."));
-        }
-        const double dpi = printer.resolution();
-        pagePainter.paint(painter, page, dpi, dpi);
+    PagePrinting printing(printer, pages, order, jobTitle);
+    while (printing.step(platform::TimeSlice(std::chrono::hours(1)))) {
     }
-    if (!painter.end())
-        return failure(QStringLiteral("A impressão não foi concluída."));
-    return {};
+    return printing.status();
 }
 
 } // namespace platform::report

@@ -87,8 +87,44 @@ OutputStatus writeHtml(const PageQueue& pages, const std::vector<int>& order, co
 OutputStatus writeText(const PageQueue& pages, const std::vector<int>& order,
                        const QString& path);
 
-// Prints the pages of `order` as one job on `printer`, which makes one copy of each: the
-// copies are in the order already. Nothing is sent when a page cannot be read.
+// The pages of `order` sent to `printer` as one job a few pages at a time, so that the window
+// driving it answers between steps; the printer makes one copy of each (the copies are in the
+// order already). A job cancelled, failed on a page that cannot be read, or dropped unfinished
+// is aborted at the printer.
+class PagePrinting {
+public:
+    PagePrinting(QPrinter& printer, const PageQueue& pages, std::vector<int> order,
+                 QString jobTitle = {});
+    ~PagePrinting();
+    PagePrinting(const PagePrinting&) = delete;
+    PagePrinting& operator=(const PagePrinting&) = delete;
+
+    // Prints pages until `slice` is over (at least one page); the last step ends the job.
+    // Returns false once the job has ended, printed or failed.
+    bool step(const platform::TimeSlice& slice);
+    // Aborts the job.
+    void cancel();
+
+    bool ended() const { return m_ended; }
+    // 0 to 100, by pages printed.
+    int percent() const;
+    // The outcome once ended (a cancelled job reports a failure with no text).
+    const OutputStatus& status() const { return m_status; }
+
+private:
+    void fail(const QString& error);
+
+    QPrinter& m_printer;
+    const PageQueue& m_pages;
+    std::vector<int> m_order;
+    QString m_jobTitle;
+    std::unique_ptr<QPainter> m_painter;
+    int m_next = 0;
+    bool m_ended = false;
+    OutputStatus m_status;
+};
+
+// Prints the pages of `order` as one job on `printer` in one go (a PagePrinting run to its end).
 OutputStatus printPages(QPrinter& printer, const PageQueue& pages, const std::vector<int>& order,
                         const QString& jobTitle = {});
 

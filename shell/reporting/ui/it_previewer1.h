@@ -97,7 +97,10 @@ private:
     bool m_settingsSaved = false;
     PrintPages m_print;
     ExportPages m_export;
-    PagePrinter m_printPages = &platform::report::printPages;
+    PagePrinter m_printPages = [this](QPrinter& printer, const platform::report::PageQueue& pages,
+                                      const std::vector<int>& order, const QString& jobTitle) {
+        return printReportPages(this, printer, pages, order, jobTitle);
+    };
 
     std::unique_ptr<Ui::ITPreviewer1> m_ui;
     PreviewPageView* m_view = nullptr;

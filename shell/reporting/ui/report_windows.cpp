@@ -210,7 +210,11 @@ QString sendToPrinter(QPrinter& printer, const platform::report::PageQueue& page
 }
 
 WindowReportDelivery::WindowReportDelivery(QWidget* parent, const QString* printerName)
-    : m_parent(parent), m_printerName(printerName), m_printPages(&platform::report::printPages)
+    : m_parent(parent), m_printerName(printerName),
+      m_printPages([parent](QPrinter& printer, const platform::report::PageQueue& pages,
+                            const std::vector<int>& order, const QString& jobTitle) {
+          return printReportPages(parent, printer, pages, order, jobTitle);
+      })
 {
 }
 
@@ -299,6 +303,35 @@ platform::report::OutputStatus writeReportFile(QWidget* parent, ReportOutput out
     if (!writing.ended())
         writing.cancel();
     return writing.status();
+}
+
+platform::report::OutputStatus printReportPages(QWidget* parent, QPrinter& printer,
+                                                const platform::report::PageQueue& pages,
+                                                const std::vector<int>& order,
+                                                const QString& jobTitle)
+{
+    platform::report::PagePrinting printing(printer, pages, order, jobTitle);
+    const auto progress = [&printing] {
+        RunProgress shown;
+        shown.percent = printing.percent();
+        shown.text = shell::percentCompletedText(shown.percent);
+        shown.finished = printing.ended();
+        return shown;
+    };
+    ReportProgressWindow window(
+        QStringLiteral("Imprimindo Relatório"),
+        QStringLiteral("Enviando para %1").arg(printer.printerName()),
+        [&printing, &progress] {
+            printing.step(platform::TimeSlice());
+            return progress();
+        },
+        [&printing] { printing.cancel(); }, parent);
+    window.showProgress(progress());
+    window.exec();
+    // Closed before the end (the program quitting): the job is aborted.
+    if (!printing.ended())
+        printing.cancel();
+    return printing.status();
 }
 
 bool saveReportOutput(QWidget* parent, ReportOutput output, platform::report::PageQueue& pages,

@@ -60,7 +60,7 @@ private:
 };
 
 // Finished pages to the preview, the default printer and files the operator names.
-// How pages go to a printer: platform::report::printPages; tests record the printer instead.
+// How pages go to a printer: printReportPages; tests record the printer instead.
 using PagePrinter = std::function<platform::report::OutputStatus(
     QPrinter& printer, const platform::report::PageQueue& pages, const std::vector<int>& order,
     const QString& jobTitle)>;
@@ -119,6 +119,14 @@ platform::report::OutputStatus writeReportFile(QWidget* parent, ReportOutput out
                                                const platform::report::PageQueue& pages,
                                                const std::vector<int>& order,
                                                const QString& path);
+
+// Sends `order` of `pages` to `printer` as one job, a time slice at a time behind the
+// "Imprimindo Relatório" progress window; "Cancela" or Esc aborts the job (a failure with no
+// text). The program's page printer: every print of a report goes through it.
+platform::report::OutputStatus printReportPages(QWidget* parent, QPrinter& printer,
+                                                const platform::report::PageQueue& pages,
+                                                const std::vector<int>& order,
+                                                const QString& jobTitle);
 
 // The progress window: a bar, the percentage line, a user line and "Cancela" (Esc does the
 // same). A timer of one hundredth of a second calls `step` until it says finished.

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -33,6 +34,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 using namespace shell::frames;
@@ -159,6 +161,7 @@ private slots:
     void aQuestionsLookReachesTheMessageWindow();
     void aPdfIsWrittenPageByPageBehindItsProgressWindow();
     void escStopsAPdfWritingAndLeavesNoFile();
+    void aPrintJobIsSentPageByPageAndEscAbortsIt();
 
 private:
     ReportProcedure* startReport(std::function<void()> onRecord = {},
@@ -719,6 +722,65 @@ void ReportFrameUiTest::escStopsAPdfWritingAndLeavesNoFile()
              QStringList{QStringLiteral("ListagemTeste.PDF")});
     QVERIFY(older.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(older.readAll()), QStringLiteral("versão anterior"));
+}
+
+// A print job goes out a time slice at a time behind "Imprimindo Relatório": the bar moves while
+// the pages are sent and the job holds every page; Esc partway aborts the job, with no message.
+void ReportFrameUiTest::aPrintJobIsSentPageByPageAndEscAbortsIt()
+{
+    const auto pages = fullPages(150);
+    QVERIFY(pages);
+    QTemporaryDir folder;
+    for (const bool esc : {false, true}) {
+        const QString path =
+            folder.filePath(esc ? QStringLiteral("parado.pdf") : QStringLiteral("impresso.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);   // the job lands in a file to be read
+        printer.setOutputFileName(path);
+        QString title;
+        std::vector<int> bar;
+        int barAtEsc = -1;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, [&] {
+            QWidget* window = progressWindow();
+            if (!window || barAtEsc >= 0)
+                return;
+            title = window->windowTitle();
+            bar.push_back(
+                window->findChild<QProgressBar*>(QStringLiteral("PROGRESS:THERMOMETER"))->value());
+            if (esc && bar.back() > 0) {
+                barAtEsc = bar.back();
+                QTest::keyClick(window, Qt::Key_Escape);
+            }
+        });
+        watch.start();
+        const auto status = printReportPages(m_top.get(), printer, *pages,
+                                             platform::report::allPages(*pages),
+                                             QStringLiteral("ListagemTeste"));
+        watch.stop();
+        QVERIFY(!progressWindow());
+        QCOMPARE(title, QStringLiteral("Imprimindo Relatório"));
+        if (esc) {
+            QVERIFY(barAtEsc > 0 && barAtEsc < 100);
+            QVERIFY(!status);
+            QCOMPARE(status.error, QString());
+            continue;
+        }
+        QVERIFY2(status, qPrintable(status.error));
+        std::set<int> between;
+        for (const int value : bar) {
+            if (value > 0 && value < 100)
+                between.insert(value);
+        }
+        QVERIFY2(between.size() >= 2, "the bar did not move while the pages were sent");
+        QFile job(path);
+        QVERIFY(job.open(QIODevice::ReadOnly));
+        const QByteArray bytes = job.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        const QRegularExpression pageObject(QStringLiteral("/Type\\s*/Page[^s]"));
+        QCOMPARE(QString::fromLatin1(bytes).count(pageObject), 150);
+    }
 }
 
 #include "report_frame_uitest.moc"
