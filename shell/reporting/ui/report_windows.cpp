@@ -318,9 +318,14 @@ platform::report::OutputStatus printReportPages(QWidget* parent, QPrinter& print
         shown.finished = printing.ended();
         return shown;
     };
+    // The printer by its name; a job printed to a file by the file's.
+    const QString target = !printer.printerName().isEmpty()
+        ? printer.printerName()
+        : QFileInfo(printer.outputFileName()).fileName();
     ReportProgressWindow window(
         QStringLiteral("Imprimindo Relatório"),
-        QStringLiteral("Enviando para %1").arg(printer.printerName()),
+        target.isEmpty() ? QStringLiteral("Enviando para a impressora")
+                         : QStringLiteral("Enviando para %1").arg(target),
         [&printing, &progress] {
             printing.step(platform::TimeSlice());
             return progress();

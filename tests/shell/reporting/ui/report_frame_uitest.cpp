@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -738,6 +739,7 @@ void ReportFrameUiTest::aPrintJobIsSentPageByPageAndEscAbortsIt()
         printer.setOutputFormat(QPrinter::PdfFormat);   // the job lands in a file to be read
         printer.setOutputFileName(path);
         QString title;
+        QString userText;
         std::vector<int> bar;
         int barAtEsc = -1;
         QTimer watch;
@@ -747,6 +749,8 @@ void ReportFrameUiTest::aPrintJobIsSentPageByPageAndEscAbortsIt()
             if (!window || barAtEsc >= 0)
                 return;
             title = window->windowTitle();
+            userText =
+                window->findChild<QLabel*>(QStringLiteral("PROGRESS:USERSTRING"))->text();
             bar.push_back(
                 window->findChild<QProgressBar*>(QStringLiteral("PROGRESS:THERMOMETER"))->value());
             if (esc && bar.back() > 0) {
@@ -761,6 +765,7 @@ void ReportFrameUiTest::aPrintJobIsSentPageByPageAndEscAbortsIt()
         watch.stop();
         QVERIFY(!progressWindow());
         QCOMPARE(title, QStringLiteral("Imprimindo Relatório"));
+        QCOMPARE(userText, QStringLiteral("Enviando para ") + QFileInfo(path).fileName());
         if (esc) {
             QVERIFY(barAtEsc > 0 && barAtEsc < 100);
             QVERIFY(!status);

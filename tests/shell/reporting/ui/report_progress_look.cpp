@@ -3,8 +3,9 @@
 // taking a picture of the screen) on a real display. 3,000 garments of which 2,000 are in the
 // report's range (1 and 2 delivery days), each printed in 2 ms: the run lasts about 4 s.
 // With "PDF" as the window, 600 pages full of text are written as a PDF behind the progress
-// window instead (into the system's temporary folder, removed at the end).
-// Arguments: [Progresso|PDF] [font points, 0 for the default] [seconds].
+// window instead (into the system's temporary folder, removed at the end); with "IMPRESSAO", the
+// same pages go out as a print job (to a PDF file in that folder).
+// Arguments: [Progresso|PDF|IMPRESSAO] [font points, 0 for the default] [seconds].
 #include "shell/reporting/ui/report_frame_window.h"
 
 #include "platform/report/band_printer.h"
@@ -17,6 +18,7 @@
 #include "tests/shell/ui/look_program.h"
 
 #include <QApplication>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QMdiArea>
 #include <QTimer>
@@ -116,6 +118,20 @@ int main(int argc, char** argv)
             (void)writeReportFile(&area, ReportOutput::Pdf, pages,
                                   platform::report::allPages(pages),
                                   folder.filePath(QStringLiteral("ListagemRoupa.PDF")));
+        });
+        return application.exec();
+    }
+    if (look.which == QStringLiteral("IMPRESSAO")) {   // a print job, landing in a PDF file
+        QTemporaryDir folder;
+        platform::report::PageQueue pages;
+        fullPages(pages, 600);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath(QStringLiteral("impressao.pdf")));
+        QTimer::singleShot(look.seconds * 1000, &application, &QApplication::quit);
+        QTimer::singleShot(500, &area, [&] {
+            (void)printReportPages(&area, printer, pages, platform::report::allPages(pages),
+                                   QStringLiteral("ListagemRoupa"));
         });
         return application.exec();
     }
