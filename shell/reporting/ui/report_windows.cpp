@@ -274,6 +274,38 @@ platform::report::OutputStatus writeReportOutput(ReportOutput output,
     return platform::report::writeText(pages, order, path);
 }
 
+namespace {
+
+// Runs `job` (a PDF being written, a print job being sent) a time slice at a time behind the
+// progress window, the bar counting its pages; "Cancela" or Esc cancels it.
+template <class Job>
+platform::report::OutputStatus runBehindProgress(QWidget* parent, const QString& title,
+                                                 const QString& userText, Job& job)
+{
+    const auto progress = [&job] {
+        RunProgress shown;
+        shown.percent = job.percent();
+        shown.text = shell::percentCompletedText(shown.percent);
+        shown.finished = job.ended();
+        return shown;
+    };
+    ReportProgressWindow window(
+        title, userText,
+        [&job, &progress] {
+            job.step(platform::TimeSlice());
+            return progress();
+        },
+        [&job] { job.cancel(); }, parent);
+    window.showProgress(progress());
+    window.exec();
+    // Closed before the end (the program quitting): what was done is dropped.
+    if (!job.ended())
+        job.cancel();
+    return job.status();
+}
+
+} // namespace
+
 platform::report::OutputStatus writeReportFile(QWidget* parent, ReportOutput output,
                                                const platform::report::PageQueue& pages,
                                                const std::vector<int>& order,
@@ -282,27 +314,9 @@ platform::report::OutputStatus writeReportFile(QWidget* parent, ReportOutput out
     if (output != ReportOutput::Pdf)
         return writeReportOutput(output, pages, order, path);
     platform::report::PdfWriting writing(pages, order, path);
-    const auto progress = [&writing] {
-        RunProgress shown;
-        shown.percent = writing.percent();
-        shown.text = shell::percentCompletedText(shown.percent);
-        shown.finished = writing.ended();
-        return shown;
-    };
-    ReportProgressWindow window(
-        QStringLiteral("Gerando Relatório"),
-        QStringLiteral("Gravando %1").arg(QFileInfo(path).fileName()),
-        [&writing, &progress] {
-            writing.step(platform::TimeSlice());
-            return progress();
-        },
-        [&writing] { writing.cancel(); }, parent);
-    window.showProgress(progress());
-    window.exec();
-    // Closed before the end (the program quitting): what was written goes.
-    if (!writing.ended())
-        writing.cancel();
-    return writing.status();
+    return runBehindProgress(parent, QStringLiteral("Gerando Relatório"),
+                             QStringLiteral("Gravando %1").arg(QFileInfo(path).fileName()),
+                             writing);
 }
 
 platform::report::OutputStatus printReportPages(QWidget* parent, QPrinter& printer,
@@ -311,32 +325,15 @@ platform::report::OutputStatus printReportPages(QWidget* parent, QPrinter& print
                                                 const QString& jobTitle)
 {
     platform::report::PagePrinting printing(printer, pages, order, jobTitle);
-    const auto progress = [&printing] {
-        RunProgress shown;
-        shown.percent = printing.percent();
-        shown.text = shell::percentCompletedText(shown.percent);
-        shown.finished = printing.ended();
-        return shown;
-    };
     // The printer by its name; a job printed to a file by the file's.
     const QString target = !printer.printerName().isEmpty()
         ? printer.printerName()
         : QFileInfo(printer.outputFileName()).fileName();
-    ReportProgressWindow window(
-        QStringLiteral("Imprimindo Relatório"),
-        target.isEmpty() ? QStringLiteral("Enviando para a impressora")
-                         : QStringLiteral("Enviando para %1").arg(target),
-        [&printing, &progress] {
-            printing.step(platform::TimeSlice());
-            return progress();
-        },
-        [&printing] { printing.cancel(); }, parent);
-    window.showProgress(progress());
-    window.exec();
-    // Closed before the end (the program quitting): the job is aborted.
-    if (!printing.ended())
-        printing.cancel();
-    return printing.status();
+    return runBehindProgress(parent, QStringLiteral("Imprimindo Relatório"),
+                             target.isEmpty()
+                                 ? QStringLiteral("Enviando para a impressora")
+                                 : QStringLiteral("Enviando para %1").arg(target),
+                             printing);
 }
 
 bool saveReportOutput(QWidget* parent, ReportOutput output, platform::report::PageQueue& pages,
