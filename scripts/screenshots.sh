@@ -191,6 +191,8 @@ type_text Lavanderia
 keys Menu
 shot 04-menu-do-campo
 keys Escape
+keys alt+s
+shot 04b-formulario-fechado
 
 # 3b. The road of one order: "&A-Cadastros", "&9-Movimento" (the order browse), then "F2 Inclui"
 #     (a new order's form, its number asked of the receipt book: with no deliverer the form
