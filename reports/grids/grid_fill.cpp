@@ -403,9 +403,7 @@ FillProgress GridFill::progress() const
     FillProgress p;
     p.percent = m_percent;
     p.finished = m_state != State::Reading;
-    p.text = p.finished && m_outcome == FillOutcome::Completed
-                 ? CompletedText
-                 : shell::percentCompletedText(m_percent);
+    p.text = shell::progressLineText(m_percent, p.finished && m_outcome == FillOutcome::Completed);
     return p;
 }
 

@@ -3,6 +3,7 @@
 // period, read with their items, one work row per item (per order for the order totals grids),
 // each summed into the grid's crosstab as it is made.
 
+#include "shell/progress_text.h"
 #include "reports/grids/crosstab_model.h"
 #include "reports/grids/grid_members.h"
 #include "startup/tables/servico.h"
@@ -104,7 +105,7 @@ public:
     static constexpr std::chrono::milliseconds StepSlice = platform::StepSlice;
     static inline const QString WindowTitle = QStringLiteral("Processando Registros");
     static inline const QString MessageLine = QStringLiteral("Gravando itens selecionados...");
-    static inline const QString CompletedText = QStringLiteral("Processo Completado");
+    static inline const QString CompletedText = shell::ProcessCompletedText;
 
     GridFill(shell::ProcedureContext& context, const GridMember& member,
              const GridSelection& selection, ItemReading items = ItemReading::Automatic);

@@ -94,9 +94,7 @@ RunProgress SelectionProcess::progress() const
     RunProgress p;
     p.percent = m_percent;
     p.finished = m_state != State::Reading;
-    p.text = p.finished && m_outcome == CollectionOutcome::Completed
-                 ? CompletedText
-                 : shell::percentCompletedText(m_percent);
+    p.text = shell::progressLineText(m_percent, p.finished && m_outcome == CollectionOutcome::Completed);
     return p;
 }
 

@@ -3,6 +3,7 @@
 // behind a progress window, cancelling, and handing the rows over. Each run takes a copy of its
 // selection values and owns its rows, so two collections never mix.
 
+#include "shell/progress_text.h"
 #include "platform/dates/dates.h"
 #include "shell/reporting/report_runner.h"
 #include "shell/reporting/selected_items.h"
@@ -64,7 +65,7 @@ class SelectionProcess {
 public:
     static inline const QString WindowTitle = QStringLiteral("Processando Registros");
     static inline const QString MessageLine = QStringLiteral("Gravando itens selecionados...");
-    static inline const QString CompletedText = QStringLiteral("Processo Completado");
+    static inline const QString CompletedText = shell::ProcessCompletedText;
 
     SelectionProcess(const SelectionValues& values, ItemCollector& collector);
     ~SelectionProcess();
