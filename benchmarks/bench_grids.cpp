@@ -15,6 +15,7 @@
 #include "shell/procedure_context.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
+#include "tests/reports/grids/year_of_orders.h"
 #include "tests/shell/frame_fixture.h"
 
 #include <benchmark/benchmark.h>
@@ -47,51 +48,11 @@ double loadMs = 0;
 double layoutMs = 0;
 double bestMs = 0;
 
-const char* const Garments[] = {
-    "Camisa", "Calça", "Vestido", "Blusa", "Saia", "Terno", "Paletó", "Casaco", "Jaqueta",
-    "Edredom", "Cobertor", "Colcha", "Cortina", "Tapete", "Toalha", "Lençol", "Fronha",
-    "Gravata", "Bermuda", "Macacão", "Sobretudo", "Roupão", "Pijama", "Uniforme", "Colete",
-    "Moletom", "Cachecol", "Manta", "Almofada", "Capa"};
-
-void writeYear(shell::ProcedureContext& context)
-{
-    auto& servico = context.useTable(startup::servicoTable());
-    auto& itens = context.useTable(startup::itensTable());
-    platform::tables::Transaction tx(context.tables(), {&servico, &itens}, 60000);
-    const platform::DayNumber first = *platform::dayNumberFromDate(2023, 1, 1);
-    for (int n = 0; n < Orders; ++n) {
-        servico.rec = {};
-        servico.rec.codigoEntregador = 1 + n % 7;
-        servico.rec.numeroServico = *platform::Decimal<9, 0>::fromRaw(n + 1);
-        servico.rec.nomeCliente = QStringLiteral("Cliente %1").arg(n % 5000);
-        servico.rec.dataLancamento = {first.value + n % 365};
-        servico.rec.valorServico = *platform::Decimal<9, 2>::fromRaw(4500);
-        servico.rec.valorPago = *platform::Decimal<9, 2>::fromRaw(n % 3 ? 4500 : 0);
-        if (!servico.add())
-            std::abort();
-        for (int i = 0; i < ItemsPerOrder; ++i) {
-            itens.rec = {};
-            itens.rec.codigoEntregador = servico.rec.codigoEntregador;
-            itens.rec.numeroServico = *platform::Decimal<7, 0>::fromRaw(n + 1);
-            itens.rec.nomeRoupa = QString::fromUtf8(Garments[(n + i * 7) % 30]);
-            itens.rec.nomeTecido = QStringLiteral("Algodão");
-            itens.rec.quantidade = *platform::Decimal<7, 2>::fromRaw(100 + (n % 3) * 100);
-            itens.rec.precoTotal = *platform::Decimal<9, 2>::fromRaw(1500);
-            if (!itens.add())
-                std::abort();
-        }
-    }
-    if (!tx.commit())
-        std::abort();
-    context.releaseTable(itens);
-    context.releaseTable(servico);
-}
-
 void BM_ItemGridOverAYear(benchmark::State& state)
 {
     frame_test::Program program;
     auto context = std::make_unique<shell::ProcedureContext>(program.app);
-    writeYear(*context);
+    test_support::writeYearOfOrders(*context, Orders, ItemsPerOrder);
     const GridMember& member = *findGridMember(QStringLiteral("GradeMovimentoItensCT"));
     const CrosstabSettings settings = defaultSettings(member);
     GridSelection selection;

@@ -11,6 +11,7 @@
 #include "shell/reporting/report_range.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
+#include "tests/reports/grids/year_of_orders.h"
 #include "tests/reports/scripted_report_windows.h"
 #include "shell/app_state.h"
 #include "tests/shell/frame_fixture.h"
@@ -23,50 +24,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-// A year of orders of seven deliverers and 5,000 clients, three of thirty garments each.
-void writeYear(shell::ProcedureContext& context, int orders)
-{
-    static const char* const garments[] = {
-        "Camisa", "Calça", "Vestido", "Blusa", "Saia", "Terno", "Paletó", "Casaco", "Jaqueta",
-        "Edredom", "Cobertor", "Colcha", "Cortina", "Tapete", "Toalha", "Lençol", "Fronha",
-        "Gravata", "Bermuda", "Macacão", "Sobretudo", "Roupão", "Pijama", "Uniforme", "Colete",
-        "Moletom", "Cachecol", "Manta", "Almofada", "Capa"};
-    auto& servico = context.useTable(startup::servicoTable());
-    auto& itens = context.useTable(startup::itensTable());
-    platform::tables::Transaction tx(context.tables(), {&servico, &itens}, 60000);
-    const platform::DayNumber first = *platform::dayNumberFromDate(2023, 1, 1);
-    for (int n = 0; n < orders; ++n) {
-        servico.rec = {};
-        servico.rec.codigoEntregador = 1 + n % 7;
-        servico.rec.numeroServico = *platform::Decimal<9, 0>::fromRaw(n + 1);
-        servico.rec.nomeCliente = QStringLiteral("Cliente %1").arg(n % 5000);
-        servico.rec.dataLancamento = {first.value + n % 365};
-        servico.rec.valorServico = *platform::Decimal<9, 2>::fromRaw(4500);
-        servico.rec.valorPago = *platform::Decimal<9, 2>::fromRaw(n % 3 ? 4500 : 0);
-        if (!servico.add())
-            std::abort();
-        for (int i = 0; i < 3; ++i) {
-            itens.rec = {};
-            itens.rec.codigoEntregador = servico.rec.codigoEntregador;
-            itens.rec.numeroServico = *platform::Decimal<7, 0>::fromRaw(n + 1);
-            itens.rec.nomeRoupa = QString::fromUtf8(garments[(n + i * 7) % 30]);
-            itens.rec.nomeTecido = QStringLiteral("Algodão");
-            itens.rec.quantidade = *platform::Decimal<7, 2>::fromRaw(100 + (n % 3) * 100);
-            itens.rec.precoTotal = *platform::Decimal<9, 2>::fromRaw(1500);
-            if (!itens.add())
-                std::abort();
-        }
-    }
-    if (!tx.commit())
-        std::abort();
-    context.releaseTable(itens);
-    context.releaseTable(servico);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -97,7 +54,7 @@ int main(int argc, char** argv)
         const int orders = qEnvironmentVariableIsSet("VESTRINA_GRID_ORDERS")
                                ? qEnvironmentVariableIntValue("VESTRINA_GRID_ORDERS")
                                : 300000;
-        writeYear(context, orders);
+        test_support::writeYearOfOrders(context, orders);
         shell::reportRange(app).cliente1.clear();
         questions.output = shell::frames::ReportOutput::Pdf;
         reports::grids::GridWindows windows;
