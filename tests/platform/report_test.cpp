@@ -602,3 +602,104 @@ TEST_F(ReportEngine, fileOutputsReplaceTheTargetOnlyWhenComplete)
     const QStringList left = QDir(m_folder.path()).entryList(QDir::Files);
     EXPECT_EQ(left, (QStringList{QStringLiteral("lista.html"), QStringLiteral("lista.txt")}));
 }
+
+// HTML and text files are written a page at a time: each step does one unit when its slice is
+// already over, the target keeps no name until the end, the result is the file written in one
+// go, a logo on every page is embedded once, and a writing cancelled halfway leaves the older
+// file as it was and no temporary file.
+TEST_F(ReportEngine, fileOutputsAreWrittenStepByStepAndACancelKeepsTheOlderFile)
+{
+    const QString logo = m_folder.file(QStringLiteral("logo.png"));
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(logo));
+    PageQueue queue(m_folder.path());
+    for (int n = 1; n <= 3; ++n) {
+        Page page;
+        page.number = n;
+        page.items.push_back(ImageItem{QRectF(100, 100, 800, 400), logo});
+        TextItem text;
+        text.rect = QRectF(100, 600, 4000, 200);
+        text.text = QStringLiteral("Página %1 Camisa & Cia").arg(n);
+        page.items.push_back(text);
+        page.text = page.plainText();
+        ASSERT_TRUE(queue.append(page));
+    }
+    const std::vector<int> order{0, 1, 2, 1};
+
+    struct Case {
+        FileFormat format;
+        QString name;
+        int steps;   // HTML looks through its 3 distinct pages first
+    };
+    for (const Case& c : {Case{FileFormat::Html, QStringLiteral("lista.html"), 3 + 4},
+                          Case{FileFormat::Text, QStringLiteral("lista.txt"), 4}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = m_folder.file(c.name);
+        QFile::remove(path);
+        int steps = 0;
+        int lastPercent = 0;
+        {
+            FileWriting writing(c.format, queue, order, path);
+            while (writing.step(platform::TimeSlice(std::chrono::milliseconds(0)))) {
+                ++steps;
+                EXPECT_GE(writing.percent(), lastPercent);
+                EXPECT_LT(writing.percent(), 100);
+                lastPercent = writing.percent();
+                EXPECT_FALSE(QFileInfo::exists(path));
+            }
+            ++steps;
+            ASSERT_TRUE(writing.status()) << writing.status().error.toStdString();
+            EXPECT_EQ(writing.percent(), 100);
+            EXPECT_EQ(writing.pagesWritten(), 4);
+        }
+        EXPECT_EQ(steps, c.steps);
+        QFile stepped(path);
+        ASSERT_TRUE(stepped.open(QIODevice::ReadOnly));
+        const QByteArray written = stepped.readAll();
+        stepped.close();
+
+        const QString once = m_folder.file(QStringLiteral("uma_vez.out"));
+        ASSERT_TRUE(c.format == FileFormat::Html ? writeHtml(queue, order, once)
+                                                 : writeText(queue, order, once));
+        QFile whole(once);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written, whole.readAll());
+        whole.close();
+        QFile::remove(once);
+
+        const QString shown = QString::fromUtf8(written);
+        if (c.format == FileFormat::Html) {
+            EXPECT_EQ(shown.count(QStringLiteral("data:image/png;base64,")), 1);
+            EXPECT_EQ(shown.count(QStringLiteral("class=\"i p0\"")), 4);
+            EXPECT_TRUE(shown.contains(QStringLiteral("id=\"Página_4\"")));
+            EXPECT_TRUE(shown.contains(QStringLiteral("Página 2 Camisa &amp; Cia")));
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("</html>\n")));
+        } else {
+            EXPECT_EQ(shown.count(u'\f'), 3);
+            EXPECT_EQ(shown.count(QStringLiteral("Página 2 Camisa & Cia")), 2);
+        }
+
+        // Cancelled halfway (and dropped unfinished): the older file stays, nothing else is left.
+        for (const bool dropped : {false, true}) {
+            FileWriting writing(c.format, queue, order, path);
+            for (int n = 0; n < c.steps / 2; ++n)
+                ASSERT_TRUE(writing.step(platform::TimeSlice(std::chrono::milliseconds(0))));
+            if (!dropped) {
+                writing.cancel();
+                EXPECT_TRUE(writing.ended());
+                EXPECT_FALSE(writing.status());
+                EXPECT_TRUE(writing.status().error.isEmpty());
+                EXPECT_FALSE(writing.step(platform::TimeSlice()));
+            }
+        }
+        QFile older(path);
+        ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+        EXPECT_EQ(older.readAll(), written);
+        const QStringList expected = c.format == FileFormat::Html
+            ? QStringList{QStringLiteral("lista.html"), QStringLiteral("logo.png")}
+            : QStringList{QStringLiteral("lista.html"), QStringLiteral("lista.txt"),
+                          QStringLiteral("logo.png")};
+        EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files, QDir::Name), expected);
+    }
+}

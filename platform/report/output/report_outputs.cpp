@@ -18,9 +18,8 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
-#include <optional>
 
 namespace platform::report {
 
@@ -42,24 +41,6 @@ QString writeError(const QString& path, const QString& reason)
 QString unreadablePage(int index)
 {
     return QStringLiteral("A página %1 do relatório não pôde ser lida.").arg(index + 1);
-}
-
-// Every distinct page of `order`, read before anything is written or sent.
-std::optional<std::map<int, Page>> readPages(const PageQueue& pages, const std::vector<int>& order,
-                                             QString& error)
-{
-    std::map<int, Page> read;
-    for (const int index : order) {
-        if (read.count(index))
-            continue;
-        auto page = pages.page(index);
-        if (!page) {
-            error = unreadablePage(index);
-            return std::nullopt;
-        }
-        read.emplace(index, std::move(*page));
-    }
-    return read;
 }
 
 // A standard size by its name (A4, Letter), so printers take their own paper for it; any other
@@ -209,168 +190,299 @@ OutputStatus writePdf(const PageQueue& pages, const std::vector<int>& order, con
     return writing.status();
 }
 
+namespace {
+
+QString htmlHead(const QString& title, const QString& pictureStyles)
+{
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\">\n"
+               "<title>%1</title>\n<style>\n"
+               "body{background:#808080;margin:0;padding:8px}\n"
+               ".nav{font:10pt Arial;margin:8px auto}\n"
+               ".nav a{color:#fff;margin-right:12px}\n"
+               ".page{position:relative;background:#fff;margin:0 auto 16px auto;"
+               "overflow:hidden}\n"
+               ".page svg{position:absolute;left:0;top:0}\n"
+               ".t{position:absolute;white-space:pre;line-height:1.2}\n"
+               ".i{position:absolute;background-size:100% 100%}\n")
+               .arg(title.toHtmlEscaped())
+        + pictureStyles + QStringLiteral("</style>\n</head>\n<body>\n");
+}
+
+// One page of the HTML file: its links to the other pages and its positioned block. `shown` is
+// its number in the file (from 1) and `count` the file's pages.
+QString htmlPage(const Page& page, int shown, int count,
+                 const QHash<QString, QString>& pictureClass)
+{
+    QString html;
+    html += QStringLiteral("<div class=\"nav\" id=\"Página_%1\">").arg(shown);
+    const auto link = [&](int target, const QString& caption) {
+        html += QStringLiteral("<a href=\"#Página_%1\">%2</a>").arg(target).arg(caption);
+    };
+    link(1, QStringLiteral("Primeira"));
+    if (shown > 1)
+        link(shown - 1, QStringLiteral("Anterior"));
+    if (shown < count)
+        link(shown + 1, QStringLiteral("Próxima"));
+    link(count, QStringLiteral("Última"));
+    html += QStringLiteral("</div>\n<div class=\"page\" style=\"width:%1;height:%2\">\n")
+                .arg(px(page.width), px(page.height));
+    html += QStringLiteral("<svg width=\"%1\" height=\"%2\" viewBox=\"0 0 %3 %4\">")
+                .arg(px(page.width), px(page.height))
+                .arg(page.width)
+                .arg(page.height);
+    QString texts;
+    for (const auto& item : page.items) {
+        if (const auto* t = std::get_if<TextItem>(&item)) {
+            QString style =
+                QStringLiteral("left:%1;top:%2;font-family:'%3';font-size:%4pt;color:%5")
+                    .arg(px(t->rect.left()), px(t->rect.top()), t->font.family)
+                                .arg(t->font.pointSize)
+                                .arg(cssColor(t->font.color));
+            if (t->font.bold)
+                style += QStringLiteral(";font-weight:bold");
+            if (t->font.italic)
+                style += QStringLiteral(";font-style:italic");
+            if (t->font.underline)
+                style += QStringLiteral(";text-decoration:underline");
+            if (t->rect.width() > 0) {
+                style += QStringLiteral(";width:%1;overflow:hidden").arg(px(t->rect.width()));
+                if (t->align == Align::Right)
+                    style += QStringLiteral(";text-align:right");
+                else if (t->align == Align::Center)
+                    style += QStringLiteral(";text-align:center");
+            }
+            texts += QStringLiteral("<div class=\"t\" style=\"%1\">%2</div>\n")
+                         .arg(style, t->text.toHtmlEscaped());
+        } else if (const auto* l = std::get_if<LineItem>(&item)) {
+            html += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" "
+                                   "stroke=\"%5\" stroke-width=\"%6\"/>")
+                        .arg(l->line.x1())
+                        .arg(l->line.y1())
+                        .arg(l->line.x2())
+                        .arg(l->line.y2())
+                        .arg(cssColor(l->color))
+                        .arg(l->width);
+        } else if (const auto* b = std::get_if<BoxItem>(&item)) {
+            html += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" "
+                                   "fill=\"%5\" stroke=\"%6\" stroke-width=\"%7\"/>")
+                        .arg(b->rect.x())
+                        .arg(b->rect.y())
+                        .arg(b->rect.width())
+                        .arg(b->rect.height())
+                        .arg(b->filled ? cssColor(b->fillColor) : QStringLiteral("none"))
+                        .arg(b->penWidth > 0 ? cssColor(b->penColor) : QStringLiteral("none"))
+                        .arg(b->penWidth);
+        } else if (const auto* bars = std::get_if<BarsItem>(&item)) {
+            for (const auto& r : bars->bars) {
+                html += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" "
+                                       "fill=\"%5\" shape-rendering=\"crispEdges\"/>")
+                            .arg(r.x())
+                            .arg(r.y())
+                            .arg(r.width())
+                            .arg(r.height())
+                            .arg(cssColor(bars->color));
+            }
+        } else if (const auto* image = std::get_if<ImageItem>(&item)) {
+            const QString cls = pictureClass.value(image->file);
+            if (!cls.isEmpty()) {
+                texts += QStringLiteral("<div class=\"i %1\" style=\"left:%2;top:%3;width:%4;"
+                                        "height:%5\"></div>\n")
+                             .arg(cls, px(image->rect.left()), px(image->rect.top()),
+                                  px(image->rect.width()), px(image->rect.height()));
+            }
+        }
+    }
+    html += QStringLiteral("</svg>\n");
+    html += texts;
+    html += QStringLiteral("</div>\n");
+    return html;
+}
+
+} // namespace
+
+FileWriting::FileWriting(FileFormat format, const PageQueue& pages, std::vector<int> order,
+                         QString path, QString title)
+    : m_format(format), m_pages(pages), m_order(std::move(order)), m_path(std::move(path)),
+      m_title(std::move(title))
+{
+}
+
+FileWriting::~FileWriting()
+{
+    if (!m_ended)
+        cancel();
+}
+
+int FileWriting::percent() const
+{
+    const std::size_t total = m_toLookThrough.size() + m_order.size();
+    if (total == 0)
+        return m_ended ? 100 : 0;
+    return int(std::int64_t(m_lookedThrough + std::size_t(m_next)) * 100 / std::int64_t(total));
+}
+
+bool FileWriting::begin()
+{
+    m_started = true;
+    m_file = std::make_unique<QSaveFile>(m_path);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        fail(writeError(m_path, m_file->errorString()));
+        return false;
+    }
+    if (m_format == FileFormat::Html) {
+        // Each page once, in page order, so the pictures' classes follow the pages.
+        m_toLookThrough = m_order;
+        std::sort(m_toLookThrough.begin(), m_toLookThrough.end());
+        m_toLookThrough.erase(std::unique(m_toLookThrough.begin(), m_toLookThrough.end()),
+                              m_toLookThrough.end());
+    }
+    return true;
+}
+
+// Looks through the next page for pictures not yet embedded.
+bool FileWriting::lookForPictures()
+{
+    const int index = m_toLookThrough[m_lookedThrough];
+    const auto page = m_pages.page(index);
+    if (!page) {
+        fail(unreadablePage(index));
+        return false;
+    }
+    for (const auto& item : page->items) {
+        const auto* image = std::get_if<ImageItem>(&item);
+        if (!image || m_pictureClass.contains(image->file))
+            continue;
+        const QImage picture(image->file);
+        QString cls;
+        if (!picture.isNull()) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            cls = QStringLiteral("p%1").arg(m_pictureClass.size());
+            m_pictureStyles +=
+                QStringLiteral(".%1{background-image:url(data:image/png;base64,%2)}\n")
+                    .arg(cls, QString::fromLatin1(png.toBase64()));
+        }
+        m_pictureClass.insert(image->file, cls);
+    }
+    ++m_lookedThrough;
+    return true;
+}
+
+bool FileWriting::writeHead()
+{
+    m_headWritten = true;
+    if (m_format != FileFormat::Html)
+        return true;
+    const bool written = put(htmlHead(m_title, m_pictureStyles));
+    m_pictureStyles.clear();
+    return written;
+}
+
+bool FileWriting::writeNextPage()
+{
+    const int index = m_order[std::size_t(m_next)];
+    if (m_format == FileFormat::Text) {
+        if (index < 0 || index >= m_pages.size()) {
+            fail(unreadablePage(index));
+            return false;
+        }
+        QString text = m_next > 0 ? QStringLiteral("\f") : QString();
+        text += m_pages.pageText(index);
+        text += u'\n';
+        if (!put(text))
+            return false;
+    } else {
+        const auto page = m_pages.page(index);
+        if (!page) {
+            fail(unreadablePage(index));
+            return false;
+        }
+        if (!put(htmlPage(*page, m_next + 1, int(m_order.size()), m_pictureClass)))
+            return false;
+    }
+    ++m_next;
+    return true;
+}
+
+bool FileWriting::put(const QString& text)
+{
+    if (m_file->write(text.toUtf8()) < 0) {
+        fail(writeError(m_path, m_file->errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool FileWriting::step(const platform::TimeSlice& slice)
+{
+    if (m_ended)
+        return false;
+    if (!m_started && !begin())
+        return false;
+    do {
+        if (m_lookedThrough < m_toLookThrough.size()) {
+            if (!lookForPictures())
+                return false;
+            continue;
+        }
+        if (!m_headWritten && !writeHead())
+            return false;
+        if (m_next >= int(m_order.size()))
+            break;
+        if (!writeNextPage())
+            return false;
+    } while (!slice.over());
+    if (m_lookedThrough < m_toLookThrough.size() || m_next < int(m_order.size()))
+        return true;
+    complete();
+    return false;
+}
+
+void FileWriting::complete()
+{
+    if (!m_headWritten && !writeHead())
+        return;
+    if (m_format == FileFormat::Html && !put(QStringLiteral("</body>\n</html>\n")))
+        return;
+    m_ended = true;
+    m_status = commit(*m_file);
+    m_file.reset();
+}
+
+void FileWriting::fail(const QString& error)
+{
+    cancel();
+    m_status = failure(error);
+}
+
+void FileWriting::cancel()
+{
+    if (m_file) {
+        m_file->cancelWriting();
+        m_file.reset();   // removes the temporary file
+    }
+    m_ended = true;
+    m_status = failure(QString());
+}
+
 OutputStatus writeHtml(const PageQueue& pages, const std::vector<int>& order, const QString& path,
                        const QString& title)
 {
-    QString error;
-    const auto read = readPages(pages, order, error);
-    if (!read)
-        return failure(error);
-
-    // Each picture file once, as a style class the pages refer to.
-    QHash<QString, QString> pictureClass;
-    QString pictureStyles;
-    for (const auto& [index, page] : *read) {
-        for (const auto& item : page.items) {
-            const auto* image = std::get_if<ImageItem>(&item);
-            if (!image || pictureClass.contains(image->file))
-                continue;
-            const QImage picture(image->file);
-            QString cls;
-            if (!picture.isNull()) {
-                QByteArray png;
-                QBuffer buffer(&png);
-                buffer.open(QIODevice::WriteOnly);
-                picture.save(&buffer, "PNG");
-                cls = QStringLiteral("p%1").arg(pictureClass.size());
-                pictureStyles +=
-                    QStringLiteral(".%1{background-image:url(data:image/png;base64,%2)}\n")
-                        .arg(cls, QString::fromLatin1(png.toBase64()));
-            }
-            pictureClass.insert(image->file, cls);
-        }
+    FileWriting writing(FileFormat::Html, pages, order, path, title);
+    while (writing.step(platform::TimeSlice(std::chrono::hours(1)))) {
     }
-
-    QString html;
-    html += QStringLiteral(
-                "<!DOCTYPE html>\n<html lang=\"pt-BR\">\n<head>\n<meta charset=\"utf-8\">\n"
-                "<title>%1</title>\n<style>\n"
-                "body{background:#808080;margin:0;padding:8px}\n"
-                ".nav{font:10pt Arial;margin:8px auto}\n"
-                ".nav a{color:#fff;margin-right:12px}\n"
-                ".page{position:relative;background:#fff;margin:0 auto 16px auto;"
-                "overflow:hidden}\n"
-                ".page svg{position:absolute;left:0;top:0}\n"
-                ".t{position:absolute;white-space:pre;line-height:1.2}\n"
-                ".i{position:absolute;background-size:100% 100%}\n")
-                .arg(title.toHtmlEscaped());
-    html += pictureStyles;
-    html += QStringLiteral("</style>\n</head>\n<body>\n");
-
-    const int count = int(order.size());
-    for (int n = 0; n < count; ++n) {
-        const Page& page = read->at(order[std::size_t(n)]);
-        const int shown = n + 1;
-        html += QStringLiteral("<div class=\"nav\" id=\"Página_%1\">").arg(shown);
-        const auto link = [&](int target, const QString& caption) {
-            html += QStringLiteral("<a href=\"#Página_%1\">%2</a>").arg(target).arg(caption);
-        };
-        link(1, QStringLiteral("Primeira"));
-        if (shown > 1)
-            link(shown - 1, QStringLiteral("Anterior"));
-        if (shown < count)
-            link(shown + 1, QStringLiteral("Próxima"));
-        link(count, QStringLiteral("Última"));
-        html += QStringLiteral("</div>\n<div class=\"page\" style=\"width:%1;height:%2\">\n")
-                    .arg(px(page.width), px(page.height));
-        html += QStringLiteral("<svg width=\"%1\" height=\"%2\" viewBox=\"0 0 %3 %4\">")
-                    .arg(px(page.width), px(page.height))
-                    .arg(page.width)
-                    .arg(page.height);
-        QString texts;
-        for (const auto& item : page.items) {
-            if (const auto* t = std::get_if<TextItem>(&item)) {
-                QString style =
-                    QStringLiteral("left:%1;top:%2;font-family:'%3';font-size:%4pt;color:%5")
-                        .arg(px(t->rect.left()), px(t->rect.top()), t->font.family)
-                                    .arg(t->font.pointSize)
-                                    .arg(cssColor(t->font.color));
-                if (t->font.bold)
-                    style += QStringLiteral(";font-weight:bold");
-                if (t->font.italic)
-                    style += QStringLiteral(";font-style:italic");
-                if (t->font.underline)
-                    style += QStringLiteral(";text-decoration:underline");
-                if (t->rect.width() > 0) {
-                    style += QStringLiteral(";width:%1;overflow:hidden").arg(px(t->rect.width()));
-                    if (t->align == Align::Right)
-                        style += QStringLiteral(";text-align:right");
-                    else if (t->align == Align::Center)
-                        style += QStringLiteral(";text-align:center");
-                }
-                texts += QStringLiteral("<div class=\"t\" style=\"%1\">%2</div>\n")
-                             .arg(style, t->text.toHtmlEscaped());
-            } else if (const auto* l = std::get_if<LineItem>(&item)) {
-                html += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" "
-                                       "stroke=\"%5\" stroke-width=\"%6\"/>")
-                            .arg(l->line.x1())
-                            .arg(l->line.y1())
-                            .arg(l->line.x2())
-                            .arg(l->line.y2())
-                            .arg(cssColor(l->color))
-                            .arg(l->width);
-            } else if (const auto* b = std::get_if<BoxItem>(&item)) {
-                html += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" "
-                                       "fill=\"%5\" stroke=\"%6\" stroke-width=\"%7\"/>")
-                            .arg(b->rect.x())
-                            .arg(b->rect.y())
-                            .arg(b->rect.width())
-                            .arg(b->rect.height())
-                            .arg(b->filled ? cssColor(b->fillColor) : QStringLiteral("none"))
-                            .arg(b->penWidth > 0 ? cssColor(b->penColor) : QStringLiteral("none"))
-                            .arg(b->penWidth);
-            } else if (const auto* bars = std::get_if<BarsItem>(&item)) {
-                for (const auto& r : bars->bars) {
-                    html += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" "
-                                           "fill=\"%5\" shape-rendering=\"crispEdges\"/>")
-                                .arg(r.x())
-                                .arg(r.y())
-                                .arg(r.width())
-                                .arg(r.height())
-                                .arg(cssColor(bars->color));
-                }
-            } else if (const auto* image = std::get_if<ImageItem>(&item)) {
-                const QString cls = pictureClass.value(image->file);
-                if (!cls.isEmpty()) {
-                    texts += QStringLiteral("<div class=\"i %1\" style=\"left:%2;top:%3;width:%4;"
-                                            "height:%5\"></div>\n")
-                                 .arg(cls, px(image->rect.left()), px(image->rect.top()),
-                                      px(image->rect.width()), px(image->rect.height()));
-                }
-            }
-        }
-        html += QStringLiteral("</svg>\n");
-        html += texts;
-        html += QStringLiteral("</div>\n");
-    }
-    html += QStringLiteral("</body>\n</html>\n");
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0) {
-        file.cancelWriting();
-        return failure(writeError(path, file.errorString()));
-    }
-    return commit(file);
+    return writing.status();
 }
 
 OutputStatus writeText(const PageQueue& pages, const std::vector<int>& order, const QString& path)
 {
-    QString text;
-    for (std::size_t n = 0; n < order.size(); ++n) {
-        const int index = order[n];
-        if (index < 0 || index >= pages.size())
-            return failure(unreadablePage(index));
-        if (n > 0)
-            text += u'\f';
-        text += pages.pageText(index);
-        text += u'\n';
+    FileWriting writing(FileFormat::Text, pages, order, path);
+    while (writing.step(platform::TimeSlice(std::chrono::hours(1)))) {
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) {
-        file.cancelWriting();
-        return failure(writeError(path, file.errorString()));
-    }
-    return commit(file);
+    return writing.status();
 }
 
 PagePrinting::PagePrinting(QPrinter& printer, const PageQueue& pages, std::vector<int> order,

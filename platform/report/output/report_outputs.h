@@ -5,6 +5,7 @@
 
 #include "platform/dates/time_slice.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -79,11 +80,70 @@ private:
 // Writes the pages of `order` (indexes into `pages`, repeats allowed) to `path`.
 OutputStatus writePdf(const PageQueue& pages, const std::vector<int>& order, const QString& path,
                       const PdfInfo& info = {});
-// One HTML file: each page a positioned block with its own anchor ("Página_1" ...) and the
+// The two text outputs of finished pages.
+// Html: one HTML file, each page a positioned block with its own anchor ("Página_1" ...) and the
 // links "Primeira", "Anterior", "Próxima" and "Última"; pictures are embedded in the file.
+// Text: the pages' plain text in UTF-8, pages separated by a form feed.
+enum class FileFormat { Html, Text };
+
+// An HTML or a text file written a few pages at a time, so that the window driving it answers
+// between steps. An HTML file first looks through its pages for pictures (each embedded once, in
+// the head), then writes the pages. Like the PDF, the file takes the target's name only once
+// every page is in; a writing cancelled, failed or dropped unfinished leaves no file and the
+// older file as it was.
+class FileWriting {
+public:
+    FileWriting(FileFormat format, const PageQueue& pages, std::vector<int> order, QString path,
+                QString title = QStringLiteral("Mordane Report"));
+    ~FileWriting();
+    FileWriting(const FileWriting&) = delete;
+    FileWriting& operator=(const FileWriting&) = delete;
+
+    // Works until `slice` is over (at least one page); the last step also completes the file.
+    // Returns false once the writing has ended, written or failed.
+    bool step(const platform::TimeSlice& slice);
+    // Drops what was written: no file is left.
+    void cancel();
+
+    bool ended() const { return m_ended; }
+    int pagesWritten() const { return m_next; }
+    int pageCount() const { return int(m_order.size()); }
+    // 0 to 100, by pages looked through and written.
+    int percent() const;
+    // The outcome once ended (a cancelled writing reports a failure with no text).
+    const OutputStatus& status() const { return m_status; }
+
+private:
+    bool begin();
+    bool lookForPictures();
+    bool writeNextPage();
+    bool writeHead();
+    bool put(const QString& text);
+    void fail(const QString& error);
+    void complete();
+
+    FileFormat m_format;
+    const PageQueue& m_pages;
+    std::vector<int> m_order;
+    QString m_path;
+    QString m_title;
+    std::unique_ptr<QSaveFile> m_file;
+    // HTML: the distinct pages to look through for pictures, and each picture's style class.
+    std::vector<int> m_toLookThrough;
+    std::size_t m_lookedThrough = 0;
+    QHash<QString, QString> m_pictureClass;
+    QString m_pictureStyles;
+    bool m_headWritten = false;
+    int m_next = 0;
+    bool m_started = false;
+    bool m_ended = false;
+    OutputStatus m_status;
+};
+
+// Writes the pages of `order` as one HTML file (a FileWriting run to its end).
 OutputStatus writeHtml(const PageQueue& pages, const std::vector<int>& order, const QString& path,
                        const QString& title = QStringLiteral("Mordane Report"));
-// The pages' plain text in UTF-8, pages separated by a form feed.
+// Writes the pages' plain text (a FileWriting run to its end).
 OutputStatus writeText(const PageQueue& pages, const std::vector<int>& order,
                        const QString& path);
 

@@ -257,26 +257,9 @@ void showPlainMessage(QWidget* parent, const QString& title, const QString& text
     box.exec();
 }
 
-platform::report::OutputStatus writeReportOutput(ReportOutput output,
-                                                 const platform::report::PageQueue& pages,
-                                                 const std::vector<int>& order,
-                                                 const QString& path)
-{
-    switch (output) {
-    case ReportOutput::Pdf:
-        return platform::report::writePdf(pages, order, path);
-    case ReportOutput::Html:
-        return platform::report::writeHtml(pages, order, path);
-    case ReportOutput::Text:
-    case ReportOutput::Paper:
-        break;
-    }
-    return platform::report::writeText(pages, order, path);
-}
-
 namespace {
 
-// Runs `job` (a PDF being written, a print job being sent) a time slice at a time behind the
+// Runs `job` (a file being written, a print job being sent) a time slice at a time behind the
 // progress window, the bar counting its pages; "Cancela" or Esc cancels it.
 template <class Job>
 platform::report::OutputStatus runBehindProgress(QWidget* parent, const QString& title,
@@ -311,12 +294,17 @@ platform::report::OutputStatus writeReportFile(QWidget* parent, ReportOutput out
                                                const std::vector<int>& order,
                                                const QString& path)
 {
-    if (output != ReportOutput::Pdf)
-        return writeReportOutput(output, pages, order, path);
-    platform::report::PdfWriting writing(pages, order, path);
-    return runBehindProgress(parent, QStringLiteral("Gerando Relatório"),
-                             QStringLiteral("Gravando %1").arg(QFileInfo(path).fileName()),
-                             writing);
+    const QString title = QStringLiteral("Gerando Relatório");
+    const QString userText = QStringLiteral("Gravando %1").arg(QFileInfo(path).fileName());
+    if (output == ReportOutput::Pdf) {
+        platform::report::PdfWriting writing(pages, order, path);
+        return runBehindProgress(parent, title, userText, writing);
+    }
+    platform::report::FileWriting writing(output == ReportOutput::Html
+                                              ? platform::report::FileFormat::Html
+                                              : platform::report::FileFormat::Text,
+                                          pages, order, path);
+    return runBehindProgress(parent, title, userText, writing);
 }
 
 platform::report::OutputStatus printReportPages(QWidget* parent, QPrinter& printer,

@@ -105,16 +105,10 @@ bool saveReportOutput(QWidget* parent, ReportOutput output, platform::report::Pa
 // A message box that shows `text` as plain text (paths and data may hold "<" or "&").
 void showPlainMessage(QWidget* parent, const QString& title, const QString& text, bool warning);
 
-// Writes `order` of `pages` as `output` to `path`.
-platform::report::OutputStatus writeReportOutput(ReportOutput output,
-                                                 const platform::report::PageQueue& pages,
-                                                 const std::vector<int>& order,
-                                                 const QString& path);
-
-// Writes `order` of `pages` as `output` to `path`. A PDF is written page by page behind the
-// progress window ("Gerando Relatório", the bar by pages written), so the screen stays drawn
-// and "Cancela" or Esc stops it; a cancelled writing leaves no file and returns a failure
-// without text.
+// Writes `order` of `pages` as `output` to `path`. Every file (PDF, HTML, text) is written page
+// by page behind the progress window ("Gerando Relatório", the bar by pages written), so the
+// screen stays drawn and "Cancela" or Esc stops it; a cancelled writing leaves no file and
+// returns a failure without text.
 platform::report::OutputStatus writeReportFile(QWidget* parent, ReportOutput output,
                                                const platform::report::PageQueue& pages,
                                                const std::vector<int>& order,

@@ -160,8 +160,10 @@ private slots:
     void rangeWindowSimRunsTheReportWithTheTypedRangeThenCloses();
     void rangeWindowNaoAndRefusedValuesRunNothing();
     void aQuestionsLookReachesTheMessageWindow();
-    void aPdfIsWrittenPageByPageBehindItsProgressWindow();
-    void escStopsAPdfWritingAndLeavesNoFile();
+    void aFileIsWrittenPageByPageBehindItsProgressWindow_data();
+    void aFileIsWrittenPageByPageBehindItsProgressWindow();
+    void escStopsAFileWritingAndLeavesNoFile_data();
+    void escStopsAFileWritingAndLeavesNoFile();
     void aPrintJobIsSentPageByPageAndEscAbortsIt();
 
 private:
@@ -624,17 +626,55 @@ QByteArray withoutDate(const QString& path)
     return QString::fromLatin1(bytes).remove(date).toLatin1();
 }
 
+// Each file output, what the window test writes it as; a text file of the test's pages is
+// written within one slice, too soon for Esc.
+void fileOutputRows(bool withText)
+{
+    QTest::addColumn<int>("output");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("manySlices");   // text pages are written from memory in one slice
+    QTest::newRow("PDF") << int(ReportOutput::Pdf) << QStringLiteral("ListagemTeste.PDF") << true;
+    QTest::newRow("HTML") << int(ReportOutput::Html) << QStringLiteral("ListagemTeste.html")
+                          << true;
+    if (withText)
+        QTest::newRow("texto") << int(ReportOutput::Text) << QStringLiteral("ListagemTeste.txt")
+                               << false;
+}
+
+// The file as written in one go, for the same pages.
+bool writeOnce(ReportOutput output, const platform::report::PageQueue& pages,
+               const QString& path)
+{
+    const auto order = platform::report::allPages(pages);
+    switch (output) {
+    case ReportOutput::Pdf:
+        return bool(platform::report::writePdf(pages, order, path));
+    case ReportOutput::Html:
+        return bool(platform::report::writeHtml(pages, order, path));
+    default:
+        return bool(platform::report::writeText(pages, order, path));
+    }
+}
+
 } // namespace
 
-// The PDF is written a slice at a time behind "Gerando Relatório": the event loop turns while it
+void ReportFrameUiTest::aFileIsWrittenPageByPageBehindItsProgressWindow_data()
+{
+    fileOutputRows(true);
+}
+
+// The file is written a slice at a time behind "Gerando Relatório": the event loop turns while it
 // is written, the bar climbs by pages, the file takes its name only at the end, and the file is
 // the one written in a single pass.
-void ReportFrameUiTest::aPdfIsWrittenPageByPageBehindItsProgressWindow()
+void ReportFrameUiTest::aFileIsWrittenPageByPageBehindItsProgressWindow()
 {
+    QFETCH(int, output);
+    QFETCH(QString, name);
+    QFETCH(bool, manySlices);
     const auto pages = fullPages(150);
     QVERIFY(pages);
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("ListagemTeste.PDF"));
+    const QString path = folder.filePath(name);
 
     ProgressSeen seen;
     QTimer watch;
@@ -653,13 +693,13 @@ void ReportFrameUiTest::aPdfIsWrittenPageByPageBehindItsProgressWindow()
         seen.fileThere = seen.fileThere || QFile::exists(path);
     });
     watch.start();
-    const auto status = writeReportFile(m_top.get(), ReportOutput::Pdf, *pages,
+    const auto status = writeReportFile(m_top.get(), ReportOutput(output), *pages,
                                         platform::report::allPages(*pages), path);
     watch.stop();
     QVERIFY2(status, qPrintable(status.error));
 
     QCOMPARE(seen.title, QStringLiteral("Gerando Relatório"));
-    QCOMPARE(seen.userText, QStringLiteral("Gravando ListagemTeste.PDF"));
+    QCOMPARE(seen.userText, QStringLiteral("Gravando %1").arg(name));
     QVERIFY(!seen.fileThere);
     std::vector<int> between;
     for (std::size_t i = 0; i < seen.bar.size(); ++i) {
@@ -670,26 +710,42 @@ void ReportFrameUiTest::aPdfIsWrittenPageByPageBehindItsProgressWindow()
             && (between.empty() || between.back() != seen.bar[i]))
             between.push_back(seen.bar[i]);
     }
-    QVERIFY2(between.size() >= 2, "the bar did not move while the pages were written");
+    if (manySlices)
+        QVERIFY2(between.size() >= 2, "the bar did not move while the pages were written");
     QVERIFY(!progressWindow());
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
-             QStringList{QStringLiteral("ListagemTeste.PDF")});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{name});
 
-    const QString once = folder.filePath(QStringLiteral("UmaVez.PDF"));
-    QVERIFY(platform::report::writePdf(*pages, platform::report::allPages(*pages), once));
-    const QByteArray written = withoutDate(path);
-    QVERIFY(written.startsWith("%PDF"));
-    QCOMPARE(written, withoutDate(once));
+    const QString once = folder.filePath(QStringLiteral("UmaVez"));
+    QVERIFY(writeOnce(ReportOutput(output), *pages, once));
+    if (ReportOutput(output) == ReportOutput::Pdf) {
+        const QByteArray written = withoutDate(path);
+        QVERIFY(written.startsWith("%PDF"));
+        QCOMPARE(written, withoutDate(once));
+    } else {
+        QFile stepped(path);
+        QFile whole(once);
+        QVERIFY(stepped.open(QIODevice::ReadOnly) && whole.open(QIODevice::ReadOnly));
+        const QByteArray written = stepped.readAll();
+        QVERIFY(written.contains("Pag 150 linha 59 coluna 3 Camisa social"));
+        QCOMPARE(written, whole.readAll());
+    }
+}
+
+void ReportFrameUiTest::escStopsAFileWritingAndLeavesNoFile_data()
+{
+    fileOutputRows(false);
 }
 
 // Esc in the progress window stops the writing at once: no file under either name is left, and
 // the failure carries no message (the operator asked for it).
-void ReportFrameUiTest::escStopsAPdfWritingAndLeavesNoFile()
+void ReportFrameUiTest::escStopsAFileWritingAndLeavesNoFile()
 {
+    QFETCH(int, output);
+    QFETCH(QString, name);
     const auto pages = fullPages(150);
     QVERIFY(pages);
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("ListagemTeste.PDF"));
+    const QString path = folder.filePath(name);
     QFile older(path);
     QVERIFY(older.open(QIODevice::WriteOnly));
     older.write("versão anterior");
@@ -710,7 +766,7 @@ void ReportFrameUiTest::escStopsAPdfWritingAndLeavesNoFile()
         }
     });
     watch.start();
-    const auto status = writeReportFile(m_top.get(), ReportOutput::Pdf, *pages,
+    const auto status = writeReportFile(m_top.get(), ReportOutput(output), *pages,
                                         platform::report::allPages(*pages), path);
     watch.stop();
 
@@ -719,8 +775,7 @@ void ReportFrameUiTest::escStopsAPdfWritingAndLeavesNoFile()
     QCOMPARE(status.error, QString());
     QVERIFY(!progressWindow());
     // The older file stays as it was and nothing else is left in the folder.
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
-             QStringList{QStringLiteral("ListagemTeste.PDF")});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{name});
     QVERIFY(older.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(older.readAll()), QStringLiteral("versão anterior"));
 }

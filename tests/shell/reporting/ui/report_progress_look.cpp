@@ -2,10 +2,10 @@
 // the screen font given, for the seconds given: for looking at the bar and its percentage (and
 // taking a picture of the screen) on a real display. 3,000 garments of which 2,000 are in the
 // report's range (1 and 2 delivery days), each printed in 2 ms: the run lasts about 4 s.
-// With "PDF" as the window, 600 pages full of text are written as a PDF behind the progress
-// window instead (into the system's temporary folder, removed at the end); with "IMPRESSAO", the
-// same pages go out as a print job (to a PDF file in that folder).
-// Arguments: [Progresso|PDF|IMPRESSAO] [font points, 0 for the default] [seconds].
+// With "PDF" or "HTML" as the window, 600 pages full of text are written as that file behind the
+// progress window instead (into the system's temporary folder, removed at the end); with
+// "IMPRESSAO", the same pages go out as a print job (to a PDF file in that folder).
+// Arguments: [Progresso|PDF|HTML|IMPRESSAO] [font points, 0 for the default] [seconds].
 #include "shell/reporting/ui/report_frame_window.h"
 
 #include "platform/report/band_printer.h"
@@ -109,15 +109,17 @@ int main(int argc, char** argv)
     QMdiArea area;
     area.showMaximized();
     QCoreApplication::processEvents();
-    if (look.which == QStringLiteral("PDF")) {
+    if (look.which == QStringLiteral("PDF") || look.which == QStringLiteral("HTML")) {
+        const bool pdf = look.which == QStringLiteral("PDF");
         QTemporaryDir folder;
         platform::report::PageQueue pages;
         fullPages(pages, 600);
         QTimer::singleShot(look.seconds * 1000, &application, &QApplication::quit);
         QTimer::singleShot(500, &area, [&] {
-            (void)writeReportFile(&area, ReportOutput::Pdf, pages,
+            (void)writeReportFile(&area, pdf ? ReportOutput::Pdf : ReportOutput::Html, pages,
                                   platform::report::allPages(pages),
-                                  folder.filePath(QStringLiteral("ListagemRoupa.PDF")));
+                                  folder.filePath(pdf ? QStringLiteral("ListagemRoupa.PDF")
+                                                      : QStringLiteral("ListagemRoupa.html")));
         });
         return application.exec();
     }
