@@ -626,19 +626,21 @@ QByteArray withoutDate(const QString& path)
     return QString::fromLatin1(bytes).remove(date).toLatin1();
 }
 
-// Each file output, what the window test writes it as; a text file of the test's pages is
-// written within one slice, too soon for Esc.
+// Each file output, what the window test writes it as and how many pages make it last several
+// slices; a text file is written from memory within one slice, too soon for Esc.
 void fileOutputRows(bool withText)
 {
     QTest::addColumn<int>("output");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("manySlices");   // text pages are written from memory in one slice
-    QTest::newRow("PDF") << int(ReportOutput::Pdf) << QStringLiteral("ListagemTeste.PDF") << true;
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<bool>("manySlices");
+    QTest::newRow("PDF") << int(ReportOutput::Pdf) << QStringLiteral("ListagemTeste.PDF") << 150
+                         << true;
     QTest::newRow("HTML") << int(ReportOutput::Html) << QStringLiteral("ListagemTeste.html")
-                          << true;
+                          << 900 << true;
     if (withText)
         QTest::newRow("texto") << int(ReportOutput::Text) << QStringLiteral("ListagemTeste.txt")
-                               << false;
+                               << 150 << false;
 }
 
 // The file as written in one go, for the same pages.
@@ -670,8 +672,9 @@ void ReportFrameUiTest::aFileIsWrittenPageByPageBehindItsProgressWindow()
 {
     QFETCH(int, output);
     QFETCH(QString, name);
+    QFETCH(int, pageCount);
     QFETCH(bool, manySlices);
-    const auto pages = fullPages(150);
+    const auto pages = fullPages(pageCount);
     QVERIFY(pages);
     QTemporaryDir folder;
     const QString path = folder.filePath(name);
@@ -726,7 +729,9 @@ void ReportFrameUiTest::aFileIsWrittenPageByPageBehindItsProgressWindow()
         QFile whole(once);
         QVERIFY(stepped.open(QIODevice::ReadOnly) && whole.open(QIODevice::ReadOnly));
         const QByteArray written = stepped.readAll();
-        QVERIFY(written.contains("Pag 150 linha 59 coluna 3 Camisa social"));
+        QVERIFY(written.contains(QStringLiteral("Pag %1 linha 59 coluna 3 Camisa social")
+                                     .arg(pageCount)
+                                     .toUtf8()));
         QCOMPARE(written, whole.readAll());
     }
 }
@@ -742,7 +747,8 @@ void ReportFrameUiTest::escStopsAFileWritingAndLeavesNoFile()
 {
     QFETCH(int, output);
     QFETCH(QString, name);
-    const auto pages = fullPages(150);
+    QFETCH(int, pageCount);
+    const auto pages = fullPages(pageCount);
     QVERIFY(pages);
     QTemporaryDir folder;
     const QString path = folder.filePath(name);
