@@ -6,8 +6,9 @@
 #      login's Return to the main frame;
 #   2. "&C-Relatórios/Listagens", "&B-Relatórios Gerenciais", "&4-Notas Pagas" over the payments
 #      of 11/08/2025 to 31/12/2025 (about 100,000 of a million orders), preview "Sim", output
-#      "PDF": from the menu entry to the PDF written ("Relatório gravado em ..."), then the
-#      preview, and the resident size before, with the preview and after it closes;
+#      "PDF" (or "HTML" with OUTPUT=HTML): from the menu entry to the file written ("Relatório
+#      gravado em ..."), then the preview, and the resident size before, with the preview and
+#      after it closes;
 #   3. "&6-Grades", "&0-Grade Movimento de Itens" over 10/2025 to 12/2025, output "PDF": from
 #      the menu entry to the PDF written ("Relatório PDF gerado").
 #
@@ -21,7 +22,8 @@
 #   QUIET=1 bash scripts/time_waits.sh /tmp/loja [picture folder]   (default /tmp/tempos-vestrina)
 #   rm -rf /tmp/loja
 #
-# Environment: BUILD_DIR (default build), RUNS (login starts, default 3), KEEP_PDF=1 keeps the
+# Environment: OUTPUT (the paid-orders report's output, PDF or HTML, default PDF), BUILD_DIR
+# (default build), RUNS (login starts, default 3), KEEP_PDF=1 keeps the
 # PDFs in the picture folder (they are removed otherwise), STEP_LIMIT (seconds a long step may
 # take, default 900), TOTAL_LIMIT (seconds for the whole run, default 3600), QUIET=1 takes no pictures while the program works (the pictures grab the X
 # server, which holds the program up: time with QUIET=1, look with the pictures of a run
@@ -37,6 +39,12 @@ data="$(realpath -m "${1:?uso: time_waits.sh <pasta gerada por gen_folder> [past
 out="$(realpath -m "${2:-/tmp/tempos-vestrina}")"
 build="$(realpath -m "${BUILD_DIR:-build}")"
 runs="${RUNS:-3}"
+report_output="${OUTPUT:-PDF}"
+case "$report_output" in
+    PDF) report_ext=pdf ;;
+    HTML) report_ext=html ;;
+    *) echo "OUTPUT: PDF ou HTML" >&2; exit 2 ;;
+esac
 quiet="${QUIET:-}"
 poll="${POLL:-0.05}"
 step_limit="${STEP_LIMIT:-900}"
@@ -81,7 +89,7 @@ finish()
         end_process "$pid"
     done
     if [ "${KEEP_PDF:-}" = 1 ]; then
-        cp "$pdfs"/*.pdf "$out"/ 2>/dev/null || true
+        cp "$pdfs"/*.pdf "$pdfs"/*.html "$out"/ 2>/dev/null || true
     fi
     rm -rf "$work"
 }
@@ -330,7 +338,7 @@ shot 02-quadro
 rss_before="$(rss_mb)"
 
 say ""
-say "== Relatório de Notas Pagas, 11/08/2025 a 31/12/2025, em PDF =="
+say "== Relatório de Notas Pagas, 11/08/2025 a 31/12/2025, em $report_output =="
 say "  carga: $(load); memória residente antes: $rss_before MB"
 operator_total=0
 keys alt+c; sleep 0.3
@@ -356,7 +364,8 @@ keys Return
 operator_end
 wait_window '^Selecione uma Sa[^ ]*da$' 60
 operator_begin
-keys Down Down Down
+# The outputs: Papel, TEXTO, HTML, PDF.
+if [ "$report_output" = HTML ]; then keys Down Down; else keys Down Down Down; fi
 sleep 0.2
 shot 12-notas-saida
 keys alt+o
@@ -391,20 +400,20 @@ watch_read()
         work_shot "$(printf '14-notas-leitura-%02d' "$read_shots")"
     fi
 }
-wait_window '^Salvar PDF$' "$step_limit" watch_read
+wait_window "^Salvar $report_output\$" "$step_limit" watch_read
 read_seconds="$(since "$read_from")"
 read_cpu="$(cpu_since "$read_cpu")"
 strip 14-notas-leitura 14-notas-leitura-tira
 operator_begin
 shot 15-notas-salvar
-type_text "$pdfs/NotasPagas.pdf"
+type_text "$pdfs/NotasPagas.$report_ext"
 save_from="$(now)"
 write_cpu="$(cpu_ticks)"
 keys Return
 operator_end
 
 # Layout and PDF: the file appears and grows until the "PDF" message says it is written.
-pdf="$pdfs/NotasPagas.pdf"
+pdf="$pdfs/NotasPagas.$report_ext"
 pdf_first=""
 pdf_size=0
 pdf_grown=""
@@ -423,14 +432,18 @@ watch_pdf()
         work_shot "16-notas-gravando-$pdf_shots"
     fi
 }
-wait_window '^PDF$' "$step_limit" watch_pdf
+wait_window "^$report_output\$" "$step_limit" watch_pdf
 written_at="$(now)"
 write_seconds="$(since "$save_from" "$written_at")"
 write_cpu="$(cpu_since "$write_cpu")"
 total_seconds="$(since "$menu_at" "$written_at")"
 sleep 0.3
 shot 17-notas-gravado
-pages="$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')"
+if [ "$report_output" = HTML ]; then
+    pages="$(grep -o 'class="nav" id=' "$pdf" 2>/dev/null | wc -l)"
+else
+    pages="$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')"
+fi
 operator_begin
 keys Return
 operator_end
@@ -443,8 +456,8 @@ rss_preview="$(rss_mb)"
 program_seconds="$(awk -v t="$total_seconds" -v o="$operator_total" 'BEGIN { printf "%.3f", t - o }')"
 say "  do menu à janela de seleção: $(since "$menu_at" "$window_at") s"
 say "  leitura (do OK da saída ao diálogo Salvar): $read_seconds s (CPU do programa $read_cpu s); aviso \"Classificando\" de ${notice_seen:-nunca} a ${notice_gone:-?} s"
-say "  páginas e PDF (do Enter no Salvar à mensagem \"PDF\"): $write_seconds s (CPU $write_cpu s); arquivo visto em ${pdf_first:-?} s, último crescimento em ${pdf_grown:-?} s; $pdf_size bytes, $pages páginas"
-say "  do menu ao PDF gravado: $total_seconds s no relógio, dos quais $operator_total s do operador (digitação e reação): $program_seconds s do programa"
+say "  páginas e $report_output (do Enter no Salvar à mensagem \"$report_output\"): $write_seconds s (CPU $write_cpu s); arquivo visto em ${pdf_first:-?} s, último crescimento em ${pdf_grown:-?} s; $pdf_size bytes, $pages páginas"
+say "  do menu ao $report_output gravado: $total_seconds s no relógio, dos quais $operator_total s do operador (digitação e reação): $program_seconds s do programa"
 say "  previsão na tela $preview_seconds s após o OK; memória com a previsão: $rss_preview MB"
 closed_from="$(now)"
 keys Escape
