@@ -71,11 +71,21 @@ QString px(double mils)
     return QString::number(mils * 0.096, 'f', 2) + QStringLiteral("px");
 }
 
+// Runs a stepped output to its end in one go.
+template <class Output>
+OutputStatus runToEnd(Output& output)
+{
+    while (output.step(platform::TimeSlice(std::chrono::hours(1)))) {
+    }
+    return output.status();
+}
+
 } // namespace
 
 PdfWriting::PdfWriting(const PageQueue& pages, std::vector<int> order, QString path,
                        PdfInfo info)
-    : m_pages(pages), m_order(std::move(order)), m_path(std::move(path)), m_info(std::move(info))
+    : PageSteps(std::move(order)), m_pages(pages), m_path(std::move(path)),
+      m_info(std::move(info))
 {
 }
 
@@ -85,11 +95,16 @@ PdfWriting::~PdfWriting()
         cancel();
 }
 
+int PageSteps::percentOf(std::size_t done, std::size_t total) const
+{
+    if (total == 0)
+        return m_ended ? 100 : 0;
+    return int(std::int64_t(done) * 100 / std::int64_t(total));
+}
+
 int PdfWriting::percent() const
 {
-    if (m_order.empty())
-        return m_ended ? 100 : 0;
-    return int(std::int64_t(m_next) * 100 / std::int64_t(m_order.size()));
+    return percentOf(std::size_t(m_next), m_order.size());
 }
 
 bool PdfWriting::begin()
@@ -185,9 +200,7 @@ OutputStatus writePdf(const PageQueue& pages, const std::vector<int>& order, con
                       const PdfInfo& info)
 {
     PdfWriting writing(pages, order, path, info);
-    while (writing.step(platform::TimeSlice(std::chrono::hours(1)))) {
-    }
-    return writing.status();
+    return runToEnd(writing);
 }
 
 namespace {
@@ -303,7 +316,7 @@ QString htmlPage(const Page& page, int shown, int count,
 
 FileWriting::FileWriting(FileFormat format, const PageQueue& pages, std::vector<int> order,
                          QString path, QString title)
-    : m_format(format), m_pages(pages), m_order(std::move(order)), m_path(std::move(path)),
+    : PageSteps(std::move(order)), m_format(format), m_pages(pages), m_path(std::move(path)),
       m_title(std::move(title))
 {
 }
@@ -316,10 +329,8 @@ FileWriting::~FileWriting()
 
 int FileWriting::percent() const
 {
-    const std::size_t total = m_toLookThrough.size() + m_order.size();
-    if (total == 0)
-        return m_ended ? 100 : 0;
-    return int(std::int64_t(m_lookedThrough + std::size_t(m_next)) * 100 / std::int64_t(total));
+    return percentOf(m_lookedThrough + std::size_t(m_next),
+                     m_toLookThrough.size() + m_order.size());
 }
 
 bool FileWriting::begin()
@@ -472,22 +483,18 @@ OutputStatus writeHtml(const PageQueue& pages, const std::vector<int>& order, co
                        const QString& title)
 {
     FileWriting writing(FileFormat::Html, pages, order, path, title);
-    while (writing.step(platform::TimeSlice(std::chrono::hours(1)))) {
-    }
-    return writing.status();
+    return runToEnd(writing);
 }
 
 OutputStatus writeText(const PageQueue& pages, const std::vector<int>& order, const QString& path)
 {
     FileWriting writing(FileFormat::Text, pages, order, path);
-    while (writing.step(platform::TimeSlice(std::chrono::hours(1)))) {
-    }
-    return writing.status();
+    return runToEnd(writing);
 }
 
 PagePrinting::PagePrinting(QPrinter& printer, const PageQueue& pages, std::vector<int> order,
                            QString jobTitle)
-    : m_printer(printer), m_pages(pages), m_order(std::move(order)),
+    : PageSteps(std::move(order)), m_printer(printer), m_pages(pages),
       m_jobTitle(std::move(jobTitle))
 {
 }
@@ -500,9 +507,7 @@ PagePrinting::~PagePrinting()
 
 int PagePrinting::percent() const
 {
-    if (m_order.empty())
-        return m_ended ? 100 : 0;
-    return int(std::int64_t(m_next) * 100 / std::int64_t(m_order.size()));
+    return percentOf(std::size_t(m_next), m_order.size());
 }
 
 bool PagePrinting::step(const platform::TimeSlice& slice)
@@ -573,9 +578,7 @@ OutputStatus printPages(QPrinter& printer, const PageQueue& pages, const std::ve
                         const QString& jobTitle)
 {
     PagePrinting printing(printer, pages, order, jobTitle);
-    while (printing.step(platform::TimeSlice(std::chrono::hours(1)))) {
-    }
-    return printing.status();
+    return runToEnd(printing);
 }
 
 } // namespace platform::report

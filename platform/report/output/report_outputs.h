@@ -35,10 +35,31 @@ struct PdfInfo {
     QString creator = QStringLiteral("vestrina");
 };
 
+// What the outputs written a few pages at a time share: the pages in the order they go out, how
+// many are out, and the outcome once ended.
+class PageSteps {
+public:
+    bool ended() const { return m_ended; }
+    int pagesWritten() const { return m_next; }
+    int pageCount() const { return int(m_order.size()); }
+    // The outcome once ended (a cancelled output reports a failure with no text).
+    const OutputStatus& status() const { return m_status; }
+
+protected:
+    explicit PageSteps(std::vector<int> order) : m_order(std::move(order)) {}
+    // 0 to 100: `done` of `total` units (100 once ended when there is nothing to do).
+    int percentOf(std::size_t done, std::size_t total) const;
+
+    std::vector<int> m_order;
+    int m_next = 0;
+    bool m_ended = false;
+    OutputStatus m_status;
+};
+
 // A PDF written a few pages at a time, so that the window driving it answers between steps. The
 // file is written under a temporary name in the target's folder and takes the target's name only
 // once every page is in; a writing cancelled, failed or dropped unfinished leaves no file.
-class PdfWriting {
+class PdfWriting : public PageSteps {
 public:
     PdfWriting(const PageQueue& pages, std::vector<int> order, QString path, PdfInfo info = {});
     ~PdfWriting();
@@ -51,13 +72,8 @@ public:
     // Drops what was written: no file is left.
     void cancel();
 
-    bool ended() const { return m_ended; }
-    int pagesWritten() const { return m_next; }
-    int pageCount() const { return int(m_order.size()); }
     // 0 to 100, by pages written.
     int percent() const;
-    // The outcome once ended (a cancelled writing reports a failure with no text).
-    const OutputStatus& status() const { return m_status; }
 
 private:
     bool begin();
@@ -65,21 +81,18 @@ private:
     void complete();
 
     const PageQueue& m_pages;
-    std::vector<int> m_order;
     QString m_path;
     PdfInfo m_info;
     std::unique_ptr<QSaveFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
-    int m_next = 0;
     bool m_started = false;
-    bool m_ended = false;
-    OutputStatus m_status;
 };
 
 // Writes the pages of `order` (indexes into `pages`, repeats allowed) to `path`.
 OutputStatus writePdf(const PageQueue& pages, const std::vector<int>& order, const QString& path,
                       const PdfInfo& info = {});
+
 // The two text outputs of finished pages.
 // Html: one HTML file, each page a positioned block with its own anchor ("Página_1" ...) and the
 // links "Primeira", "Anterior", "Próxima" and "Última"; pictures are embedded in the file.
@@ -91,7 +104,7 @@ enum class FileFormat { Html, Text };
 // the head), then writes the pages. Like the PDF, the file takes the target's name only once
 // every page is in; a writing cancelled, failed or dropped unfinished leaves no file and the
 // older file as it was.
-class FileWriting {
+class FileWriting : public PageSteps {
 public:
     FileWriting(FileFormat format, const PageQueue& pages, std::vector<int> order, QString path,
                 QString title = QStringLiteral("Mordane Report"));
@@ -105,13 +118,8 @@ public:
     // Drops what was written: no file is left.
     void cancel();
 
-    bool ended() const { return m_ended; }
-    int pagesWritten() const { return m_next; }
-    int pageCount() const { return int(m_order.size()); }
     // 0 to 100, by pages looked through and written.
     int percent() const;
-    // The outcome once ended (a cancelled writing reports a failure with no text).
-    const OutputStatus& status() const { return m_status; }
 
 private:
     bool begin();
@@ -124,7 +132,6 @@ private:
 
     FileFormat m_format;
     const PageQueue& m_pages;
-    std::vector<int> m_order;
     QString m_path;
     QString m_title;
     std::unique_ptr<QSaveFile> m_file;
@@ -134,10 +141,7 @@ private:
     QHash<QString, QString> m_pictureClass;
     QString m_pictureStyles;
     bool m_headWritten = false;
-    int m_next = 0;
     bool m_started = false;
-    bool m_ended = false;
-    OutputStatus m_status;
 };
 
 // Writes the pages of `order` as one HTML file (a FileWriting run to its end).
@@ -151,7 +155,7 @@ OutputStatus writeText(const PageQueue& pages, const std::vector<int>& order,
 // driving it answers between steps; the printer makes one copy of each (the copies are in the
 // order already). A job cancelled, failed on a page that cannot be read, or dropped unfinished
 // is aborted at the printer.
-class PagePrinting {
+class PagePrinting : public PageSteps {
 public:
     PagePrinting(QPrinter& printer, const PageQueue& pages, std::vector<int> order,
                  QString jobTitle = {});
@@ -165,23 +169,16 @@ public:
     // Aborts the job.
     void cancel();
 
-    bool ended() const { return m_ended; }
     // 0 to 100, by pages printed.
     int percent() const;
-    // The outcome once ended (a cancelled job reports a failure with no text).
-    const OutputStatus& status() const { return m_status; }
 
 private:
     void fail(const QString& error);
 
     QPrinter& m_printer;
     const PageQueue& m_pages;
-    std::vector<int> m_order;
     QString m_jobTitle;
     std::unique_ptr<QPainter> m_painter;
-    int m_next = 0;
-    bool m_ended = false;
-    OutputStatus m_status;
 };
 
 // Prints the pages of `order` as one job on `printer` in one go (a PagePrinting run to its end).
