@@ -230,9 +230,13 @@ void growToContents(QWidget* window)
         QFontMetrics(titleFont).horizontalAdvance(outer->windowTitle()) * 11 / 10 + 5 * bar;
     target = target.expandedTo(QSize(title, 0)).boundedTo(outer->maximumSize());
     if (target != outer->size()) {
+        // A window that was never shown nor placed has no corner to keep: moved to where it
+        // stands (the screen's corner), Qt would no longer centre it over its parent.
+        const bool placed = outer->isVisible() || outer->testAttribute(Qt::WA_Moved);
         const QPoint corner = outer->pos();
         outer->resize(target);
-        outer->move(corner);
+        if (placed)
+            outer->move(corner);
     }
 }
 
