@@ -196,16 +196,17 @@ shot 04b-formulario-fechado
 
 # 3b. The road of one order: "&A-Cadastros", "&9-Movimento" (the order browse), then "F2 Inclui"
 #     (a new order's form, its number asked of the receipt book: with no deliverer the form
-#     says so), and back.
+#     says so), and back. The notice has "Ok" alone, which Esc does not answer: Enter closes
+#     it, and the form with it; the browse, like the settings form, closes by its Saída button.
 keys alt+a 9
 sleep 1.5
 shot 09-pesquisa-servico
 keys F2
 sleep 1.5
 shot 09b-formulario-servico
-keys Escape Escape
+keys Return
 sleep 0.5
-keys Escape
+keys alt+s
 sleep 0.5
 
 # 4. Qt's own dialogs: the printer set-up, the style file choice ("Temas", then

@@ -589,9 +589,13 @@ void MainFrameTest::startWaitsForATableAFrozenStationKeepsLocked()
         QVERIFY(station.holding());
         QStringList shownTexts;
         int windows = 0;
+        QSize smallest;
+        QSize largest;
         test_support::whenShown<ArquivoTravado>(
             [&](ArquivoTravado& window) {
                 ++windows;
+                smallest = window.minimumSize();
+                largest = window.maximumSize();
                 for (const char* name : {"arquivoText", "caminhoText"})
                     shownTexts << window.findChild<QLabel*>(QLatin1String(name))->text();
                 if (retry) {
@@ -617,6 +621,8 @@ void MainFrameTest::startWaitsForATableAFrozenStationKeepsLocked()
         }
         QCOMPARE(windows, 1);
         QCOMPARE(shownTexts, expected);
+        // A fixed window: the window manager gives it no resize handle at its bottom edge.
+        QCOMPARE(smallest, largest);
         for (const auto& m : shop.sink.shown)
             QVERIFY2(m.caption != QStringLiteral("Erro de Acesso de Arquivo"),
                      qPrintable(m.text));
