@@ -64,9 +64,13 @@ void WindowPlacement::WindowPlacementFit()
 QWidget* questionOwner(QWidget* near)
 {
     if (QWidget* focus = QApplication::focusWidget(); focus && focus->isVisible()) {
+        // A frameless window inside the frame is a panel on its background, not one of its own.
         for (QWidget* w = focus; w; w = w->parentWidget()) {
-            if (qobject_cast<QMdiSubWindow*>(w))
-                return w;
+            if (qobject_cast<QMdiSubWindow*>(w)) {
+                if (!w->windowFlags().testFlag(Qt::FramelessWindowHint))
+                    return w;
+                break;
+            }
         }
         if (focus->window()->isVisible())
             return focus->window();

@@ -35,7 +35,8 @@ private:
 
 // The window a question opened now belongs to: the visible window inside the frame that holds
 // the focus, else the active window, else the nearest visible window holding `near`. A hidden
-// window (a report's, while it asks) is never one. Null when no window shows.
+// window (a report's, while it asks) is never one, nor a frameless panel on the frame's
+// background (the operator's panel). Null when no window shows.
 QWidget* questionOwner(QWidget* near);
 
 // Moves `dialog` (sized already) so that it opens centred over questionOwner(near), or the
