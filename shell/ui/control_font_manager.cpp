@@ -3,6 +3,7 @@
 
 #include "shell/app_state.h"
 #include "shell/control_font_rules.h"
+#include "shell/window_placement_rules.h"
 #include "shell/ui/appearance_internal.h"
 #include "shell/ui/colors.h"
 
@@ -13,6 +14,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLayout>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSplitter>
@@ -237,6 +239,9 @@ void growToContents(QWidget* window)
         outer->resize(target);
         if (placed)
             outer->move(corner);
+        // A window of the frame stays inside its area: grown past the edge, it moves back in.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea())
+            sub->move(fitMdiChild(sub->geometry(), sub->mdiArea()->viewport()->size()));
     }
 }
 
