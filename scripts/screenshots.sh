@@ -2,7 +2,8 @@
 # Takes pictures of vestrina on a virtual 1366x768 screen (Xvfb with openbox), on a fresh
 # program folder and data folder: the first administrator's login, the frame, each of the 19
 # menu styles with a menu open, the shop settings form at its default size with a field's
-# right-click menu, the order browse and a new order, Qt's own dialogs (printer set-up, file, font), and the frame, a menu and the
+# right-click menu, the order browse and a new order, the printer set-up, a report's questions,
+# Qt's own dialogs (file, font), and the frame, a menu and the
 # form with a 14-point screen font, and the start waiting for a table another station keeps
 # locked. Installs what it uses (xvfb, openbox, imagemagick, xdotool)
 # when missing.
@@ -214,6 +215,17 @@ sleep 0.5
 keys alt+c 0
 shot_window 'da Impressora$' 05-configuracao-impressora
 keys Return
+
+# 4b. A report from the menu, "&C-Relatórios/Listagens", "&2-Roupas": its question "Previsão"
+#     and, after "Sim" (Enter), the output choice, each over the frame; Esc cancels the run.
+keys alt+c 2
+window '^Previs' >/dev/null
+shot 05b-pergunta-previsao
+keys Return
+window '^Selecione uma Sa' >/dev/null
+shot 05c-selecione-uma-saida
+keys Escape
+sleep 0.5
 toolbar 15
 keys space
 shot_window 'Selecione Arquivo de Estilo' 06-dialogo-de-arquivo

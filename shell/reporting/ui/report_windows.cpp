@@ -182,6 +182,7 @@ std::optional<ReportOutput> WindowReportQuestions::chooseOutput(
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     shell::growToContents(&dialog);   // wide enough for its whole title
+    dialog.setFixedSize(dialog.size());
     shell::centreQuestion(&dialog, m_parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

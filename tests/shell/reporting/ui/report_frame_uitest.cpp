@@ -557,6 +557,7 @@ namespace {
 struct DialogSeen {
     QString title;
     QRect frame;
+    bool fixed = false;   // not resizable: no resize handle across its bottom edge
 };
 
 } // namespace
@@ -591,7 +592,8 @@ void ReportFrameUiTest::theQuestionsOpenCentredOverTheOperatorsWindow()
             return;
         if (!seen.empty() && seen.back().title == dialog->windowTitle())
             return;
-        seen.push_back({dialog->windowTitle(), dialog->frameGeometry()});
+        seen.push_back({dialog->windowTitle(), dialog->frameGeometry(),
+                        dialog->minimumSize() == dialog->maximumSize()});
         QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog,
                         seen.size() == 1 ? Qt::Key_Return : Qt::Key_Escape);
     });
@@ -623,6 +625,7 @@ void ReportFrameUiTest::theQuestionsOpenCentredOverTheOperatorsWindow()
     QCOMPARE(seen[0].title, QStringLiteral("Previsão"));
     QCOMPARE(seen[1].title, QStringLiteral("Selecione uma Saída"));
     for (const DialogSeen& dialog : seen) {
+        QVERIFY2(dialog.fixed, qPrintable(dialog.title));
         const QPoint off = dialog.frame.center() - centre;
         QVERIFY2(std::abs(off.x()) <= 3 && std::abs(off.y()) <= 3,
                  qPrintable(QStringLiteral("%1 em %2,%3 %4x%5; centro esperado %6,%7")
