@@ -2,7 +2,8 @@
 # Takes pictures of vestrina on a virtual 1366x768 screen (Xvfb with openbox), on a fresh
 # program folder and data folder: the first administrator's login, the frame, each of the 19
 # menu styles with a menu open, the shop settings form at its default size with a field's
-# right-click menu, the order browse and a new order, Qt's own dialogs (printer set-up, file, font), and the frame, a menu and the
+# right-click menu, the order browse and a new order, the printer set-up, a report's questions,
+# Qt's own dialogs (file, font), and the frame, a menu and the
 # form with a 14-point screen font, and the start waiting for a table another station keeps
 # locked. Installs what it uses (xvfb, openbox, imagemagick, xdotool)
 # when missing.
@@ -196,16 +197,17 @@ shot 04b-formulario-fechado
 
 # 3b. The road of one order: "&A-Cadastros", "&9-Movimento" (the order browse), then "F2 Inclui"
 #     (a new order's form, its number asked of the receipt book: with no deliverer the form
-#     says so), and back.
+#     says so), and back. The notice has "Ok" alone, which Esc does not answer: Enter closes
+#     it, and the form with it; the browse, like the settings form, closes by its Saída button.
 keys alt+a 9
 sleep 1.5
 shot 09-pesquisa-servico
 keys F2
 sleep 1.5
 shot 09b-formulario-servico
-keys Escape Escape
+keys Return
 sleep 0.5
-keys Escape
+keys alt+s
 sleep 0.5
 
 # 4. Qt's own dialogs: the printer set-up, the style file choice ("Temas", then
@@ -213,6 +215,17 @@ sleep 0.5
 keys alt+c 0
 shot_window 'da Impressora$' 05-configuracao-impressora
 keys Return
+
+# 4b. A report from the menu, "&C-Relatórios/Listagens", "&2-Roupas": its question "Previsão"
+#     and, after "Sim" (Enter), the output choice, each over the frame; Esc cancels the run.
+keys alt+c 2
+window '^Previs' >/dev/null
+shot 05b-pergunta-previsao
+keys Return
+window '^Selecione uma Sa' >/dev/null
+shot 05c-selecione-uma-saida
+keys Escape
+sleep 0.5
 toolbar 15
 keys space
 shot_window 'Selecione Arquivo de Estilo' 06-dialogo-de-arquivo

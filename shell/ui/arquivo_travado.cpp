@@ -6,13 +6,13 @@
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
 #include "shell/ui/control_font_manager.h"
+#include "shell/ui/window_placement.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 namespace shell {
@@ -55,11 +55,7 @@ startup::LockedFileAnswer askLockedFile(AppState& app, const QString& filePath)
     window.adjustSize();
     // The font manager keeps the window's corner where it was: centred again, over the window
     // it belongs to or on the screen.
-    const QWidget* owner = window.parentWidget();
-    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    const QPoint centre = owner ? owner->mapToGlobal(owner->rect().center())
-                                : (screen ? screen->availableGeometry().center() : QPoint());
-    window.move(centre - window.rect().center());
+    centreQuestion(&window, window.parentWidget());
     window.exec();
     return window.answer();
 }

@@ -3,6 +3,7 @@
 
 #include "shell/app_state.h"
 #include "shell/control_font_rules.h"
+#include "shell/window_placement_rules.h"
 #include "shell/ui/appearance_internal.h"
 #include "shell/ui/colors.h"
 
@@ -13,6 +14,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLayout>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSplitter>
@@ -230,9 +232,16 @@ void growToContents(QWidget* window)
         QFontMetrics(titleFont).horizontalAdvance(outer->windowTitle()) * 11 / 10 + 5 * bar;
     target = target.expandedTo(QSize(title, 0)).boundedTo(outer->maximumSize());
     if (target != outer->size()) {
+        // A window that was never shown nor placed has no corner to keep: moved to where it
+        // stands (the screen's corner), Qt would no longer centre it over its parent.
+        const bool placed = outer->isVisible() || outer->testAttribute(Qt::WA_Moved);
         const QPoint corner = outer->pos();
         outer->resize(target);
-        outer->move(corner);
+        if (placed)
+            outer->move(corner);
+        // A window of the frame stays inside its area: grown past the edge, it moves back in.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea())
+            sub->move(fitMdiChild(sub->geometry(), sub->mdiArea()->viewport()->size()));
     }
 }
 

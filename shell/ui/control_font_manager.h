@@ -65,7 +65,9 @@ private:
 
 // Grows `window` (its MDI sub-window or dialog host, when it has one) so it holds the size its
 // layout asks for now and its whole title; it never shrinks and keeps its top-left corner. For
-// small fixed windows whose buttons grow after they were laid out (frames, screen font).
+// small fixed windows whose buttons grow after they were laid out (frames, screen font). A
+// window not yet shown nor placed stays unplaced, to open centred over its parent; a window of
+// the frame grown past its area's edge moves back inside.
 void growToContents(QWidget* window);
 
 } // namespace shell

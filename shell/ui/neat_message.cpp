@@ -4,6 +4,7 @@
 #include "shell/app_state.h"
 #include "shell/ui/control_font_manager.h"
 #include "shell/ui/type_ahead.h"
+#include "shell/ui/window_placement.h"
 #include "shell/ui/window_position.h"
 #include "startup/data_context.h"
 #include "ui_neat_message.h"
@@ -74,22 +75,6 @@ QRect availableArea(const QWidget* near)
 {
     const QScreen* screen = near ? near->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
-}
-
-// The window a message belongs to: the window inside the main frame that has the focus, or
-// the active window, or the sink's parent.
-QWidget* ownerWindow(QWidget* parent)
-{
-    if (QWidget* focus = QApplication::focusWidget()) {
-        for (QWidget* w = focus; w; w = w->parentWidget()) {
-            if (qobject_cast<QMdiSubWindow*>(w))
-                return w;
-        }
-        return focus->window();
-    }
-    if (QWidget* active = QApplication::activeWindow())
-        return active;
-    return parent ? parent->window() : nullptr;
 }
 
 } // namespace
@@ -421,20 +406,10 @@ int NeatMessageSink::runWindow(NeatMessageWindow& window, bool rememberPlace)
         window.fitToText();
     // Centred over the window it belongs to (or the screen), kept on the screen. The place
     // it was left at is written, but a message always opens over its window.
-    QWidget* owner = ownerWindow(m_parent);
-    const QRect area = availableArea(owner ? owner : m_parent.data());
-    const QPoint centre = owner ? owner->mapToGlobal(owner->rect().center()) : area.center();
-    window.move(centre - QPoint(window.width() / 2, window.height() / 2));
+    centreQuestion(&window, m_parent);
     const QString ini = m_app.folders.program.isEmpty()
         ? QString()
         : m_app.folders.program + QStringLiteral("/vestrina.INI");
-    if (area.isValid()) {
-        const int x = std::clamp(window.x(), area.left(),
-                                 std::max(area.left(), area.right() - window.width()));
-        const int y = std::clamp(window.y(), area.top(),
-                                 std::max(area.top(), area.bottom() - window.height()));
-        window.move(x, y);
-    }
     // What the user typed before the question came up goes where it was meant to.
     TypeAhead typedAhead;
     typedAhead.deliverTyped();

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps a window that has just opened in sight: a top-level window on the work area of the
-// monitor that shows most of it, an MDI child inside its frame's MDI area.
+// monitor that shows most of it, an MDI child inside its frame's MDI area; and opens a
+// question over the window the operator works in.
 
 #include "shell/window_placement_rules.h"
 
@@ -31,5 +32,15 @@ public:
 private:
     QPointer<QWidget> m_window;
 };
+
+// The window a question opened now belongs to: the visible window inside the frame that holds
+// the focus, else the active window, else the nearest visible window holding `near`. A hidden
+// window (a report's, while it asks) is never one, nor a frameless panel on the frame's
+// background (the operator's panel). Null when no window shows.
+QWidget* questionOwner(QWidget* near);
+
+// Moves `dialog` (sized already) so that it opens centred over questionOwner(near), or the
+// screen's centre when no window shows, wholly on the screen's work area.
+void centreQuestion(QWidget* dialog, QWidget* near);
 
 } // namespace shell

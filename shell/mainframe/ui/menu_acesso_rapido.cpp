@@ -123,6 +123,16 @@ QIcon quickAccessIcon(const QString& file)
     return QIcon(pixmap);
 }
 
+// A panel button at least 28 pixels high, and never lower than its caption and face need at the
+// screen font. A minimum height set on the button would let the layout squeeze it down to that
+// minimum, cutting the caption's lowest pixels, whenever the window is shorter than its buttons.
+class PanelButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override { return QPushButton::sizeHint().expandedTo({0, 28}); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 } // namespace
 
 MenuAcessoRapido::MenuAcessoRapido(ProcedureContext& context, QWidget* parent)
@@ -146,9 +156,8 @@ MenuAcessoRapido::MenuAcessoRapido(ProcedureContext& context, QWidget* parent)
     auto* panelLayout = new QVBoxLayout(panel);
     for (const QuickAccessButton& entry : quickAccessButtons()) {
         const bool basic = entry.control.startsWith(QLatin1String("BUTTON_A"));
-        auto* b = new QPushButton(entry.text, basic ? static_cast<QWidget*>(this) : panel);
+        auto* b = new PanelButton(entry.text, basic ? static_cast<QWidget*>(this) : panel);
         b->setObjectName(entry.control);
-        b->setMinimumHeight(28);
         if (!entry.icon.isEmpty()) {
             b->setIcon(quickAccessIcon(entry.icon));
             b->setIconSize(QSize(24, 24));

@@ -7,6 +7,7 @@
 #include "shell/neat_message.h"
 #include "shell/progress_text.h"
 #include "shell/ui/control_font_manager.h"
+#include "shell/ui/window_placement.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -181,6 +182,8 @@ std::optional<ReportOutput> WindowReportQuestions::chooseOutput(
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     shell::growToContents(&dialog);   // wide enough for its whole title
+    dialog.setFixedSize(dialog.size());
+    shell::centreQuestion(&dialog, m_parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const int chosen = group->checkedId();
@@ -381,7 +384,6 @@ ReportProgressWindow::ReportProgressWindow(const QString& title, const QString& 
     connect(m_timer, &QTimer::timeout, this, &ReportProgressWindow::onTick);
     m_timer->start();
     shell::growToContents(this);   // wide enough for its whole title
-    setAttribute(Qt::WA_Moved, false);   // and still centred over its parent when shown
 }
 
 void ReportProgressWindow::onTick()

@@ -139,7 +139,35 @@ private slots:
     void secondCopyIsRefused();
     void loginIsAProcedureWithQuickHelpPlaceAndItsLoginNames();
     void rightsWindowIsForAdministratorsAndStoresTheTickedItems();
+    void loginWindowIsFixedToTheSizeOfEachPage();
 };
+
+// The login window has a fixed size, the size of the page it shows (the window manager draws no
+// resize handle at its bottom edge): the first administrator's five fields, then, once one was
+// made, the login's two in a shorter window.
+void AccessWindowsTest::loginWindowIsFixedToTheSizeOfEachPage()
+{
+    Program p;
+    QSize firstPage;
+    {
+        SplashLogin window(p.context());
+        open(window);
+        QVERIFY(window.asksForFirstAdministrator());
+        firstPage = window.size();
+        QCOMPARE(window.minimumSize(), firstPage);
+        QCOMPARE(window.maximumSize(), firstPage);
+        QCOMPARE(firstPage, window.sizeHint());
+    }
+    p.withAdministrator();
+    SplashLogin window(p.context());
+    open(window);
+    QVERIFY(!window.asksForFirstAdministrator());
+    QCOMPARE(window.minimumSize(), window.size());
+    QCOMPARE(window.maximumSize(), window.size());
+    QVERIFY(window.height() < firstPage.height());
+    const QWidget* ok = child<QPushButton>(window, "OkButton");
+    QVERIFY(ok->mapTo(&window, QPoint(0, ok->height())).y() < window.height());
+}
 
 void AccessWindowsTest::firstStartAsksForTheAdministrator()
 {

@@ -77,6 +77,7 @@ private slots:
     void buttonsKeepTheirPaddingAndWholeCaptionAtEveryScreenFont_data();
     void buttonsKeepTheirPaddingAndWholeCaptionAtEveryScreenFont();
     void placementBringsWindowsIntoSight();
+    void aWindowGrownForItsTitleStaysInsideTheFrame();
     void frameBackgroundTurnsAClickOnTheTitleIntoAnEvent();
     void factoryAppliesEverythingWhenTheWindowOpens();
 };
@@ -343,6 +344,35 @@ void AppearanceTest::placementBringsWindowsIntoSight()
     shell::WindowPlacement(form).WindowPlacementFit();
     QCOMPARE(child->pos(), QPoint(0, 20));
     QCOMPARE(child->width(), area.width() + 100);             // a child's size never changes
+}
+
+// A window of the frame placed at the area's right edge, then grown to hold its whole title
+// (as "Seleção de Fontes da Telas do Sistema" is once open): it moves left to stay in sight
+// rather than running past the edge; one that fits keeps its corner.
+void AppearanceTest::aWindowGrownForItsTitleStaysInsideTheFrame()
+{
+    QMdiArea frame;
+    frame.resize(700, 400);
+    auto* form = new QWidget;
+    auto* layout = new QVBoxLayout(form);
+    layout->addWidget(new QPushButton(QStringLiteral("Seleciona uma Fonte"), form));
+    form->setWindowTitle(QStringLiteral("Seleção de Fontes da Telas do Sistema"));
+    QMdiSubWindow* child = frame.addSubWindow(form);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const QSize area = frame.viewport()->size();
+    child->resize(180, 120);
+    child->move(area.width() - 180, 30);
+    shell::growToContents(form);
+    QVERIFY(child->width() > 180);
+    QCOMPARE(child->geometry().right(), area.width() - 1);
+    QCOMPARE(child->y(), 30);
+
+    child->resize(180, 120);
+    child->move(20, 30);
+    shell::growToContents(form);
+    QVERIFY(child->width() > 180);
+    QCOMPARE(child->pos(), QPoint(20, 30));
 }
 
 void AppearanceTest::frameBackgroundTurnsAClickOnTheTitleIntoAnEvent()

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QScreen>
@@ -113,6 +115,7 @@ private slots:
     void sizesToItsWholeTextAndTitleAtTheScreenFont();
     void aQuestionShowsTheQuestionIcon();
     void opensOverTheWindowItBelongsTo();
+    void aPanelOnTheFramesBackgroundIsNoOwner();
     void keysTypedBeforeAQuestionGoWhereTheyWereMeant();
     void resolutionSwitchAsksAndReportsNothingSwitched();
 };
@@ -399,6 +402,39 @@ void NeatMessageUiTest::opensOverTheWindowItBelongsTo()
                                 .arg(shownAt.center().y())));
         QCOMPARE(text, QStringLiteral("Primeira linha.\nTem certeza?"));
     }
+}
+
+// A panel drawn on the frame's background (a frameless window of its MDI area, as the
+// operator's panel) is not a window of its own: a message asked while it holds the focus (the
+// last window over it closed) opens centred over the frame, not over the panel in a corner.
+void NeatMessageUiTest::aPanelOnTheFramesBackgroundIsNoOwner()
+{
+    Program p;
+    QWidget frame;
+    frame.setGeometry(100, 60, 600, 440);
+    auto* area = new QMdiArea(&frame);
+    area->setGeometry(frame.rect());
+    auto* panel = new QWidget;
+    auto* field = new QLineEdit(panel);
+    QMdiSubWindow* sub = area->addSubWindow(panel, Qt::SubWindow | Qt::FramelessWindowHint);
+    sub->setGeometry(0, 300, 200, 140);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    field->setFocus();
+    QCOMPARE(QApplication::focusWidget(), field);
+    QRect shownAt;
+    whenShown([&](NeatMessageWindow& w) {
+        shownAt = w.frameGeometry();
+        w.button(0)->click();
+    });
+    p.sink.show({QStringLiteral("Nenhuma impressora está instalada neste computador."),
+                 QStringLiteral("Configuração da Impressora"), startup::MessageIcon::Exclamation,
+                 {startup::MessageButton::Ok}, startup::MessageButton::Ok});
+    const QPoint off = shownAt.center() - frame.frameGeometry().center();
+    QVERIFY2(std::abs(off.x()) <= 3 && std::abs(off.y()) <= 3,
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shownAt.x()).arg(shownAt.y())
+                            .arg(shownAt.width()).arg(shownAt.height())));
 }
 
 // A question asked when the first field is left: the clerk has already typed Tab, "1500" for

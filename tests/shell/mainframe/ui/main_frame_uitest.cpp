@@ -7,6 +7,7 @@
 #include "shell/main_frame_rules.h"
 #include "shell/menu_rights.h"
 #include "shell/mainframe/ui/frame_services.h"
+#include "shell/mainframe/ui/mostra_registro.h"
 #include "shell/ui/arquivo_travado.h"
 #include "shell/ui/procedure_window.h"
 #include "startup/tables/blobs.h"
@@ -18,6 +19,8 @@
 #include "platform/ini/ini_file.h"
 
 #include <QDir>
+#include <QFile>
+#include <QApplication>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +28,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -150,6 +155,7 @@ private slots:
     void rightsWindowOpensOnlyForAdministrators();
     void panelInAWindowOfItsOwnClosesWithTheFrame();
     void startWaitsForATableAFrozenStationKeepsLocked();
+    void quickAccessHoldsItsCaptionsWholeAtA14PointScreenFont();
 };
 
 void MainFrameTest::frameOpensWithLoggedOperatorAndShowsMenu()
@@ -589,9 +595,13 @@ void MainFrameTest::startWaitsForATableAFrozenStationKeepsLocked()
         QVERIFY(station.holding());
         QStringList shownTexts;
         int windows = 0;
+        QSize smallest;
+        QSize largest;
         test_support::whenShown<ArquivoTravado>(
             [&](ArquivoTravado& window) {
                 ++windows;
+                smallest = window.minimumSize();
+                largest = window.maximumSize();
                 for (const char* name : {"arquivoText", "caminhoText"})
                     shownTexts << window.findChild<QLabel*>(QLatin1String(name))->text();
                 if (retry) {
@@ -617,6 +627,8 @@ void MainFrameTest::startWaitsForATableAFrozenStationKeepsLocked()
         }
         QCOMPARE(windows, 1);
         QCOMPARE(shownTexts, expected);
+        // A fixed window: the window manager gives it no resize handle at its bottom edge.
+        QCOMPARE(smallest, largest);
         for (const auto& m : shop.sink.shown)
             QVERIFY2(m.caption != QStringLiteral("Erro de Acesso de Arquivo"),
                      qPrintable(m.text));
@@ -630,6 +642,52 @@ void MainFrameTest::startWaitsForATableAFrozenStationKeepsLocked()
             QVERIFY(!frame.isVisible());
         }
     }
+}
+
+// The frame at a 14-point screen font, as the operator starts it: the quick access panel the
+// status panel opens is tall enough for every button, so no caption loses its lowest pixels.
+void MainFrameTest::quickAccessHoldsItsCaptionsWholeAtA14PointScreenFont()
+{
+    Shop shop;
+    shop.app.services.backupReminder = [](QWidget*) { return false; };
+    {
+        QFile ini(QDir(shop.app.folders.program).filePath(QStringLiteral("vestrina.INI")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Lembrete]\r\nLembrete=1\r\n"
+                  "[]\r\nFontName=DejaVu Sans\r\nFontSize=14\r\nDisable=0\r\n");
+    }
+    installShellWindows(shop.app);
+    installFrameServices(shop.app);
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    QWidget* panel = nullptr;
+    QTRY_VERIFY((panel = frame.findChild<QWidget*>(QStringLiteral("MenuAcessoRapido")))
+                && panel->isVisible());
+    const auto buttons = panel->findChildren<QPushButton*>();
+    QVERIFY(buttons.size() >= 12);
+    // The first button cut short, in words; empty once every one is whole.
+    const auto cut = [&buttons]() -> QString {
+        for (QPushButton* b : buttons) {
+            const int line = QFontMetrics(b->font()).height();
+            QStyleOptionButton option;
+            option.initFrom(b);
+            option.text = b->text();
+            const QRect contents =
+                b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+            if (b->font().pointSize() != 14 || b->height() < b->sizeHint().height()
+                || contents.height() < line)
+                return QStringLiteral("%1 (%2 pt): %3 de altura, pedia %4; texto %5 em %6")
+                    .arg(b->text())
+                    .arg(b->font().pointSize())
+                    .arg(b->height())
+                    .arg(b->sizeHint().height())
+                    .arg(line)
+                    .arg(contents.height());
+        }
+        return {};
+    };
+    QTRY_VERIFY2(cut().isEmpty(), qPrintable(cut()));
+    QVERIFY(frame.close());
 }
 
 UI_TEST_CLASS(MainFrameTest)

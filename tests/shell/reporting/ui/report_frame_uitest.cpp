@@ -11,6 +11,7 @@
 #include "tests/shell/reporting/ui/full_pages.h"
 #include "shell/progress_text.h"
 #include "shell/reporting/common_heading.h"
+#include "shell/ui/neat_message.h"
 #include "startup/tables/roupa.h"
 #include "tests/shell/reporting/report_frame_fixture.h"
 #include "tests/support/qt_test_classes.h"
@@ -165,6 +166,8 @@ private slots:
     void escStopsAFileWritingAndLeavesNoFile_data();
     void escStopsAFileWritingAndLeavesNoFile();
     void aPrintJobIsSentPageByPageAndEscAbortsIt();
+    void theQuestionsOpenCentredOverTheOperatorsWindow_data();
+    void theQuestionsOpenCentredOverTheOperatorsWindow();
 
 private:
     ReportProcedure* startReport(std::function<void()> onRecord = {},
@@ -548,6 +551,95 @@ void ReportFrameUiTest::rangeWindowNaoAndRefusedValuesRunNothing()
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).value<Response>(), Response::Cancelled);
     QVERIFY(seen.empty());
+}
+
+namespace {
+
+// A modal window the operator sees now, with its title and where it is on the screen.
+struct DialogSeen {
+    QString title;
+    QRect frame;
+    bool fixed = false;   // not resizable: no resize handle across its bottom edge
+};
+
+} // namespace
+
+// The report's questions open centred over the frame, not over the report's window hidden
+// while they are asked (nor at the screen's corner): "Previsão" (the program's message window)
+// and "Selecione uma Saída", for a report called from the menu and for one called from a range
+// window. Answered with the keys: Enter for "Sim", then Esc at the output choice.
+void ReportFrameUiTest::theQuestionsOpenCentredOverTheOperatorsWindow_data()
+{
+    QTest::addColumn<bool>("fromRange");
+    QTest::newRow("do menu") << false;
+    QTest::newRow("da janela de período") << true;
+}
+
+void ReportFrameUiTest::theQuestionsOpenCentredOverTheOperatorsWindow()
+{
+    QFETCH(bool, fromRange);
+    shell::NeatMessageSink messages(m_program->app);
+    m_program->app.neatMessage = &messages;
+    m_top->setGeometry(140, 90, 620, 460);
+    m_area->resize(m_top->size());
+    QApplication::setActiveWindow(m_top.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_top.get()));
+
+    std::vector<DialogSeen> seen;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (!seen.empty() && seen.back().title == dialog->windowTitle())
+            return;
+        seen.push_back({dialog->windowTitle(), dialog->frameGeometry(),
+                        dialog->minimumSize() == dialog->maximumSize()});
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog,
+                        seen.size() == 1 ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    answer.start();
+
+    ReportProcedureSettings settings;
+    settings.procedureName = QStringLiteral("ListagemTeste");
+    const auto report = [settings](ProcedureContext& c) {
+        return new ReportProcedure(
+            c, settings,
+            [](ProcedureContext& cc) { return std::make_unique<GarmentNames>(cc, nullptr); });
+    };
+    const QPoint centre = m_top->mapToGlobal(m_top->rect().center());
+    shell::ProcedureWindow* called = nullptr;
+    if (fromRange) {
+        ReportRangeWindow* range = openRange(report);
+        subOf(range)->setGeometry(30, 20, 360, 240);
+        called = range;
+        QTest::mouseClick(range->okButton(), Qt::LeftButton);
+    } else {
+        called = report(*m_context);
+        called->openInArea(*m_area);
+    }
+    QSignalSpy finished(called, &shell::ProcedureWindow::finished);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    answer.stop();
+
+    QCOMPARE(seen.size(), std::size_t(2));
+    QCOMPARE(seen[0].title, QStringLiteral("Previsão"));
+    QCOMPARE(seen[1].title, QStringLiteral("Selecione uma Saída"));
+    for (const DialogSeen& dialog : seen) {
+        QVERIFY2(dialog.fixed, qPrintable(dialog.title));
+        const QPoint off = dialog.frame.center() - centre;
+        QVERIFY2(std::abs(off.x()) <= 3 && std::abs(off.y()) <= 3,
+                 qPrintable(QStringLiteral("%1 em %2,%3 %4x%5; centro esperado %6,%7")
+                                .arg(dialog.title)
+                                .arg(dialog.frame.x())
+                                .arg(dialog.frame.y())
+                                .arg(dialog.frame.width())
+                                .arg(dialog.frame.height())
+                                .arg(centre.x())
+                                .arg(centre.y())));
+    }
+    m_program->app.neatMessage = nullptr;
 }
 
 UI_TEST_CLASS(ReportFrameUiTest)
