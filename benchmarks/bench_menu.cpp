@@ -356,7 +356,7 @@ void Robot::answerModal(QWidget* modal)
         QMetaObject::invokeMethod(files, "accept");
         return;
     }
-    if (kind == QLatin1String("shell::frames::ITPreviewer1")) {
+    if (kind == QLatin1String("shell::reporting::ITPreviewer1")) {
         log(QStringLiteral("previsão aberta: fechada"));
         m_settleUntil = monotonicNs() + 1'000'000'000;
         m_step = m_step == Step::Report ? Step::ReportClosing : Step::GridClosing;
@@ -644,7 +644,7 @@ double notasPagasEngineAlone(frame_test::Program& program, const gen::Shape& sha
     platform::report::PageComposer composer(job->layout(), queue,
                                             {platform::today(), platform::now()});
     const Payment* current = nullptr;
-    shell::frames::ReportGroups groups(
+    shell::reporting::ReportGroups groups(
         {{reports::DelivererHeader, reports::DelivererFooter},
          {QStringLiteral("GRUPOFORMA"), QStringLiteral("TOTALFORMA")},
          {QStringLiteral("GRUPODATA"), QStringLiteral("TOTALDATA")}},
@@ -663,7 +663,7 @@ double notasPagasEngineAlone(frame_test::Program& program, const gen::Shape& sha
             }
         },
         [](int level, const tables::Value&,
-           const std::optional<shell::frames::ReportGroups::Total>& total, bool complete) {
+           const std::optional<shell::reporting::ReportGroups::Total>& total, bool complete) {
             static const QString what[] = {QStringLiteral(" Entregador>"),
                                            QStringLiteral(" Forma de Pgto.>"),
                                            QStringLiteral(" Data>")};
@@ -673,7 +673,7 @@ double notasPagasEngineAlone(frame_test::Program& program, const gen::Shape& sha
         current = &p;
         groups.start(composer, {std::int64_t(p.deliverer), p.form, std::int64_t(p.day)});
         const auto amount = *platform::Decimal<9, 2>::fromRaw(p.cents);
-        groups.add(*shell::frames::ReportGroups::Total::from(amount));
+        groups.add(*shell::reporting::ReportGroups::Total::from(amount));
         const bool cheque = p.form == QLatin1String("CHEQUE");
         composer.printBand(
             QStringLiteral("DETALHE"),

@@ -53,7 +53,6 @@ using benchmarks::secondsSince;
 using Clock = std::chrono::steady_clock;
 using platform::Decimal;
 using namespace platform::report;
-namespace frames = shell::frames;
 namespace tables = platform::tables;
 
 constexpr int kPayments = 150'000;
@@ -238,27 +237,27 @@ void readSqlite(benchmark::State& state)
     }
 }
 
-class Questions final : public frames::ReportQuestions {
+class Questions final : public shell::reporting::ReportQuestions {
 public:
-    int ask(const frames::ReportQuestion&) override { return 1; }
-    std::optional<frames::ReportOutput> chooseOutput(const std::vector<frames::ReportOutput>&) override
+    int ask(const shell::reporting::ReportQuestion&) override { return 1; }
+    std::optional<shell::reporting::ReportOutput> chooseOutput(const std::vector<shell::reporting::ReportOutput>&) override
     {
-        return frames::ReportOutput::Paper;
+        return shell::reporting::ReportOutput::Paper;
     }
 };
 
 // "Printing" writes the PDF: the run's end is the PDF on disk.
-class PdfDelivery final : public frames::ReportDelivery {
+class PdfDelivery final : public shell::reporting::ReportDelivery {
 public:
     explicit PdfDelivery(QString path) : m_path(std::move(path)) {}
     int pages = 0;
-    bool preview(PageQueue&, const frames::PreviewCall&) override { return false; }
+    bool preview(PageQueue&, const shell::reporting::PreviewCall&) override { return false; }
     bool print(PageQueue& queue, const std::vector<int>&, const QString&) override
     {
         pages = queue.size();
         return bool(writePdf(queue, allPages(queue), m_path));
     }
-    bool writeFile(frames::ReportOutput, PageQueue&, const QString&) override { return false; }
+    bool writeFile(shell::reporting::ReportOutput, PageQueue&, const QString&) override { return false; }
 
 private:
     QString m_path;
@@ -293,7 +292,7 @@ int runReport(std::int32_t lastDay, bool saveMeanwhile)
 {
     shell::ProcedureContext context(g->program.app);
     auto job = reports::makeNotasPagas(context, period(lastDay));
-    frames::RunSettings settings;
+    shell::reporting::RunSettings settings;
     settings.procedureName = QStringLiteral("RelatorioNotasPagas");
     settings.preview = false;
     settings.workFolder = g->program.app.folders.work;
@@ -301,7 +300,7 @@ int runReport(std::int32_t lastDay, bool saveMeanwhile)
     settings.runTime = platform::ClockTime{1};
     Questions questions;
     PdfDelivery delivery(QDir(g->program.app.folders.work).filePath(QStringLiteral("notas.pdf")));
-    frames::ReportRunner runner(settings, {}, *job, questions, delivery);
+    shell::reporting::ReportRunner runner(settings, {}, *job, questions, delivery);
     if (runner.start()) {
         int steps = 0;
         while (!runner.step().finished) {
@@ -309,7 +308,7 @@ int runReport(std::int32_t lastDay, bool saveMeanwhile)
                 saveAPaymentElsewhere();
         }
     }
-    if (runner.finish() != frames::RunResponse::Completed)
+    if (runner.finish() != shell::reporting::RunResponse::Completed)
         die("the report did not complete");
     return delivery.pages;
 }
@@ -362,11 +361,11 @@ Captured& captured()
             die("the report's tables did not open");
         job->recordsToProcess();
         job->openSource();
-        if (job->readNext() != frames::ReadOutcome::Record)
+        if (job->readNext() != shell::reporting::ReadOutcome::Record)
             die("no payment in the period");
         out.layout = job->layout();
-        frames::ReadOutcome r = frames::ReadOutcome::Record;
-        while (r == frames::ReadOutcome::Record) {
+        shell::reporting::ReadOutcome r = shell::reporting::ReadOutcome::Record;
+        while (r == shell::reporting::ReadOutcome::Record) {
             job->printRecord(out.capture);
             r = job->readNext();
         }

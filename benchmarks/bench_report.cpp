@@ -32,7 +32,7 @@ int pagesWritten = 0;   // pages of the last PDF, for the verdict
 // 46 lines of 195 (a line of 10-point text) fill the 9000 of the body: 200 pages.
 ReportLayout listLayout()
 {
-    shell::frames::CommonHeading heading;
+    shell::reporting::CommonHeading heading;
     heading.reportTitle = QStringLiteral("ROUPAS");
     heading.shopName = QStringLiteral("Lavanderia Estrela Azul");
     heading.operatorName = QStringLiteral("MARIA DA SILVA");
@@ -40,7 +40,7 @@ ReportLayout listLayout()
                               textElement(900, 1271, QStringLiteral("Peça")),
                               textElement(4200, 1271, QStringLiteral("Entrada")),
                               textElement(5600, 1271, QStringLiteral("Valor"))};
-    ReportLayout layout = shell::frames::layoutWithCommonHeading(heading);
+    ReportLayout layout = shell::reporting::layoutWithCommonHeading(heading);
     Band detail{QStringLiteral("DETALHE"), BandKind::Detail, 195, {}};
     detail.elements = {fieldElement(100, 0, 700, QStringLiteral("CODIGO"), QStringLiteral("n06")),
                        fieldElement(900, 0, 3200, QStringLiteral("NOME")),

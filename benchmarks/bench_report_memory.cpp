@@ -128,7 +128,7 @@ void closePreviewWhenShown(Figures& figures)
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, &figures] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* preview = qobject_cast<shell::frames::ITPreviewer1*>(w);
+            auto* preview = qobject_cast<shell::reporting::ITPreviewer1*>(w);
             if (!preview || !preview->isVisible())
                 continue;
             figures.pages = preview->state().pageCount();
@@ -167,9 +167,9 @@ int main(int argc, char** argv)
     report_frame_test::ScriptedQuestions questions;
     reports::installReportProcedures(
         program.app, [&questions](QWidget& window, shell::AppState&) {
-            shell::frames::ReportWindows w;
+            shell::reporting::ReportWindows w;
             w.questions = std::make_unique<report_frame_test::ForwardingQuestions>(questions);
-            w.delivery = std::make_unique<shell::frames::WindowReportDelivery>(&window);
+            w.delivery = std::make_unique<shell::reporting::WindowReportDelivery>(&window);
             return w;
         });
 

@@ -40,7 +40,7 @@ using benchmarks::die;
 using benchmarks::secondsSince;
 using Clock = std::chrono::steady_clock;
 using platform::Decimal;
-using shell::frames::SelectedItemsQueue;
+using shell::reporting::SelectedItemsQueue;
 
 constexpr int kOrders = 100'000;
 constexpr int kItemsPerOrder = 3;
@@ -88,10 +88,10 @@ shell::ReportRange yearRange()
     return r;
 }
 
-SelectedItemsQueue collect(std::unique_ptr<shell::frames::ItemCollector> collector)
+SelectedItemsQueue collect(std::unique_ptr<shell::reporting::ItemCollector> collector)
 {
-    shell::frames::SelectionProcess process({}, *collector);
-    if (reports::collectAll(process) != shell::frames::CollectionOutcome::Completed)
+    shell::reporting::SelectionProcess process({}, *collector);
+    if (reports::collectAll(process) != shell::reporting::CollectionOutcome::Completed)
         die("the collection did not complete");
     return process.takeRows();
 }
@@ -105,12 +105,12 @@ void intakeOurs(benchmark::State& state)
         SelectedItemsQueue rows =
             collect(reports::makeIntakeCollector(context, yearRange()));
         using reports::ItemRow;
-        reports::sortRows(rows, {shell::frames::keyOn<&ItemRow::entregador>(),
-                                 shell::frames::keyOn<&ItemRow::roupa>(),
-                                 shell::frames::keyOn<&ItemRow::entrada>()});
+        reports::sortRows(rows, {shell::reporting::keyOn<&ItemRow::entregador>(),
+                                 shell::reporting::keyOn<&ItemRow::roupa>(),
+                                 shell::reporting::keyOn<&ItemRow::entrada>()});
         Totals t;
-        using shell::frames::slotValue;
-        const shell::frames::SelectedItem* last = nullptr;
+        using shell::reporting::slotValue;
+        const shell::reporting::SelectedItem* last = nullptr;
         for (const auto& r : rows.rows()) {
             if (!last
                 || slotValue<&ItemRow::entregador>(r) != slotValue<&ItemRow::entregador>(*last)
@@ -139,8 +139,8 @@ void rankingOurs(benchmark::State& state, reports::RankingBy by)
         Totals t;
         t.groups = rows.size();
         for (const auto& r : rows.rows()) {
-            t.valueRaw += shell::frames::slotValue<&reports::RankingRow::valor>(r).raw();
-            t.quantityRaw += shell::frames::slotValue<&reports::RankingRow::quantidade>(r).raw();
+            t.valueRaw += shell::reporting::slotValue<&reports::RankingRow::valor>(r).raw();
+            t.quantityRaw += shell::reporting::slotValue<&reports::RankingRow::quantidade>(r).raw();
         }
         g->rankingOurs = t;
     }

@@ -23,7 +23,7 @@
 
 namespace orders {
 
-using namespace shell::frames;
+using namespace shell::reporting;
 using namespace platform::report;
 namespace tables = platform::tables;
 using tables::CompareOp;
@@ -89,7 +89,7 @@ using platform::trimmedEnd;
 // An item's quantity with the decimals it has: 2 pieces, 1,5 kilos.
 QString quantity(const startup::ItensRecord& item)
 {
-    return quantityText(item.quantidade.raw(), 2);
+    return startup::quantityText(item.quantidade.raw(), 2);
 }
 
 // ---- The grouped list -------------------------------------------------------------------------
@@ -208,15 +208,15 @@ public:
     {
         groups().start(printer, groupKeys());
         beforeLines();
-        OrderItems items(m_itens);
+        startup::OrderItems items(m_itens);
         items.start(order());
         for (;;) {
-            const OrderItems::Step step = items.next();
-            if (step == OrderItems::Step::Item) {
+            const startup::OrderItems::Step step = items.next();
+            if (step == startup::OrderItems::Step::Item) {
                 printer.printBand(u"ITENS", lineValues(m_itens.rec));
                 continue;
             }
-            if (step == OrderItems::Step::Failed) {
+            if (step == startup::OrderItems::Step::Failed) {
                 startup::SaveFileError(context().data(), items.status());
                 startup::ShowStockMessageFor(context().data(), 35, QStringLiteral("ITENS"));
             }
@@ -386,7 +386,7 @@ private:
     {
         return BandValues()
             .setText(QStringLiteral("ITE:QUANTIDADE"), quantity(item))
-            .setText(QStringLiteral("LOC:NOMEITEM"), itemText(item))
+            .setText(QStringLiteral("LOC:NOMEITEM"), startup::itemText(item))
             .setText(QStringLiteral("LOC:STATUS"), m_status);
     }
 
@@ -531,7 +531,7 @@ protected:
             m_itemsTotal = platform::checkedAdd(*m_itemsTotal, item.precoTotal);
         return BandValues()
             .setText(QStringLiteral("ITE:QUANTIDADE"), quantity(item))
-            .setText(QStringLiteral("LOC:NOMEITEM"), itemText(item))
+            .setText(QStringLiteral("LOC:NOMEITEM"), startup::itemText(item))
             .setAmount(QStringLiteral("ITE:PRECOTOTAL"), item.precoTotal);
     }
 

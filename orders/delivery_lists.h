@@ -12,30 +12,30 @@ namespace orders {
 
 // ItensASeremEntregues: open orders whose forecast delivery date lies in Data1..Data2, of the
 // deliverers Numero1..Numero2, by deliverer, collection kind, forecast date and order.
-shell::frames::ReportProcedureSettings itensASeremEntreguesSettings();
-shell::frames::ReportRangeSetup itensASeremEntreguesRange();
-std::unique_ptr<shell::frames::ReportJob> makeItensASeremEntregues(
+shell::reporting::ReportProcedureSettings itensASeremEntreguesSettings();
+shell::reporting::ReportRangeSetup itensASeremEntreguesRange();
+std::unique_ptr<shell::reporting::ReportJob> makeItensASeremEntregues(
     shell::ProcedureContext& context);
 
 // ItensNaoEntregues: orders entered in Data1..Data2, of the deliverers Numero1..Numero2, whose
 // payments fall short of their amount, of one client (Cliente1, without regard to case) or of
 // every client; by deliverer and client name, with totals of the items' prices per order,
 // client and deliverer.
-shell::frames::ReportProcedureSettings itensNaoEntreguesSettings();
-shell::frames::ReportRangeSetup itensNaoEntreguesRange();
-std::unique_ptr<shell::frames::ReportJob> makeItensNaoEntregues(shell::ProcedureContext& context);
+shell::reporting::ReportProcedureSettings itensNaoEntreguesSettings();
+shell::reporting::ReportRangeSetup itensNaoEntreguesRange();
+std::unique_ptr<shell::reporting::ReportJob> makeItensNaoEntregues(shell::ProcedureContext& context);
 
 // ItensNaoEntreguesData: orders not settled, entered in Data1..Data2, of the deliverers
 // Numero1..Numero2; by deliverer and entry date, with totals per order, date and deliverer.
-shell::frames::ReportProcedureSettings itensNaoEntreguesDataSettings();
-shell::frames::ReportRangeSetup itensNaoEntreguesDataRange();
-std::unique_ptr<shell::frames::ReportJob> makeItensNaoEntreguesData(
+shell::reporting::ReportProcedureSettings itensNaoEntreguesDataSettings();
+shell::reporting::ReportRangeSetup itensNaoEntreguesDataRange();
+std::unique_ptr<shell::reporting::ReportJob> makeItensNaoEntreguesData(
     shell::ProcedureContext& context);
 
 // RelatorioDeSangria: the withdrawals of deliverer 1 dated Data1..Data2, by date, with totals
 // per date and for the deliverer.
-shell::frames::ReportProcedureSettings relatorioDeSangriaSettings();
-shell::frames::ReportRangeSetup relatorioDeSangriaRange();
-std::unique_ptr<shell::frames::ReportJob> makeRelatorioDeSangria(shell::ProcedureContext& context);
+shell::reporting::ReportProcedureSettings relatorioDeSangriaSettings();
+shell::reporting::ReportRangeSetup relatorioDeSangriaRange();
+std::unique_ptr<shell::reporting::ReportJob> makeRelatorioDeSangria(shell::ProcedureContext& context);
 
 } // namespace orders

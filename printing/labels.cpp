@@ -14,7 +14,7 @@ namespace printing {
 
 namespace report = platform::report;
 using report::Mils;
-using shell::frames::ReadOutcome;
+using shell::reporting::ReadOutcome;
 
 namespace {
 
@@ -62,7 +62,7 @@ int monthOf(platform::DayNumber day, int whenBlank)
     return date ? date->month : whenBlank;
 }
 
-class LabelJob final : public shell::frames::ReportJob {
+class LabelJob final : public shell::reporting::ReportJob {
 public:
     using Accepts = std::function<bool(const startup::ClientesRecord&)>;
 
@@ -353,7 +353,7 @@ report::ReportLayout labelLayout(const LabelSheet& sheet, const QString& jobTitl
     return l;
 }
 
-std::unique_ptr<shell::frames::ReportJob> makeAddressLabels(
+std::unique_ptr<shell::reporting::ReportJob> makeAddressLabels(
     shell::ProcedureContext& context, const startup::DynalblsRecord& definition,
     const AddressSelection& selection)
 {
@@ -364,7 +364,7 @@ std::unique_ptr<shell::frames::ReportJob> makeAddressLabels(
         selection.start, selection.copies);
 }
 
-std::unique_ptr<shell::frames::ReportJob> makeBirthdayLabels(
+std::unique_ptr<shell::reporting::ReportJob> makeBirthdayLabels(
     shell::ProcedureContext& context, const startup::DynalblsRecord& definition,
     const BirthdaySelection& selection)
 {

@@ -118,10 +118,10 @@ platform::report::ReportLayout labelLayout(const LabelSheet& sheet, const QStrin
 inline constexpr char LabelRowBand[] = "ETIQUETAS";
 
 // The label runs' jobs. The definition must have a sheet (labelSheet()).
-std::unique_ptr<shell::frames::ReportJob> makeAddressLabels(
+std::unique_ptr<shell::reporting::ReportJob> makeAddressLabels(
     shell::ProcedureContext& context, const startup::DynalblsRecord& definition,
     const AddressSelection& selection);
-std::unique_ptr<shell::frames::ReportJob> makeBirthdayLabels(
+std::unique_ptr<shell::reporting::ReportJob> makeBirthdayLabels(
     shell::ProcedureContext& context, const startup::DynalblsRecord& definition,
     const BirthdaySelection& selection);
 

@@ -109,10 +109,10 @@ std::optional<OrderNote> readOrderNote(shell::ProcedureContext& context, std::in
         Used tecido(context, startup::tecidoTable());
         Used cor(context, startup::corTable());
         // The frame's walk of an order's items (a number too wide for ITENS has none).
-        shell::frames::OrderItems walk(*itens);
+        startup::OrderItems walk(*itens);
         walk.start(order);
-        shell::frames::OrderItems::Step step;
-        while ((step = walk.next()) == shell::frames::OrderItems::Step::Item) {
+        startup::OrderItems::Step step;
+        while ((step = walk.next()) == startup::OrderItems::Step::Item) {
             const startup::ItensRecord& item = itens->rec;
             NoteItem n;
             n.quantity = item.quantidade.raw();
@@ -129,7 +129,7 @@ std::optional<OrderNote> readOrderNote(shell::ProcedureContext& context, std::in
             n.cor = catalogueName(*cor, colour, &startup::CorRecord::cor);
             note.items.push_back(std::move(n));
         }
-        if (step == shell::frames::OrderItems::Step::Failed)
+        if (step == startup::OrderItems::Step::Failed)
             return fail(walk.status());
     }
 
@@ -219,7 +219,7 @@ QString barcodeDigits(std::int64_t number)
 QString quantityDigits(std::int64_t hundredths)
 {
     if (hundredths % 100 != 0)
-        return shell::frames::quantityText(hundredths, 2);
+        return startup::quantityText(hundredths, 2);
     const std::int64_t whole = hundredths / 100;
     if (whole < 0)
         return QStringLiteral("-%1").arg(-whole, 2, 10, QLatin1Char('0'));

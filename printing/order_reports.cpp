@@ -20,7 +20,7 @@ using report::BandKind;
 using report::BandValues;
 using report::FontSpec;
 using report::ReportElement;
-using shell::frames::ReadOutcome;
+using shell::reporting::ReadOutcome;
 
 namespace {
 
@@ -75,7 +75,7 @@ QString groupedNumber(std::int64_t number)
 }
 
 // One order: the shop's settings and the order, read when the source opens.
-class OrderReportJob : public shell::frames::ReportJob {
+class OrderReportJob : public shell::reporting::ReportJob {
 public:
     OrderReportJob(shell::ProcedureContext& context, OrderPrint print)
         : m_context(context), m_print(print)
@@ -126,7 +126,7 @@ public:
 
     report::ReportLayout layout() override
     {
-        return graphicNoteLayout(shell::frames::reportLogoFile(m_context.app()));
+        return graphicNoteLayout(shell::reporting::reportLogoFile(m_context.app()));
     }
 
     void printRecord(report::BandPrinter& printer) override
@@ -208,7 +208,7 @@ private:
         v.setText(QStringLiteral("SER:NUMEROSERVICO"), groupedNumber(note.number))
             .setText(QStringLiteral("TRANSLATEDDATA"), barcodeDigits(note.number))
             .setText(QStringLiteral("EMPRESA"),
-                     shell::frames::shopNameForHeading(m_shop.usuarioEmpresa))
+                     shell::reporting::shopNameForHeading(m_shop.usuarioEmpresa))
             .setText(QStringLiteral("USU:USUARIOENDERECO"), m_shop.usuarioEndereco)
             .setText(QStringLiteral("SER:NOSSONUMERO"), note.ownNumber)
             .setText(QStringLiteral("USU:USUARIOTELS"), m_shop.usuarioTels)
@@ -259,7 +259,7 @@ public:
 
 // ---- the receipt roll ---------------------------------------------------------------------------
 
-class ReceiptRollJob final : public shell::frames::ReportJob {
+class ReceiptRollJob final : public shell::reporting::ReportJob {
 public:
     ReceiptRollJob(shell::ProcedureContext& context, QString spoolFile, std::int64_t number)
         : m_context(context), m_spool(std::move(spoolFile)), m_number(number)
@@ -294,7 +294,7 @@ public:
     }
     report::ReportLayout layout() override
     {
-        auto l = receiptRollLayout(shell::frames::reportLogoFile(m_context.app()),
+        auto l = receiptRollLayout(shell::reporting::reportLogoFile(m_context.app()),
                                    m_shop.modemVelocidade);
         // A roll is as long as its note: one page.
         const auto* line = l.band(u"DETALHE_ITENS");
@@ -327,9 +327,9 @@ private:
 
 } // namespace
 
-shell::frames::ReportProcedureSettings orderReportSettings(const QString& procedure)
+shell::reporting::ReportProcedureSettings orderReportSettings(const QString& procedure)
 {
-    shell::frames::ReportProcedureSettings s;
+    shell::reporting::ReportProcedureSettings s;
     s.procedureName = procedure;
     if (procedure == QLatin1String(GraphicNoteProcedure))
         s.pdfFileName = QStringLiteral("RelatorioServico.PDF");
@@ -556,20 +556,20 @@ bool receiptRollBold(int lineNumber, const QString& line)
     return lineNumber == 4 || line.contains(QStringLiteral("TOTAL:"));
 }
 
-std::unique_ptr<shell::frames::ReportJob> makeGraphicNote(shell::ProcedureContext& context,
+std::unique_ptr<shell::reporting::ReportJob> makeGraphicNote(shell::ProcedureContext& context,
                                                           const OrderPrint& print,
                                                           PaidTotal& paidTotal)
 {
     return std::make_unique<GraphicNoteJob>(context, print, paidTotal);
 }
 
-std::unique_ptr<shell::frames::ReportJob> makeWashableTag(shell::ProcedureContext& context,
+std::unique_ptr<shell::reporting::ReportJob> makeWashableTag(shell::ProcedureContext& context,
                                                           const OrderPrint& print)
 {
     return std::make_unique<WashableTagJob>(context, print);
 }
 
-std::unique_ptr<shell::frames::ReportJob> makeReceiptRoll(shell::ProcedureContext& context,
+std::unique_ptr<shell::reporting::ReportJob> makeReceiptRoll(shell::ProcedureContext& context,
                                                           const QString& spoolFile,
                                                           std::int64_t number)
 {

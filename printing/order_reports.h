@@ -34,7 +34,7 @@ inline constexpr char ReceiptWindowProcedure[] = "MostraRecibo";
 
 // The frame settings of each: its name, and the PDF its output offers ("RelatorioServico.PDF",
 // "RelatorioServicoLP1_USB_BK.PDF"; the tag is never previewed, so it writes none).
-shell::frames::ReportProcedureSettings orderReportSettings(const QString& procedure);
+shell::reporting::ReportProcedureSettings orderReportSettings(const QString& procedure);
 
 // The graphic note's layout (A4), with `logoFile` at the top left.
 platform::report::ReportLayout graphicNoteLayout(const QString& logoFile);
@@ -56,13 +56,13 @@ using PaidTotal = std::optional<platform::Decimal<9, 2>>;
 // The jobs. The order jobs read the shop's settings and the order when they open; the graphic
 // note's deposit and paid variants leave the amount they print in `paidTotal`, which must
 // outlive the job.
-std::unique_ptr<shell::frames::ReportJob> makeGraphicNote(shell::ProcedureContext& context,
+std::unique_ptr<shell::reporting::ReportJob> makeGraphicNote(shell::ProcedureContext& context,
                                                           const OrderPrint& print,
                                                           PaidTotal& paidTotal);
-std::unique_ptr<shell::frames::ReportJob> makeWashableTag(shell::ProcedureContext& context,
+std::unique_ptr<shell::reporting::ReportJob> makeWashableTag(shell::ProcedureContext& context,
                                                           const OrderPrint& print);
 // The lines of the spool file at `spoolFile` (Windows-1252), with the barcode of `number`.
-std::unique_ptr<shell::frames::ReportJob> makeReceiptRoll(shell::ProcedureContext& context,
+std::unique_ptr<shell::reporting::ReportJob> makeReceiptRoll(shell::ProcedureContext& context,
                                                           const QString& spoolFile,
                                                           std::int64_t number);
 

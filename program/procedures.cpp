@@ -21,7 +21,7 @@ void registerProcedures(shell::AppState& app)
 {
     shell::installShellWindows(app);
     shell::registerShopSettings(app);
-    shell::frames::registerProgramSetup(app);
+    shell::datafolder::registerProgramSetup(app);
     reports::installReportProcedures(app);   // the lists of "&C-Relatórios"
     registers::installRegisterProcedures(app);   // the catalogue, the prices and their readjustment
     registers::installClientProcedures(app);     // clients, deliverers and their lookups

@@ -55,7 +55,7 @@ VestrinaStart::VestrinaStart() : m_plainMessages(std::make_unique<shell::QtMessa
         startup::registerProcedures(app);
         shell::runMainFrame(app);
     };
-    options.selectPath = &shell::frames::selectPathAtStart;
+    options.selectPath = &shell::datafolder::selectPathAtStart;
 }
 
 VestrinaStart::~VestrinaStart() = default;

@@ -18,11 +18,11 @@ namespace reports {
 
 enum class Movement { With, Without };
 
-shell::frames::ReportProcedureSettings clientesMovimentoSettings(Movement movement);
+shell::reporting::ReportProcedureSettings clientesMovimentoSettings(Movement movement);
 // The job in `context`: the clients clientRangeSource() takes (CLIENTES, SERVICO, USUARIO),
 // each printed when it has (With) or has not (Without) an order of any state entered from Data1
 // to Data2, both inclusive.
-std::unique_ptr<shell::frames::ReportJob>
+std::unique_ptr<shell::reporting::ReportJob>
 makeClientesMovimento(Movement movement, shell::ProcedureContext& context,
                       const shell::ReportRange& range);
 

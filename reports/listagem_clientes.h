@@ -20,10 +20,10 @@ struct ClientesRecord;
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings listagemClientesSettings();
+shell::reporting::ReportProcedureSettings listagemClientesSettings();
 // The job in `context`: CLIENTES and USUARIO; the clients of the range clientRangeSource()
 // gives.
-std::unique_ptr<shell::frames::ReportJob> makeListagemClientes(shell::ProcedureContext& context,
+std::unique_ptr<shell::reporting::ReportJob> makeListagemClientes(shell::ProcedureContext& context,
                                                                const shell::ReportRange& range);
 
 // The clients a range takes, by GLO:BAIRROCEP: "C" the postal codes GLO:CEP1 to GLO:CEP2 in
@@ -31,7 +31,7 @@ std::unique_ptr<shell::frames::ReportJob> makeListagemClientes(shell::ProcedureC
 // in neighbourhood order; anything else every client in record order. Bounds are inclusive;
 // clients with a blank neighbourhood or postal code are among them (the keys leave them out,
 // so the orders are made for the run).
-shell::frames::ReportSource clientRangeSource(const shell::ReportRange& range);
+shell::reporting::ReportSource clientRangeSource(const shell::ReportRange& range);
 
 // The client heading's columns and the lines of a client (`lines`: 3 or 5) over CLI: values.
 std::vector<platform::report::ReportElement> clientHeadings();

@@ -7,8 +7,8 @@
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings listagemCorSettings();
+shell::reporting::ReportProcedureSettings listagemCorSettings();
 // The job in `context`: COR and USUARIO, read in CHAVE_02 order.
-std::unique_ptr<shell::frames::ReportJob> makeListagemCor(shell::ProcedureContext& context);
+std::unique_ptr<shell::reporting::ReportJob> makeListagemCor(shell::ProcedureContext& context);
 
 } // namespace reports

@@ -7,8 +7,8 @@
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings listagemEntregadorSettings();
+shell::reporting::ReportProcedureSettings listagemEntregadorSettings();
 // The job in `context`: ENTREGADOR and USUARIO, read in CHAVE_02 order.
-std::unique_ptr<shell::frames::ReportJob> makeListagemEntregador(shell::ProcedureContext& context);
+std::unique_ptr<shell::reporting::ReportJob> makeListagemEntregador(shell::ProcedureContext& context);
 
 } // namespace reports

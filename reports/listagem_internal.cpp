@@ -8,7 +8,7 @@
 
 namespace reports {
 
-using namespace shell::frames;
+using namespace shell::reporting;
 
 using namespace platform::report;
 

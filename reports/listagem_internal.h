@@ -21,10 +21,10 @@ inline constexpr int ListDetailHeight = 115;
 inline constexpr int ListHeadingY = 1271;
 
 // The settings of a list: its name, the frame's question, and "<name>.PDF".
-shell::frames::ReportProcedureSettings catalogueListSettings(const QString& procedureName);
+shell::reporting::ReportProcedureSettings catalogueListSettings(const QString& procedureName);
 
 // A list over the first of `tables` in its key `key`.
-class CatalogueList final : public shell::frames::TableReportJob {
+class CatalogueList final : public shell::reporting::TableReportJob {
 public:
     struct Design {
         QString title;                                         // "ROUPAS"

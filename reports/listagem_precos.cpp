@@ -11,7 +11,7 @@
 
 namespace reports {
 
-using namespace shell::frames;
+using namespace shell::reporting;
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings listagemPrecosSettings();
+shell::reporting::ReportProcedureSettings listagemPrecosSettings();
 // The job in `context`: PRECO (read in CHAVE_02 order), ROUPA, TECIDO and USUARIO.
-std::unique_ptr<shell::frames::ReportJob> makeListagemPrecos(shell::ProcedureContext& context);
+std::unique_ptr<shell::reporting::ReportJob> makeListagemPrecos(shell::ProcedureContext& context);
 
 } // namespace reports

@@ -7,8 +7,8 @@
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings listagemRoupaSettings();
+shell::reporting::ReportProcedureSettings listagemRoupaSettings();
 // The job in `context`: ROUPA and USUARIO, read in CHAVE_02 order.
-std::unique_ptr<shell::frames::ReportJob> makeListagemRoupa(shell::ProcedureContext& context);
+std::unique_ptr<shell::reporting::ReportJob> makeListagemRoupa(shell::ProcedureContext& context);
 
 } // namespace reports

@@ -9,7 +9,7 @@
 
 namespace reports {
 
-using namespace shell::frames;
+using namespace shell::reporting;
 
 ReportProcedureSettings listagemTecidoSettings()
 {

@@ -7,8 +7,8 @@
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings listagemTecidoSettings();
+shell::reporting::ReportProcedureSettings listagemTecidoSettings();
 // The job in `context`: TECIDO and USUARIO, read in CHAVE_02 order.
-std::unique_ptr<shell::frames::ReportJob> makeListagemTecido(shell::ProcedureContext& context);
+std::unique_ptr<shell::reporting::ReportJob> makeListagemTecido(shell::ProcedureContext& context);
 
 } // namespace reports

@@ -13,11 +13,11 @@ struct ReportRange;
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings notasPagasSettings();
+shell::reporting::ReportProcedureSettings notasPagasSettings();
 // The job in `context` over the range `range` (Numero1, Numero2: deliverers; Data1, Data2:
 // payment days; both bounds inclusive): PAGAMENTO read in deliverer, form, day and order
 // order, with CLIENTES, ENTREGADOR and SERVICO for the lookups.
-std::unique_ptr<shell::frames::ReportJob> makeNotasPagas(shell::ProcedureContext& context,
+std::unique_ptr<shell::reporting::ReportJob> makeNotasPagas(shell::ProcedureContext& context,
                                                          const shell::ReportRange& range);
 
 } // namespace reports

@@ -13,7 +13,7 @@
 
 namespace reports {
 
-using namespace shell::frames;
+using namespace shell::reporting;
 namespace tables = platform::tables;
 
 namespace {

@@ -73,8 +73,8 @@ struct ItemRow {
     std::int32_t pecas = 0;               // the quantity cut to a whole number
     platform::DayNumber entrada;          // the order's entry day
     platform::DayNumber entrega;          // the order's delivery day, none while not delivered
-    shell::frames::RowAmount total;       // the item's total
-    shell::frames::RowAmount quantidade;  // the exact quantity
+    shell::reporting::RowAmount total;       // the item's total
+    shell::reporting::RowAmount quantidade;  // the exact quantity
     QString roupa;                        // garment, fabric and colour names
     QString tecido;
     QString cor;
@@ -87,18 +87,18 @@ ItemRow itemRow(const startup::ItensRecord& item, const OrderFacts& order);
 // Reads SERVICO (the orders the selection takes) and then ITENS, one item row per item whose
 // order was taken and whose deliverer codes are both non-zero. An order without items gives no
 // row. The progress total is the number of items.
-class OrderItemsCollector : public shell::frames::ItemCollector {
+class OrderItemsCollector : public shell::reporting::ItemCollector {
 public:
     OrderItemsCollector(shell::ProcedureContext& context, OrderItemsSelection selection);
     ~OrderItemsCollector() override;
 
-    bool open(const shell::frames::SelectionValues& values) override;
-    bool prepare(const shell::frames::SelectionValues& values) override;
+    bool open(const shell::reporting::SelectionValues& values) override;
+    bool prepare(const shell::reporting::SelectionValues& values) override;
     void close() override;
     std::int64_t recordsToProcess() override;
-    shell::frames::CollectStep next(const shell::frames::SelectionValues& values,
+    shell::reporting::CollectStep next(const shell::reporting::SelectionValues& values,
                                     std::int64_t& fetched) override;
-    bool addRow(shell::frames::SelectedItemsQueue& rows, QString& error) override;
+    bool addRow(shell::reporting::SelectedItemsQueue& rows, QString& error) override;
 
 protected:
     // The current item and what its order gave.
@@ -132,7 +132,7 @@ std::uint64_t orderKey(std::int32_t deliverer, std::int64_t number);
 
 // Where the item row stands in the queue's slots, and so the band fields its reports print.
 template <>
-struct shell::frames::RowSlots<reports::ItemRow> {
+struct shell::reporting::RowSlots<reports::ItemRow> {
     using R = reports::ItemRow;
     static constexpr auto columns = std::tuple{
         column(&R::entregador, Num{1}), column(&R::cliente, Num{2}),

@@ -17,7 +17,7 @@
 namespace reports {
 
 using namespace platform::report;
-using namespace shell::frames;
+using namespace shell::reporting;
 namespace tables = platform::tables;
 
 namespace {
@@ -166,7 +166,7 @@ private:
     void setRanked(BandValues& values, const QString& name, const Sum& amount) const
     {
         if (m_by == RankingBy::Quantity)
-            values.setText(name, quantityText(amount.raw(), 2));
+            values.setText(name, startup::quantityText(amount.raw(), 2));
         else
             values.setAmount(name, amount);
     }

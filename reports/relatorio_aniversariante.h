@@ -12,10 +12,10 @@ struct ReportRange;
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings relatorioAniversarianteSettings();
+shell::reporting::ReportProcedureSettings relatorioAniversarianteSettings();
 // The job in `context` over the months of Data1 to Data2: CLIENTES (CHAVE_03 order) and
 // USUARIO.
-std::unique_ptr<shell::frames::ReportJob>
+std::unique_ptr<shell::reporting::ReportJob>
 makeRelatorioAniversariante(shell::ProcedureContext& context, const shell::ReportRange& range);
 
 // Whether a birthday "dd/mm" falls in the months of the period `from` to `to` (day numbers):

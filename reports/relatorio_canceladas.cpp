@@ -14,7 +14,7 @@
 namespace reports {
 
 using namespace platform::report;
-using namespace shell::frames;
+using namespace shell::reporting;
 namespace tables = platform::tables;
 
 namespace {

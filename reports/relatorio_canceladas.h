@@ -14,15 +14,15 @@ struct ReportRange;
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings relatorioCanceladasSettings();
+shell::reporting::ReportProcedureSettings relatorioCanceladasSettings();
 // CollectCancelledOrders: the items of the orders of deliverers Numero1 to Numero2 and numbers
 // Numero3 to Numero4 that are settled (SER:BAIXASERVICO 1) and not paid in full: paid value
 // differs from the total, or both are 0.
-std::unique_ptr<shell::frames::ItemCollector>
+std::unique_ptr<shell::reporting::ItemCollector>
 makeCancelledOrdersCollector(shell::ProcedureContext& context, const shell::ReportRange& range);
 // Relatorio_canceladas_2 over the rows collected, in deliverer and order-number order.
-std::unique_ptr<shell::frames::ReportJob>
+std::unique_ptr<shell::reporting::ReportJob>
 makeRelatorioCanceladas(shell::ProcedureContext& context, const shell::ReportRange& range,
-                        shell::frames::SelectedItemsQueue rows);
+                        shell::reporting::SelectedItemsQueue rows);
 
 } // namespace reports

@@ -16,7 +16,7 @@
 namespace reports {
 
 using namespace platform::report;
-using namespace shell::frames;
+using namespace shell::reporting;
 namespace tables = platform::tables;
 
 namespace {
@@ -91,7 +91,7 @@ private:
         return v;
     }
 
-    static QString pieces(const Quantity& sum) { return quantityText(sum.raw(), 2); }
+    static QString pieces(const Quantity& sum) { return startup::quantityText(sum.raw(), 2); }
 
     static void addTo(std::optional<Quantity>& sum, const Quantity& amount)
     {

@@ -14,17 +14,17 @@ struct ReportRange;
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings relatorioRecebimentosSettings();
+shell::reporting::ReportProcedureSettings relatorioRecebimentosSettings();
 // CollectIntakeItems: the items of garments Produto1 to Produto2 and fabrics Nome1 to Nome2
 // (letter case counts; a blank upper bound has no limit) whose orders are of deliverers
 // Numero1 to Numero2, entered from Data1 to Data2 and, when Cliente1 is not blank, of the
 // client of that name (letter case ignored).
-std::unique_ptr<shell::frames::ItemCollector>
+std::unique_ptr<shell::reporting::ItemCollector>
 makeIntakeCollector(shell::ProcedureContext& context, const shell::ReportRange& range);
 // RelatorioRecebimentos_2 over the rows collected, in deliverer, garment and entry-date order.
-std::unique_ptr<shell::frames::ReportJob>
+std::unique_ptr<shell::reporting::ReportJob>
 makeRelatorioRecebimentos(shell::ProcedureContext& context, const shell::ReportRange& range,
-                          shell::frames::SelectedItemsQueue rows);
+                          shell::reporting::SelectedItemsQueue rows);
 
 // Whether `name` lies between `from` and `to` as the selections compare garment and fabric
 // names: trailing blanks do not count, letter case does; a blank `to` has no limit.

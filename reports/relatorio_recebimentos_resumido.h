@@ -14,16 +14,16 @@ struct ReportRange;
 
 namespace reports {
 
-shell::frames::ReportProcedureSettings relatorioRecebimentosResumidoSettings();
+shell::reporting::ReportProcedureSettings relatorioRecebimentosResumidoSettings();
 // CollectIntakeSummaryRows: the items of every order of deliverers Numero1 to Numero2 and
 // numbers Numero3 to Numero4, whatever its state.
-std::unique_ptr<shell::frames::ItemCollector>
+std::unique_ptr<shell::reporting::ItemCollector>
 makeIntakeSummaryCollector(shell::ProcedureContext& context, const shell::ReportRange& range);
 // RelatorioRecebimentos_resumido_2 over the rows collected; each order's state is read from
 // SERVICO when its block opens.
-std::unique_ptr<shell::frames::ReportJob>
+std::unique_ptr<shell::reporting::ReportJob>
 makeRelatorioRecebimentosResumido(shell::ProcedureContext& context,
                                   const shell::ReportRange& range,
-                                  shell::frames::SelectedItemsQueue rows);
+                                  shell::reporting::SelectedItemsQueue rows);
 
 } // namespace reports

@@ -56,7 +56,7 @@ platform::report::Band delivererHeaderBand(const QString& codeField, int labelX,
 
 // The frame settings of a report: its procedure, its PDF file and whether the progress counts
 // records instead of a percentage.
-shell::frames::ReportProcedureSettings reportSettings(const QString& procedureName,
+shell::reporting::ReportProcedureSettings reportSettings(const QString& procedureName,
                                                       const QString& pdfFileName,
                                                       bool showRecordCount = false);
 
@@ -79,7 +79,7 @@ QString orderNumbersTitle(const QString& format, const shell::ReportRange& range
 // the total in `totalField`.
 platform::report::BandValues totalValues(
     const QString& what, const QString& totalField,
-    const std::optional<shell::frames::ReportGroups::Total>& total, bool complete);
+    const std::optional<shell::reporting::ReportGroups::Total>& total, bool complete);
 
 // Text compared as the selections compare names: without trailing blanks, letter case
 // ignored (client names).
@@ -89,43 +89,43 @@ QString trimmedName(const QString& name);
 
 // Runs a collection to its end without windows (tests, benchmarks and the reports that need no
 // progress window). Returns the outcome; the rows are the process's.
-shell::frames::CollectionOutcome collectAll(shell::frames::SelectionProcess& process);
+shell::reporting::CollectionOutcome collectAll(shell::reporting::SelectionProcess& process);
 
-using shell::frames::sortRows;
+using shell::reporting::sortRows;
 // `rows` sorted by `key` as sortRows does, for a report that takes its rows in that order.
-shell::frames::SelectedItemsQueue sortedRows(shell::frames::SelectedItemsQueue rows,
-                                             const shell::frames::RowKey& key);
+shell::reporting::SelectedItemsQueue sortedRows(shell::reporting::SelectedItemsQueue rows,
+                                             const shell::reporting::RowKey& key);
 
 // A report that prints the rows of one collection, row 1 to the last. The tables given are
 // opened through the context's use counters for lookups (a deliverer's name), with USUARIO,
 // from which the shop's name is read for the heading.
-class QueueReportJob : public shell::frames::ReportJob {
+class QueueReportJob : public shell::reporting::ReportJob {
 public:
-    QueueReportJob(shell::ProcedureContext& context, shell::frames::SelectedItemsQueue rows,
+    QueueReportJob(shell::ProcedureContext& context, shell::reporting::SelectedItemsQueue rows,
                    std::vector<platform::tables::TableInstance*> tables);
     ~QueueReportJob() override;
 
     bool openTables() override;
     void closeTables() override;
     std::int64_t recordsToProcess() override { return m_rows.size(); }
-    shell::frames::ReadOutcome readNext() override;
+    shell::reporting::ReadOutcome readNext() override;
 
 protected:
     shell::ProcedureContext& context() const { return m_context; }
     shell::AppState& app() const;
-    const shell::frames::SelectedItemsQueue& rows() const { return m_rows; }
-    const shell::frames::SelectedItem& row() const { return m_rows.at(m_at); }
+    const shell::reporting::SelectedItemsQueue& rows() const { return m_rows; }
+    const shell::reporting::SelectedItem& row() const { return m_rows.at(m_at); }
     // The current row as the report's named row.
     template <class Row>
     Row rowAs() const
     {
-        return shell::frames::fromSlots<Row>(row());
+        return shell::reporting::fromSlots<Row>(row());
     }
     int at() const { return m_at; }
 
 private:
     shell::ProcedureContext& m_context;
-    shell::frames::SelectedItemsQueue m_rows;
+    shell::reporting::SelectedItemsQueue m_rows;
     std::vector<platform::tables::TableInstance*> m_tables;
     int m_at = -1;
     bool m_opened = false;
@@ -140,10 +140,10 @@ public:
 
 protected:
     DelivererRowsReport(shell::ProcedureContext& context, const shell::ReportRange& range,
-                        shell::frames::SelectedItemsQueue rows, const shell::frames::RowKey& key,
-                        std::vector<shell::frames::ReportGroups::Level> levels,
-                        shell::frames::ReportGroups::HeaderValues header,
-                        shell::frames::ReportGroups::FooterValues footer,
+                        shell::reporting::SelectedItemsQueue rows, const shell::reporting::RowKey& key,
+                        std::vector<shell::reporting::ReportGroups::Level> levels,
+                        shell::reporting::ReportGroups::HeaderValues header,
+                        shell::reporting::ReportGroups::FooterValues footer,
                         std::vector<platform::tables::TableInstance*> moreTables = {});
 
     const shell::ReportRange& range() const { return m_range; }
@@ -151,12 +151,12 @@ protected:
     {
         return m_entregador;
     }
-    shell::frames::ReportGroups& groups() { return m_groups; }
+    shell::reporting::ReportGroups& groups() { return m_groups; }
 
 private:
     shell::ReportRange m_range;
     platform::tables::Table<startup::EntregadorRecord>& m_entregador;
-    shell::frames::ReportGroups m_groups;
+    shell::reporting::ReportGroups m_groups;
 };
 
 // The deliverer's name, or blank when no deliverer has that code (`entregador` open; its

@@ -7,7 +7,7 @@
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
 
-namespace shell::frames {
+namespace startup {
 
 namespace tables = platform::tables;
 
@@ -85,4 +85,4 @@ OrderItems::Step OrderItems::next()
     return Step::Item;
 }
 
-} // namespace shell::frames
+} // namespace startup

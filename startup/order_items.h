@@ -18,7 +18,7 @@ struct ItensRecord;
 struct ServicoRecord;
 }
 
-namespace shell::frames {
+namespace startup {
 
 // LOC:NOMEITEM: garment, fabric and colour names, each without its trailing blanks, one blank
 // between them, cut to 30 characters.
@@ -57,4 +57,4 @@ private:
     platform::tables::Status m_status;
 };
 
-} // namespace shell::frames
+} // namespace startup

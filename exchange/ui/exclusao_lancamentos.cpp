@@ -20,7 +20,6 @@
 
 namespace exchange {
 
-namespace frames = shell::frames;
 using startup::MessageButton;
 using startup::MessageIcon;
 
@@ -31,7 +30,7 @@ constexpr int WindowStyleKind = 4;
 
 struct EntrySpec {
     const char* control;
-    frames::RangeField field;
+    shell::reporting::RangeField field;
 };
 
 const char* warningOf(DeletionKind kind)
@@ -74,33 +73,33 @@ ExclusaoLancamentos::ExclusaoLancamentos(shell::ProcedureContext& context, Delet
     auto* grid = new QGridLayout(panel);
     const bool dates = kind != DeletionKind::ByDeliverer;
     const auto addEntry = [&](int row, int column, const QString& prompt, const char* control,
-                              frames::RangeField field, const QString& name) {
+                              shell::reporting::RangeField field, const QString& name) {
         auto* label = new QLabel(prompt, panel);
         auto* edit = new QLineEdit(panel);
         edit->setObjectName(QString::fromLatin1(control));
-        edit->setMaxLength(frames::rangeFieldLength(field));
+        edit->setMaxLength(shell::reporting::rangeFieldLength(field));
         label->setBuddy(edit);
         grid->addWidget(label, row, column, Qt::AlignRight);
         grid->addWidget(edit, row, column + 1);
-        setHelpTip(edit, frames::defaultRangeTip(field));
+        setHelpTip(edit, shell::reporting::defaultRangeTip(field));
         // A value typed is shown as it is kept; a blank entry stays blank.
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
-            if (!edit->text().trimmed().isEmpty() && frames::setRangeText(m_range, field, edit->text()))
-                edit->setText(frames::rangeText(m_range, field));
+            if (!edit->text().trimmed().isEmpty() && shell::reporting::setRangeText(m_range, field, edit->text()))
+                edit->setText(shell::reporting::rangeText(m_range, field));
         });
         m_entries[QString::fromLatin1(control)] = edit;
         m_order.push_back({edit, field, name});
     };
-    addEntry(0, 0, QStringLiteral("Entregador, de:"), "Numero1", frames::RangeField::Numero1,
+    addEntry(0, 0, QStringLiteral("Entregador, de:"), "Numero1", shell::reporting::RangeField::Numero1,
              QStringLiteral("Entregador, de"));
-    addEntry(0, 2, QStringLiteral("Até:"), "Numero2", frames::RangeField::Numero2,
+    addEntry(0, 2, QStringLiteral("Até:"), "Numero2", shell::reporting::RangeField::Numero2,
              QStringLiteral("Entregador, até"));
     if (dates) {
         const QString dayPrompt = kind == DeletionKind::ByExitDate
             ? QStringLiteral("Data da Saída") : QStringLiteral("Data do Lançamento");
-        addEntry(1, 0, dayPrompt + QStringLiteral(", de:"), "Data1", frames::RangeField::Data1,
+        addEntry(1, 0, dayPrompt + QStringLiteral(", de:"), "Data1", shell::reporting::RangeField::Data1,
                  dayPrompt + QStringLiteral(", de"));
-        addEntry(1, 2, QStringLiteral("Até:"), "Data2", frames::RangeField::Data2,
+        addEntry(1, 2, QStringLiteral("Até:"), "Data2", shell::reporting::RangeField::Data2,
                  dayPrompt + QStringLiteral(", até"));
     }
     layout->addWidget(panel);
@@ -170,13 +169,13 @@ bool ExclusaoLancamentos::acceptAll()
             e.edit->setFocus();
             return false;
         }
-        if (!frames::setRangeText(m_range, e.field, e.edit->text())) {
+        if (!shell::reporting::setRangeText(m_range, e.field, e.edit->text())) {
             QApplication::beep();
             e.edit->setFocus();
             e.edit->selectAll();
             return false;
         }
-        e.edit->setText(frames::rangeText(m_range, e.field));
+        e.edit->setText(shell::reporting::rangeText(m_range, e.field));
     }
     return true;
 }

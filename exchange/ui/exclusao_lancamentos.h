@@ -42,7 +42,7 @@ private:
     // An entry with the range value it sets and its name in messages.
     struct Entry {
         QLineEdit* edit;
-        shell::frames::RangeField field;
+        shell::reporting::RangeField field;
         QString name;
     };
 

@@ -26,7 +26,6 @@
 
 namespace exchange {
 
-namespace frames = shell::frames;
 using startup::MessageButton;
 using startup::MessageIcon;
 
@@ -59,7 +58,7 @@ ExportaMovimento::ExportaMovimento(shell::ProcedureContext& context, QWidget* pa
         auto* label = new QLabel(prompt, this);
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
-        edit->setMaxLength(frames::rangeFieldLength(frames::RangeField::Data1));
+        edit->setMaxLength(shell::reporting::rangeFieldLength(shell::reporting::RangeField::Data1));
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")));
         label->setBuddy(edit);
         auto* pick = new QPushButton(QStringLiteral("..."), this);
@@ -105,15 +104,15 @@ void ExportaMovimento::onOpened()
 
 void ExportaMovimento::refresh()
 {
-    m_data1->setText(frames::rangeText(shell::reportRange(app()), frames::RangeField::Data1));
-    m_data2->setText(frames::rangeText(shell::reportRange(app()), frames::RangeField::Data2));
+    m_data1->setText(shell::reporting::rangeText(shell::reportRange(app()), shell::reporting::RangeField::Data1));
+    m_data2->setText(shell::reporting::rangeText(shell::reportRange(app()), shell::reporting::RangeField::Data2));
 }
 
 bool ExportaMovimento::acceptDates()
 {
     const bool taken = takeRangeEntries(shell::reportRange(app()),
-                                        {{m_data1, frames::RangeField::Data1},
-                                         {m_data2, frames::RangeField::Data2}});
+                                        {{m_data1, shell::reporting::RangeField::Data1},
+                                         {m_data2, shell::reporting::RangeField::Data2}});
     refresh();
     if (!taken)
         if (auto* focused = qobject_cast<QLineEdit*>(focusWidget()))

@@ -50,7 +50,7 @@ void addYesNoButtons(shell::ProcedureWindow& window, QBoxLayout* layout, QPushBu
 bool takeRangeEntries(shell::ReportRange& range, const RangeEntries& entries)
 {
     for (const auto& [edit, field] : entries) {
-        if (!edit || shell::frames::setRangeText(range, field, edit->text()))
+        if (!edit || shell::reporting::setRangeText(range, field, edit->text()))
             continue;
         QApplication::beep();
         edit->setFocus();

@@ -30,7 +30,7 @@ void addYesNoButtons(shell::ProcedureWindow& window, QBoxLayout* layout, QPushBu
 
 // Reads each entry into its shared range value in turn. At one that is not a value: a beep,
 // the focus on it and false; the values read before it stay. The caller shows the values again.
-using RangeEntries = std::vector<std::pair<QLineEdit*, shell::frames::RangeField>>;
+using RangeEntries = std::vector<std::pair<QLineEdit*, shell::reporting::RangeField>>;
 bool takeRangeEntries(shell::ReportRange& range, const RangeEntries& entries);
 
 // The rights of an export window (the register exports, the cash book): "Access" alone, set by

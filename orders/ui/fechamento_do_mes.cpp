@@ -18,7 +18,7 @@
 namespace orders {
 
 using shell::Response;
-using shell::frames::RangeField;
+using shell::reporting::RangeField;
 using startup::MessageButton;
 using startup::MessageIcon;
 
@@ -42,7 +42,7 @@ FechamentoDoMes::FechamentoDoMes(shell::ProcedureContext& context, QWidget* pare
     m_cancel = built.no;
     useTable(startup::fechamentoTable());
     dateEntry()->setText(
-        shell::frames::rangeText(shell::reportRange(app()), RangeField::Data1).trimmed());
+        shell::reporting::rangeText(shell::reportRange(app()), RangeField::Data1).trimmed());
     connect(m_ok, &QPushButton::clicked, this, &FechamentoDoMes::pressOk);
     resize(420, sizeHint().height());
 }
@@ -72,11 +72,11 @@ void FechamentoDoMes::pressOk()
     if (isCalling() || isClosed())
         return;
     auto& range = shell::reportRange(app());
-    if (!shell::frames::setRangeText(range, RangeField::Data1, dateEntry()->text())) {
+    if (!shell::reporting::setRangeText(range, RangeField::Data1, dateEntry()->text())) {
         refuseDate();
         return;
     }
-    const QString shown = shell::frames::rangeText(range, RangeField::Data1);
+    const QString shown = shell::reporting::rangeText(range, RangeField::Data1);
     dateEntry()->setText(shown);
     auto& messages = *app().messages;
     if (range.data1 == 0) {

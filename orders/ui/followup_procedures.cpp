@@ -18,6 +18,7 @@
 namespace orders {
 
 using namespace shell::frames;
+using namespace shell::reporting;
 
 namespace {
 

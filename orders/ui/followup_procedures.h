@@ -17,6 +17,6 @@ namespace orders {
 // app.services.procedures; a name already registered (by a test, say) is kept. The reports
 // talk to the operator through `windows` (the program's own when empty).
 void installFollowUpProcedures(shell::AppState& app,
-                               shell::frames::ReportWindowsFactory windows = {});
+                               shell::reporting::ReportWindowsFactory windows = {});
 
 } // namespace orders

@@ -537,7 +537,7 @@ void LabelSelectionWindow::runLabels(const startup::DynalblsRecord& definition)
         return;
     }
     const bool address = m_kind == Kind::Address;
-    frames::ReportProcedureSettings s;
+    shell::reporting::ReportProcedureSettings s;
     s.procedureName = address ? QStringLiteral("PrintDynaLabels")
                               : QStringLiteral("PrintDynaLabelsAniver");
     s.questionText = QStringLiteral("Deseja uma PREVISÃO deste relatório ?");
@@ -545,7 +545,7 @@ void LabelSelectionWindow::runLabels(const startup::DynalblsRecord& definition)
     s.showRecordCount = true;
     const AddressSelection& a = m_selections->address;
     const shell::ReportRange& range = shell::reportRange(app());
-    std::unique_ptr<frames::ReportJob> job =
+    std::unique_ptr<shell::reporting::ReportJob> job =
         address ? makeAddressLabels(context(), definition, a)
                 : makeBirthdayLabels(context(), definition,
                                      {{range.data1}, {range.data2}, a.start, a.copies});
@@ -558,10 +558,10 @@ void LabelSelectionWindow::runLabels(const startup::DynalblsRecord& definition)
         return;
     }
     PrintWindows w = programPrintWindows(this, app(), printer);
-    frames::ReportRunner runner(frames::runSettings(s, app()),
-                                frames::loadReportTexts(s, app().folders.userConfig), *job,
+    shell::reporting::ReportRunner runner(shell::reporting::runSettings(s, app()),
+                                shell::reporting::loadReportTexts(s, app().folders.userConfig), *job,
                                 *w.questions, *w.delivery);
-    frames::runReport(runner, this);
+    shell::reporting::runReport(runner, this);
 }
 
 void installLabelProcedures(shell::AppState& app)

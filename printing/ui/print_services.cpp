@@ -24,7 +24,6 @@
 
 namespace printing {
 
-namespace frames = shell::frames;
 
 namespace {
 
@@ -39,18 +38,18 @@ void tell(shell::AppState& app, const QString& text, bool warning)
 }
 
 // The printer is chosen when pages are ready, among the printers installed then.
-class NamedPrinterDelivery final : public frames::ReportDelivery {
+class NamedPrinterDelivery final : public shell::reporting::ReportDelivery {
 public:
     NamedPrinterDelivery(QWidget* parent, shell::AppState& app, QString printer)
         : m_parent(parent), m_app(app), m_printer(std::move(printer))
     {
     }
 
-    bool preview(platform::report::PageQueue& pages, const frames::PreviewCall& call) override
+    bool preview(platform::report::PageQueue& pages, const shell::reporting::PreviewCall& call) override
     {
-        frames::PreviewCall withPrinter = call;
+        shell::reporting::PreviewCall withPrinter = call;
         withPrinter.printerName = choice().printer;
-        return frames::runITPreviewer1(pages, withPrinter, m_parent);
+        return shell::reporting::runITPreviewer1(pages, withPrinter, m_parent);
     }
 
     bool print(platform::report::PageQueue& pages, const std::vector<int>& order,
@@ -65,7 +64,7 @@ public:
             tell(m_app, chosen.notice, false);
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(chosen.printer);
-        const QString error = frames::sendToPrinter(printer, pages, order, jobTitle,
+        const QString error = shell::reporting::sendToPrinter(printer, pages, order, jobTitle,
                                                     &platform::report::printPages);
         if (!error.isEmpty()) {
             tell(m_app, error, true);
@@ -74,10 +73,10 @@ public:
         return true;
     }
 
-    bool writeFile(frames::ReportOutput output, platform::report::PageQueue& pages,
+    bool writeFile(shell::reporting::ReportOutput output, platform::report::PageQueue& pages,
                    const QString& presetName) override
     {
-        return frames::saveReportOutput(m_parent, output, pages,
+        return shell::reporting::saveReportOutput(m_parent, output, pages,
                                         platform::report::allPages(pages), presetName);
     }
 
@@ -109,26 +108,26 @@ private:
 };
 
 bool runOrderReport(shell::ProcedureContext& context, QWidget* parent, const QString& procedure,
-                    frames::ReportJob& job, bool preview, int copies, const QString& printer,
+                    shell::reporting::ReportJob& job, bool preview, int copies, const QString& printer,
                     const PrintWindowsFactory& windows)
 {
     shell::AppState& app = context.app();
     const Queued queued(context, procedure);
-    const frames::ReportProcedureSettings settings = orderReportSettings(procedure);
-    frames::RunSettings run = frames::runSettings(settings, app);
+    const shell::reporting::ReportProcedureSettings settings = orderReportSettings(procedure);
+    shell::reporting::RunSettings run = shell::reporting::runSettings(settings, app);
     run.preview = preview;
     run.copies = copies;
     run.fileOutputsEnabled = !settings.pdfFileName.isEmpty();
     PrintWindows w = windows ? windows(parent, app, printer)
                              : programPrintWindows(parent, app, printer);
-    frames::ReportRunner runner(run, frames::loadReportTexts(settings, app.folders.userConfig),
+    shell::reporting::ReportRunner runner(run, shell::reporting::loadReportTexts(settings, app.folders.userConfig),
                                 job, *w.questions, *w.delivery);
     // One order is read at once: no progress window is worth showing for it.
     if (runner.start()) {
         while (!runner.step().finished) {
         }
     }
-    return runner.finish() == frames::RunResponse::Completed;
+    return runner.finish() == shell::reporting::RunResponse::Completed;
 }
 
 shell::OrderPrintResult printTextNote(shell::ProcedureContext& context,
@@ -173,7 +172,7 @@ shell::OrderPrintResult printTextNote(shell::ProcedureContext& context,
 PrintWindows programPrintWindows(QWidget* parent, shell::AppState& app, const QString& printer)
 {
     PrintWindows w;
-    w.questions = std::make_unique<frames::WindowReportQuestions>(parent, app.neatMessage);
+    w.questions = std::make_unique<shell::reporting::WindowReportQuestions>(parent, app.neatMessage);
     w.delivery = std::make_unique<NamedPrinterDelivery>(parent, app, printer);
     return w;
 }

@@ -23,8 +23,8 @@ namespace printing {
 // The windows a print talks through: its questions and notes, and where finished pages go
 // (the preview, the printer named `printer`, files). Tests give their own.
 struct PrintWindows {
-    std::unique_ptr<shell::frames::ReportQuestions> questions;
-    std::unique_ptr<shell::frames::ReportDelivery> delivery;
+    std::unique_ptr<shell::reporting::ReportQuestions> questions;
+    std::unique_ptr<shell::reporting::ReportDelivery> delivery;
 };
 using PrintWindowsFactory = std::function<PrintWindows(
     QWidget* parent, shell::AppState& app, const QString& printer)>;

@@ -12,7 +12,7 @@
 
 namespace reports {
 
-using namespace shell::frames;
+using namespace shell::reporting;
 
 namespace {
 

@@ -16,6 +16,6 @@ namespace reports {
 // as a report procedure in the context the frame makes for it, talking to the operator through
 // `windows` (the program's own when empty).
 void installReportProcedures(shell::AppState& app,
-                             shell::frames::ReportWindowsFactory windows = {});
+                             shell::reporting::ReportWindowsFactory windows = {});
 
 } // namespace reports

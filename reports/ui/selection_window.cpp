@@ -299,7 +299,7 @@ QRadioButton* SelectionWindow::choice(const QString& value) const
 
 void SelectionWindow::onOpened()
 {
-    shell::frames::openWindowRange(app(), m_setup.procedureName,
+    shell::reporting::openWindowRange(app(), m_setup.procedureName,
                                    [this](ReportRange& range) { firstOpening(range); });
     m_opened = true;
     ReportRange& range = shell::reportRange(app());
@@ -337,22 +337,22 @@ void SelectionWindow::firstOpening(ReportRange& range) const
         std::int32_t unused = 0;
         switch (f.kind) {
         case SelectionKind::Deliverer:
-            value = firstDeliverer ? shell::frames::FirstDelivererCode
-                                   : shell::frames::LastDelivererCode;
+            value = firstDeliverer ? shell::reporting::FirstDelivererCode
+                                   : shell::reporting::LastDelivererCode;
             firstDeliverer = false;
             break;
         case SelectionKind::Date:
             if (firstDate)
-                shell::frames::currentMonthDays(value, unused);
+                shell::reporting::currentMonthDays(value, unused);
             else
-                shell::frames::currentMonthDays(unused, value);
+                shell::reporting::currentMonthDays(unused, value);
             firstDate = false;
             break;
         case SelectionKind::Month:
-            shell::frames::currentMonth(value, unused);
+            shell::reporting::currentMonth(value, unused);
             break;
         case SelectionKind::Year:
-            shell::frames::currentMonth(unused, value);
+            shell::reporting::currentMonth(unused, value);
             break;
         case SelectionKind::Count:
             // Rows to show: none would print an empty report.
@@ -370,7 +370,7 @@ void SelectionWindow::firstOpening(ReportRange& range) const
 void SelectionWindow::onClosing()
 {
     if (m_opened)
-        shell::frames::keepWindowRange(app(), m_setup.procedureName);
+        shell::reporting::keepWindowRange(app(), m_setup.procedureName);
 }
 
 QString SelectionWindow::typed(const Control& c) const
@@ -473,7 +473,7 @@ bool SelectionWindow::acceptAll()
 bool SelectionWindow::checkDeliverer(Control& c, bool thenOk)
 {
     std::int32_t& code = shell::reportRange(app()).*c.field.number;
-    if (code == shell::frames::LastDelivererCode)
+    if (code == shell::reporting::LastDelivererCode)
         return true;
     if (code != 0) {
         auto& entregador = context().tables().table(startup::entregadorTable());

@@ -18,7 +18,7 @@
 
 namespace reports {
 
-using namespace shell::frames;
+using namespace shell::reporting;
 using shell::ReportRange;
 
 namespace {

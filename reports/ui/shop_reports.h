@@ -16,6 +16,6 @@ namespace reports {
 // "Clientes_com_movimento", "Clientes_sem_movimento", "RankingItens_qtde" and
 // "RankingItens_valor" in app.services.procedures; a name already registered is kept. The
 // reports talk to the operator through `windows` (the program's own when empty).
-void installShopReports(shell::AppState& app, shell::frames::ReportWindowsFactory windows = {});
+void installShopReports(shell::AppState& app, shell::reporting::ReportWindowsFactory windows = {});
 
 } // namespace reports

@@ -4,7 +4,7 @@
 
 #include "platform/codepage/text_clip.h"
 
-namespace shell::frames {
+namespace shell::reporting {
 
 using namespace platform::report;
 
@@ -91,4 +91,4 @@ ReportLayout layoutWithCommonHeading(const CommonHeading& heading)
     return layout;
 }
 
-} // namespace shell::frames
+} // namespace shell::reporting

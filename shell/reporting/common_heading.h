@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace shell::frames {
+namespace shell::reporting {
 
 struct CommonHeading {
     QString reportTitle;          // "ROUPAS"
@@ -31,4 +31,4 @@ platform::report::Band commonPageHeader(const CommonHeading& heading);
 // report adds its own bands.
 platform::report::ReportLayout layoutWithCommonHeading(const CommonHeading& heading);
 
-} // namespace shell::frames
+} // namespace shell::reporting

@@ -6,7 +6,7 @@
 
 #include <set>
 
-namespace shell::frames {
+namespace shell::reporting {
 
 namespace {
 
@@ -330,4 +330,4 @@ std::optional<std::vector<int>> parseColumnLayout(const QString& text, std::size
     return widths;
 }
 
-} // namespace shell::frames
+} // namespace shell::reporting

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace shell::frames {
+namespace shell::reporting {
 
 struct PreviewPage {
     int number = 1;               // ordinal, 1 to N in the order received
@@ -137,4 +137,4 @@ QString layoutToOpen(const std::optional<QString>& stored,
 QString columnLayoutText(const std::vector<int>& widths);
 std::optional<std::vector<int>> parseColumnLayout(const QString& text, std::size_t columns);
 
-} // namespace shell::frames
+} // namespace shell::reporting

@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-namespace shell::frames {
+namespace shell::reporting {
 
 using shell::AppState;
 using shell::ProcedureContext;
@@ -244,4 +244,4 @@ void ReportGroups::printFooters(platform::report::BandPrinter& printer, int oute
     }
 }
 
-} // namespace shell::frames
+} // namespace shell::reporting

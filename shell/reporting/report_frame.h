@@ -36,7 +36,7 @@ struct AppState;
 class ProcedureContext;
 }
 
-namespace shell::frames {
+namespace shell::reporting {
 
 // What a report procedure sets on the frame.
 struct ReportProcedureSettings {
@@ -169,4 +169,4 @@ private:
     bool m_ended = false;
 };
 
-} // namespace shell::frames
+} // namespace shell::reporting

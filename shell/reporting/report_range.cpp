@@ -25,7 +25,7 @@ ReportRange& reportRange(AppState& app)
 
 } // namespace shell
 
-namespace shell::frames {
+namespace shell::reporting {
 
 using shell::ReportRange;
 
@@ -212,4 +212,4 @@ void rangeWindowDefaults(ReportRange& range, const std::vector<RangeEntry>& entr
     }
 }
 
-} // namespace shell::frames
+} // namespace shell::reporting

@@ -47,7 +47,7 @@ ReportRange& reportRange(AppState& app);
 
 } // namespace shell
 
-namespace shell::frames {
+namespace shell::reporting {
 
 // The range values, as the report procedures name them.
 enum class RangeField { Numero1, Numero2, Data1, Data2, Cliente1 };
@@ -112,4 +112,4 @@ inline constexpr char RangeOkTip[] = "Confirma a ação";
 inline constexpr char RangeCancelCaption[] = "&Não";
 inline constexpr char RangeCancelTip[] = "Cancela a ação";
 
-} // namespace shell::frames
+} // namespace shell::reporting

@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace shell::frames {
+namespace shell::reporting {
 
 using platform::report::PageComposer;
 using platform::report::PageQueue;
@@ -328,4 +328,4 @@ void ReportRunner::end()
     m_state = State::Ended;
 }
 
-} // namespace shell::frames
+} // namespace shell::reporting

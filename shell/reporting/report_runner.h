@@ -22,7 +22,7 @@ class PageQueue;
 struct ReportLayout;
 }
 
-namespace shell::frames {
+namespace shell::reporting {
 
 enum class RunResponse { Completed = 1, Cancelled = 2 };
 
@@ -236,4 +236,4 @@ private:
     std::unique_ptr<platform::report::PageComposer> m_composer;
 };
 
-} // namespace shell::frames
+} // namespace shell::reporting

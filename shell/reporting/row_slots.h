@@ -25,7 +25,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace shell::frames {
+namespace shell::reporting {
 
 enum class SlotKind { Num, Valor, Texto };
 
@@ -316,4 +316,4 @@ QStringList rowBandFields()
     return names;
 }
 
-} // namespace shell::frames
+} // namespace shell::reporting

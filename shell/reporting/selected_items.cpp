@@ -13,7 +13,7 @@
 #include <array>
 #include <cstdint>
 
-namespace shell::frames {
+namespace shell::reporting {
 
 namespace {
 
@@ -199,4 +199,4 @@ void sortRows(SelectedItemsQueue& rows, const RowKey& key)
     }
 }
 
-} // namespace shell::frames
+} // namespace shell::reporting

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace shell::frames {
+namespace shell::reporting {
 
 struct SelectedItem {
     std::array<std::int32_t, 10> num{};                   // NUM_1:Q .. NUM_10:Q
@@ -63,4 +63,4 @@ private:
 // of the time.
 void sortRows(SelectedItemsQueue& rows, const RowKey& key);
 
-} // namespace shell::frames
+} // namespace shell::reporting

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace shell::frames {
+namespace shell::reporting {
 
 SelectionProcess::SelectionProcess(const SelectionValues& values, ItemCollector& collector)
     : m_values(values), m_collector(collector)
@@ -119,4 +119,4 @@ SelectedItemsQueue SelectionProcess::takeRows()
     return std::move(m_rows);
 }
 
-} // namespace shell::frames
+} // namespace shell::reporting

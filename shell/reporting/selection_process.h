@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-namespace shell::frames {
+namespace shell::reporting {
 
 // The selection values a range window sets, as the process's filter reads them.
 struct SelectionValues {
@@ -115,4 +115,4 @@ private:
     platform::SteadyNow m_clock;
 };
 
-} // namespace shell::frames
+} // namespace shell::reporting

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace shell::frames {
+namespace shell {
 
 using startup::CopyRunner;
 using startup::LayoutCopy;
@@ -100,4 +100,4 @@ CopyRunner conversionWindowRunner(QWidget* parent)
     };
 }
 
-} // namespace shell::frames
+} // namespace shell

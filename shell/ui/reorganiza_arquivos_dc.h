@@ -13,7 +13,7 @@ namespace Ui {
 class ReorganizaArquivosDC;
 }
 
-namespace shell::frames {
+namespace shell {
 
 // Shows "Conversão de Arquivos - <name>" while a started copy runs, with the share copied and
 // "Registros Processados N de M". Closing is ignored until the copy stops; the window then
@@ -48,4 +48,4 @@ private:
 // The program's copy runner: the progress window over `parent`.
 startup::CopyRunner conversionWindowRunner(QWidget* parent = nullptr);
 
-} // namespace shell::frames
+} // namespace shell

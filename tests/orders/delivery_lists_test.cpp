@@ -15,8 +15,8 @@ using platform::DayNumber;
 using platform::report::ElementKind;
 using platform::report::RecordingTarget;
 using platform::report::ReportLayout;
-using shell::frames::ReadOutcome;
-using shell::frames::ReportJob;
+using shell::reporting::ReadOutcome;
+using shell::reporting::ReportJob;
 
 // What one band printed: its name and the values its fields show, in the band's own order.
 QStringList printed(const RecordingTarget& target, const ReportLayout& layout)

@@ -9,7 +9,7 @@
 
 using namespace printing;
 using namespace printing_test;
-using shell::frames::ReadOutcome;
+using shell::reporting::ReadOutcome;
 
 namespace {
 struct Recorded {
@@ -17,7 +17,7 @@ struct Recorded {
     std::vector<platform::report::RecordedBand> rows;
 };
 
-Recorded record(shell::frames::ReportJob& job, int columns)
+Recorded record(shell::reporting::ReportJob& job, int columns)
 {
     Recorded run;
     EXPECT_TRUE(job.openTables());

@@ -11,11 +11,11 @@
 
 using namespace printing;
 using namespace printing_test;
-using shell::frames::ReadOutcome;
+using shell::reporting::ReadOutcome;
 
 namespace {
 
-QStringList bandNames(shell::frames::ReportJob& job)
+QStringList bandNames(shell::reporting::ReportJob& job)
 {
     EXPECT_TRUE(job.openTables());
     job.openSource();

@@ -19,12 +19,12 @@
 namespace printing_test {
 
 // Prints (or previews) into a PDF file: what reached the printer, copies included.
-class PdfDelivery final : public shell::frames::ReportDelivery {
+class PdfDelivery final : public shell::reporting::ReportDelivery {
 public:
     explicit PdfDelivery(QString path) : m_path(std::move(path)) {}
     int prints = 0;
     int pagesSent = 0;
-    bool preview(platform::report::PageQueue& pages, const shell::frames::PreviewCall&) override
+    bool preview(platform::report::PageQueue& pages, const shell::reporting::PreviewCall&) override
     {
         return print(pages, platform::report::allPages(pages), {});
     }
@@ -35,7 +35,7 @@ public:
         pagesSent = int(order.size());
         return bool(platform::report::writePdf(pages, order, m_path));
     }
-    bool writeFile(shell::frames::ReportOutput, platform::report::PageQueue&,
+    bool writeFile(shell::reporting::ReportOutput, platform::report::PageQueue&,
                    const QString&) override
     {
         return false;
@@ -46,25 +46,25 @@ private:
 };
 
 struct PdfRun {
-    shell::frames::RunResponse response = shell::frames::RunResponse::Cancelled;
+    shell::reporting::RunResponse response = shell::reporting::RunResponse::Cancelled;
     int prints = 0;
     int pagesSent = 0;
     QStringList asked;            // the questions and notes the operator saw
 };
 
 // Runs `job` without a preview into `pdf`, `copies` copies.
-inline PdfRun runToPdf(shell::frames::ReportJob& job, const QString& pdf,
+inline PdfRun runToPdf(shell::reporting::ReportJob& job, const QString& pdf,
                        const QString& workFolder, int copies = 1)
 {
     report_frame_test::ScriptedQuestions questions;
     PdfDelivery out(pdf);
-    shell::frames::RunSettings settings;
+    shell::reporting::RunSettings settings;
     settings.procedureName = QStringLiteral("teste");
     settings.workFolder = workFolder;
     settings.copies = copies;
     settings.preview = false;
-    shell::frames::ReportRunner runner(
-        settings, shell::frames::loadReportTexts({}, workFolder), job, questions, out);
+    shell::reporting::ReportRunner runner(
+        settings, shell::reporting::loadReportTexts({}, workFolder), job, questions, out);
     if (runner.start()) {
         while (!runner.step().finished) {
         }

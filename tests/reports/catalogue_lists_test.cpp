@@ -17,12 +17,12 @@
 using namespace catalogue_test;
 using platform::report::ElementKind;
 using platform::report::RecordingTarget;
-using shell::frames::ReadOutcome;
+using shell::reporting::ReadOutcome;
 
 namespace {
 
-using MakeJob = std::unique_ptr<shell::frames::ReportJob> (*)(shell::ProcedureContext&);
-using Settings = shell::frames::ReportProcedureSettings (*)();
+using MakeJob = std::unique_ptr<shell::reporting::ReportJob> (*)(shell::ProcedureContext&);
+using Settings = shell::reporting::ReportProcedureSettings (*)();
 
 const std::map<QString, std::pair<Settings, MakeJob>>& lists()
 {

@@ -9,11 +9,11 @@
 
 namespace report_frame_test {
 
-inline shell::frames::ReportWindowsFactory scriptedWindows(ScriptedQuestions& questions,
+inline shell::reporting::ReportWindowsFactory scriptedWindows(ScriptedQuestions& questions,
                                                            RecordingDelivery& delivery)
 {
     return [&questions, &delivery](QWidget&, shell::AppState&) {
-        shell::frames::ReportWindows w;
+        shell::reporting::ReportWindows w;
         w.questions = std::make_unique<ForwardingQuestions>(questions);
         w.delivery = std::make_unique<ForwardingDelivery>(delivery);
         return w;

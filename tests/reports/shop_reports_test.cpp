@@ -25,14 +25,14 @@
 
 using namespace shop_reports_test;
 using platform::report::RecordingTarget;
-using shell::frames::ReadOutcome;
-using shell::frames::ReportJob;
-using shell::frames::SelectedItemsQueue;
-using shell::frames::SelectionProcess;
+using shell::reporting::ReadOutcome;
+using shell::reporting::ReportJob;
+using shell::reporting::SelectedItemsQueue;
+using shell::reporting::SelectionProcess;
 
 namespace {
 
-using Collector = std::unique_ptr<shell::frames::ItemCollector> (*)(shell::ProcedureContext&,
+using Collector = std::unique_ptr<shell::reporting::ItemCollector> (*)(shell::ProcedureContext&,
                                                                     const shell::ReportRange&);
 
 class ShopReports : public ::testing::Test {
@@ -66,7 +66,7 @@ protected:
     {
         auto collector = make(*context, range);
         SelectionProcess process({}, *collector);
-        EXPECT_NE(reports::collectAll(process), shell::frames::CollectionOutcome::Failed);
+        EXPECT_NE(reports::collectAll(process), shell::reporting::CollectionOutcome::Failed);
         return process.takeRows();
     }
 
@@ -705,8 +705,8 @@ TEST_F(ShopReports, collectedReportsPrintEveryRowFieldTheyLayOut)
     r.numero5 = 4;
     r.numero6 = 2026;
     r.numero7 = 5;
-    const QStringList itemFields = shell::frames::rowBandFields<reports::ItemRow>();
-    const QStringList rankingFields = shell::frames::rowBandFields<reports::RankingRow>();
+    const QStringList itemFields = shell::reporting::rowBandFields<reports::ItemRow>();
+    const QStringList rankingFields = shell::reporting::rowBandFields<reports::RankingRow>();
     struct Case {
         const char* name;
         std::unique_ptr<ReportJob> job;
@@ -799,8 +799,8 @@ TEST_F(ShopReports, twoCollectionsAtOnceNeverMix)
     ASSERT_EQ(rowsA.size(), 5);
     ASSERT_EQ(rowsB.size(), 1);
     for (const auto& row : rowsA.rows())
-        EXPECT_EQ(shell::frames::fromSlots<reports::ItemRow>(row).entregador, 1);
-    EXPECT_EQ(shell::frames::fromSlots<reports::ItemRow>(rowsB.at(0)).entregador, 2);
+        EXPECT_EQ(shell::reporting::fromSlots<reports::ItemRow>(row).entregador, 1);
+    EXPECT_EQ(shell::reporting::fromSlots<reports::ItemRow>(rowsB.at(0)).entregador, 2);
     expectTablesReleased();
     EXPECT_EQ(other.tables().useCounter(startup::itensTable().decl()), 0);
 }
@@ -817,7 +817,7 @@ TEST(SortRows, ordersAsTheQueueSorts)
     const QString texts[] = {"Camisa", "Camisa  ", "camisa", "", "Calça", "Zebra", " Camisa"};
     SelectedItemsQueue rows;
     for (int i = 0; i < 500; ++i) {
-        shell::frames::SelectedItem r;
+        shell::reporting::SelectedItem r;
         r.num[0] = std::int32_t(rng() % 4) - 1;
         r.num[4] = std::int32_t(rng() % 3);
         r.num[9] = i;   // where the row came from
@@ -826,7 +826,7 @@ TEST(SortRows, ordersAsTheQueueSorts)
         r.texto[3] = texts[rng() % std::size(texts)];
         rows.append(r);
     }
-    const std::vector<shell::frames::RowKey> keys = {
+    const std::vector<shell::reporting::RowKey> keys = {
         {{1}, {16}, {5}}, {{19}, {11, true}, {16}}, {{16, true}}, {{11}, {1, true}}};
     for (const auto& key : keys) {
         SelectedItemsQueue expected = rows;
@@ -849,7 +849,7 @@ TEST(SortRows, namesKeepTheirLetterWhateverTheirAccentsAndCase)
                                   "Linho", "tênis", "Travesseiro", "Vanessa"};
     SelectedItemsQueue rows;
     for (const QString& name : given) {
-        shell::frames::SelectedItem r;
+        shell::reporting::SelectedItem r;
         r.texto[0] = name;
         rows.append(r);
     }

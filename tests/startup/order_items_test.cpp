@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using shell::frames::OrderItems;
+using startup::OrderItems;
 using startup::ItensRecord;
 using startup::ServicoRecord;
 
@@ -78,7 +78,7 @@ protected:
         QStringList texts;
         items.start(o);
         while ((last = items.next()) == OrderItems::Step::Item)
-            texts << shell::frames::itemText(itens().rec);
+            texts << startup::itemText(itens().rec);
         return texts;
     }
 

@@ -228,13 +228,13 @@ void GridParameterWindow::onOpened()
     context().setGlobalRequest(shell::Request::None);
     context().setGlobalResponse(shell::Response::None);
     const bool monthly = m_kind == FillKind::MonthlyItemMovement;
-    shell::frames::openWindowRange(app(), parameterWindowName(m_kind),
+    shell::reporting::openWindowRange(app(), parameterWindowName(m_kind),
                                    [monthly](shell::ReportRange& range) {
-                                       shell::frames::wholeDelivererRange(range.numero1,
+                                       shell::reporting::wholeDelivererRange(range.numero1,
                                                                           range.numero2);
-                                       shell::frames::currentMonth(range.numero3, range.numero4);
+                                       shell::reporting::currentMonth(range.numero3, range.numero4);
                                        if (!monthly)
-                                           shell::frames::currentMonth(range.numero5,
+                                           shell::reporting::currentMonth(range.numero5,
                                                                        range.numero6);
                                    });
     m_opened = true;
@@ -246,7 +246,7 @@ void GridParameterWindow::onOpened()
 void GridParameterWindow::onClosing()
 {
     if (m_opened)
-        shell::frames::keepWindowRange(app(), parameterWindowName(m_kind));
+        shell::reporting::keepWindowRange(app(), parameterWindowName(m_kind));
 }
 
 void GridParameterWindow::refresh()
@@ -287,7 +287,7 @@ void GridParameterWindow::refuse(QWidget* field, const QString& message)
         app().messages->show({message, windowTitle(), startup::MessageIcon::Exclamation,
                               {startup::MessageButton::Ok}, startup::MessageButton::Ok});
     } else if (!message.isEmpty()) {
-        shell::frames::showPlainMessage(this, windowTitle(), message, true);
+        shell::reporting::showPlainMessage(this, windowTitle(), message, true);
     }
     field->setFocus();
 }

@@ -38,8 +38,8 @@
 namespace reports::grids {
 
 using shell::Response;
-using shell::frames::ReportOutput;
-using shell::frames::ReportQuestion;
+using shell::reporting::ReportOutput;
+using shell::reporting::ReportQuestion;
 
 namespace {
 
@@ -84,7 +84,7 @@ GridReportProcedure::GridReportProcedure(shell::ProcedureContext& context,
                       parent),
       m_member(member), m_hooks(std::move(windows))
 {
-    const shell::frames::ProgressControls controls = shell::frames::addProgressControls(*this);
+    const shell::reporting::ProgressControls controls = shell::reporting::addProgressControls(*this);
     m_userText = controls.userText;
     m_bar = controls.bar;
     m_percent = controls.percent;
@@ -127,7 +127,7 @@ void GridReportProcedure::onOpened()
     QMetaObject::invokeMethod(this, &GridReportProcedure::begin, Qt::QueuedConnection);
 }
 
-shell::frames::ReportQuestions& GridReportProcedure::questions()
+shell::reporting::ReportQuestions& GridReportProcedure::questions()
 {
     return *m_windows.questions;
 }
@@ -163,7 +163,7 @@ void GridReportProcedure::begin()
     if (isClosed())
         return;
     m_windows = m_hooks.windows ? m_hooks.windows(*this, app())
-                                : shell::frames::programReportWindows(*this, app());
+                                : shell::reporting::programReportWindows(*this, app());
     if (anotherGridRunning()) {
         note(QStringLiteral("Já existe um relatório em grade em andamento.|Aguarde o seu "
                             "término e tente novamente."),
@@ -308,7 +308,7 @@ void GridReportProcedure::print(CrosstabModel model)
     const shell::ReportRange& range = shell::reportRange(app());
     const LayoutInput in{&m_member, &m_settings, &model,
                          titleSuffix(m_member, range.cliente1, range.numero3),
-                         shell::frames::reportLogoFile(app())};
+                         shell::reporting::reportLogoFile(app())};
     QtTextMeasurer measurer;
     const CrosstabLayout layout = layoutCrosstab(in, measurer);
     if (!layout.error.isEmpty()) {
@@ -356,13 +356,13 @@ void GridReportProcedure::print(CrosstabModel model)
         return;
     }
     if (m_settings.preview) {
-        shell::frames::PreviewCall call;
+        shell::reporting::PreviewCall call;
         call.jobTitle = m_member.title;
         call.pdfFileName = QStringLiteral("RelatorioGrade.PDF");
         call.exports = {ReportOutput::Pdf};
-        shell::frames::ReportProcedureSettings procedure;
+        shell::reporting::ReportProcedureSettings procedure;
         procedure.procedureName = m_member.procedureName;
-        call.iniFile = shell::frames::runSettings(procedure, app()).iniFile;
+        call.iniFile = shell::reporting::runSettings(procedure, app()).iniFile;
         call.printerName = app().printerName;
         const bool printed = m_windows.delivery->preview(queue, call);
         end(printed ? Response::Completed : Response::Cancelled);

@@ -27,7 +27,7 @@ class GridFill;
 
 // What the procedure asks the operator through; tests answer instead.
 struct GridWindows {
-    shell::frames::ReportWindowsFactory windows;   // questions, preview, printer
+    shell::reporting::ReportWindowsFactory windows;   // questions, preview, printer
     // The PDF file chosen in the save dialog (`proposed` offered); empty when cancelled.
     std::function<QString(QWidget* parent, const QString& proposed)> choosePdfFile;
     // Shows the settings window; false when the operator did not confirm.
@@ -73,11 +73,11 @@ private:
     void note(const QString& text, bool exclamation);
     bool anotherGridRunning() const;
     void end(shell::Response response);
-    shell::frames::ReportQuestions& questions();
+    shell::reporting::ReportQuestions& questions();
 
     const GridMember& m_member;
     GridWindows m_hooks;
-    shell::frames::ReportWindows m_windows;
+    shell::reporting::ReportWindows m_windows;
     CrosstabSettings m_settings;
     QString m_pdfFile;
     bool m_pdfChosen = false;

@@ -8,7 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
-namespace shell::frames {
+namespace shell::datafolder {
 
 using startup::RelativeToCurrentFolder;
 
@@ -45,4 +45,4 @@ void FolderEntry::choosePath()
     keepRelative();
 }
 
-} // namespace shell::frames
+} // namespace shell::datafolder

@@ -12,7 +12,7 @@ class QCheckBox;
 class QLineEdit;
 class QWidget;
 
-namespace shell::frames {
+namespace shell::datafolder {
 
 class FolderEntry final : public QObject {
 public:
@@ -38,4 +38,4 @@ private:
     QString m_programFolder;
 };
 
-} // namespace shell::frames
+} // namespace shell::datafolder

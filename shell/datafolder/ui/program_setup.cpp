@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace shell::frames {
+namespace shell::datafolder {
 
 ProgramSetup::ProgramSetup(shell::ProcedureContext& context, QWidget* parent)
     : ProcedureWindow(context, {QStringLiteral("ProgramSetup"), {}, 4, true, true}, parent)
@@ -71,4 +71,4 @@ void registerProgramSetup(shell::AppState& app)
         [](shell::ProcedureContext& c) -> QWidget* { return new ProgramSetup(c); };
 }
 
-} // namespace shell::frames
+} // namespace shell::datafolder

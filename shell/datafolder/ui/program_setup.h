@@ -12,8 +12,11 @@ struct AppState;
 }
 
 namespace shell::frames {
-
 class AutoCompleteEntries;
+}
+
+namespace shell::datafolder {
+
 class FolderEntry;
 
 class ProgramSetup final : public shell::ProcedureWindow {
@@ -43,4 +46,4 @@ private:
 // Makes "ProgramSetup" (toolbar button 2018 of the main frame) a procedure the frame starts.
 void registerProgramSetup(shell::AppState& app);
 
-} // namespace shell::frames
+} // namespace shell::datafolder

@@ -14,7 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace shell::frames {
+namespace shell::datafolder {
 
 using startup::FolderChoice;
 using startup::PathsRecord;
@@ -146,4 +146,4 @@ void selectPathAtStart(shell::AppState& app)
     (void)window->exec(nullptr);
 }
 
-} // namespace shell::frames
+} // namespace shell::datafolder

@@ -8,7 +8,7 @@ namespace shell {
 struct AppState;
 }
 
-namespace shell::frames {
+namespace shell::datafolder {
 
 class SelectPath final : public shell::frames::BrowseWindow {
     Q_OBJECT
@@ -29,4 +29,4 @@ protected:
 // chosen mark; otherwise the mark stays cleared.
 void selectPathAtStart(shell::AppState& app);
 
-} // namespace shell::frames
+} // namespace shell::datafolder

@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace shell::frames {
+namespace shell::datafolder {
 
 using startup::MessageButton;
 using startup::MessageIcon;
@@ -134,4 +134,4 @@ std::optional<shell::frames::Refusal> UpdatePaths::validate()
     return std::nullopt;
 }
 
-} // namespace shell::frames
+} // namespace shell::datafolder

@@ -9,7 +9,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
-namespace shell::frames {
+namespace shell::datafolder {
 
 class FolderEntry;
 
@@ -39,4 +39,4 @@ private:
     FolderEntry* m_folder = nullptr;
 };
 
-} // namespace shell::frames
+} // namespace shell::datafolder

@@ -25,7 +25,7 @@ startup::LayoutUpgradeHook layoutUpgrade(AppState& app)
     return [&app](const QString& label, const QString& filePath) {
         const startup::LayoutConversion conv{*app.messages, QFileInfo(filePath).path(),
                                              app.ownerPasswords,
-                                             frames::conversionWindowRunner()};
+                                             conversionWindowRunner()};
         return startup::UpgradeTableLayouts(conv, false, false, label, filePath);
     };
 }
@@ -58,7 +58,7 @@ void installFrameServices(AppState& app)
     // The frame checks every table with a layout history before its login.
     s.upgradeTableLayouts = [&app](ProcedureContext&) {
         const startup::LayoutConversion conv{*app.messages, app.folders.data, app.ownerPasswords,
-                                             frames::conversionWindowRunner()};
+                                             conversionWindowRunner()};
         (void)startup::UpgradeTableLayouts(conv, true, true, {}, {});
     };
 

@@ -37,7 +37,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace shell::frames {
+namespace shell::reporting {
 
 namespace {
 
@@ -662,4 +662,4 @@ bool runITPreviewer1(platform::report::PageQueue& pages, const PreviewCall& call
     return preview.printed();
 }
 
-} // namespace shell::frames
+} // namespace shell::reporting

@@ -27,7 +27,7 @@ namespace platform::report {
 class PageQueue;
 }
 
-namespace shell::frames {
+namespace shell::reporting {
 
 class PreviewPageView;
 
@@ -114,4 +114,4 @@ private:
 bool runITPreviewer1(platform::report::PageQueue& pages, const PreviewCall& call,
                      QWidget* parent = nullptr);
 
-} // namespace shell::frames
+} // namespace shell::reporting

@@ -17,7 +17,7 @@
 
 #include <malloc.h>
 
-namespace shell::frames {
+namespace shell::reporting {
 
 using shell::AppState;
 using shell::ProcedureContext;
@@ -227,4 +227,4 @@ void ReportProcedure::keyPressEvent(QKeyEvent* event)
     ProcedureWindow::keyPressEvent(event);
 }
 
-} // namespace shell::frames
+} // namespace shell::reporting

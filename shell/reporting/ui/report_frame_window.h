@@ -14,7 +14,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
-namespace shell::frames {
+namespace shell::reporting {
 
 // The windows a report talks to the operator through.
 struct ReportWindows {
@@ -87,4 +87,4 @@ private:
     bool m_delivering = false;
 };
 
-} // namespace shell::frames
+} // namespace shell::reporting

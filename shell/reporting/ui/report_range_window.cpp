@@ -16,7 +16,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace shell::frames {
+namespace shell::reporting {
 
 using shell::ProcedureContext;
 using shell::ProcedureSetup;
@@ -233,4 +233,4 @@ void ReportRangeWindow::refuse(QLineEdit* edit)
     edit->selectAll();
 }
 
-} // namespace shell::frames
+} // namespace shell::reporting

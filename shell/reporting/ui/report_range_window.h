@@ -12,7 +12,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace shell::frames {
+namespace shell::reporting {
 
 class ReportRangeWindow final : public shell::ProcedureWindow {
     Q_OBJECT
@@ -59,4 +59,4 @@ private:
     bool m_opened = false;   // the window's values are in the shared ones
 };
 
-} // namespace shell::frames
+} // namespace shell::reporting

@@ -30,7 +30,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-namespace shell::frames {
+namespace shell::reporting {
 
 namespace {
 
@@ -446,4 +446,4 @@ CollectionOutcome runSelection(SelectionProcess& process, QWidget* parent)
     return outcome;
 }
 
-} // namespace shell::frames
+} // namespace shell::reporting

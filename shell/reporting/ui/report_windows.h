@@ -27,7 +27,7 @@ namespace shell {
 class NeatMessageHook;
 }
 
-namespace shell::frames {
+namespace shell::reporting {
 
 // The wait notice as a small window without buttons ("IndexWindow"), drawn at once: the work
 // it covers keeps the event loop busy until closeNotice().
@@ -155,4 +155,4 @@ RunResponse runReport(ReportRunner& runner, QWidget* parent);
 // a row that could not be added is shown.
 CollectionOutcome runSelection(SelectionProcess& process, QWidget* parent);
 
-} // namespace shell::frames
+} // namespace shell::reporting

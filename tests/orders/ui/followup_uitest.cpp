@@ -704,12 +704,12 @@ void FollowUpUiTest::settledOrdersShowTheirPaymentsAndPrintASecondCopy()
 
 namespace {
 
-class Questions final : public shell::frames::ReportQuestions {
+class Questions final : public shell::reporting::ReportQuestions {
 public:
     explicit Questions(report_frame_test::ScriptedQuestions& to) : m_to(to) {}
-    int ask(const shell::frames::ReportQuestion& q) override { return m_to.ask(q); }
-    std::optional<shell::frames::ReportOutput> chooseOutput(
-        const std::vector<shell::frames::ReportOutput>& o) override
+    int ask(const shell::reporting::ReportQuestion& q) override { return m_to.ask(q); }
+    std::optional<shell::reporting::ReportOutput> chooseOutput(
+        const std::vector<shell::reporting::ReportOutput>& o) override
     {
         return m_to.chooseOutput(o);
     }
@@ -718,10 +718,10 @@ private:
     report_frame_test::ScriptedQuestions& m_to;
 };
 
-class Delivery final : public shell::frames::ReportDelivery {
+class Delivery final : public shell::reporting::ReportDelivery {
 public:
     explicit Delivery(report_frame_test::RecordingDelivery& to) : m_to(to) {}
-    bool preview(platform::report::PageQueue& p, const shell::frames::PreviewCall& c) override
+    bool preview(platform::report::PageQueue& p, const shell::reporting::PreviewCall& c) override
     {
         return m_to.preview(p, c);
     }
@@ -730,7 +730,7 @@ public:
     {
         return m_to.print(p, o, t);
     }
-    bool writeFile(shell::frames::ReportOutput o, platform::report::PageQueue& p,
+    bool writeFile(shell::reporting::ReportOutput o, platform::report::PageQueue& p,
                    const QString& n) override
     {
         return m_to.writeFile(o, p, n);
@@ -792,7 +792,7 @@ void FollowUpUiTest::theListsRunIntoPdfs()
             platform::report::writePdf(queue, platform::report::allPages(queue), pdf).error;
     };
     orders::installFollowUpProcedures(f.program.app, [&](QWidget&, shell::AppState&) {
-        shell::frames::ReportWindows w;
+        shell::reporting::ReportWindows w;
         w.questions = std::make_unique<Questions>(questions);
         w.delivery = std::make_unique<Delivery>(delivery);
         return w;
@@ -837,15 +837,15 @@ void FollowUpUiTest::theListsRunIntoPdfs()
         delivery.previews = 0;
         pdf = out.filePath(c.procedure + QStringLiteral(".PDF"));
         auto context = std::make_unique<shell::ProcedureContext>(f.program.app);
-        auto* window = qobject_cast<shell::frames::ReportRangeWindow*>(
+        auto* window = qobject_cast<shell::reporting::ReportRangeWindow*>(
             f.program.app.services.procedures.at(c.procedure)(*context));
         QVERIFY2(window, qPrintable(c.procedure));
         // Closed at the end of its run, the window may be deleted by any later wait.
         const QPointer windowLeft4(window);
         window->adoptContext(std::move(context));
         QVERIFY(window->openInArea(f.area));
-        window->entry(shell::frames::RangeField::Data1)->setText(QStringLiteral("01/01/2000"));
-        window->entry(shell::frames::RangeField::Data2)->setText(QStringLiteral("31/12/2099"));
+        window->entry(shell::reporting::RangeField::Data1)->setText(QStringLiteral("01/01/2000"));
+        window->entry(shell::reporting::RangeField::Data2)->setText(QStringLiteral("31/12/2099"));
         window->okButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(delivery.previews, 1, 20000);
         QVERIFY2(pdfError.isEmpty(), qPrintable(pdfError));
@@ -873,21 +873,21 @@ void FollowUpUiTest::aTypedClientThatNamesNoneOpensTheLookupFirst()
     report_frame_test::ScriptedQuestions questions;
     report_frame_test::RecordingDelivery delivery;
     orders::installFollowUpProcedures(f.program.app, [&](QWidget&, shell::AppState&) {
-        shell::frames::ReportWindows w;
+        shell::reporting::ReportWindows w;
         w.questions = std::make_unique<Questions>(questions);
         w.delivery = std::make_unique<Delivery>(delivery);
         return w;
     });
     const auto open = [&f] {
         auto context = std::make_unique<shell::ProcedureContext>(f.program.app);
-        auto* window = qobject_cast<shell::frames::ReportRangeWindow*>(
+        auto* window = qobject_cast<shell::reporting::ReportRangeWindow*>(
             f.program.app.services.procedures.at(QStringLiteral("ItensNaoEntregues"))(*context));
         window->adoptContext(std::move(context));
         return window->openInArea(f.area) ? window : nullptr;
     };
     auto* w = open();
     QVERIFY(w);
-    QLineEdit* client = w->entry(shell::frames::RangeField::Cliente1);
+    QLineEdit* client = w->entry(shell::reporting::RangeField::Cliente1);
     QCOMPARE(client->maxLength(), 50);
     client->setText(QStringLiteral("maria silva"));
     w->okButton()->click();
@@ -900,7 +900,7 @@ void FollowUpUiTest::aTypedClientThatNamesNoneOpensTheLookupFirst()
     questions.asked.clear();
     w = open();
     QVERIFY(w);
-    client = w->entry(shell::frames::RangeField::Cliente1);
+    client = w->entry(shell::reporting::RangeField::Cliente1);
     client->setText(QStringLiteral("NINGUÉM"));
     w->okButton()->click();
     QVERIFY(FollowUpWindows::settled(w));

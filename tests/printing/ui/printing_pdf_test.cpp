@@ -12,7 +12,7 @@
 
 using namespace printing;
 using namespace printing_test;
-using shell::frames::RunResponse;
+using shell::reporting::RunResponse;
 
 namespace {
 const bool draws = testsDraw(__FILE__);   // these tests run under the GUI application

@@ -45,13 +45,13 @@ struct Printed {
     QString text;
 };
 
-class CountingDelivery final : public shell::frames::ReportDelivery {
+class CountingDelivery final : public shell::reporting::ReportDelivery {
 public:
     CountingDelivery(QString printer, std::vector<Printed>& log)
         : m_printer(std::move(printer)), m_log(log)
     {
     }
-    bool preview(platform::report::PageQueue& pages, const shell::frames::PreviewCall&) override
+    bool preview(platform::report::PageQueue& pages, const shell::reporting::PreviewCall&) override
     {
         return print(pages, platform::report::allPages(pages), {});
     }
@@ -64,7 +64,7 @@ public:
         m_log.push_back(p);
         return true;
     }
-    bool writeFile(shell::frames::ReportOutput, platform::report::PageQueue&,
+    bool writeFile(shell::reporting::ReportOutput, platform::report::PageQueue&,
                    const QString&) override
     {
         return false;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace shell::frames;
+using namespace shell::reporting;
 
 namespace {
 

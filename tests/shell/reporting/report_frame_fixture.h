@@ -46,15 +46,15 @@ constexpr int No = 2;
 constexpr int CancelOrIgnore = 3;
 
 // Answers by question text, in turn; a question without an answer left gets the first button.
-class ScriptedQuestions final : public shell::frames::ReportQuestions {
+class ScriptedQuestions final : public shell::reporting::ReportQuestions {
 public:
     std::map<QString, std::deque<int>> answers;
-    std::optional<shell::frames::ReportOutput> output = shell::frames::ReportOutput::Paper;
+    std::optional<shell::reporting::ReportOutput> output = shell::reporting::ReportOutput::Paper;
     QStringList asked;
-    std::vector<shell::frames::ReportQuestion> questions;
+    std::vector<shell::reporting::ReportQuestion> questions;
     int outputChoices = 0;
 
-    int ask(const shell::frames::ReportQuestion& q) override
+    int ask(const shell::reporting::ReportQuestion& q) override
     {
         asked << q.text;
         questions.push_back(q);
@@ -65,8 +65,8 @@ public:
         it->second.pop_front();
         return a;
     }
-    std::optional<shell::frames::ReportOutput> chooseOutput(
-        const std::vector<shell::frames::ReportOutput>&) override
+    std::optional<shell::reporting::ReportOutput> chooseOutput(
+        const std::vector<shell::reporting::ReportOutput>&) override
     {
         ++outputChoices;
         return output;
@@ -75,7 +75,7 @@ public:
 
 // Keeps every page's text; `previewed`, when set, is given the previewed pages (a window test
 // writes them as a PDF).
-class RecordingDelivery final : public shell::frames::ReportDelivery {
+class RecordingDelivery final : public shell::reporting::ReportDelivery {
 public:
     bool printFromPreview = false;
     std::function<void(platform::report::PageQueue&)> previewed;
@@ -83,7 +83,7 @@ public:
     int prints = 0;
     QStringList pages;            // the text of the pages previewed or printed
 
-    bool preview(platform::report::PageQueue& queue, const shell::frames::PreviewCall&) override
+    bool preview(platform::report::PageQueue& queue, const shell::reporting::PreviewCall&) override
     {
         ++previews;
         keep(queue);
@@ -98,7 +98,7 @@ public:
         keep(queue);
         return true;
     }
-    bool writeFile(shell::frames::ReportOutput, platform::report::PageQueue&,
+    bool writeFile(shell::reporting::ReportOutput, platform::report::PageQueue&,
                    const QString&) override
     {
         return true;
@@ -114,12 +114,12 @@ private:
 };
 
 // A report's questions put to a scripted operator the test keeps.
-class ForwardingQuestions final : public shell::frames::ReportQuestions {
+class ForwardingQuestions final : public shell::reporting::ReportQuestions {
 public:
     explicit ForwardingQuestions(ScriptedQuestions& to) : m_to(to) {}
-    int ask(const shell::frames::ReportQuestion& q) override { return m_to.ask(q); }
-    std::optional<shell::frames::ReportOutput>
-    chooseOutput(const std::vector<shell::frames::ReportOutput>& outputs) override
+    int ask(const shell::reporting::ReportQuestion& q) override { return m_to.ask(q); }
+    std::optional<shell::reporting::ReportOutput>
+    chooseOutput(const std::vector<shell::reporting::ReportOutput>& outputs) override
     {
         return m_to.chooseOutput(outputs);
     }
@@ -130,14 +130,14 @@ private:
 
 // A report's pages handed to a recording delivery the test keeps; `onPreview`, when set, runs
 // as the preview opens.
-class ForwardingDelivery final : public shell::frames::ReportDelivery {
+class ForwardingDelivery final : public shell::reporting::ReportDelivery {
 public:
     explicit ForwardingDelivery(RecordingDelivery& to, std::function<void()> onPreview = {})
         : m_to(to), m_onPreview(std::move(onPreview))
     {
     }
     bool preview(platform::report::PageQueue& pages,
-                 const shell::frames::PreviewCall& call) override
+                 const shell::reporting::PreviewCall& call) override
     {
         if (m_onPreview)
             m_onPreview();
@@ -148,7 +148,7 @@ public:
     {
         return m_to.print(pages, order, title);
     }
-    bool writeFile(shell::frames::ReportOutput output, platform::report::PageQueue& pages,
+    bool writeFile(shell::reporting::ReportOutput output, platform::report::PageQueue& pages,
                    const QString& preset) override
     {
         return m_to.writeFile(output, pages, preset);

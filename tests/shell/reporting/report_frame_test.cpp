@@ -23,7 +23,7 @@
 #include <chrono>
 #include <memory>
 
-using namespace shell::frames;
+using namespace shell::reporting;
 using namespace report_frame_test;
 using platform::report::BandPrinter;
 using platform::report::BandValues;
@@ -64,10 +64,10 @@ public:
     platform::report::ReportLayout layout() override
     {
         using namespace platform::report;
-        shell::frames::CommonHeading heading;
+        shell::reporting::CommonHeading heading;
         heading.reportTitle = QStringLiteral("ROUPAS POR PRAZO");
         heading.shopName = app().nomeUsuario;
-        auto layout = shell::frames::layoutWithCommonHeading(heading);
+        auto layout = shell::reporting::layoutWithCommonHeading(heading);
         layout.bands.push_back(Band{QStringLiteral("GRUPO"), BandKind::GroupHeader, 150,
                                     {textElement(0, 0, QStringLiteral("Prazo")),
                                      fieldElement(800, 0, 500, QStringLiteral("DIAS"), "n03")}});
@@ -134,7 +134,7 @@ protected:
         addRows(*context, startup::roupaTable(), rows);
     }
 
-    shell::frames::ReportRunner runner(shell::frames::ReportJob& job)
+    shell::reporting::ReportRunner runner(shell::reporting::ReportJob& job)
     {
         ReportProcedureSettings settings;
         settings.procedureName = QStringLiteral("ListagemTeste");
@@ -143,12 +143,12 @@ protected:
         // 2 ms on at every reading of the clock: 25 records per 50 ms step, whatever the machine.
         auto now = std::make_shared<std::chrono::steady_clock::time_point>();
         run.clock = [now] { return *now += std::chrono::milliseconds(2); };
-        return shell::frames::ReportRunner(std::move(run),
+        return shell::reporting::ReportRunner(std::move(run),
                                      loadReportTexts(settings, program.app.folders.userConfig),
                                      job, questions, delivery);
     }
 
-    static RunResponse runToEnd(shell::frames::ReportRunner& run)
+    static RunResponse runToEnd(shell::reporting::ReportRunner& run)
     {
         if (run.start()) {
             while (!run.step().finished) {
@@ -357,7 +357,7 @@ TEST_F(ReportFrame, anEmptyTableOrACancelledQuestionOpensNothingAndShowsItsNote)
         GarmentList job(*context, byName());
         ReportProcedureSettings settings;
         settings.procedureName = QStringLiteral("ListagemTeste");
-        shell::frames::ReportRunner run(runSettings(settings, program.app),
+        shell::reporting::ReportRunner run(runSettings(settings, program.app),
                                   loadReportTexts(settings, program.app.folders.userConfig), job,
                                   q, delivery);
         EXPECT_FALSE(run.start());
@@ -488,9 +488,9 @@ TEST(ReportGroups, aTotalBeyondElevenDigitsIsReportedInsteadOfWrapped)
 TEST(CommonHeading, pageNumbersBeyondNineHundredNinetyNineArePrintedWhole)
 {
     using namespace platform::report;
-    shell::frames::CommonHeading heading;
+    shell::reporting::CommonHeading heading;
     heading.reportTitle = QStringLiteral("Relatório de Notas Pagas, de:");
-    ReportLayout layout = shell::frames::layoutWithCommonHeading(heading);
+    ReportLayout layout = shell::reporting::layoutWithCommonHeading(heading);
     layout.bands.push_back(Band{QStringLiteral("DETALHE"), BandKind::Detail, 115,
                                 {fieldElement(300, 0, 2000, QStringLiteral("NOTA"), "n06")}});
     PageQueue queue;

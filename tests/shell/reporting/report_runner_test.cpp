@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-using namespace shell::frames;
+using namespace shell::reporting;
 using platform::report::BandPrinter;
 using platform::report::BandValues;
 using platform::report::PageQueue;

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <memory>
 
-using namespace shell::frames;
+using namespace shell::reporting;
 
 namespace {
 

@@ -50,7 +50,7 @@ TEST(ReorganizaArquivosDC, copiesToTheEndAndIgnoresClosingMeanwhile)
     LayoutCopy copy(tables, layouts, 6, folder.file(QStringLiteral("PAGAMENT.TPS")));
     ASSERT_TRUE(copy.start());
 
-    shell::frames::ReorganizaArquivosDC window(copy, QStringLiteral("PAGAMENT"));
+    shell::ReorganizaArquivosDC window(copy, QStringLiteral("PAGAMENT"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Conversão de Arquivos - PAGAMENT"));
     bool triedWhileCopying = false;
     bool stayedOpen = false;

@@ -56,7 +56,7 @@ int main(int argc, char** argv)
                                : 300000;
         test_support::writeYearOfOrders(context, orders);
         shell::reportRange(app).cliente1.clear();
-        questions.output = shell::frames::ReportOutput::Pdf;
+        questions.output = shell::reporting::ReportOutput::Pdf;
         reports::grids::GridWindows windows;
         windows.windows = report_frame_test::scriptedWindows(questions, delivery);
         const QString pdf = QDir(app.folders.work).filePath(QStringLiteral("grade.PDF"));

@@ -194,7 +194,7 @@ void GridsUiTest::aGridRunsIntoAPdf()
     QTemporaryDir temporary;
     const QString keep = qEnvironmentVariable("VESTRINA_GRIDS_PDF");
     const QDir out(keep.isEmpty() ? temporary.path() : keep);
-    run.questions.output = shell::frames::ReportOutput::Pdf;
+    run.questions.output = shell::reporting::ReportOutput::Pdf;
     run.chosenFile = out.filePath(QStringLiteral("grade.pdf.bak"));
 
     QCOMPARE(runGrid(run, QStringLiteral("GradeMovimentoItensCT")), shell::Response::Completed);
@@ -205,13 +205,13 @@ void GridsUiTest::aGridRunsIntoAPdf()
                                          QDir::toNativeSeparators(pdf)));
     // The message stands out: white, in bold, with the information icon.
     const auto told = std::find_if(run.questions.questions.begin(), run.questions.questions.end(),
-                                   [](const shell::frames::ReportQuestion& q) {
+                                   [](const shell::reporting::ReportQuestion& q) {
                                        return q.text.startsWith(u"Relatório PDF gerado");
                                    });
     QVERIFY(told != run.questions.questions.end());
     QCOMPARE(told->background, std::optional<std::uint32_t>(0xFFFFFF));
     QVERIFY(told->bold);
-    QCOMPARE(told->icon, shell::frames::ReportQuestion::Icon::Information);
+    QCOMPARE(told->icon, shell::reporting::ReportQuestion::Icon::Information);
     // Nothing of the run is left in the work folder.
     QVERIFY(QDir(run.program.app.folders.work)
                 .entryList({QStringLiteral("grade-*")}, QDir::Dirs)
@@ -285,7 +285,7 @@ void GridsUiTest::theProgressCountsTheSelectionAndCancelMakesNothing()
         run.context = std::make_unique<shell::ProcedureContext>(run.program.app);
         writeOrders(*run.context, threeMonths());
         QTemporaryDir out;
-        run.questions.output = shell::frames::ReportOutput::Pdf;
+        run.questions.output = shell::reporting::ReportOutput::Pdf;
         run.chosenFile = out.filePath(QStringLiteral("grade.pdf"));
         QString seen;
         run.atSettings = [&seen](QWidget* window) {
@@ -304,7 +304,7 @@ void GridsUiTest::theProgressCountsTheSelectionAndCancelMakesNothing()
         run.context = std::make_unique<shell::ProcedureContext>(run.program.app);
         writeOrders(*run.context, threeMonths());
         QTemporaryDir out;
-        run.questions.output = shell::frames::ReportOutput::Pdf;
+        run.questions.output = shell::reporting::ReportOutput::Pdf;
         run.chosenFile = out.filePath(QStringLiteral("grade.pdf"));
         QString title;
         QString step;
@@ -331,7 +331,7 @@ void GridsUiTest::theProgressCountsTheSelectionAndCancelMakesNothing()
 
 void GridsUiTest::aPaperRunPreviewsOnceAndACancelledFileDialogMakesNothing()
 {
-    using shell::frames::ReportOutput;
+    using shell::reporting::ReportOutput;
     const QString none =
         QStringLiteral("Nenhum registro localizado. Relatório não será impresso.");
     struct Case {

@@ -87,16 +87,16 @@ struct Fixture {
     {
         test_support::closeAreaWindows(area);
     }
-    frames::SelectPath* openSelect(Request request = Request::None)
+    shell::datafolder::SelectPath* openSelect(Request request = Request::None)
     {
         auto context = std::make_unique<ProcedureContext>(program.app);
         context->setGlobalRequest(request);
-        auto* window = new frames::SelectPath(*context);
+        auto* window = new shell::datafolder::SelectPath(*context);
         window->adoptContext(std::move(context));
         window->openInArea(area);
         return window;
     }
-    static bool settled(frames::SelectPath* w)
+    static bool settled(shell::datafolder::SelectPath* w)
     {
         return QTest::qWaitFor([&] { return !w->isCalling() && !w->isUpdating(); });
     }
@@ -104,7 +104,7 @@ struct Fixture {
     {
         return QDir(program.app.folders.program).filePath(name);
     }
-    std::vector<QString> listed(frames::SelectPath* w)
+    std::vector<QString> listed(shell::datafolder::SelectPath* w)
     {
         std::vector<QString> out;
         for (int r = 0; r < w->listWidget()->model()->rowCount(); ++r)
@@ -143,7 +143,7 @@ void PathsWindowsTest::foldersAreInsertedChangedAndDeletedThroughTheForm()
     QVERIFY(!select->selectButton()->isVisible());
 
     select->pressInsert();
-    auto* form = openWindow<frames::UpdatePaths>();
+    auto* form = openWindow<shell::datafolder::UpdatePaths>();
     QVERIFY(form);
     form->pathEntry()->setText(f.folder(QStringLiteral("dados")));
     form->findChild<QLineEdit*>(QStringLiteral("PAT:Comments"))->setText(QStringLiteral("Loja"));
@@ -155,7 +155,7 @@ void PathsWindowsTest::foldersAreInsertedChangedAndDeletedThroughTheForm()
 
     Station other(f.program.app);
     select->pressChange();
-    form = openWindow<frames::UpdatePaths>();
+    form = openWindow<shell::datafolder::UpdatePaths>();
     QVERIFY(form);
     // Another station changes the row meanwhile: the form shows its values and stays open.
     auto rows = other.rows();
@@ -184,7 +184,7 @@ void PathsWindowsTest::typedTextIsNotDroppedWithoutAsking()
     Fixture f;
     auto* select = f.openSelect();
     select->pressInsert();
-    auto* form = openWindow<frames::UpdatePaths>();
+    auto* form = openWindow<shell::datafolder::UpdatePaths>();
     form->pathEntry()->setText(QStringLiteral("/srv/loja"));
     f.answers() = {MessageButton::Cancelar};
     form->pressCancel();
@@ -198,7 +198,7 @@ void PathsWindowsTest::typedTextIsNotDroppedWithoutAsking()
 
     // "Sim" saves what was typed.
     select->pressInsert();
-    form = openWindow<frames::UpdatePaths>();
+    form = openWindow<shell::datafolder::UpdatePaths>();
     form->pathEntry()->setText(QStringLiteral("/srv/loja"));
     f.answers() = {MessageButton::Sim};
     form->pressCancel();
@@ -212,7 +212,7 @@ void PathsWindowsTest::aRowWithoutAFolderIsRefused()
     Fixture f;
     auto* select = f.openSelect();
     select->pressInsert();
-    auto* form = openWindow<frames::UpdatePaths>();
+    auto* form = openWindow<shell::datafolder::UpdatePaths>();
     QVERIFY(form);
     auto* comments = form->findChild<QLineEdit*>(QStringLiteral("PAT:Comments"));
     for (const QString& blank : {QString(), QStringLiteral("   ")}) {
@@ -232,7 +232,7 @@ void PathsWindowsTest::aRowWithoutAFolderIsRefused()
 
     // A change that blanks the folder is refused too, and the row keeps its folder.
     select->pressChange();
-    form = openWindow<frames::UpdatePaths>();
+    form = openWindow<shell::datafolder::UpdatePaths>();
     QVERIFY(form);
     form->pathEntry()->clear();
     const auto shown = f.program.sink.shown.size();
@@ -251,7 +251,7 @@ void PathsWindowsTest::relativeFoldersAndNoDriveMapping()
     Fixture f;
     auto* select = f.openSelect();
     select->pressInsert();
-    auto* form = openWindow<frames::UpdatePaths>();
+    auto* form = openWindow<shell::datafolder::UpdatePaths>();
     form->pathEntry()->setText(f.folder(QStringLiteral("DADOS")));
     form->relativeBox()->setChecked(true);
     QCOMPARE(form->pathEntry()->text(), QStringLiteral("./DADOS"));
@@ -406,13 +406,13 @@ void PathsWindowsTest::theChoiceAtProgramStartRunsAsADialog()
     }
     QTimer choose;
     QObject::connect(&choose, &QTimer::timeout, [&] {
-        if (auto* select = openWindow<frames::SelectPath>(); select && select->isVisible()) {
+        if (auto* select = openWindow<shell::datafolder::SelectPath>(); select && select->isVisible()) {
             choose.stop();
             select->pressSelect();
         }
     });
     choose.start(20);
-    frames::selectPathAtStart(f.program.app);
+    shell::datafolder::selectPathAtStart(f.program.app);
     QVERIFY(f.manager.IsFolderChosen());
     QCOMPARE(f.manager.dataFolder(), existing);
 }
@@ -434,14 +434,14 @@ void PathsWindowsTest::theListAtStartIsTheProgramFoldersWhateverTheWorkingFolder
         std::vector<QString> listed;
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&] {
-            if (auto* select = openWindow<frames::SelectPath>(); select && select->isVisible()) {
+            if (auto* select = openWindow<shell::datafolder::SelectPath>(); select && select->isVisible()) {
                 look.stop();
                 listed = f.listed(select);
                 select->pressClose();
             }
         });
         look.start(20);
-        frames::selectPathAtStart(f.program.app);
+        shell::datafolder::selectPathAtStart(f.program.app);
         QCOMPARE(listed, std::vector<QString>{known});
         QVERIFY(!f.manager.IsFolderChosen());
     }
@@ -455,7 +455,7 @@ void PathsWindowsTest::accessParametersKeepThePreviousValuesOnCancel()
     f.program.app.setDefaultPath = 0;
     const auto open = [&] {
         auto context = std::make_unique<ProcedureContext>(f.program.app);
-        auto* window = new frames::ProgramSetup(*context);
+        auto* window = new shell::datafolder::ProgramSetup(*context);
         window->adoptContext(std::move(context));
         window->openInArea(f.area);
         return window;

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 using namespace shell;
-using namespace shell::frames;
+using namespace shell::reporting;
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-using namespace shell::frames;
+using namespace shell::reporting;
 using namespace platform::report;
 
 class ITPreviewer1Test : public QObject {

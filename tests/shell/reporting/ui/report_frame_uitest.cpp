@@ -39,7 +39,7 @@
 #include <set>
 #include <thread>
 
-using namespace shell::frames;
+using namespace shell::reporting;
 using namespace report_frame_test;
 using shell::ProcedureContext;
 using shell::Response;
@@ -69,7 +69,7 @@ public:
     {
         using namespace platform::report;
         auto layout =
-            shell::frames::layoutWithCommonHeading({QStringLiteral("ROUPAS"), {}, {}, {}, {}});
+            shell::reporting::layoutWithCommonHeading({QStringLiteral("ROUPAS"), {}, {}, {}, {}});
         layout.bands.push_back(Band{QStringLiteral("DETALHE"), BandKind::Detail, 115,
                                     {fieldElement(300, 0, 2000, QStringLiteral("NOME"))}});
         return layout;
@@ -91,25 +91,25 @@ private:
 
 // Hands the report's questions and pages to objects the test keeps, with a hook on every
 // question; the wait notice is the program's own window.
-class ForwardQuestions final : public shell::frames::ReportQuestions {
+class ForwardQuestions final : public shell::reporting::ReportQuestions {
 public:
     ForwardQuestions(ScriptedQuestions& to, std::function<void()> onAsk, QWidget& window)
         : m_to(to), m_onAsk(std::move(onAsk)), m_notices(&window)
     {
     }
-    void showNotice(const shell::frames::WaitNotice& notice) override
+    void showNotice(const shell::reporting::WaitNotice& notice) override
     {
         m_notices.showNotice(notice);
     }
     void closeNotice() override { m_notices.closeNotice(); }
-    int ask(const shell::frames::ReportQuestion& q) override
+    int ask(const shell::reporting::ReportQuestion& q) override
     {
         if (m_onAsk)
             m_onAsk();
         return m_to.ask(q);
     }
-    std::optional<shell::frames::ReportOutput> chooseOutput(
-        const std::vector<shell::frames::ReportOutput>& outputs) override
+    std::optional<shell::reporting::ReportOutput> chooseOutput(
+        const std::vector<shell::reporting::ReportOutput>& outputs) override
     {
         return m_to.chooseOutput(outputs);
     }
@@ -117,7 +117,7 @@ public:
 private:
     ScriptedQuestions& m_to;
     std::function<void()> m_onAsk;
-    shell::frames::WindowNotices m_notices;
+    shell::reporting::WindowNotices m_notices;
 };
 
 shell::ProcedureSetup readerSetup()

@@ -28,7 +28,7 @@
 
 namespace {
 
-using namespace shell::frames;
+using namespace shell::reporting;
 
 class SlowGarments final : public TableReportJob {
 public:
