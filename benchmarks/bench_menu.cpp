@@ -443,8 +443,8 @@ int runChild(int argc, char** argv, bool login, const QString& outFolder)
     // The file dialogs as widgets, which the robot can type into (no desktop portal offscreen).
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication application(argc, argv);
-    startup::VestrinaStart::prepareApplication();
-    startup::VestrinaStart start;
+    program::VestrinaStart::prepareApplication();
+    program::VestrinaStart start;
     start.options.selectPath = [](shell::AppState&) { die("a pasta de dados foi pedida"); };
     LoginWatch watch;
     std::unique_ptr<Robot> robot;
@@ -452,7 +452,7 @@ int runChild(int argc, char** argv, bool login, const QString& outFolder)
         application.installEventFilter(&watch);
     else
         robot = std::make_unique<Robot>(outFolder);
-    startup::ProgramEntry(start.options);
+    program::ProgramEntry(start.options);
     return 0;
 }
 
@@ -474,7 +474,7 @@ struct Install {
             QDir().mkpath(f);
         QFile::setPermissions(home + QStringLiteral("/runtime"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile ini(startup::programIniFilePath(program));
+        QFile ini(program::programIniFilePath(program));
         if (!ini.open(QIODevice::WriteOnly)
             || ini.write(QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\n"
                                         "GLO:SetDefaultPath=1\r\n")

@@ -39,14 +39,14 @@ void closeWhenAWindowShows()
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    startup::VestrinaStart::prepareApplication();
+    program::VestrinaStart::prepareApplication();
     const QStringList arguments = QApplication::arguments();
     if (arguments.contains(QuitAfterOpenOption))
         closeWhenAWindowShows();
 
-    startup::VestrinaStart start;
+    program::VestrinaStart start;
     if (arguments.contains(CancelFolderChoiceOption))
         start.options.selectPath = [](shell::AppState&) {};
-    startup::ProgramEntry(start.options);
+    program::ProgramEntry(start.options);
     return 0;
 }

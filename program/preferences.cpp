@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace startup {
+namespace program {
 
 namespace {
 
@@ -29,4 +29,4 @@ void readPreservedPaths(const QString& programFolder, shell::AppState& app)
         shell::iniByte(doc.value(PreservedSection, QStringLiteral("GLO:SetDefaultPath")), 0);
 }
 
-} // namespace startup
+} // namespace program

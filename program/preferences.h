@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace startup {
+namespace program {
 
 // The hook switches of "preferences.ini", shared with the launcher.
 using shell::preferencesFilePath;
@@ -21,4 +21,4 @@ QString programIniFilePath(const QString& programFolder);
 // missing, else read as a byte like the switches) of [Preserved] into the values object.
 void readPreservedPaths(const QString& programFolder, shell::AppState& app);
 
-} // namespace startup
+} // namespace program

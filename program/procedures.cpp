@@ -15,7 +15,7 @@
 #include "shell/mainframe/ui/mostra_registro.h"
 #include "shell/settings/ui/pesquisa_usuarios.h"
 
-namespace startup {
+namespace program {
 
 void registerProcedures(shell::AppState& app)
 {
@@ -34,4 +34,4 @@ void registerProcedures(shell::AppState& app)
     orders::installOrderProcedures(app);         // the order form, payments, photo editor
 }
 
-} // namespace startup
+} // namespace program

@@ -6,11 +6,11 @@ namespace shell {
 struct AppState;
 }
 
-namespace startup {
+namespace program {
 
 // Registers every procedure the menu, the toolbar and the panels start by name in
 // app.services.procedures; a procedure already registered under a name (by a test, say) is
 // kept. A subsystem's windows reach another subsystem's only by these names.
 void registerProcedures(shell::AppState& app);
 
-} // namespace startup
+} // namespace program

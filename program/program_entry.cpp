@@ -60,7 +60,10 @@
 #include <utility>
 #include <vector>
 
-namespace startup {
+namespace program {
+
+// The program stands on the data-access layer throughout.
+using namespace startup;
 
 namespace {
 
@@ -404,4 +407,4 @@ bool OpenWithShell(const QString& document)
     return QDesktopServices::openUrl(*target);
 }
 
-} // namespace startup
+} // namespace program

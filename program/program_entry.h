@@ -13,9 +13,11 @@
 #include <optional>
 
 namespace startup {
-
 class DataContext;
 class MessageSink;
+} // namespace startup
+
+namespace program {
 
 // A service another part of the program provides: set up at start, ended at shut-down.
 // An empty function does nothing.
@@ -42,10 +44,10 @@ struct ProgramEntryOptions {
     // The plain message box (empty: a QMessageBox), and the program's message window that
     // "MessageHook" 1 installs, made once the program's values exist (empty, or a null
     // answer: the plain box stands in).
-    MessageSink* plainMessages = nullptr;
-    std::function<MessageSink*(shell::AppState&)> programMessages;
+    startup::MessageSink* plainMessages = nullptr;
+    std::function<startup::MessageSink*(shell::AppState&)> programMessages;
     // How a halt ends the process.
-    ProgramHalt::Ending haltEnding = &ProgramHalt::exitProcess;
+    startup::ProgramHalt::Ending haltEnding = &startup::ProgramHalt::exitProcess;
     ProgramService styles;         // the window styles: set up before the data folder is chosen
     ProgramService autoComplete;   // the fields' entry history: started, and stopped at the end
     ProgramService accessControl;  // operators and rights: set up; its tables closed at the end
@@ -75,7 +77,7 @@ void plainFolderChoice(shell::AppState& app);
 // Opens every registered data table of the context through OpenTableChecked, in registration
 // order, so that a missing file is created empty (after the layout conversion had its say).
 // Returns with all of them open, or does not return (the halt of OpenTableChecked).
-void openRegisteredTables(DataContext& context);
+void openRegisteredTables(startup::DataContext& context);
 
 // The main frame's title: the title text, "  Versão ", the first number right-aligned in three
 // places, ".", the second in four digits, ".", the third in two, " Compilação ", the build
@@ -91,4 +93,4 @@ std::optional<QUrl> shellOpenTarget(const QString& document);
 // false when it was refused (see shellOpenTarget) or the desktop could not open it.
 bool OpenWithShell(const QString& document);
 
-} // namespace startup
+} // namespace program

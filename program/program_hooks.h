@@ -4,10 +4,10 @@
 
 #include "shell/program_preferences.h"
 
-namespace startup {
+namespace program {
 
 using shell::applyHookSwitches;
 using shell::plainStop;
 using shell::StopHookHandler;
 
-} // namespace startup
+} // namespace program

@@ -18,7 +18,10 @@
 #include <QDebug>
 
 
-namespace startup {
+namespace program {
+
+// The program stands on the data-access layer throughout.
+using namespace startup;
 
 namespace {
 
@@ -52,7 +55,7 @@ VestrinaStart::VestrinaStart() : m_plainMessages(std::make_unique<shell::QtMessa
         qInfo().noquote() << "pasta de dados:" << app.folders.data;
         shell::applyChosenStyle(app.folders.program, app.messages);
         shell::installFrameServices(app);
-        startup::registerProcedures(app);
+        program::registerProcedures(app);
         shell::runMainFrame(app);
     };
     options.selectPath = &shell::datafolder::selectPathAtStart;
@@ -60,4 +63,4 @@ VestrinaStart::VestrinaStart() : m_plainMessages(std::make_unique<shell::QtMessa
 
 VestrinaStart::~VestrinaStart() = default;
 
-} // namespace startup
+} // namespace program

@@ -12,7 +12,7 @@ class NeatMessageSink;
 class QtMessageSink;
 }
 
-namespace startup {
+namespace program {
 
 class VestrinaStart {
 public:
@@ -34,4 +34,4 @@ private:
     std::unique_ptr<shell::NeatMessageSink> m_programMessages;
 };
 
-} // namespace startup
+} // namespace program

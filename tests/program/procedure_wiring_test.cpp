@@ -18,7 +18,7 @@ namespace {
 TEST(ProcedureWiring, EveryNameTheProgramStartsOrCallsIsRegistered)
 {
     shell::AppState app;
-    startup::registerProcedures(app);
+    program::registerProcedures(app);
 
     struct Source {
         const char* where;

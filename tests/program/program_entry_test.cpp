@@ -37,7 +37,7 @@
 #include <vector>
 
 using startup::MessageButton;
-using startup::ProgramEnd;
+using program::ProgramEnd;
 using startup::ProgramHalted;
 
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -116,15 +116,15 @@ struct Start {
 
     void preserved(const QString& defaultPath, const QString& setDefaultPath)
     {
-        writeAll(startup::programIniFilePath(program),
+        writeAll(program::programIniFilePath(program),
                  QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=%2\r\n")
                      .arg(defaultPath, setDefaultPath)
                      .toUtf8());
     }
 
-    startup::ProgramEntryOptions options()
+    program::ProgramEntryOptions options()
     {
-        startup::ProgramEntryOptions o;
+        program::ProgramEntryOptions o;
         o.programFolder = program;
         o.plainMessages = &plain;
         o.programMessages = [this](shell::AppState&) -> startup::MessageSink* { return &window; };
@@ -158,7 +158,7 @@ struct Start {
         return o;
     }
 
-    ProgramEnd run() { return startup::ProgramEntry(options()); }
+    ProgramEnd run() { return program::ProgramEntry(options()); }
 };
 
 } // namespace
@@ -188,7 +188,7 @@ TEST(ProgramEntry, hookSwitchesAreAppliedAndWrittenBackAsRead)
         Start s;
         s.preserved(s.root.file(QStringLiteral("dados")), QStringLiteral("1"));
         QDir().mkpath(s.root.file(QStringLiteral("dados")));
-        const QString prefs = startup::preferencesFilePath(s.program);
+        const QString prefs = program::preferencesFilePath(s.program);
         if (c.file)
             writeAll(prefs, *c.file + "[Launcher]\r\nAtalho=2\r\n");
         bool seen = false;
@@ -229,7 +229,7 @@ TEST(ProgramHooks, otherSwitchValuesLeaveTheCurrentChoiceAlone)
         app.halt = &halt;
         app.messages = &window;
         halt.setHookInstalled(true);
-        startup::applyHookSwitches(app, {c.value, c.value, c.value}, plain, &window);
+        program::applyHookSwitches(app, {c.value, c.value, c.value}, plain, &window);
         EXPECT_EQ(app.messages == &window, c.windowAfter);
         EXPECT_EQ(halt.hookInstalled(), c.haltHookAfter);
         EXPECT_EQ(static_cast<bool>(app.stop), c.value == 0 || c.value == 1);
@@ -256,7 +256,7 @@ TEST(ProgramHooks, stopAsksToLeaveAndAbortHaltsAtOnce)
         startup::ProgramHalt halt(sink, &startup::ProgramHalt::throwHalted);
         std::optional<int> haltCode;
         try {
-            startup::StopHookHandler(sink, halt, c.text);
+            program::StopHookHandler(sink, halt, c.text);
         } catch (const ProgramHalted& h) {
             haltCode = h.code();
             EXPECT_TRUE(h.text().isEmpty());
@@ -390,7 +390,7 @@ TEST(SingleCopy, secondCopyEndsBeforeTheDataFolderIsChosen)
         heldWhileRunning = app.singleCopyLock && app.singleCopyLock->isLocked()
             && QFileInfo(app.singleCopyLock->fileName()) == QFileInfo(lockPath);
     };
-    EXPECT_EQ(startup::ProgramEntry(options), ProgramEnd::ShutDown);
+    EXPECT_EQ(program::ProgramEntry(options), ProgramEnd::ShutDown);
     EXPECT_TRUE(heldWhileChoosing);
     EXPECT_TRUE(heldWhileRunning);
     EXPECT_TRUE(s.plain.shown.empty());
@@ -457,7 +457,7 @@ TEST(ProgramEntry, folderThatCannotBeCreatedIsAskedAgainUntilNao)
     EXPECT_TRUE(s.mainRuns.isEmpty());
     EXPECT_EQ(s.folderChoices, 0);
     // Ended before the shut-down: nothing written, no service stopped, nothing created.
-    EXPECT_FALSE(QFileInfo::exists(startup::preferencesFilePath(s.program)));
+    EXPECT_FALSE(QFileInfo::exists(program::preferencesFilePath(s.program)));
     EXPECT_EQ(s.serviceStops, 0);
     EXPECT_FALSE(QFileInfo::exists(s.commonData()));
     EXPECT_EQ(QDir(s.program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -546,7 +546,7 @@ TEST(ProgramEntry, folderChoiceIsAskedUnlessPreservedSaysOtherwise)
             EXPECT_EQ(end, ProgramEnd::NoDataFolder);
             EXPECT_TRUE(s.mainRuns.isEmpty());
             EXPECT_EQ(s.serviceStops, 0);
-            EXPECT_FALSE(QFileInfo::exists(startup::preferencesFilePath(s.program)));
+            EXPECT_FALSE(QFileInfo::exists(program::preferencesFilePath(s.program)));
         }
     }
 }
@@ -561,7 +561,7 @@ TEST(ProgramEntry, aPickedFolderStaysTheDefaultUntilShiftPicksAnother)
     const QString second = s.root.file(QStringLiteral("loja2"));
     const QString third = s.root.file(QStringLiteral("loja3"));
     const auto kept = [&] {
-        const auto doc = platform::ini::IniFile(startup::programIniFilePath(s.program)).read();
+        const auto doc = platform::ini::IniFile(program::programIniFilePath(s.program)).read();
         return doc.value(QStringLiteral("Preserved"), QStringLiteral("GLO:DefaultPath"))
                    .value_or(QString())
             + QLatin1Char('|')
@@ -621,7 +621,7 @@ TEST(ProgramEntry, firstStartCreatesEveryRegisteredTableAndSecondConvertsNothing
             return startup::LayoutUpgrade::NothingConverted;
         });
         ASSERT_TRUE(app.dataPaths->ApplyDataPath(tables));
-        startup::openRegisteredTables(context);
+        program::openRegisteredTables(context);
         for (const auto* decl : startup::registeredDeclarations()) {
             auto& table = tables.instance(*decl);
             EXPECT_TRUE(table.isOpen()) << decl->label.toStdString();
@@ -675,7 +675,7 @@ TEST(ProgramEntry, shiftHeldRunsMainAgainOnAFolderChosenAnew)
     EXPECT_EQ(s.folderChoices, 3);
     // Cancelling the choice ends through the normal shut-down.
     EXPECT_EQ(s.serviceStops, 2);
-    EXPECT_TRUE(QFileInfo::exists(startup::preferencesFilePath(s.program)));
+    EXPECT_TRUE(QFileInfo::exists(program::preferencesFilePath(s.program)));
 
     Start once;
     once.preserved(once.program, QStringLiteral("1"));
@@ -728,7 +728,7 @@ TEST(ProgramEntry, startValuesAreSetBeforeMain)
         work = app.folders.work;
         main(app);
     };
-    EXPECT_EQ(startup::ProgramEntry(options), ProgramEnd::ShutDown);
+    EXPECT_EQ(program::ProgramEntry(options), ProgramEnd::ShutDown);
     EXPECT_EQ(s.mainRuns.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(work));   // the private work folder goes with the process
 }
@@ -792,15 +792,15 @@ TEST(ProgramEntry, frameTitleShowsTheVersionInItsFixedWidths)
     shell::AppState app;
     app.version = {QStringLiteral("x"), 1, 2, 3, 4, 5, false};
     shell::SetGlobalDefaults(app);
-    EXPECT_EQ(startup::frameTitleText(app.version),
+    EXPECT_EQ(program::frameTitleText(app.version),
               QStringLiteral("Controle de Vestrinaia-KTW  Versão  48.0030.01 Compilação 1252  "
                              "23/11/2023"));
 
     shell::VersionInfo other{QStringLiteral("Loja %1   "), 5, 7, 3, 9, 81414, true};
-    EXPECT_EQ(startup::frameTitleText(other),
+    EXPECT_EQ(program::frameTitleText(other),
               QStringLiteral("Loja %1  Versão   5.0007.03 Compilação 9  23/11/2023"));
     other.showInTitle = false;
-    EXPECT_EQ(startup::frameTitleText(other), QStringLiteral("Loja %1"));
+    EXPECT_EQ(program::frameTitleText(other), QStringLiteral("Loja %1"));
 }
 
 TEST(ProgramEntry, onlyWebAddressesAndExistingAbsolutePathsGoToTheDesktop)
@@ -832,6 +832,6 @@ TEST(ProgramEntry, onlyWebAddressesAndExistingAbsolutePathsGoToTheDesktop)
         {QString(), std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(startup::shellOpenTarget(c.document), c.target) << c.document.toStdString();
-    EXPECT_FALSE(startup::OpenWithShell(QStringLiteral("nota.pdf")));
+        EXPECT_EQ(program::shellOpenTarget(c.document), c.target) << c.document.toStdString();
+    EXPECT_FALSE(program::OpenWithShell(QStringLiteral("nota.pdf")));
 }

@@ -157,7 +157,7 @@ void ProgramStartTest::loginWindowShowsBeforeTheOwnerKeysAreDerived()
 
     DefaultAnswers plain;
     DefaultAnswers window;
-    startup::ProgramEntryOptions o;
+    program::ProgramEntryOptions o;
     o.programFolder = program;
     o.plainMessages = &plain;
     o.programMessages = [&window](shell::AppState&) -> startup::MessageSink* { return &window; };
@@ -168,10 +168,10 @@ void ProgramStartTest::loginWindowShowsBeforeTheOwnerKeysAreDerived()
         app.passwordCost = platform::access::HashCost::minimum();
         app.services.backupReminder = [](QWidget*) { return false; };
         shell::installFrameServices(app);
-        startup::registerProcedures(app);
+        program::registerProcedures(app);
         shell::runMainFrame(app);
     };
-    QCOMPARE(startup::ProgramEntry(o), startup::ProgramEnd::ShutDown);
+    QCOMPARE(program::ProgramEntry(o), program::ProgramEnd::ShutDown);
     delete watch;
 
     // The login window showed before the three derivations of the data folder began (they take

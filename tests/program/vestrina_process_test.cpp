@@ -39,7 +39,7 @@ struct Install {
     void preserve(int setDefaultPath) const
     {
         test_support::writeAll(
-            startup::programIniFilePath(program),
+            program::programIniFilePath(program),
             QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=%2\r\n")
                 .arg(data)
                 .arg(setDefaultPath)
@@ -120,7 +120,7 @@ TEST(VestrinaProgram, opensThePreservedDataFolderAndReachesItsLogin)
         << run.output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(install.root.file(
         QStringLiteral("home/data/vestrina/RunTimeF.TPS"))));
-    const platform::ini::IniFile prefs(startup::preferencesFilePath(install.program));
+    const platform::ini::IniFile prefs(program::preferencesFilePath(install.program));
     for (const char* key : {"MessageHook", "StopHook", "HaltHook"})
         EXPECT_EQ(prefs.value(QStringLiteral("0"), QString::fromLatin1(key)), QStringLiteral("1"));
 }
@@ -137,7 +137,7 @@ TEST(VestrinaProgram, endsAtOnceWhenNoDataFolderIsChosen)
     EXPECT_FALSE(run.output.contains(QStringLiteral("pasta de dados:")));
     EXPECT_EQ(tableFilesUnder(install.root.path()), QStringList());
     EXPECT_FALSE(QFileInfo::exists(install.data));
-    EXPECT_FALSE(QFileInfo::exists(startup::preferencesFilePath(install.program)));
+    EXPECT_FALSE(QFileInfo::exists(program::preferencesFilePath(install.program)));
 }
 
 // The list of known data folders is the file PATHS of the program folder: started from the
@@ -158,7 +158,7 @@ TEST(VestrinaProgram, listsTheProgramFoldersDataFoldersWhereverItIsStartedFrom)
         paths.rec = {install.data, QStringLiteral("Loja")};
         ASSERT_TRUE(paths.add());
     }
-    platform::ini::IniFile ini(startup::programIniFilePath(install.program));
+    platform::ini::IniFile ini(program::programIniFilePath(install.program));
     for (const QString& workingFolder : {install.program, elsewhere}) {
         SCOPED_TRACE(workingFolder.toStdString());
         ASSERT_TRUE(ini.edit([](platform::ini::IniDocument& doc) {
