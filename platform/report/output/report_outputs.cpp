@@ -72,8 +72,7 @@ QString px(double mils)
 }
 
 // Runs a stepped output to its end in one go.
-template <class Output>
-OutputStatus runToEnd(Output& output)
+OutputStatus runToEnd(PageSteps& output)
 {
     while (output.step(platform::TimeSlice(std::chrono::hours(1)))) {
     }
@@ -82,19 +81,6 @@ OutputStatus runToEnd(Output& output)
 
 } // namespace
 
-PdfWriting::PdfWriting(const PageQueue& pages, std::vector<int> order, QString path,
-                       PdfInfo info)
-    : PageSteps(std::move(order)), m_pages(pages), m_path(std::move(path)),
-      m_info(std::move(info))
-{
-}
-
-PdfWriting::~PdfWriting()
-{
-    if (!m_ended)
-        cancel();
-}
-
 int PageSteps::percentOf(std::size_t done, std::size_t total) const
 {
     if (total == 0)
@@ -102,9 +88,36 @@ int PageSteps::percentOf(std::size_t done, std::size_t total) const
     return int(std::int64_t(done) * 100 / std::int64_t(total));
 }
 
-int PdfWriting::percent() const
+int PageSteps::percent() const
 {
     return percentOf(std::size_t(m_next), m_order.size());
+}
+
+void PageSteps::fail(const QString& error)
+{
+    cancel();
+    m_status = failure(error);
+}
+
+std::optional<Page> PageSteps::nextPage()
+{
+    const int index = m_order[std::size_t(m_next)];
+    auto page = m_pages.page(index);
+    if (!page)
+        fail(unreadablePage(index));
+    return page;
+}
+
+PdfWriting::PdfWriting(const PageQueue& pages, std::vector<int> order, QString path,
+                       PdfInfo info)
+    : PageSteps(pages, std::move(order)), m_path(std::move(path)), m_info(std::move(info))
+{
+}
+
+PdfWriting::~PdfWriting()
+{
+    if (!m_ended)
+        cancel();
 }
 
 bool PdfWriting::begin()
@@ -138,12 +151,9 @@ bool PdfWriting::step(const platform::TimeSlice& slice)
             complete();
             return false;
         }
-        const int index = m_order[std::size_t(m_next)];
-        const auto page = m_pages.page(index);
-        if (!page) {
-            fail(unreadablePage(index));
+        const auto page = nextPage();
+        if (!page)
             return false;
-        }
         m_writer->setPageSize(pageSizeOf(*page));
         if (m_next == 0) {
             if (!m_painter->begin(m_writer.get())) {
@@ -174,12 +184,6 @@ void PdfWriting::complete()
     m_ended = true;
     m_status = commit(*m_file);
     m_file.reset();
-}
-
-void PdfWriting::fail(const QString& error)
-{
-    cancel();
-    m_status = failure(error);
 }
 
 void PdfWriting::cancel()
@@ -316,7 +320,7 @@ QString htmlPage(const Page& page, int shown, int count,
 
 FileWriting::FileWriting(FileFormat format, const PageQueue& pages, std::vector<int> order,
                          QString path, QString title)
-    : PageSteps(std::move(order)), m_format(format), m_pages(pages), m_path(std::move(path)),
+    : PageSteps(pages, std::move(order)), m_format(format), m_path(std::move(path)),
       m_title(std::move(title))
 {
 }
@@ -406,11 +410,9 @@ bool FileWriting::writeNextPage()
         if (!put(text))
             return false;
     } else {
-        const auto page = m_pages.page(index);
-        if (!page) {
-            fail(unreadablePage(index));
+        const auto page = nextPage();
+        if (!page)
             return false;
-        }
         if (!put(htmlPage(*page, m_next + 1, int(m_order.size()), m_pictureClass)))
             return false;
     }
@@ -463,12 +465,6 @@ void FileWriting::complete()
     m_file.reset();
 }
 
-void FileWriting::fail(const QString& error)
-{
-    cancel();
-    m_status = failure(error);
-}
-
 void FileWriting::cancel()
 {
     if (m_file) {
@@ -494,8 +490,7 @@ OutputStatus writeText(const PageQueue& pages, const std::vector<int>& order, co
 
 PagePrinting::PagePrinting(QPrinter& printer, const PageQueue& pages, std::vector<int> order,
                            QString jobTitle)
-    : PageSteps(std::move(order)), m_printer(printer), m_pages(pages),
-      m_jobTitle(std::move(jobTitle))
+    : PageSteps(pages, std::move(order)), m_printer(printer), m_jobTitle(std::move(jobTitle))
 {
 }
 
@@ -503,11 +498,6 @@ PagePrinting::~PagePrinting()
 {
     if (!m_ended)
         cancel();
-}
-
-int PagePrinting::percent() const
-{
-    return percentOf(std::size_t(m_next), m_order.size());
 }
 
 bool PagePrinting::step(const platform::TimeSlice& slice)
@@ -521,12 +511,9 @@ bool PagePrinting::step(const platform::TimeSlice& slice)
     }
     PagePainter pagePainter;
     do {
-        const int index = m_order[std::size_t(m_next)];
-        const auto page = m_pages.page(index);
-        if (!page) {
-            fail(unreadablePage(index));
+        const auto page = nextPage();
+        if (!page)
             return false;
-        }
         m_printer.setPageSize(pageSizeOf(*page));
         if (m_next == 0) {
             m_printer.setFullPage(true);
@@ -555,12 +542,6 @@ bool PagePrinting::step(const platform::TimeSlice& slice)
                                 : failure(QStringLiteral("A impressão não foi concluída."));
     m_painter.reset();
     return false;
-}
-
-void PagePrinting::fail(const QString& error)
-{
-    cancel();
-    m_status = failure(error);
 }
 
 void PagePrinting::cancel()

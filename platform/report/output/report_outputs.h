@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -19,6 +20,7 @@ class QSaveFile;
 namespace platform::report {
 
 class PageQueue;
+struct Page;
 
 // The result of an output: success, or the Portuguese reason it failed.
 struct [[nodiscard]] OutputStatus {
@@ -35,21 +37,42 @@ struct PdfInfo {
     QString creator = QStringLiteral("vestrina");
 };
 
-// What the outputs written a few pages at a time share: the pages in the order they go out, how
-// many are out, and the outcome once ended.
+// What the outputs written a few pages at a time share: the pages and the order they go out in,
+// how many are out, and the outcome once ended. Each output's step() does a time slice of work
+// and returns false once it has ended; cancel() drops what was done.
 class PageSteps {
 public:
+    virtual ~PageSteps() = default;
+    PageSteps(const PageSteps&) = delete;
+    PageSteps& operator=(const PageSteps&) = delete;
+
     bool ended() const { return m_ended; }
     int pagesWritten() const { return m_next; }
     int pageCount() const { return int(m_order.size()); }
     // The outcome once ended (a cancelled output reports a failure with no text).
     const OutputStatus& status() const { return m_status; }
 
+    // Works until `slice` is over (at least one page); the last step also completes the output.
+    // Returns false once the output has ended, done or failed.
+    virtual bool step(const platform::TimeSlice& slice) = 0;
+    // Drops what was done (a file is not left, a print job is aborted).
+    virtual void cancel() = 0;
+    // 0 to 100, by pages written (100 once ended when there is nothing to do).
+    virtual int percent() const;
+
 protected:
-    explicit PageSteps(std::vector<int> order) : m_order(std::move(order)) {}
+    PageSteps(const PageQueue& pages, std::vector<int> order)
+        : m_pages(pages), m_order(std::move(order))
+    {
+    }
     // 0 to 100: `done` of `total` units (100 once ended when there is nothing to do).
     int percentOf(std::size_t done, std::size_t total) const;
+    // Cancels and ends with `error`.
+    void fail(const QString& error);
+    // The page that goes out next; none, having failed, when it cannot be read.
+    std::optional<Page> nextPage();
 
+    const PageQueue& m_pages;
     std::vector<int> m_order;
     int m_next = 0;
     bool m_ended = false;
@@ -62,25 +85,15 @@ protected:
 class PdfWriting : public PageSteps {
 public:
     PdfWriting(const PageQueue& pages, std::vector<int> order, QString path, PdfInfo info = {});
-    ~PdfWriting();
-    PdfWriting(const PdfWriting&) = delete;
-    PdfWriting& operator=(const PdfWriting&) = delete;
+    ~PdfWriting() override;
 
-    // Writes pages until `slice` is over (at least one page); the last step also completes the
-    // file. Returns false once the writing has ended, written or failed.
-    bool step(const platform::TimeSlice& slice);
-    // Drops what was written: no file is left.
-    void cancel();
-
-    // 0 to 100, by pages written.
-    int percent() const;
+    bool step(const platform::TimeSlice& slice) override;
+    void cancel() override;
 
 private:
     bool begin();
-    void fail(const QString& error);
     void complete();
 
-    const PageQueue& m_pages;
     QString m_path;
     PdfInfo m_info;
     std::unique_ptr<QSaveFile> m_file;
@@ -108,18 +121,12 @@ class FileWriting : public PageSteps {
 public:
     FileWriting(FileFormat format, const PageQueue& pages, std::vector<int> order, QString path,
                 QString title = QStringLiteral("Mordane Report"));
-    ~FileWriting();
-    FileWriting(const FileWriting&) = delete;
-    FileWriting& operator=(const FileWriting&) = delete;
+    ~FileWriting() override;
 
-    // Works until `slice` is over (at least one page); the last step also completes the file.
-    // Returns false once the writing has ended, written or failed.
-    bool step(const platform::TimeSlice& slice);
-    // Drops what was written: no file is left.
-    void cancel();
-
+    bool step(const platform::TimeSlice& slice) override;
+    void cancel() override;
     // 0 to 100, by pages looked through and written.
-    int percent() const;
+    int percent() const override;
 
 private:
     bool begin();
@@ -127,11 +134,9 @@ private:
     bool writeNextPage();
     bool writeHead();
     bool put(const QString& text);
-    void fail(const QString& error);
     void complete();
 
     FileFormat m_format;
-    const PageQueue& m_pages;
     QString m_path;
     QString m_title;
     std::unique_ptr<QSaveFile> m_file;
@@ -159,24 +164,15 @@ class PagePrinting : public PageSteps {
 public:
     PagePrinting(QPrinter& printer, const PageQueue& pages, std::vector<int> order,
                  QString jobTitle = {});
-    ~PagePrinting();
-    PagePrinting(const PagePrinting&) = delete;
-    PagePrinting& operator=(const PagePrinting&) = delete;
+    ~PagePrinting() override;
 
-    // Prints pages until `slice` is over (at least one page); the last step ends the job.
-    // Returns false once the job has ended, printed or failed.
-    bool step(const platform::TimeSlice& slice);
+    // The last step ends the job.
+    bool step(const platform::TimeSlice& slice) override;
     // Aborts the job.
-    void cancel();
-
-    // 0 to 100, by pages printed.
-    int percent() const;
+    void cancel() override;
 
 private:
-    void fail(const QString& error);
-
     QPrinter& m_printer;
-    const PageQueue& m_pages;
     QString m_jobTitle;
     std::unique_ptr<QPainter> m_painter;
 };

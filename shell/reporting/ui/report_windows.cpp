@@ -264,9 +264,9 @@ namespace {
 
 // Runs `job` (a file being written, a print job being sent) a time slice at a time behind the
 // progress window, the bar counting its pages; "Cancela" or Esc cancels it.
-template <class Job>
 platform::report::OutputStatus runBehindProgress(QWidget* parent, const QString& title,
-                                                 const QString& userText, Job& job)
+                                                 const QString& userText,
+                                                 platform::report::PageSteps& job)
 {
     const auto progress = [&job] {
         RunProgress shown;
@@ -299,15 +299,15 @@ platform::report::OutputStatus writeReportFile(QWidget* parent, ReportOutput out
 {
     const QString title = QStringLiteral("Gerando Relatório");
     const QString userText = QStringLiteral("Gravando %1").arg(QFileInfo(path).fileName());
-    if (output == ReportOutput::Pdf) {
-        platform::report::PdfWriting writing(pages, order, path);
-        return runBehindProgress(parent, title, userText, writing);
-    }
-    platform::report::FileWriting writing(output == ReportOutput::Html
-                                              ? platform::report::FileFormat::Html
-                                              : platform::report::FileFormat::Text,
-                                          pages, order, path);
-    return runBehindProgress(parent, title, userText, writing);
+    std::unique_ptr<platform::report::PageSteps> writing;
+    if (output == ReportOutput::Pdf)
+        writing = std::make_unique<platform::report::PdfWriting>(pages, order, path);
+    else
+        writing = std::make_unique<platform::report::FileWriting>(
+            output == ReportOutput::Html ? platform::report::FileFormat::Html
+                                         : platform::report::FileFormat::Text,
+            pages, order, path);
+    return runBehindProgress(parent, title, userText, *writing);
 }
 
 platform::report::OutputStatus printReportPages(QWidget* parent, QPrinter& printer,
