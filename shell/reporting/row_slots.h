@@ -178,18 +178,25 @@ void put(SelectedItem& item, Slot slot, V&& value)
         item.texto[i] = std::forward<V>(value);
 }
 
+// The value of type `T` in `slot` of `item`: amounts and texts as references into the row.
 template <class T>
-void take(const SelectedItem& item, Slot slot, T& value)
+decltype(auto) valueAt(const SelectedItem& item, Slot slot)
 {
     const auto i = std::size_t(slot.index - 1);
     if constexpr (std::is_same_v<T, std::int32_t>)
-        value = item.num[i];
+        return std::int32_t(item.num[i]);
     else if constexpr (std::is_same_v<T, platform::DayNumber>)
-        value = platform::DayNumber{item.num[i]};
+        return platform::DayNumber{item.num[i]};
     else if constexpr (std::is_same_v<T, RowAmount>)
-        value = item.valor[i];
+        return static_cast<const RowAmount&>(item.valor[i]);
     else
-        value = item.texto[i];
+        return static_cast<const QString&>(item.texto[i]);
+}
+
+template <class T>
+void take(const SelectedItem& item, Slot slot, T& value)
+{
+    value = valueAt<T>(item, slot);
 }
 
 } // namespace row_slots_detail
@@ -278,15 +285,7 @@ decltype(auto) slotValue(const SelectedItem& item)
 {
     using T = typename row_slots_detail::MemberOf<decltype(Member)>::Type;
     constexpr Slot slot = slotOf<Member>();
-    constexpr auto i = std::size_t(slot.index - 1);
-    if constexpr (std::is_same_v<T, std::int32_t>)
-        return std::int32_t(item.num[i]);
-    else if constexpr (std::is_same_v<T, platform::DayNumber>)
-        return platform::DayNumber{item.num[i]};
-    else if constexpr (std::is_same_v<T, RowAmount>)
-        return static_cast<const RowAmount&>(item.valor[i]);
-    else
-        return static_cast<const QString&>(item.texto[i]);
+    return row_slots_detail::valueAt<T>(item, slot);
 }
 
 // The slot of `Member` in a queue's row, to change in place (a row the queue holds). Days are
