@@ -36,6 +36,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -695,7 +696,6 @@ struct ProgressSeen {
     QString userText;
     std::vector<int> bar;
     std::vector<QString> percentText;
-    bool fileThere = false;
 };
 
 QWidget* progressWindow()
@@ -706,6 +706,49 @@ QWidget* progressWindow()
     }
     return nullptr;
 }
+
+// Looks at the progress window each time the event loop turns while it is open and keeps what it
+// shows (`eachTurn` then looks at anything else). With `escOnceMoving`, presses Esc on it the
+// first time its bar has moved, and looks no more.
+class ProgressWatch {
+public:
+    explicit ProgressWatch(bool escOnceMoving, std::function<void()> eachTurn = {})
+        : m_escOnceMoving(escOnceMoving), m_eachTurn(std::move(eachTurn))
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { look(); });
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+
+    ProgressSeen seen;
+    int barAtEsc = -1;
+
+private:
+    void look()
+    {
+        QWidget* window = progressWindow();
+        if (!window || barAtEsc >= 0)
+            return;
+        seen.title = window->windowTitle();
+        seen.userText =
+            window->findChild<QLabel*>(QStringLiteral("PROGRESS:USERSTRING"))->text();
+        seen.bar.push_back(
+            window->findChild<QProgressBar*>(QStringLiteral("PROGRESS:THERMOMETER"))->value());
+        seen.percentText.push_back(
+            window->findChild<QLabel*>(QStringLiteral("PROGRESS:PCTTEXT"))->text());
+        if (m_eachTurn)
+            m_eachTurn();
+        if (m_escOnceMoving && seen.bar.back() > 0) {
+            barAtEsc = seen.bar.back();
+            QTest::keyClick(window, Qt::Key_Escape);
+        }
+    }
+
+    QTimer m_timer;
+    bool m_escOnceMoving;
+    std::function<void()> m_eachTurn;
+};
 
 // The PDF without its creation date (the one part that changes from one writing to the next).
 QByteArray withoutDate(const QString& path)
@@ -771,31 +814,17 @@ void ReportFrameUiTest::aFileIsWrittenPageByPageBehindItsProgressWindow()
     QTemporaryDir folder;
     const QString path = folder.filePath(name);
 
-    ProgressSeen seen;
-    QTimer watch;
-    watch.setInterval(0);
-    connect(&watch, &QTimer::timeout, [&] {
-        QWidget* window = progressWindow();
-        if (!window)
-            return;
-        seen.title = window->windowTitle();
-        seen.userText =
-            window->findChild<QLabel*>(QStringLiteral("PROGRESS:USERSTRING"))->text();
-        seen.bar.push_back(
-            window->findChild<QProgressBar*>(QStringLiteral("PROGRESS:THERMOMETER"))->value());
-        seen.percentText.push_back(
-            window->findChild<QLabel*>(QStringLiteral("PROGRESS:PCTTEXT"))->text());
-        seen.fileThere = seen.fileThere || QFile::exists(path);
-    });
-    watch.start();
+    bool fileThere = false;
+    ProgressWatch watch(false, [&] { fileThere = fileThere || QFile::exists(path); });
     const auto status = writeReportFile(m_top.get(), ReportOutput(output), *pages,
                                         platform::report::allPages(*pages), path);
     watch.stop();
     QVERIFY2(status, qPrintable(status.error));
+    const ProgressSeen& seen = watch.seen;
 
     QCOMPARE(seen.title, QStringLiteral("Gerando Relatório"));
     QCOMPARE(seen.userText, QStringLiteral("Gravando %1").arg(name));
-    QVERIFY(!seen.fileThere);
+    QVERIFY(!fileThere);
     std::vector<int> between;
     for (std::size_t i = 0; i < seen.bar.size(); ++i) {
         QCOMPARE(seen.percentText[i], shell::percentCompletedText(seen.bar[i]));
@@ -849,26 +878,12 @@ void ReportFrameUiTest::escStopsAFileWritingAndLeavesNoFile()
     older.write("versão anterior");
     older.close();
 
-    int barAtEsc = -1;
-    QTimer watch;
-    watch.setInterval(0);
-    connect(&watch, &QTimer::timeout, [&] {
-        QWidget* window = progressWindow();
-        if (!window || barAtEsc >= 0)
-            return;
-        const int bar =
-            window->findChild<QProgressBar*>(QStringLiteral("PROGRESS:THERMOMETER"))->value();
-        if (bar > 0) {
-            barAtEsc = bar;
-            QTest::keyClick(window, Qt::Key_Escape);
-        }
-    });
-    watch.start();
+    ProgressWatch watch(true);
     const auto status = writeReportFile(m_top.get(), ReportOutput(output), *pages,
                                         platform::report::allPages(*pages), path);
     watch.stop();
 
-    QVERIFY(barAtEsc > 0 && barAtEsc < 100);
+    QVERIFY(watch.barAtEsc > 0 && watch.barAtEsc < 100);
     QVERIFY(!status);
     QCOMPARE(status.error, QString());
     QVERIFY(!progressWindow());
@@ -891,43 +906,24 @@ void ReportFrameUiTest::aPrintJobIsSentPageByPageAndEscAbortsIt()
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);   // the job lands in a file to be read
         printer.setOutputFileName(path);
-        QString title;
-        QString userText;
-        std::vector<int> bar;
-        int barAtEsc = -1;
-        QTimer watch;
-        watch.setInterval(0);
-        connect(&watch, &QTimer::timeout, [&] {
-            QWidget* window = progressWindow();
-            if (!window || barAtEsc >= 0)
-                return;
-            title = window->windowTitle();
-            userText =
-                window->findChild<QLabel*>(QStringLiteral("PROGRESS:USERSTRING"))->text();
-            bar.push_back(
-                window->findChild<QProgressBar*>(QStringLiteral("PROGRESS:THERMOMETER"))->value());
-            if (esc && bar.back() > 0) {
-                barAtEsc = bar.back();
-                QTest::keyClick(window, Qt::Key_Escape);
-            }
-        });
-        watch.start();
+        ProgressWatch watch(esc);
         const auto status = printReportPages(m_top.get(), printer, *pages,
                                              platform::report::allPages(*pages),
                                              QStringLiteral("ListagemTeste"));
         watch.stop();
         QVERIFY(!progressWindow());
-        QCOMPARE(title, QStringLiteral("Imprimindo Relatório"));
-        QCOMPARE(userText, QStringLiteral("Enviando para ") + QFileInfo(path).fileName());
+        QCOMPARE(watch.seen.title, QStringLiteral("Imprimindo Relatório"));
+        QCOMPARE(watch.seen.userText,
+                 QStringLiteral("Enviando para ") + QFileInfo(path).fileName());
         if (esc) {
-            QVERIFY(barAtEsc > 0 && barAtEsc < 100);
+            QVERIFY(watch.barAtEsc > 0 && watch.barAtEsc < 100);
             QVERIFY(!status);
             QCOMPARE(status.error, QString());
             continue;
         }
         QVERIFY2(status, qPrintable(status.error));
         std::set<int> between;
-        for (const int value : bar) {
+        for (const int value : watch.seen.bar) {
             if (value > 0 && value < 100)
                 between.insert(value);
         }
