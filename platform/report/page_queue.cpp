@@ -51,7 +51,13 @@ bool PageQueue::append(const Page& page)
         return false;
     }
     out.close();
-    m_pages.push_back({file, page.text});
+    QStringList pictures;
+    for (const auto& item : page.items) {
+        const auto* image = std::get_if<ImageItem>(&item);
+        if (image && !pictures.contains(image->file))
+            pictures.append(image->file);
+    }
+    m_pages.push_back({file, page.text, pictures});
     return true;
 }
 
@@ -84,6 +90,11 @@ qint64 PageQueue::pageFileSize(int index) const
 QString PageQueue::pageText(int index) const
 {
     return index >= 0 && index < size() ? m_pages[std::size_t(index)].text : QString();
+}
+
+QStringList PageQueue::pagePictures(int index) const
+{
+    return index >= 0 && index < size() ? m_pages[std::size_t(index)].pictures : QStringList();
 }
 
 void PageQueue::clear()

@@ -5,6 +5,7 @@
 #include "platform/report/page.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -40,6 +41,9 @@ public:
     qint64 pageFileSize(int index) const;
     // The page's plain text, kept in memory so a search reads no file.
     QString pageText(int index) const;
+    // The picture files the page shows, each once, kept in memory so that an output that must
+    // know every picture before it writes its first page reads no page for it.
+    QStringList pagePictures(int index) const;
 
     // The name the pages' files carry as their document's (the report procedure's name).
     void setDocumentName(const QString& name) { m_documentName = name; }
@@ -54,6 +58,7 @@ private:
     struct Entry {
         QString file;
         QString text;
+        QStringList pictures;
     };
     std::unique_ptr<QTemporaryDir> m_folder;
     std::vector<Entry> m_pages;

@@ -703,3 +703,41 @@ TEST_F(ReportEngine, fileOutputsAreWrittenStepByStepAndACancelKeepsTheOlderFile)
         EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files, QDir::Name), expected);
     }
 }
+
+// The pictures an HTML file embeds come from the queue's list of each page's pictures: going
+// through them reads no page file, so each page is read once, when it is written. With the
+// page files gone, the look through the three pages still goes by and the first page written
+// is the one found unreadable.
+TEST_F(ReportEngine, anHtmlFileReadsEachPageOnlyWhenItWritesIt)
+{
+    const QString logo = m_folder.file(QStringLiteral("logo.png"));
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(logo));
+    const QString stamp = m_folder.file(QStringLiteral("carimbo.png"));
+    ASSERT_TRUE(picture.save(stamp));
+    PageQueue queue(m_folder.path());
+    for (int n = 1; n <= 3; ++n) {
+        Page page;
+        page.number = n;
+        page.items.push_back(ImageItem{QRectF(100, 100, 800, 400), logo});
+        page.items.push_back(ImageItem{QRectF(100, 600, 800, 400), n == 2 ? stamp : logo});
+        ASSERT_TRUE(queue.append(page));
+    }
+    EXPECT_EQ(queue.pagePictures(0), QStringList{logo});
+    EXPECT_EQ(queue.pagePictures(1), (QStringList{logo, stamp}));
+    EXPECT_EQ(queue.pagePictures(3), QStringList());
+    for (int i = 0; i < queue.size(); ++i)
+        ASSERT_TRUE(QFile::remove(queue.pageFile(i)));
+
+    const QString path = m_folder.file(QStringLiteral("lista.html"));
+    FileWriting writing(FileFormat::Html, queue, allPages(queue), path);
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(writing.step(platform::TimeSlice(std::chrono::milliseconds(0))));
+        EXPECT_EQ(writing.percent(), n * 100 / 6);
+    }
+    EXPECT_FALSE(writing.step(platform::TimeSlice(std::chrono::milliseconds(0))));
+    EXPECT_EQ(writing.status().error, QStringLiteral("A página 1 do relatório não pôde ser lida."));
+    EXPECT_EQ(writing.pagesWritten(), 0);
+    EXPECT_FALSE(QFileInfo::exists(path));
+}

@@ -355,20 +355,15 @@ bool FileWriting::begin()
     return true;
 }
 
-// Looks through the next page for pictures not yet embedded.
-bool FileWriting::lookForPictures()
+// Embeds the pictures of the next page not yet embedded. The queue knows each page's pictures:
+// no page is read here, only when it is written.
+void FileWriting::lookForPictures()
 {
-    const int index = m_toLookThrough[m_lookedThrough];
-    const auto page = m_pages.page(index);
-    if (!page) {
-        fail(unreadablePage(index));
-        return false;
-    }
-    for (const auto& item : page->items) {
-        const auto* image = std::get_if<ImageItem>(&item);
-        if (!image || m_pictureClass.contains(image->file))
+    const QStringList files = m_pages.pagePictures(m_toLookThrough[m_lookedThrough]);
+    for (const QString& file : files) {
+        if (m_pictureClass.contains(file))
             continue;
-        const QImage picture(image->file);
+        const QImage picture(file);
         QString cls;
         if (!picture.isNull()) {
             QByteArray png;
@@ -380,10 +375,9 @@ bool FileWriting::lookForPictures()
                 QStringLiteral(".%1{background-image:url(data:image/png;base64,%2)}\n")
                     .arg(cls, QString::fromLatin1(png.toBase64()));
         }
-        m_pictureClass.insert(image->file, cls);
+        m_pictureClass.insert(file, cls);
     }
     ++m_lookedThrough;
-    return true;
 }
 
 bool FileWriting::writeHead()
@@ -437,8 +431,7 @@ bool FileWriting::step(const platform::TimeSlice& slice)
         return false;
     do {
         if (m_lookedThrough < m_toLookThrough.size()) {
-            if (!lookForPictures())
-                return false;
+            lookForPictures();
             continue;
         }
         if (!m_headWritten && !writeHead())

@@ -113,8 +113,8 @@ OutputStatus writePdf(const PageQueue& pages, const std::vector<int>& order, con
 enum class FileFormat { Html, Text };
 
 // An HTML or a text file written a few pages at a time, so that the window driving it answers
-// between steps. An HTML file first looks through its pages for pictures (each embedded once, in
-// the head), then writes the pages. Like the PDF, the file takes the target's name only once
+// between steps. An HTML file first goes through its pages' pictures, as the queue lists them
+// (each embedded once, in the head), then writes the pages, reading each page once. Like the PDF, the file takes the target's name only once
 // every page is in; a writing cancelled, failed or dropped unfinished leaves no file and the
 // older file as it was.
 class FileWriting : public PageSteps {
@@ -130,7 +130,7 @@ public:
 
 private:
     bool begin();
-    bool lookForPictures();
+    void lookForPictures();
     bool writeNextPage();
     bool writeHead();
     bool put(const QString& text);
