@@ -516,6 +516,7 @@ bool sortsEveryRow(sqlite3* db, const std::string& sql)
 // every name again on each call cost about a quarter of a bulk insert.
 struct TableInstance::Statements {
     std::string select;              // every row, filtered by "AND ..." clauses
+    std::string fromRows;            // select without its list: " FROM ... WHERE 1"
     std::string byPosition;
     std::vector<std::string> byKey;  // the first row at a declared key's values
     std::string insert;
@@ -593,7 +594,8 @@ const TableInstance::Statements& TableInstance::statements(const std::string& sc
     slot = std::make_unique<Statements>();
     Statements& st = *slot;
     const std::string table = quoted(QString::fromStdString(schema)) + ".rec";
-    st.select = "SELECT " + m_selectList + " FROM " + table + " WHERE 1";
+    st.fromRows = " FROM " + table + " WHERE 1";
+    st.select = "SELECT " + m_selectList + st.fromRows;
     st.byPosition = "SELECT " + m_selectList + " FROM " + table + " WHERE _pos = ?";
     for (std::size_t k = 0; k < m_decl.keys.size(); ++k) {
         const KeyOrder& order = m_keyOrders[k];
@@ -1223,9 +1225,8 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
     auto& batch = c.sql[{c.at, c.values.size(), direction, c.inclusive, c.batchSize, schema}];
     std::string& sql = batch.sql;
     if (sql.empty()) {
-        sql = statements(schema).select;
-        if (!c.selectList.empty())
-            sql = "SELECT " + c.selectList + sql.substr(7 + m_selectList.size());
+        const Statements& st = statements(schema);
+        sql = c.selectList.empty() ? st.select : "SELECT " + c.selectList + st.fromRows;
         if (!c.partial.empty())
             sql += " AND " + c.partial;
         std::string bound;
