@@ -105,9 +105,7 @@ void intakeOurs(benchmark::State& state)
         SelectedItemsQueue rows =
             collect(reports::makeIntakeCollector(context, yearRange()));
         using reports::ItemRow;
-        reports::sortRows(rows, {shell::reporting::keyOn<&ItemRow::entregador>(),
-                                 shell::reporting::keyOn<&ItemRow::roupa>(),
-                                 shell::reporting::keyOn<&ItemRow::entrada>()});
+        reports::sortRows(rows, reports::intakeKey());
         Totals t;
         using shell::reporting::slotValue;
         const shell::reporting::SelectedItem* last = nullptr;

@@ -165,9 +165,7 @@ void ReadjustPricesProcess::rollback()
 
 QString ReadjustPricesProcess::progressText() const
 {
-    if (m_state == State::Completed)
-        return QStringLiteral("Processo Completado");
-    return shell::percentCompletedText(m_shown);
+    return shell::progressLineText(m_shown, m_state == State::Completed);
 }
 
 } // namespace registers

@@ -34,9 +34,7 @@ class RelatorioRecebimentos final : public DelivererRowsReport {
 public:
     RelatorioRecebimentos(shell::ProcedureContext& context, const shell::ReportRange& range,
                           SelectedItemsQueue rows)
-        : DelivererRowsReport(context, range, std::move(rows),
-                              {keyOn<&ItemRow::entregador>(), keyOn<&ItemRow::roupa>(),
-                               keyOn<&ItemRow::entrada>()},
+        : DelivererRowsReport(context, range, std::move(rows), intakeKey(),
                               {{DelivererHeader, DelivererFooter},
                                {GarmentHeader, GarmentFooter},
                                {DateHeader, DateFooter}},
@@ -184,6 +182,11 @@ void RelatorioRecebimentos::printRecord(BandPrinter& printer)
 }
 
 } // namespace
+
+RowKey intakeKey()
+{
+    return {keyOn<&ItemRow::entregador>(), keyOn<&ItemRow::roupa>(), keyOn<&ItemRow::entrada>()};
+}
 
 bool nameInRange(const QString& name, const QString& from, const QString& to)
 {

@@ -21,6 +21,8 @@ shell::reporting::ReportProcedureSettings relatorioRecebimentosSettings();
 // client of that name (letter case ignored).
 std::unique_ptr<shell::reporting::ItemCollector>
 makeIntakeCollector(shell::ProcedureContext& context, const shell::ReportRange& range);
+// The order the intake report prints its rows in: by deliverer, garment and entry date.
+shell::reporting::RowKey intakeKey();
 // RelatorioRecebimentos_2 over the rows collected, in deliverer, garment and entry-date order.
 std::unique_ptr<shell::reporting::ReportJob>
 makeRelatorioRecebimentos(shell::ProcedureContext& context, const shell::ReportRange& range,

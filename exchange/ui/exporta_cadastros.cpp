@@ -486,8 +486,7 @@ void ExportaCadastros::runExport()
                 QString line;
                 for (StepClock step; step.next();) {
                     if (!run.next(line))
-                        return shell::ProgressStep{100, QStringLiteral("Processo Completado"),
-                                                   true};
+                        return shell::ProgressStep{100, shell::ProcessCompletedText, true};
                     if (!writeLine(file, line)) {
                         givenUp = true;
                         return shell::ProgressStep{run.percent(), {}, true};

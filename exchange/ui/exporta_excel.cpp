@@ -6,8 +6,6 @@
 #include "exchange/spreadsheet_host.h"
 #include "exchange/ui/window_parts.h"
 #include "shell/app_state.h"
-#include "shell/progress_text.h"
-#include "shell/ui/progress_bar.h"
 #include "shell/procedure_context.h"
 #include "startup/message_sink.h"
 #include "startup/stock_messages.h"
@@ -58,20 +56,9 @@ QString exportPriceTable(shell::ProcedureContext& context, QWidget* parent,
     PriceSpreadsheetWriter writer(office, host, rows, file);
     bool reachedEnd = false;
     if (writer.start() == PriceSpreadsheetWriter::Progress::Writing) {
-        shell::ProgressWindow progress(
-            QStringLiteral("Processando Registros"),
-            [&writer, rowsPerStep] {
-                const auto p = writer.step(rowsPerStep);
-                return shell::ProgressStep{
-                    writer.percent(),
-                    p == PriceSpreadsheetWriter::Progress::Done
-                        ? QStringLiteral("Processo Completado")
-                        : shell::percentCompletedText(writer.percent()),
-                    p != PriceSpreadsheetWriter::Progress::Writing};
-            },
-            parent);
-        progress.setUserText(QStringLiteral("Exportando Tabela de Preços. Aguarde..."));
-        reachedEnd = progress.run();
+        reachedEnd = runExportSteps(
+            writer, [&writer, rowsPerStep] { return writer.step(rowsPerStep); },
+            QStringLiteral("Exportando Tabela de Preços. Aguarde..."), parent);
     }
     if (writer.progress() == PriceSpreadsheetWriter::Progress::Failed) {
         tell(QStringLiteral("A tabela de preços não foi exportada: %1").arg(writer.failure()),

@@ -5,10 +5,8 @@
 #include "exchange/ui/window_parts.h"
 #include "platform/dates/dates.h"
 #include "shell/app_state.h"
-#include "shell/progress_text.h"
 #include "shell/reporting/report_range.h"
 #include "shell/ui/calendar_window.h"
-#include "shell/ui/progress_bar.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
@@ -166,20 +164,9 @@ void ExportaMovimento::pressOk()
                              set.table(startup::usuarioTable()), folder, first, last);
     bool reachedEnd = false;
     if (exportRun.start() == CashBookExport::Progress::Writing) {
-        shell::ProgressWindow progress(
-            QStringLiteral("Processando Registros"),
-            [&exportRun] {
-                const auto p = exportRun.WriteCashBookFile();
-                return shell::ProgressStep{
-                    exportRun.percent(),
-                    p == CashBookExport::Progress::Done
-                        ? QStringLiteral("Processo Completado")
-                        : shell::percentCompletedText(exportRun.percent()),
-                    p != CashBookExport::Progress::Writing};
-            },
-            this);
-        progress.setUserText(QStringLiteral("Exportando Movimento. Aguarde..."));
-        reachedEnd = progress.run();
+        reachedEnd = runExportSteps(
+            exportRun, [&exportRun] { return exportRun.WriteCashBookFile(); },
+            QStringLiteral("Exportando Movimento. Aguarde..."), this);
     }
     const bool written = exportRun.finish();
     const MessageIcon note = MessageIcon::Exclamation;

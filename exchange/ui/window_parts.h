@@ -1,8 +1,11 @@
 #pragma once
 // Pieces the data-exchange windows share: the "&Sim" and "&Não" buttons of the standard window
-// frame, the check of the main frame's "Exclusão" right, and the folder an export writes to.
+// frame, the check of the main frame's "Exclusão" right, the folder an export writes to, and
+// the progress window a stepped export runs behind.
 
+#include "shell/progress_text.h"
 #include "shell/reporting/report_range.h"
+#include "shell/ui/progress_bar.h"
 
 #include <QString>
 
@@ -45,5 +48,26 @@ bool holdsDeletionRight(shell::AppState& app);
 // one was chosen.
 QString lastExportFolder(const shell::AppState& app);
 void rememberExportFolder(const shell::AppState& app, const QString& folder);
+
+// Runs an export already started (its progress Writing) behind the "Processando Registros"
+// progress window, `userText` over the bar: each tick calls `step` once, which writes a slice
+// and returns the run's progress (Writing, Done or Failed); the bar shows run.percent(). True
+// when the run reached its end, false when the operator cancelled it with "Cancela" or Esc.
+template <class Run, class Step>
+bool runExportSteps(const Run& run, Step step, const QString& userText, QWidget* parent)
+{
+    using Progress = typename Run::Progress;
+    shell::ProgressWindow progress(
+        QStringLiteral("Processando Registros"),
+        [&run, step] {
+            const Progress p = step();
+            return shell::ProgressStep{run.percent(),
+                                       shell::progressLineText(run.percent(), p == Progress::Done),
+                                       p != Progress::Writing};
+        },
+        parent);
+    progress.setUserText(userText);
+    return progress.run();
+}
 
 } // namespace exchange

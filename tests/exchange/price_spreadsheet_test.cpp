@@ -81,21 +81,26 @@ QString padded(const char* name)
     return QString::fromUtf8(name).leftJustified(15, QLatin1Char(' '));
 }
 
+// The price rows of the export shop, written into `folder`. The reading leaves the browse's
+// row buffer as it was.
+void readShopPriceRows(const QString& folder, std::vector<PriceSheetRow>& rows)
+{
+    platform::tables::TableSet set(folder);
+    ASSERT_TRUE(exportShop().createIn(set));
+    auto& preco = set.table(startup::precoTable());
+    ASSERT_TRUE(preco.open());
+    preco.rec.roupa = QStringLiteral("no buffer");
+    ASSERT_TRUE(readPriceRows(preco, rows));
+    EXPECT_EQ(preco.rec.roupa, QStringLiteral("no buffer")) << "the browse's row stays";
+}
+
 } // namespace
 
 TEST(PriceSpreadsheet, theSheetHoldsEveryRowAsTextWithItsWidthsAndHiddenColumns)
 {
     test_support::DataFolder folder;
     std::vector<PriceSheetRow> rows;
-    {
-        platform::tables::TableSet set(folder.path());
-        ASSERT_TRUE(exportShop().createIn(set));
-        auto& preco = set.table(startup::precoTable());
-        ASSERT_TRUE(preco.open());
-        preco.rec.roupa = QStringLiteral("no buffer");
-        ASSERT_TRUE(readPriceRows(preco, rows));
-        EXPECT_EQ(preco.rec.roupa, QStringLiteral("no buffer")) << "the browse's row stays";
-    }
+    ASSERT_NO_FATAL_FAILURE(readShopPriceRows(folder.path(), rows));
     const QString book = QDir(folder.path()).filePath(QStringLiteral("TABELAPRECOS.XLS"));
     SpreadsheetHost host;
     OfficeAutomation office;
@@ -189,13 +194,7 @@ TEST(PriceSpreadsheet, aWritingInStepsGivenUpLeavesTheEarlierFile)
 {
     test_support::DataFolder folder;
     std::vector<PriceSheetRow> rows;
-    {
-        platform::tables::TableSet set(folder.path());
-        ASSERT_TRUE(exportShop().createIn(set));
-        auto& preco = set.table(startup::precoTable());
-        ASSERT_TRUE(preco.open());
-        ASSERT_TRUE(readPriceRows(preco, rows));
-    }
+    ASSERT_NO_FATAL_FAILURE(readShopPriceRows(folder.path(), rows));
     ASSERT_EQ(rows.size(), 4u);
     const QDir out(QDir(folder.path()).filePath(QStringLiteral("saida")));
     ASSERT_TRUE(out.mkpath(QStringLiteral(".")));

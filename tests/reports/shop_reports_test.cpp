@@ -57,6 +57,7 @@ protected:
             } while (job.readNext() == ReadOutcome::Record);
             job.finish(target, complete);
             log = target.log();
+            bandsSeen = target.bands();
         }
         job.closeTables();
         return log;
@@ -100,8 +101,22 @@ protected:
 
     frame_test::Program program;
     std::unique_ptr<shell::ProcedureContext> context;
-    platform::report::ReportLayout layoutSeen;
+    platform::report::ReportLayout layoutSeen;               // of the last record() that printed
+    std::vector<platform::report::RecordedBand> bandsSeen;   // its bands, in print order
 };
+
+// The rankings' months: March and April 2026 of the deliverers and days of march(), `perMonth`
+// rows printed for each month.
+shell::ReportRange marchAndApril(int perMonth)
+{
+    shell::ReportRange r = march();
+    r.numero3 = 3;
+    r.numero4 = 2026;
+    r.numero5 = 4;
+    r.numero6 = 2026;
+    r.numero7 = perMonth;
+    return r;
+}
 
 
 TEST_F(ShopReports, paidOrdersGroupByDelivererFormAndDayWithTheirTotals)
@@ -444,12 +459,7 @@ TEST_F(ShopReports, summaryOfAnOrderGoneSinceTheCollectionShowsNoState)
 
 TEST_F(ShopReports, rankingsSumExactlyAndPrintTheFirstRowsOfEachMonth)
 {
-    shell::ReportRange r = march();
-    r.numero3 = 3;
-    r.numero4 = 2026;
-    r.numero5 = 4;
-    r.numero6 = 2026;
-    r.numero7 = 3;
+    shell::ReportRange r = marchAndApril(3);
     // A quarter kilo more of Vestido Seda in April: 1,25, printed with its decimals.
     report_frame_test::addRows(*context, startup::itensTable(),
                                {item(2, 104, QStringLiteral("Vestido"), QStringLiteral("Seda"),
@@ -508,12 +518,7 @@ TEST_F(ShopReports, rankingSelections)
         {"month outside the calendar", [](auto& r) { r.numero5 = 13; }, {}},
     };
     for (const Case& c : cases) {
-        shell::ReportRange r = march();
-        r.numero3 = 3;
-        r.numero4 = 2026;
-        r.numero5 = 4;
-        r.numero6 = 2026;
-        r.numero7 = 10;
+        shell::ReportRange r = marchAndApril(10);
         c.set(r);
         const QStringList log = record(*reports::makeRanking(
             reports::RankingBy::Value, *context, r, collect(reports::makeRankingCollector, r)));
@@ -656,12 +661,7 @@ TEST_F(ShopReports, clientsWithAndWithoutMovementInAPeriod)
 // Every band of every report stands between the margins of its paper.
 TEST_F(ShopReports, everyBandFitsThePrintableWidth)
 {
-    shell::ReportRange r = march();
-    r.numero5 = 4;
-    r.numero6 = 2026;
-    r.numero3 = 3;
-    r.numero4 = 2026;
-    r.numero7 = 5;
+    shell::ReportRange r = marchAndApril(5);
     r.data1 = day(1, 1);
     r.data2 = day(31, 12);
     std::vector<std::pair<const char*, std::unique_ptr<ReportJob>>> jobs;
@@ -699,12 +699,7 @@ TEST_F(ShopReports, everyBandFitsThePrintableWidth)
 // print blank).
 TEST_F(ShopReports, collectedReportsPrintEveryRowFieldTheyLayOut)
 {
-    shell::ReportRange r = march();
-    r.numero3 = 3;
-    r.numero4 = 2026;
-    r.numero5 = 4;
-    r.numero6 = 2026;
-    r.numero7 = 5;
+    shell::ReportRange r = marchAndApril(5);
     const QStringList itemFields = shell::reporting::rowBandFields<reports::ItemRow>();
     const QStringList rankingFields = shell::reporting::rowBandFields<reports::RankingRow>();
     struct Case {
@@ -733,20 +728,11 @@ TEST_F(ShopReports, collectedReportsPrintEveryRowFieldTheyLayOut)
     }
     const QRegularExpression slotName(QStringLiteral("^(NUM|VALOR|TEXTO)_\\d+:Q$"));
     for (auto& c : cases) {
-        ASSERT_TRUE(c.job->openTables()) << c.name;
-        c.job->openSource();
-        ASSERT_EQ(c.job->readNext(), ReadOutcome::Record) << c.name;
-        const platform::report::ReportLayout layout = c.job->layout();
-        RecordingTarget target(layout);
-        do {
-            c.job->printRecord(target);
-        } while (c.job->readNext() == ReadOutcome::Record);
-        c.job->finish(target, true);
-        c.job->closeTables();
+        ASSERT_FALSE(record(*c.job).isEmpty()) << c.name;
         int rowValues = 0;
-        for (const auto& printed : target.bands()) {
+        for (const auto& printed : bandsSeen) {
             const platform::report::Band* band = nullptr;
-            for (const auto& b : layout.bands) {
+            for (const auto& b : layoutSeen.bands) {
                 if (b.name == printed.band)
                     band = &b;
             }

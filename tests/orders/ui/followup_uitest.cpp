@@ -740,6 +740,15 @@ private:
     report_frame_test::RecordingDelivery& m_to;
 };
 
+// The clerk clicks into a range entry and types `text` over what it shows.
+void typeOver(QLineEdit* entry, const QString& text)
+{
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QTRY_VERIFY(entry->hasFocus());
+    QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(entry, text);
+}
+
 } // namespace
 
 // The delivery lists and the withdrawal report as the menu starts them: the range window takes
@@ -844,9 +853,19 @@ void FollowUpUiTest::theListsRunIntoPdfs()
         const QPointer windowLeft4(window);
         window->adoptContext(std::move(context));
         QVERIFY(window->openInArea(f.area));
-        window->entry(shell::reporting::RangeField::Data1)->setText(QStringLiteral("01/01/2000"));
-        window->entry(shell::reporting::RangeField::Data2)->setText(QStringLiteral("31/12/2099"));
-        window->okButton()->click();
+        f.area.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.area));
+        // The clerk types the period over the month the window opens with, tabbing from the
+        // first date to the second, and presses "&Sim".
+        QLineEdit* from = window->entry(shell::reporting::RangeField::Data1);
+        QLineEdit* to = window->entry(shell::reporting::RangeField::Data2);
+        typeOver(from, QStringLiteral("01/01/2000"));
+        for (int i = 0; i < 4 && !to->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(to->hasFocus());
+        typeOver(to, QStringLiteral("31/12/2099"));
+        QCOMPARE(from->text(), QStringLiteral("01/01/2000"));
+        QTest::mouseClick(window->okButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(delivery.previews, 1, 20000);
         QVERIFY2(pdfError.isEmpty(), qPrintable(pdfError));
         const QString text =
@@ -887,10 +906,12 @@ void FollowUpUiTest::aTypedClientThatNamesNoneOpensTheLookupFirst()
     };
     auto* w = open();
     QVERIFY(w);
+    f.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
     QLineEdit* client = w->entry(shell::reporting::RangeField::Cliente1);
     QCOMPARE(client->maxLength(), 50);
-    client->setText(QStringLiteral("maria silva"));
-    w->okButton()->click();
+    typeOver(client, QStringLiteral("maria silva"));
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
     // Closed, the window may be deleted while the wait runs the event loop.
     const QPointer wLeft5(w);
     QTRY_VERIFY(!wLeft5 || wLeft5->isClosed());
@@ -901,8 +922,8 @@ void FollowUpUiTest::aTypedClientThatNamesNoneOpensTheLookupFirst()
     w = open();
     QVERIFY(w);
     client = w->entry(shell::reporting::RangeField::Cliente1);
-    client->setText(QStringLiteral("NINGUÉM"));
-    w->okButton()->click();
+    typeOver(client, QStringLiteral("NINGUÉM"));
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
     QVERIFY(FollowUpWindows::settled(w));
     QCOMPARE(f.calls.size(), 1u);
     QCOMPARE(int(f.calls.back().request), int(Request::Select));
@@ -914,7 +935,7 @@ void FollowUpUiTest::aTypedClientThatNamesNoneOpensTheLookupFirst()
                 c.tables().table(startup::clientesTable()).rec.nome =
                     QStringLiteral("MARIA SILVA");
             });
-    w->okButton()->click();
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
     // Closed, the window may be deleted while the wait runs the event loop.
     const QPointer wLeft6(w);
     QTRY_VERIFY(!wLeft6 || wLeft6->isClosed());

@@ -229,6 +229,20 @@ void GridsUiTest::aGridRunsIntoAPdf()
     QCOMPARE(int(pages.size()), 1);
     QVERIFY(pages[0].width > pages[0].height);   // landscape A4
     if (!keep.isEmpty()) {
+        // The grid of `member` over `model`, with its default settings, into the PDF `name`.
+        QtTextMeasurer measurer;
+        const auto writeGrid = [&](const QString& member, const CrosstabModel& model,
+                                   const QString& name) {
+            const GridMember& grid = *findGridMember(member);
+            const CrosstabSettings settings = defaultSettings(grid);
+            const LayoutInput in{&grid, &settings, &model, QStringLiteral(" - GERAL"), {}};
+            const CrosstabLayout layout = layoutCrosstab(in, measurer);
+            platform::report::PageQueue queue(temporary.path());
+            for (const auto& page : drawCrosstab(in, layout, measurer))
+                QVERIFY(queue.append(page));
+            QVERIFY(platform::report::writePdf(queue, platform::report::allPages(queue),
+                                               out.filePath(name)));
+        };
         // A grid two years wide and sixty rows long, to look at its bands and pages.
         CrosstabModel wide;
         for (int i = 0; i < 60; ++i) {
@@ -239,16 +253,7 @@ void GridsUiTest::aGridRunsIntoAPdf()
             }
         }
         wide.sort(RowOrder::Title);
-        const GridMember& open = *findGridMember(QStringLiteral("GradeNotasEmAbertoCT"));
-        const CrosstabSettings settings = defaultSettings(open);
-        const LayoutInput in{&open, &settings, &wide, QStringLiteral(" - GERAL"), {}};
-        QtTextMeasurer measurer;
-        const CrosstabLayout layout = layoutCrosstab(in, measurer);
-        platform::report::PageQueue queue(temporary.path());
-        for (const auto& page : drawCrosstab(in, layout, measurer))
-            QVERIFY(queue.append(page));
-        QVERIFY(platform::report::writePdf(queue, platform::report::allPages(queue),
-                                           out.filePath(QStringLiteral("largo.pdf"))));
+        writeGrid(QStringLiteral("GradeNotasEmAbertoCT"), wide, QStringLiteral("largo.pdf"));
         // Three busy months of the item grid: totals of tens of thousands of items.
         CrosstabModel busy;
         for (int i = 0; i < 20; ++i) {
@@ -257,15 +262,7 @@ void GridsUiTest::aGridRunsIntoAPdf()
                          (i + 1) * 152375 + m * 99, 619933 + i * 100);
         }
         busy.sort(RowOrder::Title);
-        const GridMember& items = *findGridMember(QStringLiteral("GradeMovimentoItensCT"));
-        const CrosstabSettings itemSettings = defaultSettings(items);
-        const LayoutInput busyIn{&items, &itemSettings, &busy, QStringLiteral(" - GERAL"), {}};
-        const CrosstabLayout busyLayout = layoutCrosstab(busyIn, measurer);
-        platform::report::PageQueue busyQueue(temporary.path());
-        for (const auto& page : drawCrosstab(busyIn, busyLayout, measurer))
-            QVERIFY(busyQueue.append(page));
-        QVERIFY(platform::report::writePdf(busyQueue, platform::report::allPages(busyQueue),
-                                           out.filePath(QStringLiteral("totais.pdf"))));
+        writeGrid(QStringLiteral("GradeMovimentoItensCT"), busy, QStringLiteral("totais.pdf"));
     }
     if (!keep.isEmpty() && !test_support::toolPath("pdftoppm").isEmpty()) {
         QProcess::execute(test_support::toolPath("pdftoppm"),
