@@ -145,6 +145,30 @@ work_shot()
     [ -n "$quiet" ] || shot "$1"
 }
 
+# A series of pictures while the program works, for a look at its progress windows: from the
+# moment $2 on, the first after $3 s, then one every $4 s, at most $5, named $1-01.png, -02 …
+# (none with QUIET=1). watch_shots, called at each look of wait_window, takes them.
+shots_name=""
+shots_from=""
+shots_first=0
+shots_every=1
+shots_most=0
+shots_taken=0
+start_shots()
+{
+    shots_name="$1" shots_from="$2" shots_first="$3" shots_every="$4" shots_most="$5"
+    shots_taken=0
+}
+watch_shots()
+{
+    if [ "$shots_taken" -lt "$shots_most" ] &&
+       awk -v t="$(since "$shots_from")" -v f="$shots_first" -v e="$shots_every" -v n="$shots_taken" \
+           'BEGIN { exit !(t > f + e * n) }'; then
+        shots_taken=$((shots_taken + 1))
+        work_shot "$(printf '%s-%02d' "$shots_name" "$shots_taken")"
+    fi
+}
+
 # One picture of the frame's top left corner, where its progress windows stand, from each of the
 # pictures named $1-*.png, one under the other, in $2.png.
 strip()
@@ -152,6 +176,33 @@ strip()
     local files=("$out/$1"-*.png)
     [ -e "${files[0]}" ] || return 0
     convert "${files[@]}" -crop 330x140+0+78 +repage -append "$out/$2.png" 2>/dev/null || true
+}
+
+# The report file being written: it takes its name only once it is whole (until then the
+# program writes a temporary file beside it), so the moment its name appears is the moment the
+# writing ended. start_file PATH FROM; watch_file leaves in $file_seen the seconds from FROM to
+# that moment.
+file_path=""
+file_from=""
+file_seen=""
+start_file()
+{
+    file_path="$1" file_from="$2" file_seen=""
+}
+watch_file()
+{
+    [ -n "$file_seen" ] || [ ! -e "$file_path" ] || file_seen="$(since "$file_from")"
+}
+# The watcher of a file's writing: the file and the pictures.
+watch_writing()
+{
+    watch_file
+    watch_shots
+}
+
+file_size()
+{
+    stat -c %s "$1" 2>/dev/null || echo 0
 }
 
 # Stops the run once it has gone on longer than TOTAL_LIMIT.
@@ -379,7 +430,7 @@ read_cpu="$(cpu_ticks)"
 notice_seen=""
 notice_gone=""
 notice_shots=0
-read_shots=0
+start_shots 14-notas-leitura "$read_from" 0.5 1 10
 watch_read()
 {
     local t id
@@ -395,10 +446,7 @@ watch_read()
     elif [ -n "$notice_seen" ] && [ -z "$notice_gone" ]; then
         notice_gone="$t"
     fi
-    if [ "$read_shots" -lt 10 ] && awk -v t="$t" -v n="$read_shots" 'BEGIN { exit !(t > 0.5 + n) }'; then
-        read_shots=$((read_shots + 1))
-        work_shot "$(printf '14-notas-leitura-%02d' "$read_shots")"
-    fi
+    watch_shots
 }
 wait_window "^Salvar $report_output\$" "$step_limit" watch_read
 read_seconds="$(since "$read_from")"
@@ -412,28 +460,14 @@ write_cpu="$(cpu_ticks)"
 keys Return
 operator_end
 
-# Layout and PDF: the file appears and grows until the "PDF" message says it is written.
+# Pages and file, behind the "Gerando Relatório" progress window, until the message says the
+# file is written.
 pdf="$pdfs/NotasPagas.$report_ext"
-pdf_first=""
-pdf_size=0
-pdf_grown=""
-pdf_shots=0
-watch_pdf()
-{
-    local size
-    size="$(stat -c %s "$pdf" 2>/dev/null || echo 0)"
-    if [ "$size" != 0 ] && [ -z "$pdf_first" ]; then pdf_first="$(since "$save_from")"; fi
-    if [ "$size" != "$pdf_size" ]; then
-        pdf_size="$size"
-        pdf_grown="$(since "$save_from")"
-    fi
-    if [ "$pdf_shots" -lt 2 ] && awk -v t="$(since "$save_from")" -v n="$pdf_shots" 'BEGIN { exit !(t > 1 + 3 * n) }'; then
-        pdf_shots=$((pdf_shots + 1))
-        work_shot "16-notas-gravando-$pdf_shots"
-    fi
-}
-wait_window "^$report_output\$" "$step_limit" watch_pdf
+start_file "$pdf" "$save_from"
+start_shots 16-notas-gravando "$save_from" 1 3 2
+wait_window "^$report_output\$" "$step_limit" watch_writing
 written_at="$(now)"
+pdf_size="$(file_size "$pdf")"
 write_seconds="$(since "$save_from" "$written_at")"
 write_cpu="$(cpu_since "$write_cpu")"
 total_seconds="$(since "$menu_at" "$written_at")"
@@ -456,7 +490,7 @@ rss_preview="$(rss_mb)"
 program_seconds="$(awk -v t="$total_seconds" -v o="$operator_total" 'BEGIN { printf "%.3f", t - o }')"
 say "  do menu à janela de seleção: $(since "$menu_at" "$window_at") s"
 say "  leitura (do OK da saída ao diálogo Salvar): $read_seconds s (CPU do programa $read_cpu s); aviso \"Classificando\" de ${notice_seen:-nunca} a ${notice_gone:-?} s"
-say "  páginas e $report_output (do Enter no Salvar à mensagem \"$report_output\"): $write_seconds s (CPU $write_cpu s); arquivo visto em ${pdf_first:-?} s, último crescimento em ${pdf_grown:-?} s; $pdf_size bytes, $pages páginas"
+say "  páginas e $report_output (do Enter no Salvar à mensagem \"$report_output\"): $write_seconds s (CPU $write_cpu s); arquivo completo com o seu nome em ${file_seen:-?} s; $pdf_size bytes, $pages páginas"
 say "  do menu ao $report_output gravado: $total_seconds s no relógio, dos quais $operator_total s do operador (digitação e reação): $program_seconds s do programa"
 say "  previsão na tela $preview_seconds s após o OK; memória com a previsão: $rss_preview MB"
 closed_from="$(now)"
@@ -510,15 +544,8 @@ keys alt+s
 operator_end
 
 # The fill's progress window is inside the frame too: pictures every 0.7 s.
-fill_shots=0
-watch_fill()
-{
-    if [ "$fill_shots" -lt 12 ] && awk -v t="$(since "$fill_from")" -v n="$fill_shots" 'BEGIN { exit !(t > 0.3 + 0.7 * n) }'; then
-        fill_shots=$((fill_shots + 1))
-        work_shot "$(printf '23-grade-progresso-%02d' "$fill_shots")"
-    fi
-}
-wait_window '^Configura[^ ]*o da Grade$' "$step_limit" watch_fill
+start_shots 23-grade-progresso "$fill_from" 0.3 0.7 12
+wait_window '^Configura[^ ]*o da Grade$' "$step_limit" watch_shots
 fill_seconds="$(since "$fill_from")"
 fill_cpu="$(cpu_since "$fill_cpu")"
 strip 23-grade-progresso 23-grade-progresso-tira
@@ -529,14 +556,12 @@ draw_from="$(now)"
 draw_cpu="$(cpu_ticks)"
 keys alt+s
 operator_end
+# Pages and PDF, without a window of their own, until the notice says the PDF is written.
 pdf="$pdfs/Grade.pdf"
-pdf_first=""
-pdf_size=0
-pdf_grown=""
-pdf_shots=2
-save_from="$draw_from"
-wait_window '^Aviso$' "$step_limit" watch_pdf
+start_file "$pdf" "$draw_from"
+wait_window '^Aviso$' "$step_limit" watch_file
 written_at="$(now)"
+pdf_size="$(file_size "$pdf")"
 draw_seconds="$(since "$draw_from" "$written_at")"
 draw_cpu="$(cpu_since "$draw_cpu")"
 total_seconds="$(since "$menu_at" "$written_at")"
@@ -548,7 +573,7 @@ keys Return
 program_seconds="$(awk -v t="$total_seconds" -v o="$operator_total" 'BEGIN { printf "%.3f", t - o }')"
 say "  do menu à escolha da saída: $output_window s; do Salvar aos parâmetros: $parameters_seconds s"
 say "  preenchimento e carga (do Sim dos parâmetros à Configuração da Grade): $fill_seconds s (CPU do programa $fill_cpu s)"
-say "  páginas e PDF (do Sim da configuração ao aviso): $draw_seconds s (CPU $draw_cpu s); arquivo visto em ${pdf_first:-?} s, último crescimento em ${pdf_grown:-?} s; $pdf_size bytes, $pages página(s)"
+say "  páginas e PDF (do Sim da configuração ao aviso): $draw_seconds s (CPU $draw_cpu s); PDF completo com o seu nome em ${file_seen:-?} s; $pdf_size bytes, $pages página(s)"
 say "  do menu ao PDF gravado: $total_seconds s no relógio, dos quais $operator_total s do operador: $program_seconds s do programa"
 say "  carga no fim: $(load); memória: $(rss_mb) MB"
 sleep 1
