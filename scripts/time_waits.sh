@@ -348,12 +348,15 @@ say "tela: $DISPLAY 1366x768x24 com openbox; $(nproc) processadores"
 say "carga no início: $(load)"
 
 # Logs in on the login window $window_id and waits for the frame; leaves in $frame_seconds the
-# seconds from Return to the frame on the screen.
+# seconds from Return to the frame on the screen. The keys wait for the program to stand still
+# on its window: typed while it still sets the window up, letters get lost (on a loaded machine
+# the login was refused).
 frame_seconds=""
 log_in()
 {
     local sent
     xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
+    wait_idle 30
     type_text "$login_name"; keys Tab
     type_text "$login_password"
     sent="$(now)"
