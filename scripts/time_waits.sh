@@ -64,7 +64,7 @@ pdfs="$work/pdf"
 mkdir -p "$program" "$pdfs" "$work/config" "$work/share" "$work/cache" "$work/tmp" \
          "$work/runtime" "$out"
 chmod 700 "$work/runtime"
-rm -f "$out"/*.png "$out"/*.pdf "$out"/tempos.txt
+rm -f "$out"/*.png "$out"/*.pdf "$out"/*.html "$out"/tempos.txt
 report="$out/tempos.txt"
 
 xvfb_pid=""
@@ -457,7 +457,8 @@ read_cpu="$(cpu_since "$read_cpu")"
 strip 14-notas-leitura 14-notas-leitura-tira
 operator_begin
 shot 15-notas-salvar
-type_text "$pdfs/NotasPagas.$report_ext"
+report_file="$pdfs/NotasPagas.$report_ext"
+type_text "$report_file"
 save_from="$(now)"
 write_cpu="$(cpu_ticks)"
 keys Return
@@ -465,21 +466,20 @@ operator_end
 
 # Pages and file, behind the "Gerando Relatório" progress window, until the message says the
 # file is written.
-pdf="$pdfs/NotasPagas.$report_ext"
-start_file "$pdf" "$save_from"
+start_file "$report_file" "$save_from"
 start_shots 16-notas-gravando "$save_from" 1 3 2
 wait_window "^$report_output\$" "$step_limit" watch_writing
 written_at="$(now)"
-pdf_size="$(file_size "$pdf")"
+file_bytes="$(file_size "$report_file")"
 write_seconds="$(since "$save_from" "$written_at")"
 write_cpu="$(cpu_since "$write_cpu")"
 total_seconds="$(since "$menu_at" "$written_at")"
 sleep 0.3
 shot 17-notas-gravado
 if [ "$report_output" = HTML ]; then
-    pages="$(grep -o 'class="nav" id=' "$pdf" 2>/dev/null | wc -l)"
+    pages="$(grep -o 'class="nav" id=' "$report_file" 2>/dev/null | wc -l)"
 else
-    pages="$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')"
+    pages="$(pdfinfo "$report_file" 2>/dev/null | awk '/^Pages:/ { print $2 }')"
 fi
 operator_begin
 keys Return
@@ -493,7 +493,7 @@ rss_preview="$(rss_mb)"
 program_seconds="$(awk -v t="$total_seconds" -v o="$operator_total" 'BEGIN { printf "%.3f", t - o }')"
 say "  do menu à janela de seleção: $(since "$menu_at" "$window_at") s"
 say "  leitura (do OK da saída ao diálogo Salvar): $read_seconds s (CPU do programa $read_cpu s); aviso \"Classificando\" de ${notice_seen:-nunca} a ${notice_gone:-?} s"
-say "  páginas e $report_output (do Enter no Salvar à mensagem \"$report_output\"): $write_seconds s (CPU $write_cpu s); arquivo completo com o seu nome em ${file_seen:-?} s; $pdf_size bytes, $pages páginas"
+say "  páginas e $report_output (do Enter no Salvar à mensagem \"$report_output\"): $write_seconds s (CPU $write_cpu s); arquivo completo com o seu nome em ${file_seen:-?} s; $file_bytes bytes, $pages páginas"
 say "  do menu ao $report_output gravado: $total_seconds s no relógio, dos quais $operator_total s do operador (digitação e reação): $program_seconds s do programa"
 say "  previsão na tela $preview_seconds s após o OK; memória com a previsão: $rss_preview MB"
 closed_from="$(now)"
@@ -564,7 +564,7 @@ pdf="$pdfs/Grade.pdf"
 start_file "$pdf" "$draw_from"
 wait_window '^Aviso$' "$step_limit" watch_file
 written_at="$(now)"
-pdf_size="$(file_size "$pdf")"
+file_bytes="$(file_size "$pdf")"
 draw_seconds="$(since "$draw_from" "$written_at")"
 draw_cpu="$(cpu_since "$draw_cpu")"
 total_seconds="$(since "$menu_at" "$written_at")"
@@ -576,7 +576,7 @@ keys Return
 program_seconds="$(awk -v t="$total_seconds" -v o="$operator_total" 'BEGIN { printf "%.3f", t - o }')"
 say "  do menu à escolha da saída: $output_window s; do Salvar aos parâmetros: $parameters_seconds s"
 say "  preenchimento e carga (do Sim dos parâmetros à Configuração da Grade): $fill_seconds s (CPU do programa $fill_cpu s)"
-say "  páginas e PDF (do Sim da configuração ao aviso): $draw_seconds s (CPU $draw_cpu s); PDF completo com o seu nome em ${file_seen:-?} s; $pdf_size bytes, $pages página(s)"
+say "  páginas e PDF (do Sim da configuração ao aviso): $draw_seconds s (CPU $draw_cpu s); PDF completo com o seu nome em ${file_seen:-?} s; $file_bytes bytes, $pages página(s)"
 say "  do menu ao PDF gravado: $total_seconds s no relógio, dos quais $operator_total s do operador: $program_seconds s do programa"
 say "  carga no fim: $(load); memória: $(rss_mb) MB"
 sleep 1
