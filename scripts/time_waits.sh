@@ -61,9 +61,7 @@ login_password='medidas-2025'
 work="$(mktemp -d)"
 program="$work/programa"
 pdfs="$work/pdf"
-mkdir -p "$program" "$pdfs" "$work/config" "$work/share" "$work/cache" "$work/tmp" \
-         "$work/runtime" "$out"
-chmod 700 "$work/runtime"
+mkdir -p "$pdfs" "$work/cache" "$work/tmp" "$out"
 rm -f "$out"/*.png "$out"/*.pdf "$out"/*.html "$out"/tempos.txt
 report="$out/tempos.txt"
 
@@ -314,8 +312,7 @@ operator_end()
 
 start_program()
 {
-    LANG=pt_BR.UTF-8 LANGUAGE=pt_BR "$build/vestrina" >>"$work/vestrina.log" 2>&1 &
-    vestrina_pid=$!
+    start_vestrina "$build/vestrina" "$work/vestrina.log"
 }
 
 stop_program()
@@ -324,23 +321,15 @@ stop_program()
     vestrina_pid=""
 }
 
-# The program folder: the data folder without asking, no help reminder.
-{
-    printf '[Preserved]\r\nGLO:DefaultPath=%s\r\nGLO:SetDefaultPath=1\r\n' "$data"
-    printf '[Lembrete]\r\nLembrete=1\r\n'
-} >"$program/vestrina.INI"
-
 # A display nobody uses, 1366x768, with openbox.
 source scripts/virtual_display.sh
 start_virtual_display 77 "$work"
 
-export VESTRINA_PASTA_PROGRAMA="$program" HOME="$work" TMPDIR="$work/tmp"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" XDG_CACHE_HOME="$work/cache"
-export XDG_RUNTIME_DIR="$work/runtime"
-unset QT_QPA_PLATFORM LC_ALL
-
-login_title='^Controle De Vestrinaia$'
-frame_title='Vestrinaia-KTW'
+# The program folder: the data folder without asking, no help reminder; nothing of the user's
+# own (home, temporary and cache folders under the work folder too).
+vestrina_environment "$program" "$work"
+program_settings "$data" >"$program/vestrina.INI"
+export HOME="$work" TMPDIR="$work/tmp" XDG_CACHE_HOME="$work/cache"
 
 say "vestrina: $build/vestrina"
 say "pasta de dados: $data ($(du -sh "$data" | cut -f1))"
