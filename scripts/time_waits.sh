@@ -23,12 +23,12 @@
 #   rm -rf /tmp/loja
 #
 # Environment: OUTPUT (the paid-orders report's output, PDF or HTML, default PDF), BUILD_DIR
-# (default build), RUNS (login starts, default 3), KEEP_PDF=1 keeps the
-# PDFs in the picture folder (they are removed otherwise), STEP_LIMIT (seconds a long step may
-# take, default 900), TOTAL_LIMIT (seconds for the whole run, default 3600), QUIET=1 takes no pictures while the program works (the pictures grab the X
-# server, which holds the program up: time with QUIET=1, look with the pictures of a run
-# without it), POLL (seconds between looks at the X server, default 0.05). The data folder is
-# only read.
+# (default build), RUNS (login starts, default 3), KEEP_PDF=1 keeps the files written (PDF,
+# HTML) in the picture folder (they are removed otherwise), STEP_LIMIT (seconds a long step may
+# take, default 900), TOTAL_LIMIT (seconds for the whole run, default 3600), QUIET=1 takes no
+# pictures while the program works (the pictures grab the X server, which holds the program up:
+# time with QUIET=1, look with the pictures of a run without it), POLL (seconds between looks
+# at the X server, default 0.05). The data folder is only read.
 #
 # The times are taken by polling the X server (xdotool); "operator" time (the script typing into
 # the windows and reacting to them) is told apart from the program's own.
