@@ -25,8 +25,7 @@ fi
 work="$(mktemp -d)"
 program="$work/programa"
 data="$work/dados"
-mkdir -p "$program" "$data" "$work/config" "$work/share" "$work/runtime" "$out"
-chmod 700 "$work/runtime"
+mkdir -p "$data" "$out"
 rm -f "$out"/*.png
 
 xvfb_pid=""
@@ -47,23 +46,14 @@ trap finish EXIT
 source scripts/virtual_display.sh
 start_virtual_display 90 "$work"
 
-export VESTRINA_PASTA_PROGRAMA="$program"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" XDG_RUNTIME_DIR="$work/runtime"
-unset QT_QPA_PLATFORM LC_ALL
-
-login_title='^Controle De Vestrinaia$'
-frame_title='Vestrinaia-KTW'
+vestrina_environment "$program" "$work"
 password='senha-da-loja-1'
 
 # The settings of the fresh program folder: the data folder without asking, no help reminder,
 # and, when given, the screen font.
 write_settings()
 {
-    {
-        printf '[Preserved]\r\nGLO:DefaultPath=%s\r\nGLO:SetDefaultPath=1\r\n' "$data"
-        printf '[Lembrete]\r\nLembrete=1\r\n'
-        [ -z "${1:-}" ] || printf '[]\r\nFontName=DejaVu Sans\r\nFontSize=%s\r\nDisable=0\r\n' "$1"
-    } >"$program/vestrina.INI"
+    program_settings "$data" "${1:-}" >"$program/vestrina.INI"
 }
 
 # Waits for a visible window whose title matches, and prints its id.
@@ -101,11 +91,9 @@ shot()
     echo "$out/$1.png"
 }
 
-# vestrina runs as on a Brazilian computer: the file dialogs write dates in the system's language.
 start()
 {
-    LANG=pt_BR.UTF-8 LANGUAGE=pt_BR "$build/vestrina" >>"$work/vestrina.log" 2>&1 &
-    vestrina_pid=$!
+    start_vestrina "$build/vestrina" "$work/vestrina.log"
 }
 
 stop()

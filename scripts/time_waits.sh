@@ -23,12 +23,12 @@
 #   rm -rf /tmp/loja
 #
 # Environment: OUTPUT (the paid-orders report's output, PDF or HTML, default PDF), BUILD_DIR
-# (default build), RUNS (login starts, default 3), KEEP_PDF=1 keeps the
-# PDFs in the picture folder (they are removed otherwise), STEP_LIMIT (seconds a long step may
-# take, default 900), TOTAL_LIMIT (seconds for the whole run, default 3600), QUIET=1 takes no pictures while the program works (the pictures grab the X
-# server, which holds the program up: time with QUIET=1, look with the pictures of a run
-# without it), POLL (seconds between looks at the X server, default 0.05). The data folder is
-# only read.
+# (default build), RUNS (login starts, default 3), KEEP_PDF=1 keeps the files written (PDF,
+# HTML) in the picture folder (they are removed otherwise), STEP_LIMIT (seconds a long step may
+# take, default 900), TOTAL_LIMIT (seconds for the whole run, default 3600), QUIET=1 takes no
+# pictures while the program works (the pictures grab the X server, which holds the program up:
+# time with QUIET=1, look with the pictures of a run without it), POLL (seconds between looks
+# at the X server, default 0.05). The data folder is only read.
 #
 # The times are taken by polling the X server (xdotool); "operator" time (the script typing into
 # the windows and reacting to them) is told apart from the program's own.
@@ -61,10 +61,8 @@ login_password='medidas-2025'
 work="$(mktemp -d)"
 program="$work/programa"
 pdfs="$work/pdf"
-mkdir -p "$program" "$pdfs" "$work/config" "$work/share" "$work/cache" "$work/tmp" \
-         "$work/runtime" "$out"
-chmod 700 "$work/runtime"
-rm -f "$out"/*.png "$out"/*.pdf "$out"/tempos.txt
+mkdir -p "$pdfs" "$work/cache" "$work/tmp" "$out"
+rm -f "$out"/*.png "$out"/*.pdf "$out"/*.html "$out"/tempos.txt
 report="$out/tempos.txt"
 
 xvfb_pid=""
@@ -145,6 +143,30 @@ work_shot()
     [ -n "$quiet" ] || shot "$1"
 }
 
+# A series of pictures while the program works, for a look at its progress windows: from the
+# moment $2 on, the first after $3 s, then one every $4 s, at most $5, named $1-01.png, -02 …
+# (none with QUIET=1). watch_shots, called at each look of wait_window, takes them.
+shots_name=""
+shots_from=""
+shots_first=0
+shots_every=1
+shots_most=0
+shots_taken=0
+start_shots()
+{
+    shots_name="$1" shots_from="$2" shots_first="$3" shots_every="$4" shots_most="$5"
+    shots_taken=0
+}
+watch_shots()
+{
+    if [ "$shots_taken" -lt "$shots_most" ] &&
+       awk -v t="$(since "$shots_from")" -v f="$shots_first" -v e="$shots_every" -v n="$shots_taken" \
+           'BEGIN { exit !(t > f + e * n) }'; then
+        shots_taken=$((shots_taken + 1))
+        work_shot "$(printf '%s-%02d' "$shots_name" "$shots_taken")"
+    fi
+}
+
 # One picture of the frame's top left corner, where its progress windows stand, from each of the
 # pictures named $1-*.png, one under the other, in $2.png.
 strip()
@@ -152,6 +174,33 @@ strip()
     local files=("$out/$1"-*.png)
     [ -e "${files[0]}" ] || return 0
     convert "${files[@]}" -crop 330x140+0+78 +repage -append "$out/$2.png" 2>/dev/null || true
+}
+
+# The report file being written: it takes its name only once it is whole (until then the
+# program writes a temporary file beside it), so the moment its name appears is the moment the
+# writing ended. start_file PATH FROM; watch_file leaves in $file_seen the seconds from FROM to
+# that moment.
+file_path=""
+file_from=""
+file_seen=""
+start_file()
+{
+    file_path="$1" file_from="$2" file_seen=""
+}
+watch_file()
+{
+    [ -n "$file_seen" ] || [ ! -e "$file_path" ] || file_seen="$(since "$file_from")"
+}
+# The watcher of a file's writing: the file and the pictures.
+watch_writing()
+{
+    watch_file
+    watch_shots
+}
+
+file_size()
+{
+    stat -c %s "$1" 2>/dev/null || echo 0
 }
 
 # Stops the run once it has gone on longer than TOTAL_LIMIT.
@@ -263,8 +312,7 @@ operator_end()
 
 start_program()
 {
-    LANG=pt_BR.UTF-8 LANGUAGE=pt_BR "$build/vestrina" >>"$work/vestrina.log" 2>&1 &
-    vestrina_pid=$!
+    start_vestrina "$build/vestrina" "$work/vestrina.log"
 }
 
 stop_program()
@@ -273,23 +321,15 @@ stop_program()
     vestrina_pid=""
 }
 
-# The program folder: the data folder without asking, no help reminder.
-{
-    printf '[Preserved]\r\nGLO:DefaultPath=%s\r\nGLO:SetDefaultPath=1\r\n' "$data"
-    printf '[Lembrete]\r\nLembrete=1\r\n'
-} >"$program/vestrina.INI"
-
 # A display nobody uses, 1366x768, with openbox.
 source scripts/virtual_display.sh
 start_virtual_display 77 "$work"
 
-export VESTRINA_PASTA_PROGRAMA="$program" HOME="$work" TMPDIR="$work/tmp"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" XDG_CACHE_HOME="$work/cache"
-export XDG_RUNTIME_DIR="$work/runtime"
-unset QT_QPA_PLATFORM LC_ALL
-
-login_title='^Controle De Vestrinaia$'
-frame_title='Vestrinaia-KTW'
+# The program folder: the data folder without asking, no help reminder; nothing of the user's
+# own (home, temporary and cache folders under the work folder too).
+vestrina_environment "$program" "$work"
+program_settings "$data" >"$program/vestrina.INI"
+export HOME="$work" TMPDIR="$work/tmp" XDG_CACHE_HOME="$work/cache"
 
 say "vestrina: $build/vestrina"
 say "pasta de dados: $data ($(du -sh "$data" | cut -f1))"
@@ -297,12 +337,15 @@ say "tela: $DISPLAY 1366x768x24 com openbox; $(nproc) processadores"
 say "carga no início: $(load)"
 
 # Logs in on the login window $window_id and waits for the frame; leaves in $frame_seconds the
-# seconds from Return to the frame on the screen.
+# seconds from Return to the frame on the screen. The keys wait for the program to stand still
+# on its window: typed while it still sets the window up, letters get lost (on a loaded machine
+# the login was refused).
 frame_seconds=""
 log_in()
 {
     local sent
     xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
+    wait_idle 30
     type_text "$login_name"; keys Tab
     type_text "$login_password"
     sent="$(now)"
@@ -379,7 +422,7 @@ read_cpu="$(cpu_ticks)"
 notice_seen=""
 notice_gone=""
 notice_shots=0
-read_shots=0
+start_shots 14-notas-leitura "$read_from" 0.5 1 10
 watch_read()
 {
     local t id
@@ -395,10 +438,7 @@ watch_read()
     elif [ -n "$notice_seen" ] && [ -z "$notice_gone" ]; then
         notice_gone="$t"
     fi
-    if [ "$read_shots" -lt 10 ] && awk -v t="$t" -v n="$read_shots" 'BEGIN { exit !(t > 0.5 + n) }'; then
-        read_shots=$((read_shots + 1))
-        work_shot "$(printf '14-notas-leitura-%02d' "$read_shots")"
-    fi
+    watch_shots
 }
 wait_window "^Salvar $report_output\$" "$step_limit" watch_read
 read_seconds="$(since "$read_from")"
@@ -406,43 +446,29 @@ read_cpu="$(cpu_since "$read_cpu")"
 strip 14-notas-leitura 14-notas-leitura-tira
 operator_begin
 shot 15-notas-salvar
-type_text "$pdfs/NotasPagas.$report_ext"
+report_file="$pdfs/NotasPagas.$report_ext"
+type_text "$report_file"
 save_from="$(now)"
 write_cpu="$(cpu_ticks)"
 keys Return
 operator_end
 
-# Layout and PDF: the file appears and grows until the "PDF" message says it is written.
-pdf="$pdfs/NotasPagas.$report_ext"
-pdf_first=""
-pdf_size=0
-pdf_grown=""
-pdf_shots=0
-watch_pdf()
-{
-    local size
-    size="$(stat -c %s "$pdf" 2>/dev/null || echo 0)"
-    if [ "$size" != 0 ] && [ -z "$pdf_first" ]; then pdf_first="$(since "$save_from")"; fi
-    if [ "$size" != "$pdf_size" ]; then
-        pdf_size="$size"
-        pdf_grown="$(since "$save_from")"
-    fi
-    if [ "$pdf_shots" -lt 2 ] && awk -v t="$(since "$save_from")" -v n="$pdf_shots" 'BEGIN { exit !(t > 1 + 3 * n) }'; then
-        pdf_shots=$((pdf_shots + 1))
-        work_shot "16-notas-gravando-$pdf_shots"
-    fi
-}
-wait_window "^$report_output\$" "$step_limit" watch_pdf
+# Pages and file, behind the "Gerando Relatório" progress window, until the message says the
+# file is written.
+start_file "$report_file" "$save_from"
+start_shots 16-notas-gravando "$save_from" 1 3 2
+wait_window "^$report_output\$" "$step_limit" watch_writing
 written_at="$(now)"
+file_bytes="$(file_size "$report_file")"
 write_seconds="$(since "$save_from" "$written_at")"
 write_cpu="$(cpu_since "$write_cpu")"
 total_seconds="$(since "$menu_at" "$written_at")"
 sleep 0.3
 shot 17-notas-gravado
 if [ "$report_output" = HTML ]; then
-    pages="$(grep -o 'class="nav" id=' "$pdf" 2>/dev/null | wc -l)"
+    pages="$(grep -o 'class="nav" id=' "$report_file" 2>/dev/null | wc -l)"
 else
-    pages="$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')"
+    pages="$(pdfinfo "$report_file" 2>/dev/null | awk '/^Pages:/ { print $2 }')"
 fi
 operator_begin
 keys Return
@@ -456,7 +482,7 @@ rss_preview="$(rss_mb)"
 program_seconds="$(awk -v t="$total_seconds" -v o="$operator_total" 'BEGIN { printf "%.3f", t - o }')"
 say "  do menu à janela de seleção: $(since "$menu_at" "$window_at") s"
 say "  leitura (do OK da saída ao diálogo Salvar): $read_seconds s (CPU do programa $read_cpu s); aviso \"Classificando\" de ${notice_seen:-nunca} a ${notice_gone:-?} s"
-say "  páginas e $report_output (do Enter no Salvar à mensagem \"$report_output\"): $write_seconds s (CPU $write_cpu s); arquivo visto em ${pdf_first:-?} s, último crescimento em ${pdf_grown:-?} s; $pdf_size bytes, $pages páginas"
+say "  páginas e $report_output (do Enter no Salvar à mensagem \"$report_output\"): $write_seconds s (CPU $write_cpu s); arquivo completo com o seu nome em ${file_seen:-?} s; $file_bytes bytes, $pages páginas"
 say "  do menu ao $report_output gravado: $total_seconds s no relógio, dos quais $operator_total s do operador (digitação e reação): $program_seconds s do programa"
 say "  previsão na tela $preview_seconds s após o OK; memória com a previsão: $rss_preview MB"
 closed_from="$(now)"
@@ -510,15 +536,8 @@ keys alt+s
 operator_end
 
 # The fill's progress window is inside the frame too: pictures every 0.7 s.
-fill_shots=0
-watch_fill()
-{
-    if [ "$fill_shots" -lt 12 ] && awk -v t="$(since "$fill_from")" -v n="$fill_shots" 'BEGIN { exit !(t > 0.3 + 0.7 * n) }'; then
-        fill_shots=$((fill_shots + 1))
-        work_shot "$(printf '23-grade-progresso-%02d' "$fill_shots")"
-    fi
-}
-wait_window '^Configura[^ ]*o da Grade$' "$step_limit" watch_fill
+start_shots 23-grade-progresso "$fill_from" 0.3 0.7 12
+wait_window '^Configura[^ ]*o da Grade$' "$step_limit" watch_shots
 fill_seconds="$(since "$fill_from")"
 fill_cpu="$(cpu_since "$fill_cpu")"
 strip 23-grade-progresso 23-grade-progresso-tira
@@ -529,14 +548,12 @@ draw_from="$(now)"
 draw_cpu="$(cpu_ticks)"
 keys alt+s
 operator_end
+# Pages and PDF, without a window of their own, until the notice says the PDF is written.
 pdf="$pdfs/Grade.pdf"
-pdf_first=""
-pdf_size=0
-pdf_grown=""
-pdf_shots=2
-save_from="$draw_from"
-wait_window '^Aviso$' "$step_limit" watch_pdf
+start_file "$pdf" "$draw_from"
+wait_window '^Aviso$' "$step_limit" watch_file
 written_at="$(now)"
+file_bytes="$(file_size "$pdf")"
 draw_seconds="$(since "$draw_from" "$written_at")"
 draw_cpu="$(cpu_since "$draw_cpu")"
 total_seconds="$(since "$menu_at" "$written_at")"
@@ -548,7 +565,7 @@ keys Return
 program_seconds="$(awk -v t="$total_seconds" -v o="$operator_total" 'BEGIN { printf "%.3f", t - o }')"
 say "  do menu à escolha da saída: $output_window s; do Salvar aos parâmetros: $parameters_seconds s"
 say "  preenchimento e carga (do Sim dos parâmetros à Configuração da Grade): $fill_seconds s (CPU do programa $fill_cpu s)"
-say "  páginas e PDF (do Sim da configuração ao aviso): $draw_seconds s (CPU $draw_cpu s); arquivo visto em ${pdf_first:-?} s, último crescimento em ${pdf_grown:-?} s; $pdf_size bytes, $pages página(s)"
+say "  páginas e PDF (do Sim da configuração ao aviso): $draw_seconds s (CPU $draw_cpu s); PDF completo com o seu nome em ${file_seen:-?} s; $file_bytes bytes, $pages página(s)"
 say "  do menu ao PDF gravado: $total_seconds s no relógio, dos quais $operator_total s do operador: $program_seconds s do programa"
 say "  carga no fim: $(load); memória: $(rss_mb) MB"
 sleep 1

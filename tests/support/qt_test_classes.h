@@ -6,12 +6,17 @@
 //     orders_uitest OrderFormTest [test functions] [Qt Test options]
 
 #include <QTest>
+
+// The application QTEST_MAIN makes for the modules the test links.
 #if defined(QT_WIDGETS_LIB)
 #include <QApplication>
+#define UI_TEST_APPLICATION QApplication
 #elif defined(QT_GUI_LIB)
 #include <QGuiApplication>
+#define UI_TEST_APPLICATION QGuiApplication
 #else
 #include <QCoreApplication>
+#define UI_TEST_APPLICATION QCoreApplication
 #endif
 
 namespace test_support {
@@ -23,15 +28,6 @@ using UiTestRun = int (*)(int argc, char** argv);
 bool registerUiTest(const char* name, UiTestRun run);
 
 } // namespace test_support
-
-// The application QTEST_MAIN makes for the modules the test links.
-#if defined(QT_WIDGETS_LIB)
-#define UI_TEST_APPLICATION QApplication
-#elif defined(QT_GUI_LIB)
-#define UI_TEST_APPLICATION QGuiApplication
-#else
-#define UI_TEST_APPLICATION QCoreApplication
-#endif
 
 // A class's run with QTEST_MAIN's set-up: its initMain() if it has one, the application at 96
 // dots per inch, the source path for QFINDTESTDATA.
