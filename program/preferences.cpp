@@ -25,8 +25,10 @@ void readPreservedPaths(const QString& programFolder, shell::AppState& app)
     const platform::ini::IniDocument doc =
         platform::ini::IniFile(programIniFilePath(programFolder)).read();
     app.defaultPath = doc.value(PreservedSection, QStringLiteral("GLO:DefaultPath"), programFolder);
-    app.setDefaultPath =
-        shell::iniByte(doc.value(PreservedSection, QStringLiteral("GLO:SetDefaultPath")), 0);
+    const std::optional<QString> useAtStart =
+        doc.value(PreservedSection, QStringLiteral("GLO:SetDefaultPath"));
+    app.setDefaultPath = shell::iniByte(useAtStart, 0);
+    app.setDefaultPathChosen = useAtStart && !useAtStart->trimmed().isEmpty();
 }
 
 } // namespace program

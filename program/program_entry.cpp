@@ -78,16 +78,21 @@ private:
     const shell::AppState& m_app;
 };
 
-// The user chose a folder: it stays the default, used without asking at the next starts, until
-// the user picks another (Shift held at start, or as the frame closes). It is written at once,
-// so a start after a crash finds it too.
+// The user chose a folder: it stays the default, until the user picks another (Shift held at
+// start, or as the frame closes). The first folder ever picked is used without asking at the
+// next starts; once the administrator has said whether to ask ("Parâmetros de acesso"), that
+// choice stands, and a start that asks offers the folder picked last first. It is written at
+// once, so a start after a crash finds it too.
 void selectAndKeep(shell::AppState& app, const std::function<void(shell::AppState&)>& select)
 {
     select(app);
     if (!app.dataPaths->IsFolderChosen())
         return;
     app.defaultPath = app.dataPaths->dataFolder();
-    app.setDefaultPath = 1;
+    if (!app.setDefaultPathChosen) {
+        app.setDefaultPath = 1;
+        app.setDefaultPathChosen = true;
+    }
     if (!shell::writePreserved(app.folders.program, app.defaultPath, app.setDefaultPath))
         qWarning().noquote() << "pasta de dados não gravada em"
                              << programIniFilePath(app.folders.program);

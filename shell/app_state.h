@@ -140,6 +140,10 @@ struct AppState {
     // [Preserved] of vestrina.INI, edited by the access parameters window.
     QString defaultPath;                 // GLO:DefaultPath
     std::uint8_t setDefaultPath = 0;     // GLO:SetDefaultPath
+    // The switch holds a choice (read from the file or set in the access parameters window): a
+    // folder picked at start then leaves it as it is. Only a first start, with no choice made,
+    // turns it on for the folder picked.
+    bool setDefaultPathChosen = false;
 
     OperatorSession operatorSession;
     std::shared_ptr<platform::access::StationMark> stationMark;  // this station among the connected

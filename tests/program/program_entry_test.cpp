@@ -551,6 +551,34 @@ TEST(ProgramEntry, folderChoiceIsAskedUnlessPreservedSaysOtherwise)
     }
 }
 
+// Once the administrator has switched off "use the default folder at start", every start asks,
+// and the folder picked becomes the default without switching it back on.
+TEST(ProgramEntry, aSwitchedOffDefaultFolderIsAskedAtEveryStart)
+{
+    Start s;
+    const QString first = s.root.file(QStringLiteral("loja1"));
+    const QString second = s.root.file(QStringLiteral("loja2"));
+    s.preserved(s.root.file(QStringLiteral("antiga")), QStringLiteral("0"));
+    const auto kept = [&] {
+        const auto doc = platform::ini::IniFile(program::programIniFilePath(s.program)).read();
+        return doc.value(QStringLiteral("Preserved"), QStringLiteral("GLO:DefaultPath"))
+                   .value_or(QString())
+            + QLatin1Char('|')
+            + doc.value(QStringLiteral("Preserved"), QStringLiteral("GLO:SetDefaultPath"))
+                  .value_or(QString());
+    };
+
+    s.picks = {first, second};
+    EXPECT_EQ(s.run(), ProgramEnd::ShutDown);
+    EXPECT_EQ(s.folderChoices, 1);
+    EXPECT_EQ(kept(), first + QStringLiteral("|0"));
+
+    EXPECT_EQ(s.run(), ProgramEnd::ShutDown);
+    EXPECT_EQ(s.folderChoices, 2);
+    EXPECT_EQ(s.mainRuns, (QStringList{first, second}));
+    EXPECT_EQ(kept(), second + QStringLiteral("|0"));
+}
+
 // A folder picked once is used at the next starts without asking, until Shift held at start (or
 // as the frame closes) picks another; cancelling that choice ends the program as any cancelled
 // choice does.

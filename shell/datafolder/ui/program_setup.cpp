@@ -56,6 +56,7 @@ void ProgramSetup::accept()
 {
     app().defaultPath = m_path->text();
     app().setDefaultPath = m_useAtStart->isChecked() ? 1 : 0;
+    app().setDefaultPathChosen = true;
     m_history->rememberAll();
     finish(shell::Response::Completed);
 }

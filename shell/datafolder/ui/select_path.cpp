@@ -86,12 +86,14 @@ SelectPath::SelectPath(shell::ProcedureContext& context, QWidget* parent)
 }
 
 // The list opens at the folder highlighted when the window last closed (or at the next one in
-// order when it is gone; at the top when none was kept).
+// order when it is gone); when none was kept, at the default data folder, else at the top.
 void SelectPath::firstLoad()
 {
     app().dataPaths->ClearFolderChosen();
-    const QString previous = platform::ini::IniFile(shell::programIniPath(app().folders.program))
-                                 .value(PositionSection, PreviousPathKey, QString());
+    QString previous = platform::ini::IniFile(shell::programIniPath(app().folders.program))
+                           .value(PositionSection, PreviousPathKey, QString());
+    if (previous.trimmed().isEmpty())
+        previous = app().defaultPath;
     list().RefreshList(1);
     if (!previous.trimmed().isEmpty()) {
         list().table().setField(QStringLiteral("PATH"), previous.left(255));

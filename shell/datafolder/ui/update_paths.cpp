@@ -32,8 +32,8 @@ namespace {
 
 const QString NoPath = QStringLiteral("Informe o caminho da pasta de dados.");
 const QString NoMapping = QStringLiteral(
-    "Este sistema não conecta unidades de rede: monte a pasta compartilhada no sistema "
-    "operacional e informe o caminho da montagem.");
+    "As unidades de rede são montadas pelo sistema operacional: monte a pasta compartilhada "
+    "no sistema e informe acima o caminho da montagem.");
 
 shell::frames::FormWindowSettings formSettings()
 {
@@ -90,6 +90,14 @@ UpdatePaths::UpdatePaths(shell::ProcedureContext& context, QWidget* parent)
     driveRow->addWidget(unmap);
     driveRow->addStretch();
     form->addRow(QString(), driveRow);
+    // Network drives are mounted by the system, not by this program: the controls stay where
+    // the shop knows them, switched off, and say so.
+    for (QWidget* w : {static_cast<QWidget*>(map), static_cast<QWidget*>(m_drive),
+                       static_cast<QWidget*>(unmap)}) {
+        w->setEnabled(false);
+        w->setToolTip(NoMapping);
+    }
+    m_mapping->setToolTip(NoMapping);
 
     auto* comments = new QLineEdit;
     comments->setObjectName(QStringLiteral("PAT:Comments"));
@@ -102,21 +110,7 @@ UpdatePaths::UpdatePaths(shell::ProcedureContext& context, QWidget* parent)
     setFirstField(m_path);
 
     m_folder = new FolderEntry(m_path, pick, m_relative, app().folders.program, this);
-    connect(map, &QPushButton::clicked, this, &UpdatePaths::mapDrive);
-    connect(unmap, &QPushButton::clicked, this, &UpdatePaths::unmapDrive);
     resize(520, 220);
-}
-
-void UpdatePaths::mapDrive()
-{
-    m_mapping->clear();
-    app().messages->show({NoMapping, QStringLiteral("Atenção"), MessageIcon::Information,
-                          {MessageButton::Ok}, MessageButton::Ok});
-}
-
-void UpdatePaths::unmapDrive()
-{
-    mapDrive();
 }
 
 // A row without a folder would be a blank line in the list, good for nothing: refused. Before

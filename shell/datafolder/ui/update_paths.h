@@ -25,8 +25,6 @@ public:
     FolderEntry* folderEntry() const { return m_folder; }
 
     // "Mapear em" and "Desmapear": this system connects no network drives; they say so.
-    void mapDrive();
-    void unmapDrive();
 
 protected:
     std::optional<shell::frames::Refusal> validate() override;

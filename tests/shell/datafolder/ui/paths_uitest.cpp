@@ -261,12 +261,16 @@ void PathsWindowsTest::relativeFoldersAndNoDriveMapping()
     form->findChild<QPushButton*>(QStringLiteral("xSelectPath"))->click();
     QCOMPARE(form->pathEntry()->text(), QStringLiteral("/outro/lugar"));   // outside: unchanged
 
+    // The drive mapping stays drawn, switched off, its tip sending the shop to the system.
     const auto before = f.program.sink.shown.size();
-    form->mapDrive();
-    QCOMPARE(f.program.sink.shown.size(), before + 1);
-    QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("não conecta")));
-    QVERIFY(form->mappingLine()->text().isEmpty());
-    form->unmapDrive();
+    for (const char* name : {"Button4", "LOC:Path", "Button5"}) {
+        auto* control = form->findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(control, name);
+        QVERIFY2(!control->isEnabled(), name);
+        QVERIFY2(control->toolTip().contains(QStringLiteral("montadas pelo sistema")), name);
+        QTest::mouseClick(control, Qt::LeftButton);
+    }
+    QCOMPARE(f.program.sink.shown.size(), before);
     QVERIFY(form->mappingLine()->text().isEmpty());
 }
 
