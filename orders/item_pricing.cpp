@@ -123,4 +123,18 @@ QString orderNumberTooLargeText()
                           "|O item não foi gravado.");
 }
 
+std::optional<ItemRefusal> missingItemEntry(const startup::ItensRecord& item, ItemCheck check)
+{
+    if (item.nomeRoupa.trimmed().isEmpty())
+        return ItemRefusal{ItemNeed::Roupa, QStringLiteral("A Roupa deve ser selecionada")};
+    if (item.nomeTecido.trimmed().isEmpty())
+        return ItemRefusal{ItemNeed::Tecido, QStringLiteral("O Tecido deve ser selecionado")};
+    if (item.nomeCor.trimmed().isEmpty())
+        return ItemRefusal{ItemNeed::Cor, QStringLiteral("A Cor deve ser selecionada")};
+    if (check == ItemCheck::ChoicesAndQuantity && item.quantidade.raw() <= 0)
+        return ItemRefusal{ItemNeed::Quantidade,
+                           QStringLiteral("A Quantidade deve ser maior que zero")};
+    return std::nullopt;
+}
+
 } // namespace orders

@@ -2,7 +2,8 @@
 // The item form's calculations: the catalogue and price rows an item's names select, the unit
 // price chosen by the order's collection kind and the item's activity, the line total, the rule
 // that only discount lines carry a negative price, the order's forecast date moved by the
-// fabric's days to deliver around Sundays, and the order number an item can hold.
+// fabric's days to deliver around Sundays, the order number an item can hold, and what an
+// item needs before it is priced or stored.
 
 #include "platform/dates/dates.h"
 #include "platform/decimal/decimal.h"
@@ -64,5 +65,23 @@ platform::DayNumber AdjustOrderForecast(platform::DayNumber today, platform::Day
 // (it is never cut).
 std::optional<ItemOrderNumber> itemOrderNumber(const platform::Decimal<9, 0>& numeroServico);
 QString orderNumberTooLargeText();
+
+// What an item needs. Its quantity is entered only once a garment, a fabric and a colour are
+// chosen, in that order; it is stored only with them and with a quantity above 0.
+enum class ItemNeed { Roupa, Tecido, Cor, Quantidade };
+
+struct ItemRefusal {
+    ItemNeed need;
+    QString message;   // "A Roupa deve ser selecionada", "O Tecido deve ser selecionado" ...
+};
+
+enum class ItemCheck {
+    Choices,               // entering the quantity: the garment, the fabric and the colour
+    ChoicesAndQuantity,    // storing the item: those, then a quantity above 0
+};
+
+// The first thing the item lacks for `check`, with its message; nullopt when nothing is missing.
+// A name of blanks counts as not chosen (the catalogue lists' blank row).
+std::optional<ItemRefusal> missingItemEntry(const startup::ItensRecord& item, ItemCheck check);
 
 } // namespace orders

@@ -34,6 +34,7 @@ struct ItensRecord;
 namespace orders {
 
 class TagPicker;
+enum class ItemCheck;
 
 class CadastraItensServico final : public shell::frames::FormWindow {
     Q_OBJECT
@@ -60,6 +61,7 @@ private:
     // The lists again from the catalogue; at the opening the item's copy is taken after them.
     void fillCatalogueLists(bool opening);
     void onQuantitySelected();
+    QWidget* refuseMissingEntry(ItemCheck check);
     void onQuantityAccepted();
     void onUnitPriceAccepted();
     bool priceItem();

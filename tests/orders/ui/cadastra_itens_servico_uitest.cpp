@@ -62,6 +62,15 @@ void click(QWidget* form, const char* button)
     child<QPushButton>(form, button)->click();
 }
 
+// The least an item is stored with: a blue cotton shirt, one piece.
+void chooseShirt(QWidget* form)
+{
+    choose(form, "List", "CAMISA");
+    choose(form, "List:2", "ALGODAO");
+    choose(form, "List:3", "AZUL");
+    type(form, "ITE:Quantidade", QStringLiteral("1"));
+}
+
 TagPicker* waitPicker()
 {
     TagPicker* picker = nullptr;
@@ -102,6 +111,7 @@ private slots:
     void deleteAsksFirst();
     void viewSavesNothing();
     void quantityNeedsGarmentFabricAndColour();
+    void okNeedsGarmentFabricColourAndAQuantity();
     void negativePriceOnlyOnDiscountLines();
     void orderNumberTooWideIsRefused();
     void cameraDevicesZoomAndFailedCapture();
@@ -252,7 +262,8 @@ void ItemFormTest::newItemPrimingFollowsTheShopSetting()
     auto* form = f.open(Request::Insert);
     QVERIFY(form);
     QCOMPARE(child<QComboBox>(form, "ITE:Entrega")->currentText(), entrega);
-    // Saved without anything chosen: the blank rows' names, and still added.
+    // Saved with nothing but the garment, fabric, colour and quantity chosen: as primed.
+    chooseShirt(form);
     click(form, "OK");
     QTRY_VERIFY(f.ended);
     QCOMPARE(f.response, Response::Completed);
@@ -260,7 +271,7 @@ void ItemFormTest::newItemPrimingFollowsTheShopSetting()
     QCOMPARE(stored.size(), std::size_t(1));
     QCOMPARE(stored.front().entrega, entrega);
     QCOMPARE(stored.front().atividade, QStringLiteral("L/P"));
-    QVERIFY(stored.front().nomeRoupa.isEmpty());
+    QCOMPARE(stored.front().nomeRoupa, QStringLiteral("CAMISA"));
 }
 
 void ItemFormTest::openingAddsTheBlankCatalogueRowsOnce()
@@ -438,6 +449,59 @@ void ItemFormTest::quantityNeedsGarmentFabricAndColour()
     QVERIFY(f.program.sink.shown.empty());
 }
 
+// "F2 OK" on a new item refuses, one message at a time and with the quantity field's own
+// texts, what the item lacks: the garment, the fabric, the colour (the focus on that list),
+// then a quantity above 0 (the focus on the quantity). Nothing is stored until all are there.
+void ItemFormTest::okNeedsGarmentFabricColourAndAQuantity()
+{
+    Fixture f;
+    f.clearItem();
+    auto* form = f.open(Request::Insert);
+    QVERIFY(form);
+    QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(form, "List"));
+    const auto key = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QVERIFY(test_support::postedCallsRan());
+    };
+    struct Step {
+        const char* typed;      // typed where the focus is, before F2
+        const char* refusal;    // what F2 then says
+        const char* focus;      // and where it puts the focus
+    };
+    const Step steps[] = {
+        {"", "A Roupa deve ser selecionada", "List"},
+        {"CAMISA", "O Tecido deve ser selecionado", "List:2"},
+        {"ALGODAO", "A Cor deve ser selecionada", "List:3"},
+        {"AZUL", "A Quantidade deve ser maior que zero", "ITE:Quantidade"},
+        {"0", "A Quantidade deve ser maior que zero", "ITE:Quantidade"},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(step.typed));
+        QVERIFY(test_support::postedCallsRan());
+        f.program.sink.shown.clear();
+        key(Qt::Key_F2);
+        QCOMPARE(f.program.sink.texts(), std::vector<QString>{QString::fromUtf8(step.refusal)});
+        QCOMPARE(f.program.sink.shown[0].caption, QStringLiteral("Aviso"));
+        QCOMPARE(f.program.sink.shown[0].options.fontStyle, 700);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(form, step.focus));
+        QVERIFY(!f.ended);
+        QVERIFY(f.storedItems().empty());
+    }
+    auto* quantity = child<QLineEdit>(form, "ITE:Quantidade");
+    quantity->selectAll();
+    QTest::keyClicks(quantity, QStringLiteral("2"));
+    key(Qt::Key_F2);
+    QTRY_VERIFY(f.ended);
+    QCOMPARE(f.response, Response::Completed);
+    const auto stored = f.storedItems();
+    QCOMPARE(stored.size(), std::size_t(1));
+    QCOMPARE(stored.front().nomeRoupa, QStringLiteral("CAMISA"));
+    QCOMPARE(stored.front().nomeTecido, QStringLiteral("ALGODAO"));
+    QCOMPARE(stored.front().nomeCor, QStringLiteral("AZUL"));
+    QCOMPARE(stored.front().quantidade, money("2"));
+    QCOMPARE(stored.front().precoTotal, total("25,00"));
+}
+
 void ItemFormTest::negativePriceOnlyOnDiscountLines()
 {
     Fixture f;
@@ -473,6 +537,7 @@ void ItemFormTest::orderNumberTooWideIsRefused()
     f.clearItem();
     auto* form = f.open(Request::Insert);
     QVERIFY(form);
+    chooseShirt(form);
     click(form, "OK");
     QVERIFY(test_support::postedCallsRan());
     QVERIFY(!f.ended);
@@ -535,6 +600,7 @@ void ItemFormTest::cameraDevicesZoomAndFailedCapture()
     QVERIFY(form->capturedPhotoPath().isEmpty());
     click(form, "BotamParar");
     QCOMPARE(f.camera->calls.back(), QStringLiteral("disconnect"));
+    chooseShirt(form);
     click(form, "OK");
     QTRY_VERIFY(f.ended);
     QVERIFY(f.storedItems().front().imagem.isEmpty());

@@ -214,6 +214,9 @@ void OrderFormTest::takesAnOrderEndToEnd()
     if (itemForm) {
         f.program.app.services.procedures.erase(QStringLiteral("CadastraItensServico"));
         orders::installItemProcedures(f.program.app);
+        shell::ProcedureContext c(f.program.app);
+        QVERIFY(test_support::addRows(c.useTable(startup::corTable()),
+                                      std::vector<startup::CorRecord>{{1, QStringLiteral("AZUL")}}));
     }
     f.wanted = {{1, 3, "2"}, {2, 3, "1"}};
     CadastraServico* form = f.open(Request::Insert);
@@ -240,6 +243,8 @@ void OrderFormTest::takesAnOrderEndToEnd()
             garments->setCurrentIndex(garments->findText(QString::fromLatin1(garment)));
             auto* fabrics = item->findChild<QComboBox*>(QStringLiteral("List:2"));
             fabrics->setCurrentIndex(fabrics->findText(QStringLiteral("SEDA")));
+            auto* colours = item->findChild<QComboBox*>(QStringLiteral("List:3"));
+            colours->setCurrentIndex(colours->findText(QStringLiteral("AZUL")));
             typeInto(item->findChild<QLineEdit*>(QStringLiteral("ITE:Quantidade")),
                      QString::fromLatin1(quantity));
             item->okButton()->click();
