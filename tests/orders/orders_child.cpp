@@ -1,8 +1,9 @@
 // A second station for the numbering tests and for a station stopped while it types an order.
 //
-// `orders_child <folder> <deliverer> <count>` numbers `count` orders of one deliverer's book in
-// the data folder given, giving every third one up at once, and prints "kept <number>" for
-// each order it leaves stored and "dropped <number>" for each it gave up.
+// `orders_child <folder> <deliverer> <count> [<day>]` numbers `count` orders of one deliverer's
+// book in the data folder given, taken on the day number given (today when none), giving every
+// third one up at once, and prints "kept <number>" for each order it leaves stored, "dropped
+// <number>" for each it gave up and "closed <day>" for each the closed day refused.
 //
 // `orders_child <folder> garment <deliverer> <day> <roupa> <tecido> <quantity>` takes a new
 // order on the day number given as today, as the order form does (numbered, its header stored
@@ -54,7 +55,7 @@ int takeGarment(startup::DataContext& data, platform::tables::TableSet& set, cha
     if (const auto s = settings.next(); !s)
         return failed("settings", s);
     const auto r = orders::AllocateOrderNumber(data, deliverer, startup::ServicoRecord{},
-                                               QStringLiteral("estação 2"));
+                                               QStringLiteral("estação 2"), day);
     if (r.outcome != orders::NumberingOutcome::Numbered)
         return failed("numbering", r.status);
     // The header saved before the first garment, with the shop's forecast.
@@ -102,7 +103,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const bool garment = argc == 8 && std::strcmp(argv[2], "garment") == 0;
-    if (argc != 4 && !garment)
+    if (argc != 4 && argc != 5 && !garment)
         return 2;
     platform::tables::TableSet set{QString::fromLocal8Bit(argv[1])};
     test_support::ScriptedSink sink;
@@ -118,9 +119,16 @@ int main(int argc, char** argv)
         return takeGarment(data, set, argv);
     const int deliverer = std::atoi(argv[2]);
     const int count = std::atoi(argv[3]);
+    const platform::DayNumber day = argc == 5 ? platform::DayNumber{std::atoi(argv[4])}
+                                              : platform::today();
     for (int i = 0; i < count; ++i) {
         const auto r = orders::AllocateOrderNumber(data, deliverer, startup::ServicoRecord{},
-                                                   QStringLiteral("estação"));
+                                                   QStringLiteral("estação"), day);
+        if (r.outcome == orders::NumberingOutcome::ClosedDate) {
+            std::printf("closed %d\n", r.closedDay.value);
+            std::fflush(stdout);
+            continue;
+        }
         if (r.outcome != orders::NumberingOutcome::Numbered) {
             std::fprintf(stderr, "numbering: %d %s\n", static_cast<int>(r.outcome),
                          qPrintable(r.status.runtimeText + QLatin1Char(' ')

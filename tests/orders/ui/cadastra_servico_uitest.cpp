@@ -189,6 +189,7 @@ private slots:
     void anOrderNeverCompletedIsCompletedLaterWithItsTags();
     void aDayAtTheCounter();
     void anOrderTypedAtAStoppedStationKeepsItsGarmentsDate();
+    void aNewOrderOnAClosedDayIsRefusedBeforeItIsNumbered();
     void cancelAndDeleteRunWithoutAWindow();
     void theGarmentsOfAnOrderOfAClosedDayStay();
     void aPaymentStoresTheOrdersTotalsAtOnce();
@@ -808,6 +809,54 @@ void OrderFormTest::anOrderTypedAtAStoppedStationKeepsItsGarmentsDate()
         browse->findChild<QPushButton*>(QStringLiteral("Close"))->click();
         QTRY_VERIFY(!closing || closing->isClosed());
     }
+}
+
+// Today is closed: F2 in the order browse says so, naming the day, and opens no form; no
+// number is taken from the book and no order is stored. Once the closing is of another day,
+// F2 takes the order again.
+void OrderFormTest::aNewOrderOnAClosedDayIsRefusedBeforeItIsNumbered()
+{
+    Fixture f;
+    auto& app = f.program.app;
+    const auto closeDay = [&app](platform::DayNumber day) {
+        shell::ProcedureContext c(app);
+        auto& closed = c.useTable(startup::fechamentoTable());
+        closed.rec = startup::FechamentoRecord{};
+        closed.rec.dataFechamento = day;
+        return static_cast<bool>(closed.add());
+    };
+    QVERIFY(closeDay(platform::today()));
+    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    QVERIFY(browse);
+    browse->listWidget()->setFocus();
+    f.program.sink.shown.clear();
+    press(Qt::Key_F2);
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(f.texts(),
+             std::vector{QStringLiteral("Movimento de %1 não pode ser alterado. Se encontra fechado")
+                             .arg(dateShown(platform::today()))});
+    QCOMPARE(f.program.sink.shown[0].caption, QStringLiteral("Aviso"));
+    QVERIFY(!test_support::openWindow<CadastraServico>());
+    QVERIFY(f.rows(startup::servicoTable()).empty());
+    QCOMPARE(f.rows(startup::entregadorTable()).at(0).numeroTalao, 101u);
+
+    // Yesterday closed instead: today takes its order, numbered from the book.
+    {
+        shell::ProcedureContext c(app);
+        auto& closed = c.useTable(startup::fechamentoTable());
+        closed.setPhysical();
+        QVERIFY(closed.next());
+        QVERIFY(closed.remove());
+    }
+    QVERIFY(closeDay(platform::DayNumber{platform::today().value - 1}));
+    browse->listWidget()->setFocus();
+    press(Qt::Key_F2);
+    CadastraServico* form = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        return (form = test_support::openWindow<CadastraServico>()) && form->isNumbered();
+    }));
+    QCOMPARE(form->order().numeroServico.raw(), 101);
 }
 
 // A day at the counter, by keys in the program's windows: in the order browse F2 takes a new
