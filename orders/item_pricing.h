@@ -14,6 +14,7 @@
 #include <optional>
 
 namespace startup {
+class DataContext;
 struct ItensRecord;
 struct PrecoRecord;
 struct RoupaRecord;
@@ -83,5 +84,24 @@ enum class ItemCheck {
 // The first thing the item lacks for `check`, with its message; nullopt when nothing is missing.
 // A name of blanks counts as not chosen (the catalogue lists' blank row).
 std::optional<ItemRefusal> missingItemEntry(const startup::ItensRecord& item, ItemCheck check);
+
+// The catalogues an item is chosen from, each without a row of its own yet (the blank row of
+// code 0 does not count): garments, fabrics and colours are the item form's lists; prices are
+// looked up when an item is priced.
+struct CatalogueGaps {
+    bool roupa = false;
+    bool tecido = false;
+    bool cor = false;
+    bool preco = false;
+    // A list of the item form would offer nothing to choose: no item can be stored.
+    bool listEmpty() const { return roupa || tecido || cor; }
+};
+
+// Which of ROUPA, TECIDO, COR and PRECO hold no row of their own. A failed read is returned.
+platform::tables::Status findCatalogueGaps(startup::DataContext& data, CatalogueGaps& gaps);
+
+// What to register first, naming the menu entry of each empty catalogue as the menu shows it;
+// empty when nothing is missing.
+QString catalogueGapsText(const CatalogueGaps& gaps);
 
 } // namespace orders

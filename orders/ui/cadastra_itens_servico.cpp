@@ -240,6 +240,8 @@ void CadastraItensServico::onOpened()
     if (isClosed())
         return;
     fillCatalogueLists(true);
+    if (isClosed() || refuseEmptyCatalogue())
+        return;
     setUpCamera();
     showTotal();
     // The lists and the device list are filled now: the window takes the size they need (the
@@ -249,6 +251,26 @@ void CadastraItensServico::onOpened()
         const QWidget* area = host->parentWidget();
         host->resize(area ? host->sizeHint().boundedTo(area->size()) : host->sizeHint());
     }
+}
+
+// A new item is chosen from the garment, fabric and colour lists: when one of them has nothing
+// to offer (a new shop), the form says what to register first and where, and closes.
+bool CadastraItensServico::refuseEmptyCatalogue()
+{
+    if (form().request() != shell::Request::Insert)
+        return false;
+    CatalogueGaps gaps;
+    if (const auto s = findCatalogueGaps(context().data(), gaps); !s) {
+        startup::SaveFileError(context().data(), s);
+        startup::ShowStockMessageFor(context().data(), 35, QStringLiteral("ROUPA"));
+        return false;
+    }
+    if (!gaps.listEmpty())
+        return false;
+    app().messages->show({catalogueGapsText(gaps), QStringLiteral("Aviso"),
+                          MessageIcon::Exclamation, {MessageButton::Ok}, MessageButton::Ok});
+    QTimer::singleShot(0, this, [this] { finish(shell::Response::Cancelled); });
+    return true;
 }
 
 // Every row of each catalogue in name order, the blank row first. The lists stand on the item's

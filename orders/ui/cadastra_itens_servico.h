@@ -58,6 +58,7 @@ protected:
 
 private:
     void ensureBlankCatalogueRows();
+    bool refuseEmptyCatalogue();
     // The lists again from the catalogue; at the opening the item's copy is taken after them.
     void fillCatalogueLists(bool opening);
     void onQuantitySelected();

@@ -105,6 +105,8 @@ private slots:
     void newItemPrimingFollowsTheShopSetting_data();
     void newItemPrimingFollowsTheShopSetting();
     void openingAddsTheBlankCatalogueRowsOnce();
+    void aNewItemOnAnEmptyCatalogueSaysWhatToRegisterFirst_data();
+    void aNewItemOnAnEmptyCatalogueSaysWhatToRegisterFirst();
     void unchangedItemIsConfirmedOrLeftByNavigation();
     void changedItemKeepsANameNoLongerInTheCatalogue();
     void historyRepeatsTheLastSavedItemsFields();
@@ -300,6 +302,59 @@ void ItemFormTest::openingAddsTheBlankCatalogueRowsOnce()
         QCOMPARE(f.response, Response::Cancelled);
         QCOMPARE(blankRows(), 2);   // one garment and one brand, however often it opens
     }
+    QVERIFY(f.storedItems().empty());
+}
+
+// A new shop: the item form opened for a new item finds a list with nothing to choose; it
+// says what to register first, naming each empty catalogue's menu entry, and closes without
+// storing anything. A shop that lacks only its colours is told only that.
+void ItemFormTest::aNewItemOnAnEmptyCatalogueSaysWhatToRegisterFirst_data()
+{
+    QTest::addColumn<QStringList>("emptied");
+    QTest::addColumn<QString>("told");
+    const QString head = QStringLiteral(
+        "Antes de incluir itens na nota, cadastre as roupas, os tecidos, as cores e os preços."
+        "|Ainda não há cadastro de:");
+    QTest::newRow("new shop")
+        << QStringList{QStringLiteral("ROUPA"), QStringLiteral("TECIDO"), QStringLiteral("COR"),
+                       QStringLiteral("PRECO")}
+        << head + QStringLiteral("|- Roupas: menu A-Cadastros > 2-Roupas"
+                                 "|- Tecidos: menu A-Cadastros > 3-Tecidos"
+                                 "|- Cores: menu A-Cadastros > 4-Cores"
+                                 "|- Preços: menu A-Cadastros > 5-Preços");
+    QTest::newRow("no colours") << QStringList{QStringLiteral("COR")}
+                                << head + QStringLiteral("|- Cores: menu A-Cadastros > 4-Cores");
+}
+
+void ItemFormTest::aNewItemOnAnEmptyCatalogueSaysWhatToRegisterFirst()
+{
+    QFETCH(QStringList, emptied);
+    QFETCH(QString, told);
+    Fixture f;
+    const auto empty = [&](auto& table) {
+        if (!emptied.contains(table.decl().label))
+            return;
+        table.setPhysical();
+        while (table.next())
+            QVERIFY(table.remove());
+    };
+    empty(f.context.tables().table(startup::roupaTable()));
+    empty(f.context.tables().table(startup::tecidoTable()));
+    empty(f.context.tables().table(startup::corTable()));
+    empty(f.context.tables().table(startup::precoTable()));
+    f.clearItem();
+    f.program.sink.shown.clear();
+    f.context.setGlobalRequest(Request::Insert);
+    f.context.setNavigationRequest(0);
+    auto* form = new CadastraItensServico(
+        f.context, [&f] { return std::make_unique<item_form_test::TestCamera>(f.camera); });
+    QObject::connect(form, &shell::ProcedureWindow::finished,
+                     [&f](Response r, int) { f.ended = true, f.response = r; });
+    QVERIFY(form->openInArea(f.area));
+    QTRY_VERIFY(f.ended);
+    QCOMPARE(f.response, Response::Cancelled);
+    QCOMPARE(f.program.sink.texts(), std::vector<QString>{told});
+    QCOMPARE(f.program.sink.shown[0].caption, QStringLiteral("Aviso"));
     QVERIFY(f.storedItems().empty());
 }
 
