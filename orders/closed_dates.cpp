@@ -37,6 +37,11 @@ ClosedDateVerdict firstClosedDay(startup::DataContext& data,
     return v;
 }
 
+ClosedDateVerdict newOrderVerdict(startup::DataContext& data, platform::DayNumber day)
+{
+    return firstClosedDay(data, {day});
+}
+
 ClosedDateVerdict garmentVerdict(startup::DataContext& data, const startup::ServicoRecord& order)
 {
     return firstClosedDay(data, {order.dataLancamento});

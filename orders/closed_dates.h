@@ -43,6 +43,10 @@ QString closedDateMessage(platform::DayNumber day);
 ClosedDateVerdict firstClosedDay(startup::DataContext& data,
                                  std::initializer_list<platform::DayNumber> days);
 
+// A new order taken on `day` (today, at the counter): refused when the day is closed. Asked
+// before a number is taken and again inside the numbering's transaction.
+ClosedDateVerdict newOrderVerdict(startup::DataContext& data, platform::DayNumber day);
+
 // A garment of `order` added, changed or deleted: refused when the order was taken on a closed
 // day.
 ClosedDateVerdict garmentVerdict(startup::DataContext& data, const startup::ServicoRecord& order);

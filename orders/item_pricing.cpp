@@ -1,6 +1,10 @@
 // The item form's pricing and forecast date.
 #include "orders/item_pricing.h"
 
+#include "orders/order_rows_internal.h"
+
+#include "shell/menu_rights.h"
+#include "startup/tables/cor.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/preco.h"
 #include "startup/tables/roupa.h"
@@ -8,11 +12,14 @@
 
 #include "platform/codepage/text_clip.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace orders {
 
 namespace tables = platform::tables;
+using tables::Status;
 
 namespace {
 
@@ -121,6 +128,75 @@ QString orderNumberTooLargeText()
 {
     return QStringLiteral("O número da nota passa de 7 dígitos e não cabe no item."
                           "|O item não foi gravado.");
+}
+
+std::optional<ItemRefusal> missingItemEntry(const startup::ItensRecord& item, ItemCheck check)
+{
+    if (item.nomeRoupa.trimmed().isEmpty())
+        return ItemRefusal{ItemNeed::Roupa, QStringLiteral("A Roupa deve ser selecionada")};
+    if (item.nomeTecido.trimmed().isEmpty())
+        return ItemRefusal{ItemNeed::Tecido, QStringLiteral("O Tecido deve ser selecionado")};
+    if (item.nomeCor.trimmed().isEmpty())
+        return ItemRefusal{ItemNeed::Cor, QStringLiteral("A Cor deve ser selecionada")};
+    if (check == ItemCheck::ChoicesAndQuantity && item.quantidade.raw() <= 0)
+        return ItemRefusal{ItemNeed::Quantidade,
+                           QStringLiteral("A Quantidade deve ser maior que zero")};
+    return std::nullopt;
+}
+
+Status findCatalogueGaps(startup::DataContext& data, CatalogueGaps& gaps)
+{
+    gaps = {};
+    // Whether `table` holds a row whose `field` (its name) is not blank: the blank row sorts
+    // first by name, so a named row, when there is one, is found at the second read.
+    const auto empty = [&data](tables::TableInstance& table, const char* field, bool& none) {
+        none = true;
+        const int at = field ? table.decl().fieldIndex(QString::fromLatin1(field)) : -1;
+        return detail::forKeyRows(data, table, QString::fromLatin1(field ? "CHAVE_03" : "CHAVE_01"),
+                                  {}, [&none, at](const tables::Record& row, std::int64_t) {
+                                      const auto* name =
+                                          at < 0 ? nullptr
+                                                 : std::get_if<QString>(
+                                                       &row[static_cast<std::size_t>(at)]);
+                                      if (at >= 0 && (!name || name->trimmed().isEmpty()))
+                                          return detail::RowStep::Next;
+                                      none = false;
+                                      return detail::RowStep::Stop;
+                                  });
+    };
+    auto& t = data.tables();
+    if (Status s = empty(t.table(startup::roupaTable()), "ROUPA", gaps.roupa); !s)
+        return s;
+    if (Status s = empty(t.table(startup::tecidoTable()), "TECIDO", gaps.tecido); !s)
+        return s;
+    if (Status s = empty(t.table(startup::corTable()), "COR", gaps.cor); !s)
+        return s;
+    return empty(t.table(startup::precoTable()), nullptr, gaps.preco);
+}
+
+QString catalogueGapsText(const CatalogueGaps& gaps)
+{
+    struct Gap {
+        bool missing;
+        const char* what;
+        const char* procedure;
+    };
+    const Gap all[] = {{gaps.roupa, "Roupas", "PesquisaRoupas"},
+                       {gaps.tecido, "Tecidos", "PesquisaTecido"},
+                       {gaps.cor, "Cores", "PesquisaCor"},
+                       {gaps.preco, "Preços", "PesquisaPreco"}};
+    QStringList lines;
+    for (const Gap& g : all)
+        if (g.missing)
+            lines << QStringLiteral("- %1: menu %2")
+                         .arg(QString::fromUtf8(g.what),
+                              shell::menuPathOf(QString::fromLatin1(g.procedure)));
+    if (lines.isEmpty())
+        return {};
+    lines.prepend(QStringLiteral("Ainda não há cadastro de:"));
+    lines.prepend(QStringLiteral(
+        "Antes de incluir itens na nota, cadastre as roupas, os tecidos, as cores e os preços."));
+    return lines.join(QLatin1Char('|'));
 }
 
 } // namespace orders

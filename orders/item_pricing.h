@@ -2,7 +2,8 @@
 // The item form's calculations: the catalogue and price rows an item's names select, the unit
 // price chosen by the order's collection kind and the item's activity, the line total, the rule
 // that only discount lines carry a negative price, the order's forecast date moved by the
-// fabric's days to deliver around Sundays, and the order number an item can hold.
+// fabric's days to deliver around Sundays, the order number an item can hold, and what an
+// item needs before it is priced or stored.
 
 #include "platform/dates/dates.h"
 #include "platform/decimal/decimal.h"
@@ -13,6 +14,7 @@
 #include <optional>
 
 namespace startup {
+class DataContext;
 struct ItensRecord;
 struct PrecoRecord;
 struct RoupaRecord;
@@ -64,5 +66,42 @@ platform::DayNumber AdjustOrderForecast(platform::DayNumber today, platform::Day
 // (it is never cut).
 std::optional<ItemOrderNumber> itemOrderNumber(const platform::Decimal<9, 0>& numeroServico);
 QString orderNumberTooLargeText();
+
+// What an item needs. Its quantity is entered only once a garment, a fabric and a colour are
+// chosen, in that order; it is stored only with them and with a quantity above 0.
+enum class ItemNeed { Roupa, Tecido, Cor, Quantidade };
+
+struct ItemRefusal {
+    ItemNeed need;
+    QString message;   // "A Roupa deve ser selecionada", "O Tecido deve ser selecionado" ...
+};
+
+enum class ItemCheck {
+    Choices,               // entering the quantity: the garment, the fabric and the colour
+    ChoicesAndQuantity,    // storing the item: those, then a quantity above 0
+};
+
+// The first thing the item lacks for `check`, with its message; nullopt when nothing is missing.
+// A name of blanks counts as not chosen (the catalogue lists' blank row).
+std::optional<ItemRefusal> missingItemEntry(const startup::ItensRecord& item, ItemCheck check);
+
+// The catalogues an item is chosen from, each without a row of its own yet (the blank row of
+// code 0 does not count): garments, fabrics and colours are the item form's lists; prices are
+// looked up when an item is priced.
+struct CatalogueGaps {
+    bool roupa = false;
+    bool tecido = false;
+    bool cor = false;
+    bool preco = false;
+    // A list of the item form would offer nothing to choose: no item can be stored.
+    bool listEmpty() const { return roupa || tecido || cor; }
+};
+
+// Which of ROUPA, TECIDO, COR and PRECO hold no row of their own. A failed read is returned.
+platform::tables::Status findCatalogueGaps(startup::DataContext& data, CatalogueGaps& gaps);
+
+// What to register first, naming the menu entry of each empty catalogue as the menu shows it;
+// empty when nothing is missing.
+QString catalogueGapsText(const CatalogueGaps& gaps);
 
 } // namespace orders

@@ -1,5 +1,8 @@
 // Order numbering from the receipt book.
 //
+// No order is taken on a closed day: the day is checked inside the numbering's transaction,
+// which holds FECHAMENTO too.
+//
 // A new order is reserved by adding it to SERVICO as soon as it has a deliverer: the add is the
 // reservation other stations see. The book (ENT:NUMEROTALAO) is read, the order added and the
 // book stored inside one transaction, which holds both files' write locks from its start, so a
@@ -9,9 +12,11 @@
 // later one out twice.
 #include "orders/order_numbering.h"
 
+#include "orders/closed_dates.h"
 #include "orders/order_rows_internal.h"
 
 #include "startup/tables/entregador.h"
+#include "startup/tables/fechamento.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 
@@ -79,11 +84,13 @@ std::int64_t nextNumberFromBook(std::uint32_t numeroTalao, bool delivererHasOrde
 
 NumberingResult AllocateOrderNumber(startup::DataContext& data, std::int32_t deliverer,
                                     const startup::ServicoRecord& primed,
-                                    const QString& receivingOperator, int tries)
+                                    const QString& receivingOperator, platform::DayNumber day,
+                                    int tries)
 {
     auto& orders = data.tables().table(startup::servicoTable());
     auto& books = data.tables().table(startup::entregadorTable());
-    const Opened opened(data, {&orders, &books});
+    auto& closedDays = data.tables().table(startup::fechamentoTable());
+    const Opened opened(data, {&orders, &books, &closedDays});
 
     startup::ServicoRecord order = primed;
     order.codigoEntregador = deliverer;
@@ -97,6 +104,17 @@ NumberingResult AllocateOrderNumber(startup::DataContext& data, std::int32_t del
         tables::Transaction tx(data.tables(), opened.tables(), data.transactionWaitMs());
         if (!tx.status())
             return {NumberingOutcome::Failed, 0, tx.status()};
+        // Read under the transaction's lock of FECHAMENTO: a closing at another station waits
+        // for this order, or this order for the closing.
+        const ClosedDateVerdict verdict = newOrderVerdict(data, day);
+        if (!verdict.status)
+            return {NumberingOutcome::Failed, 0, verdict.status};
+        if (verdict.refused()) {
+            orders.rec = order;
+            NumberingResult closed{NumberingOutcome::ClosedDate, 0, Status::ok()};
+            closed.closedDay = verdict.closedDay;
+            return closed;
+        }
         books.rec = startup::EntregadorRecord{};
         books.rec.codigo = deliverer;
         if (const Status s = books.get(QStringLiteral("CHAVE_01")); !s) {

@@ -4,6 +4,7 @@
 
 #include "startup/tables/servico.h"
 
+#include "platform/dates/dates.h"
 #include "platform/tables/status.h"
 
 #include <QString>
@@ -22,6 +23,7 @@ enum class NumberingOutcome {
     BookFinished,    // the book has no number left: nothing was written
     NoDeliverer,     // the deliverer is not in ENTREGADOR: nothing was written
     Collided,        // the number was taken (by another order) at every try: nothing written
+    ClosedDate,      // the day the order is taken on is closed: nothing was written
     Failed,          // a read or write failed (status): nothing was written
 };
 
@@ -29,6 +31,7 @@ struct NumberingResult {
     NumberingOutcome outcome = NumberingOutcome::Failed;
     std::int64_t number = 0;          // the order's number when Numbered
     platform::tables::Status status;  // why it Failed (or the last collision)
+    platform::DayNumber closedDay;    // the closed day when ClosedDate
 };
 
 // What giving a new order up came to.
@@ -64,16 +67,19 @@ std::int64_t nextNumberFromBook(std::uint32_t numeroTalao, bool delivererHasOrde
 
 // Takes the next number of `deliverer`'s book for the new order `primed` (its other fields as
 // the form prepared them; collection and delivery kinds become "B", the receiving operator
-// `receivingOperator`) and adds the order under it. The book is read again, the order added and
-// the book stored in one transaction over SERVICO and ENTREGADOR, so two stations never get
-// the same number and the book never moves without its order. A duplicate order key (an
+// `receivingOperator`) and adds the order under it, taken on `day`. The book is read again,
+// the day checked against the closed dates, the order added and the book stored in one
+// transaction over SERVICO, ENTREGADOR and FECHAMENTO, so two stations never get the same
+// number, the book never moves without its order, and a day closed at another station while
+// this one numbers is either closed before (ClosedDate) or after the order was taken. A duplicate order key (an
 // order typed under that number by hand) rolls back and reads the book again, up to `tries`
 // times. On Numbered the context's SERVICO buffer holds the order as added, and ENTREGADOR's
 // the book as stored; on any other outcome nothing was written and the buffers hold the
 // primed order and the deliverer as read.
 NumberingResult AllocateOrderNumber(startup::DataContext& data, std::int32_t deliverer,
                                     const startup::ServicoRecord& primed,
-                                    const QString& receivingOperator, int tries = 3);
+                                    const QString& receivingOperator, platform::DayNumber day,
+                                    int tries = 3);
 
 // The new order (`deliverer`, `number`) is given up: in one transaction over SERVICO, ITENS,
 // PAGAMENTO and ENTREGADOR it is deleted unless rows are stored under it, and its number goes

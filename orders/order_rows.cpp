@@ -17,6 +17,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 
 namespace orders {
@@ -55,19 +56,23 @@ Status storedOrder(startup::DataContext& data, std::int32_t deliverer, std::int6
                               });
 }
 
-// Writes `sums` into the stored order at `position` through the context's SERVICO instance.
-// When the instance stood on that order (`formPosition`), the write is watched as the
-// instance's own read was: another station's change since then is found (`reread`) and the
-// order as stored is written instead.
+// Writes `sums` into the stored order at `position` through the context's SERVICO instance,
+// and `forecast`, when given, as its forecast date. When the instance stood on that order
+// (`formPosition`), the write is watched as the instance's own read was: another station's
+// change since then is found (`reread`) and the order as stored is written instead, its
+// forecast moved to `forecast` only when that is later.
 Status writeTotals(tables::Table<startup::ServicoRecord>& servico, std::int64_t position,
                    const startup::ServicoRecord& stored, const OrderTotals& sums,
-                   std::int64_t formPosition, bool& reread)
+                   std::optional<platform::DayNumber> forecast, std::int64_t formPosition,
+                   bool& reread)
 {
     startup::ServicoRecord toWrite = stored;
     if (!setStoredTotals(toWrite, sums))
         return Status::error(Code::ValueDoesNotFit, QStringLiteral("Valor Devido"));
     if (formPosition == position) {
         servico.rec = toWrite;
+        if (forecast)
+            servico.rec.dataPrevistaEntrega = *forecast;
         const Status s = servico.put();
         if (!s.is(Code::RecordChanged))
             return s;
@@ -76,6 +81,11 @@ Status writeTotals(tables::Table<startup::ServicoRecord>& servico, std::int64_t 
     servico.watch();
     if (const Status s = servico.getPosition(position); !s)
         return s;
+    toWrite = servico.rec;
+    if (!setStoredTotals(toWrite, sums))
+        return Status::error(Code::ValueDoesNotFit, QStringLiteral("Valor Devido"));
+    if (forecast && *forecast > toWrite.dataPrevistaEntrega)
+        toWrite.dataPrevistaEntrega = *forecast;
     servico.rec = toWrite;
     return servico.put();
 }
@@ -158,7 +168,12 @@ RowWriteResult writeRow(startup::DataContext& data, const tables::TableDef<R>& d
         QString table;
         if (const Status t = readOrderTotals(data, deliverer, number, result.totals, &table); !t)
             return failed(t, table);
-        if (const Status w = writeTotals(servico, orderPosition, order, result.totals,
+        // A garment moves the order's forecast date (the item form moved it in the form's
+        // order): the date is stored with the garment, as the totals are.
+        std::optional<platform::DayNumber> forecast;
+        if (!isPayment && op != Op::Delete && formPosition == orderPosition)
+            forecast = formOrder.dataPrevistaEntrega;
+        if (const Status w = writeTotals(servico, orderPosition, order, result.totals, forecast,
                                          formPosition, result.orderReread);
             !w) {
             servico.rec = formOrder;

@@ -1,8 +1,9 @@
 #pragma once
 // The garments and payments of an order written with the order's totals: every add, change or
 // delete of an ITENS or PAGAMENTO row stores, in the same transaction, the order's
-// SER:VALORSERVICO, SER:VALORPAGO and SER:VALORDEVE summed again from its rows, after the
-// closed-date rules have allowed it. And the one recount of the stored totals of every open
+// SER:VALORSERVICO, SER:VALORPAGO and SER:VALORDEVE summed again from its rows (and, with a
+// garment added or changed, the forecast date SER:DATAPREVISTAENTREGA the item form moved),
+// after the closed-date rules have allowed it. And the one recount of the stored totals of every open
 // order, done once for a data folder.
 
 #include "orders/order_totals.h"
@@ -46,7 +47,10 @@ struct RowWriteResult {
 //
 // The context's SERVICO buffer, when it holds that order (the order form's), keeps what the
 // form holds and gets the new totals; its watch then stands on the order as now stored, unless
-// another station had changed the order since it was read (orderReread).
+// another station had changed the order since it was read (orderReread). A garment added or
+// changed from that buffer stores its forecast date with the totals (after another station's
+// change, only when it is later than the stored one), so a station stopped before the order is
+// finished leaves the date its garments need.
 RowWriteResult addOrderRow(startup::DataContext& data, OrderRowKind kind);
 RowWriteResult changeOrderRow(startup::DataContext& data, OrderRowKind kind);
 RowWriteResult deleteOrderRow(startup::DataContext& data, OrderRowKind kind);

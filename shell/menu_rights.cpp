@@ -1,6 +1,8 @@
 // The main menu, the toolbar buttons and the rights rules of "Main".
 #include "shell/menu_rights.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace shell {
@@ -340,6 +342,23 @@ const MenuEntry* findMenuEntry(int number)
     const auto it = std::find_if(entries.begin(), entries.end(),
                                  [number](const MenuEntry& e) { return e.number == number; });
     return it == entries.end() ? nullptr : &*it;
+}
+
+QString menuPathOf(const QString& procedure)
+{
+    const auto& entries = mainMenu();
+    const auto it = std::find_if(entries.begin(), entries.end(), [&procedure](const MenuEntry& e) {
+        return e.kind == MenuKind::Item && e.target == procedure;
+    });
+    if (it == entries.end())
+        return {};
+    QStringList path;
+    for (const MenuEntry* e = &*it; e; e = findMenuEntry(e->parent)) {
+        QString shown = e->text;
+        shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+        path.prepend(shown.replace(QStringLiteral("\x01"), QStringLiteral("&")));
+    }
+    return path.join(QStringLiteral(" > "));
 }
 
 std::vector<int> topLevelMenus()

@@ -82,6 +82,9 @@ struct MenuEntry {
 const std::vector<MenuEntry>& mainMenu();
 // The entry of that number, or nullptr.
 const MenuEntry* findMenuEntry(int number);
+// The entry that starts `procedure` as the menu shows it, its menus first, without the "&"
+// mnemonics: "A-Cadastros > 2-Roupas". Empty when no entry starts it.
+QString menuPathOf(const QString& procedure);
 // The top-level menus, left to right.
 std::vector<int> topLevelMenus();
 // The entries directly inside a menu, in menu order.

@@ -240,6 +240,8 @@ void CadastraItensServico::onOpened()
     if (isClosed())
         return;
     fillCatalogueLists(true);
+    if (isClosed() || refuseEmptyCatalogue())
+        return;
     setUpCamera();
     showTotal();
     // The lists and the device list are filled now: the window takes the size they need (the
@@ -249,6 +251,26 @@ void CadastraItensServico::onOpened()
         const QWidget* area = host->parentWidget();
         host->resize(area ? host->sizeHint().boundedTo(area->size()) : host->sizeHint());
     }
+}
+
+// A new item is chosen from the garment, fabric and colour lists: when one of them has nothing
+// to offer (a new shop), the form says what to register first and where, and closes.
+bool CadastraItensServico::refuseEmptyCatalogue()
+{
+    if (form().request() != shell::Request::Insert)
+        return false;
+    CatalogueGaps gaps;
+    if (const auto s = findCatalogueGaps(context().data(), gaps); !s) {
+        startup::SaveFileError(context().data(), s);
+        startup::ShowStockMessageFor(context().data(), 35, QStringLiteral("ROUPA"));
+        return false;
+    }
+    if (!gaps.listEmpty())
+        return false;
+    app().messages->show({catalogueGapsText(gaps), QStringLiteral("Aviso"),
+                          MessageIcon::Exclamation, {MessageButton::Ok}, MessageButton::Ok});
+    QTimer::singleShot(0, this, [this] { finish(shell::Response::Cancelled); });
+    return true;
 }
 
 // Every row of each catalogue in name order, the blank row first. The lists stand on the item's
@@ -314,29 +336,36 @@ void CadastraItensServico::onQuantitySelected()
     if (isClosed() || form().request() == shell::Request::View
         || QApplication::focusWidget() != m_ui->ITE_Quantidade)
         return;
+    if (refuseMissingEntry(ItemCheck::Choices))
+        return;
+    if (readFields() && priceItem())
+        showRecord();
+}
+
+// What the item lacks for `check`, told as the quantity field tells it: the message, and the
+// focus on the list to choose from (a missing choice also sets the quantity back to 0) or on
+// the quantity. Returns that control; nullptr when nothing was missing.
+QWidget* CadastraItensServico::refuseMissingEntry(ItemCheck check)
+{
     auto& item = context().tables().table(startup::itensTable()).rec;
-    struct Need {
-        const QString& name;
-        const char* text;
-        QComboBox* list;
-    };
-    const Need needs[] = {
-        {item.nomeRoupa, "A Roupa deve ser selecionada", m_ui->List},
-        {item.nomeTecido, "O Tecido deve ser selecionado", m_ui->List_2},
-        {item.nomeCor, "A Cor deve ser selecionada", m_ui->List_3},
-    };
-    for (const Need& need : needs) {
-        if (!need.name.trimmed().isEmpty())
-            continue;
+    const auto missing = missingItemEntry(item, check);
+    if (!missing)
+        return nullptr;
+    QWidget* focus = m_ui->ITE_Quantidade;
+    switch (missing->need) {
+    case ItemNeed::Roupa: focus = m_ui->List; break;
+    case ItemNeed::Tecido: focus = m_ui->List_2; break;
+    case ItemNeed::Cor: focus = m_ui->List_3; break;
+    case ItemNeed::Quantidade: break;
+    }
+    if (missing->need != ItemNeed::Quantidade) {
         item.quantidade = {};
         m_ui->ITE_Quantidade->setText(QStringLiteral("0,00"));
         m_ui->ITE_Quantidade->setModified(false);
-        app().messages->show(notice(QString::fromUtf8(need.text)));
-        need.list->setFocus();
-        return;
     }
-    if (readFields() && priceItem())
-        showRecord();
+    app().messages->show(notice(missing->message));
+    focus->setFocus();
+    return focus;
 }
 
 void CadastraItensServico::onQuantityAccepted()
@@ -434,6 +463,12 @@ std::optional<frames::Refusal> CadastraItensServico::validate()
                                  .arg(RemarksTextWidth);
         return frames::Refusal{told, control};
     }
+    // Nothing without a garment, a fabric, a colour and a quantity: the lists' names first.
+    item.nomeRoupa = m_ui->List->currentText();
+    item.nomeTecido = m_ui->List_2->currentText();
+    item.nomeCor = m_ui->List_3->currentText();
+    if (QWidget* missing = refuseMissingEntry(ItemCheck::ChoicesAndQuantity))
+        return frames::Refusal{QString(), missing};
     if (!priceItem())
         return frames::Refusal{QString(), m_ui->ITE_Quantidade};
     order.dataPrevistaEntrega =

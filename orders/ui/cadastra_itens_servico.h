@@ -34,6 +34,7 @@ struct ItensRecord;
 namespace orders {
 
 class TagPicker;
+enum class ItemCheck;
 
 class CadastraItensServico final : public shell::frames::FormWindow {
     Q_OBJECT
@@ -57,9 +58,11 @@ protected:
 
 private:
     void ensureBlankCatalogueRows();
+    bool refuseEmptyCatalogue();
     // The lists again from the catalogue; at the opening the item's copy is taken after them.
     void fillCatalogueLists(bool opening);
     void onQuantitySelected();
+    QWidget* refuseMissingEntry(ItemCheck check);
     void onQuantityAccepted();
     void onUnitPriceAccepted();
     bool priceItem();

@@ -786,7 +786,8 @@ void CadastraServico::numberOrder()
     auto& data = context().data();
     for (;;) {
         const NumberingResult r = AllocateOrderNumber(data, rec().codigoEntregador, m_primed,
-                                                      app().operatorSession.name);
+                                                      app().operatorSession.name,
+                                                      platform::today());
         switch (r.outcome) {
         case NumberingOutcome::Numbered:
             m_numbered = true;
@@ -806,6 +807,12 @@ void CadastraServico::numberOrder()
             showOrder();
             m_ui->SER_CodigoEntregador->setEnabled(true);
             m_ui->SER_CodigoEntregador->setFocus();
+            return;
+        case NumberingOutcome::ClosedDate:
+            // Closed at another station since the browse let the new order in.
+            showStop(closedDateMessage(r.closedDay));
+            m_closeApproved = true;
+            finish(Response::Cancelled);
             return;
         case NumberingOutcome::Collided:
             startup::SaveFileError(data, r.status);

@@ -2,6 +2,7 @@
 // (from pesquisa_servico.ui), the four buttons of the order's life and the deliverer's window.
 #include "orders/ui/pesquisa_servico.h"
 
+#include "orders/closed_dates.h"
 #include "orders/followup_rules.h"
 #include "orders/order_form_state.h"
 #include "orders/order_numbering.h"
@@ -298,7 +299,7 @@ shell::ProcedureWindow* PesquisaServico::makeForm(shell::ProcedureContext& c)
     const Request request = c.globalRequest();
     if (request == Request::Delete && !mayDeleteOrder(c, *m_servico))
         return nullptr;
-    if (request == Request::Insert && !delivererRegistered(c))
+    if (request == Request::Insert && (!delivererRegistered(c) || !todayOpen(c)))
         return nullptr;
     if (m_mode == Mode::Plain && (request == Request::Insert || request == Request::Change))
         m_backToNumber = true;
@@ -310,6 +311,23 @@ shell::ProcedureWindow* PesquisaServico::makeForm(shell::ProcedureContext& c)
         flags.printTags = false;
     }
     return shell::makeNamedProcedureWindow(c, QString::fromLatin1(shell::called::CadastraServico));
+}
+
+// No order is taken on a closed day: refused here, before a number is taken from a book (the
+// numbering asks again, for a day closed meanwhile at another station).
+bool PesquisaServico::todayOpen(shell::ProcedureContext& c)
+{
+    const ClosedDateVerdict verdict = newOrderVerdict(c.data(), platform::today());
+    if (!verdict.status) {
+        startup::SaveFileError(c.data(), verdict.status);
+        startup::ShowStockMessageFor(c.data(), 35, QStringLiteral("FECHAMENTO"));
+        return false;
+    }
+    if (verdict.refused())
+        app().messages->show({verdict.message(), QStringLiteral("Aviso"),
+                              startup::MessageIcon::Stop, {startup::MessageButton::Ok},
+                              startup::MessageButton::Ok});
+    return !verdict.refused();
 }
 
 // A new order is numbered from a deliverer's receipt book: without any deliverer the clerk is

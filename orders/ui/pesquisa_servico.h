@@ -55,6 +55,7 @@ private:
     void showDetails();
     shell::ProcedureWindow* makeForm(shell::ProcedureContext& context);
     bool delivererRegistered(shell::ProcedureContext& context);
+    bool todayOpen(shell::ProcedureContext& context);
     void callInMode(Mode mode);
     void afterForm();
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 using orders::ItemPrice;
@@ -266,4 +267,50 @@ TEST(ItemTags, joinReplacesThenAppendsWithCommasAndCutsAtTheWidth)
         EXPECT_EQ(orders::joinTagged(s("old text"), c.descriptions, c.width), c.expected);
     EXPECT_EQ(orders::joinedLength({s("ABCDE  "), s("FGH")}), 9);
     EXPECT_EQ(orders::joinedLength({}), 0);
+}
+
+// What an item lacks, first missing first: entering the quantity asks for the garment, the
+// fabric and the colour; storing asks for them and for a quantity above 0. Blank names are the
+// lists' blank row, never a choice.
+TEST(ItemEntry, asksForGarmentFabricColourThenAQuantity)
+{
+    struct Case {
+        const char* roupa;
+        const char* tecido;
+        const char* cor;
+        const char* quantidade;
+        std::optional<orders::ItemNeed> choices;   // entering the quantity
+        std::optional<orders::ItemNeed> storing;   // storing the item
+    };
+    using N = orders::ItemNeed;
+    const Case cases[] = {
+        {"", "", "", "0", N::Roupa, N::Roupa},
+        {"   ", "SEDA", "AZUL", "1", N::Roupa, N::Roupa},
+        {"CAMISA", "", "AZUL", "1", N::Tecido, N::Tecido},
+        {"CAMISA", "SEDA", "", "1", N::Cor, N::Cor},
+        {"CAMISA", "SEDA", "AZUL", "0", std::nullopt, N::Quantidade},
+        {"CAMISA", "SEDA", "AZUL", "0,01", std::nullopt, std::nullopt},
+    };
+    const std::map<N, QString> texts{{N::Roupa, QStringLiteral("A Roupa deve ser selecionada")},
+                                     {N::Tecido, QStringLiteral("O Tecido deve ser selecionado")},
+                                     {N::Cor, QStringLiteral("A Cor deve ser selecionada")},
+                                     {N::Quantidade,
+                                      QStringLiteral("A Quantidade deve ser maior que zero")}};
+    for (const Case& c : cases) {
+        ItensRecord item;
+        item.nomeRoupa = QString::fromLatin1(c.roupa);
+        item.nomeTecido = QString::fromLatin1(c.tecido);
+        item.nomeCor = QString::fromLatin1(c.cor);
+        item.quantidade = quantity(c.quantidade);
+        for (const auto& [check, expected] :
+             {std::pair{orders::ItemCheck::Choices, c.choices},
+              std::pair{orders::ItemCheck::ChoicesAndQuantity, c.storing}}) {
+            const auto missing = orders::missingItemEntry(item, check);
+            ASSERT_EQ(missing.has_value(), expected.has_value()) << c.roupa << c.quantidade;
+            if (missing) {
+                EXPECT_EQ(missing->need, *expected) << c.roupa << c.quantidade;
+                EXPECT_EQ(missing->message, texts.at(*expected));
+            }
+        }
+    }
 }

@@ -1,7 +1,10 @@
 // Numbering orders from the receipt book on real tables, in one context and in two processes.
+#include "orders/followup_rules.h"
 #include "orders/order_numbering.h"
 
 #include "tests/orders/orders_fixture.h"
+
+#include "startup/tables/fechamento.h"
 
 #include <QProcess>
 
@@ -19,9 +22,19 @@ struct Numbering : OrdersData {
     {
         auto& orders = open(startup::servicoTable());
         auto result = orders::AllocateOrderNumber(data, deliverer, startup::ServicoRecord{},
-                                                  QStringLiteral("ana"));
+                                                  QStringLiteral("ana"), platform::today());
         startup::closeTableCounted(data, orders);
         return result;
+    }
+    // The data folder holds every table the numbering reads, as the program's folder does.
+    void createEveryOrderTable()
+    {
+        using platform::tables::TableInstance;
+        for (auto* t : {static_cast<TableInstance*>(&open(startup::itensTable())),
+                        static_cast<TableInstance*>(&open(startup::pagamentoTable())),
+                        static_cast<TableInstance*>(&open(startup::servicoTable())),
+                        static_cast<TableInstance*>(&open(startup::fechamentoTable()))})
+            startup::closeTableCounted(data, *t);
     }
     std::vector<std::int64_t> numbers(std::int32_t deliverer)
     {
@@ -119,16 +132,77 @@ TEST_F(Numbering, anOrderWithRowsOrALaterNumberIsNotUnnumbered)
     EXPECT_EQ(take(1).number, 105);
 }
 
+// No order is taken on a closed day: nothing is written, the book stays, and the refusal names
+// the day. Another day still takes its order.
+TEST_F(Numbering, aClosedDayTakesNoOrder)
+{
+    deliverer(1, 101, 150);
+    const platform::DayNumber closed{80100};
+    ASSERT_EQ(orders::closeDate(data, closed).outcome, orders::ClosingOutcome::Closed);
+    auto& servico = open(startup::servicoTable());
+    const auto refused = orders::AllocateOrderNumber(data, 1, startup::ServicoRecord{},
+                                                     QStringLiteral("ana"), closed);
+    EXPECT_EQ(refused.outcome, NumberingOutcome::ClosedDate);
+    EXPECT_EQ(refused.closedDay, closed);
+    EXPECT_TRUE(numbers(1).empty());
+    EXPECT_EQ(book(1), 101u);
+    const auto taken = orders::AllocateOrderNumber(data, 1, startup::ServicoRecord{},
+                                                   QStringLiteral("ana"),
+                                                   platform::DayNumber{closed.value + 1});
+    EXPECT_EQ(taken.outcome, NumberingOutcome::Numbered);
+    EXPECT_EQ(numbers(1), std::vector<std::int64_t>{101});
+    startup::closeTableCounted(data, servico);
+}
+
+// One station closes a day while another numbers orders on it: once the closing is stored,
+// the other station takes no further order on that day, and every order it took is one the
+// closing station found stored right after its closing. A new day each round.
+TEST_F(Numbering, aDayClosedWhileAnotherStationNumbersTakesNoLaterOrder)
+{
+    deliverer(1, 1000, 999999);
+    createEveryOrderTable();
+    data.setTransactionWaitMs(10000);
+    for (int round = 0; round < 3; ++round) {
+        const platform::DayNumber day{80200 + round};
+        QProcess station;
+        station.start(QStringLiteral(ORDERS_CHILD), {folder.path(), QStringLiteral("1"),
+                                                     QStringLiteral("60"),
+                                                     QString::number(day.value)});
+        ASSERT_TRUE(station.waitForStarted(5000));
+        // A few orders in, the day is closed here.
+        QByteArray out;
+        while (out.count("kept ") < 2) {
+            ASSERT_TRUE(station.waitForReadyRead(20000)) << station.readAllStandardError().data();
+            out += station.readAllStandardOutput();
+        }
+        ASSERT_EQ(orders::closeDate(data, day).outcome, orders::ClosingOutcome::Closed);
+        const auto storedAtClosing = numbers(1);
+        ASSERT_TRUE(station.waitForFinished(60000));
+        ASSERT_EQ(station.exitCode(), 0) << station.readAllStandardError().data();
+        out += station.readAllStandardOutput();
+        bool refused = false;
+        for (const QByteArray& line : out.split('\n')) {
+            if (line.startsWith("closed ")) {
+                refused = true;
+                EXPECT_EQ(line.mid(7).toInt(), day.value) << round;
+            } else if (line.startsWith("kept ")) {
+                EXPECT_FALSE(refused) << "an order taken after the refusal: " << line.data();
+                const std::int64_t n = line.mid(5).toLongLong();
+                EXPECT_TRUE(std::count(storedAtClosing.begin(), storedAtClosing.end(), n) == 1)
+                    << n << " was taken after the day was closed, round " << round;
+            }
+        }
+        EXPECT_TRUE(refused) << round << out.data();
+        EXPECT_EQ(numbers(1), storedAtClosing) << round;
+    }
+}
+
 // Two processes number from one book at once, each several orders and giving some up: no
 // number is stored twice, and every number the book passed is stored or was given up.
 TEST_F(Numbering, twoProcessesNeverShareANumber)
 {
     deliverer(1, 1000, 999999);
-    // The data folder holds every table, as the program's folder does.
-    for (auto* t : {static_cast<platform::tables::TableInstance*>(&open(startup::itensTable())),
-                    static_cast<platform::tables::TableInstance*>(&open(startup::pagamentoTable())),
-                    static_cast<platform::tables::TableInstance*>(&open(startup::servicoTable()))})
-        startup::closeTableCounted(data, *t);
+    createEveryOrderTable();
     std::multiset<std::int64_t> kept;      // every round's, so a repeat across rounds shows
     std::set<std::int64_t> dropped;
     for (int round = 0; round < 3; ++round) {

@@ -199,6 +199,48 @@ TEST_F(OrderRows, theOrderFormKeepsItsEditsAndItsSave)
     context->releaseTable(servico);
 }
 
+// The item form moves the forecast date in the order form's order: a garment written from it
+// stores that date with the totals, so a station stopped before the order's save leaves the
+// date its garments need. A payment leaves the stored date alone; after another station's
+// change of the order, the garment's date is stored only when it is the later one.
+TEST_F(OrderRows, aGarmentStoresTheForecastItsFormMoved)
+{
+    struct Step {
+        const char* what;
+        std::int32_t formForecast;     // the order form's forecast when the row is written
+        std::int32_t theirForecast;    // another station's store of the order first (0 none)
+        bool garment;
+        std::int32_t stored;           // the order's stored forecast afterwards
+    };
+    const Step steps[] = {
+        {"garment", 80120, 0, true, 80120},
+        {"payment", 80130, 0, false, 80120},
+        {"garment after an earlier date elsewhere", 80125, 80118, true, 80125},
+        {"garment after a later date elsewhere", 80126, 80140, true, 80140},
+    };
+    auto& servico = context->useTable(startup::servicoTable());
+    for (const Step& step : steps) {
+        servico.rec = order(1, 51);
+        servico.watch();
+        ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06"))) << step.what;
+        if (step.theirForecast != 0) {
+            shell::ProcedureContext station(program.app);
+            auto& theirs = station.useTable(startup::servicoTable());
+            theirs.rec = order(1, 51);
+            ASSERT_TRUE(theirs.get(QStringLiteral("CHAVE_06")));
+            theirs.rec.dataPrevistaEntrega = DayNumber{step.theirForecast};
+            ASSERT_TRUE(theirs.put());
+            station.releaseTable(theirs);
+        }
+        servico.rec.dataPrevistaEntrega = DayNumber{step.formForecast};
+        const auto r = step.garment ? addGarment(51, "3") : addPayment(51, "1", 80110);
+        ASSERT_EQ(r.outcome, RowWriteOutcome::Written) << step.what;
+        EXPECT_EQ(r.orderReread, step.theirForecast != 0) << step.what;
+        EXPECT_EQ(stored(51).dataPrevistaEntrega.value, step.stored) << step.what;
+    }
+    context->releaseTable(servico);
+}
+
 // What happened on a closed day stays: the garments of an order taken on it, and the payments
 // dated on it. Later money on an open day is taken, whatever the order's day.
 TEST_F(OrderRows, aClosedDayKeepsItsGarmentsAndPayments)

@@ -1,8 +1,21 @@
-// A second station for the numbering tests: numbers `count` orders of one deliverer's book in
-// the data folder given, giving every third one up at once, and prints "kept <number>" for
-// each order it leaves stored and "dropped <number>" for each it gave up. Exits 1 on any
-// failure.
+// A second station for the numbering tests and for a station stopped while it types an order.
+//
+// `orders_child <folder> <deliverer> <count> [<day>]` numbers `count` orders of one deliverer's
+// book in the data folder given, taken on the day number given (today when none), giving every
+// third one up at once, and prints "kept <number>" for each order it leaves stored, "dropped
+// <number>" for each it gave up and "closed <day>" for each the closed day refused.
+//
+// `orders_child <folder> garment <deliverer> <day> <roupa> <tecido> <quantity>` takes a new
+// order on the day number given as today, as the order form does (numbered, its header stored
+// with the shop's forecast), then writes one garment as the item form does (priced, the
+// order's forecast moved by the fabric's days), prints "garment <number>" and waits to be
+// killed, before any finishing.
+//
+// Exits 1 on any failure.
+#include "orders/item_pricing.h"
 #include "orders/order_numbering.h"
+#include "orders/order_rows.h"
+#include "orders/order_totals.h"
 
 #include "startup/data_context.h"
 #include "startup/program_halt.h"
@@ -10,18 +23,87 @@
 #include "startup/tables/entregador.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
+#include "startup/tables/preco.h"
+#include "startup/tables/roupa.h"
 #include "startup/tables/servico.h"
+#include "startup/tables/tecido.h"
+#include "startup/tables/usuario.h"
 
 #include "tests/support/scripted_sink.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+int failed(const char* what, const platform::tables::Status& s)
+{
+    std::fprintf(stderr, "%s: %s %s\n", what, qPrintable(s.runtimeText), qPrintable(s.engineText));
+    return 1;
+}
+
+int takeGarment(startup::DataContext& data, platform::tables::TableSet& set, char** argv)
+{
+    const int deliverer = std::atoi(argv[3]);
+    const platform::DayNumber day{std::atoi(argv[4])};
+    auto& settings = set.table(startup::usuarioTable());
+    startup::openTableCounted(data, settings);
+    settings.setPhysical();
+    if (const auto s = settings.next(); !s)
+        return failed("settings", s);
+    const auto r = orders::AllocateOrderNumber(data, deliverer, startup::ServicoRecord{},
+                                               QStringLiteral("estação 2"), day);
+    if (r.outcome != orders::NumberingOutcome::Numbered)
+        return failed("numbering", r.status);
+    // The header saved before the first garment, with the shop's forecast.
+    auto& servico = set.table(startup::servicoTable());
+    servico.rec.dataLancamento = day;
+    servico.rec.dataPrevistaEntrega =
+        orders::deliveryForecast(day, settings.rec.qtdadeDiasEntrega);
+    if (const auto s = servico.put(); !s)
+        return failed("header", s);
+    // The item form: the garment priced, the order's forecast moved, the garment written.
+    auto& itens = set.table(startup::itensTable());
+    itens.rec = startup::ItensRecord{};
+    itens.rec.codigoEntregador = deliverer;
+    itens.rec.numeroServico = *orders::itemOrderNumber(servico.rec.numeroServico);
+    itens.rec.nomeRoupa = QString::fromUtf8(argv[5]);
+    itens.rec.nomeTecido = QString::fromUtf8(argv[6]);
+    itens.rec.nomeCor = QStringLiteral("AZUL");
+    itens.rec.atividade = QStringLiteral("L/P");
+    itens.rec.quantidade = *platform::Decimal<7, 2>::parse(argv[7]);
+    itens.rec.emiteEtiqueta = 1;
+    auto& roupa = set.table(startup::roupaTable());
+    auto& tecido = set.table(startup::tecidoTable());
+    auto& preco = set.table(startup::precoTable());
+    for (auto* t : {static_cast<platform::tables::TableInstance*>(&roupa),
+                    static_cast<platform::tables::TableInstance*>(&tecido),
+                    static_cast<platform::tables::TableInstance*>(&preco)})
+        startup::openTableCounted(data, *t);
+    orders::FetchItemPriceRows(itens.rec, roupa, tecido, preco);
+    if (!orders::PriceOrderItem(itens.rec, servico.rec.tipoColeta, preco.rec))
+        return 1;
+    servico.rec.dataPrevistaEntrega = orders::AdjustOrderForecast(
+        day, servico.rec.dataPrevistaEntrega, tecido.rec.diasEntregue);
+    const auto written = orders::addOrderRow(data, orders::OrderRowKind::Garment);
+    if (written.outcome != orders::RowWriteOutcome::Written)
+        return failed("garment", written.status);
+    std::printf("garment %lld\n", static_cast<long long>(r.number));
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(1);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 4)
+    const bool garment = argc == 8 && std::strcmp(argv[2], "garment") == 0;
+    if (argc != 4 && argc != 5 && !garment)
         return 2;
     platform::tables::TableSet set{QString::fromLocal8Bit(argv[1])};
     test_support::ScriptedSink sink;
@@ -33,11 +115,20 @@ int main(int argc, char** argv)
     startup::openTableCounted(data, set.table(startup::entregadorTable()));
     startup::openTableCounted(data, set.table(startup::itensTable()));
     startup::openTableCounted(data, set.table(startup::pagamentoTable()));
+    if (garment)
+        return takeGarment(data, set, argv);
     const int deliverer = std::atoi(argv[2]);
     const int count = std::atoi(argv[3]);
+    const platform::DayNumber day = argc == 5 ? platform::DayNumber{std::atoi(argv[4])}
+                                              : platform::today();
     for (int i = 0; i < count; ++i) {
         const auto r = orders::AllocateOrderNumber(data, deliverer, startup::ServicoRecord{},
-                                                   QStringLiteral("estação"));
+                                                   QStringLiteral("estação"), day);
+        if (r.outcome == orders::NumberingOutcome::ClosedDate) {
+            std::printf("closed %d\n", r.closedDay.value);
+            std::fflush(stdout);
+            continue;
+        }
         if (r.outcome != orders::NumberingOutcome::Numbered) {
             std::fprintf(stderr, "numbering: %d %s\n", static_cast<int>(r.outcome),
                          qPrintable(r.status.runtimeText + QLatin1Char(' ')

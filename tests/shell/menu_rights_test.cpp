@@ -170,3 +170,16 @@ TEST(MenuRights, toolbarHandsOnlyNavigationCodesToTheActiveWindow)
     EXPECT_EQ(buttons[18].tip, QStringLiteral("Suporte Online"));
     EXPECT_EQ(buttons[18].procedure, QStringLiteral("ProgramSetup"));
 }
+
+// A procedure's entry as the menu shows it, its menus first and the mnemonics gone, for
+// messages that send the user there; nothing for a procedure no entry starts.
+TEST(MenuRights, aProceduresEntryIsNamedAsTheMenuShowsIt)
+{
+    EXPECT_EQ(menuPathOf(QStringLiteral("PesquisaRoupas")), QStringLiteral("A-Cadastros > 2-Roupas"));
+    EXPECT_EQ(menuPathOf(QStringLiteral("PesquisaPreco")), QStringLiteral("A-Cadastros > 5-Preços"));
+    const QString parent = QString(findMenuEntry(findMenuEntry(-65)->parent)->text)
+                               .remove(QLatin1Char('&'));
+    EXPECT_EQ(menuPathOf(QStringLiteral("ReajustaPrecos")),
+              parent + QStringLiteral(" > 1-Reajuste dos Preços"));
+    EXPECT_TRUE(menuPathOf(QStringLiteral("CadastraItensServico")).isEmpty());
+}

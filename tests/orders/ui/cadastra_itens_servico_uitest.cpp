@@ -62,6 +62,15 @@ void click(QWidget* form, const char* button)
     child<QPushButton>(form, button)->click();
 }
 
+// The least an item is stored with: a blue cotton shirt, one piece.
+void chooseShirt(QWidget* form)
+{
+    choose(form, "List", "CAMISA");
+    choose(form, "List:2", "ALGODAO");
+    choose(form, "List:3", "AZUL");
+    type(form, "ITE:Quantidade", QStringLiteral("1"));
+}
+
 TagPicker* waitPicker()
 {
     TagPicker* picker = nullptr;
@@ -96,12 +105,15 @@ private slots:
     void newItemPrimingFollowsTheShopSetting_data();
     void newItemPrimingFollowsTheShopSetting();
     void openingAddsTheBlankCatalogueRowsOnce();
+    void aNewItemOnAnEmptyCatalogueSaysWhatToRegisterFirst_data();
+    void aNewItemOnAnEmptyCatalogueSaysWhatToRegisterFirst();
     void unchangedItemIsConfirmedOrLeftByNavigation();
     void changedItemKeepsANameNoLongerInTheCatalogue();
     void historyRepeatsTheLastSavedItemsFields();
     void deleteAsksFirst();
     void viewSavesNothing();
     void quantityNeedsGarmentFabricAndColour();
+    void okNeedsGarmentFabricColourAndAQuantity();
     void negativePriceOnlyOnDiscountLines();
     void orderNumberTooWideIsRefused();
     void cameraDevicesZoomAndFailedCapture();
@@ -252,7 +264,8 @@ void ItemFormTest::newItemPrimingFollowsTheShopSetting()
     auto* form = f.open(Request::Insert);
     QVERIFY(form);
     QCOMPARE(child<QComboBox>(form, "ITE:Entrega")->currentText(), entrega);
-    // Saved without anything chosen: the blank rows' names, and still added.
+    // Saved with nothing but the garment, fabric, colour and quantity chosen: as primed.
+    chooseShirt(form);
     click(form, "OK");
     QTRY_VERIFY(f.ended);
     QCOMPARE(f.response, Response::Completed);
@@ -260,7 +273,7 @@ void ItemFormTest::newItemPrimingFollowsTheShopSetting()
     QCOMPARE(stored.size(), std::size_t(1));
     QCOMPARE(stored.front().entrega, entrega);
     QCOMPARE(stored.front().atividade, QStringLiteral("L/P"));
-    QVERIFY(stored.front().nomeRoupa.isEmpty());
+    QCOMPARE(stored.front().nomeRoupa, QStringLiteral("CAMISA"));
 }
 
 void ItemFormTest::openingAddsTheBlankCatalogueRowsOnce()
@@ -289,6 +302,59 @@ void ItemFormTest::openingAddsTheBlankCatalogueRowsOnce()
         QCOMPARE(f.response, Response::Cancelled);
         QCOMPARE(blankRows(), 2);   // one garment and one brand, however often it opens
     }
+    QVERIFY(f.storedItems().empty());
+}
+
+// A new shop: the item form opened for a new item finds a list with nothing to choose; it
+// says what to register first, naming each empty catalogue's menu entry, and closes without
+// storing anything. A shop that lacks only its colours is told only that.
+void ItemFormTest::aNewItemOnAnEmptyCatalogueSaysWhatToRegisterFirst_data()
+{
+    QTest::addColumn<QStringList>("emptied");
+    QTest::addColumn<QString>("told");
+    const QString head = QStringLiteral(
+        "Antes de incluir itens na nota, cadastre as roupas, os tecidos, as cores e os preços."
+        "|Ainda não há cadastro de:");
+    QTest::newRow("new shop")
+        << QStringList{QStringLiteral("ROUPA"), QStringLiteral("TECIDO"), QStringLiteral("COR"),
+                       QStringLiteral("PRECO")}
+        << head + QStringLiteral("|- Roupas: menu A-Cadastros > 2-Roupas"
+                                 "|- Tecidos: menu A-Cadastros > 3-Tecidos"
+                                 "|- Cores: menu A-Cadastros > 4-Cores"
+                                 "|- Preços: menu A-Cadastros > 5-Preços");
+    QTest::newRow("no colours") << QStringList{QStringLiteral("COR")}
+                                << head + QStringLiteral("|- Cores: menu A-Cadastros > 4-Cores");
+}
+
+void ItemFormTest::aNewItemOnAnEmptyCatalogueSaysWhatToRegisterFirst()
+{
+    QFETCH(QStringList, emptied);
+    QFETCH(QString, told);
+    Fixture f;
+    const auto empty = [&](auto& table) {
+        if (!emptied.contains(table.decl().label))
+            return;
+        table.setPhysical();
+        while (table.next())
+            QVERIFY(table.remove());
+    };
+    empty(f.context.tables().table(startup::roupaTable()));
+    empty(f.context.tables().table(startup::tecidoTable()));
+    empty(f.context.tables().table(startup::corTable()));
+    empty(f.context.tables().table(startup::precoTable()));
+    f.clearItem();
+    f.program.sink.shown.clear();
+    f.context.setGlobalRequest(Request::Insert);
+    f.context.setNavigationRequest(0);
+    auto* form = new CadastraItensServico(
+        f.context, [&f] { return std::make_unique<item_form_test::TestCamera>(f.camera); });
+    QObject::connect(form, &shell::ProcedureWindow::finished,
+                     [&f](Response r, int) { f.ended = true, f.response = r; });
+    QVERIFY(form->openInArea(f.area));
+    QTRY_VERIFY(f.ended);
+    QCOMPARE(f.response, Response::Cancelled);
+    QCOMPARE(f.program.sink.texts(), std::vector<QString>{told});
+    QCOMPARE(f.program.sink.shown[0].caption, QStringLiteral("Aviso"));
     QVERIFY(f.storedItems().empty());
 }
 
@@ -438,6 +504,59 @@ void ItemFormTest::quantityNeedsGarmentFabricAndColour()
     QVERIFY(f.program.sink.shown.empty());
 }
 
+// "F2 OK" on a new item refuses, one message at a time and with the quantity field's own
+// texts, what the item lacks: the garment, the fabric, the colour (the focus on that list),
+// then a quantity above 0 (the focus on the quantity). Nothing is stored until all are there.
+void ItemFormTest::okNeedsGarmentFabricColourAndAQuantity()
+{
+    Fixture f;
+    f.clearItem();
+    auto* form = f.open(Request::Insert);
+    QVERIFY(form);
+    QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(form, "List"));
+    const auto key = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QVERIFY(test_support::postedCallsRan());
+    };
+    struct Step {
+        const char* typed;      // typed where the focus is, before F2
+        const char* refusal;    // what F2 then says
+        const char* focus;      // and where it puts the focus
+    };
+    const Step steps[] = {
+        {"", "A Roupa deve ser selecionada", "List"},
+        {"CAMISA", "O Tecido deve ser selecionado", "List:2"},
+        {"ALGODAO", "A Cor deve ser selecionada", "List:3"},
+        {"AZUL", "A Quantidade deve ser maior que zero", "ITE:Quantidade"},
+        {"0", "A Quantidade deve ser maior que zero", "ITE:Quantidade"},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(step.typed));
+        QVERIFY(test_support::postedCallsRan());
+        f.program.sink.shown.clear();
+        key(Qt::Key_F2);
+        QCOMPARE(f.program.sink.texts(), std::vector<QString>{QString::fromUtf8(step.refusal)});
+        QCOMPARE(f.program.sink.shown[0].caption, QStringLiteral("Aviso"));
+        QCOMPARE(f.program.sink.shown[0].options.fontStyle, 700);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(form, step.focus));
+        QVERIFY(!f.ended);
+        QVERIFY(f.storedItems().empty());
+    }
+    auto* quantity = child<QLineEdit>(form, "ITE:Quantidade");
+    quantity->selectAll();
+    QTest::keyClicks(quantity, QStringLiteral("2"));
+    key(Qt::Key_F2);
+    QTRY_VERIFY(f.ended);
+    QCOMPARE(f.response, Response::Completed);
+    const auto stored = f.storedItems();
+    QCOMPARE(stored.size(), std::size_t(1));
+    QCOMPARE(stored.front().nomeRoupa, QStringLiteral("CAMISA"));
+    QCOMPARE(stored.front().nomeTecido, QStringLiteral("ALGODAO"));
+    QCOMPARE(stored.front().nomeCor, QStringLiteral("AZUL"));
+    QCOMPARE(stored.front().quantidade, money("2"));
+    QCOMPARE(stored.front().precoTotal, total("25,00"));
+}
+
 void ItemFormTest::negativePriceOnlyOnDiscountLines()
 {
     Fixture f;
@@ -473,6 +592,7 @@ void ItemFormTest::orderNumberTooWideIsRefused()
     f.clearItem();
     auto* form = f.open(Request::Insert);
     QVERIFY(form);
+    chooseShirt(form);
     click(form, "OK");
     QVERIFY(test_support::postedCallsRan());
     QVERIFY(!f.ended);
@@ -535,6 +655,7 @@ void ItemFormTest::cameraDevicesZoomAndFailedCapture()
     QVERIFY(form->capturedPhotoPath().isEmpty());
     click(form, "BotamParar");
     QCOMPARE(f.camera->calls.back(), QStringLiteral("disconnect"));
+    chooseShirt(form);
     click(form, "OK");
     QTRY_VERIFY(f.ended);
     QVERIFY(f.storedItems().front().imagem.isEmpty());

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QPointer>
+#include <QProcess>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -187,6 +188,8 @@ private slots:
     void anOrderNeverCompletedIsCompletedLaterWithItsTags_data();
     void anOrderNeverCompletedIsCompletedLaterWithItsTags();
     void aDayAtTheCounter();
+    void anOrderTypedAtAStoppedStationKeepsItsGarmentsDate();
+    void aNewOrderOnAClosedDayIsRefusedBeforeItIsNumbered();
     void cancelAndDeleteRunWithoutAWindow();
     void theGarmentsOfAnOrderOfAClosedDayStay();
     void aPaymentStoresTheOrdersTotalsAtOnce();
@@ -214,6 +217,9 @@ void OrderFormTest::takesAnOrderEndToEnd()
     if (itemForm) {
         f.program.app.services.procedures.erase(QStringLiteral("CadastraItensServico"));
         orders::installItemProcedures(f.program.app);
+        shell::ProcedureContext c(f.program.app);
+        QVERIFY(test_support::addRows(c.useTable(startup::corTable()),
+                                      std::vector<startup::CorRecord>{{1, QStringLiteral("AZUL")}}));
     }
     f.wanted = {{1, 3, "2"}, {2, 3, "1"}};
     CadastraServico* form = f.open(Request::Insert);
@@ -240,6 +246,8 @@ void OrderFormTest::takesAnOrderEndToEnd()
             garments->setCurrentIndex(garments->findText(QString::fromLatin1(garment)));
             auto* fabrics = item->findChild<QComboBox*>(QStringLiteral("List:2"));
             fabrics->setCurrentIndex(fabrics->findText(QStringLiteral("SEDA")));
+            auto* colours = item->findChild<QComboBox*>(QStringLiteral("List:3"));
+            colours->setCurrentIndex(colours->findText(QStringLiteral("AZUL")));
             typeInto(item->findChild<QLineEdit*>(QStringLiteral("ITE:Quantidade")),
                      QString::fromLatin1(quantity));
             item->okButton()->click();
@@ -716,6 +724,139 @@ void OrderFormTest::anOrderNeverCompletedIsCompletedLaterWithItsTags()
     QCOMPARE(stored[0].valorServico, money("25"));
     QCOMPARE(stored[0].reciboEmitido, std::uint8_t{1});
     QCOMPARE(f.rows(startup::itensTable())[0].etiquetaEmitida, std::uint8_t(incomplete ? 1 : 0));
+}
+
+// Another station took an order yesterday and typed a garment whose fabric needs more days
+// than the shop's; it was killed before F11. Today the order is opened from the browse with F4
+// and completed with F11: the date stored, shown by the form and the browse, and handed to the
+// note is the one the garment needed, not the shop's. Two rounds, two fabrics.
+void OrderFormTest::anOrderTypedAtAStoppedStationKeepsItsGarmentsDate()
+{
+    Fixture f;
+    auto& app = f.program.app;
+    {
+        test_support::ShopData shop;
+        shop.fabric(4, QStringLiteral("LA"), 5);   // wool: 5 days, the shop's are 3
+        shell::ProcedureContext c(app);
+        QVERIFY(shop.writeTo(c.data()));
+    }
+    const platform::DayNumber yesterday{platform::today().value - 1};
+    struct Round {
+        const char* tecido;
+        int days;
+    };
+    for (const Round round : {Round{"SEDA", 4}, Round{"LA", 5}}) {
+        QProcess station;
+        station.start(QStringLiteral(ORDERS_CHILD),
+                      {app.folders.data, QStringLiteral("garment"), QStringLiteral("1"),
+                       QString::number(yesterday.value), QStringLiteral("CALCA"),
+                       QString::fromLatin1(round.tecido), QStringLiteral("1")});
+        QVERIFY(station.waitForStarted(5000));
+        while (!station.canReadLine())
+            QVERIFY2(station.waitForReadyRead(10000), station.readAllStandardError().data());
+        const QString line = QString::fromLocal8Bit(station.readLine()).trimmed();
+        QVERIFY2(line.startsWith(QStringLiteral("garment ")), qPrintable(line));
+        const std::int64_t number = line.mid(8).toLongLong();
+        station.kill();
+        QVERIFY(station.waitForFinished(5000));
+
+        const platform::DayNumber needed = workingDaysAfter(yesterday, round.days);
+        QVERIFY(needed != workingDaysAfter(yesterday, f.settings.qtdadeDiasEntrega));
+        // The browse opened on the order: F4, then F11.
+        auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+        QVERIFY(browse);
+        QTableView* list = browse->listWidget();
+        QTRY_VERIFY(list->model()->rowCount() > 0);
+        int row = -1;
+        QTRY_VERIFY([&] {
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                if (list->model()->index(r, 0).data().toString().trimmed().toLongLong() == number)
+                    row = r;
+            return row >= 0;
+        }());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
+        QVERIFY(Fixture::settled(browse));
+        QTRY_COMPARE(browse->detail(QStringLiteral("SER:DataPrevistaEntrega"))->text(),
+                     dateShown(needed));
+        press(Qt::Key_F4);
+        CadastraServico* form = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (form = test_support::openWindow<CadastraServico>()) != nullptr; }));
+        QVERIFY(test_support::postedCallsRan());
+        QCOMPARE(form->entry(QStringLiteral("SER:DataPrevistaEntrega"))->text(),
+                 dateShown(needed));
+        f.printed.clear();
+        const QPointer<CadastraServico> leaving(form);
+        QTest::keyClick(form->entry(QStringLiteral("SER:NossoNumero")), Qt::Key_F11);
+        QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
+        QVERIFY(Fixture::settled(browse));
+        QVERIFY(test_support::postedCallsRan());
+        startup::ServicoRecord stored;
+        for (const auto& o : f.rows(startup::servicoTable(), "CHAVE_06"))
+            if (o.numeroServico.raw() == number)
+                stored = o;
+        QCOMPARE(stored.incompleto, std::uint8_t{0});
+        QCOMPARE(stored.dataLancamento.value, yesterday.value);
+        QCOMPARE(stored.dataPrevistaEntrega.value, needed.value);
+        // The note printed reads the order as stored: its key is handed over.
+        QVERIFY(!f.printed.empty());
+        QCOMPARE(f.printed.front().procedure, QStringLiteral("RelatorioServico"));
+        QCOMPARE(f.printed.front().order, number);
+        QTRY_COMPARE(browse->detail(QStringLiteral("SER:DataPrevistaEntrega"))->text(),
+                     dateShown(needed));
+        const QPointer<orders::PesquisaServico> closing(browse);
+        browse->findChild<QPushButton*>(QStringLiteral("Close"))->click();
+        QTRY_VERIFY(!closing || closing->isClosed());
+    }
+}
+
+// Today is closed: F2 in the order browse says so, naming the day, and opens no form; no
+// number is taken from the book and no order is stored. Once the closing is of another day,
+// F2 takes the order again.
+void OrderFormTest::aNewOrderOnAClosedDayIsRefusedBeforeItIsNumbered()
+{
+    Fixture f;
+    auto& app = f.program.app;
+    const auto closeDay = [&app](platform::DayNumber day) {
+        shell::ProcedureContext c(app);
+        auto& closed = c.useTable(startup::fechamentoTable());
+        closed.rec = startup::FechamentoRecord{};
+        closed.rec.dataFechamento = day;
+        return static_cast<bool>(closed.add());
+    };
+    QVERIFY(closeDay(platform::today()));
+    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    QVERIFY(browse);
+    browse->listWidget()->setFocus();
+    f.program.sink.shown.clear();
+    press(Qt::Key_F2);
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(f.texts(),
+             std::vector{QStringLiteral("Movimento de %1 não pode ser alterado. Se encontra fechado")
+                             .arg(dateShown(platform::today()))});
+    QCOMPARE(f.program.sink.shown[0].caption, QStringLiteral("Aviso"));
+    QVERIFY(!test_support::openWindow<CadastraServico>());
+    QVERIFY(f.rows(startup::servicoTable()).empty());
+    QCOMPARE(f.rows(startup::entregadorTable()).at(0).numeroTalao, 101u);
+
+    // Yesterday closed instead: today takes its order, numbered from the book.
+    {
+        shell::ProcedureContext c(app);
+        auto& closed = c.useTable(startup::fechamentoTable());
+        closed.setPhysical();
+        QVERIFY(closed.next());
+        QVERIFY(closed.remove());
+    }
+    QVERIFY(closeDay(platform::DayNumber{platform::today().value - 1}));
+    browse->listWidget()->setFocus();
+    press(Qt::Key_F2);
+    CadastraServico* form = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        return (form = test_support::openWindow<CadastraServico>()) && form->isNumbered();
+    }));
+    QCOMPARE(form->order().numeroServico.raw(), 101);
 }
 
 // A day at the counter, by keys in the program's windows: in the order browse F2 takes a new

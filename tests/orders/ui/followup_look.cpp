@@ -1,7 +1,8 @@
 // Shows one order follow-up window in an MDI area that fills the screen, over a small shop, at
 // the screen font given, for the seconds given: for looking at it (and taking a picture of the
 // screen) on a real display. Arguments: [servico|baixas|sangria|cadastrasangria|muda|estorna|
-// fechamento|range] [font points, 0 for the default] [seconds].
+// fechamento|range|fechado] [font points, 0 for the default] [seconds]. "fechado": today is
+// closed and F2 is pressed in the order browse, its refusal in the program's message window.
 #include "orders/ui/cadastra_sangria.h"
 #include "orders/ui/estorna_nota.h"
 #include "orders/ui/fechamento_do_mes.h"
@@ -10,6 +11,8 @@
 #include "orders/ui/pesquisa_baixas.h"
 #include "orders/ui/pesquisa_sangria.h"
 #include "orders/ui/pesquisa_servico.h"
+#include "shell/ui/neat_message.h"
+#include "startup/tables/fechamento.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/entregador.h"
 #include "startup/tables/itens.h"
@@ -123,6 +126,15 @@ int main(int argc, char** argv)
         auto* w = qobject_cast<shell::ProcedureWindow*>(made);
         w->adoptContext(std::move(context));
         w->openInArea(f.area);
+    } else if (look.which == QLatin1String("fechado")) {
+        startup::FechamentoRecord closed;
+        closed.dataFechamento = platform::today();
+        if (!f.other.add(startup::fechamentoTable(), {closed}))
+            return 1;
+        static shell::NeatMessageSink messages(app, &f.area);
+        app.messages = &messages;
+        auto* b = f.open<orders::PesquisaServico>();
+        QTimer::singleShot(800, b, [b] { b->pressInsert(); });
     } else {
         f.open<orders::PesquisaServico>();
     }

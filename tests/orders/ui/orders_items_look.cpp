@@ -1,9 +1,12 @@
 // Shows the item form (new, or changing a stored item), one of its pickers or one of the photo
 // value dialogs in an MDI area that fills the screen, at the screen font given, for the seconds
 // given: for looking at it (and taking a picture of the screen) on a real display. Arguments:
-// [item|change|marcas|vistorias|gamma|contraste|dimensao] [font points, 0 default] [seconds].
+// [item|change|marcas|vistorias|gamma|contraste|dimensao|semroupa|vazio] [font points, 0
+// default] [seconds]. "semroupa": "F2 OK" on a new item with nothing chosen; "vazio": a new item
+// on a shop without garments or colours; both in the program's message window.
 #include "orders/ui/photo_dialogs.h"
 #include "orders/ui/tag_picker.h"
+#include "shell/ui/neat_message.h"
 #include "tests/orders/ui/item_form_fixture.h"
 #include "tests/shell/ui/look_program.h"
 
@@ -34,6 +37,19 @@ int main(int argc, char** argv)
         });
         return application.exec();
     }
+    shell::NeatMessageSink messages(app, &f.area);
+    if (look.which == QLatin1String("semroupa") || look.which == QLatin1String("vazio"))
+        app.messages = &messages;
+    if (look.which == QLatin1String("vazio")) {
+        for (auto* table : {static_cast<platform::tables::TableInstance*>(
+                                &f.context.tables().table(startup::roupaTable())),
+                            static_cast<platform::tables::TableInstance*>(
+                                &f.context.tables().table(startup::corTable()))}) {
+            table->setPhysical();
+            while (table->next())
+                (void)table->remove();
+        }
+    }
     if (look.which == QLatin1String("change")) {
         auto row = item_form_test::shirtRow();
         row.marcaDescricao = QStringLiteral("ALFA,BETA");
@@ -46,7 +62,11 @@ int main(int argc, char** argv)
     auto* form = f.open(look.which == QLatin1String("change") ? shell::Request::Change
                                                                : shell::Request::Insert);
     if (!form)
-        return 1;
+        return look.which == QLatin1String("vazio") ? application.exec() : 1;
+    if (look.which == QLatin1String("semroupa"))
+        QTimer::singleShot(800, form, [form] {
+            form->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        });
     if (look.which == QLatin1String("marcas"))
         form->findChild<QPushButton*>(QStringLiteral("Selecao:2"))->click();
     else if (look.which == QLatin1String("vistorias"))
