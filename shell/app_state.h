@@ -149,6 +149,9 @@ struct AppState {
     std::shared_ptr<platform::access::StationMark> stationMark;  // this station among the connected
     // Argon2id cost of new password hashes (tests lower it).
     platform::access::HashCost passwordCost = platform::access::HashCost::interactive();
+    // How long each statement of a context waits for a table another station holds, before
+    // the table counts as locked (tests shorten it).
+    int tableWaitMs = 5000;
     // Refused passwords at this station (login, screen lock, change of login) and the wait
     // they impose on the next try; tests give it their own clock.
     platform::access::PasswordThrottle passwordThrottle;

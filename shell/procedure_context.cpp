@@ -72,6 +72,7 @@ ProcedureContext::ProcedureContext(AppState& app)
     // reports the missing files.
     (void)startup::ApplyDataPath(m_tables, app.folders.data,
                                  {app.folders.program, app.folders.work, app.folders.commonData});
+    m_tables.setStatementWait(app.tableWaitMs);
     m_data.setLayoutUpgrade(app.services.layoutUpgrade);
     m_data.setLockedFile(app.services.lockedFile);
     app.liveContexts.push_back(this);

@@ -585,6 +585,7 @@ void MainFrameTest::startWaitsForATableAFrozenStationKeepsLocked()
     for (const bool retry : {true, false}) {
         Shop shop;
         shop.app.services.backupReminder = [](QWidget*) { return false; };
+        shop.app.tableWaitMs = 200;   // the frozen station never lets go: no need to wait long
         installFrameServices(shop.app);
         {   // made by an earlier start
             platform::tables::TableSet set(shop.app.folders.data, {}, shop.app.ownerPasswords);
