@@ -144,6 +144,9 @@ CadastraServico::CadastraServico(shell::ProcedureContext& context, QWidget* pare
     state.receiptPrinterName = m_settings.rolImpressora.trimmed();
     state.previewOrderNote = m_settings.previsaoRol != 0;
     state.finishRequested = false;
+    // Every order starts as an open note: a deposit ("SINAL") is this order's own, never one
+    // left by the order before it.
+    state.receiptState = 0;
     m_ui->setupUi(this);
     shell::applyControlNames(this);
     buildControls();
@@ -1431,6 +1434,7 @@ void CadastraServico::printReceipts(bool tagsDue)
         return;
     }
     const PrintSettings settings = printSettingsOf(m_settings);
+    state.receiptState = receiptStateOf(payments, state.receiptState);
     const ReceiptPlan plan = planReceipts(settings, o, payments, state.receiptState,
                                           state.handOverMode);
     if (!plan.refusal.isEmpty()) {

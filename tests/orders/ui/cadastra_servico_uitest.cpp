@@ -35,7 +35,10 @@
 
 namespace {
 
+using order_form_test::clickTab;
 using order_form_test::Fixture;
+using order_form_test::press;
+using order_form_test::startCashPaymentByKeys;
 using orders::CadastraItensPagamento;
 using orders::CadastraServico;
 using shell::Request;
@@ -137,33 +140,6 @@ private:
 };
 
 // The key pressed where the focus is, and what it posted run.
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-    QVERIFY(test_support::postedCallsRan());
-}
-
-void clickTab(CadastraServico* form, const char* tab)
-{
-    QTabBar* bar = form->sheet()->tabBar();
-    const int index = form->sheet()->indexOf(form->findChild<QWidget*>(QString::fromLatin1(tab)));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-}
-
-// A new payment from the payment list as the clerk opens one: a click on the list, F2, and cash
-// picked by its first letter, leaving the focus on the form of payment. `pay` stays null when the
-// payment form did not open.
-void startCashPaymentByKeys(CadastraServico* form, CadastraItensPagamento*& pay)
-{
-    pay = nullptr;
-    QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton);
-    press(Qt::Key_F2);
-    QVERIFY(QTest::qWaitFor(
-        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->dateEntry()));
-    press(Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D);   // "Dinheiro"
-}
 
 std::size_t countStartingWith(const std::vector<QString>& texts, const QString& start)
 {
