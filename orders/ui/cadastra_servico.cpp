@@ -706,8 +706,9 @@ void CadastraServico::showTotals()
     m_ui->GLO_TotalItem->setText(formatted(u"@n-12.`2", state.totalItems.raw(), 2));
     m_ui->GLO_TotalItem_2->setText(formatted(u"@n12.`2", state.totalItems.raw(), 2));
     m_ui->GLO_TotalPago->setText(formatted(u"@n12.`2", state.totalPaid.raw(), 2));
+    // Below 0 when the order is paid above its total: what is owed back to the client.
     m_ui->LOC_ValorDevido->setText(
-        formatted(u"@n12.`2", amountOwed(state.totalItems, state.totalPaid).raw(), 2));
+        formatted(u"@n-12.`2", amountOwed(state.totalItems, state.totalPaid).raw(), 2));
 }
 
 void CadastraServico::showPhoto()
@@ -982,13 +983,14 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
         pane.show();
         return;
     }
+    const OrderTotals before{orderFormState(app()).totalItems, orderFormState(app()).totalPaid};
     // Each call's continuation holds the loop's function while that call is open; the function
     // itself holds it only weakly, or the two would keep each other for ever.
     auto call = std::make_shared<std::function<void(Request)>>();
-    *call = [this, &pane, payments, loop = std::weak_ptr(call)](Request r) {
+    *call = [this, &pane, payments, before, loop = std::weak_ptr(call)](Request r) {
         const auto call = loop.lock();
-        const Continuation next = [this, &pane, payments, call, r](Response response,
-                                                                     int navigation) {
+        const Continuation next = [this, &pane, payments, before, call, r](Response response,
+                                                                             int navigation) {
             if (payments && response != Response::Completed
                 && (r == Request::Insert || r == Request::Change))
                 m_printReceipt = false;
@@ -1001,6 +1003,8 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
             showOrder();
             pane.view().setFocus();
             applyToolbarSetup();
+            if (!payments)
+                warnOverPayment(before);
         };
         context().setNavigationRequest(0);
         if (payments)
@@ -1013,6 +1017,17 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
             callNamed(shell::called::CadastraItensServico, r, next);
     };
     (*call)(first);
+}
+
+// Garments taken off an order, or made cheaper, may leave it paid above its total: the clerk is
+// told what to give back.
+void CadastraServico::warnOverPayment(const OrderTotals& before)
+{
+    const auto& state = orderFormState(app());
+    const QString warning = overPaymentWarning(before, {state.totalItems, state.totalPaid});
+    if (!warning.isEmpty())
+        app().messages->show({warning, QStringLiteral("Aviso"), MessageIcon::Exclamation,
+                              {MessageButton::Ok}, MessageButton::Ok});
 }
 
 void CadastraServico::callNamed(const char* name, Request request, Continuation onFinished)

@@ -170,6 +170,7 @@ private slots:
     void pictureOperationsMoveThePixels();
     void thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked();
     void aMobileNumberTypedWithoutPunctuationFindsItsClient();
+    void aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack();
 };
 
 // Client by phone, two garments priced from the price table, a payment of the whole amount,
@@ -1252,6 +1253,88 @@ void OrderFormTest::aMobileNumberTypedWithoutPunctuationFindsItsClient()
     typeInto(phone, QStringLiteral("(11) 98765-4321"));
     QCOMPARE(phone->text(), QStringLiteral("(11) 98765-4321"));
     QCOMPARE(form->order().telefone.trimmed(), QStringLiteral("(11) 98765-4321"));
+}
+
+// An order of 70,90 with 50,00 paid: deleting its garment of 25,00 in the order form says what
+// is to be given back, and the form and the order browse show the over-payment as a negative
+// "Valor Devido"; the hand-over's new payment still starts at 0,00.
+void OrderFormTest::aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack()
+{
+    Fixture f;
+    auto& app = f.program.app;
+    app.services.procedures[QStringLiteral("CadastraItensServico")] =
+        [](shell::ProcedureContext& c) -> QWidget* {
+        return new orders::CadastraItensServico(c, [] { return std::unique_ptr<orders::Camera>(); });
+    };
+    {
+        test_support::ShopData shop;
+        shop.order(1, 140)
+            .with([](startup::ServicoRecord& o) {
+                o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
+            })
+            .client(7, QStringLiteral("Maria da Silva"))
+            .item({QStringLiteral("CALCA")}, "1", "45,90")
+            .item({QStringLiteral("CAMISA")}, "1", "25")
+            .payment(QStringLiteral("Dinheiro"), "50", platform::today())
+            .amounts("70,90", "50");
+        shell::ProcedureContext c(app);
+        QVERIFY(shop.writeTo(c.data()));
+    }
+    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    QVERIFY(browse);
+    QTableView* list = browse->listWidget();
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(browse->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("20,90"));
+    list->setFocus();
+    press(Qt::Key_F4);
+    CadastraServico* form = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (form = test_support::openWindow<CadastraServico>()); }));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("20,90"));
+
+    // The shirt of 25,00, the second garment, deleted with F6 and its question answered.
+    QTest::mouseClick(form->garments().view().viewport(), Qt::LeftButton);
+    press(Qt::Key_End);
+    QCOMPARE(form->garments().view().currentIndex().row(), 1);
+    f.program.sink.answers = {startup::MessageButton::Ok};   // stock message 32
+    const std::size_t shown = f.texts().size();
+    press(Qt::Key_F6);
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(f.rows(startup::itensTable()).size(), std::size_t{1});
+    QCOMPARE(f.texts().size(), shown + 2);   // the question, then what to give back
+    QCOMPARE(f.texts().back(),
+             QStringLiteral("O valor pago (50,00) passa a ser maior que o total (45,90): devolva "
+                            "4,10 ao cliente ou estorne um pagamento"));
+    QCOMPARE(labelText(form, "GLO:TotalItem"), QStringLiteral("45,90"));
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("-4,10"));
+    auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored[0].valorServico, money("45,90"));
+    QCOMPARE(stored[0].valorPago, money("50"));
+    QCOMPARE(stored[0].valorDeve, money("-4,10"));
+
+    QPointer<CadastraServico> leaving = form;
+    form->pressSaida();
+    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(test_support::postedCallsRan());
+    QTRY_COMPARE(browse->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("-4,10"));
+
+    // At the hand-over nothing is owed: the new payment starts at 0,00.
+    list->setFocus();
+    press(Qt::Key_F9);
+    QVERIFY(QTest::qWaitFor([&] { return (form = test_support::openWindow<CadastraServico>()); }));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("-4,10"));
+    CadastraItensPagamento* pay = nullptr;
+    startCashPaymentByKeys(form, pay);
+    QVERIFY(pay);
+    QCOMPARE(pay->valueEntry()->text(), QStringLiteral("0,00"));
+    pay->cancelButton()->click();
+    QVERIFY(Fixture::settled(form));
+    leaving = form;
+    form->pressSaida();
+    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
 }
 
 UI_TEST_CLASS(OrderFormTest)
