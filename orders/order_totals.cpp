@@ -4,6 +4,7 @@
 #include "orders/order_rows.h"
 #include "orders/order_rows_internal.h"
 
+#include "startup/order_marks.h"
 #include "startup/tables/fechamento.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
@@ -174,6 +175,8 @@ QString incompleteText()
 
 QString statusText(const startup::ServicoRecord& order)
 {
+    if (startup::isCancelledOrder(order))
+        return QStringLiteral("* ") + startup::cancelledMark() + QStringLiteral(" *");
     return isPaidInFull(order) ? QStringLiteral("* PAGO *") : QStringLiteral("* ABERTO *");
 }
 
@@ -252,8 +255,7 @@ void cancelOrder(startup::ServicoRecord& order, const QString& operatorName,
     const QString who = operatorName.left(30).trimmed();
     order.baixaServico = 1;
     order.dataEntrega = today;
-    order.obs = (QStringLiteral("Movimento baixado pelo uso da Tecla F6. Operador: ") + who)
-                    .left(255);
+    order.obs = startup::cancelRemark(who);
     order.usuarioEntrega = who;
 }
 

@@ -64,7 +64,8 @@ Money amountStillDue(Money total, Money paid);
 // the payments do not pass the total, or do not pass it by more than before.
 QString overPaymentWarning(const OrderTotals& before, const OrderTotals& now);
 
-// "* PAGO *" when the paid total equals a total above 0, else "* ABERTO *".
+// "* CANCELADA *" for a cancelled order; else "* PAGO *" when the paid total equals a total
+// above 0, else "* ABERTO *".
 bool isPaidInFull(const startup::ServicoRecord& order);
 QString statusText(const startup::ServicoRecord& order);
 

@@ -1110,8 +1110,9 @@ void CadastraServico::pressCancela()
         }
     }
     if (m_saved) {
-        // The order is the shop's: it stays, cancelled, with its number.
-        rec().baixaServico = 1;
+        // The order is the shop's: it stays, cancelled, with its number and the remark of a
+        // cancellation, as the order browse's cancel leaves it.
+        cancelOrder(rec(), app().operatorSession.name, platform::today());
         if (startup::TxUpdateSERVICO(context().data(), true) == 1)
             showStop(QStringLiteral("Erro cancelando serviço: ")
                      + context().data().lastError().runtimeText);
