@@ -7,6 +7,7 @@
 #include "orders/ui/estorna_nota.h"
 #include "orders/ui/fechamento_do_mes.h"
 #include "orders/ui/order_rows_pane.h"
+#include "orders/ui/pesquisa_baixas.h"
 #include "orders/ui/pesquisa_servico.h"
 #include "orders/ui/scanner_editor.h"
 #include "tests/orders/ui/order_form_fixture.h"
@@ -171,6 +172,7 @@ private slots:
     void thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked();
     void aMobileNumberTypedWithoutPunctuationFindsItsClient();
     void aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack();
+    void aCancelledOrderIsMarkedAmongTheSettledOnes();
 };
 
 // Client by phone, two garments priced from the price table, a payment of the whole amount,
@@ -1334,6 +1336,86 @@ void OrderFormTest::aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack()
     QVERIFY(Fixture::settled(form));
     leaving = form;
     form->pressSaida();
+    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
+}
+
+// An order with a deposit of 20,00 in cash cancelled with F8 in the order browse, beside one
+// delivered and paid in full: the history of settled orders shows both, the cancelled one with
+// "CANCELADA" in its "Situação:" column, and the order form opened on it from there says so.
+void OrderFormTest::aCancelledOrderIsMarkedAmongTheSettledOnes()
+{
+    Fixture f;
+    auto& app = f.program.app;
+    {
+        test_support::ShopData shop;
+        shop.order(1, 150)
+            .with([](startup::ServicoRecord& o) {
+                o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
+            })
+            .client(7, QStringLiteral("Maria da Silva"))
+            .item({QStringLiteral("CALCA")}, "1", "70,90")
+            .payment(QStringLiteral("Dinheiro"), "20", platform::today(),
+                     [](startup::PagamentoRecord& p) { p.sinal = QStringLiteral("S"); })
+            .amounts("70,90", "20");
+        shop.order(1, 151)
+            .client(7, QStringLiteral("Maria da Silva"))
+            .item({QStringLiteral("CAMISA")}, "1", "20")
+            .payment(QStringLiteral("Dinheiro"), "20", platform::today())
+            .amounts("20", "20")
+            .delivered(platform::today())
+            .settled();
+        shell::ProcedureContext c(app);
+        QVERIFY(shop.writeTo(c.data()));
+    }
+    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    QVERIFY(browse);
+    QTableView* list = browse->listWidget();
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    list->setFocus();
+    f.program.sink.answers = {startup::MessageButton::Sim};   // "Vai cancelar a Nota"
+    press(Qt::Key_F8);
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(test_support::postedCallsRan());
+    QTRY_COMPARE(list->model()->rowCount(), 0);
+    const auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored[0].baixaServico, std::uint8_t{1});
+    QCOMPARE(stored[0].valorPago, money("20"));
+
+    auto* history = frame_test::openInArea<orders::PesquisaBaixas>(app, f.area);
+    QVERIFY(history);
+    QTableView* settled = history->listWidget();
+    QTRY_COMPARE(settled->model()->rowCount(), 2);
+    const auto column = [settled](const QString& header) {
+        for (int c = 0; c < settled->model()->columnCount(); ++c)
+            if (settled->model()->headerData(c, Qt::Horizontal).toString() == header)
+                return c;
+        return -1;
+    };
+    const int situation = column(QStringLiteral("Situação:"));
+    const int paid = column(QStringLiteral("Valor Pago:"));
+    QVERIFY(situation >= 0 && paid >= 0);
+    QStringList shown;
+    for (int r = 0; r < 2; ++r) {
+        const auto cell = [&](int c) { return settled->model()->index(r, c).data().toString(); };
+        shown << QStringLiteral("%1 %2 %3").arg(cell(0), cell(paid), cell(situation)).trimmed();
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("150 20,00 CANCELADA"),
+                                 QStringLiteral("151 20,00")}));
+    QVERIFY(!settled->isColumnHidden(situation));
+    QVERIFY(settled->columnWidth(situation)
+            >= settled->fontMetrics().horizontalAdvance(QStringLiteral("CANCELADA")));
+
+    // "F10 Consulta" on the cancelled order: the form's status says it.
+    settled->setFocus();
+    settled->setCurrentIndex(settled->model()->index(0, 0));
+    press(Qt::Key_F10);
+    CadastraServico* form = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (form = test_support::openWindow<CadastraServico>()); }));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(form->order().numeroServico.raw(), 150);
+    QCOMPARE(labelText(form, "LOC:Status"), QStringLiteral("* CANCELADA *"));
+    QPointer<CadastraServico> leaving = form;
+    press(Qt::Key_Escape);
     QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
 }
 
