@@ -59,7 +59,7 @@ frames::BrowseWindowSettings PesquisaBaixas::browseSettings()
     s.listFormat = QStringLiteral(
         "40R(1)|_M*~Nota:~C@N8.@60C|_M~Entrada:~C(1)@d06@60C(1)|_M~Saída:~@D06@"
         "130L(1)|_M*~Cliente:~L(0)@s50@48R(1)|_M*~Valor Pago:~@N10.`2@"
-        "50C|_M*~Situação:~C(0)@s10@E(0FFH,,,)120L|_M*~Usuário:~L(4)@s30@");
+        "62C|_M*~Situação:~C(0)@s10@E(0FFH,,,)120L|_M*~Usuário:~L(4)@s30@");
     s.columnFields = {QStringLiteral("NUMEROSERVICO"), QStringLiteral("DATALANCAMENTO"),
                       QStringLiteral("DATAENTREGA"),   QStringLiteral("NOMECLIENTE"),
                       QStringLiteral("VALORPAGO"),     SituationColumn,

@@ -9,6 +9,7 @@
 #include "tests/shell/ui/open_in_area.h"
 #include "tests/support/qt_test_classes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +77,9 @@ void OrderNotesTest::eachOrderPrintsTheNoteOfItsOwnPayments()
         if (file.open(QIODevice::ReadOnly))
             notes << QString::fromUtf8(file.readAll());
         file.close();
+        // VESTRINA_ORDER_NOTES names a folder that keeps each note, for a look at it.
+        if (const QString keep = qEnvironmentVariable("VESTRINA_ORDER_NOTES"); !keep.isEmpty())
+            QFile::copy(spool, QDir(keep).filePath(QStringLiteral("nota_%1.txt").arg(r.order)));
         QFile::remove(spool);
         return printed;
     };
