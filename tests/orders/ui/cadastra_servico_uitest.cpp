@@ -708,11 +708,7 @@ void OrderFormTest::aDayAtTheCounter()
 {
     Fixture f;
     auto& app = f.program.app;
-    // The program's item form, without a camera device.
-    app.services.procedures[QStringLiteral("CadastraItensServico")] =
-        [](shell::ProcedureContext& c) -> QWidget* {
-        return new orders::CadastraItensServico(c, [] { return std::unique_ptr<orders::Camera>(); });
-    };
+    f.useProgramItemForm();
     {
         shell::ProcedureContext c(app);
         QVERIFY(test_support::addRows(c.useTable(startup::corTable()),
@@ -1264,10 +1260,7 @@ void OrderFormTest::aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack()
 {
     Fixture f;
     auto& app = f.program.app;
-    app.services.procedures[QStringLiteral("CadastraItensServico")] =
-        [](shell::ProcedureContext& c) -> QWidget* {
-        return new orders::CadastraItensServico(c, [] { return std::unique_ptr<orders::Camera>(); });
-    };
+    f.useProgramItemForm();
     {
         test_support::ShopData shop;
         shop.order(1, 140)
@@ -1275,8 +1268,8 @@ void OrderFormTest::aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack()
                 o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
             })
             .client(7, QStringLiteral("Maria da Silva"))
-            .item({QStringLiteral("CALCA")}, "1", "45,90")
-            .item({QStringLiteral("CAMISA")}, "1", "25")
+            .item({QStringLiteral("CALCA"), {}, {}}, "1", "45,90")
+            .item({QStringLiteral("CAMISA"), {}, {}}, "1", "25")
             .payment(QStringLiteral("Dinheiro"), "50", platform::today())
             .amounts("70,90", "50");
         shell::ProcedureContext c(app);
@@ -1353,13 +1346,13 @@ void OrderFormTest::aCancelledOrderIsMarkedAmongTheSettledOnes()
                 o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
             })
             .client(7, QStringLiteral("Maria da Silva"))
-            .item({QStringLiteral("CALCA")}, "1", "70,90")
+            .item({QStringLiteral("CALCA"), {}, {}}, "1", "70,90")
             .payment(QStringLiteral("Dinheiro"), "20", platform::today(),
                      [](startup::PagamentoRecord& p) { p.sinal = QStringLiteral("S"); })
             .amounts("70,90", "20");
         shop.order(1, 151)
             .client(7, QStringLiteral("Maria da Silva"))
-            .item({QStringLiteral("CAMISA")}, "1", "20")
+            .item({QStringLiteral("CAMISA"), {}, {}}, "1", "20")
             .payment(QStringLiteral("Dinheiro"), "20", platform::today())
             .amounts("20", "20")
             .delivered(platform::today())

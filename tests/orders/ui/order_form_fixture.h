@@ -6,6 +6,8 @@
 
 #include "orders/order_form_state.h"
 #include "orders/ui/cadastra_itens_pagamento.h"
+#include "orders/ui/cadastra_itens_servico.h"
+#include "orders/ui/camera.h"
 #include "orders/ui/order_rows_pane.h"
 #include "orders/ui/cadastra_servico.h"
 #include "orders/ui/order_procedures.h"
@@ -215,6 +217,16 @@ struct Fixture {
         QVERIFY(shop.writeTo(c.data()));
     }
 
+    // The program's item form, without a camera device, in place of the stand-in.
+    void useProgramItemForm()
+    {
+        program.app.services.procedures[QStringLiteral("CadastraItensServico")] =
+            [](shell::ProcedureContext& c) -> QWidget* {
+            return new orders::CadastraItensServico(
+                c, [] { return std::unique_ptr<orders::Camera>(); });
+        };
+    }
+
     // Opens the order form as the order browse does: in a context of its own, with `request`
     // and, for a change, the order in the SERVICO buffer.
     orders::CadastraServico* open(shell::Request request,
@@ -244,7 +256,7 @@ struct Fixture {
                          .with([](startup::ServicoRecord& o) {
                              o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
                          })
-                         .item({QStringLiteral("CALCA")}, "0", itemTotal,
+                         .item({QStringLiteral("CALCA"), {}, {}}, "0", itemTotal,
                                [&photo](startup::ItensRecord& item) { item.imagem = photo; });
         shell::ProcedureContext c(program.app);
         if (!shop.writeTo(c.data()))
