@@ -142,6 +142,14 @@ private:
 
 // The key pressed where the focus is, and what it posted run.
 
+// An order of Maria's taken at the counter by deliverer 1, for its garments and payments.
+test_support::ShopData::Order counterOrder(test_support::ShopData& shop, std::int64_t number)
+{
+    return shop.order(1, number)
+        .with([](startup::ServicoRecord& o) { o.tipoColeta = o.tipoEntrega = QStringLiteral("B"); })
+        .client(7, QStringLiteral("Maria da Silva"));
+}
+
 std::size_t countStartingWith(const std::vector<QString>& texts, const QString& start)
 {
     return std::size_t(std::count_if(texts.begin(), texts.end(),
@@ -1263,11 +1271,7 @@ void OrderFormTest::aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack()
     f.useProgramItemForm();
     {
         test_support::ShopData shop;
-        shop.order(1, 140)
-            .with([](startup::ServicoRecord& o) {
-                o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
-            })
-            .client(7, QStringLiteral("Maria da Silva"))
+        counterOrder(shop, 140)
             .item({QStringLiteral("CALCA"), {}, {}}, "1", "45,90")
             .item({QStringLiteral("CAMISA"), {}, {}}, "1", "25")
             .payment(QStringLiteral("Dinheiro"), "50", platform::today())
@@ -1341,11 +1345,7 @@ void OrderFormTest::aCancelledOrderIsMarkedAmongTheSettledOnes()
     auto& app = f.program.app;
     {
         test_support::ShopData shop;
-        shop.order(1, 150)
-            .with([](startup::ServicoRecord& o) {
-                o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
-            })
-            .client(7, QStringLiteral("Maria da Silva"))
+        counterOrder(shop, 150)
             .item({QStringLiteral("CALCA"), {}, {}}, "1", "70,90")
             .payment(QStringLiteral("Dinheiro"), "20", platform::today(),
                      [](startup::PagamentoRecord& p) { p.sinal = QStringLiteral("S"); })
