@@ -14,6 +14,7 @@
 
 #include "platform/tables/typed.h"
 #include "startup/data_context.h"
+#include "startup/order_marks.h"
 #include "startup/table_opening.h"
 #include "startup/tables/fechamento.h"
 #include "startup/tables/pagamento.h"
@@ -149,6 +150,9 @@ ReversalResult reverseOrder(startup::DataContext& data, std::int32_t deliverer,
     OrderTotals sums;
     if (const Status s = readOrderTotals(data, deliverer, number, sums); !s)
         return failed(ReversalOutcome::Failed, s, PaymentLabel);
+    // A cancelled order reopened is no longer cancelled: its cancellation's remark goes.
+    if (startup::hasCancelRemark(servico.rec))
+        servico.rec.obs.clear();
     servico.rec.baixaServico = 0;
     servico.rec.estorno = QStringLiteral("E");
     servico.rec.dataEntrega = {};

@@ -112,6 +112,13 @@ std::vector<shell::OrderPrintRequest> notePrints(const PrintSettings& settings,
     return out;
 }
 
+int receiptStateOf(const PaymentSummary& payments, int receiptState)
+{
+    if (payments.hasDeposit)
+        return 2;
+    return receiptState == 2 ? 0 : receiptState;
+}
+
 ReceiptPlan planReceipts(const PrintSettings& settings, const startup::ServicoRecord& order,
                          const PaymentSummary& payments, int receiptState, bool handOver)
 {

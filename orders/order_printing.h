@@ -52,6 +52,12 @@ std::vector<shell::OrderPrintRequest> notePrints(const PrintSettings& settings,
                                                  std::int32_t deliverer, std::int64_t number,
                                                  int receiptState, int textCopies);
 
+// The receipt state an order's notes print in when it is finished: the deposit note ("SINAL",
+// 2) only while a payment of this very order is stored as a deposit; a 2 left without one (an
+// earlier order's deposit, a deposit answered and then given up or deleted) falls to 0. Any
+// other state is kept.
+int receiptStateOf(const PaymentSummary& payments, int receiptState);
+
 // PrintOrderReceipts' choice: a deposit note while ReceiptState is 2, the paid note when the
 // payments reach the total, the open note when nothing was paid; an order of total 0 with
 // nothing paid gets the open note once. A hand-over prints nothing (short: the refusal).

@@ -4,10 +4,12 @@
 #include "orders/order_rows.h"
 #include "orders/order_rows_internal.h"
 
+#include "startup/order_marks.h"
 #include "startup/tables/fechamento.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 
+#include "platform/picture/picture.h"
 #include "platform/tables/typed.h"
 
 namespace orders {
@@ -128,8 +130,27 @@ platform::DayNumber deliveryForecast(platform::DayNumber today, int daysToDelive
 
 Money amountOwed(Money total, Money paid)
 {
-    // Both fit nine digits and the difference is taken only when positive: it fits too.
-    return total.raw() > paid.raw() ? *Money::fromRaw(total.raw() - paid.raw()) : Money{};
+    // Both are stored in nine digits and neither is negative: the difference fits too.
+    return Money::fromRaw(total.raw() - paid.raw()).value_or(Money{});
+}
+
+Money amountStillDue(Money total, Money paid)
+{
+    const Money owed = amountOwed(total, paid);
+    return owed.raw() > 0 ? owed : Money{};
+}
+
+QString overPaymentWarning(const OrderTotals& before, const OrderTotals& now)
+{
+    const std::int64_t over = now.paid.raw() - now.items.raw();
+    if (over <= 0 || over <= before.paid.raw() - before.items.raw())
+        return {};
+    const auto shown = [](std::int64_t raw) {
+        return platform::Picture::compile(u"@n-14.`2")->formatNumber(raw, 2).trimmed();
+    };
+    return QStringLiteral("O valor pago (%1) passa a ser maior que o total (%2): devolva %3 ao "
+                          "cliente ou estorne um pagamento")
+        .arg(shown(now.paid.raw()), shown(now.items.raw()), shown(over));
 }
 
 Money amountOwed(const startup::ServicoRecord& order)
@@ -154,6 +175,8 @@ QString incompleteText()
 
 QString statusText(const startup::ServicoRecord& order)
 {
+    if (startup::isCancelledOrder(order))
+        return QStringLiteral("* ") + startup::cancelledMark() + QStringLiteral(" *");
     return isPaidInFull(order) ? QStringLiteral("* PAGO *") : QStringLiteral("* ABERTO *");
 }
 
@@ -232,8 +255,7 @@ void cancelOrder(startup::ServicoRecord& order, const QString& operatorName,
     const QString who = operatorName.left(30).trimmed();
     order.baixaServico = 1;
     order.dataEntrega = today;
-    order.obs = (QStringLiteral("Movimento baixado pelo uso da Tecla F6. Operador: ") + who)
-                    .left(255);
+    order.obs = startup::cancelRemark(who);
     order.usuarioEntrega = who;
 }
 

@@ -50,12 +50,22 @@ platform::tables::Status sumClientRecentPayments(startup::DataContext& data,
 // by 7) from tomorrow to that day; the added days are not examined again.
 platform::DayNumber deliveryForecast(platform::DayNumber today, int daysToDelivery);
 
-// "Valor Devido": what is still owed on an order, its total less what was paid (0 when the
-// payments cover the total). Worked out whenever it is shown, so every order shows it.
+// "Valor Devido": what is still owed on an order, its total less what was paid. Below 0 when
+// garments were taken off an order already paid: what the shop owes the client back. Worked
+// out whenever it is shown, so every order shows it.
 Money amountOwed(Money total, Money paid);
 Money amountOwed(const startup::ServicoRecord& order);
 
-// "* PAGO *" when the paid total equals a total above 0, else "* ABERTO *".
+// What a payment of the order's rest starts at: what is still owed, never below 0.
+Money amountStillDue(Money total, Money paid);
+
+// Said when garments taken off an order (deleted, or made cheaper) leave what was paid above
+// its total: the paid total, the total and what is to be given back or reversed. Empty while
+// the payments do not pass the total, or do not pass it by more than before.
+QString overPaymentWarning(const OrderTotals& before, const OrderTotals& now);
+
+// "* CANCELADA *" for a cancelled order; else "* PAGO *" when the paid total equals a total
+// above 0, else "* ABERTO *".
 bool isPaidInFull(const startup::ServicoRecord& order);
 QString statusText(const startup::ServicoRecord& order);
 

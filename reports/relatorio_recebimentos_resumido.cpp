@@ -8,6 +8,7 @@
 #include "platform/report/band_printer.h"
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"
+#include "startup/order_marks.h"
 #include "startup/tables/entregador.h"
 #include "startup/tables/servico.h"
 
@@ -73,8 +74,9 @@ private:
             return {};
         if (m_servico.rec.baixaServico == 0)
             return QStringLiteral("* EM ABERTO *");
-        return trimmedName(m_servico.rec.obs).isEmpty() ? QStringLiteral("* BAIXADA *")
-                                                        : QStringLiteral("* CANCELADA *");
+        return startup::isCancelledOrder(m_servico.rec)
+                   ? QStringLiteral("* ") + startup::cancelledMark() + QStringLiteral(" *")
+                   : QStringLiteral("* BAIXADA *");
     }
 
     tables::Table<startup::ServicoRecord>& m_servico;

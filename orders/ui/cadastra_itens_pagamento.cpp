@@ -67,7 +67,7 @@ CadastraItensPagamento::CadastraItensPagamento(shell::ProcedureContext& context,
         // At the hand-over the new payment starts as what is still owed.
         const auto& state = orderFormState(app());
         if (state.handOverMode)
-            m_pagamento->rec.valorParcela = amountOwed(state.totalItems, state.totalPaid);
+            m_pagamento->rec.valorParcela = amountStillDue(state.totalItems, state.totalPaid);
         return true;
     });
     m_sheet = new QTabWidget;

@@ -144,6 +144,9 @@ CadastraServico::CadastraServico(shell::ProcedureContext& context, QWidget* pare
     state.receiptPrinterName = m_settings.rolImpressora.trimmed();
     state.previewOrderNote = m_settings.previsaoRol != 0;
     state.finishRequested = false;
+    // Every order starts as an open note: a deposit ("SINAL") is this order's own, never one
+    // left by the order before it.
+    state.receiptState = 0;
     m_ui->setupUi(this);
     shell::applyControlNames(this);
     buildControls();
@@ -703,8 +706,9 @@ void CadastraServico::showTotals()
     m_ui->GLO_TotalItem->setText(formatted(u"@n-12.`2", state.totalItems.raw(), 2));
     m_ui->GLO_TotalItem_2->setText(formatted(u"@n12.`2", state.totalItems.raw(), 2));
     m_ui->GLO_TotalPago->setText(formatted(u"@n12.`2", state.totalPaid.raw(), 2));
+    // Below 0 when the order is paid above its total: what is owed back to the client.
     m_ui->LOC_ValorDevido->setText(
-        formatted(u"@n12.`2", amountOwed(state.totalItems, state.totalPaid).raw(), 2));
+        formatted(u"@n-12.`2", amountOwed(state.totalItems, state.totalPaid).raw(), 2));
 }
 
 void CadastraServico::showPhoto()
@@ -986,13 +990,14 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
         pane.show();
         return;
     }
+    const OrderTotals before{orderFormState(app()).totalItems, orderFormState(app()).totalPaid};
     // Each call's continuation holds the loop's function while that call is open; the function
     // itself holds it only weakly, or the two would keep each other for ever.
     auto call = std::make_shared<std::function<void(Request)>>();
-    *call = [this, &pane, payments, loop = std::weak_ptr(call)](Request r) {
+    *call = [this, &pane, payments, before, loop = std::weak_ptr(call)](Request r) {
         const auto call = loop.lock();
-        const Continuation next = [this, &pane, payments, call, r](Response response,
-                                                                     int navigation) {
+        const Continuation next = [this, &pane, payments, before, call, r](Response response,
+                                                                             int navigation) {
             if (payments && response != Response::Completed
                 && (r == Request::Insert || r == Request::Change))
                 m_printReceipt = false;
@@ -1005,6 +1010,8 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
             showOrder();
             pane.view().setFocus();
             applyToolbarSetup();
+            if (!payments)
+                warnOverPayment(before);
         };
         context().setNavigationRequest(0);
         if (payments)
@@ -1017,6 +1024,17 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
             callNamed(shell::called::CadastraItensServico, r, next);
     };
     (*call)(first);
+}
+
+// Garments taken off an order, or made cheaper, may leave it paid above its total: the clerk is
+// told what to give back.
+void CadastraServico::warnOverPayment(const OrderTotals& before)
+{
+    const auto& state = orderFormState(app());
+    const QString warning = overPaymentWarning(before, {state.totalItems, state.totalPaid});
+    if (!warning.isEmpty())
+        app().messages->show({warning, QStringLiteral("Aviso"), MessageIcon::Exclamation,
+                              {MessageButton::Ok}, MessageButton::Ok});
 }
 
 void CadastraServico::callNamed(const char* name, Request request, Continuation onFinished)
@@ -1099,8 +1117,9 @@ void CadastraServico::pressCancela()
         }
     }
     if (m_saved) {
-        // The order is the shop's: it stays, cancelled, with its number.
-        rec().baixaServico = 1;
+        // The order is the shop's: it stays, cancelled, with its number and the remark of a
+        // cancellation, as the order browse's cancel leaves it.
+        cancelOrder(rec(), app().operatorSession.name, platform::today());
         if (startup::TxUpdateSERVICO(context().data(), true) == 1)
             showStop(QStringLiteral("Erro cancelando serviço: ")
                      + context().data().lastError().runtimeText);
@@ -1438,6 +1457,7 @@ void CadastraServico::printReceipts(bool tagsDue)
         return;
     }
     const PrintSettings settings = printSettingsOf(m_settings);
+    state.receiptState = receiptStateOf(payments, state.receiptState);
     const ReceiptPlan plan = planReceipts(settings, o, payments, state.receiptState,
                                           state.handOverMode);
     if (!plan.refusal.isEmpty()) {

@@ -8,9 +8,11 @@
 #include "orders/ui/order_browses_internal.h"
 #include "shell/app_state.h"
 #include "shell/called_procedures.h"
+#include "shell/frames/ui/browse_page_model.h"
 #include "shell/ui/layout_rows.h"
 #include "shell/ui/procedure_calls.h"
 #include "startup/message_sink.h"
+#include "startup/order_marks.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
@@ -36,6 +38,9 @@ constexpr int InsertBit = 3;
 constexpr int ChangeBit = 4;
 constexpr int DeleteBit = 5;
 
+// The column of the order's situation, which no field holds.
+const QString SituationColumn = QStringLiteral("SITUACAO");
+
 } // namespace
 
 QString PesquisaBaixas::rightsItems()
@@ -50,12 +55,15 @@ frames::BrowseWindowSettings PesquisaBaixas::browseSettings()
     s.setup = {QStringLiteral("PesquisaBaixas"), rightsItems(), 1, true, true};
     s.title = QStringLiteral("Pesquisa BAIXAS");
     s.layoutNumber = 14;
+    // "Situação:" marks the cancelled orders, in red: settled as well, never delivered.
     s.listFormat = QStringLiteral(
         "40R(1)|_M*~Nota:~C@N8.@60C|_M~Entrada:~C(1)@d06@60C(1)|_M~Saída:~@D06@"
-        "130L(1)|_M*~Cliente:~L(0)@s50@48R(1)|_M*~Valor Pago:~@N10.`2@120L|_M*~Usuário:~L(4)@s30@");
+        "130L(1)|_M*~Cliente:~L(0)@s50@48R(1)|_M*~Valor Pago:~@N10.`2@"
+        "62C|_M*~Situação:~C(0)@s10@E(0FFH,,,)120L|_M*~Usuário:~L(4)@s30@");
     s.columnFields = {QStringLiteral("NUMEROSERVICO"), QStringLiteral("DATALANCAMENTO"),
                       QStringLiteral("DATAENTREGA"),   QStringLiteral("NOMECLIENTE"),
-                      QStringLiteral("VALORPAGO"),     QStringLiteral("USUARIOENTREGA")};
+                      QStringLiteral("VALORPAGO"),     SituationColumn,
+                      QStringLiteral("USUARIOENTREGA")};
     s.tabs = orderTabs();
     s.list.sorts = orderSorts(1);
     s.insert.right = 1u << InsertBit;
@@ -101,6 +109,17 @@ PesquisaBaixas::PesquisaBaixas(shell::ProcedureContext& context, QWidget* parent
                           [this] { pressConsult(); });
     shell::addButtonsAfter(*this, deleteButton(), {m_secondCopy, m_consult});
     QAbstractItemModel* model = listWidget()->model();
+    if (auto* page = dynamic_cast<frames::BrowsePageModel*>(model)) {
+        const int situation = int(browseSettings().columnFields.indexOf(SituationColumn));
+        page->setCellText([situation](const frames::PageRow& row,
+                                      int column) -> std::optional<QString> {
+            if (column != situation)
+                return std::nullopt;
+            startup::ServicoRecord order;
+            startup::servicoTable().fromRecord(row.record, order);
+            return startup::isCancelledOrder(order) ? startup::cancelledMark() : QString();
+        });
+    }
     connect(model, &QAbstractItemModel::modelReset, this, &PesquisaBaixas::showButtons);
     connect(listWidget()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &PesquisaBaixas::showButtons);

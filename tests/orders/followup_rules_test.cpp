@@ -5,6 +5,7 @@
 #include "orders/order_totals.h"
 
 #include "platform/tables/hooks.h"
+#include "startup/order_marks.h"
 #include "tests/orders/followup_fixture.h"
 
 #include <QProcess>
@@ -88,6 +89,24 @@ TEST_F(Reversal, undoesTheHandOverAndKeepsTheMoneyStillHeld)
     for (const auto* t : {&startup::servicoTable().decl(), &startup::pagamentoTable().decl(),
                           &startup::fechamentoTable().decl()})
         EXPECT_EQ(context->tables().useCounter(*t), 0);
+}
+
+// A cancelled order reversed is open again and no longer carries the cancellation's remark, so
+// it is not taken for a cancelled one once it is delivered later.
+TEST_F(Reversal, aCancelledOrderReopenedLosesItsCancellation)
+{
+    auto& servico = context->useTable(startup::servicoTable());
+    servico.rec = order(1, 101);
+    ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06")));
+    orders::cancelOrder(servico.rec, QStringLiteral("Ana"), DayNumber{80005});
+    ASSERT_TRUE(servico.put());
+    context->releaseTable(servico);
+    ASSERT_TRUE(startup::isCancelledOrder(stored(1, 101)));
+    EXPECT_EQ(orders::reverseOrder(data(), 1, 101).outcome, ReversalOutcome::Reversed);
+    const auto reopened = stored(1, 101);
+    EXPECT_EQ(reopened.baixaServico, 0);
+    EXPECT_TRUE(reopened.obs.trimmed().isEmpty());
+    EXPECT_FALSE(startup::isCancelledOrder(reopened));
 }
 
 TEST_F(Reversal, aMissingOrOpenOrderWritesNothing)

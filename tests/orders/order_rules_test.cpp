@@ -264,6 +264,77 @@ TEST_F(Rules, finishingPrintsTheNoteOfThePayments)
     EXPECT_EQ(orders::planReceipts(s, order(1, 1), {}, 0, false).prints.size(), 1u);
 }
 
+// What is owed goes below 0 when an order is paid above its total, and the clerk is told so
+// only when garments taken off make the over-payment appear or grow; a payment of the rest
+// still starts at 0.
+TEST_F(Rules, anOrderPaidAboveItsTotalOwesTheClientBack)
+{
+    struct Case {
+        const char* itemsBefore;
+        const char* itemsNow;
+        const char* paid;
+        const char* owed;
+        const char* due;
+        const char* warning;   // "" for none
+    };
+    const Case cases[] = {
+        {"70,90", "45,90", "50", "-4,10", "0",
+         "O valor pago (50,00) passa a ser maior que o total (45,90): devolva 4,10 ao cliente "
+         "ou estorne um pagamento"},
+        {"45,90", "40,90", "50", "-9,10", "0",
+         "O valor pago (50,00) passa a ser maior que o total (40,90): devolva 9,10 ao cliente "
+         "ou estorne um pagamento"},
+        {"1.500", "1.000", "1.200,50", "-200,50", "0",
+         "O valor pago (1.200,50) passa a ser maior que o total (1.000,00): devolva 200,50 ao "
+         "cliente ou estorne um pagamento"},
+        {"70,90", "50", "50", "0", "0", ""},          // paid in full: nothing to give back
+        {"70,90", "60", "50", "10", "10", ""},        // still owing
+        {"40", "45,90", "50", "-4,10", "0", ""},      // a garment added: the over-payment shrank
+    };
+    for (const auto& c : cases) {
+        const orders::OrderTotals before{money(c.itemsBefore), money(c.paid)};
+        const orders::OrderTotals now{money(c.itemsNow), money(c.paid)};
+        EXPECT_EQ(orders::amountOwed(now.items, now.paid), money(c.owed)) << c.itemsNow;
+        EXPECT_EQ(orders::amountStillDue(now.items, now.paid), money(c.due)) << c.itemsNow;
+        EXPECT_EQ(orders::overPaymentWarning(before, now), QString::fromUtf8(c.warning))
+            << c.itemsNow;
+    }
+}
+
+// The deposit state belongs to the order whose payment was taken as a deposit: a 2 left by an
+// earlier order (or a deposit given up) prints no "SINAL" on an order paid in full or unpaid.
+TEST_F(Rules, onlyAnOrdersOwnDepositPrintsTheDepositNote)
+{
+    struct Case {
+        const char* paid;
+        bool deposit;
+        int stateIn;
+        int stateOut;
+        std::vector<int> printed;   // receipt states of the notes, type 2
+    };
+    const Case cases[] = {
+        {"30", true, 2, 2, {2}},        // this order's deposit
+        {"30", true, 0, 2, {2}},        // stored as a deposit, the state lost meanwhile
+        {"100", false, 2, 0, {3}},      // paid in full after an earlier order's deposit
+        {"0", false, 2, 0, {0}},        // nothing paid after an earlier order's deposit
+        {"40", false, 2, 0, {}},        // a part payment that is no deposit prints nothing
+        {"0", false, 1, 1, {0}},        // a second copy's state is not a deposit's
+    };
+    for (const auto& c : cases) {
+        const orders::PaymentSummary payments{money(c.paid), c.deposit};
+        const int state = orders::receiptStateOf(payments, c.stateIn);
+        EXPECT_EQ(state, c.stateOut) << c.paid << " " << c.stateIn;
+        orders::PrintSettings s;
+        s.tipoImpressora = 2;
+        startup::ServicoRecord o = order(3, 77);
+        o.valorServico = money("100");
+        std::vector<int> got;
+        for (const auto& p : orders::planReceipts(s, o, payments, state, false).prints)
+            got.push_back(p.receiptState);
+        EXPECT_EQ(got, c.printed) << c.paid << " " << c.stateIn;
+    }
+}
+
 // Tags: pieces times quantity, a started piece counting whole; a garment missing from ROUPA
 // gets none; printed tags are marked and never printed again; an order not opened as new, or
 // a shop without tags, prints none.

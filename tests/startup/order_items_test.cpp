@@ -2,6 +2,7 @@
 // no other's, the item text, an order number too wide for ITENS, and a read that fails.
 
 #include "startup/order_items.h"
+#include "startup/order_marks.h"
 
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
@@ -126,3 +127,37 @@ TEST_F(OrderItemsTest, aReadThatFailsIsToldApartFromTheEndOfTheItems)
 }
 
 } // namespace
+
+// A cancelled order among the settled ones: the cancellation's remark, or settled short of its
+// total; a delivery (paid in full, above it, or an order of total 0) is not; an open order never.
+TEST(OrderMarks, aCancelledOrderIsToldFromADeliveredOne)
+{
+    struct Case {
+        std::uint8_t baixa;
+        const char* total;
+        const char* paid;
+        QString obs;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {1, "70,90", "20", startup::cancelRemark(QStringLiteral("Ana")), true},
+        {1, "70,90", "70,90", startup::cancelRemark(QStringLiteral("Ana")), true},
+        {1, "70,90", "20", QString(), true},
+        {1, "70,90", "70,90", QString(), false},
+        {1, "70,90", "70,90", QStringLiteral("Cliente pediu embalagem"), false},
+        {1, "45,90", "50", QString(), false},
+        {1, "0", "0", QString(), false},
+        {0, "70,90", "20", startup::cancelRemark(QStringLiteral("Ana")), false},
+    };
+    for (const auto& c : cases) {
+        ServicoRecord o = order(1, 10, QStringLiteral("BIA"));
+        o.baixaServico = c.baixa;
+        o.valorServico = *platform::Decimal<9, 2>::parse(c.total);
+        o.valorPago = *platform::Decimal<9, 2>::parse(c.paid);
+        o.obs = c.obs;
+        EXPECT_EQ(startup::isCancelledOrder(o), c.cancelled) << c.total << " " << c.paid;
+    }
+    EXPECT_EQ(startup::cancelRemark(QStringLiteral("Ana")),
+              QStringLiteral("Movimento baixado pelo uso da Tecla F6. Operador: Ana"));
+    EXPECT_EQ(startup::cancelledMark(), QStringLiteral("CANCELADA"));
+}

@@ -85,6 +85,10 @@ QVariant BrowsePageModel::data(const QModelIndex& index, int role) const
     const BrowseColumn& column = m_columns[static_cast<std::size_t>(index.column())];
     switch (role) {
     case Qt::DisplayRole: {
+        if (m_cellText) {
+            if (auto text = m_cellText(row, index.column()))
+                return *text;
+        }
         const auto& decl = m_list.table().decl();
         if (column.field < 0 || column.field >= static_cast<int>(row.record.size()))
             return QString();

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
     // The columns, from the list's format; the model starts again with them.
     void setColumns(std::vector<BrowseColumn> columns);
     const std::vector<BrowseColumn>& columns() const { return m_columns; }
+    // A list may show a cell other than its field does (a mark worked out from the row):
+    // `text` gives the text of a row's cell in a column, or nullopt for the field's own.
+    using CellText = std::function<std::optional<QString>(const PageRow& row, int column)>;
+    void setCellText(CellText text) { m_cellText = std::move(text); }
     // The page was read or moved: rows are added or taken away at the end so the view keeps
     // its column widths, and every cell is shown again.
     void pageChanged();
@@ -47,6 +52,7 @@ public:
 private:
     const BrowseList& m_list;
     std::vector<BrowseColumn> m_columns;
+    CellText m_cellText;
     int m_rows = 0;   // the rows the view knows of
 };
 

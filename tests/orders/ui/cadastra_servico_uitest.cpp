@@ -7,6 +7,7 @@
 #include "orders/ui/estorna_nota.h"
 #include "orders/ui/fechamento_do_mes.h"
 #include "orders/ui/order_rows_pane.h"
+#include "orders/ui/pesquisa_baixas.h"
 #include "orders/ui/pesquisa_servico.h"
 #include "orders/ui/scanner_editor.h"
 #include "tests/orders/ui/order_form_fixture.h"
@@ -36,7 +37,10 @@
 
 namespace {
 
+using order_form_test::clickTab;
 using order_form_test::Fixture;
+using order_form_test::press;
+using order_form_test::startCashPaymentByKeys;
 using orders::CadastraItensPagamento;
 using orders::CadastraServico;
 using shell::Request;
@@ -138,32 +142,13 @@ private:
 };
 
 // The key pressed where the focus is, and what it posted run.
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-    QVERIFY(test_support::postedCallsRan());
-}
 
-void clickTab(CadastraServico* form, const char* tab)
+// An order of Maria's taken at the counter by deliverer 1, for its garments and payments.
+test_support::ShopData::Order counterOrder(test_support::ShopData& shop, std::int64_t number)
 {
-    QTabBar* bar = form->sheet()->tabBar();
-    const int index = form->sheet()->indexOf(form->findChild<QWidget*>(QString::fromLatin1(tab)));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-}
-
-// A new payment from the payment list as the clerk opens one: a click on the list, F2, and cash
-// picked by its first letter, leaving the focus on the form of payment. `pay` stays null when the
-// payment form did not open.
-void startCashPaymentByKeys(CadastraServico* form, CadastraItensPagamento*& pay)
-{
-    pay = nullptr;
-    QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton);
-    press(Qt::Key_F2);
-    QVERIFY(QTest::qWaitFor(
-        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->dateEntry()));
-    press(Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D);   // "Dinheiro"
+    return shop.order(1, number)
+        .with([](startup::ServicoRecord& o) { o.tipoColeta = o.tipoEntrega = QStringLiteral("B"); })
+        .client(7, QStringLiteral("Maria da Silva"));
 }
 
 std::size_t countStartingWith(const std::vector<QString>& texts, const QString& start)
@@ -197,6 +182,8 @@ private slots:
     void pictureOperationsMoveThePixels();
     void thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked();
     void aMobileNumberTypedWithoutPunctuationFindsItsClient();
+    void aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack();
+    void aCancelledOrderIsMarkedAmongTheSettledOnes();
 };
 
 // Client by phone, two garments priced from the price table, a payment of the whole amount,
@@ -870,11 +857,7 @@ void OrderFormTest::aDayAtTheCounter()
 {
     Fixture f;
     auto& app = f.program.app;
-    // The program's item form, without a camera device.
-    app.services.procedures[QStringLiteral("CadastraItensServico")] =
-        [](shell::ProcedureContext& c) -> QWidget* {
-        return new orders::CadastraItensServico(c, [] { return std::unique_ptr<orders::Camera>(); });
-    };
+    f.useProgramItemForm();
     {
         shell::ProcedureContext c(app);
         QVERIFY(test_support::addRows(c.useTable(startup::corTable()),
@@ -1417,6 +1400,157 @@ void OrderFormTest::aMobileNumberTypedWithoutPunctuationFindsItsClient()
     typeInto(phone, QStringLiteral("(11) 98765-4321"));
     QCOMPARE(phone->text(), QStringLiteral("(11) 98765-4321"));
     QCOMPARE(form->order().telefone.trimmed(), QStringLiteral("(11) 98765-4321"));
+}
+
+// An order of 70,90 with 50,00 paid: deleting its garment of 25,00 in the order form says what
+// is to be given back, and the form and the order browse show the over-payment as a negative
+// "Valor Devido"; the hand-over's new payment still starts at 0,00.
+void OrderFormTest::aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack()
+{
+    Fixture f;
+    auto& app = f.program.app;
+    f.useProgramItemForm();
+    {
+        test_support::ShopData shop;
+        counterOrder(shop, 140)
+            .item({QStringLiteral("CALCA"), {}, {}}, "1", "45,90")
+            .item({QStringLiteral("CAMISA"), {}, {}}, "1", "25")
+            .payment(QStringLiteral("Dinheiro"), "50", platform::today())
+            .amounts("70,90", "50");
+        shell::ProcedureContext c(app);
+        QVERIFY(shop.writeTo(c.data()));
+    }
+    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    QVERIFY(browse);
+    QTableView* list = browse->listWidget();
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(browse->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("20,90"));
+    list->setFocus();
+    press(Qt::Key_F4);
+    CadastraServico* form = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (form = test_support::openWindow<CadastraServico>()); }));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("20,90"));
+
+    // The shirt of 25,00, the second garment, deleted with F6 and its question answered.
+    QTest::mouseClick(form->garments().view().viewport(), Qt::LeftButton);
+    press(Qt::Key_End);
+    QCOMPARE(form->garments().view().currentIndex().row(), 1);
+    f.program.sink.answers = {startup::MessageButton::Ok};   // stock message 32
+    const std::size_t shown = f.texts().size();
+    press(Qt::Key_F6);
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(f.rows(startup::itensTable()).size(), std::size_t{1});
+    QCOMPARE(f.texts().size(), shown + 2);   // the question, then what to give back
+    QCOMPARE(f.texts().back(),
+             QStringLiteral("O valor pago (50,00) passa a ser maior que o total (45,90): devolva "
+                            "4,10 ao cliente ou estorne um pagamento"));
+    QCOMPARE(labelText(form, "GLO:TotalItem"), QStringLiteral("45,90"));
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("-4,10"));
+    auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored[0].valorServico, money("45,90"));
+    QCOMPARE(stored[0].valorPago, money("50"));
+    QCOMPARE(stored[0].valorDeve, money("-4,10"));
+
+    QPointer<CadastraServico> leaving = form;
+    form->pressSaida();
+    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(test_support::postedCallsRan());
+    QTRY_COMPARE(browse->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("-4,10"));
+
+    // At the hand-over nothing is owed: the new payment starts at 0,00.
+    list->setFocus();
+    press(Qt::Key_F9);
+    QVERIFY(QTest::qWaitFor([&] { return (form = test_support::openWindow<CadastraServico>()); }));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("-4,10"));
+    CadastraItensPagamento* pay = nullptr;
+    startCashPaymentByKeys(form, pay);
+    QVERIFY(pay);
+    QCOMPARE(pay->valueEntry()->text(), QStringLiteral("0,00"));
+    pay->cancelButton()->click();
+    QVERIFY(Fixture::settled(form));
+    leaving = form;
+    form->pressSaida();
+    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
+}
+
+// An order with a deposit of 20,00 in cash cancelled with F8 in the order browse, beside one
+// delivered and paid in full: the history of settled orders shows both, the cancelled one with
+// "CANCELADA" in its "Situação:" column, and the order form opened on it from there says so.
+void OrderFormTest::aCancelledOrderIsMarkedAmongTheSettledOnes()
+{
+    Fixture f;
+    auto& app = f.program.app;
+    {
+        test_support::ShopData shop;
+        counterOrder(shop, 150)
+            .item({QStringLiteral("CALCA"), {}, {}}, "1", "70,90")
+            .payment(QStringLiteral("Dinheiro"), "20", platform::today(),
+                     [](startup::PagamentoRecord& p) { p.sinal = QStringLiteral("S"); })
+            .amounts("70,90", "20");
+        shop.order(1, 151)
+            .client(7, QStringLiteral("Maria da Silva"))
+            .item({QStringLiteral("CAMISA"), {}, {}}, "1", "20")
+            .payment(QStringLiteral("Dinheiro"), "20", platform::today())
+            .amounts("20", "20")
+            .delivered(platform::today())
+            .settled();
+        shell::ProcedureContext c(app);
+        QVERIFY(shop.writeTo(c.data()));
+    }
+    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    QVERIFY(browse);
+    QTableView* list = browse->listWidget();
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    list->setFocus();
+    f.program.sink.answers = {startup::MessageButton::Sim};   // "Vai cancelar a Nota"
+    press(Qt::Key_F8);
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(test_support::postedCallsRan());
+    QTRY_COMPARE(list->model()->rowCount(), 0);
+    const auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored[0].baixaServico, std::uint8_t{1});
+    QCOMPARE(stored[0].valorPago, money("20"));
+
+    auto* history = frame_test::openInArea<orders::PesquisaBaixas>(app, f.area);
+    QVERIFY(history);
+    QTableView* settled = history->listWidget();
+    QTRY_COMPARE(settled->model()->rowCount(), 2);
+    const auto column = [settled](const QString& header) {
+        for (int c = 0; c < settled->model()->columnCount(); ++c)
+            if (settled->model()->headerData(c, Qt::Horizontal).toString() == header)
+                return c;
+        return -1;
+    };
+    const int situation = column(QStringLiteral("Situação:"));
+    const int paid = column(QStringLiteral("Valor Pago:"));
+    QVERIFY(situation >= 0 && paid >= 0);
+    QStringList shown;
+    for (int r = 0; r < 2; ++r) {
+        const auto cell = [&](int c) { return settled->model()->index(r, c).data().toString(); };
+        shown << QStringLiteral("%1 %2 %3").arg(cell(0), cell(paid), cell(situation)).trimmed();
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("150 20,00 CANCELADA"),
+                                 QStringLiteral("151 20,00")}));
+    QVERIFY(!settled->isColumnHidden(situation));
+    QVERIFY(settled->columnWidth(situation)
+            >= settled->fontMetrics().horizontalAdvance(QStringLiteral("CANCELADA")));
+
+    // "F10 Consulta" on the cancelled order: the form's status says it.
+    settled->setFocus();
+    settled->setCurrentIndex(settled->model()->index(0, 0));
+    press(Qt::Key_F10);
+    CadastraServico* form = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (form = test_support::openWindow<CadastraServico>()); }));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(form->order().numeroServico.raw(), 150);
+    QCOMPARE(labelText(form, "LOC:Status"), QStringLiteral("* CANCELADA *"));
+    QPointer<CadastraServico> leaving = form;
+    press(Qt::Key_Escape);
+    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
 }
 
 UI_TEST_CLASS(OrderFormTest)

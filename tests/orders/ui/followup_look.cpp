@@ -12,6 +12,7 @@
 #include "orders/ui/pesquisa_sangria.h"
 #include "orders/ui/pesquisa_servico.h"
 #include "shell/ui/neat_message.h"
+#include "startup/order_marks.h"
 #include "startup/tables/fechamento.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/entregador.h"
@@ -53,6 +54,15 @@ bool writeShop(mdi_test::Fixture& f)
         o.numeroTalao = 7;
         o.usuarioEntrega = QStringLiteral("OPERADOR DA LOJA");
         o.incompleto = i == 1 ? 1 : 0;   // its form was never finished
+        if (i == 4) {
+            // Garments taken off after it was paid: 4,10 is owed back to the client.
+            o.valorPago = amount(4550 * i + 410);
+            o.valorDeve = amount(-410);
+        }
+        if (i == 9) {
+            // Cancelled with F8 after it was paid in full.
+            o.obs = startup::cancelRemark(QStringLiteral("OPERADOR DA LOJA"));
+        }
         orders.push_back(o);
         for (int g = 0; g < 3; ++g) {
             startup::ItensRecord it;

@@ -5,6 +5,10 @@
 // printer that records what it was asked to print; and helpers that wait for the windows.
 
 #include "orders/order_form_state.h"
+#include "orders/ui/cadastra_itens_pagamento.h"
+#include "orders/ui/cadastra_itens_servico.h"
+#include "orders/ui/camera.h"
+#include "orders/ui/order_rows_pane.h"
 #include "orders/ui/cadastra_servico.h"
 #include "orders/ui/order_procedures.h"
 #include "shell/app_state.h"
@@ -21,12 +25,17 @@
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
 #include "tests/support/mdi_windows.h"
+#include "tests/support/qt_waits.h"
 #include "tests/support/shop_data.h"
 #include "tests/support/table_rows.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -41,6 +50,36 @@ template <class D>
 D decimal(const char* text)
 {
     return *D::parse(text);
+}
+
+// A key pressed where the focus is, and what it posted run.
+inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QVERIFY(test_support::postedCallsRan());
+}
+
+inline void clickTab(orders::CadastraServico* form, const char* tab)
+{
+    QTabBar* bar = form->sheet()->tabBar();
+    const int index = form->sheet()->indexOf(form->findChild<QWidget*>(QString::fromLatin1(tab)));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+// A new payment from the payment list as the clerk opens one: a click on the list, F2, and cash
+// picked by its first letter, leaving the focus on the form of payment. `pay` stays null when the
+// payment form did not open.
+inline void startCashPaymentByKeys(orders::CadastraServico* form,
+                                   orders::CadastraItensPagamento*& pay)
+{
+    pay = nullptr;
+    QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton);
+    press(Qt::Key_F2);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (pay = test_support::openWindow<orders::CadastraItensPagamento>()); }));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->dateEntry()));
+    press(Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D);   // "Dinheiro"
 }
 
 // What the stand-in item form stores next: garment and fabric codes and the quantity.
@@ -178,6 +217,16 @@ struct Fixture {
         QVERIFY(shop.writeTo(c.data()));
     }
 
+    // The program's item form, without a camera device, in place of the stand-in.
+    void useProgramItemForm()
+    {
+        program.app.services.procedures[QStringLiteral("CadastraItensServico")] =
+            [](shell::ProcedureContext& c) -> QWidget* {
+            return new orders::CadastraItensServico(
+                c, [] { return std::unique_ptr<orders::Camera>(); });
+        };
+    }
+
     // Opens the order form as the order browse does: in a context of its own, with `request`
     // and, for a change, the order in the SERVICO buffer.
     orders::CadastraServico* open(shell::Request request,
@@ -207,7 +256,7 @@ struct Fixture {
                          .with([](startup::ServicoRecord& o) {
                              o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
                          })
-                         .item({QStringLiteral("CALCA")}, "0", itemTotal,
+                         .item({QStringLiteral("CALCA"), {}, {}}, "0", itemTotal,
                                [&photo](startup::ItensRecord& item) { item.imagem = photo; });
         shell::ProcedureContext c(program.app);
         if (!shop.writeTo(c.data()))

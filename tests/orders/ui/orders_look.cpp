@@ -1,11 +1,13 @@
 // Shows the order form (a new order, or an order with two garments and a payment opened for a
 // change), the payment form or the photo editor in an MDI area that fills the screen, at the
 // screen font given, for the seconds given: for looking at it (and taking a picture of the
-// screen) on a real display. Arguments: [novo|servico|pagamento|editor] [font points, 0 for
-// the default] [seconds].
+// screen) on a real display. Arguments: [novo|servico|pagamento|editor|sobrepago|cancelada]
+// [font points, 0 for the default] [seconds]; "sobrepago" shows the order paid above its total,
+// on its payment tab, "cancelada" the order cancelled.
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/scanner_editor.h"
 #include "shell/ui/appearance_services.h"
+#include "startup/order_marks.h"
 #include "tests/orders/ui/order_form_fixture.h"
 
 #include <QBuffer>
@@ -39,6 +41,11 @@ int main(int argc, char** argv)
     o.dataPrevistaEntrega.value = platform::today().value + 3;
     o.nossoNumero = QStringLiteral("A-0042");
     o.sinal = 1;
+    if (which == QLatin1String("cancelada")) {
+        o.baixaServico = 1;
+        o.dataEntrega = platform::today();
+        o.obs = startup::cancelRemark(QStringLiteral("Ana"));
+    }
     QImage photo(320, 240, QImage::Format_RGB32);
     photo.fill(QColor(40, 90, 160));
     QPainter(&photo).fillRect(60, 40, 200, 160, QColor(230, 200, 80));
@@ -89,6 +96,10 @@ int main(int argc, char** argv)
         p.nrCheque = QStringLiteral("000123");
         p.dataPagamento = platform::today();
         p.sinal = QStringLiteral("S");
+        if (which == QLatin1String("sobrepago")) {
+            p.valorParcela = *platform::Decimal<9, 2>::fromRaw(3785);   // 4,10 above 33,75
+            p.sinal.clear();
+        }
         if (!test_support::addRows(payments, std::vector{p}))
             return 1;
     }
@@ -99,6 +110,11 @@ int main(int argc, char** argv)
         f.open(shell::Request::Insert);
     } else {
         orders::CadastraServico* form = f.open(shell::Request::Change, &o);
+        if (form && which == QLatin1String("sobrepago"))
+            QTimer::singleShot(800, form, [form] {
+                form->sheet()->setCurrentWidget(
+                    form->findChild<QWidget*>(QStringLiteral("Tab:2")));
+            });
         if (form && which == QLatin1String("pagamento"))
             QTimer::singleShot(800, form, [form] { form->changePayment(); });
         if (form && which == QLatin1String("editor"))
