@@ -19,16 +19,24 @@
 #include "startup/table_opening.h"
 
 #include "startup/data_context.h"
+#include "startup/exit_status.h"
 #include "startup/layout_conversion.h"
 #include "startup/message_sink.h"
+#include "startup/owner_passwords.h"
 #include "startup/program_halt.h"
 #include "startup/stock_messages.h"
 
+#include "platform/tables/owner_check.h"
 #include "platform/tables/table.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace startup {
 
@@ -79,10 +87,14 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
         return;
     while (ctx.lastError().is(Code::FileLocked) && ctx.lockedFile()) {
         if (ctx.lockedFile()(name) == LockedFileAnswer::Quit)
-            ctx.halt().halt(0, {});
+            ctx.halt().halt(ErrorExitCode, {});
         if (openNoted(ctx, table, openMode))
             return;
     }
+
+    // A station whose owner passwords are not those of the folder's files can do nothing here.
+    if (platform::tables::refusedOwnerPassword(ctx.lastError()))
+        RefuseOwnerPasswords(ctx, name);
 
     // A file of no bytes is what a creation killed midway leaves: made again, the empty one
     // kept aside.
@@ -142,8 +154,12 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
                  .arg(QDir::toNativeSeparators(journal), QDir::toNativeSeparators(name)),
              QStringLiteral("Diário Danificado"), MessageIcon::Exclamation, {MessageButton::Ok},
              MessageButton::Ok});
+    // Refused because the folder is read-only for this user: that is what the user is told.
+    if (remaining.is(Code::AccessDenied))
+        if (const QString readOnly = readOnlyFolderText(name); !readOnly.isEmpty())
+            RefuseReadOnlyFolder(ctx, readOnly);
     ShowStockMessageFor(ctx, 30, name);
-    ctx.halt().halt(0, QStringLiteral("Disk Error"));
+    ctx.halt().halt(ErrorExitCode, QStringLiteral("Disk Error"));
 }
 
 bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool useDefaultMode)
@@ -153,6 +169,10 @@ bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool u
     QString aside;
     if (const Status created = ctx.note(table.createMissing(&aside)); !created) {
         // Refused because another station holds the file open: it has just created it.
+        if (platform::tables::refusedOwnerPassword(created)) {
+            CheckOwnerPasswords(ctx, QFileInfo(name).absolutePath());
+            RefuseOwnerPasswords(ctx, name);
+        }
         if (created.is(Code::AccessDenied) && QFileInfo::exists(name)
             && openNoted(ctx, table, openMode))
             return true;
@@ -207,6 +227,31 @@ void closeTableCounted(DataContext& ctx, TableInstance& table)
         table.close();
         ctx.forgetOpen(table);
     }
+}
+
+QString readOnlyFolderText(const QString& filePath)
+{
+    const QFileInfo file(filePath);
+    const QString folder = file.absolutePath();
+    const auto writable = [](const QString& path, int how) {
+        return ::access(QFile::encodeName(path).constData(), how) == 0 || errno == ENOENT;
+    };
+    if (writable(folder, W_OK | X_OK) && writable(filePath, R_OK | W_OK))
+        return {};
+    return QStringLiteral("A pasta %1 é somente leitura para este usuário: o programa não pode "
+                          "gravar nela (o arquivo %2 não pôde ser aberto para gravação).\n\n"
+                          "Peça a quem cuida do computador a permissão de gravar nessa pasta "
+                          "(numa pasta de rede, veja também se ela não foi montada somente para "
+                          "leitura), ou escolha outra pasta de dados segurando Shift ao abrir o "
+                          "programa.")
+        .arg(QDir::toNativeSeparators(folder), file.fileName());
+}
+
+void RefuseReadOnlyFolder(DataContext& ctx, const QString& text)
+{
+    ctx.messages().show({text, QStringLiteral("Pasta Somente Leitura"), MessageIcon::Stop,
+                         {MessageButton::Ok}, MessageButton::Ok});
+    ctx.halt().halt(ErrorExitCode, {});
 }
 
 QString rolFilePath(const QString& privateWorkFolder)

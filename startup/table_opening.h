@@ -42,6 +42,12 @@ void openTableCounted(DataContext& ctx, platform::tables::TableInstance& table);
 // Does nothing for a table whose counter is already 0.
 void closeTableCounted(DataContext& ctx, platform::tables::TableInstance& table);
 
+// When this user may not write the file `filePath` or its folder (a folder or a mount that is
+// read-only for him), the message that says so; empty otherwise.
+QString readOnlyFolderText(const QString& filePath);
+// Shows that message (caption "Pasta Somente Leitura") and ends the program with ErrorExitCode.
+[[noreturn]] void RefuseReadOnlyFolder(DataContext& ctx, const QString& text);
+
 // The spooled order note "ROL.TXT" in the process's private work folder.
 QString rolFilePath(const QString& privateWorkFolder);
 

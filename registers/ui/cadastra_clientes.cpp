@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
 namespace registers {
@@ -166,6 +167,11 @@ QLineEdit* CadastraClientes::entry(const QString& field) const
     return m_sheet->findChild<QLineEdit*>(QStringLiteral("CLI:") + field);
 }
 
+QPlainTextEdit* CadastraClientes::remarks() const
+{
+    return m_ui->CLI_OBS;
+}
+
 QPushButton* CadastraClientes::findAddressButton() const
 {
     return m_ui->BuscaEndereco;
@@ -184,6 +190,10 @@ void CadastraClientes::bindFields()
         fields().bindEntry(e, field);
         autoComplete().add(e, QStringLiteral("?CLI:") + field);
     }
+
+    // The remarks: a few lines, where the conversion puts a telephone another client kept.
+    fields().bindText(m_ui->CLI_OBS, QStringLiteral("OBS"));
+    m_ui->CLI_OBS->setFixedHeight(m_ui->CLI_OBS->fontMetrics().lineSpacing() * 3 + 12);
 
     // The postal code: eight digits stored, shown as five, a point and three.
     QLineEdit* cep = m_ui->CLI_CEP;
@@ -276,6 +286,8 @@ void CadastraClientes::recordShown()
     for (QWidget* control : fields().controls()) {
         if (auto* e = qobject_cast<QLineEdit*>(control))
             e->setReadOnly(readOnly);
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(control))
+            text->setReadOnly(readOnly);
         else if (qobject_cast<QRadioButton*>(control))
             control->setEnabled(!readOnly);
     }

@@ -1,5 +1,6 @@
 // The stock messages: texts, buttons and halts, the error part, and the saved file error.
 #include "startup/stock_messages.h"
+#include "startup/exit_status.h"
 
 #include "tests/startup/access_fixture.h"
 
@@ -145,7 +146,7 @@ TEST(StockMessages, keyRebuildQuestionHaltsOnlyWhenRefused)
         FAIL() << "\"Não\" must end the program";
     } catch (const ProgramHalted& h) {
         EXPECT_EQ(h.text(), QStringLiteral("Chave Inválida!"));
-        EXPECT_EQ(h.code(), 0);
+        EXPECT_EQ(h.code(), startup::ErrorExitCode);
     }
 }
 

@@ -1,6 +1,7 @@
 // Opening tables against real files: creation, crashed holders, damaged keys, unknown layouts,
 // refused opens, the halt, and the use counters.
 #include "startup/table_opening.h"
+#include "startup/exit_status.h"
 
 #include "startup/stock_messages.h"
 #include "tests/startup/access_fixture.h"
@@ -252,7 +253,7 @@ TEST(TableOpening, fileLockedByAFrozenStationIsPutToTheOperator)
         }
         EXPECT_EQ(halt, c.halt);
         if (halt) {
-            EXPECT_EQ(haltCode, 0);
+            EXPECT_EQ(haltCode, startup::ErrorExitCode);
         }
         EXPECT_EQ(a.captions(), c.captions);
         if (!c.captions.isEmpty()) {
