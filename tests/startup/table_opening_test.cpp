@@ -322,8 +322,9 @@ TEST(TableOpening, unusableTableEndsTheProgramAfterItsMessage)
              TableSet set(a.folder.path(), {}, owners);
              ASSERT_TRUE(set.table(pecaTable()).create());
          },
-         {}, true, false, {QStringLiteral("Erro de Acesso de Arquivo")}, QStringLiteral("(5)"),
-         QStringLiteral("Disk Error")},
+         // Said as it is, not as a disk error; the message is the halt's, which has no text.
+         {}, true, false, {QStringLiteral("Senhas dos Donos")},
+         QStringLiteral("não abrem os arquivos desta pasta"), QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -28,6 +28,7 @@
 #include <QAbstractItemModel>
 #include <QButtonGroup>
 #include <QCompleter>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -799,6 +800,7 @@ void ClientWindowsTest::aClientAddedUnderOwnerPasswordsIsInNoFileInClear()
     Fixture f;
     f.program.app.ownerPasswords.registers = "senha da loja";
     f.program.app.ownerPasswords.dataFile = "senha dos dados";
+    registers_test::Station shop(f.program.app);   // a station with the same passwords
     auto* browse = f.openBrowse();
     auto* form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
     QVERIFY(form);
@@ -807,7 +809,9 @@ void ClientWindowsTest::aClientAddedUnderOwnerPasswordsIsInNoFileInClear()
     typeInto(field(form, "BAIRRO"), QStringLiteral("Vila Discreta"));
     form->pressOk();
     QVERIFY(Fixture::settled(browse));
-    QCOMPARE(f.storedClient(1)->nome, QStringLiteral("Zulmira Sigilosa"));
+    const auto stored = shop.rows(startup::clientesTable());
+    QCOMPARE(stored.size(), std::size_t{1});
+    QCOMPARE(stored.front().nome, QStringLiteral("Zulmira Sigilosa"));
 
     // The next client's form offers what was typed: the history is kept, sealed.
     form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
