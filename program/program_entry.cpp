@@ -131,6 +131,12 @@ void useChosenFolder(shell::AppState& app)
         ShowPathMessage(*app.messages, 2);
         app.halt->halt(ErrorExitCode, {});
     }
+    // A folder the user may only read: said before the login, which writes there first.
+    if (const QString readOnly = readOnlyFolderText(folder); !readOnly.isEmpty()) {
+        app.messages->show({readOnly, QStringLiteral("Pasta Somente Leitura"), MessageIcon::Stop,
+                            {MessageButton::Ok}, MessageButton::Ok});
+        app.halt->halt(ErrorExitCode, {});
+    }
     app.folders.data = folder;
 }
 

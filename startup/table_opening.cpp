@@ -156,7 +156,8 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
              MessageButton::Ok});
     // Refused because the folder is read-only for this user: that is what the user is told.
     if (remaining.is(Code::AccessDenied))
-        if (const QString readOnly = readOnlyFolderText(name); !readOnly.isEmpty())
+        if (const QString readOnly = readOnlyFolderText(QFileInfo(name).absolutePath(), name);
+                !readOnly.isEmpty())
             RefuseReadOnlyFolder(ctx, readOnly);
     ShowStockMessageFor(ctx, 30, name);
     ctx.halt().halt(ErrorExitCode, QStringLiteral("Disk Error"));
@@ -176,6 +177,10 @@ bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool u
         if (created.is(Code::AccessDenied) && QFileInfo::exists(name)
             && openNoted(ctx, table, openMode))
             return true;
+        if (created.is(Code::AccessDenied))
+            if (const QString readOnly = readOnlyFolderText(QFileInfo(name).absolutePath(), name);
+                !readOnly.isEmpty())
+                RefuseReadOnlyFolder(ctx, readOnly);
         ctx.note(created);
         ShowStockMessageFor(ctx, 4, name); // ends the program
         return false;
@@ -229,22 +234,25 @@ void closeTableCounted(DataContext& ctx, TableInstance& table)
     }
 }
 
-QString readOnlyFolderText(const QString& filePath)
+QString readOnlyFolderText(const QString& folder, const QString& filePath)
 {
-    const QFileInfo file(filePath);
-    const QString folder = file.absolutePath();
     const auto writable = [](const QString& path, int how) {
-        return ::access(QFile::encodeName(path).constData(), how) == 0 || errno == ENOENT;
+        return path.isEmpty() || ::access(QFile::encodeName(path).constData(), how) == 0
+            || errno == ENOENT;
     };
     if (writable(folder, W_OK | X_OK) && writable(filePath, R_OK | W_OK))
         return {};
+    const QString which = filePath.isEmpty()
+        ? QString()
+        : QStringLiteral(" (o arquivo %1 não pôde ser aberto para gravação)")
+              .arg(QFileInfo(filePath).fileName());
     return QStringLiteral("A pasta %1 é somente leitura para este usuário: o programa não pode "
-                          "gravar nela (o arquivo %2 não pôde ser aberto para gravação).\n\n"
+                          "gravar nela%2.\n\n"
                           "Peça a quem cuida do computador a permissão de gravar nessa pasta "
                           "(numa pasta de rede, veja também se ela não foi montada somente para "
                           "leitura), ou escolha outra pasta de dados segurando Shift ao abrir o "
                           "programa.")
-        .arg(QDir::toNativeSeparators(folder), file.fileName());
+        .arg(QDir::toNativeSeparators(folder), which);
 }
 
 void RefuseReadOnlyFolder(DataContext& ctx, const QString& text)

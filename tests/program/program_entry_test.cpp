@@ -3,11 +3,11 @@
 // restart loop, the stop and halt handlers, the frame title and the documents the desktop may
 // open.
 #include "program/program_entry.h"
-#include "startup/exit_status.h"
 
 #include "shell/main_frame_rules.h"
 #include "shell/single_copy.h"
 #include "startup/data_context.h"
+#include "startup/exit_status.h"
 #include "startup/message_sink.h"
 #include "program/preferences.h"
 #include "program/program_hooks.h"

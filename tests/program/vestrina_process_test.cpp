@@ -237,6 +237,9 @@ TEST(VestrinaProgram, refusalsToStartEndWithAnErrorStatus)
         {"program folder missing",
          [](Install& i) { i.programVariable = i.root.file(QStringLiteral("ainda-nao/programa")); },
          "janela aberta: QMessageBox"},
+        {"data folder read-only",
+         [](Install& i) { i.readOnly = std::make_unique<test_support::ReadOnlyFolder>(i.data); },
+         "janela aberta: QMessageBox"},
         {"program folder read-only",
          [](Install& i) {
              i.programVariable = i.root.file(QStringLiteral("bin"));

@@ -1,5 +1,6 @@
 // The stock messages: texts, buttons and halts, the error part, and the saved file error.
 #include "startup/stock_messages.h"
+
 #include "startup/exit_status.h"
 
 #include "tests/startup/access_fixture.h"
