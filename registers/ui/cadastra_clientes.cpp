@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
@@ -45,6 +46,33 @@ const QString ViewTitle = QStringLiteral("Somente consulta");
 const char* const TextFields[] = {"NOME",      "ENDERECO",  "NUMERO",   "COMPLEMENTO",
                                   "BAIRRO",    "CIDADE",    "UF",       "TELEFONES",
                                   "CELULAR",   "CNPJ_CPF",  "INSCRICAO_EM", "E_MAIL"};
+
+// Keeps a text box three lines high in whatever font the screen font gives it.
+class ThreeLinesHigh final : public QObject {
+public:
+    explicit ThreeLinesHigh(QPlainTextEdit* text) : QObject(text), m_text(text)
+    {
+        text->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_text && event->type() == QEvent::FontChange)
+            fit();
+        return false;
+    }
+
+private:
+    void fit() { m_text->setFixedHeight(m_text->fontMetrics().lineSpacing() * 3 + 12); }
+    QPlainTextEdit* m_text;
+};
+
+void keepThreeLinesHigh(QPlainTextEdit* text)
+{
+    new ThreeLinesHigh(text);
+}
 
 startup::ClientesRecord clientOf(const tables::TableInstance& clientes)
 {
@@ -193,7 +221,7 @@ void CadastraClientes::bindFields()
 
     // The remarks: a few lines, where the conversion puts a telephone another client kept.
     fields().bindText(m_ui->CLI_OBS, QStringLiteral("OBS"));
-    m_ui->CLI_OBS->setFixedHeight(m_ui->CLI_OBS->fontMetrics().lineSpacing() * 3 + 12);
+    keepThreeLinesHigh(m_ui->CLI_OBS);
 
     // The postal code: eight digits stored, shown as five, a point and three.
     QLineEdit* cep = m_ui->CLI_CEP;
