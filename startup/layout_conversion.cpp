@@ -28,8 +28,10 @@
 #include "platform/tables/file_family.h"
 #include "platform/tables/owner_check.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
 
 #include <cstdlib>
 #include <limits>
@@ -737,6 +739,15 @@ LayoutUpgrade UpgradeTableFile(const LayoutConversion& conv,
         }
         if (refusedByPasswords(conv.messages, s, filePath))
             return LayoutUpgrade::Failed;
+        // Another station converting the same file: once it is done, the file is looked at
+        // again from the newest layout (it is then current).
+        if (s.is(Code::AccessDenied)
+            && waitForConversionElsewhere(layouts.back().decl, filePath, conv.owners)) {
+            i = current;
+            notFound = false;
+            intermediates.clear();
+            continue;
+        }
         if (s.is(Code::AccessDenied)) {
             if (retryLockedFile(conv.messages, filePath))
                 continue;
@@ -816,6 +827,40 @@ LayoutUpgrade UpgradeTableLayouts(const LayoutConversion& conv, bool checkAllTab
     }
     const auto* layouts = layoutsOf(label);
     return layouts ? upgradeTable(conv, *layouts, fileName) : LayoutUpgrade::NothingConverted;
+}
+
+namespace {
+
+// Whether the temporary copy `temp` of a conversion is held open by its station.
+bool conversionHeld(const platform::tables::TableDecl& decl, const QString& temp,
+                    const platform::tables::OwnerPasswords& owners)
+{
+    if (!QFileInfo::exists(temp))
+        return false;
+    TableSet set(QFileInfo(temp).path(), {}, owners);
+    TableInstance& t = set.instance(decl);
+    t.setFileName(temp);
+    const Status s = t.open(OpenMode::Exclusive);
+    t.close();
+    return s.is(Code::AccessDenied) && !platform::tables::refusedOwnerPassword(s);
+}
+
+} // namespace
+
+bool waitForConversionElsewhere(const platform::tables::TableDecl& decl, const QString& filePath,
+                                const platform::tables::OwnerPasswords& owners)
+{
+    const QString temp = SiblingFileName(filePath, QStringLiteral("tmp"));
+    // The other station opens the stored file a moment before it makes its copy.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(temp) && waited.elapsed() < 500)
+        QThread::msleep(50);
+    if (!conversionHeld(decl, temp, owners))
+        return false;
+    while (waited.elapsed() < OtherConversionWaitMs && conversionHeld(decl, temp, owners))
+        QThread::msleep(100);
+    return true;
 }
 
 void installLayoutConversion(DataContext& ctx, CopyRunner runCopy)

@@ -193,6 +193,16 @@ LayoutUpgrade UpgradeTableFile(const LayoutConversion& conv,
 LayoutUpgrade SealTableFile(const LayoutConversion& conv, const platform::tables::TableDecl& decl,
                             const QString& filePath);
 
+// How long a station waits for another one that is converting the same file: as long as that
+// station keeps converting it, up to this bound (a station frozen midway holds it for good).
+inline constexpr int OtherConversionWaitMs = 10 * 60 * 1000;
+
+// Waits while another station (or context) converts the file `filePath` of the table `decl`:
+// its temporary copy <base>$tmp exists and is held open. True when there was such a conversion
+// to wait for (it ended, or the bound went by); false at once when there is none.
+bool waitForConversionElsewhere(const platform::tables::TableDecl& decl, const QString& filePath,
+                                const platform::tables::OwnerPasswords& owners);
+
 // Installs the conversion as the context's layout-upgrade hook, working in the folder of the
 // file the opening routine names, with the context's sink and owner passwords.
 void installLayoutConversion(DataContext& ctx, CopyRunner runCopy = {});

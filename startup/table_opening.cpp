@@ -96,6 +96,12 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
     if (platform::tables::refusedOwnerPassword(ctx.lastError()))
         RefuseOwnerPasswords(ctx, name);
 
+    // Another station converting this file to the current layout holds it: wait for it.
+    if (ctx.lastError().is(Code::AccessDenied)
+        && waitForConversionElsewhere(table.decl(), name, ctx.tables().owners())
+        && openNoted(ctx, table, openMode))
+        return;
+
     // A file of no bytes is what a creation killed midway leaves: made again, the empty one
     // kept aside.
     if (const QFileInfo file(name); createAllowed && !skipCreation && file.isFile()

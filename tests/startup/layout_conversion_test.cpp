@@ -915,3 +915,46 @@ TEST(LayoutConversion, aPlainFileOfAProtectedTableIsSealedAtItsOpeningWithItsBac
     EXPECT_TRUE(sameRecords(readFile(a.folder.file(QStringLiteral("ROUPA$001.TPS")), decl).records,
                             written));
 }
+
+// Two stations open one file of the older layout at once: the one that comes second finds the
+// first converting it, waits until it is done and goes on with the converted file, without a
+// message, whichever moment of the copy it comes at.
+TEST(LayoutConversion, aSecondStationWaitsForTheFirstOnesConversionAndGoesOn)
+{
+    const TableDecl& older = startup::servicoLayouts().front().decl;
+    const TableDecl& current = startup::servicoTable().decl();
+    constexpr int Rows = 2500;
+    const int steps = Rows / LayoutCopy::RecordsPerStep;
+    for (const int after : {1, steps / 2, steps - 3}) {
+        SCOPED_TRACE("second station after step " + std::to_string(after));
+        Access a;
+        startup::installLayoutConversion(a.ctx);
+        const auto written = writeFile(a.folder.path(), older, Rows);
+        std::vector<Record> converted;
+        for (const auto& r : written) {
+            Record c = r;
+            ASSERT_TRUE(startup::convertRecord(startup::servicoLayouts(), 0, c));
+            converted.push_back(c);
+        }
+        QProcess first;
+        startConversion(first, a.folder.path(), {QStringLiteral("lento")});
+        for (int seen = 0; seen < after;) {
+            if (!first.canReadLine() && !first.waitForReadyRead(10000))
+                break;
+            for (; seen < after && first.canReadLine(); ++seen)
+                first.readLine();
+        }
+        ASSERT_EQ(first.state(), QProcess::Running);
+
+        auto& t = a.tables.table(startup::servicoTable());
+        EXPECT_NO_THROW(startup::OpenTableChecked(a.ctx, t));
+        EXPECT_EQ(a.sink.texts(), std::vector<QString>());
+        EXPECT_TRUE(t.isOpen());
+        t.close();
+        ASSERT_TRUE(first.waitForFinished(60000));
+        EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardOutput().toStdString();
+        EXPECT_TRUE(sameRecords(readFile(a.folder.file(QStringLiteral("SERVICO.TPS")), current)
+                                    .records,
+                                converted));
+    }
+}
