@@ -825,6 +825,17 @@ void startConversion(QProcess& station, const QString& folder, const QStringList
     EXPECT_TRUE(station.waitForStarted(5000));
 }
 
+// Reads the station's "passo" lines until it has made `steps` steps of its copy (or stopped).
+void waitForSteps(QProcess& station, int steps)
+{
+    for (int seen = 0; seen < steps;) {
+        if (!station.canReadLine() && !station.waitForReadyRead(10000))
+            break;
+        for (; seen < steps && station.canReadLine(); ++seen)
+            station.readLine();
+    }
+}
+
 } // namespace
 
 // Both for a sealed file in the older layout and for a plain one written before sealing, which
@@ -871,12 +882,7 @@ TEST_P(LayoutConversionStopped, aStartAfterAStopAnywhereFindsTheStoredTableWhole
         const auto written = writeFile(a.folder.path(), older, Rows, {}, {}, plain);
         QProcess station;
         startConversion(station, a.folder.path(), {QStringLiteral("fim")});
-        for (int seen = 0; seen < killAfter;) {
-            if (!station.canReadLine() && !station.waitForReadyRead(10000))
-                break;
-            for (; seen < killAfter && station.canReadLine(); ++seen)
-                station.readLine();
-        }
+        waitForSteps(station, killAfter);
         station.kill(); // SIGKILL, when it is still running
         station.waitForFinished(5000);
         expectWholeAtTheNextStart(a, written);
@@ -938,12 +944,7 @@ TEST(LayoutConversion, aSecondStationWaitsForTheFirstOnesConversionAndGoesOn)
         }
         QProcess first;
         startConversion(first, a.folder.path(), {QStringLiteral("lento")});
-        for (int seen = 0; seen < after;) {
-            if (!first.canReadLine() && !first.waitForReadyRead(10000))
-                break;
-            for (; seen < after && first.canReadLine(); ++seen)
-                first.readLine();
-        }
+        waitForSteps(first, after);
         ASSERT_EQ(first.state(), QProcess::Running);
 
         auto& t = a.tables.table(startup::servicoTable());

@@ -674,17 +674,27 @@ void typeInto(QLineEdit* entry, const QString& text)
     QTest::keyClick(entry, Qt::Key_Tab);
 }
 
+// Opens the form to insert a client and types its fields, as the user does.
+CadastraClientes* typeNewClient(Fixture& f, PesquisaClientes* browse,
+                                std::initializer_list<std::pair<const char*, QString>> typed)
+{
+    auto* form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
+    if (form)
+        for (const auto& [name, text] : typed)
+            typeInto(field(form, name), text);
+    return form;
+}
+
 } // namespace
 
 void ClientWindowsTest::aFullMobileNumberIsTypedAndKeptAndItsDigitsAreTheClientsKey()
 {
     Fixture f;
     auto* browse = f.openBrowse();
-    auto* form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
+    auto* form = typeNewClient(f, browse, {{"NOME", QStringLiteral("Zeca Lima")},
+                                           {"TELEFONES", QStringLiteral("(11) 98765-4321")},
+                                           {"CELULAR", QStringLiteral("(11) 91234-5678")}});
     QVERIFY(form);
-    typeInto(field(form, "NOME"), QStringLiteral("Zeca Lima"));
-    typeInto(field(form, "TELEFONES"), QStringLiteral("(11) 98765-4321"));
-    typeInto(field(form, "CELULAR"), QStringLiteral("(11) 91234-5678"));
     QCOMPARE(field(form, "TELEFONES")->text(), QStringLiteral("(11) 98765-4321"));
     form->pressOk();
     QVERIFY(Fixture::settled(browse));
@@ -802,11 +812,10 @@ void ClientWindowsTest::aClientAddedUnderOwnerPasswordsIsInNoFileInClear()
     f.program.app.ownerPasswords.dataFile = "senha dos dados";
     registers_test::Station shop(f.program.app);   // a station with the same passwords
     auto* browse = f.openBrowse();
-    auto* form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
+    auto* form = typeNewClient(f, browse, {{"NOME", QStringLiteral("Zulmira Sigilosa")},
+                                           {"TELEFONES", QStringLiteral("(11) 97777-1234")},
+                                           {"BAIRRO", QStringLiteral("Vila Discreta")}});
     QVERIFY(form);
-    typeInto(field(form, "NOME"), QStringLiteral("Zulmira Sigilosa"));
-    typeInto(field(form, "TELEFONES"), QStringLiteral("(11) 97777-1234"));
-    typeInto(field(form, "BAIRRO"), QStringLiteral("Vila Discreta"));
     form->pressOk();
     QVERIFY(Fixture::settled(browse));
     const auto stored = shop.rows(startup::clientesTable());
