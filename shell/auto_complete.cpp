@@ -33,10 +33,12 @@ const tables::TableDef<EasyAutoEntryRecord>& easyAutoEntryTable()
 namespace {
 
 // Only the user who runs the program reads or writes the history (and its journal, which
-// takes the file's mode).
+// takes the file's mode), and its lock file beside it once there is one.
 void keepToTheUser(const QString& path)
 {
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    for (const QString& file : {path, path + QStringLiteral(".lck")})
+        if (QFileInfo(file).isFile() && !QFileInfo(file).isSymLink())
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // A history written before it was sealed holds its texts in clear: they are copied into a
@@ -63,6 +65,7 @@ Status sealPlainHistory(tables::Table<EasyAutoEntryRecord>& table)
     keepToTheUser(path);
     if (Status s = table.open(); !s)
         return s;
+    keepToTheUser(path);
     tables::Transaction tx(table.tableSet(), {&table}, 2000);
     for (const auto& r : kept) {
         table.rec = r;
@@ -80,7 +83,8 @@ Status openHistory(tables::Table<EasyAutoEntryRecord>& table)
         if (s = table.create(); !s)
             return s;
         keepToTheUser(table.filePath());
-        s = table.open();
+        if (s = table.open(); s)
+            keepToTheUser(table.filePath());
     } else if (s.is(Code::LayoutMismatch) && table.needsSealing()) {
         s = sealPlainHistory(table);
     }

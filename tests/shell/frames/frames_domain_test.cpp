@@ -398,6 +398,8 @@ TEST(AutoCompleteHistory, keepsItsTextsSealedAndToTheUserOnlyAndSealsAnOlderClea
     const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup
         | QFile::ReadOther | QFile::WriteOther;
     EXPECT_EQ(QFileInfo(file).permissions() & others, QFileDevice::Permissions{});
+    EXPECT_EQ(QFileInfo(file + QStringLiteral(".lck")).permissions() & others,
+              QFileDevice::Permissions{});
     EXPECT_TRUE(QFileInfo(file).permissions().testFlag(QFile::WriteOwner));
     // Another station's passwords read nothing of it.
     EXPECT_TRUE(AutoCompleteHistory(folder).values(proc, name).isEmpty());
