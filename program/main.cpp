@@ -1,6 +1,9 @@
 // vestrina: the counter and back-office program of the shop.
 #include "program/vestrina_start.h"
 
+#include "program/program_entry.h"
+#include "startup/exit_status.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QStringList>
@@ -47,6 +50,15 @@ int main(int argc, char* argv[])
     program::VestrinaStart start;
     if (arguments.contains(CancelFolderChoiceOption))
         start.options.selectPath = [](shell::AppState&) {};
-    program::ProgramEntry(start.options);
-    return 0;
+    switch (program::ProgramEntry(start.options)) {
+    case program::ProgramEnd::ShutDown:
+    case program::ProgramEnd::NoDataFolder:   // the user cancelled the choice: a normal end
+        return 0;
+    case program::ProgramEnd::SecondCopy:
+    case program::ProgramEnd::NoWorkFolder:
+    case program::ProgramEnd::OwnerPasswordsRefused:
+    case program::ProgramEnd::NoProgramFolder:
+        break;
+    }
+    return startup::ErrorExitCode;
 }

@@ -18,10 +18,12 @@
 #include "program/program_entry.h"
 
 #include "shell/main_frame_rules.h"
+#include "shell/program_preferences.h"
 #include "shell/single_copy.h"
 #include "shell/ui/qt_message_sink.h"
 #include "startup/core_dumps.h"
 #include "startup/data_context.h"
+#include "startup/exit_status.h"
 #include "startup/message_sink.h"
 #include "startup/owner_passwords.h"
 #include "program/preferences.h"
@@ -132,7 +134,13 @@ void useChosenFolder(shell::AppState& app)
     const QString folder = app.dataPaths->dataFolder();
     if (!PathExists(folder) && !CreateFolders(folder)) {
         ShowPathMessage(*app.messages, 2);
-        app.halt->halt(0, {});
+        app.halt->halt(ErrorExitCode, {});
+    }
+    // A folder the user may only read: said before the login, which writes there first.
+    if (const QString readOnly = readOnlyFolderText(folder); !readOnly.isEmpty()) {
+        app.messages->show({readOnly, QStringLiteral("Pasta Somente Leitura"), MessageIcon::Stop,
+                            {MessageButton::Ok}, MessageButton::Ok});
+        app.halt->halt(ErrorExitCode, {});
     }
     app.folders.data = folder;
 }
@@ -157,9 +165,12 @@ private:
 // operator; the first table open waits for its key, or derives it, if it has to.
 void deriveKeysAfterLogin(AfterLoginShown& after, const shell::AppState& app)
 {
-    after.add([folder = app.folders.data, owners = app.ownerPasswords] {
+    after.add([folder = app.folders.data, program = app.folders.program,
+               owners = app.ownerPasswords] {
         platform::tables::deriveFolderKeysAhead(
             folder, {owners.dataFile, owners.registers, owners.audit});
+        // The entry history of the program folder is sealed under the registers' password.
+        platform::tables::deriveFolderKeysAhead(program, {owners.registers});
     });
 }
 
@@ -307,6 +318,8 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
         return ProgramEnd::NoWorkFolder;
     }
     app.folders = startFolders(options.programFolder, work);
+    if (!shell::ProgramFolderUsable(app.folders.program, plain))
+        return ProgramEnd::NoProgramFolder;
 
     run(options.styles.start, app);
 

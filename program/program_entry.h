@@ -59,6 +59,7 @@ enum class ProgramEnd {
     NoDataFolder,   // no data folder was chosen: ended at once, without the shut-down steps
     NoWorkFolder,   // the private work folder could not be made: told, then ended at once
     OwnerPasswordsRefused,   // DONOS.INI exists but cannot be used: told, then ended at once
+    NoProgramFolder,   // the program folder is missing and not created, or cannot be written
     ShutDown,       // the main frame ran and the shut-down steps were done
 };
 

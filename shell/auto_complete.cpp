@@ -2,6 +2,10 @@
 #include "shell/auto_complete.h"
 
 #include "platform/codepage/text_clip.h"
+#include "platform/tables/file_family.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <limits>
 
@@ -15,7 +19,10 @@ const tables::TableDef<EasyAutoEntryRecord>& easyAutoEntryTable()
 {
     using R = EasyAutoEntryRecord;
     static const tables::TableDef<R> def{
-        {.label = "EasyAutoEntry", .prefix = "EAE", .file = "EasyAutoEntry"},
+        // Sealed as the registers are: the texts typed are clients' names, telephones and
+        // addresses, and the operators' logins.
+        {.label = "EasyAutoEntry", .prefix = "EAE", .file = "EasyAutoEntry",
+         .owner = tables::OwnerRole::Register},
         {tables::text("PROCEDURE", &R::procedure, 40), tables::text("CONTROL", &R::control, 60),
          tables::text("VALUE", &R::value, 255), tables::column("USED", &R::used)},
         {tables::uniqueKey("CHAVE_01", {"PROCEDURE", "CONTROL", "VALUE"}),
@@ -25,6 +32,49 @@ const tables::TableDef<EasyAutoEntryRecord>& easyAutoEntryTable()
 
 namespace {
 
+// Only the user who runs the program reads or writes the history (and its journal, which
+// takes the file's mode), and its lock file beside it once there is one.
+void keepToTheUser(const QString& path)
+{
+    for (const QString& file : {path, path + QStringLiteral(".lck")})
+        if (QFileInfo(file).isFile() && !QFileInfo(file).isSymLink())
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A history written before it was sealed holds its texts in clear: they are copied into a
+// sealed file that takes its place, and the clear file is gone. A copy that fails leaves the
+// history empty rather than in clear.
+Status sealPlainHistory(tables::Table<EasyAutoEntryRecord>& table)
+{
+    const QString path = table.filePath();
+    std::vector<EasyAutoEntryRecord> kept;
+    {
+        tables::TableSet plain(QFileInfo(path).path(), {}, tables::OwnerPasswords{});
+        auto& old = plain.table(easyAutoEntryTable());
+        if (old.open(tables::OpenMode::Exclusive)) {
+            old.setPhysical();
+            while (old.next())
+                kept.push_back(old.rec);
+            old.close();
+        }
+    }
+    if (Status s = tables::removeFileFamily(path); !s)
+        return s;
+    if (Status s = table.create(); !s)
+        return s;
+    keepToTheUser(path);
+    if (Status s = table.open(); !s)
+        return s;
+    keepToTheUser(path);
+    tables::Transaction tx(table.tableSet(), {&table}, 2000);
+    for (const auto& r : kept) {
+        table.rec = r;
+        (void)table.add();
+    }
+    (void)tx.commit();
+    return Status::ok();
+}
+
 // Opens the history file, creating it the first time.
 Status openHistory(tables::Table<EasyAutoEntryRecord>& table)
 {
@@ -32,7 +82,11 @@ Status openHistory(tables::Table<EasyAutoEntryRecord>& table)
     if (s.is(Code::FileNotFound)) {
         if (s = table.create(); !s)
             return s;
-        s = table.open();
+        keepToTheUser(table.filePath());
+        if (s = table.open(); s)
+            keepToTheUser(table.filePath());
+    } else if (s.is(Code::LayoutMismatch) && table.needsSealing()) {
+        s = sealPlainHistory(table);
     }
     return s;
 }

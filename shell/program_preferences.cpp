@@ -1,6 +1,7 @@
 // The program folder, the hook switches of "preferences.ini" and the handlers they install.
 #include "shell/program_preferences.h"
 
+#include "startup/exit_status.h"
 #include "startup/message_sink.h"
 #include "startup/program_halt.h"
 
@@ -8,6 +9,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 namespace shell {
 
@@ -24,6 +28,41 @@ QString programFolder()
 {
     const QString chosen = qEnvironmentVariable(ProgramFolderVariable);
     return chosen.isEmpty() ? QCoreApplication::applicationDirPath() : chosen;
+}
+
+bool ProgramFolderUsable(const QString& folder, startup::MessageSink& messages)
+{
+    using startup::MessageButton;
+    using startup::MessageIcon;
+    const QString caption = QStringLiteral("Pasta do Programa");
+    const QString shown = QDir::toNativeSeparators(folder);
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        const int answer = messages.show(
+            {QStringLiteral("Pasta do programa não encontrada: %1\n\nCriar a pasta?").arg(shown),
+             caption, MessageIcon::Question, {MessageButton::Sim, MessageButton::Nao},
+             MessageButton::Sim});
+        if (answer != static_cast<int>(MessageButton::Sim))
+            return false;
+        if (!QDir().mkpath(folder)) {
+            messages.show({QStringLiteral("Erro criando a pasta do programa %1.").arg(shown),
+                           caption, MessageIcon::Stop, {MessageButton::Ok}, MessageButton::Ok});
+            return false;
+        }
+        return true;
+    }
+    if (info.isDir() && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+        return true;
+    messages.show(
+        {QStringLiteral("A pasta do programa %1 não pode ser gravada por este usuário, e é nela "
+                        "que os programas guardam vestrina.INI, preferences.ini e PATHS.TPS.\n\n"
+                        "Indique outra pasta, que os usuários da loja possam gravar, na "
+                        "variável de ambiente %2 (por exemplo %2=/srv/vestrina/programa, no "
+                        "comando ou na entrada do menu), ou dê a este usuário a permissão de "
+                        "gravar nessa pasta.")
+             .arg(shown, QString::fromLatin1(ProgramFolderVariable)),
+         caption, MessageIcon::Stop, {MessageButton::Ok}, MessageButton::Ok});
+    return false;
 }
 
 QString preferencesFilePath(const QString& programFolder)
@@ -88,12 +127,14 @@ void StopHookHandler(startup::MessageSink& messages, startup::ProgramHalt& halt,
                      const QString& text)
 {
     using startup::MessageButton;
-    const int answer = messages.show({text.isEmpty() ? QStringLiteral("Sair?") : text,
-                                      QStringLiteral("Parar"), startup::MessageIcon::Stop,
+    const QString shown = text.isEmpty() ? QStringLiteral("Sair?") : text;
+    const int answer = messages.show({shown, QStringLiteral("Parar"), startup::MessageIcon::Stop,
                                       {MessageButton::Abortar, MessageButton::Ignorar},
                                       MessageButton::Ignorar});
+    // The halt says why the program ended: the stop's own text (a full disk, a failed write).
     if (answer == static_cast<int>(MessageButton::Abortar))
-        halt.halt(0, {});
+        halt.halt(startup::ErrorExitCode,
+                  QStringLiteral("O programa foi encerrado em \"Abortar\": ") + shown);
 }
 
 std::function<void(const QString& text)> plainStop(startup::MessageSink& plain,

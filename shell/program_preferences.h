@@ -25,6 +25,12 @@ inline constexpr const char* ProgramFolderVariable = "VESTRINA_PASTA_PROGRAMA";
 // The program folder: the variable's value when set, else the executable's folder.
 QString programFolder();
 
+// Whether the programs can work in the program folder `folder`, asking when needed: a folder
+// that does not exist (a menu entry installed before its folder was made) is offered to be
+// created; one this user cannot write (an installed bin/ folder) is told, with the folder and
+// how to name another. False, after the message, when the program cannot start.
+bool ProgramFolderUsable(const QString& folder, startup::MessageSink& messages);
+
 // "preferences.ini" in the program folder.
 QString preferencesFilePath(const QString& programFolder);
 
@@ -47,8 +53,9 @@ bool addMissingHookSwitches(const QString& programFolder, const HookSwitches& sw
 
 // The stop request with the program's own box: caption "Parar", the stop icon, the buttons
 // "Abortar" and "Ignorar" with "Ignorar" as default, the text "Sair?" when the request has none.
-// "Abortar" halts the program at once (code 0, no text); "Ignorar", like closing the box,
-// returns to the caller, which carries on.
+// "Abortar" halts the program at once with ErrorExitCode and a text that repeats what was asked
+// ("O programa foi encerrado em "Abortar": " and the stop's text); "Ignorar", like closing the
+// box, returns to the caller, which carries on.
 void StopHookHandler(startup::MessageSink& messages, startup::ProgramHalt& halt,
                      const QString& text);
 

@@ -20,14 +20,18 @@
 #include "startup/layout_conversion.h"
 
 #include "startup/message_sink.h"
+#include "startup/owner_passwords.h"
 #include "startup/tables/old_layouts.h"
 
 #include "platform/codepage/text_clip.h"
 #include "platform/decimal/decimal.h"
 #include "platform/tables/file_family.h"
+#include "platform/tables/owner_check.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
 
 #include <cstdlib>
 #include <limits>
@@ -71,6 +75,17 @@ bool retryLockedFile(MessageSink& messages, const QString& file)
         lines.join(QLatin1Char('\n')), ConversionCaption, MessageIcon::Exclamation,
         {MessageButton::Abortar, MessageButton::Tentar}, MessageButton::Tentar});
     return pressed == static_cast<int>(MessageButton::Tentar);
+}
+
+// A file this station's owner passwords do not open is no file in use elsewhere: it says so.
+bool refusedByPasswords(MessageSink& messages, const Status& s, const QString& file)
+{
+    if (!platform::tables::refusedOwnerPassword(s))
+        return false;
+    messages.show(MessageRequest{ownerPasswordsMismatchText(file),
+                                 QStringLiteral("Senhas dos Donos"), MessageIcon::Stop,
+                                 {MessageButton::Ok}, MessageButton::Ok});
+    return true;
 }
 
 int placesOf(const FieldDef& f)
@@ -165,6 +180,35 @@ LayoutUpgrade finishInterruptedSwap(const LayoutConversion& conv, TableSet& tabl
     return LayoutUpgrade::NothingConverted;
 }
 
+// The pairs a message names at most; the rest are counted (the remarks tell them all).
+constexpr int ToldPairs = 10;
+
+// The end of a conversion that moved values aside: both records of each pair, and what to do.
+void tellMovedAside(MessageSink& messages, const LayoutVersion& current, const QStringList& moved,
+                    const QString& file)
+{
+    QStringList lines = {QStringLiteral("A conversão de %1 terminou.").arg(file)};
+    for (const MovedAside& rule : current.movedAside)
+        if (!rule.told.isEmpty()) {
+            lines << rule.told.split(QLatin1Char('|'));
+            break;
+        }
+    const qsizetype pairs = moved.size() / 2;
+    for (qsizetype i = 0; i < pairs && i < ToldPairs; ++i)
+        lines << QString() << moved[2 * i] << moved[2 * i + 1];
+    if (pairs > ToldPairs)
+        lines << QString() << QStringLiteral("… e mais %1 pares.").arg(pairs - ToldPairs);
+    lines << QString();
+    for (const MovedAside& rule : current.movedAside)
+        if (!rule.advice.isEmpty()) {
+            lines << rule.advice;
+            break;
+        }
+    messages.show(MessageRequest{lines.join(QLatin1Char('\n')), QStringLiteral("Conversão"),
+                                 MessageIcon::Information, {MessageButton::Ok},
+                                 MessageButton::Ok});
+}
+
 void runToEnd(LayoutCopy& copy, const QString&)
 {
     while (copy.step() == LayoutCopy::Progress::Copying) {
@@ -235,6 +279,8 @@ LayoutUpgrade copyFromLayout(const LayoutConversion& conv, TableSet& tables,
                                 copy.failedFile().isEmpty() ? messageName : copy.failedFile());
         return LayoutUpgrade::Failed;
     }
+    if (!copy.movedLines().isEmpty())
+        tellMovedAside(conv.messages, layouts.back(), copy.movedLines(), messageName);
     return LayoutUpgrade::Converted;
 }
 
@@ -369,10 +415,9 @@ QString valueText(const Value& v)
     return QString();
 }
 
-// "Código: 12  Cliente: MARIA  Telefones: (11) 98765-4321": the record's primary key, its name
-// when it has one, and the values of `key`.
-QString describeRecord(const platform::tables::TableDecl& d, const Record& r,
-                       const platform::tables::KeyDef& key)
+// The names of the fields that tell a record: its primary key, its name when it has one, and
+// `more`.
+QStringList namingFields(const platform::tables::TableDecl& d, const QStringList& more)
 {
     QStringList fields;
     for (const auto& k : d.keys)
@@ -380,15 +425,35 @@ QString describeRecord(const platform::tables::TableDecl& d, const Record& r,
             fields << k.components;
     if (d.fieldIndex(QStringLiteral("NOME")) >= 0)
         fields << QStringLiteral("NOME");
-    for (const auto& c : key.components)
+    for (const auto& c : more)
         if (!fields.contains(c))
             fields << c;
+    return fields;
+}
+
+// "Código: 12  Cliente: MARIA  Telefones: (11) 98765-4321": each field's label and value.
+QString describeRecord(const platform::tables::TableDecl& d, const Record& r,
+                       const QStringList& fields)
+{
     QStringList parts;
     for (const auto& name : fields) {
         const auto i = static_cast<std::size_t>(d.fieldIndex(name));
-        parts << fieldLabel(d.fields[i], d.prefix) + QLatin1Char(' ') + valueText(r[i]);
+        parts << fieldLabel(d.fields[i], d.prefix) + QLatin1Char(' ')
+                + valueText(r[i]).replace(QLatin1Char('\n'), QLatin1Char(' '));
     }
     return parts.join(QStringLiteral("  "));
+}
+
+QString describeRecord(const platform::tables::TableDecl& d, const Record& r,
+                       const platform::tables::KeyDef& key)
+{
+    return describeRecord(d, r, namingFields(d, key.components));
+}
+
+// The room a text field has for characters.
+int textCapacity(const FieldDef& f)
+{
+    return f.type == FieldType::CString ? f.size - 1 : f.size;
 }
 
 } // namespace
@@ -407,12 +472,57 @@ void LayoutCopy::describeDuplicate(const Record& record)
             QStringLiteral("Dois registros têm o mesmo valor na chave %1:%2, que não admite "
                            "repetição:")
                 .arg(d.prefix, key.name),
-            describeRecord(d, other, key), describeRecord(d, record, key),
+            describeRecord(d, other, key), describeRecord(d, record, key)};
+        if (!m_noRoom.isEmpty())
+            m_duplicate << m_noRoom;
+        m_duplicate << QStringList{
             QStringLiteral("Corrija um deles com a versão anterior do programa e tente outra "
                            "vez. O arquivo ficou como estava."),
             QStringLiteral("Arquivo: ") + m_filePath};
         return;
     }
+}
+
+bool LayoutCopy::moveAside(Record& record)
+{
+    const auto& d = m_target->decl();
+    for (const MovedAside& rule : m_layouts.back().movedAside) {
+        const int field = d.fieldIndex(rule.field);
+        const int note = d.fieldIndex(rule.note);
+        const int spare = d.fieldIndex(rule.spare);
+        if (field < 0 || note < 0)
+            continue;
+        m_target->setBuffer(record);
+        if (!m_target->get(rule.key))
+            continue;
+        const Record other = m_target->buffer();
+        const auto at = [](int i) { return static_cast<std::size_t>(i); };
+        const QString text = valueText(record[at(field)]);
+        const QString notes = valueText(record[at(note)]);
+        const QString noted = (notes.isEmpty() ? QString() : notes + QLatin1Char('\n'))
+            + rule.noteLabel + text;
+        int movedTo = -1;
+        if (noted.size() <= textCapacity(d.fields[at(note)])) {
+            record[at(note)] = noted;
+            movedTo = note;
+        } else if (spare >= 0 && valueText(record[at(spare)]).isEmpty()
+                   && text.size() <= textCapacity(d.fields[at(spare)])) {
+            record[at(spare)] = text;
+            movedTo = spare;
+        } else {
+            m_noRoom = QStringLiteral("Não há onde guardar o valor do segundo: %1 e %2 estão "
+                                      "cheios.")
+                           .arg(fieldLabel(d.fields[at(note)], d.prefix).chopped(1),
+                                spare >= 0 ? fieldLabel(d.fields[at(spare)], d.prefix).chopped(1)
+                                           : QString());
+            return false;
+        }
+        record[at(field)] = QString();
+        m_moved << describeRecord(d, other, namingFields(d, {rule.field}))
+                << describeRecord(d, record, namingFields(d, {d.fields[at(movedTo)].name}));
+        return true;
+    }
+    return false;
 }
 
 Status LayoutCopy::start()
@@ -463,10 +573,15 @@ LayoutCopy::Progress LayoutCopy::step(int maxRecords)
         if (auto s = convertRecord(m_layouts, m_from, record); !s)
             return fail(s, m_filePath);
         m_target->setBuffer(record);
-        if (auto s = m_target->add(); !s) {
-            if (s.is(Code::DuplicateKey))
+        Status added = m_target->add();
+        if (added.is(Code::DuplicateKey) && moveAside(record)) {
+            m_target->setBuffer(record);
+            added = m_target->add();
+        }
+        if (!added) {
+            if (added.is(Code::DuplicateKey))
                 describeDuplicate(record);
-            return fail(s, tempPath());
+            return fail(added, tempPath());
         }
         ++m_copied;
         if (++m_sinceCommit == RecordsPerCommit) {
@@ -589,6 +704,8 @@ LayoutUpgrade UpgradeTableFile(const LayoutConversion& conv,
             // The structure is this layout's; only keys are missing. Rebuild them with nobody
             // else in the file, then carry on as with any file in this layout.
             s = t.buildKeys();
+            if (refusedByPasswords(conv.messages, s, filePath))
+                return LayoutUpgrade::Failed;
             if (s.is(Code::AccessDenied)) {
                 if (retryLockedFile(conv.messages, filePath))
                     continue;
@@ -619,6 +736,17 @@ LayoutUpgrade UpgradeTableFile(const LayoutConversion& conv,
                                       messageName);
             }
             return copyFromLayout(conv, tables, layouts, i, intermediates, filePath, messageName);
+        }
+        if (refusedByPasswords(conv.messages, s, filePath))
+            return LayoutUpgrade::Failed;
+        // Another station converting the same file: once it is done, the file is looked at
+        // again from the newest layout (it is then current).
+        if (s.is(Code::AccessDenied)
+            && waitForConversionElsewhere(layouts.back().decl, filePath, conv.owners)) {
+            i = current;
+            notFound = false;
+            intermediates.clear();
+            continue;
         }
         if (s.is(Code::AccessDenied)) {
             if (retryLockedFile(conv.messages, filePath))
@@ -699,6 +827,40 @@ LayoutUpgrade UpgradeTableLayouts(const LayoutConversion& conv, bool checkAllTab
     }
     const auto* layouts = layoutsOf(label);
     return layouts ? upgradeTable(conv, *layouts, fileName) : LayoutUpgrade::NothingConverted;
+}
+
+namespace {
+
+// Whether the temporary copy `temp` of a conversion is held open by its station.
+bool conversionHeld(const platform::tables::TableDecl& decl, const QString& temp,
+                    const platform::tables::OwnerPasswords& owners)
+{
+    if (!QFileInfo::exists(temp))
+        return false;
+    TableSet set(QFileInfo(temp).path(), {}, owners);
+    TableInstance& t = set.instance(decl);
+    t.setFileName(temp);
+    const Status s = t.open(OpenMode::Exclusive);
+    t.close();
+    return s.is(Code::AccessDenied) && !platform::tables::refusedOwnerPassword(s);
+}
+
+} // namespace
+
+bool waitForConversionElsewhere(const platform::tables::TableDecl& decl, const QString& filePath,
+                                const platform::tables::OwnerPasswords& owners)
+{
+    const QString temp = SiblingFileName(filePath, QStringLiteral("tmp"));
+    // The other station opens the stored file a moment before it makes its copy.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(temp) && waited.elapsed() < 500)
+        QThread::msleep(50);
+    if (!conversionHeld(decl, temp, owners))
+        return false;
+    while (waited.elapsed() < OtherConversionWaitMs && conversionHeld(decl, temp, owners))
+        QThread::msleep(100);
+    return true;
 }
 
 void installLayoutConversion(DataContext& ctx, CopyRunner runCopy)

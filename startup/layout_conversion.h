@@ -98,6 +98,10 @@ public:
     // its value (two clients whose telephones have the same digits): the lines that name both
     // records and the key. Empty otherwise.
     const QStringList& duplicateLines() const { return m_duplicate; }
+    // The records whose value a unique key of the current layout held already and whose text
+    // was moved aside (see MovedAside), two lines a pair: the record that kept the value, then
+    // the one whose text moved, with the field it is in now.
+    const QStringList& movedLines() const { return m_moved; }
     QString tempPath() const;
     QString backupPath() const;
     void setProbe(CopyProbe probe) { m_probe = std::move(probe); }
@@ -105,6 +109,9 @@ public:
 private:
     Progress fail(platform::tables::Status error, const QString& file);
     void describeDuplicate(const platform::tables::Record& record);
+    // Moves the text a unique key refused out of `record` by the current layout's rules; false
+    // when no rule applies or it has nowhere to go.
+    bool moveAside(platform::tables::Record& record);
     platform::tables::Status finishWithSuccess();
     void finishWithFailure();
     void tell(CopyMoment moment) const;
@@ -126,6 +133,8 @@ private:
     platform::tables::Status m_error;
     QString m_failedFile;
     QStringList m_duplicate;
+    QStringList m_moved;
+    QString m_noRoom;
     CopyProbe m_probe;
 };
 
@@ -183,6 +192,16 @@ LayoutUpgrade UpgradeTableFile(const LayoutConversion& conv,
 // older layouts converts from whichever it has), the plain one kept as its backup.
 LayoutUpgrade SealTableFile(const LayoutConversion& conv, const platform::tables::TableDecl& decl,
                             const QString& filePath);
+
+// How long a station waits for another one that is converting the same file: as long as that
+// station keeps converting it, up to this bound (a station frozen midway holds it for good).
+inline constexpr int OtherConversionWaitMs = 10 * 60 * 1000;
+
+// Waits while another station (or context) converts the file `filePath` of the table `decl`:
+// its temporary copy <base>$tmp exists and is held open. True when there was such a conversion
+// to wait for (it ended, or the bound went by); false at once when there is none.
+bool waitForConversionElsewhere(const platform::tables::TableDecl& decl, const QString& filePath,
+                                const platform::tables::OwnerPasswords& owners);
 
 // Installs the conversion as the context's layout-upgrade hook, working in the folder of the
 // file the opening routine names, with the context's sink and owner passwords.

@@ -1,11 +1,18 @@
 // The owner-password settings file.
 #include "startup/owner_passwords.h"
 
-#include "platform/ini/ini_file.h"
+#include "startup/exit_status.h"
+
+#include "startup/data_context.h"
 #include "startup/message_sink.h"
+#include "startup/program_halt.h"
+
+#include "platform/ini/ini_file.h"
+#include "platform/tables/owner_check.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -81,6 +88,40 @@ std::optional<platform::tables::OwnerPasswords> ownerPasswordsOfTheUser(MessageS
                    QStringLiteral("Senhas dos Donos"), MessageIcon::Stop, {MessageButton::Ok},
                    MessageButton::Ok});
     return std::nullopt;
+}
+
+QString ownerPasswordsMismatchText(const QString& file)
+{
+    const QString passwords = ownerPasswordsFile();
+    const QFileInfo sealed(file);
+    const QString folder = QDir::toNativeSeparators(sealed.absolutePath());
+    const QString salt = QDir::toNativeSeparators(
+        QDir(sealed.absolutePath()).filePath(QStringLiteral("VESTRINA.SAL")));
+    const QString missing = QFileInfo::exists(passwords)
+        ? QString()
+        : QStringLiteral(" Esta estação não tem esse arquivo e usa as senhas padrão.");
+    return QStringLiteral("As senhas dos donos desta estação (arquivo %1) não abrem os arquivos "
+                          "desta pasta.%2\n\nPasta de dados: %3 (o arquivo %4 é um deles).\n\n"
+                          "Todas as estações de uma pasta usam as mesmas senhas: copie o "
+                          "DONOS.INI de uma estação que abre a pasta para %1 (com a permissão "
+                          "600). Se as senhas já são as mesmas, o arquivo %5 foi trocado: "
+                          "restaure-o da cópia de segurança da pasta.")
+        .arg(QDir::toNativeSeparators(passwords), missing, folder, sealed.fileName(), salt);
+}
+
+void RefuseOwnerPasswords(DataContext& ctx, const QString& file)
+{
+    ctx.messages().show({ownerPasswordsMismatchText(file), QStringLiteral("Senhas dos Donos"),
+                         MessageIcon::Stop, {MessageButton::Ok}, MessageButton::Ok});
+    ctx.halt().halt(ErrorExitCode, {});
+}
+
+void CheckOwnerPasswords(DataContext& ctx, const QString& folder)
+{
+    if (const QString other =
+            platform::tables::fileSealedUnderOtherPasswords(folder, ctx.tables().owners());
+        !other.isEmpty())
+        RefuseOwnerPasswords(ctx, other);
 }
 
 } // namespace startup

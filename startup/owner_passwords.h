@@ -15,6 +15,7 @@
 
 namespace startup {
 
+class DataContext;
 class MessageSink;
 
 // The settings file's path in the user's configuration folder.
@@ -29,5 +30,17 @@ platform::tables::OwnerPasswords readOwnerPasswords(const QString& file,
 // readOwnerPasswords of ownerPasswordsFile(); when the file cannot be used, a message saying
 // why and nothing: the program ends.
 std::optional<platform::tables::OwnerPasswords> ownerPasswordsOfTheUser(MessageSink& messages);
+
+// What a station is told when its owner passwords do not open the files of the data folder
+// (`file`, sealed under other passwords, is one of them): its DONOS.INI, or else the folder's
+// salt file, differs from those the files were sealed with.
+QString ownerPasswordsMismatchText(const QString& file);
+
+// Tells it (caption "Senhas dos Donos") and ends the program with ErrorExitCode.
+[[noreturn]] void RefuseOwnerPasswords(DataContext& ctx, const QString& file);
+
+// Ends the program as RefuseOwnerPasswords does when a file of `folder` is sealed under other
+// owner passwords than the context's; returns when they open every sealed file of it.
+void CheckOwnerPasswords(DataContext& ctx, const QString& folder);
 
 } // namespace startup

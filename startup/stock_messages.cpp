@@ -2,6 +2,7 @@
 #include "startup/stock_messages.h"
 
 #include "startup/data_context.h"
+#include "startup/exit_status.h"
 #include "startup/program_halt.h"
 
 #include "platform/codepage/text_clip.h"
@@ -251,7 +252,7 @@ int ShowStockMessage(DataContext& ctx, int n, const QString& text1, const QStrin
     const int pressed = ctx.messages().show(message->request);
     if (!message->haltText.isEmpty()
         && (!message->haltsOnlyOnNao || pressed != static_cast<int>(MessageButton::Sim)))
-        ctx.halt().halt(0, message->haltText);
+        ctx.halt().halt(ErrorExitCode, message->haltText);
     return pressed;
 }
 

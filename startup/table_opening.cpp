@@ -19,16 +19,24 @@
 #include "startup/table_opening.h"
 
 #include "startup/data_context.h"
+#include "startup/exit_status.h"
 #include "startup/layout_conversion.h"
 #include "startup/message_sink.h"
+#include "startup/owner_passwords.h"
 #include "startup/program_halt.h"
 #include "startup/stock_messages.h"
 
+#include "platform/tables/owner_check.h"
 #include "platform/tables/table.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace startup {
 
@@ -79,10 +87,20 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
         return;
     while (ctx.lastError().is(Code::FileLocked) && ctx.lockedFile()) {
         if (ctx.lockedFile()(name) == LockedFileAnswer::Quit)
-            ctx.halt().halt(0, {});
+            ctx.halt().halt(ErrorExitCode, {});
         if (openNoted(ctx, table, openMode))
             return;
     }
+
+    // A station whose owner passwords are not those of the folder's files can do nothing here.
+    if (platform::tables::refusedOwnerPassword(ctx.lastError()))
+        RefuseOwnerPasswords(ctx, name);
+
+    // Another station converting this file to the current layout holds it: wait for it.
+    if (ctx.lastError().is(Code::AccessDenied)
+        && waitForConversionElsewhere(table.decl(), name, ctx.tables().owners())
+        && openNoted(ctx, table, openMode))
+        return;
 
     // A file of no bytes is what a creation killed midway leaves: made again, the empty one
     // kept aside.
@@ -142,8 +160,13 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
                  .arg(QDir::toNativeSeparators(journal), QDir::toNativeSeparators(name)),
              QStringLiteral("Diário Danificado"), MessageIcon::Exclamation, {MessageButton::Ok},
              MessageButton::Ok});
+    // Refused because the folder is read-only for this user: that is what the user is told.
+    if (remaining.is(Code::AccessDenied))
+        if (const QString readOnly = readOnlyFolderText(QFileInfo(name).absolutePath(), name);
+                !readOnly.isEmpty())
+            RefuseReadOnlyFolder(ctx, readOnly);
     ShowStockMessageFor(ctx, 30, name);
-    ctx.halt().halt(0, QStringLiteral("Disk Error"));
+    ctx.halt().halt(ErrorExitCode, QStringLiteral("Disk Error"));
 }
 
 bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool useDefaultMode)
@@ -153,9 +176,17 @@ bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool u
     QString aside;
     if (const Status created = ctx.note(table.createMissing(&aside)); !created) {
         // Refused because another station holds the file open: it has just created it.
+        if (platform::tables::refusedOwnerPassword(created)) {
+            CheckOwnerPasswords(ctx, QFileInfo(name).absolutePath());
+            RefuseOwnerPasswords(ctx, name);
+        }
         if (created.is(Code::AccessDenied) && QFileInfo::exists(name)
             && openNoted(ctx, table, openMode))
             return true;
+        if (created.is(Code::AccessDenied))
+            if (const QString readOnly = readOnlyFolderText(QFileInfo(name).absolutePath(), name);
+                !readOnly.isEmpty())
+                RefuseReadOnlyFolder(ctx, readOnly);
         ctx.note(created);
         ShowStockMessageFor(ctx, 4, name); // ends the program
         return false;
@@ -207,6 +238,34 @@ void closeTableCounted(DataContext& ctx, TableInstance& table)
         table.close();
         ctx.forgetOpen(table);
     }
+}
+
+QString readOnlyFolderText(const QString& folder, const QString& filePath)
+{
+    const auto writable = [](const QString& path, int how) {
+        return path.isEmpty() || ::access(QFile::encodeName(path).constData(), how) == 0
+            || errno == ENOENT;
+    };
+    if (writable(folder, W_OK | X_OK) && writable(filePath, R_OK | W_OK))
+        return {};
+    const QString which = filePath.isEmpty()
+        ? QString()
+        : QStringLiteral(" (o arquivo %1 não pôde ser aberto para gravação)")
+              .arg(QFileInfo(filePath).fileName());
+    return QStringLiteral("A pasta %1 é somente leitura para este usuário: o programa não pode "
+                          "gravar nela%2.\n\n"
+                          "Peça a quem cuida do computador a permissão de gravar nessa pasta "
+                          "(numa pasta de rede, veja também se ela não foi montada somente para "
+                          "leitura), ou escolha outra pasta de dados segurando Shift ao abrir o "
+                          "programa.")
+        .arg(QDir::toNativeSeparators(folder), which);
+}
+
+void RefuseReadOnlyFolder(DataContext& ctx, const QString& text)
+{
+    ctx.messages().show({text, QStringLiteral("Pasta Somente Leitura"), MessageIcon::Stop,
+                         {MessageButton::Ok}, MessageButton::Ok});
+    ctx.halt().halt(ErrorExitCode, {});
 }
 
 QString rolFilePath(const QString& privateWorkFolder)

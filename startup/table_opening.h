@@ -42,6 +42,13 @@ void openTableCounted(DataContext& ctx, platform::tables::TableInstance& table);
 // Does nothing for a table whose counter is already 0.
 void closeTableCounted(DataContext& ctx, platform::tables::TableInstance& table);
 
+// When this user may not write the folder `folder` (its permissions, or a mount that is
+// read-only), or the file `filePath` in it when one is given, the message that says so; empty
+// otherwise.
+QString readOnlyFolderText(const QString& folder, const QString& filePath = {});
+// Shows that message (caption "Pasta Somente Leitura") and ends the program with ErrorExitCode.
+[[noreturn]] void RefuseReadOnlyFolder(DataContext& ctx, const QString& text);
+
 // The spooled order note "ROL.TXT" in the process's private work folder.
 QString rolFilePath(const QString& privateWorkFolder);
 

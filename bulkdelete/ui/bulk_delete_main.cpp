@@ -10,6 +10,7 @@
 #include "shell/ui/qt_message_sink.h"
 #include "startup/core_dumps.h"
 #include "startup/owner_passwords.h"
+#include "startup/exit_status.h"
 #include "startup/program_halt.h"
 
 namespace bulkdelete {
@@ -20,12 +21,14 @@ int BulkDeleteMain()
     shell::AppState app;
     app.folders.program = shell::programFolder();
     app.folders.userConfig = userConfigFolder();
-    shell::readScreenFont(app.folders.program, app.screenFont);
     shell::QtMessageSink plain;
+    if (!shell::ProgramFolderUsable(app.folders.program, plain))
+        return startup::ErrorExitCode;
+    shell::readScreenFont(app.folders.program, app.screenFont);
     if (auto owners = startup::ownerPasswordsOfTheUser(plain))
         app.ownerPasswords = *owners;
     else
-        return 1;
+        return startup::ErrorExitCode;
     startup::ProgramHalt halt(plain);
     app.halt = &halt;
     app.stop = shell::plainStop(plain, halt);
@@ -36,7 +39,7 @@ int BulkDeleteMain()
     SelecaoExclusao window(app, settingsFilePath(app.folders.userConfig));
     messages.setParentWindow(&window);
     window.exec();
-    return window.endedOnError() ? 1 : 0;
+    return window.endedOnError() ? startup::ErrorExitCode : 0;
 }
 
 } // namespace bulkdelete

@@ -10,6 +10,7 @@
 #include "shell/ui/neat_message.h"
 #include "shell/ui/qt_message_sink.h"
 #include "startup/core_dumps.h"
+#include "startup/exit_status.h"
 #include "startup/owner_passwords.h"
 #include "startup/program_halt.h"
 
@@ -23,16 +24,18 @@ int LauncherMain()
     startup::preventCoreDumps();
     shell::AppState app;
     app.folders.program = shell::programFolder();
+    shell::QtMessageSink plain;
+    if (!shell::ProgramFolderUsable(app.folders.program, plain))
+        return startup::ErrorExitCode;
     // The message box keeps the answers the user asked not to be asked again in the program
     // folder's MESSAGES and MESCONTR.
     app.folders.data = app.folders.program;
     shell::readScreenFont(app.folders.program, app.screenFont);
 
-    shell::QtMessageSink plain;
     if (auto owners = startup::ownerPasswordsOfTheUser(plain))
         app.ownerPasswords = *owners;
     else
-        return 1;
+        return startup::ErrorExitCode;
     startup::ProgramHalt halt(plain);
     app.halt = &halt;
     app.messages = &plain;

@@ -15,6 +15,9 @@
 // bytes zero.
 #include "platform/tables/page_cipher_internal.h"
 
+#include "platform/tables/owner_check.h"
+#include "platform/tables/table.h"
+
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -970,6 +973,18 @@ QString sealedUnderAnotherKey(const QString& folderPath, int role, const FolderK
     return {};
 }
 
+bool holdsSealedFileOf(const QString& folderPath, int role)
+{
+    const QDir dir(folderPath);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        unsigned char header[kHeaderSize];
+        if (readHeader(nativePath(dir.filePath(name)), header) == 0 && isSealedHeader(header)
+            && (header[kRoleOffset] & kRoleMask) == role)
+            return true;
+    }
+    return false;
+}
+
 void addFolderKey(const QString& path, int role, std::shared_ptr<const FolderKey> key)
 {
     auto& r = registry();
@@ -996,6 +1011,23 @@ namespace platform::tables {
 const char* sealingVfsName()
 {
     return detail::cipherVfsName();
+}
+
+QString fileSealedUnderOtherPasswords(const QString& folder, const OwnerPasswords& owners)
+{
+    for (const OwnerRole role : {OwnerRole::DataFile, OwnerRole::Register, OwnerRole::Audit}) {
+        const QByteArray password = owners.forRole(role);
+        const int number = static_cast<int>(role);
+        if (password.isEmpty() || !detail::holdsSealedFileOf(folder, number))
+            continue;
+        Status failed;
+        const auto key = detail::folderKey(folder, password, failed);
+        if (!key)
+            return {};
+        if (QString other = detail::sealedUnderAnotherKey(folder, number, *key); !other.isEmpty())
+            return other;
+    }
+    return {};
 }
 
 void deriveFolderKeysAhead(const QString& folderPath, const std::vector<QByteArray>& passwords)

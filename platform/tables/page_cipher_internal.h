@@ -63,6 +63,9 @@ Sealing sealingOf(const QString& path, int role, const FolderKey& key);
 // every one of them is sealed under `key`.
 QString sealedUnderAnotherKey(const QString& folder, int role, const FolderKey& key);
 
+// Whether the folder holds a file sealed for `role`, whatever its key.
+bool holdsSealedFileOf(const QString& folder, int role);
+
 // Gives the VFS the key of the files of `role` in the folder of `path`: from now on this
 // process reads and writes the sealed files of that role there (and their rollback journals).
 // A folder may have several (tables set up with other passwords); each file's header tells

@@ -17,6 +17,7 @@
 #include "platform/tables/connection_internal.h"
 #include "platform/tables/page_cipher_internal.h"
 #include "platform/tables/file_family.h"
+#include "platform/tables/owner_check.h"
 #include "platform/tables/file_family_internal.h"
 #include "platform/tables/sidecar_lock_internal.h"
 
@@ -800,7 +801,8 @@ Status TableInstance::prepareSeal(const QString& path, bool creating)
             !other.isEmpty())
             return Status::error(Code::AccessDenied,
                                  QStringLiteral("senha do dono difere da de %1")
-                                     .arg(QFileInfo(other).fileName()));
+                                     .arg(QFileInfo(other).fileName()),
+                                 OwnerPasswordRefused);
         detail::sealWhenCreated(path, role, std::move(key));
         return Status::ok();
     }
@@ -809,7 +811,8 @@ Status TableInstance::prepareSeal(const QString& path, bool creating)
     case detail::Sealing::Empty: detail::sealWhenCreated(path, role, std::move(key)); break;
     case detail::Sealing::WrongKey:
         return Status::error(Code::AccessDenied,
-                             QStringLiteral("senha do dono do arquivo não confere"));
+                             QStringLiteral("senha do dono do arquivo não confere"),
+                             OwnerPasswordRefused);
     case detail::Sealing::Plain:
         if (!m_set.plainFilesReadable())
             return Status::error(Code::LayoutMismatch,

@@ -25,6 +25,8 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QEvent>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
 namespace registers {
@@ -44,6 +46,33 @@ const QString ViewTitle = QStringLiteral("Somente consulta");
 const char* const TextFields[] = {"NOME",      "ENDERECO",  "NUMERO",   "COMPLEMENTO",
                                   "BAIRRO",    "CIDADE",    "UF",       "TELEFONES",
                                   "CELULAR",   "CNPJ_CPF",  "INSCRICAO_EM", "E_MAIL"};
+
+// Keeps a text box three lines high in whatever font the screen font gives it.
+class ThreeLinesHigh final : public QObject {
+public:
+    explicit ThreeLinesHigh(QPlainTextEdit* text) : QObject(text), m_text(text)
+    {
+        text->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_text && event->type() == QEvent::FontChange)
+            fit();
+        return false;
+    }
+
+private:
+    void fit() { m_text->setFixedHeight(m_text->fontMetrics().lineSpacing() * 3 + 12); }
+    QPlainTextEdit* m_text;
+};
+
+void keepThreeLinesHigh(QPlainTextEdit* text)
+{
+    new ThreeLinesHigh(text);
+}
 
 startup::ClientesRecord clientOf(const tables::TableInstance& clientes)
 {
@@ -166,6 +195,11 @@ QLineEdit* CadastraClientes::entry(const QString& field) const
     return m_sheet->findChild<QLineEdit*>(QStringLiteral("CLI:") + field);
 }
 
+QPlainTextEdit* CadastraClientes::remarks() const
+{
+    return m_ui->CLI_OBS;
+}
+
 QPushButton* CadastraClientes::findAddressButton() const
 {
     return m_ui->BuscaEndereco;
@@ -184,6 +218,10 @@ void CadastraClientes::bindFields()
         fields().bindEntry(e, field);
         autoComplete().add(e, QStringLiteral("?CLI:") + field);
     }
+
+    // The remarks: a few lines, where the conversion puts a telephone another client kept.
+    fields().bindText(m_ui->CLI_OBS, QStringLiteral("OBS"));
+    keepThreeLinesHigh(m_ui->CLI_OBS);
 
     // The postal code: eight digits stored, shown as five, a point and three.
     QLineEdit* cep = m_ui->CLI_CEP;
@@ -276,6 +314,8 @@ void CadastraClientes::recordShown()
     for (QWidget* control : fields().controls()) {
         if (auto* e = qobject_cast<QLineEdit*>(control))
             e->setReadOnly(readOnly);
+        else if (auto* text = qobject_cast<QPlainTextEdit*>(control))
+            text->setReadOnly(readOnly);
         else if (qobject_cast<QRadioButton*>(control))
             control->setEnabled(!readOnly);
     }

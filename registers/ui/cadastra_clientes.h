@@ -3,7 +3,8 @@
 // code after the highest one when it is saved; the name and the phone are required and no two
 // clients share a phone; the postal code fills the address through the postal-code service
 // while the form stays in use; deleting a client deletes its orders, unless one of them keeps
-// it (a printed receipt, a closed date). Opened to view, every field is read-only.
+// it (a printed receipt, a closed date). The remarks show under "Obs.". Opened to view, every
+// field is read-only.
 
 #include "registers/postal_code.h"
 #include "shell/frames/ui/form_window.h"
@@ -14,6 +15,7 @@
 
 class QButtonGroup;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -33,6 +35,7 @@ public:
 
     QTabWidget* sheet() const { return m_sheet; }
     QLineEdit* entry(const QString& field) const;
+    QPlainTextEdit* remarks() const;
     QButtonGroup* statusChoice() const { return m_status; }
     QPushButton* findAddressButton() const;
     PostalCodeLookup& postalCodeLookup() const { return *m_lookup; }

@@ -74,7 +74,19 @@ const std::vector<LayoutVersion>& clientesLayouts()
                       {primaryKey("CHAVE_01", {"CODIGO"}), dupKey("CHAVE_02", {"NOME"}),
                        dupKey("CHAVE_03", {"DATADIAMESANO"}), uniqueKey("CHAVE_04", {"TELEFONES"}),
                        dupKey("CHAVE_05", {"CEP"}), dupKey("CHAVE_06", {"BAIRRO"})})},
-        {QStringLiteral("CLIENTESVER2"), clientesTable().decl()}};
+        // Two clients whose telephones have the same digits ("3456-7890" and "34567890"): the
+        // first keeps it, the other's goes to its remarks, which the client form shows.
+        {QStringLiteral("CLIENTESVER2"), clientesTable().decl(), false,
+         {MovedAside{QStringLiteral("CHAVE_04"), QStringLiteral("TELEFONES"),
+                     QStringLiteral("OBS"), QStringLiteral("Telefone repetido: "),
+                     QStringLiteral("CELULAR"),
+                     QStringLiteral("Estes clientes têm telefones com os mesmos dígitos, que o "
+                                    "cadastro não aceita mais repetidos. O telefone ficou com o "
+                                    "primeiro de cada par; o do segundo foi para as observações "
+                                    "(\"Obs.\" na ficha do cliente) ou, sem espaço nelas, para o "
+                                    "celular:"),
+                     QStringLiteral("Corrija-os no cadastro de clientes (a busca da ficha acha "
+                                    "\"Telefone repetido\").")}}}};
     return layouts;
 }
 

@@ -16,12 +16,29 @@
 
 namespace startup {
 
+// A value an older layout let two records share and a unique key of a newer layout holds once
+// (the clients' telephones, now compared by their digits). The conversion keeps it with the
+// record copied first; the other record's text of `field` moves to the note `note`, on a line
+// of its own after `noteLabel`, or, when the note has no room for it, to `spare` when that is
+// blank. Nothing typed is lost, and the end of the conversion names both records.
+struct MovedAside {
+    QString key;        // "CHAVE_04"
+    QString field;      // "TELEFONES"
+    QString note;       // "OBS"
+    QString noteLabel;  // "Telefone repetido: "
+    QString spare;      // "CELULAR"
+    QString told;       // the lines before the pairs in the message at the end ("|" breaks)
+    QString advice;     // the line after them
+};
+
 struct LayoutVersion {
     QString name;                    // "SERVICOVER1"
     platform::tables::TableDecl decl;
     // Held open as a temporary file while records of older layouts pass through it (the
     // ITENS layout that first carried the photo).
     bool intermediate = false;
+    // Of the current layout: the values its unique keys hold once that older layouts did not.
+    std::vector<MovedAside> movedAside = {};
 };
 
 // One field of an earlier layout as its history writes it.

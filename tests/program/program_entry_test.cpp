@@ -7,6 +7,7 @@
 #include "shell/main_frame_rules.h"
 #include "shell/single_copy.h"
 #include "startup/data_context.h"
+#include "startup/exit_status.h"
 #include "startup/message_sink.h"
 #include "program/preferences.h"
 #include "program/program_hooks.h"
@@ -249,21 +250,28 @@ TEST(ProgramHooks, stopAsksToLeaveAndAbortHaltsAtOnce)
         {QStringLiteral("Registro travado"), MessageButton::Ignorar,
          QStringLiteral("Registro travado"), false},
         {{}, MessageButton::Abortar, QStringLiteral("Sair?"), true},
+        // A full disk under the message statistics: the halt says so, and ends as an error.
+        {QStringLiteral("Erro durante o ADD() ao arquivo de Mensagens: disco cheio"),
+         MessageButton::Abortar,
+         QStringLiteral("Erro durante o ADD() ao arquivo de Mensagens: disco cheio"), true},
     };
     for (const auto& c : cases) {
         AnswerSink sink;
         sink.answers = {c.answer};
         startup::ProgramHalt halt(sink, &startup::ProgramHalt::throwHalted);
         std::optional<int> haltCode;
+        QString haltText;
         try {
             program::StopHookHandler(sink, halt, c.text);
         } catch (const ProgramHalted& h) {
             haltCode = h.code();
-            EXPECT_TRUE(h.text().isEmpty());
+            haltText = h.text();
         }
         EXPECT_EQ(haltCode.has_value(), c.halts) << c.shown.toStdString();
         if (c.halts) {
-            EXPECT_EQ(*haltCode, 0);
+            EXPECT_EQ(*haltCode, startup::ErrorExitCode);
+            EXPECT_EQ(haltText, QStringLiteral("O programa foi encerrado em \"Abortar\": ")
+                                    + c.shown);
         }
         ASSERT_EQ(sink.shown.size(), 1u);
         const auto& m = sink.shown.front();
@@ -724,7 +732,7 @@ TEST(ProgramEntry, chosenFolderThatCannotBeMadeHaltsTheProgram)
         s.run();
         ADD_FAILURE() << "the program did not halt";
     } catch (const ProgramHalted& h) {
-        EXPECT_EQ(h.code(), 0);
+        EXPECT_EQ(h.code(), startup::ErrorExitCode);
         EXPECT_TRUE(h.text().isEmpty());
     }
     EXPECT_EQ(s.mainRuns.size(), 1);

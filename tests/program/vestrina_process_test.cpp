@@ -3,6 +3,7 @@
 // its list of known data folders is the program folder's whatever folder it is started from;
 // a second copy of the same user ends at once.
 #include "program/preferences.h"
+#include "startup/exit_status.h"
 #include "startup/table_registry.h"
 #include "startup/tables/paths.h"
 
@@ -17,6 +18,11 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -34,6 +40,9 @@ struct Install {
     QString program = root.file(QStringLiteral("programa"));
     QString data = root.file(QStringLiteral("dados"));
     QString home = root.file(QStringLiteral("home"));
+    // What VESTRINA_PASTA_PROGRAMA names, when not the program folder made above.
+    QString programVariable;
+    std::unique_ptr<test_support::ReadOnlyFolder> readOnly;
 
     // [Preserved] of vestrina.INI: the data folder and whether to use it without asking.
     void preserve(int setDefaultPath) const
@@ -58,7 +67,8 @@ struct Install {
         QDir().mkpath(program);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VESTRINA_PASTA_PROGRAMA"), program);
+        env.insert(QStringLiteral("VESTRINA_PASTA_PROGRAMA"),
+                   programVariable.isEmpty() ? program : programVariable);
         env.insert(QStringLiteral("XDG_DATA_HOME"), user.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), user.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), user.filePath(QStringLiteral("cache")));
@@ -199,9 +209,59 @@ TEST(VestrinaProgram, secondCopyEndsBeforeItsDataFolder)
     first.kill();
     first.waitForFinished(10000);
     ASSERT_TRUE(second.finished) << second.output.toStdString();
-    EXPECT_EQ(second.exitCode, 0) << second.output.toStdString();
+    EXPECT_EQ(second.exitCode, startup::ErrorExitCode) << second.output.toStdString();
     EXPECT_TRUE(second.output.contains(QStringLiteral("janela aberta: QMessageBox")))
         << second.output.toStdString();
     EXPECT_FALSE(second.output.contains(QStringLiteral("pasta de dados:")))
         << second.output.toStdString();
+}
+
+// A program that refuses to start ends with an error status, after saying why, so that a
+// launcher or a script can tell: owner passwords it may not read, a program folder that does
+// not exist (the question closed: not created), one it cannot write.
+TEST(VestrinaProgram, refusalsToStartEndWithAnErrorStatus)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Install&)> arrange;
+        const char* said;   // in the program's output
+    };
+    const Case cases[] = {
+        {"DONOS.INI open to others",
+         [](Install& i) {
+             const QString file = QDir(i.home).filePath(QStringLiteral("config/vestrina/DONOS.INI"));
+             test_support::writeAll(file, "[Donos]\nCadastros=outra\n");
+             QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+         },
+         "janela aberta: QMessageBox"},
+        {"program folder missing",
+         [](Install& i) { i.programVariable = i.root.file(QStringLiteral("ainda-nao/programa")); },
+         "janela aberta: QMessageBox"},
+        {"data folder read-only",
+         [](Install& i) { i.readOnly = std::make_unique<test_support::ReadOnlyFolder>(i.data); },
+         "janela aberta: QMessageBox"},
+        {"program folder read-only",
+         [](Install& i) {
+             i.programVariable = i.root.file(QStringLiteral("bin"));
+             QDir().mkpath(i.programVariable);
+             i.readOnly = std::make_unique<test_support::ReadOnlyFolder>(i.programVariable);
+         },
+         "janela aberta: QMessageBox"},
+    };
+    for (const auto& c : cases) {
+        Install install;
+        QDir().mkpath(install.data);
+        install.preserve(1);
+        c.arrange(install);
+        if (install.readOnly && !install.readOnly->active())
+            continue;   // neither permissions nor a read-only mount hold this user back
+        const Outcome run = install.run({QStringLiteral("--sair-apos-abrir")});
+        ASSERT_TRUE(run.finished) << c.name << run.output.toStdString();
+        EXPECT_EQ(run.exitCode, startup::ErrorExitCode) << c.name << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QString::fromLatin1(c.said)))
+            << c.name << run.output.toStdString();
+        EXPECT_FALSE(run.output.contains(QStringLiteral("pasta de dados:")))
+            << c.name << run.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(install.root.file(QStringLiteral("ainda-nao"))));
+    }
 }

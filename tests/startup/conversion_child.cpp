@@ -1,8 +1,9 @@
 // A station converting the SERVICO file of a folder, stopped where the test asks, as a crash
 // would stop it: "copia N" once N records are copied, "gravado", "reserva" or "trocado" at that
 // moment of the copy's end, "fim" never (the test kills it when it likes: the station says
-// "passo" after each step of the copy). Ends with 3 when stopped, 0 when converted, 2 after a
-// message.
+// "passo" after each step of the copy), "lento" never either, taking 10 ms more per step (a
+// large file on a slow disk, for another station to meet). Ends with 3 when stopped, 0 when
+// converted, 2 after a message.
 #include "startup/layout_conversion.h"
 #include "startup/message_sink.h"
 
@@ -44,10 +45,12 @@ int main(int argc, char* argv[])
         while (copy.step() == startup::LayoutCopy::Progress::Copying) {
             if (stop == "copia" && copy.copied() >= stopAfter)
                 ::_exit(Stopped);
-            if (stop == "fim") {
+            if (stop == "fim" || stop == "lento") {
                 std::printf("passo\n");
                 std::fflush(stdout);
             }
+            if (stop == "lento")
+                ::usleep(10000);
         }
     };
     conv.probe = [&](startup::CopyMoment moment) {

@@ -473,26 +473,125 @@ TEST(LayoutConversion, commitsEveryThousandRecordsAndAtTheEndInBoundedSteps)
               2500u);
 }
 
-TEST(LayoutConversion, clientsWhoseTelephonesHaveTheSameDigitsStopTheConversionNamingBoth)
+namespace {
+
+// An old CLIENTES file in which pairs of clients have telephones with the same digits, which
+// the earlier key (comparing them as typed) let both keep: the first of each pair is row 7 or
+// 10, the second row 21 or 25.
+struct TwinPhones {
+    QString secondRemarks;   // OBS of the second client of each pair
+    QString secondMobile;    // CELULAR of the second client of each pair
+};
+
+std::vector<Record> writeTwinPhones(Folder& f, const TwinPhones& twins)
 {
-    // The earlier key compared the telephones as typed, so both clients were accepted; the
-    // current key compares their digits.
-    Folder f;
-    const auto& layouts = startup::clientesLayouts();
-    const TableDecl& older = layouts.front().decl;
+    const TableDecl& older = startup::clientesLayouts().front().decl;
     const auto field = [&](const char* name) {
         return static_cast<std::size_t>(older.fieldIndex(QLatin1String(name)));
     };
-    const auto written = writeFile(f.folder.path(), older, 30, {}, [&](int row, Record& r) {
+    return writeFile(f.folder.path(), older, 30, {}, [&](int row, Record& r) {
         r[field("CODIGO")] = std::int64_t{row + 1};
-        if (row == 7) {
-            r[field("NOME")] = QStringLiteral("MARIA DA SILVA");
-            r[field("TELEFONES")] = QStringLiteral("3456-7890");
-        } else if (row == 21) {
-            r[field("NOME")] = QStringLiteral("JOÃO PEREIRA");
-            r[field("TELEFONES")] = QStringLiteral("34567890");
+        const auto set = [&](const char* name, const char* phone) {
+            r[field("NOME")] = QString::fromUtf8(name);
+            r[field("TELEFONES")] = QString::fromUtf8(phone);
+        };
+        if (row == 7)
+            set("MARIA DA SILVA", "3456-7890");
+        else if (row == 10)
+            set("ANA LIMA", "9999-0000");
+        if (row == 21)
+            set("JOÃO PEREIRA", "34567890");
+        else if (row == 25)
+            set("BETO SOUZA", "99990000");
+        if (row == 21 || row == 25) {
+            r[field("OBS")] = twins.secondRemarks;
+            r[field("CELULAR")] = twins.secondMobile;
         }
     });
+}
+
+const QString TwinPhonesTold = QStringLiteral(
+    "Estes clientes têm telefones com os mesmos dígitos, que o cadastro não aceita mais "
+    "repetidos. O telefone ficou com o primeiro de cada par; o do segundo foi para as "
+    "observações (\"Obs.\" na ficha do cliente) ou, sem espaço nelas, para o celular:");
+
+} // namespace
+
+TEST(LayoutConversion, clientsWhoseTelephonesHaveTheSameDigitsAreKeptAndNamedAtTheEnd)
+{
+    // The first of each pair keeps the telephone; the second's goes to its remarks, after
+    // what they held, or to its mobile when the remarks are full. Nothing else changes.
+    const QString full(100, QLatin1Char('x'));
+    struct Case {
+        TwinPhones twins;
+        QString remarksAfter;
+        QString mobileAfter;
+        const char* movedTo;   // as the message names the second of each pair
+    };
+    const Case cases[] = {
+        {{QStringLiteral("cliente antigo"), QStringLiteral("1188")},
+         QStringLiteral("cliente antigo\nTelefone repetido: %1"), QStringLiteral("1188"),
+         "OBS: cliente antigo Telefone repetido: %1"},
+        {{QString(), QString()}, QStringLiteral("Telefone repetido: %1"), QString(),
+         "OBS: Telefone repetido: %1"},
+        {{full, QString()}, full, QStringLiteral("%1"), "Celular: %1"},
+    };
+    for (const auto& c : cases) {
+        Folder f;
+        const auto written = writeTwinPhones(f, c.twins);
+        const QString file = f.path(QStringLiteral("CLIENTES.TPS"));
+
+        ASSERT_EQ(f.upgrade(QStringLiteral("CLIENTES"), QStringLiteral("CLIENTES.TPS")),
+                  LayoutUpgrade::Converted);
+        const TableDecl& current = startup::clientesTable().decl();
+        const auto converted = readFile(file, current);
+        ASSERT_TRUE(converted.open);
+        ASSERT_EQ(converted.records.size(), written.size());
+        const auto at = [&](const char* name) {
+            return static_cast<std::size_t>(current.fieldIndex(QLatin1String(name)));
+        };
+        const TableDecl& older = startup::clientesLayouts().front().decl;
+        for (std::size_t row = 0; row < written.size(); ++row) {
+            Record expected = byName(older, written[row], current);
+            if (row == 21 || row == 25) {
+                const QString phone = row == 21 ? QStringLiteral("34567890")
+                                                : QStringLiteral("99990000");
+                expected[at("TELEFONES")] = QString();
+                expected[at("OBS")] = c.remarksAfter.contains(QLatin1String("%1"))
+                    ? c.remarksAfter.arg(phone)
+                    : c.remarksAfter;
+                expected[at("CELULAR")] = c.mobileAfter.contains(QLatin1String("%1"))
+                    ? c.mobileAfter.arg(phone)
+                    : c.mobileAfter;
+            }
+            EXPECT_EQ(converted.records[row], expected) << "row " << row;
+        }
+        ASSERT_EQ(f.sink.shown.size(), 1u);
+        EXPECT_EQ(f.sink.shown[0].caption, QStringLiteral("Conversão"));
+        EXPECT_EQ(f.sink.shown[0].text,
+                  QStringLiteral("A conversão de %1 terminou.\n").arg(file) + TwinPhonesTold
+                      + QStringLiteral("\n\nCódigo: 8  Cliente: MARIA DA SILVA  Telefones: "
+                                       "3456-7890\nCódigo: 22  Cliente: JOÃO PEREIRA  ")
+                      + QString::fromUtf8(c.movedTo).arg(QStringLiteral("34567890"))
+                      + QStringLiteral("\n\nCódigo: 11  Cliente: ANA LIMA  Telefones: "
+                                       "9999-0000\nCódigo: 26  Cliente: BETO SOUZA  ")
+                      + QString::fromUtf8(c.movedTo).arg(QStringLiteral("99990000"))
+                      + QStringLiteral("\n\nCorrija-os no cadastro de clientes (a busca da "
+                                       "ficha acha \"Telefone repetido\")."));
+        // The old file is kept as the backup of its layout, as with any conversion.
+        EXPECT_TRUE(sameRecords(readFile(f.path(QStringLiteral("CLIENTES$001.TPS")), older)
+                                    .records,
+                                written));
+    }
+}
+
+TEST(LayoutConversion, twinTelephonesWithNowhereToGoStopTheConversionNamingBoth)
+{
+    // The second client's remarks are full and its mobile is taken: the telephone cannot be
+    // moved without losing what was typed, so the file stays as it was.
+    Folder f;
+    const auto written = writeTwinPhones(f, {QString(100, QLatin1Char('x')),
+                                             QStringLiteral("1188")});
     const QString file = f.path(QStringLiteral("CLIENTES.TPS"));
 
     EXPECT_EQ(f.upgrade(QStringLiteral("CLIENTES"), QStringLiteral("CLIENTES.TPS")),
@@ -504,10 +603,12 @@ TEST(LayoutConversion, clientsWhoseTelephonesHaveTheSameDigitsStopTheConversionN
                              "admite repetição:\n"
                              "Código: 8  Cliente: MARIA DA SILVA  Telefones: 3456-7890\n"
                              "Código: 22  Cliente: JOÃO PEREIRA  Telefones: 34567890\n"
+                             "Não há onde guardar o valor do segundo: OBS e Celular estão "
+                             "cheios.\n"
                              "Corrija um deles com a versão anterior do programa e tente outra "
                              "vez. O arquivo ficou como estava.\nArquivo: ")
                   + file);
-    // The stored file is as it was, in its layout; nothing temporary and no backup.
+    const TableDecl& older = startup::clientesLayouts().front().decl;
     EXPECT_TRUE(sameRecords(readFile(file, older).records, written));
     EXPECT_EQ(filesWith(f.folder.path(), QStringLiteral("$")), QStringList());
 }
@@ -724,6 +825,17 @@ void startConversion(QProcess& station, const QString& folder, const QStringList
     EXPECT_TRUE(station.waitForStarted(5000));
 }
 
+// Reads the station's "passo" lines until it has made `steps` steps of its copy (or stopped).
+void waitForSteps(QProcess& station, int steps)
+{
+    for (int seen = 0; seen < steps;) {
+        if (!station.canReadLine() && !station.waitForReadyRead(10000))
+            break;
+        for (; seen < steps && station.canReadLine(); ++seen)
+            station.readLine();
+    }
+}
+
 } // namespace
 
 // Both for a sealed file in the older layout and for a plain one written before sealing, which
@@ -770,12 +882,7 @@ TEST_P(LayoutConversionStopped, aStartAfterAStopAnywhereFindsTheStoredTableWhole
         const auto written = writeFile(a.folder.path(), older, Rows, {}, {}, plain);
         QProcess station;
         startConversion(station, a.folder.path(), {QStringLiteral("fim")});
-        for (int seen = 0; seen < killAfter;) {
-            if (!station.canReadLine() && !station.waitForReadyRead(10000))
-                break;
-            for (; seen < killAfter && station.canReadLine(); ++seen)
-                station.readLine();
-        }
+        waitForSteps(station, killAfter);
         station.kill(); // SIGKILL, when it is still running
         station.waitForFinished(5000);
         expectWholeAtTheNextStart(a, written);
@@ -813,4 +920,42 @@ TEST(LayoutConversion, aPlainFileOfAProtectedTableIsSealedAtItsOpeningWithItsBac
     EXPECT_TRUE(sameRecords(readFile(file, decl).records, written));
     EXPECT_TRUE(sameRecords(readFile(a.folder.file(QStringLiteral("ROUPA$001.TPS")), decl).records,
                             written));
+}
+
+// Two stations open one file of the older layout at once: the one that comes second finds the
+// first converting it, waits until it is done and goes on with the converted file, without a
+// message, whichever moment of the copy it comes at.
+TEST(LayoutConversion, aSecondStationWaitsForTheFirstOnesConversionAndGoesOn)
+{
+    const TableDecl& older = startup::servicoLayouts().front().decl;
+    const TableDecl& current = startup::servicoTable().decl();
+    constexpr int Rows = 2500;
+    const int steps = Rows / LayoutCopy::RecordsPerStep;
+    for (const int after : {1, steps / 2, steps - 3}) {
+        SCOPED_TRACE("second station after step " + std::to_string(after));
+        Access a;
+        startup::installLayoutConversion(a.ctx);
+        const auto written = writeFile(a.folder.path(), older, Rows);
+        std::vector<Record> converted;
+        for (const auto& r : written) {
+            Record c = r;
+            ASSERT_TRUE(startup::convertRecord(startup::servicoLayouts(), 0, c));
+            converted.push_back(c);
+        }
+        QProcess first;
+        startConversion(first, a.folder.path(), {QStringLiteral("lento")});
+        waitForSteps(first, after);
+        ASSERT_EQ(first.state(), QProcess::Running);
+
+        auto& t = a.tables.table(startup::servicoTable());
+        EXPECT_NO_THROW(startup::OpenTableChecked(a.ctx, t));
+        EXPECT_EQ(a.sink.texts(), std::vector<QString>());
+        EXPECT_TRUE(t.isOpen());
+        t.close();
+        ASSERT_TRUE(first.waitForFinished(60000));
+        EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardOutput().toStdString();
+        EXPECT_TRUE(sameRecords(readFile(a.folder.file(QStringLiteral("SERVICO.TPS")), current)
+                                    .records,
+                                converted));
+    }
 }

@@ -1,7 +1,15 @@
 // The owner-password settings every program reads.
 #include "startup/owner_passwords.h"
 
+#include "startup/data_context.h"
+#include "startup/exit_status.h"
+#include "startup/layout_conversion.h"
+#include "startup/program_halt.h"
+#include "startup/table_opening.h"
+#include "startup/tables/blobs.h"
+#include "startup/tables/clientes.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/scripted_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -93,5 +101,87 @@ TEST(OwnerPasswordSettings, aFileThatCannotBeUsedIsRefusedSayingWhy)
                   OwnerPasswords::defaults().dataFile);
         EXPECT_TRUE(refused.startsWith(file)) << refused.toStdString();
         EXPECT_TRUE(refused.contains(c.reason)) << refused.toStdString();
+    }
+}
+
+namespace {
+
+// A data folder whose registers and orders were sealed under the default passwords.
+void sealedFolder(const QString& folder)
+{
+    platform::tables::TableSet set(folder, {}, OwnerPasswords::defaults());
+    for (const auto* decl : {&startup::clientesTable().decl(), &startup::blobsTable().decl()}) {
+        auto& t = set.instance(*decl);
+        ASSERT_TRUE(t.create());
+    }
+}
+
+// One station's context over `folder` with `owners`; its halts throw.
+struct Station {
+    Station(const QString& folder, const OwnerPasswords& owners) : tables(folder, {}, owners) {}
+    platform::tables::TableSet tables;
+    test_support::ScriptedSink sink;
+    startup::ProgramHalt halt{sink, &startup::ProgramHalt::throwHalted};
+    startup::DataContext ctx{tables, sink, halt};
+};
+
+} // namespace
+
+TEST(OwnerPasswordSettings, passwordsThatDoNotOpenTheFolderAreSaidSoInsteadOfALockOrADiskError)
+{
+    test_support::DataFolder folder;
+    sealedFolder(folder.path());
+    OwnerPasswords other = OwnerPasswords::defaults();
+    other.registers = "outra senha";
+    other.dataFile = "outra senha";
+    const QString told = QStringLiteral("As senhas dos donos desta estação (arquivo %1) não abrem "
+                                        "os arquivos desta pasta.")
+                             .arg(startup::ownerPasswordsFile());
+    const QString salt = folder.file(QStringLiteral("VESTRINA.SAL"));
+
+    // Opening a table: one message that says so, and the program ends with an error status.
+    {
+        Station s(folder.path(), other);
+        try {
+            startup::OpenTableChecked(s.ctx, s.tables.instance(startup::blobsTable().decl()));
+            ADD_FAILURE() << "the program went on";
+        } catch (const startup::ProgramHalted& h) {
+            EXPECT_EQ(h.code(), startup::ErrorExitCode);
+        }
+        ASSERT_EQ(s.sink.shown.size(), 1u);
+        EXPECT_EQ(s.sink.shown[0].caption, QStringLiteral("Senhas dos Donos"));
+        EXPECT_TRUE(s.sink.shown[0].text.startsWith(told)) << s.sink.shown[0].text.toStdString();
+        EXPECT_TRUE(s.sink.shown[0].text.contains(salt)) << s.sink.shown[0].text.toStdString();
+    }
+    // The conversion at start takes no such file for one another station holds.
+    {
+        Station s(folder.path(), other);
+        const startup::LayoutConversion conv{s.sink, folder.path(), other};
+        EXPECT_EQ(startup::UpgradeTableLayouts(conv, true, true, {}, {}),
+                  startup::LayoutUpgrade::Failed);
+        ASSERT_EQ(s.sink.shown.size(), 1u);
+        EXPECT_EQ(s.sink.shown[0].caption, QStringLiteral("Senhas dos Donos"));
+        EXPECT_TRUE(s.sink.shown[0].text.startsWith(told));
+    }
+    // The check the main frame makes after the login: the right passwords pass.
+    {
+        Station s(folder.path(), OwnerPasswords::defaults());
+        startup::CheckOwnerPasswords(s.ctx, folder.path());
+        EXPECT_TRUE(s.sink.shown.empty());
+    }
+    // The same passwords, but the folder's salt file replaced by other bytes.
+    {
+        test_support::DataFolder copy;
+        for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("*.TPS")}))
+            ASSERT_TRUE(QFile::copy(folder.file(name), copy.file(name)));
+        QFile replaced(copy.file(QStringLiteral("VESTRINA.SAL")));
+        ASSERT_TRUE(replaced.open(QIODevice::WriteOnly));
+        replaced.write(QByteArray(16, '\x5a'));
+        replaced.close();
+        Station s(copy.path(), OwnerPasswords::defaults());
+        EXPECT_THROW(startup::CheckOwnerPasswords(s.ctx, copy.path()), startup::ProgramHalted);
+        ASSERT_EQ(s.sink.shown.size(), 1u);
+        EXPECT_TRUE(s.sink.shown[0].text.startsWith(told));
+        EXPECT_TRUE(s.sink.shown[0].text.contains(copy.file(QStringLiteral("VESTRINA.SAL"))));
     }
 }

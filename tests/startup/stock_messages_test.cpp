@@ -1,6 +1,8 @@
 // The stock messages: texts, buttons and halts, the error part, and the saved file error.
 #include "startup/stock_messages.h"
 
+#include "startup/exit_status.h"
+
 #include "tests/startup/access_fixture.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +147,7 @@ TEST(StockMessages, keyRebuildQuestionHaltsOnlyWhenRefused)
         FAIL() << "\"Não\" must end the program";
     } catch (const ProgramHalted& h) {
         EXPECT_EQ(h.text(), QStringLiteral("Chave Inválida!"));
-        EXPECT_EQ(h.code(), 0);
+        EXPECT_EQ(h.code(), startup::ErrorExitCode);
     }
 }
 

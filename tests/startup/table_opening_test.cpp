@@ -2,8 +2,10 @@
 // refused opens, the halt, and the use counters.
 #include "startup/table_opening.h"
 
+#include "startup/exit_status.h"
 #include "startup/stock_messages.h"
 #include "tests/startup/access_fixture.h"
+#include "tests/support/files.h"
 #include "tests/support/frozen_station.h"
 #include "tests/support/table_rows.h"
 
@@ -252,7 +254,7 @@ TEST(TableOpening, fileLockedByAFrozenStationIsPutToTheOperator)
         }
         EXPECT_EQ(halt, c.halt);
         if (halt) {
-            EXPECT_EQ(haltCode, 0);
+            EXPECT_EQ(haltCode, startup::ErrorExitCode);
         }
         EXPECT_EQ(a.captions(), c.captions);
         if (!c.captions.isEmpty()) {
@@ -321,8 +323,9 @@ TEST(TableOpening, unusableTableEndsTheProgramAfterItsMessage)
              TableSet set(a.folder.path(), {}, owners);
              ASSERT_TRUE(set.table(pecaTable()).create());
          },
-         {}, true, false, {QStringLiteral("Erro de Acesso de Arquivo")}, QStringLiteral("(5)"),
-         QStringLiteral("Disk Error")},
+         // Said as it is, not as a disk error; the message is the halt's, which has no text.
+         {}, true, false, {QStringLiteral("Senhas dos Donos")},
+         QStringLiteral("não abrem os arquivos desta pasta"), QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -517,4 +520,24 @@ TEST(TableOpening, emptyFileLeftByAKilledCreationIsSetAsideAndTheTableMadeAgain)
     EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".vazio")));
     t.rec = {1, QStringLiteral("CAMISA")};
     EXPECT_TRUE(t.add());
+}
+
+TEST(TableOpening, aReadOnlyDataFolderIsToldAsSuchNotAsACreationError)
+{
+    Access a;
+    test_support::ReadOnlyFolder readOnly(a.folder.path());
+    if (!readOnly.active())
+        GTEST_SKIP() << "the folder could not be made read-only for this user";
+    auto& t = a.tables.table(pecaTable());
+    try {
+        startup::OpenTableChecked(a.ctx, t);
+        ADD_FAILURE() << "the program went on";
+    } catch (const ProgramHalted& h) {
+        EXPECT_EQ(h.code(), startup::ErrorExitCode);
+    }
+    EXPECT_EQ(a.captions(), QStringList{QStringLiteral("Pasta Somente Leitura")});
+    ASSERT_FALSE(a.sink.shown.empty());
+    EXPECT_TRUE(a.sink.shown.back().text.startsWith(
+        QStringLiteral("A pasta %1 é somente leitura para este usuário").arg(a.folder.path())))
+        << a.sink.shown.back().text.toStdString();
 }

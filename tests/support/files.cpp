@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace test_support {
 
@@ -41,6 +44,54 @@ void withFileSizeLimit(long long limit, const std::function<void()>& body)
     }
     std::signal(SIGXFSZ, previous);
     ASSERT_TRUE(limited) << "the file-size limit could not be set";
+}
+
+QStringList filesHolding(const QString& folder, const QString& text)
+{
+    QStringList found;
+    const QByteArray needle = text.toUtf8();
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle))
+            found << root.relativeFilePath(path);
+    }
+    return found;
+}
+
+namespace {
+
+bool runs(const QStringList& command)
+{
+    QProcess p;
+    p.start(command.front(), command.mid(1));
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+ReadOnlyFolder::ReadOnlyFolder(QString folder) : m_folder(std::move(folder))
+{
+    if (::geteuid() != 0) {
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner);
+        m_active = ::access(QFile::encodeName(m_folder).constData(), W_OK) != 0;
+        return;
+    }
+    m_mounted = runs({QStringLiteral("mount"), QStringLiteral("--bind"), m_folder, m_folder});
+    m_active = m_mounted
+        && runs({QStringLiteral("mount"), QStringLiteral("-o"), QStringLiteral("remount,bind,ro"),
+                 m_folder})
+        && ::access(QFile::encodeName(m_folder).constData(), W_OK) != 0;
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    if (m_mounted)
+        (void)runs({QStringLiteral("umount"), m_folder});
+    else
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace test_support

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -10,6 +11,27 @@ namespace test_support {
 
 // The bytes of a file; "<missing>" when it cannot be read, so a comparison shows that.
 QByteArray readAll(const QString& path);
+
+// The files under `folder`, its subfolders included, whose bytes hold `text` in UTF-8 (paths
+// relative to `folder`).
+QStringList filesHolding(const QString& folder, const QString& text);
+
+// While it lives, `folder` cannot be written by this process: its permissions say so, or, for
+// root (whom permissions do not hold back), a read-only bind mount over it. active() is false
+// when neither could be set up.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(QString folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool active() const { return m_active; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    bool m_active = false;
+};
 
 // Replaces a file by `bytes`, creating its folder when missing. A failure fails the test.
 void writeAll(const QString& path, const QByteArray& bytes);

@@ -11,6 +11,7 @@
 #include "shell/ui/resolution_switch.h"
 #include "shell/procedure_context.h"
 #include "startup/layout_conversion.h"
+#include "startup/owner_passwords.h"
 #include "shell/ui/reorganiza_arquivos_dc.h"
 
 #include <QFileInfo>
@@ -56,7 +57,10 @@ void installFrameServices(AppState& app)
     // A table another station keeps locked: the operator waits for it or leaves.
     s.lockedFile = [&app](const QString& filePath) { return askLockedFile(app, filePath); };
     // The frame checks every table with a layout history before its login.
-    s.upgradeTableLayouts = [&app](ProcedureContext&) {
+    s.upgradeTableLayouts = [&app](ProcedureContext& context) {
+        // Passwords that open none of the folder's files are told as such, before anything
+        // else would take them for files in use or damaged.
+        startup::CheckOwnerPasswords(context.data(), app.folders.data);
         const startup::LayoutConversion conv{*app.messages, app.folders.data, app.ownerPasswords,
                                              conversionWindowRunner()};
         (void)startup::UpgradeTableLayouts(conv, true, true, {}, {});

@@ -11,20 +11,28 @@
 
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
+#include "startup/layout_conversion.h"
 #include "startup/tables/clientes.h"
+#include "startup/tables/old_layouts.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
 #include "tests/registers/loopback_server.h"
 #include "tests/registers/ui/registers_fixture.h"
+#include "tests/support/files.h"
 #include "tests/support/qt_test_classes.h"
 
 #include "platform/ini/ini_file.h"
 
 #include <QApplication>
+#include <QAbstractItemModel>
 #include <QButtonGroup>
+#include <QCompleter>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -168,6 +176,8 @@ private slots:
     void missingRightsDisableOnlyTheGuardedButtons();
     void aFullMobileNumberIsTypedAndKeptAndItsDigitsAreTheClientsKey();
     void accentedNamesStayUnderTheirLetter();
+    void twinPhonesOfAnOldFileAreNamedShownAndCorrected();
+    void aClientAddedUnderOwnerPasswordsIsInNoFileInClear();
 };
 
 void ClientWindowsTest::theFormRequiresNameAndPhoneAndKeepsPhonesApart()
@@ -664,17 +674,27 @@ void typeInto(QLineEdit* entry, const QString& text)
     QTest::keyClick(entry, Qt::Key_Tab);
 }
 
+// Opens the form to insert a client and types its fields, as the user does.
+CadastraClientes* typeNewClient(Fixture& f, PesquisaClientes* browse,
+                                std::initializer_list<std::pair<const char*, QString>> typed)
+{
+    auto* form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
+    if (form)
+        for (const auto& [name, text] : typed)
+            typeInto(field(form, name), text);
+    return form;
+}
+
 } // namespace
 
 void ClientWindowsTest::aFullMobileNumberIsTypedAndKeptAndItsDigitsAreTheClientsKey()
 {
     Fixture f;
     auto* browse = f.openBrowse();
-    auto* form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
+    auto* form = typeNewClient(f, browse, {{"NOME", QStringLiteral("Zeca Lima")},
+                                           {"TELEFONES", QStringLiteral("(11) 98765-4321")},
+                                           {"CELULAR", QStringLiteral("(11) 91234-5678")}});
     QVERIFY(form);
-    typeInto(field(form, "NOME"), QStringLiteral("Zeca Lima"));
-    typeInto(field(form, "TELEFONES"), QStringLiteral("(11) 98765-4321"));
-    typeInto(field(form, "CELULAR"), QStringLiteral("(11) 91234-5678"));
     QCOMPARE(field(form, "TELEFONES")->text(), QStringLiteral("(11) 98765-4321"));
     form->pressOk();
     QVERIFY(Fixture::settled(browse));
@@ -714,6 +734,110 @@ void ClientWindowsTest::accentedNamesStayUnderTheirLetter()
     QCOMPARE(highlighted(browse, NameField), QStringLiteral("Eduardo"));
     QTest::mouseClick(letters, Qt::LeftButton, {}, letters->tabRect(0).center());   // "A"
     QCOMPARE(highlighted(browse, NameField), QStringLiteral("Ângela"));
+}
+
+// An old CLIENTES file where two clients have telephones with the same digits, which the
+// current key holds once: opening the browse converts it, names both, and the second's form
+// shows its telephone under "Obs.", where the shop corrects it.
+void ClientWindowsTest::twinPhonesOfAnOldFileAreNamedShownAndCorrected()
+{
+    Fixture f;
+    // As the main frame does: a table in an older layout is converted when it is opened.
+    f.program.app.services.layoutUpgrade = [&f](const QString& label, const QString& path) {
+        const startup::LayoutConversion conv{f.program.sink, QFileInfo(path).path(),
+                                             f.program.app.ownerPasswords};
+        return startup::UpgradeTableLayouts(conv, false, false, label, path);
+    };
+    {
+        namespace tables = platform::tables;
+        const tables::TableDecl& older = startup::clientesLayouts().front().decl;
+        tables::TableSet set(f.program.app.folders.data, {}, f.program.app.ownerPasswords);
+        auto& t = set.instance(older);
+        QVERIFY(t.create());
+        QVERIFY(t.open());
+        const auto at = [&](const char* name) {
+            return static_cast<std::size_t>(older.fieldIndex(QLatin1String(name)));
+        };
+        const std::pair<const char*, const char*> rows[] = {{"MARIA DA SILVA", "3456-7890"},
+                                                            {"JOÃO PEREIRA", "34567890"}};
+        std::int64_t code = 0;
+        for (const auto& [name, phone] : rows) {
+            tables::Record r = tables::clearedRecord(older);
+            r[at("CODIGO")] = ++code;
+            r[at("NOME")] = QString::fromUtf8(name);
+            r[at("TELEFONES")] = QString::fromUtf8(phone);
+            r[at("STATUS")] = std::int64_t{1};
+            t.setBuffer(r);
+            QVERIFY(t.add());
+        }
+        t.close();
+    }
+
+    auto* browse = f.openBrowse();
+    QVERIFY(browse);
+    QCOMPARE(f.program.sink.shown.back().caption, QStringLiteral("Conversão"));
+    QVERIFY2(f.lastText().contains(QStringLiteral(
+                 "Código: 1  Cliente: MARIA DA SILVA  Telefones: 3456-7890\n"
+                 "Código: 2  Cliente: JOÃO PEREIRA  OBS: Telefone repetido: 34567890")),
+             qPrintable(f.lastText()));
+    QCOMPARE(Fixture::listTexts(browse), (std::vector<QString>{QStringLiteral("JOÃO PEREIRA"),
+                                                               QStringLiteral("MARIA DA SILVA")}));
+    QCOMPARE(browse->list().selected(), 0);
+
+    auto* form = f.openForm(browse, &frames::BrowseWindow::pressChange);
+    QVERIFY(form);
+    QCOMPARE(field(form, "NOME")->text(), QStringLiteral("JOÃO PEREIRA"));
+    QCOMPARE(field(form, "TELEFONES")->text(), QString());
+    QVERIFY(form->remarks()->isVisible());
+    QCOMPARE(form->remarks()->toPlainText(), QStringLiteral("Telefone repetido: 34567890"));
+
+    // The shop gives João a telephone of his own and clears the note.
+    typeInto(field(form, "TELEFONES"), QStringLiteral("98888-7777"));
+    QTest::mouseClick(form->remarks()->viewport(), Qt::LeftButton);
+    QTest::keyClick(form->remarks(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->remarks(), Qt::Key_Delete);
+    form->pressOk();
+    QVERIFY(Fixture::settled(browse));
+    QCOMPARE(f.storedClient(2)->telefones, QStringLiteral("98888-7777"));
+    QCOMPARE(f.storedClient(2)->obs, QString());
+    QCOMPARE(f.storedClient(1)->telefones, QStringLiteral("3456-7890"));
+}
+
+// The name and telephone typed for a new client go to the client table and to the entry history
+// of the program folder: neither keeps them in clear.
+void ClientWindowsTest::aClientAddedUnderOwnerPasswordsIsInNoFileInClear()
+{
+    Fixture f;
+    f.program.app.ownerPasswords.registers = "senha da loja";
+    f.program.app.ownerPasswords.dataFile = "senha dos dados";
+    registers_test::Station shop(f.program.app);   // a station with the same passwords
+    auto* browse = f.openBrowse();
+    auto* form = typeNewClient(f, browse, {{"NOME", QStringLiteral("Zulmira Sigilosa")},
+                                           {"TELEFONES", QStringLiteral("(11) 97777-1234")},
+                                           {"BAIRRO", QStringLiteral("Vila Discreta")}});
+    QVERIFY(form);
+    form->pressOk();
+    QVERIFY(Fixture::settled(browse));
+    const auto stored = shop.rows(startup::clientesTable());
+    QCOMPARE(stored.size(), std::size_t{1});
+    QCOMPARE(stored.front().nome, QStringLiteral("Zulmira Sigilosa"));
+
+    // The next client's form offers what was typed: the history is kept, sealed.
+    form = f.openForm(browse, &frames::BrowseWindow::pressInsert);
+    QVERIFY(form);
+    QVERIFY(field(form, "NOME")->completer());
+    QCOMPARE(field(form, "NOME")->completer()->model()->rowCount(), 1);
+    form->pressCancel();
+    QVERIFY(Fixture::settled(browse));
+
+    // The data folder lies inside the program folder here: every file of both is looked at.
+    for (const char* text : {"Zulmira Sigilosa", "97777-1234", "Vila Discreta"})
+        QVERIFY2(test_support::filesHolding(f.program.app.folders.program,
+                                            QString::fromUtf8(text))
+                     .isEmpty(),
+                 qPrintable(test_support::filesHolding(f.program.app.folders.program,
+                                                       QString::fromUtf8(text))
+                                .join(QLatin1Char(' '))));
 }
 
 UI_TEST_CLASS(ClientWindowsTest)

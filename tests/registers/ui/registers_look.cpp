@@ -1,7 +1,10 @@
 // Shows the client or the deliverer browse (the deliverer lookup, the brand browse) in an MDI
 // area that fills the screen, at the screen font given, for the seconds given: for looking at it
 // (and taking a picture of the screen) on a real display. Arguments:
-// [clientes|entregador|lookup|marcas] [font points, 0 for the default] [seconds].
+// [clientes|entregador|lookup|marcas|gemeos] [font points, 0 for the default] [seconds].
+// "gemeos": a client file of the earlier layout where two clients' telephones have the same
+// digits; the browse converts it (its message in the program's message window), then the form
+// of the client whose telephone went to the remarks opens.
 #include "registers/ui/catalogue_browse.h"
 #include "registers/ui/client_procedures.h"
 #include "registers/ui/lookup_entregador.h"
@@ -9,10 +12,48 @@
 #include "registers/ui/pesquisa_entregador.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/entregador.h"
+#include "registers/ui/cadastra_clientes.h"
+#include "shell/ui/neat_message.h"
+#include "startup/layout_conversion.h"
+#include "startup/tables/old_layouts.h"
 #include "tests/registers/ui/registers_fixture.h"
 #include "tests/shell/ui/look_program.h"
 
+#include <QFileInfo>
 #include <QTimer>
+
+namespace {
+
+// CLIENTES in its earlier layout: two clients whose telephones differ only in the dash.
+bool writeTwinPhones(const shell::AppState& app)
+{
+    namespace tables = platform::tables;
+    const tables::TableDecl& older = startup::clientesLayouts().front().decl;
+    tables::TableSet set(app.folders.data, {}, app.ownerPasswords);
+    auto& t = set.instance(older);
+    if (!t.create() || !t.open())
+        return false;
+    const auto at = [&](const char* name) {
+        return static_cast<std::size_t>(older.fieldIndex(QLatin1String(name)));
+    };
+    const char* const rows[][3] = {{"MARIA DA SILVA", "3456-7890", ""},
+                                   {"JOÃO PEREIRA", "34567890", "Cliente desde 2009"}};
+    std::int64_t code = 0;
+    for (const auto& row : rows) {
+        tables::Record r = tables::clearedRecord(older);
+        r[at("CODIGO")] = ++code;
+        r[at("NOME")] = QString::fromUtf8(row[0]);
+        r[at("TELEFONES")] = QString::fromUtf8(row[1]);
+        r[at("OBS")] = QString::fromUtf8(row[2]);
+        r[at("STATUS")] = std::int64_t{1};
+        t.setBuffer(r);
+        if (!t.add())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -23,6 +64,23 @@ int main(int argc, char** argv)
     shell::AppState& app = f.program.app;
     registers::installClientProcedures(app);
     frame_test::lookAppearance(app, look.points);
+    if (look.which == QLatin1String("gemeos")) {
+        if (!writeTwinPhones(app))
+            return 1;
+        static shell::NeatMessageSink messages(app);
+        app.messages = &messages;
+        app.services.layoutUpgrade = [&app](const QString& label, const QString& path) {
+            const startup::LayoutConversion conv{*app.messages, QFileInfo(path).path(),
+                                                 app.ownerPasswords};
+            return startup::UpgradeTableLayouts(conv, false, false, label, path);
+        };
+        f.area.showMaximized();
+        QCoreApplication::processEvents();
+        auto* browse = f.open<registers::PesquisaClientes>();
+        QTimer::singleShot(500, browse, [browse] { browse->pressChange(); });
+        QTimer::singleShot(look.seconds * 1000, &application, &QApplication::quit);
+        return application.exec();
+    }
     std::vector<startup::ClientesRecord> clients;
     std::vector<startup::EntregadorRecord> deliverers;
     for (int i = 1; i <= 60; ++i) {

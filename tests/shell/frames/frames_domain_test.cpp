@@ -10,10 +10,12 @@
 #include "shell/main_frame_rules.h"
 #include "startup/stock_messages.h"
 #include "tests/shell/frames/frames_fixture.h"
+#include "tests/support/files.h"
 
 #include "platform/ini/ini_file.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -362,4 +364,43 @@ TEST(AutoCompleteHistory, keepsTheNewestTextsPerProcedureAndControl)
     EXPECT_FALSE(kept.contains(QStringLiteral("Azul")));
     EXPECT_TRUE(QFileInfo::exists(
         QDir(p.app.folders.program).filePath(QStringLiteral("EasyAutoEntry.TPS"))));
+}
+
+TEST(AutoCompleteHistory, keepsItsTextsSealedAndToTheUserOnlyAndSealsAnOlderClearFile)
+{
+    frame_test::Program p;
+    const QString folder = p.app.folders.program;
+    const QString file = QDir(folder).filePath(QStringLiteral("EasyAutoEntry.TPS"));
+    const QString proc = QStringLiteral("CadastraClientes");
+    const QString name = QStringLiteral("?CLI:NOME");
+    const QString phone = QStringLiteral("?CLI:TELEFONES");
+
+    // A history an earlier version wrote in clear.
+    {
+        const AutoCompleteHistory clear(folder, platform::tables::OwnerPasswords{});
+        ASSERT_TRUE(clear.remember(proc, name, QStringLiteral("JOSÉ DA CLARIDADE")));
+    }
+    ASSERT_EQ(test_support::filesHolding(folder, QStringLiteral("JOSÉ DA CLARIDADE")),
+              QStringList{QStringLiteral("EasyAutoEntry.TPS")});
+
+    platform::tables::OwnerPasswords owners = platform::tables::OwnerPasswords::defaults();
+    owners.registers = "senha da loja";
+    const AutoCompleteHistory history(folder, owners);
+    EXPECT_EQ(history.values(proc, name), QStringList{QStringLiteral("JOSÉ DA CLARIDADE")});
+    ASSERT_TRUE(history.remember(proc, name, QStringLiteral("MARIA SIGILOSA")));
+    ASSERT_TRUE(history.remember(proc, phone, QStringLiteral("(11) 97777-1234")));
+    EXPECT_EQ(history.values(proc, name), (QStringList{QStringLiteral("MARIA SIGILOSA"),
+                                                        QStringLiteral("JOSÉ DA CLARIDADE")}));
+    EXPECT_EQ(history.values(proc, phone), QStringList{QStringLiteral("(11) 97777-1234")});
+
+    for (const char* text : {"JOSÉ DA CLARIDADE", "MARIA SIGILOSA", "97777-1234"})
+        EXPECT_EQ(test_support::filesHolding(folder, QString::fromUtf8(text)), QStringList()) << text;
+    const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup
+        | QFile::ReadOther | QFile::WriteOther;
+    EXPECT_EQ(QFileInfo(file).permissions() & others, QFileDevice::Permissions{});
+    EXPECT_EQ(QFileInfo(file + QStringLiteral(".lck")).permissions() & others,
+              QFileDevice::Permissions{});
+    EXPECT_TRUE(QFileInfo(file).permissions().testFlag(QFile::WriteOwner));
+    // Another station's passwords read nothing of it.
+    EXPECT_TRUE(AutoCompleteHistory(folder).values(proc, name).isEmpty());
 }
