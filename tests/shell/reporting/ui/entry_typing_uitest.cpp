@@ -1,7 +1,8 @@
 // Clicks into entries offscreen: a report range window's padded deliverer ("Até: 000001"), an
-// entry typed to its length and an entry with an input mask take what the user types after the
-// click that gave them the focus, a further click places the cursor as usual; and the click
-// that closes an entry's list of earlier texts still reaches the control it was meant for.
+// entry typed to its length, an entry with an input mask and an amount, date or number entry
+// take what the user types after the click that gave them the focus, a further click places
+// the cursor as usual; and the click that closes an entry's list of earlier texts still reaches
+// the control it was meant for.
 #include "shell/reporting/report_range.h"
 #include "shell/reporting/ui/report_range_window.h"
 #include "shell/ui/entry_history.h"
@@ -91,11 +92,17 @@ void EntryTypingTest::aClickIntoAFullOrMaskedEntryLetsTheUserType_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
-    QTest::newRow("padded number") << QString() << 6 << "000001" << "37" << "37";
-    QTest::newRow("text to its end") << QString() << 5 << "Maria" << "Ana" << "Ana";
-    QTest::newRow("input mask") << QStringLiteral("000000") << 0 << "000001" << "4" << "4";
+    QTest::addColumn<bool>("value");   // a number, amount or date entry
+    QTest::newRow("padded number") << QString() << 6 << "000001" << "37" << "37" << false;
+    QTest::newRow("text to its end") << QString() << 5 << "Maria" << "Ana" << "Ana" << false;
+    QTest::newRow("input mask") << QStringLiteral("000000") << 0 << "000001" << "4" << "4"
+                                << false;
     QTest::newRow("not full: the cursor stays") << QString() << 10 << "Maria" << "s"
-                                                << "Marias";
+                                                << "Marias" << false;
+    QTest::newRow("amount") << QString() << 0 << "0,00" << "3" << "3" << true;
+    QTest::newRow("date") << QString() << 10 << "01/12/2026" << "24/12/2026" << "24/12/2026"
+                          << true;
+    QTest::newRow("number, not full") << QString() << 10 << "1002" << "1001" << "1001" << true;
 }
 
 void EntryTypingTest::aClickIntoAFullOrMaskedEntryLetsTheUserType()
@@ -105,6 +112,7 @@ void EntryTypingTest::aClickIntoAFullOrMaskedEntryLetsTheUserType()
     QFETCH(QString, shown);
     QFETCH(QString, typed);
     QFETCH(QString, after);
+    QFETCH(bool, value);
     installEntryTyping();
     QDialog window;
     auto* layout = new QVBoxLayout(&window);
@@ -117,6 +125,8 @@ void EntryTypingTest::aClickIntoAFullOrMaskedEntryLetsTheUserType()
     if (length > 0)
         entry->setMaxLength(length);
     entry->setText(shown);
+    if (value)
+        markValueEntry(*entry);
     window.resize(300, 100);
     window.show();
     QApplication::setActiveWindow(&window);
@@ -134,6 +144,17 @@ void EntryTypingTest::aClickIntoAFullOrMaskedEntryLetsTheUserType()
         clickAtTheEnd(entry);
         QTest::keyClick(entry, Qt::Key_X);
         QCOMPARE(entry->text(), shown);
+    }
+    // A value entry: the first click selects the value, a second one places the cursor.
+    if (value) {
+        before->setFocus();
+        entry->setText(shown);
+        clickAtTheEnd(entry);
+        QCOMPARE(entry->selectedText(), shown);
+        clickAtTheEnd(entry);
+        QVERIFY(!entry->hasSelectedText());
+        QTest::keyClick(entry, Qt::Key_5);
+        QCOMPARE(entry->text(), entry->maxLength() > shown.size() ? shown + u'5' : shown);
     }
 }
 
