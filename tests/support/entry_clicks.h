@@ -3,7 +3,9 @@
 // middle and at its right edge (after the text). For window tests that link Qt Widgets and Qt
 // Test: a test's _data function adds the places as rows, the test clicks at its row's place.
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -34,6 +36,33 @@ inline QPoint clickPoint(const QWidget* entry, int place)
 inline void clickInto(QWidget* entry, int place)
 {
     QTest::mouseClick(entry, Qt::LeftButton, {}, clickPoint(entry, place));
+    QCoreApplication::processEvents();
+}
+
+// A click at a point of the screen as the window system hands it over: while a popup (a list
+// of earlier texts) shows, the press goes to the popup, to the part of it under the pointer
+// when the pointer is over it; the release goes where the popup, or the pointer, then is.
+inline void clickOnScreen(QPoint global)
+{
+    QWidget* target = QApplication::widgetAt(global);
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        const QPoint local = popup->mapFromGlobal(global);
+        QWidget* inside = popup->rect().contains(local) ? popup->childAt(local) : nullptr;
+        target = inside ? inside : popup;
+    }
+    if (!target)
+        return;
+    QTest::mousePress(target, Qt::LeftButton, {}, target->mapFromGlobal(global));
+    QCoreApplication::processEvents();
+    QPointer<QWidget> release = QApplication::activePopupWidget();
+    if (!release || !release->isVisible())
+        release = QApplication::widgetAt(global);
+    if (release) {
+        const QPoint local = release->mapFromGlobal(global);
+        if (QWidget* inside = release->childAt(local))
+            release = inside;
+        QTest::mouseRelease(release, Qt::LeftButton, {}, release->mapFromGlobal(global));
+    }
     QCoreApplication::processEvents();
 }
 

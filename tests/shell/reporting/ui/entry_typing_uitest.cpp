@@ -8,6 +8,7 @@
 #include "shell/ui/entry_history.h"
 #include "shell/ui/entry_typing.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/entry_clicks.h"
 #include "tests/support/qt_test_classes.h"
 
 #include <QAbstractItemView>
@@ -53,6 +54,7 @@ private slots:
     void aClickIntoAFullOrMaskedEntryLetsTheUserType_data();
     void aClickIntoAFullOrMaskedEntryLetsTheUserType();
     void theClickThatClosesTheHistoryPopupReachesItsControl();
+    void theHistoryPopupCoversNoFieldAndAClickReachesTheFieldBelow();
 };
 
 void EntryTypingTest::aClickIntoThePaddedDelivererLetsTheUserTypeANewOne()
@@ -196,6 +198,47 @@ void EntryTypingTest::theClickThatClosesTheHistoryPopupReachesItsControl()
     QTRY_VERIFY(name->completer()->popup()->isVisible());
     clickWhileThePopupShows(name->completer()->popup(), other);
     QTRY_COMPARE(window.focusWidget(), other);
+}
+
+// A form's fields one under the other: the list of earlier names opens where it covers none of
+// them, and a click on the field below the name closes it and goes to that field (the name
+// keeps what was typed).
+void EntryTypingTest::theHistoryPopupCoversNoFieldAndAClickReachesTheFieldBelow()
+{
+    frame_test::Program program;
+    for (const char* name : {"Maria", "Mariana", "Marta", "Mauro", "Moacir"})
+        rememberEntry(program.app, QStringLiteral("CadastraTeste"), QStringLiteral("?NOME"),
+                      QString::fromLatin1(name));
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* name = new QLineEdit(&window);
+    auto* street = new QLineEdit(&window);
+    auto* district = new QLineEdit(&window);
+    layout->addWidget(name);
+    layout->addWidget(street);
+    layout->addWidget(district);
+    offerEntryHistory(program.app, QStringLiteral("CadastraTeste"), name, QStringLiteral("?NOME"));
+    window.resize(300, 120);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("M"));
+    QAbstractItemView* list = name->completer()->popup();
+    QTRY_VERIFY(list->isVisible());
+    const auto onScreen = [](const QWidget* w) {
+        return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    };
+    const QRect listOnScreen = list->geometry();
+
+    test_support::clickOnScreen(onScreen(street).center());
+    QTRY_COMPARE(QApplication::focusWidget(), street);
+    QVERIFY(!list->isVisible());
+    QTest::keyClicks(street, QStringLiteral("Rua A"));
+    QCOMPARE(name->text(), QStringLiteral("M"));
+    QCOMPARE(street->text(), QStringLiteral("Rua A"));
+    QVERIFY(!listOnScreen.intersects(onScreen(street)));
+    QVERIFY(!listOnScreen.intersects(onScreen(district)));
 }
 
 UI_TEST_CLASS(EntryTypingTest)
