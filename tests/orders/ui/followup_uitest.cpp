@@ -804,6 +804,50 @@ void typeOver(QLineEdit* entry, const QString& text)
     QTest::keyClicks(entry, text);
 }
 
+// The follow-up procedures with scripted report windows: the preview is asked for, and the
+// previewed pages are written to `pdf`.
+struct ScriptedLists {
+    report_frame_test::ScriptedQuestions questions;
+    report_frame_test::RecordingDelivery delivery;
+    QString pdf;
+    QString pdfError;
+
+    explicit ScriptedLists(shell::AppState& app)
+    {
+        delivery.previewed = [this](platform::report::PageQueue& queue) {
+            pdfError =
+                platform::report::writePdf(queue, platform::report::allPages(queue), pdf).error;
+        };
+        orders::installFollowUpProcedures(app, [this](QWidget&, shell::AppState&) {
+            shell::reporting::ReportWindows w;
+            w.questions = std::make_unique<Questions>(questions);
+            w.delivery = std::make_unique<Delivery>(delivery);
+            return w;
+        });
+    }
+
+    // Starts `procedure` as the menu does, its pages to go to `file`: its range window open and
+    // active in the area (nullptr when it did not open).
+    shell::reporting::ReportRangeWindow* start(FollowUpWindows& f, const QString& procedure,
+                                               const QString& file)
+    {
+        questions = report_frame_test::ScriptedQuestions();
+        questions.answers[report_frame_test::PreviewQuestion] = {report_frame_test::Yes};
+        delivery.previews = 0;
+        pdf = file;
+        auto context = std::make_unique<shell::ProcedureContext>(f.program.app);
+        auto* window = qobject_cast<shell::reporting::ReportRangeWindow*>(
+            f.program.app.services.procedures.at(procedure)(*context));
+        if (!window)
+            return nullptr;
+        window->adoptContext(std::move(context));
+        if (!window->openInArea(f.area))
+            return nullptr;
+        f.area.activateWindow();
+        return QTest::qWaitForWindowActive(&f.area) ? window : nullptr;
+    }
+};
+
 } // namespace
 
 // The delivery lists and the withdrawal report as the menu starts them: the range window takes
@@ -847,20 +891,7 @@ void FollowUpUiTest::theListsRunIntoPdfs()
         return platform::report::FieldValue::date(platform::DayNumber{d}).format(u"@d06");
     };
 
-    report_frame_test::ScriptedQuestions questions;
-    report_frame_test::RecordingDelivery delivery;
-    QString pdf;
-    QString pdfError;
-    delivery.previewed = [&](platform::report::PageQueue& queue) {
-        pdfError =
-            platform::report::writePdf(queue, platform::report::allPages(queue), pdf).error;
-    };
-    orders::installFollowUpProcedures(f.program.app, [&](QWidget&, shell::AppState&) {
-        shell::reporting::ReportWindows w;
-        w.questions = std::make_unique<Questions>(questions);
-        w.delivery = std::make_unique<Delivery>(delivery);
-        return w;
-    });
+    ScriptedLists lists(f.program.app);
     QTemporaryDir temporary;
     const QString keep = qEnvironmentVariable("VESTRINA_FOLLOWUP_PDF");
     const QDir out(keep.isEmpty() ? temporary.path() : keep);
@@ -896,20 +927,11 @@ void FollowUpUiTest::theListsRunIntoPdfs()
          {"30,00"}},
     };
     for (const Case& c : cases) {
-        questions = report_frame_test::ScriptedQuestions();
-        questions.answers[report_frame_test::PreviewQuestion] = {report_frame_test::Yes};
-        delivery.previews = 0;
-        pdf = out.filePath(c.procedure + QStringLiteral(".PDF"));
-        auto context = std::make_unique<shell::ProcedureContext>(f.program.app);
-        auto* window = qobject_cast<shell::reporting::ReportRangeWindow*>(
-            f.program.app.services.procedures.at(c.procedure)(*context));
+        auto* window =
+            lists.start(f, c.procedure, out.filePath(c.procedure + QStringLiteral(".PDF")));
         QVERIFY2(window, qPrintable(c.procedure));
         // Closed at the end of its run, the window may be deleted by any later wait.
         const QPointer windowLeft4(window);
-        window->adoptContext(std::move(context));
-        QVERIFY(window->openInArea(f.area));
-        f.area.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.area));
         // The clerk types the period over the month the window opens with, tabbing from the
         // first date to the second, and presses "&Sim".
         QLineEdit* from = window->entry(shell::reporting::RangeField::Data1);
@@ -921,10 +943,10 @@ void FollowUpUiTest::theListsRunIntoPdfs()
         typeOver(to, QStringLiteral("31/12/2099"));
         QCOMPARE(from->text(), QStringLiteral("01/01/2000"));
         QTest::mouseClick(window->okButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(delivery.previews, 1, 20000);
-        QVERIFY2(pdfError.isEmpty(), qPrintable(pdfError));
+        QTRY_COMPARE_WITH_TIMEOUT(lists.delivery.previews, 1, 20000);
+        QVERIFY2(lists.pdfError.isEmpty(), qPrintable(lists.pdfError));
         const QString text =
-            test_support::pdfText(pdf, {QStringLiteral("-layout")}).simplified();
+            test_support::pdfText(lists.pdf, {QStringLiteral("-layout")}).simplified();
         for (const QString& expected : c.expected)
             QVERIFY2(text.contains(expected),
                      qPrintable(c.procedure + ": " + expected + QStringLiteral(" | ") + text));
@@ -967,21 +989,8 @@ void FollowUpUiTest::whatIsTypedAsTheRangeWindowOpensIsTheFirstBound()
     const QString firstDay =
         platform::report::FieldValue::date(platform::DayNumber{80102}).format(u"@d06");
 
-    report_frame_test::ScriptedQuestions questions;
-    report_frame_test::RecordingDelivery delivery;
+    ScriptedLists lists(f.program.app);
     QTemporaryDir temporary;
-    QString pdf;
-    QString pdfError;
-    delivery.previewed = [&](platform::report::PageQueue& queue) {
-        pdfError =
-            platform::report::writePdf(queue, platform::report::allPages(queue), pdf).error;
-    };
-    orders::installFollowUpProcedures(f.program.app, [&](QWidget&, shell::AppState&) {
-        shell::reporting::ReportWindows w;
-        w.questions = std::make_unique<Questions>(questions);
-        w.delivery = std::make_unique<Delivery>(delivery);
-        return w;
-    });
     using shell::reporting::RangeField;
     struct Case {
         QString procedure;
@@ -1005,19 +1014,10 @@ void FollowUpUiTest::whatIsTypedAsTheRangeWindowOpensIsTheFirstBound()
         auto& range = shell::reportRange(f.program.app);
         range.numero1 = 1;
         range.data1 = 80101;
-        questions = report_frame_test::ScriptedQuestions();
-        questions.answers[report_frame_test::PreviewQuestion] = {report_frame_test::Yes};
-        delivery.previews = 0;
-        pdf = QDir(temporary.path()).filePath(c.procedure + QStringLiteral(".PDF"));
-        auto context = std::make_unique<shell::ProcedureContext>(f.program.app);
-        auto* window = qobject_cast<shell::reporting::ReportRangeWindow*>(
-            f.program.app.services.procedures.at(c.procedure)(*context));
+        auto* window = lists.start(
+            f, c.procedure, QDir(temporary.path()).filePath(c.procedure + QStringLiteral(".PDF")));
         QVERIFY2(window, qPrintable(c.procedure));
         const QPointer left(window);
-        window->adoptContext(std::move(context));
-        QVERIFY(window->openInArea(f.area));
-        f.area.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.area));
         QLineEdit* first = window->entry(c.first);
         QCOMPARE(QApplication::focusWidget(), first);
         QCOMPARE(first->selectedText(), first->text());   // the whole value, ready to go
@@ -1030,9 +1030,10 @@ void FollowUpUiTest::whatIsTypedAsTheRangeWindowOpensIsTheFirstBound()
         if (QLineEdit* upTo = window->entry(RangeField::Numero2))
             typeOver(upTo, QStringLiteral("999999"));
         QTest::mouseClick(window->okButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(delivery.previews, 1, 20000);
-        QVERIFY2(pdfError.isEmpty(), qPrintable(pdfError));
-        const QString text = test_support::pdfText(pdf, {QStringLiteral("-layout")}).simplified();
+        QTRY_COMPARE_WITH_TIMEOUT(lists.delivery.previews, 1, 20000);
+        QVERIFY2(lists.pdfError.isEmpty(), qPrintable(lists.pdfError));
+        const QString text =
+            test_support::pdfText(lists.pdf, {QStringLiteral("-layout")}).simplified();
         QVERIFY2(text.contains(c.expected), qPrintable(c.procedure + QStringLiteral(" | ") + text));
         QVERIFY2(!text.contains(c.absent), qPrintable(c.procedure + QStringLiteral(" | ") + text));
         if (c.first == RangeField::Numero1)
