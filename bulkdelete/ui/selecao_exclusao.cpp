@@ -65,6 +65,7 @@ SelecaoExclusao::SelecaoExclusao(shell::AppState& app, QString settingsFile, QWi
     // Each entry shows its value the way it is kept once the user leaves it.
     for (const BoundEntry& b : BoundEntries) {
         QLineEdit* e = entry(QString::fromLatin1(b.control));
+        shell::markValueEntry(*e);   // a deliverer code or a date
         connect(e, &QLineEdit::editingFinished, this, [e, &b] {
             if (const auto value = parseBound(b, e->text()))
                 e->setText(formatBound(b, *value));

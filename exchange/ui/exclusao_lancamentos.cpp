@@ -4,6 +4,7 @@
 #include "exchange/ui/window_parts.h"
 #include "shell/app_state.h"
 #include "shell/reporting/report_range.h"
+#include "shell/ui/entry_typing.h"
 #include "shell/ui/progress_bar.h"
 #include "startup/message_sink.h"
 
@@ -78,6 +79,7 @@ ExclusaoLancamentos::ExclusaoLancamentos(shell::ProcedureContext& context, Delet
         auto* edit = new QLineEdit(panel);
         edit->setObjectName(QString::fromLatin1(control));
         edit->setMaxLength(shell::reporting::rangeFieldLength(field));
+        shell::markValueEntry(*edit);   // a code or a date
         label->setBuddy(edit);
         grid->addWidget(label, row, column, Qt::AlignRight);
         grid->addWidget(edit, row, column + 1);
@@ -152,7 +154,7 @@ void ExclusaoLancamentos::onOpened()
         return;
     }
     if (QLineEdit* first = entry(QStringLiteral("Numero1")))
-        first->setFocus();
+        shell::focusToTypeOver(first);
 }
 
 // Every entry is taken in turn. One left blank is named and keeps the focus; one that is not a

@@ -7,6 +7,7 @@
 #include "shell/app_state.h"
 #include "shell/reporting/report_range.h"
 #include "shell/ui/calendar_window.h"
+#include "shell/ui/entry_typing.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
@@ -57,6 +58,7 @@ ExportaMovimento::ExportaMovimento(shell::ProcedureContext& context, QWidget* pa
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
         edit->setMaxLength(shell::reporting::rangeFieldLength(shell::reporting::RangeField::Data1));
+        shell::markValueEntry(*edit);
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")));
         label->setBuddy(edit);
         auto* pick = new QPushButton(QStringLiteral("..."), this);

@@ -24,6 +24,7 @@
 #include "shell/frames/ui/field_binder.h"
 #include "shell/frames/ui/frame_toolbar.h"
 #include "shell/ui/control_names.h"
+#include "shell/ui/entry_typing.h"
 #include "shell/ui/procedure_calls.h"
 #include "startup/integrity.h"
 #include "startup/stock_messages.h"
@@ -214,6 +215,9 @@ void CadastraServico::buildControls()
     m_ui->SER_NossoNumero->setMaxLength(10);
     m_ui->SER_Obs->setMaxLength(255);
     m_ui->SER_NumeroServico->setReadOnly(true);
+    for (QLineEdit* e : {m_ui->SER_CodigoEntregador, m_ui->SER_NumeroServico,
+                         m_ui->SER_DataLancamento, m_ui->SER_DataPrevistaEntrega})
+        shell::markValueEntry(*e);
     m_ui->Circulo->setVisible(false);
     // The garment list takes the room it is given; while a new order's list is hidden the room
     // stays below the controls instead of spreading them apart.

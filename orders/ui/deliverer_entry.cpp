@@ -4,6 +4,7 @@
 #include "orders/ui/followup_calls_internal.h"
 #include "shell/app_state.h"
 #include "shell/called_procedures.h"
+#include "shell/ui/entry_typing.h"
 #include "shell/ui/procedure_window.h"
 #include "shell/ui/procedure_calls.h"
 #include "startup/tables/entregador.h"
@@ -24,6 +25,7 @@ DelivererEntry::DelivererEntry(shell::ProcedureWindow& window, QLineEdit& code, 
     : QObject(&window), m_window(window), m_code(code), m_name(name), m_value(value),
       m_zeroAllowed(zeroAllowed)
 {
+    shell::markValueEntry(m_code);   // "000001": a click lets the user type another code
     connect(&m_code, &QLineEdit::editingFinished, this, [this] {
         if (m_code.isModified() && !m_busy && !m_window.isCalling() && !m_window.isClosed())
             accept();

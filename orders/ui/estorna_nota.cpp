@@ -8,6 +8,7 @@
 #include "shell/app_state.h"
 #include "shell/reporting/report_range.h"
 #include "shell/ui/control_names.h"
+#include "shell/ui/entry_typing.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/entregador.h"
 #include "startup/tables/pagamento.h"
@@ -62,6 +63,7 @@ EstornaNota::EstornaNota(shell::ProcedureContext& context, QWidget* parent)
     m_entry = new DelivererEntry(*this, *delivererEntry(), *nameDisplay(), range.numero1,
                                  /*zeroAllowed=*/false);
     numberEntry()->setText(range.numero2 == 0 ? QString() : QString::number(range.numero2));
+    shell::markValueEntry(*numberEntry());
     connect(m_ui->VUVULookupDisplay, &QPushButton::clicked, this, &EstornaNota::pressLookup);
     connect(m_ok, &QPushButton::clicked, this, &EstornaNota::pressOk);
 }

@@ -7,6 +7,7 @@
 #include "shell/app_state.h"
 #include "shell/reporting/report_range.h"
 #include "shell/ui/control_names.h"
+#include "shell/ui/entry_typing.h"
 #include "startup/tables/fechamento.h"
 #include "ui_fechamento_do_mes.h"
 
@@ -43,6 +44,7 @@ FechamentoDoMes::FechamentoDoMes(shell::ProcedureContext& context, QWidget* pare
     useTable(startup::fechamentoTable());
     dateEntry()->setText(
         shell::reporting::rangeText(shell::reportRange(app()), RangeField::Data1).trimmed());
+    shell::markValueEntry(*dateEntry());
     connect(m_ok, &QPushButton::clicked, this, &FechamentoDoMes::pressOk);
     resize(420, sizeHint().height());
 }

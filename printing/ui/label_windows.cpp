@@ -9,6 +9,7 @@
 #include "shell/app_state.h"
 #include "shell/reporting/report_frame.h"
 #include "shell/reporting/ui/report_windows.h"
+#include "shell/ui/entry_typing.h"
 #include "startup/integrity.h"
 #include "startup/tables/dynalbls.h"
 
@@ -392,19 +393,21 @@ LabelSelectionWindow::LabelSelectionWindow(shell::ProcedureContext& context, Kin
         connect(m_bairro, &QRadioButton::toggled, this, &LabelSelectionWindow::rangeChosen);
         connect(m_cep, &QRadioButton::toggled, this, &LabelSelectionWindow::rangeChosen);
     } else {
-        addEntry(QStringLiteral("Data1"), QStringLiteral("Período,  de:"),
-                 QStringLiteral("Data Inicial do Período"), 10);
-        addEntry(QStringLiteral("Data2"), QStringLiteral("Até:"),
-                 QStringLiteral("Data Final do Período"), 10);
+        shell::markValueEntry(*addEntry(QStringLiteral("Data1"), QStringLiteral("Período,  de:"),
+                                        QStringLiteral("Data Inicial do Período"), 10));
+        shell::markValueEntry(*addEntry(QStringLiteral("Data2"), QStringLiteral("Até:"),
+                                        QStringLiteral("Data Final do Período"), 10));
     }
     const auto threeDigits =
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), this);
-    addEntry(QStringLiteral("GLO:Etiqueta"), QStringLiteral("Começa na Etiqueta:"),
-             QStringLiteral("Informe a etiqueta inicial a imprimir"), 3)
-        ->setValidator(threeDigits);
-    addEntry(QStringLiteral("GLO:Copias"), QStringLiteral("Nº de Cópias:"),
-             QStringLiteral("Informe o número de cópias a emitir"), 3)
-        ->setValidator(threeDigits);
+    for (QLineEdit* count :
+         {addEntry(QStringLiteral("GLO:Etiqueta"), QStringLiteral("Começa na Etiqueta:"),
+                   QStringLiteral("Informe a etiqueta inicial a imprimir"), 3),
+          addEntry(QStringLiteral("GLO:Copias"), QStringLiteral("Nº de Cópias:"),
+                   QStringLiteral("Informe o número de cópias a emitir"), 3)}) {
+        count->setValidator(threeDigits);
+        shell::markValueEntry(*count);
+    }
     layout->addLayout(grid);
 
     // Room for 30 characters in the neighbourhood entries and for the whole title.
@@ -465,7 +468,7 @@ QLineEdit* LabelSelectionWindow::entry(const QString& name) const
 void LabelSelectionWindow::onOpened()
 {
     if (auto* first = m_bairro ? static_cast<QWidget*>(m_bairro) : entry(QStringLiteral("Data1")))
-        first->setFocus();
+        shell::focusToTypeOver(first);   // what the user types at once replaces the date
 }
 
 // A neighbourhood range takes the neighbourhood entries, a postal-code range the others.

@@ -7,6 +7,7 @@
 #include "shell/app_state.h"
 #include "shell/frames/ui/field_binder.h"
 #include "shell/ui/control_names.h"
+#include "shell/ui/entry_typing.h"
 #include "startup/message_sink.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/preco.h"
@@ -47,6 +48,7 @@ ReajustaPrecos::ReajustaPrecos(shell::ProcedureContext& context, QWidget* parent
     connect(m_ui->CancelButton, &QPushButton::clicked, this, &ReajustaPrecos::pressNo);
     useTable(startup::precoTable());
     useTable(startup::usuarioTable());
+    shell::markValueEntry(*percentEntry());
 }
 
 ReajustaPrecos::~ReajustaPrecos() = default;

@@ -6,6 +6,7 @@
 #include "shell/called_procedures.h"
 #include "shell/reporting/report_range.h"
 #include "shell/frames/ui/auto_complete_entries.h"
+#include "shell/ui/entry_typing.h"
 #include "shell/ui/procedure_calls.h"
 #include "platform/tables/typed.h"
 #include "startup/tables/clientes.h"
@@ -190,6 +191,8 @@ SelectionWindow::SelectionWindow(shell::ProcedureContext& context, SelectionSetu
         } else {
             c.edit = new QLineEdit(group);
             c.edit->setMaxLength(maxLength(f.kind));
+            if (isNumber(f.kind))
+                shell::markValueEntry(*c.edit);
             if (isNumber(f.kind) && f.kind != SelectionKind::Date)
                 c.edit->setAlignment(Qt::AlignRight);
             connect(c.edit, &QLineEdit::editingFinished, this, [this, name = f.name] {
@@ -315,7 +318,7 @@ void SelectionWindow::onOpened()
                                                  : m_controls.front().combo;
         if (m_choice && m_choice->checkedButton())
             first = m_choice->checkedButton();
-        first->setFocus(Qt::OtherFocusReason);
+        shell::focusToTypeOver(first);   // what the user types at once replaces the value
     }
 }
 

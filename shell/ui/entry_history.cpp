@@ -10,17 +10,21 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 
 namespace shell {
 
 namespace {
 
-// While the list of earlier texts shows, every click goes to it. A click outside the list
-// closes it and is then handed on to the control under the pointer, so that the click the user
-// meant for a button or another field is not lost.
-class PopupClickThrough final : public QObject {
+// The list of earlier texts covers no other control of its window: it opens below its entry as
+// usual when nothing there takes the focus, otherwise beside the entry, above it, or beside the
+// window. While it shows, every click goes to it; a click outside it closes it and is then
+// handed on to the control under the pointer, so that the click the user meant for a button or
+// another field is not lost.
+class HistoryPopup final : public QObject {
 public:
-    explicit PopupClickThrough(QAbstractItemView* popup) : QObject(popup), m_popup(popup)
+    HistoryPopup(QLineEdit* entry, QAbstractItemView* popup)
+        : QObject(popup), m_entry(entry), m_popup(popup)
     {
         popup->setAttribute(Qt::WA_NoMouseReplay);   // the hand-on is done here, once
         popup->installEventFilter(this);
@@ -29,9 +33,67 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_popup || event->type() != QEvent::MouseButtonPress)
+        if (watched != m_popup)
             return false;
-        const auto* press = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+            place();
+            return false;
+        case QEvent::MouseButtonPress:
+            return handOn(static_cast<QMouseEvent*>(event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Whether a rectangle of the screen covers a control of the entry's window that a click
+    // would give the focus to (the entry itself aside).
+    bool coversAControl(const QRect& global) const
+    {
+        const QWidget* window = m_entry->window();
+        for (const QWidget* w : window->findChildren<QWidget*>()) {
+            if (w == m_entry.data() || w->window() != window || !w->isVisible()
+                || !w->isEnabled() || (w->focusPolicy() & Qt::ClickFocus) != Qt::ClickFocus)
+                continue;
+            if (QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).intersects(global))
+                return true;
+        }
+        return false;
+    }
+
+    void place()
+    {
+        if (m_placing || !m_entry || !m_popup->isVisible())
+            return;
+        const QRect shown = m_popup->geometry();
+        if (!coversAControl(shown))
+            return;
+        const QRect entry(m_entry->mapToGlobal(QPoint(0, 0)), m_entry->size());
+        const QRect window = m_entry->window()->frameGeometry();
+        const QScreen* screen = m_entry->screen();
+        const QRect room = screen ? screen->availableGeometry() : QRect();
+        const QPoint places[] = {
+            {entry.right() + 2, entry.top()},                       // beside the entry
+            {shown.left(), entry.top() - shown.height() - 1},        // above it
+            {window.right() + 1, entry.top()},                      // beside the window
+            {window.left() - shown.width() - 1, entry.top()},
+        };
+        for (const QPoint& at : places) {
+            const QRect tried(at, shown.size());
+            if ((room.isNull() || room.contains(tried)) && !coversAControl(tried)) {
+                m_placing = true;
+                m_popup->move(at);
+                m_placing = false;
+                return;
+            }
+        }
+    }
+
+    bool handOn(const QMouseEvent* press)
+    {
         const QPoint global = press->globalPosition().toPoint();
         if (m_popup->rect().contains(m_popup->mapFromGlobal(global)))
             return false;
@@ -64,8 +126,9 @@ protected:
         return true;
     }
 
-private:
+    QPointer<QLineEdit> m_entry;
     QAbstractItemView* m_popup;
+    bool m_placing = false;
 };
 
 } // namespace
@@ -78,7 +141,7 @@ void offerEntryHistory(const AppState& app, const QString& procedure, QLineEdit*
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setCompletionMode(QCompleter::PopupCompletion);
     entry->setCompleter(completer);
-    new PopupClickThrough(completer->popup());
+    new HistoryPopup(entry, completer->popup());
 }
 
 void rememberEntry(const AppState& app, const QString& procedure, const QString& control,

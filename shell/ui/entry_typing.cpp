@@ -1,7 +1,8 @@
-// The program-wide handling of clicks into full entries.
+// The program-wide handling of clicks into value entries and full entries.
 #include "shell/ui/entry_typing.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,9 +12,17 @@ namespace shell {
 
 namespace {
 
+const char* const ValueEntryProperty = "valueEntry";
+
 bool takesTyping(const QLineEdit& entry)
 {
     return entry.isEnabled() && !entry.isReadOnly();
+}
+
+// What the user types after a click replaces the whole text.
+bool typedOver(const QLineEdit& entry)
+{
+    return isValueEntry(entry) || entryIsFull(entry);
 }
 
 class EntryTyping final : public QObject {
@@ -49,7 +58,8 @@ protected:
     }
 
 private:
-    // A click gives the focus to a full entry: its text is selected when the click is over.
+    // A click gives the focus to a value entry or a full entry: its text is selected when the
+    // click is over.
     void onFocusIn(QObject* watched, const QFocusEvent* focus)
     {
         auto* entry = qobject_cast<QLineEdit*>(watched);
@@ -57,7 +67,7 @@ private:
             return;
         m_clicked = nullptr;
         if (focus->reason() == Qt::MouseFocusReason && takesTyping(*entry)
-            && entryIsFull(*entry)) {
+            && typedOver(*entry)) {
             m_clicked = entry;
             m_clickOver = false;
         }
@@ -91,11 +101,11 @@ private:
         const QString text = key->text();
         if (mods != Qt::NoModifier || text.size() != 1 || text.front() < QChar(' '))
             return;
-        if (!entry->hasSelectedText() && entryIsFull(*entry))
+        if (!entry->hasSelectedText() && typedOver(*entry))
             entry->selectAll();
     }
 
-    QPointer<QLineEdit> m_clicked;   // the full entry a click gave the focus to
+    QPointer<QLineEdit> m_clicked;   // the entry a click gave the focus to, to be typed over
     bool m_clickOver = false;        // and that click was released
 };
 
@@ -107,6 +117,28 @@ bool entryIsFull(const QLineEdit& entry)
     if (!entry.inputMask().isEmpty())
         return true;
     return entry.maxLength() > 0 && entry.text().size() >= entry.maxLength();
+}
+
+void markValueEntry(QLineEdit& entry)
+{
+    entry.setProperty(ValueEntryProperty, true);
+}
+
+bool isValueEntry(const QLineEdit& entry)
+{
+    return entry.property(ValueEntryProperty).toBool();
+}
+
+void focusToTypeOver(QWidget* control)
+{
+    if (!control)
+        return;
+    control->setFocus(Qt::OtherFocusReason);
+    QLineEdit* entry = qobject_cast<QLineEdit*>(control);
+    if (auto* list = qobject_cast<QComboBox*>(control))
+        entry = list->lineEdit();
+    if (entry)
+        entry->selectAll();
 }
 
 void installEntryTyping()

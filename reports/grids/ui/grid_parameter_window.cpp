@@ -7,6 +7,7 @@
 #include "shell/reporting/report_range.h"
 #include "shell/frames/ui/auto_complete_entries.h"
 #include "shell/reporting/ui/report_windows.h"
+#include "shell/ui/entry_typing.h"
 #include "shell/ui/procedure_calls.h"
 #include "startup/message_sink.h"
 #include "startup/tables/clientes.h"
@@ -92,6 +93,7 @@ GridParameterWindow::GridParameterWindow(shell::ProcedureContext& context, FillK
             e->setValidator(new QRegularExpressionValidator(
                 QRegularExpression(QStringLiteral("\\d{0,%1}").arg(entry.digits)), e));
             e->setAlignment(Qt::AlignRight);
+            shell::markValueEntry(*e);
         }
         setHelpTip(e, QString::fromUtf8(entry.tip));
         m_entries[field] = e;

@@ -4,6 +4,7 @@
 #include "platform/codepage/text_clip.h"
 #include "platform/dates/dates.h"
 #include "platform/decimal/decimal.h"
+#include "shell/ui/entry_typing.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -117,6 +118,8 @@ void FieldBinder::bindEntry(QLineEdit* entry, const QString& field)
     const tables::FieldDef& f = def(field, index);
     if (f.isText())
         entry->setMaxLength(f.type == FieldType::CString ? f.size - 1 : f.size);
+    else if (f.isNumber())
+        markValueEntry(*entry);   // a number, an amount or a date: typed over after a click
     m_bindings.push_back(
         {entry, field, index,
          [entry, f](const Value& v) { showInEntry(entry, displayValue(v, f)); },
@@ -191,7 +194,9 @@ void FieldBinder::bindCustom(QWidget* control, const QString& field,
                              std::function<std::optional<Value>()> read)
 {
     int index = 0;
-    def(field, index);
+    const tables::FieldDef& f = def(field, index);
+    if (auto* entry = qobject_cast<QLineEdit*>(control); entry && f.isNumber())
+        markValueEntry(*entry);
     m_bindings.push_back({control, field, index, std::move(show), std::move(read)});
 }
 

@@ -3,6 +3,7 @@
 #include "shell/reporting/ui/report_range_window.h"
 
 #include "shell/reporting/report_range.h"
+#include "shell/ui/entry_typing.h"
 #include "startup/tables/clientes.h"
 
 #include <QApplication>
@@ -46,6 +47,8 @@ ReportRangeWindow::ReportRangeWindow(ProcedureContext& context, ReportRangeSetup
         auto* edit = new QLineEdit(group);
         edit->setObjectName(rangeFieldName(e.field).mid(1));
         edit->setMaxLength(rangeFieldLength(e.field));
+        if (e.field != RangeField::Cliente1)
+            shell::markValueEntry(*edit);   // a code or a date
         setHelpTip(edit, e.tip.isEmpty() ? defaultRangeTip(e.field) : e.tip);
         connect(edit, &QLineEdit::editingFinished, this,
                 [this, field = e.field] { onEdited(field); });
@@ -95,7 +98,8 @@ QLineEdit* ReportRangeWindow::entry(RangeField field) const
 }
 
 // The window opens with its own values (the whole range of deliverers and the current month
-// the first time), the focus on its first entry.
+// the first time), the focus on its first entry with its value selected: what the user types
+// at once replaces it.
 void ReportRangeWindow::onOpened()
 {
     openWindowRange(app(), m_setup.procedureName, [this](shell::ReportRange& range) {
@@ -104,7 +108,7 @@ void ReportRangeWindow::onOpened()
     m_opened = true;
     refresh();
     if (!m_setup.entries.empty())
-        entry(m_setup.entries.front().field)->setFocus(Qt::OtherFocusReason);
+        shell::focusToTypeOver(entry(m_setup.entries.front().field));
 }
 
 void ReportRangeWindow::onClosing()
@@ -219,7 +223,13 @@ void ReportRangeWindow::refresh()
     for (const auto& [field, edit] : m_entries) {
         if (edit->hasFocus() && edit->isModified())
             continue;   // what the operator is typing stays until it is taken
-        edit->setText(rangeText(shell::reportRange(app()), field));
+        // A value selected to be typed over stays selected.
+        const bool selected = edit->hasSelectedText() && edit->selectedText() == edit->text();
+        const QString text = rangeText(shell::reportRange(app()), field);
+        if (edit->text() != text)
+            edit->setText(text);
+        if (selected)
+            edit->selectAll();
         edit->setModified(false);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "orders/item_pricing.h"
 #include "orders/ui/tag_picker.h"
+#include "tests/support/entry_clicks.h"
 #include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
 
@@ -102,6 +103,8 @@ class ItemFormTest : public QObject {
 private slots:
     void newItemIsPrimedPricedPhotographedAndStored();
     void typingOverTheQuantityAndPriceReplacesThem();
+    void aClickIntoTheQuantityThenADigitReplacesIt_data();
+    void aClickIntoTheQuantityThenADigitReplacesIt();
     void newItemPrimingFollowsTheShopSetting_data();
     void newItemPrimingFollowsTheShopSetting();
     void openingAddsTheBlankCatalogueRowsOnce();
@@ -243,6 +246,62 @@ void ItemFormTest::typingOverTheQuantityAndPriceReplacesThem()
     QCOMPARE(stored.front().quantidade, money("12"));
     QCOMPARE(stored.front().precoUnitario, money("7"));
     QCOMPARE(stored.front().precoTotal, total("84,00"));
+}
+
+void ItemFormTest::aClickIntoTheQuantityThenADigitReplacesIt_data()
+{
+    test_support::addClickPlaces();
+}
+
+// The clerk clicks into "Qtde" (it shows 0,00) wherever the pointer falls and types 3: the
+// quantity is 3, not 30 or 0,003; a second click places the cursor where it falls.
+void ItemFormTest::aClickIntoTheQuantityThenADigitReplacesIt()
+{
+    QFETCH(int, place);
+    Fixture f;
+    f.clearItem();
+    auto* form = f.open(Request::Insert);
+    QVERIFY(form);
+    f.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    choose(form, "List", "CAMISA");
+    choose(form, "List:2", "ALGODAO");
+    choose(form, "List:3", "AZUL");
+    auto* quantity = child<QLineEdit>(form, "ITE:Quantidade");
+    auto* totalShown = child<QLabel>(form, "ITE:PrecoTotal");
+    QCOMPARE(quantity->text(), QStringLiteral("0,00"));
+
+    test_support::clickInto(quantity, place);
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(QApplication::focusWidget(), quantity);
+    QTest::keyClick(quantity, Qt::Key_3);
+    QTest::keyClick(quantity, Qt::Key_Tab);
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(quantity->text(), QStringLiteral("3,00"));
+    QCOMPARE(totalShown->text(), QStringLiteral("37,50"));
+
+    // Back in the field, a first click selects it again; a second one places the cursor.
+    test_support::clickInto(quantity, test_support::LeftEdge);
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(quantity->selectedText(), QStringLiteral("3,00"));
+    test_support::clickInto(quantity, test_support::LeftEdge);
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(!quantity->hasSelectedText());
+    QCOMPARE(quantity->cursorPosition(), 0);
+    QTest::keyClick(quantity, Qt::Key_1);
+    QTest::keyClick(quantity, Qt::Key_Tab);
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(quantity->text(), QStringLiteral("13,00"));
+    QCOMPARE(totalShown->text(), QStringLiteral("162,50"));
+
+    click(form, "OK");
+    QTRY_VERIFY(f.ended);
+    QCOMPARE(f.response, Response::Completed);
+    const auto stored = f.storedItems();
+    QCOMPARE(stored.size(), std::size_t(1));
+    QCOMPARE(stored.front().quantidade, money("13"));
+    QCOMPARE(stored.front().precoUnitario, money("12,50"));
+    QCOMPARE(stored.front().precoTotal, total("162,50"));
 }
 
 void ItemFormTest::newItemPrimingFollowsTheShopSetting_data()

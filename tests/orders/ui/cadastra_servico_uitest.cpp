@@ -14,6 +14,7 @@
 #include "startup/tables/cor.h"
 #include "startup/tables/fechamento.h"
 #include "tests/shell/ui/open_in_area.h"
+#include "tests/support/entry_clicks.h"
 #include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
 
@@ -178,6 +179,8 @@ private slots:
     void cancelAndDeleteRunWithoutAWindow();
     void theGarmentsOfAnOrderOfAClosedDayStay();
     void aPaymentStoresTheOrdersTotalsAtOnce();
+    void aClickIntoADateOrAnAmountThenTypingReplacesIt_data();
+    void aClickIntoADateOrAnAmountThenTypingReplacesIt();
     void theFirstStartRecountsTheOpenOrdersOnce();
     void pictureOperationsMoveThePixels();
     void thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked();
@@ -1345,6 +1348,85 @@ void OrderFormTest::aPaymentStoresTheOrdersTotalsAtOnce()
     QTest::mouseClick(form->button(QStringLiteral("Saida")), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
     QCOMPARE(totals(), (std::vector{money("36"), money("20"), money("16")}));
+}
+
+void OrderFormTest::aClickIntoADateOrAnAmountThenTypingReplacesIt_data()
+{
+    test_support::addClickPlaces();
+}
+
+// The clerk clicks into the order's forecast date, wherever the pointer falls, and types another
+// date; then into the payment's amount and types the amount paid: each replaces what the field
+// showed, and both are stored.
+void OrderFormTest::aClickIntoADateOrAnAmountThenTypingReplacesIt()
+{
+    QFETCH(int, place);
+    Fixture f;
+    const platform::DayNumber promised{platform::today().value + 5};
+    const platform::DayNumber typed{platform::today().value + 9};
+    test_support::ShopData shop;
+    const startup::ServicoRecord o =
+        shop.order(1, 190)
+            .with([promised](startup::ServicoRecord& r) {
+                r.tipoColeta = r.tipoEntrega = QStringLiteral("B");
+                r.dataPrevistaEntrega = promised;
+            })
+            .item({QStringLiteral("CALCA")}, "0", "36")
+            .row();
+    {
+        shell::ProcedureContext c(f.program.app);
+        QVERIFY(shop.writeTo(c.data()));
+    }
+    CadastraServico* form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    QVERIFY(Fixture::settled(form));
+    f.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    QLineEdit* forecast = form->entry(QStringLiteral("SER:DataPrevistaEntrega"));
+    QCOMPARE(forecast->text(), dateShown(promised));
+
+    test_support::clickInto(forecast, place);
+    QCOMPARE(QApplication::focusWidget(), forecast);
+    QTest::keyClicks(forecast, dateShown(typed));
+    QTest::keyClick(forecast, Qt::Key_Tab);
+    QCOMPARE(forecast->text(), dateShown(typed));
+
+    clickTab(form, "Tab:2");
+    auto* payments = form->findChild<QTableView*>(QStringLiteral("List:2"));
+    QVERIFY(payments);
+    QTest::mouseClick(payments->viewport(), Qt::LeftButton);
+    QTest::keyClick(payments, Qt::Key_F2);
+    CadastraItensPagamento* pay = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    QTRY_VERIFY(pay->dateEntry()->hasFocus());
+    QTest::keyClick(pay->dateEntry(), Qt::Key_Tab);
+    QTest::keyClicks(pay->formList(), QStringLiteral("Din"));
+    QCOMPARE(pay->formList()->currentText(), QStringLiteral("Dinheiro"));
+    const QString shownBefore = pay->valueEntry()->text();
+    QVERIFY2(!shownBefore.isEmpty(), "the amount shows a value to be typed over");
+    test_support::clickInto(pay->valueEntry(), place);
+    QCOMPARE(QApplication::focusWidget(), pay->valueEntry());
+    f.program.sink.answers = {startup::MessageButton::Sim, startup::MessageButton::Sim};
+    QTest::keyClicks(pay->valueEntry(), QStringLiteral("20"));
+    QCOMPARE(pay->valueEntry()->text(), QStringLiteral("20"));
+    QTest::keyClick(pay->valueEntry(), Qt::Key_F2);
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+
+    const auto stored = f.rows(startup::pagamentoTable());
+    QCOMPARE(stored.size(), 1u);
+    QCOMPARE(stored[0].valorParcela, money("20"));
+    QCOMPARE(forecast->text(), dateShown(typed));
+    QCOMPARE(labelText(form, "GLO:TotalPago"), QStringLiteral("20,00"));
+
+    // "F11 Finalizar Recebimento" stores the header with the date typed.
+    QTest::mouseClick(form->button(QStringLiteral("OK:1")), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    const auto order = f.rows(startup::servicoTable(), "CHAVE_06").at(0);
+    QCOMPARE(order.dataPrevistaEntrega.value, typed.value);
+    QCOMPARE(order.valorPago, money("20"));
+    QCOMPARE(order.valorDeve, money("16"));
 }
 
 // The order procedures bring the frame's first start a recount of the open orders' stored

@@ -24,6 +24,7 @@
 #include "startup/tables/servico.h"
 #include "tests/shell/frames/ui/mdi_fixture.h"
 #include "tests/shell/reporting/report_frame_fixture.h"
+#include "tests/support/entry_clicks.h"
 #include "tests/support/pdf_words.h"
 #include "tests/support/qt_test_classes.h"
 #include "tests/support/shop_data.h"
@@ -172,11 +173,14 @@ private slots:
     void aMissingOrderFormLeavesTheBrowseUsable();
     void theCurrentDelivererTakesOnlyExistingDeliverers();
     void theReversalReopensTheOrder();
+    void aClickIntoTheKeptNumberThenTypingReplacesIt_data();
+    void aClickIntoTheKeptNumberThenTypingReplacesIt();
     void theClosingAsksAndRefusesAnEmptyDate();
     void aWithdrawalIsNumberedAtItsSaveAndStoredNegative();
     void aWithdrawalOfAClosedDayStays();
     void settledOrdersShowTheirPaymentsAndPrintASecondCopy();
     void theListsRunIntoPdfs();
+    void whatIsTypedAsTheRangeWindowOpensIsTheFirstBound();
     void aTypedClientThatNamesNoneOpensTheLookupFirst();
 };
 
@@ -519,6 +523,57 @@ void FollowUpUiTest::theReversalReopensTheOrder()
     QCOMPARE(payments[1].numeroServico.raw(), 42);
 }
 
+void FollowUpUiTest::aClickIntoTheKeptNumberThenTypingReplacesIt_data()
+{
+    test_support::addClickPlaces();
+}
+
+// "Nº da Nota" offers the number last used; the clerk clicks into it wherever the pointer falls
+// and types the order to reverse: that order is reversed, and the one offered stays settled.
+void FollowUpUiTest::aClickIntoTheKeptNumberThenTypingReplacesIt()
+{
+    QFETCH(int, place);
+    FollowUpWindows f;
+    f.deliverers();
+    std::vector<startup::ServicoRecord> orders;
+    std::vector<startup::PagamentoRecord> payments;
+    for (const std::int64_t number : {1001, 1002}) {
+        auto handedOver = order(1, number, 1, "ANA", "30");
+        handedOver.dataEntrega = platform::DayNumber{80102};
+        handedOver.usuarioEntrega = QStringLiteral("Ana");
+        handedOver.valorPago = amount("30");
+        orders.push_back(handedOver);
+        payments.push_back(payment(1, number, "30", 80102));
+    }
+    QVERIFY(f.other.add(startup::servicoTable(), orders));
+    QVERIFY(f.other.add(startup::pagamentoTable(), payments));
+    shell::reportRange(f.program.app).numero2 = 1002;
+    auto* w = f.open<orders::EstornaNota>();
+    QVERIFY(w);
+    QTRY_COMPARE(w->nameDisplay()->text(), QStringLiteral("Ana Souza"));
+    f.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    QCOMPARE(w->numberEntry()->text(), QStringLiteral("1002"));
+
+    test_support::clickInto(w->numberEntry(), place);
+    QVERIFY(w->numberEntry()->hasFocus());
+    QTest::keyClicks(w->numberEntry(), QStringLiteral("1001"));
+    QCOMPARE(w->numberEntry()->text(), QStringLiteral("1001"));
+    // Closed, the window may be deleted while the wait runs the event loop.
+    const QPointer left(w);
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(!left || left->isClosed());
+    QCOMPARE(f.texts().front(), QStringLiteral("Nota Liberada"));
+    QCOMPARE(shell::reportRange(f.program.app).numero2, 1001);
+    const auto stored = f.other.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored.size(), 2u);
+    QCOMPARE(stored[0].numeroServico.raw(), 1001);
+    QCOMPARE(int(stored[0].baixaServico), 0);
+    QCOMPARE(stored[0].estorno.trimmed(), QStringLiteral("E"));
+    QCOMPARE(int(stored[1].baixaServico), 1);
+    QVERIFY(stored[1].estorno.trimmed().isEmpty());
+}
+
 void FollowUpUiTest::theClosingAsksAndRefusesAnEmptyDate()
 {
     FollowUpWindows f;
@@ -749,6 +804,50 @@ void typeOver(QLineEdit* entry, const QString& text)
     QTest::keyClicks(entry, text);
 }
 
+// The follow-up procedures with scripted report windows: the preview is asked for, and the
+// previewed pages are written to `pdf`.
+struct ScriptedLists {
+    report_frame_test::ScriptedQuestions questions;
+    report_frame_test::RecordingDelivery delivery;
+    QString pdf;
+    QString pdfError;
+
+    explicit ScriptedLists(shell::AppState& app)
+    {
+        delivery.previewed = [this](platform::report::PageQueue& queue) {
+            pdfError =
+                platform::report::writePdf(queue, platform::report::allPages(queue), pdf).error;
+        };
+        orders::installFollowUpProcedures(app, [this](QWidget&, shell::AppState&) {
+            shell::reporting::ReportWindows w;
+            w.questions = std::make_unique<Questions>(questions);
+            w.delivery = std::make_unique<Delivery>(delivery);
+            return w;
+        });
+    }
+
+    // Starts `procedure` as the menu does, its pages to go to `file`: its range window open and
+    // active in the area (nullptr when it did not open).
+    shell::reporting::ReportRangeWindow* start(FollowUpWindows& f, const QString& procedure,
+                                               const QString& file)
+    {
+        questions = report_frame_test::ScriptedQuestions();
+        questions.answers[report_frame_test::PreviewQuestion] = {report_frame_test::Yes};
+        delivery.previews = 0;
+        pdf = file;
+        auto context = std::make_unique<shell::ProcedureContext>(f.program.app);
+        auto* window = qobject_cast<shell::reporting::ReportRangeWindow*>(
+            f.program.app.services.procedures.at(procedure)(*context));
+        if (!window)
+            return nullptr;
+        window->adoptContext(std::move(context));
+        if (!window->openInArea(f.area))
+            return nullptr;
+        f.area.activateWindow();
+        return QTest::qWaitForWindowActive(&f.area) ? window : nullptr;
+    }
+};
+
 } // namespace
 
 // The delivery lists and the withdrawal report as the menu starts them: the range window takes
@@ -792,20 +891,7 @@ void FollowUpUiTest::theListsRunIntoPdfs()
         return platform::report::FieldValue::date(platform::DayNumber{d}).format(u"@d06");
     };
 
-    report_frame_test::ScriptedQuestions questions;
-    report_frame_test::RecordingDelivery delivery;
-    QString pdf;
-    QString pdfError;
-    delivery.previewed = [&](platform::report::PageQueue& queue) {
-        pdfError =
-            platform::report::writePdf(queue, platform::report::allPages(queue), pdf).error;
-    };
-    orders::installFollowUpProcedures(f.program.app, [&](QWidget&, shell::AppState&) {
-        shell::reporting::ReportWindows w;
-        w.questions = std::make_unique<Questions>(questions);
-        w.delivery = std::make_unique<Delivery>(delivery);
-        return w;
-    });
+    ScriptedLists lists(f.program.app);
     QTemporaryDir temporary;
     const QString keep = qEnvironmentVariable("VESTRINA_FOLLOWUP_PDF");
     const QDir out(keep.isEmpty() ? temporary.path() : keep);
@@ -841,20 +927,11 @@ void FollowUpUiTest::theListsRunIntoPdfs()
          {"30,00"}},
     };
     for (const Case& c : cases) {
-        questions = report_frame_test::ScriptedQuestions();
-        questions.answers[report_frame_test::PreviewQuestion] = {report_frame_test::Yes};
-        delivery.previews = 0;
-        pdf = out.filePath(c.procedure + QStringLiteral(".PDF"));
-        auto context = std::make_unique<shell::ProcedureContext>(f.program.app);
-        auto* window = qobject_cast<shell::reporting::ReportRangeWindow*>(
-            f.program.app.services.procedures.at(c.procedure)(*context));
+        auto* window =
+            lists.start(f, c.procedure, out.filePath(c.procedure + QStringLiteral(".PDF")));
         QVERIFY2(window, qPrintable(c.procedure));
         // Closed at the end of its run, the window may be deleted by any later wait.
         const QPointer windowLeft4(window);
-        window->adoptContext(std::move(context));
-        QVERIFY(window->openInArea(f.area));
-        f.area.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.area));
         // The clerk types the period over the month the window opens with, tabbing from the
         // first date to the second, and presses "&Sim".
         QLineEdit* from = window->entry(shell::reporting::RangeField::Data1);
@@ -866,16 +943,104 @@ void FollowUpUiTest::theListsRunIntoPdfs()
         typeOver(to, QStringLiteral("31/12/2099"));
         QCOMPARE(from->text(), QStringLiteral("01/01/2000"));
         QTest::mouseClick(window->okButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(delivery.previews, 1, 20000);
-        QVERIFY2(pdfError.isEmpty(), qPrintable(pdfError));
+        QTRY_COMPARE_WITH_TIMEOUT(lists.delivery.previews, 1, 20000);
+        QVERIFY2(lists.pdfError.isEmpty(), qPrintable(lists.pdfError));
         const QString text =
-            test_support::pdfText(pdf, {QStringLiteral("-layout")}).simplified();
+            test_support::pdfText(lists.pdf, {QStringLiteral("-layout")}).simplified();
         for (const QString& expected : c.expected)
             QVERIFY2(text.contains(expected),
                      qPrintable(c.procedure + ": " + expected + QStringLiteral(" | ") + text));
         for (const QString& absent : c.absent)
             QVERIFY2(!text.contains(absent), qPrintable(c.procedure + ": " + absent));
         QTRY_VERIFY(!windowLeft4 || windowLeft4->isClosed());
+    }
+}
+
+// The clerk starts a list and types at once, before touching the window: what is typed
+// replaces the first bound the window opens with (the deliverer, or the first day of the
+// withdrawal report), and the report selects by it.
+void FollowUpUiTest::whatIsTypedAsTheRangeWindowOpensIsTheFirstBound()
+{
+    if (test_support::toolPath("pdftotext").isEmpty())
+        QSKIP("pdftotext not installed");
+    FollowUpWindows f;
+    f.deliverers();
+    std::vector<startup::ServicoRecord> orders;
+    std::vector<startup::ItensRecord> items;
+    for (const auto& [deliverer, number] : {std::pair{1, 500}, std::pair{7, 700}}) {
+        auto due = order(deliverer, number, 0, "MARIA SILVA", "30");
+        due.tipoColeta = QStringLiteral("B");
+        due.dataLancamento = platform::DayNumber{80101};
+        due.dataPrevistaEntrega = platform::DayNumber{80103};
+        orders.push_back(due);
+        startup::ItensRecord item;
+        item.codigoEntregador = deliverer;
+        item.numeroServico = *platform::Decimal<7, 0>::fromRaw(number);
+        item.nomeRoupa = QStringLiteral("CAMISA");
+        item.quantidade = *platform::Decimal<7, 2>::parse("1");
+        item.precoTotal = amount("30");
+        items.push_back(item);
+    }
+    QVERIFY(f.other.add(startup::servicoTable(), orders));
+    QVERIFY(f.other.add(startup::itensTable(), items));
+    QVERIFY(f.other.add(startup::pagamentoTable(),
+                        {payment(1, 90000001, "-50", 80101, "SANGRIA"),
+                         payment(1, 90000003, "-5,50", 80102, "SANGRIA")}));
+    const QString firstDay =
+        platform::report::FieldValue::date(platform::DayNumber{80102}).format(u"@d06");
+
+    ScriptedLists lists(f.program.app);
+    QTemporaryDir temporary;
+    using shell::reporting::RangeField;
+    struct Case {
+        QString procedure;
+        RangeField first;
+        QString typed;
+        QString expected;
+        QString absent;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ItensASeremEntregues"), RangeField::Numero1, QStringLiteral("000007"),
+         QStringLiteral("Bruno Lima"), QStringLiteral("Ana Souza")},
+        {QStringLiteral("ItensNaoEntregues"), RangeField::Numero1, QStringLiteral("7"),
+         QStringLiteral("Bruno Lima"), QStringLiteral("Ana Souza")},
+        {QStringLiteral("ItensNaoEntreguesData"), RangeField::Numero1, QStringLiteral("000007"),
+         QStringLiteral("Bruno Lima"), QStringLiteral("Ana Souza")},
+        {QStringLiteral("RelatorioDeSangria"), RangeField::Data1, firstDay,
+         QStringLiteral("-5,50"), QStringLiteral("-50,00")},
+    };
+    for (const Case& c : cases) {
+        // Another list left other bounds behind: the window still opens on its first one.
+        auto& range = shell::reportRange(f.program.app);
+        range.numero1 = 1;
+        range.data1 = 80101;
+        auto* window = lists.start(
+            f, c.procedure, QDir(temporary.path()).filePath(c.procedure + QStringLiteral(".PDF")));
+        QVERIFY2(window, qPrintable(c.procedure));
+        const QPointer left(window);
+        QLineEdit* first = window->entry(c.first);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QCOMPARE(first->selectedText(), first->text());   // the whole value, ready to go
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        QCOMPARE(first->text(), c.typed);
+        // The other bounds as the clerk wants them, whatever the window offered.
+        if (c.first == RangeField::Numero1)
+            typeOver(window->entry(RangeField::Data1), QStringLiteral("01/01/2000"));
+        typeOver(window->entry(RangeField::Data2), QStringLiteral("31/12/2099"));
+        if (QLineEdit* upTo = window->entry(RangeField::Numero2))
+            typeOver(upTo, QStringLiteral("999999"));
+        QTest::mouseClick(window->okButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(lists.delivery.previews, 1, 20000);
+        QVERIFY2(lists.pdfError.isEmpty(), qPrintable(lists.pdfError));
+        const QString text =
+            test_support::pdfText(lists.pdf, {QStringLiteral("-layout")}).simplified();
+        QVERIFY2(text.contains(c.expected), qPrintable(c.procedure + QStringLiteral(" | ") + text));
+        QVERIFY2(!text.contains(c.absent), qPrintable(c.procedure + QStringLiteral(" | ") + text));
+        if (c.first == RangeField::Numero1)
+            QCOMPARE(shell::reportRange(f.program.app).numero1, 7);
+        else
+            QCOMPARE(shell::reportRange(f.program.app).data1, 80102);
+        QTRY_VERIFY(!left || left->isClosed());
     }
 }
 

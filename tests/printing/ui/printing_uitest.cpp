@@ -332,6 +332,26 @@ private slots:
         // Closed, the window may be deleted while the wait runs the event loop.
         const QPointer birthdaysLeft5(birthdays);
         QTRY_VERIFY(!birthdaysLeft5 || birthdaysLeft5->isClosed());
+
+        // Opened as the menu opens it, the first date has the focus with its whole value
+        // selected: what the clerk types at once replaces it.
+        QMdiArea area;
+        area.resize(1000, 750);
+        area.show();
+        QApplication::setActiveWindow(&area);
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        auto context = std::make_unique<shell::ProcedureContext>(f.program.app);
+        auto* typed = new LabelSelectionWindow(*context, LabelSelectionWindow::Kind::Birthday,
+                                               selections);
+        typed->adoptContext(std::move(context));
+        QVERIFY(typed->openInArea(area));
+        QLineEdit* from = typed->entry(QStringLiteral("Data1"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(from));
+        QCOMPARE(from->selectedText(), QStringLiteral("01/12/2024"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("05/12/2024"));
+        QCOMPARE(from->text(), QStringLiteral("05/12/2024"));
+        typed->cancelButton()->click();
+        test_support::closeAreaWindows(area, true);
     }
     // The whole address run from its window: the picker, the preview question, the labels
     // read, and the end on the printer (none here: told, nothing printed).

@@ -78,6 +78,7 @@ private slots:
     void aDelivererNotOnFileIsChosenInTheLookup();
     void naoAndARefusedDateRunNothing();
     void aWindowOpensWithEveryDelivererAndTheCurrentMonthOrItsOwnValues();
+    void whatIsTypedAsAWindowOpensReplacesItsFirstValue();
 
 private:
     // Opens `procedure`, lets `type` fill its fields, presses "&Sim" and waits for the window to
@@ -501,6 +502,66 @@ void ShopReportsUiTest::aWindowOpensWithEveryDelivererAndTheCurrentMonthOrItsOwn
                              .arg(month, year);
     QCOMPARE(open(QStringLiteral("NotasPagas"), {"Numero1", "Numero2", "Data1", "Data2"}, {}),
              QStringList({"000000", "999999", first, last}));
+}
+
+// The clerk starts a report and types at once: every window opens with the focus on its first
+// control and, when that is an entry, its whole value selected; what is typed replaces it, and
+// the report selects by it.
+void ShopReportsUiTest::whatIsTypedAsAWindowOpensReplacesItsFirstValue()
+{
+    // What each window opens with: the control that has the focus and the text it selects.
+    for (const QString& procedure : ShopReportNames) {
+        QWidget* made = m_program->app.services.procedures.at(procedure)(*m_context);
+        auto* window = qobject_cast<reports::SelectionWindow*>(made);
+        QVERIFY2(window, qPrintable(procedure));
+        bool active = false;
+        bool entryOrChoice = false;   // the focus on an entry, or on the choice before them
+        QString text;
+        QString selected;
+        QTimer::singleShot(0, window, [&, window] {
+            QApplication::setActiveWindow(window->window());
+            active = QTest::qWaitForWindowActive(window->window());
+            QWidget* focus = QApplication::focusWidget();
+            entryOrChoice = focus && window->isAncestorOf(focus)
+                && (qobject_cast<QLineEdit*>(focus) || qobject_cast<QRadioButton*>(focus));
+            if (auto* entry = qobject_cast<QLineEdit*>(focus)) {
+                text = entry->text();
+                selected = entry->selectedText();
+            }
+            QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+        });
+        window->exec(nullptr);
+        QVERIFY2(active, qPrintable(procedure));
+        QVERIFY2(entryOrChoice, qPrintable(procedure));
+        QVERIFY2(selected == text, qPrintable(procedure + QStringLiteral(": ") + text));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The paid orders of deliverer 2 only: "000002" typed over the first deliverer at once.
+    if (test_support::toolPath("pdftotext").isEmpty())
+        QSKIP("pdftotext not installed");
+    const QString pdf = QDir(m_out.path()).filePath(QStringLiteral("NotasPagas.PDF"));
+    QString typed;
+    const shell::Response response = run(
+        QStringLiteral("NotasPagas"),
+        [&typed](reports::SelectionWindow& w) {
+            QApplication::setActiveWindow(w.window());
+            QVERIFY(QTest::qWaitForWindowActive(w.window()));
+            QCOMPARE(QApplication::focusWidget(), w.entry(QStringLiteral("Numero1")));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("000002"));
+            typed = w.entry(QStringLiteral("Numero1"))->text();
+            typeInto(w, "Numero2", QStringLiteral("2"));
+            typeInto(w, "Data1", QStringLiteral("01/03/2026"));
+            typeInto(w, "Data2", QStringLiteral("31/03/2026"));
+        },
+        pdf);
+    QCOMPARE(typed, QStringLiteral("000002"));
+    QCOMPARE(response, shell::Response::Completed);
+    QCOMPARE(shell::reportRange(m_program->app).numero1, 2);
+    const QString text = test_support::pdfText(pdf, {QStringLiteral("-layout")}).simplified();
+    QVERIFY2(text.contains(QStringLiteral("Bruno Lima")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Carla Dias")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Ana Souza")), qPrintable(text));
 }
 
 UI_TEST_CLASS(ShopReportsUiTest)

@@ -7,11 +7,13 @@
 #include "shell/ui/altera_senha.h"
 #include "shell/ui/bloqueia_tela.h"
 #include "shell/ui/define_direitos.h"
+#include "shell/ui/entry_history.h"
 #include "shell/ui/pesquisa_operadores.h"
 #include "shell/ui/splash_login.h"
 #include "startup/message_sink.h"
 #include "startup/program_halt.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/entry_clicks.h"
 #include "tests/support/qt_test_classes.h"
 
 #include "platform/access/access_store.h"
@@ -20,6 +22,7 @@
 #include "platform/access/password_tries.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
 #include <QDir>
@@ -140,7 +143,49 @@ private slots:
     void loginIsAProcedureWithQuickHelpPlaceAndItsLoginNames();
     void rightsWindowIsForAdministratorsAndStoresTheTickedItems();
     void loginWindowIsFixedToTheSizeOfEachPage();
+    void aClickOnThePasswordWhileTheLoginListShowsGoesToThePassword();
 };
+
+// The clerk types the login, which the list of earlier logins offers below, and clicks into
+// "Senha:": the list covers no field, so the click puts the focus there, the password goes into
+// it and the login is let in; the history keeps the login alone, never a password.
+void AccessWindowsTest::aClickOnThePasswordWhileTheLoginListShowsGoesToThePassword()
+{
+    Program p;
+    p.withAdministrator();
+    shell::rememberEntry(p.app, QStringLiteral("SplashLogin"), QStringLiteral("?GLO:Login"),
+                         QStringLiteral("gerente"));
+    SplashLogin window(p.context());
+    open(window);
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* login = child<QLineEdit>(window, "GLO:Login");
+    auto* password = child<QLineEdit>(window, "GLO:Password");
+    QTRY_VERIFY(login->hasFocus());
+    QTest::keyClicks(login, QStringLiteral("gerente"));
+    QAbstractItemView* list = login->completer()->popup();
+    QTRY_VERIFY(list->isVisible());
+    const QRect passwordOnScreen(password->mapToGlobal(QPoint(0, 0)), password->size());
+    const QRect listOnScreen = list->geometry();
+
+    test_support::clickOnScreen(passwordOnScreen.center());
+    QTRY_VERIFY(password->hasFocus());
+    QVERIFY(!list->isVisible());
+    QTest::keyClicks(password, AdminPassword);
+    QCOMPARE(login->text(), QStringLiteral("gerente"));
+    QCOMPARE(password->text(), AdminPassword);
+    QTest::mouseClick(child<QPushButton>(window, "OkButton"), Qt::LeftButton);
+    QCOMPARE(window.outcome(), SplashLogin::Outcome::LoggedIn);
+    QVERIFY(p.sink.shown.empty());
+    QVERIFY(!listOnScreen.intersects(passwordOnScreen));
+
+    SplashLogin again(p.context());
+    open(again);
+    const auto* completer = child<QLineEdit>(again, "GLO:Login")->completer();
+    QCOMPARE(completer->model()->rowCount(), 1);
+    QCOMPARE(completer->model()->index(0, 0).data().toString(), QStringLiteral("gerente"));
+    child<QPushButton>(again, "Cancel")->click();
+}
 
 // The login window has a fixed size, the size of the page it shows (the window manager draws no
 // resize handle at its bottom edge): the first administrator's five fields, then, once one was

@@ -1,12 +1,14 @@
 // Clicks into entries offscreen: a report range window's padded deliverer ("Até: 000001"), an
-// entry typed to its length and an entry with an input mask take what the user types after the
-// click that gave them the focus, a further click places the cursor as usual; and the click
-// that closes an entry's list of earlier texts still reaches the control it was meant for.
+// entry typed to its length, an entry with an input mask and an amount, date or number entry
+// take what the user types after the click that gave them the focus, a further click places
+// the cursor as usual; and the click that closes an entry's list of earlier texts still reaches
+// the control it was meant for.
 #include "shell/reporting/report_range.h"
 #include "shell/reporting/ui/report_range_window.h"
 #include "shell/ui/entry_history.h"
 #include "shell/ui/entry_typing.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/entry_clicks.h"
 #include "tests/support/qt_test_classes.h"
 
 #include <QAbstractItemView>
@@ -52,6 +54,7 @@ private slots:
     void aClickIntoAFullOrMaskedEntryLetsTheUserType_data();
     void aClickIntoAFullOrMaskedEntryLetsTheUserType();
     void theClickThatClosesTheHistoryPopupReachesItsControl();
+    void theHistoryPopupCoversNoFieldAndAClickReachesTheFieldBelow();
 };
 
 void EntryTypingTest::aClickIntoThePaddedDelivererLetsTheUserTypeANewOne()
@@ -91,11 +94,17 @@ void EntryTypingTest::aClickIntoAFullOrMaskedEntryLetsTheUserType_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("after");
-    QTest::newRow("padded number") << QString() << 6 << "000001" << "37" << "37";
-    QTest::newRow("text to its end") << QString() << 5 << "Maria" << "Ana" << "Ana";
-    QTest::newRow("input mask") << QStringLiteral("000000") << 0 << "000001" << "4" << "4";
+    QTest::addColumn<bool>("value");   // a number, amount or date entry
+    QTest::newRow("padded number") << QString() << 6 << "000001" << "37" << "37" << false;
+    QTest::newRow("text to its end") << QString() << 5 << "Maria" << "Ana" << "Ana" << false;
+    QTest::newRow("input mask") << QStringLiteral("000000") << 0 << "000001" << "4" << "4"
+                                << false;
     QTest::newRow("not full: the cursor stays") << QString() << 10 << "Maria" << "s"
-                                                << "Marias";
+                                                << "Marias" << false;
+    QTest::newRow("amount") << QString() << 0 << "0,00" << "3" << "3" << true;
+    QTest::newRow("date") << QString() << 10 << "01/12/2026" << "24/12/2026" << "24/12/2026"
+                          << true;
+    QTest::newRow("number, not full") << QString() << 10 << "1002" << "1001" << "1001" << true;
 }
 
 void EntryTypingTest::aClickIntoAFullOrMaskedEntryLetsTheUserType()
@@ -105,6 +114,7 @@ void EntryTypingTest::aClickIntoAFullOrMaskedEntryLetsTheUserType()
     QFETCH(QString, shown);
     QFETCH(QString, typed);
     QFETCH(QString, after);
+    QFETCH(bool, value);
     installEntryTyping();
     QDialog window;
     auto* layout = new QVBoxLayout(&window);
@@ -117,6 +127,8 @@ void EntryTypingTest::aClickIntoAFullOrMaskedEntryLetsTheUserType()
     if (length > 0)
         entry->setMaxLength(length);
     entry->setText(shown);
+    if (value)
+        markValueEntry(*entry);
     window.resize(300, 100);
     window.show();
     QApplication::setActiveWindow(&window);
@@ -134,6 +146,17 @@ void EntryTypingTest::aClickIntoAFullOrMaskedEntryLetsTheUserType()
         clickAtTheEnd(entry);
         QTest::keyClick(entry, Qt::Key_X);
         QCOMPARE(entry->text(), shown);
+    }
+    // A value entry: the first click selects the value, a second one places the cursor.
+    if (value) {
+        before->setFocus();
+        entry->setText(shown);
+        clickAtTheEnd(entry);
+        QCOMPARE(entry->selectedText(), shown);
+        clickAtTheEnd(entry);
+        QVERIFY(!entry->hasSelectedText());
+        QTest::keyClick(entry, Qt::Key_5);
+        QCOMPARE(entry->text(), entry->maxLength() > shown.size() ? shown + u'5' : shown);
     }
 }
 
@@ -175,6 +198,47 @@ void EntryTypingTest::theClickThatClosesTheHistoryPopupReachesItsControl()
     QTRY_VERIFY(name->completer()->popup()->isVisible());
     clickWhileThePopupShows(name->completer()->popup(), other);
     QTRY_COMPARE(window.focusWidget(), other);
+}
+
+// A form's fields one under the other: the list of earlier names opens where it covers none of
+// them, and a click on the field below the name closes it and goes to that field (the name
+// keeps what was typed).
+void EntryTypingTest::theHistoryPopupCoversNoFieldAndAClickReachesTheFieldBelow()
+{
+    frame_test::Program program;
+    for (const char* name : {"Maria", "Mariana", "Marta", "Mauro", "Moacir"})
+        rememberEntry(program.app, QStringLiteral("CadastraTeste"), QStringLiteral("?NOME"),
+                      QString::fromLatin1(name));
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* name = new QLineEdit(&window);
+    auto* street = new QLineEdit(&window);
+    auto* district = new QLineEdit(&window);
+    layout->addWidget(name);
+    layout->addWidget(street);
+    layout->addWidget(district);
+    offerEntryHistory(program.app, QStringLiteral("CadastraTeste"), name, QStringLiteral("?NOME"));
+    window.resize(300, 120);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("M"));
+    QAbstractItemView* list = name->completer()->popup();
+    QTRY_VERIFY(list->isVisible());
+    const auto onScreen = [](const QWidget* w) {
+        return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    };
+    const QRect listOnScreen = list->geometry();
+
+    test_support::clickOnScreen(onScreen(street).center());
+    QTRY_COMPARE(QApplication::focusWidget(), street);
+    QVERIFY(!list->isVisible());
+    QTest::keyClicks(street, QStringLiteral("Rua A"));
+    QCOMPARE(name->text(), QStringLiteral("M"));
+    QCOMPARE(street->text(), QStringLiteral("Rua A"));
+    QVERIFY(!listOnScreen.intersects(onScreen(street)));
+    QVERIFY(!listOnScreen.intersects(onScreen(district)));
 }
 
 UI_TEST_CLASS(EntryTypingTest)
