@@ -66,7 +66,8 @@ public:
         switch (reporting::reachPrinter(m_parent, m_app.messages, jobTitle, printer, wanted())) {
         case reporting::PrinterReach::SavePdf:
             (void)reporting::saveReportOutput(m_parent, reporting::ReportOutput::Pdf, pages,
-                                              platform::report::allPages(pages), {});
+                                              platform::report::allPages(pages),
+                                              jobTitle + QStringLiteral(".PDF"));
             return false;
         case reporting::PrinterReach::Cancelled:
             return false;
@@ -167,8 +168,9 @@ shell::OrderPrintResult printTextNote(shell::ProcedureContext& context,
     } else if (const auto port = receiptPort(shop.rolPorta)) {
         error = sendNoteToPort(*port, bytes, shell::programIniPath(app.folders.program));
     } else {
-        error = QStringLiteral("A porta da impressora do rol não foi escolhida na configuração: "
-                               "a nota não foi impressa.");
+        error = QStringLiteral("A porta da impressora do rol não foi escolhida na configuração "
+                               "(\"1-Configurações\", orelha \"4-Saídas de impressão\", "
+                               "\"Impressora do Rol de Roupas\"): a nota não foi impressa.");
     }
     if (!error.isEmpty()) {
         tell(app, error, true);

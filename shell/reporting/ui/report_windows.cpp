@@ -284,7 +284,7 @@ bool WindowReportDelivery::print(platform::report::PageQueue& pages, const std::
     switch (reachPrinter(m_parent, m_messages, jobTitle, printer, chosenPrinter())) {
     case PrinterReach::SavePdf:
         (void)saveReportOutput(m_parent, ReportOutput::Pdf, pages,
-                               platform::report::allPages(pages), {});
+                               platform::report::allPages(pages), jobTitle + QStringLiteral(".PDF"));
         return false;
     case PrinterReach::Cancelled:
         return false;

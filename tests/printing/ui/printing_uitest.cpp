@@ -78,6 +78,43 @@ private:
     std::vector<Printed>& m_log;
 };
 
+// Answers the save dialog with `path` (named first, saved at the next look, as a person
+// types the name and then presses Save) and the message that follows with OK; `seen` holds the
+// dialog's title and the message's text.
+class SaveDialogAnswers {
+public:
+    explicit SaveDialogAnswers(QString path) : m_path(std::move(path))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                if (m_named != files) {
+                    m_named = files;
+                    seen << files->windowTitle();
+                    // The whole path typed into the name field, as a person may.
+                    if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                        name->setText(m_path);
+                    else
+                        files->selectFile(m_path);
+                } else {
+                    static_cast<QDialog*>(files)->accept();   // as the Save button
+                }
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                seen << box->text();
+                box->accept();
+            }
+        });
+        m_timer.start(50);
+    }
+    void stop() { m_timer.stop(); }
+    QStringList seen;
+
+private:
+    QString m_path;
+    QTimer m_timer;
+    QPointer<QFileDialog> m_named;
+};
+
 shell::OrderPrintRequest request(const char* procedure, int state = OpenNote)
 {
     shell::OrderPrintRequest r;
@@ -305,28 +342,30 @@ private slots:
 
         // "Sim": the save dialog, the file named there, and the operator told where it went.
         const QString pdf = f.program.workFolder.file(QStringLiteral("etiqueta.pdf"));
-        QStringList dialogs;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-                dialogs << files->windowTitle();
-                files->selectFile(pdf);
-                static_cast<QDialog*>(files)->accept();   // as the Save button
-            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                dialogs << box->text();
-                box->accept();
-            }
-        });
-        answer.start(20);
+        SaveDialogAnswers answers(pdf);
         sink.answers = {startup::MessageButton::Sim};
         QVERIFY(!printOrder(f.context, nullptr, tag).printed);
-        answer.stop();
+        answers.stop();
         QCOMPARE(sink.shown.size(), std::size_t(3));
-        QCOMPARE(dialogs.size(), 2);
-        QCOMPARE(dialogs[0], QStringLiteral("Salvar PDF"));
-        QVERIFY(dialogs[1].contains(QStringLiteral("etiqueta.pdf")));
+        QCOMPARE(answers.seen.size(), 2);
+        QCOMPARE(answers.seen[0], QStringLiteral("Salvar PDF"));
+        QVERIFY2(answers.seen[1].contains(QStringLiteral("etiqueta.pdf")),
+                 qPrintable(answers.seen.join(u'|')));
         QVERIFY(test_support::readAll(pdf).startsWith("%PDF"));
+
+        // The graphic note on the page printer of the printer set-up: the same, under its name.
+        f.program.app.printerName = QStringLiteral("Laser da loja");
+        const QString notePdf = f.program.workFolder.file(QStringLiteral("nota.pdf"));
+        SaveDialogAnswers noteAnswers(notePdf);
+        sink.answers = {startup::MessageButton::Sim};
+        QVERIFY(!printOrder(f.context, nullptr, request(GraphicNoteProcedure, PaidNote)).printed);
+        noteAnswers.stop();
+        QCOMPARE(sink.shown.back().caption, QStringLiteral("Rol de Roupas"));
+        QVERIFY(sink.shown.back().text.contains(QStringLiteral("\"Laser da loja\"")));
+        QVERIFY2(test_support::readAll(notePdf).startsWith("%PDF"),
+                 qPrintable(noteAnswers.seen.join(u'|')));
+        if (const QByteArray keep = qgetenv("VESTRINA_GUARDA_NOTA_PDF"); !keep.isEmpty())
+            QFile::copy(notePdf, QString::fromLocal8Bit(keep));
         QCOMPARE(f.context.procedures().size(), 0);
     }
 
