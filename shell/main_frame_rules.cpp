@@ -292,7 +292,7 @@ ConfiguredProgram shippedDocument(const QString& programFolder, const QString& e
     const QString installed = QDir(installedDocumentsFolder(executableFolder)).filePath(file);
     if (QFileInfo(installed).isFile())
         return {installed, {}};
-    return {{}, QStringLiteral("%1: arquivo não encontrado.\nProcurado em:\n%2\n%3\n\n"
+    return {{}, QStringLiteral("%1: arquivo não encontrado em\n%2\nnem em\n%3\n\n"
                                "Copie o arquivo \"%4\" para a pasta do programa (%5) ou "
                                "informe o caminho completo em vestrina.INI, seção [Programas], "
                                "chave \"%6\".")
