@@ -29,15 +29,15 @@ const std::vector<MenuButton>& menuButtons()
         {QStringLiteral("BUTTON2"), K::Program, QStringLiteral("Apagalote"),
          QStringLiteral("apagalote"), QStringLiteral("Programa de exclusão em massa")},
         {QStringLiteral("BUTTON4"), K::Document, QStringLiteral("Tutorial"),
-         QStringLiteral("VESTRINA_TUTORIAL.CHM"), QStringLiteral("Manual do sistema")},
+         QString::fromLatin1(shell::ManualFile), QStringLiteral("Manual do sistema")},
         {QStringLiteral("BUTTON5"), K::Address, QStringLiteral("Videos"), {},
          QStringLiteral("Vídeos aula")},
         {QStringLiteral("BUTTON6"), K::Address, QStringLiteral("Licenca"), {},
          QStringLiteral("Licença")},
         {QStringLiteral("BUTTON7"), K::Document, QStringLiteral("Opiniao"),
-         QStringLiteral("Opiniao.txt"), QStringLiteral("Arquivo de opinião")},
+         QString::fromLatin1(shell::OpinionFile), QStringLiteral("Arquivo de opinião")},
         {QStringLiteral("BUTTON8"), K::Document, QStringLiteral("Info"),
-         QStringLiteral("Info.txt"), QStringLiteral("Arquivo de informações")},
+         QString::fromLatin1(shell::InfoFile), QStringLiteral("Arquivo de informações")},
         {QStringLiteral("BUTTON9"), K::Address, QStringLiteral("Rede"), {},
          QStringLiteral("Instalar em Rede")},
         {QStringLiteral("BMTCLOSE"), K::Close, {}, {}, {}},
@@ -82,8 +82,14 @@ LaunchTarget resolveTarget(const MenuButton& button, const LauncherFolders& fold
         }
         return target;
     }
+    case TargetKind::Document: {
+        const shell::ConfiguredProgram document = shell::shippedDocument(
+            folders.program, folders.executable, button.key, button.file, button.description);
+        target.path = document ? document.path : QDir(folders.program).filePath(button.file);
+        target.error = document.error;
+        return target;
+    }
     case TargetKind::Program:
-    case TargetKind::Document:
         break;
     }
     const bool configured =
@@ -98,9 +104,7 @@ LaunchTarget resolveTarget(const MenuButton& button, const LauncherFolders& fold
         target.error = program.error;
         return target;
     }
-    const QString folder =
-        button.kind == TargetKind::Program ? folders.executable : folders.program;
-    target.path = QDir(folder).filePath(button.file);
+    target.path = QDir(folders.executable).filePath(button.file);
     if (!QFileInfo(target.path).isFile()) {
         target.error = QStringLiteral("%1: arquivo não encontrado em \"%2\".\n"
                                       "Informe o caminho completo em vestrina.INI, seção "

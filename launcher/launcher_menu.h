@@ -28,7 +28,8 @@ const std::vector<MenuButton>& menuButtons();
 const MenuButton& noticeButton();
 
 // The folders a target is looked for in: programs beside the launcher's own executable,
-// documents in the program folder (where vestrina.INI and MEUSITE.INI are too).
+// documents in the program folder (where vestrina.INI and MEUSITE.INI are too), then in the
+// documents folder installed beside the programs.
 struct LauncherFolders {
     QString program;
     QString executable;
@@ -44,8 +45,9 @@ struct LaunchTarget {
 };
 
 // The target of a button. A program or document comes from its [Programas] key when set (an
-// absolute path, never looked for elsewhere), else from its file beside the launcher or in the
-// program folder; a missing file is an error. An address comes from its [Site] key, at most
+// absolute path, never looked for elsewhere); else a program from its file beside the
+// launcher, a document from its file in the program folder or else the one installed with the
+// programs (shell::shippedDocument); a missing file is an error. An address comes from its [Site] key, at most
 // 255 characters, http or https only; an unset key makes the target unavailable.
 LaunchTarget resolveTarget(const MenuButton& button, const LauncherFolders& folders);
 

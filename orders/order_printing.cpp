@@ -214,10 +214,12 @@ Status PrintOrderItemTags(startup::DataContext& data, const startup::ServicoReco
                     ++*tagsPrinted;
             } else {
                 all = false;
+                break;
             }
         }
+        // A tag that did not print was told once: the rest wait for the next time.
         if (!all)
-            continue;
+            break;
         items.rec.etiquetaEmitida = 1;
         result = items.put();
     }

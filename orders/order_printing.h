@@ -75,8 +75,9 @@ std::int64_t tagCount(std::uint8_t tagsPerPiece, std::int64_t quantityHundredths
 // Prints the washable tags of the order's garments that are due (ITE:EMITEETIQUETA 1, not yet
 // printed), when the order was opened as new (`printTags`), the settings allow tags and no
 // hand-over runs: `print` once per tag; a garment all of whose tags printed is stored with
-// ITE:ETIQUETAEMITIDA 1. A failed store is returned (the garments stored before it keep
-// their mark); `tagsPrinted` counts the tags.
+// ITE:ETIQUETAEMITIDA 1. The first tag that does not print ends the run (its printing told
+// why, once); a failed store is returned (the garments stored before it keep their mark);
+// `tagsPrinted` counts the tags.
 platform::tables::Status PrintOrderItemTags(
     startup::DataContext& data, const startup::ServicoRecord& order,
     const PrintSettings& settings, bool printTags, bool handOver,

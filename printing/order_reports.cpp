@@ -388,6 +388,7 @@ QStringList graphicStainedAcknowledgement()
 report::ReportLayout graphicNoteLayout(const QString& logoFile)
 {
     report::ReportLayout l;
+    l.title = QStringLiteral("Rol de Roupas");
     l.left = 100;
     l.headerTop = 198;
     l.bodyTop = 1698;
@@ -518,6 +519,7 @@ report::ReportLayout borderlessPage(report::PaperSize paper, report::Mils bodyTo
 report::ReportLayout washableTagLayout()
 {
     report::ReportLayout l = borderlessPage({3280, 1304}, 200);
+    l.title = QStringLiteral("Etiqueta Lavável");
     const FontSpec number = arial(15, true);
     l.bands.push_back(band("DETALHE_CABECALHO", 104, {}));
     // The bars keep a quiet zone of fifteen of their narrow bars on either side.
@@ -533,6 +535,7 @@ report::ReportLayout washableTagLayout()
 report::ReportLayout receiptRollLayout(const QString& logoFile, int leftAdjust)
 {
     report::ReportLayout l = borderlessPage({3400, 11693}, 100);
+    l.title = QStringLiteral("Rol de Roupas (bobina)");
     ReportElement logo = report::imageElement(42, 21, 938, 938, logoFile);
     l.bands.push_back(band("DETALHE_CABEC", 1146,
                            {logo, report::barcodeElement(1281, 219, 1698, 380,

@@ -271,4 +271,34 @@ ConfiguredProgram configuredProgram(const QString& programFolder, const QString&
     return {path, {}};
 }
 
+QString installedDocumentsFolder(const QString& executableFolder)
+{
+    return QDir::cleanPath(QDir(executableFolder).filePath(QStringLiteral(VESTRINA_DOCS_FROM_BIN)));
+}
+
+ConfiguredProgram shippedDocument(const QString& programFolder, const QString& executableFolder,
+                                  const QString& key, const QString& file,
+                                  const QString& description)
+{
+    const bool configured = !platform::ini::IniFile(programIniPath(programFolder))
+                                 .value(QStringLiteral("Programas"), key, QString())
+                                 .trimmed()
+                                 .isEmpty();
+    if (configured)
+        return configuredProgram(programFolder, key, description);
+    const QString own = QDir(programFolder).filePath(file);
+    if (QFileInfo(own).isFile())
+        return {own, {}};
+    const QString installed = QDir(installedDocumentsFolder(executableFolder)).filePath(file);
+    if (QFileInfo(installed).isFile())
+        return {installed, {}};
+    return {{}, QStringLiteral("%1: arquivo não encontrado em\n%2\nnem em\n%3\n\n"
+                               "Copie o arquivo \"%4\" para a pasta do programa (%5) ou "
+                               "informe o caminho completo em vestrina.INI, seção [Programas], "
+                               "chave \"%6\".")
+                    .arg(description, QDir::toNativeSeparators(own),
+                         QDir::toNativeSeparators(installed), file,
+                         QDir::toNativeSeparators(programFolder), key)};
+}
+
 } // namespace shell

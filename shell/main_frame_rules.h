@@ -137,4 +137,22 @@ struct ConfiguredProgram {
 ConfiguredProgram configuredProgram(const QString& programFolder, const QString& key,
                                     const QString& description);
 
+// The documents shipped with the programs, as `cmake --install` puts them in the installed
+// documents folder: the manual (the README as a web page), "Opiniao.txt" and "Info.txt".
+inline constexpr char ManualFile[] = "VESTRINA_TUTORIAL.html";
+inline constexpr char OpinionFile[] = "Opiniao.txt";
+inline constexpr char InfoFile[] = "Info.txt";
+
+// The installed documents folder as seen from the folder of the running programs
+// (`<prefix>/share/doc/vestrina` for `<prefix>/bin`).
+QString installedDocumentsFolder(const QString& executableFolder);
+
+// A document the programs open, by its [Programas] `key` of vestrina.INI: the absolute path
+// set there (never looked for elsewhere); unset, `file` in the program folder (where a shop
+// puts its own), else the one installed with the programs. A missing document is an error
+// naming the file and where it goes.
+ConfiguredProgram shippedDocument(const QString& programFolder, const QString& executableFolder,
+                                  const QString& key, const QString& file,
+                                  const QString& description);
+
 } // namespace shell

@@ -51,6 +51,7 @@
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStringList>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTabWidget>
@@ -127,7 +128,8 @@ CadastraServico::CadastraServico(shell::ProcedureContext& context, QWidget* pare
     m_servico = &servico;
     // The one settings record: the first in the file.
     usuario.setPhysical();
-    if (usuario.next())
+    m_hasSettings = static_cast<bool>(usuario.next());
+    if (m_hasSettings)
         m_settings = usuario.rec;
     // An order opened from the browse is read again by its key, watched: the form works on the
     // order as stored now, and its save catches a change another station makes meanwhile.
@@ -1390,6 +1392,8 @@ bool CadastraServico::save(int navigation, bool completing)
         QMetaObject::invokeMethod(this, &CadastraServico::insertGarment, Qt::QueuedConnection);
         return true;
     }
+    if (state.finishRequested && !m_hasSettings && !state.consultMode)
+        tellNothingPrinted();
     if (m_printReceipt && !state.consultMode)
         printReceipts(state.printTags || (completing && wasIncomplete));
     if (m_printReceipt || state.finishRequested || navigation != 0 || closeNow) {
@@ -1470,9 +1474,17 @@ void CadastraServico::printReceipts(bool tagsDue)
         m_printReceipt = false;
         return;
     }
+    // A print that failed told why; its further copies would only tell it again.
     bool printed = false;
-    for (const auto& r : plan.prints)
-        printed = print(r) || printed;
+    QStringList failed;
+    for (const auto& r : plan.prints) {
+        if (failed.contains(r.procedure))
+            continue;
+        if (print(r))
+            printed = true;
+        else
+            failed << r.procedure;
+    }
     if (printed && rec().reciboEmitido == 0) {
         rec().reciboEmitido = 1;
         if (startup::TxUpdateSERVICO(context().data(), true) == 0)
@@ -1486,6 +1498,22 @@ void CadastraServico::printReceipts(bool tagsDue)
     if (!tags)
         app().messages->show({QStringLiteral("Erro atualizando ITENS: ") + tags.runtimeText, {},
                               MessageIcon::Information, {MessageButton::Ok}, MessageButton::Ok});
+}
+
+// Without the shop's settings record nothing says what to print or where: the finished order
+// is stored and the operator told so, once for this order.
+void CadastraServico::tellNothingPrinted()
+{
+    if (m_nothingPrintedTold)
+        return;
+    m_nothingPrintedTold = true;
+    app().messages->show(
+        {QStringLiteral("O serviço foi gravado, mas nenhuma nota foi impressa: a configuração "
+                        "da loja ainda não foi preenchida.\n\n"
+                        "Preencha-a em \"1-Configurações\" (dados da loja, tipo de "
+                        "impressora e porta) para que as notas sejam impressas."),
+         QStringLiteral("Aviso"), MessageIcon::Information, {MessageButton::Ok},
+         MessageButton::Ok});
 }
 
 bool CadastraServico::print(const shell::OrderPrintRequest& request)

@@ -115,6 +115,7 @@ private:
     bool storeOrder(bool& closeNow);
     void printReceipts(bool tagsDue);
     bool print(const shell::OrderPrintRequest& request);
+    void tellNothingPrinted();
     // Shows the refusal of a closed date (or the failed read); true when refused.
     bool closedDateRefused(const ClosedDateVerdict& verdict);
     bool abandonNewOrder();
@@ -136,6 +137,8 @@ private:
     QButtonGroup* m_entrega = nullptr;
     QButtonGroup* m_sinal = nullptr;
     startup::UsuarioRecord m_settings;
+    bool m_hasSettings = false;        // the settings record exists
+    bool m_nothingPrintedTold = false; // F11 told that no note prints without it
     startup::ClientesRecord m_client;
     startup::ServicoRecord m_primed;   // the order as the form opened it
     shell::Request m_openingRequest = shell::Request::None;

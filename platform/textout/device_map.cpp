@@ -8,6 +8,7 @@ namespace platform::textout {
 DeviceMap DeviceMap::fromIniFile(const QString& iniPath)
 {
     DeviceMap map;
+    map.m_source = iniPath;
     const auto entries = ini::IniFile(iniPath).entries(Section.toString());
     for (const auto& entry : entries)
         map.setDevice(entry.key, entry.value);
@@ -53,6 +54,20 @@ ResolvedTarget DeviceMap::resolve(const QString& target) const
     if (it == m_devices.constEnd())
         return {TargetKind::UnmappedDevice, {}, *name};
     return {it->queue ? TargetKind::Queue : TargetKind::Device, it->path, *name};
+}
+
+QString unmappedPortText(const QString& device, const QString& iniFile)
+{
+    const QString file = iniFile.isEmpty() ? QStringLiteral("vestrina.INI") : iniFile;
+    const QString exampleDevice = device.startsWith(u"COM")
+                                      ? QStringLiteral("/dev/ttyS%1").arg(device.back().digitValue() - 1)
+                                      : QStringLiteral("/dev/usb/lp%1").arg(device.back().digitValue() - 1);
+    return QStringLiteral("A porta %1 não está configurada.\n\n"
+                          "Acrescente à seção [%2] do arquivo\n%3\n"
+                          "uma linha que diga aonde a porta leva, por exemplo:\n\n"
+                          "%1=fila:NOME_DA_FILA   (uma impressora instalada no CUPS)\n"
+                          "%1=%4   (o dispositivo da impressora)")
+        .arg(device, DeviceMap::Section, file, exampleDevice);
 }
 
 } // namespace platform::textout

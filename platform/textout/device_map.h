@@ -48,12 +48,20 @@ public:
     // "\" accepted between folders.
     ResolvedTarget resolve(const QString& target) const;
 
+    // The INI file the map was read from; empty for a map built in code.
+    const QString& sourceFile() const { return m_source; }
+
 private:
     struct Mapping {
         bool queue = false;
         QString path;   // device path or queue name
     };
     QHash<QString, Mapping> m_devices;
+    QString m_source;
 };
+
+// What the operator is told when `device` ("LPT1") has no line in [Portas] of `iniFile`: the
+// file, the section and the lines that would map it to a print queue or to a device.
+QString unmappedPortText(const QString& device, const QString& iniFile);
 
 } // namespace platform::textout

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -153,10 +154,10 @@ WriteOutcome writeBytesToTarget(const QString& target, QByteArrayView bytes,
     switch (resolved.kind) {
     case TargetKind::UnmappedDevice:
         return failure(WriteResult::CannotOpen,
-                       QStringLiteral("A porta %1 não está configurada na seção [%2]")
-                           .arg(resolved.device, DeviceMap::Section));
+                       unmappedPortText(resolved.device, devices.sourceFile()));
     case TargetKind::Queue:
-        return failure(WriteResult::CannotOpen, QStringLiteral("Fila de impressão não suportada"));
+        // Each write is one print job of its own.
+        return printToQueue(resolved.path, bytes, {}, deviceTimeout);
     case TargetKind::Device:
         return writeToPath(resolved.path, bytes, true,
                            QStringLiteral("%1 (%2)").arg(resolved.device, resolved.path),
@@ -196,14 +197,23 @@ WriteOutcome printToQueue(const QString& queue, QByteArrayView bytes, const QStr
                            .arg(queue, spool.errorString()));
     spool.close();
 
+    // The bytes already speak the printer's language: "-o raw" keeps CUPS from filtering them.
+    const QString program = lpProgram.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("lp"))
+                                                : lpProgram;
+    if (program.isEmpty())
+        return failure(WriteResult::CannotOpen,
+                       QStringLiteral("O programa lp do CUPS não foi encontrado: instale o "
+                                      "pacote cups-client para imprimir na fila %1.")
+                           .arg(queue));
     QProcess lp;
-    lp.setProgram(lpProgram);
-    lp.setArguments({QStringLiteral("-d"), queue, spool.fileName()});
+    lp.setProgram(program);
+    lp.setArguments({QStringLiteral("-d"), queue, spool.fileName(), QStringLiteral("-o"),
+                     QStringLiteral("raw")});
     lp.start();
     if (!lp.waitForStarted(int(timeout.count())))
         return failure(WriteResult::CannotOpen,
                        QStringLiteral("Não foi possível iniciar %1: %2")
-                           .arg(lpProgram, lp.errorString()));
+                           .arg(program, lp.errorString()));
     if (!lp.waitForFinished(int(timeout.count()))) {
         lp.kill();
         lp.waitForFinished(1000);

@@ -45,8 +45,9 @@ std::optional<QByteArray> lineBytesForWrite(QByteArrayView text, bool addLineEnd
 // Writes bytes to a target: a port name resolved through `devices`, or a file name ("\" or "/"
 // between folders). A file is created when missing (its folder must exist) and always appended
 // to, network folders included; a device is opened without creating anything and never
-// seeked. An unmapped port fails with CannotOpen and writes nothing anywhere; a port mapped to
-// a print queue fails the same way (one line is not a print job; see printToQueue).
+// seeked. An unmapped port fails with CannotOpen and writes nothing anywhere, telling the INI
+// file and the line that would map it; a port mapped to a print queue sends the bytes of this
+// one call as one print job (printToQueue), so a document goes in one call.
 WriteOutcome writeBytesToTarget(const QString& target, QByteArrayView bytes,
                                 const DeviceMap& devices,
                                 std::chrono::milliseconds deviceTimeout = DefaultDeviceTimeout);
@@ -58,12 +59,13 @@ WriteOutcome writeLineToTarget(const QString& target, QByteArrayView text, bool 
                                std::chrono::milliseconds deviceTimeout = DefaultDeviceTimeout);
 
 // Sends a whole document to a print queue as one job: the bytes go to a temporary file that
-// `lp -d <queue>` prints (the program is started directly, never through a shell). CannotOpen
+// `lp -d <queue> <file> -o raw` prints (the program is started directly, never through a
+// shell; an empty `lpProgram` is the "lp" found on PATH). CannotOpen
 // when the queue name is not usable or the program does not start; ShortWrite when the
 // temporary file cannot be written; CloseFailed when the program fails or does not finish in
 // `timeout`.
 WriteOutcome printToQueue(const QString& queue, QByteArrayView bytes,
-                          const QString& lpProgram = QStringLiteral("/usr/bin/lp"),
+                          const QString& lpProgram = {},
                           std::chrono::milliseconds timeout = DefaultDeviceTimeout);
 
 // Deletes a file ("\" or "/" between folders). Returns true when it was deleted; false when

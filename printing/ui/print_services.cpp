@@ -27,11 +27,12 @@ namespace printing {
 
 namespace {
 
-void tell(shell::AppState& app, const QString& text, bool warning)
+void tell(shell::AppState& app, const QString& text, bool warning,
+          const QString& caption = QStringLiteral("Aviso"))
 {
     if (!app.messages)
         return;
-    app.messages->show({text, QStringLiteral("Aviso"),
+    app.messages->show({text, caption,
                         warning ? startup::MessageIcon::Exclamation
                                 : startup::MessageIcon::Information,
                         {startup::MessageButton::Ok}, startup::MessageButton::Ok});
@@ -45,29 +46,44 @@ public:
     {
     }
 
+    // The printer the settings name, or none: the preview looks for it when asked to print.
     bool preview(platform::report::PageQueue& pages, const shell::reporting::PreviewCall& call) override
     {
         shell::reporting::PreviewCall withPrinter = call;
-        withPrinter.printerName = choice().printer;
+        withPrinter.printerName = wanted();
+        withPrinter.messages = m_app.messages;
         return shell::reporting::runITPreviewer1(pages, withPrinter, m_parent);
     }
 
+    // The printer the settings name must be there: when it is not, the operator is told which
+    // and chooses to look again, to save a PDF or to print nothing. Without a name the
+    // system's default prints, and the operator is told so.
     bool print(platform::report::PageQueue& pages, const std::vector<int>& order,
                const QString& jobTitle) override
     {
-        const PrinterChoice chosen = choice();
-        if (!chosen.error.isEmpty()) {
-            tell(m_app, chosen.error, true);
-            return false;
-        }
-        if (!chosen.notice.isEmpty())
-            tell(m_app, chosen.notice, false);
+        namespace reporting = shell::reporting;
         QPrinter printer(QPrinter::HighResolution);
-        printer.setPrinterName(chosen.printer);
+        switch (reporting::reachPrinter(m_parent, m_app.messages, jobTitle, printer, wanted())) {
+        case reporting::PrinterReach::SavePdf:
+            (void)reporting::saveReportOutput(m_parent, reporting::ReportOutput::Pdf, pages,
+                                              platform::report::allPages(pages),
+                                              jobTitle + QStringLiteral(".PDF"));
+            return false;
+        case reporting::PrinterReach::Cancelled:
+            return false;
+        case reporting::PrinterReach::Ready:
+            break;
+        }
+        if (wanted().isEmpty()) {
+            const PrinterChoice chosen = choosePrinter({}, QPrinterInfo::availablePrinterNames(),
+                                                       printer.printerName());
+            if (!chosen.notice.isEmpty())
+                tell(m_app, chosen.notice, false, jobTitle);
+        }
         const QString error = shell::reporting::sendToPrinter(printer, pages, order, jobTitle,
                                                     &platform::report::printPages);
         if (!error.isEmpty()) {
-            tell(m_app, error, true);
+            tell(m_app, error, true, jobTitle);
             return false;
         }
         return true;
@@ -81,11 +97,7 @@ public:
     }
 
 private:
-    PrinterChoice choice() const
-    {
-        return choosePrinter(m_printer, QPrinterInfo::availablePrinterNames(),
-                             QPrinterInfo::defaultPrinterName());
-    }
+    QString wanted() const { return m_printer.trimmed(); }
 
     QWidget* m_parent;
     shell::AppState& m_app;
@@ -156,8 +168,9 @@ shell::OrderPrintResult printTextNote(shell::ProcedureContext& context,
     } else if (const auto port = receiptPort(shop.rolPorta)) {
         error = sendNoteToPort(*port, bytes, shell::programIniPath(app.folders.program));
     } else {
-        error = QStringLiteral("A porta da impressora do rol não foi escolhida na configuração: "
-                               "a nota não foi impressa.");
+        error = QStringLiteral("A porta da impressora do rol não foi escolhida na configuração "
+                               "(\"1-Configurações\", orelha \"4-Saídas de impressão\", "
+                               "\"Impressora do Rol de Roupas\"): a nota não foi impressa.");
     }
     if (!error.isEmpty()) {
         tell(app, error, true);

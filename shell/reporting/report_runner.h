@@ -22,6 +22,10 @@ class PageQueue;
 struct ReportLayout;
 }
 
+namespace startup {
+class MessageSink;
+}
+
 namespace shell::reporting {
 
 enum class RunResponse { Completed = 1, Cancelled = 2 };
@@ -89,6 +93,7 @@ struct PreviewCall {
     QString pdfFileName;          // preset name of the PDF export ("ListagemRoupa.PDF")
     QString iniFile;              // ".\vestrina.INI": the window's place and list layouts
     QString printerName;          // the printer set-up's choice; empty: the system's default
+    startup::MessageSink* messages = nullptr;   // the program's message window; null: a plain box
 };
 
 // What the windows do with finished pages.

@@ -23,7 +23,7 @@ QString buttonText(MessageButton button)
     case MessageButton::Sim: return QStringLiteral("Sim");
     case MessageButton::Nao: return QStringLiteral("Não");
     case MessageButton::Abortar: return QStringLiteral("Abortar");
-    case MessageButton::Tentar: return QStringLiteral("Tentar");
+    case MessageButton::Tentar: return QStringLiteral("Insiste");   // as the message window
     case MessageButton::Ignorar: return QStringLiteral("Ignorar");
     case MessageButton::Cancelar: return QStringLiteral("Cancelar");
     }

@@ -112,6 +112,35 @@ TEST(LauncherMenu, programsAndDocumentsComeFromConfigurationOrBesideTheLauncher)
     }
 }
 
+// As installed: the programs in <prefix>/bin and their documents in <prefix>/share/doc/vestrina,
+// with a program folder of the shop's that holds none; the manual is a web page.
+TEST(LauncherMenu, theThreeDocumentsComeFromTheInstallWhenTheProgramFolderHasNone)
+{
+    test_support::DataFolder program;
+    test_support::DataFolder prefix;
+    const LauncherFolders folders{program.path(), prefix.file(QStringLiteral("bin"))};
+    ASSERT_TRUE(QDir().mkpath(folders.executable));
+    const QString docs = prefix.file(QStringLiteral("share/doc/vestrina/"));
+    for (const char* file : {"VESTRINA_TUTORIAL.html", "Opiniao.txt", "Info.txt"})
+        makeFile(docs + QLatin1String(file));
+    makeFile(program.file(QStringLiteral("Info.txt")));   // the shop's own comes first
+    const struct {
+        const char* control;
+        QString path;
+    } cases[] = {
+        {"BUTTON4", docs + QStringLiteral("VESTRINA_TUTORIAL.html")},
+        {"BUTTON7", docs + QStringLiteral("Opiniao.txt")},
+        {"BUTTON8", program.file(QStringLiteral("Info.txt"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        const LaunchTarget t = resolveTarget(buttonNamed(c.control), folders);
+        EXPECT_EQ(t.kind, TargetKind::Document);
+        EXPECT_EQ(t.path, c.path);
+        EXPECT_TRUE(t.error.isEmpty()) << t.error.toStdString();
+    }
+}
+
 TEST(LauncherMenu, addressesComeOnlyFromConfigurationAndUnsetOnesAreUnavailable)
 {
     test_support::DataFolder program;

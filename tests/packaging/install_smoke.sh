@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a shop machine gets: the three
 # programs and their menu entries (valid for desktop-file-validate, naming the installed program
-# by its full path, and the icon), the icon, no library missing, and the installed vestrina,
+# by its full path, and the icon), the icon, the manual, Opiniao.txt and Info.txt where the
+# programs look for them, no library missing, and the installed vestrina,
 # started offscreen on a fresh program folder, reaching its first window (the login asking for
 # the first administrator of an empty data folder).
 #
@@ -38,6 +39,18 @@ for program in vestrina menu_vesk apagalote; do
         fail "bibliotecas ausentes para bin/$program"
     fi
 done
+# The documents the launcher's three buttons and F1 open when the program folder holds none,
+# where the programs look for them: <bin>/../share/doc/vestrina. The manual is a web page.
+docs="$prefix/bin/../share/doc/vestrina"
+for document in VESTRINA_TUTORIAL.html Opiniao.txt Info.txt; do
+    [ -s "$docs/$document" ] || fail "documento ausente: share/doc/vestrina/$document"
+done
+if [ -s "$docs/VESTRINA_TUTORIAL.html" ]; then
+    grep -q "<title>Manual do Sistema</title>" "$docs/VESTRINA_TUTORIAL.html" \
+        || fail "o manual não é uma página com o título \"Manual do Sistema\""
+    grep -q "\[Portas\]" "$docs/VESTRINA_TUTORIAL.html" \
+        || fail "o manual não traz o README (a seção de impressão)"
+fi
 [ "$failed" -eq 0 ] || exit 1
 
 # A fresh program folder whose vestrina.INI names an empty data folder, and a home of its own.

@@ -5,6 +5,7 @@
 #include "platform/textout/text_line_file.h"
 #include "tests/support/fifo_printer.h"
 #include "tests/support/files.h"
+#include "tests/support/stand_in_lp.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 using namespace platform::textout;
 using test_support::FifoPrinter;
 using test_support::readAll;
+using test_support::StandInLp;
 using test_support::withFileSizeLimit;
 using test_support::writeAll;
 
@@ -126,25 +128,38 @@ TEST_F(TextOutTest, aMissingFolderCannotBeOpened)
     EXPECT_FALSE(QDir(path("sem")).exists());
 }
 
-TEST_F(TextOutTest, unmappedPortsAndQueuesAreRefusedWithoutWritingAnything)
+TEST_F(TextOutTest, unmappedPortsAreRefusedAndQueuesGetEachWriteAsOneJob)
 {
-    DeviceMap map;
-    ASSERT_TRUE(map.setDevice("COM1", "fila:balcao"));
-    ASSERT_TRUE(map.setDevice("LPT2", path("lp-ausente")));   // a device that is not there
+    const QString ini = path("vestrina.INI");
+    writeAll(ini, "[Portas]\r\nCOM1=fila:balcao\r\nLPT2=" + QFile::encodeName(path("lp-ausente"))
+                      + "\r\n");
+    const DeviceMap map = DeviceMap::fromIniFile(ini);
+    EXPECT_EQ(map.sourceFile(), ini);
+    const StandInLp lp;
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
     const auto unmapped = writeLineToTarget("LPT1", "ABC", true, map);
+    const auto com4 = writeLineToTarget("COM4", "ABC", true, map);
     const auto queue = writeLineToTarget("COM1:", "ABC", true, map);
     const auto absent = writeLineToTarget("lpt2", "ABC", true, map);
     QDir::setCurrent(before);
 
+    // The unmapped port: the file, the section and the lines that would map it.
     EXPECT_EQ(unmapped.code(), 1);
-    EXPECT_TRUE(unmapped.text.contains("LPT1")) << unmapped.text.toStdString();
-    EXPECT_EQ(queue.code(), 1);
-    EXPECT_EQ(queue.text, QString::fromUtf8("Fila de impressão não suportada"));
+    for (const QString& part : {QStringLiteral("A porta LPT1 não está configurada"), ini,
+                                QStringLiteral("[Portas]"), QStringLiteral("LPT1=fila:NOME_DA_FILA"),
+                                QStringLiteral("LPT1=/dev/usb/lp0")})
+        EXPECT_TRUE(unmapped.text.contains(part)) << unmapped.text.toStdString();
+    EXPECT_TRUE(com4.text.contains("COM4=/dev/ttyS3")) << com4.text.toStdString();
+    // The queue: the one write is one job, raw, on that queue.
+    EXPECT_EQ(queue.code(), 0) << queue.text.toStdString();
+    ASSERT_EQ(lp.jobCount(), 1);
+    EXPECT_EQ(lp.job(0), "ABC\r\n");
+    EXPECT_EQ(lp.arguments(0), (QStringList{"-d", "balcao", "<file>", "-o", "raw"}));
     EXPECT_EQ(absent.code(), 1);
     // No file named after the port, nor the missing device, was created.
-    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"vestrina.INI"});
 }
 
 TEST_F(TextOutTest, aPortGetsExactlyTheBytesWithoutSeeking)
@@ -221,6 +236,7 @@ TEST_F(TextOutTest, printToQueueHandsTheWholeDocumentToLp)
     EXPECT_EQ(printToQueue("balcao", note, fakeLp).code(), 0);
     EXPECT_EQ(readAll(path("printed")), note);
     EXPECT_TRUE(readAll(path("args")).startsWith("-d\nbalcao\n/"));
+    EXPECT_TRUE(readAll(path("args")).endsWith("\n-o\nraw\n"));
 
     EXPECT_EQ(printToQueue("-o evil", note, fakeLp).code(), 1);
     EXPECT_EQ(printToQueue("", note, fakeLp).code(), 1);

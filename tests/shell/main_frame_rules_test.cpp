@@ -11,6 +11,7 @@
 #include "platform/tables/typed.h"
 #include "tests/support/data_folder.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -188,6 +189,59 @@ TEST(MainFrameRules, outsideProgramsNeedAnAbsoluteConfiguredPath)
         }
     }
     EXPECT_EQ(configuredProgram(program.path(), QStringLiteral("Backup"), {}).path, backup);
+}
+
+// The manual, Opiniao.txt and Info.txt: a path configured in [Programas]; else the program
+// folder's own file; else the one installed beside the programs (<bin>/../share/doc/vestrina);
+// missing, the message names the file and where it goes.
+TEST(MainFrameRules, shippedDocumentsComeFromTheProgramFolderOrTheInstall)
+{
+    test_support::DataFolder program;
+    test_support::DataFolder prefix;
+    const QString bin = prefix.file(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString installed = prefix.file(QStringLiteral("share/doc/vestrina"));
+    EXPECT_EQ(installedDocumentsFolder(bin), installed);
+    ASSERT_TRUE(QDir().mkpath(installed));
+    writeFile(installed + QStringLiteral("/VESTRINA_TUTORIAL.html"), "<html></html>");
+    writeFile(installed + QStringLiteral("/Info.txt"), "instalado");
+    writeFile(program.file(QStringLiteral("Info.txt")), "da loja");
+    const QString own = program.file(QStringLiteral("manual-da-loja.html"));
+    writeFile(own, "<html></html>");
+    struct Case {
+        const char* key;
+        const char* file;
+        const char* ini;       // [Programas] of vestrina.INI
+        QString path;          // empty: missing
+    };
+    const Case cases[] = {
+        {"Tutorial", ManualFile, "", installed + QStringLiteral("/VESTRINA_TUTORIAL.html")},
+        {"Info", InfoFile, "", program.file(QStringLiteral("Info.txt"))},   // the shop's own
+        {"Opiniao", OpinionFile, "", {}},
+        {"Tutorial", ManualFile, "Tutorial=OWN", own},
+        {"Tutorial", ManualFile, "Tutorial=/nao/existe.html", {}},   // never looked for
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.ini);
+        writeFile(program.file(QStringLiteral("vestrina.INI")),
+                  ("[Programas]\r\n" + QString::fromLatin1(c.ini).replace(QStringLiteral("OWN"), own)
+                   + "\r\n").toUtf8());
+        const ConfiguredProgram d = shippedDocument(program.path(), bin, QString::fromLatin1(c.key),
+                                                    QString::fromLatin1(c.file),
+                                                    QStringLiteral("Documento"));
+        EXPECT_EQ(d.path, c.path);
+        EXPECT_EQ(d.error.isEmpty(), !c.path.isEmpty()) << d.error.toStdString();
+    }
+    writeFile(program.file(QStringLiteral("vestrina.INI")), "");
+    const ConfiguredProgram missing = shippedDocument(program.path(), bin, QStringLiteral("Opiniao"),
+                                                      QString::fromLatin1(OpinionFile),
+                                                      QStringLiteral("Arquivo de opinião"));
+    for (const QString& part : {QStringLiteral("Arquivo de opinião: arquivo não encontrado"),
+                                program.file(QStringLiteral("Opiniao.txt")),
+                                installed + QStringLiteral("/Opiniao.txt"),
+                                QStringLiteral("pasta do programa (%1)").arg(program.path()),
+                                QStringLiteral("[Programas], chave \"Opiniao\"")})
+        EXPECT_TRUE(missing.error.contains(part)) << missing.error.toStdString();
 }
 
 TEST(MainFrameRules, enterAsTabComesFromTheLastSettingsRecord)

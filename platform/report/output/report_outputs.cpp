@@ -516,8 +516,12 @@ bool PagePrinting::step(const platform::TimeSlice& slice)
             m_painter = std::make_unique<QPainter>();
             if (!m_painter->begin(&m_printer)) {
                 m_painter.reset();
-                fail(QStringLiteral("Não foi possível iniciar a impressão em %1.")
-                         .arg(m_printer.printerName()));
+                fail(m_printer.printerName().isEmpty()
+                         ? QStringLiteral("Não foi possível iniciar a impressão: nenhuma "
+                                          "impressora está instalada neste computador. Escolha "
+                                          "a saída PDF para gravar o relatório em um arquivo.")
+                         : QStringLiteral("Não foi possível iniciar a impressão em \"%1\".")
+                               .arg(m_printer.printerName()));
                 return false;
             }
         } else if (!m_printer.newPage()) {

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -339,6 +340,13 @@ void Main::buildToolbar()
         connect(action, &QAction::triggered, this, [this, code = b.code] { pressToolbar(code); });
         m_toolbarActions[b.code] = action;
     }
+    // F1 anywhere in the frame and its windows: the manual, as the help reminder promises.
+    auto* manual = new QAction(QStringLiteral("Manual do Sistema"), this);
+    manual->setObjectName(QStringLiteral("ManualDoSistema"));
+    manual->setShortcut(QKeySequence(Qt::Key_F1));
+    manual->setShortcutContext(Qt::WindowShortcut);
+    connect(manual, &QAction::triggered, this, &Main::openManual);
+    addAction(manual);
 }
 
 void Main::buildStatusBar()
@@ -430,7 +438,7 @@ void Main::choose(int number)
     case MenuAction::HelpIndex:
     case MenuAction::HelpSearch:
     case MenuAction::HelpOnHelp:
-        startProgram(QStringLiteral("Tutorial"), QStringLiteral("Ajuda do Sistema"), true);
+        openManual();
         break;
     case MenuAction::MenuStyle:
         (void)writeMenuTheme(m_app.folders.program, entry->target);
@@ -492,6 +500,8 @@ void Main::pressToolbar(int code)
         if (window) {
             QMetaObject::invokeMethod(
                 window, [window, code] { window->handleToolbar(code); }, Qt::QueuedConnection);
+        } else if (code == LastNavigationButton) {
+            openManual();   // "Ajuda" with no window to help: the manual
         }
         return;
     }
@@ -537,6 +547,23 @@ void Main::startProgram(const QString& key, const QString& description, bool doc
     if (!started)
         tell(m_app, QStringLiteral("%1: não foi possível iniciar \"%2\".").arg(description,
                                                                               program.path));
+}
+
+void Main::openManual()
+{
+    if (m_closed)
+        return;
+    const ConfiguredProgram manual =
+        shippedDocument(m_app.folders.program, QCoreApplication::applicationDirPath(),
+                        QStringLiteral("Tutorial"), QString::fromLatin1(ManualFile),
+                        QStringLiteral("Manual do sistema"));
+    if (!manual) {
+        tell(m_app, manual.error);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(manual.path)))
+        tell(m_app, QStringLiteral("Manual do sistema: não foi possível abrir \"%1\".")
+                        .arg(manual.path));
 }
 
 // The menu style in use, on the menu bar and every menu under it; no style is "OFF", the plain

@@ -50,8 +50,12 @@ public:
 
     // What choosing a menu entry does, after its rights are checked again.
     void choose(int number);
-    // What pressing a toolbar button does: 2000 to 2012 go to the active window.
+    // What pressing a toolbar button does: 2000 to 2012 go to the active window; 2012
+    // ("Ajuda") with no window to take it opens the system's manual.
     void pressToolbar(int code);
+    // F1: opens the system's manual (the launcher's "Manual do Sistema"), or says which file is
+    // missing and where it goes.
+    void openManual();
     // Starts a procedure of the program with a context of its own; stock message 6 when the
     // program has no procedure of that name.
     void startProcedure(const QString& name);

@@ -510,10 +510,23 @@ ITPreviewer1::PrintOutcome ITPreviewer1::printOnPrinter(const std::vector<int>& 
                                                         bool askPrinter)
 {
     QPrinter printer(QPrinter::HighResolution);
-    // Asked, the operator may pick another printer when the chosen one is gone.
-    if (const QString gone = useChosenPrinter(printer, m_call.printerName);
-        !gone.isEmpty() && !askPrinter)
-        return {false, gone};
+    // The printer is looked for first, asked or not: a dialog opened without it would offer
+    // only a PDF file, and Enter would write one.
+    const QString title = m_call.jobTitle.isEmpty() ? windowTitle() : m_call.jobTitle;
+    switch (reachPrinter(this, m_call.messages, title, printer, m_call.printerName)) {
+    case PrinterReach::SavePdf: {
+        std::vector<int> pages(order.begin(), order.end());
+        std::sort(pages.begin(), pages.end());
+        pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+        if (m_export(ReportOutput::Pdf, pages))
+            m_ui->Status1->setText(QStringLiteral("%1 gravado.").arg(reportOutputName(ReportOutput::Pdf)));
+        return {};
+    }
+    case PrinterReach::Cancelled:
+        return {};
+    case PrinterReach::Ready:
+        break;
+    }
     if (askPrinter) {
         QPrintDialog dialog(&printer, this);
         dialog.setWindowTitle(QStringLiteral("Selecione a Impressora"));

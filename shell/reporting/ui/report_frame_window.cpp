@@ -37,7 +37,7 @@ ReportWindows programReportWindows(QWidget& window, AppState& app)
     ReportWindows windows;
     windows.questions = std::make_unique<WindowReportQuestions>(&window, app.neatMessage);
     windows.delivery =
-        std::make_unique<WindowReportDelivery>(&window, &app.printerName);
+        std::make_unique<WindowReportDelivery>(&window, &app.printerName, app.messages);
     return windows;
 }
 

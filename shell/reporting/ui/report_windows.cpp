@@ -7,6 +7,7 @@
 #include "shell/neat_message.h"
 #include "shell/progress_text.h"
 #include "shell/ui/control_font_manager.h"
+#include "shell/ui/qt_message_sink.h"
 #include "shell/ui/window_placement.h"
 
 #include <QButtonGroup>
@@ -190,16 +191,56 @@ std::optional<ReportOutput> WindowReportQuestions::chooseOutput(
     return chosen >= 0 ? choices[std::size_t(chosen)] : ReportOutput::Paper;
 }
 
-QString useChosenPrinter(QPrinter& printer, const QString& printerName)
+QString unreachablePrinterText(const QString& wanted, bool noneInstalled)
 {
-    if (printerName.isEmpty())
-        return {};
-    // Qt would quietly turn an unknown name into a PDF file nobody asked for.
-    if (!QPrinterInfo::availablePrinterNames().contains(printerName))
-        return QStringLiteral("A impressora \"%1\" escolhida na Configuração da Impressora não "
-                              "está disponível.").arg(printerName);
-    printer.setPrinterName(printerName);
-    return {};
+    QString what;
+    if (noneInstalled)
+        what = QStringLiteral("Nenhuma impressora está instalada neste computador");
+    if (!wanted.isEmpty()) {
+        what += noneInstalled ? QStringLiteral(": a impressora \"%1\" indicada na "
+                                               "configuração não está acessível.")
+                              : QStringLiteral("A impressora \"%1\" indicada na configuração "
+                                               "não está acessível: está desligada, "
+                                               "desconectada ou não está instalada no sistema "
+                                               "(CUPS).");
+        what = what.arg(wanted);
+    } else {
+        what += u'.';
+    }
+    return what
+           + QStringLiteral("\n\nDeseja salvar em um arquivo PDF em vez de imprimir?\n\n"
+                            "\"Insiste\" procura a impressora de novo (ligue-a ou instale-a "
+                            "antes); \"Não\" não imprime nada.");
+}
+
+PrinterReach reachPrinter(QWidget* parent, startup::MessageSink* messages, const QString& title,
+                          QPrinter& printer, const QString& wanted)
+{
+    using startup::MessageButton;
+    QtMessageSink plain(parent);
+    startup::MessageSink& sink = messages ? *messages : plain;
+    for (;;) {
+        // Qt would quietly turn an unknown name, or no printer at all, into a PDF file
+        // nobody asked for.
+        const QStringList installed = QPrinterInfo::availablePrinterNames();
+        if (!installed.isEmpty() && (wanted.isEmpty() || installed.contains(wanted))) {
+            if (!wanted.isEmpty())
+                printer.setPrinterName(wanted);
+            else if (printer.printerName().isEmpty())
+                printer.setPrinterName(QPrinterInfo::defaultPrinterName().isEmpty()
+                                           ? installed.constFirst()
+                                           : QPrinterInfo::defaultPrinterName());
+            return PrinterReach::Ready;
+        }
+        const int answer = sink.show({unreachablePrinterText(wanted, installed.isEmpty()), title,
+                                      startup::MessageIcon::Exclamation,
+                                      {MessageButton::Sim, MessageButton::Tentar, MessageButton::Nao},
+                                      MessageButton::Nao});
+        if (answer == int(MessageButton::Sim))
+            return PrinterReach::SavePdf;
+        if (answer != int(MessageButton::Tentar))
+            return PrinterReach::Cancelled;
+    }
 }
 
 QString sendToPrinter(QPrinter& printer, const platform::report::PageQueue& pages,
@@ -212,8 +253,9 @@ QString sendToPrinter(QPrinter& printer, const platform::report::PageQueue& page
     return status ? QString() : status.error;
 }
 
-WindowReportDelivery::WindowReportDelivery(QWidget* parent, const QString* printerName)
-    : m_parent(parent), m_printerName(printerName),
+WindowReportDelivery::WindowReportDelivery(QWidget* parent, const QString* printerName,
+                                           startup::MessageSink* messages)
+    : m_parent(parent), m_printerName(printerName), m_messages(messages),
       m_printPages([parent](QPrinter& printer, const platform::report::PageQueue& pages,
                             const std::vector<int>& order, const QString& jobTitle) {
           return printReportPages(parent, printer, pages, order, jobTitle);
@@ -227,6 +269,8 @@ bool WindowReportDelivery::preview(platform::report::PageQueue& pages, const Pre
     PreviewCall withPrinter = call;
     if (withPrinter.printerName.isEmpty())
         withPrinter.printerName = chosenPrinter();
+    if (!withPrinter.messages)
+        withPrinter.messages = m_messages;
     const bool printed = runITPreviewer1(pages, withPrinter, m_parent);
     // The windows under the closed preview are drawn again before the run drops its pages.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -237,9 +281,17 @@ bool WindowReportDelivery::print(platform::report::PageQueue& pages, const std::
                                  const QString& jobTitle)
 {
     QPrinter printer(QPrinter::HighResolution);
-    QString error = useChosenPrinter(printer, chosenPrinter());
-    if (error.isEmpty())
-        error = sendToPrinter(printer, pages, order, jobTitle, m_printPages);
+    switch (reachPrinter(m_parent, m_messages, jobTitle, printer, chosenPrinter())) {
+    case PrinterReach::SavePdf:
+        (void)saveReportOutput(m_parent, ReportOutput::Pdf, pages,
+                               platform::report::allPages(pages), jobTitle + QStringLiteral(".PDF"));
+        return false;
+    case PrinterReach::Cancelled:
+        return false;
+    case PrinterReach::Ready:
+        break;
+    }
+    const QString error = sendToPrinter(printer, pages, order, jobTitle, m_printPages);
     if (error.isEmpty())
         return true;
     showPlainMessage(m_parent, jobTitle, error, true);

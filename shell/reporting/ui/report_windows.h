@@ -27,6 +27,10 @@ namespace shell {
 class NeatMessageHook;
 }
 
+namespace startup {
+class MessageSink;
+}
+
 namespace shell::reporting {
 
 // The wait notice as a small window without buttons ("IndexWindow"), drawn at once: the work
@@ -65,10 +69,21 @@ using PagePrinter = std::function<platform::report::OutputStatus(
     QPrinter& printer, const platform::report::PageQueue& pages, const std::vector<int>& order,
     const QString& jobTitle)>;
 
-// Puts on `printer` the printer chosen in the printer set-up; with none chosen it keeps the
-// system's default. Returns why the chosen printer cannot print (it is no longer installed),
-// leaving `printer` as it was; empty once it is on.
-QString useChosenPrinter(QPrinter& printer, const QString& printerName);
+// Where a print goes once its printer was looked for.
+enum class PrinterReach { Ready, SavePdf, Cancelled };
+
+// Puts on `printer` the printer `wanted` names (the settings' choice; empty: the system's
+// default). When that printer is not installed now (switched off, unplugged, removed from
+// CUPS), or no printer is installed at all, the operator is told so in a message titled `title`
+// (the report's name) that names the printer, and chooses: look for it again ("Insiste"),
+// save a PDF file instead ("Sim") or print nothing ("Não", the default). Never a PDF written
+// without being asked. `messages` null: a plain message box over `parent`.
+PrinterReach reachPrinter(QWidget* parent, startup::MessageSink* messages, const QString& title,
+                          QPrinter& printer, const QString& wanted);
+
+// The message of reachPrinter: the printer named (empty: none was named), whether any printer
+// is installed, and the choices.
+QString unreachablePrinterText(const QString& wanted, bool noneInstalled);
 
 // Sends `order` of `pages` to `printer` as one job through `print`. Returns the reason nothing
 // was printed; empty once printed.
@@ -80,7 +95,8 @@ QString sendToPrinter(QPrinter& printer, const platform::report::PageQueue& page
 // without it the system's default printer prints.
 class WindowReportDelivery final : public ReportDelivery {
 public:
-    explicit WindowReportDelivery(QWidget* parent, const QString* printerName = nullptr);
+    explicit WindowReportDelivery(QWidget* parent, const QString* printerName = nullptr,
+                                  startup::MessageSink* messages = nullptr);
     void setPagePrinter(PagePrinter print) { m_printPages = std::move(print); }
     bool preview(platform::report::PageQueue& pages, const PreviewCall& call) override;
     bool print(platform::report::PageQueue& pages, const std::vector<int>& order,
@@ -93,6 +109,7 @@ private:
 
     QWidget* m_parent;
     const QString* m_printerName;
+    startup::MessageSink* m_messages;
     PagePrinter m_printPages;
 };
 

@@ -187,6 +187,8 @@ private slots:
     void aMobileNumberTypedWithoutPunctuationFindsItsClient();
     void aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack();
     void aCancelledOrderIsMarkedAmongTheSettledOnes();
+    void finishingTellsOnceWhyNoNotePrinted_data();
+    void finishingTellsOnceWhyNoNotePrinted();
 };
 
 // Client by phone, two garments priced from the price table, a payment of the whole amount,
@@ -1633,6 +1635,63 @@ void OrderFormTest::aCancelledOrderIsMarkedAmongTheSettledOnes()
     QPointer<CadastraServico> leaving = form;
     press(Qt::Key_Escape);
     QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
+// F11 on an order opened from the browse: without the shop's settings record the order is
+// stored and the operator told once that no note prints and where the settings are filled in;
+// with "Imprime Nota" off nothing is said; a note the printer refused is not tried again for
+// its second copy (its refusal would show twice).
+void OrderFormTest::finishingTellsOnceWhyNoNotePrinted_data()
+{
+    QTest::addColumn<int>("settings");   // 0 none, 1 "Imprime Nota" off, 2 two copies refused
+    QTest::addColumn<int>("tries");
+    QTest::addColumn<int>("told");
+    QTest::newRow("no settings record") << 0 << 0 << 1;
+    QTest::newRow("Imprime Nota off") << 1 << 0 << 0;
+    QTest::newRow("printer refuses the first copy") << 2 << 1 << 0;
+}
+
+void OrderFormTest::finishingTellsOnceWhyNoNotePrinted()
+{
+    QFETCH(int, settings);
+    QFETCH(int, tries);
+    QFETCH(int, told);
+    Fixture f;
+    orders::orderFormState(f.program.app).printTags = false;
+    {
+        shell::ProcedureContext c(f.program.app);
+        auto& usuario = c.useTable(startup::usuarioTable());
+        usuario.setPhysical();
+        QVERIFY(usuario.next());
+        if (settings == 0) {
+            QVERIFY(usuario.remove());
+        } else {
+            usuario.rec.imprimeNota = settings == 1 ? 0 : 1;
+            usuario.rec.tipoImpressora = 1;   // the text note
+            usuario.rec.imprimeDuasVias = 1;
+            QVERIFY(usuario.put());
+        }
+        c.releaseTable(usuario);
+    }
+    f.printerWorks = false;   // as a port nobody mapped: the print tells why and fails
+    const startup::ServicoRecord o = f.storeOrder(161, "25");
+    CadastraServico* form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    f.printed.clear();
+    const auto shownBefore = f.texts().size();
+    QTest::keyClick(form->entry(QStringLiteral("SER:NossoNumero")), Qt::Key_F11);
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    QCOMPARE(int(f.printed.size()), tries);
+    const auto texts = f.texts();
+    QStringList shown(texts.begin() + qsizetype(shownBefore), texts.end());
+    const QStringList tellings =
+        shown.filter(QStringLiteral("nenhuma nota foi impressa: a configuração da loja"));
+    QCOMPARE(int(tellings.size()), told);
+    if (told)
+        QVERIFY(tellings[0].contains(QStringLiteral("\"1-Configurações\"")));
+    QCOMPARE(shown.size(), tellings.size());   // nothing else was said
+    const auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored.size(), std::size_t{1});
+    QCOMPARE(stored[0].valorServico, money("25"));
+    QCOMPARE(stored[0].reciboEmitido, std::uint8_t{0});
 }
 
 UI_TEST_CLASS(OrderFormTest)

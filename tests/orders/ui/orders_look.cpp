@@ -1,17 +1,22 @@
 // Shows the order form (a new order, or an order with two garments and a payment opened for a
 // change), the payment form or the photo editor in an MDI area that fills the screen, at the
 // screen font given, for the seconds given: for looking at it (and taking a picture of the
-// screen) on a real display. Arguments: [novo|servico|pagamento|editor|sobrepago|cancelada]
-// [font points, 0 for the default] [seconds]; "sobrepago" shows the order paid above its total,
-// on its payment tab, "cancelada" the order cancelled.
+// screen) on a real display. Arguments:
+// [novo|servico|pagamento|editor|sobrepago|cancelada|semconfig] [font points, 0 for the default]
+// [seconds]; "sobrepago" shows the order paid above its total, on its payment tab, "cancelada"
+// the order cancelled, "semconfig" F11 on the order of a shop without its settings record, with
+// what the program's message window then says.
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/scanner_editor.h"
 #include "shell/ui/appearance_services.h"
+#include "shell/ui/neat_message.h"
 #include "startup/order_marks.h"
 #include "tests/orders/ui/order_form_fixture.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
 #include <QPainter>
 #include <QPushButton>
 
@@ -106,8 +111,29 @@ int main(int argc, char** argv)
     app.services.printOrder = {};   // the order number window is printing's
     f.area.showMaximized();
     QCoreApplication::processEvents();
+    std::unique_ptr<shell::NeatMessageSink> window;
     if (which == QLatin1String("novo")) {
         f.open(shell::Request::Insert);
+    } else if (which == QLatin1String("semconfig")) {
+        {
+            shell::ProcedureContext c(app);
+            auto& usuario = c.useTable(startup::usuarioTable());
+            usuario.setPhysical();
+            if (usuario.next())
+                (void)usuario.remove();
+            c.releaseTable(usuario);
+        }
+        app.services.printOrder = [](shell::ProcedureContext&, QWidget*,
+                                     const shell::OrderPrintRequest&) {
+            return shell::OrderPrintResult{};   // nothing prints here: only what is said shows
+        };
+        window = std::make_unique<shell::NeatMessageSink>(app, &f.area);
+        app.messages = window.get();
+        orders::CadastraServico* form = f.open(shell::Request::Change, &o);
+        if (form)
+            QTimer::singleShot(800, form, [form] {
+                QTest::keyClick(form->entry(QStringLiteral("SER:NossoNumero")), Qt::Key_F11);
+            });
     } else {
         orders::CadastraServico* form = f.open(shell::Request::Change, &o);
         if (form && which == QLatin1String("sobrepago"))

@@ -1,11 +1,19 @@
 // Shows one printing window in an MDI area that fills the screen, at the screen font given, for
 // the seconds given: for looking at it (and taking a picture of the screen) on a real display.
-// Arguments: [recibo|modelos|modelo|clientes|aniver] [font points, 0 for the default] [seconds].
+// Arguments: [recibo|modelos|modelo|clientes|aniver|porta|impressora|manual] [font points, 0 for
+// the default] [seconds]. "porta", "impressora" and "manual" show, in the program's message
+// window, what the operator is told when the note's port has no line in [Portas], when the tag
+// printer of the settings is not there, and when the manual is missing.
 #include "printing/ui/label_windows.h"
 #include "printing/ui/mostra_recibo.h"
+#include "printing/order_reports.h"
 #include "printing/ui/print_services.h"
 #include "shell/reporting/report_range.h"
 #include "startup/tables/dynalbls.h"
+#include "startup/tables/usuario.h"
+#include "shell/main_frame_rules.h"
+#include "shell/ui/neat_message.h"
+#include "tests/printing/printing_fixture.h"
 #include "tests/shell/frame_fixture.h"
 #include "tests/shell/reporting/report_frame_fixture.h"
 #include "tests/shell/ui/look_program.h"
@@ -90,6 +98,42 @@ int main(int argc, char** argv)
     } else if (look.which == QLatin1String("aniver")) {
         f.open<printing::LabelSelectionWindow>(printing::LabelSelectionWindow::Kind::Birthday,
                                                selections);
+    } else if (look.which == QLatin1String("porta") || look.which == QLatin1String("impressora")
+               || look.which == QLatin1String("manual")) {
+        static shell::NeatMessageSink window(app, &f.area);
+        app.messages = &window;
+        QTimer::singleShot(300, &f.area, [&f, &app, which = look.which] {
+            if (which == QLatin1String("manual")) {
+                const auto manual = shell::shippedDocument(
+                    app.folders.program, QCoreApplication::applicationDirPath(),
+                    QStringLiteral("Tutorial"), QString::fromLatin1(shell::ManualFile),
+                    QStringLiteral("Manual do sistema"));
+                app.messages->show({manual.error, QStringLiteral("Atenção"),
+                                    startup::MessageIcon::Exclamation,
+                                    {startup::MessageButton::Ok}, startup::MessageButton::Ok});
+                return;
+            }
+            shell::ProcedureContext context(app);
+            printing_test::writeShop(context);
+            shell::OrderPrintRequest r;
+            r.deliverer = printing_test::Deliverer;
+            r.order = std::int32_t(printing_test::OrderNumber);
+            if (which == QLatin1String("porta")) {
+                auto& usuario = context.useTable(startup::usuarioTable());
+                usuario.setPhysical();
+                if (usuario.next()) {
+                    usuario.rec.tipoImpressora = 1;
+                    usuario.rec.rolPorta = 1;   // LPT1, with no line in [Portas]
+                    (void)usuario.put();
+                }
+                context.releaseTable(usuario);
+                r.procedure = QString::fromLatin1(printing::TextNoteProcedure);
+            } else {
+                r.procedure = QString::fromLatin1(printing::WashableTagProcedure);
+                r.labelPrinter = QStringLiteral("Zebra do balcão");
+            }
+            (void)printing::printOrder(context, &f.area, r);
+        });
     } else {
         f.open<printing::MostraRecibo>(std::int64_t{123456});
     }

@@ -13,10 +13,13 @@
 #include "shell/app_state.h"
 #include "tests/printing/printing_fixture.h"
 #include "tests/support/mdi_windows.h"
+#include "tests/support/files.h"
 #include "tests/support/qt_test_classes.h"
+#include "tests/support/stand_in_lp.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +76,43 @@ public:
 private:
     QString m_printer;
     std::vector<Printed>& m_log;
+};
+
+// Answers the save dialog with `path` (named first, saved at the next look, as a person
+// types the name and then presses Save) and the message that follows with OK; `seen` holds the
+// dialog's title and the message's text.
+class SaveDialogAnswers {
+public:
+    explicit SaveDialogAnswers(QString path) : m_path(std::move(path))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                if (m_named != files) {
+                    m_named = files;
+                    seen << files->windowTitle();
+                    // The whole path typed into the name field, as a person may.
+                    if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                        name->setText(m_path);
+                    else
+                        files->selectFile(m_path);
+                } else {
+                    static_cast<QDialog*>(files)->accept();   // as the Save button
+                }
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                seen << box->text();
+                box->accept();
+            }
+        });
+        m_timer.start(50);
+    }
+    void stop() { m_timer.stop(); }
+    QStringList seen;
+
+private:
+    QString m_path;
+    QTimer m_timer;
+    QPointer<QFileDialog> m_named;
 };
 
 shell::OrderPrintRequest request(const char* procedure, int state = OpenNote)
@@ -210,6 +250,45 @@ private slots:
         QVERIFY(!f.print(request(TextNoteProcedure)).printed);
         QCOMPARE(f.program.sink.shown.size(), before + 1);
         QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("COM3")));
+        // ... with the file to add it to and the line to add.
+        QVERIFY(f.program.sink.shown.back().text.contains(ini.fileName()));
+        QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("[Portas]")));
+        QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("COM3=fila:NOME_DA_FILA")));
+    }
+
+    // A receipt printer on Linux is a CUPS queue: the port of the settings mapped to it in
+    // [Portas] sends the whole note, printer codes and all, as one raw job.
+    void theTextNoteReachesAPrintQueueThroughItsPort()
+    {
+        Fixture f;
+        const test_support::StandInLp lp;
+        test_support::writeAll(QDir(f.program.app.folders.program).filePath(QStringLiteral("vestrina.INI")),
+                               "[Portas]\r\nLPT1=fila:bobina_balcao\r\n");
+        f.setShop([](startup::UsuarioRecord& u) {
+            u.tipoImpressora = 1;
+            u.rolPorta = 1;
+        });
+        const auto before = f.program.sink.shown.size();
+        QVERIFY(f.print(request(TextNoteProcedure, DepositNote)).printed);
+        QCOMPARE(f.program.sink.shown.size(), before);   // nothing to say
+        QCOMPARE(lp.jobCount(), 1);
+        QCOMPARE(lp.arguments(0), (QStringList{QStringLiteral("-d"), QStringLiteral("bobina_balcao"),
+                                               QStringLiteral("<file>"), QStringLiteral("-o"),
+                                               QStringLiteral("raw")}));
+        const QByteArray job = lp.job(0);
+        QVERIFY(job.startsWith(QByteArray("\x1b\x0f", 2)));
+        QVERIFY(job.contains("SINAL"));
+        QVERIFY(job.contains("Nota Nr.:"));
+        QVERIFY(job.endsWith("\r\n"));
+        if (const QByteArray keep = qgetenv("VESTRINA_GUARDA_NOTA"); !keep.isEmpty())
+            test_support::writeAll(QString::fromLocal8Bit(keep), job);
+
+        // A queue that refuses the job: told once, with the queue's own words.
+        const test_support::StandInLp refusing(1);
+        QVERIFY(!f.print(request(TextNoteProcedure)).printed);
+        QCOMPARE(f.program.sink.shown.size(), before + 1);
+        QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("bobina_balcao")));
+        QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("a fila recusou")));
     }
 
     void withNoPrinterNothingIsPrinted()
@@ -220,6 +299,74 @@ private slots:
         QVERIFY(!printOrder(f.context, nullptr, request(WashableTagProcedure)).printed);
         QCOMPARE(f.program.sink.shown.size(), std::size_t(1));
         QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("Nenhuma impressora")));
+        // With no printer named and none installed: said so, with the PDF offered instead,
+        // in a message titled with the print's name.
+        auto untagged = request(GraphicNoteProcedure);
+        QVERIFY(!printOrder(f.context, nullptr, untagged).printed);
+        QCOMPARE(f.program.sink.shown.size(), std::size_t(2));
+        QCOMPARE(f.program.sink.shown.back().caption, QStringLiteral("Rol de Roupas"));
+        QVERIFY(f.program.sink.shown.back().text.startsWith(
+            QStringLiteral("Nenhuma impressora está instalada neste computador.")));
+        QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("arquivo PDF")));
+    }
+
+    // A printer the settings name that is not there: the message, titled with the print's
+    // name, names it; "Insiste" looks again, "Não" prints nothing, and only "Sim" writes a PDF,
+    // where the operator points the save dialog. Qt's dialog never opens on a PDF file.
+    void aPrinterNotThereIsNamedAndAPdfIsWrittenOnlyWhenAsked()
+    {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("this machine has printers: the test would print");
+        Fixture f;
+        auto& sink = f.program.sink;
+        const auto tag = [] {
+            auto r = request(WashableTagProcedure);
+            r.labelPrinter = QStringLiteral("Zebra do balcão");
+            return r;
+        }();
+        sink.answers = {startup::MessageButton::Tentar, startup::MessageButton::Nao};
+        QVERIFY(!printOrder(f.context, nullptr, tag).printed);
+        QCOMPARE(sink.shown.size(), std::size_t(2));
+        for (const auto& m : sink.shown) {
+            QCOMPARE(m.caption, QStringLiteral("Etiqueta Lavável"));
+            QVERIFY(m.text.startsWith(QStringLiteral("Nenhuma impressora está instalada neste "
+                                                     "computador: a impressora \"Zebra do balcão\" "
+                                                     "indicada na configuração não está "
+                                                     "acessível.")));
+            QVERIFY(m.text.contains(QStringLiteral("salvar em um arquivo PDF")));
+            QCOMPARE(m.buttons, (std::vector<startup::MessageButton>{
+                                    startup::MessageButton::Sim, startup::MessageButton::Tentar,
+                                    startup::MessageButton::Nao}));
+            QCOMPARE(m.defaultButton, startup::MessageButton::Nao);
+        }
+
+        // "Sim": the save dialog, the file named there, and the operator told where it went.
+        const QString pdf = f.program.workFolder.file(QStringLiteral("etiqueta.pdf"));
+        SaveDialogAnswers answers(pdf);
+        sink.answers = {startup::MessageButton::Sim};
+        QVERIFY(!printOrder(f.context, nullptr, tag).printed);
+        answers.stop();
+        QCOMPARE(sink.shown.size(), std::size_t(3));
+        QCOMPARE(answers.seen.size(), 2);
+        QCOMPARE(answers.seen[0], QStringLiteral("Salvar PDF"));
+        QVERIFY2(answers.seen[1].contains(QStringLiteral("etiqueta.pdf")),
+                 qPrintable(answers.seen.join(u'|')));
+        QVERIFY(test_support::readAll(pdf).startsWith("%PDF"));
+
+        // The graphic note on the page printer of the printer set-up: the same, under its name.
+        f.program.app.printerName = QStringLiteral("Laser da loja");
+        const QString notePdf = f.program.workFolder.file(QStringLiteral("nota.pdf"));
+        SaveDialogAnswers noteAnswers(notePdf);
+        sink.answers = {startup::MessageButton::Sim};
+        QVERIFY(!printOrder(f.context, nullptr, request(GraphicNoteProcedure, PaidNote)).printed);
+        noteAnswers.stop();
+        QCOMPARE(sink.shown.back().caption, QStringLiteral("Rol de Roupas"));
+        QVERIFY(sink.shown.back().text.contains(QStringLiteral("\"Laser da loja\"")));
+        QVERIFY2(test_support::readAll(notePdf).startsWith("%PDF"),
+                 qPrintable(noteAnswers.seen.join(u'|')));
+        if (const QByteArray keep = qgetenv("VESTRINA_GUARDA_NOTA_PDF"); !keep.isEmpty())
+            QFile::copy(notePdf, QString::fromLocal8Bit(keep));
+        QCOMPARE(f.context.procedures().size(), 0);
     }
 
     void theReceiptWindowShowsTheNumberAndTicks()

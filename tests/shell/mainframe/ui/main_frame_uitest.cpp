@@ -18,6 +18,7 @@
 
 #include "platform/ini/ini_file.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -43,6 +45,18 @@ using namespace shell;
 namespace {
 
 constexpr std::uint32_t All = ~std::uint32_t{0};
+
+// Takes the files the desktop would open, in order.
+class OpenedUrls final : public QObject {
+    Q_OBJECT
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
 
 // A procedure with two fields and a default button, recording what reaches it.
 class TestProcedure final : public ProcedureWindow {
@@ -148,6 +162,7 @@ private slots:
     void twoMdiWindowsWithFormsStayIndependent();
     void callFromDialogRunsCalleeAsDialog();
     void toolbarCodesGoToTheActiveWindow();
+    void f1OpensTheManualOrSaysWhereItGoes();
     void entryNotBuiltShowsStockMessage6();
     void enterMovesToNextFieldWhenSet();
     void closingWritesFilesAndReportsMissingBackupProgram();
@@ -394,6 +409,39 @@ void MainFrameTest::callFromDialogRunsCalleeAsDialog()
     QCOMPARE(queueInside, (QStringList{"SelectPath", "UpdatePaths"}));
     QCOMPARE(context.procedures().size(), 0);
     QCOMPARE(context.globalResponse(), Response::Completed);
+}
+
+// The help reminder promises the manual on F1. Missing, F1 says once which file and where it
+// goes; put in the program folder, F1 and "Ajuda" with no window open it.
+void MainFrameTest::f1OpensTheManualOrSaysWhereItGoes()
+{
+    Shop shop;
+    OpenedUrls opened;
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    QApplication::setActiveWindow(&frame);
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    const auto before = shop.sink.texts().size();
+    QTest::keyClick(&frame, Qt::Key_F1);
+    auto texts = shop.sink.texts();
+    QCOMPARE(texts.size(), before + 1);
+    const QString told = texts.back();
+    const QString manual = QDir(shop.app.folders.program).filePath(QStringLiteral("VESTRINA_TUTORIAL.html"));
+    QVERIFY2(told.startsWith(QStringLiteral("Manual do sistema: arquivo não encontrado")),
+             qPrintable(told));
+    QVERIFY2(told.contains(manual), qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("chave \"Tutorial\"")), qPrintable(told));
+    QVERIFY(opened.urls.isEmpty());
+
+    QFile file(manual);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<html><title>Manual do Sistema</title></html>");
+    file.close();
+    QTest::keyClick(&frame, Qt::Key_F1);
+    frame.pressToolbar(2012);   // no window to help: the manual as well
+    QCOMPARE(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(manual), QUrl::fromLocalFile(manual)}));
+    QCOMPARE(shop.sink.texts().size(), before + 1);
+    QVERIFY(frame.close());
 }
 
 void MainFrameTest::toolbarCodesGoToTheActiveWindow()
