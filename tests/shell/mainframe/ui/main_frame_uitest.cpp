@@ -151,6 +151,7 @@ private slots:
     void entryNotBuiltShowsStockMessage6();
     void enterMovesToNextFieldWhenSet();
     void closingWritesFilesAndReportsMissingBackupProgram();
+    void closingStartsTheBackupOfTheFolderInUse();
     void programServicesFillOnlyWhatIsMissing();
     void rightsWindowOpensOnlyForAdministrators();
     void panelInAWindowOfItsOwnClosesWithTheFrame();
@@ -502,6 +503,38 @@ void MainFrameTest::closingWritesFilesAndReportsMissingBackupProgram()
     QCOMPARE(value("vestrina.INI", "Preserved", "GLO:DefaultPath"), QStringLiteral("/dados/loja"));
     QCOMPARE(value("vestrina.INI", "Preserved", "GLO:SetDefaultPath"), QStringLiteral("1"));
     QVERIFY(!value("vestrina.INI", "Main", "Maximize").isEmpty());
+}
+
+// "Sim" in the reminder: the backup program is given the data folder this station used (not
+// whatever GUARDIX.INI held) and is told that a closing station asks.
+void MainFrameTest::closingStartsTheBackupOfTheFolderInUse()
+{
+    Shop shop;
+    shop.app.services.backupReminder = [](QWidget*) { return true; };
+    const QString said = shop.programFolder.file(QStringLiteral("argumentos.txt"));
+    const QString backup = shop.programFolder.file(QStringLiteral("copia.sh"));
+    {
+        QFile script(backup);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp'\nmv '%1.tmp' '%1'\n")
+                         .arg(said)
+                         .toUtf8());
+    }
+    QVERIFY(QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(platform::ini::IniFile(shop.programFolder.file(QStringLiteral("vestrina.INI")))
+                .setValue(QStringLiteral("Programas"), QStringLiteral("Backup"), backup));
+    QVERIFY(platform::ini::IniFile(shop.programFolder.file(QStringLiteral("GUARDIX.INI")))
+                .setValue(QStringLiteral("Diretório Cópia"), QStringLiteral("DiretórioPath"),
+                          QStringLiteral("/outra/pasta/")));
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    frame.choose(-114);
+    QVERIFY(frame.isClosed());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(said), 10000);
+    QFile told(said);
+    QVERIFY(told.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(told.readAll()),
+             QStringLiteral("--ao-fechar\n") + shop.app.folders.data + QLatin1Char('\n'));
 }
 
 void MainFrameTest::programServicesFillOnlyWhatIsMissing()
