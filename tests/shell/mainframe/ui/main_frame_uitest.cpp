@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QApplication>
 #include <QAction>
 #include <QLabel>
@@ -156,6 +157,7 @@ private slots:
     void rightsWindowOpensOnlyForAdministrators();
     void panelInAWindowOfItsOwnClosesWithTheFrame();
     void startWaitsForATableAFrozenStationKeepsLocked();
+    void startWaitsForATableABackupHolds();
     void quickAccessHoldsItsCaptionsWholeAtA14PointScreenFont();
 };
 
@@ -674,6 +676,83 @@ void MainFrameTest::startWaitsForATableAFrozenStationKeepsLocked()
             QCOMPARE(halt, std::optional(QString()));
             QVERIFY(!frame.isVisible());
         }
+    }
+}
+
+// A backup copying the folder holds BLOBS, which the frame opens at start, with the locks the
+// backup script takes. The start waits and names the file as in use by another station or a
+// copy of the folder: "Tentar novamente" once the copy ended opens the frame; "Sair" ends the
+// program; never the "Disk Error" halt.
+void MainFrameTest::startWaitsForATableABackupHolds()
+{
+    for (const bool retry : {true, false}) {
+        Shop shop;
+        shop.app.services.backupReminder = [](QWidget*) { return false; };
+        installFrameServices(shop.app);
+        {   // made by an earlier start
+            platform::tables::TableSet set(shop.app.folders.data, {}, shop.app.ownerPasswords);
+            QVERIFY(set.table(startup::blobsTable()).create());
+        }
+        const QString file = QDir(shop.app.folders.data).filePath(QStringLiteral("BLOBS.TPS"));
+        // The backup's own hold of the table, taken by its script, until its input closes.
+        QProcess backup;
+        backup.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import importlib.util, sys\n"
+                                     "spec = importlib.util.spec_from_file_location('b', sys.argv[1])\n"
+                                     "b = importlib.util.module_from_spec(spec)\n"
+                                     "spec.loader.exec_module(b)\n"
+                                     "hold = b.TableHold(sys.argv[2])\n"
+                                     "print('em uso' if hold.in_use else 'copiando', flush=True)\n"
+                                     "sys.stdin.read()\n"),
+                      QStringLiteral(BACKUP_SCRIPT), file});
+        QVERIFY(backup.waitForReadyRead(20000));
+        QCOMPARE(backup.readLine().trimmed(), QByteArray("copiando"));
+        QStringList shownTexts;
+        int windows = 0;
+        test_support::whenShown<ArquivoTravado>(
+            [&](ArquivoTravado& window) {
+                ++windows;
+                for (const char* name : {"arquivoText", "caminhoText"})
+                    shownTexts << window.findChild<QLabel*>(QLatin1String(name))->text();
+                if (retry) {
+                    backup.closeWriteChannel();
+                    QVERIFY(backup.waitForFinished(10000));
+                    QTest::keyClick(&window, Qt::Key_Return);
+                } else {
+                    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("sairButton")),
+                                      Qt::LeftButton);
+                }
+            },
+            60000);
+        const QStringList expected{
+            QStringLiteral("O arquivo BLOBS.TPS está em uso por outra estação ou por uma cópia "
+                           "da pasta."),
+            QStringLiteral("Caminho: ") + QDir::toNativeSeparators(file)};
+        Main frame(shop.app);
+        std::optional<QString> halt;
+        try {
+            const bool opened = frame.open();
+            QCOMPARE(opened, retry);
+        } catch (const startup::ProgramHalted& h) {
+            halt = h.text();
+        }
+        QCOMPARE(windows, 1);
+        QCOMPARE(shownTexts, expected);
+        for (const auto& m : shop.sink.shown)
+            QVERIFY2(m.caption != QStringLiteral("Erro de Acesso de Arquivo"),
+                     qPrintable(m.text));
+        if (retry) {
+            QVERIFY(!halt);
+            QVERIFY(frame.isVisible());
+            QVERIFY(frame.context().tables().table(startup::blobsTable()).isOpen());
+            QVERIFY(frame.close());
+        } else {
+            QCOMPARE(halt, std::optional(QString()));
+            QVERIFY(!frame.isVisible());
+        }
+        backup.closeWriteChannel();
+        backup.waitForFinished(10000);
     }
 }
 
