@@ -26,13 +26,12 @@
 #include "startup/program_halt.h"
 #include "startup/stock_messages.h"
 
+#include "platform/tables/held_open.h"
 #include "platform/tables/table.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
-#include <QThread>
 
 namespace startup {
 
@@ -74,18 +73,13 @@ bool openNoted(DataContext& ctx, TableInstance& table, int mode)
 // alone) is let go of in a moment, most of the time: the opening waits for it as long as for a
 // lock before it asks.
 constexpr int HeldFileWaitMs = 3000;
-constexpr int HeldFileStepMs = 100;
 
 bool openWhenLetGo(DataContext& ctx, TableInstance& table, int mode)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (ctx.lastError().heldElsewhere && waited.elapsed() < HeldFileWaitMs) {
-        QThread::msleep(HeldFileStepMs);
-        if (openNoted(ctx, table, mode))
-            return true;
-    }
-    return false;
+    const Status& s = ctx.note(platform::tables::openWhenLetGo(table, mode, HeldFileWaitMs));
+    if (s && !s.is(Code::AlreadyOpen))
+        ctx.trackOpen(table);
+    return s || s.is(Code::AlreadyOpen);
 }
 
 // Locked by a station or held by another open: the operator may wait for it.

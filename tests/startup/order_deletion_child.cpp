@@ -3,37 +3,23 @@
 // Ends with 2 when a table cannot be opened, 3 when a deletion fails.
 #include "startup/data_context.h"
 #include "startup/integrity.h"
-#include "startup/message_sink.h"
 #include "startup/program_halt.h"
 #include "startup/table_opening.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
+#include "tests/startup/printing_sink.h"
 
 #include "platform/tables/typed.h"
 
 #include <cstdio>
-
-namespace {
-
-class PrintingSink final : public startup::MessageSink {
-public:
-    int show(const startup::MessageRequest& request) override
-    {
-        std::printf("%s\n", request.text.toLocal8Bit().constData());
-        std::fflush(stdout);
-        return static_cast<int>(request.defaultButton);
-    }
-};
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
     if (argc < 2)
         return 1;
     platform::tables::TableSet tables(QString::fromLocal8Bit(argv[1]));
-    PrintingSink sink;
+    startup_test::PrintingSink sink;
     startup::ProgramHalt halt(sink, &startup::ProgramHalt::throwHalted);
     startup::DataContext ctx(tables, sink, halt);
     auto& orders = tables.table(startup::servicoTable());

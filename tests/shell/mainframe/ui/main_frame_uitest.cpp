@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -612,6 +613,72 @@ void MainFrameTest::panelInAWindowOfItsOwnClosesWithTheFrame()
     QCOMPARE(shop.app.liveContexts.size(), std::size_t{1});   // the frame's own
 }
 
+namespace {
+
+// A shop whose BLOBS, which the frame opens at start, was made by an earlier start.
+void prepareHeldStart(Shop& shop)
+{
+    shop.app.services.backupReminder = [](QWidget*) { return false; };
+    installFrameServices(shop.app);
+    platform::tables::TableSet set(shop.app.folders.data, {}, shop.app.ownerPasswords);
+    QVERIFY(set.table(startup::blobsTable()).create());
+}
+
+// Opens the frame while BLOBS is held by someone else: the start shows the held-file window
+// once, with `firstLine` and the file's path, fixed in size; "Tentar novamente" (Enter) after
+// `letGo` opens the table and the frame, "Sair" ends the program without the "Disk Error" halt.
+void startWithBlobsHeld(Shop& shop, bool retry, const std::function<void()>& letGo,
+                        const QString& firstLine)
+{
+    QStringList shownTexts;
+    int windows = 0;
+    QSize smallest;
+    QSize largest;
+    test_support::whenShown<ArquivoTravado>(
+        [&](ArquivoTravado& window) {
+            ++windows;
+            smallest = window.minimumSize();
+            largest = window.maximumSize();
+            for (const char* name : {"arquivoText", "caminhoText"})
+                shownTexts << window.findChild<QLabel*>(QLatin1String(name))->text();
+            if (retry) {
+                letGo();
+                QTest::keyClick(&window, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("sairButton")),
+                                  Qt::LeftButton);
+            }
+        },
+        60000);
+    const QString file = QDir(shop.app.folders.data).filePath(QStringLiteral("BLOBS.TPS"));
+    const QStringList expected{firstLine, QStringLiteral("Caminho: ") + QDir::toNativeSeparators(file)};
+    Main frame(shop.app);
+    std::optional<QString> halt;
+    try {
+        const bool opened = frame.open();
+        QCOMPARE(opened, retry);
+    } catch (const startup::ProgramHalted& h) {
+        halt = h.text();
+    }
+    QCOMPARE(windows, 1);
+    QCOMPARE(shownTexts, expected);
+    // A fixed window: the window manager gives it no resize handle at its bottom edge.
+    QCOMPARE(smallest, largest);
+    for (const auto& m : shop.sink.shown)
+        QVERIFY2(m.caption != QStringLiteral("Erro de Acesso de Arquivo"), qPrintable(m.text));
+    if (retry) {
+        QVERIFY(!halt);
+        QVERIFY(frame.isVisible());
+        QVERIFY(frame.context().tables().table(startup::blobsTable()).isOpen());
+        QVERIFY(frame.close());
+    } else {
+        QCOMPARE(halt, std::optional(QString()));
+        QVERIFY(!frame.isVisible());
+    }
+}
+
+} // namespace
+
 // Another station froze in the middle of a commit on BLOBS, which the frame opens at start. The
 // start names the file and waits: "Tentar novamente" (Enter) once the station woke up opens the
 // table and the frame; "Sair" ends the program without the "Disk Error" halt.
@@ -619,81 +686,22 @@ void MainFrameTest::startWaitsForATableAFrozenStationKeepsLocked()
 {
     for (const bool retry : {true, false}) {
         Shop shop;
-        shop.app.services.backupReminder = [](QWidget*) { return false; };
-        installFrameServices(shop.app);
-        {   // made by an earlier start
-            platform::tables::TableSet set(shop.app.folders.data, {}, shop.app.ownerPasswords);
-            QVERIFY(set.table(startup::blobsTable()).create());
-        }
+        prepareHeldStart(shop);
         test_support::FrozenStation station(shop.app.folders.data, startup::blobsTable().decl(),
                                             shop.app.ownerPasswords);
         QVERIFY(station.holding());
-        QStringList shownTexts;
-        int windows = 0;
-        QSize smallest;
-        QSize largest;
-        test_support::whenShown<ArquivoTravado>(
-            [&](ArquivoTravado& window) {
-                ++windows;
-                smallest = window.minimumSize();
-                largest = window.maximumSize();
-                for (const char* name : {"arquivoText", "caminhoText"})
-                    shownTexts << window.findChild<QLabel*>(QLatin1String(name))->text();
-                if (retry) {
-                    station.release();
-                    QTest::keyClick(&window, Qt::Key_Return);
-                } else {
-                    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("sairButton")),
-                                      Qt::LeftButton);
-                }
-            },
-            60000);
-        const QString file = QDir(shop.app.folders.data).filePath(QStringLiteral("BLOBS.TPS"));
-        const QStringList expected{
-            QStringLiteral("O arquivo BLOBS.TPS está travado por outra estação."),
-            QStringLiteral("Caminho: ") + QDir::toNativeSeparators(file)};
-        Main frame(shop.app);
-        std::optional<QString> halt;
-        try {
-            const bool opened = frame.open();
-            QCOMPARE(opened, retry);
-        } catch (const startup::ProgramHalted& h) {
-            halt = h.text();
-        }
-        QCOMPARE(windows, 1);
-        QCOMPARE(shownTexts, expected);
-        // A fixed window: the window manager gives it no resize handle at its bottom edge.
-        QCOMPARE(smallest, largest);
-        for (const auto& m : shop.sink.shown)
-            QVERIFY2(m.caption != QStringLiteral("Erro de Acesso de Arquivo"),
-                     qPrintable(m.text));
-        if (retry) {
-            QVERIFY(!halt);
-            QVERIFY(frame.isVisible());
-            QVERIFY(frame.context().tables().table(startup::blobsTable()).isOpen());
-            QVERIFY(frame.close());
-        } else {
-            QCOMPARE(halt, std::optional(QString()));
-            QVERIFY(!frame.isVisible());
-        }
+        startWithBlobsHeld(shop, retry, [&] { station.release(); },
+                           QStringLiteral("O arquivo BLOBS.TPS está travado por outra estação."));
     }
 }
 
-// A backup copying the folder holds BLOBS, which the frame opens at start, with the locks the
-// backup script takes. The start waits and names the file as in use by another station or a
-// copy of the folder: "Tentar novamente" once the copy ended opens the frame; "Sair" ends the
-// program; never the "Disk Error" halt.
+// A backup copying the folder holds BLOBS with the locks the backup script takes. The start
+// waits and names the file as in use by another station or a copy of the folder.
 void MainFrameTest::startWaitsForATableABackupHolds()
 {
     for (const bool retry : {true, false}) {
         Shop shop;
-        shop.app.services.backupReminder = [](QWidget*) { return false; };
-        installFrameServices(shop.app);
-        {   // made by an earlier start
-            platform::tables::TableSet set(shop.app.folders.data, {}, shop.app.ownerPasswords);
-            QVERIFY(set.table(startup::blobsTable()).create());
-        }
-        const QString file = QDir(shop.app.folders.data).filePath(QStringLiteral("BLOBS.TPS"));
+        prepareHeldStart(shop);
         // The backup's own hold of the table, taken by its script, until its input closes.
         QProcess backup;
         backup.start(QStringLiteral("python3"),
@@ -705,52 +713,18 @@ void MainFrameTest::startWaitsForATableABackupHolds()
                                      "hold = b.TableHold(sys.argv[2])\n"
                                      "print('em uso' if hold.in_use else 'copiando', flush=True)\n"
                                      "sys.stdin.read()\n"),
-                      QStringLiteral(BACKUP_SCRIPT), file});
+                      QStringLiteral(BACKUP_SCRIPT),
+                      QDir(shop.app.folders.data).filePath(QStringLiteral("BLOBS.TPS"))});
         QVERIFY(backup.waitForReadyRead(20000));
         QCOMPARE(backup.readLine().trimmed(), QByteArray("copiando"));
-        QStringList shownTexts;
-        int windows = 0;
-        test_support::whenShown<ArquivoTravado>(
-            [&](ArquivoTravado& window) {
-                ++windows;
-                for (const char* name : {"arquivoText", "caminhoText"})
-                    shownTexts << window.findChild<QLabel*>(QLatin1String(name))->text();
-                if (retry) {
-                    backup.closeWriteChannel();
-                    QVERIFY(backup.waitForFinished(10000));
-                    QTest::keyClick(&window, Qt::Key_Return);
-                } else {
-                    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("sairButton")),
-                                      Qt::LeftButton);
-                }
+        startWithBlobsHeld(
+            shop, retry,
+            [&] {
+                backup.closeWriteChannel();
+                QVERIFY(backup.waitForFinished(10000));
             },
-            60000);
-        const QStringList expected{
             QStringLiteral("O arquivo BLOBS.TPS está em uso por outra estação ou por uma cópia "
-                           "da pasta."),
-            QStringLiteral("Caminho: ") + QDir::toNativeSeparators(file)};
-        Main frame(shop.app);
-        std::optional<QString> halt;
-        try {
-            const bool opened = frame.open();
-            QCOMPARE(opened, retry);
-        } catch (const startup::ProgramHalted& h) {
-            halt = h.text();
-        }
-        QCOMPARE(windows, 1);
-        QCOMPARE(shownTexts, expected);
-        for (const auto& m : shop.sink.shown)
-            QVERIFY2(m.caption != QStringLiteral("Erro de Acesso de Arquivo"),
-                     qPrintable(m.text));
-        if (retry) {
-            QVERIFY(!halt);
-            QVERIFY(frame.isVisible());
-            QVERIFY(frame.context().tables().table(startup::blobsTable()).isOpen());
-            QVERIFY(frame.close());
-        } else {
-            QCOMPARE(halt, std::optional(QString()));
-            QVERIFY(!frame.isVisible());
-        }
+                           "da pasta."));
         backup.closeWriteChannel();
         backup.waitForFinished(10000);
     }
