@@ -50,7 +50,7 @@ AccessResult fromStatus(const Status& s)
     if (s.heldElsewhere)
         return AccessResult{Refusal::Storage,
                             QStringLiteral("O cadastro de operadores está em uso por outra "
-                                           "estação ou por uma cópia da pasta: espere que ela "
+                                           "estação ou por uma cópia da pasta.\nEspere que ela "
                                            "termine e tente novamente."),
                             s};
     // Our own refusals carry their reason (a file, or why it was not used) as the detail.

@@ -134,7 +134,7 @@ TEST_F(AccessControl, loginWaitsForACopyOfTheFolderAndSaysWhoHoldsTheOperators)
     EXPECT_FALSE(held);
     EXPECT_EQ(held.result.message,
               QStringLiteral("O cadastro de operadores está em uso por outra estação ou por uma "
-                             "cópia da pasta: espere que ela termine e tente novamente."));
+                             "cópia da pasta.\nEspere que ela termine e tente novamente."));
     copy.table(operadorTable()).close();
     EXPECT_TRUE(store.login(QStringLiteral("ana"), AdminPassword));
 }
