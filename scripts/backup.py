@@ -6,22 +6,26 @@ Copia a pasta de dados inteira (tabelas, VESTRINA.SAL e o que mais houver nela; 
 quando nenhuma estação está gravando: enquanto copia, cada tabela fica fechada para gravação,
 pelos mesmos travamentos que as estações usam, e nenhuma estação começa a gravar no meio da
 cópia. Se alguma estação está com uma tabela aberta para gravação, diz qual e para sem copiar
-nada. Uma tabela com diário ("-journal") de uma gravação interrompida é copiada com ele: ao abrir
-a cópia, o sistema desfaz a gravação interrompida, como faria com a original.
+nada. Uma gravação interrompida (uma estação que caiu no meio de uma gravação deixa o diário
+"-journal" de uma tabela e, numa gravação de vários arquivos, um "super-diário" "…-mj…" que os
+diários nomeiam pelo caminho completo) também faz parar sem copiar nada: numa cópia, esses diários
+continuariam a apontar para o super-diário da pasta original, e a cópia guardaria metade da
+gravação. Abrir o programa uma vez na pasta desfaz a gravação interrompida; depois, a cópia sai.
 
 Uso:
-    backup.py [--destino PASTA] [PASTA_DE_DADOS]
+    backup.py [--destino PASTA] [--ao-fechar] [PASTA_DE_DADOS]
 
-Sem PASTA_DE_DADOS vale a pasta que o sistema grava em GUARDIX.INI ao fechar (seção
-"Diretório Cópia", chave "DiretórioPath"), procurado na pasta do programa
-(VESTRINA_PASTA_PROGRAMA), na pasta atual e na pasta acima deste script. Sem --destino vale
-VESTRINA_BACKUP_DESTINO, ou "vestrina-backups" na pasta pessoal do usuário. Assim o script serve
-como o programa de cópia de segurança do sistema ("[Programas] Backup" no vestrina.INI), que o
-chama sem argumentos.
+Os programas passam a pasta de dados em uso: o lembrete ao fechar (com --ao-fechar: a estação
+que o chamou ainda está fechando, e a cópia espera alguns segundos que ela solte as tabelas) e o
+botão de cópia do apagalote. Sem PASTA_DE_DADOS vale a pasta que o sistema grava em GUARDIX.INI
+ao fechar (seção "Diretório Cópia", chave "DiretórioPath"), procurado na pasta do programa:
+VESTRINA_PASTA_PROGRAMA, a pasta do programa da instalação, a pasta deste script (instalado, ele
+fica ao lado dos programas), a pasta atual e a pasta acima deste script. Sem --destino vale
+VESTRINA_BACKUP_DESTINO, ou "vestrina-backups" na pasta pessoal do usuário.
 
-Saída: 0 cópia feita; 1 erro (pasta, disco); 2 sistema em uso, nada copiado. O resultado também
-vai para "backup.log" no destino e, sem terminal, para uma janela (zenity, kdialog ou xmessage,
-o que houver).
+Saída: 0 cópia feita; 1 erro (pasta, disco); 2 sistema em uso, nada copiado; 3 gravação
+interrompida na pasta, nada copiado. O resultado também vai para "backup.log" no destino e, sem
+terminal, para uma janela (zenity, kdialog ou xmessage, o que houver) que não prende quem chamou.
 """
 
 import argparse
@@ -31,9 +35,11 @@ import fcntl
 import hashlib
 import os
 import shutil
+import re
 import struct
 import subprocess
 import sys
+import time
 
 # The bytes of a table's sidecar lock, as every station takes them: 0 guards the check, 1 readers,
 # 2 writers, 3 deny-read, 4 deny-write. Open-file-description locks, so the stations see ours.
@@ -41,7 +47,23 @@ GUARD, READERS, WRITERS, DENY_READ, DENY_WRITE = range(5)
 SIDECAR = ".lck"
 JOURNAL = "-journal"
 
-EXIT_DONE, EXIT_ERROR, EXIT_IN_USE = 0, 1, 2
+# SQLite writes a journal's header magic at the first sync of the journal, before any page of the
+# table changes: a journal with it is the undo of a write that did not end. A super-journal is
+# named after the first file of its transaction, "-mj" and hex digits.
+JOURNAL_MAGIC = bytes.fromhex("d9d505f920a163d7")
+SUPER_JOURNAL = re.compile(r"-mj[0-9A-Fa-f]+$")
+
+# Set by the install: the program folder the installed programs were configured with.
+INSTALLED_PROGRAM_FOLDER = ""
+
+EXIT_DONE, EXIT_ERROR, EXIT_IN_USE, EXIT_INTERRUPTED = 0, 1, 2, 3
+
+INTERRUPTED_TEXT = ("Uma gravação foi interrompida nesta pasta: abra o programa uma vez nela e "
+                    "repita a cópia")
+IN_USE_AT_CLOSING_TEXT = ("outra estação ainda está com a pasta aberta: a cópia será feita "
+                          "quando a última estação fechar")
+# How long a copy asked for by a closing station waits for that station to let its tables go.
+CLOSING_WAIT_SECONDS = 15
 
 
 class Refusal(Exception):
@@ -91,8 +113,8 @@ class TableHold:
 
 def find_data_folder():
     script_folder = os.path.dirname(os.path.abspath(__file__))
-    places = [os.environ.get("VESTRINA_PASTA_PROGRAMA", ""), os.getcwd(),
-              os.path.dirname(script_folder)]
+    places = [os.environ.get("VESTRINA_PASTA_PROGRAMA", ""), INSTALLED_PROGRAM_FOLDER,
+              script_folder, os.getcwd(), os.path.dirname(script_folder)]
     for place in places:
         ini = os.path.join(place, "GUARDIX.INI") if place else ""
         if ini and os.path.isfile(ini):
@@ -128,7 +150,45 @@ def digest(path):
     return h.hexdigest()
 
 
-def back_up(data, destination, now):
+def is_hot_journal(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read(len(JOURNAL_MAGIC)) == JOURNAL_MAGIC
+    except OSError:
+        return True   # unreadable: it may be one
+
+
+def interrupted_writes(data, files):
+    """The hot journals and the super-journals of the folder: what a write cut short leaves."""
+    return [f for f in files
+            if SUPER_JOURNAL.search(f)
+            or (f.endswith(JOURNAL) and is_hot_journal(os.path.join(data, f)))]
+
+
+def hold_tables(data, tables):
+    """Holds every table closed to writing; the holds and the first table found in use."""
+    holds = []
+    try:
+        for table in tables:
+            try:
+                hold = TableHold(os.path.join(data, table))
+            except OSError as e:
+                raise Refusal('Não foi possível travar a tabela "%s": %s' % (table, e.strerror))
+            holds.append(hold)
+            if hold.in_use:
+                return holds, table
+    except BaseException:
+        release(holds)
+        raise
+    return holds, None
+
+
+def release(holds):
+    for hold in holds:
+        hold.release()
+
+
+def back_up(data, destination, now, at_closing=False):
     if not os.path.isdir(data):
         raise Refusal('A pasta de dados "%s" não existe.' % data)
     if os.path.commonpath([data, destination]) == data:
@@ -138,22 +198,31 @@ def back_up(data, destination, now):
         raise Refusal('"%s" não parece uma pasta de dados do sistema (nenhuma tabela).' % data)
     tables = sorted(f for f in files if f.upper().endswith(".TPS")
                     or os.path.isfile(os.path.join(data, f + SIDECAR)))
-    holds = []
+    # The station that asked at its closing lets its tables go a moment later.
+    deadline = time.monotonic() + (CLOSING_WAIT_SECONDS if at_closing else 0)
+    while True:
+        holds, busy = hold_tables(data, tables)
+        if not busy or time.monotonic() >= deadline:
+            break
+        release(holds)
+        time.sleep(0.5)
     partial = None
     try:
-        for table in tables:
-            try:
-                hold = TableHold(os.path.join(data, table))
-            except OSError as e:
-                raise Refusal('Não foi possível travar a tabela "%s": %s' % (table, e.strerror))
-            holds.append(hold)
-            if hold.in_use:
-                raise Refusal('A tabela "%s" está aberta para gravação em alguma estação: o '
-                              "sistema está em uso.\nFeche o sistema em todas as estações e "
-                              "tente de novo. Nada foi copiado." % table, EXIT_IN_USE)
+        if busy:
+            if at_closing:
+                raise Refusal("Cópia de segurança não feita: %s.\n(A tabela \"%s\" está em "
+                              "uso.)" % (IN_USE_AT_CLOSING_TEXT, busy), EXIT_IN_USE)
+            raise Refusal('A tabela "%s" está aberta para gravação em alguma estação: o '
+                          "sistema está em uso.\nFeche o sistema em todas as estações e "
+                          "tente de novo. Nada foi copiado." % busy, EXIT_IN_USE)
         # Nobody writes from here on: take the list again, now that it cannot change.
         files = data_files(data)
-        journals = [f[: -len(JOURNAL)] for f in files if f.endswith(JOURNAL)]
+        # A copy of a half-done write keeps half of it once the original rolls it back: its
+        # journals name the original's super-journal by its full path.
+        left = interrupted_writes(data, files)
+        if left:
+            raise Refusal("%s.\nNada foi copiado. (Arquivos da gravação interrompida: %s)"
+                          % (INTERRUPTED_TEXT, ", ".join(left)), EXIT_INTERRUPTED)
         name = "VESTRINA-" + now.strftime("%Y-%m-%d-%H%M%S")
         final = os.path.join(destination, name)
         partial = os.path.join(destination, "." + name + ".incompleta")
@@ -177,13 +246,9 @@ def back_up(data, destination, now):
         # A copy that did not end is not left looking like one.
         if partial:
             shutil.rmtree(partial, ignore_errors=True)
-        for hold in holds:
-            hold.release()
+        release(holds)
     lines = ["Cópia de segurança feita em %s" % final,
              "%d arquivos, %.1f MB, da pasta %s." % (len(files), total / 1e6, data)]
-    for table in journals:
-        lines.append('A tabela "%s" tinha uma gravação interrompida: foi copiada com o seu '
-                     "diário, e a gravação será desfeita ao abrir a cópia." % table)
     return "\n".join(lines)
 
 
@@ -200,11 +265,20 @@ def tell(text, failed, destination):
     if sys.stdout.isatty() or not (os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY")):
         return
     title = "Cópia de segurança"
+    # xmessage draws its text and title in Latin-1, which holds every letter of Portuguese.
+    latin1 = lambda t: t.encode("latin-1", errors="replace")
     for command in (["zenity", "--error" if failed else "--info", "--title", title, "--text", text],
                     ["kdialog", "--title", title, "--error" if failed else "--msgbox", text],
-                    ["xmessage", "-center", text]):
+                    ["xmessage", "-center", "-title", latin1(title), "-buttons", "OK:0",
+                     "-default", "OK", latin1(text)]):
         if shutil.which(command[0]):
-            subprocess.run(command, check=False)
+            # The window stays after the script ends: whoever started it is not kept waiting.
+            try:
+                subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL, start_new_session=True,
+                                 close_fds=True)
+            except OSError:
+                continue
             return
 
 
@@ -212,13 +286,15 @@ def main():
     parser = argparse.ArgumentParser(description="Cópia de segurança da pasta de dados.")
     parser.add_argument("pasta", nargs="?", help="a pasta de dados")
     parser.add_argument("--destino", help="onde criar a cópia")
+    parser.add_argument("--ao-fechar", action="store_true",
+                        help="chamado por uma estação que está fechando")
     args = parser.parse_args()
     destination = (args.destino or os.environ.get("VESTRINA_BACKUP_DESTINO")
                    or os.path.join(os.path.expanduser("~"), "vestrina-backups"))
     try:
         data = args.pasta or find_data_folder()
         text = back_up(os.path.abspath(data), os.path.abspath(destination),
-                       datetime.datetime.now())
+                       datetime.datetime.now(), args.ao_fechar)
     except Refusal as refusal:
         tell(str(refusal), True, destination)
         return refusal.code

@@ -301,4 +301,32 @@ ConfiguredProgram shippedDocument(const QString& programFolder, const QString& e
                          QDir::toNativeSeparators(programFolder), key)};
 }
 
+ConfiguredProgram backupProgram(const QString& programFolder, const QString& programsFolder)
+{
+    const QString description = QStringLiteral("Programa de cópia de segurança");
+    ConfiguredProgram configured =
+        configuredProgram(programFolder, QStringLiteral("Backup"), description);
+    const bool unset = platform::ini::IniFile(programIniPath(programFolder))
+                           .value(QStringLiteral("Programas"), QStringLiteral("Backup"), QString())
+                           .trimmed()
+                           .isEmpty();
+    if (configured || !unset || programsFolder.isEmpty())
+        return configured;
+    const QString installed = QDir(programsFolder).filePath(QStringLiteral("backup.py"));
+    if (QFileInfo(installed).isFile())
+        return {QFileInfo(installed).absoluteFilePath(), {}};
+    configured.error += QStringLiteral("\n(Nem \"%1\" foi encontrado ao lado dos programas.)")
+                            .arg(QDir::toNativeSeparators(installed));
+    return configured;
+}
+
+QStringList backupArguments(const QString& dataFolder, bool atClosing)
+{
+    QStringList arguments;
+    if (atClosing)
+        arguments << QStringLiteral("--ao-fechar");
+    arguments << QDir::cleanPath(platform::ini::normalizePath(dataFolder));
+    return arguments;
+}
+
 } // namespace shell

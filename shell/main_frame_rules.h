@@ -154,5 +154,12 @@ QString installedDocumentsFolder(const QString& executableFolder);
 ConfiguredProgram shippedDocument(const QString& programFolder, const QString& executableFolder,
                                   const QString& key, const QString& file,
                                   const QString& description);
+// The backup program: [Programas] "Backup" when set, else "backup.py" as the install puts it
+// beside the programs (`programsFolder`: the folder of the running executable).
+ConfiguredProgram backupProgram(const QString& programFolder, const QString& programsFolder);
+// What the backup program is given: the data folder in use, to copy; `atClosing` when the
+// station that asks is closing (the copy then waits a moment for it to let its tables go, and
+// says so when another station still has the folder open).
+QStringList backupArguments(const QString& dataFolder, bool atClosing);
 
 } // namespace shell

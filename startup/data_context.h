@@ -27,9 +27,13 @@ using LayoutUpgradeHook =
 
 // What the operator answers when a table file stays locked by another station past every wait.
 enum class LockedFileAnswer { Retry, Quit };
-// Asks the operator about the table file `filePath` that another station keeps locked (a
-// station frozen in the middle of a commit: a suspended computer, a stalled network mount).
-using LockedFileHook = std::function<LockedFileAnswer(const QString& filePath)>;
+// Why the file cannot be had: `Locked`, another station keeps it locked (one frozen in the
+// middle of a commit: a suspended computer, a stalled network mount); `InUse`, another open
+// holds it (a station that opened it for itself alone, a backup copying the folder).
+enum class LockedFileCause { Locked, InUse };
+// Asks the operator about the table file `filePath` that stays unavailable past every wait.
+using LockedFileHook =
+    std::function<LockedFileAnswer(const QString& filePath, LockedFileCause cause)>;
 
 // One procedure's data context. The procedure's context owns it next to its TableSet, declared
 // after the TableSet so that it goes first. While it lives it is attached to the halt, which

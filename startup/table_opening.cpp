@@ -8,6 +8,8 @@
 //             past every wait (frozen in the middle of a commit): when the context has someone
 //             to ask, the operator opens again or leaves the program (the halt, with no text);
 //             otherwise it is an error like any other.
+//   5, held   another open holds the file (a backup copying the folder, a station that has it
+//             for itself alone): the file is in use, waited for and then asked about as for 32.
 //   2         missing: the layout conversion may bring an older file under the current name;
 //             otherwise the file is created empty (when allowed). If another station created it
 //             in the meantime, its file is opened, never replaced.
@@ -26,6 +28,7 @@
 #include "startup/program_halt.h"
 #include "startup/stock_messages.h"
 
+#include "platform/tables/held_open.h"
 #include "platform/tables/owner_check.h"
 #include "platform/tables/table.h"
 
@@ -74,6 +77,25 @@ bool openNoted(DataContext& ctx, TableInstance& table, int mode)
     return s || s.is(Code::AlreadyOpen);
 }
 
+// A file another open holds (a backup copying the folder, a station that has it for itself
+// alone) is let go of in a moment, most of the time: the opening waits for it as long as for a
+// lock before it asks.
+constexpr int HeldFileWaitMs = 3000;
+
+bool openWhenLetGo(DataContext& ctx, TableInstance& table, int mode)
+{
+    const Status& s = ctx.note(platform::tables::openWhenLetGo(table, mode, HeldFileWaitMs));
+    if (s && !s.is(Code::AlreadyOpen))
+        ctx.trackOpen(table);
+    return s || s.is(Code::AlreadyOpen);
+}
+
+// Locked by a station or held by another open: the operator may wait for it.
+bool unavailable(const Status& s)
+{
+    return s.is(Code::FileLocked) || s.heldElsewhere;
+}
+
 } // namespace
 
 void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed,
@@ -85,8 +107,12 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
         return;
     if (ctx.lastError().is(Code::FileLocked) && openNoted(ctx, table, openMode))
         return;
-    while (ctx.lastError().is(Code::FileLocked) && ctx.lockedFile()) {
-        if (ctx.lockedFile()(name) == LockedFileAnswer::Quit)
+    if (ctx.lastError().heldElsewhere && openWhenLetGo(ctx, table, openMode))
+        return;
+    while (unavailable(ctx.lastError()) && ctx.lockedFile()) {
+        const LockedFileCause cause = ctx.lastError().heldElsewhere ? LockedFileCause::InUse
+                                                                    : LockedFileCause::Locked;
+        if (ctx.lockedFile()(name, cause) == LockedFileAnswer::Quit)
             ctx.halt().halt(ErrorExitCode, {});
         if (openNoted(ctx, table, openMode))
             return;

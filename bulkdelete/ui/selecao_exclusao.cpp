@@ -145,16 +145,22 @@ void SelecaoExclusao::onOk()
     run(folder, *request);
 }
 
+// The backup of the folder typed here, the one about to be deleted from.
 void SelecaoExclusao::onBackup()
 {
-    const shell::ConfiguredProgram backup = shell::configuredProgram(
-        m_app.folders.program, QStringLiteral("Backup"),
-        QStringLiteral("Programa de cópia de segurança"));
+    const QString folder = trimmedFolder(m_ui->CAMINHODADOS->text());
+    if (const auto problem = folderProblem(folder)) {
+        tell(*problem);
+        m_ui->CAMINHODADOS->setFocus();
+        return;
+    }
+    const shell::ConfiguredProgram backup =
+        shell::backupProgram(m_app.folders.program, QCoreApplication::applicationDirPath());
     if (!backup) {
         tell(backup.error);
         return;
     }
-    if (!QProcess::startDetached(backup.path, {}))
+    if (!QProcess::startDetached(backup.path, shell::backupArguments(folder, false)))
         tell(QStringLiteral("Não foi possível iniciar \"%1\".").arg(backup.path));
 }
 

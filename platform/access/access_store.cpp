@@ -4,6 +4,7 @@
 #include "platform/access/access_tables.h"
 #include "platform/files/file_lock.h"
 #include "platform/files/regular_file.h"
+#include "platform/tables/held_open.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,10 @@ Q_LOGGING_CATEGORY(lcAccess, "vestrina.access")
 using namespace platform::tables;
 
 constexpr int TransactionWaitMs = 2000;
+
+// How long an operation waits for the tables while another open holds them (a backup copying
+// the folder), as an open waits for a lock.
+constexpr int HeldTableWaitMs = 3000;
 
 // Guards the creation of the two tables, so that two stations starting on an empty folder never
 // both create (and so replace) them.
@@ -42,6 +47,12 @@ AccessResult fromStatus(const Status& s)
                                                              "que não podem ser gravados."));
     qCWarning(lcAccess) << "cadastro de operadores:" << s.runtimeCode << s.runtimeText
                         << s.engineText;
+    if (s.heldElsewhere)
+        return AccessResult{Refusal::Storage,
+                            QStringLiteral("O cadastro de operadores está em uso por outra "
+                                           "estação ou por uma cópia da pasta.\nEspere que ela "
+                                           "termine e tente novamente."),
+                            s};
     // Our own refusals carry their reason (a file, or why it was not used) as the detail.
     const QString detail = s.engineCode == 0 && !s.engineText.isEmpty()
         ? QStringLiteral("\n") + s.engineText
@@ -160,12 +171,12 @@ struct Tables {
             if (auto s = ensureTables(set.dataFolder()); !s)
                 return s;
         }
-        if (auto s = ope.open(); !s) {
+        if (auto s = openWhenLetGo(ope, OpenMode::Shared, HeldTableWaitMs); !s) {
             if (missing && s.is(Code::FileNotFound))
                 *missing = true;
             return s;
         }
-        return dir.open();
+        return openWhenLetGo(dir, OpenMode::Shared, HeldTableWaitMs);
     }
 
     // Opens both tables (`create`: missing ones made first) and begins a transaction over them,

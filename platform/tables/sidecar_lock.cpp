@@ -80,9 +80,12 @@ Status SidecarLock::acquire(const QString& tablePath, int mode)
         || (wantWrite && heldByOthers(fd, DenyWrite)) || (denyRead && heldByOthers(fd, Readers))
         || (denyWrite && heldByOthers(fd, Writers));
     files::unlock(fd, oneByte(Guard));
-    if (conflict)
-        return Status::error(Code::AccessDenied,
-                             QStringLiteral("arquivo em uso por outra estação ou janela"));
+    if (conflict) {
+        Status inUse = Status::error(Code::AccessDenied,
+                                     QStringLiteral("arquivo em uso por outra estação ou janela"));
+        inUse.heldElsewhere = true;
+        return inUse;
+    }
     // Removing or renaming a table unlinks its sidecar while holding it; opened just before,
     // the unlinked one would guard nothing, so take the one now under the name.
     if (!files::stillNamed(AT_FDCWD, path, fd)) {

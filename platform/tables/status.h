@@ -38,6 +38,10 @@ struct [[nodiscard]] Status {
     QString runtimeText;   // the Portuguese text of that code
     int engineCode = 0;    // SQLite's own code, when the engine failed
     QString engineText;    // SQLite's own words, or the detail of our own refusal
+    // An open refused (code 5) because another open of the file holds a mode this one conflicts
+    // with (a station that opened it for itself alone, a backup copying the folder): the file is
+    // in use for now, not forbidden to this station.
+    bool heldElsewhere = false;
     explicit operator bool() const { return runtimeCode == 0; }
     bool is(Code c) const { return runtimeCode == static_cast<int>(c); }
 

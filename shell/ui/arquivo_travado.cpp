@@ -17,10 +17,19 @@
 
 namespace shell {
 
-ArquivoTravado::ArquivoTravado(const QString& filePath, QWidget* parent)
+ArquivoTravado::ArquivoTravado(const QString& filePath, startup::LockedFileCause cause,
+                               QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::ArquivoTravado>())
 {
     m_ui->setupUi(this);
+    if (cause == startup::LockedFileCause::InUse) {
+        m_ui->arquivoText->setText(QStringLiteral(
+            "O arquivo %1 está em uso por outra estação ou por uma cópia da pasta."));
+        m_ui->explicacaoText->setText(QStringLiteral(
+            "Outra estação abriu este arquivo só para ela, ou uma cópia de segurança da pasta de "
+            "dados está sendo feita. Espere que ela termine e tente novamente, ou saia do "
+            "programa."));
+    }
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
@@ -42,9 +51,10 @@ ArquivoTravado::ArquivoTravado(const QString& filePath, QWidget* parent)
 
 ArquivoTravado::~ArquivoTravado() = default;
 
-startup::LockedFileAnswer askLockedFile(AppState& app, const QString& filePath)
+startup::LockedFileAnswer askLockedFile(AppState& app, const QString& filePath,
+                                        startup::LockedFileCause cause)
 {
-    ArquivoTravado window(filePath, QApplication::activeWindow());
+    ArquivoTravado window(filePath, cause, QApplication::activeWindow());
     // At start the frame has not read the screen font yet.
     if (!app.screenFontRead && !app.folders.program.isEmpty()) {
         readScreenFont(app.folders.program, app.screenFont);

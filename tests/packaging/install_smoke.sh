@@ -2,9 +2,10 @@
 # Installs the build into a temporary prefix and checks what a shop machine gets: the three
 # programs and their menu entries (valid for desktop-file-validate, naming the installed program
 # by its full path, and the icon), the icon, the manual, Opiniao.txt and Info.txt where the
-# programs look for them, no library missing, and the installed vestrina,
-# started offscreen on a fresh program folder, reaching its first window (the login asking for
-# the first administrator of an empty data folder).
+# programs look for them, no library missing, the installed vestrina, started offscreen on a
+# fresh program folder, reaching its first window (the login asking for the first administrator
+# of an empty data folder), and the backup script installed beside the programs, which, run by
+# hand from elsewhere, copies the data folder named in the GUARDIX.INI of bin/.
 #
 #   install_smoke.sh CMAKE BUILD_DIR
 set -euo pipefail
@@ -51,6 +52,7 @@ if [ -s "$docs/VESTRINA_TUTORIAL.html" ]; then
     grep -q "\[Portas\]" "$docs/VESTRINA_TUTORIAL.html" \
         || fail "o manual não traz o README (a seção de impressão)"
 fi
+[ -x "$prefix/bin/backup.py" ] || fail "script de cópia ausente: bin/backup.py"
 [ "$failed" -eq 0 ] || exit 1
 
 # A fresh program folder whose vestrina.INI names an empty data folder, and a home of its own.
@@ -77,4 +79,17 @@ cat "$work/vestrina.log"
 grep -q "^pasta de dados: $data\$" "$work/vestrina.log" || fail "vestrina não abriu $data"
 grep -q "^janela aberta: shell::SplashLogin\$" "$work/vestrina.log" \
     || fail "vestrina instalado não mostrou a janela de login"
+
+# The program folder as installed is bin/: the GUARDIX.INI the main program writes there at its
+# closing names the data folder, and the script run by hand, from another folder, finds it.
+printf '[Diretório Cópia]\r\nDiretórioPath=%s/\r\n' "$data" >"$prefix/bin/GUARDIX.INI"
+backup_status=0
+(
+    cd "$home"
+    env -u VESTRINA_PASTA_PROGRAMA -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" \
+        timeout 60 "$prefix/bin/backup.py" --destino "$work/copias"
+) >"$work/backup.log" 2>&1 || backup_status=$?
+cat "$work/backup.log"
+[ "$backup_status" -eq 0 ] || fail "backup.py instalado terminou com $backup_status"
+ls -d "$work/copias"/VESTRINA-* >/dev/null 2>&1 || fail "backup.py instalado não fez a cópia"
 [ "$failed" -eq 0 ]

@@ -20,6 +20,7 @@
 #include <bit>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -107,6 +108,35 @@ TEST_F(AccessControl, emptyStoreTakesItsFirstAdministratorOnceAndOnlyWithAConfir
     EXPECT_EQ(late.result.refusal, Refusal::AlreadyStarted);
     EXPECT_EQ(store.operatorCount(), 1);
     EXPECT_FALSE(store.login(QStringLiteral("bia"), AdminPassword));
+}
+
+// A backup copying the folder holds the operators (read, nobody else writing): a login waits a
+// moment for it; held past the wait, the refusal says the file is in use by another station or
+// a copy of the folder, and the next login, once the copy ended, goes in.
+TEST_F(AccessControl, loginWaitsForACopyOfTheFolderAndSaysWhoHoldsTheOperators)
+{
+    firstAdmin();
+    const int copying = platform::tables::OpenMode::ReadOnly | platform::tables::OpenMode::DenyWrite;
+    {
+        auto copy = std::make_unique<TableSet>(folder.path());
+        ASSERT_TRUE(copy->table(operadorTable()).open(copying));
+        std::thread ends([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            copy.reset();
+        });
+        const auto r = store.login(QStringLiteral("ana"), AdminPassword);
+        ends.join();
+        EXPECT_TRUE(r) << r.result.message.toStdString();
+    }
+    TableSet copy(folder.path());
+    ASSERT_TRUE(copy.table(operadorTable()).open(copying));
+    const auto held = store.login(QStringLiteral("ana"), AdminPassword);
+    EXPECT_FALSE(held);
+    EXPECT_EQ(held.result.message,
+              QStringLiteral("O cadastro de operadores está em uso por outra estação ou por uma "
+                             "cópia da pasta.\nEspere que ela termine e tente novamente."));
+    copy.table(operadorTable()).close();
+    EXPECT_TRUE(store.login(QStringLiteral("ana"), AdminPassword));
 }
 
 TEST_F(AccessControl, loginAcceptsOnlyTheRightPairAndRefusesAlikeUnknownLoginsAndWrongPasswords)

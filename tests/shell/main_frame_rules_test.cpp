@@ -244,6 +244,38 @@ TEST(MainFrameRules, shippedDocumentsComeFromTheProgramFolderOrTheInstall)
         EXPECT_TRUE(missing.error.contains(part)) << missing.error.toStdString();
 }
 
+// The backup program without [Programas] "Backup": the script installed beside the programs;
+// a configured one goes first, and with neither the message names both places.
+TEST(MainFrameRules, theBackupProgramIsTheScriptBesideTheProgramsUnlessOneIsConfigured)
+{
+    test_support::DataFolder program;
+    test_support::DataFolder bin;
+    const QString installed = bin.file(QStringLiteral("backup.py"));
+    const ConfiguredProgram missing = backupProgram(program.path(), bin.path());
+    EXPECT_FALSE(missing);
+    EXPECT_TRUE(missing.error.contains(QStringLiteral("caminho não configurado")));
+    EXPECT_TRUE(missing.error.contains(installed)) << missing.error.toStdString();
+
+    writeFile(installed, "#!/usr/bin/env python3\n");
+    EXPECT_EQ(backupProgram(program.path(), bin.path()).path, installed);
+
+    const QString configured = program.file(QStringLiteral("guardix"));
+    writeFile(configured, "#!/bin/sh\n");
+    writeFile(program.file(QStringLiteral("vestrina.INI")),
+              QStringLiteral("[Programas]\r\nBackup=%1\r\n").arg(configured).toUtf8());
+    EXPECT_EQ(backupProgram(program.path(), bin.path()).path, configured);
+    // A configured path that is wrong is told, never replaced by the installed script.
+    writeFile(program.file(QStringLiteral("vestrina.INI")),
+              "[Programas]\r\nBackup=/nao/existe/copia\r\n");
+    EXPECT_TRUE(backupProgram(program.path(), bin.path())
+                    .error.contains(QStringLiteral("programa não encontrado")));
+
+    EXPECT_EQ(backupArguments(QStringLiteral("/dados/loja\\"), true),
+              (QStringList{QStringLiteral("--ao-fechar"), QStringLiteral("/dados/loja")}));
+    EXPECT_EQ(backupArguments(QStringLiteral("/dados/loja"), false),
+              QStringList{QStringLiteral("/dados/loja")});
+}
+
 TEST(MainFrameRules, enterAsTabComesFromTheLastSettingsRecord)
 {
     frame_test::Program program;

@@ -5,7 +5,7 @@
 // large file on a slow disk, for another station to meet). Ends with 3 when stopped, 0 when
 // converted, 2 after a message.
 #include "startup/layout_conversion.h"
-#include "startup/message_sink.h"
+#include "tests/startup/printing_sink.h"
 
 #include <cstdio>
 #include <map>
@@ -15,16 +15,6 @@
 namespace {
 
 constexpr int Stopped = 3;
-
-class PrintingSink final : public startup::MessageSink {
-public:
-    int show(const startup::MessageRequest& request) override
-    {
-        std::printf("%s\n", request.text.toLocal8Bit().constData());
-        std::fflush(stdout);
-        return static_cast<int>(request.defaultButton);
-    }
-};
 
 } // namespace
 
@@ -39,7 +29,7 @@ int main(int argc, char* argv[])
         {"reserva", startup::CopyMoment::BackupKept},
         {"trocado", startup::CopyMoment::Replaced}};
 
-    PrintingSink sink;
+    startup_test::PrintingSink sink;
     startup::LayoutConversion conv{sink, QString::fromLocal8Bit(argv[1])};
     conv.runCopy = [&](startup::LayoutCopy& copy, const QString&) {
         while (copy.step() == startup::LayoutCopy::Progress::Copying) {

@@ -9,15 +9,18 @@
 #include "tests/support/frozen_station.h"
 #include "tests/support/table_rows.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -235,9 +238,10 @@ TEST(TableOpening, fileLockedByAFrozenStationIsPutToTheOperator)
         ASSERT_TRUE(station.holding());
         QStringList asked;
         if (c.hook)
-            a.ctx.setLockedFile([&](const QString& path) {
+            a.ctx.setLockedFile([&](const QString& path, startup::LockedFileCause cause) {
                 const int turn = static_cast<int>(asked.size());
                 asked << path;
+                EXPECT_EQ(cause, startup::LockedFileCause::Locked);
                 if (turn == c.releaseBeforeAnswer)
                     station.release();
                 return turn < static_cast<int>(c.answers.size()) ? c.answers[turn]
@@ -265,6 +269,81 @@ TEST(TableOpening, fileLockedByAFrozenStationIsPutToTheOperator)
         EXPECT_EQ(t.isOpen(), c.opens);
         if (c.opens) {
             EXPECT_EQ(t.records(), 2);
+        }
+    }
+}
+
+// A copy of the folder holds the file (read, nobody else writing: the backup's hold) or a
+// station has it for itself alone: the file is in use. The opening waits a moment for it; then
+// the operator is asked, told it is in use (not locked), and waits or leaves without the
+// "Disk Error" halt, which remains only for a context with nobody to ask.
+TEST(TableOpening, fileHeldByACopyOfTheFolderIsWaitedForAndPutToTheOperator)
+{
+    using startup::LockedFileAnswer;
+    struct Case {
+        const char* name;
+        int holdMode;
+        bool hook;
+        int letGoAfterMs;                  // -1: held until the operator is asked
+        std::vector<LockedFileAnswer> answers;
+        bool opens;
+        std::optional<QString> halt;
+    };
+    const int copying = OpenMode::ReadOnly | OpenMode::DenyWrite;
+    const Case cases[] = {
+        {"let go during the wait", copying, true, 800, {}, true, std::nullopt},
+        {"retried once the copy ended", copying, true, -1, {LockedFileAnswer::Retry}, true,
+         std::nullopt},
+        {"left the program", copying, true, -1, {LockedFileAnswer::Quit}, false, QString()},
+        {"a station with it for itself alone", OpenMode::Exclusive, true, -1,
+         {LockedFileAnswer::Retry}, true, std::nullopt},
+        {"nobody to ask", copying, false, -1, {}, false, QStringLiteral("Disk Error")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Access a;
+        seedPecas(a.folder.path(), 2);
+        const QString file = a.folder.file(QStringLiteral("ROUPA.TPS"));
+        auto holder = std::make_unique<TableSet>(a.folder.path());
+        ASSERT_TRUE(holder->table(pecaTable()).open(c.holdMode));
+        std::thread letGo;
+        if (c.letGoAfterMs >= 0)
+            letGo = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.letGoAfterMs));
+                holder.reset();
+            });
+        std::vector<startup::LockedFileCause> causes;
+        if (c.hook)
+            a.ctx.setLockedFile([&](const QString& path, startup::LockedFileCause cause) {
+                EXPECT_EQ(path, file);
+                causes.push_back(cause);
+                const std::size_t turn = causes.size() - 1;
+                holder.reset();
+                return turn < c.answers.size() ? c.answers[turn] : LockedFileAnswer::Quit;
+            });
+        auto& t = a.tables.table(pecaTable());
+        std::optional<QString> halt;
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            startup::OpenTableChecked(a.ctx, t);
+        } catch (const ProgramHalted& h) {
+            halt = h.text();
+        }
+        if (letGo.joinable())
+            letGo.join();
+        EXPECT_EQ(halt, c.halt);
+        EXPECT_EQ(causes, std::vector<startup::LockedFileCause>(
+                              c.answers.size(), startup::LockedFileCause::InUse));
+        EXPECT_EQ(t.isOpen(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(t.records(), 2);
+        }
+        if (c.halt == QStringLiteral("Disk Error")) {
+            EXPECT_EQ(a.captions(), QStringList{QStringLiteral("Erro de Acesso de Arquivo")});
+            EXPECT_GE(clock.elapsed(), 2500);   // it waited before it gave up
+        } else {
+            EXPECT_TRUE(a.sink.shown.empty());
         }
     }
 }

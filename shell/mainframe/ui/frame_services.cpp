@@ -55,7 +55,9 @@ void installFrameServices(AppState& app)
     };
     s.layoutUpgrade = layoutUpgrade(app);
     // A table another station keeps locked: the operator waits for it or leaves.
-    s.lockedFile = [&app](const QString& filePath) { return askLockedFile(app, filePath); };
+    s.lockedFile = [&app](const QString& filePath, startup::LockedFileCause cause) {
+        return askLockedFile(app, filePath, cause);
+    };
     // The frame checks every table with a layout history before its login.
     s.upgradeTableLayouts = [&app](ProcedureContext& context) {
         // Passwords that open none of the folder's files are told as such, before anything

@@ -566,6 +566,20 @@ void Main::openManual()
                         .arg(manual.path));
 }
 
+// The backup the operator asked for at closing, of the data folder this station used.
+void Main::startBackup()
+{
+    const ConfiguredProgram backup =
+        backupProgram(m_app.folders.program, QCoreApplication::applicationDirPath());
+    if (!backup) {
+        tell(m_app, backup.error);
+        return;
+    }
+    if (!QProcess::startDetached(backup.path, backupArguments(dataFolderText(), true)))
+        tell(m_app, QStringLiteral("Cópia de segurança: não foi possível iniciar \"%1\".")
+                        .arg(backup.path));
+}
+
 // The menu style in use, on the menu bar and every menu under it; no style is "OFF", the plain
 // look, as is a name no style has.
 void Main::applyMenuTheme(const QString& name)
@@ -684,7 +698,7 @@ void Main::closingSequence()
         m_context->releaseTable(tables.table(startup::usuarioTable()));
         m_tablesOpened = false;
         if (m_backupRequested)
-            startProgram(QStringLiteral("Backup"), QStringLiteral("Cópia de segurança"), false);
+            startBackup();
     }
     (void)writeSetupVersion(m_app.folders.program, versionText(m_app.version));
     if (m_trayRetry)

@@ -87,6 +87,7 @@ private:
     void applyMenuTheme(const QString& name);
     void runSecurity(SecurityAction action, const char* procedure);
     void startProgram(const QString& key, const QString& description, bool document);
+    void startBackup();
     void showTrayIcon();
     bool closeChildren();
     void prepareClosing();

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -105,6 +106,7 @@ private slots:
     void anEmptyBoundOrAWrongFolderRunsNothing();
     void aClickIntoAPaddedBoundLetsTheUserTypeOverIt();
     void startsWithCoreDumpsOff();
+    void theBackupButtonCopiesTheFolderTypedInTheWindow();
 };
 
 void SelecaoExclusaoTest::eachOptionRemovesItsOrdersBoundsIncludedAndEndsWithTrabalhoEncerrado()
@@ -296,6 +298,55 @@ void SelecaoExclusaoTest::aClickIntoAPaddedBoundLetsTheUserTypeOverIt()
 void SelecaoExclusaoTest::startsWithCoreDumpsOff()
 {
     test_support::checkStartsWithCoreDumpsOff(&bulkdelete::BulkDeleteMain);
+}
+
+// The backup button copies the folder typed in the window, the one about to be deleted from,
+// not the one the main program last closed on; a folder that is no data folder starts nothing.
+void SelecaoExclusaoTest::theBackupButtonCopiesTheFolderTypedInTheWindow()
+{
+    Setup s;
+    test_support::DataFolder lastClosed;
+    QVERIFY(bulkdelete::writeDataFolder(s.settings(), lastClosed.path()));
+    // The backup program as configured: it notes the arguments it was given.
+    const QString said = s.config.file(QStringLiteral("argumentos.txt"));
+    const QString backup = s.config.file(QStringLiteral("copia.sh"));
+    test_support::writeAll(backup, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp'\n"
+                                                  "mv '%1.tmp' '%1'\n")
+                                       .arg(said)
+                                       .toUtf8());
+    QVERIFY(QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    test_support::writeAll(s.config.file(QStringLiteral("vestrina.INI")),
+                           QStringLiteral("[Programas]\r\nBackup=%1\r\n").arg(backup).toUtf8());
+
+    bulkdelete::SelecaoExclusao window(s.app, s.settings());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QLineEdit* folder = field(window, "CAMINHODADOS");
+    QCOMPARE(folder->text(), lastClosed.path());
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("BUTTON_BACKUP"));
+
+    // Not a data folder: told, the focus on the folder, nothing started.
+    test_support::DataFolder empty;
+    folder->setFocus();
+    folder->selectAll();
+    QTest::keyClicks(folder, empty.path());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(int(s.sink.shown.size()), 1);
+    QVERIFY(s.sink.shown[0].text.contains(QStringLiteral("não tem as tabelas de notas")));
+    QCOMPARE(QApplication::focusWidget(), folder);
+    QTest::qWait(300);
+    QVERIFY(!QFileInfo::exists(said));
+
+    // The shop's folder, typed with a closing "/": the copy is of that folder.
+    folder->selectAll();
+    QTest::keyClicks(folder, s.data.path() + QLatin1Char('/'));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(said), 10000);
+    QCOMPARE(QString::fromUtf8(test_support::readAll(said)), s.data.path() + QLatin1Char('\n'));
+    QCOMPARE(int(s.sink.shown.size()), 1);
+    QVERIFY(window.isVisible());
+    QVERIFY(s.now() == s.before);
 }
 
 UI_TEST_CLASS(SelecaoExclusaoTest)

@@ -1635,6 +1635,8 @@ void OrderFormTest::aCancelledOrderIsMarkedAmongTheSettledOnes()
     QPointer<CadastraServico> leaving = form;
     press(Qt::Key_Escape);
     QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
+}
+
 // F11 on an order opened from the browse: without the shop's settings record the order is
 // stored and the operator told once that no note prints and where the settings are filled in;
 // with "Imprime Nota" off nothing is said; a note the printer refused is not tried again for

@@ -21,6 +21,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QApplication>
 #include <QAction>
 #include <QLabel>
@@ -37,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -166,10 +168,12 @@ private slots:
     void entryNotBuiltShowsStockMessage6();
     void enterMovesToNextFieldWhenSet();
     void closingWritesFilesAndReportsMissingBackupProgram();
+    void closingStartsTheBackupOfTheFolderInUse();
     void programServicesFillOnlyWhatIsMissing();
     void rightsWindowOpensOnlyForAdministrators();
     void panelInAWindowOfItsOwnClosesWithTheFrame();
     void startWaitsForATableAFrozenStationKeepsLocked();
+    void startWaitsForATableABackupHolds();
     void quickAccessHoldsItsCaptionsWholeAtA14PointScreenFont();
 };
 
@@ -552,6 +556,38 @@ void MainFrameTest::closingWritesFilesAndReportsMissingBackupProgram()
     QVERIFY(!value("vestrina.INI", "Main", "Maximize").isEmpty());
 }
 
+// "Sim" in the reminder: the backup program is given the data folder this station used (not
+// whatever GUARDIX.INI held) and is told that a closing station asks.
+void MainFrameTest::closingStartsTheBackupOfTheFolderInUse()
+{
+    Shop shop;
+    shop.app.services.backupReminder = [](QWidget*) { return true; };
+    const QString said = shop.programFolder.file(QStringLiteral("argumentos.txt"));
+    const QString backup = shop.programFolder.file(QStringLiteral("copia.sh"));
+    {
+        QFile script(backup);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp'\nmv '%1.tmp' '%1'\n")
+                         .arg(said)
+                         .toUtf8());
+    }
+    QVERIFY(QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(platform::ini::IniFile(shop.programFolder.file(QStringLiteral("vestrina.INI")))
+                .setValue(QStringLiteral("Programas"), QStringLiteral("Backup"), backup));
+    QVERIFY(platform::ini::IniFile(shop.programFolder.file(QStringLiteral("GUARDIX.INI")))
+                .setValue(QStringLiteral("Diretório Cópia"), QStringLiteral("DiretórioPath"),
+                          QStringLiteral("/outra/pasta/")));
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    frame.choose(-114);
+    QVERIFY(frame.isClosed());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(said), 10000);
+    QFile told(said);
+    QVERIFY(told.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(told.readAll()),
+             QStringLiteral("--ao-fechar\n") + shop.app.folders.data + QLatin1Char('\n'));
+}
+
 void MainFrameTest::programServicesFillOnlyWhatIsMissing()
 {
     Shop shop;
@@ -625,6 +661,73 @@ void MainFrameTest::panelInAWindowOfItsOwnClosesWithTheFrame()
     QCOMPARE(shop.app.liveContexts.size(), std::size_t{1});   // the frame's own
 }
 
+namespace {
+
+// A shop whose BLOBS, which the frame opens at start, was made by an earlier start.
+void prepareHeldStart(Shop& shop)
+{
+    shop.app.services.backupReminder = [](QWidget*) { return false; };
+    shop.app.tableWaitMs = 200;   // the holder never lets go by itself: no need to wait long
+    installFrameServices(shop.app);
+    platform::tables::TableSet set(shop.app.folders.data, {}, shop.app.ownerPasswords);
+    QVERIFY(set.table(startup::blobsTable()).create());
+}
+
+// Opens the frame while BLOBS is held by someone else: the start shows the held-file window
+// once, with `firstLine` and the file's path, fixed in size; "Tentar novamente" (Enter) after
+// `letGo` opens the table and the frame, "Sair" ends the program without the "Disk Error" halt.
+void startWithBlobsHeld(Shop& shop, bool retry, const std::function<void()>& letGo,
+                        const QString& firstLine)
+{
+    QStringList shownTexts;
+    int windows = 0;
+    QSize smallest;
+    QSize largest;
+    test_support::whenShown<ArquivoTravado>(
+        [&](ArquivoTravado& window) {
+            ++windows;
+            smallest = window.minimumSize();
+            largest = window.maximumSize();
+            for (const char* name : {"arquivoText", "caminhoText"})
+                shownTexts << window.findChild<QLabel*>(QLatin1String(name))->text();
+            if (retry) {
+                letGo();
+                QTest::keyClick(&window, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("sairButton")),
+                                  Qt::LeftButton);
+            }
+        },
+        60000);
+    const QString file = QDir(shop.app.folders.data).filePath(QStringLiteral("BLOBS.TPS"));
+    const QStringList expected{firstLine, QStringLiteral("Caminho: ") + QDir::toNativeSeparators(file)};
+    Main frame(shop.app);
+    std::optional<QString> halt;
+    try {
+        const bool opened = frame.open();
+        QCOMPARE(opened, retry);
+    } catch (const startup::ProgramHalted& h) {
+        halt = h.text();
+    }
+    QCOMPARE(windows, 1);
+    QCOMPARE(shownTexts, expected);
+    // A fixed window: the window manager gives it no resize handle at its bottom edge.
+    QCOMPARE(smallest, largest);
+    for (const auto& m : shop.sink.shown)
+        QVERIFY2(m.caption != QStringLiteral("Erro de Acesso de Arquivo"), qPrintable(m.text));
+    if (retry) {
+        QVERIFY(!halt);
+        QVERIFY(frame.isVisible());
+        QVERIFY(frame.context().tables().table(startup::blobsTable()).isOpen());
+        QVERIFY(frame.close());
+    } else {
+        QCOMPARE(halt, std::optional(QString()));
+        QVERIFY(!frame.isVisible());
+    }
+}
+
+} // namespace
+
 // Another station froze in the middle of a commit on BLOBS, which the frame opens at start. The
 // start names the file and waits: "Tentar novamente" (Enter) once the station woke up opens the
 // table and the frame; "Sair" ends the program without the "Disk Error" halt.
@@ -632,64 +735,47 @@ void MainFrameTest::startWaitsForATableAFrozenStationKeepsLocked()
 {
     for (const bool retry : {true, false}) {
         Shop shop;
-        shop.app.services.backupReminder = [](QWidget*) { return false; };
-        shop.app.tableWaitMs = 200;   // the frozen station never lets go: no need to wait long
-        installFrameServices(shop.app);
-        {   // made by an earlier start
-            platform::tables::TableSet set(shop.app.folders.data, {}, shop.app.ownerPasswords);
-            QVERIFY(set.table(startup::blobsTable()).create());
-        }
+        prepareHeldStart(shop);
         test_support::FrozenStation station(shop.app.folders.data, startup::blobsTable().decl(),
                                             shop.app.ownerPasswords);
         QVERIFY(station.holding());
-        QStringList shownTexts;
-        int windows = 0;
-        QSize smallest;
-        QSize largest;
-        test_support::whenShown<ArquivoTravado>(
-            [&](ArquivoTravado& window) {
-                ++windows;
-                smallest = window.minimumSize();
-                largest = window.maximumSize();
-                for (const char* name : {"arquivoText", "caminhoText"})
-                    shownTexts << window.findChild<QLabel*>(QLatin1String(name))->text();
-                if (retry) {
-                    station.release();
-                    QTest::keyClick(&window, Qt::Key_Return);
-                } else {
-                    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("sairButton")),
-                                      Qt::LeftButton);
-                }
+        startWithBlobsHeld(shop, retry, [&] { station.release(); },
+                           QStringLiteral("O arquivo BLOBS.TPS está travado por outra estação."));
+    }
+}
+
+// A backup copying the folder holds BLOBS with the locks the backup script takes. The start
+// waits and names the file as in use by another station or a copy of the folder.
+void MainFrameTest::startWaitsForATableABackupHolds()
+{
+    for (const bool retry : {true, false}) {
+        Shop shop;
+        prepareHeldStart(shop);
+        // The backup's own hold of the table, taken by its script, until its input closes.
+        QProcess backup;
+        backup.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import importlib.util, sys\n"
+                                     "spec = importlib.util.spec_from_file_location('b', sys.argv[1])\n"
+                                     "b = importlib.util.module_from_spec(spec)\n"
+                                     "spec.loader.exec_module(b)\n"
+                                     "hold = b.TableHold(sys.argv[2])\n"
+                                     "print('em uso' if hold.in_use else 'copiando', flush=True)\n"
+                                     "sys.stdin.read()\n"),
+                      QStringLiteral(BACKUP_SCRIPT),
+                      QDir(shop.app.folders.data).filePath(QStringLiteral("BLOBS.TPS"))});
+        QVERIFY(backup.waitForReadyRead(20000));
+        QCOMPARE(backup.readLine().trimmed(), QByteArray("copiando"));
+        startWithBlobsHeld(
+            shop, retry,
+            [&] {
+                backup.closeWriteChannel();
+                QVERIFY(backup.waitForFinished(10000));
             },
-            60000);
-        const QString file = QDir(shop.app.folders.data).filePath(QStringLiteral("BLOBS.TPS"));
-        const QStringList expected{
-            QStringLiteral("O arquivo BLOBS.TPS está travado por outra estação."),
-            QStringLiteral("Caminho: ") + QDir::toNativeSeparators(file)};
-        Main frame(shop.app);
-        std::optional<QString> halt;
-        try {
-            const bool opened = frame.open();
-            QCOMPARE(opened, retry);
-        } catch (const startup::ProgramHalted& h) {
-            halt = h.text();
-        }
-        QCOMPARE(windows, 1);
-        QCOMPARE(shownTexts, expected);
-        // A fixed window: the window manager gives it no resize handle at its bottom edge.
-        QCOMPARE(smallest, largest);
-        for (const auto& m : shop.sink.shown)
-            QVERIFY2(m.caption != QStringLiteral("Erro de Acesso de Arquivo"),
-                     qPrintable(m.text));
-        if (retry) {
-            QVERIFY(!halt);
-            QVERIFY(frame.isVisible());
-            QVERIFY(frame.context().tables().table(startup::blobsTable()).isOpen());
-            QVERIFY(frame.close());
-        } else {
-            QCOMPARE(halt, std::optional(QString()));
-            QVERIFY(!frame.isVisible());
-        }
+            QStringLiteral("O arquivo BLOBS.TPS está em uso por outra estação ou por uma cópia "
+                           "da pasta."));
+        backup.closeWriteChannel();
+        backup.waitForFinished(10000);
     }
 }
 
