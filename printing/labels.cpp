@@ -3,6 +3,7 @@
 #include "printing/labels.h"
 
 #include "platform/report/band_printer.h"
+#include "platform/tables/collation.h"
 #include "platform/tables/typed.h"
 #include "shell/procedure_context.h"
 #include "startup/stock_messages.h"
@@ -290,9 +291,10 @@ QString addressKey(const AddressSelection& selection)
 bool inAddressRange(const startup::ClientesRecord& client, const AddressSelection& selection)
 {
     if (selection.kind == u"B") {
-        const QString bairro = client.bairro.trimmed().toUpper();
-        return !bairro.isEmpty() && bairro >= selection.bairro1.trimmed().toUpper()
-               && bairro <= selection.bairro2.trimmed().toUpper();
+        const QString bairro = client.bairro.trimmed();
+        return !bairro.isEmpty()
+            && platform::tables::inFoldedRange(bairro, selection.bairro1.trimmed(),
+                                               selection.bairro2.trimmed());
     }
     if (selection.kind == u"C") {
         const QString cep = client.cep.trimmed();

@@ -190,6 +190,39 @@ TEST_F(Labels, blankStartLabelsAndCopiesFillTheRowsTheArithmeticSays)
     }
 }
 
+// Neighbourhoods that begin with an accented letter are in the ranges their letter is in:
+// "Água Rasa" from "A" to thirty "Z" (every client with a neighbourhood), "Ípsilon" from "i"
+// to "J", and a bound typed without accents or in other letters takes the same name.
+TEST_F(Labels, neighbourhoodRangesTakeAccentedNamesWithTheirLetter)
+{
+    test_support::ShopData shop;
+    client(shop, 6, "Fábio", "Água Rasa", "03181000", "");
+    client(shop, 7, "Gil", "Ípsilon", "03181001", "");
+    ASSERT_TRUE(shop.writeTo(context->data()));
+    struct Case {
+        const char* low;
+        const char* high;
+        QStringList names;   // sorted
+    };
+    const Case cases[] = {
+        {"A", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ",
+         {"Ana", "Bia", "Duda", "Edu", "Fábio", "Gil",
+          QStringLiteral("Maria da Conceição Albuquerque Figueiredo de Souza").left(33)}},
+        {"i", "J", {"Gil"}},
+        {"agua rasa", "AGUA RASA", {"Fábio"}},
+        {"Meier", "meier", {"Edu"}},
+    };
+    for (const Case& c : cases) {
+        AddressSelection s;
+        s.kind = QStringLiteral("B");
+        s.bairro1 = QString::fromUtf8(c.low);
+        s.bairro2 = QString::fromUtf8(c.high);
+        QStringList names = record(*makeAddressLabels(*context, letterThreeAcross(), s), 3).names;
+        names.sort();
+        EXPECT_EQ(names, c.names) << c.low << " " << names.join(u'|').toStdString();
+    }
+}
+
 TEST_F(Labels, birthdaysComeDayFirstAndAnEmptyRunPrintsOnlyItsBlankLabels)
 {
     const auto d = letterThreeAcross();
