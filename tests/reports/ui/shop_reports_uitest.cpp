@@ -87,6 +87,10 @@ private:
     shell::Response run(const QString& procedure,
                         const std::function<void(reports::SelectionWindow&)>& type,
                         const QString& pdf = {});
+    // Opens `procedure`, reads what `names` show (an entry's or a list's text, a choice's value
+    // when it is checked, else "-"), lets `act` type, then presses "&Não".
+    QStringList openAndCancel(const QString& procedure, const QStringList& names,
+                              const std::function<void(reports::SelectionWindow&)>& act);
 
     std::unique_ptr<frame_test::Program> m_program;
     std::unique_ptr<shell::ProcedureContext> m_context;
@@ -135,6 +139,35 @@ shell::Response ShopReportsUiTest::run(const QString& procedure,
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     [&] { QVERIFY2(pdfError.isEmpty(), qPrintable(pdfError)); }();
     return response;
+}
+
+QStringList ShopReportsUiTest::openAndCancel(
+    const QString& procedure, const QStringList& names,
+    const std::function<void(reports::SelectionWindow&)>& act)
+{
+    QWidget* made = m_program->app.services.procedures.at(procedure)(*m_context);
+    auto* window = qobject_cast<reports::SelectionWindow*>(made);
+    QStringList shown;
+    if (!window)
+        return shown;
+    QTimer::singleShot(0, window, [&, window] {
+        QApplication::setActiveWindow(window->window());
+        QVERIFY(QTest::qWaitForWindowActive(window->window()));
+        for (const QString& name : names) {
+            if (QLineEdit* edit = window->entry(name))
+                shown << edit->text();
+            else if (QComboBox* list = window->list(name))
+                shown << list->currentText();
+            else if (QRadioButton* radio = window->choice(name))
+                shown << (radio->isChecked() ? name : QStringLiteral("-"));
+        }
+        if (act)
+            act(*window);
+        QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+    });
+    window->exec(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return shown;
 }
 
 void ShopReportsUiTest::everyShopReportOfTheMenuIsRegistered()
@@ -459,23 +492,7 @@ void ShopReportsUiTest::aWindowOpensWithEveryDelivererAndTheCurrentMonthOrItsOwn
     // Opens `procedure`, reads its entries, lets `act` type, then presses "&Não".
     const auto open = [this](const QString& procedure, const QStringList& names,
                              const std::function<void(reports::SelectionWindow&)>& act) {
-        QWidget* made = m_program->app.services.procedures.at(procedure)(*m_context);
-        auto* window = qobject_cast<reports::SelectionWindow*>(made);
-        QStringList shown;
-        if (!window)
-            return shown;
-        QTimer::singleShot(0, window, [&, window] {
-            QApplication::setActiveWindow(window->window());
-            QVERIFY(QTest::qWaitForWindowActive(window->window()));
-            for (const QString& name : names)
-                shown << window->entry(name)->text();
-            if (act)
-                act(*window);
-            QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
-        });
-        window->exec(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return shown;
+        return openAndCancel(procedure, names, act);
     };
 
     std::int32_t lastDeliverer = -1;
@@ -535,32 +552,9 @@ void ShopReportsUiTest::everyBoundOpensWholeTheFirstTimeNotWithAnotherWindowsVal
     range.produto1 = QStringLiteral("Terno");
     range.nome2 = QStringLiteral("Linho");
 
-    // Opens `procedure`, reads `names`, lets `act` type, then presses "&Não".
     const auto open = [this](const QString& procedure, const QStringList& names,
                              const std::function<void(reports::SelectionWindow&)>& act) {
-        QWidget* made = m_program->app.services.procedures.at(procedure)(*m_context);
-        auto* window = qobject_cast<reports::SelectionWindow*>(made);
-        QStringList shown;
-        if (!window)
-            return shown;
-        QTimer::singleShot(0, window, [&, window] {
-            QApplication::setActiveWindow(window->window());
-            QVERIFY(QTest::qWaitForWindowActive(window->window()));
-            for (const QString& name : names) {
-                if (QLineEdit* edit = window->entry(name))
-                    shown << edit->text();
-                else if (QComboBox* list = window->list(name))
-                    shown << list->currentText();
-                else if (QRadioButton* radio = window->choice(name))
-                    shown << (radio->isChecked() ? name : QStringLiteral("-"));
-            }
-            if (act)
-                act(*window);
-            QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
-        });
-        window->exec(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return shown;
+        return openAndCancel(procedure, names, act);
     };
     const QStringList orders = {"Numero3", "Numero4"};
 
