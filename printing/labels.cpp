@@ -91,7 +91,17 @@ public:
     std::int64_t recordsToProcess() override { return m_table->records() + m_blanksLeft; }
     void openSource() override
     {
-        m_view = std::make_unique<platform::tables::View>(*m_table, m_key);
+        // Neighbourhoods in the order the client lists take them: accents and case apart, so
+        // "Água Rasa" comes among the A's (the neighbourhood key keeps upper-case order).
+        if (m_key == QStringLiteral("CHAVE_06")) {
+            using platform::tables::Collation;
+            m_view = std::make_unique<platform::tables::View>(
+                *m_table,
+                platform::tables::Order{{QStringLiteral("BAIRRO"), false, false, Collation::Name}},
+                std::vector<platform::tables::Condition>{});
+        } else {
+            m_view = std::make_unique<platform::tables::View>(*m_table, m_key);
+        }
         if (!m_view->status())
             startup::ShowStockMessageOnly(m_context.data(), 36);
         m_view->set();

@@ -174,7 +174,7 @@ TEST_F(Labels, blankStartLabelsAndCopiesFillTheRowsTheArithmeticSays)
     const auto d = letterThreeAcross();
     auto job = makeAddressLabels(*context, d, s);
     const Recorded run = record(*job, 3);
-    // Neighbourhoods in upper-case order; Caio has none and is left out.
+    // Neighbourhoods in their order, accents and case apart; Caio has none and is left out.
     const QString maria =   // its first 33 characters
         QStringLiteral("Maria da Conceição Albuquerque Figueiredo de Souza").left(33);
     EXPECT_EQ(run.names, QStringList({"-", "-", "-", "-", "Bia", "Bia", "Bia", maria, maria,
@@ -190,9 +190,10 @@ TEST_F(Labels, blankStartLabelsAndCopiesFillTheRowsTheArithmeticSays)
     }
 }
 
-// Neighbourhoods that begin with an accented letter are in the ranges their letter is in:
-// "Água Rasa" from "A" to thirty "Z" (every client with a neighbourhood), "Ípsilon" from "i"
-// to "J", and a bound typed without accents or in other letters takes the same name.
+// Neighbourhoods that begin with an accented letter are in the ranges, and in the places, their
+// letter is in: "Água Rasa" from "A" to thirty "Z" (every client with a neighbourhood, "Água
+// Rasa" first), "Ípsilon" from "i" to "J", and a bound typed without accents or in other
+// letters takes the same name.
 TEST_F(Labels, neighbourhoodRangesTakeAccentedNamesWithTheirLetter)
 {
     test_support::ShopData shop;
@@ -202,12 +203,13 @@ TEST_F(Labels, neighbourhoodRangesTakeAccentedNamesWithTheirLetter)
     struct Case {
         const char* low;
         const char* high;
-        QStringList names;   // sorted
+        QStringList names;   // in label order: by neighbourhood, accents and case apart
     };
     const Case cases[] = {
         {"A", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ",
-         {"Ana", "Bia", "Duda", "Edu", "Fábio", "Gil",
-          QStringLiteral("Maria da Conceição Albuquerque Figueiredo de Souza").left(33)}},
+         {"Fábio", "Bia",
+          QStringLiteral("Maria da Conceição Albuquerque Figueiredo de Souza").left(33), "Gil",
+          "Edu", "Ana", "Duda"}},
         {"i", "J", {"Gil"}},
         {"agua rasa", "AGUA RASA", {"Fábio"}},
         {"Meier", "meier", {"Edu"}},
@@ -217,8 +219,8 @@ TEST_F(Labels, neighbourhoodRangesTakeAccentedNamesWithTheirLetter)
         s.kind = QStringLiteral("B");
         s.bairro1 = QString::fromUtf8(c.low);
         s.bairro2 = QString::fromUtf8(c.high);
-        QStringList names = record(*makeAddressLabels(*context, letterThreeAcross(), s), 3).names;
-        names.sort();
+        const QStringList names =
+            record(*makeAddressLabels(*context, letterThreeAcross(), s), 3).names;
         EXPECT_EQ(names, c.names) << c.low << " " << names.join(u'|').toStdString();
     }
 }
