@@ -3,7 +3,11 @@
 // through our own table layer (sealed files under the default owner passwords of a new shop),
 // and one administrator to log in with. Usage:
 //
-//     gen_folder <empty folder> [--pedidos N]      (N orders, default 1,000,000)
+//     gen_folder <empty folder> [--pedidos N] [--bairros-e-quilos]
+//
+// (N orders, default 1,000,000). With --bairros-e-quilos the clients live in named
+// neighbourhoods, some beginning with an accented letter ("Água Rasa", "Ípsilon"), and the
+// bedding and towels go by the kilo, each half a kilo over a whole number ("2,5").
 //
 // N orders get 3 N items and 0.7 N payments (one for 7 orders in 10, paid on the entry day),
 // spread evenly over the 1,000 days from 06/04/2023 to 31/12/2025: October to December 2025
@@ -58,6 +62,16 @@ const char* const Surnames[] = {"Silva", "Souza", "Oliveira", "Santos", "Lima", 
 const char* const Given[] = {"Maria", "José", "Ana", "João", "Francisca", "Antônio", "Carla",
                              "Paulo", "Juliana", "Marcos", "Fernanda", "Lucas", "Patrícia"};
 constexpr int Deliverers = gen::Deliverers;
+// The neighbourhoods of --bairros-e-quilos, and its garments weighed by the kilo.
+const char* const Neighbourhoods[] = {"Água Rasa", "Bela Vista", "Ípsilon", "Mooca",
+                                      "Óleo Verde", "Pinheiros", "Tatuapé", "Ébano",
+                                      "Vila Mariana", "Úrsula", "Aclimação", "Ipiranga"};
+bool byTheKilo(int garment)
+{
+    const QString name = QString::fromUtf8(Garments[garment]);
+    return name == QStringLiteral("Edredom") || name == QStringLiteral("Cobertor")
+        || name == QStringLiteral("Toalha") || name == QStringLiteral("Lençol");
+}
 constexpr int ItemsPerOrder = 3;
 
 QString utf8(const char* text)
@@ -162,7 +176,7 @@ void writeCatalogue(tables::TableSet& set)
     });
 }
 
-void writeClients(tables::TableSet& set, int clients)
+void writeClients(tables::TableSet& set, int clients, bool named)
 {
     auto& clientes = fresh(set, startup::clientesTable());
     bulk(set, clientes, "CLIENTES", [&] {
@@ -178,7 +192,8 @@ void writeClients(tables::TableSet& set, int clients)
             r.numero = QString::number(c % 2000);
             r.cidade = QStringLiteral("São Paulo");
             r.uf = QStringLiteral("SP");
-            r.bairro = QStringLiteral("Bairro %1").arg(c % 40);
+            r.bairro = named ? utf8(Neighbourhoods[c % std::size(Neighbourhoods)])
+                             : QStringLiteral("Bairro %1").arg(c % 40);
             r.cep = QStringLiteral("0%1").arg(1000000 + c % 8000000, 7, 10, QLatin1Char('0'));
             r.dataCadastro = gen::firstDay();
             r.status = 1;
@@ -188,7 +203,7 @@ void writeClients(tables::TableSet& set, int clients)
     });
 }
 
-void writeOrders(tables::TableSet& set, const gen::Shape& shape)
+void writeOrders(tables::TableSet& set, const gen::Shape& shape, bool kilos)
 {
     auto& servico = fresh(set, startup::servicoTable());
     auto& itens = fresh(set, startup::itensTable());
@@ -240,7 +255,8 @@ void writeOrders(tables::TableSet& set, const gen::Shape& shape)
                 r.nomeTecido = utf8(Fabrics[f]);
                 r.cor = *Decimal<7, 0>::fromRaw(c + 1);
                 r.nomeCor = utf8(Colours[c]);
-                r.quantidade = *Decimal<7, 2>::fromRaw(100 * gen::quantity(n, i));
+                r.quantidade = *Decimal<7, 2>::fromRaw(100 * gen::quantity(n, i)
+                                                       + (kilos && byTheKilo(g) ? 50 : 0));
                 r.entrega = QStringLiteral("Pendurada");
                 r.atividade = QStringLiteral("L/P");
                 r.precoUnitario = *Decimal<7, 2>::fromRaw(gen::unitPriceCents(g, f));
@@ -289,13 +305,16 @@ int main(int argc, char** argv)
     const QStringList args = QCoreApplication::arguments();
     QString folder;
     std::int64_t orders = 1'000'000;
+    bool variety = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--pedidos") && i + 1 < args.size())
             orders = args[++i].toLongLong();
+        else if (args[i] == QLatin1String("--bairros-e-quilos"))
+            variety = true;
         else if (folder.isEmpty())
             folder = args[i];
         else
-            die("uso: gen_folder <pasta vazia> [--pedidos N]");
+            die("uso: gen_folder <pasta vazia> [--pedidos N] [--bairros-e-quilos]");
     }
     if (folder.isEmpty() || orders < 1000 || orders > 9'000'000)
         die("uso: gen_folder <pasta vazia> [--pedidos N]  (N de 1.000 a 9.000.000)");
@@ -311,8 +330,8 @@ int main(int argc, char** argv)
     {
         tables::TableSet set(folder);
         writeCatalogue(set);
-        writeClients(set, shape.clients);
-        writeOrders(set, shape);
+        writeClients(set, shape.clients, variety);
+        writeOrders(set, shape, variety);
     }
     // The operator the benchmarks log in with.
     platform::access::AccessStore store(folder);

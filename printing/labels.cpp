@@ -3,6 +3,7 @@
 #include "printing/labels.h"
 
 #include "platform/report/band_printer.h"
+#include "platform/tables/collation.h"
 #include "platform/tables/typed.h"
 #include "shell/procedure_context.h"
 #include "startup/stock_messages.h"
@@ -90,7 +91,17 @@ public:
     std::int64_t recordsToProcess() override { return m_table->records() + m_blanksLeft; }
     void openSource() override
     {
-        m_view = std::make_unique<platform::tables::View>(*m_table, m_key);
+        // Neighbourhoods in the order the client lists take them: accents and case apart, so
+        // "Água Rasa" comes among the A's (the neighbourhood key keeps upper-case order).
+        if (m_key == QStringLiteral("CHAVE_06")) {
+            using platform::tables::Collation;
+            m_view = std::make_unique<platform::tables::View>(
+                *m_table,
+                platform::tables::Order{{QStringLiteral("BAIRRO"), false, false, Collation::Name}},
+                std::vector<platform::tables::Condition>{});
+        } else {
+            m_view = std::make_unique<platform::tables::View>(*m_table, m_key);
+        }
         if (!m_view->status())
             startup::ShowStockMessageOnly(m_context.data(), 36);
         m_view->set();
@@ -290,9 +301,10 @@ QString addressKey(const AddressSelection& selection)
 bool inAddressRange(const startup::ClientesRecord& client, const AddressSelection& selection)
 {
     if (selection.kind == u"B") {
-        const QString bairro = client.bairro.trimmed().toUpper();
-        return !bairro.isEmpty() && bairro >= selection.bairro1.trimmed().toUpper()
-               && bairro <= selection.bairro2.trimmed().toUpper();
+        const QString bairro = client.bairro.trimmed();
+        return !bairro.isEmpty()
+            && platform::tables::inFoldedRange(bairro, selection.bairro1.trimmed(),
+                                               selection.bairro2.trimmed());
     }
     if (selection.kind == u"C") {
         const QString cep = client.cep.trimmed();

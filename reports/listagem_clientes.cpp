@@ -67,10 +67,13 @@ ReportSource clientRangeSource(const shell::ReportRange& range)
             {QStringLiteral("CEP"), tables::CompareOp::GreaterEqual, trimmedName(range.cep1)},
             {QStringLiteral("CEP"), tables::CompareOp::LessEqual, trimmedName(range.cep2)}};
     } else if (choice == QStringLiteral("B")) {
-        source.order = {{QStringLiteral("BAIRRO")}};
-        source.conditions = {
-            {QStringLiteral("BAIRRO"), tables::CompareOp::GreaterEqual, trimmedName(range.bairro1)},
-            {QStringLiteral("BAIRRO"), tables::CompareOp::LessEqual, trimmedName(range.bairro2)}};
+        // Accents and case apart, as the browses order names: "Água Rasa" is among the A's.
+        using tables::Collation;
+        source.order = {{QStringLiteral("BAIRRO"), false, false, Collation::Name}};
+        source.conditions = {{QStringLiteral("BAIRRO"), tables::CompareOp::GreaterEqual,
+                              trimmedName(range.bairro1), Collation::Folded},
+                             {QStringLiteral("BAIRRO"), tables::CompareOp::LessEqual,
+                              trimmedName(range.bairro2), Collation::Folded}};
     }
     return source;
 }

@@ -27,7 +27,7 @@ std::unique_ptr<shell::reporting::ReportJob> makeListagemClientes(shell::Procedu
                                                                const shell::ReportRange& range);
 
 // The clients a range takes, by GLO:BAIRROCEP: "C" the postal codes GLO:CEP1 to GLO:CEP2 in
-// postal-code order; "B" the neighbourhoods GLO:BAIRRO1 to GLO:BAIRRO2 (letter case ignored)
+// postal-code order; "B" the neighbourhoods GLO:BAIRRO1 to GLO:BAIRRO2 (accents and case apart)
 // in neighbourhood order; anything else every client in record order. Bounds are inclusive;
 // clients with a blank neighbourhood or postal code are among them (the keys leave them out,
 // so the orders are made for the run).

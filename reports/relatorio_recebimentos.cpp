@@ -7,6 +7,7 @@
 #include "startup/order_items.h"
 
 #include "platform/report/band_printer.h"
+#include "platform/tables/collation.h"
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"
 #include "startup/tables/entregador.h"
@@ -190,11 +191,10 @@ RowKey intakeKey()
 
 bool nameInRange(const QString& name, const QString& from, const QString& to)
 {
-    const QString n = trimmedName(name);
-    if (QString::compare(n, trimmedName(from), Qt::CaseSensitive) < 0)
+    using platform::tables::compareFolded;
+    if (compareFolded(name, from) < 0)
         return false;
-    const QString upper = trimmedName(to);
-    return upper.isEmpty() || QString::compare(n, upper, Qt::CaseSensitive) <= 0;
+    return trimmedName(to).isEmpty() || compareFolded(name, to) <= 0;
 }
 
 ReportProcedureSettings relatorioRecebimentosSettings()

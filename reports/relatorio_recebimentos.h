@@ -29,7 +29,8 @@ makeRelatorioRecebimentos(shell::ProcedureContext& context, const shell::ReportR
                           shell::reporting::SelectedItemsQueue rows);
 
 // Whether `name` lies between `from` and `to` as the selections compare garment and fabric
-// names: trailing blanks do not count, letter case does; a blank `to` has no limit.
+// names: accents, letter case and trailing blanks do not count ("Échape" lies from "A" to
+// "Z"); a blank `to` has no limit.
 bool nameInRange(const QString& name, const QString& from, const QString& to);
 
 } // namespace reports

@@ -84,9 +84,13 @@ ExportaMovimento::ExportaMovimento(shell::ProcedureContext& context, QWidget* pa
             [this] { finish(shell::Response::Cancelled); });
 }
 
-// Blank days become today.
+// The days this window was last closed with; the first time, and for a blank day, today.
 void ExportaMovimento::onOpened()
 {
+    shell::reporting::openWindowRange(app(), procedureName(), [](shell::ReportRange& range) {
+        range.data1 = range.data2 = platform::today().value;
+    });
+    m_opened = true;
     shell::ReportRange& range = shell::reportRange(app());
     const std::int32_t today = platform::today().value;
     if (range.data1 == 0)
@@ -100,6 +104,12 @@ void ExportaMovimento::onOpened()
     const int wanted = fontMetrics().horizontalAdvance(windowTitle()) + 6 * fontMetrics().height();
     if (auto* host = parentWidget(); host && host->width() < wanted)
         host->resize(wanted, host->height());
+}
+
+void ExportaMovimento::onClosing()
+{
+    if (m_opened)
+        shell::reporting::keepWindowRange(app(), procedureName());
 }
 
 void ExportaMovimento::refresh()

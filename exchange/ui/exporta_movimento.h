@@ -1,6 +1,7 @@
 #pragma once
 // Exporta_movimento: "Exporta o Movimento para Integração com o Livro Caixa". The operator
-// gives a start and an end date (the shared Data1 and Data2, today when blank) and a folder;
+// gives a start and an end date (the shared Data1 and Data2 as this window last left them,
+// today the first time and when blank) and a folder;
 // "&Sim" writes "CAIXA.EXP" there with every payment received in those days, whole or not at
 // all, and tells the outcome. The window stays open for another export.
 
@@ -30,6 +31,7 @@ public:
 
 protected:
     void onOpened() override;
+    void onClosing() override;
 
 private:
     bool acceptDates();
@@ -42,6 +44,7 @@ private:
     QLineEdit* m_data2 = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    bool m_opened = false;
 };
 
 } // namespace exchange

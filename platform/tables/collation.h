@@ -12,4 +12,11 @@ namespace platform::tables {
 // their exact text, so only the same text compares equal.
 int compareNames(QStringView a, QStringView b);
 
+// The bounds of a range over names (neighbourhoods, garments, fabrics): negative, zero or
+// positive as `a` comes before, with or after `b`, accents and case apart and trailing blanks
+// ignored, so "Água Rasa" lies between "A" and "ZZZ" and "água" equals "AGUA".
+int compareFolded(QStringView a, QStringView b);
+// Whether `value` lies from `low` to `high`, both included, in that comparison.
+bool inFoldedRange(QStringView value, QStringView low, QStringView high);
+
 } // namespace platform::tables

@@ -135,7 +135,8 @@ char32_t withoutAccent(char32_t c)
     return b == '*' ? c : static_cast<char32_t>(b);
 }
 
-int nameCompare(void* unused, int n1, const void* v1, int n2, const void* v2)
+// Accents and case apart: "Água" equals "AGUA" and sorts before "Bairro".
+int foldedCompare(void*, int n1, const void* v1, int n2, const void* v2)
 {
     auto p1 = static_cast<const unsigned char*>(v1);
     auto p2 = static_cast<const unsigned char*>(v2);
@@ -149,6 +150,13 @@ int nameCompare(void* unused, int n1, const void* v1, int n2, const void* v2)
     }
     if (p1 < e1 || p2 < e2)
         return p1 < e1 ? 1 : -1;
+    return 0;
+}
+
+int nameCompare(void* unused, int n1, const void* v1, int n2, const void* v2)
+{
+    if (const int c = foldedCompare(unused, n1, v1, n2, v2); c != 0)
+        return c;
     return noCaseCompare(unused, n1, v1, n2, v2);
 }
 
@@ -167,6 +175,19 @@ int compareNames(QStringView a, QStringView b)
     return c != 0 ? c : a.compare(b);
 }
 
+int compareFolded(QStringView a, QStringView b)
+{
+    const QByteArray x = platform::trimmedEnd(a.toString()).toUtf8();
+    const QByteArray y = platform::trimmedEnd(b.toString()).toUtf8();
+    return detail::foldedCompare(nullptr, static_cast<int>(x.size()), x.constData(),
+                                 static_cast<int>(y.size()), y.constData());
+}
+
+bool inFoldedRange(QStringView value, QStringView low, QStringView high)
+{
+    return compareFolded(value, low) >= 0 && compareFolded(value, high) <= 0;
+}
+
 } // namespace platform::tables
 
 namespace platform::tables::detail {
@@ -178,6 +199,7 @@ const char* collationFor(const FieldDef& field, bool caseSensitive, Collation co
     switch (collation) {
     case Collation::Digits: return kDigits;
     case Collation::Name: return kName;
+    case Collation::Folded: return kFolded;
     case Collation::Upper: break;
     }
     return kNoCase;
@@ -188,6 +210,7 @@ void registerNoCaseCollation(sqlite3* db)
     sqlite3_create_collation(db, kNoCase, SQLITE_UTF8, nullptr, noCaseCompare);
     sqlite3_create_collation(db, kDigits, SQLITE_UTF8, nullptr, digitsCompare);
     sqlite3_create_collation(db, kName, SQLITE_UTF8, nullptr, nameCompare);
+    sqlite3_create_collation(db, kFolded, SQLITE_UTF8, nullptr, foldedCompare);
 }
 
 std::unique_ptr<Connection> Connection::open(const QString& path, bool create, int busyMs,

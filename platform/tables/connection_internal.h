@@ -25,6 +25,8 @@ inline constexpr const char* kDigits = "PTDIGITOS";
 // "Ana" and "Bruno"), then, for names equal so far, by the upper-case forms ("JOSE" before
 // "JOSÉ"), so names that differ only by an accent stay distinct.
 inline constexpr const char* kName = "PTNOME";
+// The first part of kName alone: texts that differ only by accents or case are equal.
+inline constexpr const char* kFolded = "PTDOBRADO";
 
 // The collation of a key component or order over `field`: none (compared as stored) for a
 // field that is not text or a case-sensitive component.

@@ -123,6 +123,8 @@ QString TableDecl::descriptor() const
             d += QStringLiteral(":DIGITOS");
         else if (!k.caseSensitive && k.collation == Collation::Name)
             d += QStringLiteral(":NOME");
+        else if (!k.caseSensitive && k.collation == Collation::Folded)
+            d += QStringLiteral(":DOBRADO");
     }
     return d;
 }

@@ -44,8 +44,10 @@ struct FieldDef {
 // How a key that ignores case compares text. Upper: the upper-case forms ("camurça" equals
 // "CAMURÇA"). Digits: only the digits ("(11) 98765-4321" equals "11987654321"). Name: as a
 // Brazilian reader orders names, accents and case apart ("Ângela" before "Bruno", "Lã" before
-// "Linho"); names that differ only by an accent stay distinct, after one another.
-enum class Collation { Upper, Digits, Name };
+// "Linho"); names that differ only by an accent stay distinct, after one another. Folded: the
+// same order, but texts that differ only by accents or case are equal ("Água" equals "AGUA"),
+// as the bounds of a range over names compare.
+enum class Collation { Upper, Digits, Name, Folded };
 
 struct KeyDef {
     QString name;                 // without prefix: "CHAVE_06"

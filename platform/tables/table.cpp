@@ -1887,7 +1887,7 @@ View::View(TableInstance& table, const Order& order, std::vector<Condition> cond
             return;
         }
         const auto& f = d.fields[static_cast<std::size_t>(i)];
-        const std::string col = columnExpr(d, i, f.isText() ? detail::kNoCase : nullptr);
+        const std::string col = columnExpr(d, i, detail::collationFor(f, false, cond.collation));
         if (!filter.empty())
             filter += " AND ";
         if (cond.op == CompareOp::StartsWith) {

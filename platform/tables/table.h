@@ -59,6 +59,7 @@ struct Condition {
     QString field;
     CompareOp op = CompareOp::Equal;
     Value value;
+    Collation collation = Collation::Upper; // how a text field compares with the value
 };
 
 // A row as SQLite handed it over (numbers, UTF-8 text, bytes), kept until a reader takes it:

@@ -435,25 +435,22 @@ LabelSelectionWindow::LabelSelectionWindow(shell::ProcedureContext& context, Kin
             [this] { finish(shell::Response::Cancelled); });
 
     // Opening: the neighbourhood range from "A" to thirty "Z", the first label, one copy; the
-    // kind of range and the postal codes as last left; the period as the range windows left it.
+    // kind of range and the postal codes as last left here (every postal code the first time).
+    // The birthday period is set when the window opens.
     AddressSelection& a = m_selections->address;
     a.start = 1;
     a.copies = 1;
     if (kind == Kind::Address) {
-        a.bairro1 = QStringLiteral("A");
-        a.bairro2 = QString(30, u'Z');
+        shell::reporting::wholeNeighbourhoodRange(a.bairro1, a.bairro2);
+        if (!m_selections->addressShown)
+            shell::reporting::wholePostalCodeRange(a.cep1, a.cep2);
+        m_selections->addressShown = true;
         m_entries[QStringLiteral("GLO:BAIRRO1")]->setText(a.bairro1);
         m_entries[QStringLiteral("GLO:BAIRRO2")]->setText(a.bairro2);
         m_entries[QStringLiteral("GLO:CEP1")]->setText(a.cep1);
         m_entries[QStringLiteral("GLO:CEP2")]->setText(a.cep2);
         m_bairro->setChecked(a.kind == u"B");
         m_cep->setChecked(a.kind == u"C");
-    } else {
-        static const auto date = platform::Picture::compile(u"@D06");
-        m_entries[QStringLiteral("Data1")]->setText(
-            date->formatDate({shell::reportRange(app()).data1}).trimmed());
-        m_entries[QStringLiteral("Data2")]->setText(
-            date->formatDate({shell::reportRange(app()).data2}).trimmed());
     }
     m_entries[QStringLiteral("GLO:Etiqueta")]->setText(QStringLiteral("1"));
     m_entries[QStringLiteral("GLO:Copias")]->setText(QStringLiteral("1"));
@@ -467,8 +464,34 @@ QLineEdit* LabelSelectionWindow::entry(const QString& name) const
 
 void LabelSelectionWindow::onOpened()
 {
+    if (m_kind == Kind::Birthday) {
+        // The period this window was last closed with; the first time, the current month.
+        shell::reporting::openWindowRange(app(), procedureName(), [](shell::ReportRange& r) {
+            shell::reporting::currentMonthDays(r.data1, r.data2);
+        });
+        m_opened = true;
+        static const auto date = platform::Picture::compile(u"@D06");
+        m_entries[QStringLiteral("Data1")]->setText(
+            date->formatDate({shell::reportRange(app()).data1}).trimmed());
+        m_entries[QStringLiteral("Data2")]->setText(
+            date->formatDate({shell::reportRange(app()).data2}).trimmed());
+    }
     if (auto* first = m_bairro ? static_cast<QWidget*>(m_bairro) : entry(QStringLiteral("Data1")))
         shell::focusToTypeOver(first);   // what the user types at once replaces the date
+}
+
+// The period typed stays for the window's next opening, also when it was closed with "&Não".
+void LabelSelectionWindow::onClosing()
+{
+    if (!m_opened)
+        return;
+    static const auto date = platform::Picture::compile(u"@D06");
+    shell::ReportRange& range = shell::reportRange(app());
+    for (const auto& [name, value] : {std::pair{"Data1", &range.data1}, {"Data2", &range.data2}}) {
+        if (const auto day = date->parseDate(entry(QLatin1String(name))->text()))
+            *value = day->value;
+    }
+    shell::reporting::keepWindowRange(app(), procedureName());
 }
 
 // A neighbourhood range takes the neighbourhood entries, a postal-code range the others.

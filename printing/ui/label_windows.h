@@ -31,9 +31,11 @@ struct AppState;
 namespace printing {
 
 // The values the selection windows keep while the program runs (GLO:BAIRROCEP, the ranges,
-// GLO:Etiqueta and GLO:Copias); the birthday period is the report range's Data1 and Data2.
+// GLO:Etiqueta and GLO:Copias); the birthday period is the report range's Data1 and Data2, as
+// the birthday window last left them.
 struct LabelSelections {
     AddressSelection address;
+    bool addressShown = false;    // the address window has opened in this run
 };
 
 class BrowseDynaLbls final : public shell::frames::BrowseWindow {
@@ -84,6 +86,7 @@ public:
 
 protected:
     void onOpened() override;
+    void onClosing() override;
 
 private:
     void rangeChosen();
@@ -92,6 +95,7 @@ private:
     void runLabels(const startup::DynalblsRecord& definition);
 
     Kind m_kind;
+    bool m_opened = false;
     std::shared_ptr<LabelSelections> m_selections;
     std::map<QString, QLineEdit*> m_entries;
     QRadioButton* m_bairro = nullptr;

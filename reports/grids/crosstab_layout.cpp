@@ -127,7 +127,9 @@ public:
     {
         return text.isEmpty() ? 0 : m.textWidth(text, f);
     }
-    Mils gap() const { return Mils(s.extraGap * 1000); }
+    // The gap between a figure and its quantity shrinks with the text when the grid is fitted
+    // to the page, so a month of days with kilos ("12,50") still fits across one page.
+    Mils gap() const { return Mils(s.extraGap * 1000 * percent / 100); }
 
     BoxText cellText(const CrosstabFigures* cell) const
     {
@@ -592,7 +594,8 @@ CrosstabLayout layoutCrosstab(const LayoutInput& in, TextMeasurer& measurer)
     l.fontPercent = std::clamp(s.fontPercent, MinFontPercent, 100.0);
     for (l.fitPasses = 1;; ++l.fitPasses) {
         measure(in, measurer, l);
-        // Only the text shrinks: the boxes' padding stays, so it is left out of the ratio.
+        // Only the text (and the gap between a figure and its quantity) shrinks: the boxes'
+        // padding stays, so it is left out of the ratio.
         const auto [needW, needH] = neededSize(l, s);
         const Mils padW = 2 * PadX * Mils(l.columns.size() + 2);
         const Mils padH = 2 * PadY * Mils(l.rowHeights.size() + 2) + Mils(s.titleGap * 1000);

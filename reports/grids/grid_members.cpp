@@ -5,6 +5,8 @@ namespace reports::grids {
 
 const std::vector<GridMember>& gridMembers()
 {
+    // The item grids print their quantities with two decimals: kilos ("2,50") add up in the
+    // totals as printed.
     static const QString Money = QStringLiteral("@N8..2");
     static const QString Count = QStringLiteral("@N6.");
     static const std::vector<GridMember> members = {
@@ -18,8 +20,7 @@ const std::vector<GridMember>& gridMembers()
         {QStringLiteral("GradeMovimentoItens_M_CT"),
          QStringLiteral("Grade Movimento de Itens-Mensal"), QStringLiteral("Roupa"),
          FillKind::MonthlyItemMovement, RowField::Roupa, ValueField::Valor,
-         ExtraFigure::Quantidade, WorkFilter::None, true, QStringLiteral("@N8."),
-         QStringLiteral("@N8."), QStringLiteral("@N4."), QStringLiteral("@N4."), 0},
+         ExtraFigure::Quantidade, WorkFilter::None, true, Money, Money, Money, Money, 0},
         {QStringLiteral("GradeNotasPagasCT"), QStringLiteral("Grade Notas Pagas"),
          QStringLiteral("Cliente"), FillKind::OrderTotals, RowField::Cliente,
          ValueField::ValorTotalPago, ExtraFigure::RowCount, WorkFilter::Paid, false, Count, Count,

@@ -322,51 +322,59 @@ void SelectionWindow::onOpened()
     }
 }
 
-// The first opening in a run: every deliverer, the current month, and no value the window
-// cannot show (another report may have left an order number where this one keeps a year).
+// The first opening in a run: every range at its whole extent (deliverers, order numbers,
+// neighbourhoods, postal codes, garments and fabrics), the current month, ten rows and no
+// choice of neighbourhood or postal code, whatever another report window left in the shared
+// values. The client stays as the order and client browses set it.
 void SelectionWindow::firstOpening(ReportRange& range) const
 {
-    if (m_setup.presetNeighbourhoods) {
-        range.bairro1 = QStringLiteral("A");
-        range.bairro2 = QString(NeighbourhoodLength, u'Z');
-    }
-    bool firstDeliverer = true;
-    bool firstDate = true;
+    namespace reporting = shell::reporting;
+    if (m_setup.neighbourhoodChoice)
+        range.bairroCep = QStringLiteral(" ");
+    std::map<SelectionKind, int> seen;
     for (const Control& c : m_controls) {
         const SelectionField& f = c.field;
-        if (!f.number)
-            continue;
-        std::int32_t& value = range.*f.number;
-        std::int32_t unused = 0;
+        // The first field of a kind is the lower bound, the second the upper one.
+        const bool lower = seen[f.kind]++ == 0;
+        std::int32_t numbers[2] = {0, 0};
+        QString texts[2];
         switch (f.kind) {
         case SelectionKind::Deliverer:
-            value = firstDeliverer ? shell::reporting::FirstDelivererCode
-                                   : shell::reporting::LastDelivererCode;
-            firstDeliverer = false;
+            reporting::wholeDelivererRange(numbers[0], numbers[1]);
+            break;
+        case SelectionKind::OrderNumber:
+            reporting::wholeOrderNumberRange(numbers[0], numbers[1]);
             break;
         case SelectionKind::Date:
-            if (firstDate)
-                shell::reporting::currentMonthDays(value, unused);
-            else
-                shell::reporting::currentMonthDays(unused, value);
-            firstDate = false;
+            reporting::currentMonthDays(numbers[0], numbers[1]);
             break;
         case SelectionKind::Month:
-            shell::reporting::currentMonth(value, unused);
+            reporting::currentMonth(numbers[0], numbers[1]);
+            numbers[1] = numbers[0];
             break;
         case SelectionKind::Year:
-            shell::reporting::currentMonth(unused, value);
+            reporting::currentMonth(numbers[1], numbers[0]);
+            numbers[1] = numbers[0];
             break;
         case SelectionKind::Count:
-            // Rows to show: none would print an empty report.
-            if (picture(f.kind).formatNumber(value, 0).contains(u'#') || value <= 0)
-                value = DefaultRowCount;
+            numbers[0] = numbers[1] = DefaultRowCount;
             break;
-        default:
-            if (picture(f.kind).formatNumber(value, 0).contains(u'#') || value < 0)
-                value = 0;
+        case SelectionKind::Neighbourhood:
+            reporting::wholeNeighbourhoodRange(texts[0], texts[1]);
             break;
+        case SelectionKind::PostalCode:
+            reporting::wholePostalCodeRange(texts[0], texts[1]);
+            break;
+        case SelectionKind::Garment:
+        case SelectionKind::Fabric:
+            break;   // blank bounds: from the first name, with no last one
+        case SelectionKind::Client:
+            continue;
         }
+        if (f.number)
+            range.*f.number = numbers[lower ? 0 : 1];
+        else if (f.text)
+            range.*f.text = texts[lower ? 0 : 1];
     }
 }
 

@@ -58,7 +58,6 @@ struct SelectionSetup {
     QString groupCaption;         // "Selecione o período"
     std::vector<SelectionField> fields;
     bool neighbourhoodChoice = false;  // "Escolha:" Bairro / CEP before the fields
-    bool presetNeighbourhoods = false; // first opened, the neighbourhoods "A" .. thirty "Z"
     // The report chain, run with the values as "&Sim" found them.
     std::function<shell::ProcedureWindow*(shell::ProcedureContext& context, QWidget* parent,
                                           const shell::ReportRange& range)>

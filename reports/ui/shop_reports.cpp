@@ -183,7 +183,6 @@ SelectionSetup movementSetup(Movement movement, ReportWindowsFactory windows)
             .groupCaption = Select,
             .fields = joined({neighbourhoods(), period(QStringLiteral("Data, de:"))}),
             .neighbourhoodChoice = true,
-            .presetNeighbourhoods = true,
             .run = tableReport([movement] { return clientesMovimentoSettings(movement); },
                                [movement](shell::ProcedureContext& c, const ReportRange& range) {
                                    return makeClientesMovimento(movement, c, range);

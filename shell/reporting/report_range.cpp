@@ -169,6 +169,24 @@ void wholeDelivererRange(std::int32_t& first, std::int32_t& last)
     last = LastDelivererCode;
 }
 
+void wholeOrderNumberRange(std::int32_t& first, std::int32_t& last)
+{
+    first = FirstOrderNumber;
+    last = LastOrderNumber;
+}
+
+void wholeNeighbourhoodRange(QString& first, QString& last)
+{
+    first = QStringLiteral("A");
+    last = QString(NeighbourhoodLength, u'Z');
+}
+
+void wholePostalCodeRange(QString& first, QString& last)
+{
+    first = QStringLiteral("00000000");
+    last = QStringLiteral("99999999");
+}
+
 void currentMonthDays(std::int32_t& first, std::int32_t& last)
 {
     currentMonthDays(first, last, platform::today());

@@ -93,11 +93,19 @@ void openWindowRange(shell::AppState& app, const QString& window,
                      const std::function<void(shell::ReportRange&)>& firstOpening);
 void keepWindowRange(shell::AppState& app, const QString& window);
 
-// The defaults of a first opening: every deliverer, and the days or the month and year of
-// the current month.
+// The defaults of a first opening: every deliverer, every order number, every neighbourhood
+// and postal code, and the days or the month and year of the current month.
 inline constexpr std::int32_t FirstDelivererCode = 0;
 inline constexpr std::int32_t LastDelivererCode = 999999;
+inline constexpr std::int32_t FirstOrderNumber = 0;
+inline constexpr std::int32_t LastOrderNumber = 999999999;
+inline constexpr int NeighbourhoodLength = 30;
 void wholeDelivererRange(std::int32_t& first, std::int32_t& last);
+void wholeOrderNumberRange(std::int32_t& first, std::int32_t& last);
+// "A" to thirty "Z": every neighbourhood that is filled in.
+void wholeNeighbourhoodRange(QString& first, QString& last);
+// "00000000" to "99999999", as CLI:CEP holds postal codes.
+void wholePostalCodeRange(QString& first, QString& last);
 void currentMonthDays(std::int32_t& first, std::int32_t& last);
 void currentMonthDays(std::int32_t& first, std::int32_t& last, platform::DayNumber today);
 void currentMonth(std::int32_t& month, std::int32_t& year);

@@ -33,6 +33,16 @@ constexpr int Yes = 1;
 constexpr int No = 2;
 constexpr int Ignore = 3;
 
+// A run that made nothing says so, as a notice: "Sem Previsão." when it was to be previewed
+// (whatever file it was to be written to), else "Nada a Imprimir.".
+void tellNothing(ReportQuestions& questions, const startup::ReportDisplayStrings& texts,
+                 bool preview)
+{
+    questions.ask({preview ? texts.nothingToPrvwTitle : texts.nothingToPrntTitle,
+                   preview ? texts.nothingToPrvwText : texts.nothingToPrntText, texts.buttonOk, 1,
+                   ReportQuestion::Icon::Information});
+}
+
 } // namespace
 
 NoticeShown::NoticeShown(ReportNotices* notices, const WaitNotice& notice) : m_notices(notices)
@@ -270,12 +280,12 @@ RunResponse ReportRunner::finish()
         if (deliver)
             deliverPreview();
         else if (!m_composer && !m_failed)
-            note(m_texts.nothingToPrvwTitle, m_texts.nothingToPrvwText);
+            tellNothing(m_questions, m_texts, true);
     } else {
         if (deliver)
             deliverPrint();
         else if (!m_composer && !m_failed)
-            note(m_texts.nothingToPrntTitle, m_texts.nothingToPrntText);
+            tellNothing(m_questions, m_texts, false);
     }
     end();
     return m_response;
@@ -284,7 +294,7 @@ RunResponse ReportRunner::finish()
 void ReportRunner::deliverPreview()
 {
     if (m_pages->isEmpty()) {
-        note(m_texts.nothingToPrvwTitle, m_texts.nothingToPrvwText);
+        tellNothing(m_questions, m_texts, true);
         m_response = RunResponse::Cancelled;
         return;
     }
@@ -305,7 +315,7 @@ void ReportRunner::deliverPreview()
 void ReportRunner::deliverPrint()
 {
     if (m_pages->isEmpty()) {
-        note(m_texts.nothingToPrntTitle, m_texts.nothingToPrntText);
+        tellNothing(m_questions, m_texts, false);
         m_response = RunResponse::Cancelled;
         return;
     }

@@ -174,7 +174,7 @@ TEST_F(Labels, blankStartLabelsAndCopiesFillTheRowsTheArithmeticSays)
     const auto d = letterThreeAcross();
     auto job = makeAddressLabels(*context, d, s);
     const Recorded run = record(*job, 3);
-    // Neighbourhoods in upper-case order; Caio has none and is left out.
+    // Neighbourhoods in their order, accents and case apart; Caio has none and is left out.
     const QString maria =   // its first 33 characters
         QStringLiteral("Maria da Conceição Albuquerque Figueiredo de Souza").left(33);
     EXPECT_EQ(run.names, QStringList({"-", "-", "-", "-", "Bia", "Bia", "Bia", maria, maria,
@@ -187,6 +187,41 @@ TEST_F(Labels, blankStartLabelsAndCopiesFillTheRowsTheArithmeticSays)
         const LabelPlace first = labelPlace(sheet, int(r) * 3);
         EXPECT_EQ(run.rows[r].page, first.page) << r;
         EXPECT_EQ(run.rows[r].box.top(), first.y) << r;
+    }
+}
+
+// Neighbourhoods that begin with an accented letter are in the ranges, and in the places, their
+// letter is in: "Água Rasa" from "A" to thirty "Z" (every client with a neighbourhood, "Água
+// Rasa" first), "Ípsilon" from "i" to "J", and a bound typed without accents or in other
+// letters takes the same name.
+TEST_F(Labels, neighbourhoodRangesTakeAccentedNamesWithTheirLetter)
+{
+    test_support::ShopData shop;
+    client(shop, 6, "Fábio", "Água Rasa", "03181000", "");
+    client(shop, 7, "Gil", "Ípsilon", "03181001", "");
+    ASSERT_TRUE(shop.writeTo(context->data()));
+    struct Case {
+        const char* low;
+        const char* high;
+        QStringList names;   // in label order: by neighbourhood, accents and case apart
+    };
+    const Case cases[] = {
+        {"A", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ",
+         {"Fábio", "Bia",
+          QStringLiteral("Maria da Conceição Albuquerque Figueiredo de Souza").left(33), "Gil",
+          "Edu", "Ana", "Duda"}},
+        {"i", "J", {"Gil"}},
+        {"agua rasa", "AGUA RASA", {"Fábio"}},
+        {"Meier", "meier", {"Edu"}},
+    };
+    for (const Case& c : cases) {
+        AddressSelection s;
+        s.kind = QStringLiteral("B");
+        s.bairro1 = QString::fromUtf8(c.low);
+        s.bairro2 = QString::fromUtf8(c.high);
+        const QStringList names =
+            record(*makeAddressLabels(*context, letterThreeAcross(), s), 3).names;
+        EXPECT_EQ(names, c.names) << c.low << " " << names.join(u'|').toStdString();
     }
 }
 

@@ -359,12 +359,13 @@ TEST_F(ShopReports, intakeSelectionOfClientGarmentsFabricsAndDays)
         // (next to the same name in capitals).
         {"garments from Camisa", [](auto& r) { r.produto1 = QStringLiteral("Camisa"); },
          {"101", "102", "102", "103", "101", "200"}},
+        // Letter case does not count in a bound: "camisa" is up to "Camisa" too.
         {"garments up to Camisa",
          [](auto& r) {
              r.produto1 = QStringLiteral("C");
              r.produto2 = QStringLiteral("Camisa");
          },
-         {"101", "101", "102", "101", "200"}},
+         {"101", "101", "102", "102", "101", "200"}},
         {"one fabric",
          [](auto& r) {
              r.nome1 = QStringLiteral("Linho");
@@ -550,6 +551,22 @@ TEST_F(ShopReports, clientListTakesItsRangeOfNeighbourhoodsOrPostalCodes)
         r.bairroCep = QString::fromLatin1(c.choice);
         (r.bairroCep == QStringLiteral("C") ? r.cep1 : r.bairro1) = QString::fromLatin1(c.from);
         (r.bairroCep == QStringLiteral("C") ? r.cep2 : r.bairro2) = QString::fromLatin1(c.to);
+        const QStringList log = record(*reports::makeListagemClientes(*context, r));
+        EXPECT_EQ(values(log, QStringLiteral("CLI:CODIGO")), c.codes) << c.name;
+    }
+    // A neighbourhood that begins with an accented letter is among its letter's, in the range
+    // and in the order: accents and case do not count.
+    test_support::ShopData more;
+    client(more, 9, QStringLiteral("Renata Água"), QStringLiteral("Água Rasa"), QString(), 1, 0);
+    ASSERT_TRUE(more.writeTo(context->data()));
+    for (const Case& c : {Case{"accented, whole range", "B", "A", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ",
+                               {"000009", "000003", "000001", "000002", "000005"}},
+                          Case{"accented, bounds without accents", "B", "agua", "AGUA RASA",
+                               {"000009"}}}) {
+        shell::ReportRange r;
+        r.bairroCep = QString::fromLatin1(c.choice);
+        r.bairro1 = QString::fromLatin1(c.from);
+        r.bairro2 = QString::fromLatin1(c.to);
         const QStringList log = record(*reports::makeListagemClientes(*context, r));
         EXPECT_EQ(values(log, QStringLiteral("CLI:CODIGO")), c.codes) << c.name;
     }

@@ -26,6 +26,7 @@
 #include "platform/ini/ini_file.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -412,11 +413,14 @@ void ExchangeWindowsTest::cashBookAsksForTheCnpjThenWritesTheFileInTheChosenFold
     p.valorParcela = *platform::Decimal<9, 2>::fromRaw(250);
     p.dataPagamento.value = day(2012, 3, 7);
     QVERIFY(f.add(startup::pagamentoTable(), {p}));
+    // Another window's days are not this window's: the first time it opens with today.
     shell::reportRange(f.program.app).data1 = day(2012, 3, 1);
     auto* window = f.open<ExportaMovimento>();
     QVERIFY(window);
-    QCOMPARE(window->firstDate()->text(), QStringLiteral("01/03/2012"));
-    QVERIFY(!window->lastDate()->text().isEmpty());   // today
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(window->firstDate()->text(), today);
+    QCOMPARE(window->lastDate()->text(), today);
+    window->firstDate()->setText(QStringLiteral("01/03/2012"));
     const QString folder = f.program.workFolder.path();
     int picked = 0;
     window->pickFolder = [&](QWidget*, const QString&) {
@@ -449,6 +453,16 @@ void ExchangeWindowsTest::cashBookAsksForTheCnpjThenWritesTheFileInTheChosenFold
     QCOMPARE(lines.size(), 117);
     QVERIFY(lines.startsWith("00000000000000RECEBIMENTO EM: 07/03/2012"));
     QVERIFY(!window->isClosed());
+
+    // Closed and opened again after another window changed the shared days: its own days.
+    window->close();
+    QTRY_VERIFY(!test_support::openWindow<ExportaMovimento>());
+    shell::reportRange(f.program.app).data1 = day(2020, 1, 1);
+    shell::reportRange(f.program.app).data2 = day(2020, 1, 31);
+    auto* again = f.open<ExportaMovimento>();
+    QVERIFY(again);
+    QCOMPARE(again->firstDate()->text(), QStringLiteral("01/03/2012"));
+    QCOMPARE(again->lastDate()->text(), QStringLiteral("31/03/2012"));
 }
 
 void ExchangeWindowsTest::priceSpreadsheetGoesToTheChosenFolder()

@@ -3,6 +3,7 @@
 #include "tests/support/table_folder.h"
 #include "tests/support/table_rows.h"
 
+#include "platform/tables/collation.h"
 #include "platform/tables/connection_internal.h"
 #include "platform/tables/file_family.h"
 #include "platform/tables/image.h"
@@ -122,6 +123,52 @@ TEST_F(Folder, namesOrderAsABrazilianReaderExpectsAndAnAccentKeepsTwoNamesApart)
     EXPECT_EQ(code(t.add()), 40);
     t.rec = Contact{51, QStringLiteral("Erica"), {}};
     EXPECT_TRUE(t.add());
+}
+
+// A range over names compares accents and case apart, in a view's filter and in code alike:
+// "Água Rasa" and "água" lie from "A" to "ZZZ", "Ípsilon" from "I" to "J"; a bound equal to a
+// name but for its accents and case takes that name in.
+TEST_F(Folder, rangeBoundsOverNamesCompareAccentsAndCaseApart)
+{
+    auto& t = created(contactTable());
+    const QStringList added = {"Água Rasa", "água", "Ípsilon", "Zebra", "Bela Vista", "1º de Maio"};
+    for (int i = 0; i < added.size(); ++i) {
+        t.rec = Contact{i + 1, added[i], {}};
+        ASSERT_TRUE(t.add()) << added[i].toStdString();
+    }
+    struct Case {
+        const char* low;
+        const char* high;
+        QStringList names;   // in the names' order
+    };
+    const Case cases[] = {
+        {"A", "ZZZ", {"água", "Água Rasa", "Bela Vista", "Ípsilon", "Zebra"}},
+        {"agua", "AGUA", {"água"}},
+        {"a", "Agua rasa", {"água", "Água Rasa"}},
+        {"I", "J", {"Ípsilon"}},
+        {"ZZZ", "A", {}},
+    };
+    for (const Case& c : cases) {
+        const QString low = QString::fromUtf8(c.low);
+        const QString high = QString::fromUtf8(c.high);
+        View view(t, Order{{QStringLiteral("NOME"), false, false, Collation::Name}},
+                  {{QStringLiteral("NOME"), CompareOp::GreaterEqual, low, Collation::Folded},
+                   {QStringLiteral("NOME"), CompareOp::LessEqual, high, Collation::Folded}});
+        ASSERT_TRUE(view.status()) << c.low;
+        QStringList viewed;
+        view.set();
+        while (view.next())
+            viewed << t.rec.nome.trimmed();
+        EXPECT_EQ(viewed, c.names) << c.low << " " << c.high;
+        QStringList inCode;
+        for (const QString& name : added) {
+            if (platform::tables::inFoldedRange(name, low, high + QStringLiteral("   ")))
+                inCode << name;
+        }
+        EXPECT_EQ(inCode.size(), c.names.size()) << c.low << " " << c.high;
+    }
+    EXPECT_EQ(platform::tables::compareFolded(u"ÁGUA", u"agua  "), 0);
+    EXPECT_LT(platform::tables::compareFolded(u"Água Rasa", u"Bela"), 0);
 }
 
 TEST_F(Folder, telephonesAreOneKeyValueByTheirDigitsWhateverTheirPunctuation)

@@ -449,7 +449,20 @@ private slots:
             QVERIFY2(f.program.app.services.procedures.count(QString::fromLatin1(name)), name);
         QVERIFY(f.program.app.services.printOrder);
 
+        // Opened for the first time: every neighbourhood and every postal code, no choice.
         auto selections = std::make_shared<LabelSelections>();
+        auto* first = new LabelSelectionWindow(
+            f.context, LabelSelectionWindow::Kind::Address, selections);
+        first->show();
+        QCOMPARE(first->entry(QStringLiteral("GLO:CEP1"))->text(), QStringLiteral("00000000"));
+        QCOMPARE(first->entry(QStringLiteral("GLO:CEP2"))->text(), QStringLiteral("99999999"));
+        QVERIFY(!first->bairroRadio()->isChecked() && !first->cepRadio()->isChecked());
+        first->cancelButton()->click();
+        const QPointer firstLeft(first);
+        QTRY_VERIFY(!firstLeft || firstLeft->isClosed());
+
+        // Opened again after a postal-code run: its kind and postal codes as left.
+        QVERIFY(selections->addressShown);
         selections->address.kind = QStringLiteral("C");
         selections->address.cep1 = QStringLiteral("20000000");
         auto* window = new LabelSelectionWindow(
@@ -469,16 +482,37 @@ private slots:
         const QPointer windowLeft4(window);
         QTRY_VERIFY(!windowLeft4 || windowLeft4->isClosed());
 
+        // The birthdays: another window's period is not this one's; the first time the days
+        // of the current month, then what the window was closed with.
         shell::reportRange(f.program.app).data1 = platform::dayNumberFromDate(2024, 12, 1)->value;
-        auto* birthdays = new LabelSelectionWindow(
-            f.context, LabelSelectionWindow::Kind::Birthday, selections);
-        birthdays->show();
-        QCOMPARE(birthdays->entry(QStringLiteral("Data1"))->text(), QStringLiteral("01/12/2024"));
-        QCOMPARE(birthdays->entry(QStringLiteral("Data2"))->text(), QString());
-        birthdays->cancelButton()->click();
-        // Closed, the window may be deleted while the wait runs the event loop.
-        const QPointer birthdaysLeft5(birthdays);
-        QTRY_VERIFY(!birthdaysLeft5 || birthdaysLeft5->isClosed());
+        shell::reportRange(f.program.app).data2 = 0;
+        const QDate today = QDate::currentDate();
+        const auto openBirthdays = [&](const QString& typed) {
+            auto* birthdays = new LabelSelectionWindow(
+                f.context, LabelSelectionWindow::Kind::Birthday, selections);
+            QStringList shown;
+            QTimer::singleShot(0, birthdays, [&, birthdays] {
+                shown << birthdays->entry(QStringLiteral("Data1"))->text()
+                      << birthdays->entry(QStringLiteral("Data2"))->text();
+                if (!typed.isEmpty()) {
+                    QLineEdit* data1 = birthdays->entry(QStringLiteral("Data1"));
+                    QTest::mouseClick(data1, Qt::LeftButton);
+                    QTest::keyClick(data1, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(data1, typed);
+                }
+                QTest::mouseClick(birthdays->cancelButton(), Qt::LeftButton);
+            });
+            birthdays->exec(nullptr);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return shown;
+        };
+        const QString monthFirst = today.toString(QStringLiteral("01/MM/yyyy"));
+        const QString monthLast = QDate(today.year(), today.month(), today.daysInMonth())
+                                      .toString(QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(openBirthdays(QStringLiteral("01/12/2024")),
+                 QStringList({monthFirst, monthLast}));
+        shell::reportRange(f.program.app).data1 = 0;
+        QCOMPARE(openBirthdays({}), QStringList({QStringLiteral("01/12/2024"), monthLast}));
 
         // Opened as the menu opens it, the first date has the focus with its whole value
         // selected: what the clerk types at once replaces it.

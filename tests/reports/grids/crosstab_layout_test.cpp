@@ -216,6 +216,47 @@ TEST(CrosstabLayout, fittingShrinksTheFontsUntilOneBandHoldsEveryColumn)
     EXPECT_LE(l.layout.fitPasses, 3);
 }
 
+// A month of the monthly grid, every day with kilos ("2,50"): fitted to the page, its 31 days
+// and the row totals stand in one band on one landscape page, every figure inside its box.
+TEST(CrosstabLayout, aWholeMonthOfKilosFitsOnePage)
+{
+    const GridMember& monthly = *findGridMember(QStringLiteral("GradeMovimentoItens_M_CT"));
+    CrosstabModel model;
+    for (int i = 0; i < 10; ++i) {
+        for (int d = 1; d <= 31; ++d)
+            model.add(QStringLiteral("Roupa %1").arg(i, 2, 10, QLatin1Char('0')),
+                      QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0')), 1000 + d, 250);
+    }
+    model.sort(RowOrder::Title);
+    CrosstabSettings settings = defaultSettings(monthly);
+    settings.fitWidth = true;
+    settings.fitHeight = true;
+    FakeMeasurer m;
+    const LayoutInput in{&monthly, &settings, &model, QStringLiteral(" - MENSAL"), {}};
+    const CrosstabLayout layout = layoutCrosstab(in, m);
+    ASSERT_TRUE(layout.error.isEmpty());
+    EXPECT_EQ(layout.bandCount(), 1) << layout.fontPercent;
+    EXPECT_EQ(layout.pages.size(), 1u);
+    const auto pages = drawCrosstab(in, layout, m);
+    ASSERT_EQ(pages.size(), 1u);
+    const QStringList t = texts(pages[0]);
+    EXPECT_TRUE(t.contains(QStringLiteral("2,50")));        // a day's kilos
+    EXPECT_TRUE(t.contains(QStringLiteral("77,50")));       // a garment's month
+    EXPECT_TRUE(t.contains(QStringLiteral("775,00")));      // the month's
+    // Every text within its box's width (or the page's, for the headings).
+    for (const auto& item : pages[0].items) {
+        if (const auto* text = std::get_if<TextItem>(&item); text && text->rect.width() > 0)
+            EXPECT_LE(m.textWidth(text->text, text->font), text->rect.width() + 1)
+                << text->text.toStdString();
+    }
+    EXPECT_LE(layout.rowTitleWidth + layout.total.width + [&] {
+        Mils w = 0;
+        for (const ColumnPlace& c : layout.columns)
+            w += c.width;
+        return w;
+    }(), layout.availableWidth());
+}
+
 TEST(CrosstabLayout, aGridTooWideForOneColumnPrintsNothing)
 {
     CrosstabModel model;

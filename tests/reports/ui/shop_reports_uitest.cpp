@@ -79,6 +79,8 @@ private slots:
     void naoAndARefusedDateRunNothing();
     void aWindowOpensWithEveryDelivererAndTheCurrentMonthOrItsOwnValues();
     void whatIsTypedAsAWindowOpensReplacesItsFirstValue();
+    void everyBoundOpensWholeTheFirstTimeNotWithAnotherWindowsValues();
+    void aRunThatSelectsNothingSaysSoOnEveryOutput();
 
 private:
     // Opens `procedure`, lets `type` fill its fields, presses "&Sim" and waits for the window to
@@ -86,6 +88,10 @@ private:
     shell::Response run(const QString& procedure,
                         const std::function<void(reports::SelectionWindow&)>& type,
                         const QString& pdf = {});
+    // Opens `procedure`, reads what `names` show (an entry's or a list's text, a choice's value
+    // when it is checked, else "-"), lets `act` type, then presses "&Não".
+    QStringList openAndCancel(const QString& procedure, const QStringList& names,
+                              const std::function<void(reports::SelectionWindow&)>& act);
 
     std::unique_ptr<frame_test::Program> m_program;
     std::unique_ptr<shell::ProcedureContext> m_context;
@@ -134,6 +140,35 @@ shell::Response ShopReportsUiTest::run(const QString& procedure,
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     [&] { QVERIFY2(pdfError.isEmpty(), qPrintable(pdfError)); }();
     return response;
+}
+
+QStringList ShopReportsUiTest::openAndCancel(
+    const QString& procedure, const QStringList& names,
+    const std::function<void(reports::SelectionWindow&)>& act)
+{
+    QWidget* made = m_program->app.services.procedures.at(procedure)(*m_context);
+    auto* window = qobject_cast<reports::SelectionWindow*>(made);
+    QStringList shown;
+    if (!window)
+        return shown;
+    QTimer::singleShot(0, window, [&, window] {
+        QApplication::setActiveWindow(window->window());
+        QVERIFY(QTest::qWaitForWindowActive(window->window()));
+        for (const QString& name : names) {
+            if (QLineEdit* edit = window->entry(name))
+                shown << edit->text();
+            else if (QComboBox* list = window->list(name))
+                shown << list->currentText();
+            else if (QRadioButton* radio = window->choice(name))
+                shown << (radio->isChecked() ? name : QStringLiteral("-"));
+        }
+        if (act)
+            act(*window);
+        QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+    });
+    window->exec(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return shown;
 }
 
 void ShopReportsUiTest::everyShopReportOfTheMenuIsRegistered()
@@ -458,23 +493,7 @@ void ShopReportsUiTest::aWindowOpensWithEveryDelivererAndTheCurrentMonthOrItsOwn
     // Opens `procedure`, reads its entries, lets `act` type, then presses "&Não".
     const auto open = [this](const QString& procedure, const QStringList& names,
                              const std::function<void(reports::SelectionWindow&)>& act) {
-        QWidget* made = m_program->app.services.procedures.at(procedure)(*m_context);
-        auto* window = qobject_cast<reports::SelectionWindow*>(made);
-        QStringList shown;
-        if (!window)
-            return shown;
-        QTimer::singleShot(0, window, [&, window] {
-            QApplication::setActiveWindow(window->window());
-            QVERIFY(QTest::qWaitForWindowActive(window->window()));
-            for (const QString& name : names)
-                shown << window->entry(name)->text();
-            if (act)
-                act(*window);
-            QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
-        });
-        window->exec(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return shown;
+        return openAndCancel(procedure, names, act);
     };
 
     std::int32_t lastDeliverer = -1;
@@ -562,6 +581,150 @@ void ShopReportsUiTest::whatIsTypedAsAWindowOpensReplacesItsFirstValue()
     QVERIFY2(text.contains(QStringLiteral("Bruno Lima")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Carla Dias")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("Ana Souza")), qPrintable(text));
+}
+
+namespace {
+
+// Replaces what an entry holds with `text`, as typed, and leaves it with Tab.
+void typeKeys(QLineEdit* edit, const QString& text)
+{
+    QVERIFY(edit);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+} // namespace
+
+// The order numbers, the rows to show, the neighbourhoods and the postal codes open at their
+// whole range (and no neighbourhood or postal-code choice) the first time a window opens,
+// whatever another window typed or left in the shared values; a window opened again shows what
+// it was closed with.
+void ShopReportsUiTest::everyBoundOpensWholeTheFirstTimeNotWithAnotherWindowsValues()
+{
+    shell::ReportRange& range = shell::reportRange(m_program->app);
+    range.bairroCep = QStringLiteral("B");
+    range.bairro1 = QStringLiteral("Centro");
+    range.bairro2 = QStringLiteral("Centro");
+    range.cep1 = QStringLiteral("20000100");
+    range.cep2 = QStringLiteral("20000100");
+    range.produto1 = QStringLiteral("Terno");
+    range.nome2 = QStringLiteral("Linho");
+
+    const auto open = [this](const QString& procedure, const QStringList& names,
+                             const std::function<void(reports::SelectionWindow&)>& act) {
+        return openAndCancel(procedure, names, act);
+    };
+    const QStringList orders = {"Numero3", "Numero4"};
+
+    // The cancelled orders first: every order number, whatever the shared values held.
+    range.numero3 = 500;
+    range.numero4 = 400;
+    QCOMPARE(open(QStringLiteral("Relatorio_canceladas"), orders,
+                  [](reports::SelectionWindow& w) {
+                      typeKeys(w.entry(QStringLiteral("Numero3")), QStringLiteral("5"));
+                      typeKeys(w.entry(QStringLiteral("Numero4")), QStringLiteral("50"));
+                  }),
+             QStringList({"0", "999.999.999"}));
+    // The summary intake after it: its own whole range, not the 5 to 50 just typed.
+    QCOMPARE(open(QStringLiteral("RelatorioRecebimentos_resumido"), orders, {}),
+             QStringList({"0", "999.999.999"}));
+    // Each window opened again: what it was closed with.
+    QCOMPARE(open(QStringLiteral("Relatorio_canceladas"), orders, {}), QStringList({"5", "50"}));
+    QCOMPARE(open(QStringLiteral("RelatorioRecebimentos_resumido"), orders, {}),
+             QStringList({"0", "999.999.999"}));
+
+    // Rows to show: five typed in one ranking, ten in the other's first opening.
+    QCOMPARE(open(QStringLiteral("RankingItens_qtde"), {"Numero7"},
+                  [](reports::SelectionWindow& w) {
+                      typeKeys(w.entry(QStringLiteral("Numero7")), QStringLiteral("5"));
+                  }),
+             QStringList({"10"}));
+    QCOMPARE(open(QStringLiteral("RankingItens_valor"), {"Numero7"}, {}), QStringList({"10"}));
+    QCOMPARE(open(QStringLiteral("RankingItens_qtde"), {"Numero7"}, {}), QStringList({"5"}));
+
+    // Neighbourhoods and postal codes: every one, and no choice made.
+    const QStringList clientBounds = {"B", "C", "BAIRRO1", "BAIRRO2", "CEP1", "CEP2"};
+    const QStringList wholeClients = {"-", "-", "A", QString(30, u'Z'), "00000.000",
+                                      "99999.999"};
+    QCOMPARE(open(QStringLiteral("LimitaCliente"), clientBounds, {}), wholeClients);
+    QCOMPARE(open(QStringLiteral("Clientes_sem_movimento"), clientBounds, {}), wholeClients);
+    // Garments and fabrics: blank, every name.
+    QCOMPARE(open(QStringLiteral("RelatorioRecebimentos"), {"Produto1", "Produto2", "Nome1",
+                                                           "Nome2"}, {}),
+             QStringList({"", "", "", ""}));
+}
+
+// Reversed order numbers select nothing: the preview says "Sem Previsão." whatever output was
+// chosen (paper, PDF, HTML or text) and writes no file; printing says "Nada a Imprimir.", each
+// as a notice with the information icon. So do a report read from its table (reversed days)
+// and the client list (reversed neighbourhoods).
+void ShopReportsUiTest::aRunThatSelectsNothingSaysSoOnEveryOutput()
+{
+    using shell::reporting::ReportOutput;
+    struct Case {
+        const char* procedure;
+        std::function<void(reports::SelectionWindow&)> type;
+    };
+    const Case reports[] = {
+        {"Relatorio_canceladas",
+         [](reports::SelectionWindow& w) {
+             typeKeys(w.entry(QStringLiteral("Numero3")), QStringLiteral("900"));
+             typeKeys(w.entry(QStringLiteral("Numero4")), QStringLiteral("100"));
+         }},
+        {"RelatorioRecebimentos_resumido",
+         [](reports::SelectionWindow& w) {
+             typeKeys(w.entry(QStringLiteral("Numero3")), QStringLiteral("900"));
+             typeKeys(w.entry(QStringLiteral("Numero4")), QStringLiteral("100"));
+         }},
+        {"NotasPagas",
+         [](reports::SelectionWindow& w) {
+             typeKeys(w.entry(QStringLiteral("Data1")), QStringLiteral("31/03/2026"));
+             typeKeys(w.entry(QStringLiteral("Data2")), QStringLiteral("01/03/2026"));
+         }},
+        {"LimitaCliente",
+         [](reports::SelectionWindow& w) {
+             QTest::mouseClick(w.choice(QStringLiteral("B")), Qt::LeftButton);
+             typeKeys(w.entry(QStringLiteral("BAIRRO1")), QStringLiteral("Z"));
+             typeKeys(w.entry(QStringLiteral("BAIRRO2")), QStringLiteral("A"));
+         }},
+    };
+    struct Output {
+        int previewAnswer;                    // 1 "&Sim", 2 "&Não"
+        std::optional<ReportOutput> output;
+        const char* note;
+    };
+    const Output outputs[] = {{Yes, ReportOutput::Paper, "Sem Previsão."},
+                              {Yes, ReportOutput::Pdf, "Sem Previsão."},
+                              {Yes, ReportOutput::Html, "Sem Previsão."},
+                              {Yes, ReportOutput::Text, "Sem Previsão."},
+                              {No, ReportOutput::Paper, "Nada a Imprimir."}};
+    for (const Case& c : reports) {
+        for (const Output& o : outputs) {
+            const QString what = QStringLiteral("%1 %2").arg(QString::fromLatin1(c.procedure),
+                                                             QString::fromUtf8(o.note));
+            m_questions = ScriptedQuestions();
+            m_questions.answers[PreviewQuestion] = {o.previewAnswer};
+            m_questions.output = o.output;
+            m_delivery = RecordingDelivery();
+            const shell::Response response = run(QString::fromLatin1(c.procedure), c.type);
+            QVERIFY2(response == shell::Response::Completed, qPrintable(what));
+            QVERIFY2(m_questions.asked.contains(QString::fromUtf8(o.note)),
+                     qPrintable(what + QStringLiteral(" | ") + m_questions.asked.join(u'|')));
+            QVERIFY2(m_delivery.previews + m_delivery.prints == 0, qPrintable(what));
+            QVERIFY2(m_delivery.files == 0, qPrintable(what));
+            // A notice, titled "NOTA...", with the information icon and "&Ok".
+            const auto told = std::find_if(
+                m_questions.questions.begin(), m_questions.questions.end(),
+                [&](const auto& q) { return q.text == QString::fromUtf8(o.note); });
+            QVERIFY2(told != m_questions.questions.end(), qPrintable(what));
+            QCOMPARE(told->title, QStringLiteral("NOTA..."));
+            QCOMPARE(told->buttons, QStringLiteral("&Ok"));
+            QCOMPARE(told->icon, shell::reporting::ReportQuestion::Icon::Information);
+        }
+    }
 }
 
 UI_TEST_CLASS(ShopReportsUiTest)

@@ -81,6 +81,7 @@ public:
     std::function<void(platform::report::PageQueue&)> previewed;
     int previews = 0;
     int prints = 0;
+    int files = 0;                // files written for an output chosen before the run
     QStringList pages;            // the text of the pages previewed or printed
 
     bool preview(platform::report::PageQueue& queue, const shell::reporting::PreviewCall&) override
@@ -101,6 +102,7 @@ public:
     bool writeFile(shell::reporting::ReportOutput, platform::report::PageQueue&,
                    const QString&) override
     {
+        ++files;
         return true;
     }
 

@@ -96,6 +96,7 @@ class GridsUiTest : public QObject {
 private slots:
     void everyGridOfTheMenuIsRegistered();
     void aGridRunsIntoAPdf();
+    void theMonthlyGridPrintsKilosWithTheirDecimals();
     void aPaperRunPreviewsOnceAndACancelledFileDialogMakesNothing();
     void theProgressCountsTheSelectionAndCancelMakesNothing();
     void aSecondGridWaitsForTheFirst();
@@ -269,6 +270,37 @@ void GridsUiTest::aGridRunsIntoAPdf()
                           {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
                            pdf, out.filePath(QStringLiteral("grade"))});
     }
+}
+
+// January of a shop that weighs some garments: 2,5 kg print as "2,50" (not "3"), the row of
+// 11,5 kg as "11,50" and the month's 12,5 as "12,50", so each total is the sum of the figures
+// printed above it; the whole month stays on one landscape page.
+void GridsUiTest::theMonthlyGridPrintsKilosWithTheirDecimals()
+{
+    if (test_support::toolPath("pdftotext").isEmpty())
+        QSKIP("pdftotext not installed");
+    Run run;
+    run.context = std::make_unique<shell::ProcedureContext>(run.program.app);
+    writeOrders(*run.context,
+                {{1, 301, "Ana Souza", 2023, 1, 10, 3500, 3500,
+                  {{"Camisa", "Seda", 250, 2500}, {"Calça", "Linho", 100, 1000}}},
+                 {1, 302, "Bruno Lima", 2023, 1, 20, 9000, 9000,
+                  {{"Camisa", "Seda", 650, 6500}, {"Camisa", "Algodão", 250, 2500}}}});
+    QTemporaryDir out;
+    run.questions.output = shell::reporting::ReportOutput::Pdf;
+    run.chosenFile = out.filePath(QStringLiteral("mensal"));
+    QCOMPARE(runGrid(run, QStringLiteral("GradeMovimentoItens_M_CT")),
+             shell::Response::Completed);
+    const QString pdf = out.filePath(QStringLiteral("mensal.PDF"));
+    QVERIFY(QFileInfo::exists(pdf));
+    const QString text = test_support::pdfText(pdf, {QStringLiteral("-layout")}).simplified();
+    for (const char* line :
+         {"Grade Movimento de Itens-Mensal - MENSAL - Janeiro", "Roupa 10 20 GERAL",
+          "Calça 10,00 1,00 10,00 1,00", "Camisa 25,00 2,50 90,00 9,00 115,00 11,50",
+          "TOTAL 35,00 3,50 90,00 9,00 125,00 12,50"})
+        QVERIFY2(text.contains(QString::fromUtf8(line)),
+                 qPrintable(QString::fromUtf8(line) + QStringLiteral(" | ") + text));
+    QCOMPARE(int(test_support::pdfPages(pdf).size()), 1);
 }
 
 // The progress window of the fill counts what the fill reads: the five orders of the
