@@ -756,9 +756,9 @@ void MainFrameTest::startWaitsForATableABackupHolds()
         backup.start(QStringLiteral("python3"),
                      {QStringLiteral("-c"),
                       QStringLiteral("import importlib.util, sys\n"
-                                     "spec = importlib.util.spec_from_file_location('b', sys.argv[1])\n"
-                                     "b = importlib.util.module_from_spec(spec)\n"
-                                     "spec.loader.exec_module(b)\n"
+                                     "where = importlib.util.spec_from_file_location('b', sys.argv[1])\n"
+                                     "b = importlib.util.module_from_spec(where)\n"
+                                     "where.loader.exec_module(b)\n"
                                      "hold = b.TableHold(sys.argv[2])\n"
                                      "print('em uso' if hold.in_use else 'copiando', flush=True)\n"
                                      "sys.stdin.read()\n"),
