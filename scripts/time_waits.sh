@@ -28,7 +28,8 @@
 # take, default 900), TOTAL_LIMIT (seconds for the whole run, default 3600), QUIET=1 takes no
 # pictures while the program works (the pictures grab the X server, which holds the program up:
 # time with QUIET=1, look with the pictures of a run without it), POLL (seconds between looks
-# at the X server, default 0.05). The data folder is only read.
+# at the X server, default 0.05), DISPLAY_FROM (the first display number tried, default 77).
+# The data folder is only read.
 #
 # The times are taken by polling the X server (xdotool); "operator" time (the script typing into
 # the windows and reacting to them) is told apart from the program's own.
@@ -321,9 +322,9 @@ stop_program()
     vestrina_pid=""
 }
 
-# A display nobody uses, 1366x768, with openbox.
+# A display nobody uses (the first free from DISPLAY_FROM, default 77), 1366x768, with openbox.
 source scripts/virtual_display.sh
-start_virtual_display 77 "$work"
+start_virtual_display "${DISPLAY_FROM:-77}" "$work"
 
 # The program folder: the data folder without asking, no help reminder; nothing of the user's
 # own (home, temporary and cache folders under the work folder too).
@@ -336,16 +337,51 @@ say "pasta de dados: $data ($(du -sh "$data" | cut -f1))"
 say "tela: $DISPLAY 1366x768x24 com openbox; $(nproc) processadores"
 say "carga no início: $(load)"
 
+# The files of the data folder the program holds open, one a line, sorted.
+open_data_files()
+{
+    local fd target
+    for fd in /proc/"$vestrina_pid"/fd/*; do
+        target="$(readlink "$fd" 2>/dev/null || true)"
+        case "$target" in "$data"/*) echo "$target" ;; esac
+    done | sort -u
+}
+
+# Waits (at most $1 seconds) until the login window $window_id is the active window and the
+# program has opened its data files (the files it holds open stay the same for 0.4 s). The
+# login's scrolling banner keeps the program working while it waits for the operator, so its
+# CPU time says nothing here.
+wait_login_ready()
+{
+    local limit="$1" start before after
+    start="$(now)"
+    before="$(open_data_files)"
+    while :; do
+        sleep 0.4
+        after="$(open_data_files)"
+        if [ -n "$after" ] && [ "$after" = "$before" ] &&
+           [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$window_id" ]; then
+            return 0
+        fi
+        before="$after"
+        kill -0 "$vestrina_pid" 2>/dev/null || fail "o programa terminou na janela de login"
+        if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
+            fail "a janela de login não ficou pronta em $limit s"
+        fi
+        check_deadline
+    done
+}
+
 # Logs in on the login window $window_id and waits for the frame; leaves in $frame_seconds the
-# seconds from Return to the frame on the screen. The keys wait for the program to stand still
-# on its window: typed while it still sets the window up, letters get lost (on a loaded machine
-# the login was refused).
+# seconds from Return to the frame on the screen. The keys wait for the window to be active and
+# the program's files open: typed while it still sets the window up, letters get lost (on a
+# loaded machine the login was refused).
 frame_seconds=""
 log_in()
 {
     local sent
     xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
-    wait_idle 30
+    wait_login_ready 30
     type_text "$login_name"; keys Tab
     type_text "$login_password"
     sent="$(now)"
@@ -365,7 +401,7 @@ for i in $(seq "$runs"); do
     seconds="$(since "$started")"
     [ "$i" != 1 ] || shot 01-login
     log_in
-    say "  partida $i: janela de login em $seconds s; do Enter do login ao quadro em $frame_seconds s (carga $(load))"
+    say "  partida $i: janela de login em $seconds s; do Enter do login ao quadro em $frame_seconds s (CPU do programa $(cpu_since 0) s; carga $(load))"
     stop_program
     sleep 1
 done
