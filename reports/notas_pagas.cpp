@@ -72,9 +72,10 @@ private:
     static ReportSource source(const shell::ReportRange& range)
     {
         ReportSource s;
-        // The period bounds the read through the payment date's key; the rest of the order
-        // is made for the run.
-        s.key = QStringLiteral("CHAVE_02");
+        // The period bounds the read through the payment date's key (whose rows all have a
+        // date: a period from day 0 reads the file); the rest of the order is made for the run.
+        if (range.data1 > 0)
+            s.key = QStringLiteral("CHAVE_02");
         s.order = {{QStringLiteral("CODIGOENTREGADOR")},
                    {QStringLiteral("FORMAPAGAMENTO"), false, true},
                    {QStringLiteral("DATAPAGAMENTO")},

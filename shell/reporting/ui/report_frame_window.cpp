@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include <malloc.h>
+
+#include <algorithm>
 
 namespace shell::reporting {
 
@@ -143,6 +146,12 @@ void ReportProcedure::begin()
         const int wanted = title + 5 * button;
         if (sub->width() < wanted)
             sub->resize(wanted, sub->height());
+        // Centred in the frame, as the questions it asks open centred over it.
+        if (QMdiArea* area = sub->mdiArea()) {
+            const QRect room = area->viewport()->rect();
+            sub->move(std::max(0, room.center().x() - sub->width() / 2),
+                      std::max(0, room.center().y() - sub->height() / 2));
+        }
         sub->show();
     }
     m_cancel->setFocus();

@@ -352,6 +352,16 @@ void ReportFrameUiTest::aRunTimeOrderIsMadeBehindTheProgressWindowAndEscStopsIt(
     QVERIFY(bar && percent && cancel);
     QTRY_VERIFY(sub->isVisible() && report->isReading());
     QCOMPARE(percent->text(), QStringLiteral("Classificando Arquivo. Aguarde..."));
+    // The window stands in the middle of the frame, so the question opens centred over it
+    // there, not in the corner.
+    const QPoint middle = m_area->viewport()->rect().center();
+    QVERIFY2(std::abs(sub->geometry().center().x() - middle.x()) <= 1
+                 && std::abs(sub->geometry().center().y() - middle.y()) <= 1,
+             qPrintable(QStringLiteral("%1,%2 em %3,%4")
+                            .arg(sub->geometry().center().x())
+                            .arg(sub->geometry().center().y())
+                            .arg(middle.x())
+                            .arg(middle.y())));
     QVERIFY(bar->isVisible());
     noticeSeen = noticeShown();
 
