@@ -294,6 +294,9 @@ void NotasPagas::gatherNeededOrders()
         std::vector<tables::Condition>{
             {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::GreaterEqual, lowest},
             {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::LessEqual, highest}});
+    // Only the key and the client of each order: the rows of SERVICO are wide.
+    m_pass->readOnly({QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO"),
+                      QStringLiteral("CODIGOCLIENTE")});
     if (!m_pass->status()) {
         releaseLookups();
         return;
