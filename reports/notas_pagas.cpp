@@ -17,6 +17,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <map>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -178,6 +179,7 @@ private:
     }
 
     void gatherNeededOrders();
+    bool openPass();
     bool lookupStep();
     void releaseLookups()
     {
@@ -185,6 +187,7 @@ private:
         m_clientNames = {};
         std::vector<std::pair<std::int32_t, std::int64_t>>().swap(m_needed);
         m_pass.reset();
+        m_passRanges.clear();
         m_lookupAt = 0;
     }
     void lookupsFailed()
@@ -208,6 +211,8 @@ private:
     Lookups m_lookups = Lookups::Payments;
     std::vector<std::pair<std::int32_t, std::int64_t>> m_needed;
     std::size_t m_lookupAt = 0;
+    std::vector<std::pair<std::int32_t, std::pair<std::int64_t, std::int64_t>>> m_passRanges;
+    std::size_t m_passAt = 0;
     std::int64_t m_passExpected = 0;
     std::int64_t m_passRead = 0;
     std::unique_ptr<tables::View> m_pass;
@@ -260,17 +265,12 @@ void NotasPagas::gatherNeededOrders()
     const auto& pdecl = m_pagamento.decl();
     const auto pDeliverer = std::size_t(pdecl.fieldIndex(QStringLiteral("CODIGOENTREGADOR")));
     const auto pNumber = std::size_t(pdecl.fieldIndex(QStringLiteral("NUMEROSERVICO")));
-    std::int64_t lowest = 0;
-    std::int64_t highest = 0;
     for (std::size_t i = 0; i < payments->rowCount(); ++i) {
         const tables::Record& row = payments->row(i);
         const auto deliverer = std::int32_t(number(row[pDeliverer]));
         const std::int64_t order = number(row[pNumber]);
-        if (m_orderClients.emplace(orderKey(deliverer, order), 0).second) {
-            lowest = m_needed.empty() ? order : std::min(lowest, order);
-            highest = m_needed.empty() ? order : std::max(highest, order);
+        if (m_orderClients.emplace(orderKey(deliverer, order), 0).second)
             m_needed.emplace_back(deliverer, order);
-        }
     }
     if (m_needed.empty()) {
         releaseLookups();
@@ -289,27 +289,43 @@ void NotasPagas::gatherNeededOrders()
         m_lookups = Lookups::ByKey;
         return;
     }
+    // Each deliverer's orders from the lowest number needed to the highest, through the order
+    // key: the pass reads the orders of the period, not the file.
+    std::map<std::int32_t, std::pair<std::int64_t, std::int64_t>> ranges;
+    for (const auto& [deliverer, order] : m_needed) {
+        const auto [it, added] = ranges.emplace(deliverer, std::make_pair(order, order));
+        if (!added) {
+            it->second.first = std::min(it->second.first, order);
+            it->second.second = std::max(it->second.second, order);
+        }
+    }
+    m_passRanges.assign(ranges.begin(), ranges.end());
+    m_passAt = 0;
+    m_passExpected = std::int64_t(m_needed.size());
+    m_passRead = 0;
+    m_lookups = Lookups::Pass;
+    if (!openPass())
+        lookupsFailed();
+}
+
+// The view over the orders of the deliverer range m_passAt; false when it cannot be read.
+bool NotasPagas::openPass()
+{
+    const auto& [deliverer, numbers] = m_passRanges[m_passAt];
     m_pass = std::make_unique<tables::View>(
-        m_servico, QString(),
+        m_servico, QStringLiteral("CHAVE_06"),
         std::vector<tables::Condition>{
-            {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::GreaterEqual, lowest},
-            {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::LessEqual, highest}});
+            {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::Equal, std::int64_t(deliverer)},
+            {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::GreaterEqual, numbers.first},
+            {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::LessEqual, numbers.second}});
     // Only the key and the client of each order: the rows of SERVICO are wide.
     m_pass->readOnly({QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO"),
                       QStringLiteral("CODIGOCLIENTE")});
-    if (!m_pass->status()) {
-        releaseLookups();
-        return;
-    }
-    m_passExpected = m_pass->records(&status);
-    if (!status) {
-        releaseLookups();
-        return;
-    }
-    m_passRead = 0;
+    if (!m_pass->status())
+        return false;
     m_pass->expectRows(4096);
     m_pass->set();
-    m_lookups = Lookups::Pass;
+    return true;
 }
 
 // A few hundred lookups or orders of the pass; false once the lookups are done (or failed).
@@ -337,6 +353,8 @@ bool NotasPagas::lookupStep()
         if (!status) {
             if (status.is(tables::Code::RecordNotAvailable)) {
                 m_pass.reset();
+                if (++m_passAt < m_passRanges.size())
+                    return openPass() || (lookupsFailed(), false);
                 std::vector<std::pair<std::int32_t, std::int64_t>>().swap(m_needed);
                 m_lookups = Lookups::Done;
             } else {
