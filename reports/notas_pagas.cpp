@@ -276,14 +276,9 @@ void NotasPagas::gatherNeededOrders()
         releaseLookups();
         return;
     }
-    // A lookup by key costs about what a pass reads of a few dozen orders.
-    tables::Status status;
-    const std::int64_t orders = m_servico.records(&status);
-    if (!status) {
-        releaseLookups();
-        return;
-    }
-    if (std::int64_t(m_needed.size()) * 32 < orders) {
+    // A lookup by key costs about what a pass reads of a few orders: a few orders are looked
+    // up, many are read in a pass.
+    if (m_needed.size() < 4096) {
         std::sort(m_needed.begin(), m_needed.end());
         m_orderClients.clear();
         m_lookups = Lookups::ByKey;
