@@ -347,8 +347,8 @@ open_data_files()
     done | sort -u
 }
 
-# Waits (at most $1 seconds) until the login window $window_id is the active window and the
-# program has opened its data files (the files it holds open stay the same for 0.4 s). The
+# Waits (at most $1 seconds) until the login window is the active window and the program has
+# opened its data files (the files of the data folder it holds open stay the same for 0.4 s). The
 # login's scrolling banner keeps the program working while it waits for the operator, so its
 # CPU time says nothing here.
 wait_login_ready()
@@ -359,8 +359,8 @@ wait_login_ready()
     while :; do
         sleep 0.4
         after="$(open_data_files)"
-        if [ -n "$after" ] && [ "$after" = "$before" ] &&
-           [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$window_id" ]; then
+        if [ "$after" = "$before" ] &&
+           xdotool getactivewindow getwindowname 2>/dev/null | grep -q -- "$login_title"; then
             return 0
         fi
         before="$after"
