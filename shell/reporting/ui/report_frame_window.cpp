@@ -144,8 +144,10 @@ void ReportProcedure::begin()
         const int button = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
         const int title = QFontMetrics(sub->font()).horizontalAdvance(windowTitle());
         const int wanted = title + 5 * button;
-        if (sub->width() < wanted)
-            sub->resize(wanted, sub->height());
+        // And tall enough for its lines, its bar and "Cancela" whole.
+        const int tall = sub->sizeHint().height();
+        if (sub->width() < wanted || sub->height() < tall)
+            sub->resize(std::max(sub->width(), wanted), std::max(sub->height(), tall));
         // Centred in the frame, as the questions it asks open centred over it.
         if (QMdiArea* area = sub->mdiArea()) {
             const QRect room = area->viewport()->rect();

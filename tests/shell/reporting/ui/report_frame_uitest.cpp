@@ -352,6 +352,10 @@ void ReportFrameUiTest::aRunTimeOrderIsMadeBehindTheProgressWindowAndEscStopsIt(
     QVERIFY(bar && percent && cancel);
     QTRY_VERIFY(sub->isVisible() && report->isReading());
     QCOMPARE(percent->text(), QStringLiteral("Classificando Arquivo. Aguarde..."));
+    QVERIFY2(cancel->height() >= cancel->sizeHint().height(),
+             qPrintable(QStringLiteral("Cancela %1 de altura, pede %2")
+                            .arg(cancel->height())
+                            .arg(cancel->sizeHint().height())));
     // The window stands in the middle of the frame, so the question opens centred over it
     // there, not in the corner.
     const QPoint middle = m_area->viewport()->rect().center();
