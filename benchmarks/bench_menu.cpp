@@ -247,6 +247,9 @@ void Robot::startEntry(int menuNumber, const char* what)
     if (!entry || !entry->isEnabled())
         die(std::string("a entrada do menu não está disponível: ") + what);
     log(QStringLiteral("menu: %1").arg(entry->text()));
+    // Every window from here on is new, though it may stand where a closed one stood.
+    m_answered.clear();
+    m_seen.clear();
     m_started = monotonicNs();
     m_cpuStarted = cpuSeconds();
     entry->trigger();
