@@ -1031,6 +1031,9 @@ int runParent(int argc, char** argv)
         std::printf("\n== par %d: pelo menu (Notas Pagas, período curto, Grade), outra estação "
                     "gravando ==\n", pair);
         std::fflush(stdout);
+        // The files of the last pair go: the save dialog would ask to replace them.
+        for (const QString& name : QDir(install.out).entryList({QStringLiteral("*.pdf")}))
+            QFile::remove(QDir(install.out).filePath(name));
         OtherStation station(data);
         const MenuRun menu = runMenu(install, station);
         station.removeSaved();
