@@ -80,7 +80,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <sqlite3.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -333,13 +332,21 @@ void Robot::tick()
         }
         break;
     case Step::Report:
+    case Step::Short:
         if (!m_frame)
             break;
         for (auto* w : m_frame->findChildren<reports::SelectionWindow*>()) {
             if (!w->isVisible() || m_answered.count(w))
                 continue;
             m_answered.insert(w);
-            typeRange(*w, paymentsFrom());
+            platform::DayNumber from = paymentsFrom();
+            if (m_step == Step::Short) {
+                bool given = false;
+                from.value = qEnvironmentVariable(ShortFromVariable).toInt(&given);
+                if (!given)
+                    die("período curto não informado ao filho");
+            }
+            typeRange(*w, from);
         }
         break;
     case Step::ReportClosing:
@@ -348,20 +355,6 @@ void Robot::tick()
             tell(QStringLiteral("memoria_depois %1").arg(after, 0, 'f', 1));
             m_step = Step::Short;
             startEntry(-46, "Notas Pagas, período curto");
-        }
-        break;
-    case Step::Short:
-        if (!m_frame)
-            break;
-        for (auto* w : m_frame->findChildren<reports::SelectionWindow*>()) {
-            if (!w->isVisible() || m_answered.count(w))
-                continue;
-            m_answered.insert(w);
-            bool given = false;
-            const int day = qEnvironmentVariable(ShortFromVariable).toInt(&given);
-            if (!given)
-                die("período curto não informado ao filho");
-            typeRange(*w, platform::DayNumber{day});
         }
         break;
     case Step::ShortClosing:
@@ -917,38 +910,6 @@ std::optional<double> timeLogin(const Install& install)
     return std::nullopt;
 }
 
-// Raw SQLite: the report's payments in its order, in one sorted pass over the same sealed file,
-// every column read, through the date's index. Returns the seconds; `rows` gets the count.
-double sqliteSortedPass(const QString& data, std::int64_t& rows)
-{
-    const auto start = Clock::now();
-    benchmarks::RawTableFiles db(data, "PAGAMENT.TPS", {});
-    sqlite3_stmt* st = db.prepare(
-        "SELECT _pos, _ver, NUMEROSERVICO, CODIGOENTREGADOR, FORMAPAGAMENTO, VALORPARCELA,"
-        " NRBANCO, NOMEBANCO, NRAGENCIA, NRCONTACORRENTE, NRCHEQUE, SINAL, DATAPAGAMENTO"
-        " FROM main.rec WHERE CODIGOENTREGADOR >= 1 AND CODIGOENTREGADOR <= 999999"
-        " AND DATAPAGAMENTO <> 0 AND DATAPAGAMENTO >= ?1 AND DATAPAGAMENTO <= ?2"
-        " ORDER BY CODIGOENTREGADOR, FORMAPAGAMENTO COLLATE PTUPPER, DATAPAGAMENTO,"
-        " NUMEROSERVICO, _pos");
-    sqlite3_bind_int64(st, 1, paymentsFrom().value);
-    sqlite3_bind_int64(st, 2, gen::lastDay().value);
-    rows = 0;
-    std::int64_t sum = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < 13; ++c) {
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                sum += sqlite3_column_bytes(st, c);
-            else
-                sum += sqlite3_column_int64(st, c);
-        }
-    }
-    sqlite3_reset(st);
-    if (sum == 0)
-        die("o passe do SQLite não leu nada");
-    return benchmarks::secondsSince(start);
-}
-
 double median(std::vector<double> v)
 {
     if (v.empty())
@@ -1052,7 +1013,8 @@ int runParent(int argc, char** argv)
         reportEngine.push_back(notasPagasEngineAlone(
             program, shape, QDir(install.out).filePath(QStringLiteral("motor.pdf")), enginePages));
         gridEngine.push_back(gridEngineAlone(program, gridEnginePages));
-        sqlitePass.push_back(sqliteSortedPass(data, sqliteRows));
+        sqlitePass.push_back(benchmarks::sortedPaymentsPass(data, paymentsFrom().value,
+                                                            gen::lastDay().value, sqliteRows));
         std::printf("  motor de relatórios: %d páginas e o PDF em %.3f s; motor de grades: %d "
                     "página(s) em %.3f s; passe ordenado do SQLite: %lld linhas em %.3f s\n",
                     enginePages, reportEngine.back(), gridEnginePages, gridEngine.back(),

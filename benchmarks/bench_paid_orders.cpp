@@ -184,37 +184,11 @@ double readOurs()
     return seconds;
 }
 
-// Raw SQLite: the same rows in the same order in one sorted pass over the same sealed files,
-// every column read, through the date's index (whose rows all have a date).
+// Raw SQLite: the same rows in the same order in one sorted pass over the same sealed files.
 double readSqlite()
 {
-    const auto start = Clock::now();
-    benchmarks::RawTableFiles db(g->program.app.folders.data, "PAGAMENT.TPS", {});
-    sqlite3_stmt* st = db.prepare(
-        "SELECT _pos, _ver, NUMEROSERVICO, CODIGOENTREGADOR, FORMAPAGAMENTO, VALORPARCELA,"
-        " NRBANCO, NOMEBANCO, NRAGENCIA, NRCONTACORRENTE, NRCHEQUE, SINAL, DATAPAGAMENTO"
-        " FROM main.rec WHERE CODIGOENTREGADOR >= 1 AND CODIGOENTREGADOR <= 999999"
-        " AND DATAPAGAMENTO <> 0 AND DATAPAGAMENTO >= ?1 AND DATAPAGAMENTO <= ?2"
-        " ORDER BY CODIGOENTREGADOR, FORMAPAGAMENTO COLLATE PTUPPER, DATAPAGAMENTO,"
-        " NUMEROSERVICO, _pos");
-    sqlite3_bind_int64(st, 1, g->firstDay);
-    sqlite3_bind_int64(st, 2, g->lastDay);
-    std::int64_t n = 0;
-    std::int64_t sum = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++n;
-        for (int c = 0; c < 13; ++c) {
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                sum += sqlite3_column_bytes(st, c);
-            else
-                sum += sqlite3_column_int64(st, c);
-        }
-    }
-    sqlite3_reset(st);
-    const double seconds = secondsSince(start);
-    benchmark::DoNotOptimize(sum);
-    g->readSql = n;
-    return seconds;
+    return benchmarks::sortedPaymentsPass(g->program.app.folders.data, g->firstDay, g->lastDay,
+                                          g->readSql);
 }
 
 class Questions final : public shell::reporting::ReportQuestions {

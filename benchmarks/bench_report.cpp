@@ -70,13 +70,11 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Ours: the rows laid out on pages by the engine, then the PDF.
-double engineToPdf(const ReportLayout& layout, const QString& folder, qint64& pdfSize)
+// The rows laid out on pages by the engine.
+void composeList(const ReportLayout& layout, PageQueue& queue)
 {
     const char* garments[] = {"CAMISA SOCIAL BRANCA", "CALCA JEANS AZUL", "VESTIDO DE FESTA",
                               "EDREDOM CASAL", "TERNO RISCA DE GIZ"};
-    const auto start = std::chrono::steady_clock::now();
-    PageQueue queue(folder);
     PageComposer composer(layout, queue, {platform::DayNumber{81414}, platform::ClockTime{1}});
     for (int i = 0; i < Rows; ++i) {
         composer.printBand(QStringLiteral("DETALHE"),
@@ -87,6 +85,14 @@ double engineToPdf(const ReportLayout& layout, const QString& folder, qint64& pd
                                .setNumber(QStringLiteral("VALOR"), 1250 + i * 37, 2));
     }
     composer.close();
+}
+
+// Ours: the rows laid out on pages by the engine, then the PDF.
+double engineToPdf(const ReportLayout& layout, const QString& folder, qint64& pdfSize)
+{
+    const auto start = std::chrono::steady_clock::now();
+    PageQueue queue(folder);
+    composeList(layout, queue);
     const QString pdf = QDir(folder).filePath(QStringLiteral("lista.pdf"));
     if (!writePdf(queue, allPages(queue), pdf))
         benchmarks::die("the PDF could not be written");
@@ -118,25 +124,9 @@ struct BareDocument {
 
 BareDocument bareDocument(const ReportLayout& layout, const QString& folder)
 {
-    qint64 size = 0;
     BareDocument doc;
     PageQueue queue(folder);
-    {
-        const char* garments[] = {"CAMISA SOCIAL BRANCA", "CALCA JEANS AZUL", "VESTIDO DE FESTA",
-                                  "EDREDOM CASAL", "TERNO RISCA DE GIZ"};
-        PageComposer composer(layout, queue, {platform::DayNumber{81414}, platform::ClockTime{1}});
-        for (int i = 0; i < Rows; ++i) {
-            composer.printBand(
-                QStringLiteral("DETALHE"),
-                BandValues()
-                    .setNumber(QStringLiteral("CODIGO"), i + 1)
-                    .setText(QStringLiteral("NOME"), QString::fromLatin1(garments[i % 5]))
-                    .setDate(QStringLiteral("DATA"), platform::DayNumber{81000 + i % 400})
-                    .setNumber(QStringLiteral("VALOR"), 1250 + i * 37, 2));
-        }
-        composer.close();
-    }
-    (void)size;
+    composeList(layout, queue);
     for (int p = 0; p < queue.size(); ++p) {
         const auto page = queue.page(p);
         if (!page)
