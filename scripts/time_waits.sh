@@ -168,13 +168,15 @@ watch_shots()
     fi
 }
 
-# One picture of the frame's top left corner, where its progress windows stand, from each of the
-# pictures named $1-*.png, one under the other, in $2.png.
+# One picture of the place where a progress window stands (the frame's top left corner, or with
+# $3 = centro the middle of the screen, where the report's stands), from each of the pictures
+# named $1-*.png, one under the other, in $2.png.
 strip()
 {
-    local files=("$out/$1"-*.png)
+    local files=("$out/$1"-*.png) crop=(-crop 330x140+0+78)
     [ -e "${files[0]}" ] || return 0
-    convert "${files[@]}" -crop 330x140+0+78 +repage -append "$out/$2.png" 2>/dev/null || true
+    [ "${3:-}" != centro ] || crop=(-gravity center -crop 420x200+0+0)
+    convert "${files[@]}" "${crop[@]}" +repage -append "$out/$2.png" 2>/dev/null || true
 }
 
 # The report file being written: it takes its name only once it is whole (until then the
@@ -479,7 +481,7 @@ watch_read()
 wait_window "^Salvar $report_output\$" "$step_limit" watch_read
 read_seconds="$(since "$read_from")"
 read_cpu="$(cpu_since "$read_cpu")"
-strip 14-notas-leitura 14-notas-leitura-tira
+strip 14-notas-leitura 14-notas-leitura-tira centro
 operator_begin
 shot 15-notas-salvar
 report_file="$pdfs/NotasPagas.$report_ext"
@@ -517,7 +519,7 @@ shot 18-notas-previsao
 rss_preview="$(rss_mb)"
 program_seconds="$(awk -v t="$total_seconds" -v o="$operator_total" 'BEGIN { printf "%.3f", t - o }')"
 say "  do menu à janela de seleção: $(since "$menu_at" "$window_at") s"
-say "  leitura (do OK da saída ao diálogo Salvar): $read_seconds s (CPU do programa $read_cpu s); aviso \"Classificando\" de ${notice_seen:-nunca} a ${notice_gone:-?} s"
+say "  leitura (do OK da saída ao diálogo Salvar, a ordenação na janela de progresso): $read_seconds s (CPU do programa $read_cpu s)${notice_seen:+; aviso \"Classificando\" de $notice_seen a ${notice_gone:-?} s}"
 say "  páginas e $report_output (do Enter no Salvar à mensagem \"$report_output\"): $write_seconds s (CPU $write_cpu s); arquivo completo com o seu nome em ${file_seen:-?} s; $file_bytes bytes, $pages páginas"
 say "  do menu ao $report_output gravado: $total_seconds s no relógio, dos quais $operator_total s do operador (digitação e reação): $program_seconds s do programa"
 say "  previsão na tela $preview_seconds s após o OK; memória com a previsão: $rss_preview MB"
