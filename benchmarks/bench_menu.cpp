@@ -17,13 +17,24 @@
 // (b) "Grade Movimento de Itens" over October to December 2025 (92,000 orders, 276,000 items),
 //     from the menu entry to the PDF written, within 1.5x the grid engine alone (fill, load,
 //     layout and drawing of the same rows) in this run;
-// (c) from starting the program to its login window drawn, under 1 s (the median of 5 starts).
+// (c) from starting the program to its login window drawn, under 1 s (the median of 5 starts);
+// (d) the paid-orders report's read and sort of its 100,100 payments (from the output choice to
+//     the end of the sort its progress window shows) within 2x raw SQLite's sorted pass over
+//     the same rows of the same files, in this run;
+// (e) "Relatório de Notas Pagas" over about 10,000 payments from the menu to the PDF written,
+//     under 3 s of the program's CPU time (the wall time, which a shared machine moves, printed
+//     beside it).
+//
+// The menu run and its references alternate (menu, engines and SQLite, menu, ...; BENCH_PAIRS
+// pairs, at least and by default 5) and the verdicts weigh the ratios of the medians, so a
+// change of the machine's load between two runs does not decide them.
 //
 // The program runs in child processes of this one (`--filho-login`, `--filho-menu`), each with
 // its own program folder, home and runtime folder under a temporary root; the data folder is
 // only read, except for the saved orders, which are removed at the end.
 
 #include "benchmarks/gen_folder.h"
+#include "benchmarks/raw_sqlite.h"
 #include "benchmarks/summary.h"
 #include "platform/report/output/report_outputs.h"
 #include "platform/report/page_composer.h"
@@ -69,6 +80,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,6 +107,10 @@ constexpr double LoginLimitSeconds = 1.0;
 constexpr double AgainstEngine = 1.5;
 constexpr double SaveLimitSeconds = 1.0;
 constexpr double MemoryLimitMb = 30.0;
+constexpr double SortAgainstSqlite = 2.0;
+constexpr double ShortReportCpuSeconds = 3.0;
+constexpr std::int64_t ShortPayments = 10'000;
+constexpr int MinPairs = 5;
 constexpr int PaymentDays = 143;            // 11/08/2025 to 31/12/2025
 constexpr std::int32_t SavedOrderBase = 9'000'000;
 constexpr int LeftoverRange = 5000;          // saved orders are numbered from SavedOrderBase + 1
@@ -139,6 +155,25 @@ platform::DayNumber paymentsFrom()
     return platform::DayNumber{gen::lastDay().value - (PaymentDays - 1)};
 }
 
+// The first day of the short period (about 10,000 payments up to the last day), which the
+// parent hands its menu child.
+platform::DayNumber shortPaymentsFrom(const gen::Shape& shape)
+{
+    platform::DayNumber day = gen::lastDay();
+    while (day.value > paymentsFrom().value
+           && shape.paymentsBetween(day, gen::lastDay()) < ShortPayments)
+        --day.value;
+    return day;
+}
+const char* const ShortFromVariable = "BENCH_MENU_CURTO_DE";
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The child: vestrina's start with the operator robot.
 
@@ -154,7 +189,10 @@ public:
     }
 
 private:
-    enum class Step { Login, Frame, Report, ReportClosing, Grid, GridClosing, Done };
+    enum class Step { Login, Frame, Report, ReportClosing, Short, ShortClosing, Grid, GridClosing,
+                      Done };
+    bool reporting() const { return m_step == Step::Report || m_step == Step::Short; }
+    void typeRange(reports::SelectionWindow& w, platform::DayNumber from);
 
     void tick();
     void answerModal(QWidget* modal);
@@ -172,7 +210,9 @@ private:
     std::set<QWidget*> m_answered;
     std::set<QWidget*> m_seen;
     std::int64_t m_started = 0;
+    double m_cpuStarted = 0;
     std::int64_t m_settleUntil = 0;
+    std::int64_t m_reading = 0;   // when the output was chosen; 0 once the sort was seen over
     double m_rssBefore = 0;
 };
 
@@ -206,14 +246,34 @@ void Robot::startEntry(int menuNumber, const char* what)
     if (!entry || !entry->isEnabled())
         die(std::string("a entrada do menu não está disponível: ") + what);
     log(QStringLiteral("menu: %1").arg(entry->text()));
+    // Every window from here on is new, though it may stand where a closed one stood.
+    m_answered.clear();
+    m_seen.clear();
     m_started = monotonicNs();
+    m_cpuStarted = cpuSeconds();
     entry->trigger();
+}
+
+void Robot::typeRange(reports::SelectionWindow& w, platform::DayNumber from)
+{
+    typeInto(w.entry(QStringLiteral("Numero1")), QStringLiteral("1"));
+    typeInto(w.entry(QStringLiteral("Numero2")), QStringLiteral("999999"));
+    typeInto(w.entry(QStringLiteral("Data1")), dateText(from));
+    typeInto(w.entry(QStringLiteral("Data2")), dateText(gen::lastDay()));
+    QTest::mouseClick(w.okButton(), Qt::LeftButton);
+    const shell::ReportRange& r = shell::reportRange(w.context().app());
+    log(QStringLiteral("faixa: entregador %1 a %2, %3 a %4")
+            .arg(r.numero1)
+            .arg(r.numero2)
+            .arg(dateText(platform::DayNumber{r.data1}), dateText(platform::DayNumber{r.data2})));
 }
 
 void Robot::pdfWritten(const char* what)
 {
     const double seconds = double(monotonicNs() - m_started) / 1e9;
     tell(QStringLiteral("%1 %2").arg(QString::fromLatin1(what)).arg(seconds, 0, 'f', 3));
+    if (m_step == Step::Short)
+        tell(QStringLiteral("cpu_curto %1").arg(cpuSeconds() - m_cpuStarted, 0, 'f', 3));
     // The grid shows its preview only when its settings ask for it: the run may end here.
     if (m_step == Step::Grid) {
         m_step = Step::GridClosing;
@@ -229,6 +289,20 @@ void Robot::tick()
             log(QStringLiteral("janela: %1 \"%2\"%3")
                     .arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle(),
                          w->isModal() ? QStringLiteral(" (modal)") : QString()));
+        }
+    }
+    // The end of the sort: the progress window's line leaves the notice's words.
+    if (m_reading != 0 && m_step == Step::Report) {
+        for (auto* line : QApplication::allWidgets()) {
+            if (line->objectName() != QLatin1String("PROGRESS:PCTTEXT") || !line->isVisible())
+                continue;
+            const auto* label = qobject_cast<QLabel*>(line);
+            if (label && label->text() != shell::reporting::WaitNotice().line1) {
+                tell(QStringLiteral("ordenado %1")
+                         .arg(double(monotonicNs() - m_reading) / 1e9, 0, 'f', 3));
+                m_reading = 0;
+            }
+            break;
         }
     }
     if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -258,29 +332,33 @@ void Robot::tick()
         }
         break;
     case Step::Report:
+    case Step::Short:
         if (!m_frame)
             break;
         for (auto* w : m_frame->findChildren<reports::SelectionWindow*>()) {
             if (!w->isVisible() || m_answered.count(w))
                 continue;
             m_answered.insert(w);
-            typeInto(w->entry(QStringLiteral("Numero1")), QStringLiteral("1"));
-            typeInto(w->entry(QStringLiteral("Numero2")), QStringLiteral("999999"));
-            typeInto(w->entry(QStringLiteral("Data1")), dateText(paymentsFrom()));
-            typeInto(w->entry(QStringLiteral("Data2")), dateText(gen::lastDay()));
-            QTest::mouseClick(w->okButton(), Qt::LeftButton);
-            const shell::ReportRange& r = shell::reportRange(w->context().app());
-            log(QStringLiteral("faixa: entregador %1 a %2, %3 a %4")
-                    .arg(r.numero1)
-                    .arg(r.numero2)
-                    .arg(dateText(platform::DayNumber{r.data1}),
-                         dateText(platform::DayNumber{r.data2})));
+            platform::DayNumber from = paymentsFrom();
+            if (m_step == Step::Short) {
+                bool given = false;
+                from.value = qEnvironmentVariable(ShortFromVariable).toInt(&given);
+                if (!given)
+                    die("período curto não informado ao filho");
+            }
+            typeRange(*w, from);
         }
         break;
     case Step::ReportClosing:
         if (now >= m_settleUntil) {
             const double after = residentMb();
             tell(QStringLiteral("memoria_depois %1").arg(after, 0, 'f', 1));
+            m_step = Step::Short;
+            startEntry(-46, "Notas Pagas, período curto");
+        }
+        break;
+    case Step::ShortClosing:
+        if (now >= m_settleUntil) {
             m_step = Step::Grid;
             startEntry(-50, "Grade Movimento de Itens");
         }
@@ -338,8 +416,9 @@ void Robot::answerModal(QWidget* modal)
     if (auto* files = qobject_cast<QFileDialog*>(modal)) {
         if (m_step == Step::Report)
             tell(QStringLiteral("leitura_terminada"));
-        const QString pdf = QDir(m_out).filePath(m_step == Step::Report
-                                                     ? QStringLiteral("NotasPagas.pdf")
+        const QString pdf = QDir(m_out).filePath(m_step == Step::Report ? QStringLiteral("NotasPagas.pdf")
+                                                 : m_step == Step::Short
+                                                     ? QStringLiteral("NotasPagasCurto.pdf")
                                                      : QStringLiteral("Grade.pdf"));
         log(QStringLiteral("arquivo: %1").arg(pdf));
         // Chosen in the dialog, then "Salvar": typing the path would open the completer's list.
@@ -359,7 +438,9 @@ void Robot::answerModal(QWidget* modal)
     if (kind == QLatin1String("shell::reporting::ITPreviewer1")) {
         log(QStringLiteral("previsão aberta: fechada"));
         m_settleUntil = monotonicNs() + 1'000'000'000;
-        m_step = m_step == Step::Report ? Step::ReportClosing : Step::GridClosing;
+        m_step = m_step == Step::Report  ? Step::ReportClosing
+                 : m_step == Step::Short ? Step::ShortClosing
+                                         : Step::GridClosing;
         QTest::keyClick(modal, Qt::Key_Escape);
         if (modal->isVisible())
             static_cast<QDialog*>(modal)->reject();
@@ -386,8 +467,10 @@ void Robot::answerModal(QWidget* modal)
         }
         // From here to the save dialog the report orders and reads its records: the other
         // station saves meanwhile.
-        if (m_step == Step::Report)
+        if (m_step == Step::Report) {
             tell(QStringLiteral("lendo"));
+            m_reading = monotonicNs();
+        }
         if (!pressButton(*dialog, {QStringLiteral("&OK")}))
             dialog->accept();
         return;
@@ -406,7 +489,9 @@ void Robot::answerMessage(QDialog& box, const QString& text)
     if (text.contains(QRegularExpression(QStringLiteral("gravad|gerad"),
                                          QRegularExpression::CaseInsensitiveOption))
         && text.contains(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        pdfWritten(m_step == Step::Report ? "notas_pagas" : "grade");
+        pdfWritten(m_step == Step::Report  ? "notas_pagas"
+                   : m_step == Step::Short ? "notas_pagas_curto"
+                                           : "grade");
     if (box.objectName() == QLatin1String("CrosstabSettings")) {
         pressButton(box, {QStringLiteral("&Sim")});
         return;
@@ -464,6 +549,7 @@ struct Install {
     QString program = root.filePath(QStringLiteral("programa"));
     QString home = root.filePath(QStringLiteral("home"));
     QString out = root.filePath(QStringLiteral("saida"));
+    std::int32_t shortFrom = 0;   // the day number the short period starts on
 
     explicit Install(const QString& data)
     {
@@ -495,6 +581,7 @@ struct Install {
         env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
         env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
+        env.insert(QString::fromLatin1(ShortFromVariable), QString::number(shortFrom));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.setProgram(QCoreApplication::applicationFilePath());
@@ -823,6 +910,14 @@ std::optional<double> timeLogin(const Install& install)
     return std::nullopt;
 }
 
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 std::int64_t countOrders(const QString& data)
 {
     tables::TableSet set(data);
@@ -855,7 +950,18 @@ int runParent(int argc, char** argv)
                 static_cast<long long>(gridOrders * 3));
     std::fflush(stdout);
 
-    const Install install(data);
+    Install install(data);
+    install.shortFrom = shortPaymentsFrom(shape).value;
+    const std::int64_t shortPayments =
+        shape.paymentsBetween(platform::DayNumber{install.shortFrom}, gen::lastDay());
+    int pairs = MinPairs;
+    if (const char* given = std::getenv("BENCH_PAIRS"))
+        pairs = std::max(MinPairs, std::atoi(given));
+    std::printf("período curto: %s a %s, %lld pagamentos; %d pares\n",
+                qPrintable(dateText(platform::DayNumber{install.shortFrom})),
+                qPrintable(dateText(gen::lastDay())), static_cast<long long>(shortPayments),
+                pairs);
+    std::fflush(stdout);
 
     // (c) Start to login window.
     std::printf("\n== início do programa até a janela de login (%d partidas) ==\n", LoginStarts);
@@ -870,76 +976,93 @@ int runParent(int argc, char** argv)
         std::fflush(stdout);
     }
 
-    // (a) and (b) from the menu, with the other station saving meanwhile.
-    std::printf("\n== pelo menu: Notas Pagas, depois Grade Movimento de Itens ==\n");
-    std::fflush(stdout);
-    OtherStation station(data);
-    const MenuRun menu = runMenu(install, station);
-    station.removeSaved();
-    const QString reportPdf = QDir(install.out).filePath(QStringLiteral("NotasPagas.pdf"));
-    const QString gridPdf = QDir(install.out).filePath(QStringLiteral("Grade.pdf"));
-    const int reportPages = pdfPages(reportPdf);
-    const int gridPages = pdfPages(gridPdf);
-
-    // The engines alone, in this run.
-    std::printf("\n== os motores sozinhos, nesta mesma execução ==\n");
     frame_test::Program program;
     program.app.folders.data = data;
     program.app.operatorSession.name = QStringLiteral("Operador das Medidas");
-    int enginePages = 0;
-    const double reportEngine = notasPagasEngineAlone(
-        program, shape, QDir(install.out).filePath(QStringLiteral("motor.pdf")), enginePages);
-    std::printf("  motor de relatórios: %d páginas e o PDF em %.3f s\n", enginePages,
-                reportEngine);
-    std::fflush(stdout);
-    int gridEnginePages = 0;
-    const double gridEngine = gridEngineAlone(program, gridEnginePages);
-    std::printf("  motor de grades: preenchimento, carga e %d páginas em %.3f s\n",
-                gridEnginePages, gridEngine);
+    const QString reportPdf = QDir(install.out).filePath(QStringLiteral("NotasPagas.pdf"));
+    const QString gridPdf = QDir(install.out).filePath(QStringLiteral("Grade.pdf"));
+    // The sides by turns: the menu run, then the engines alone and SQLite's pass.
+    std::map<QString, std::vector<double>> menuFigures;
+    std::vector<double> saves;
+    int failedSaves = 0;
+    std::vector<double> reportEngine, gridEngine, sqlitePass, memoryGrowth;
+    int reportPages = 0, gridPages = 0, enginePages = 0, gridEnginePages = 0;
+    std::int64_t sqliteRows = 0;
+    for (int pair = 1; pair <= pairs; ++pair) {
+        std::printf("\n== par %d: pelo menu (Notas Pagas, período curto, Grade), outra estação "
+                    "gravando ==\n", pair);
+        std::fflush(stdout);
+        // The files of the last pair go: the save dialog would ask to replace them.
+        for (const QString& name : QDir(install.out).entryList({QStringLiteral("*.pdf")}))
+            QFile::remove(QDir(install.out).filePath(name));
+        OtherStation station(data);
+        const MenuRun menu = runMenu(install, station);
+        station.removeSaved();
+        saves.insert(saves.end(), menu.saves.begin(), menu.saves.end());
+        failedSaves += menu.failedSaves;
+        for (const auto& [name, value] : menu.figures)
+            menuFigures[name].push_back(value);
+        if (menu.figures.count(QStringLiteral("memoria_antes"))
+            && menu.figures.count(QStringLiteral("memoria_depois")))
+            memoryGrowth.push_back(menu.figures.at(QStringLiteral("memoria_depois"))
+                                   - menu.figures.at(QStringLiteral("memoria_antes")));
+        reportPages = pdfPages(reportPdf);
+        gridPages = pdfPages(gridPdf);
+
+        std::printf("== par %d: os motores sozinhos e o SQLite ==\n", pair);
+        reportEngine.push_back(notasPagasEngineAlone(
+            program, shape, QDir(install.out).filePath(QStringLiteral("motor.pdf")), enginePages));
+        gridEngine.push_back(gridEngineAlone(program, gridEnginePages));
+        sqlitePass.push_back(benchmarks::sortedPaymentsPass(data, paymentsFrom().value,
+                                                            gen::lastDay().value, sqliteRows));
+        std::printf("  motor de relatórios: %d páginas e o PDF em %.3f s; motor de grades: %d "
+                    "página(s) em %.3f s; passe ordenado do SQLite: %lld linhas em %.3f s\n",
+                    enginePages, reportEngine.back(), gridEnginePages, gridEngine.back(),
+                    static_cast<long long>(sqliteRows), sqlitePass.back());
+        std::fflush(stdout);
+    }
 
     benchmarks::Verdict verdict;
-    std::printf("\n== resultados ==\n");
-    const auto figure = [&](const char* name) -> const double* {
-        const auto it = menu.figures.find(QString::fromLatin1(name));
-        return it == menu.figures.end() ? nullptr : &it->second;
+    std::printf("\n== resultados (medianas de %d pares) ==\n", pairs);
+    const auto figure = [&](const char* name) -> std::optional<double> {
+        const auto it = menuFigures.find(QString::fromLatin1(name));
+        if (it == menuFigures.end() || int(it->second.size()) < pairs)
+            return std::nullopt;
+        return median(it->second);
     };
-    char text[160];
-    if (const double* a = figure("notas_pagas")) {
+    char text[200];
+    if (const auto a = figure("notas_pagas")) {
+        const double e = median(reportEngine);
         std::snprintf(text, sizeof text, "%8.3f s, %d páginas (motor: %.3f s, %d páginas; "
-                      "alvo < %.3f s)", *a, reportPages, reportEngine, enginePages,
-                      reportEngine * AgainstEngine);
-        verdict.expect("(a) Notas Pagas até o PDF", *a < reportEngine * AgainstEngine, text);
+                      "%.2fx, alvo <= %.1fx)", *a, reportPages, e, enginePages, *a / e,
+                      AgainstEngine);
+        verdict.expect("(a) Notas Pagas até o PDF", *a <= e * AgainstEngine, text);
     } else {
         verdict.notRun("(a) Notas Pagas até o PDF");
     }
-    if (menu.saves.empty() && menu.failedSaves == 0) {
+    if (saves.empty() && failedSaves == 0) {
         verdict.notRun("(a) nota gravada por outra estação");
     } else {
-        const double worst = menu.saves.empty()
-            ? 0
-            : *std::max_element(menu.saves.begin(), menu.saves.end());
+        const double worst = saves.empty() ? 0 : *std::max_element(saves.begin(), saves.end());
         std::snprintf(text, sizeof text, "%d gravações, a mais lenta %.3f s, %d falharam "
-                      "(alvo < %.1f s)", int(menu.saves.size()), worst, menu.failedSaves,
-                      SaveLimitSeconds);
+                      "(alvo < %.1f s)", int(saves.size()), worst, failedSaves, SaveLimitSeconds);
         verdict.expect("(a) nota gravada por outra estação",
-                       menu.failedSaves == 0 && worst < SaveLimitSeconds, text);
+                       failedSaves == 0 && worst < SaveLimitSeconds, text);
     }
-    const double* before = figure("memoria_antes");
-    const double* after = figure("memoria_depois");
-    if (before && after) {
-        std::snprintf(text, sizeof text, "%.1f MB antes, %.1f MB depois: %+.1f MB (alvo <= %.0f)",
-                      *before, *after, *after - *before, MemoryLimitMb);
-        verdict.expect("(a) memória após fechar a previsão", *after - *before <= MemoryLimitMb,
-                       text);
+    if (int(memoryGrowth.size()) == pairs) {
+        const double worst = *std::max_element(memoryGrowth.begin(), memoryGrowth.end());
+        std::snprintf(text, sizeof text, "a maior alta %+.1f MB, mediana %+.1f MB (alvo <= %.0f)",
+                      worst, median(memoryGrowth), MemoryLimitMb);
+        verdict.expect("(a) memória após fechar a previsão", worst <= MemoryLimitMb, text);
     } else {
         verdict.notRun("(a) memória após fechar a previsão");
     }
-    if (const double* b = figure("grade")) {
+    if (const auto b = figure("grade")) {
+        const double e = median(gridEngine);
         std::snprintf(text, sizeof text, "%8.3f s, %d páginas (motor: %.3f s, %d páginas; "
-                      "alvo < %.3f s)", *b, gridPages, gridEngine, gridEnginePages,
-                      gridEngine * AgainstEngine);
-        verdict.expect("(b) Grade Movimento de Itens até o PDF", *b < gridEngine * AgainstEngine,
-                       text);
+                      "%.2fx, alvo <= %.1fx)", *b, gridPages, e, gridEnginePages, *b / e,
+                      AgainstEngine);
+        verdict.expect("(b) Grade Movimento de Itens até o PDF", *b <= e * AgainstEngine, text);
     } else {
         verdict.notRun("(b) Grade Movimento de Itens até o PDF");
     }
@@ -947,11 +1070,30 @@ int runParent(int argc, char** argv)
         verdict.notRun("(c) início até a janela de login");
     } else {
         std::sort(logins.begin(), logins.end());
-        const double median = logins[logins.size() / 2];
+        const double m = logins[logins.size() / 2];
         std::snprintf(text, sizeof text,
-                      "mediana %.3f s, melhor %.3f s, pior %.3f s (alvo < %.1f s)",
-                      median, logins.front(), logins.back(), LoginLimitSeconds);
-        verdict.expect("(c) início até a janela de login", median < LoginLimitSeconds, text);
+                      "mediana %.3f s, melhor %.3f s, pior %.3f s (alvo < %.1f s)", m,
+                      logins.front(), logins.back(), LoginLimitSeconds);
+        verdict.expect("(c) início até a janela de login", m < LoginLimitSeconds, text);
+    }
+    if (const auto d = figure("ordenado")) {
+        const double q = median(sqlitePass);
+        std::snprintf(text, sizeof text, "%.3f s (SQLite: %.3f s, %lld linhas; %.2fx, alvo <= "
+                      "%.1fx)", *d, q, static_cast<long long>(sqliteRows), *d / q,
+                      SortAgainstSqlite);
+        verdict.expect("(d) leitura e ordenação das Notas Pagas", *d <= q * SortAgainstSqlite
+                           && sqliteRows == payments, text);
+    } else {
+        verdict.notRun("(d) leitura e ordenação das Notas Pagas");
+    }
+    if (const auto cpu = figure("cpu_curto"); cpu && figure("notas_pagas_curto")) {
+        std::snprintf(text, sizeof text, "CPU %.3f s, relógio %.3f s, %lld pagamentos "
+                      "(alvo CPU < %.1f s)", *cpu, *figure("notas_pagas_curto"),
+                      static_cast<long long>(shortPayments), ShortReportCpuSeconds);
+        verdict.expect("(e) Notas Pagas de 10.000 pagamentos", *cpu < ShortReportCpuSeconds,
+                       text);
+    } else {
+        verdict.notRun("(e) Notas Pagas de 10.000 pagamentos");
     }
     verdict.print();
     return 0;

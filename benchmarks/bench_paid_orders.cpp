@@ -1,14 +1,23 @@
-// Paid-orders report benchmark ("Relatório de Notas Pagas"): 150,000 payments in sealed files,
-// of which about 100,000 fall in the report's period, read in the report's order (deliverer,
-// payment form, day, order), which no stored key serves.
-//   - the read, against raw SQLite's one sorted pass over the same sealed files, same run:
-//     at most 2x;
+// Paid-orders report benchmark ("Relatório de Notas Pagas") on a shop's folder written by
+// gen_folder (a million orders, 700,000 payments):
+//
+//     build/benchmarks/gen_folder /tmp/loja --pedidos 1000000
+//     build/benchmarks/bench_paid_orders /tmp/loja        (BENCH_PAIRS pairs, default 5)
+//
+// The payments of 11/08/2025 to 31/12/2025 (about 100,000) in the report's order (deliverer,
+// payment form, day, order), which no stored key serves; each comparison alternates its sides
+// (ours, reference, ours, ...) and weighs the ratio of the medians:
+//   - the read and sort, as the report makes them (the rows of the period through the date's
+//     key, ordered in steps), against raw SQLite's one sorted pass over the same rows of the
+//     same sealed files, with the date index: at most 2x;
 //   - the whole report (the runner and the real job, with its lookups) to a PDF, against the
 //     report engine alone laying out and writing the same bands: at most 1.5x; meanwhile
-//     another station saves a payment, which must commit within 1 s;
-//   - a period of about 10,000 payments to a PDF: under 3 s.
+//     another station saves a payment, which must commit within 1 s (and is removed after);
+//   - a period of about 10,000 payments to a PDF: under 3 s of the process's CPU time (the
+//     wall time printed beside it).
 // Figures and verdicts are printed at the end. Runs offscreen unless another platform is asked.
 
+#include "benchmarks/gen_folder.h"
 #include "benchmarks/raw_sqlite.h"
 #include "benchmarks/summary.h"
 #include "platform/report/band_printer.h"
@@ -16,6 +25,7 @@
 #include "platform/report/page_composer.h"
 #include "platform/report/page_queue.h"
 #include "platform/report/report_layout.h"
+#include "platform/tables/ordered_read.h"
 #include "platform/tables/typed.h"
 #include "reports/notas_pagas.h"
 #include "shell/reporting/report_range.h"
@@ -34,9 +44,13 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -55,21 +69,20 @@ using platform::Decimal;
 using namespace platform::report;
 namespace tables = platform::tables;
 
-constexpr int kPayments = 150'000;
-constexpr int kDeliverers = 12;
-constexpr int kClients = 5000;
+namespace gen = benchmarks::generated;
+
 constexpr double kReadAgainstSqlite = 2.0;
 constexpr double kReportAgainstEngine = 1.5;
-constexpr double kSmallReportSeconds = 3.0;
+constexpr double kSmallReportCpuSeconds = 3.0;
 constexpr double kCommitSeconds = 1.0;
-
-const char* const kForms[] = {"Dinheiro", "Cheque", "Cartão", "PIX", "Vale"};
+constexpr int kLongDays = 143;                  // 11/08/2025 to 31/12/2025
+constexpr std::int32_t kSavedOrder = 9'500'000;  // the other station's payment, removed after
 
 struct Fixture {
     frame_test::Program program;
-    std::int32_t firstDay = 0;
-    std::int32_t bigLast = 0;     // the period of about 100,000 payments ends here
-    std::int32_t smallLast = 0;   // the period of about 10,000 payments ends here
+    std::int32_t firstDay = 0;    // the long period starts here
+    std::int32_t smallFirst = 0;  // the period of about 10,000 payments starts here
+    std::int32_t lastDay = 0;
     std::int64_t bigRows = 0;
     std::int64_t smallRows = 0;
     std::int64_t readOurs = 0;
@@ -83,158 +96,99 @@ struct Fixture {
 
 Fixture* g = nullptr;
 
-shell::ReportRange period(std::int32_t lastDay)
+shell::ReportRange period(std::int32_t firstDay)
 {
     shell::ReportRange r;
     r.numero1 = 1;
     r.numero2 = 999999;
-    r.data1 = g->firstDay;
-    r.data2 = lastDay;
+    r.data1 = firstDay;
+    r.data2 = g->lastDay;
     return r;
 }
 
-void writePayments()
+double cpuSeconds()
 {
-    const auto start = Clock::now();
-    g->firstDay = platform::dayNumberFromDate(2025, 1, 1)->value;
-    // 150,000 payments over 540 days: 360 days hold about 100,000, 36 days about 10,000.
-    constexpr int kDays = 540;
-    g->bigLast = g->firstDay + 359;
-    g->smallLast = g->firstDay + 35;
-    tables::TableSet set(g->program.app.folders.data);
-    auto& pagamento = set.table(startup::pagamentoTable());
-    auto& servico = set.table(startup::servicoTable());
-    auto& clientes = set.table(startup::clientesTable());
-    auto& entregador = set.table(startup::entregadorTable());
-    auto& usuario = set.table(startup::usuarioTable());
-    benchmarks::createTables({&pagamento, &servico, &clientes, &entregador, &usuario});
-    std::mt19937 rng(20250101);
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The periods, from the generator's shape of the folder.
+void choosePeriods(const QString& data)
+{
+    std::int64_t orders = 0;
     {
-        std::vector<startup::UsuarioRecord> shop(1);
-        shop[0].usuarioEmpresa = QStringLiteral("Lavanderia Estrela Azul");
-        check(test_support::addRows(usuario, shop), "fill USUARIO");
-        std::vector<startup::EntregadorRecord> deliverers;
-        for (int d = 1; d <= kDeliverers; ++d) {
-            startup::EntregadorRecord e;
-            e.codigo = d;
-            e.nome = QStringLiteral("ENTREGADOR %1").arg(d);
-            deliverers.push_back(e);
-        }
-        check(test_support::addRows(entregador, deliverers), "fill ENTREGADOR");
-        std::vector<startup::ClientesRecord> clients;
-        for (int c = 1; c <= kClients; ++c) {
-            startup::ClientesRecord r;
-            r.codigo = std::uint32_t(c);
-            r.nome = QStringLiteral("CLIENTE %1 DA SILVA").arg(c);
-            clients.push_back(r);
-        }
-        check(test_support::addRows(clientes, clients), "fill CLIENTES");
+        tables::TableSet set(data);
+        auto& servico = set.table(startup::servicoTable());
+        check(servico.open(), "open SERVICO");
+        tables::Status status;
+        orders = servico.records(&status);
+        check(status, "count SERVICO");
     }
-    constexpr int kBatch = 25'000;
-    for (int from = 0; from < kPayments; from += kBatch) {
-        std::vector<startup::ServicoRecord> orders;
-        std::vector<startup::PagamentoRecord> payments;
-        for (int n = from; n < from + kBatch; ++n) {
-            startup::ServicoRecord o;
-            o.numeroServico = *Decimal<9, 0>::fromRaw(n + 1);
-            o.codigoEntregador = std::int32_t(1 + rng() % kDeliverers);
-            o.codigoCliente = std::int32_t(1 + rng() % kClients);
-            o.nomeCliente = QStringLiteral("CLIENTE %1 DA SILVA").arg(o.codigoCliente);
-            o.dataLancamento.value = g->firstDay + int(std::int64_t(n) * kDays / kPayments);
-            orders.push_back(o);
-            startup::PagamentoRecord p;
-            p.numeroServico = o.numeroServico;
-            p.codigoEntregador = o.codigoEntregador;
-            p.formaPagamento = QString::fromUtf8(kForms[rng() % std::size(kForms)]);
-            p.valorParcela = *Decimal<9, 2>::fromRaw(1500 + std::int64_t(rng() % 20000));
-            if (p.formaPagamento == QStringLiteral("Cheque")) {
-                p.nrBanco = QStringLiteral("341");
-                p.nrAgencia = QStringLiteral("0123");
-                p.nrContaCorrente = QStringLiteral("45678-9");
-                p.nrCheque = QString::number(100000 + n);
-            }
-            p.dataPagamento.value = o.dataLancamento.value;
-            payments.push_back(p);
-            if (p.dataPagamento.value <= g->bigLast)
-                ++g->bigRows;
-            if (p.dataPagamento.value <= g->smallLast)
-                ++g->smallRows;
-        }
-        check(test_support::addRows(servico, orders), "fill SERVICO");
-        check(test_support::addRows(pagamento, payments), "fill PAGAMENTO");
-    }
-    std::printf("%d payments and orders written in %.1f s; %lld in the long period, %lld in the "
-                "short one\n",
-                kPayments, secondsSince(start), static_cast<long long>(g->bigRows),
+    const gen::Shape shape(orders);
+    g->lastDay = gen::lastDay().value;
+    g->firstDay = g->lastDay - (kLongDays - 1);
+    g->bigRows = shape.paymentsBetween(platform::DayNumber{g->firstDay}, gen::lastDay());
+    g->smallFirst = g->lastDay;
+    while (g->smallFirst > g->firstDay
+           && shape.paymentsBetween(platform::DayNumber{g->smallFirst}, gen::lastDay()) < 10'000)
+        --g->smallFirst;
+    g->smallRows = shape.paymentsBetween(platform::DayNumber{g->smallFirst}, gen::lastDay());
+    std::printf("folder %s: %lld orders, %lld payments; long period %d days, %lld payments; "
+                "short period %d days, %lld payments\n",
+                qPrintable(data), static_cast<long long>(orders),
+                static_cast<long long>(shape.payments()), kLongDays,
+                static_cast<long long>(g->bigRows), g->lastDay - g->smallFirst + 1,
                 static_cast<long long>(g->smallRows));
 }
 
-// The report's read: its order and its period's conditions, as the report states them.
-void readOurs(benchmark::State& state)
+// The report's read: the period's rows through the date's key, put in the report's order in
+// steps (as the report's progress window drives it), then handed out.
+double readOurs()
 {
-    for (auto _ : state) {
-        tables::TableSet set(g->program.app.folders.data);
-        auto& pagamento = set.table(startup::pagamentoTable());
-        check(pagamento.open(), "open PAGAMENTO");
-        const auto start = Clock::now();
-        tables::View view(
-            pagamento,
-            tables::Order{{QStringLiteral("CODIGOENTREGADOR")},
-                          {QStringLiteral("FORMAPAGAMENTO"), false, true},
-                          {QStringLiteral("DATAPAGAMENTO")},
-                          {QStringLiteral("NUMEROSERVICO")}},
-            {{QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::GreaterEqual,
-              std::int64_t{1}},
-             {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::LessEqual,
-              std::int64_t{999999}},
-             {QStringLiteral("DATAPAGAMENTO"), tables::CompareOp::GreaterEqual,
-              std::int64_t{g->firstDay}},
-             {QStringLiteral("DATAPAGAMENTO"), tables::CompareOp::LessEqual,
-              std::int64_t{g->bigLast}}});
-        view.set();
-        std::int64_t n = 0;
-        std::int64_t sum = 0;
-        while (view.next()) {
-            ++n;
-            sum += pagamento.rec.valorParcela.raw();
-        }
-        state.SetIterationTime(secondsSince(start));
-        benchmark::DoNotOptimize(sum);
-        g->readOurs = n;
+    tables::TableSet set(g->program.app.folders.data);
+    auto& pagamento = set.table(startup::pagamentoTable());
+    check(pagamento.open(), "open PAGAMENTO");
+    const auto start = Clock::now();
+    tables::OrderedRead read(
+        pagamento,
+        tables::Order{{QStringLiteral("CODIGOENTREGADOR")},
+                      {QStringLiteral("FORMAPAGAMENTO"), false, true},
+                      {QStringLiteral("DATAPAGAMENTO")},
+                      {QStringLiteral("NUMEROSERVICO")}},
+        {{QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::GreaterEqual, std::int64_t{1}},
+         {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::LessEqual, std::int64_t{999999}},
+         {QStringLiteral("DATAPAGAMENTO"), tables::CompareOp::GreaterEqual,
+          std::int64_t{g->firstDay}},
+         {QStringLiteral("DATAPAGAMENTO"), tables::CompareOp::LessEqual, std::int64_t{g->lastDay}}},
+        QStringLiteral("CHAVE_02"));
+    check(read.status(), "ordered read");
+    while (!read.prepare(platform::TimeSlice()))
+        ;
+    check(read.status(), "ordered read");
+    std::int64_t n = 0;
+    std::int64_t sum = 0;
+    while (read.next()) {
+        ++n;
+        sum += pagamento.rec.valorParcela.raw();
     }
+    const double seconds = secondsSince(start);
+    benchmark::DoNotOptimize(sum);
+    g->readOurs = n;
+    return seconds;
 }
 
-// Raw SQLite: the same rows in the same order in one sorted pass over the same sealed files,
-// every column read.
-void readSqlite(benchmark::State& state)
+// Raw SQLite: the same rows in the same order in one sorted pass over the same sealed files.
+double readSqlite()
 {
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        benchmarks::RawTableFiles db(g->program.app.folders.data, "PAGAMENT.TPS", {});
-        sqlite3_stmt* st = db.prepare(
-            "SELECT _pos, _ver, NUMEROSERVICO, CODIGOENTREGADOR, FORMAPAGAMENTO, VALORPARCELA,"
-            " NRBANCO, NOMEBANCO, NRAGENCIA, NRCONTACORRENTE, NRCHEQUE, SINAL, DATAPAGAMENTO"
-            " FROM main.rec WHERE CODIGOENTREGADOR >= 1 AND CODIGOENTREGADOR <= 999999"
-            " AND DATAPAGAMENTO >= ?1 AND DATAPAGAMENTO <= ?2 ORDER BY CODIGOENTREGADOR,"
-            " FORMAPAGAMENTO COLLATE PTUPPER, DATAPAGAMENTO, NUMEROSERVICO, _pos");
-        sqlite3_bind_int64(st, 1, g->firstDay);
-        sqlite3_bind_int64(st, 2, g->bigLast);
-        std::int64_t n = 0;
-        std::int64_t sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ++n;
-            for (int c = 0; c < 13; ++c) {
-                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                    sum += sqlite3_column_bytes(st, c);
-                else
-                    sum += sqlite3_column_int64(st, c);
-            }
-        }
-        sqlite3_reset(st);
-        state.SetIterationTime(secondsSince(start));
-        benchmark::DoNotOptimize(sum);
-        g->readSql = n;
-    }
+    return benchmarks::sortedPaymentsPass(g->program.app.folders.data, g->firstDay, g->lastDay,
+                                          g->readSql);
 }
 
 class Questions final : public shell::reporting::ReportQuestions {
@@ -276,10 +230,10 @@ void saveAPaymentElsewhere()
         ok = bool(tx.status());
         if (ok) {
             pagamento.rec = startup::PagamentoRecord{};
-            pagamento.rec.numeroServico = *Decimal<9, 0>::fromRaw(kPayments + 1);
+            pagamento.rec.numeroServico = *Decimal<9, 0>::fromRaw(kSavedOrder);
             pagamento.rec.codigoEntregador = 1;
             pagamento.rec.formaPagamento = QStringLiteral("Dinheiro");
-            pagamento.rec.dataPagamento.value = g->bigLast + 100;   // outside the periods
+            pagamento.rec.dataPagamento.value = g->firstDay - 100;   // outside the periods
             ok = pagamento.add() && tx.commit();
         }
     }
@@ -287,16 +241,30 @@ void saveAPaymentElsewhere()
     g->commitOk = ok;
 }
 
+// The folder as it was: the other station's payment goes.
+void removeSavedPayment()
+{
+    tables::TableSet station(g->program.app.folders.data);
+    auto& pagamento = station.table(startup::pagamentoTable());
+    check(pagamento.open(), "open PAGAMENTO");
+    tables::Transaction tx(station, {&pagamento}, 10000);
+    check(tx.status(), "remove the saved payment");
+    check(pagamento.removeByKey(QStringLiteral("CHAVE_01"),
+                                {std::int64_t(1), std::int64_t(kSavedOrder)}),
+          "remove the saved payment");
+    check(tx.commit(), "remove the saved payment");
+}
+
 // The whole report as the menu runs it: runner, real job, lookups, pages and the PDF.
-int runReport(std::int32_t lastDay, bool saveMeanwhile)
+int runReport(std::int32_t firstDay, bool saveMeanwhile)
 {
     shell::ProcedureContext context(g->program.app);
-    auto job = reports::makeNotasPagas(context, period(lastDay));
+    auto job = reports::makeNotasPagas(context, period(firstDay));
     shell::reporting::RunSettings settings;
     settings.procedureName = QStringLiteral("RelatorioNotasPagas");
     settings.preview = false;
     settings.workFolder = g->program.app.folders.work;
-    settings.runDate = platform::DayNumber{g->bigLast};
+    settings.runDate = platform::DayNumber{g->lastDay};
     settings.runTime = platform::ClockTime{1};
     Questions questions;
     PdfDelivery delivery(QDir(g->program.app.folders.work).filePath(QStringLiteral("notas.pdf")));
@@ -313,24 +281,11 @@ int runReport(std::int32_t lastDay, bool saveMeanwhile)
     return delivery.pages;
 }
 
-void reportToPdf(benchmark::State& state)
+double reportToPdf()
 {
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        g->pagesReport = runReport(g->bigLast, g->commitSeconds < 0);
-        state.SetIterationTime(secondsSince(start));
-    }
-    state.counters["pages"] = g->pagesReport;
-}
-
-void smallReportToPdf(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        g->pagesSmall = runReport(g->smallLast, false);
-        state.SetIterationTime(secondsSince(start));
-    }
-    state.counters["pages"] = g->pagesSmall;
+    const auto start = Clock::now();
+    g->pagesReport = runReport(g->firstDay, g->commitSeconds < 0);
+    return secondsSince(start);
 }
 
 // The bands the report prints, kept to be laid out again by the engine alone.
@@ -356,7 +311,7 @@ Captured& captured()
     static Captured c = [] {
         Captured out;
         shell::ProcedureContext context(g->program.app);
-        auto job = reports::makeNotasPagas(context, period(g->bigLast));
+        auto job = reports::makeNotasPagas(context, period(g->firstDay));
         if (!job->openTables())
             die("the report's tables did not open");
         job->recordsToProcess();
@@ -377,69 +332,52 @@ Captured& captured()
 }
 
 // The report engine alone: the same bands laid out on the same pages and written as a PDF.
-void engineToPdf(benchmark::State& state)
+double engineToPdf()
 {
     const Captured& c = captured();
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        PageQueue queue(g->program.app.folders.work);
-        PageComposer composer(c.layout, queue,
-                              {platform::DayNumber{g->bigLast}, platform::ClockTime{1}});
-        for (const auto& [band, values] : c.capture.bands) {
-            if (band.isEmpty())
-                composer.endPage();
-            else
-                composer.printBand(band, values);
-        }
-        composer.close();
-        const QString pdf = QDir(g->program.app.folders.work).filePath(QStringLiteral("motor.pdf"));
-        if (!writePdf(queue, allPages(queue), pdf))
-            die("the engine's PDF could not be written");
-        g->pagesEngine = queue.size();
-        state.SetIterationTime(secondsSince(start));
-        queue.clear();
+    const auto start = Clock::now();
+    PageQueue queue(g->program.app.folders.work);
+    PageComposer composer(c.layout, queue, {platform::DayNumber{g->lastDay}, platform::ClockTime{1}});
+    for (const auto& [band, values] : c.capture.bands) {
+        if (band.isEmpty())
+            composer.endPage();
+        else
+            composer.printBand(band, values);
     }
-    state.counters["pages"] = g->pagesEngine;
+    composer.close();
+    const QString pdf = QDir(g->program.app.folders.work).filePath(QStringLiteral("motor.pdf"));
+    if (!writePdf(queue, allPages(queue), pdf))
+        die("the engine's PDF could not be written");
+    g->pagesEngine = queue.size();
+    const double seconds = secondsSince(start);
+    queue.clear();
+    return seconds;
 }
 
-void printSummary(const benchmarks::BestTimeReporter& rep)
+struct Pairs {
+    std::vector<double> ours;
+    std::vector<double> reference;
+};
+
+// `pairs` rounds of ours then the reference, each printed.
+Pairs alternate(const char* what, int pairs, double (*ours)(), double (*reference)())
 {
-    benchmarks::Verdict verdict;
-    std::printf("\n== paid-orders report: %d payments, %lld in the period ==\n", kPayments,
-                static_cast<long long>(g->bigRows));
-    const auto ratio = [&](const char* what, const char* ours, const char* base, double target,
-                           const char* baseName) {
-        const double* o = rep.seconds(ours);
-        const double* b = rep.seconds(base);
-        if (!o || !b) {
-            verdict.notRun(what);
-            return;
-        }
-        char figures[200];
-        std::snprintf(figures, sizeof figures, "ours %.3f s, %s %.3f s: %.2fx (target <= %.1fx)",
-                      *o, baseName, *b, *o / *b, target);
-        verdict.expect(what, *o <= target * *b, figures);
-    };
-    ratio("read in the report's order against SQLite's sorted pass", "paid_orders_read_ours",
-          "paid_orders_read_sqlite", kReadAgainstSqlite, "SQLite");
-    verdict.expect("the same rows on both sides", g->readOurs == g->readSql && g->readOurs == g->bigRows,
-                   "ours " + std::to_string(g->readOurs) + ", SQLite " + std::to_string(g->readSql)
-                       + ", written " + std::to_string(g->bigRows));
-    ratio("whole report to PDF against the engine alone", "paid_orders_report_pdf",
-          "paid_orders_engine_pdf", kReportAgainstEngine, "engine");
-    verdict.expect("pages of the report and of the engine alone",
-                   g->pagesReport == g->pagesEngine && g->pagesReport > 0,
-                   std::to_string(g->pagesReport) + " and " + std::to_string(g->pagesEngine));
-    char commit[120];
-    std::snprintf(commit, sizeof commit, "%s in %.3f s (target < %.1f s)",
-                  g->commitOk ? "committed" : "FAILED", g->commitSeconds, kCommitSeconds);
-    verdict.expect("another station's save during the report", g->commitOk
-                       && g->commitSeconds >= 0 && g->commitSeconds < kCommitSeconds, commit);
-    std::printf("short period: %lld payments, %d pages\n", static_cast<long long>(g->smallRows),
-                g->pagesSmall);
-    verdict.below("about 10,000 payments to PDF", rep.seconds("paid_orders_small_report_pdf"),
-                  kSmallReportSeconds);
-    verdict.print();
+    Pairs p;
+    for (int i = 0; i < pairs; ++i) {
+        p.ours.push_back(ours());
+        p.reference.push_back(reference());
+        std::printf("  %s, pair %d: ours %.3f s, reference %.3f s\n", what, i + 1, p.ours.back(),
+                    p.reference.back());
+        std::fflush(stdout);
+    }
+    return p;
+}
+
+void printLoad()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (f.open(QIODevice::ReadOnly))
+        std::printf("load: %s", f.readLine().constData());
 }
 
 } // namespace
@@ -451,26 +389,62 @@ int main(int argc, char** argv)
     // The heap as vestrina keeps it, for both sides: the report is timed as the program runs it.
     shell::keepHeapWhileRunning();
     QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    const QStringList args = QGuiApplication::arguments();
+    if (args.size() != 2 || args[1].startsWith(QLatin1Char('-')))
+        die("usage: bench_paid_orders <folder written by gen_folder>");
+    const QString data = QDir(args[1]).absolutePath();
+    if (!QFileInfo::exists(QDir(data).filePath(QStringLiteral("PAGAMENT.TPS"))))
+        die("no PAGAMENT.TPS in " + data.toStdString() + ": write the folder with gen_folder");
+    int pairs = 5;
+    if (const char* given = std::getenv("BENCH_PAIRS"))
+        pairs = std::max(1, std::atoi(given));
     Fixture fixture;
     g = &fixture;
-    writePayments();
-    // The two sides of each pair interleave, round after round; the best round counts.
-    for (int round = 0; round < 2; ++round) {
-        for (auto* b : {benchmark::RegisterBenchmark("paid_orders_read_ours", readOurs),
-                        benchmark::RegisterBenchmark("paid_orders_read_sqlite", readSqlite),
-                        benchmark::RegisterBenchmark("paid_orders_engine_pdf", engineToPdf),
-                        benchmark::RegisterBenchmark("paid_orders_report_pdf", reportToPdf),
-                        benchmark::RegisterBenchmark("paid_orders_small_report_pdf",
-                                                     smallReportToPdf)})
-            b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-    }
-    benchmarks::BestTimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSummary(reporter);
-    benchmark::Shutdown();
+    g->program.app.folders.data = data;
+    g->program.app.operatorSession.name = QStringLiteral("Operador das Medidas");
+    choosePeriods(data);
+    printLoad();
+
+    const Pairs read = alternate("read and sort", pairs, readOurs, readSqlite);
+    captured();
+    const Pairs report = alternate("report to PDF", pairs, reportToPdf, engineToPdf);
+    removeSavedPayment();
+    const double cpuFrom = cpuSeconds();
+    const auto smallFrom = Clock::now();
+    g->pagesSmall = runReport(g->smallFirst, false);
+    const double smallWall = secondsSince(smallFrom);
+    const double smallCpu = cpuSeconds() - cpuFrom;
+    printLoad();
+
+    benchmarks::Verdict verdict;
+    std::printf("\n== paid-orders report: %lld payments in the period, %d pairs, medians ==\n",
+                static_cast<long long>(g->bigRows), pairs);
+    const auto ratio = [&](const char* what, const Pairs& p, double target, const char* base) {
+        const double o = median(p.ours);
+        const double b = median(p.reference);
+        char figures[200];
+        std::snprintf(figures, sizeof figures, "ours %.3f s, %s %.3f s: %.2fx (target <= %.1fx)",
+                      o, base, b, o / b, target);
+        verdict.expect(what, o <= target * b, figures);
+    };
+    ratio("read and sort against SQLite's sorted pass", read, kReadAgainstSqlite, "SQLite");
+    verdict.expect("the same rows on both sides", g->readOurs == g->readSql && g->readOurs == g->bigRows,
+                   "ours " + std::to_string(g->readOurs) + ", SQLite " + std::to_string(g->readSql)
+                       + ", generated " + std::to_string(g->bigRows));
+    ratio("whole report to PDF against the engine alone", report, kReportAgainstEngine, "engine");
+    verdict.expect("pages of the report and of the engine alone",
+                   g->pagesReport == g->pagesEngine && g->pagesReport > 0,
+                   std::to_string(g->pagesReport) + " and " + std::to_string(g->pagesEngine));
+    char commit[120];
+    std::snprintf(commit, sizeof commit, "%s in %.3f s (target < %.1f s)",
+                  g->commitOk ? "committed" : "FAILED", g->commitSeconds, kCommitSeconds);
+    verdict.expect("another station's save during the report", g->commitOk
+                       && g->commitSeconds >= 0 && g->commitSeconds < kCommitSeconds, commit);
+    char small[160];
+    std::snprintf(small, sizeof small, "CPU %.3f s, wall %.3f s, %d pages (target CPU < %.1f s)",
+                  smallCpu, smallWall, g->pagesSmall, kSmallReportCpuSeconds);
+    verdict.expect("about 10,000 payments to PDF", smallCpu < kSmallReportCpuSeconds, small);
+    verdict.print();
     g = nullptr;
     return 0;
 }

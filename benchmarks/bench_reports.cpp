@@ -3,7 +3,9 @@
 // entry-day order, with the totals per day) and for the two rankings (summed per month and
 // garment and fabric, ranked). Each collection must stay under 1 s and within 2x a
 // hand-written SQLite query computing the same totals over the same sealed table files in the
-// same run; the totals of both sides are compared, and the verdict printed at the end.
+// same run (the sides take turns, five pairs, and the medians are weighed, so a change of the
+// machine's load between two runs does not decide the verdict); the totals of both sides are
+// compared, and the verdict printed at the end.
 
 #include "benchmarks/raw_sqlite.h"
 #include "benchmarks/summary.h"
@@ -45,7 +47,7 @@ using shell::reporting::SelectedItemsQueue;
 constexpr int kOrders = 100'000;
 constexpr int kItemsPerOrder = 3;
 constexpr int kDeliverers = 12;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;   // pairs: the sides take turns, the medians are weighed
 constexpr double kLimitSeconds = 1.0;
 constexpr double kAgainstSqlite = 2.0;
 
@@ -254,10 +256,11 @@ void rankingSql(benchmark::State& state, reports::RankingBy by)
 void printSummary(const benchmarks::BestTimeReporter& rep)
 {
     benchmarks::Verdict verdict;
-    std::printf("\n== a year: %d orders, %d items ==\n", kOrders, kOrders * kItemsPerOrder);
+    std::printf("\n== a year: %d orders, %d items; medians of %d pairs, the sides taking turns ==\n",
+                kOrders, kOrders * kItemsPerOrder, kRounds);
     const auto pair = [&](const char* what, const char* ours, const char* sql) {
-        const double* o = rep.seconds(ours);
-        const double* s = rep.seconds(sql);
+        const double* o = rep.median(ours);
+        const double* s = rep.median(sql);
         verdict.below(std::string(what) + " collected under 1 s", o, kLimitSeconds);
         if (!o || !s) {
             verdict.notRun(std::string(what) + " against hand-written SQLite");

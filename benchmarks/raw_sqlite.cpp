@@ -120,4 +120,35 @@ RawTableFiles::RawTableFiles(const QString& folder, const char* main,
     }
 }
 
+double sortedPaymentsPass(const QString& folder, std::int64_t from, std::int64_t to,
+                          std::int64_t& rows)
+{
+    const auto start = std::chrono::steady_clock::now();
+    RawTableFiles db(folder, "PAGAMENT.TPS", {});
+    sqlite3_stmt* st = db.prepare(
+        "SELECT _pos, _ver, NUMEROSERVICO, CODIGOENTREGADOR, FORMAPAGAMENTO, VALORPARCELA,"
+        " NRBANCO, NOMEBANCO, NRAGENCIA, NRCONTACORRENTE, NRCHEQUE, SINAL, DATAPAGAMENTO"
+        " FROM main.rec WHERE CODIGOENTREGADOR >= 1 AND CODIGOENTREGADOR <= 999999"
+        " AND DATAPAGAMENTO <> 0 AND DATAPAGAMENTO >= ?1 AND DATAPAGAMENTO <= ?2"
+        " ORDER BY CODIGOENTREGADOR, FORMAPAGAMENTO COLLATE PTUPPER, DATAPAGAMENTO,"
+        " NUMEROSERVICO, _pos");
+    sqlite3_bind_int64(st, 1, from);
+    sqlite3_bind_int64(st, 2, to);
+    rows = 0;
+    std::int64_t sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < 13; ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                sum += sqlite3_column_bytes(st, c);
+            else
+                sum += sqlite3_column_int64(st, c);
+        }
+    }
+    sqlite3_reset(st);
+    if (rows > 0 && sum == 0)
+        die("the sorted pass read nothing");
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 } // namespace benchmarks

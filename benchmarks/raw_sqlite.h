@@ -61,4 +61,10 @@ public:
                   std::initializer_list<std::pair<const char*, const char*>> attached);
 };
 
+// The paid-orders report's payments of the days `from` to `to` in its order (deliverer, payment
+// form, day, order), in one sorted pass over PAGAMENT.TPS of `folder` with every column read,
+// through the date's index. Returns the seconds; `rows` gets the count.
+double sortedPaymentsPass(const QString& folder, std::int64_t from, std::int64_t to,
+                          std::int64_t& rows);
+
 } // namespace benchmarks

@@ -29,7 +29,18 @@ void BestTimeReporter::ReportRuns(const std::vector<Run>& runs)
         auto [it, added] = m_seconds.emplace(r.run_name.function_name, secs);
         if (!added)
             it->second = std::min(it->second, secs);
+        m_runs[r.run_name.function_name].push_back(secs);
     }
+}
+
+const double* BestTimeReporter::median(const std::string& name) const
+{
+    const auto it = m_runs.find(name);
+    if (it == m_runs.end() || it->second.empty())
+        return nullptr;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    return &(m_medians[name] = v[v.size() / 2]);
 }
 
 const double* BestTimeReporter::seconds(const std::string& name) const

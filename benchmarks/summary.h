@@ -26,9 +26,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override;
     // Seconds per iteration of a benchmark by its function name; nullptr when it did not run.
     const double* seconds(const std::string& name) const;
+    // The median of its runs (a benchmark registered once a round, the sides taking turns);
+    // nullptr when it did not run.
+    const double* median(const std::string& name) const;
 
 private:
     std::map<std::string, double> m_seconds;
+    std::map<std::string, std::vector<double>> m_runs;
+    mutable std::map<std::string, double> m_medians;
 };
 
 // The targets of a run, one printed line each, and the verdict over them all.

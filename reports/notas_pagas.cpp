@@ -5,6 +5,7 @@
 #include "reports/report_support.h"
 
 #include "platform/report/band_printer.h"
+#include "platform/tables/ordered_read.h"
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"
 #include "startup/tables/clientes.h"
@@ -16,6 +17,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <map>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -71,6 +73,10 @@ private:
     static ReportSource source(const shell::ReportRange& range)
     {
         ReportSource s;
+        // The period bounds the read through the payment date's key (whose rows all have a
+        // date: a period from day 0 reads the file); the rest of the order is made for the run.
+        if (range.data1 > 0)
+            s.key = QStringLiteral("CHAVE_02");
         s.order = {{QStringLiteral("CODIGOENTREGADOR")},
                    {QStringLiteral("FORMAPAGAMENTO"), false, true},
                    {QStringLiteral("DATAPAGAMENTO")},
@@ -157,9 +163,14 @@ private:
 
     void openSource() override
     {
+        releaseLookups();
+        m_lookups = Lookups::Payments;
         TableReportJob::openSource();
-        readNeededOrders();
     }
+
+    // The payments in order first, then their orders' clients.
+    bool prepare(const platform::TimeSlice& slice) override;
+    int preparedPercent() const override;
 
     void closeTables() override
     {
@@ -167,11 +178,22 @@ private:
         TableReportJob::closeTables();
     }
 
-    void readNeededOrders();
+    void gatherNeededOrders();
+    bool openPass();
+    bool lookupStep();
     void releaseLookups()
     {
         std::unordered_map<std::uint64_t, std::int32_t>().swap(m_orderClients);
         m_clientNames = {};
+        std::vector<std::pair<std::int32_t, std::int64_t>>().swap(m_needed);
+        m_pass.reset();
+        m_passRanges.clear();
+        m_lookupAt = 0;
+    }
+    void lookupsFailed()
+    {
+        releaseLookups();
+        m_lookups = Lookups::Done;
     }
 
     shell::ReportRange m_range;
@@ -183,77 +205,165 @@ private:
     // For the run: the client code of each order looked up, and the client names by code.
     std::unordered_map<std::uint64_t, std::int32_t> m_orderClients;
     QHash<std::int32_t, QString> m_clientNames;
+    // The preparation of the lookups: the orders the period's payments need, then read by key
+    // one by one (m_lookupAt) or in one pass over the order file (m_pass).
+    enum class Lookups { Payments, ByKey, Pass, Done };
+    Lookups m_lookups = Lookups::Payments;
+    std::vector<std::pair<std::int32_t, std::int64_t>> m_needed;
+    std::size_t m_lookupAt = 0;
+    std::vector<std::pair<std::int32_t, std::pair<std::int64_t, std::int64_t>>> m_passRanges;
+    std::size_t m_passAt = 0;
+    std::int64_t m_passExpected = 0;
+    std::int64_t m_passRead = 0;
+    std::unique_ptr<tables::View> m_pass;
 };
 
 // The payments of the period come in deliverer, form and day order, so their orders lie all
 // over the order file: looked up one by one, the same pages are read and opened again and
-// again. Their keys are gathered first, and the orders read in one pass in file order, or by
-// key when they are few beside the file. A failed read leaves the lookups to the printing.
-void NotasPagas::readNeededOrders()
+// again. Their keys are gathered first, and the orders read in file order, or by key when they
+// are few beside the file, a slice at a time. A failed read leaves the lookups to the printing.
+bool NotasPagas::prepare(const platform::TimeSlice& slice)
+{
+    if (m_lookups == Lookups::Payments) {
+        if (!TableReportJob::prepare(slice))
+            return false;
+        gatherNeededOrders();
+    }
+    while (m_lookups != Lookups::Done && !slice.over()) {
+        if (!lookupStep())
+            break;
+    }
+    return m_lookups == Lookups::Done;
+}
+
+// The payments take most of the preparation; the orders' pass the rest.
+int NotasPagas::preparedPercent() const
+{
+    constexpr int Payments = 80;
+    switch (m_lookups) {
+    case Lookups::Payments:
+        return TableReportJob::preparedPercent() * Payments / 100;
+    case Lookups::ByKey:
+        return Payments + int(std::int64_t(m_lookupAt) * (100 - Payments)
+                              / std::max<std::int64_t>(1, std::int64_t(m_needed.size())));
+    case Lookups::Pass:
+        return Payments + int(std::min(m_passRead, m_passExpected) * (100 - Payments)
+                              / std::max<std::int64_t>(1, m_passExpected));
+    case Lookups::Done:
+        break;
+    }
+    return 100;
+}
+
+void NotasPagas::gatherNeededOrders()
 {
     releaseLookups();
-    const std::vector<tables::Condition> period = source(m_range).conditions;
-    tables::View payments(m_pagamento, QString(), period);
-    if (!payments.status())
+    m_lookups = Lookups::Done;
+    const tables::OrderedRead* payments = orderedRead();
+    if (!payments || !payments->prepared())
         return;
-    payments.expectRows(4096);
-    payments.set();
     const auto& pdecl = m_pagamento.decl();
     const auto pDeliverer = std::size_t(pdecl.fieldIndex(QStringLiteral("CODIGOENTREGADOR")));
     const auto pNumber = std::size_t(pdecl.fieldIndex(QStringLiteral("NUMEROSERVICO")));
-    std::vector<std::pair<std::int32_t, std::int64_t>> needed;
-    std::int64_t lowest = 0;
-    std::int64_t highest = 0;
-    tables::ViewRow row;
-    tables::Status status;
-    while ((status = payments.next(row))) {
-        const auto deliverer = std::int32_t(number(row.values[pDeliverer]));
-        const std::int64_t order = number(row.values[pNumber]);
-        if (m_orderClients.emplace(orderKey(deliverer, order), 0).second) {
-            lowest = needed.empty() ? order : std::min(lowest, order);
-            highest = needed.empty() ? order : std::max(highest, order);
-            needed.emplace_back(deliverer, order);
+    for (std::size_t i = 0; i < payments->rowCount(); ++i) {
+        const tables::Record& row = payments->row(i);
+        const auto deliverer = std::int32_t(number(row[pDeliverer]));
+        const std::int64_t order = number(row[pNumber]);
+        if (m_orderClients.emplace(orderKey(deliverer, order), 0).second)
+            m_needed.emplace_back(deliverer, order);
+    }
+    if (m_needed.empty()) {
+        releaseLookups();
+        return;
+    }
+    // A lookup by key costs about what a pass reads of a few orders: a few orders are looked
+    // up, many are read in a pass.
+    if (m_needed.size() < 4096) {
+        std::sort(m_needed.begin(), m_needed.end());
+        m_orderClients.clear();
+        m_lookups = Lookups::ByKey;
+        return;
+    }
+    // Each deliverer's orders from the lowest number needed to the highest, through the order
+    // key: the pass reads the orders of the period, not the file.
+    std::map<std::int32_t, std::pair<std::int64_t, std::int64_t>> ranges;
+    for (const auto& [deliverer, order] : m_needed) {
+        const auto [it, added] = ranges.emplace(deliverer, std::make_pair(order, order));
+        if (!added) {
+            it->second.first = std::min(it->second.first, order);
+            it->second.second = std::max(it->second.second, order);
         }
     }
-    if (!status.is(tables::Code::RecordNotAvailable) || needed.empty()) {
-        releaseLookups();
-        return;
+    m_passRanges.assign(ranges.begin(), ranges.end());
+    m_passAt = 0;
+    m_passExpected = std::int64_t(m_needed.size());
+    m_passRead = 0;
+    m_lookups = Lookups::Pass;
+    if (!openPass())
+        lookupsFailed();
+}
+
+// The view over the orders of the deliverer range m_passAt; false when it cannot be read.
+bool NotasPagas::openPass()
+{
+    const auto& [deliverer, numbers] = m_passRanges[m_passAt];
+    m_pass = std::make_unique<tables::View>(
+        m_servico, QStringLiteral("CHAVE_06"),
+        std::vector<tables::Condition>{
+            {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::Equal, std::int64_t(deliverer)},
+            {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::GreaterEqual, numbers.first},
+            {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::LessEqual, numbers.second}});
+    // Only the key and the client of each order: the rows of SERVICO are wide.
+    m_pass->readOnly({QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO"),
+                      QStringLiteral("CODIGOCLIENTE")});
+    if (!m_pass->status())
+        return false;
+    m_pass->expectRows(4096);
+    m_pass->set();
+    return true;
+}
+
+// A few hundred lookups or orders of the pass; false once the lookups are done (or failed).
+bool NotasPagas::lookupStep()
+{
+    if (m_lookups == Lookups::ByKey) {
+        for (int i = 0; i < 256 && m_lookupAt < m_needed.size(); ++i, ++m_lookupAt)
+            orderClient(m_needed[m_lookupAt].first, m_needed[m_lookupAt].second);
+        if (m_lookupAt < m_needed.size())
+            return true;
+        std::vector<std::pair<std::int32_t, std::int64_t>>().swap(m_needed);
+        m_lookups = Lookups::Done;
+        return false;
     }
-    // A lookup by key costs about what a pass reads of a few dozen orders.
-    const std::int64_t orders = m_servico.records(&status);
-    if (!status) {
-        releaseLookups();
-        return;
-    }
-    if (std::int64_t(needed.size()) * 32 < orders) {
-        std::sort(needed.begin(), needed.end());
-        m_orderClients.clear();
-        for (const auto& [deliverer, number] : needed)
-            orderClient(deliverer, number);
-        return;
-    }
-    tables::View pass(m_servico, QString(),
-                      {{QStringLiteral("NUMEROSERVICO"), tables::CompareOp::GreaterEqual, lowest},
-                       {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::LessEqual, highest}});
-    if (!pass.status()) {
-        releaseLookups();
-        return;
-    }
-    pass.expectRows(4096);
-    pass.set();
+    if (m_lookups != Lookups::Pass)
+        return false;
     const auto& odecl = m_servico.decl();
     const auto oDeliverer = std::size_t(odecl.fieldIndex(QStringLiteral("CODIGOENTREGADOR")));
     const auto oNumber = std::size_t(odecl.fieldIndex(QStringLiteral("NUMEROSERVICO")));
     const auto oClient = std::size_t(odecl.fieldIndex(QStringLiteral("CODIGOCLIENTE")));
+    tables::ViewRow row;
     // CHAVE_06 is unique: at most one order per key. One not in the file keeps client 0.
-    while ((status = pass.next(row))) {
+    for (int i = 0; i < 1024; ++i) {
+        const tables::Status status = m_pass->next(row);
+        if (!status) {
+            if (status.is(tables::Code::RecordNotAvailable)) {
+                m_pass.reset();
+                if (++m_passAt < m_passRanges.size())
+                    return openPass() || (lookupsFailed(), false);
+                std::vector<std::pair<std::int32_t, std::int64_t>>().swap(m_needed);
+                m_lookups = Lookups::Done;
+            } else {
+                lookupsFailed();
+            }
+            return false;
+        }
+        ++m_passRead;
         const auto it = m_orderClients.find(orderKey(std::int32_t(number(row.values[oDeliverer])),
                                                      number(row.values[oNumber])));
         if (it != m_orderClients.end())
             it->second = std::int32_t(number(row.values[oClient]));
     }
-    if (!status.is(tables::Code::RecordNotAvailable))
-        releaseLookups();
+    return true;
 }
 
 ReportLayout NotasPagas::layout()

@@ -28,7 +28,8 @@
 # take, default 900), TOTAL_LIMIT (seconds for the whole run, default 3600), QUIET=1 takes no
 # pictures while the program works (the pictures grab the X server, which holds the program up:
 # time with QUIET=1, look with the pictures of a run without it), POLL (seconds between looks
-# at the X server, default 0.05). The data folder is only read.
+# at the X server, default 0.05), DISPLAY_FROM (the first display number tried, default 77).
+# The data folder is only read.
 #
 # The times are taken by polling the X server (xdotool); "operator" time (the script typing into
 # the windows and reacting to them) is told apart from the program's own.
@@ -167,13 +168,15 @@ watch_shots()
     fi
 }
 
-# One picture of the frame's top left corner, where its progress windows stand, from each of the
-# pictures named $1-*.png, one under the other, in $2.png.
+# One picture of the place where a progress window stands (the frame's top left corner, or with
+# $3 = centro the middle of the screen, where the report's stands), from each of the pictures
+# named $1-*.png, one under the other, in $2.png.
 strip()
 {
-    local files=("$out/$1"-*.png)
+    local files=("$out/$1"-*.png) crop=(-crop 330x140+0+78)
     [ -e "${files[0]}" ] || return 0
-    convert "${files[@]}" -crop 330x140+0+78 +repage -append "$out/$2.png" 2>/dev/null || true
+    [ "${3:-}" != centro ] || crop=(-gravity center -crop 420x200+0+0)
+    convert "${files[@]}" "${crop[@]}" +repage -append "$out/$2.png" 2>/dev/null || true
 }
 
 # The report file being written: it takes its name only once it is whole (until then the
@@ -321,9 +324,9 @@ stop_program()
     vestrina_pid=""
 }
 
-# A display nobody uses, 1366x768, with openbox.
+# A display nobody uses (the first free from DISPLAY_FROM, default 77), 1366x768, with openbox.
 source scripts/virtual_display.sh
-start_virtual_display 77 "$work"
+start_virtual_display "${DISPLAY_FROM:-77}" "$work"
 
 # The program folder: the data folder without asking, no help reminder; nothing of the user's
 # own (home, temporary and cache folders under the work folder too).
@@ -336,16 +339,51 @@ say "pasta de dados: $data ($(du -sh "$data" | cut -f1))"
 say "tela: $DISPLAY 1366x768x24 com openbox; $(nproc) processadores"
 say "carga no início: $(load)"
 
+# The files of the data folder the program holds open, one a line, sorted.
+open_data_files()
+{
+    local fd target
+    for fd in /proc/"$vestrina_pid"/fd/*; do
+        target="$(readlink "$fd" 2>/dev/null || true)"
+        case "$target" in "$data"/*) echo "$target" ;; esac
+    done | sort -u
+}
+
+# Waits (at most $1 seconds) until the login window is the active window and the program has
+# opened its data files (the files of the data folder it holds open stay the same for 0.4 s). The
+# login's scrolling banner keeps the program working while it waits for the operator, so its
+# CPU time says nothing here.
+wait_login_ready()
+{
+    local limit="$1" start before after
+    start="$(now)"
+    before="$(open_data_files)"
+    while :; do
+        sleep 0.4
+        after="$(open_data_files)"
+        if [ "$after" = "$before" ] &&
+           xdotool getactivewindow getwindowname 2>/dev/null | grep -q -- "$login_title"; then
+            return 0
+        fi
+        before="$after"
+        kill -0 "$vestrina_pid" 2>/dev/null || fail "o programa terminou na janela de login"
+        if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
+            fail "a janela de login não ficou pronta em $limit s"
+        fi
+        check_deadline
+    done
+}
+
 # Logs in on the login window $window_id and waits for the frame; leaves in $frame_seconds the
-# seconds from Return to the frame on the screen. The keys wait for the program to stand still
-# on its window: typed while it still sets the window up, letters get lost (on a loaded machine
-# the login was refused).
+# seconds from Return to the frame on the screen. The keys wait for the window to be active and
+# the program's files open: typed while it still sets the window up, letters get lost (on a
+# loaded machine the login was refused).
 frame_seconds=""
 log_in()
 {
     local sent
     xdotool windowactivate --sync "$window_id" >/dev/null 2>&1 || true
-    wait_idle 30
+    wait_login_ready 30
     type_text "$login_name"; keys Tab
     type_text "$login_password"
     sent="$(now)"
@@ -365,7 +403,7 @@ for i in $(seq "$runs"); do
     seconds="$(since "$started")"
     [ "$i" != 1 ] || shot 01-login
     log_in
-    say "  partida $i: janela de login em $seconds s; do Enter do login ao quadro em $frame_seconds s (carga $(load))"
+    say "  partida $i: janela de login em $seconds s; do Enter do login ao quadro em $frame_seconds s (CPU do programa $(cpu_since 0) s; carga $(load))"
     stop_program
     sleep 1
 done
@@ -443,7 +481,7 @@ watch_read()
 wait_window "^Salvar $report_output\$" "$step_limit" watch_read
 read_seconds="$(since "$read_from")"
 read_cpu="$(cpu_since "$read_cpu")"
-strip 14-notas-leitura 14-notas-leitura-tira
+strip 14-notas-leitura 14-notas-leitura-tira centro
 operator_begin
 shot 15-notas-salvar
 report_file="$pdfs/NotasPagas.$report_ext"
@@ -481,7 +519,7 @@ shot 18-notas-previsao
 rss_preview="$(rss_mb)"
 program_seconds="$(awk -v t="$total_seconds" -v o="$operator_total" 'BEGIN { printf "%.3f", t - o }')"
 say "  do menu à janela de seleção: $(since "$menu_at" "$window_at") s"
-say "  leitura (do OK da saída ao diálogo Salvar): $read_seconds s (CPU do programa $read_cpu s); aviso \"Classificando\" de ${notice_seen:-nunca} a ${notice_gone:-?} s"
+say "  leitura (do OK da saída ao diálogo Salvar, a ordenação na janela de progresso): $read_seconds s (CPU do programa $read_cpu s)${notice_seen:+; aviso \"Classificando\" de $notice_seen a ${notice_gone:-?} s}"
 say "  páginas e $report_output (do Enter no Salvar à mensagem \"$report_output\"): $write_seconds s (CPU $write_cpu s); arquivo completo com o seu nome em ${file_seen:-?} s; $file_bytes bytes, $pages páginas"
 say "  do menu ao $report_output gravado: $total_seconds s no relógio, dos quais $operator_total s do operador (digitação e reação): $program_seconds s do programa"
 say "  previsão na tela $preview_seconds s após o OK; memória com a previsão: $rss_preview MB"

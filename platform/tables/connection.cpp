@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -203,6 +204,21 @@ const char* collationFor(const FieldDef& field, bool caseSensitive, Collation co
     case Collation::Upper: break;
     }
     return kNoCase;
+}
+
+int compareCollated(const char* collation, const QByteArray& a, const QByteArray& b)
+{
+    const auto n1 = static_cast<int>(a.size());
+    const auto n2 = static_cast<int>(b.size());
+    if (collation == kNoCase)
+        return noCaseCompare(nullptr, n1, a.constData(), n2, b.constData());
+    if (collation == kName)
+        return nameCompare(nullptr, n1, a.constData(), n2, b.constData());
+    if (collation == kDigits)
+        return digitsCompare(nullptr, n1, a.constData(), n2, b.constData());
+    // SQLite's own: the bytes, then the length.
+    const int c = std::memcmp(a.constData(), b.constData(), std::size_t(std::min(n1, n2)));
+    return c != 0 ? c : n1 - n2;
 }
 
 void registerNoCaseCollation(sqlite3* db)

@@ -32,6 +32,10 @@ inline constexpr const char* kFolded = "PTDOBRADO";
 // field that is not text or a case-sensitive component.
 const char* collationFor(const FieldDef& field, bool caseSensitive, Collation collation);
 
+// Compares two UTF-8 texts as SQLite does under `collation` (one of ours, or null for none):
+// negative, zero or positive.
+int compareCollated(const char* collation, const QByteArray& a, const QByteArray& b);
+
 // Registers our collations on a raw connection (the benchmark's hand-written side).
 void registerNoCaseCollation(sqlite3* db);
 

@@ -3,6 +3,7 @@
 #include "shell/reporting/report_frame.h"
 
 #include "platform/report/band_printer.h"
+#include "platform/tables/ordered_read.h"
 #include "platform/tables/typed.h"
 #include "shell/reporting/common_heading.h"
 #include "shell/app_state.h"
@@ -100,6 +101,7 @@ bool TableReportJob::openTables()
 void TableReportJob::closeTables()
 {
     m_view.reset();
+    m_ordered.reset();
     if (!m_opened)
         return;
     m_opened = false;
@@ -107,40 +109,60 @@ void TableReportJob::closeTables()
         m_context.releaseTable(**it);
 }
 
-// The records the view will read: its range, not the whole table.
+// The records the view will read: its range, not the whole table (counted through the key
+// that bounds it).
 std::int64_t TableReportJob::recordsToProcess()
 {
-    const auto range = m_source.order.empty()
-                           ? std::make_unique<tables::View>(source(), m_source.key,
-                                                            m_source.conditions)
-                           : std::make_unique<tables::View>(source(), m_source.order,
-                                                            m_source.conditions);
-    tables::Status status = range->status();
-    const std::int64_t n = status ? range->records(&status) : 0;
+    tables::View range(source(), m_source.key, m_source.conditions);
+    tables::Status status = range.status();
+    const std::int64_t n = status ? range.records(&status) : 0;
     return status ? n : 0;
 }
 
 void TableReportJob::openSource()
 {
     m_ended = false;
-    if (m_source.order.empty())
+    tables::Status status;
+    if (m_source.order.empty()) {
         m_view = std::make_unique<tables::View>(source(), m_source.key, m_source.conditions);
-    else
-        m_view = std::make_unique<tables::View>(source(), m_source.order, m_source.conditions);
-    if (const tables::Status status = m_view->status(); !status) {
+        status = m_view->status();
+    } else {
+        m_ordered = std::make_unique<tables::OrderedRead>(source(), m_source.order,
+                                                          m_source.conditions, m_source.key);
+        status = m_ordered->status();
+    }
+    if (!status) {
         startup::SaveFileError(m_context.data(), status);
         startup::ShowStockMessageOnly(m_context.data(), 36);
         m_view.reset();
+        m_ordered.reset();
         m_ended = true;
         return;
     }
-    m_view->set();
+    if (m_view)
+        m_view->set();
+}
+
+bool TableReportJob::prepare(const platform::TimeSlice& slice)
+{
+    return !m_ordered || m_ordered->prepare(slice);
+}
+
+int TableReportJob::preparedPercent() const
+{
+    return m_ordered ? m_ordered->percent() : 100;
 }
 
 ReadOutcome TableReportJob::readNext()
 {
-    while (!m_ended && m_view) {
-        const tables::Status status = m_view->next();
+    // Read without the frame's steps (a caller of its own): the order is made at once.
+    if (m_ordered && !m_ordered->prepared() && m_ordered->status()) {
+        const platform::TimeSlice whole(std::chrono::hours(24));
+        while (!prepare(whole)) {
+        }
+    }
+    while (!m_ended && (m_view || m_ordered)) {
+        const tables::Status status = m_view ? m_view->next() : m_ordered->next();
         if (!status) {
             m_ended = true;
             if (status.is(tables::Code::RecordNotAvailable))

@@ -24,6 +24,7 @@ class BandPrinter;
 }
 
 namespace platform::tables {
+class OrderedRead;
 template <class R> class Table;
 }
 
@@ -70,7 +71,9 @@ QString reportLogoFile(const shell::AppState& app);
 std::optional<QString> readShopName(platform::tables::Table<startup::UsuarioRecord>& usuario);
 
 // Where a report's records come from: a view over the first table of the job, in a key's order
-// (or a run-time order when `order` is given), with optional conditions.
+// (or a run-time order when `order` is given), with optional conditions. With an order, the
+// rows in the conditions are read through `key` (whose index should bound them; the file order
+// when empty) and then ordered.
 struct ReportSource {
     QString key;                                       // "CHAVE_02"
     platform::tables::Order order;                     // when not empty, instead of the key
@@ -98,11 +101,14 @@ public:
     void closeTables() override;
     // The records in the source's conditions (the progress total).
     std::int64_t recordsToProcess() override;
-    // A run-time order is made for the run: the frame shows its wait notice meanwhile.
+    // A run-time order is made for the run, in steps.
     bool preparesOrder() const override { return !m_source.order.empty(); }
-    // Opens the view. A view that cannot be opened shows stock message 36; the first read then
-    // ends the run.
+    // Opens the view (or the ordered read). One that cannot be opened shows stock message 36;
+    // the first read then ends the run.
     void openSource() override;
+    // Reads the rows in range and puts them in the run-time order, a slice at a time.
+    bool prepare(const platform::TimeSlice& slice) override;
+    int preparedPercent() const override;
     // The next record that the report's check lets through. A read error other than the end of
     // the data shows stock message 35 with the table's label and returns Failed.
     ReadOutcome readNext() override;
@@ -111,6 +117,8 @@ protected:
     shell::ProcedureContext& context() const { return m_context; }
     shell::AppState& app() const;
     platform::tables::TableInstance& source() const { return *m_tables.front(); }
+    // The rows of a run-time order, once prepared; null without one.
+    const platform::tables::OrderedRead* orderedRead() const { return m_ordered.get(); }
     // The report's own condition on the record just read.
     virtual RecordCheck checkRecord() { return RecordCheck::InRange; }
 
@@ -119,6 +127,7 @@ private:
     std::vector<platform::tables::TableInstance*> m_tables;
     ReportSource m_source;
     std::unique_ptr<platform::tables::View> m_view;
+    std::unique_ptr<platform::tables::OrderedRead> m_ordered;
     bool m_opened = false;
     bool m_ended = false;
 };

@@ -1,17 +1,20 @@
 // The report frame.
 //
-// States: NotStarted (nothing asked yet); Reading (the report is open, a record in range is
-// current, the progress window steps); Closed (reading is over, as completed or cancelled);
-// Ended (delivered or dropped, tables closed). start() goes to Reading, or straight to Closed
-// when no record is in range, or to Ended when the operator cancels a question before reading;
-// step() and cancel() go from Reading to Closed; finish() goes to Ended from any state.
+// States: NotStarted (nothing asked yet); Preparing (a run-time order is made in steps, before
+// the first record); Reading (the report is open, a record in range is current, the progress
+// window steps); Closed (reading is over, as completed or cancelled);
+// Ended (delivered or dropped, tables closed). start() goes to Preparing or Reading, or
+// straight to Closed when no record is in range, or to Ended when the operator cancels a
+// question before reading; step() goes from Preparing to Reading (or Closed when nothing is in
+// range), step() and cancel() go to Closed; finish() goes to Ended from any state.
 //
 // The shop's rules kept here: a confirmed cancel drops the pages made so far unless the
 // operator asks to preview them; a run whose reading failed is never shown or printed as a
 // whole report; a file output chosen before the run is written from the finished pages of a
 // completed run; the preview prints by itself, so pages are never printed twice. A run-time
-// order is prepared under the wait notice once the questions are answered: the order is made
-// when its first record is read, and no read stays open while a window waits for the operator.
+// order is prepared in steps behind the progress window once the questions are answered, so
+// its progress shows and "Cancela" answers meanwhile; no read stays open while a window waits
+// for the operator.
 
 #include "shell/reporting/report_runner.h"
 
@@ -88,7 +91,7 @@ ReportRunner::~ReportRunner()
 bool ReportRunner::start()
 {
     if (m_state != State::NotStarted)
-        return m_state == State::Reading;
+        return m_state == State::Reading || m_state == State::Preparing;
 
     if (m_settings.preview) {
         m_preview = *m_settings.preview;
@@ -127,21 +130,23 @@ bool ReportRunner::start()
     if (!m_settings.runTime)
         m_settings.runTime = platform::now();
 
-    ReadOutcome first = ReadOutcome::End;
-    {
-        std::optional<NoticeShown> notice;
-        if (m_job.preparesOrder())
-            notice.emplace(&m_questions);
-        m_job.openSource();
-        first = m_job.readNext();
+    m_job.openSource();
+    if (m_job.preparesOrder()) {
+        m_preparedPercent = 0;
+        m_state = State::Preparing;
+        return true;
     }
+    firstRead(m_job.readNext());
+    return m_state == State::Reading;
+}
+
+void ReportRunner::firstRead(ReadOutcome first)
+{
     switch (first) {
     case ReadOutcome::Record:
         countRecord();
         openReport();
-        if (m_state == State::Reading)
-            return true;
-        return false;
+        return;
     case ReadOutcome::Failed:
         m_failed = true;
         break;
@@ -149,7 +154,6 @@ bool ReportRunner::start()
         break;
     }
     close(RunResponse::Cancelled);
-    return false;
 }
 
 void ReportRunner::openReport()
@@ -182,6 +186,14 @@ void ReportRunner::countRecord()
 
 RunProgress ReportRunner::step()
 {
+    if (m_state == State::Preparing) {
+        const platform::TimeSlice slice(m_settings.stepSlice, m_settings.clock);
+        const bool ready = m_job.prepare(slice);
+        m_preparedPercent = std::clamp(m_job.preparedPercent(), 0, 100);
+        if (ready)
+            firstRead(m_job.readNext());
+        return progress();
+    }
     if (m_state == State::Reading) {
         const platform::TimeSlice slice(m_settings.stepSlice, m_settings.clock);
         do {
@@ -205,12 +217,18 @@ RunProgress ReportRunner::step()
 
 void ReportRunner::cancel()
 {
-    if (m_state != State::Reading)
+    if (m_state != State::Reading && m_state != State::Preparing)
         return;
     const int sure = m_questions.ask({m_texts.cancelAreYouSureTitle, m_texts.cancelAreYouSureText,
                                       m_texts.buttonYesNo, No, ReportQuestion::Icon::Question});
     if (sure != Yes)
         return;
+    if (m_state == State::Preparing) {
+        // Nothing is printed yet: nothing to look at, and nothing to tell.
+        m_stopped = true;
+        close(RunResponse::Cancelled);
+        return;
+    }
     if (m_preview && m_composer->finishedPages() > 0) {
         const int partial =
             m_questions.ask({m_texts.cancelPrvwPartialTitle, m_texts.cancelPrvwPartialText,
@@ -240,6 +258,12 @@ QString ReportRunner::progressTitle() const
 RunProgress ReportRunner::progress() const
 {
     RunProgress p;
+    if (m_state == State::Preparing) {
+        // The order being made: the notice's words beside the bar.
+        p.percent = m_preparedPercent;
+        p.text = WaitNotice().line1;
+        return p;
+    }
     p.percent = m_percent;
     p.finished = m_state != State::Reading;
     if (m_settings.showRecordCount)
@@ -265,7 +289,7 @@ RunResponse ReportRunner::finish()
 {
     if (m_state == State::Ended)
         return m_response;
-    if (m_state == State::Reading)
+    if (m_state == State::Reading || m_state == State::Preparing)
         close(RunResponse::Cancelled);
 
     const bool deliver = m_response == RunResponse::Completed && !m_failed;
@@ -279,12 +303,12 @@ RunResponse ReportRunner::finish()
     } else if (m_preview) {
         if (deliver)
             deliverPreview();
-        else if (!m_composer && !m_failed)
+        else if (!m_composer && !m_failed && !m_stopped)
             tellNothing(m_questions, m_texts, true);
     } else {
         if (deliver)
             deliverPrint();
-        else if (!m_composer && !m_failed)
+        else if (!m_composer && !m_failed && !m_stopped)
             tellNothing(m_questions, m_texts, false);
     }
     end();

@@ -131,10 +131,19 @@ public:
     // total.
     virtual std::int64_t recordsToProcess() = 0;
     // True when the records come in an order made for the run (a run-time index): the frame
-    // then shows the wait notice until the first record is read.
+    // then prepares it in steps behind the progress window before the first record is read.
     virtual bool preparesOrder() const { return false; }
     // Positions the records at their start (opening the view; its errors are the job's).
     virtual void openSource() {}
+    // A job that prepares its order works on it until `slice` is over (at least one unit of
+    // work); true once its records can be read (a failure then shows at the first read).
+    virtual bool prepare(const platform::TimeSlice& slice)
+    {
+        (void)slice;
+        return true;
+    }
+    // How far the preparation is, 0 to 100.
+    virtual int preparedPercent() const { return 100; }
     // Reads on to the next record in range.
     virtual ReadOutcome readNext() = 0;
     // The layout, asked once, when the first record in range was found.
@@ -190,10 +199,13 @@ public:
     ReportRunner& operator=(const ReportRunner&) = delete;
 
     // Asks whether to preview, opens the tables, offers the outputs when previewing and reads
-    // the first record (under the wait notice when the job prepares its order). Returns true
-    // when there are records to read: show the progress window and call step() until it says
-    // finished. Either way call finish() afterwards.
+    // the first record (or, when the job prepares its order, opens its source for step() to
+    // prepare). Returns true when there are records to read or an order to prepare: show the
+    // progress window and call step() until it says finished. Either way call finish()
+    // afterwards.
     bool start();
+    // While a run-time order is prepared, step() works on it for one time slice (the progress
+    // shows the preparation); then reads the records.
     RunProgress step();
     void cancel();
     // Ends the run: the preview, the printer or a note, then the tables are closed and the
@@ -210,8 +222,10 @@ public:
     int finishedPages() const;
 
 private:
-    enum class State { NotStarted, Reading, Closed, Ended };
+    enum class State { NotStarted, Preparing, Reading, Closed, Ended };
 
+    // After the first read: the report opens on a record, or the run closes.
+    void firstRead(ReadOutcome first);
     void openReport();
     void countRecord();
     void close(RunResponse response);
@@ -232,10 +246,12 @@ private:
     bool m_tablesOpen = false;
     bool m_partial = false;
     bool m_failed = false;
+    bool m_stopped = false;       // cancelled by the operator before the first record
     ReportOutput m_output = ReportOutput::Paper;
     std::int64_t m_toProcess = 0;
     std::int64_t m_processed = 0;
     int m_percent = 0;
+    int m_preparedPercent = 0;
     QString m_jobTitle;
     std::unique_ptr<platform::report::PageQueue> m_pages;
     std::unique_ptr<platform::report::PageComposer> m_composer;

@@ -1,12 +1,15 @@
 // The order form's rules: totals on real tables, the recent payments, the delivery forecast,
 // the finishing and save rules, the payment rules, the printing dispatch and the tags, and the
 // printer control's trace.
+#include "orders/order_numbering.h"
 #include "orders/order_printing.h"
-#include "orders/order_store.h"
+#include "orders/order_rows.h"
 #include "orders/order_totals.h"
 #include "orders/payment_rules.h"
 #include "orders/printer_control.h"
 
+#include "startup/integrity.h"
+#include "startup/tables/entregador.h"
 #include "startup/tables/fechamento.h"
 #include "startup/tables/roupa.h"
 #include "startup/tables/usuario.h"
@@ -390,28 +393,57 @@ TEST_F(Rules, aTagThatDidNotPrintLeavesItsGarmentDue)
     EXPECT_EQ(rows(startup::itensTable())[0].etiquetaEmitida, 0);
 }
 
-// An order stored whole gets its totals from its rows; one whose key is taken leaves nothing of
-// itself behind.
-TEST_F(Rules, anOrderStoredWholeIsAllOrNothing)
+// An order built as the order form builds it (its number from the deliverer's book, each
+// garment and payment added with the order's totals, the order written at the end) stores the
+// sums of its rows, and its rows carry its number; a number already taken leaves nothing of a
+// new order behind and the book where it was.
+TEST_F(Rules, anOrderBuiltRowByRowStoresTheSumsOfItsRows)
 {
-    orders::OrderRows whole;
-    whole.order = order(2, 500);
-    whole.items = {garment(0, 0, "CALCA", "2", "25"), garment(0, 0, "SAIA", "1", "8,75")};
-    whole.payments = {payment(0, 0, "10"), payment(0, 0, "23,75")};
-    orders::OrderTotals totals;
-    ASSERT_TRUE(orders::saveOrder(data, whole, &totals));
-    EXPECT_EQ(totals.items, money("33,75"));
-    const auto stored = rows(startup::servicoTable(), "CHAVE_06");
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].valorServico, money("33,75"));
-    EXPECT_EQ(stored[0].valorPago, money("33,75"));
-    EXPECT_EQ(rows(startup::itensTable())[1].numeroServico.raw(), 500);
+    startup::EntregadorRecord book;
+    book.codigo = 2;
+    book.numeroTalao = 499;
+    book.numeroTalao1 = 999;
+    add(startup::entregadorTable(), {book});
+    add(startup::servicoTable(), {order(2, 499)});
+    auto& servico = open(startup::servicoTable());
+    auto& itens = open(startup::itensTable());
+    auto& pagamento = open(startup::pagamentoTable());
+    const auto numbered =
+        orders::AllocateOrderNumber(data, 2, startup::ServicoRecord{}, QStringLiteral("BALCAO"));
+    ASSERT_EQ(numbered.outcome, orders::NumberingOutcome::Numbered);
+    ASSERT_EQ(numbered.number, 500);
+    for (const auto& g : {garment(2, 500, "CALCA", "2", "25"), garment(2, 500, "SAIA", "1", "8,75")}) {
+        itens.rec = g;
+        ASSERT_EQ(orders::addOrderRow(data, orders::OrderRowKind::Garment).outcome,
+                  orders::RowWriteOutcome::Written);
+    }
+    for (const auto& p : {payment(2, 500, "10"), payment(2, 500, "23,75")}) {
+        pagamento.rec = p;
+        ASSERT_EQ(orders::addOrderRow(data, orders::OrderRowKind::Payment).outcome,
+                  orders::RowWriteOutcome::Written);
+    }
+    servico.rec.nomeCliente = QStringLiteral("MARIA");
+    servico.rec.incompleto = 0;
+    ASSERT_EQ(startup::TxUpdateSERVICO(data, false), 0);
+    auto stored = rows(startup::servicoTable(), "CHAVE_06");
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].numeroServico.raw(), 500);
+    EXPECT_EQ(stored[1].valorServico, money("33,75"));
+    EXPECT_EQ(stored[1].valorPago, money("33,75"));
+    EXPECT_EQ(stored[1].valorDeve, Money{});
+    EXPECT_EQ(stored[1].nomeCliente, QStringLiteral("MARIA"));
+    const auto items = rows(startup::itensTable());
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].numeroServico.raw(), 500);
+    EXPECT_EQ(items[1].codigoEntregador, 2);
 
-    orders::OrderRows again;
-    again.order = order(2, 500);
-    again.items = {garment(0, 0, "CALCA", "1", "5")};
-    again.payments = {payment(0, 0, "5")};
-    EXPECT_TRUE(orders::saveOrder(data, again).is(platform::tables::Code::DuplicateKey));
+    // The book's next numbers are all taken (typed by hand): no order is added.
+    add(startup::servicoTable(), {order(2, 501), order(2, 502), order(2, 503)});
+    const auto taken =
+        orders::AllocateOrderNumber(data, 2, startup::ServicoRecord{}, QStringLiteral("BALCAO"));
+    EXPECT_EQ(taken.outcome, orders::NumberingOutcome::Collided);
+    EXPECT_EQ(rows(startup::servicoTable()).size(), 5u);
+    EXPECT_EQ(rows(startup::entregadorTable())[0].numeroTalao, 500u);
     EXPECT_EQ(rows(startup::itensTable()).size(), 2u);
     EXPECT_EQ(rows(startup::pagamentoTable()).size(), 2u);
 }

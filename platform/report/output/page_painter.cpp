@@ -57,6 +57,24 @@ QFont PagePainter::font(const FontSpec& wanted, double scale)
     return f;
 }
 
+const PagePainter::MadeFont& PagePainter::madeFont(const FontSpec& wanted, double scale,
+                                                   const QPaintDevice* device)
+{
+    for (const MadeFont& made : m_fonts) {
+        if (made.device == device && made.scale == scale && made.spec == wanted)
+            return made;
+    }
+    MadeFont made;
+    made.spec = wanted;
+    made.scale = scale;
+    made.device = device;
+    made.font = font(wanted, scale);
+    made.widest = device ? QFontMetricsF(made.font, device).maxWidth()
+                         : QFontMetricsF(made.font).maxWidth();
+    m_fonts.push_back(std::move(made));
+    return m_fonts.back();
+}
+
 void PagePainter::paint(QPainter& painter, const Page& page, double dpiX, double dpiY)
 {
     const double sx = dpiX / 1000.0;
@@ -70,18 +88,29 @@ void PagePainter::paint(QPainter& painter, const Page& page, double dpiX, double
     const double fontScale = logicalDpi > 0 ? dpiY / logicalDpi : 1.0;
 
     painter.save();
+    const MadeFont* current = nullptr;
+    std::uint32_t pen = 0;
+    bool penSet = false;
     for (const auto& item : page.items) {
         if (const auto* t = std::get_if<TextItem>(&item)) {
-            const QFont f = font(t->font, fontScale);
-            painter.setFont(f);
-            painter.setPen(color(t->font.color));
+            // The font and the pen are set again only when they change.
+            if (!current || !(current->spec == t->font) || current->scale != fontScale) {
+                current = &madeFont(t->font, fontScale, painter.device());
+                painter.setFont(current->font);
+            }
+            if (!penSet || pen != t->font.color) {
+                painter.setPen(color(t->font.color));
+                pen = t->font.color;
+                penSet = true;
+            }
+            const QFont& f = current->font;
             QRectF r = toDevice(t->rect);
             r.setHeight(std::max(r.height(), lineHeight(t->font) * sy));
             // A text never loses an accent or a descender; one too long for its width is cut
             // at the sides only.
             const int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip |
                               (r.width() > 0 ? alignmentFlags(t->align) : int(Qt::AlignLeft));
-            const bool cut = r.width() > 0 &&
+            const bool cut = r.width() > 0 && t->text.size() * current->widest > r.width() &&
                              QFontMetricsF(f, painter.device()).horizontalAdvance(t->text) >
                                  r.width();
             if (cut) {
@@ -94,21 +123,23 @@ void PagePainter::paint(QPainter& painter, const Page& page, double dpiX, double
             if (cut)
                 painter.restore();
         } else if (const auto* l = std::get_if<LineItem>(&item)) {
-            QPen pen(color(l->color));
-            pen.setWidthF(std::max(1.0, l->width * sy));
-            pen.setCapStyle(Qt::FlatCap);
-            painter.setPen(pen);
+            QPen linePen(color(l->color));
+            linePen.setWidthF(std::max(1.0, l->width * sy));
+            linePen.setCapStyle(Qt::FlatCap);
+            painter.setPen(linePen);
+            penSet = false;
             painter.drawLine(QLineF(l->line.x1() * sx, l->line.y1() * sy, l->line.x2() * sx,
                                     l->line.y2() * sy));
         } else if (const auto* b = std::get_if<BoxItem>(&item)) {
             if (b->penWidth > 0) {
-                QPen pen(color(b->penColor));
-                pen.setWidthF(std::max(1.0, b->penWidth * sy));
-                pen.setJoinStyle(Qt::MiterJoin);
-                painter.setPen(pen);
+                QPen boxPen(color(b->penColor));
+                boxPen.setWidthF(std::max(1.0, b->penWidth * sy));
+                boxPen.setJoinStyle(Qt::MiterJoin);
+                painter.setPen(boxPen);
             } else {
                 painter.setPen(Qt::NoPen);
             }
+            penSet = false;
             painter.setBrush(b->filled ? QBrush(color(b->fillColor)) : QBrush(Qt::NoBrush));
             painter.drawRect(toDevice(b->rect));
             painter.setBrush(Qt::NoBrush);

@@ -4,12 +4,15 @@
 
 #include "platform/report/page.h"
 
+#include <QFont>
 #include <QHash>
 #include <QString>
 
-class QFont;
+#include <vector>
+
 class QImage;
 class QPainter;
+class QPaintDevice;
 
 namespace platform::report {
 
@@ -28,10 +31,21 @@ public:
     QImage image(const Page& page, double dpi);
 
 private:
+    // A font made once per painter and device: its widest character tells, without measuring
+    // the text, that a text fits its width.
+    struct MadeFont {
+        FontSpec spec;
+        double scale = 1;
+        const QPaintDevice* device = nullptr;
+        QFont font;
+        qreal widest = 0;
+    };
     const QImage& picture(const QString& file);
-    QFont font(const FontSpec& wanted, double scale);
+    static QFont font(const FontSpec& wanted, double scale);
+    const MadeFont& madeFont(const FontSpec& wanted, double scale, const QPaintDevice* device);
 
     QHash<QString, QImage> m_pictures;   // read once per painter; a missing file stays null
+    std::vector<MadeFont> m_fonts;
 };
 
 } // namespace platform::report

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include <malloc.h>
+
+#include <algorithm>
 
 namespace shell::reporting {
 
@@ -141,8 +144,16 @@ void ReportProcedure::begin()
         const int button = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
         const int title = QFontMetrics(sub->font()).horizontalAdvance(windowTitle());
         const int wanted = title + 5 * button;
-        if (sub->width() < wanted)
-            sub->resize(wanted, sub->height());
+        // And tall enough for its lines, its bar and "Cancela" whole.
+        const int tall = sub->sizeHint().height();
+        if (sub->width() < wanted || sub->height() < tall)
+            sub->resize(std::max(sub->width(), wanted), std::max(sub->height(), tall));
+        // Centred in the frame, as the questions it asks open centred over it.
+        if (QMdiArea* area = sub->mdiArea()) {
+            const QRect room = area->viewport()->rect();
+            sub->move(std::max(0, room.center().x() - sub->width() / 2),
+                      std::max(0, room.center().y() - sub->height() / 2));
+        }
         sub->show();
     }
     m_cancel->setFocus();

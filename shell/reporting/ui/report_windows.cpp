@@ -436,6 +436,8 @@ ReportProgressWindow::ReportProgressWindow(const QString& title, const QString& 
     connect(m_timer, &QTimer::timeout, this, &ReportProgressWindow::onTick);
     m_timer->start();
     shell::growToContents(this);   // wide enough for its whole title
+    // In the middle of the window it works for, as its questions open over it.
+    shell::centreQuestion(this, parent);
 }
 
 void ReportProgressWindow::onTick()

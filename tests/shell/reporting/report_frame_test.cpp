@@ -269,8 +269,14 @@ TEST_F(ReportFrame, theProgressTotalIsTheRangeReadNotTheWholeTable)
         auto run = runner(counted);
         std::vector<int> percents;
         if (run.start()) {
-            percents.push_back(run.progress().percent);
-            RunProgress p;
+            // The reading's progress, after the making of a run-time order.
+            const auto reading = [](const RunProgress& p) {
+                return p.text != shell::reporting::WaitNotice().line1;
+            };
+            RunProgress p = run.progress();
+            while (!reading(p))
+                p = run.step();
+            percents.push_back(p.percent);
             while (!(p = run.step()).finished)
                 percents.push_back(p.percent);
             percents.push_back(p.percent);

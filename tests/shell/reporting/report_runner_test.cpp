@@ -147,8 +147,10 @@ public:
     int opened = 0;
     int closed = 0;
     std::optional<bool> finishedComplete;
-    bool prepares = false;           // reads in a run-time order
-    QStringList* events = nullptr;   // the source opened and the first reads
+    bool prepares = false;           // reads in a run-time order, made in `prepareSteps` steps
+    int prepareSteps = 3;
+    int prepared = 0;
+    QStringList* events = nullptr;   // the source opened, the preparation and the first reads
 
     bool openTables() override
     {
@@ -161,9 +163,18 @@ public:
     void openSource() override
     {
         m_current = 0;
+        prepared = 0;
         if (events)
             *events << QStringLiteral("abre");
     }
+    bool prepare(const platform::TimeSlice&) override
+    {
+        ++prepared;
+        if (events)
+            *events << QStringLiteral("prepara %1").arg(prepared);
+        return prepared >= prepareSteps;
+    }
+    int preparedPercent() const override { return prepared * 100 / prepareSteps; }
     ReadOutcome readNext() override
     {
         ++m_current;
@@ -321,7 +332,10 @@ TEST_F(ReportRun, nothingInRangeGivesTheNoteOfTheMode)
 
 // The notice stays up from the opening of the source until its first record is in hand, after
 // the questions; a job in a key's order shows none.
-TEST_F(ReportRun, aRunTimeOrderIsPreparedUnderTheWaitNotice)
+// A run-time order is made in steps behind the progress window, with the notice's words and the
+// bar, before the first record is read (the step that ends it reads the first ones); no window
+// of its own waits for it.
+TEST_F(ReportRun, aRunTimeOrderIsPreparedInStepsBehindTheProgress)
 {
     for (const bool prepares : {true, false}) {
         SCOPED_TRACE(prepares);
@@ -334,18 +348,65 @@ TEST_F(ReportRun, aRunTimeOrderIsPreparedUnderTheWaitNotice)
         FakeDelivery delivery;
         ReportRunner runner(settings(), m_texts, job, questions, delivery);
         ASSERT_TRUE(runner.start());
-        while (!runner.step().finished) {
+        QStringList shown;
+        RunProgress p;
+        while (!(p = runner.step()).finished) {
+            if (shown.size() < 3)
+                shown << QStringLiteral("%1 %2").arg(p.percent).arg(p.text);
         }
         runner.finish();
-        QStringList expected{m_texts.askPrvwDialogText, QStringLiteral("Selecione uma Saída")};
+        EXPECT_EQ(delivery.previews, 1);
+        QStringList expected{m_texts.askPrvwDialogText, QStringLiteral("Selecione uma Saída"),
+                             QStringLiteral("abre")};
         if (prepares)
-            expected << QStringLiteral("Aviso:Classificando Arquivo. Aguarde...|"
-                                       "Pode levar alguns minutos.");
-        expected << QStringLiteral("abre") << QStringLiteral("lê 1");
-        if (prepares)
-            expected << QStringLiteral("fecha aviso");
-        expected << QStringLiteral("lê 2");
+            expected << QStringLiteral("prepara 1") << QStringLiteral("prepara 2")
+                     << QStringLiteral("prepara 3");
+        expected << QStringLiteral("lê 1") << QStringLiteral("lê 2");
         EXPECT_EQ(events, expected) << events.join(u'\n').toStdString();
+        if (prepares) {
+            EXPECT_EQ(shown, (QStringList{QStringLiteral("33 Classificando Arquivo. Aguarde..."),
+                                          QStringLiteral("66 Classificando Arquivo. Aguarde..."),
+                                          QStringLiteral("2   2% Completados")}))
+                << shown.join(u'\n').toStdString();
+        }
+        EXPECT_EQ(runner.recordsProcessed(), 40);
+    }
+}
+
+// "Cancela" while the order is made asks the question: "Não" goes on preparing, "Sim" ends the
+// run with nothing read, printed or noted.
+TEST_F(ReportRun, cancelWhileTheOrderIsPreparedAsksAndStopsBeforeAnyRecord)
+{
+    for (const bool preview : {true, false}) {
+        SCOPED_TRACE(preview);
+        QStringList events;
+        GroupedList job(40);
+        job.prepares = true;
+        job.prepareSteps = 5;
+        job.events = &events;
+        ScriptedQuestions questions;
+        questions.answers[m_texts.askPrvwDialogText] = {preview ? 1 : 2};
+        questions.answers[m_texts.cancelAreYouSureText] = {2, 1};
+        FakeDelivery delivery;
+        ReportRunner runner(settings(), m_texts, job, questions, delivery);
+        ASSERT_TRUE(runner.start());
+        EXPECT_FALSE(runner.step().finished);
+        runner.cancel();   // "Não"
+        EXPECT_FALSE(runner.progress().finished);
+        EXPECT_FALSE(runner.step().finished);
+        EXPECT_EQ(job.prepared, 2);
+        runner.cancel();   // "Sim"
+        EXPECT_TRUE(runner.progress().finished);
+        EXPECT_EQ(runner.finish(), RunResponse::Cancelled);
+        EXPECT_EQ(job.prepared, 2);
+        EXPECT_FALSE(events.contains(QStringLiteral("lê 1"))) << events.join(u'\n').toStdString();
+        EXPECT_EQ(questions.outputChoices, preview ? 1 : 0);
+        EXPECT_EQ(questions.asked.size(), 3);
+        EXPECT_EQ(questions.asked.last(), m_texts.cancelAreYouSureText);
+        EXPECT_EQ(questions.asked[questions.asked.size() - 2], m_texts.cancelAreYouSureText);
+        EXPECT_EQ(delivery.events, QStringList());
+        EXPECT_EQ(job.opened, 1);
+        EXPECT_EQ(job.closed, 1);
     }
 }
 

@@ -66,6 +66,16 @@ public:
             m_onOpen();
         TableReportJob::openSource();
     }
+    // Runs before each step of the making of a run-time order.
+    std::function<void()> onPrepare;
+    bool prepare(const platform::TimeSlice& slice) override
+    {
+        ++prepareSteps;
+        if (onPrepare)
+            onPrepare();
+        return TableReportJob::prepare(slice);
+    }
+    int prepareSteps = 0;
     platform::report::ReportLayout layout() override
     {
         using namespace platform::report;
@@ -155,7 +165,7 @@ private slots:
     void cleanup();
     void cancelAtTheQuestionOpensNoTableAndShowsNoWindow();
     void aCompletedRunShowsItsProgressThenPreviewsHidden();
-    void aRunTimeOrderShowsTheWaitNoticeWhileItIsPrepared();
+    void aRunTimeOrderIsMadeBehindTheProgressWindowAndEscStopsIt();
     void cancellingStopsReadingWhileAskedAndEndsWithNothing_data();
     void cancellingStopsReadingWhileAskedAndEndsWithNothing();
     void rangeWindowOpensWithEveryDelivererAndTheCurrentMonth();
@@ -189,6 +199,7 @@ private:
     RecordingDelivery m_delivery;
     std::function<void()> m_onAsk;
     std::function<void()> m_onPreview;
+    std::function<void()> m_onPrepare;
 };
 
 void ReportFrameUiTest::init()
@@ -208,6 +219,7 @@ void ReportFrameUiTest::init()
     m_delivery = RecordingDelivery();
     m_onAsk = {};
     m_onPreview = {};
+    m_onPrepare = {};
 }
 
 void ReportFrameUiTest::cleanup()
@@ -241,9 +253,14 @@ ReportProcedure* ReportFrameUiTest::startReport(std::function<void()> onRecord,
     };
     auto* report = new ReportProcedure(
         *m_context, settings,
-        [onRecord, source, onOpen](ProcedureContext& c) {
-            return source ? std::make_unique<GarmentNames>(c, onRecord, *source, onOpen)
-                          : std::make_unique<GarmentNames>(c, onRecord);
+        [this, onRecord, source, onOpen](ProcedureContext& c) {
+            auto job = source ? std::make_unique<GarmentNames>(c, onRecord, *source, onOpen)
+                              : std::make_unique<GarmentNames>(c, onRecord);
+            job->onPrepare = [this] {
+                if (m_onPrepare)
+                    m_onPrepare();
+            };
+            return job;
         },
         windows);
     report->openInArea(*m_area);
@@ -302,70 +319,80 @@ void ReportFrameUiTest::aCompletedRunShowsItsProgressThenPreviewsHidden()
     QVERIFY(text.indexOf(QStringLiteral("Peca 001")) < text.indexOf(QStringLiteral("Peca 400")));
 }
 
-// The notice "Aviso" is on screen, above the hidden report window, while the records are put
-// in the run's order, and gone once the first is read.
-void ReportFrameUiTest::aRunTimeOrderShowsTheWaitNoticeWhileItIsPrepared()
+// While the records are put in the run's order the report's progress window shows, with the
+// notice's words and its bar moving, and no other window; Esc there asks the cancel question
+// while nothing is prepared: "Não" goes on, "Sim" ends the run with nothing read or shown.
+void ReportFrameUiTest::aRunTimeOrderIsMadeBehindTheProgressWindowAndEscStopsIt()
 {
-    const auto notices = [] {
-        QStringList shown;
+    const auto noticeShown = [] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() != QStringLiteral("IndexWindow") || !w->isVisible())
-                continue;
-            QStringList texts{w->windowTitle()};
-            for (const QLabel* line : w->findChildren<QLabel*>())
-                texts << line->text();
-            shown << texts.join(u'|');
+            if (w->objectName() == QStringLiteral("IndexWindow") && w->isVisible())
+                return true;
         }
-        return shown;
+        return false;
     };
-    // The notice's lines painted on the screen before the sort blocks the program: the sort
-    // returns to no event loop, and a notice not drawn by then stays an empty frame.
-    struct PaintCount : QObject {
-        QStringList painted;
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint) {
-                if (const auto* line = qobject_cast<QLabel*>(o);
-                    line && line->window()->objectName() == QStringLiteral("IndexWindow"))
-                    painted << line->text();
-            }
-            return false;
-        }
-    } paints;
-    qApp->installEventFilter(&paints);
+    std::vector<startup::RoupaRecord> more;
+    for (int i = 401; i <= 3000; ++i)
+        more.push_back({i, QStringLiteral("Peca %1").arg(i, 4, 10, QLatin1Char('0')), 1, 1});
+    addRows(*m_context, startup::roupaTable(), more);
     m_questions.answers[PreviewQuestion] = {Yes};
-    QStringList whilePrepared;
-    QStringList paintedWhilePrepared;
-    bool exposedWhilePrepared = false;
-    QStringList whileReading;
-    ReportProcedure* report = startReport(
-        [&] {
-            if (whileReading.isEmpty())
-                whileReading = notices() << QStringLiteral("lendo");
-        },
-        ReportSource{{}, {{QStringLiteral("ROUPA"), true, false}}, {}},
-        [&] {
-            whilePrepared = notices();
-            paintedWhilePrepared = paints.painted;
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (w->objectName() == QStringLiteral("IndexWindow") && w->isVisible())
-                    exposedWhilePrepared = w->windowHandle() && w->windowHandle()->isExposed();
-            }
-        });
+    m_questions.answers[CancelQuestion] = {No, Yes};
+    // Every step of the sort takes a while: the operator sees it going on.
+    m_onPrepare = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+    int printed = 0;
+    bool noticeSeen = false;
+    ReportProcedure* report =
+        startReport([&] { ++printed; }, ReportSource{{}, {{QStringLiteral("ROUPA"), true, false}}, {}});
+    QPointer<QMdiSubWindow> sub = subOf(report);
     QSignalSpy finished(report, &shell::ProcedureWindow::finished);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
-    qApp->removeEventFilter(&paints);
-    QCOMPARE(whilePrepared, QStringList{QStringLiteral(
-                                "Aviso|Classificando Arquivo. Aguarde...|"
-                                "Pode levar alguns minutos.")});
-    QVERIFY(exposedWhilePrepared);
-    QVERIFY2(paintedWhilePrepared.contains(QStringLiteral("Classificando Arquivo. Aguarde...")) &&
-                 paintedWhilePrepared.contains(QStringLiteral("Pode levar alguns minutos.")),
-             qPrintable(paintedWhilePrepared.join(u'|')));
-    QCOMPARE(whileReading, QStringList{QStringLiteral("lendo")});
-    const QString text = m_delivery.pages.join(QLatin1Char('\n'));
-    QCOMPARE(int(text.count(QStringLiteral("Peca "))), 400);
-    QVERIFY(text.indexOf(QStringLiteral("Peca 400")) < text.indexOf(QStringLiteral("Peca 001")));
+    QTRY_VERIFY(report->runner());
+    auto* bar = report->findChild<QProgressBar*>(QStringLiteral("PROGRESS:THERMOMETER"));
+    auto* percent = report->findChild<QLabel*>(QStringLiteral("PROGRESS:PCTTEXT"));
+    auto* cancel = report->findChild<QPushButton*>(QStringLiteral("PROGRESS:CANCEL"));
+    QVERIFY(bar && percent && cancel);
+    QTRY_VERIFY(sub->isVisible() && report->isReading());
+    QCOMPARE(percent->text(), QStringLiteral("Classificando Arquivo. Aguarde..."));
+    QVERIFY2(cancel->height() >= cancel->sizeHint().height(),
+             qPrintable(QStringLiteral("Cancela %1 de altura, pede %2")
+                            .arg(cancel->height())
+                            .arg(cancel->sizeHint().height())));
+    // The window stands in the middle of the frame, so the question opens centred over it
+    // there, not in the corner.
+    const QPoint middle = m_area->viewport()->rect().center();
+    QVERIFY2(std::abs(sub->geometry().center().x() - middle.x()) <= 1
+                 && std::abs(sub->geometry().center().y() - middle.y()) <= 1,
+             qPrintable(QStringLiteral("%1,%2 em %3,%4")
+                            .arg(sub->geometry().center().x())
+                            .arg(sub->geometry().center().y())
+                            .arg(middle.x())
+                            .arg(middle.y())));
+    QVERIFY(bar->isVisible());
+    noticeSeen = noticeShown();
+
+    QString askedDuring;
+    int barWhenAsked = -1;
+    m_onAsk = [&] {
+        askedDuring = percent->text();
+        barWhenAsked = bar->value();
+        noticeSeen = noticeSeen || noticeShown();
+    };
+    QTest::keyClick(cancel, Qt::Key_Escape);   // "Não"
+    QCOMPARE(askedDuring, QStringLiteral("Classificando Arquivo. Aguarde..."));
+    QVERIFY(finished.isEmpty());
+    QTRY_VERIFY(bar->value() > barWhenAsked);
+    QCOMPARE(percent->text(), QStringLiteral("Classificando Arquivo. Aguarde..."));
+    askedDuring.clear();
+    QTest::keyClick(cancel, Qt::Key_Escape);   // "Sim"
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(askedDuring, QStringLiteral("Classificando Arquivo. Aguarde..."));
+    QCOMPARE(finished.at(0).at(0).value<Response>(), Response::Cancelled);
+    QCOMPARE(m_questions.asked,
+             (QStringList{PreviewQuestion, CancelQuestion, CancelQuestion}));
+    QCOMPARE(printed, 0);
+    QCOMPARE(m_delivery.previews + m_delivery.prints, 0);
+    QVERIFY(!noticeSeen);
+    QCOMPARE(roupaUses(), 0);
+    QTRY_VERIFY(sub.isNull());
 }
 
 void ReportFrameUiTest::cancellingStopsReadingWhileAskedAndEndsWithNothing_data()
