@@ -263,7 +263,8 @@ std::int64_t saveAsTheFormDoes(startup::DataContext& data)
     auto& itens = data.tables().table(startup::itensTable());
     auto& pagamento = data.tables().table(startup::pagamentoTable());
     const orders::NumberingResult numbered =
-        orders::AllocateOrderNumber(data, 1, startup::ServicoRecord{}, QStringLiteral("BALCAO"));
+        orders::AllocateOrderNumber(data, 1, startup::ServicoRecord{}, QStringLiteral("BALCAO"),
+                                    platform::today());
     if (numbered.outcome != orders::NumberingOutcome::Numbered)
         die("AllocateOrderNumber");
     const NewOrder typed = newOrder(1, numbered.number);

@@ -409,7 +409,8 @@ TEST_F(Rules, anOrderBuiltRowByRowStoresTheSumsOfItsRows)
     auto& itens = open(startup::itensTable());
     auto& pagamento = open(startup::pagamentoTable());
     const auto numbered =
-        orders::AllocateOrderNumber(data, 2, startup::ServicoRecord{}, QStringLiteral("BALCAO"));
+        orders::AllocateOrderNumber(data, 2, startup::ServicoRecord{}, QStringLiteral("BALCAO"),
+                                    platform::today());
     ASSERT_EQ(numbered.outcome, orders::NumberingOutcome::Numbered);
     ASSERT_EQ(numbered.number, 500);
     for (const auto& g : {garment(2, 500, "CALCA", "2", "25"), garment(2, 500, "SAIA", "1", "8,75")}) {
@@ -440,7 +441,8 @@ TEST_F(Rules, anOrderBuiltRowByRowStoresTheSumsOfItsRows)
     // The book's next numbers are all taken (typed by hand): no order is added.
     add(startup::servicoTable(), {order(2, 501), order(2, 502), order(2, 503)});
     const auto taken =
-        orders::AllocateOrderNumber(data, 2, startup::ServicoRecord{}, QStringLiteral("BALCAO"));
+        orders::AllocateOrderNumber(data, 2, startup::ServicoRecord{}, QStringLiteral("BALCAO"),
+                                    platform::today());
     EXPECT_EQ(taken.outcome, orders::NumberingOutcome::Collided);
     EXPECT_EQ(rows(startup::servicoTable()).size(), 5u);
     EXPECT_EQ(rows(startup::entregadorTable())[0].numeroTalao, 500u);
