@@ -115,6 +115,17 @@ struct Start {
 
     QString commonData() const { return root.file(QStringLiteral("xdg-data/vestrina")); }
 
+    // [Preserved] as this start left it: "GLO:DefaultPath|GLO:SetDefaultPath".
+    QString keptFolder() const
+    {
+        const auto doc = platform::ini::IniFile(program::programIniFilePath(program)).read();
+        return doc.value(QStringLiteral("Preserved"), QStringLiteral("GLO:DefaultPath"))
+                   .value_or(QString())
+            + QLatin1Char('|')
+            + doc.value(QStringLiteral("Preserved"), QStringLiteral("GLO:SetDefaultPath"))
+                  .value_or(QString());
+    }
+
     void preserved(const QString& defaultPath, const QString& setDefaultPath)
     {
         writeAll(program::programIniFilePath(program),
@@ -567,14 +578,7 @@ TEST(ProgramEntry, aSwitchedOffDefaultFolderIsAskedAtEveryStart)
     const QString first = s.root.file(QStringLiteral("loja1"));
     const QString second = s.root.file(QStringLiteral("loja2"));
     s.preserved(s.root.file(QStringLiteral("antiga")), QStringLiteral("0"));
-    const auto kept = [&] {
-        const auto doc = platform::ini::IniFile(program::programIniFilePath(s.program)).read();
-        return doc.value(QStringLiteral("Preserved"), QStringLiteral("GLO:DefaultPath"))
-                   .value_or(QString())
-            + QLatin1Char('|')
-            + doc.value(QStringLiteral("Preserved"), QStringLiteral("GLO:SetDefaultPath"))
-                  .value_or(QString());
-    };
+    const auto kept = [&] { return s.keptFolder(); };
 
     s.picks = {first, second};
     EXPECT_EQ(s.run(), ProgramEnd::ShutDown);
@@ -596,14 +600,7 @@ TEST(ProgramEntry, aPickedFolderStaysTheDefaultUntilShiftPicksAnother)
     const QString first = s.root.file(QStringLiteral("loja1"));
     const QString second = s.root.file(QStringLiteral("loja2"));
     const QString third = s.root.file(QStringLiteral("loja3"));
-    const auto kept = [&] {
-        const auto doc = platform::ini::IniFile(program::programIniFilePath(s.program)).read();
-        return doc.value(QStringLiteral("Preserved"), QStringLiteral("GLO:DefaultPath"))
-                   .value_or(QString())
-            + QLatin1Char('|')
-            + doc.value(QStringLiteral("Preserved"), QStringLiteral("GLO:SetDefaultPath"))
-                  .value_or(QString());
-    };
+    const auto kept = [&] { return s.keptFolder(); };
 
     s.picks = {first};
     EXPECT_EQ(s.run(), ProgramEnd::ShutDown);
