@@ -114,6 +114,7 @@ struct ToolbarButton {
 const std::vector<ToolbarButton>& toolbarButtons();
 inline constexpr int FirstNavigationButton = 2000;
 inline constexpr int LastNavigationButton = 2012;
+inline constexpr int SystemHelpButton = 2014;   // "Ajuda do Sistema": the manual, as F1
 inline bool isForwardedToolbarCode(int code)
 {
     return code >= FirstNavigationButton && code <= LastNavigationButton;

@@ -505,13 +505,17 @@ void Main::pressToolbar(int code)
         }
         return;
     }
+    if (code == SystemHelpButton) {
+        openManual();   // the "Tutorial" key's document, else the manual shipped with the program
+        return;
+    }
     for (const ToolbarButton& b : toolbarButtons()) {
         if (b.code != code)
             continue;
         if (!b.procedure.isEmpty())
             startProcedure(b.procedure);
         else if (!b.programKey.isEmpty())
-            startProgram(b.programKey, b.text, code == 2014);
+            startProgram(b.programKey, b.text);
     }
 }
 
@@ -535,16 +539,14 @@ void Main::runSecurity(SecurityAction action, const char* procedure)
 
 // Outside programs start from the absolute path configured for them, never through a shell;
 // a program that is not configured or not there is reported.
-void Main::startProgram(const QString& key, const QString& description, bool document)
+void Main::startProgram(const QString& key, const QString& description)
 {
     const ConfiguredProgram program = configuredProgram(m_app.folders.program, key, description);
     if (!program) {
         tell(m_app, program.error);
         return;
     }
-    const bool started = document ? QDesktopServices::openUrl(QUrl::fromLocalFile(program.path))
-                                  : QProcess::startDetached(program.path, {});
-    if (!started)
+    if (!QProcess::startDetached(program.path, {}))
         tell(m_app, QStringLiteral("%1: não foi possível iniciar \"%2\".").arg(description,
                                                                               program.path));
 }

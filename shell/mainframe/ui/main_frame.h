@@ -86,7 +86,7 @@ private:
     void readShopSettings();
     void applyMenuTheme(const QString& name);
     void runSecurity(SecurityAction action, const char* procedure);
-    void startProgram(const QString& key, const QString& description, bool document);
+    void startProgram(const QString& key, const QString& description);
     void startBackup();
     void showTrayIcon();
     bool closeChildren();

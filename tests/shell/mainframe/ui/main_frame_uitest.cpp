@@ -33,6 +33,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QToolBar>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -445,6 +446,17 @@ void MainFrameTest::f1OpensTheManualOrSaysWhereItGoes()
     frame.pressToolbar(2012);   // no window to help: the manual as well
     QCOMPARE(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(manual), QUrl::fromLocalFile(manual)}));
     QCOMPARE(shop.sink.texts().size(), before + 1);
+
+    // The toolbar's "Ajuda do Sistema" opens the same manual, with no "Tutorial" key set.
+    QWidget* systemHelp = nullptr;
+    for (QToolBar* bar : frame.findChildren<QToolBar*>())
+        if (QWidget* button = bar->widgetForAction(frame.toolbarAction(2014)))
+            systemHelp = button;
+    QVERIFY(systemHelp);
+    QTest::mouseClick(systemHelp, Qt::LeftButton);
+    QCOMPARE(opened.urls, (QList<QUrl>{QUrl::fromLocalFile(manual), QUrl::fromLocalFile(manual),
+                                       QUrl::fromLocalFile(manual)}));
+    QCOMPARE(shop.sink.texts().size(), before + 1);   // nothing said
     QVERIFY(frame.close());
 }
 
