@@ -365,6 +365,9 @@ Response ProcedureWindow::exec(QWidget* parent, int* navigation)
     }
     auto host = std::make_unique<ProcedureDialogHost>(*this, parent);
     m_dialogHost = host.get();
+    // Modal as exec() would make it, set before it shows (once shown, exec() no longer changes
+    // the modality): the caller must not go on, nor close, under the running dialog.
+    host->setWindowModality(Qt::ApplicationModal);
     // Placed before it shows, so the window system puts it where it was.
     m_frame->open(host.get());
     host->show();

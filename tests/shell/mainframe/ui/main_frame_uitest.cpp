@@ -164,6 +164,7 @@ private slots:
     void procedureWithoutAccessClosesWithAccessMessage();
     void twoMdiWindowsWithFormsStayIndependent();
     void callFromDialogRunsCalleeAsDialog();
+    void aDialogCalledFromAnMdiWindowHoldsItsCaller();
     void toolbarCodesGoToTheActiveWindow();
     void f1OpensTheManualOrSaysWhereItGoes();
     void entryNotBuiltShowsStockMessage6();
@@ -414,6 +415,46 @@ void MainFrameTest::callFromDialogRunsCalleeAsDialog()
     QCOMPARE(queueInside, (QStringList{"SelectPath", "UpdatePaths"}));
     QCOMPARE(context.procedures().size(), 0);
     QCOMPARE(context.globalResponse(), Response::Completed);
+}
+
+// A window an MDI procedure runs as a dialog (the receipt number shown over the order form)
+// holds its caller: a click on the caller's button and a key pressed at the frame while it is up
+// do nothing, so the caller cannot finish and close under the dialog; once it ends the caller
+// answers again.
+void MainFrameTest::aDialogCalledFromAnMdiWindowHoldsItsCaller()
+{
+    Shop shop;
+    shop.offer(QStringLiteral("PesquisaServico"));
+    Main frame(shop.app);
+    QVERIFY(frame.open());
+    frame.choose(-14);
+    TestProcedure* caller = openedProcedure(frame, QStringLiteral("PesquisaServico"));
+    QVERIFY(caller);
+    QTest::mouseClick(caller->ok, Qt::LeftButton);
+    QCOMPARE(caller->okClicks, 1);
+
+    ProcedureContext context(shop.app);
+    auto* shown = new TestProcedure(context, QStringLiteral("MostraRecibo"));
+    QWidget* modal = nullptr;
+    int clicksUnder = -1;
+    QTimer::singleShot(0, shown, [&] {
+        QTest::qWait(50);
+        modal = QApplication::activeModalWidget();
+        // Through the frame's window, as the window system brings a click.
+        QWidget* top = caller->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {},
+                          caller->ok->mapTo(top, caller->ok->rect().center()));
+        QTest::keyClick(top->windowHandle(), Qt::Key_S, Qt::AltModifier);
+        clicksUnder = caller->okClicks;
+        shown->finish(Response::Completed);
+    });
+    QCOMPARE(shown->exec(caller), Response::Completed);
+    QVERIFY(modal);
+    QVERIFY(modal != frame.window());
+    QCOMPARE(clicksUnder, 1);
+    QTest::mouseClick(caller->ok, Qt::LeftButton);
+    QCOMPARE(caller->okClicks, 2);
+    QVERIFY(frame.close());
 }
 
 // The help reminder promises the manual on F1. Missing, F1 says once which file and where it
