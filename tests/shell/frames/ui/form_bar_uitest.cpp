@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace shell;
 using namespace shell::frames;
 using namespace frames_test;
@@ -127,6 +129,21 @@ struct Fixture {
 bool enabled(TesteForm* form, NavigatorMove move)
 {
     return form->moveButton(move)->isEnabled();
+}
+
+// Answers the search options window each time it is open, by `fill`.
+void answerSearchOptions(QTimer& timer, std::function<void(VCFSearchOptions*)> fill)
+{
+    QObject::connect(&timer, &QTimer::timeout, [fill = std::move(fill)] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* options = w->findChild<VCFSearchOptions*>();
+            if (!options || !options->isVisible() || options->isClosed())
+                continue;
+            fill(options);
+            return;
+        }
+    });
+    timer.start(20);
 }
 
 } // namespace
@@ -312,18 +329,11 @@ void FormBarTest::searchFindsTextWhateverItsCaseAndGoesOn()
     auto* form = f.open(3);
     QString searchFor = QStringLiteral("ea 000");
     QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* options = w->findChild<VCFSearchOptions*>();
-            if (!options || !options->isVisible() || options->isClosed())
-                continue;
-            QVERIFY(options->ignoreCaseBox()->isChecked());   // ticked at every call
-            options->textEntry()->setText(searchFor);
-            options->confirm();
-            return;
-        }
+    answerSearchOptions(answer, [&](VCFSearchOptions* options) {
+        QVERIFY(options->ignoreCaseBox()->isChecked());   // ticked at every call
+        options->textEntry()->setText(searchFor);
+        options->confirm();
     });
-    answer.start(20);
 
     // A changed record is offered for saving first; "Não" drops the change.
     form->name->setText(QStringLiteral("Perdido"));
@@ -361,17 +371,10 @@ void FormBarTest::aSearchListNamingNoTextFieldIsToldAndSearchesNothing()
                          {QStringLiteral("TST:NOMEE"), QStringLiteral("NOMEE")},
                          {QStringLiteral("CODIGO"), QStringLiteral("CODIGO")}});
     QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* options = w->findChild<VCFSearchOptions*>();
-            if (!options || !options->isVisible() || options->isClosed())
-                continue;
-            QTest::keyClicks(options->textEntry(), QStringLiteral("ea 000"));
-            QTest::keyClick(options->textEntry(), Qt::Key_Return);
-            return;
-        }
+    answerSearchOptions(answer, [](VCFSearchOptions* options) {
+        QTest::keyClicks(options->textEntry(), QStringLiteral("ea 000"));
+        QTest::keyClick(options->textEntry(), Qt::Key_Return);
     });
-    answer.start(20);
 
     QTest::mouseClick(form->searchButton(), Qt::LeftButton);
     QTRY_VERIFY(!f.shown().empty());
