@@ -9,6 +9,7 @@
 #include "startup/tables/usuario.h"
 
 #include "platform/tables/typed.h"
+#include "shell/called_procedures.h"
 
 namespace orders {
 
@@ -19,10 +20,10 @@ using tables::Value;
 
 namespace {
 
-const QString TextNote = QStringLiteral("PrintOrderNoteText");
-const QString GraphicNote = QStringLiteral("RelatorioServico");
-const QString ReceiptPrinter = QStringLiteral("RelatorioServicoLP1_USB");
-const QString WashableTag = QStringLiteral("ImprimeEtiquetaLavavel");
+const QString TextNote = QString::fromLatin1(shell::called::PrintOrderNoteText);
+const QString GraphicNote = QString::fromLatin1(shell::called::RelatorioServico);
+const QString ReceiptPrinter = QString::fromLatin1(shell::called::RelatorioServicoLP1_USB);
+const QString WashableTag = QString::fromLatin1(shell::called::ImprimeEtiquetaLavavel);
 
 shell::OrderPrintRequest request(const QString& procedure, const PrintSettings& settings,
                                  std::int32_t deliverer, std::int64_t number, int receiptState)

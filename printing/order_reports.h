@@ -9,6 +9,7 @@
 
 #include "platform/decimal/decimal.h"
 #include "platform/report/report_layout.h"
+#include "shell/called_procedures.h"
 #include "shell/reporting/report_frame.h"
 #include "startup/tables/usuario.h"
 
@@ -26,11 +27,12 @@ struct OrderPrint {
     int state = OpenNote;
 };
 
-inline constexpr char GraphicNoteProcedure[] = "RelatorioServico";
-inline constexpr char ReceiptRollProcedure[] = "RelatorioServicoLP1_USB";
-inline constexpr char WashableTagProcedure[] = "ImprimeEtiquetaLavavel";
-inline constexpr char TextNoteProcedure[] = "PrintOrderNoteText";
-inline constexpr char ReceiptWindowProcedure[] = "MostraRecibo";
+// The names the order form and the settled-orders browse ask for them by.
+inline constexpr const char* GraphicNoteProcedure = shell::called::RelatorioServico;
+inline constexpr const char* ReceiptRollProcedure = shell::called::RelatorioServicoLP1_USB;
+inline constexpr const char* WashableTagProcedure = shell::called::ImprimeEtiquetaLavavel;
+inline constexpr const char* TextNoteProcedure = shell::called::PrintOrderNoteText;
+inline constexpr const char* ReceiptWindowProcedure = shell::called::MostraRecibo;
 
 // The frame settings of each: its name, and the PDF its output offers ("RelatorioServico.PDF",
 // "RelatorioServicoLP1_USB_BK.PDF"; the tag is never previewed, so it writes none).

@@ -137,14 +137,15 @@ struct ShellServices {
         browseAuditField;
 
     // The order printing procedures the order form and the settled-orders browse dispatch
-    // ("RelatorioServico", "PrintOrderNoteText", "RelatorioServicoLP1_USB",
-    // "ImprimeEtiquetaLavavel", "MostraRecibo"), each with its order and variant by value. Says
-    // whether it printed (or showed, for the receipt window) and hands back the paid total it
-    // recomputed; the procedure reports its own errors. Empty until the printing registers it:
-    // callers show stock message 6 and take it as not printed.
+    // (shell::called::Prints), each with its order and variant by value. Says whether it
+    // printed (or showed, for the receipt window) and hands back the paid total it recomputed;
+    // the procedure reports its own errors. Empty until the printing registers it: callers
+    // show stock message 6 and take it as not printed.
     std::function<OrderPrintResult(ProcedureContext& context, QWidget* parent,
                                    const OrderPrintRequest& request)>
         printOrder;
+    // The procedure names printOrder answers, filled with it.
+    std::vector<QString> printOrderProcedures;
 
     // Window procedures by name, as the menu, the toolbar and the panels start them.
     std::map<QString, ProcedureFactory> procedures;

@@ -424,7 +424,7 @@ void CadastraServico::onOpened()
     if (orderFormState(app()).handOverMode || request() == Request::Change) {
         QApplication::beep();
         shell::OrderPrintRequest shown;
-        shown.procedure = QStringLiteral("MostraRecibo");
+        shown.procedure = QString::fromLatin1(shell::called::MostraRecibo);
         shown.deliverer = o.codigoEntregador;
         shown.order = static_cast<std::int32_t>(o.numeroServico.raw());
         print(shown);

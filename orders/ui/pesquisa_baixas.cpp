@@ -186,7 +186,7 @@ void PesquisaBaixas::pressSecondCopy()
     startup::ServicoRecord order;
     startup::servicoTable().fromRecord(m_servico->buffer(), order);
     shell::OrderPrintRequest print;
-    print.procedure = QStringLiteral("PrintOrderNoteText");
+    print.procedure = QString::fromLatin1(shell::called::PrintOrderNoteText);
     print.deliverer = order.codigoEntregador;
     print.order = static_cast<std::int32_t>(order.numeroServico.raw());
     print.receiptState = 1;

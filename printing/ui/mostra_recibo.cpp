@@ -2,6 +2,8 @@
 
 #include "printing/ui/mostra_recibo.h"
 
+#include "shell/called_procedures.h"
+
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,7 +30,8 @@ QFont boldFont(const QWidget& w, double factor)
 
 MostraRecibo::MostraRecibo(shell::ProcedureContext& context, std::int64_t orderNumber,
                            QWidget* parent)
-    : ProcedureWindow(context, {QStringLiteral("MostraRecibo"), {}, 4, true, false}, parent)
+    : ProcedureWindow(context, {QString::fromLatin1(shell::called::MostraRecibo), {}, 4, true, false},
+                      parent)
 {
     setWindowTitle(QStringLiteral("Nº do Recibo"));
     auto* layout = new QVBoxLayout(this);

@@ -190,42 +190,93 @@ PrintWindows programPrintWindows(QWidget* parent, shell::AppState& app, const QS
     return w;
 }
 
+namespace {
+
+int copiesOf(shell::ProcedureContext& context)
+{
+    return readShopSettings(context).imprimeDuasVias == 1 ? 2 : 1;
+}
+
+OrderPrint orderPrintOf(const shell::OrderPrintRequest& request)
+{
+    return {request.deliverer, request.order, request.receiptState};
+}
+
+shell::OrderPrintResult printGraphicNote(shell::ProcedureContext& context, QWidget* parent,
+                                         const shell::OrderPrintRequest& request,
+                                         const PrintWindowsFactory& windows)
+{
+    shell::OrderPrintResult result;
+    auto job = makeGraphicNote(context, orderPrintOf(request), result.paidTotal);
+    result.printed = runOrderReport(context, parent, request.procedure, *job, request.preview,
+                                    copiesOf(context), context.app().printerName, windows);
+    return result;
+}
+
+shell::OrderPrintResult printWashableTag(shell::ProcedureContext& context, QWidget* parent,
+                                         const shell::OrderPrintRequest& request,
+                                         const PrintWindowsFactory& windows)
+{
+    auto job = makeWashableTag(context, orderPrintOf(request));
+    return {runOrderReport(context, parent, request.procedure, *job, false, copiesOf(context),
+                           request.labelPrinter, windows),
+            {}};
+}
+
+shell::OrderPrintResult printReceiptRoll(shell::ProcedureContext& context, QWidget* parent,
+                                         const shell::OrderPrintRequest& request,
+                                         const PrintWindowsFactory& windows)
+{
+    const QString spool = spoolFilePath(context.app().folders.work);
+    auto job = makeReceiptRoll(context, spool, request.order);
+    const bool printed = runOrderReport(context, parent, request.procedure, *job, request.preview,
+                                        copiesOf(context), request.receiptPrinter, windows);
+    removeSpoolFile(spool);   // whatever the outcome: the next note starts afresh
+    return {printed, {}};
+}
+
+// The order prints the service answers, by the names the callers ask for them by.
+struct OrderPrintProcedure {
+    const char* name;
+    shell::OrderPrintResult (*run)(shell::ProcedureContext& context, QWidget* parent,
+                                   const shell::OrderPrintRequest& request,
+                                   const PrintWindowsFactory& windows);
+};
+
+const OrderPrintProcedure OrderPrintProcedures[] = {
+    {TextNoteProcedure,
+     [](shell::ProcedureContext& context, QWidget*, const shell::OrderPrintRequest& request,
+        const PrintWindowsFactory&) { return printTextNote(context, request); }},
+    {ReceiptWindowProcedure,
+     [](shell::ProcedureContext& context, QWidget* parent,
+        const shell::OrderPrintRequest& request, const PrintWindowsFactory&) {
+         return shell::OrderPrintResult{showMostraRecibo(context, parent, request.order), {}};
+     }},
+    {GraphicNoteProcedure, &printGraphicNote},
+    {WashableTagProcedure, &printWashableTag},
+    {ReceiptRollProcedure, &printReceiptRoll},
+};
+
+} // namespace
+
 shell::OrderPrintResult printOrder(shell::ProcedureContext& context, QWidget* parent,
                                    const shell::OrderPrintRequest& request,
                                    const PrintWindowsFactory& windows)
 {
-    shell::AppState& app = context.app();
-    const QString& name = request.procedure;
-    const OrderPrint print{request.deliverer, request.order, request.receiptState};
-    if (name == QLatin1String(TextNoteProcedure))
-        return printTextNote(context, request);
-    if (name == QLatin1String(ReceiptWindowProcedure))
-        return {showMostraRecibo(context, parent, request.order), {}};
-
-    const int copies = readShopSettings(context).imprimeDuasVias == 1 ? 2 : 1;
-    if (name == QLatin1String(GraphicNoteProcedure)) {
-        shell::OrderPrintResult result;
-        auto job = makeGraphicNote(context, print, result.paidTotal);
-        result.printed = runOrderReport(context, parent, name, *job, request.preview, copies,
-                                        app.printerName, windows);
-        return result;
+    for (const OrderPrintProcedure& procedure : OrderPrintProcedures) {
+        if (request.procedure == QLatin1String(procedure.name))
+            return procedure.run(context, parent, request, windows);
     }
-    if (name == QLatin1String(WashableTagProcedure)) {
-        auto job = makeWashableTag(context, print);
-        return {runOrderReport(context, parent, name, *job, false, copies, request.labelPrinter,
-                               windows),
-                {}};
-    }
-    if (name == QLatin1String(ReceiptRollProcedure)) {
-        const QString spool = spoolFilePath(app.folders.work);
-        auto job = makeReceiptRoll(context, spool, request.order);
-        const bool printed = runOrderReport(context, parent, name, *job, request.preview, copies,
-                                            request.receiptPrinter, windows);
-        removeSpoolFile(spool);   // whatever the outcome: the next note starts afresh
-        return {printed, {}};
-    }
-    shell::procedureNotDefined(context, name);
+    shell::procedureNotDefined(context, request.procedure);
     return {};
+}
+
+std::vector<QString> orderPrintProcedures()
+{
+    std::vector<QString> names;
+    for (const OrderPrintProcedure& procedure : OrderPrintProcedures)
+        names.push_back(QString::fromLatin1(procedure.name));
+    return names;
 }
 
 void installPrintingProcedures(shell::AppState& app, PrintWindowsFactory windows)
@@ -235,6 +286,7 @@ void installPrintingProcedures(shell::AppState& app, PrintWindowsFactory windows
                                             const shell::OrderPrintRequest& request) {
             return printOrder(context, parent, request, windows);
         };
+        app.services.printOrderProcedures = orderPrintProcedures();
     }
     installLabelProcedures(app);
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -40,7 +41,11 @@ shell::OrderPrintResult printOrder(shell::ProcedureContext& context, QWidget* pa
                                    const shell::OrderPrintRequest& request,
                                    const PrintWindowsFactory& windows = {});
 
-// Fills app.services.printOrder and registers "BrowseDynaLbls", "UpdateDynaLbls",
+// The procedure names printOrder answers; the program's wiring test checks that they hold
+// every name of shell::called::Prints.
+std::vector<QString> orderPrintProcedures();
+
+// Fills app.services.printOrder and printOrderProcedures, and registers "BrowseDynaLbls", "UpdateDynaLbls",
 // "SelecionaEtiquetasClientes" and "SelecionaEtiquetasAniver" (names already registered are
 // left alone).
 void installPrintingProcedures(shell::AppState& app, PrintWindowsFactory windows = {});

@@ -112,24 +112,7 @@ CadastraClientes::CadastraClientes(shell::ProcedureContext& context, QWidget* pa
                      s.navigationBar = true;
                      s.handOverKeys = {QStringLiteral("CHAVE_02"), QStringLiteral("CHAVE_04")};
                      s.requiredFields = {QStringLiteral("NOME"), QStringLiteral("TELEFONES")};
-                     s.searchFields = {
-                         {QStringLiteral("NOME"), QStringLiteral("NOME")},
-                         {QStringLiteral("ENDERECO"), QStringLiteral("ENDERECO")},
-                         {QStringLiteral("NUMERO"), QStringLiteral("NUMERO")},
-                         {QStringLiteral("COMPLEMENTO"), QStringLiteral("COMPLEMENTO")},
-                         {QStringLiteral("CIDADE"), QStringLiteral("CIDADE")},
-                         {QStringLiteral("UF"), QStringLiteral("UF")},
-                         {QStringLiteral("BAIRRO"), QStringLiteral("BAIRRO")},
-                         {QStringLiteral("TELEFONES"), QStringLiteral("TELEFONES")},
-                         {QStringLiteral("DATADIAMESANO"), QStringLiteral("DATADIAMESANO")},
-                         {QStringLiteral("CEP"), QStringLiteral("CEP")},
-                         {QStringLiteral("CELULAR"), QStringLiteral("CELULAR")},
-                         {QStringLiteral("CNPJ_CPF"), QStringLiteral("CNPJ ou CPF do cliente")},
-                         {QStringLiteral("INSCRICAO_EM"),
-                          QStringLiteral("Inscrição Estadual ou Municipal")},
-                         {QStringLiteral("E_MAIL"),
-                          QStringLiteral("Endereço eletrônico do cliente")},
-                         {QStringLiteral("OBS"), QStringLiteral("OBS")}};
+                     s.searchFields = searchFields();
                      return s;
                  }(),
                  parent),
@@ -189,6 +172,25 @@ CadastraClientes::CadastraClientes(shell::ProcedureContext& context, QWidget* pa
 }
 
 CadastraClientes::~CadastraClientes() = default;
+
+std::vector<frames::SearchField> CadastraClientes::searchFields()
+{
+    return {{QStringLiteral("NOME"), QStringLiteral("NOME")},
+            {QStringLiteral("ENDERECO"), QStringLiteral("ENDERECO")},
+            {QStringLiteral("NUMERO"), QStringLiteral("NUMERO")},
+            {QStringLiteral("COMPLEMENTO"), QStringLiteral("COMPLEMENTO")},
+            {QStringLiteral("CIDADE"), QStringLiteral("CIDADE")},
+            {QStringLiteral("UF"), QStringLiteral("UF")},
+            {QStringLiteral("BAIRRO"), QStringLiteral("BAIRRO")},
+            {QStringLiteral("TELEFONES"), QStringLiteral("TELEFONES")},
+            {QStringLiteral("DATADIAMESANO"), QStringLiteral("DATADIAMESANO")},
+            {QStringLiteral("CEP"), QStringLiteral("CEP")},
+            {QStringLiteral("CELULAR"), QStringLiteral("CELULAR")},
+            {QStringLiteral("CNPJ_CPF"), QStringLiteral("CNPJ ou CPF do cliente")},
+            {QStringLiteral("INSCRICAO_EM"), QStringLiteral("Inscrição Estadual ou Municipal")},
+            {QStringLiteral("E_MAIL"), QStringLiteral("Endereço eletrônico do cliente")},
+            {QStringLiteral("OBS"), QStringLiteral("OBS")}};
+}
 
 QLineEdit* CadastraClientes::entry(const QString& field) const
 {

@@ -33,6 +33,9 @@ public:
     explicit CadastraClientes(shell::ProcedureContext& context, QWidget* parent = nullptr);
     ~CadastraClientes() override;
 
+    // The text fields the navigation bar's search looks into, in the order it looks.
+    static std::vector<shell::frames::SearchField> searchFields();
+
     QTabWidget* sheet() const { return m_sheet; }
     QLineEdit* entry(const QString& field) const;
     QPlainTextEdit* remarks() const;

@@ -82,7 +82,7 @@ CadastraEntregador::CadastraEntregador(shell::ProcedureContext& context,
                                              QStringLiteral("ENT:CHAVE_01")}};
                        s.navigationBar = true;
                        s.handOverKeys = {QStringLiteral("CHAVE_01")};
-                       s.searchFields = {{QStringLiteral("NOME"), QStringLiteral("NOME")}};
+                       s.searchFields = searchFields();
                        return s;
                    }(),
                    std::move(mayInsert), parent),
@@ -112,6 +112,11 @@ CadastraEntregador::CadastraEntregador(shell::ProcedureContext& context,
 }
 
 CadastraEntregador::~CadastraEntregador() = default;
+
+std::vector<frames::SearchField> CadastraEntregador::searchFields()
+{
+    return {{QStringLiteral("NOME"), QStringLiteral("NOME")}};
+}
 
 QLineEdit* CadastraEntregador::entry(const QString& field) const
 {

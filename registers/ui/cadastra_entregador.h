@@ -25,6 +25,9 @@ public:
                        QWidget* parent = nullptr);
     ~CadastraEntregador() override;
 
+    // The text fields the navigation bar's search looks into.
+    static std::vector<shell::frames::SearchField> searchFields();
+
     QTabWidget* sheet() const { return m_sheet; }
     // The entry of a field: "CODIGO", "NOME", "COMISSAO", "NUMEROTALAO", "NUMEROTALAO1".
     QLineEdit* entry(const QString& field) const;

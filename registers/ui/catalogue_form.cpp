@@ -45,7 +45,7 @@ frames::FormWindowSettings formSettings(const CatalogueKind& kind)
         ? QStringList{QStringLiteral("CHAVE_01"), QStringLiteral("CHAVE_02")}
         : QStringList{QStringLiteral("CHAVE_02")};
     s.noMatchShowsFirst = true;
-    s.searchFields = {{kind.nameField, kind.nameLabel}};
+    s.searchFields = CatalogueForm::searchFields(kind);
     s.requiredFields = {kind.nameField};
     return s;
 }
@@ -110,6 +110,11 @@ CatalogueForm::CatalogueForm(shell::ProcedureContext& context, Catalogue catalog
 }
 
 CatalogueForm::~CatalogueForm() = default;
+
+std::vector<frames::SearchField> CatalogueForm::searchFields(const CatalogueKind& kind)
+{
+    return {{kind.nameField, kind.nameLabel}};
+}
 
 tables::TableInstance& useCatalogueTable(shell::ProcedureFrame& frame, Catalogue catalogue)
 {

@@ -23,6 +23,9 @@ public:
                   std::function<bool()> mayInsert = {}, QWidget* parent = nullptr);
     ~CatalogueForm() override;
 
+    // The text field the navigation bar's search looks into: the catalogue's name.
+    static std::vector<shell::frames::SearchField> searchFields(const CatalogueKind& kind);
+
     const CatalogueKind& kind() const { return m_kind; }
     QTabWidget* sheet() const { return m_sheet; }
     // The entry of a field ("ROUPA"); nullptr when the form has none.

@@ -114,10 +114,25 @@ bool RecordNavigator::move(NavigatorMove step)
     return showRecord(m_table.currentRecord());
 }
 
+QStringList unknownSearchFields(const tables::TableDecl& table,
+                                const std::vector<SearchField>& fields)
+{
+    QStringList unknown;
+    for (const SearchField& f : fields) {
+        const int index = table.fieldIndex(f.field);
+        if (index < 0 || !table.fields[static_cast<std::size_t>(index)].isText())
+            unknown << f.field;
+    }
+    return unknown;
+}
+
 RecordNavigator::SearchResult RecordNavigator::search(TextSearchOptions& options, bool repeat,
                                                       const std::vector<SearchField>& fields)
 {
     SearchResult result;
+    result.unknownFields = unknownSearchFields(m_table.decl(), fields);
+    if (!result.unknownFields.isEmpty())
+        return result;
     const std::int64_t before = m_shown.record;
     if (!repeat) {
         m_lastMatch = 0;
@@ -146,8 +161,6 @@ RecordNavigator::SearchResult RecordNavigator::search(TextSearchOptions& options
             }
             const tables::Record& r = m_table.buffer();
             for (std::size_t i = 0; i < fields.size(); ++i) {
-                if (indexes[i] < 0)
-                    continue;
                 const auto* text = std::get_if<QString>(&r[static_cast<std::size_t>(indexes[i])]);
                 if (!text)
                     continue;

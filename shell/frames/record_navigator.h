@@ -28,6 +28,11 @@ struct SearchField {
     QString label;
 };
 
+// The names of `fields` that `table` does not declare as text fields ("NOME", "CLI:NOME"), in
+// their order; empty when the search can look into every one.
+QStringList unknownSearchFields(const platform::tables::TableDecl& table,
+                                const std::vector<SearchField>& fields);
+
 // The key a form moves and searches in: the one of `keys` (by order code 1, 2 …) that the
 // change hand-over pair of the form's table names, when a browse of this context left one;
 // empty (the file's order) when none did or its order is not one of the form's.
@@ -65,12 +70,16 @@ public:
         QString label;              // the field the text was found in
         bool earlierMatch = false;  // not found now, but this search found something before
         bool shown = true;          // false: the record to show again could not be read
+        // The names the table has no text field for: the search refused to run and the record
+        // shown stays.
+        QStringList unknownFields;
     };
     // Searches from the start of the order, or on from the record shown when `repeat`, for
     // the first record whose text field contains the search text (trailing blanks removed;
     // both upper-cased when case is ignored, the options' text included). Only the text
     // search mode (2) looks. Not found: the last match of this search; without one, the record
-    // shown before it, or the first in the key's order as `noMatch` says.
+    // shown before it, or the first in the key's order as `noMatch` says. A list naming a field
+    // the table does not hold as text searches nothing.
     SearchResult search(TextSearchOptions& options, bool repeat,
                         const std::vector<SearchField>& fields);
 

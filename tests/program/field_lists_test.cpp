@@ -1,11 +1,18 @@
 // The lists of fields written in code (the register exports, the audit inspection rows and the
 // browses' detail panels) against the table declarations that give their labels and pictures:
-// every name resolves, and a misspelled one is an error naming it.
+// every name resolves, and a misspelled one is an error naming it. The same for the text fields
+// the record forms' navigation bars search in.
 #include "audit/record_recovery.h"
 #include "exchange/csv_export.h"
 #include "orders/ui/pesquisa_servico.h"
+#include "registers/catalogue.h"
+#include "registers/ui/cadastra_clientes.h"
+#include "registers/ui/cadastra_entregador.h"
+#include "registers/ui/catalogue_form.h"
 #include "registers/ui/pesquisa_clientes.h"
+#include "shell/frames/record_navigator.h"
 #include "startup/tables/clientes.h"
+#include "startup/tables/entregador.h"
 
 #include "platform/tables/declaration.h"
 
@@ -77,6 +84,58 @@ TEST(FieldLists, aNameTheTableDoesNotDeclareIsAnErrorNamingIt)
     } catch (const std::invalid_argument& e) {
         EXPECT_EQ(std::string(e.what()), "CLIENTES has no field CLI:NOMEE");
     }
+}
+
+// Every record form with a navigation bar (the clients', the deliverers' and the catalogues'),
+// with the file it searches and its search list, as the form builds them.
+struct SearchList {
+    QString form;
+    const tables::TableDecl* table;
+    std::vector<shell::frames::SearchField> fields;
+};
+
+std::string unknownNames(const tables::TableDecl& table,
+                         const std::vector<shell::frames::SearchField>& fields)
+{
+    return shell::frames::unknownSearchFields(table, fields).join(QStringLiteral(", ")).toStdString();
+}
+
+std::vector<SearchList> everySearchList()
+{
+    std::vector<SearchList> lists{
+        {QStringLiteral("CadastraClientes"), &startup::clientesTable().decl(),
+         registers::CadastraClientes::searchFields()},
+        {QStringLiteral("CadastraEntregador"), &startup::entregadorTable().decl(),
+         registers::CadastraEntregador::searchFields()}};
+    for (registers::Catalogue id : registers::catalogues()) {
+        const registers::CatalogueKind& kind = registers::catalogueKind(id);
+        lists.push_back({kind.form, kind.decl, registers::CatalogueForm::searchFields(kind)});
+    }
+    return lists;
+}
+
+TEST(FieldLists, everyFormsSearchListNamesTextFieldsOfItsFile)
+{
+    const auto lists = everySearchList();
+    EXPECT_EQ(lists.size(), 2u + 5u);
+    for (const SearchList& list : lists) {
+        ASSERT_NE(list.table, nullptr) << list.form.toStdString();
+        EXPECT_FALSE(list.fields.empty()) << list.form.toStdString();
+        EXPECT_EQ(unknownNames(*list.table, list.fields), "")
+            << list.form.toStdString() << " searches names " << list.table->label.toStdString()
+            << " holds no text field for";
+    }
+}
+
+TEST(FieldLists, aSearchListNamingNoTextFieldGivesThoseNames)
+{
+    const tables::TableDecl& clientes = startup::clientesTable().decl();
+    const std::vector<shell::frames::SearchField> fields{
+        {QStringLiteral("CLI:NOME"), QStringLiteral("NOME")},
+        {QStringLiteral("NOMEE"), QStringLiteral("NOMEE")},
+        {QStringLiteral("CODIGO"), QStringLiteral("CODIGO")},
+        {QStringLiteral("OBS"), QStringLiteral("OBS")}};
+    EXPECT_EQ(unknownNames(clientes, fields), "NOMEE, CODIGO");
 }
 
 } // namespace

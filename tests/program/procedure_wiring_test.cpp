@@ -1,6 +1,7 @@
 // The program's wiring of procedures by name: after the registration vestrina runs at its
 // start, every procedure the menu, the toolbar and the quick-access panel start, and every name
-// the windows call from code, resolves to a registered procedure.
+// the windows call from code, resolves to a registered procedure, and every order print the
+// windows ask the print service for is one it answers.
 #include "program/procedures.h"
 
 #include "shell/app_state.h"
@@ -10,6 +11,9 @@
 #include "shell/ui/procedure_calls.h"
 
 #include <QStringList>
+
+#include <algorithm>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,24 @@ TEST(ProcedureWiring, EveryNameTheProgramStartsOrCallsIsRegistered)
             << source.where << " names procedures the program does not register: "
             << missing.join(QStringLiteral(", ")).toStdString();
     }
+}
+
+TEST(ProcedureWiring, EveryOrderPrintTheWindowsAskForIsAnswered)
+{
+    shell::AppState app;
+    program::registerProcedures(app);
+    ASSERT_TRUE(app.services.printOrder);
+
+    const std::vector<QString>& answered = app.services.printOrderProcedures;
+    QStringList missing;
+    for (const char* name : shell::called::Prints) {
+        if (std::find(answered.begin(), answered.end(), QString::fromLatin1(name))
+            == answered.end())
+            missing << QString::fromLatin1(name);
+    }
+    EXPECT_EQ(std::size(shell::called::Prints), 5u);
+    EXPECT_TRUE(missing.isEmpty()) << "the print service does not answer: "
+                                   << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace

@@ -616,6 +616,19 @@ void FormWindow::searchText(bool again)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto result = m_navigator->search(options, again, m_settings.searchFields);
     QApplication::restoreOverrideCursor();
+    if (!result.unknownFields.isEmpty()) {
+        // The form names a field its file does not hold as text: told, not searched.
+        const QString table = m_form->table().decl().label;
+        const QString fields = result.unknownFields.join(QStringLiteral(", "));
+        app().messages->show(
+            {QStringLiteral("A pesquisa não foi feita: o arquivo %1 não tem o campo de texto "
+                            "%2 que este cadastro procura.\nAvise o suporte do sistema.")
+                 .arg(table, fields),
+             QStringLiteral("Pesquisa"), MessageIcon::Stop, {MessageButton::Ok},
+             MessageButton::Ok});
+        focusFirst();
+        return;
+    }
     QString text = options.text;
     while (text.endsWith(QLatin1Char(' ')))
         text.chop(1);

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace shell;
 using namespace shell::frames;
 using namespace frames_test;
@@ -49,8 +51,10 @@ int updateTeste(startup::DataContext& data, bool)
 
 class TesteForm final : public FormWindow {
 public:
-    explicit TesteForm(ProcedureContext& context, bool numbered = false)
-        : FormWindow(context, formSettings(numbered))
+    explicit TesteForm(ProcedureContext& context, bool numbered = false,
+                       std::vector<SearchField> searchFields = {{QStringLiteral("NOME"),
+                                                                 QStringLiteral("NOME")}})
+        : FormWindow(context, formSettings(numbered, std::move(searchFields)))
     {
         attachTable(useTable(testeTable()));
         code = new QLineEdit;
@@ -62,7 +66,7 @@ public:
         body()->addWidget(code);
         body()->addWidget(name);
     }
-    static FormWindowSettings formSettings(bool numbered)
+    static FormWindowSettings formSettings(bool numbered, std::vector<SearchField> searchFields)
     {
         FormWindowSettings s;
         s.setup = {QStringLiteral("CadastraTeste"), {}, 2, true, false};
@@ -72,7 +76,7 @@ public:
             s.form.autoNumberKey = QStringLiteral("CHAVE_01");
         s.navigationBar = true;
         s.handOverKeys = {QStringLiteral("CHAVE_01"), QStringLiteral("CHAVE_03")};
-        s.searchFields = {{QStringLiteral("NOME"), QStringLiteral("NOME")}};
+        s.searchFields = std::move(searchFields);
         s.requiredFields = {QStringLiteral("NOME")};
         return s;
     }
@@ -94,7 +98,9 @@ struct Fixture {
     // The form called as a browse calls it, on the record of that code, with the browse's
     // order handed over (code order unless told).
     TesteForm* open(int code, Request request = Request::Change, int order = 1,
-                    bool numbered = false)
+                    bool numbered = false,
+                    std::vector<SearchField> searchFields = {{QStringLiteral("NOME"),
+                                                              QStringLiteral("NOME")}})
     {
         auto& t = data.table();
         t.rec = {};
@@ -104,7 +110,7 @@ struct Fixture {
             (void)t.get(QStringLiteral("CHAVE_01"));
         data.context->setFormCallerOrder(testeTable().decl().label, order);
         data.context->setGlobalRequest(request);
-        auto* form = new TesteForm(*data.context, numbered);
+        auto* form = new TesteForm(*data.context, numbered, std::move(searchFields));
         form->openInArea(area);
         return form;
     }
@@ -125,6 +131,21 @@ bool enabled(TesteForm* form, NavigatorMove move)
     return form->moveButton(move)->isEnabled();
 }
 
+// Answers the search options window each time it is open, by `fill`.
+void answerSearchOptions(QTimer& timer, std::function<void(VCFSearchOptions*)> fill)
+{
+    QObject::connect(&timer, &QTimer::timeout, [fill = std::move(fill)] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* options = w->findChild<VCFSearchOptions*>();
+            if (!options || !options->isVisible() || options->isClosed())
+                continue;
+            fill(options);
+            return;
+        }
+    });
+    timer.start(20);
+}
+
 } // namespace
 
 class FormBarTest : public QObject {
@@ -136,6 +157,7 @@ private slots:
     void aFailedSaveKeepsTheRecordAndSaidaAsks();
     void aRecordStartedWithIncluiIsSavedBeforeTheMove();
     void searchFindsTextWhateverItsCaseAndGoesOn();
+    void aSearchListNamingNoTextFieldIsToldAndSearchesNothing();
     void viewStaysViewAndTheHistoryKeyCopiesTheLastSaved();
     void anInsertFormHoldsItsCodeUntilItEnds();
 };
@@ -307,18 +329,11 @@ void FormBarTest::searchFindsTextWhateverItsCaseAndGoesOn()
     auto* form = f.open(3);
     QString searchFor = QStringLiteral("ea 000");
     QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* options = w->findChild<VCFSearchOptions*>();
-            if (!options || !options->isVisible() || options->isClosed())
-                continue;
-            QVERIFY(options->ignoreCaseBox()->isChecked());   // ticked at every call
-            options->textEntry()->setText(searchFor);
-            options->confirm();
-            return;
-        }
+    answerSearchOptions(answer, [&](VCFSearchOptions* options) {
+        QVERIFY(options->ignoreCaseBox()->isChecked());   // ticked at every call
+        options->textEntry()->setText(searchFor);
+        options->confirm();
     });
-    answer.start(20);
 
     // A changed record is offered for saving first; "Não" drops the change.
     form->name->setText(QStringLiteral("Perdido"));
@@ -344,6 +359,33 @@ void FormBarTest::searchFindsTextWhateverItsCaseAndGoesOn()
     QVERIFY(f.shown().back().text.startsWith(
         QStringLiteral("No match has been found for the Search String:")));
     QCOMPARE(form->shownCode(), 5);
+}
+
+void FormBarTest::aSearchListNamingNoTextFieldIsToldAndSearchesNothing()
+{
+    // NOME would find "Ea 00004"; a misspelled name and a number field beside it stop the
+    // search before it reads a record.
+    Fixture f;
+    auto* form = f.open(3, Request::Change, 1, false,
+                        {{QStringLiteral("NOME"), QStringLiteral("NOME")},
+                         {QStringLiteral("TST:NOMEE"), QStringLiteral("NOMEE")},
+                         {QStringLiteral("CODIGO"), QStringLiteral("CODIGO")}});
+    QTimer answer;
+    answerSearchOptions(answer, [](VCFSearchOptions* options) {
+        QTest::keyClicks(options->textEntry(), QStringLiteral("ea 000"));
+        QTest::keyClick(options->textEntry(), Qt::Key_Return);
+    });
+
+    QTest::mouseClick(form->searchButton(), Qt::LeftButton);
+    QTRY_VERIFY(!f.shown().empty());
+    QCOMPARE(f.shown().back().caption, QStringLiteral("Pesquisa"));
+    QCOMPARE(f.shown().back().text,
+             QStringLiteral("A pesquisa não foi feita: o arquivo TESTE não tem o campo de texto "
+                            "TST:NOMEE, CODIGO que este cadastro procura.\n"
+                            "Avise o suporte do sistema."));
+    QCOMPARE(form->shownCode(), 3);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Registro será alterado"));
+    QVERIFY(!form->isClosed());
 }
 
 void FormBarTest::viewStaysViewAndTheHistoryKeyCopiesTheLastSaved()
