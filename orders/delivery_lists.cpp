@@ -10,6 +10,7 @@
 #include "shell/reporting/common_heading.h"
 #include "shell/reporting/report_range.h"
 #include "startup/order_items.h"
+#include "startup/order_marks.h"
 #include "shell/procedure_context.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/clientes.h"
@@ -373,11 +374,10 @@ private:
         return v;
     }
 
-    // LOC:STATUS: received when paid exactly and the order is worth something.
+    // LOC:STATUS: received when paid in full and the order is worth something.
     void beforeLines() override
     {
-        const auto& o = order();
-        m_status = o.valorPago == o.valorServico && o.valorServico.raw() > 0
+        m_status = startup::isPaidInFull(order())
             ? QStringLiteral("Recebido")
             : QStringLiteral("* ABERTO *");
     }

@@ -158,11 +158,6 @@ Money amountOwed(const startup::ServicoRecord& order)
     return amountOwed(order.valorServico, order.valorPago);
 }
 
-bool isPaidInFull(const startup::ServicoRecord& order)
-{
-    return order.valorPago == order.valorServico && order.valorServico.raw() > 0;
-}
-
 bool isIncomplete(const startup::ServicoRecord& order)
 {
     return order.incompleto != 0;
@@ -177,7 +172,7 @@ QString statusText(const startup::ServicoRecord& order)
 {
     if (startup::isCancelledOrder(order))
         return QStringLiteral("* ") + startup::cancelledMark() + QStringLiteral(" *");
-    return isPaidInFull(order) ? QStringLiteral("* PAGO *") : QStringLiteral("* ABERTO *");
+    return startup::isPaidInFull(order) ? QStringLiteral("* PAGO *") : QStringLiteral("* ABERTO *");
 }
 
 std::optional<std::uint32_t> clientCreditColor(int status)

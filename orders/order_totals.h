@@ -64,9 +64,8 @@ Money amountStillDue(Money total, Money paid);
 // the payments do not pass the total, or do not pass it by more than before.
 QString overPaymentWarning(const OrderTotals& before, const OrderTotals& now);
 
-// "* CANCELADA *" for a cancelled order; else "* PAGO *" when the paid total equals a total
-// above 0, else "* ABERTO *".
-bool isPaidInFull(const startup::ServicoRecord& order);
+// "* CANCELADA *" for a cancelled order; else "* PAGO *" when the payments reach a total above
+// 0 (startup::isPaidInFull), else "* ABERTO *".
 QString statusText(const startup::ServicoRecord& order);
 
 // An order numbered at the counter but never completed with F11 (the form was left, or its

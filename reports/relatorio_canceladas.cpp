@@ -8,6 +8,7 @@
 #include "platform/report/band_printer.h"
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"
+#include "startup/order_marks.h"
 #include "startup/tables/entregador.h"
 #include "startup/tables/servico.h"
 
@@ -107,7 +108,7 @@ std::unique_ptr<ItemCollector> makeCancelledOrdersCollector(shell::ProcedureCont
         {QStringLiteral("BAIXASERVICO"), tables::CompareOp::Equal, std::int64_t(1)});
     // Settled and paid in full (a total that is not zero): not cancelled.
     s.acceptOrder = [](const startup::ServicoRecord& o) {
-        return !(o.valorPago == o.valorServico && !o.valorServico.isZero());
+        return !startup::isPaidInFull(o);
     };
     s.keepRemarks = true;
     return std::make_unique<OrderItemsCollector>(context, std::move(s));

@@ -21,6 +21,11 @@ bool hasCancelRemark(const ServicoRecord& order)
     return order.obs.trimmed().startsWith(CancelRemarkStart);
 }
 
+bool isPaidInFull(const ServicoRecord& order)
+{
+    return order.valorServico.raw() > 0 && order.valorPago >= order.valorServico;
+}
+
 bool isCancelledOrder(const ServicoRecord& order)
 {
     if (order.baixaServico == 0)

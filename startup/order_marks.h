@@ -14,6 +14,10 @@ QString cancelRemark(const QString& operatorName);
 // The order's remark is a cancellation's (a reversal that reopens the order takes it away).
 bool hasCancelRemark(const ServicoRecord& order);
 
+// Paid in full: the payments reach a total that is not zero (a garment taken off a paid order
+// can leave them above it).
+bool isPaidInFull(const ServicoRecord& order);
+
 // A cancelled order: settled, and either carrying the cancellation's remark or settled without
 // being paid in full (a delivery is settled only once the payments reach the total).
 bool isCancelledOrder(const ServicoRecord& order);

@@ -27,6 +27,7 @@
 #include "shell/ui/entry_typing.h"
 #include "shell/ui/procedure_calls.h"
 #include "startup/integrity.h"
+#include "startup/order_marks.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/cor.h"
@@ -521,7 +522,10 @@ void CadastraServico::layOutModes()
     // An order opened again that was never completed says so: F11 completes it.
     m_ui->LOC_Status->setText(!insert && isIncomplete(rec()) ? incompleteText()
                                                              : statusText(rec()));
-    if (isPaidInFull(rec()) && rec().reciboEmitido == 0)
+    // Paid exactly, nothing is taken at the hand-over; an over-paid order still opens its
+    // payment (at 0,00) so that the amount owed back can be settled there.
+    if (startup::isPaidInFull(rec()) && rec().valorPago == rec().valorServico
+        && rec().reciboEmitido == 0)
         state.handOverMode = false;
     // The header's controls: from the deliverer to the six-month total.
     const auto lockHeader = [this] {

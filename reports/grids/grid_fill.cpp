@@ -9,6 +9,7 @@
 #include "reports/grids/grid_fill.h"
 
 #include "platform/codepage/text_clip.h"
+#include "startup/order_marks.h"
 #include "platform/tables/typed.h"
 #include "shell/procedure_context.h"
 #include "shell/progress_text.h"
@@ -524,7 +525,7 @@ void GridFill::finishItems()
 bool GridFill::cancelledOrder(const startup::ServicoRecord& order) const
 {
     return m_kind == FillKind::OrderTotals && order.baixaServico != 0
-        && !(order.valorPago == order.valorServico && !order.valorServico.isZero());
+        && !startup::isPaidInFull(order);
 }
 
 // The order's part of its rows, made once for all its items, as a work table would have kept

@@ -161,3 +161,23 @@ TEST(OrderMarks, aCancelledOrderIsToldFromADeliveredOne)
               QStringLiteral("Movimento baixado pelo uso da Tecla F6. Operador: Ana"));
     EXPECT_EQ(startup::cancelledMark(), QStringLiteral("CANCELADA"));
 }
+
+// Paid in full: the payments reach the total, or pass it once a garment was taken off a paid
+// order; an order of total 0 is never paid in full.
+TEST(OrderMarks, anOrderPaidAboveItsTotalIsPaidInFull)
+{
+    const struct {
+        const char* total;
+        const char* paid;
+        bool paidInFull;
+    } cases[] = {
+        {"70,90", "70,90", true}, {"45,90", "50", true}, {"70,90", "70,89", false},
+        {"0", "0", false},        {"0", "5", false},
+    };
+    for (const auto& c : cases) {
+        ServicoRecord o = order(1, 10, QStringLiteral("BIA"));
+        o.valorServico = *platform::Decimal<9, 2>::parse(c.total);
+        o.valorPago = *platform::Decimal<9, 2>::parse(c.paid);
+        EXPECT_EQ(startup::isPaidInFull(o), c.paidInFull) << c.total << " " << c.paid;
+    }
+}
