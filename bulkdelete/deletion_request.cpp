@@ -29,6 +29,13 @@ exchange::Bounds range(Bound low, Bound high)
     return {low.value_or(0), high.value_or(0)};
 }
 
+// A blank entry reads as an empty bound. The empty bound is made in place: copying an empty
+// Bound into the result has GCC 12 take its unset value for one read uninitialised.
+std::optional<Bound> blankEntry()
+{
+    return std::optional<Bound>{std::in_place};
+}
+
 } // namespace
 
 std::optional<QString> firstEmptyBound(const DeletionRequest& r)
@@ -144,7 +151,7 @@ std::optional<Bound> parseDeliverer(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
-        return Bound{};
+        return blankEntry();
     if (t.size() > DelivererDigits)
         return std::nullopt;
     for (const QChar c : t)
@@ -165,7 +172,7 @@ std::optional<Bound> parseDay(const QString& text)
     QString t = text;
     t.remove(QLatin1Char('/'));
     if (t.trimmed().isEmpty())
-        return Bound{};
+        return blankEntry();
     const auto day = platform::parseDate(text.trimmed().toStdString());
     if (!day)
         return std::nullopt;

@@ -35,10 +35,10 @@ enum class ReversalOutcome {
 
 struct ReversalResult {
     ReversalOutcome outcome = ReversalOutcome::Failed;
-    platform::tables::Status status;   // the failure, when there was one
-    QString table;                     // the table it concerns: "SERVIÇO" or "PAGAMENTO"
-    QString refusal;                   // ClosedDate: the message naming the closed day
-    int paymentsRemoved = 0;           // Reversed: the payments taken at the hand-over
+    platform::tables::Status status{};   // the failure, when there was one
+    QString table{};                     // the table it concerns: "SERVIÇO" or "PAGAMENTO"
+    QString refusal{};                   // ClosedDate: the message naming the closed day
+    int paymentsRemoved = 0;             // Reversed: the payments taken at the hand-over
 };
 
 // Undoes the hand-over of the order (`deliverer`, `number`) as a whole: the order is open again

@@ -30,8 +30,8 @@ enum class NumberingOutcome {
 struct NumberingResult {
     NumberingOutcome outcome = NumberingOutcome::Failed;
     std::int64_t number = 0;          // the order's number when Numbered
-    platform::tables::Status status;  // why it Failed (or the last collision)
-    platform::DayNumber closedDay;    // the closed day when ClosedDate
+    platform::tables::Status status{};  // why it Failed (or the last collision)
+    platform::DayNumber closedDay{};    // the closed day when ClosedDate
 };
 
 // What giving a new order up came to.

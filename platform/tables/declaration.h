@@ -21,13 +21,13 @@ enum class CodePage { Oem, Ansi };
 enum class OwnerRole { None, DataFile, Register, Audit };
 
 struct FieldDef {
-    QString name;            // without prefix, upper case: "NUMEROSERVICO"
+    QString name{};          // without prefix, upper case: "NUMEROSERVICO"
     FieldType type = FieldType::Long;
     int size = 0;            // characters of STRING/CSTRING/MEMO; digits of DECIMAL
     int places = 0;          // decimal places of DECIMAL
     bool binary = false;     // a binary MEMO holds bytes
-    QString description;     // the label shown for the field (audit viewers), may be empty
-    QString picture;         // the picture exports, audit windows and browses show it with
+    QString description{};   // the label shown for the field (audit viewers), may be empty
+    QString picture{};       // the picture exports, audit windows and browses show it with
 
     bool inRecord() const { return type != FieldType::Memo && type != FieldType::Blob; }
     bool isText() const

@@ -38,13 +38,13 @@ QString reportOutputName(ReportOutput output);
 // One question or note for the operator: the program's message window shows it.
 struct ReportQuestion {
     enum class Icon { Question, Exclamation, Information };
-    QString title;
-    QString text;                 // "|" breaks the line
-    QString buttons;              // "&Sim|&Não|&Cancela"
+    QString title{};
+    QString text{};               // "|" breaks the line
+    QString buttons{};            // "&Sim|&Não|&Cancela"
     int defaultButton = 1;        // position from 1
     Icon icon = Icon::Question;
-    std::optional<std::uint32_t> background;   // a colour (blue-green-red) instead of the wallpaper
-    bool bold = false;                         // the text in bold
+    std::optional<std::uint32_t> background{};   // a colour (blue-green-red), not the wallpaper
+    bool bold = false;                           // the text in bold
 };
 
 // The notice shown while a run-time order is prepared: a window the operator waits on, with no

@@ -63,9 +63,9 @@ private:
 
 // The catalogue names an item copies (garment, fabric, colour).
 struct ItemNames {
-    QString roupa;
-    QString tecido;
-    QString cor;
+    QString roupa{};
+    QString tecido{};
+    QString cor{};
 };
 
 class ShopData {

@@ -245,9 +245,10 @@ TEST(CrosstabLayout, aWholeMonthOfKilosFitsOnePage)
     EXPECT_TRUE(t.contains(QStringLiteral("775,00")));      // the month's
     // Every text within its box's width (or the page's, for the headings).
     for (const auto& item : pages[0].items) {
-        if (const auto* text = std::get_if<TextItem>(&item); text && text->rect.width() > 0)
+        if (const auto* text = std::get_if<TextItem>(&item); text && text->rect.width() > 0) {
             EXPECT_LE(m.textWidth(text->text, text->font), text->rect.width() + 1)
                 << text->text.toStdString();
+        }
     }
     EXPECT_LE(layout.rowTitleWidth + layout.total.width + [&] {
         Mils w = 0;
