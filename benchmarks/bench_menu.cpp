@@ -20,7 +20,8 @@
 // (c) from starting the program to its login window drawn, under 1 s (the median of 5 starts);
 // (d) the paid-orders report's read and sort of its 100,100 payments (from the output choice to
 //     the end of the sort its progress window shows) within 2x raw SQLite's sorted pass over
-//     the same rows of the same files, in this run;
+//     the same rows of the same files (the payments, each joined with its order for the client
+//     the report prints), in this run;
 // (e) "Relatório de Notas Pagas" over about 10,000 payments from the menu to the PDF written,
 //     under 3 s of the program's CPU time (the wall time, which a shared machine moves, printed
 //     beside it).
@@ -1014,7 +1015,8 @@ int runParent(int argc, char** argv)
             program, shape, QDir(install.out).filePath(QStringLiteral("motor.pdf")), enginePages));
         gridEngine.push_back(gridEngineAlone(program, gridEnginePages));
         sqlitePass.push_back(benchmarks::sortedPaymentsPass(data, paymentsFrom().value,
-                                                            gen::lastDay().value, sqliteRows));
+                                                            gen::lastDay().value, sqliteRows,
+                                                            true));
         std::printf("  motor de relatórios: %d páginas e o PDF em %.3f s; motor de grades: %d "
                     "página(s) em %.3f s; passe ordenado do SQLite: %lld linhas em %.3f s\n",
                     enginePages, reportEngine.back(), gridEnginePages, gridEngine.back(),

@@ -121,24 +121,39 @@ RawTableFiles::RawTableFiles(const QString& folder, const char* main,
 }
 
 double sortedPaymentsPass(const QString& folder, std::int64_t from, std::int64_t to,
-                          std::int64_t& rows)
+                          std::int64_t& rows, bool withOrders)
 {
     const auto start = std::chrono::steady_clock::now();
     RawTableFiles db(folder, "PAGAMENT.TPS", {});
-    sqlite3_stmt* st = db.prepare(
-        "SELECT _pos, _ver, NUMEROSERVICO, CODIGOENTREGADOR, FORMAPAGAMENTO, VALORPARCELA,"
-        " NRBANCO, NOMEBANCO, NRAGENCIA, NRCONTACORRENTE, NRCHEQUE, SINAL, DATAPAGAMENTO"
-        " FROM main.rec WHERE CODIGOENTREGADOR >= 1 AND CODIGOENTREGADOR <= 999999"
-        " AND DATAPAGAMENTO <> 0 AND DATAPAGAMENTO >= ?1 AND DATAPAGAMENTO <= ?2"
-        " ORDER BY CODIGOENTREGADOR, FORMAPAGAMENTO COLLATE PTUPPER, DATAPAGAMENTO,"
-        " NUMEROSERVICO, _pos");
+    if (withOrders) {
+        const QByteArray path =
+            QFile::encodeName(QDir(folder).filePath(QStringLiteral("SERVICO.TPS")));
+        db.exec("ATTACH DATABASE '" + path.toStdString() + "' AS servico");
+    }
+    // Each payment's order by its key (deliverer, number), as the report looks its client up;
+    // a payment whose order is missing keeps its row.
+    const std::string order = withOrders ? ", o.CODIGOCLIENTE" : "";
+    const std::string join =
+        withOrders ? " LEFT JOIN servico.rec o ON o.CODIGOENTREGADOR = p.CODIGOENTREGADOR"
+                     " AND o.NUMEROSERVICO = p.NUMEROSERVICO"
+                   : "";
+    const std::string sql =
+        "SELECT p._pos, p._ver, p.NUMEROSERVICO, p.CODIGOENTREGADOR, p.FORMAPAGAMENTO,"
+        " p.VALORPARCELA, p.NRBANCO, p.NOMEBANCO, p.NRAGENCIA, p.NRCONTACORRENTE, p.NRCHEQUE,"
+        " p.SINAL, p.DATAPAGAMENTO" + order + " FROM main.rec p" + join +
+        " WHERE p.CODIGOENTREGADOR >= 1 AND p.CODIGOENTREGADOR <= 999999"
+        " AND p.DATAPAGAMENTO <> 0 AND p.DATAPAGAMENTO >= ?1 AND p.DATAPAGAMENTO <= ?2"
+        " ORDER BY p.CODIGOENTREGADOR, p.FORMAPAGAMENTO COLLATE PTUPPER, p.DATAPAGAMENTO,"
+        " p.NUMEROSERVICO, p._pos";
+    sqlite3_stmt* st = db.prepare(sql);
     sqlite3_bind_int64(st, 1, from);
     sqlite3_bind_int64(st, 2, to);
+    const int columns = withOrders ? 14 : 13;
     rows = 0;
     std::int64_t sum = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
         ++rows;
-        for (int c = 0; c < 13; ++c) {
+        for (int c = 0; c < columns; ++c) {
             if (sqlite3_column_type(st, c) == SQLITE_TEXT)
                 sum += sqlite3_column_bytes(st, c);
             else

@@ -63,8 +63,10 @@ public:
 
 // The paid-orders report's payments of the days `from` to `to` in its order (deliverer, payment
 // form, day, order), in one sorted pass over PAGAMENT.TPS of `folder` with every column read,
-// through the date's index. Returns the seconds; `rows` gets the count.
+// through the date's index. `withOrders`: each payment joined with its order in SERVICO.TPS by
+// the order's key (the client the report prints), as the report reads them. Returns the
+// seconds; `rows` gets the count.
 double sortedPaymentsPass(const QString& folder, std::int64_t from, std::int64_t to,
-                          std::int64_t& rows);
+                          std::int64_t& rows, bool withOrders = false);
 
 } // namespace benchmarks

@@ -217,6 +217,8 @@ public:
     QString progressTitle() const;
     const QString& userText() const { return m_texts.progWinUsrText; }
     RunProgress progress() const;
+    // True while the run-time order is being made, before the first record is read.
+    bool preparing() const { return m_state == State::Preparing; }
     std::int64_t recordsProcessed() const { return m_processed; }
     // Pages finished so far (0 before the first record).
     int finishedPages() const;

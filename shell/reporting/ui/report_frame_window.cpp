@@ -157,6 +157,7 @@ void ReportProcedure::begin()
         sub->show();
     }
     m_cancel->setFocus();
+    m_timer->setInterval(m_runner->preparing() ? 0 : TickMs);
     m_timer->start();
 }
 
@@ -166,8 +167,13 @@ void ReportProcedure::onTick()
         return;
     const RunProgress progress = m_runner->step();
     show(progress);
-    if (progress.finished)
+    if (progress.finished) {
         deliver();
+        return;
+    }
+    // While the order is made each step works a whole slice and has no page to draw: the
+    // next one starts as soon as the window has answered what waits, not a tick later.
+    m_timer->setInterval(m_runner->preparing() ? 0 : TickMs);
 }
 
 // "Cancela" and Esc. Reading stops while the questions are open, so no record is read between
