@@ -203,6 +203,17 @@ private:
     void startEntry(int menuNumber, const char* what);
     void pdfWritten(const char* what);
     void log(const QString& text) { std::fprintf(stderr, "robô: %s\n", qPrintable(text)); }
+    // A window the robot has seen or answered is forgotten when it goes: the next one may be
+    // built at the same address (a dialog on the stack of the same caller), and would otherwise
+    // be taken as already answered and left open for ever.
+    void remember(std::set<QWidget*>& windows, QWidget* w)
+    {
+        if (windows.insert(w).second)
+            connect(w, &QObject::destroyed, this, [this, w] {
+                m_answered.erase(w);
+                m_seen.erase(w);
+            });
+    }
 
     QString m_out;
     QTimer m_timer;
@@ -286,7 +297,7 @@ void Robot::tick()
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible() && !m_seen.count(w)) {
-            m_seen.insert(w);
+            remember(m_seen, w);
             log(QStringLiteral("janela: %1 \"%2\"%3")
                     .arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle(),
                          w->isModal() ? QStringLiteral(" (modal)") : QString()));
@@ -339,7 +350,7 @@ void Robot::tick()
         for (auto* w : m_frame->findChildren<reports::SelectionWindow*>()) {
             if (!w->isVisible() || m_answered.count(w))
                 continue;
-            m_answered.insert(w);
+            remember(m_answered, w);
             platform::DayNumber from = paymentsFrom();
             if (m_step == Step::Short) {
                 bool given = false;
@@ -370,7 +381,7 @@ void Robot::tick()
         for (auto* w : m_frame->findChildren<reports::grids::GridParameterWindow*>()) {
             if (!w->isVisible() || m_answered.count(w))
                 continue;
-            m_answered.insert(w);
+            remember(m_answered, w);
             log(QStringLiteral("parâmetros da grade: 1 a 999999, 10/2025 a 12/2025"));
             const QString values[] = {{}, QStringLiteral("1"), QStringLiteral("999999"),
                                       QStringLiteral("10"), QStringLiteral("2025"),
@@ -402,7 +413,7 @@ void Robot::answerModal(QWidget* modal)
         auto* senha = modal->findChild<QLineEdit*>(QStringLiteral("GLO:Password"));
         if (!login || !senha || !login->isVisible())
             return;
-        m_answered.insert(modal);
+        remember(m_answered, modal);
         log(QStringLiteral("login"));
         typeInto(login, QString::fromLatin1(gen::OperatorLogin));
         typeInto(senha, QString::fromLatin1(gen::OperatorPassword));
@@ -413,7 +424,7 @@ void Robot::answerModal(QWidget* modal)
         return;   // it closes by itself
     if (modal->objectName() == QLatin1String("IndexWindow"))
         return;
-    m_answered.insert(modal);
+    remember(m_answered, modal);
     if (auto* files = qobject_cast<QFileDialog*>(modal)) {
         if (m_step == Step::Report)
             tell(QStringLiteral("leitura_terminada"));
