@@ -166,11 +166,11 @@ double qtToPdf(const BareDocument& doc, const QString& folder)
     QPainter painter(&writer);
     std::vector<QFont> fonts;
     const double fontScale = Dpi / writer.logicalDpiY();
-    for (const FontSpec& spec : doc.fonts) {
-        QFont f(spec.family);
-        f.setPointSizeF(spec.pointSize * fontScale);
-        f.setBold(spec.bold);
-        f.setItalic(spec.italic);
+    for (const FontSpec& wanted : doc.fonts) {
+        QFont f(wanted.family);
+        f.setPointSizeF(wanted.pointSize * fontScale);
+        f.setBold(wanted.bold);
+        f.setItalic(wanted.italic);
         fonts.push_back(f);
     }
     const double scale = Dpi / 1000.0;
