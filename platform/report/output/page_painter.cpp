@@ -61,11 +61,11 @@ const PagePainter::MadeFont& PagePainter::madeFont(const FontSpec& wanted, doubl
                                                    const QPaintDevice* device)
 {
     for (const MadeFont& made : m_fonts) {
-        if (made.device == device && made.scale == scale && made.spec == wanted)
+        if (made.device == device && made.scale == scale && made.wanted == wanted)
             return made;
     }
     MadeFont made;
-    made.spec = wanted;
+    made.wanted = wanted;
     made.scale = scale;
     made.device = device;
     made.font = font(wanted, scale);
@@ -94,7 +94,7 @@ void PagePainter::paint(QPainter& painter, const Page& page, double dpiX, double
     for (const auto& item : page.items) {
         if (const auto* t = std::get_if<TextItem>(&item)) {
             // The font and the pen are set again only when they change.
-            if (!current || !(current->spec == t->font) || current->scale != fontScale) {
+            if (!current || !(current->wanted == t->font) || current->scale != fontScale) {
                 current = &madeFont(t->font, fontScale, painter.device());
                 painter.setFont(current->font);
             }

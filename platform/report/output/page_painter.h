@@ -34,7 +34,7 @@ private:
     // A font made once per painter and device: its widest character tells, without measuring
     // the text, that a text fits its width.
     struct MadeFont {
-        FontSpec spec;
+        FontSpec wanted;
         double scale = 1;
         const QPaintDevice* device = nullptr;
         QFont font;
