@@ -153,11 +153,6 @@ QString overPaymentWarning(const OrderTotals& before, const OrderTotals& now)
         .arg(shown(now.paid.raw()), shown(now.items.raw()), shown(over));
 }
 
-Money amountOwed(const startup::ServicoRecord& order)
-{
-    return amountOwed(order.valorServico, order.valorPago);
-}
-
 bool isIncomplete(const startup::ServicoRecord& order)
 {
     return order.incompleto != 0;

@@ -54,7 +54,6 @@ platform::DayNumber deliveryForecast(platform::DayNumber today, int daysToDelive
 // garments were taken off an order already paid: what the shop owes the client back. Worked
 // out whenever it is shown, so every order shows it.
 Money amountOwed(Money total, Money paid);
-Money amountOwed(const startup::ServicoRecord& order);
 
 // What a payment of the order's rest starts at: what is still owed, never below 0.
 Money amountStillDue(Money total, Money paid);

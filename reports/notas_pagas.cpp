@@ -357,11 +357,13 @@ bool NotasPagas::lookupStep()
             }
             return false;
         }
-        ++m_passRead;
         const auto it = m_orderClients.find(orderKey(std::int32_t(number(row.values[oDeliverer])),
                                                      number(row.values[oNumber])));
-        if (it != m_orderClients.end())
+        // The bar counts the orders the payments need, not every order the pass walks by.
+        if (it != m_orderClients.end()) {
+            ++m_passRead;
             it->second = std::int32_t(number(row.values[oClient]));
+        }
     }
     return true;
 }

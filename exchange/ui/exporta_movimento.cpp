@@ -98,8 +98,7 @@ void ExportaMovimento::onOpened()
     if (range.data2 == 0)
         range.data2 = today;
     refresh();
-    m_data1->setFocus();
-    m_data1->selectAll();
+    shell::focusToTypeOver(m_data1);
     // Wide enough for its whole title, in the font the window has now.
     const int wanted = fontMetrics().horizontalAdvance(windowTitle()) + 6 * fontMetrics().height();
     if (auto* host = parentWidget(); host && host->width() < wanted)

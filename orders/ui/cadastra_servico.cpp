@@ -27,7 +27,6 @@
 #include "shell/ui/entry_typing.h"
 #include "shell/ui/procedure_calls.h"
 #include "startup/integrity.h"
-#include "startup/order_marks.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/cor.h"
@@ -524,7 +523,7 @@ void CadastraServico::layOutModes()
                                                              : statusText(rec()));
     // Paid exactly, nothing is taken at the hand-over; an over-paid order still opens its
     // payment (at 0,00) so that the amount owed back can be settled there.
-    if (startup::isPaidInFull(rec()) && rec().valorPago == rec().valorServico
+    if (rec().valorServico.raw() > 0 && rec().valorPago == rec().valorServico
         && rec().reciboEmitido == 0)
         state.handOverMode = false;
     // The header's controls: from the deliverer to the six-month total.

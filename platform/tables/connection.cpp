@@ -216,6 +216,8 @@ int compareCollated(const char* collation, const QByteArray& a, const QByteArray
         return nameCompare(nullptr, n1, a.constData(), n2, b.constData());
     if (collation == kDigits)
         return digitsCompare(nullptr, n1, a.constData(), n2, b.constData());
+    if (collation == kFolded)
+        return foldedCompare(nullptr, n1, a.constData(), n2, b.constData());
     // SQLite's own: the bytes, then the length.
     const int c = std::memcmp(a.constData(), b.constData(), std::size_t(std::min(n1, n2)));
     return c != 0 ? c : n1 - n2;

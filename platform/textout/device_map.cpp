@@ -3,6 +3,8 @@
 
 #include "platform/ini/ini_file.h"
 
+#include <algorithm>
+
 namespace platform::textout {
 
 DeviceMap DeviceMap::fromIniFile(const QString& iniPath)
@@ -59,9 +61,13 @@ ResolvedTarget DeviceMap::resolve(const QString& target) const
 QString unmappedPortText(const QString& device, const QString& iniFile)
 {
     const QString file = iniFile.isEmpty() ? QStringLiteral("vestrina.INI") : iniFile;
+    // LPT1 and COM1 are the system's first devices (lp0, ttyS0).
+    const int index = !device.isEmpty() && device.back().isDigit()
+        ? std::max(device.back().digitValue() - 1, 0)
+        : 0;
     const QString exampleDevice = device.startsWith(u"COM")
-                                      ? QStringLiteral("/dev/ttyS%1").arg(device.back().digitValue() - 1)
-                                      : QStringLiteral("/dev/usb/lp%1").arg(device.back().digitValue() - 1);
+                                      ? QStringLiteral("/dev/ttyS%1").arg(index)
+                                      : QStringLiteral("/dev/usb/lp%1").arg(index);
     return QStringLiteral("A porta %1 não está configurada.\n\n"
                           "Acrescente à seção [%2] do arquivo\n%3\n"
                           "uma linha que diga aonde a porta leva, por exemplo:\n\n"

@@ -40,7 +40,6 @@ namespace {
 
 constexpr int WindowStyleKind = 4;
 constexpr int ClientLength = 50;
-constexpr int NeighbourhoodLength = 30;
 constexpr int NameLength = 15;
 constexpr std::int32_t DefaultRowCount = 10;
 
@@ -71,7 +70,7 @@ int maxLength(SelectionKind kind)
     case SelectionKind::Client:
         return ClientLength;
     case SelectionKind::Neighbourhood:
-        return NeighbourhoodLength;
+        return shell::reporting::NeighbourhoodLength;
     case SelectionKind::Garment:
     case SelectionKind::Fabric:
         return NameLength;
