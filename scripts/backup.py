@@ -12,6 +12,11 @@ diários nomeiam pelo caminho completo) também faz parar sem copiar nada: numa 
 continuariam a apontar para o super-diário da pasta original, e a cópia guardaria metade da
 gravação. Abrir o programa uma vez na pasta desfaz a gravação interrompida; depois, a cópia sai.
 
+Uma cópia de cada vez em cada destino: quem copia trava "backup.lck" no destino e monta a cópia
+numa pasta de trabalho só sua (".VESTRINA-….incompleta"); a pasta só ganha o nome de cópia
+depois que cada arquivo está gravado no disco. Uma pasta de trabalho que ficou de uma cópia
+interrompida (o computador desligou, a cópia foi morta) é apagada pela cópia seguinte, que avisa.
+
 Uso:
     backup.py [--destino PASTA] [--ao-fechar] [PASTA_DE_DADOS]
 
@@ -23,22 +28,26 @@ VESTRINA_PASTA_PROGRAMA, a pasta do programa da instalação, a pasta deste scri
 fica ao lado dos programas), a pasta atual e a pasta acima deste script. Sem --destino vale
 VESTRINA_BACKUP_DESTINO, ou "vestrina-backups" na pasta pessoal do usuário.
 
-Saída: 0 cópia feita; 1 erro (pasta, disco); 2 sistema em uso, nada copiado; 3 gravação
-interrompida na pasta, nada copiado. O resultado também vai para "backup.log" no destino e, sem
-terminal, para uma janela (zenity, kdialog ou xmessage, o que houver) que não prende quem chamou.
+Saída: 0 cópia feita; 1 erro (pasta, disco); 2 sistema em uso ou outra cópia sendo feita no mesmo
+destino, nada copiado; 3 gravação interrompida na pasta, nada copiado. O resultado também vai para
+"backup.log" no destino e, sem terminal, para uma janela (zenity, kdialog ou xmessage, o que
+houver) que não prende quem chamou.
 """
 
 import argparse
 import configparser
 import datetime
+import errno
 import fcntl
 import hashlib
 import os
-import shutil
 import re
+import shutil
+import stat
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 # The bytes of a table's sidecar lock, as every station takes them: 0 guards the check, 1 readers,
@@ -53,6 +62,12 @@ JOURNAL = "-journal"
 JOURNAL_MAGIC = bytes.fromhex("d9d505f920a163d7")
 SUPER_JOURNAL = re.compile(r"-mj[0-9A-Fa-f]+$")
 
+# One copy at a time into a destination: the run that holds this file's lock is the only one
+# there, and every work folder it finds is left by a run that no longer holds it.
+DESTINATION_LOCK = "backup.lck"
+COPY_PREFIX = "VESTRINA-"
+WORK_FOLDER = re.compile(r"^\.VESTRINA-.*\.incompleta$")
+
 # Set by the install: the program folder the installed programs were configured with.
 INSTALLED_PROGRAM_FOLDER = ""
 
@@ -62,14 +77,71 @@ INTERRUPTED_TEXT = ("Uma gravação foi interrompida nesta pasta: abra o program
                     "repita a cópia")
 IN_USE_AT_CLOSING_TEXT = ("outra estação ainda está com a pasta aberta: a cópia será feita "
                           "quando a última estação fechar")
+ANOTHER_COPY_TEXT = ("Outra cópia de segurança está sendo feita neste destino (%s): espere que "
+                     "ela termine. Nada foi copiado.")
+ANOTHER_COPY_AT_CLOSING_TEXT = ("Cópia de segurança não feita por esta estação: a cópia está "
+                                "sendo feita por outra estação, no mesmo destino (%s).")
+READ_ONLY_TEXT = ("A pasta de dados estava somente para leitura: as travas das estações foram "
+                  "testadas sem gravar nela.")
 # How long a copy asked for by a closing station waits for that station to let its tables go.
 CLOSING_WAIT_SECONDS = 15
 
+# The system's reasons, as the messages give them.
+REASONS = {
+    errno.ENOSPC: "não há mais espaço livre no disco",
+    errno.EDQUOT: "a cota de espaço do usuário no disco acabou",
+    errno.EFBIG: "o arquivo é grande demais para este disco",
+    errno.EROFS: "o disco está somente para leitura",
+    errno.EACCES: "sem permissão de acesso",
+    errno.EPERM: "operação não permitida",
+    errno.ENOENT: "arquivo ou pasta não encontrado (o disco foi retirado?)",
+    errno.ENOTDIR: "um nome do caminho não é uma pasta",
+    errno.EISDIR: "é uma pasta, não um arquivo",
+    errno.EEXIST: "já existe",
+    errno.ELOOP: "é um link simbólico",
+    errno.ENAMETOOLONG: "nome longo demais",
+    errno.EIO: "erro de leitura ou gravação no disco",
+    errno.ENODEV: "o disco não está mais ligado",
+    errno.ENXIO: "o disco não está mais ligado",
+    errno.ESTALE: "a pasta de rede não está mais disponível",
+    errno.ENOTCONN: "a pasta de rede não está mais disponível",
+    errno.EHOSTDOWN: "a pasta de rede não está mais disponível",
+    errno.ETIMEDOUT: "o disco ou a rede não respondeu a tempo",
+    errno.EBUSY: "em uso pelo sistema",
+    errno.ENOLCK: "este disco não aceita travas",
+    errno.EMFILE: "arquivos abertos demais",
+    errno.ENFILE: "arquivos abertos demais",
+    errno.ENOMEM: "memória insuficiente",
+    errno.EINVAL: "operação não aceita por este disco",
+    errno.ENOTSUP: "operação não aceita por este disco",
+    errno.EXDEV: "o destino fica em outro disco",
+}
+
+
+class NotRegularFile(OSError):
+    """A pipe, a device or a folder where a file belongs."""
+
+
+def reason(error):
+    """The cause of a failed system call, in Portuguese."""
+    if isinstance(error, NotRegularFile):
+        return "não é um arquivo comum"
+    return REASONS.get(error.errno, "erro %s do sistema" % error.errno)
+
 
 class Refusal(Exception):
-    def __init__(self, text, code=EXIT_ERROR):
+    def __init__(self, text, code=EXIT_ERROR, logged=True):
         super().__init__(text)
         self.code = code
+        self.logged = logged   # whether the destination's log may take it
+
+
+class SourceError(Exception):
+    """A file of the data folder could not be read."""
+
+    def __init__(self, name, error):
+        super().__init__(name)
+        self.name, self.error = name, error
 
 
 def flock_struct(kind, start, length=1):
@@ -78,12 +150,15 @@ def flock_struct(kind, start, length=1):
 
 
 def set_lock(fd, kind, byte, wait=False):
+    """Takes the lock; False when another holds it. Other failures are raised."""
     command = fcntl.F_OFD_SETLKW if wait else fcntl.F_OFD_SETLK
     try:
         fcntl.fcntl(fd, command, flock_struct(kind, byte))
         return True
-    except OSError:
-        return False
+    except OSError as e:
+        if e.errno in (errno.EAGAIN, errno.EACCES):
+            return False
+        raise
 
 
 def held_by_others(fd, byte):
@@ -91,24 +166,61 @@ def held_by_others(fd, byte):
     return struct.unpack("hhqqi4x", answer)[0] != fcntl.F_UNLCK
 
 
+def cannot_write(error):
+    return error.errno in (errno.EACCES, errno.EPERM, errno.EROFS)
+
+
+def open_regular(path, flags, mode=0o666):
+    """Opens a file without following a link planted under its name; non-blocking, so that a pipe
+    there does not hang. Raises OSError (ELOOP for a link, NotRegularFile for anything else)."""
+    fd = os.open(path, flags | os.O_NOFOLLOW | os.O_CLOEXEC | os.O_NONBLOCK | os.O_NOCTTY, mode)
+    if not stat.S_ISREG(os.fstat(fd).st_mode):
+        os.close(fd)
+        raise NotRegularFile(0, "not a regular file", path)
+    os.set_blocking(fd, True)
+    return fd
+
+
 class TableHold:
     """A table read with writing denied to everyone else, as a station's open "read, deny write"
-    would take it: refused when some station has the table open for writing, or denies reading."""
+    would take it: refused when some station has the table open for writing, or denies reading.
+    Where the sidecar cannot be written (a read-only folder), it is only read, as a station's
+    read-only open does: the guard is then taken shared, and a table without a sidecar there is
+    one no station can hold."""
 
     def __init__(self, table_path):
         self.table = os.path.basename(table_path)
-        # A table no station has opened yet has no sidecar: made here, as a station would.
-        self.fd = os.open(table_path + SIDECAR, os.O_RDWR | os.O_CREAT | os.O_NOFOLLOW
-                          | os.O_CLOEXEC, 0o666)
-        set_lock(self.fd, fcntl.F_WRLCK, GUARD, wait=True)
-        taken = set_lock(self.fd, fcntl.F_RDLCK, READERS) and set_lock(self.fd, fcntl.F_RDLCK,
-                                                                       DENY_WRITE)
-        self.in_use = (not taken or held_by_others(self.fd, WRITERS)
-                       or held_by_others(self.fd, DENY_READ))
-        set_lock(self.fd, fcntl.F_UNLCK, GUARD)
+        self.fd = None
+        self.read_only = False
+        self.in_use = False
+        sidecar = table_path + SIDECAR
+        try:
+            # A table no station has opened yet has no sidecar: made here, as a station would.
+            self.fd = open_regular(sidecar, os.O_RDWR | os.O_CREAT)
+        except OSError as e:
+            if not cannot_write(e):
+                raise
+            self.read_only = True
+            try:
+                self.fd = open_regular(sidecar, os.O_RDONLY)
+            except FileNotFoundError:
+                return
+        try:
+            set_lock(self.fd, fcntl.F_RDLCK if self.read_only else fcntl.F_WRLCK, GUARD,
+                     wait=True)
+            taken = (set_lock(self.fd, fcntl.F_RDLCK, READERS)
+                     and set_lock(self.fd, fcntl.F_RDLCK, DENY_WRITE))
+            self.in_use = (not taken or held_by_others(self.fd, WRITERS)
+                           or held_by_others(self.fd, DENY_READ))
+            set_lock(self.fd, fcntl.F_UNLCK, GUARD)
+        except BaseException:
+            self.release()
+            raise
 
     def release(self):
-        os.close(self.fd)
+        if self.fd is not None:
+            os.close(self.fd)
+            self.fd = None
 
 
 def find_data_folder():
@@ -132,22 +244,32 @@ def find_data_folder():
 
 
 def data_files(folder):
-    """Every file of the folder, its sub-folders included, but the lock files."""
+    """Every file of the folder, its sub-folders included, but the lock files. A link or a special
+    file in it is refused, as the program refuses one in place of a table: a copy would hold the
+    link's target, or hang on a pipe."""
     found = []
-    for root, dirs, files in os.walk(folder):
+
+    def failed(error):
+        raise SourceError(os.path.relpath(error.filename or folder, folder), error)
+
+    for root, dirs, files in os.walk(folder, onerror=failed):
         dirs.sort()
-        for name in sorted(files):
-            if not name.endswith(SIDECAR):
-                found.append(os.path.relpath(os.path.join(root, name), folder))
+        for name in sorted(dirs + files):
+            path = os.path.join(root, name)
+            shown = os.path.relpath(path, folder)
+            try:
+                mode = os.lstat(path).st_mode
+            except OSError as e:
+                raise SourceError(shown, e)
+            if stat.S_ISLNK(mode):
+                raise Refusal('"%s" na pasta de dados é um link simbólico; por segurança ele não '
+                              "é copiado. Nada foi copiado." % shown)
+            if name in files and not stat.S_ISREG(mode):
+                raise Refusal('"%s" na pasta de dados não é um arquivo comum; por segurança ele '
+                              "não é copiado. Nada foi copiado." % shown)
+            if name in files and not name.endswith(SIDECAR):
+                found.append(shown)
     return found
-
-
-def digest(path):
-    h = hashlib.sha256()
-    with open(path, "rb") as f:
-        for block in iter(lambda: f.read(1 << 20), b""):
-            h.update(block)
-    return h.hexdigest()
 
 
 def is_hot_journal(path):
@@ -173,7 +295,9 @@ def hold_tables(data, tables):
             try:
                 hold = TableHold(os.path.join(data, table))
             except OSError as e:
-                raise Refusal('Não foi possível travar a tabela "%s": %s' % (table, e.strerror))
+                raise Refusal('Não foi possível testar se alguma estação grava a tabela "%s" '
+                              "(trava %s): %s. Nada foi copiado."
+                              % (table, table + SIDECAR, reason(e)))
             holds.append(hold)
             if hold.in_use:
                 return holds, table
@@ -188,26 +312,162 @@ def release(holds):
         hold.release()
 
 
+def flush(fd):
+    """Puts what was written through fd on the disk."""
+    os.fsync(fd)
+
+
+def flush_folder(path):
+    fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
+    try:
+        flush(fd)
+    except OSError as e:
+        # Some network file systems take no flush of a folder: theirs is made by the server.
+        if e.errno not in (errno.EINVAL, errno.ENOTSUP):
+            raise
+    finally:
+        os.close(fd)
+
+
+def copy_file(source, target, shown):
+    """Copies one file and puts it on the disk; OSError for the target, SourceError for the
+    source. The copy is read back and compared with what was read from the original."""
+    try:
+        src = open_regular(source, os.O_RDONLY)
+    except OSError as e:
+        raise SourceError(shown, e)
+    try:
+        made = hashlib.sha256()
+        dst = os.open(target, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_CLOEXEC, 0o600)
+        try:
+            while True:
+                try:
+                    block = os.read(src, 1 << 20)
+                    if block:
+                        made.update(block)
+                except OSError as e:
+                    raise SourceError(shown, e)
+                if not block:
+                    break
+                view = memoryview(block)
+                while view:
+                    view = view[os.write(dst, view):]
+            st = os.fstat(src)
+            # A disk without owners and modes (a FAT pen drive) keeps its own: only the data counts.
+            try:
+                os.fchmod(dst, stat.S_IMODE(st.st_mode))
+                os.utime(dst, ns=(st.st_atime_ns, st.st_mtime_ns))
+            except OSError as e:
+                if e.errno not in (errno.EPERM, errno.ENOTSUP, errno.EINVAL):
+                    raise
+            flush(dst)
+        finally:
+            os.close(dst)
+    finally:
+        os.close(src)
+    copied = hashlib.sha256()
+    with open(target, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            copied.update(block)
+    if copied.digest() != made.digest():
+        raise Refusal('A cópia de "%s" gravada no destino não confere com o que foi lido do '
+                      "original: o disco de destino pode estar com defeito. Nada foi copiado."
+                      % shown)
+
+
+def same_or_inside(path, folder):
+    return os.path.commonpath([path, folder]) == folder
+
+
+def take_destination(destination):
+    """The destination's lock, or None when another run holds it."""
+    os.makedirs(destination, exist_ok=True)
+    fd = open_regular(os.path.join(destination, DESTINATION_LOCK), os.O_RDWR | os.O_CREAT)
+    try:
+        if set_lock(fd, fcntl.F_WRLCK, 0):
+            return fd
+    except BaseException:
+        os.close(fd)
+        raise
+    os.close(fd)
+    return None
+
+
+def remove_left_work_folders(destination):
+    """Removes the work folders of runs that ended before making their copy (only the run that
+    holds the destination's lock calls it: no other run is copying there). What it says."""
+    said = []
+    for name in sorted(os.listdir(destination)):
+        path = os.path.join(destination, name)
+        if not WORK_FOLDER.match(name) or os.path.islink(path) or not os.path.isdir(path):
+            continue
+        size = 0
+        for root, _, files in os.walk(path):
+            for f in files:
+                try:
+                    size += os.lstat(os.path.join(root, f)).st_size
+                except OSError:
+                    pass
+        try:
+            shutil.rmtree(path)
+            said.append('Removida a pasta "%s" (%.1f MB) de uma cópia anterior que não terminou.'
+                        % (name, size / 1e6))
+        except OSError as e:
+            said.append('A pasta "%s", de uma cópia anterior que não terminou, não pôde ser '
+                        "removida: %s." % (name, reason(e)))
+    return said
+
+
+def free_copy_name(destination, now):
+    base = COPY_PREFIX + now.strftime("%Y-%m-%d-%H%M%S")
+    name, n = base, 1
+    while os.path.lexists(os.path.join(destination, name)):
+        n += 1
+        name = "%s-%d" % (base, n)
+    return os.path.join(destination, name)
+
+
 def back_up(data, destination, now, at_closing=False):
     if not os.path.isdir(data):
         raise Refusal('A pasta de dados "%s" não existe.' % data)
-    if os.path.commonpath([data, destination]) == data:
-        raise Refusal('O destino "%s" fica dentro da pasta de dados: escolha outro.' % destination)
-    files = data_files(data)
+    # Through links too: a destination that reaches into the data folder by a link is inside it.
+    if same_or_inside(os.path.realpath(destination), os.path.realpath(data)):
+        raise Refusal('O destino "%s" fica dentro da pasta de dados: escolha outro.' % destination,
+                      logged=False)
+    try:
+        files = data_files(data)
+    except SourceError as e:
+        raise Refusal('Não foi possível ler "%s" da pasta de dados: %s. Nada foi copiado.'
+                      % (e.name, reason(e.error)))
     if not any(f.upper().endswith(".TPS") or f.upper() == "VESTRINA.SAL" for f in files):
         raise Refusal('"%s" não parece uma pasta de dados do sistema (nenhuma tabela).' % data)
     tables = sorted(f for f in files if f.upper().endswith(".TPS")
                     or os.path.isfile(os.path.join(data, f + SIDECAR)))
-    # The station that asked at its closing lets its tables go a moment later.
-    deadline = time.monotonic() + (CLOSING_WAIT_SECONDS if at_closing else 0)
-    while True:
-        holds, busy = hold_tables(data, tables)
-        if not busy or time.monotonic() >= deadline:
-            break
-        release(holds)
-        time.sleep(0.5)
-    partial = None
+
     try:
+        lock = take_destination(destination)
+    except OSError as e:
+        raise Refusal('Não foi possível usar o destino "%s": %s. Nada foi copiado.'
+                      % (destination, reason(e)))
+    if lock is None:
+        raise Refusal((ANOTHER_COPY_AT_CLOSING_TEXT if at_closing else ANOTHER_COPY_TEXT)
+                      % destination, EXIT_IN_USE)
+    holds, partial, notes = [], None, []
+    try:
+        notes = remove_left_work_folders(destination)
+        # A work folder no other run can take, even one started in the same second.
+        stamp = now.strftime("%Y-%m-%d-%H%M%S")
+        partial = tempfile.mkdtemp(prefix="." + COPY_PREFIX + stamp + "-", suffix=".incompleta",
+                                   dir=destination)
+        # The station that asked at its closing lets its tables go a moment later.
+        deadline = time.monotonic() + (CLOSING_WAIT_SECONDS if at_closing else 0)
+        while True:
+            holds, busy = hold_tables(data, tables)
+            if not busy or time.monotonic() >= deadline:
+                break
+            release(holds)
+            holds = []
+            time.sleep(0.5)
         if busy:
             if at_closing:
                 raise Refusal("Cópia de segurança não feita: %s.\n(A tabela \"%s\" está em "
@@ -215,6 +475,7 @@ def back_up(data, destination, now, at_closing=False):
             raise Refusal('A tabela "%s" está aberta para gravação em alguma estação: o '
                           "sistema está em uso.\nFeche o sistema em todas as estações e "
                           "tente de novo. Nada foi copiado." % busy, EXIT_IN_USE)
+        read_only = any(hold.read_only for hold in holds)
         # Nobody writes from here on: take the list again, now that it cannot change.
         files = data_files(data)
         # A copy of a half-done write keeps half of it once the original rolls it back: its
@@ -223,32 +484,38 @@ def back_up(data, destination, now, at_closing=False):
         if left:
             raise Refusal("%s.\nNada foi copiado. (Arquivos da gravação interrompida: %s)"
                           % (INTERRUPTED_TEXT, ", ".join(left)), EXIT_INTERRUPTED)
-        name = "VESTRINA-" + now.strftime("%Y-%m-%d-%H%M%S")
-        final = os.path.join(destination, name)
-        partial = os.path.join(destination, "." + name + ".incompleta")
-        os.makedirs(destination, exist_ok=True)
-        if os.path.exists(final):
-            raise Refusal('A cópia "%s" já existe.' % final)
-        shutil.rmtree(partial, ignore_errors=True)
         total = 0
         for f in files:
-            source, target = os.path.join(data, f), os.path.join(partial, f)
+            target = os.path.join(partial, f)
             os.makedirs(os.path.dirname(target), exist_ok=True)
-            shutil.copy2(source, target)
-            if digest(source) != digest(target):
-                raise Refusal('A cópia de "%s" não confere com o original.' % f)
+            copy_file(os.path.join(data, f), target, f)
             total += os.path.getsize(target)
+        # Every file is on the disk: then the folders that name them, deepest first, and only
+        # then the name of a whole copy, itself put on the disk with the destination.
+        for folder, _, _ in sorted(os.walk(partial), key=lambda w: -w[0].count(os.sep)):
+            flush_folder(folder)
+        final = free_copy_name(destination, now)
         os.rename(partial, final)
         partial = None
+        flush_folder(destination)
+    except Refusal as refusal:
+        raise Refusal("\n".join(notes + [str(refusal)]), refusal.code)
+    except SourceError as e:
+        raise Refusal("\n".join(notes + ['Não foi possível ler "%s" da pasta de dados: %s. Nada '
+                                          "foi copiado." % (e.name, reason(e.error))]))
     except OSError as e:
-        raise Refusal("Erro ao copiar: %s (%s)" % (e.strerror, e.filename))
+        raise Refusal("\n".join(notes + ['Não foi possível gravar a cópia no destino "%s": %s. '
+                                          "Nada foi copiado." % (destination, reason(e))]))
     finally:
         # A copy that did not end is not left looking like one.
         if partial:
             shutil.rmtree(partial, ignore_errors=True)
         release(holds)
-    lines = ["Cópia de segurança feita em %s" % final,
-             "%d arquivos, %.1f MB, da pasta %s." % (len(files), total / 1e6, data)]
+        os.close(lock)
+    lines = notes + ["Cópia de segurança feita em %s" % final,
+                     "%d arquivos, %.1f MB, da pasta %s." % (len(files), total / 1e6, data)]
+    if read_only:
+        lines.append(READ_ONLY_TEXT)
     return "\n".join(lines)
 
 
@@ -256,6 +523,8 @@ def tell(text, failed, destination):
     stream = sys.stderr if failed else sys.stdout
     print(text, file=stream)
     try:
+        if not destination:
+            raise FileNotFoundError()
         os.makedirs(destination, exist_ok=True)
         with open(os.path.join(destination, "backup.log"), "a", encoding="utf-8") as log:
             log.write("%s %s\n" % (datetime.datetime.now().isoformat(timespec="seconds"),
@@ -265,18 +534,22 @@ def tell(text, failed, destination):
     if sys.stdout.isatty() or not (os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY")):
         return
     title = "Cópia de segurança"
-    # xmessage draws its text and title in Latin-1, which holds every letter of Portuguese.
+    # xmessage draws its text in Latin-1, which holds every letter of Portuguese, and hands its
+    # title to the window manager converted from the locale's encoding: in the C locale, Latin-1
+    # passes as it is (in a UTF-8 one its accented letters would be dropped).
     latin1 = lambda t: t.encode("latin-1", errors="replace")
-    for command in (["zenity", "--error" if failed else "--info", "--title", title, "--text", text],
-                    ["kdialog", "--title", title, "--error" if failed else "--msgbox", text],
-                    ["xmessage", "-center", "-title", latin1(title), "-buttons", "OK:0",
-                     "-default", "OK", latin1(text)]):
+    xmessage_env = dict(os.environ, LC_ALL="C")
+    for command, env in (
+            (["zenity", "--error" if failed else "--info", "--title", title, "--text", text], None),
+            (["kdialog", "--title", title, "--error" if failed else "--msgbox", text], None),
+            (["xmessage", "-center", "-title", latin1(title), "-buttons", "OK:0", "-default",
+              "OK", latin1(text)], xmessage_env)):
         if shutil.which(command[0]):
             # The window stays after the script ends: whoever started it is not kept waiting.
             try:
                 subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                  stderr=subprocess.DEVNULL, start_new_session=True,
-                                 close_fds=True)
+                                 close_fds=True, env=env)
             except OSError:
                 continue
             return
@@ -296,7 +569,7 @@ def main():
         text = back_up(os.path.abspath(data), os.path.abspath(destination),
                        datetime.datetime.now(), args.ao_fechar)
     except Refusal as refusal:
-        tell(str(refusal), True, destination)
+        tell(str(refusal), True, destination if refusal.logged else None)
         return refusal.code
     tell(text, False, destination)
     return EXIT_DONE

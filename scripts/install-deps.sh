@@ -25,9 +25,49 @@ missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+
+# A fresh desktop's automatic updates hold the package lock for many minutes: wait for them, as
+# long as LOCK_WAIT seconds (30 minutes unless set), instead of failing. The locks are the
+# fcntl locks of these files, as /proc/locks lists them by device and inode.
+package_locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock
+               /var/cache/apt/archives/lock)
+lock_wait="${LOCK_WAIT:-1800}"
+
+package_lock_held()
+{
+    local f inode
+    for f in "${package_locks[@]}"; do
+        [ -e "$f" ] || continue
+        inode="$(stat -c %i "$f")"
+        grep -qE "^[0-9]+: .* [0-9a-f]+:[0-9a-f]+:$inode " /proc/locks && return 0
+    done
+    return 1
+}
+
+wait_for_package_lock()
+{
+    local waited=0
+    while package_lock_held; do
+        if [ "$waited" -eq 0 ]; then
+            echo "Outro programa está instalando pacotes (a atualização automática do sistema?):" \
+                 "esperando que termine…" >&2
+        fi
+        if [ "$waited" -ge "$lock_wait" ]; then
+            echo "Os pacotes continuam travados depois de $lock_wait segundos: tente de novo" \
+                 "mais tarde." >&2
+            exit 1
+        fi
+        sleep 5
+        waited=$((waited + 5))
+    done
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    wait_for_package_lock
+    $sudo apt-get -o DPkg::Lock::Timeout="$lock_wait" update -qq
+    wait_for_package_lock
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout="$lock_wait" \
+        install -y -qq "${missing[@]}"
 fi

@@ -22,13 +22,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <set>
@@ -44,12 +47,12 @@ struct ScriptRun {
     qint64 elapsedMs = 0;
 };
 
-ScriptRun backUp(const QString& data, const QString& destination, QStringList more = {},
-                 QProcessEnvironment env = QProcessEnvironment::systemEnvironment(),
-                 QProcess* started = nullptr)
+// Runs `program` (the backup command, or something that runs it) to its end, without a desktop
+// unless the test asks for one.
+ScriptRun runToEnd(const QString& program, const QStringList& arguments,
+                   QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
 {
-    QProcess own;
-    QProcess& script = started ? *started : own;
+    QProcess script;
     if (!env.contains(QStringLiteral("VESTRINA_JANELA_TESTE"))) {
         env.remove(QStringLiteral("DISPLAY"));   // no message window in a test
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -57,8 +60,7 @@ ScriptRun backUp(const QString& data, const QString& destination, QStringList mo
     script.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
-    script.start(QStringLiteral(BACKUP_SCRIPT),
-                 more << QStringLiteral("--destino") << destination << data);
+    script.start(program, arguments);
     ScriptRun run;
     if (!script.waitForFinished(60000))
         return run;
@@ -67,6 +69,77 @@ ScriptRun backUp(const QString& data, const QString& destination, QStringList mo
     run.out = QString::fromUtf8(script.readAllStandardOutput());
     run.err = QString::fromUtf8(script.readAllStandardError());
     return run;
+}
+
+ScriptRun backUp(const QString& data, const QString& destination, QStringList more = {},
+                 QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+{
+    return runToEnd(QStringLiteral(BACKUP_SCRIPT),
+                    more << QStringLiteral("--destino") << destination << data, env);
+}
+
+// A run started and left running; the test waits for it with finish().
+void startBackUp(QProcess& script, const QString& data, const QString& destination,
+                 QStringList more = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    script.setProcessEnvironment(env);
+    script.start(QStringLiteral(BACKUP_SCRIPT),
+                 more << QStringLiteral("--destino") << destination << data);
+}
+
+ScriptRun finish(QProcess& script)
+{
+    ScriptRun run;
+    if (!script.waitForFinished(60000))
+        return run;
+    run.exitCode = script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
+    run.out = QString::fromUtf8(script.readAllStandardOutput());
+    run.err = QString::fromUtf8(script.readAllStandardError());
+    return run;
+}
+
+// Waits, up to a generous bound, for a condition another process brings about.
+template <class Condition>
+bool waitFor(Condition condition, int boundMs = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > boundMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The work folders of the runs copying into (or killed while copying into) a destination.
+QStringList workFolders(const QString& destination)
+{
+    return QDir(destination).entryList({QStringLiteral(".VESTRINA-*.incompleta")},
+                                       QDir::Dirs | QDir::Hidden);
+}
+
+// Runs the backup command in a mount namespace of its own, after the shell commands `setup`
+// ("$1" is the data folder, "$2" the destination); false when this machine cannot make one.
+bool canMountPrivately()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"),
+                {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                 QStringLiteral("mount -t tmpfs none /mnt")});
+    return probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit
+        && probe.exitCode() == 0;
+}
+
+ScriptRun backUpMounted(const QString& setup, const QString& data, const QString& destination)
+{
+    return runToEnd(QStringLiteral("unshare"),
+                    {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                     setup + QStringLiteral(" && exec \"$0\" --destino \"$2\" \"$1\""),
+                     QStringLiteral(BACKUP_SCRIPT), data, destination});
 }
 
 const QString InterruptedText = QStringLiteral(
@@ -339,7 +412,8 @@ TEST(BackupScript, aClosingStationsCopyWaitsForItAndTellsAnotherStationStillOpen
 
 // Started without a terminal on a desktop: the outcome goes to a window, and the script ends at
 // once, leaving the window to whoever reads it; xmessage gets its text in Latin-1, the only
-// encoding it draws.
+// encoding it draws, and its title in the encoding of the locale it runs in (which it converts
+// for the window manager), on a desktop whose locale is UTF-8.
 TEST(BackupScript, theOutcomeWindowKeepsNobodyWaitingAndShowsTheAccents)
 {
     test_support::DataFolder data;
@@ -353,8 +427,9 @@ TEST(BackupScript, theOutcomeWindowKeepsNobodyWaitingAndShowsTheAccents)
     {
         QFile fake(tools.file(QStringLiteral("xmessage")));
         ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
-        fake.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done "
-                                  "> '%1.tmp'\nmv '%1.tmp' '%1'\nexec /bin/sleep 30\n")
+        fake.write(QStringLiteral("#!/bin/sh\n{ locale charmap; for a in \"$@\"; do printf "
+                                  "'%s\\n' \"$a\"; done; } > '%1.tmp'\nmv '%1.tmp' '%1'\n"
+                                  "exec /bin/sleep 30\n")
                        .arg(said)
                        .toUtf8());
         fake.close();
@@ -363,6 +438,9 @@ TEST(BackupScript, theOutcomeWindowKeepsNobodyWaitingAndShowsTheAccents)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VESTRINA_JANELA_TESTE"), QStringLiteral("1"));
     env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("LC_CTYPE"));
     env.insert(QStringLiteral("PATH"),
                tools.path() + QLatin1Char(':') + QFileInfo(python).absolutePath()
                    + QStringLiteral(":/usr/bin:/bin"));
@@ -389,4 +467,335 @@ TEST(BackupScript, theOutcomeWindowKeepsNobodyWaitingAndShowsTheAccents)
     EXPECT_TRUE(bytes.contains(QStringLiteral("Cópia de segurança feita em").toLatin1()))
         << bytes.toStdString();
     EXPECT_FALSE(bytes.contains(QByteArray("\xc3\xb3"))) << "UTF-8 shown as Latin-1";
+    // The title, as xmessage reads it in its locale.
+    const QList<QByteArray> lines = bytes.split('\n');
+    const qsizetype title = lines.indexOf(QByteArray("-title"));
+    ASSERT_GT(title, 0) << bytes.toStdString();
+    ASSERT_LT(title + 1, lines.size());
+    const QByteArray charmap = lines.front();
+    const QString shown = charmap == "UTF-8" ? QString::fromUtf8(lines[title + 1])
+                                             : QString::fromLatin1(lines[title + 1]);
+    EXPECT_EQ(shown, QStringLiteral("Cópia de segurança")) << charmap.toStdString();
+}
+
+// Two runs into one destination: the one that holds the destination copies, the other one ends
+// (status 2) saying so and leaves the first one's work folder alone; at closing, the station
+// that loses says the copy is being made by another station. First with the first run held at a
+// known point (waiting at closing for a station still open), then as two runs started together.
+TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
+{
+    test_support::DataFolder data;
+    test_support::DataFolder destination;
+    seedOrders(data.path(), 20);
+    const QStringList atClosing{QStringLiteral("--ao-fechar")};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString into = QDir(destination.path()).filePath(QStringLiteral("a%1").arg(round));
+        auto station = std::make_unique<platform::tables::TableSet>(data.path());
+        ASSERT_TRUE(station->table(startup::servicoTable()).open());
+        QProcess first;
+        startBackUp(first, data.path(), into, atClosing);
+        // The first run holds the destination once its work folder is there.
+        ASSERT_TRUE(waitFor([&] { return workFolders(into).size() == 1; }));
+        const QString itsFolder = workFolders(into).front();
+
+        const ScriptRun plain = backUp(data.path(), into);
+        EXPECT_EQ(plain.exitCode, 2) << plain.err.toStdString();
+        EXPECT_TRUE(plain.err.startsWith(
+            QStringLiteral("Outra cópia de segurança está sendo feita neste destino (%1)")
+                .arg(into)))
+            << plain.err.toStdString();
+        const ScriptRun closing = backUp(data.path(), into, atClosing);
+        EXPECT_EQ(closing.exitCode, 2) << closing.err.toStdString();
+        EXPECT_TRUE(closing.err.contains(
+            QStringLiteral("a cópia está sendo feita por outra estação")))
+            << closing.err.toStdString();
+        EXPECT_EQ(workFolders(into), QStringList{itsFolder});
+        EXPECT_TRUE(copies(into).isEmpty());
+
+        station.reset();   // the last station closes: the first run copies
+        const ScriptRun made = finish(first);
+        EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+        ASSERT_EQ(copies(into).size(), 1);
+        EXPECT_TRUE(workFolders(into).isEmpty());
+        std::size_t orders = 0;
+        EXPECT_TRUE(wholeOrders(QDir(into).filePath(copies(into).front()), orders));
+        EXPECT_EQ(orders, 20u);
+    }
+
+    // Started together, as two stations closing at once: each run either copies or is told
+    // another copy is being made; never an error, never a copy short of a file.
+    const QStringList original = filesOf(data.path()).filter(QRegularExpression("^(?!.*\\.lck$)"));
+    constexpr int Rounds = 8;
+    int bothMade = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        const QString into = QDir(destination.path()).filePath(QStringLiteral("b%1").arg(round));
+        QProcess one;
+        QProcess two;
+        startBackUp(one, data.path(), into, round % 2 ? atClosing : QStringList{});
+        startBackUp(two, data.path(), into, round % 2 ? atClosing : QStringList{});
+        const ScriptRun runs[] = {finish(one), finish(two)};
+        int made = 0;
+        for (const ScriptRun& run : runs) {
+            if (run.exitCode == 0) {
+                ++made;
+                continue;
+            }
+            EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QStringLiteral("Outra cópia de segurança está sendo "
+                                                        "feita"))
+                        || run.err.contains(QStringLiteral("a cópia está sendo feita por outra "
+                                                           "estação")))
+                << run.err.toStdString();
+        }
+        EXPECT_GE(made, 1);
+        bothMade += made == 2;
+        EXPECT_EQ(copies(into).size(), static_cast<qsizetype>(made));
+        EXPECT_TRUE(workFolders(into).isEmpty());
+        for (const QString& copy : copies(into))
+            EXPECT_EQ(filesOf(QDir(into).filePath(copy)), original);
+    }
+    std::printf("%d de %d pares: as duas cópias feitas, uma depois da outra\n", bothMade, Rounds);
+}
+
+// A run killed after taking the destination leaves its work folder; the next run removes it and
+// says so. Once while the run waits at closing (a known point), then in the middle of copying
+// large files.
+TEST(BackupScript, aRunKilledMidCopyIsClearedByTheNextOne)
+{
+    test_support::DataFolder data;
+    test_support::DataFolder destination;
+    seedOrders(data.path(), 5);
+    {
+        auto station = std::make_unique<platform::tables::TableSet>(data.path());
+        ASSERT_TRUE(station->table(startup::servicoTable()).open());
+        QProcess killed;
+        startBackUp(killed, data.path(), destination.path(), {QStringLiteral("--ao-fechar")});
+        ASSERT_TRUE(waitFor([&] { return workFolders(destination.path()).size() == 1; }));
+        const QString left = workFolders(destination.path()).front();
+        killed.kill();
+        killed.waitForFinished(10000);
+        station.reset();
+        const ScriptRun next = backUp(data.path(), destination.path());
+        EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+        EXPECT_TRUE(next.out.startsWith(QStringLiteral("Removida a pasta \"%1\"").arg(left)))
+            << next.out.toStdString();
+        EXPECT_TRUE(workFolders(destination.path()).isEmpty());
+        EXPECT_EQ(copies(destination.path()).size(), 1);
+    }
+
+    // Photos of several megabytes beside the tables: a kill falls in the middle of the copy.
+    for (int n = 0; n < 4; ++n) {
+        QFile photo(data.file(QStringLiteral("FOTO%1.JPG").arg(n)));
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+        ASSERT_EQ(photo.write(QByteArray(24 << 20, char('a' + n))), 24 << 20);
+    }
+    constexpr int Rounds = 4;
+    int midCopy = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        const QString into = QDir(destination.path()).filePath(QString::number(round));
+        QProcess killed;
+        startBackUp(killed, data.path(), into);
+        // Killed once its first file is in its work folder, unless it has ended by then.
+        const auto copying = [&] {
+            const QStringList work = workFolders(into);
+            return !work.isEmpty()
+                && !QDir(QDir(into).filePath(work.front())).isEmpty(QDir::Files);
+        };
+        ASSERT_TRUE(waitFor([&] { return copying() || killed.state() == QProcess::NotRunning; }));
+        if (killed.state() != QProcess::NotRunning && copying())
+            killed.kill();
+        killed.waitForFinished(30000);
+        const bool leftOne = !workFolders(into).isEmpty();
+        midCopy += leftOne;
+        const ScriptRun next = backUp(data.path(), into);
+        EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+        EXPECT_EQ(next.out.startsWith(QStringLiteral("Removida a pasta")), leftOne)
+            << next.out.toStdString();
+        EXPECT_TRUE(workFolders(into).isEmpty());
+        // A run killed before its rename made no copy; one that ended (or was killed after its
+        // rename) made one beside the next run's.
+        EXPECT_EQ(copies(into).size(), leftOne ? 1 : 2);
+        for (const QString& copy : copies(into))
+            EXPECT_EQ(QFileInfo(QDir(into).filePath(copy) + QStringLiteral("/FOTO3.JPG")).size(),
+                      24 << 20);
+    }
+    std::printf("%d de %d rodadas mortas no meio da cópia\n", midCopy, Rounds);
+}
+
+// Every copied file, its folders and the work folder are put on the disk before the work folder
+// is named as a copy, and the destination after: a stand-in for the flush notes each call.
+TEST(BackupScript, everyFileIsOnTheDiskBeforeTheCopyIsNamedAndTheNameAfter)
+{
+    test_support::DataFolder data;
+    test_support::DataFolder destination;
+    test_support::DataFolder notes;
+    seedOrders(data.path(), 2);
+    ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("FOTOS")));
+    {
+        QFile photo(data.file(QStringLiteral("FOTOS/0001.JPG")));
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+        photo.write("foto");
+    }
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    ASSERT_FALSE(python.isEmpty());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString recordFile = notes.file(QStringLiteral("registro"));
+    env.insert(QStringLiteral("VESTRINA_REGISTRO_FLUSH"), recordFile);
+    const ScriptRun done = runToEnd(python,
+                                    {QStringLiteral(FLUSH_RECORDER), QStringLiteral(BACKUP_SCRIPT),
+                                     QStringLiteral("--destino"), destination.path(), data.path()},
+                                    env);
+    ASSERT_EQ(done.exitCode, 0) << done.err.toStdString();
+    ASSERT_EQ(copies(destination.path()).size(), 1);
+    const QString copy = QDir(destination.path()).filePath(copies(destination.path()).front());
+
+    QFile record(recordFile);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QStringList calls = QString::fromUtf8(record.readAll()).split('\n', Qt::SkipEmptyParts);
+    const auto renamed = std::find_if(calls.begin(), calls.end(), [](const QString& c) {
+        return c.startsWith(QStringLiteral("rename "));
+    });
+    ASSERT_NE(renamed, calls.end()) << calls.join('\n').toStdString();
+    const QStringList renameParts = renamed->split(' ');
+    ASSERT_EQ(renameParts.size(), 3);
+    const QString work = renameParts[1];
+    EXPECT_EQ(renameParts[2], copy);
+    const QStringList before(calls.begin(), renamed);
+    const QStringList after(renamed + 1, calls.end());
+
+    // Each copied file, then its folders, the work folder last; the destination after.
+    QStringList expected;
+    QDirIterator files(copy, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        expected << QStringLiteral("flush ") + work + files.next().mid(copy.size());
+    EXPECT_EQ(expected.size(), filesOf(data.path()).filter(QRegularExpression("^(?!.*\\.lck$)")).size() + 1);
+    for (const QString& file : expected)
+        EXPECT_TRUE(before.contains(file)) << file.toStdString();
+    const qsizetype photos = before.indexOf(QStringLiteral("flush ") + work + QStringLiteral("/FOTOS"));
+    const qsizetype workFlushed = before.indexOf(QStringLiteral("flush ") + work);
+    ASSERT_GE(photos, 0) << before.join('\n').toStdString();
+    EXPECT_EQ(workFlushed, before.size() - 1) << before.join('\n').toStdString();
+    for (const QString& file : expected)
+        EXPECT_LT(before.indexOf(file), photos) << file.toStdString();
+    EXPECT_EQ(after, QStringList{QStringLiteral("flush ") + destination.path()});
+}
+
+// The paths: a destination reaching into the data folder through a link, and a link in place of
+// a table, are refused with nothing copied; a data folder on a read-only mount is copied when the
+// stations' locks show nobody writing and no write was interrupted, and the outcome says it was
+// read-only; otherwise it says why.
+TEST(BackupScript, linksAreRefusedAndAReadOnlyFolderIsCopiedWhenNobodyWrites)
+{
+    test_support::DataFolder data;
+    test_support::DataFolder elsewhere;
+    seedOrders(data.path(), 3);
+    const QStringList before = filesOf(data.path());
+
+    // A destination that is a link to a folder inside the data folder.
+    ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("ARQUIVO")));
+    const QString link = elsewhere.file(QStringLiteral("pen"));
+    ASSERT_TRUE(QFile::link(data.file(QStringLiteral("ARQUIVO")), link));
+    const ScriptRun inside = backUp(data.path(), link + QStringLiteral("/copias"));
+    EXPECT_EQ(inside.exitCode, 1);
+    EXPECT_TRUE(inside.err.contains(QStringLiteral("fica dentro da pasta de dados")))
+        << inside.err.toStdString();
+    EXPECT_TRUE(QDir(data.file(QStringLiteral("ARQUIVO"))).isEmpty());
+    ASSERT_TRUE(QDir(data.file(QStringLiteral("ARQUIVO"))).removeRecursively());
+
+    // A table that is a link to a file elsewhere.
+    {
+        QFile other(elsewhere.file(QStringLiteral("outra.db")));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("de outro lugar");
+    }
+    ASSERT_TRUE(QFile::link(elsewhere.file(QStringLiteral("outra.db")),
+                            data.file(QStringLiteral("PRECO.TPS"))));
+    const QString into = elsewhere.file(QStringLiteral("copias"));
+    const ScriptRun linked = backUp(data.path(), into);
+    EXPECT_EQ(linked.exitCode, 1);
+    EXPECT_TRUE(linked.err.startsWith(QStringLiteral(
+        "\"PRECO.TPS\" na pasta de dados é um link simbólico; por segurança ele não é copiado. "
+        "Nada foi copiado.")))
+        << linked.err.toStdString();
+    EXPECT_TRUE(copies(into).isEmpty());
+    ASSERT_TRUE(QFile::remove(data.file(QStringLiteral("PRECO.TPS"))));
+
+    if (!canMountPrivately())
+        GTEST_SKIP() << "no private mount namespace on this machine";
+    const QString readOnly = QStringLiteral(
+        "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"");
+    struct Case {
+        const char* what;
+        bool stationWriting;
+        bool interrupted;
+        int exitCode;
+        QString said;
+    };
+    const Case cases[] = {
+        {"ninguém gravando", false, false, 0,
+         QStringLiteral("A pasta de dados estava somente para leitura: as travas das estações "
+                        "foram testadas sem gravar nela.")},
+        {"uma estação gravando", true, false, 2,
+         QStringLiteral("A tabela \"SERVICO.TPS\" está aberta para gravação")},
+        {"gravação interrompida", false, true, 3, InterruptedText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString to = elsewhere.file(QString::fromLatin1(c.what));
+        auto station = std::make_unique<platform::tables::TableSet>(data.path());
+        if (c.stationWriting) {
+            ASSERT_TRUE(station->table(startup::servicoTable()).open());
+        }
+        const QString superJournal = data.file(QStringLiteral("ITENS.TPS-mj0A1B2C3D"));
+        if (c.interrupted) {
+            QFile left(superJournal);
+            ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+            left.write("ITENS.TPS-journal");
+        }
+        const ScriptRun run = backUpMounted(readOnly, data.path(), to);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE((run.exitCode ? run.err : run.out).contains(c.said))
+            << run.out.toStdString() << run.err.toStdString();
+        EXPECT_FALSE((run.out + run.err).contains(QStringLiteral("Read-only")));
+        if (c.exitCode == 0) {
+            ASSERT_EQ(copies(to).size(), 1);
+            std::size_t orders = 0;
+            EXPECT_TRUE(wholeOrders(QDir(to).filePath(copies(to).front()), orders));
+            EXPECT_EQ(orders, 3u);
+        } else {
+            EXPECT_TRUE(copies(to).isEmpty());
+        }
+        QFile::remove(superJournal);
+    }
+    EXPECT_EQ(filesOf(data.path()), before);
+}
+
+// The messages say in Portuguese what went wrong and where: a destination disk that fills up is
+// named as the destination (not the table being copied), with the cause in Portuguese.
+TEST(BackupScript, aFullDestinationIsNamedWithItsCauseInPortuguese)
+{
+    if (!canMountPrivately())
+        GTEST_SKIP() << "no private mount namespace on this machine";
+    test_support::DataFolder data;
+    test_support::DataFolder destination;
+    seedOrders(data.path(), 2);
+    {
+        QFile photo(data.file(QStringLiteral("FOTO.JPG")));
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+        ASSERT_EQ(photo.write(QByteArray(4 << 20, 'x')), 4 << 20);
+    }
+    // A pen drive of 2 MB.
+    const ScriptRun full = backUpMounted(
+        QStringLiteral("mount -t tmpfs -o size=2m none \"$2\""), data.path(), destination.path());
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_TRUE(full.err.startsWith(
+        QStringLiteral("Não foi possível gravar a cópia no destino \"%1\": não há mais espaço "
+                       "livre no disco. Nada foi copiado.")
+            .arg(destination.path())))
+        << full.err.toStdString();
+    EXPECT_FALSE(full.err.contains(QStringLiteral("FOTO.JPG"))) << full.err.toStdString();
+    EXPECT_FALSE(full.err.contains(QStringLiteral("No space"))) << full.err.toStdString();
 }

@@ -130,7 +130,7 @@ int main(int argc, char** argv)
                 r.procedure = QString::fromLatin1(printing::TextNoteProcedure);
             } else {
                 r.procedure = QString::fromLatin1(printing::WashableTagProcedure);
-                r.labelPrinter = QStringLiteral("Zebra do balcão");
+                r.labelPrinter = QStringLiteral("Etiquetadora do balcão");
             }
             (void)printing::printOrder(context, &f.area, r);
         });

@@ -321,7 +321,7 @@ private slots:
         auto& sink = f.program.sink;
         const auto tag = [] {
             auto r = request(WashableTagProcedure);
-            r.labelPrinter = QStringLiteral("Zebra do balcão");
+            r.labelPrinter = QStringLiteral("Etiquetadora do balcão");
             return r;
         }();
         sink.answers = {startup::MessageButton::Tentar, startup::MessageButton::Nao};
@@ -330,7 +330,7 @@ private slots:
         for (const auto& m : sink.shown) {
             QCOMPARE(m.caption, QStringLiteral("Etiqueta Lavável"));
             QVERIFY(m.text.startsWith(QStringLiteral("Nenhuma impressora está instalada neste "
-                                                     "computador: a impressora \"Zebra do balcão\" "
+                                                     "computador: a impressora \"Etiquetadora do balcão\" "
                                                      "indicada na configuração não está "
                                                      "acessível.")));
             QVERIFY(m.text.contains(QStringLiteral("salvar em um arquivo PDF")));
