@@ -47,32 +47,43 @@ struct ScriptRun {
     qint64 elapsedMs = 0;
 };
 
-// Runs `program` (the backup command, or something that runs it) to its end, without a desktop
-// unless the test asks for one.
-ScriptRun runToEnd(const QString& program, const QStringList& arguments,
-                   QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+// The environment of a run: no message window in a test unless the test asks for one.
+QProcessEnvironment runEnvironment(QProcessEnvironment env)
 {
-    QProcess script;
     if (!env.contains(QStringLiteral("VESTRINA_JANELA_TESTE"))) {
-        env.remove(QStringLiteral("DISPLAY"));   // no message window in a test
+        env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     }
-    script.setProcessEnvironment(env);
-    QElapsedTimer clock;
-    clock.start();
-    script.start(program, arguments);
+    return env;
+}
+
+// Waits for a started run to end, and what it said.
+ScriptRun finish(QProcess& script, const QElapsedTimer& clock = QElapsedTimer())
+{
     ScriptRun run;
     if (!script.waitForFinished(60000))
         return run;
-    run.elapsedMs = clock.elapsed();
+    run.elapsedMs = clock.isValid() ? clock.elapsed() : 0;
     run.exitCode = script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
     run.out = QString::fromUtf8(script.readAllStandardOutput());
     run.err = QString::fromUtf8(script.readAllStandardError());
     return run;
 }
 
+// Runs `program` (the backup command, or something that runs it) to its end.
+ScriptRun runToEnd(const QString& program, const QStringList& arguments,
+                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess script;
+    script.setProcessEnvironment(runEnvironment(env));
+    QElapsedTimer clock;
+    clock.start();
+    script.start(program, arguments);
+    return finish(script, clock);
+}
+
 ScriptRun backUp(const QString& data, const QString& destination, QStringList more = {},
-                 QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
+                 const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     return runToEnd(QStringLiteral(BACKUP_SCRIPT),
                     more << QStringLiteral("--destino") << destination << data, env);
@@ -82,23 +93,9 @@ ScriptRun backUp(const QString& data, const QString& destination, QStringList mo
 void startBackUp(QProcess& script, const QString& data, const QString& destination,
                  QStringList more = {})
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    script.setProcessEnvironment(env);
+    script.setProcessEnvironment(runEnvironment(QProcessEnvironment::systemEnvironment()));
     script.start(QStringLiteral(BACKUP_SCRIPT),
                  more << QStringLiteral("--destino") << destination << data);
-}
-
-ScriptRun finish(QProcess& script)
-{
-    ScriptRun run;
-    if (!script.waitForFinished(60000))
-        return run;
-    run.exitCode = script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
-    run.out = QString::fromUtf8(script.readAllStandardOutput());
-    run.err = QString::fromUtf8(script.readAllStandardError());
-    return run;
 }
 
 // Waits, up to a generous bound, for a condition another process brings about.
