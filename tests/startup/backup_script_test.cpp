@@ -521,7 +521,13 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
     }
 
     // Started together, as two stations closing at once: each run either copies or is told
-    // another copy is being made; never an error, never a copy short of a file.
+    // another copy is being made; never an error, never a copy short of a file. Photos beside
+    // the tables make each copy long enough for the second run to start during it.
+    for (int n = 0; n < 3; ++n) {
+        QFile photo(data.file(QStringLiteral("FOTO%1.JPG").arg(n)));
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+        ASSERT_EQ(photo.write(QByteArray(32 << 20, char('a' + n))), 32 << 20);
+    }
     const QStringList original = filesOf(data.path()).filter(QRegularExpression("^(?!.*\\.lck$)"));
     constexpr int Rounds = 8;
     int bothMade = 0;
