@@ -191,6 +191,7 @@ void GiveBackTest::theMoneyGivenBackIsTodaysWithdrawalInEveryReport()
         shop.order(1, 160)
             .with([](startup::ServicoRecord& o) {
                 o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
+                o.telefone = QStringLiteral("5551234");
             })
             .client(7, QStringLiteral("Maria da Silva"))
             .entered(yesterday)
@@ -251,7 +252,7 @@ void GiveBackTest::theMoneyGivenBackIsTodaysWithdrawalInEveryReport()
                  QStringLiteral("GRUPODATA: PAG:DATAPAGAMENTO=") + shownDay(today),
                  QStringLiteral("DETALHE: PAG:NUMEROSERVICO=160; CLI:NOME=Maria da Silva; ")
                      + blankBank + QStringLiteral("; PAG:VALORPARCELA=-15,00"),
-                 QStringLiteral("DETALHE: PAG:NUMEROSERVICO=90000001; CLI:NOME=; ") + blankBank
+                 QStringLiteral("DETALHE: PAG:NUMEROSERVICO=90.000.001; CLI:NOME=; ") + blankBank
                      + QStringLiteral("; PAG:VALORPARCELA=-10,00"),
                  QStringLiteral("TOTALDATA: ROTULO=Total Data>; TOTAL=-25,00"),
                  QStringLiteral("TOTALFORMA: ROTULO=Total Forma de Pgto.>; TOTAL=-25,00"),
@@ -262,7 +263,7 @@ void GiveBackTest::theMoneyGivenBackIsTodaysWithdrawalInEveryReport()
     QCOMPARE(withdrawals(app, yesterday, yesterday), QStringList{});
     const QStringList todays = withdrawals(app, today, today);
     QCOMPARE(todays.filter(QStringLiteral("ITENS")),
-             (QStringList{QStringLiteral("ITENS: PAG:NUMEROSERVICO=160; PAG:VALORPARCELA=-15,00"),
+             (QStringList{QStringLiteral("ITENS: PAG:NUMEROSERVICO=00000160; PAG:VALORPARCELA=-15,00"),
                           QStringLiteral("ITENS: PAG:NUMEROSERVICO=90000001; "
                                          "PAG:VALORPARCELA=-10,00")}));
     QCOMPARE(todays.filter(QStringLiteral("TOTALENTREGADOR")),
@@ -272,11 +273,10 @@ void GiveBackTest::theMoneyGivenBackIsTodaysWithdrawalInEveryReport()
     QCOMPARE(cashBook(app, yesterday, today),
              QStringList{shownDay(yesterday) + QStringLiteral(" 000000000004000 000000160")});
 
-    // The order grids: open before, among the paid ones now, at what it was worth.
-    QCOMPARE(gridsBefore.size(), 2);
-    QCOMPARE(gridsBefore[0], QStringLiteral("GradeNotasPagasCT: nothing"));
-    QVERIFY2(gridsBefore[1].startsWith(QStringLiteral("GradeNotasEmAbertoCT: Maria da Silva:")),
-             qPrintable(gridsBefore[1]));
+    // The order grids: paid above its total, the order was in neither (it owed nothing and
+    // was not paid exactly); now among the paid ones, at what it was worth.
+    QCOMPARE(gridsBefore, (QStringList{QStringLiteral("GradeNotasPagasCT: nothing"),
+                                       QStringLiteral("GradeNotasEmAbertoCT: nothing")}));
     const QStringList gridsAfter = orderGrids(app, yesterday, today);
     QVERIFY2(gridsAfter[0].startsWith(QStringLiteral("GradeNotasPagasCT: Maria da Silva:"))
                  && gridsAfter[0].contains(QStringLiteral("| 25,00/1,00")),
