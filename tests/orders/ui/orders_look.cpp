@@ -159,6 +159,10 @@ int main(int argc, char** argv)
                 QTest::keyClick(form->entry(QStringLiteral("SER:NossoNumero")), Qt::Key_F11);
             });
     } else if (which == QLatin1String("devolucao")) {
+        app.services.printOrder = [](shell::ProcedureContext&, QWidget*,
+                                     const shell::OrderPrintRequest&) {
+            return shell::OrderPrintResult{};   // nothing prints here: only what is asked shows
+        };
         window = std::make_unique<shell::NeatMessageSink>(app, &f.area);
         app.messages = window.get();
         orders::orderFormState(app).handOverMode = true;
