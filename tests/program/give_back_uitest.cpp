@@ -221,10 +221,8 @@ void GiveBackTest::theMoneyGivenBackIsTodaysWithdrawalInEveryReport()
     QTableView* list = browse->listWidget();
     QTRY_COMPARE(list->model()->rowCount(), 1);
     list->setFocus();
-    press(Qt::Key_F9);
-    CadastraServico* form = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (form = test_support::openWindow<CadastraServico>()); }));
-    QVERIFY(test_support::postedCallsRan());
+    CadastraServico* form = order_form_test::formOpenedBy(Qt::Key_F9);
+    QVERIFY(form);
     f.program.sink.answers = {startup::MessageButton::Sim, startup::MessageButton::Sim};
     const QPointer<CadastraServico> leaving = form;
     press(Qt::Key_F11);

@@ -1517,10 +1517,8 @@ void OrderFormTest::aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack()
     QTRY_COMPARE(list->model()->rowCount(), 1);
     QCOMPARE(browse->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("20,90"));
     list->setFocus();
-    press(Qt::Key_F4);
-    CadastraServico* form = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (form = test_support::openWindow<CadastraServico>()); }));
-    QVERIFY(test_support::postedCallsRan());
+    CadastraServico* form = order_form_test::formOpenedBy(Qt::Key_F4);
+    QVERIFY(form);
     QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("20,90"));
 
     // The shirt of 25,00, the second garment, deleted with F6 and its question answered.
@@ -1553,9 +1551,8 @@ void OrderFormTest::aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack()
 
     // At the hand-over nothing is owed: the new payment starts at 0,00.
     list->setFocus();
-    press(Qt::Key_F9);
-    QVERIFY(QTest::qWaitFor([&] { return (form = test_support::openWindow<CadastraServico>()); }));
-    QVERIFY(test_support::postedCallsRan());
+    form = order_form_test::formOpenedBy(Qt::Key_F9);
+    QVERIFY(form);
     QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("-4,10"));
     CadastraItensPagamento* pay = nullptr;
     startCashPaymentByKeys(form, pay);
@@ -1744,10 +1741,8 @@ void OrderFormTest::anOverPaidOrderGivesTheDifferenceBackAtItsHandOver()
     QTableView* list = browse->listWidget();
     QTRY_COMPARE(list->model()->rowCount(), 1);
     list->setFocus();
-    press(Qt::Key_F4);
-    CadastraServico* form = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (form = test_support::openWindow<CadastraServico>()); }));
-    QVERIFY(test_support::postedCallsRan());
+    CadastraServico* form = order_form_test::formOpenedBy(Qt::Key_F4);
+    QVERIFY(form);
     QTest::mouseClick(form->garments().view().viewport(), Qt::LeftButton);
     press(Qt::Key_End);
     QCOMPARE(form->garments().view().currentIndex().row(), 1);
@@ -1770,9 +1765,8 @@ void OrderFormTest::anOverPaidOrderGivesTheDifferenceBackAtItsHandOver()
     QVERIFY(test_support::postedCallsRan());
     QTRY_COMPARE(browse->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("-15,00"));
     list->setFocus();
-    press(Qt::Key_F9);
-    QVERIFY(QTest::qWaitFor([&] { return (form = test_support::openWindow<CadastraServico>()); }));
-    QVERIFY(test_support::postedCallsRan());
+    form = order_form_test::formOpenedBy(Qt::Key_F9);
+    QVERIFY(form);
     QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("-15,00"));
     const std::size_t shown = f.texts().size();
     f.program.sink.answers = {startup::MessageButton::Sim, startup::MessageButton::Sim};
