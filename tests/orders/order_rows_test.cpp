@@ -161,7 +161,7 @@ TEST_F(OrderRows, everyGarmentOrPaymentWriteStoresTheOrdersTotals)
 
 // What a hand-over gives back of an over-paid order is a withdrawal of the order on the day of
 // the hand-over: the order's payments then come to its total; the deposit of a closed day stays
-// as it was, and on a closed day nothing is given back.
+// as it was, and on a closed day nothing is given back; reversing the hand-over takes it back.
 TEST_F(OrderRows, anOverPaymentGivenBackIsAWithdrawalOfTheOrder)
 {
     struct Case {
@@ -206,6 +206,20 @@ TEST_F(OrderRows, anOverPaymentGivenBackIsAWithdrawalOfTheOrder)
     EXPECT_EQ(refused.refusal, closedText("30/04/2020"));
     EXPECT_EQ(rows(startup::pagamentoTable()).size(), 2u);
     EXPECT_EQ(totals(51), (std::vector<QString>{"25.00", "25.00", "0.00"}));
+
+    // Reversing the hand-over takes back what it gave back: the order is over-paid again.
+    auto& servico = context->useTable(startup::servicoTable());
+    servico.rec = stored(51);
+    ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06")));
+    servico.rec.baixaServico = 1;
+    servico.rec.dataEntrega = DayNumber{80111};
+    ASSERT_TRUE(servico.put());
+    context->releaseTable(servico);
+    const auto reversed = orders::reverseOrder(data(), 1, 51);
+    EXPECT_EQ(reversed.outcome, orders::ReversalOutcome::Reversed);
+    EXPECT_EQ(reversed.paymentsRemoved, 1);
+    EXPECT_EQ(totals(51), (std::vector<QString>{"25.00", "40.00", "-15.00"}));
+    EXPECT_EQ(rows(startup::pagamentoTable()).size(), 1u);
 }
 
 // The order form holds the order, watched, with an edit not yet saved: a garment written
