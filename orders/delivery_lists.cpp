@@ -718,9 +718,9 @@ private:
         for (const char* f : {"CODIGOENTREGADOR", "FORMAPAGAMENTO", "DATAPAGAMENTO",
                               "NUMEROSERVICO"})
             s.order.push_back({QString::fromLatin1(f), false, false});
+        // Every deliverer's: besides the till's withdrawals (deliverer 1), the money handed
+        // back at a hand-over is a withdrawal under its order's deliverer.
         s.conditions = rangeDays(r, "DATAPAGAMENTO");
-        s.conditions.push_back({QStringLiteral("CODIGOENTREGADOR"), CompareOp::Equal,
-                                std::int64_t{WithdrawalDeliverer}});
         s.conditions.push_back(
             {QStringLiteral("FORMAPAGAMENTO"), CompareOp::Equal, withdrawalForm()});
         return s;

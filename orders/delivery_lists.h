@@ -32,8 +32,9 @@ shell::reporting::ReportRangeSetup itensNaoEntreguesDataRange();
 std::unique_ptr<shell::reporting::ReportJob> makeItensNaoEntreguesData(
     shell::ProcedureContext& context);
 
-// RelatorioDeSangria: the withdrawals of deliverer 1 dated Data1..Data2, by date, with totals
-// per date and for the deliverer.
+// RelatorioDeSangria: the withdrawals dated Data1..Data2 (the till's, under deliverer 1, and
+// the money handed back at hand-overs, under the order's deliverer), by deliverer and date,
+// with totals per date and per deliverer.
 shell::reporting::ReportProcedureSettings relatorioDeSangriaSettings();
 shell::reporting::ReportRangeSetup relatorioDeSangriaRange();
 std::unique_ptr<shell::reporting::ReportJob> makeRelatorioDeSangria(shell::ProcedureContext& context);

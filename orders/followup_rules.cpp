@@ -153,8 +153,10 @@ ReversalResult reverseOrder(startup::DataContext& data, std::int32_t deliverer,
     // A cancelled order reopened is no longer cancelled: its cancellation's remark goes.
     if (startup::hasCancelRemark(servico.rec))
         servico.rec.obs.clear();
+    const bool wasSettled = servico.rec.baixaServico != 0;
     servico.rec.baixaServico = 0;
-    servico.rec.estorno = QStringLiteral("E");
+    if (wasSettled)
+        servico.rec.estorno = QStringLiteral("E");
     servico.rec.dataEntrega = {};
     servico.rec.usuarioEntrega.clear();
     servico.rec.usuarioPagamento.clear();
@@ -168,6 +170,7 @@ ReversalResult reverseOrder(startup::DataContext& data, std::int32_t deliverer,
         return failed(ReversalOutcome::Failed, s, OrderLabel);
     ReversalResult done{ReversalOutcome::Reversed, {}, {}};
     done.paymentsRemoved = static_cast<int>(taken.size());
+    done.wasSettled = wasSettled;
     return done;
 }
 
@@ -259,6 +262,20 @@ bool isWithdrawal(const startup::PagamentoRecord& payment)
     while (form.endsWith(QLatin1Char(' ')))
         form.chop(1);
     return form == withdrawalForm();
+}
+
+bool isGiveBack(const startup::PagamentoRecord& payment)
+{
+    return isWithdrawal(payment) && isHandOverPayment(payment);
+}
+
+QString giveBackEditRefusal(const startup::PagamentoRecord& payment)
+{
+    return QStringLiteral("Esta sangria é o valor devolvido ao cliente na entrega da nota %1 e "
+                          "não pode ser alterada nem excluída aqui.\n"
+                          "Para desfazê-la, estorne a entrega da nota (C-Estorna Nota de "
+                          "Serviço).")
+        .arg(payment.numeroServico.raw());
 }
 
 std::int64_t nextWithdrawalNumber(std::int64_t counter)

@@ -39,11 +39,14 @@ struct ReversalResult {
     QString table{};                     // the table it concerns: "SERVIÇO" or "PAGAMENTO"
     QString refusal{};                   // ClosedDate: the message naming the closed day
     int paymentsRemoved = 0;             // Reversed: the payments taken at the hand-over
+    // Reversed: the order had been settled. An order stored open with a hand-over date (F11 at
+    // a hand-over that did not settle it) only loses that date: it is not marked "E".
+    bool wasSettled = true;
 };
 
 // Undoes the hand-over of the order (`deliverer`, `number`) as a whole: the order is open again
-// (SER:BAIXASERVICO 0, SER:ESTORNO "E") without its hand-over date and the operators who
-// delivered and took the payment; the payments taken at the hand-over (marked so when they
+// (SER:BAIXASERVICO 0, SER:ESTORNO "E" when it had been settled) without its hand-over date and
+// the operators who delivered and took the payment; the payments taken at the hand-over (marked so when they
 // were entered) are deleted, the others keep their dates; the order's stored totals are summed
 // again. A settled order and one stored with a hand-over date are reversed; an order that
 // is open without one is refused, as is a hand-over, or a payment taken at it, on a closed
@@ -93,6 +96,12 @@ inline constexpr std::int64_t WithdrawalBase = 90000000;
 // A row is a withdrawal when its payment form is "SANGRIA" exactly (case counts, trailing
 // blanks do not), whatever its deliverer.
 bool isWithdrawal(const startup::PagamentoRecord& payment);
+// A give-back: the withdrawal under an order that handed its over-payment back to the client at
+// the hand-over (marked as taken at the hand-over; an ordinary withdrawal has no mark).
+bool isGiveBack(const startup::PagamentoRecord& payment);
+// Why the withdrawal form neither changes nor deletes a give-back (the order's totals stand on
+// it): only reversing the order's hand-over takes it away.
+QString giveBackEditRefusal(const startup::PagamentoRecord& payment);
 // The number after the counter USU:NUMSANGRIA (the base standing for 0).
 std::int64_t nextWithdrawalNumber(std::int64_t counter);
 // A withdrawal is stored negative: an amount above zero becomes its negative, others stay.

@@ -3,6 +3,8 @@
 #include "orders/order_rows.h"
 
 #include "orders/closed_dates.h"
+#include "orders/followup_rules.h"
+#include "orders/payment_rules.h"
 #include "orders/order_rows_internal.h"
 
 #include "startup/tables/fechamento.h"
@@ -213,6 +215,20 @@ RowWriteResult changeOrderRow(startup::DataContext& data, OrderRowKind kind)
 RowWriteResult deleteOrderRow(startup::DataContext& data, OrderRowKind kind)
 {
     return dispatch(data, kind, Op::Delete);
+}
+
+RowWriteResult recordGiveBack(startup::DataContext& data, const startup::ServicoRecord& order,
+                              Money amount, platform::DayNumber today)
+{
+    auto& pagamento = data.tables().table(startup::pagamentoTable());
+    pagamento.rec = {};
+    pagamento.rec.codigoEntregador = order.codigoEntregador;
+    pagamento.rec.numeroServico = order.numeroServico;
+    pagamento.rec.formaPagamento = withdrawalForm();
+    pagamento.rec.dataPagamento = today;
+    pagamento.rec.valorParcela = withdrawalAmount(amount);
+    pagamento.rec.sinal = handOverMark();
+    return addOrderRow(data, OrderRowKind::Payment);
 }
 
 bool setStoredTotals(startup::ServicoRecord& order, const OrderTotals& totals)

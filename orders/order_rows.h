@@ -55,6 +55,14 @@ RowWriteResult addOrderRow(startup::DataContext& data, OrderRowKind kind);
 RowWriteResult changeOrderRow(startup::DataContext& data, OrderRowKind kind);
 RowWriteResult deleteOrderRow(startup::DataContext& data, OrderRowKind kind);
 
+// The over-payment of `order` handed back to the client at its hand-over on `today`: a
+// withdrawal ("SANGRIA", `amount` stored negative) under the order's own key, so the order's
+// payments then come to its total, marked as taken at the hand-over (reversing the hand-over
+// takes it away again). Written as addOrderRow writes a payment, through the context's
+// PAGAMENTO buffer: with the order's totals, and refused when `today` is closed.
+RowWriteResult recordGiveBack(startup::DataContext& data, const startup::ServicoRecord& order,
+                              Money amount, platform::DayNumber today);
+
 // The stored totals of an order: SER:VALORSERVICO, SER:VALORPAGO and SER:VALORDEVE (what is
 // still owed, the total less what was paid). False when the amount owed does not fit (it is
 // then left 0).

@@ -140,6 +140,23 @@ Money amountStillDue(Money total, Money paid)
     return owed.raw() > 0 ? owed : Money{};
 }
 
+Money amountToGiveBack(Money total, Money paid)
+{
+    const Money owed = amountOwed(total, paid);
+    return owed.raw() < 0 ? Money::fromRaw(-owed.raw()).value_or(Money{}) : Money{};
+}
+
+QString giveBackQuestion(Money total, Money paid)
+{
+    const auto shown = [](Money m) {
+        return platform::Picture::compile(u"@n-14.`2")->formatNumber(m.raw(), 2).trimmed();
+    };
+    return QStringLiteral("O valor pago (%1) é maior que o total da nota (%2).\n"
+                          "Os %3 de diferença foram devolvidos ao cliente?\n\n"
+                          "Sim: a devolução fica registrada hoje como sangria desta nota.")
+        .arg(shown(paid), shown(total), shown(amountToGiveBack(total, paid)));
+}
+
 QString overPaymentWarning(const OrderTotals& before, const OrderTotals& now)
 {
     const std::int64_t over = now.paid.raw() - now.items.raw();

@@ -58,6 +58,14 @@ Money amountOwed(Money total, Money paid);
 // What a payment of the order's rest starts at: what is still owed, never below 0.
 Money amountStillDue(Money total, Money paid);
 
+// What a hand-over gives back to the client: what was paid above the order's total, or 0 while
+// the payments do not pass it.
+Money amountToGiveBack(Money total, Money paid);
+
+// Asked at a hand-over whose payments pass the order's total: whether the difference was given
+// back to the client (answered "Sim", it is stored as a withdrawal of the order, today).
+QString giveBackQuestion(Money total, Money paid);
+
 // Said when garments taken off an order (deleted, or made cheaper) leave what was paid above
 // its total: the paid total, the total and what is to be given back or reversed. Empty while
 // the payments do not pass the total, or do not pass it by more than before.

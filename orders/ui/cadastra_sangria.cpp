@@ -127,11 +127,19 @@ void CadastraSangria::recordShown()
     }
 }
 
-// A withdrawal dated on a closed day stays as it is.
+// A withdrawal dated on a closed day stays as it is; so does the money an order's hand-over gave
+// back, which the order's totals count.
 bool CadastraSangria::beforeOpen()
 {
     m_storedDate = request() == shell::Request::Insert ? platform::DayNumber{}
                                                        : pagamentoOf(context()).rec.dataPagamento;
+    const auto& row = pagamentoOf(context()).rec;
+    if ((request() == shell::Request::Change || request() == shell::Request::Delete)
+        && isGiveBack(row)) {
+        app().messages->show({giveBackEditRefusal(row), QStringLiteral("Aviso"),
+                              MessageIcon::Stop, {MessageButton::Ok}, MessageButton::Ok});
+        return false;
+    }
     if (request() != shell::Request::Delete)
         return true;
     const ClosedDateVerdict v = paymentVerdict(context().data(), m_storedDate, {});

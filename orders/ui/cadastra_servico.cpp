@@ -14,6 +14,7 @@
 #include "orders/order_form_state.h"
 #include "orders/order_numbering.h"
 #include "orders/order_printing.h"
+#include "orders/order_rows.h"
 #include "orders/order_totals.h"
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/order_rows_pane.h"
@@ -258,7 +259,7 @@ void CadastraServico::buildControls()
         context().data(), pagamento, *m_ui->List_2,
         std::vector<RowsColumn>{{"FORMAPAGAMENTO", QStringLiteral("Forma Pgto:"), u"@s10",
                                  0xFF8080},
-                                {"VALORPARCELA", QStringLiteral("Valor:"), u"@N10.`2", -1,
+                                {"VALORPARCELA", QStringLiteral("Valor:"), u"@N-10.`2", -1,
                                  Qt::AlignRight | Qt::AlignVCenter},
                                 {"NRBANCO", QStringLiteral("Banco:")},
                                 {"NRAGENCIA", QStringLiteral("Agencia:")},
@@ -1088,7 +1089,38 @@ void CadastraServico::pressFinish()
     state.finishRequested = true;
     if (!(frame().rights() & FinishRight) || request() == Request::View)
         return;
+    if (!offerGiveBack())
+        return;
     save(0, true);
+}
+
+// Paid above the order's total at the hand-over: the clerk says whether the difference went back
+// to the client. "Sim" stores it as today's withdrawal of this order, so that its payments come
+// to its total and the hand-over question can settle it; "Não" stores nothing. False when it
+// could not be stored (told): F11 then stops there.
+bool CadastraServico::offerGiveBack()
+{
+    const auto& state = orderFormState(app());
+    const Money back = amountToGiveBack(state.totalItems, state.totalPaid);
+    if (!state.handOverMode || back.isZero()
+        || !ask(giveBackQuestion(state.totalItems, state.totalPaid), MessageIcon::Question))
+        return true;
+    const RowWriteResult r = recordGiveBack(context().data(), rec(), back, platform::today());
+    switch (r.outcome) {
+    case RowWriteOutcome::Written:
+        if (r.orderReread)
+            startup::ShowStockMessageOnly(context().data(), 38);
+        return reloadLists();
+    case RowWriteOutcome::ClosedDate:
+        showStop(r.refusal);
+        return false;
+    case RowWriteOutcome::Changed:
+    case RowWriteOutcome::Failed:
+        break;
+    }
+    startup::SaveFileError(context().data(), r.status);
+    startup::ShowStockMessageFor(context().data(), 14, r.table);
+    return false;
 }
 
 void CadastraServico::pressSecondCopy()

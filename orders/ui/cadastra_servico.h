@@ -121,6 +121,7 @@ private:
     bool abandonNewOrder();
     void runRows(OrderRowsPane& pane, shell::Request request, bool payments);
     void warnOverPayment(const OrderTotals& before);
+    bool offerGiveBack();
     // Calls a procedure of another part by name in this context and continues with its
     // response; a procedure the program lacks is told (stock message 6) and answers 2.
     void callNamed(const char* name, shell::Request request, Continuation onFinished);

@@ -134,7 +134,12 @@ void EstornaNota::reverse()
     const ReversalResult result = reverseOrder(context().data(), range.numero1, *number);
     switch (result.outcome) {
     case ReversalOutcome::Reversed:
-        tell(QStringLiteral("Nota Liberada"), MessageIcon::Information);
+        // An order never settled (F11 at a hand-over stored only its delivery date) is not
+        // reversed: it only loses that date.
+        tell(result.wasSettled ? QStringLiteral("Nota Liberada")
+                               : QStringLiteral("A nota não estava baixada: apenas a data de "
+                                                "entrega foi apagada."),
+             MessageIcon::Information);
         if (result.paymentsRemoved > 0)
             tell(QStringLiteral("Pagamento Liberado"), MessageIcon::Information);
         finish(Response::Completed);

@@ -272,15 +272,17 @@ TEST_F(Lists, unpaidOrdersByDateWithWhatEachStillOwes)
     EXPECT_EQ(got, expected);
 }
 
-// Deliverer 1's withdrawals of the period by date and number, totals per date and for the
-// deliverer; payments of orders, another case of the form and other deliverers stay out.
+// The withdrawals of the period by deliverer, date and number, totals per date and per
+// deliverer: the till's under deliverer 1, and the money a hand-over gave back under its
+// order's deliverer (2 here); payments of orders and another case of the form stay out.
 TEST_F(Lists, withdrawalReportByDateWithTotals)
 {
+    auto givenBack = payment(2, 100, "-15", 80101, "SANGRIA");
+    givenBack.sinal = QStringLiteral("E");
     add(startup::pagamentoTable(),
         {payment(1, 90000002, "-20", 80101, "SANGRIA"),
          payment(1, 90000001, "-50", 80101, "SANGRIA"),
-         payment(1, 90000003, "-5,50", 80102, "SANGRIA"),
-         payment(2, 90000004, "-100", 80101, "SANGRIA"),
+         payment(1, 90000003, "-5,50", 80102, "SANGRIA"), givenBack,
          payment(1, 90000005, "-7", 80101, "Sangria"),
          payment(1, 100, "30", 80101), payment(1, 90000006, "-1", 80200, "SANGRIA")});
     range(0, 0, 80100, 80110);
@@ -293,7 +295,12 @@ TEST_F(Lists, withdrawalReportByDateWithTotals)
         "GRUPODATA: " + day(80102) + " | SANGRIA",
         "ITENS: 90000003 | -5,50",
         "TOTALDATA: -5,50",
-        "TOTALENTREGADOR: -75,50"};
+        "TOTALENTREGADOR: -75,50",
+        "GRUPOENTREGADOR: 000002 | Bruno Lima",
+        "GRUPODATA: " + day(80101) + " | SANGRIA",
+        "ITENS: 00000100 | -15,00",
+        "TOTALDATA: -15,00",
+        "TOTALENTREGADOR: -15,00"};
     const QStringList got = run(*orders::makeRelatorioDeSangria(*context));
     EXPECT_EQ(got, expected);
 

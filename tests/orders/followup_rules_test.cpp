@@ -24,7 +24,7 @@ using platform::tables::Operation;
 
 // Order 1/100 of 58,00 handed over on 80003: 30,00 deposit on 80001, 10,00 on 80002, 18,00
 // taken at the hand-over; 1/101 settled without payments; 2/100 another deliverer's order of that number;
-// 1/102 open, never handed over.
+// 1/102 open, never handed over; 1/103 open with the day of a hand-over that settled nothing.
 struct Reversal : FollowUp {
     void SetUp() override
     {
@@ -35,8 +35,10 @@ struct Reversal : FollowUp {
         handedOver.valorPago = money("58");
         auto noPayments = order(1, 101, 1);
         noPayments.dataEntrega = DayNumber{80003};
+        auto dayOnly = order(1, 103, 0);
+        dayOnly.dataEntrega = DayNumber{80003};
         add(startup::servicoTable(), {handedOver, noPayments, order(2, 100, 1),
-                                      order(1, 102, 0)});
+                                      order(1, 102, 0), dayOnly});
         add(startup::itensTable(), {garment(1, 100, "TERNO", "1", "58")});
         auto deposit = payment(1, 100, "30", 80001);
         deposit.sinal = QStringLiteral("S");
@@ -107,6 +109,20 @@ TEST_F(Reversal, aCancelledOrderReopenedLosesItsCancellation)
     EXPECT_EQ(reopened.baixaServico, 0);
     EXPECT_TRUE(reopened.obs.trimmed().isEmpty());
     EXPECT_FALSE(startup::isCancelledOrder(reopened));
+}
+
+// An order a hand-over left open only loses the day of that hand-over: it was never settled, so
+// it is not marked as reversed; a settled one is.
+TEST_F(Reversal, anOrderNeverSettledOnlyLosesItsHandOverDay)
+{
+    const auto dayOnly = orders::reverseOrder(data(), 1, 103);
+    EXPECT_EQ(dayOnly.outcome, ReversalOutcome::Reversed);
+    EXPECT_FALSE(dayOnly.wasSettled);
+    const auto o = stored(1, 103);
+    EXPECT_EQ(o.baixaServico, 0);
+    EXPECT_TRUE(o.dataEntrega.isNull());
+    EXPECT_TRUE(o.estorno.trimmed().isEmpty());
+    EXPECT_TRUE(orders::reverseOrder(data(), 1, 100).wasSettled);
 }
 
 TEST_F(Reversal, aMissingOrOpenOrderWritesNothing)

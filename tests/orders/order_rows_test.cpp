@@ -159,6 +159,69 @@ TEST_F(OrderRows, everyGarmentOrPaymentWriteStoresTheOrdersTotals)
         EXPECT_EQ(context->tables().useCounter(*t), 0);
 }
 
+// What a hand-over gives back of an over-paid order is a withdrawal of the order on the day of
+// the hand-over: the order's payments then come to its total; the deposit of a closed day stays
+// as it was, and on a closed day nothing is given back; reversing the hand-over takes it back.
+TEST_F(OrderRows, anOverPaymentGivenBackIsAWithdrawalOfTheOrder)
+{
+    struct Case {
+        const char* total;
+        const char* paid;
+        const char* back;
+    };
+    for (const Case& c : {Case{"25", "40", "15"}, Case{"25", "25", "0"}, Case{"25", "10", "0"},
+                          Case{"0", "0,01", "0,01"}})
+        EXPECT_EQ(orders::amountToGiveBack(money(c.total), money(c.paid)), money(c.back))
+            << c.total << " " << c.paid;
+    EXPECT_EQ(orders::giveBackQuestion(money("25"), money("40")),
+              QStringLiteral("O valor pago (40,00) é maior que o total da nota (25,00).\n"
+                             "Os 15,00 de diferença foram devolvidos ao cliente?\n\n"
+                             "Sim: a devolução fica registrada hoje como sangria desta nota."));
+
+    ASSERT_EQ(addGarment(51, "25").outcome, RowWriteOutcome::Written);
+    ASSERT_EQ(addPayment(51, "40", 80100).outcome, RowWriteOutcome::Written);
+    ASSERT_EQ(orders::closeDate(data(), DayNumber{80100}).outcome, orders::ClosingOutcome::Closed);
+    ASSERT_EQ(totals(51), (std::vector<QString>{"25.00", "40.00", "-15.00"}));
+    const auto r = orders::recordGiveBack(data(), stored(51), money("15"), DayNumber{80111});
+    EXPECT_EQ(r.outcome, RowWriteOutcome::Written);
+    EXPECT_EQ(totals(51), (std::vector<QString>{"25.00", "25.00", "0.00"}));
+    const auto payments = rows(startup::pagamentoTable());
+    ASSERT_EQ(payments.size(), 2u);
+    EXPECT_EQ(payments[0].valorParcela, money("40"));
+    EXPECT_EQ(payments[0].dataPagamento, DayNumber{80100});
+    EXPECT_EQ(payments[1].codigoEntregador, 1);
+    EXPECT_EQ(payments[1].numeroServico.raw(), 51);
+    EXPECT_EQ(payments[1].formaPagamento, QStringLiteral("SANGRIA"));
+    EXPECT_EQ(payments[1].valorParcela, money("-15"));
+    EXPECT_EQ(payments[1].dataPagamento, DayNumber{80111});
+    EXPECT_TRUE(orders::isWithdrawal(payments[1]));
+    EXPECT_TRUE(orders::isGiveBack(payments[1]));
+    EXPECT_FALSE(orders::isGiveBack(payments[0]));
+    EXPECT_TRUE(rows(startup::usuarioTable()).empty()) << "no withdrawal number is taken";
+
+    // On a closed day nothing is given back.
+    ASSERT_EQ(orders::closeDate(data(), DayNumber{80112}).outcome, orders::ClosingOutcome::Closed);
+    const auto refused = orders::recordGiveBack(data(), stored(51), money("1"), DayNumber{80112});
+    EXPECT_EQ(refused.outcome, RowWriteOutcome::ClosedDate);
+    EXPECT_EQ(refused.refusal, closedText("30/04/2020"));
+    EXPECT_EQ(rows(startup::pagamentoTable()).size(), 2u);
+    EXPECT_EQ(totals(51), (std::vector<QString>{"25.00", "25.00", "0.00"}));
+
+    // Reversing the hand-over takes back what it gave back: the order is over-paid again.
+    auto& servico = context->useTable(startup::servicoTable());
+    servico.rec = stored(51);
+    ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06")));
+    servico.rec.baixaServico = 1;
+    servico.rec.dataEntrega = DayNumber{80111};
+    ASSERT_TRUE(servico.put());
+    context->releaseTable(servico);
+    const auto reversed = orders::reverseOrder(data(), 1, 51);
+    EXPECT_EQ(reversed.outcome, orders::ReversalOutcome::Reversed);
+    EXPECT_EQ(reversed.paymentsRemoved, 1);
+    EXPECT_EQ(totals(51), (std::vector<QString>{"25.00", "40.00", "-15.00"}));
+    EXPECT_EQ(rows(startup::pagamentoTable()).size(), 1u);
+}
+
 // The order form holds the order, watched, with an edit not yet saved: a garment written
 // meanwhile gives it the new totals and keeps the edit, and its own save still goes through.
 // When another station changed the order since, the form gets the order as stored.

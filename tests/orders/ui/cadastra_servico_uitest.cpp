@@ -2,6 +2,7 @@
 // abandoned, the rights of the finishing and second-copy buttons, one order form at a time,
 // and the payment rules as the payment form applies them.
 #include "orders/order_form_state.h"
+#include "orders/followup_rules.h"   // after a header that brings Qt in: moc reads it
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/cadastra_itens_servico.h"
 #include "orders/ui/estorna_nota.h"
@@ -10,7 +11,9 @@
 #include "orders/ui/pesquisa_baixas.h"
 #include "orders/ui/pesquisa_servico.h"
 #include "orders/ui/scanner_editor.h"
+#include "shell/reporting/report_range.h"
 #include "tests/orders/ui/order_form_fixture.h"
+#include "startup/order_marks.h"
 #include "startup/tables/cor.h"
 #include "startup/tables/fechamento.h"
 #include "tests/shell/ui/open_in_area.h"
@@ -189,6 +192,9 @@ private slots:
     void aCancelledOrderIsMarkedAmongTheSettledOnes();
     void finishingTellsOnceWhyNoNotePrinted_data();
     void finishingTellsOnceWhyNoNotePrinted();
+    void anOverPaidOrderGivesTheDifferenceBackAtItsHandOver_data();
+    void anOverPaidOrderGivesTheDifferenceBackAtItsHandOver();
+    void aHandOverThatSettledNothingIsUndoneAsSuch();
 };
 
 // Client by phone, two garments priced from the price table, a payment of the whole amount,
@@ -1255,6 +1261,7 @@ void OrderFormTest::thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked()
     QVERIFY(!form->isClosed());
 }
 
+
 } // namespace
 
 // An order taken on a day since closed: the clerk picks its garment and presses F4, then F6;
@@ -1510,10 +1517,8 @@ void OrderFormTest::aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack()
     QTRY_COMPARE(list->model()->rowCount(), 1);
     QCOMPARE(browse->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("20,90"));
     list->setFocus();
-    press(Qt::Key_F4);
-    CadastraServico* form = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (form = test_support::openWindow<CadastraServico>()); }));
-    QVERIFY(test_support::postedCallsRan());
+    CadastraServico* form = order_form_test::formOpenedBy(Qt::Key_F4);
+    QVERIFY(form);
     QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("20,90"));
 
     // The shirt of 25,00, the second garment, deleted with F6 and its question answered.
@@ -1546,9 +1551,8 @@ void OrderFormTest::aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack()
 
     // At the hand-over nothing is owed: the new payment starts at 0,00.
     list->setFocus();
-    press(Qt::Key_F9);
-    QVERIFY(QTest::qWaitFor([&] { return (form = test_support::openWindow<CadastraServico>()); }));
-    QVERIFY(test_support::postedCallsRan());
+    form = order_form_test::formOpenedBy(Qt::Key_F9);
+    QVERIFY(form);
     QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("-4,10"));
     CadastraItensPagamento* pay = nullptr;
     startCashPaymentByKeys(form, pay);
@@ -1694,6 +1698,168 @@ void OrderFormTest::finishingTellsOnceWhyNoNotePrinted()
     QCOMPARE(stored.size(), std::size_t{1});
     QCOMPARE(stored[0].valorServico, money("25"));
     QCOMPARE(stored[0].reciboEmitido, std::uint8_t{0});
+}
+
+void OrderFormTest::anOverPaidOrderGivesTheDifferenceBackAtItsHandOver_data()
+{
+    QTest::addColumn<bool>("closedDay");
+    QTest::addColumn<bool>("givenBack");
+    QTest::newRow("deposit of a closed day, given back") << true << true;
+    QTest::newRow("deposit of an open day, given back") << false << true;
+    QTest::newRow("deposit of a closed day, not given back") << true << false;
+}
+
+// An order of 84,90 taken yesterday with a deposit of 40,00 in cash: its garment of 59,90 is
+// deleted (F4, F6), so 15,00 is to be given back; yesterday is then closed, or not. Today the
+// hand-over (F9) and F11 ask whether the 15,00 went back to the client. "Sim" stores it as
+// today's withdrawal of the order, and "É entrega da roupa" settles the order paid in full;
+// yesterday's deposit stays as it was. "Não" stores nothing and leaves the order open with the
+// day of its hand-over, as before.
+void OrderFormTest::anOverPaidOrderGivesTheDifferenceBackAtItsHandOver()
+{
+    QFETCH(bool, closedDay);
+    QFETCH(bool, givenBack);
+    Fixture f;
+    auto& app = f.program.app;
+    f.useProgramItemForm();
+    const platform::DayNumber today = platform::today();
+    const platform::DayNumber yesterday{today.value - 1};
+    {
+        test_support::ShopData shop;
+        counterOrder(shop, 141)
+            .entered(yesterday)
+            .item({QStringLiteral("CAMISA"), {}, {}}, "1", "25")
+            .item({QStringLiteral("CALCA"), {}, {}}, "1", "59,90")
+            .payment(QStringLiteral("Dinheiro"), "40", yesterday,
+                     [](startup::PagamentoRecord& p) { p.sinal = QStringLiteral("S"); })
+            .amounts("84,90", "40");
+        shell::ProcedureContext c(app);
+        QVERIFY(shop.writeTo(c.data()));
+    }
+    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    QVERIFY(browse);
+    QTableView* list = browse->listWidget();
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    list->setFocus();
+    CadastraServico* form = order_form_test::formOpenedBy(Qt::Key_F4);
+    QVERIFY(form);
+    QTest::mouseClick(form->garments().view().viewport(), Qt::LeftButton);
+    press(Qt::Key_End);
+    QCOMPARE(form->garments().view().currentIndex().row(), 1);
+    f.program.sink.answers = {startup::MessageButton::Ok};   // stock message 32
+    press(Qt::Key_F6);
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(f.texts().back(),
+             QStringLiteral("O valor pago (40,00) passa a ser maior que o total (25,00): devolva "
+                            "15,00 ao cliente ou estorne um pagamento"));
+    QPointer<CadastraServico> leaving = form;
+    form->pressSaida();
+    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
+    QVERIFY(Fixture::settled(browse));
+    if (closedDay) {
+        shell::ProcedureContext c(app);
+        QCOMPARE(orders::closeDate(c.data(), yesterday).outcome, orders::ClosingOutcome::Closed);
+    }
+
+    QVERIFY(test_support::postedCallsRan());
+    QTRY_COMPARE(browse->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("-15,00"));
+    list->setFocus();
+    form = order_form_test::formOpenedBy(Qt::Key_F9);
+    QVERIFY(form);
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("-15,00"));
+    const std::size_t shown = f.texts().size();
+    f.program.sink.answers = {startup::MessageButton::Sim, startup::MessageButton::Sim};
+    if (!givenBack)
+        f.program.sink.answers = {startup::MessageButton::Nao};
+    leaving = form;
+    press(Qt::Key_F11);
+    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(test_support::postedCallsRan());
+    const auto texts = f.texts();
+    std::vector<QString> asked(texts.begin() + std::ptrdiff_t(shown), texts.end());
+    const QString question =
+        QStringLiteral("O valor pago (40,00) é maior que o total da nota (25,00).\n"
+                       "Os 15,00 de diferença foram devolvidos ao cliente?\n\n"
+                       "Sim: a devolução fica registrada hoje como sangria desta nota.");
+    std::vector<QString> expected{question};
+    if (givenBack)
+        expected.push_back(QStringLiteral("É entrega da roupa"));
+    QCOMPARE(asked, expected);
+    QCOMPARE(f.program.sink.shown.at(shown).defaultButton, startup::MessageButton::Nao);
+
+    const auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored.size(), std::size_t{1});
+    QCOMPARE(stored[0].valorServico, money("25"));
+    QCOMPARE(stored[0].dataEntrega.value, today.value);
+    const auto payments = f.rows(startup::pagamentoTable());
+    QCOMPARE(payments.size(), std::size_t{givenBack ? 2u : 1u});
+    // Yesterday's deposit as it was taken.
+    QCOMPARE(payments[0].valorParcela, money("40"));
+    QCOMPARE(payments[0].dataPagamento.value, yesterday.value);
+    QCOMPARE(payments[0].formaPagamento, QStringLiteral("Dinheiro"));
+    QCOMPARE(payments[0].sinal, QStringLiteral("S"));
+    QCOMPARE(f.rows(startup::fechamentoTable(), "CHAVE_02").size(),
+             std::size_t{closedDay ? 1u : 0u});
+    if (!givenBack) {
+        QCOMPARE(stored[0].baixaServico, std::uint8_t{0});
+        QCOMPARE(stored[0].valorPago, money("40"));
+        QCOMPARE(stored[0].valorDeve, money("-15"));
+        QCOMPARE(list->model()->rowCount(), 1);
+        return;
+    }
+    // Settled, paid in full: the 15,00 went out of today's till under the order.
+    QCOMPARE(stored[0].baixaServico, std::uint8_t{1});
+    QCOMPARE(stored[0].usuarioEntrega, QStringLiteral("Ana"));
+    QCOMPARE(stored[0].valorPago, money("25"));
+    QCOMPARE(stored[0].valorDeve, money("0"));
+    QVERIFY(startup::isPaidInFull(stored[0]));
+    QCOMPARE(payments[1].codigoEntregador, 1);
+    QCOMPARE(payments[1].numeroServico.raw(), 141);
+    QCOMPARE(payments[1].formaPagamento, QStringLiteral("SANGRIA"));
+    QCOMPARE(payments[1].valorParcela, money("-15"));
+    QCOMPARE(payments[1].dataPagamento.value, today.value);
+    QCOMPARE(payments[1].sinal, QStringLiteral("E"));   // taken at the hand-over
+    QVERIFY(orders::isGiveBack(payments[1]));
+    QTRY_COMPARE(list->model()->rowCount(), 0);
+}
+
+// F11 at the hand-over of an order nothing was paid on stores the day of the hand-over and
+// leaves the order open; "C-Estorna" of it says that the order was not settled and only that day
+// went: the order is not marked as reversed.
+void OrderFormTest::aHandOverThatSettledNothingIsUndoneAsSuch()
+{
+    Fixture f;
+    auto& app = f.program.app;
+    const startup::ServicoRecord o = f.storeOrder(152, "30");
+    orders::orderFormState(app).handOverMode = true;
+    CadastraServico* form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    QVERIFY(Fixture::settled(form));
+    QPointer<CadastraServico> leaving = form;
+    form->pressFinish();
+    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
+    auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored[0].baixaServico, std::uint8_t{0});
+    QCOMPARE(stored[0].dataEntrega.value, platform::today().value);
+
+    shell::reportRange(app).numero2 = 152;
+    auto* reversal = frame_test::openInArea<orders::EstornaNota>(app, f.area);
+    QVERIFY(reversal);
+    QTRY_COMPARE(reversal->nameDisplay()->text(), QStringLiteral("Balcão"));
+    const std::size_t shown = f.texts().size();
+    const QPointer reversalLeft(reversal);
+    QTest::mouseClick(reversal->okButton(), Qt::LeftButton);
+    QTRY_VERIFY(!reversalLeft || reversalLeft->isClosed());
+    const auto texts = f.texts();
+    QCOMPARE(std::vector(texts.begin() + std::ptrdiff_t(shown), texts.end()),
+             std::vector{QStringLiteral("A nota não estava baixada: apenas a data de entrega foi "
+                                        "apagada.")});
+    stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored[0].baixaServico, std::uint8_t{0});
+    QVERIFY(stored[0].dataEntrega.isNull());
+    QVERIFY(stored[0].estorno.trimmed().isEmpty());
 }
 
 UI_TEST_CLASS(OrderFormTest)

@@ -178,6 +178,7 @@ private slots:
     void theClosingAsksAndRefusesAnEmptyDate();
     void aWithdrawalIsNumberedAtItsSaveAndStoredNegative();
     void aWithdrawalOfAClosedDayStays();
+    void moneyGivenBackAtAHandOverIsListedButNotEdited();
     void settledOrdersShowTheirPaymentsAndPrintASecondCopy();
     void theListsRunIntoPdfs();
     void whatIsTypedAsTheRangeWindowOpensIsTheFirstBound();
@@ -706,6 +707,50 @@ void FollowUpUiTest::aWithdrawalOfAClosedDayStays()
     QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
     QVERIFY(FollowUpWindows::settled(b));
     QCOMPARE(f.other.rows(startup::pagamentoTable()).size(), 1u);
+}
+
+// What a hand-over gave back is a withdrawal under its order: the withdrawal browse lists it
+// beside the till's, but F4 and F6 on it are refused (the order's totals count it); the till's
+// own withdrawal still opens.
+void FollowUpUiTest::moneyGivenBackAtAHandOverIsListedButNotEdited()
+{
+    FollowUpWindows f;
+    auto givenBack = payment(1, 77, "-15", 80101, "SANGRIA");
+    givenBack.sinal = QStringLiteral("E");
+    QVERIFY(f.other.add(startup::pagamentoTable(),
+                        {givenBack, payment(1, 90000005, "-10", 80102, "SANGRIA")}));
+    auto* b = f.open<orders::PesquisaSangria>();
+    QVERIFY(b);
+    f.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    QTRY_COMPARE(FollowUpWindows::column(b->listWidget(), 0),
+                 (QStringList{"00000077", "90000005"}));
+    QTest::mouseClick(b->listWidget()->viewport(), Qt::LeftButton, {},
+                      b->listWidget()->visualRect(b->listWidget()->model()->index(0, 0)).center());
+    QTRY_VERIFY(b->listWidget()->hasFocus());
+    const QString refusal =
+        QStringLiteral("Esta sangria é o valor devolvido ao cliente na entrega da nota 77 e não "
+                       "pode ser alterada nem excluída aqui.\n"
+                       "Para desfazê-la, estorne a entrega da nota (C-Estorna Nota de Serviço).");
+    for (const Qt::Key key : {Qt::Key_F4, Qt::Key_F6}) {
+        const auto before = f.texts().size();
+        QTest::keyClick(b->listWidget(), key);
+        QVERIFY(FollowUpWindows::settled(b));
+        QCOMPARE(f.texts().size(), before + 1);
+        QCOMPARE(f.texts().back(), refusal);
+        QVERIFY(!test_support::openWindow<orders::CadastraSangria>());
+    }
+    const auto stored = f.other.rows(startup::pagamentoTable());
+    QCOMPARE(stored.size(), 2u);
+    QCOMPARE(stored[0].valorParcela, amount("-15"));
+
+    QTest::keyClick(b->listWidget(), Qt::Key_Down);
+    QTest::keyClick(b->listWidget(), Qt::Key_F4);
+    orders::CadastraSangria* form = nullptr;
+    QTRY_VERIFY((form = test_support::openWindow<orders::CadastraSangria>()));
+    QCOMPARE(form->entry(QStringLiteral("NUMEROSERVICO"))->text(), QStringLiteral("90000005"));
+    QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+    QVERIFY(FollowUpWindows::settled(b));
 }
 
 void FollowUpUiTest::settledOrdersShowTheirPaymentsAndPrintASecondCopy()

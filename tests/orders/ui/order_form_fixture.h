@@ -59,6 +59,18 @@ inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QVERIFY(test_support::postedCallsRan());
 }
 
+// The key pressed where the focus is (a key of the order browse) and the order form it opened,
+// once what the form posted ran; null when none opened.
+inline orders::CadastraServico* formOpenedBy(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+    orders::CadastraServico* form = nullptr;
+    if (!QTest::qWaitFor(
+            [&] { return (form = test_support::openWindow<orders::CadastraServico>()); }))
+        return nullptr;
+    return test_support::postedCallsRan() ? form : nullptr;
+}
+
 inline void clickTab(orders::CadastraServico* form, const char* tab)
 {
     QTabBar* bar = form->sheet()->tabBar();

@@ -2,10 +2,13 @@
 // change), the payment form or the photo editor in an MDI area that fills the screen, at the
 // screen font given, for the seconds given: for looking at it (and taking a picture of the
 // screen) on a real display. Arguments:
-// [novo|servico|pagamento|editor|sobrepago|cancelada|semconfig] [font points, 0 for the default]
-// [seconds]; "sobrepago" shows the order paid above its total, on its payment tab, "cancelada"
-// the order cancelled, "semconfig" F11 on the order of a shop without its settings record, with
-// what the program's message window then says.
+// [novo|servico|pagamento|editor|sobrepago|devolucao|devolvida|cancelada|semconfig] [font points,
+// 0 for the default] [seconds]; "sobrepago" shows the order paid above its total, on its payment
+// tab, "devolucao" F11 at the hand-over of that order, with the program's message window asking
+// whether the difference went back to the client, "devolvida" the order settled after the
+// difference went back (consultation, payment tab), "cancelada" the order cancelled,
+// "semconfig" F11 on the order of a shop without its settings record, with what the program's
+// message window then says.
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/scanner_editor.h"
 #include "shell/ui/appearance_services.h"
@@ -46,6 +49,16 @@ int main(int argc, char** argv)
     o.dataPrevistaEntrega.value = platform::today().value + 3;
     o.nossoNumero = QStringLiteral("A-0042");
     o.sinal = 1;
+    const bool overPaid = which == QLatin1String("sobrepago")
+                          || which == QLatin1String("devolucao")
+                          || which == QLatin1String("devolvida");
+    if (which == QLatin1String("devolvida")) {
+        o.baixaServico = 1;
+        o.dataEntrega = platform::today();
+        o.valorServico = *platform::Decimal<9, 2>::fromRaw(3375);
+        o.valorPago = o.valorServico;
+        o.usuarioEntrega = QStringLiteral("Ana");
+    }
     if (which == QLatin1String("cancelada")) {
         o.baixaServico = 1;
         o.dataEntrega = platform::today();
@@ -101,11 +114,22 @@ int main(int argc, char** argv)
         p.nrCheque = QStringLiteral("000123");
         p.dataPagamento = platform::today();
         p.sinal = QStringLiteral("S");
-        if (which == QLatin1String("sobrepago")) {
+        if (overPaid) {
             p.valorParcela = *platform::Decimal<9, 2>::fromRaw(3785);   // 4,10 above 33,75
             p.sinal.clear();
         }
-        if (!test_support::addRows(payments, std::vector{p}))
+        std::vector<startup::PagamentoRecord> paid{p};
+        if (which == QLatin1String("devolvida")) {
+            startup::PagamentoRecord back;
+            back.codigoEntregador = 1;
+            back.numeroServico = o.numeroServico;
+            back.formaPagamento = QStringLiteral("SANGRIA");
+            back.valorParcela = *platform::Decimal<9, 2>::fromRaw(-410);
+            back.dataPagamento = platform::today();
+            back.sinal = QStringLiteral("E");
+            paid.push_back(back);
+        }
+        if (!test_support::addRows(payments, paid))
             return 1;
     }
     app.services.printOrder = {};   // the order number window is printing's
@@ -134,8 +158,30 @@ int main(int argc, char** argv)
             QTimer::singleShot(800, form, [form] {
                 QTest::keyClick(form->entry(QStringLiteral("SER:NossoNumero")), Qt::Key_F11);
             });
-    } else {
+    } else if (which == QLatin1String("devolucao")) {
+        app.services.printOrder = [](shell::ProcedureContext&, QWidget*,
+                                     const shell::OrderPrintRequest&) {
+            return shell::OrderPrintResult{};   // nothing prints here: only what is asked shows
+        };
+        window = std::make_unique<shell::NeatMessageSink>(app, &f.area);
+        app.messages = window.get();
+        orders::orderFormState(app).handOverMode = true;
         orders::CadastraServico* form = f.open(shell::Request::Change, &o);
+        if (form)
+            QTimer::singleShot(800, form, [form] {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                            : static_cast<QWidget*>(form),
+                                Qt::Key_F11);
+            });
+    } else {
+        if (which == QLatin1String("devolvida"))
+            orders::orderFormState(app).consultMode = true;
+        orders::CadastraServico* form = f.open(shell::Request::Change, &o);
+        if (form && which == QLatin1String("devolvida"))
+            QTimer::singleShot(800, form, [form] {
+                form->sheet()->setCurrentWidget(
+                    form->findChild<QWidget*>(QStringLiteral("Tab:2")));
+            });
         if (form && which == QLatin1String("sobrepago"))
             QTimer::singleShot(800, form, [form] {
                 form->sheet()->setCurrentWidget(
