@@ -154,46 +154,96 @@ TEST_F(Numbering, aClosedDayTakesNoOrder)
     startup::closeTableCounted(data, servico);
 }
 
-// One station closes a day while another numbers orders on it: once the closing is stored,
-// the other station takes no further order on that day, and every order it took is one the
-// closing station found stored right after its closing. A new day each round.
+// One station closes a day while another numbers orders on it. Once the closing is stored the
+// other station takes no further order on that day; every order it kept was stored at the
+// closing; an order with a payment stays whatever happens after the closing; and the only
+// orders that may leave the closed day are blank ones the other station gave up (a blank order
+// can still be given up, or it would stay open on a closed day for ever). Which of the two
+// stations got there first changes nothing: the child says what it did, and that is compared.
+// A new day each round.
 TEST_F(Numbering, aDayClosedWhileAnotherStationNumbersTakesNoLaterOrder)
 {
     deliverer(1, 1000, 999999);
     createEveryOrderTable();
     data.setTransactionWaitMs(10000);
+    const auto storedOrders = [this] {
+        const auto n = numbers(1);
+        return std::set<std::int64_t>(n.begin(), n.end());
+    };
     for (int round = 0; round < 3; ++round) {
         const platform::DayNumber day{80200 + round};
+        const auto before = storedOrders();
         QProcess station;
         station.start(QStringLiteral(ORDERS_CHILD), {folder.path(), QStringLiteral("1"),
                                                      QStringLiteral("60"),
                                                      QString::number(day.value)});
         ASSERT_TRUE(station.waitForStarted(5000));
-        // A few orders in, the day is closed here.
+        // A few orders in (the first with its payment), the day is closed here.
         QByteArray out;
         while (out.count("kept ") < 2) {
-            ASSERT_TRUE(station.waitForReadyRead(20000)) << station.readAllStandardError().data();
+            ASSERT_TRUE(station.waitForReadyRead(60000)) << station.readAllStandardError().data();
             out += station.readAllStandardOutput();
         }
         ASSERT_EQ(orders::closeDate(data, day).outcome, orders::ClosingOutcome::Closed);
-        const auto storedAtClosing = numbers(1);
-        ASSERT_TRUE(station.waitForFinished(60000));
+        const auto storedAtClosing = storedOrders();
+        ASSERT_TRUE(station.waitForFinished(120000));
         ASSERT_EQ(station.exitCode(), 0) << station.readAllStandardError().data();
         out += station.readAllStandardOutput();
+
+        std::set<std::int64_t> kept;
+        std::set<std::int64_t> dropped;
+        std::int64_t paid = 0;
         bool refused = false;
+        bool paidGivenUp = false;
         for (const QByteArray& line : out.split('\n')) {
             if (line.startsWith("closed ")) {
                 refused = true;
                 EXPECT_EQ(line.mid(7).toInt(), day.value) << round;
             } else if (line.startsWith("kept ")) {
                 EXPECT_FALSE(refused) << "an order taken after the refusal: " << line.data();
-                const std::int64_t n = line.mid(5).toLongLong();
-                EXPECT_TRUE(std::count(storedAtClosing.begin(), storedAtClosing.end(), n) == 1)
-                    << n << " was taken after the day was closed, round " << round;
+                kept.insert(line.mid(5).toLongLong());
+            } else if (line.startsWith("dropped ")) {
+                dropped.insert(line.mid(8).toLongLong());
+            } else if (line.startsWith("paid ")) {
+                paid = line.mid(5).toLongLong();
+            } else if (line.startsWith("paid-given-up ")) {
+                const QList<QByteArray> words = line.split(' ');
+                ASSERT_EQ(words.size(), 3) << line.data();
+                EXPECT_EQ(words[1].toLongLong(), paid) << round;
+                EXPECT_EQ(words[2].toInt(), static_cast<int>(AbandonOutcome::Kept))
+                    << "the paid order " << paid << " was given up after the closing";
+                paidGivenUp = true;
             }
         }
         EXPECT_TRUE(refused) << round << out.data();
-        EXPECT_EQ(numbers(1), storedAtClosing) << round;
+        EXPECT_TRUE(paidGivenUp) << round << out.data();
+        ASSERT_NE(paid, 0) << out.data();
+
+        const auto after = storedOrders();
+        // No order numbered on the day after its closing: whatever is stored now was stored
+        // then (or before this round).
+        for (const std::int64_t n : after)
+            EXPECT_TRUE(storedAtClosing.count(n) == 1)
+                << n << " was numbered after the closing, round " << round;
+        // Every order the child kept was stored at the closing, and still is.
+        for (const std::int64_t n : kept) {
+            EXPECT_TRUE(storedAtClosing.count(n) == 1)
+                << n << " kept but not stored at the closing";
+            EXPECT_TRUE(after.count(n) == 1) << n << " kept but gone, round " << round;
+        }
+        // The paid order, stored at the closing, stays.
+        EXPECT_TRUE(storedAtClosing.count(paid) == 1 && after.count(paid) == 1) << paid;
+        // What left the day after its closing is only what the child gave up.
+        for (const std::int64_t n : storedAtClosing) {
+            if (after.count(n) == 0) {
+                EXPECT_TRUE(dropped.count(n) == 1)
+                    << n << " left the closed day without being given up, round " << round;
+            }
+        }
+        for (const std::int64_t n : dropped)
+            EXPECT_EQ(after.count(n), 0u) << n << " given up but still stored";
+        for (const std::int64_t n : before)
+            EXPECT_EQ(after.count(n), 1u) << n << " of an earlier day is gone";
     }
 }
 

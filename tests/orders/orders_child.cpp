@@ -3,7 +3,10 @@
 // `orders_child <folder> <deliverer> <count> [<day>]` numbers `count` orders of one deliverer's
 // book in the data folder given, taken on the day number given (today when none), giving every
 // third one up at once, and prints "kept <number>" for each order it leaves stored, "dropped
-// <number>" for each it gave up and "closed <day>" for each the closed day refused.
+// <number>" for each it gave up and "closed <day>" for each the closed day refused. The first
+// order it keeps gets a payment ("paid <number>", printed before "kept"); when the day is first
+// refused, it tries to give that paid order up and prints "paid-given-up <number> <outcome>"
+// (the `AbandonOutcome` as a number).
 //
 // `orders_child <folder> garment <deliverer> <day> <roupa> <tecido> <quantity>` takes a new
 // order on the day number given as today, as the order form does (numbered, its header stored
@@ -30,6 +33,7 @@
 #include "startup/tables/usuario.h"
 
 #include "tests/support/scripted_sink.h"
+#include "tests/support/shop_data.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -121,12 +125,22 @@ int main(int argc, char** argv)
     const int count = std::atoi(argv[3]);
     const platform::DayNumber day = argc == 5 ? platform::DayNumber{std::atoi(argv[4])}
                                               : platform::today();
+    std::int64_t paid = 0;
+    bool refusedOnce = false;
     for (int i = 0; i < count; ++i) {
         const auto r = orders::AllocateOrderNumber(data, deliverer, startup::ServicoRecord{},
                                                    QStringLiteral("estação"), day);
         if (r.outcome == orders::NumberingOutcome::ClosedDate) {
             std::printf("closed %d\n", r.closedDay.value);
             std::fflush(stdout);
+            // The paid order stays whatever the day: giving it up after the closing keeps it.
+            if (!refusedOnce && paid != 0) {
+                const auto back = orders::ReturnOrderNumber(data, deliverer, paid);
+                std::printf("paid-given-up %lld %d\n", static_cast<long long>(paid),
+                            static_cast<int>(back.outcome));
+                std::fflush(stdout);
+            }
+            refusedOnce = true;
             continue;
         }
         if (r.outcome != orders::NumberingOutcome::Numbered) {
@@ -144,6 +158,15 @@ int main(int argc, char** argv)
             std::printf("dropped %lld\n", static_cast<long long>(r.number));
             std::fflush(stdout);
             continue;
+        }
+        if (paid == 0) {
+            auto& payments = set.table(startup::pagamentoTable());
+            payments.rec = test_support::ShopData::paymentRow(
+                deliverer, r.number, QStringLiteral("Dinheiro"), "10", day);
+            if (const auto s = payments.add(); !s)
+                return failed("payment", s);
+            paid = r.number;
+            std::printf("paid %lld\n", static_cast<long long>(paid));
         }
         std::printf("kept %lld\n", static_cast<long long>(r.number));
         std::fflush(stdout);
