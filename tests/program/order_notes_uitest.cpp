@@ -45,6 +45,24 @@ QStringList stateLines(const QString& note)
     return lines;
 }
 
+// "F2 Inclui" in the order browse, and the client's phone typed into the new order: its form,
+// numbered; nullptr when it did not open.
+CadastraServico* newOrderForTheClient()
+{
+    press(Qt::Key_F2);
+    CadastraServico* form = nullptr;
+    if (!QTest::qWaitFor([&] {
+            return (form = test_support::openWindow<CadastraServico>()) && form->isNumbered();
+        })
+        || !test_support::postedCallsRan())
+        return nullptr;
+    QLineEdit* phone = form->entry(QStringLiteral("SER:Telefone"));
+    QTest::mouseClick(phone, Qt::LeftButton);
+    QTest::keyClicks(phone, QStringLiteral("5551234"));
+    press(Qt::Key_Tab);
+    return form;
+}
+
 class OrderNotesTest : public QObject {
     Q_OBJECT
 private slots:
@@ -208,17 +226,9 @@ void OrderNotesTest::aNoteRefusedForAnUnmappedPortPrintsAtF11OnceMapped()
     browse->listWidget()->setFocus();
 
     // The order: 2 x 12,50 with a deposit of 10,00.
-    press(Qt::Key_F2);
-    CadastraServico* form = nullptr;
-    QVERIFY(QTest::qWaitFor([&] {
-        return (form = test_support::openWindow<CadastraServico>()) && form->isNumbered();
-    }));
-    QVERIFY(test_support::postedCallsRan());
+    CadastraServico* form = newOrderForTheClient();
+    QVERIFY(form);
     const std::int64_t number = form->order().numeroServico.raw();
-    QLineEdit* phone = form->entry(QStringLiteral("SER:Telefone"));
-    QTest::mouseClick(phone, Qt::LeftButton);
-    QTest::keyClicks(phone, QStringLiteral("5551234"));
-    press(Qt::Key_Tab);
     f.wanted = {{1, 3, "2"}};
     press(Qt::Key_F2);
     QVERIFY(Fixture::settled(form));
@@ -340,17 +350,9 @@ void OrderNotesTest::everyTagOfTheOrderGoesIntoThePdfOfAMissingTagPrinter()
     auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
     QVERIFY(browse);
     browse->listWidget()->setFocus();
-    press(Qt::Key_F2);
-    CadastraServico* form = nullptr;
-    QVERIFY(QTest::qWaitFor([&] {
-        return (form = test_support::openWindow<CadastraServico>()) && form->isNumbered();
-    }));
-    QVERIFY(test_support::postedCallsRan());
+    CadastraServico* form = newOrderForTheClient();
+    QVERIFY(form);
     const std::int64_t number = form->order().numeroServico.raw();
-    QLineEdit* phone = form->entry(QStringLiteral("SER:Telefone"));
-    QTest::mouseClick(phone, Qt::LeftButton);
-    QTest::keyClicks(phone, QStringLiteral("5551234"));
-    press(Qt::Key_Tab);
     f.wanted = {{1, 3, "1"}, {2, 3, "1"}};   // a pair of trousers and a shirt
     for (int garment = 0; garment < 2; ++garment) {
         press(Qt::Key_F2);
@@ -371,6 +373,9 @@ void OrderNotesTest::everyTagOfTheOrderGoesIntoThePdfOfAMissingTagPrinter()
     QVERIFY(test_support::postedCallsRan());
     answers.stop();
 
+    // VESTRINA_ETIQUETAS_PDF names a file that keeps the PDF, for a look at it.
+    if (const QString keep = qEnvironmentVariable("VESTRINA_ETIQUETAS_PDF"); !keep.isEmpty())
+        QFile::copy(pdf, keep);
     const auto pages = test_support::pdfPages(pdf);
     QCOMPARE(int(pages.size()), 2);
     const QString eight = QStringLiteral("%1").arg(number, 8, 10, QLatin1Char('0'));

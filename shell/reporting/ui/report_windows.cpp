@@ -63,6 +63,17 @@ QString fileFilter(ReportOutput output)
     return QStringLiteral("Texto (*.txt *.TXT);;Todos (*)");
 }
 
+// "&OK" and "&Cancela" of a choice dialog, accepting and rejecting it.
+QDialogButtonBox* okCancelButtons(QDialog& dialog)
+{
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("&Cancela"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return buttons;
+}
+
 QString defaultSuffix(ReportOutput output)
 {
     switch (output) {
@@ -177,11 +188,7 @@ std::optional<ReportOutput> WindowReportQuestions::chooseOutput(
         group->addButton(radio, int(i));
         layout->addWidget(radio);
     }
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("&Cancela"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* buttons = okCancelButtons(dialog);
     layout->addWidget(buttons);
     shell::growToContents(&dialog);   // wide enough for its whole title
     dialog.setFixedSize(dialog.size());
@@ -253,11 +260,7 @@ QString choosePrinterDialog(QWidget* parent, const QStringList& installed,
     const auto found = list->findItems(preselected, Qt::MatchExactly);
     list->setCurrentRow(found.isEmpty() ? 0 : list->row(found.constFirst()));
     layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("&Cancela"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* buttons = okCancelButtons(dialog);
     QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
     layout->addWidget(buttons);
     shell::growToContents(&dialog);   // wide enough for its whole title
