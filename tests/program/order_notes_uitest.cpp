@@ -191,7 +191,6 @@ void OrderNotesTest::eachOrderPrintsTheNoteOfItsOwnPayments()
     QVERIFY(payments[1].sinal.trimmed().isEmpty());
 }
 
-
 // An order left with a deposit while the receipt roll's port is not mapped: F11 stores it and
 // says why no note printed and how to print it. Once the port is mapped, the order opened
 // with "F4 Altera" and finished with F11 prints its own note, the deposit note with its amount,
