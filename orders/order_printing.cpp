@@ -5,11 +5,15 @@
 
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
+#include "startup/order_tags.h"
 #include "startup/tables/roupa.h"
 #include "startup/tables/usuario.h"
 
 #include "platform/tables/typed.h"
 #include "shell/called_procedures.h"
+
+#include <QStringList>
+
 
 namespace orders {
 
@@ -154,77 +158,74 @@ std::vector<shell::OrderPrintRequest> secondCopyPrints(const PrintSettings& sett
     return notePrints(settings, order.codigoEntregador, order.numeroServico.raw(), 1, 1);
 }
 
-std::int64_t tagCount(std::uint8_t tagsPerPiece, std::int64_t quantityHundredths)
-{
-    if (quantityHundredths <= 0)
-        return 0;
-    const std::int64_t hundredths = std::int64_t{tagsPerPiece} * quantityHundredths;
-    return (hundredths + 99) / 100;
-}
-
 Status PrintOrderItemTags(startup::DataContext& data, const startup::ServicoRecord& order,
                           const PrintSettings& settings, bool printTags, bool handOver,
                           const std::function<bool(const shell::OrderPrintRequest&)>& print,
-                          int* tagsPrinted)
+                          int* tagsPrinted, QString* notPrinted)
 {
     if (tagsPrinted)
         *tagsPrinted = 0;
+    if (notPrinted)
+        notPrinted->clear();
     if (!printTags || !settings.printTags || handOver)
         return Status::ok();
-    const auto number = platform::Decimal<7, 0>::fromRaw(order.numeroServico.raw());
-    if (!number)
-        return Status::ok();   // an order number wider than ITENS holds no garment
     auto& items = data.tables().table(startup::itensTable());
     auto& garments = data.tables().table(startup::roupaTable());
     const detail::Opened opened(data, {&items, &garments});
-    const int emitted = items.decl().fieldIndex(QStringLiteral("ETIQUETAEMITIDA"));
-    const int wanted = items.decl().fieldIndex(QStringLiteral("EMITEETIQUETA"));
-    // The due garments first, then each printed and marked: a store never runs while the
-    // garments are being read.
-    std::vector<std::int64_t> due;
-    Status result = detail::forKeyRows(
-        data, items, QStringLiteral("CHAVE_01"),
-        {Value(std::int64_t{order.codigoEntregador}), Value(number->raw())},
-        [&](const tables::Record& r, std::int64_t record) {
-            if (detail::number(r, emitted) != 1 && detail::number(r, wanted) == 1)
-                due.push_back(record);
-            return detail::RowStep::Next;
-        });
-    for (std::size_t i = 0; result && i < due.size(); ++i) {
-        result = items.getPosition(due[i]);
-        if (!result)
-            break;
-        garments.rec = startup::RoupaRecord{};
-        garments.rec.roupa = items.rec.nomeRoupa;
-        std::uint8_t perPiece = 0;
-        if (garments.get(QStringLiteral("CHAVE_02")))
-            perPiece = garments.rec.qtdeEtiquetas;
-        const std::int64_t tags = tagCount(perPiece, items.rec.quantidade.raw());
-        if (tags == 0)
-            continue;
-        bool all = true;
-        for (std::int64_t t = 0; t < tags; ++t) {
-            shell::OrderPrintRequest r;
-            r.procedure = WashableTag;
-            r.deliverer = order.codigoEntregador;
-            r.order = static_cast<std::int32_t>(order.numeroServico.raw());
-            r.labelPrinter = settings.labelPrinter;
-            r.receiptPrinter = settings.receiptPrinter;
-            if (print(r)) {
-                if (tagsPrinted)
-                    ++*tagsPrinted;
-            } else {
-                all = false;
-                break;
-            }
+    std::vector<startup::DueTags> due;
+    Status result = startup::readDueTags(items, garments, order, due);
+    if (!result || due.empty())
+        return result;
+    // The tag's job prints every tag the order owes, a page each: one job, so that a job saved
+    // as a PDF instead holds them all.
+    shell::OrderPrintRequest r;
+    r.procedure = WashableTag;
+    r.deliverer = order.codigoEntregador;
+    r.order = static_cast<std::int32_t>(order.numeroServico.raw());
+    r.labelPrinter = settings.labelPrinter;
+    r.receiptPrinter = settings.receiptPrinter;
+    if (!print(r)) {
+        // Its printing told why; what stays without its tags is named.
+        if (notPrinted) {
+            std::vector<std::pair<QString, std::int64_t>> named;
+            for (const startup::DueTags& d : due)
+                named.emplace_back(d.garment, d.tags);
+            *notPrinted = unprintedTagsText(order.numeroServico.raw(), named);
         }
-        // A tag that did not print was told once: the rest wait for the next time.
-        if (!all)
+        return Status::ok();
+    }
+    for (const startup::DueTags& d : due) {
+        result = items.getPosition(d.record);
+        if (!result)
             break;
         items.rec.etiquetaEmitida = 1;
         result = items.put();
+        if (!result)
+            break;
+        if (tagsPrinted)
+            *tagsPrinted += static_cast<int>(d.tags);
     }
     return result;
+}
+
+QString unprintedTagsText(std::int64_t order,
+                          const std::vector<std::pair<QString, std::int64_t>>& garments)
+{
+    std::int64_t total = 0;
+    QStringList lines;
+    for (const auto& [garment, tags] : garments) {
+        total += tags;
+        lines << QStringLiteral("%1: %2").arg(garment.isEmpty() ? QStringLiteral("(sem nome)")
+                                                                : garment)
+                     .arg(tags);
+    }
+    return QStringLiteral("%1 do serviço %2 não %3 impressa%4 na impressora de etiquetas:\n\n%5")
+        .arg(total == 1 ? QStringLiteral("A etiqueta lavável")
+                        : QStringLiteral("As %1 etiquetas laváveis").arg(total))
+        .arg(order)
+        .arg(total == 1 ? QStringLiteral("foi") : QStringLiteral("foram"))
+        .arg(total == 1 ? QString() : QStringLiteral("s"))
+        .arg(lines.join(u'\n'));
 }
 
 } // namespace orders

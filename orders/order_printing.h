@@ -7,12 +7,15 @@
 
 #include "orders/order_totals.h"
 
+#include "startup/order_tags.h"
+
 #include "platform/tables/status.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace startup {
@@ -70,17 +73,24 @@ std::vector<shell::OrderPrintRequest> secondCopyPrints(const PrintSettings& sett
 
 // Tags of one garment: tags per piece times the quantity (hundredths), a started piece
 // counting whole.
-std::int64_t tagCount(std::uint8_t tagsPerPiece, std::int64_t quantityHundredths);
+using startup::tagCount;
 
 // Prints the washable tags of the order's garments that are due (ITE:EMITEETIQUETA 1, not yet
 // printed), when the order was opened as new (`printTags`), the settings allow tags and no
-// hand-over runs: `print` once per tag; a garment all of whose tags printed is stored with
-// ITE:ETIQUETAEMITIDA 1. The first tag that does not print ends the run (its printing told
-// why, once); a failed store is returned (the garments stored before it keep their mark);
-// `tagsPrinted` counts the tags.
+// hand-over runs: `print` once, the tag's job printing every tag the order owes (see
+// startup::readDueTags), so that a job turned into a PDF holds them all. Once printed, every
+// due garment is stored with ITE:ETIQUETAEMITIDA 1; a failed store is returned (the garments
+// stored before it keep their mark). `tagsPrinted` counts the tags; `notPrinted` gets the
+// garments whose tags did not print, for the operator (empty when all printed).
 platform::tables::Status PrintOrderItemTags(
     startup::DataContext& data, const startup::ServicoRecord& order,
     const PrintSettings& settings, bool printTags, bool handOver,
-    const std::function<bool(const shell::OrderPrintRequest&)>& print, int* tagsPrinted = nullptr);
+    const std::function<bool(const shell::OrderPrintRequest&)>& print, int* tagsPrinted = nullptr,
+    QString* notPrinted = nullptr);
+
+// What the operator is told of the tags of `order` that did not print: how many, and the
+// garments with their tags ("CALCA: 2"), one a line.
+QString unprintedTagsText(std::int64_t order,
+                          const std::vector<std::pair<QString, std::int64_t>>& garments);
 
 } // namespace orders

@@ -8,9 +8,15 @@
 #include "platform/textout/text_encoding.h"
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"
+#include "startup/order_tags.h"
 #include "startup/stock_messages.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/roupa.h"
+#include "startup/tables/servico.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 namespace printing {
 
@@ -244,6 +250,28 @@ public:
 
     report::ReportLayout layout() override { return washableTagLayout(); }
 
+    void openSource() override
+    {
+        OrderReportJob::openSource();
+        if (!m_note)
+            return;
+        auto& itens = m_context.useTable(startup::itensTable());
+        auto& roupa = m_context.useTable(startup::roupaTable());
+        startup::ServicoRecord order;
+        order.codigoEntregador = m_print.deliverer;
+        order.numeroServico = platform::Decimal<9, 0>::fromRaw(m_print.number).value_or(
+            platform::Decimal<9, 0>{});
+        std::vector<startup::DueTags> due;
+        if (startup::readDueTags(itens, roupa, order, due)) {
+            std::int64_t tags = 0;
+            for (const startup::DueTags& d : due)
+                tags += d.tags;
+            m_tags = std::max<std::int64_t>(1, tags);
+        }
+        m_context.releaseTable(roupa);
+        m_context.releaseTable(itens);
+    }
+
     void printRecord(report::BandPrinter& printer) override
     {
         BandValues v;
@@ -251,10 +279,18 @@ public:
         v.setText(QStringLiteral("TRANSLATEDDATA"), barcodeDigits(m_note->number))
             .setText(QStringLiteral("SER:NUMEROSERVICO"),
                      QStringLiteral("%1").arg(m_note->number, 8, 10, QLatin1Char('0')));
-        printer.printBand(u"DETALHE_CABECALHO", v);
-        printer.printBand(u"DETALHE_ITENS", v);
-        printer.printBand(u"DETAIL1", v);
+        // Every tag of the order in the one job, a page each.
+        for (std::int64_t tag = 0; tag < m_tags; ++tag) {
+            if (tag > 0)
+                printer.endPage();
+            printer.printBand(u"DETALHE_CABECALHO", v);
+            printer.printBand(u"DETALHE_ITENS", v);
+            printer.printBand(u"DETAIL1", v);
+        }
     }
+
+private:
+    std::int64_t m_tags = 1;
 };
 
 // ---- the receipt roll ---------------------------------------------------------------------------

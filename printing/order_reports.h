@@ -61,6 +61,8 @@ using PaidTotal = std::optional<platform::Decimal<9, 2>>;
 std::unique_ptr<shell::reporting::ReportJob> makeGraphicNote(shell::ProcedureContext& context,
                                                           const OrderPrint& print,
                                                           PaidTotal& paidTotal);
+// The washable tag prints every tag the order's garments owe (startup::readDueTags), a page
+// each, in the one job; an order owing none gets one tag.
 std::unique_ptr<shell::reporting::ReportJob> makeWashableTag(shell::ProcedureContext& context,
                                                           const OrderPrint& print);
 // The lines of the spool file at `spoolFile` (Windows-1252), with the barcode of `number`.

@@ -50,7 +50,9 @@ ReportLayout shopLayout(shell::AppState& app, const QString& title,
     if (withLogo)
         heading.logoFile = reportLogoFile(app);
     heading.columnHeadings = std::move(headings);
-    return layoutWithCommonHeading(heading);
+    ReportLayout layout = layoutWithCommonHeading(heading);
+    layout.title = title;   // what the run is called by, in its questions and its print job
+    return layout;
 }
 
 Band delivererHeaderBand(const QString& codeField, int labelX, int codeX, int height, int top)

@@ -1525,11 +1525,16 @@ void CadastraServico::printReceipts(bool tagsDue)
         if (startup::TxUpdateSERVICO(context().data(), true) == 0)
             m_primed = rec();
     }
+    QString tagsNotPrinted;
     const auto tags = PrintOrderItemTags(context().data(), rec(), settings, tagsDue,
                                          state.handOverMode,
                                          [this](const shell::OrderPrintRequest& r) {
                                              return print(r);
-                                         });
+                                         },
+                                         nullptr, &tagsNotPrinted);
+    if (!tagsNotPrinted.isEmpty())
+        app().messages->show({tagsNotPrinted, QStringLiteral("Etiqueta Lavável"),
+                              MessageIcon::Exclamation, {MessageButton::Ok}, MessageButton::Ok});
     if (!tags)
         app().messages->show({QStringLiteral("Erro atualizando ITENS: ") + tags.runtimeText, {},
                               MessageIcon::Information, {MessageButton::Ok}, MessageButton::Ok});

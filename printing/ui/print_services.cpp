@@ -67,16 +67,17 @@ public:
         case reporting::PrinterReach::SavePdf:
             (void)reporting::saveReportOutput(m_parent, reporting::ReportOutput::Pdf, pages,
                                               platform::report::allPages(pages),
-                                              jobTitle + QStringLiteral(".PDF"));
+                                              reporting::pdfPresetName(jobTitle));
             return false;
         case reporting::PrinterReach::Cancelled:
             return false;
         case reporting::PrinterReach::Ready:
+        case reporting::PrinterReach::Chosen:
             break;
         }
         if (wanted().isEmpty()) {
-            const PrinterChoice chosen = choosePrinter({}, QPrinterInfo::availablePrinterNames(),
-                                                       printer.printerName());
+            const PrinterChoice chosen = choosePrinter(
+                {}, shell::reporting::installedPrinters().names, printer.printerName());
             if (!chosen.notice.isEmpty())
                 tell(m_app, chosen.notice, false, jobTitle);
         }
@@ -118,6 +119,17 @@ public:
 private:
     shell::ProcedureContext& m_context;
 };
+
+// An order's own note (not a second copy) that did not print is printed later by finishing
+// the order again: the receipt stays due until a note prints.
+QString orderNoteRetryHint(int receiptState)
+{
+    if (receiptState == SecondCopy)
+        return {};
+    return QStringLiteral("\n\nDepois de corrigir, imprima a nota deste serviço: abra-o em "
+                          "\"9-Movimento\" com \"F4 Altera\" e tecle F11 (um serviço já baixado: "
+                          "\"2ª Via\" no \"B-Histórico\").");
+}
 
 bool runOrderReport(shell::ProcedureContext& context, QWidget* parent, const QString& procedure,
                     shell::reporting::ReportJob& job, bool preview, int copies, const QString& printer,
@@ -173,7 +185,7 @@ shell::OrderPrintResult printTextNote(shell::ProcedureContext& context,
                                "\"Impressora do Rol de Roupas\"): a nota não foi impressa.");
     }
     if (!error.isEmpty()) {
-        tell(app, error, true);
+        tell(app, error + orderNoteRetryHint(request.receiptState), true);
         return result;
     }
     result.printed = true;

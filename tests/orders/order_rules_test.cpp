@@ -367,7 +367,7 @@ TEST_F(Rules, tagsArePrintedOncePerPieceAndMarked)
     EXPECT_TRUE(printed.empty());
     ASSERT_TRUE(orders::PrintOrderItemTags(data, o, s, true, false, printer, &count));
     EXPECT_EQ(count, 6);
-    ASSERT_EQ(printed.size(), 6u);
+    ASSERT_EQ(printed.size(), 1u);   // every tag of the order in one job
     EXPECT_EQ(printed[0].procedure, QStringLiteral("ImprimeEtiquetaLavavel"));
     EXPECT_EQ(printed[0].order, 10);
     ASSERT_TRUE(orders::PrintOrderItemTags(data, o, s, true, false, printer, &count));
@@ -378,19 +378,42 @@ TEST_F(Rules, tagsArePrintedOncePerPieceAndMarked)
     EXPECT_EQ(items[1].etiquetaEmitida, 0);
 }
 
+// Tags that did not print leave their garments due, and are named for the operator: every
+// garment with its tags, the whole order asked for in one job.
 TEST_F(Rules, aTagThatDidNotPrintLeavesItsGarmentDue)
 {
     startup::RoupaRecord calca;
     calca.codigo = 1;
     calca.roupa = QStringLiteral("CALCA");
     calca.qtdeEtiquetas = 1;
-    add(startup::roupaTable(), {calca});
-    add(startup::itensTable(), {garment(1, 10, "CALCA", "1", "30")});
+    startup::RoupaRecord camisa = calca;
+    camisa.codigo = 2;
+    camisa.roupa = QStringLiteral("CAMISA");
+    camisa.qtdeEtiquetas = 2;
+    add(startup::roupaTable(), {calca, camisa});
+    add(startup::itensTable(),
+        {garment(1, 10, "CALCA", "1", "30"), garment(1, 10, "CAMISA", "1", "10")});
     orders::PrintSettings s;
     s.printTags = true;
+    int asked = 0;
+    QString notPrinted;
+    int count = -1;
     ASSERT_TRUE(orders::PrintOrderItemTags(data, order(1, 10), s, true, false,
-                                           [](const shell::OrderPrintRequest&) { return false; }));
-    EXPECT_EQ(rows(startup::itensTable())[0].etiquetaEmitida, 0);
+                                           [&asked](const shell::OrderPrintRequest&) {
+                                               ++asked;
+                                               return false;
+                                           },
+                                           &count, &notPrinted));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(notPrinted, QStringLiteral("As 3 etiquetas laváveis do serviço 10 não foram "
+                                         "impressas na impressora de etiquetas:\n\nCALCA: 1\n"
+                                         "CAMISA: 2"));
+    for (const auto& item : rows(startup::itensTable()))
+        EXPECT_EQ(item.etiquetaEmitida, 0);
+    EXPECT_EQ(orders::unprintedTagsText(7, {{QStringLiteral("CALCA"), 1}}),
+              QStringLiteral("A etiqueta lavável do serviço 7 não foi impressa na impressora "
+                             "de etiquetas:\n\nCALCA: 1"));
 }
 
 // An order built as the order form builds it (its number from the deliverer's book, each

@@ -5,7 +5,12 @@
 #include "orders/ui/pesquisa_servico.h"
 #include "printing/note_output.h"
 #include "printing/ui/print_services.h"
+#include "shell/main_frame_rules.h"
 #include "tests/orders/ui/order_form_fixture.h"
+#include "shell/reporting/ui/report_windows.h"
+#include "tests/support/files.h"
+#include "tests/support/pdf_words.h"
+#include "tests/support/save_dialog_answers.h"
 #include "tests/shell/ui/open_in_area.h"
 #include "tests/support/qt_test_classes.h"
 
@@ -15,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableView>
 
 namespace {
@@ -39,10 +45,30 @@ QStringList stateLines(const QString& note)
     return lines;
 }
 
+// "F2 Inclui" in the order browse, and the client's phone typed into the new order: its form,
+// numbered; nullptr when it did not open.
+CadastraServico* newOrderForTheClient()
+{
+    press(Qt::Key_F2);
+    CadastraServico* form = nullptr;
+    if (!QTest::qWaitFor([&] {
+            return (form = test_support::openWindow<CadastraServico>()) && form->isNumbered();
+        })
+        || !test_support::postedCallsRan())
+        return nullptr;
+    QLineEdit* phone = form->entry(QStringLiteral("SER:Telefone"));
+    QTest::mouseClick(phone, Qt::LeftButton);
+    QTest::keyClicks(phone, QStringLiteral("5551234"));
+    press(Qt::Key_Tab);
+    return form;
+}
+
 class OrderNotesTest : public QObject {
     Q_OBJECT
 private slots:
     void eachOrderPrintsTheNoteOfItsOwnPayments();
+    void aNoteRefusedForAnUnmappedPortPrintsAtF11OnceMapped();
+    void everyTagOfTheOrderGoesIntoThePdfOfAMissingTagPrinter();
 };
 
 // Three orders in a row, from the order browse: the first leaves a deposit of 10,00, the
@@ -163,6 +189,212 @@ void OrderNotesTest::eachOrderPrintsTheNoteOfItsOwnPayments()
     QCOMPARE(payments.size(), std::size_t{2});
     QCOMPARE(payments[0].sinal, QStringLiteral("S"));
     QVERIFY(payments[1].sinal.trimmed().isEmpty());
+}
+
+// An order left with a deposit while the receipt roll's port is not mapped: F11 stores it and
+// says why no note printed and how to print it. Once the port is mapped, the order opened
+// with "F4 Altera" and finished with F11 prints its own note, the deposit note with its amount,
+// and counts its receipt as issued; F11 again prints nothing more.
+void OrderNotesTest::aNoteRefusedForAnUnmappedPortPrintsAtF11OnceMapped()
+{
+    Fixture f;
+    auto& app = f.program.app;
+    {
+        shell::ProcedureContext c(app);
+        auto& usuario = c.useTable(startup::usuarioTable());
+        usuario.setPhysical();
+        QVERIFY(usuario.next());
+        usuario.rec.tipoImpressora = 1;   // the text note to a port
+        usuario.rec.rolPorta = 1;         // LPT1
+        usuario.rec.imprimeEtiqueta = 0;
+        usuario.rec.imprimeDuasVias = 0;
+        QVERIFY(usuario.put());
+    }
+    // The program's own order prints; the receipt window is only counted.
+    int receiptWindows = 0;
+    app.services.printOrder = [&](shell::ProcedureContext& c, QWidget* parent,
+                                  const shell::OrderPrintRequest& r) {
+        if (r.procedure == QLatin1String("MostraRecibo")) {
+            ++receiptWindows;
+            return shell::OrderPrintResult{true, {}};
+        }
+        return printing::printOrder(c, parent, r);
+    };
+    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    QVERIFY(browse);
+    browse->listWidget()->setFocus();
+
+    // The order: 2 x 12,50 with a deposit of 10,00.
+    CadastraServico* form = newOrderForTheClient();
+    QVERIFY(form);
+    const std::int64_t number = form->order().numeroServico.raw();
+    f.wanted = {{1, 3, "2"}};
+    press(Qt::Key_F2);
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    clickTab(form, "Tab:2");
+    CadastraItensPagamento* pay = nullptr;
+    startCashPaymentByKeys(form, pay);
+    QVERIFY(pay);
+    press(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10"));
+    f.program.sink.answers = {startup::MessageButton::Sim};   // a deposit
+    press(Qt::Key_F2);
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+
+    // F11 with LPT1 mapped nowhere: stored, not issued, and the operator told why and how.
+    f.program.sink.answers.clear();
+    auto shown = f.texts().size();
+    QPointer<CadastraServico> leaving = form;
+    press(Qt::Key_F11);
+    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(test_support::postedCallsRan());
+    auto texts = f.texts();
+    QCOMPARE(texts.size(), shown + 1);
+    const QString refusal = texts.back();
+    QVERIFY2(refusal.contains(QStringLiteral("LPT1")), qPrintable(refusal));
+    QVERIFY2(refusal.contains(QStringLiteral("[Portas]")), qPrintable(refusal));
+    QVERIFY2(refusal.contains(QStringLiteral("\"F4 Altera\"")) && refusal.contains(u"F11"),
+             qPrintable(refusal));
+    auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored.back().numeroServico.raw(), number);
+    QCOMPARE(stored.back().reciboEmitido, std::uint8_t{0});
+
+    // The port mapped to a device of the shop (a file stands for it).
+    const QString device = f.program.workFolder.file(QStringLiteral("lp0"));
+    {
+        QFile d(device);
+        QVERIFY(d.open(QIODevice::WriteOnly));
+        QFile ini(shell::programIniPath(app.folders.program));
+        QVERIFY(ini.open(QIODevice::Append));
+        ini.write(QStringLiteral("\r\n[Portas]\r\nLPT1=%1\r\n").arg(device).toUtf8());
+    }
+
+    // "F4 Altera" and F11: the order's own note, with its deposit, and the receipt issued.
+    const auto finishFromTheBrowse = [&] {
+        QTableView* list = browse->listWidget();
+        QTRY_COMPARE(list->model()->rowCount(), 1);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        press(Qt::Key_F4);
+        CadastraServico* again = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (again = test_support::openWindow<CadastraServico>()); }));
+        QVERIFY(test_support::postedCallsRan());
+        QCOMPARE(again->order().numeroServico.raw(), number);
+        QPointer<CadastraServico> closing = again;
+        press(Qt::Key_F11);
+        QVERIFY(QTest::qWaitFor([&] { return !closing || closing->isClosed(); }));
+        QVERIFY(Fixture::settled(browse));
+        QVERIFY(test_support::postedCallsRan());
+    };
+    shown = f.texts().size();
+    finishFromTheBrowse();
+    QCOMPARE(f.texts().size(), shown);   // nothing to say
+    QByteArray note = test_support::readAll(device);
+    const QString noteText = QString::fromLatin1(note);
+    QVERIFY2(noteText.contains(QRegularExpression(QStringLiteral("SINAL\\s+10,00"))),
+             qPrintable(noteText));
+    QVERIFY(!noteText.contains(QStringLiteral("2a. VIA")));
+    QVERIFY(noteText.contains(
+        QRegularExpression(QStringLiteral("Nota Nr\\.:\\s+%1\\b").arg(number))));
+    stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored.back().reciboEmitido, std::uint8_t{1});
+
+    // Issued: F11 once more prints no note again.
+    finishFromTheBrowse();
+    QCOMPARE(test_support::readAll(device), note);
+    QCOMPARE(f.texts().size(), shown);
+    QCOMPARE(receiptWindows, 2);
+}
+
+
+// An order of two garments, one tag each, finished while the tag printer of the settings is
+// nowhere: "Sim" saves one PDF holding both tags (a page each, the order's number on both), and
+// the operator is told which tags were not printed.
+void OrderNotesTest::everyTagOfTheOrderGoesIntoThePdfOfAMissingTagPrinter()
+{
+    Fixture f;
+    auto& app = f.program.app;
+    const QString device = f.program.workFolder.file(QStringLiteral("lp0"));
+    {
+        QFile d(device);
+        QVERIFY(d.open(QIODevice::WriteOnly));
+    }
+    test_support::writeAll(shell::programIniPath(app.folders.program),
+                           QStringLiteral("[Portas]\r\nLPT1=%1\r\n").arg(device).toUtf8());
+    {
+        shell::ProcedureContext c(app);
+        auto& usuario = c.useTable(startup::usuarioTable());
+        usuario.setPhysical();
+        QVERIFY(usuario.next());
+        usuario.rec.tipoImpressora = 1;   // the note to LPT1, which works
+        usuario.rec.rolPorta = 1;
+        usuario.rec.imprimeDuasVias = 0;
+        usuario.rec.imprimeEtiqueta = 1;
+        usuario.rec.etiquetaImpressora = QStringLiteral("Etiquetadora do balcão");
+        QVERIFY(usuario.put());
+    }
+    // No printer installed at all: the tag printer is not there.
+    shell::reporting::setInstalledPrintersSource(
+        [] { return shell::reporting::InstalledPrinters{}; });
+    const auto systemPrinters =
+        qScopeGuard([] { shell::reporting::setInstalledPrintersSource({}); });
+    app.services.printOrder = [&](shell::ProcedureContext& c, QWidget* parent,
+                                  const shell::OrderPrintRequest& r) {
+        return printing::printOrder(c, parent, r);
+    };
+    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    QVERIFY(browse);
+    browse->listWidget()->setFocus();
+    CadastraServico* form = newOrderForTheClient();
+    QVERIFY(form);
+    const std::int64_t number = form->order().numeroServico.raw();
+    f.wanted = {{1, 3, "1"}, {2, 3, "1"}};   // a pair of trousers and a shirt
+    for (int garment = 0; garment < 2; ++garment) {
+        press(Qt::Key_F2);
+        QVERIFY(Fixture::settled(form));
+        QVERIFY(test_support::postedCallsRan());
+    }
+    QCOMPARE(f.rows(startup::itensTable()).size(), std::size_t{2});
+
+    // F11: the note prints; the tags' printer is missing and "Sim" saves them as a PDF.
+    const QString pdf = f.program.workFolder.file(QStringLiteral("etiquetas.pdf"));
+    test_support::SaveDialogAnswers answers(pdf);
+    f.program.sink.answers = {startup::MessageButton::Sim};
+    const auto shown = f.texts().size();
+    QPointer<CadastraServico> leaving = form;
+    press(Qt::Key_F11);
+    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(test_support::postedCallsRan());
+    answers.stop();
+
+    // VESTRINA_ETIQUETAS_PDF names a file that keeps the PDF, for a look at it.
+    if (const QString keep = qEnvironmentVariable("VESTRINA_ETIQUETAS_PDF"); !keep.isEmpty())
+        QFile::copy(pdf, keep);
+    const auto pages = test_support::pdfPages(pdf);
+    QCOMPARE(int(pages.size()), 2);
+    const QString eight = QStringLiteral("%1").arg(number, 8, 10, QLatin1Char('0'));
+    for (const auto& page : pages) {
+        QStringList words;
+        for (const auto& w : page.words)
+            words << w.text;
+        QVERIFY2(words.contains(eight), qPrintable(words.join(u' ')));
+    }
+    // The question about the printer, then the tags named.
+    const auto texts = f.texts();
+    QCOMPARE(texts.size(), shown + 2);
+    QVERIFY(texts[shown].contains(QStringLiteral("Etiquetadora do balcão")));
+    QCOMPARE(texts.back(),
+             QStringLiteral("As 2 etiquetas laváveis do serviço %1 não foram impressas na "
+                            "impressora de etiquetas:\n\nCALCA: 1\nCAMISA: 1")
+                 .arg(number));
+    for (const auto& item : f.rows(startup::itensTable()))
+        QCOMPARE(item.etiquetaEmitida, std::uint8_t{0});
+    QVERIFY(test_support::readAll(device).contains("Nota Nr.:"));
 }
 
 } // namespace

@@ -513,7 +513,9 @@ ITPreviewer1::PrintOutcome ITPreviewer1::printOnPrinter(const std::vector<int>& 
     // The printer is looked for first, asked or not: a dialog opened without it would offer
     // only a PDF file, and Enter would write one.
     const QString title = m_call.jobTitle.isEmpty() ? windowTitle() : m_call.jobTitle;
-    switch (reachPrinter(this, m_call.messages, title, printer, m_call.printerName)) {
+    // The print buttons ask for the printer: when the set-up's is gone, the installed ones
+    // are offered too.
+    switch (reachPrinter(this, m_call.messages, title, printer, m_call.printerName, askPrinter)) {
     case PrinterReach::SavePdf: {
         std::vector<int> pages(order.begin(), order.end());
         std::sort(pages.begin(), pages.end());
@@ -524,6 +526,9 @@ ITPreviewer1::PrintOutcome ITPreviewer1::printOnPrinter(const std::vector<int>& 
     }
     case PrinterReach::Cancelled:
         return {};
+    case PrinterReach::Chosen:
+        askPrinter = false;   // chosen in "Selecione a Impressora" already
+        break;
     case PrinterReach::Ready:
         break;
     }

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -60,6 +61,17 @@ QString fileFilter(ReportOutput output)
         break;
     }
     return QStringLiteral("Texto (*.txt *.TXT);;Todos (*)");
+}
+
+// "&OK" and "&Cancela" of a choice dialog, accepting and rejecting it.
+QDialogButtonBox* okCancelButtons(QDialog& dialog)
+{
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("&Cancela"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return buttons;
 }
 
 QString defaultSuffix(ReportOutput output)
@@ -176,11 +188,7 @@ std::optional<ReportOutput> WindowReportQuestions::chooseOutput(
         group->addButton(radio, int(i));
         layout->addWidget(radio);
     }
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("&Cancela"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* buttons = okCancelButtons(dialog);
     layout->addWidget(buttons);
     shell::growToContents(&dialog);   // wide enough for its whole title
     dialog.setFixedSize(dialog.size());
@@ -191,7 +199,7 @@ std::optional<ReportOutput> WindowReportQuestions::chooseOutput(
     return chosen >= 0 ? choices[std::size_t(chosen)] : ReportOutput::Paper;
 }
 
-QString unreachablePrinterText(const QString& wanted, bool noneInstalled)
+QString unreachablePrinterText(const QString& wanted, bool noneInstalled, bool offerInstalled)
 {
     QString what;
     if (noneInstalled)
@@ -207,14 +215,63 @@ QString unreachablePrinterText(const QString& wanted, bool noneInstalled)
     } else {
         what += u'.';
     }
+    const QString others = offerInstalled && !noneInstalled
+                               ? QStringLiteral("; \"Ignora\" escolhe outra impressora instalada")
+                               : QString();
     return what
            + QStringLiteral("\n\nDeseja salvar em um arquivo PDF em vez de imprimir?\n\n"
                             "\"Insiste\" procura a impressora de novo (ligue-a ou instale-a "
-                            "antes); \"Não\" não imprime nada.");
+                            "antes)%1; \"Não\" não imprime nada.")
+                 .arg(others);
+}
+
+namespace {
+
+std::function<InstalledPrinters()>& printersSource()
+{
+    static std::function<InstalledPrinters()> source;
+    return source;
+}
+
+} // namespace
+
+InstalledPrinters installedPrinters()
+{
+    if (printersSource())
+        return printersSource()();
+    return {QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName()};
+}
+
+void setInstalledPrintersSource(std::function<InstalledPrinters()> source)
+{
+    printersSource() = std::move(source);
+}
+
+QString choosePrinterDialog(QWidget* parent, const QStringList& installed,
+                            const QString& preselected)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("SelecioneImpressora"));
+    dialog.setWindowTitle(QStringLiteral("Selecione a Impressora"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("Impressoras"));
+    list->addItems(installed);
+    const auto found = list->findItems(preselected, Qt::MatchExactly);
+    list->setCurrentRow(found.isEmpty() ? 0 : list->row(found.constFirst()));
+    layout->addWidget(list);
+    auto* buttons = okCancelButtons(dialog);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    shell::growToContents(&dialog);   // wide enough for its whole title
+    shell::centreQuestion(&dialog, parent);
+    if (dialog.exec() != QDialog::Accepted || !list->currentItem())
+        return {};
+    return list->currentItem()->text();
 }
 
 PrinterReach reachPrinter(QWidget* parent, startup::MessageSink* messages, const QString& title,
-                          QPrinter& printer, const QString& wanted)
+                          QPrinter& printer, const QString& wanted, bool offerInstalled)
 {
     using startup::MessageButton;
     QtMessageSink plain(parent);
@@ -222,25 +279,49 @@ PrinterReach reachPrinter(QWidget* parent, startup::MessageSink* messages, const
     for (;;) {
         // Qt would quietly turn an unknown name, or no printer at all, into a PDF file
         // nobody asked for.
-        const QStringList installed = QPrinterInfo::availablePrinterNames();
+        const InstalledPrinters system = installedPrinters();
+        const QStringList& installed = system.names;
         if (!installed.isEmpty() && (wanted.isEmpty() || installed.contains(wanted))) {
             if (!wanted.isEmpty())
                 printer.setPrinterName(wanted);
             else if (printer.printerName().isEmpty())
-                printer.setPrinterName(QPrinterInfo::defaultPrinterName().isEmpty()
-                                           ? installed.constFirst()
-                                           : QPrinterInfo::defaultPrinterName());
+                printer.setPrinterName(system.defaultName.isEmpty() ? installed.constFirst()
+                                                                    : system.defaultName);
             return PrinterReach::Ready;
         }
-        const int answer = sink.show({unreachablePrinterText(wanted, installed.isEmpty()), title,
-                                      startup::MessageIcon::Exclamation,
-                                      {MessageButton::Sim, MessageButton::Tentar, MessageButton::Nao},
-                                      MessageButton::Nao});
+        const bool others = offerInstalled && !installed.isEmpty();
+        std::vector<MessageButton> buttons{MessageButton::Sim};
+        if (others)
+            buttons.push_back(MessageButton::Ignorar);
+        buttons.push_back(MessageButton::Tentar);
+        buttons.push_back(MessageButton::Nao);
+        const int answer =
+            sink.show({unreachablePrinterText(wanted, installed.isEmpty(), others), title,
+                       startup::MessageIcon::Exclamation, buttons, MessageButton::Nao});
         if (answer == int(MessageButton::Sim))
             return PrinterReach::SavePdf;
+        if (others && answer == int(MessageButton::Ignorar)) {
+            const QString chosen = choosePrinterDialog(parent, installed, system.defaultName);
+            if (chosen.isEmpty())
+                continue;   // the question again
+            printer.setPrinterName(chosen);
+            return PrinterReach::Chosen;
+        }
         if (answer != int(MessageButton::Tentar))
             return PrinterReach::Cancelled;
     }
+}
+
+QString pdfPresetName(const QString& jobTitle)
+{
+    QString name;
+    for (const QChar c : jobTitle) {
+        if (c == u'/' || c == u'\\')
+            name += u'-';
+        else if (c != u':')
+            name += c;
+    }
+    return name.simplified() + QStringLiteral(".PDF");
 }
 
 QString sendToPrinter(QPrinter& printer, const platform::report::PageQueue& pages,
@@ -284,11 +365,12 @@ bool WindowReportDelivery::print(platform::report::PageQueue& pages, const std::
     switch (reachPrinter(m_parent, m_messages, jobTitle, printer, chosenPrinter())) {
     case PrinterReach::SavePdf:
         (void)saveReportOutput(m_parent, ReportOutput::Pdf, pages,
-                               platform::report::allPages(pages), jobTitle + QStringLiteral(".PDF"));
+                               platform::report::allPages(pages), pdfPresetName(jobTitle));
         return false;
     case PrinterReach::Cancelled:
         return false;
     case PrinterReach::Ready:
+    case PrinterReach::Chosen:
         break;
     }
     const QString error = sendToPrinter(printer, pages, order, jobTitle, m_printPages);

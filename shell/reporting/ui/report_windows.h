@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -69,21 +70,44 @@ using PagePrinter = std::function<platform::report::OutputStatus(
     QPrinter& printer, const platform::report::PageQueue& pages, const std::vector<int>& order,
     const QString& jobTitle)>;
 
-// Where a print goes once its printer was looked for.
-enum class PrinterReach { Ready, SavePdf, Cancelled };
+// Where a print goes once its printer was looked for: to the printer found (Ready), to the one
+// the operator chose among the installed ones (Chosen), to a PDF file, or nowhere.
+enum class PrinterReach { Ready, Chosen, SavePdf, Cancelled };
+
+// The printers installed now and the system's default among them (empty when none is).
+struct InstalledPrinters {
+    QStringList names;
+    QString defaultName;
+};
+// The system's printers; tests stand in their own list with setInstalledPrintersSource (an
+// empty function puts the system's back).
+InstalledPrinters installedPrinters();
+void setInstalledPrintersSource(std::function<InstalledPrinters()> source);
 
 // Puts on `printer` the printer `wanted` names (the settings' choice; empty: the system's
 // default). When that printer is not installed now (switched off, unplugged, removed from
 // CUPS), or no printer is installed at all, the operator is told so in a message titled `title`
 // (the report's name) that names the printer, and chooses: look for it again ("Insiste"),
-// save a PDF file instead ("Sim") or print nothing ("Não", the default). Never a PDF written
-// without being asked. `messages` null: a plain message box over `parent`.
+// save a PDF file instead ("Sim") or print nothing ("Não", the default). With
+// `offerInstalled` and other printers installed, "Ignora" opens "Selecione a Impressora" with
+// them, and the one chosen there prints (Chosen; cancelled: the question again). Never a PDF
+// written without being asked. `messages` null: a plain message box over `parent`.
 PrinterReach reachPrinter(QWidget* parent, startup::MessageSink* messages, const QString& title,
-                          QPrinter& printer, const QString& wanted);
+                          QPrinter& printer, const QString& wanted, bool offerInstalled = false);
 
 // The message of reachPrinter: the printer named (empty: none was named), whether any printer
-// is installed, and the choices.
-QString unreachablePrinterText(const QString& wanted, bool noneInstalled);
+// is installed, whether the installed ones are offered, and the choices.
+QString unreachablePrinterText(const QString& wanted, bool noneInstalled,
+                               bool offerInstalled = false);
+
+// The dialog "Selecione a Impressora": `installed` in a list, `preselected` chosen. Returns
+// the printer chosen; empty when cancelled.
+QString choosePrinterDialog(QWidget* parent, const QStringList& installed,
+                            const QString& preselected);
+
+// The PDF file offered when pages meant for a printer are saved instead: the job's title (the
+// report's, as its pages show it) with ".PDF"; "/" and "\\" become "-", ":" goes.
+QString pdfPresetName(const QString& jobTitle);
 
 // Sends `order` of `pages` to `printer` as one job through `print`. Returns the reason nothing
 // was printed; empty once printed.

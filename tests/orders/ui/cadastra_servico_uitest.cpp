@@ -308,9 +308,8 @@ void OrderFormTest::takesAnOrderEndToEnd()
     QStringList printed;
     for (const auto& r : f.printed)
         printed << QStringLiteral("%1/%2/%3").arg(r.procedure).arg(r.receiptState).arg(r.order);
+    // The order's three tags in the tag's one job.
     QCOMPARE(printed, (QStringList{QStringLiteral("RelatorioServico/3/101"),
-                                   QStringLiteral("ImprimeEtiquetaLavavel/0/101"),
-                                   QStringLiteral("ImprimeEtiquetaLavavel/0/101"),
                                    QStringLiteral("ImprimeEtiquetaLavavel/0/101")}));
 }
 
@@ -675,8 +674,7 @@ void OrderFormTest::anOrderNeverCompletedIsCompletedLaterWithItsTags_data()
     const QStringList note{QStringLiteral("RelatorioServico")};
     QTest::newRow("never completed")
         << true << QStringLiteral("* INCOMPLETO *")
-        << note + QStringList{QStringLiteral("ImprimeEtiquetaLavavel"),
-                              QStringLiteral("ImprimeEtiquetaLavavel")};
+        << note + QStringList{QStringLiteral("ImprimeEtiquetaLavavel")};   // both tags, one job
     QTest::newRow("completed before") << false << QStringLiteral("* ABERTO *") << note;
 }
 
@@ -952,8 +950,8 @@ void OrderFormTest::aDayAtTheCounter()
     QStringList printed;
     for (const auto& r : f.printed)
         printed << QStringLiteral("%1/%2/%3").arg(r.procedure).arg(r.receiptState).arg(r.order);
-    const QString tag = QStringLiteral("ImprimeEtiquetaLavavel/0/101");
-    QCOMPARE(printed, (QStringList{QStringLiteral("RelatorioServico/2/101"), tag, tag, tag}));
+    QCOMPARE(printed, (QStringList{QStringLiteral("RelatorioServico/2/101"),
+                                   QStringLiteral("ImprimeEtiquetaLavavel/0/101")}));
     auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
     QCOMPARE(stored.size(), std::size_t{1});
     QCOMPARE(stored[0].numeroServico.raw(), 101);

@@ -1,9 +1,11 @@
 // Shows one printing window in an MDI area that fills the screen, at the screen font given, for
 // the seconds given: for looking at it (and taking a picture of the screen) on a real display.
-// Arguments: [recibo|modelos|modelo|clientes|aniver|porta|impressora|manual] [font points, 0 for
-// the default] [seconds]. "porta", "impressora" and "manual" show, in the program's message
-// window, what the operator is told when the note's port has no line in [Portas], when the tag
-// printer of the settings is not there, and when the manual is missing.
+// Arguments: [recibo|modelos|modelo|clientes|aniver|porta|impressora|outra|manual] [font points,
+// 0 for the default] [seconds]. "porta", "impressora" and "manual" show, in the program's
+// message window, what the operator is told when the note's port has no line in [Portas], when
+// the tag printer of the settings is not there, and when the manual is missing; "outra" the
+// question of a preview's print button when the set-up's printer is gone and two others are
+// installed ("Ignora" opens "Selecione a Impressora").
 #include "printing/ui/label_windows.h"
 #include "printing/ui/mostra_recibo.h"
 #include "printing/order_reports.h"
@@ -13,6 +15,7 @@
 #include "startup/tables/usuario.h"
 #include "shell/main_frame_rules.h"
 #include "shell/ui/neat_message.h"
+#include "shell/reporting/ui/report_windows.h"
 #include "tests/printing/printing_fixture.h"
 #include "tests/shell/frame_fixture.h"
 #include "tests/shell/reporting/report_frame_fixture.h"
@@ -22,6 +25,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QPrinter>
 
 #include <QTest>
 #include <QTimer>
@@ -98,6 +102,20 @@ int main(int argc, char** argv)
     } else if (look.which == QLatin1String("aniver")) {
         f.open<printing::LabelSelectionWindow>(printing::LabelSelectionWindow::Kind::Birthday,
                                                selections);
+    } else if (look.which == QLatin1String("outra")) {
+        static shell::NeatMessageSink window(app, &f.area);
+        app.messages = &window;
+        shell::reporting::setInstalledPrintersSource([] {
+            return shell::reporting::InstalledPrinters{
+                {QStringLiteral("Laser do escritório"), QStringLiteral("Jato da recepção")},
+                QStringLiteral("Jato da recepção")};
+        });
+        QTimer::singleShot(300, &f.area, [&f, &app] {
+            QPrinter printer;
+            (void)shell::reporting::reachPrinter(&f.area, app.messages,
+                                                 QStringLiteral("Relatório de Notas Pagas"),
+                                                 printer, QStringLiteral("Laser que saiu"), true);
+        });
     } else if (look.which == QLatin1String("porta") || look.which == QLatin1String("impressora")
                || look.which == QLatin1String("manual")) {
         static shell::NeatMessageSink window(app, &f.area);

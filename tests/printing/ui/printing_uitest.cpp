@@ -15,6 +15,7 @@
 #include "tests/support/mdi_windows.h"
 #include "tests/support/files.h"
 #include "tests/support/qt_test_classes.h"
+#include "tests/support/save_dialog_answers.h"
 #include "tests/support/stand_in_lp.h"
 
 #include <QComboBox>
@@ -38,6 +39,7 @@
 
 using namespace printing;
 using namespace printing_test;
+using test_support::SaveDialogAnswers;
 
 namespace {
 
@@ -76,43 +78,6 @@ public:
 private:
     QString m_printer;
     std::vector<Printed>& m_log;
-};
-
-// Answers the save dialog with `path` (named first, saved at the next look, as a person
-// types the name and then presses Save) and the message that follows with OK; `seen` holds the
-// dialog's title and the message's text.
-class SaveDialogAnswers {
-public:
-    explicit SaveDialogAnswers(QString path) : m_path(std::move(path))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-                if (m_named != files) {
-                    m_named = files;
-                    seen << files->windowTitle();
-                    // The whole path typed into the name field, as a person may.
-                    if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                        name->setText(m_path);
-                    else
-                        files->selectFile(m_path);
-                } else {
-                    static_cast<QDialog*>(files)->accept();   // as the Save button
-                }
-            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                seen << box->text();
-                box->accept();
-            }
-        });
-        m_timer.start(50);
-    }
-    void stop() { m_timer.stop(); }
-    QStringList seen;
-
-private:
-    QString m_path;
-    QTimer m_timer;
-    QPointer<QFileDialog> m_named;
 };
 
 shell::OrderPrintRequest request(const char* procedure, int state = OpenNote)

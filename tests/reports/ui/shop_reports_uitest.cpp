@@ -12,14 +12,19 @@
 #include "tests/reports/scripted_report_windows.h"
 #include "tests/reports/shop_reports_fixture.h"
 #include "tests/support/pdf_words.h"
+#include "shell/reporting/ui/report_windows.h"
 #include "tests/support/qt_test_classes.h"
+#include "tests/support/scripted_sink.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -81,6 +86,7 @@ private slots:
     void whatIsTypedAsAWindowOpensReplacesItsFirstValue();
     void everyBoundOpensWholeTheFirstTimeNotWithAnotherWindowsValues();
     void aRunThatSelectsNothingSaysSoOnEveryOutput();
+    void theNoPrinterQuestionCarriesTheReportsTitle();
 
 private:
     // Opens `procedure`, lets `type` fill its fields, presses "&Sim" and waits for the window to
@@ -725,6 +731,52 @@ void ShopReportsUiTest::aRunThatSelectsNothingSaysSoOnEveryOutput()
             QCOMPARE(told->icon, shell::reporting::ReportQuestion::Icon::Information);
         }
     }
+}
+
+
+// Printed without a preview on a computer with no printer: the question is titled with the
+// report's title, as its pages show it, and "Sim" offers a PDF named after that title, as the
+// grids do; never after the run's internal name.
+void ShopReportsUiTest::theNoPrinterQuestionCarriesTheReportsTitle()
+{
+    shell::reporting::setInstalledPrintersSource(
+        [] { return shell::reporting::InstalledPrinters{}; });
+    const auto systemPrinters =
+        qScopeGuard([] { shell::reporting::setInstalledPrintersSource({}); });
+    test_support::ScriptedSink sink;
+    sink.answers = {startup::MessageButton::Sim};
+    m_program->app.services.procedures.clear();
+    reports::installReportProcedures(m_program->app, [this, &sink](QWidget& parent,
+                                                                   shell::AppState&) {
+        shell::reporting::ReportWindows w;
+        w.questions = std::make_unique<ForwardingQuestions>(m_questions);
+        w.delivery = std::make_unique<shell::reporting::WindowReportDelivery>(&parent, nullptr,
+                                                                              &sink);
+        return w;
+    });
+    m_questions.answers[PreviewQuestion] = {No};
+    // The save dialog: what it offers, then cancelled.
+    QString offered;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&offered] {
+        if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            offered = files->selectedFiles().value(0);
+            files->reject();
+        }
+    });
+    watch.start(50);
+    run(QStringLiteral("NotasPagas"), [](reports::SelectionWindow& w) {
+        typeInto(w, "Numero2", QStringLiteral("2"));
+        typeInto(w, "Data1", QStringLiteral("01/03/2026"));
+        typeInto(w, "Data2", QStringLiteral("31/03/2026"));
+    });
+    watch.stop();
+    QCOMPARE(sink.shown.size(), std::size_t{1});
+    QCOMPARE(sink.shown[0].caption,
+             QStringLiteral("Relatório de Notas Pagas, de: 01/03/2026 Até: 31/03/2026"));
+    QVERIFY(sink.shown[0].text.startsWith(QStringLiteral("Nenhuma impressora")));
+    QCOMPARE(QFileInfo(offered).fileName(),
+             QStringLiteral("Relatório de Notas Pagas, de 01-03-2026 Até 31-03-2026.PDF"));
 }
 
 UI_TEST_CLASS(ShopReportsUiTest)

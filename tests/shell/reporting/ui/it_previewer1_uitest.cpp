@@ -9,6 +9,7 @@
 #include "platform/report/page_composer.h"
 #include "platform/report/page_queue.h"
 #include "tests/support/qt_test_classes.h"
+#include "tests/support/scripted_sink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,16 +18,20 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <deque>
 
 using namespace shell::reporting;
 using namespace platform::report;
@@ -41,6 +46,7 @@ private slots:
     void searchFindsPagesAndTagsThem();
     void printsTheMarkedPagesOnceAndNothingWhenTheDialogIsCancelled();
     void printsOnThePrinterChosenInTheSetUp();
+    void aPrinterGoneOffersTheInstalledOnesFromThePrintButtons();
     void keepsItsListLayoutsAndPlace();
     void aStoredPlaceDecidesWhetherItOpensMaximised();
     void aLargeFontLeavesTheListHeadingsAndEntriesWhole();
@@ -283,6 +289,94 @@ void ITPreviewer1Test::printsOnThePrinterChosenInTheSetUp()
         if (!c.installed)
             QVERIFY(told.contains(c.chosen));
     }
+}
+
+// The set-up's printer gone while others are installed: the print buttons' question offers them
+// too ("Ignora"), and "Selecione a Impressora" lists exactly the installed printers, the
+// system's default chosen; the one picked there prints at once. Cancelled, the question comes
+// back. "&Imprimir" (no printer dialog) offers only what it did.
+void ITPreviewer1Test::aPrinterGoneOffersTheInstalledOnesFromThePrintButtons()
+{
+    const QStringList installed{QStringLiteral("Laser do escritório"),
+                                QStringLiteral("Jato da recepção")};
+    setInstalledPrintersSource([installed] {
+        return InstalledPrinters{installed, QStringLiteral("Jato da recepção")};
+    });
+    const auto systemPrinters = qScopeGuard([] { setInstalledPrintersSource({}); });
+    test_support::ScriptedSink sink;
+    int sent = 0;
+    const PagePrinter record = [&sent](QPrinter&, const PageQueue&, const std::vector<int>&,
+                                       const QString&) {
+        ++sent;
+        return platform::report::OutputStatus{};
+    };
+    // What "Selecione a Impressora" shows, then the operator's choice (empty: Cancela).
+    QStringList listed;
+    QString preselected;
+    std::deque<QString> picks;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->windowTitle() != QStringLiteral("Selecione a Impressora"))
+            return;
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("Impressoras"));
+        listed.clear();
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->item(i)->text();
+        preselected = list->currentItem() ? list->currentItem()->text() : QString();
+        const QString pick = picks.empty() ? QString() : picks.front();
+        if (!picks.empty())
+            picks.pop_front();
+        if (pick.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        list->setCurrentItem(list->findItems(pick, Qt::MatchExactly).value(0));
+        dialog->accept();
+    });
+    chooser.start(20);
+
+    PreviewCall call;
+    call.maximize = false;
+    call.printerName = QStringLiteral("Impressora-Que-Saiu");
+    call.jobTitle = QStringLiteral("Relatório de Teste");
+    call.messages = &sink;
+    ITPreviewer1 preview(*m_pages, call);
+    preview.setPagePrinter(record);
+    preview.show();
+    // "Ignora", the dialog cancelled, the question again: "Ignora" and a printer picked.
+    sink.answers = {startup::MessageButton::Ignorar, startup::MessageButton::Ignorar};
+    picks = {QString(), QStringLiteral("Laser do escritório")};
+    QTest::mouseClick(child<QToolButton>(preview, "PrintAllButton"), Qt::LeftButton);
+    QCOMPARE(sink.shown.size(), std::size_t{2});
+    for (const auto& asked : sink.shown) {
+        QCOMPARE(asked.caption, QStringLiteral("Relatório de Teste"));
+        QCOMPARE(asked.buttons, (std::vector<startup::MessageButton>{
+                                    startup::MessageButton::Sim, startup::MessageButton::Ignorar,
+                                    startup::MessageButton::Tentar, startup::MessageButton::Nao}));
+        QVERIFY(asked.text.contains(QStringLiteral("\"Impressora-Que-Saiu\"")));
+        QVERIFY(asked.text.contains(QStringLiteral("\"Ignora\" escolhe outra impressora "
+                                                   "instalada")));
+    }
+    QCOMPARE(listed, installed);
+    QCOMPARE(preselected, QStringLiteral("Jato da recepção"));
+    QCOMPARE(sent, 1);
+    QVERIFY(preview.printed());
+
+    // The menu's "&Imprimir" asks for no printer: its question has no "Ignora".
+    sink.shown.clear();
+    ITPreviewer1 menu(*m_pages, call);
+    menu.setPagePrinter(record);
+    menu.show();
+    sink.answers = {startup::MessageButton::Nao};
+    child<QAction>(menu, "FILEPRINT")->trigger();
+    QCOMPARE(sink.shown.size(), std::size_t{1});
+    QCOMPARE(sink.shown[0].buttons,
+             (std::vector<startup::MessageButton>{startup::MessageButton::Sim,
+                                                  startup::MessageButton::Tentar,
+                                                  startup::MessageButton::Nao}));
+    QCOMPARE(sent, 1);
+    QVERIFY(!menu.printed());
 }
 
 void ITPreviewer1Test::keepsItsListLayoutsAndPlace()
