@@ -123,7 +123,8 @@ TEST(DeletionRequest, textsNameTheBoundsTheCountAndTheEnd)
     EXPECT_TRUE(confirmationText(r, 1, QStringLiteral("/srv/loja")).startsWith(
         QStringLiteral("Exclusão por Data de Lançamento: notas lançadas de 01/03/2020 a "
                        "31/03/2020, havendo saída ou não.")));
-    EXPECT_TRUE(confirmationText(r, 1, QStringLiteral("/srv/loja")).contains(QStringLiteral("1 nota será excluída")));
+    EXPECT_TRUE(confirmationText(r, 1, QStringLiteral("/srv/loja"))
+                    .contains(QStringLiteral("1 nota será excluída")));
     EXPECT_EQ(doneText({2, 3, 1}),
               QStringLiteral("Trabalho Encerrado.\n2 notas excluídas, com 3 itens e 1 pagamento."));
     using platform::tables::Code;

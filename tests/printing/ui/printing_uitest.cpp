@@ -582,8 +582,10 @@ private slots:
             QVERIFY2(names.contains(QString::fromUtf8(name)), qPrintable(names.join(u'|')));
         QVERIFY2(!names.contains(QStringLiteral("Ivo")), qPrintable(names.join(u'|')));
         // By neighbourhood: the sign and the digit before the letters.
-        QVERIFY2(names.indexOf(QStringLiteral("Hugo")) < names.indexOf(QStringLiteral("Gilda"))
-                     && names.indexOf(QStringLiteral("Gilda")) < names.indexOf(QStringLiteral("Fábio")),
+        const auto at = [&names](const char* name) {
+            return names.indexOf(QString::fromUtf8(name));
+        };
+        QVERIFY2(at("Hugo") < at("Gilda") && at("Gilda") < at("Fábio"),
                  qPrintable(names.join(u'|')));
     }
 

@@ -453,8 +453,8 @@ void PriceWindowsTest::homePricesThatWouldGoDownWithoutAPercentageAreAskedAbout(
                          (std::vector<MessageButton>{MessageButton::Sim, MessageButton::Nao}));
             } else {
                 const std::vector<QString> told = f.program.sink.texts();
-                QVERIFY2(told.empty(),
-                         qPrintable(what + u'|' + QStringList(told.begin(), told.end()).join(u'|')));
+                const QString all = QStringList(told.begin(), told.end()).join(u'|');
+                QVERIFY2(told.empty(), qPrintable(what + u'|' + all));
             }
             if (answer == MessageButton::Nao) {
                 QVERIFY2(!window->isClosed(), qPrintable(what));

@@ -782,7 +782,8 @@ void ShopReportsUiTest::theWholeNeighbourhoodRangeTakesEveryFilledInNeighbourhoo
         for (const char* name : {"Fábio Rocha", "Gilda Prado", "Hugo Nunes"})
             QVERIFY2(text.contains(QString::fromUtf8(name)),
                      qPrintable(procedure + u' ' + QString::fromUtf8(name) + u'|' + text));
-        QVERIFY2(!text.contains(QStringLiteral("Pedro Alves")), qPrintable(procedure + u'|' + text));
+        QVERIFY2(!text.contains(QStringLiteral("Pedro Alves")),
+                 qPrintable(procedure + u'|' + text));
     }
 }
 
