@@ -3,6 +3,7 @@
 
 #include "platform/dates/dates.h"
 
+#include <QDir>
 #include <QLocale>
 
 #include <utility>
@@ -90,7 +91,7 @@ exchange::OrderSelection selectionOf(const DeletionRequest& r)
     return s;
 }
 
-QString confirmationText(const DeletionRequest& r, std::int64_t orders)
+QString confirmationText(const DeletionRequest& r, std::int64_t orders, const QString& folder)
 {
     QString what;
     switch (r.option) {
@@ -113,9 +114,9 @@ QString confirmationText(const DeletionRequest& r, std::int64_t orders)
         ? QStringLiteral("1 nota será excluída")
         : QStringLiteral("%1 notas serão excluídas")
               .arg(br.toString(static_cast<qlonglong>(orders)));
-    return QStringLiteral("%1\nOs limites informados entram na exclusão.\n\n%2, com seus "
-                          "itens e pagamentos.\nConfirma a exclusão?")
-        .arg(what, count);
+    return QStringLiteral("%1\nOs limites informados entram na exclusão.\n\n%2 da pasta\n%3\n"
+                          "com seus itens e pagamentos.\nConfirma a exclusão?")
+        .arg(what, count, QDir::toNativeSeparators(folder));
 }
 
 QString nothingSelectedText()

@@ -51,9 +51,10 @@ QString emptyBoundText(const QString& control);
 // bound of the option must be filled (firstEmptyBound gives none).
 exchange::OrderSelection selectionOf(const DeletionRequest& request);
 
-// The question asked before the run: what is removed, within which bounds, and how many
-// orders.
-QString confirmationText(const DeletionRequest& request, std::int64_t orders);
+// The question asked before the run: what is removed, within which bounds, how many orders and
+// from which data folder (the folder entry may still hold the one it opened with).
+QString confirmationText(const DeletionRequest& request, std::int64_t orders,
+                         const QString& folder);
 // Told instead of the question when no order lies within the bounds.
 QString nothingSelectedText();
 // "Trabalho Encerrado." and what was removed.

@@ -3,9 +3,9 @@
 #include "printing/labels.h"
 
 #include "platform/report/band_printer.h"
-#include "platform/tables/collation.h"
 #include "platform/tables/typed.h"
 #include "shell/procedure_context.h"
+#include "shell/reporting/report_range.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/clientes.h"
 
@@ -301,10 +301,8 @@ QString addressKey(const AddressSelection& selection)
 bool inAddressRange(const startup::ClientesRecord& client, const AddressSelection& selection)
 {
     if (selection.kind == u"B") {
-        const QString bairro = client.bairro.trimmed();
-        return !bairro.isEmpty()
-            && platform::tables::inFoldedRange(bairro, selection.bairro1.trimmed(),
-                                               selection.bairro2.trimmed());
+        return shell::reporting::inNeighbourhoodRange(client.bairro, selection.bairro1,
+                                                      selection.bairro2);
     }
     if (selection.kind == u"C") {
         const QString cep = client.cep.trimmed();

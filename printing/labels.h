@@ -106,9 +106,9 @@ struct BirthdaySelection {
 
 // The key each run reads CLIENTES in ("CHAVE_06", "CHAVE_05", "CHAVE_03"; "CHAVE_01" for all).
 QString addressKey(const AddressSelection& selection);
-// Whether a client is in the range: neighbourhoods compare accents and case apart ("Água
-// Rasa" lies from "A" to "ZZZ"), postal codes as text; a client whose key field is blank is
-// never in a range.
+// Whether a client is in the range: neighbourhoods as inNeighbourhoodRange says (accents and
+// case apart, "Água Rasa" lies from "A" to "ZZZ"; blank bounds take every neighbourhood),
+// postal codes as text; a client whose key field is blank is never in a range.
 bool inAddressRange(const startup::ClientesRecord& client, const AddressSelection& selection);
 // Whether a birthday text "dd/mm" lies in the months of the period; a period whose last month
 // comes before its first runs over the year's end (December to January).

@@ -102,9 +102,11 @@ QString readjustRow(startup::PrecoRecord& row, Percent percent, Percent homePerc
 }
 
 tables::Status lastShopSettings(tables::Table<startup::UsuarioRecord>& usuario,
-                                startup::UsuarioRecord& out)
+                                startup::UsuarioRecord& out, bool* found)
 {
     out = {};
+    if (found)
+        *found = false;
     usuario.setPhysical();
     for (;;) {
         const tables::Status s = usuario.next();
@@ -113,6 +115,8 @@ tables::Status lastShopSettings(tables::Table<startup::UsuarioRecord>& usuario,
         if (!s)
             return s;
         out = usuario.rec;
+        if (found)
+            *found = true;
     }
 }
 

@@ -57,9 +57,9 @@ QString readjustRow(startup::PrecoRecord& row, Percent percent, Percent homePerc
 QString priceTooLargeText();
 
 // The shop settings row the price rules read: the last row of USUARIO (read from the first to
-// the end), or a cleared record when the table is empty. The table must be open; a failed read
-// is returned and the record is then the last one read.
+// the end), or a cleared record when the table is empty (`found`, when given, tells which). The
+// table must be open; a failed read is returned and the record is then the last one read.
 platform::tables::Status lastShopSettings(platform::tables::Table<startup::UsuarioRecord>& usuario,
-                                          startup::UsuarioRecord& out);
+                                          startup::UsuarioRecord& out, bool* found = nullptr);
 
 } // namespace registers

@@ -14,6 +14,47 @@ namespace registers {
 
 namespace tables = platform::tables;
 
+tables::Status checkHomePrices(tables::Table<startup::PrecoRecord>& preco,
+                               tables::Table<startup::UsuarioRecord>& usuario, Percent percent,
+                               HomePriceCheck& out)
+{
+    out = {};
+    startup::UsuarioRecord settings;
+    if (const auto s = lastShopSettings(usuario, settings, &out.settingsFound); !s) {
+        out.failedTable = QStringLiteral("USUARIO");
+        return s;
+    }
+    out.homePercent = settings.percentualDomicilio;
+    if (out.homePercent.raw() != 0)
+        return tables::Status::ok();
+    out.failedTable = QStringLiteral("PRECO");
+    tables::View view(preco, QStringLiteral("CHAVE_01"));
+    if (!view.status())
+        return view.status();
+    view.set();
+    tables::ViewRow row;
+    for (;;) {
+        const tables::Status s = view.next(row);
+        if (s.is(tables::Code::RecordNotAvailable)) {
+            out.failedTable.clear();
+            return tables::Status::ok();
+        }
+        if (!s)
+            return s;
+        startup::PrecoRecord before;
+        startup::precoTable().fromRecord(row.values, before);
+        startup::PrecoRecord after = before;
+        if (!readjustRow(after, percent, out.homePercent).isEmpty())
+            continue;   // a price that does not fit: the run itself says so
+        for (const auto home : {&startup::PrecoRecord::precoDomicilio,
+                                &startup::PrecoRecord::precoDomicilioPassar,
+                                &startup::PrecoRecord::precoDomicilioLavar}) {
+            if ((after.*home).raw() < (before.*home).raw())
+                ++out.lowered;
+        }
+    }
+}
+
 ReadjustPricesProcess::ReadjustPricesProcess(startup::DataContext& data,
                                              tables::Table<startup::PrecoRecord>& preco,
                                              tables::Table<startup::UsuarioRecord>& usuario,

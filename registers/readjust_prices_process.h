@@ -21,6 +21,21 @@ struct UsuarioRecord;
 
 namespace registers {
 
+// What a readjustment by `percent` would do to the home prices with the shop's settings: the
+// home-delivery percentage, whether there is a settings row at all, and, when the percentage is
+// 0 (so every home price would become its counter price), how many home prices would go down.
+struct HomePriceCheck {
+    Percent homePercent;
+    bool settingsFound = false;
+    std::int64_t lowered = 0;
+    QString failedTable;   // after a failed read: "USUARIO" or "PRECO"
+};
+// Reads the settings and, with a home-delivery percentage of 0, every row of `preco` (without
+// writing, and leaving its buffer alone). A failed read is returned.
+platform::tables::Status checkHomePrices(platform::tables::Table<startup::PrecoRecord>& preco,
+                                         platform::tables::Table<startup::UsuarioRecord>& usuario,
+                                         Percent percent, HomePriceCheck& out);
+
 // States: ready → running (start() began the transaction and read the first row) → each step()
 // readjusts and writes up to 25 rows → completed (every row written; finish() commits) or
 // failed (a read, a write or a price that does not fit; everything already rolled back) or

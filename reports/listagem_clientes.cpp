@@ -7,6 +7,7 @@
 #include "platform/report/band_printer.h"
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"
+#include "shell/reporting/report_range.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/usuario.h"
 
@@ -68,12 +69,11 @@ ReportSource clientRangeSource(const shell::ReportRange& range)
             {QStringLiteral("CEP"), tables::CompareOp::LessEqual, trimmedName(range.cep2)}};
     } else if (choice == QStringLiteral("B")) {
         // Accents and case apart, as the browses order names: "Água Rasa" is among the A's.
+        // A blank neighbourhood stays out; blank bounds take every other one.
         using tables::Collation;
         source.order = {{QStringLiteral("BAIRRO"), false, false, Collation::Name}};
-        source.conditions = {{QStringLiteral("BAIRRO"), tables::CompareOp::GreaterEqual,
-                              trimmedName(range.bairro1), Collation::Folded},
-                             {QStringLiteral("BAIRRO"), tables::CompareOp::LessEqual,
-                              trimmedName(range.bairro2), Collation::Folded}};
+        source.conditions = shell::reporting::neighbourhoodConditions(
+            QStringLiteral("BAIRRO"), range.bairro1, range.bairro2);
     }
     return source;
 }

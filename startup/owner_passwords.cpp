@@ -97,16 +97,31 @@ QString ownerPasswordsMismatchText(const QString& file)
     const QString folder = QDir::toNativeSeparators(sealed.absolutePath());
     const QString salt = QDir::toNativeSeparators(
         QDir(sealed.absolutePath()).filePath(QStringLiteral("VESTRINA.SAL")));
-    const QString missing = QFileInfo::exists(passwords)
-        ? QString()
-        : QStringLiteral(" Esta estação não tem esse arquivo e usa as senhas padrão.");
-    return QStringLiteral("As senhas dos donos desta estação (arquivo %1) não abrem os arquivos "
-                          "desta pasta.%2\n\nPasta de dados: %3 (o arquivo %4 é um deles).\n\n"
-                          "Todas as estações de uma pasta usam as mesmas senhas: copie o "
-                          "DONOS.INI de uma estação que abre a pasta para %1 (com a permissão "
-                          "600). Se as senhas já são as mesmas, o arquivo %5 foi trocado: "
-                          "restaure-o da cópia de segurança da pasta.")
-        .arg(QDir::toNativeSeparators(passwords), missing, folder, sealed.fileName(), salt);
+    const bool own = QFileInfo::exists(passwords);
+    const QString missing =
+        own ? QString()
+            : QStringLiteral(" Esta estação não tem esse arquivo e usa as senhas padrão.");
+    const QString head =
+        QStringLiteral("As senhas dos donos desta estação (arquivo %1) não abrem os arquivos "
+                       "desta pasta.%2\n\nPasta de dados: %3 (o arquivo %4 é um deles).\n\n")
+            .arg(QDir::toNativeSeparators(passwords), missing, folder, sealed.fileName());
+    // No station of such a folder has a DONOS.INI to copy: this one's must go.
+    if (own
+        && platform::tables::fileSealedUnderOtherPasswords(
+               sealed.absolutePath(), platform::tables::OwnerPasswords::defaults())
+               .isEmpty()) {
+        return head
+            + QStringLiteral("Esta pasta usa as senhas padrão, que valem nas estações sem "
+                             "DONOS.INI: remova o arquivo %1 desta estação e abra o programa "
+                             "de novo.")
+                  .arg(QDir::toNativeSeparators(passwords));
+    }
+    return head
+        + QStringLiteral("Todas as estações de uma pasta usam as mesmas senhas: copie o "
+                         "DONOS.INI de uma estação que abre a pasta para %1 (com a permissão "
+                         "600). Se as senhas já são as mesmas, o arquivo %2 foi trocado: "
+                         "restaure-o da cópia de segurança da pasta.")
+              .arg(QDir::toNativeSeparators(passwords), salt);
 }
 
 void RefuseOwnerPasswords(DataContext& ctx, const QString& file)

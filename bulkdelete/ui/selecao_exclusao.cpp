@@ -137,8 +137,8 @@ void SelecaoExclusao::onOk()
         return;
     }
     const int answer = m_app.messages->show(
-        {confirmationText(*request, orders), MessageCaption, startup::MessageIcon::Question,
-         {startup::MessageButton::Sim, startup::MessageButton::Nao},
+        {confirmationText(*request, orders, folder), MessageCaption,
+         startup::MessageIcon::Question, {startup::MessageButton::Sim, startup::MessageButton::Nao},
          startup::MessageButton::Nao});
     if (answer != static_cast<int>(startup::MessageButton::Sim))
         return;

@@ -413,8 +413,12 @@ LabelSelectionWindow::LabelSelectionWindow(shell::ProcedureContext& context, Kin
     // Room for 30 characters in the neighbourhood entries and for the whole title.
     const QFontMetrics metrics(font());
     for (const char* name : {"GLO:BAIRRO1", "GLO:BAIRRO2"}) {
-        if (QLineEdit* e = entry(QLatin1String(name)))
+        if (QLineEdit* e = entry(QLatin1String(name))) {
             e->setMinimumWidth(metrics.horizontalAdvance(QString(31, u'W')) * 3 / 4);
+            // Left blank, a bound takes every name on its side.
+            e->setPlaceholderText(
+                shell::reporting::neighbourhoodHint(QLatin1String(name) == "GLO:BAIRRO1"));
+        }
     }
     setMinimumWidth(metrics.horizontalAdvance(windowTitle()) + 12 * metrics.averageCharWidth());
 
@@ -434,7 +438,7 @@ LabelSelectionWindow::LabelSelectionWindow(shell::ProcedureContext& context, Kin
     connect(m_cancel, &QPushButton::clicked, this,
             [this] { finish(shell::Response::Cancelled); });
 
-    // Opening: the neighbourhood range from "A" to thirty "Z", the first label, one copy; the
+    // Opening: the whole neighbourhood range (blank bounds), the first label, one copy; the
     // kind of range and the postal codes as last left here (every postal code the first time).
     // The birthday period is set when the window opens.
     AddressSelection& a = m_selections->address;

@@ -15,6 +15,7 @@
 #include "ui_reajusta_precos.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 namespace registers {
@@ -102,8 +103,47 @@ void ReajustaPrecos::pressYes()
         return;
     }
     lastReadjustment(app()).percent = *percent;
+    if (!homePricesMayGoDown(*percent)) {
+        percentEntry()->setFocus();
+        percentEntry()->selectAll();
+        return;
+    }
     readjust(*percent);
     finish(shell::Response::Cancelled);
+}
+
+// Without a home-delivery percentage every home price becomes its new counter price: when that
+// lowers any, the user says first whether to go on ("&Não", the default, changes nothing).
+// False on "&Não" or when the table could not be read.
+bool ReajustaPrecos::homePricesMayGoDown(Percent percent)
+{
+    auto& set = context().tables();
+    HomePriceCheck check;
+    if (const auto s = checkHomePrices(set.table(startup::precoTable()),
+                                       set.table(startup::usuarioTable()), percent, check);
+        !s) {
+        startup::SaveFileError(context().data(), s);
+        startup::ShowStockMessageFor(context().data(), 35, check.failedTable);
+        return false;
+    }
+    if (check.lowered == 0)
+        return true;
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    const QString setting =
+        check.settingsFound
+            ? QStringLiteral("O percentual para entrega do cadastro de Configurações é 0.")
+            : QStringLiteral("Não há cadastro de Configurações: o percentual para entrega é 0.");
+    const QString lowered =
+        check.lowered == 1
+            ? QStringLiteral("1 preço de entrega ficará igual ao preço de balcão reajustado e "
+                             "baixará.")
+            : QStringLiteral("%1 preços de entrega ficarão iguais aos preços de balcão "
+                             "reajustados e baixarão.")
+                  .arg(br.toString(static_cast<qlonglong>(check.lowered)));
+    const int answer = app().messages->show(
+        {setting + u'\n' + lowered + QStringLiteral("\n\nContinua o reajuste?"), Caption,
+         MessageIcon::Question, {MessageButton::Sim, MessageButton::Nao}, MessageButton::Nao});
+    return answer == static_cast<int>(MessageButton::Sim);
 }
 
 void ReajustaPrecos::pressNo()

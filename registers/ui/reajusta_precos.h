@@ -35,6 +35,7 @@ protected:
     void onOpened() override;
 
 private:
+    bool homePricesMayGoDown(Percent percent);
     void readjust(Percent percent);
 
     std::unique_ptr<Ui::ReajustaPrecos> m_ui;

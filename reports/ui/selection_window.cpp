@@ -151,6 +151,7 @@ SelectionWindow::SelectionWindow(shell::ProcedureContext& context, SelectionSetu
     auto* grid = new QGridLayout(group);
     int row = 0;
     bool rowUsed = false;
+    bool neighbourhoodShown = false;
     if (m_setup.neighbourhoodChoice) {
         auto* choices = new QHBoxLayout;
         m_choice = new QButtonGroup(this);
@@ -241,6 +242,9 @@ SelectionWindow::SelectionWindow(shell::ProcedureContext& context, SelectionSetu
             grid->addLayout(line, row, column + 1, 1, 3);
         } else if (f.kind == SelectionKind::Neighbourhood) {
             grid->addWidget(widget, row, column + 1, 1, 3);   // 30 characters
+            // The first of the pair is the lower bound; left blank, a bound takes every name.
+            c.edit->setPlaceholderText(shell::reporting::neighbourhoodHint(!neighbourhoodShown));
+            neighbourhoodShown = true;
         } else {
             grid->addWidget(widget, row, column + 1);
         }

@@ -3,6 +3,7 @@
 #include "shell/reporting/report_range.h"
 
 #include "platform/dates/dates.h"
+#include "platform/tables/collation.h"
 #include "platform/picture/picture.h"
 #include "shell/app_state.h"
 
@@ -177,8 +178,45 @@ void wholeOrderNumberRange(std::int32_t& first, std::int32_t& last)
 
 void wholeNeighbourhoodRange(QString& first, QString& last)
 {
-    first = QStringLiteral("A");
-    last = QString(NeighbourhoodLength, u'Z');
+    first.clear();
+    last.clear();
+}
+
+bool inNeighbourhoodRange(QStringView bairro, QStringView first, QStringView last)
+{
+    using platform::tables::compareFolded;
+    if (bairro.trimmed().isEmpty())
+        return false;
+    if (compareFolded(bairro, first) < 0)
+        return false;
+    return last.trimmed().isEmpty() || compareFolded(bairro, last) <= 0;   // blank: no last one
+}
+
+QString neighbourhoodHint(bool first)
+{
+    return first ? QStringLiteral("o primeiro") : QStringLiteral("o último");
+}
+
+std::vector<platform::tables::Condition> neighbourhoodConditions(const QString& field,
+                                                                 const QString& first,
+                                                                 const QString& last)
+{
+    namespace tables = platform::tables;
+    using tables::Collation;
+    using tables::CompareOp;
+    // As compareFolded: the bounds without the blanks that end them. Stored text has none, so a
+    // blank neighbourhood is the empty text.
+    const auto bound = [](QString text) {
+        while (!text.isEmpty() && text.back().isSpace())
+            text.chop(1);
+        return text;
+    };
+    std::vector<tables::Condition> conditions = {
+        {field, CompareOp::Greater, QString(), Collation::Folded},
+        {field, CompareOp::GreaterEqual, bound(first), Collation::Folded}};
+    if (!bound(last).isEmpty())
+        conditions.push_back({field, CompareOp::LessEqual, bound(last), Collation::Folded});
+    return conditions;
 }
 
 void wholePostalCodeRange(QString& first, QString& last)

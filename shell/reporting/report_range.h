@@ -2,7 +2,10 @@
 // The report range without widgets: the range values every report window shares, which of them
 // a window asks for, how each is shown and read back, and what a report window opens with.
 
+#include "platform/tables/table.h"
+
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <functional>
@@ -102,8 +105,20 @@ inline constexpr std::int32_t LastOrderNumber = 999999999;
 inline constexpr int NeighbourhoodLength = 30;
 void wholeDelivererRange(std::int32_t& first, std::int32_t& last);
 void wholeOrderNumberRange(std::int32_t& first, std::int32_t& last);
-// "A" to thirty "Z": every neighbourhood that is filled in.
+// Blank to blank: every neighbourhood that is filled in, whatever it begins with ("Água Rasa",
+// "1º de Maio", "(Centro)"). See inNeighbourhoodRange.
 void wholeNeighbourhoodRange(QString& first, QString& last);
+// Whether a client's neighbourhood lies in the range `first` to `last`, accents and case apart
+// (compareFolded). A blank neighbourhood never does; a blank first bound starts at the first
+// name and a blank last bound has no last one.
+bool inNeighbourhoodRange(QStringView bairro, QStringView first, QStringView last);
+// What a blank bound means, shown in its empty entry: "o primeiro" for the first bound,
+// "o último" for the last one.
+QString neighbourhoodHint(bool first);
+// The same range as conditions of a view over the neighbourhood field `field` ("BAIRRO").
+std::vector<platform::tables::Condition> neighbourhoodConditions(const QString& field,
+                                                                 const QString& first,
+                                                                 const QString& last);
 // "00000000" to "99999999", as CLI:CEP holds postal codes.
 void wholePostalCodeRange(QString& first, QString& last);
 void currentMonthDays(std::int32_t& first, std::int32_t& last);

@@ -111,19 +111,20 @@ TEST(DeletionRequest, textsNameTheBoundsTheCountAndTheEnd)
     r.numero2 = 9;
     r.data1 = day(2020, 1, 1);
     r.data2 = day(2020, 1, 31);
-    EXPECT_EQ(confirmationText(r, 1200),
+    EXPECT_EQ(confirmationText(r, 1200, QStringLiteral("/srv/loja/dados")),
               QStringLiteral("Exclusão por Data de Saída: notas dos entregadores de 000000 a "
                              "000009, com saída de 01/01/2020 a 31/01/2020.\nOs limites "
                              "informados entram na exclusão.\n\n"
-                             "1.200 notas serão excluídas, com seus itens e pagamentos.\n"
-                             "Confirma a exclusão?"));
+                             "1.200 notas serão excluídas da pasta\n/srv/loja/dados\ncom seus "
+                             "itens e pagamentos.\nConfirma a exclusão?"));
     r.option = DeletionOption::ByEntryDate;
     r.data3 = day(2020, 3, 1);
     r.data4 = day(2020, 3, 31);
-    EXPECT_TRUE(confirmationText(r, 1).startsWith(
+    EXPECT_TRUE(confirmationText(r, 1, QStringLiteral("/srv/loja")).startsWith(
         QStringLiteral("Exclusão por Data de Lançamento: notas lançadas de 01/03/2020 a "
                        "31/03/2020, havendo saída ou não.")));
-    EXPECT_TRUE(confirmationText(r, 1).contains(QStringLiteral("1 nota será excluída")));
+    EXPECT_TRUE(confirmationText(r, 1, QStringLiteral("/srv/loja"))
+                    .contains(QStringLiteral("1 nota será excluída")));
     EXPECT_EQ(doneText({2, 3, 1}),
               QStringLiteral("Trabalho Encerrado.\n2 notas excluídas, com 3 itens e 1 pagamento."));
     using platform::tables::Code;

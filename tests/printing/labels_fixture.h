@@ -4,7 +4,10 @@
 
 #include "printing/labels.h"
 
+#include "platform/report/recording_target.h"
 #include "tests/printing/printing_fixture.h"
+
+#include <algorithm>
 
 namespace printing_test {
 
@@ -59,6 +62,38 @@ inline startup::ClientesRecord client(std::uint32_t code, const char* name, cons
 {
     test_support::ShopData shop;
     return client(shop, code, name, bairro, cep, birthday);
+}
+
+// A label run read through: the client names in label order and the rows of labels.
+struct Recorded {
+    QStringList names;            // the client names in label order, blanks as "-"
+    std::vector<platform::report::RecordedBand> rows;
+};
+
+inline Recorded record(shell::reporting::ReportJob& job, int columns)
+{
+    Recorded run;
+    EXPECT_TRUE(job.openTables());
+    job.openSource();
+    if (job.readNext() == shell::reporting::ReadOutcome::Record) {
+        platform::report::RecordingTarget target(job.layout());
+        do {
+            job.printRecord(target);
+        } while (job.readNext() == shell::reporting::ReadOutcome::Record);
+        job.finish(target, true);
+        run.rows = target.bands();
+    }
+    job.closeTables();
+    for (const auto& row : run.rows) {
+        for (int c = 0; c < columns; ++c) {
+            const QString key = QStringLiteral("%1:NOME").arg(c);
+            const auto it = std::find_if(row.values.begin(), row.values.end(),
+                                         [&](const auto& v) { return v.first == key; });
+            if (it != row.values.end())
+                run.names << (it->second.isEmpty() ? QStringLiteral("-") : it->second);
+        }
+    }
+    return run;
 }
 
 class Labels : public PrintingTest {

@@ -4,46 +4,11 @@
 
 #include "printing/labels.h"
 
-#include "platform/report/recording_target.h"
 #include "tests/printing/labels_fixture.h"
 
 using namespace printing;
 using namespace printing_test;
-using shell::reporting::ReadOutcome;
 
-namespace {
-struct Recorded {
-    QStringList names;            // the client names in label order, blanks as "-"
-    std::vector<platform::report::RecordedBand> rows;
-};
-
-Recorded record(shell::reporting::ReportJob& job, int columns)
-{
-    Recorded run;
-    EXPECT_TRUE(job.openTables());
-    job.openSource();
-    if (job.readNext() == ReadOutcome::Record) {
-        platform::report::RecordingTarget target(job.layout());
-        do {
-            job.printRecord(target);
-        } while (job.readNext() == ReadOutcome::Record);
-        job.finish(target, true);
-        run.rows = target.bands();
-    }
-    job.closeTables();
-    for (const auto& row : run.rows) {
-        for (int c = 0; c < columns; ++c) {
-            const QString key = QStringLiteral("%1:NOME").arg(c);
-            const auto it = std::find_if(row.values.begin(), row.values.end(),
-                                         [&](const auto& v) { return v.first == key; });
-            if (it != row.values.end())
-                run.names << (it->second.isEmpty() ? QStringLiteral("-") : it->second);
-        }
-    }
-    return run;
-}
-
-} // namespace
 
 TEST(LabelSheet, labelsStandWhereTheDefinitionPutsThem)
 {
@@ -156,11 +121,18 @@ TEST(LabelSheet, sequenceSelectionsAndPostalLines)
         bool in;
     } ranges[] = {{range("B", "a", "ZZZ"), true},
                   {range("B", "U", "ZZZ"), false},
+                  {range("B", "", ""), true},     // blank bounds: every neighbourhood
+                  {range("B", "T", ""), true},    // a blank last one: to the end
+                  {range("B", "", "S"), false},
                   {range("C", "20000000", "20999999"), true},
                   {range("C", "", ""), false},
                   {range("", "", ""), true}};
     for (const auto& r : ranges)
-        EXPECT_EQ(inAddressRange(c, r.s), r.in) << r.s.kind.toStdString();
+        EXPECT_EQ(inAddressRange(c, r.s), r.in)
+            << r.s.kind.toStdString() << " " << r.s.bairro1.toStdString() << "-"
+            << r.s.bairro2.toStdString();
+    // A client without a neighbourhood is in no neighbourhood range, the whole one neither.
+    EXPECT_FALSE(inAddressRange(client(2, "Bia", "", "20511000", ""), range("B", "", "")));
 }
 
 TEST_F(Labels, blankStartLabelsAndCopiesFillTheRowsTheArithmeticSays)

@@ -542,7 +542,10 @@ TEST_F(ShopReports, clientListTakesItsRangeOfNeighbourhoodsOrPostalCodes)
         {"one neighbourhood in any case", "B", "centro", "CENTRO", {"000001", "000002"}},
         {"neighbourhoods in their order", "B", "A", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ",
          {"000003", "000001", "000002", "000005"}},
-        {"both neighbourhoods blank: the blank one", "B", "", "", {"000004"}},
+        {"both neighbourhoods blank: every one filled in", "B", "", "",
+         {"000003", "000001", "000002", "000005"}},
+        {"a blank last one: from the first to the end", "B", "C", "", {"000001", "000002",
+                                                                      "000005"}},
         {"postal codes", "C", "20000000", "20999999", {"000001", "000002"}},
         {"postal codes reversed", "C", "22290000", "20000000", {}},
     };

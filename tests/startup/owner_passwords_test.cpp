@@ -185,3 +185,63 @@ TEST(OwnerPasswordSettings, passwordsThatDoNotOpenTheFolderAreSaidSoInsteadOfALo
         EXPECT_TRUE(s.sink.shown[0].text.contains(copy.file(QStringLiteral("VESTRINA.SAL"))));
     }
 }
+
+// A station with a DONOS.INI of its own on a folder sealed under the default passwords has no
+// other station's file to copy (none has one): it is told to remove its own. On a folder sealed
+// under other passwords it is still told to copy the file of a station that opens it.
+TEST(OwnerPasswordSettings, aStationsOwnFileOnADefaultFolderIsToldToGo)
+{
+    test_support::DataFolder defaultFolder;
+    sealedFolder(defaultFolder.path());
+    test_support::DataFolder config;
+    const QByteArray hadHome = qgetenv("XDG_CONFIG_HOME");
+    const bool hadHomeSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    ASSERT_TRUE(QDir().mkpath(config.file(QStringLiteral("vestrina"))));
+    const QString own = startup::ownerPasswordsFile();
+    ASSERT_EQ(own, config.file(QStringLiteral("vestrina/DONOS.INI")));
+    writeSettings(own, "[Donos]\nDados=segredo desta estação\nCadastros=segredo desta estação\n",
+                  QFile::ReadOwner | QFile::WriteOwner);
+    OwnerPasswords station = startup::readOwnerPasswords(own);
+    ASSERT_NE(station.registers, OwnerPasswords::defaults().registers);
+
+    const QString removeIt = QStringLiteral("Esta pasta usa as senhas padrão, que valem nas "
+                                            "estações sem DONOS.INI: remova o arquivo %1 desta "
+                                            "estação e abra o programa de novo.")
+                                 .arg(own);
+    {
+        Station s(defaultFolder.path(), station);
+        EXPECT_THROW(startup::CheckOwnerPasswords(s.ctx, defaultFolder.path()),
+                     startup::ProgramHalted);
+        ASSERT_EQ(s.sink.shown.size(), 1u);
+        const QString& text = s.sink.shown[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("As senhas dos donos desta estação (arquivo "
+                                                   "%1) não abrem os arquivos desta pasta.\n\n")
+                                        .arg(own)))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(removeIt)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("copie"))) << text.toStdString();
+    }
+    // A folder sealed under this station's passwords, opened by a station with other ones.
+    {
+        test_support::DataFolder otherFolder;
+        {
+            platform::tables::TableSet set(otherFolder.path(), {}, station);
+            ASSERT_TRUE(set.instance(startup::clientesTable().decl()).create());
+        }
+        OwnerPasswords third = station;
+        third.registers = "terceira senha";
+        Station s(otherFolder.path(), third);
+        EXPECT_THROW(startup::CheckOwnerPasswords(s.ctx, otherFolder.path()),
+                     startup::ProgramHalted);
+        ASSERT_EQ(s.sink.shown.size(), 1u);
+        EXPECT_TRUE(s.sink.shown[0].text.contains(QStringLiteral("copie o DONOS.INI de uma "
+                                                                 "estação que abre a pasta")))
+            << s.sink.shown[0].text.toStdString();
+        EXPECT_FALSE(s.sink.shown[0].text.contains(removeIt));
+    }
+    if (hadHomeSet)
+        qputenv("XDG_CONFIG_HOME", hadHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}

@@ -269,6 +269,9 @@ void GridReportProcedure::fillEnded()
         return;
     }
     if (outcome != FillOutcome::Completed) {
+        // Not cancelled by the user: no order matched the selection, on paper as to PDF.
+        if (!m_cancelAsked)
+            nothingToPrint();
         end(Response::Cancelled);
         return;
     }
@@ -289,16 +292,21 @@ void GridReportProcedure::fillEnded()
     }
     (void)saveSettings(m_member, m_settings, iniPath);   // a read-only folder keeps the old ones
     if (model.isEmpty()) {
-        ReportQuestion q;
-        q.title = NoticeTitle;
-        q.text = QStringLiteral("Nenhum registro localizado. Relatório não será impresso.");
-        q.buttons = QStringLiteral("&Cancela");
-        q.icon = ReportQuestion::Icon::Exclamation;
-        questions().ask(q);
+        nothingToPrint();
         end(Response::Cancelled);
         return;
     }
     print(std::move(model));
+}
+
+void GridReportProcedure::nothingToPrint()
+{
+    ReportQuestion q;
+    q.title = NoticeTitle;
+    q.text = QStringLiteral("Nenhum registro localizado. Relatório não será impresso.");
+    q.buttons = QStringLiteral("&Cancela");
+    q.icon = ReportQuestion::Icon::Exclamation;
+    questions().ask(q);
 }
 
 void GridReportProcedure::print(CrosstabModel model)
@@ -378,6 +386,7 @@ void GridReportProcedure::onCancel()
 {
     if (m_step != Step::Fill)
         return;
+    m_cancelAsked = true;
     m_fill->cancel();
     fillEnded();
 }

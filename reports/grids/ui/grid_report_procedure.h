@@ -71,6 +71,7 @@ private:
     void showProgress(const QString& title, const QString& userText);
     void setPercent(int percent, const QString& text);
     void note(const QString& text, bool exclamation);
+    void nothingToPrint();
     bool anotherGridRunning() const;
     void end(shell::Response response);
     shell::reporting::ReportQuestions& questions();
@@ -81,6 +82,7 @@ private:
     CrosstabSettings m_settings;
     QString m_pdfFile;
     bool m_pdfChosen = false;
+    bool m_cancelAsked = false;   // "Cancela" or Esc while filling: the run ends without a word
     Step m_step = Step::None;
     std::unique_ptr<GridFill> m_fill;
     QLabel* m_userText = nullptr;

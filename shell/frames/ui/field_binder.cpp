@@ -7,10 +7,12 @@
 #include "shell/ui/entry_typing.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include <algorithm>
 #include <stdexcept>
@@ -38,6 +40,30 @@ int digitsOf(const tables::FieldDef& f)
     case FieldType::Short: return 5;
     default: return 10;
     }
+}
+
+// The characters a text field holds: a CSTRING keeps one byte for its end.
+int textLength(const tables::FieldDef& f)
+{
+    return f.type == FieldType::CString ? f.size - 1 : f.size;
+}
+
+// A text box takes no more characters than its field holds: what is typed or pasted beyond that
+// is dropped where it went in (the end of what was pasted), with a beep, as an entry does.
+void holdToLength(QPlainTextEdit* text, int length)
+{
+    QObject::connect(text, &QPlainTextEdit::textChanged, text, [text, length] {
+        const qsizetype excess = text->toPlainText().size() - length;
+        if (excess <= 0)
+            return;
+        QTextCursor cursor = text->textCursor();
+        const int end = cursor.position();
+        cursor.setPosition(std::max<int>(0, end - int(excess)));
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        text->setTextCursor(cursor);
+        QApplication::beep();
+    });
 }
 
 // A number typed the Brazilian way into a number field, checked against the field's range.
@@ -117,7 +143,7 @@ void FieldBinder::bindEntry(QLineEdit* entry, const QString& field)
     int index = 0;
     const tables::FieldDef& f = def(field, index);
     if (f.isText())
-        entry->setMaxLength(f.type == FieldType::CString ? f.size - 1 : f.size);
+        entry->setMaxLength(textLength(f));
     else if (f.isNumber())
         markValueEntry(*entry);   // a number, an amount or a date: typed over after a click
     m_bindings.push_back(
@@ -133,7 +159,9 @@ void FieldBinder::bindEntry(QLineEdit* entry, const QString& field)
 void FieldBinder::bindText(QPlainTextEdit* text, const QString& field)
 {
     int index = 0;
-    def(field, index);
+    const tables::FieldDef& f = def(field, index);
+    if (f.isText() && textLength(f) > 0)
+        holdToLength(text, textLength(f));
     m_bindings.push_back({text, field, index,
                           [text](const Value& v) {
                               const auto* s = std::get_if<QString>(&v);

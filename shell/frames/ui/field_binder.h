@@ -45,6 +45,7 @@ public:
 
     // An entry for a text or number field; text entries take at most the field's size.
     void bindEntry(QLineEdit* entry, const QString& field);
+    // A text box for a text field (a memo too), taking at most the field's size as it is typed.
     void bindText(QPlainTextEdit* text, const QString& field);
     // A check box: `on` when ticked, `off` when cleared.
     void bindCheck(QCheckBox* box, const QString& field,

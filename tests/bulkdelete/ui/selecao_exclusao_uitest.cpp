@@ -8,6 +8,8 @@
 #include "bulkdelete/utility_settings.h"
 #include "shell/app_state.h"
 
+#include "platform/ini/ini_file.h"
+
 #include "tests/bulkdelete/operators.h"
 #include "tests/exchange/order_fixture.h"
 #include "tests/support/core_dumps_check.h"
@@ -101,6 +103,7 @@ class SelecaoExclusaoTest final : public QObject {
     Q_OBJECT
 private slots:
     void eachOptionRemovesItsOrdersBoundsIncludedAndEndsWithTrabalhoEncerrado();
+    void theQuestionNamesTheFolderItDeletesFromAndNaoDeletesNothing();
     void nothingIsDeletedWithoutAnAdministratorsLogin();
     void aFailedRunLeavesTheTablesAsTheyWereAndEndsTheProgram();
     void anEmptyBoundOrAWrongFolderRunsNothing();
@@ -161,6 +164,33 @@ void SelecaoExclusaoTest::eachOptionRemovesItsOrdersBoundsIncludedAndEndsWithTra
                      ? QStringLiteral("%1").arg(c.bounds.begin()->second).rightJustified(6, '0')
                      : QString());
     }
+}
+
+// The folder entry opens, the first time, on the main program's data folder: the question
+// names the folder the orders would go from, and "&Não" leaves it whole.
+void SelecaoExclusaoTest::theQuestionNamesTheFolderItDeletesFromAndNaoDeletesNothing()
+{
+    Setup s;
+    QVERIFY(platform::ini::IniFile(s.config.file(QStringLiteral("vestrina.INI")))
+                .setValue(QStringLiteral("Preserved"), QStringLiteral("GLO:DefaultPath"),
+                          s.data.path()));
+    bulkdelete::SelecaoExclusao window(s.app, s.settings());
+    window.show();
+    QCOMPARE(field(window, "CAMINHODADOS")->text(), s.data.path());
+    window.findChild<QRadioButton*>(QStringLiteral("OPTION2"))->click();
+    fill(window, {{"NUMERO3", "1"}, {"NUMERO4", "3"}});
+    s.sink.answers = {startup::MessageButton::Nao};
+    logInWhenAsked(QStringLiteral("gerente"), bulkdelete_test::AdminPassword);
+    clickOk(window);
+    const auto texts = s.sink.texts();
+    QCOMPARE(int(texts.size()), 1);
+    QVERIFY2(texts[0].contains(QStringLiteral("5 notas serão excluídas da pasta\n%1\ncom seus "
+                                              "itens e pagamentos.\nConfirma a exclusão?")
+                                   .arg(QDir::toNativeSeparators(s.data.path()))),
+             qPrintable(texts[0]));
+    QCOMPARE(s.sink.shown[0].defaultButton, startup::MessageButton::Nao);
+    QVERIFY(s.now() == s.before);
+    QVERIFY(window.isVisible());
 }
 
 void SelecaoExclusaoTest::nothingIsDeletedWithoutAnAdministratorsLogin()

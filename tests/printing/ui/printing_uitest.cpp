@@ -11,7 +11,7 @@
 #include "printing/order_reports.h"
 #include "platform/report/page_queue.h"
 #include "shell/app_state.h"
-#include "tests/printing/printing_fixture.h"
+#include "tests/printing/labels_fixture.h"
 #include "tests/support/mdi_windows.h"
 #include "tests/support/files.h"
 #include "tests/support/qt_test_classes.h"
@@ -433,8 +433,8 @@ private slots:
         auto* window = new LabelSelectionWindow(
             f.context, LabelSelectionWindow::Kind::Address, selections);
         window->show();
-        QCOMPARE(window->entry(QStringLiteral("GLO:BAIRRO1"))->text(), QStringLiteral("A"));
-        QCOMPARE(window->entry(QStringLiteral("GLO:BAIRRO2"))->text(), QString(30, u'Z'));
+        QCOMPARE(window->entry(QStringLiteral("GLO:BAIRRO1"))->text(), QString());
+        QCOMPARE(window->entry(QStringLiteral("GLO:BAIRRO2"))->text(), QString());
         QCOMPARE(window->entry(QStringLiteral("GLO:CEP1"))->text(), QStringLiteral("20000000"));
         QCOMPARE(window->entry(QStringLiteral("GLO:Etiqueta"))->text(), QStringLiteral("1"));
         QVERIFY(window->cepRadio()->isChecked());
@@ -499,6 +499,61 @@ private slots:
         typed->cancelButton()->click();
         test_support::closeAreaWindows(area, true);
     }
+    // The neighbourhood range the window opens with takes every client with a neighbourhood,
+    // whatever it begins with, and leaves out the one without: the labels of the selection
+    // taken from the window with "Bairro" chosen and the bounds left alone.
+    void theOpeningNeighbourhoodRangeTakesEveryFilledInNeighbourhood()
+    {
+        Fixture f;
+        {
+            test_support::ShopData shop;
+            client(shop, 11, "Fábio", "Água Rasa", "03181000", "");
+            client(shop, 12, "Gilda", "1º de Maio", "03181001", "");
+            client(shop, 13, "Hugo", "(Centro)", "03181002", "");
+            client(shop, 14, "Ivo", "", "03181003", "");
+            QVERIFY(shop.writeTo(f.context.data()));
+        }
+        auto selections = std::make_shared<LabelSelections>();
+        QMdiArea area;
+        area.resize(1000, 750);
+        area.show();
+        auto context = std::make_unique<shell::ProcedureContext>(f.program.app);
+        auto* window = new LabelSelectionWindow(*context, LabelSelectionWindow::Kind::Address,
+                                                selections);
+        window->adoptContext(std::move(context));
+        QVERIFY(window->openInArea(area));
+        QCOMPARE(window->entry(QStringLiteral("GLO:BAIRRO1"))->text(), QString());
+        QCOMPARE(window->entry(QStringLiteral("GLO:BAIRRO2"))->text(), QString());
+        QCOMPARE(window->entry(QStringLiteral("GLO:BAIRRO1"))->placeholderText(),
+                 QStringLiteral("o primeiro"));
+        QCOMPARE(window->entry(QStringLiteral("GLO:BAIRRO2"))->placeholderText(),
+                 QStringLiteral("o último"));
+        QTest::mouseClick(window->bairroRadio(), Qt::LeftButton);
+        QTest::mouseClick(window->okButton(), Qt::LeftButton);
+        // The picker: the run itself is not wanted here, only the values the window took.
+        BrowseDynaLbls* picker = nullptr;
+        QTRY_VERIFY((picker = test_support::openWindow<BrowseDynaLbls>()) != nullptr);
+        picker->pressClose();
+        const QPointer windowLeft(window);
+        QTRY_VERIFY(!windowLeft || windowLeft->isClosed());
+        test_support::closeAreaWindows(area, true);
+        const AddressSelection& a = selections->address;
+        QCOMPARE(a.kind, QStringLiteral("B"));
+        QCOMPARE(a.bairro1, QString());
+        QCOMPARE(a.bairro2, QString());
+        const QStringList names =
+            record(*makeAddressLabels(f.context, letterThreeAcross(), a), 3).names;
+        for (const char* name : {"Fábio", "Gilda", "Hugo"})
+            QVERIFY2(names.contains(QString::fromUtf8(name)), qPrintable(names.join(u'|')));
+        QVERIFY2(!names.contains(QStringLiteral("Ivo")), qPrintable(names.join(u'|')));
+        // By neighbourhood: the sign and the digit before the letters.
+        const auto at = [&names](const char* name) {
+            return names.indexOf(QString::fromUtf8(name));
+        };
+        QVERIFY2(at("Hugo") < at("Gilda") && at("Gilda") < at("Fábio"),
+                 qPrintable(names.join(u'|')));
+    }
+
     // The whole address run from its window: the picker, the preview question, the labels
     // read, and the end on the printer (none here: told, nothing printed).
     // The label browse: a missing insert, change or delete right hides the button (shown again

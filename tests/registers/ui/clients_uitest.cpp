@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QAbstractItemModel>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QCompleter>
 #include <QDir>
 #include <QFileInfo>
@@ -178,6 +179,7 @@ private slots:
     void accentedNamesStayUnderTheirLetter();
     void twinPhonesOfAnOldFileAreNamedShownAndCorrected();
     void aClientAddedUnderOwnerPasswordsIsInNoFileInClear();
+    void theRemarksTakeNoMoreThanTheirHundredCharactersAsTheyAreTyped();
 };
 
 void ClientWindowsTest::theFormRequiresNameAndPhoneAndKeepsPhonesApart()
@@ -838,6 +840,41 @@ void ClientWindowsTest::aClientAddedUnderOwnerPasswordsIsInNoFileInClear()
                  qPrintable(test_support::filesHolding(f.program.app.folders.program,
                                                        QString::fromUtf8(text))
                                 .join(QLatin1Char(' '))));
+}
+
+
+// "Obs." holds 100 characters: keys typed beyond them, and the end of a longer paste, are
+// dropped where they go in, so the change is written whole instead of failing at the write.
+void ClientWindowsTest::theRemarksTakeNoMoreThanTheirHundredCharactersAsTheyAreTyped()
+{
+    Fixture f;
+    QVERIFY(f.other.add(startup::clientesTable(), ClientRows{client(1, "Ana", "11112222")}));
+    auto* browse = f.openBrowse();
+    auto* form = f.openForm(browse, &frames::BrowseWindow::pressChange);
+    QVERIFY(form);
+    QPlainTextEdit* obs = form->remarks();
+    QTest::mouseClick(obs->viewport(), Qt::LeftButton);
+    const QString ninetyFive = QString(95, u'a');
+    QTest::keyClicks(obs, ninetyFive);
+    QTest::keyClicks(obs, QStringLiteral("bcdefghijk"));
+    QCOMPARE(obs->toPlainText(), ninetyFive + QStringLiteral("bcdef"));
+    QCOMPARE(obs->textCursor().position(), 100);
+
+    // Pasted into the middle: what fits goes in, the rest of the paste is dropped.
+    QTest::keyClick(obs, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(obs, Qt::Key_Delete);
+    QTest::keyClicks(obs, QStringLiteral("inicio fim"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(obs, Qt::Key_Left);
+    QApplication::clipboard()->setText(QString(120, u'x'));
+    QTest::keyClick(obs, Qt::Key_V, Qt::ControlModifier);
+    const QString pasted = QStringLiteral("inicio ") + QString(90, u'x') + QStringLiteral("fim");
+    QCOMPARE(obs->toPlainText(), pasted);
+
+    form->pressOk();
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY2(f.program.sink.shown.empty(), qPrintable(f.lastText()));
+    QCOMPARE(f.storedClient(1)->obs, pasted);
 }
 
 UI_TEST_CLASS(ClientWindowsTest)

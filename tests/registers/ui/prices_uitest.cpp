@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 using namespace registers;
@@ -47,12 +48,15 @@ startup::PrecoRecord priceRow(std::int32_t roupa, const char* roupaName, std::in
     return p;
 }
 
-// A shop with two garments, two fabrics and a home-delivery percentage of 20.
-void writeCatalogue(Fixture& f)
+// A shop with two garments, two fabrics and a home-delivery percentage of 20 (or
+// `homePercent`; nullptr: no settings record at all).
+void writeCatalogue(Fixture& f, const char* homePercent = "20")
 {
-    startup::UsuarioRecord settings;
-    settings.percentualDomicilio = *platform::Decimal<5, 2>::parse("20");
-    QVERIFY(f.other.add(startup::usuarioTable(), {settings}));
+    if (homePercent) {
+        startup::UsuarioRecord settings;
+        settings.percentualDomicilio = *platform::Decimal<5, 2>::parse(homePercent);
+        QVERIFY(f.other.add(startup::usuarioTable(), {settings}));
+    }
     QVERIFY(f.other.add(startup::roupaTable(),
                         {startup::RoupaRecord{7, QStringLiteral("Camisa"), 2, 1},
                          startup::RoupaRecord{3, QStringLiteral("Calça"), 2, 1}}));
@@ -94,6 +98,7 @@ private slots:
     void theAuditKeysReachTheAuditTrailOrSayItIsNotThere();
     void theReadjustmentShowsItsProgressAndCommitsOnce();
     void aFailedReadjustmentLeavesEveryPriceAsItWas();
+    void homePricesThatWouldGoDownWithoutAPercentageAreAskedAbout();
 };
 
 void PriceWindowsTest::aPriceRowIsInsertedChangedAndDeletedThroughTheForm()
@@ -397,6 +402,84 @@ void PriceWindowsTest::aFailedReadjustmentLeavesEveryPriceAsItWas()
     const auto stored = f.other.rows(startup::precoTable());
     QCOMPARE(stored[0].precoBalcao, money("10,00"));
     QCOMPARE(stored[1].precoBalcao, money("99000,00"));
+}
+
+// With no home-delivery percentage (0, or no settings record) every home price becomes its new
+// counter price: when that lowers any, "&Sim" asks first, "&Não" being the default. "&Não"
+// leaves every price and the window; "&Sim" readjusts as ever. With 20 % nothing is asked.
+void PriceWindowsTest::homePricesThatWouldGoDownWithoutAPercentageAreAskedAbout()
+{
+    struct Case {
+        const char* name;
+        const char* homePercent;   // nullptr: no settings record
+        const char* question;      // its first line; nullptr: nothing asked
+    };
+    const Case cases[] = {
+        {"0 %", "0", "O percentual para entrega do cadastro de Configurações é 0."},
+        {"no settings", nullptr,
+         "Não há cadastro de Configurações: o percentual para entrega é 0."},
+        {"20 %", "20", nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const MessageButton answer : {MessageButton::Nao, MessageButton::Sim}) {
+            if (!c.question && answer == MessageButton::Nao)
+                continue;   // nothing asked: one run is enough
+            const QString what = QStringLiteral("%1, %2").arg(QString::fromUtf8(c.name)).arg(
+                answer == MessageButton::Sim ? "Sim" : "Não");
+            Fixture f;
+            writeCatalogue(f, c.homePercent);
+            // Camisa/Seda's home prices are above its counter's (12,00 and 4,00 over 10,00 and
+            // 3,00); Camisa/Algodão's are below but for the wash-only one.
+            QVERIFY(f.other.add(startup::precoTable(),
+                                {priceRow(7, "Camisa", 1, "Seda", "10,00", "12,00"),
+                                 priceRow(7, "Camisa", 2, "Algodão", "20,00", "10,00")}));
+            const auto before = f.other.rows(startup::precoTable());
+            auto* window = f.open<ReajustaPrecos>();
+            QVERIFY(window);
+            QTest::keyClicks(window->percentEntry(), QStringLiteral("10"));
+            f.program.sink.answers = {answer};
+            QTest::mouseClick(window->yesButton(), Qt::LeftButton);
+
+            const auto stored = f.other.rows(startup::precoTable());
+            if (c.question) {
+                QVERIFY2(!f.program.sink.shown.empty(), qPrintable(what));
+                const startup::MessageRequest& asked = f.program.sink.shown.front();
+                QCOMPARE(asked.text, QString::fromUtf8(c.question)
+                                         + QStringLiteral("\n4 preços de entrega ficarão iguais "
+                                                          "aos preços de balcão reajustados e "
+                                                          "baixarão.\n\nContinua o reajuste?"));
+                QCOMPARE(asked.defaultButton, MessageButton::Nao);
+                QCOMPARE(asked.buttons,
+                         (std::vector<MessageButton>{MessageButton::Sim, MessageButton::Nao}));
+            } else {
+                const std::vector<QString> told = f.program.sink.texts();
+                const QString all = QStringList(told.begin(), told.end()).join(u'|');
+                QVERIFY2(told.empty(), qPrintable(what + u'|' + all));
+            }
+            if (answer == MessageButton::Nao) {
+                QVERIFY2(!window->isClosed(), qPrintable(what));
+                QCOMPARE(stored.size(), before.size());
+                for (std::size_t i = 0; i < stored.size(); ++i) {
+                    QCOMPARE(stored[i].precoBalcao, before[i].precoBalcao);
+                    QCOMPARE(stored[i].precoDomicilio, before[i].precoDomicilio);
+                    QCOMPARE(stored[i].precoDomicilioLavar, before[i].precoDomicilioLavar);
+                }
+                window->pressNo();
+                QTRY_VERIFY(window->isClosed());
+                continue;
+            }
+            QTRY_VERIFY2(window->isClosed(), qPrintable(what));
+            // CHAVE_01 order: (7,1) then (7,2).
+            const bool zero = c.homePercent == nullptr || QByteArray(c.homePercent) == "0";
+            QCOMPARE(stored[0].precoBalcao, money("11,00"));
+            QCOMPARE(stored[0].precoDomicilio, money(zero ? "11,00" : "13,00"));   // 13,20
+            QCOMPARE(stored[0].precoDomicilioPassar, money(zero ? "11,00" : "13,00"));
+            QCOMPARE(stored[0].precoDomicilioLavar, money(zero ? "3,50" : "4,00"));   // 4,20
+            QCOMPARE(stored[1].precoBalcao, money("22,00"));
+            QCOMPARE(stored[1].precoDomicilio, money(zero ? "22,00" : "26,50"));   // 26,40
+            QCOMPARE(stored[1].precoDomicilioLavar, money(zero ? "3,50" : "4,00"));
+        }
+    }
 }
 
 UI_TEST_CLASS(PriceWindowsTest)

@@ -1,15 +1,20 @@
 // Shows the client or the deliverer browse (the deliverer lookup, the brand browse) in an MDI
 // area that fills the screen, at the screen font given, for the seconds given: for looking at it
 // (and taking a picture of the screen) on a real display. Arguments:
-// [clientes|entregador|lookup|marcas|gemeos] [font points, 0 for the default] [seconds].
+// [clientes|entregador|lookup|marcas|gemeos|reajuste] [font points, 0 for the default] [seconds].
 // "gemeos": a client file of the earlier layout where two clients' telephones have the same
 // digits; the browse converts it (its message in the program's message window), then the form
-// of the client whose telephone went to the remarks opens.
+// of the client whose telephone went to the remarks opens. "reajuste": the price readjustment of
+// a shop without a home-delivery percentage, whose home prices are above its counter prices:
+// "&Sim" with 10 % asks whether they may go down, in the program's message window.
 #include "registers/ui/catalogue_browse.h"
 #include "registers/ui/client_procedures.h"
 #include "registers/ui/lookup_entregador.h"
 #include "registers/ui/pesquisa_clientes.h"
 #include "registers/ui/pesquisa_entregador.h"
+#include "registers/ui/reajusta_precos.h"
+#include "startup/tables/preco.h"
+#include "startup/tables/usuario.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/entregador.h"
 #include "registers/ui/cadastra_clientes.h"
@@ -20,6 +25,7 @@
 #include "tests/shell/ui/look_program.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace {
@@ -78,6 +84,29 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         auto* browse = f.open<registers::PesquisaClientes>();
         QTimer::singleShot(500, browse, [browse] { browse->pressChange(); });
+        QTimer::singleShot(look.seconds * 1000, &application, &QApplication::quit);
+        return application.exec();
+    }
+    if (look.which == QLatin1String("reajuste")) {
+        std::vector<startup::PrecoRecord> prices;
+        for (int i = 1; i <= 843; ++i) {
+            startup::PrecoRecord p;
+            p.codigoRoupa = i;
+            p.codigoTecido = 1;
+            p.precoBalcao = *registers::Price::parse("5,00");
+            p.precoDomicilio = *registers::Price::parse("10,00");
+            prices.push_back(p);
+        }
+        if (!f.other.add(startup::usuarioTable(), {startup::UsuarioRecord{}})
+            || !f.other.add(startup::precoTable(), prices))
+            return 1;
+        static shell::NeatMessageSink messages(app);
+        app.messages = &messages;
+        f.area.showMaximized();
+        QCoreApplication::processEvents();
+        auto* window = f.open<registers::ReajustaPrecos>();
+        window->percentEntry()->setText(QStringLiteral("10,00"));
+        QTimer::singleShot(500, window, [window] { window->pressYes(); });
         QTimer::singleShot(look.seconds * 1000, &application, &QApplication::quit);
         return application.exec();
     }

@@ -87,6 +87,7 @@ private slots:
     void everyBoundOpensWholeTheFirstTimeNotWithAnotherWindowsValues();
     void aRunThatSelectsNothingSaysSoOnEveryOutput();
     void theNoPrinterQuestionCarriesTheReportsTitle();
+    void theWholeNeighbourhoodRangeTakesEveryFilledInNeighbourhood();
 
 private:
     // Opens `procedure`, lets `type` fill its fields, presses "&Sim" and waits for the window to
@@ -653,8 +654,7 @@ void ShopReportsUiTest::everyBoundOpensWholeTheFirstTimeNotWithAnotherWindowsVal
 
     // Neighbourhoods and postal codes: every one, and no choice made.
     const QStringList clientBounds = {"B", "C", "BAIRRO1", "BAIRRO2", "CEP1", "CEP2"};
-    const QStringList wholeClients = {"-", "-", "A", QString(30, u'Z'), "00000.000",
-                                      "99999.999"};
+    const QStringList wholeClients = {"-", "-", "", "", "00000.000", "99999.999"};
     QCOMPARE(open(QStringLiteral("LimitaCliente"), clientBounds, {}), wholeClients);
     QCOMPARE(open(QStringLiteral("Clientes_sem_movimento"), clientBounds, {}), wholeClients);
     // Garments and fabrics: blank, every name.
@@ -777,6 +777,66 @@ void ShopReportsUiTest::theNoPrinterQuestionCarriesTheReportsTitle()
     QVERIFY(sink.shown[0].text.startsWith(QStringLiteral("Nenhuma impressora")));
     QCOMPARE(QFileInfo(offered).fileName(),
              QStringLiteral("Relatório de Notas Pagas, de 01-03-2026 Até 31-03-2026.PDF"));
+}
+
+// The neighbourhood bounds a window opens with take every neighbourhood that is filled in,
+// whatever it begins with (an accent, a digit, a sign); a client without one stays out. In the
+// client list and both movement windows, with the choice "Bairro" and the bounds left alone.
+void ShopReportsUiTest::theWholeNeighbourhoodRangeTakesEveryFilledInNeighbourhood()
+{
+    if (test_support::toolPath("pdftotext").isEmpty())
+        QSKIP("pdftotext not installed");
+    {
+        test_support::ShopData shop;
+        client(shop, 6, QStringLiteral("Fábio Rocha"), QStringLiteral("Água Rasa"),
+               QStringLiteral("03181000"), 1, 0);
+        client(shop, 7, QStringLiteral("Gilda Prado"), QStringLiteral("1º de Maio"),
+               QStringLiteral("03181001"), 1, 0);
+        client(shop, 8, QStringLiteral("Hugo Nunes"), QStringLiteral("(Centro)"),
+               QStringLiteral("03181002"), 1, 0);
+        // May: orders of the three and of Pedro, who has no neighbourhood.
+        int number = 300;
+        for (const auto& [code, name] :
+             {std::pair{6, "Fábio Rocha"}, {7, "Gilda Prado"}, {8, "Hugo Nunes"},
+              {4, "Pedro Alves"}})
+            order(shop, 1, ++number, code, QString::fromUtf8(name), day(12, 5), 0, "10", "0");
+        QVERIFY(shop.writeTo(m_context->data()));
+    }
+    struct Case {
+        const char* procedure;
+        const char* from;   // the period, for the movement windows
+        const char* to;
+    };
+    const Case cases[] = {
+        {"LimitaCliente", nullptr, nullptr},
+        {"Clientes_com_movimento", "01/05/2026", "31/05/2026"},
+        {"Clientes_sem_movimento", "01/06/2026", "30/06/2026"},
+    };
+    for (const Case& c : cases) {
+        const QString procedure = QString::fromLatin1(c.procedure);
+        const QStringList bounds =
+            openAndCancel(procedure, {QStringLiteral("BAIRRO1"), QStringLiteral("BAIRRO2")}, {});
+        QCOMPARE(bounds, QStringList({QString(), QString()}));
+        const QString pdf = m_out.filePath(procedure + QStringLiteral("-bairros.PDF"));
+        m_delivery = RecordingDelivery();
+        const shell::Response response = run(
+            procedure,
+            [&c](reports::SelectionWindow& w) {
+                w.choice(QStringLiteral("B"))->setChecked(true);
+                if (c.from) {
+                    typeInto(w, "Data1", QString::fromLatin1(c.from));
+                    typeInto(w, "Data2", QString::fromLatin1(c.to));
+                }
+            },
+            pdf);
+        QCOMPARE(response, shell::Response::Completed);
+        const QString text = test_support::pdfText(pdf, {QStringLiteral("-layout")}).simplified();
+        for (const char* name : {"Fábio Rocha", "Gilda Prado", "Hugo Nunes"})
+            QVERIFY2(text.contains(QString::fromUtf8(name)),
+                     qPrintable(procedure + u' ' + QString::fromUtf8(name) + u'|' + text));
+        QVERIFY2(!text.contains(QStringLiteral("Pedro Alves")),
+                 qPrintable(procedure + u'|' + text));
+    }
 }
 
 UI_TEST_CLASS(ShopReportsUiTest)

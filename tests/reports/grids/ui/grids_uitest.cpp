@@ -98,6 +98,7 @@ private slots:
     void aGridRunsIntoAPdf();
     void theMonthlyGridPrintsKilosWithTheirDecimals();
     void aPaperRunPreviewsOnceAndACancelledFileDialogMakesNothing();
+    void aSelectionWithoutOrdersSaysSoOnEveryOutput();
     void theProgressCountsTheSelectionAndCancelMakesNothing();
     void aSecondGridWaitsForTheFirst();
     void theSettingsWindowChangesTheGrid();
@@ -112,6 +113,7 @@ private:
         RecordingDelivery delivery;
         QString chosenFile;
         QString client;           // the client chosen in the parameter window
+        GridSelection selection = firstTenMonths();   // the months and deliverers chosen
         bool preview = true;      // the settings' preview switch
         int selections = 0;
         int settingsShown = 0;
@@ -161,7 +163,7 @@ shell::Response GridsUiTest::runGrid(Run& run, const QString& procedure)
     windows.askSelection = [&run](shell::ProcedureWindow& caller, FillKind,
                                   std::function<void(bool)> done) {
         ++run.selections;
-        const GridSelection s = firstTenMonths();
+        const GridSelection s = run.selection;
         shell::ReportRange& range = shell::reportRange(caller.app());
         range.numero1 = s.numero1;
         range.numero2 = s.numero2;
@@ -410,6 +412,47 @@ void GridsUiTest::aPaperRunPreviewsOnceAndACancelledFileDialogMakesNothing()
     QCOMPARE(pdfFileName(QStringLiteral("/tmp/Grade")), QStringLiteral("/tmp/Grade.PDF"));
     QCOMPARE(pdfFileName(QStringLiteral("/tmp/grade.pdf")), QStringLiteral("/tmp/grade.pdf"));
     QCOMPARE(pdfFileName(QStringLiteral("/tmp/a.PDF.txt")), QStringLiteral("/tmp/a.PDF.txt.PDF"));
+}
+
+// A selection no order falls in (a month without orders) ends the run with the grids' notice,
+// on paper as to a PDF file, without the settings window, a preview, a print or a file.
+void GridsUiTest::aSelectionWithoutOrdersSaysSoOnEveryOutput()
+{
+    using shell::reporting::ReportOutput;
+    const QString none =
+        QStringLiteral("Nenhum registro localizado. Relatório não será impresso.");
+    struct Case {
+        const char* grid;
+        ReportOutput output;
+    };
+    const Case cases[] = {
+        {"GradeMovimentoItens_M_CT", ReportOutput::Pdf},
+        {"GradeMovimentoItens_M_CT", ReportOutput::Paper},
+        {"GradeNotasEmAbertoCT", ReportOutput::Paper},
+        {"GradeNotasEmAbertoCT", ReportOutput::Pdf},
+        {"GradeMovimentoItensCT", ReportOutput::Paper},
+    };
+    for (const Case& c : cases) {
+        const QString what = QStringLiteral("%1 %2").arg(QString::fromLatin1(c.grid)).arg(
+            c.output == ReportOutput::Pdf ? "PDF" : "Papel");
+        Run run;
+        run.context = std::make_unique<shell::ProcedureContext>(run.program.app);
+        writeOrders(*run.context, threeMonths());   // January, February and October 2023
+        QTemporaryDir out;
+        run.questions.output = c.output;
+        run.chosenFile = out.filePath(QStringLiteral("vazia"));
+        run.selection.numero3 = 5;   // May 2023 (to June for the grids of a period)
+        run.selection.numero5 = 6;
+        QCOMPARE(runGrid(run, QString::fromLatin1(c.grid)), shell::Response::Cancelled);
+        QVERIFY2(run.questions.asked == QStringList{none},
+                 qPrintable(what + u'|' + run.questions.asked.join(u'|')));
+        const auto told = run.questions.questions.back();
+        QCOMPARE(told.buttons, QStringLiteral("&Cancela"));
+        QCOMPARE(told.icon, shell::reporting::ReportQuestion::Icon::Exclamation);
+        QVERIFY2(run.settingsShown == 0, qPrintable(what));
+        QVERIFY2(run.delivery.previews + run.delivery.prints == 0, qPrintable(what));
+        QVERIFY2(QDir(out.path()).entryList(QDir::Files).isEmpty(), qPrintable(what));
+    }
 }
 
 // Only one grid runs at a time: another context running a grid refuses this one before it
