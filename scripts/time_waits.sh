@@ -208,6 +208,23 @@ file_size()
     stat -c %s "$1" 2>/dev/null || echo 0
 }
 
+# True once more than $2 seconds have gone by since the moment $1.
+past_limit()
+{
+    awk -v s="$(since "$1")" -v l="$2" 'BEGIN { exit !(s > l) }'
+}
+
+# Between two looks of a wait that began at $1 and may last $2 seconds: stops the run when the
+# program has ended (it was waiting for $3), when the whole run or this wait ($4 says what did
+# not come) has gone on too long; else sleeps until the next look.
+look_again()
+{
+    kill -0 "$vestrina_pid" 2>/dev/null || fail "o programa terminou esperando $3"
+    check_deadline
+    ! past_limit "$1" "$2" || fail "$4"
+    sleep "$poll"
+}
+
 # Stops the run once it has gone on longer than TOTAL_LIMIT.
 check_deadline()
 {
@@ -246,12 +263,7 @@ wait_window()
             window_id="$id"
             return 0
         fi
-        kill -0 "$vestrina_pid" 2>/dev/null || fail "o programa terminou esperando \"$pattern\""
-        check_deadline
-        if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
-            fail "a janela \"$pattern\" não apareceu em $limit s"
-        fi
-        sleep "$poll"
+        look_again "$start" "$limit" "\"$pattern\"" "a janela \"$pattern\" não apareceu em $limit s"
     done
 }
 
@@ -261,7 +273,7 @@ wait_gone()
     local pattern="$1" limit="$2" start
     start="$(now)"
     while [ -n "$(find_window "$pattern")" ]; do
-        if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
+        if past_limit "$start" "$limit"; then
             fail "a janela \"$pattern\" não fechou em $limit s"
         fi
         check_deadline
@@ -285,7 +297,7 @@ wait_idle()
         [ "$after" != "$before" ] || return 0
         idle_since="$(now)"
         before="$after"
-        if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
+        if past_limit "$start" "$limit"; then
             fail "o programa não ficou parado em $limit s"
         fi
         check_deadline
@@ -321,12 +333,7 @@ wait_drawn()
             drawn_at=""
         fi
         last="$now_digest"
-        kill -0 "$vestrina_pid" 2>/dev/null || fail "o programa terminou esperando a janela em $rectangle"
-        check_deadline
-        if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
-            fail "nada foi desenhado em $rectangle em $limit s"
-        fi
-        sleep "$poll"
+        look_again "$start" "$limit" "a janela em $rectangle" "nada foi desenhado em $rectangle em $limit s"
     done
 }
 
@@ -407,7 +414,7 @@ wait_login_ready()
         fi
         before="$after"
         kill -0 "$vestrina_pid" 2>/dev/null || fail "o programa terminou na janela de login"
-        if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
+        if past_limit "$start" "$limit"; then
             fail "a janela de login não ficou pronta em $limit s"
         fi
         check_deadline
