@@ -8,9 +8,12 @@
 //
 // Figures and verdicts:
 // (a) "Relatório de Notas Pagas" over the payments of 11/08/2025 to 31/12/2025 (100,100 of a
-//     million orders), from the menu entry to the PDF written, within 1.5x the report engine
-//     alone laying out the same pages (the report's own layout and bands) and writing the PDF in
-//     this run; while the report orders and reads its records (from the output choice to the
+//     million orders), from the menu entry to the PDF written, within 1.5x its floor in this
+//     run: raw SQLite's sorted pass over the same rows (as in (d)) plus Qt alone painting the
+//     same pages into a PDF (the strings with their fonts and places, and the rules, through a
+//     bare QPdfWriter and QPainter). Printed beside it: the report engine alone laying out and
+//     writing the same pages from the bands the report's job printed from the same rows of the
+//     same files (read once, before the pairs); while the report orders and reads its records (from the output choice to the
 //     save dialog) another process saves an order with an item and a payment every second,
 //     each save within 1 s; the resident size after the preview closes within 30 MB of
 //     its value before the menu entry;
@@ -34,6 +37,8 @@
 // its own program folder, home and runtime folder under a temporary root; the data folder is
 // only read, except for the saved orders, which are removed at the end.
 
+#include "benchmarks/band_capture.h"
+#include "benchmarks/bare_painting.h"
 #include "benchmarks/gen_folder.h"
 #include "benchmarks/raw_sqlite.h"
 #include "benchmarks/summary.h"
@@ -92,7 +97,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -106,6 +110,7 @@ namespace tables = platform::tables;
 constexpr int LoginStarts = 5;
 constexpr double LoginLimitSeconds = 1.0;
 constexpr double AgainstEngine = 1.5;
+constexpr double AgainstFloor = 1.5;
 constexpr double SaveLimitSeconds = 1.0;
 constexpr double MemoryLimitMb = 30.0;
 constexpr double SortAgainstSqlite = 2.0;
@@ -144,6 +149,17 @@ double residentMb()
     return fields.size() > 1 ? double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE))
                                    / (1024.0 * 1024.0)
                              : -1;
+}
+
+// The machine's load averages over 1, 5 and 15 minutes.
+std::string loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return "?";
+    const QList<QByteArray> fields = f.readLine().split(' ');
+    return fields.size() >= 3 ? (fields[0] + ' ' + fields[1] + ' ' + fields[2]).toStdString()
+                              : std::string("?");
 }
 
 QString dateText(platform::DayNumber day)
@@ -702,102 +718,37 @@ int pdfPages(const QString& path)
     return int(QString::fromLatin1(bytes).count(page));
 }
 
-// The paid-orders report's pages laid out by the report engine alone: the report's own layout,
-// its bands and groups over the payments of the range (taken from the generator's shape instead
-// of the files), then the PDF. Returns the seconds; `pages` gets the page count.
-double notasPagasEngineAlone(frame_test::Program& program, const gen::Shape& shape,
-                             const QString& pdf, int& pages)
+// The paid-orders report's bands as its job prints them from the same rows of the same files
+// (read once, outside the times).
+benchmarks::CapturedReport captureNotasPagas(frame_test::Program& program)
 {
-    struct Payment {
-        std::int32_t deliverer;
-        QString form;
-        std::int32_t day;
-        std::int64_t number;
-        std::int64_t cents;
-    };
     shell::ReportRange range;
     range.numero1 = 1;
     range.numero2 = 999999;
     range.data1 = paymentsFrom().value;
     range.data2 = gen::lastDay().value;
-    std::vector<Payment> payments;
-    for (std::int64_t n = 0; n < shape.orders; ++n) {
-        const std::int32_t day = shape.entryDay(n).value;
-        if (!gen::isPaid(n) || day < range.data1 || day > range.data2)
-            continue;
-        std::int64_t cents = 0;
-        for (int i = 0; i < 3; ++i)
-            cents += gen::itemTotalCents(n, i);
-        payments.push_back({std::int32_t(1 + n % gen::Deliverers),
-                            QString::fromUtf8(gen::paymentForm(n)).toUpper(), day, n + 1, cents});
-    }
-    std::sort(payments.begin(), payments.end(), [](const Payment& a, const Payment& b) {
-        return std::tie(a.deliverer, a.form, a.day, a.number)
-            < std::tie(b.deliverer, b.form, b.day, b.number);
-    });
-
     shell::ProcedureContext context(program.app);
     const auto job = reports::makeNotasPagas(context, range);
+    return benchmarks::captureReport(*job);
+}
+
+// The report engine alone: the captured bands laid out on pages and written as a PDF. Returns
+// the seconds; `pages` gets the page count and, when `bare` is not null and still empty, it gets
+// what the pages hold for Qt's own painting.
+double notasPagasEngineAlone(frame_test::Program& program, const benchmarks::CapturedReport& report,
+                             const QString& pdf, int& pages, benchmarks::BareDocument* bare)
+{
     const auto start = Clock::now();
     platform::report::PageQueue queue(program.app.folders.work);
-    platform::report::PageComposer composer(job->layout(), queue,
-                                            {platform::today(), platform::now()});
-    const Payment* current = nullptr;
-    shell::reporting::ReportGroups groups(
-        {{reports::DelivererHeader, reports::DelivererFooter},
-         {QStringLiteral("GRUPOFORMA"), QStringLiteral("TOTALFORMA")},
-         {QStringLiteral("GRUPODATA"), QStringLiteral("TOTALDATA")}},
-        [&](int level) {
-            using platform::report::BandValues;
-            switch (level) {
-            case 0:
-                return BandValues()
-                    .setNumber(QStringLiteral("PAG:CODIGOENTREGADOR"), current->deliverer)
-                    .setText(QStringLiteral("ENT:NOME"), gen::delivererName(current->deliverer));
-            case 1:
-                return BandValues().setText(QStringLiteral("PAG:FORMAPAGAMENTO"), current->form);
-            default:
-                return BandValues().setDate(QStringLiteral("PAG:DATAPAGAMENTO"),
-                                            platform::DayNumber{current->day});
-            }
-        },
-        [](int level, const tables::Value&,
-           const std::optional<shell::reporting::ReportGroups::Total>& total, bool complete) {
-            static const QString what[] = {QStringLiteral(" Entregador>"),
-                                           QStringLiteral(" Forma de Pgto.>"),
-                                           QStringLiteral(" Data>")};
-            return reports::totalValues(what[level], QStringLiteral("TOTAL"), total, complete);
-        });
-    for (const Payment& p : payments) {
-        current = &p;
-        groups.start(composer, {std::int64_t(p.deliverer), p.form, std::int64_t(p.day)});
-        const auto amount = *platform::Decimal<9, 2>::fromRaw(p.cents);
-        groups.add(*shell::reporting::ReportGroups::Total::from(amount));
-        const bool cheque = p.form == QLatin1String("CHEQUE");
-        composer.printBand(
-            QStringLiteral("DETALHE"),
-            platform::report::BandValues()
-                .setAmount(QStringLiteral("PAG:NUMEROSERVICO"),
-                           *platform::Decimal<9, 0>::fromRaw(p.number))
-                .setText(QStringLiteral("CLI:NOME"), QStringLiteral("Maria Silva %1").arg(p.number))
-                .setText(QStringLiteral("PAG:NRBANCO"), cheque ? QStringLiteral("001") : QString())
-                .setText(QStringLiteral("PAG:NRAGENCIA"),
-                         cheque ? QStringLiteral("1234") : QString())
-                .setText(QStringLiteral("PAG:NRCONTACORRENTE"),
-                         cheque ? QStringLiteral("5678-9") : QString())
-                .setText(QStringLiteral("PAG:NRCHEQUE"),
-                         cheque ? QStringLiteral("%1").arg(p.number % 1000000, 6, 10,
-                                                           QLatin1Char('0'))
-                                : QString())
-                .setAmount(QStringLiteral("PAG:VALORPARCELA"), amount));
-    }
-    groups.finish(composer, true);
-    composer.close();
+    benchmarks::layOut(report, queue, {platform::today(), platform::now()});
     const auto written = platform::report::writePdf(queue, platform::report::allPages(queue), pdf);
     if (!written)
         die("PDF do motor: " + written.error.toStdString());
+    const double seconds = benchmarks::secondsSince(start);
     pages = queue.size();
-    return benchmarks::secondsSince(start);
+    if (bare && bare->pages.empty())
+        *bare = benchmarks::bareDocument(queue);
+    return seconds;
 }
 
 // The grid engine alone over the same rows: fill, load, layout and drawing of the pages.
@@ -997,12 +948,15 @@ int runParent(int argc, char** argv)
     std::map<QString, std::vector<double>> menuFigures;
     std::vector<double> saves;
     int failedSaves = 0;
-    std::vector<double> reportEngine, gridEngine, sqlitePass, memoryGrowth;
+    std::vector<double> reportEngine, gridEngine, sqlitePass, barePainting, floor, memoryGrowth;
     int reportPages = 0, gridPages = 0, enginePages = 0, gridEnginePages = 0;
     std::int64_t sqliteRows = 0;
+    // The report's rows as its job reads them from the files, and what its pages hold.
+    const benchmarks::CapturedReport notasPagas = captureNotasPagas(program);
+    benchmarks::BareDocument bare;
     for (int pair = 1; pair <= pairs; ++pair) {
         std::printf("\n== par %d: pelo menu (Notas Pagas, período curto, Grade), outra estação "
-                    "gravando ==\n", pair);
+                    "gravando; carga %s ==\n", pair, loadAverage().c_str());
         std::fflush(stdout);
         // The files of the last pair go: the save dialog would ask to replace them.
         for (const QString& name : QDir(install.out).entryList({QStringLiteral("*.pdf")}))
@@ -1023,20 +977,28 @@ int runParent(int argc, char** argv)
 
         std::printf("== par %d: os motores sozinhos e o SQLite ==\n", pair);
         reportEngine.push_back(notasPagasEngineAlone(
-            program, shape, QDir(install.out).filePath(QStringLiteral("motor.pdf")), enginePages));
+            program, notasPagas, QDir(install.out).filePath(QStringLiteral("motor.pdf")),
+            enginePages, &bare));
         gridEngine.push_back(gridEngineAlone(program, gridEnginePages));
         sqlitePass.push_back(benchmarks::sortedPaymentsPass(data, paymentsFrom().value,
                                                             gen::lastDay().value, sqliteRows,
                                                             true));
+        barePainting.push_back(
+            benchmarks::paintBare(bare, QDir(install.out).filePath(QStringLiteral("qt.pdf"))));
+        floor.push_back(sqlitePass.back() + barePainting.back());
         std::printf("  motor de relatórios: %d páginas e o PDF em %.3f s; motor de grades: %d "
-                    "página(s) em %.3f s; passe ordenado do SQLite: %lld linhas em %.3f s\n",
+                    "página(s) em %.3f s; passe ordenado do SQLite: %lld linhas em %.3f s; o Qt "
+                    "sozinho pintando as %d páginas: %.3f s; piso (SQLite + Qt): %.3f s; carga "
+                    "%s\n",
                     enginePages, reportEngine.back(), gridEnginePages, gridEngine.back(),
-                    static_cast<long long>(sqliteRows), sqlitePass.back());
+                    static_cast<long long>(sqliteRows), sqlitePass.back(), int(bare.pages.size()),
+                    barePainting.back(), floor.back(), loadAverage().c_str());
         std::fflush(stdout);
     }
 
     benchmarks::Verdict verdict;
-    std::printf("\n== resultados (medianas de %d pares) ==\n", pairs);
+    std::printf("\n== resultados (medianas de %d pares; carga no fim %s) ==\n", pairs,
+                loadAverage().c_str());
     const auto figure = [&](const char* name) -> std::optional<double> {
         const auto it = menuFigures.find(QString::fromLatin1(name));
         if (it == menuFigures.end() || int(it->second.size()) < pairs)
@@ -1045,11 +1007,16 @@ int runParent(int argc, char** argv)
     };
     char text[200];
     if (const auto a = figure("notas_pagas")) {
+        const double f = median(floor);
         const double e = median(reportEngine);
-        std::snprintf(text, sizeof text, "%8.3f s, %d páginas (motor: %.3f s, %d páginas; "
-                      "%.2fx, alvo <= %.1fx)", *a, reportPages, e, enginePages, *a / e,
-                      AgainstEngine);
-        verdict.expect("(a) Notas Pagas até o PDF", *a <= e * AgainstEngine, text);
+        std::snprintf(text, sizeof text, "%8.3f s, %d páginas (piso: %.3f s = SQLite %.3f s + "
+                      "Qt %.3f s, %d páginas; %.2fx, alvo <= %.1fx)", *a, reportPages, f,
+                      median(sqlitePass), median(barePainting), int(bare.pages.size()), *a / f,
+                      AgainstFloor);
+        verdict.expect("(a) Notas Pagas até o PDF", *a <= f * AgainstFloor
+                           && reportPages == int(bare.pages.size()), text);
+        std::printf("(a) o motor sozinho nas mesmas linhas: %.3f s, %d páginas (o menu: %.2fx)\n",
+                    e, enginePages, *a / e);
     } else {
         verdict.notRun("(a) Notas Pagas até o PDF");
     }

@@ -17,10 +17,10 @@
 //     wall time printed beside it).
 // Figures and verdicts are printed at the end. Runs offscreen unless another platform is asked.
 
+#include "benchmarks/band_capture.h"
 #include "benchmarks/gen_folder.h"
 #include "benchmarks/raw_sqlite.h"
 #include "benchmarks/summary.h"
-#include "platform/report/band_printer.h"
 #include "platform/report/output/report_outputs.h"
 #include "platform/report/page_composer.h"
 #include "platform/report/page_queue.h"
@@ -288,45 +288,13 @@ double reportToPdf()
     return secondsSince(start);
 }
 
-// The bands the report prints, kept to be laid out again by the engine alone.
-class BandCapture final : public BandPrinter {
-public:
-    std::vector<std::pair<QString, BandValues>> bands;
-    bool printBand(QStringView band, const BandValues& values) override
-    {
-        bands.emplace_back(band.toString(), values);
-        return true;
-    }
-    void endPage() override { bands.emplace_back(QString(), BandValues()); }
-    int finishedPages() const override { return 0; }
-};
-
-struct Captured {
-    ReportLayout layout;
-    BandCapture capture;
-};
-
-Captured& captured()
+// The report's bands as its job printed them from the files, laid out again by the engine.
+const benchmarks::CapturedReport& captured()
 {
-    static Captured c = [] {
-        Captured out;
+    static const benchmarks::CapturedReport c = [] {
         shell::ProcedureContext context(g->program.app);
         auto job = reports::makeNotasPagas(context, period(g->firstDay));
-        if (!job->openTables())
-            die("the report's tables did not open");
-        job->recordsToProcess();
-        job->openSource();
-        if (job->readNext() != shell::reporting::ReadOutcome::Record)
-            die("no payment in the period");
-        out.layout = job->layout();
-        shell::reporting::ReadOutcome r = shell::reporting::ReadOutcome::Record;
-        while (r == shell::reporting::ReadOutcome::Record) {
-            job->printRecord(out.capture);
-            r = job->readNext();
-        }
-        job->finish(out.capture, true);
-        job->closeTables();
-        return out;
+        return benchmarks::captureReport(*job);
     }();
     return c;
 }
@@ -334,17 +302,10 @@ Captured& captured()
 // The report engine alone: the same bands laid out on the same pages and written as a PDF.
 double engineToPdf()
 {
-    const Captured& c = captured();
+    const benchmarks::CapturedReport& c = captured();
     const auto start = Clock::now();
     PageQueue queue(g->program.app.folders.work);
-    PageComposer composer(c.layout, queue, {platform::DayNumber{g->lastDay}, platform::ClockTime{1}});
-    for (const auto& [band, values] : c.capture.bands) {
-        if (band.isEmpty())
-            composer.endPage();
-        else
-            composer.printBand(band, values);
-    }
-    composer.close();
+    benchmarks::layOut(c, queue, {platform::DayNumber{g->lastDay}, platform::ClockTime{1}});
     const QString pdf = QDir(g->program.app.folders.work).filePath(QStringLiteral("motor.pdf"));
     if (!writePdf(queue, allPages(queue), pdf))
         die("the engine's PDF could not be written");

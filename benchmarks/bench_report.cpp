@@ -6,6 +6,7 @@
 // may add at most half of that (1.5x). The verdict is printed at the end. Runs offscreen unless
 // another platform is asked for.
 
+#include "benchmarks/bare_painting.h"
 #include "benchmarks/summary.h"
 #include "platform/report/page_composer.h"
 #include "platform/report/page_queue.h"
@@ -15,17 +16,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFont>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
-#include <tuple>
 #include <vector>
 #include <cstdlib>
 #include <string>
@@ -103,101 +99,20 @@ double engineToPdf(const ReportLayout& layout, const QString& folder, qint64& pd
     return seconds;
 }
 
-// What the pages hold, taken once from the engine's pages: the strings with their fonts and
-// places, and the rules.
-struct BarePage {
-    struct Text {
-        QRectF rect;       // in thousandths of an inch
-        QString text;
-        int font = 0;
-        int flags = 0;
-        QColor color;
-    };
-    std::vector<Text> texts;
-    std::vector<QLineF> lines;
-};
-
-struct BareDocument {
-    std::vector<FontSpec> fonts;
-    std::vector<BarePage> pages;
-};
-
-BareDocument bareDocument(const ReportLayout& layout, const QString& folder)
+// What the pages hold, taken once from the engine's pages.
+benchmarks::BareDocument bareDocument(const ReportLayout& layout, const QString& folder)
 {
-    BareDocument doc;
     PageQueue queue(folder);
     composeList(layout, queue);
-    for (int p = 0; p < queue.size(); ++p) {
-        const auto page = queue.page(p);
-        if (!page)
-            benchmarks::die("a page could not be read");
-        BarePage bare;
-        for (const auto& item : page->items) {
-            if (const auto* t = std::get_if<TextItem>(&item)) {
-                auto it = std::find(doc.fonts.begin(), doc.fonts.end(), t->font);
-                if (it == doc.fonts.end())
-                    it = doc.fonts.insert(doc.fonts.end(), t->font);
-                const int align = t->align == Align::Right    ? Qt::AlignRight
-                                  : t->align == Align::Center ? Qt::AlignHCenter
-                                                              : Qt::AlignLeft;
-                bare.texts.push_back({t->rect, t->text, int(it - doc.fonts.begin()),
-                                      Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip | align,
-                                      QColor((t->font.color >> 16) & 0xFF,
-                                             (t->font.color >> 8) & 0xFF, t->font.color & 0xFF)});
-            } else if (const auto* l = std::get_if<LineItem>(&item)) {
-                bare.lines.push_back(l->line);
-            }
-        }
-        doc.pages.push_back(std::move(bare));
-    }
+    benchmarks::BareDocument doc = benchmarks::bareDocument(queue);
     queue.clear();
     return doc;
 }
 
 // Qt's own: the same strings at the same places through a bare QPdfWriter and QPainter.
-double qtToPdf(const BareDocument& doc, const QString& folder)
+double qtToPdf(const benchmarks::BareDocument& doc, const QString& folder)
 {
-    const auto start = std::chrono::steady_clock::now();
-    QPdfWriter writer(QDir(folder).filePath(QStringLiteral("qt.pdf")));
-    constexpr double Dpi = 1200;
-    writer.setResolution(int(Dpi));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    std::vector<QFont> fonts;
-    const double fontScale = Dpi / writer.logicalDpiY();
-    for (const FontSpec& wanted : doc.fonts) {
-        QFont f(wanted.family);
-        f.setPointSizeF(wanted.pointSize * fontScale);
-        f.setBold(wanted.bold);
-        f.setItalic(wanted.italic);
-        fonts.push_back(f);
-    }
-    const double scale = Dpi / 1000.0;
-    bool first = true;
-    for (const BarePage& page : doc.pages) {
-        if (!first)
-            writer.newPage();
-        first = false;
-        int current = -1;
-        for (const auto& t : page.texts) {
-            if (t.font != current) {
-                painter.setFont(fonts[std::size_t(t.font)]);
-                current = t.font;
-            }
-            painter.setPen(t.color);
-            painter.drawText(QRectF(t.rect.x() * scale, t.rect.y() * scale, t.rect.width() * scale,
-                                    std::max(t.rect.height(), 200.0) * scale),
-                             t.flags, t.text);
-        }
-        QPen pen(Qt::black);
-        pen.setWidthF(10 * scale);
-        painter.setPen(pen);
-        for (const QLineF& l : page.lines)
-            painter.drawLine(QLineF(l.x1() * scale, l.y1() * scale, l.x2() * scale, l.y2() * scale));
-    }
-    painter.end();
-    return secondsSince(start);
+    return benchmarks::paintBare(doc, QDir(folder).filePath(QStringLiteral("qt.pdf")));
 }
 
 double median(std::vector<double> v)
@@ -215,7 +130,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QTemporaryDir folder;
     const ReportLayout layout = listLayout();
-    const BareDocument bare = bareDocument(layout, folder.path());
+    const benchmarks::BareDocument bare = bareDocument(layout, folder.path());
     std::vector<double> ours;
     std::vector<double> qt;
     qint64 pdfSize = 0;

@@ -1,9 +1,20 @@
-// Report memory benchmark: the intake report over four months of a busy shop (some 2,000
-// pages) run from its range window into the preview window, as the menu runs it, offscreen.
-// The resident size (from /proc/self/statm) is taken before the run, while the preview shows
-// and once the preview and the report's window have closed: it must be back within 30 MB of
-// its value before the run. The verdict is printed at the end.
+// Report memory benchmark: a large report run from its range window into the preview window, as
+// the menu runs it, offscreen, with the heap kept as vestrina keeps it. The resident size (from
+// /proc/self/statm) is taken before the run, while the preview shows and once the preview and
+// the report's window have closed: it must be back within 30 MB of its value before the run.
+// Beside the sizes, what the process still holds once the preview has closed: the heap in use
+// and the heap free but kept (glibc's mallinfo2), and the page files left in the work folder.
+//
+//     build/benchmarks/bench_report_memory
+//         the intake report over four months of a busy shop (some 2,000 pages), on a folder
+//         written here;
+//     build/benchmarks/bench_report_memory <folder written by gen_folder>
+//         "Relatório de Notas Pagas" over the payments of 11/08/2025 to 31/12/2025 (about
+//         100,000 of a million orders), then over every payment (about 700,000).
+//
+// The verdicts are printed at the end.
 
+#include "benchmarks/gen_folder.h"
 #include "benchmarks/summary.h"
 #include "platform/tables/typed.h"
 #include "reports/ui/catalogue_lists.h"
@@ -11,6 +22,7 @@
 #include "shell/reporting/ui/it_previewer1.h"
 #include "shell/reporting/ui/report_frame_window.h"
 #include "shell/reporting/ui/report_windows.h"
+#include "shell/heap_keeping.h"
 #include "shell/procedure_context.h"
 #include "startup/tables/entregador.h"
 #include "startup/tables/itens.h"
@@ -20,13 +32,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -119,7 +137,36 @@ struct Figures {
     double after = 0;
     int pages = 0;
     double seconds = 0;
+    double heapUsed = 0;    // MB in use on the heap once the preview closed
+    double heapKept = 0;    // MB freed but kept by the allocator
+    int pageFiles = 0;      // page files left in the work folder
 };
+
+double mb(std::size_t bytes)
+{
+    return double(bytes) / (1024.0 * 1024.0);
+}
+
+// Page files under `folder` (the report runs' private folders).
+int pageFilesUnder(const QString& folder)
+{
+    int n = 0;
+    QDirIterator it(folder, {QStringLiteral("*.vpg")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++n;
+    }
+    return n;
+}
+
+// What is held once the run is over: the heap and the page files.
+void noteHeld(Figures& figures, const QString& workFolder)
+{
+    const struct mallinfo2 heap = mallinfo2();
+    figures.heapUsed = mb(heap.uordblks + heap.hblkhd);
+    figures.heapKept = mb(heap.fordblks);
+    figures.pageFiles = pageFilesUnder(workFolder);
+}
 
 // Closes the preview once it shows, noting the pages and the resident size then.
 void closePreviewWhenShown(Figures& figures)
@@ -152,17 +199,144 @@ void type(reports::SelectionWindow& window, const char* field, const QString& te
     edit->setText(text);
 }
 
+// Runs the report of the range window `procedure` with the range `fill` types, into the preview,
+// which closes as soon as it shows; the sizes and what is held are noted.
+Figures runFromWindow(frame_test::Program& program, shell::ProcedureContext& context,
+                      const QString& procedure,
+                      const std::function<void(reports::SelectionWindow&)>& fill)
+{
+    Figures figures;
+    figures.before = residentMb();
+    const auto start = Clock::now();
+    QWidget* made = program.app.services.procedures.at(procedure)(context);
+    auto* window = qobject_cast<reports::SelectionWindow*>(made);
+    if (!window)
+        benchmarks::die("the range window did not open: " + procedure.toStdString());
+    QTimer::singleShot(0, window, [window, fill] {
+        fill(*window);
+        window->okButton()->click();
+    });
+    closePreviewWhenShown(figures);
+    (void)window->exec(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    figures.seconds = benchmarks::secondsSince(start);
+    figures.after = residentMb();
+    noteHeld(figures, program.app.folders.work);
+    return figures;
+}
+
+void print(const Figures& figures)
+{
+    std::printf("resident size: %.1f MB before the run, %.1f MB while the preview shows, "
+                "%.1f MB once it closed; then held: heap in use %.1f MB, heap free but kept "
+                "%.1f MB, %d page files\n",
+                figures.before, figures.previewing, figures.after, figures.heapUsed,
+                figures.heapKept, figures.pageFiles);
+    std::fflush(stdout);
+}
+
+void expectBack(benchmarks::Verdict& verdict, const std::string& what, const Figures& figures)
+{
+    if (figures.pages == 0) {
+        verdict.notRun(what);
+        return;
+    }
+    char text[200];
+    std::snprintf(text, sizeof text, "%.1f MB above the size before the run, %d pages, %d page "
+                  "files left (target <= %.0f MB, none left)",
+                  figures.after - figures.before, figures.pages, figures.pageFiles, BackWithinMb);
+    verdict.expect(what, figures.after - figures.before <= BackWithinMb && figures.pageFiles == 0,
+                   text);
+}
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readLine()).trimmed()
+                                       : QStringLiteral("?");
+}
+
+QString dateText(platform::DayNumber day)
+{
+    return QString::fromStdString(platform::formatDate(day));
+}
+
+// The intake report over four months written here.
+void intakeReport(frame_test::Program& program, shell::ProcedureContext& context,
+                  benchmarks::Verdict& verdict)
+{
+    const std::int32_t firstDay = platform::dayNumberFromDate(2026, 3, 1)->value;
+    writeMonths(context, firstDay);
+    const Figures figures =
+        runFromWindow(program, context, QStringLiteral("RelatorioRecebimentos"),
+                      [firstDay](reports::SelectionWindow& window) {
+                          type(window, "Numero1", QStringLiteral("1"));
+                          type(window, "Numero2", QString::number(Deliverers));
+                          type(window, "Data1", QStringLiteral("01/03/2026"));
+                          type(window, "Data2",
+                               dateText(platform::DayNumber{firstDay + Days}));
+                          for (const char* field : {"Produto1", "Produto2", "Nome1", "Nome2"})
+                              type(window, field, QString());
+                      });
+    std::printf("intake report of %d orders, %d items: %d pages previewed in %.1f s\n", Orders,
+                Orders * ItemsPerOrder, figures.pages, figures.seconds);
+    print(figures);
+    expectBack(verdict, "resident size back after the preview closes", figures);
+}
+
+// The paid-orders report over about 100,000 payments, then over all of them.
+void paidOrders(frame_test::Program& program, shell::ProcedureContext& context,
+                benchmarks::Verdict& verdict)
+{
+    namespace gen = benchmarks::generated;
+    const platform::DayNumber last = gen::lastDay();
+    const struct {
+        const char* what;
+        platform::DayNumber from;
+    } periods[] = {{"100,000", platform::DayNumber{last.value - 142}},
+                   {"700,000", platform::DayNumber{gen::firstDay().value - 1}}};
+    for (const auto& period : periods) {
+        std::printf("\n== Notas Pagas, %s to %s (about %s payments); load %s ==\n",
+                    qPrintable(dateText(period.from)), qPrintable(dateText(last)), period.what,
+                    qPrintable(loadAverage()));
+        std::fflush(stdout);
+        const Figures figures =
+            runFromWindow(program, context, QStringLiteral("NotasPagas"),
+                          [&](reports::SelectionWindow& window) {
+                              type(window, "Numero1", QStringLiteral("1"));
+                              type(window, "Numero2", QStringLiteral("999999"));
+                              type(window, "Data1", dateText(period.from));
+                              type(window, "Data2", dateText(last));
+                          });
+        std::printf("%d pages previewed in %.1f s; load %s\n", figures.pages, figures.seconds,
+                    qPrintable(loadAverage()));
+        print(figures);
+        expectBack(verdict,
+                   std::string("resident size back after the preview closes, ") + period.what
+                       + " payments",
+                   figures);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The heap as vestrina keeps it.
+    shell::keepHeapWhileRunning();
     QApplication application(argc, argv);
+    const QStringList args = QApplication::arguments();
     frame_test::Program program;
+    if (args.size() > 1) {
+        program.app.folders.data = QDir(args[1]).absolutePath();
+        if (!QFileInfo::exists(QDir(program.app.folders.data).filePath(QStringLiteral("PAGAMENT.TPS"))))
+            benchmarks::die("no PAGAMENT.TPS in " + args[1].toStdString()
+                            + ": write the folder with gen_folder");
+        program.app.operatorSession.name = QStringLiteral("Operador das Medidas");
+    }
     auto context = std::make_unique<shell::ProcedureContext>(program.app);
-    const std::int32_t firstDay = platform::dayNumberFromDate(2026, 3, 1)->value;
-    writeMonths(*context, firstDay);
     // The program's own preview window; the questions answered "Sim" (preview).
     report_frame_test::ScriptedQuestions questions;
     reports::installReportProcedures(
@@ -172,50 +346,11 @@ int main(int argc, char** argv)
             w.delivery = std::make_unique<shell::reporting::WindowReportDelivery>(&window);
             return w;
         });
-
-    Figures figures;
-    figures.before = residentMb();
-    const auto start = Clock::now();
-    QWidget* made =
-        program.app.services.procedures.at(QStringLiteral("RelatorioRecebimentos"))(*context);
-    auto* window = qobject_cast<reports::SelectionWindow*>(made);
-    if (!window)
-        benchmarks::die("the intake report's range window did not open");
-    QTimer::singleShot(0, window, [window, firstDay] {
-        type(*window, "Numero1", QStringLiteral("1"));
-        type(*window, "Numero2", QString::number(Deliverers));
-        type(*window, "Data1", QStringLiteral("01/03/2026"));
-        const auto last = platform::dateFromDayNumber(platform::DayNumber{firstDay + Days});
-        type(*window, "Data2",
-             QStringLiteral("%1/%2/%3")
-                 .arg(last->day, 2, 10, QLatin1Char('0'))
-                 .arg(last->month, 2, 10, QLatin1Char('0'))
-                 .arg(last->year));
-        for (const char* field : {"Produto1", "Produto2", "Nome1", "Nome2"})
-            type(*window, field, QString());
-        window->okButton()->click();
-    });
-    closePreviewWhenShown(figures);
-    (void)window->exec(nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    figures.seconds = benchmarks::secondsSince(start);
-    figures.after = residentMb();
-
-    std::printf("intake report of %d orders, %d items: %d pages previewed in %.1f s\n", Orders,
-                Orders * ItemsPerOrder, figures.pages, figures.seconds);
-    std::printf("resident size: %.1f MB before the run, %.1f MB while the preview shows, "
-                "%.1f MB once it closed\n",
-                figures.before, figures.previewing, figures.after);
     benchmarks::Verdict verdict;
-    if (figures.pages == 0) {
-        verdict.notRun("resident size back after the preview closes");
-    } else {
-        char text[160];
-        std::snprintf(text, sizeof text, "%.1f MB above the size before the run (target <= %.0f MB)",
-                      figures.after - figures.before, BackWithinMb);
-        verdict.expect("resident size back after the preview closes",
-                       figures.after - figures.before <= BackWithinMb, text);
-    }
+    if (args.size() > 1)
+        paidOrders(program, *context, verdict);
+    else
+        intakeReport(program, *context, verdict);
     verdict.print();
     return 0;
 }

@@ -32,7 +32,9 @@
 # The data folder is only read.
 #
 # The times are taken by polling the X server (xdotool); "operator" time (the script typing into
-# the windows and reacting to them) is told apart from the program's own.
+# the windows and reacting to them) is told apart from the program's own. A window inside the
+# frame, which the X server does not see, is waited for where it is drawn (scripts/screen_region.c
+# reads the pixels of a small rectangle of the screen), or else until the program stands still.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -53,7 +55,7 @@ deadline=$(($(date +%s) + ${TOTAL_LIMIT:-3600}))
 [ -f "$data/SERVICO.TPS" ] || { echo "sem SERVICO.TPS em $data: gere a pasta com gen_folder" >&2; exit 1; }
 [ -x "$build/vestrina" ] || { echo "vestrina não encontrado em $build" >&2; exit 1; }
 
-bash scripts/install-deps.sh xvfb openbox imagemagick xdotool x11-utils poppler-utils
+bash scripts/install-deps.sh xvfb openbox imagemagick xdotool x11-utils poppler-utils libx11-dev
 
 # The operator gen_folder creates.
 login_name='medidas'
@@ -206,6 +208,23 @@ file_size()
     stat -c %s "$1" 2>/dev/null || echo 0
 }
 
+# True once more than $2 seconds have gone by since the moment $1.
+past_limit()
+{
+    awk -v s="$(since "$1")" -v l="$2" 'BEGIN { exit !(s > l) }'
+}
+
+# Between two looks of a wait that began at $1 and may last $2 seconds: stops the run when the
+# program has ended (it was waiting for $3), when the whole run or this wait ($4 says what did
+# not come) has gone on too long; else sleeps until the next look.
+look_again()
+{
+    kill -0 "$vestrina_pid" 2>/dev/null || fail "o programa terminou esperando $3"
+    check_deadline
+    ! past_limit "$1" "$2" || fail "$4"
+    sleep "$poll"
+}
+
 # Stops the run once it has gone on longer than TOTAL_LIMIT.
 check_deadline()
 {
@@ -244,12 +263,7 @@ wait_window()
             window_id="$id"
             return 0
         fi
-        kill -0 "$vestrina_pid" 2>/dev/null || fail "o programa terminou esperando \"$pattern\""
-        check_deadline
-        if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
-            fail "a janela \"$pattern\" não apareceu em $limit s"
-        fi
-        sleep "$poll"
+        look_again "$start" "$limit" "\"$pattern\"" "a janela \"$pattern\" não apareceu em $limit s"
     done
 }
 
@@ -259,7 +273,7 @@ wait_gone()
     local pattern="$1" limit="$2" start
     start="$(now)"
     while [ -n "$(find_window "$pattern")" ]; do
-        if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
+        if past_limit "$start" "$limit"; then
             fail "a janela \"$pattern\" não fechou em $limit s"
         fi
         check_deadline
@@ -283,10 +297,43 @@ wait_idle()
         [ "$after" != "$before" ] || return 0
         idle_since="$(now)"
         before="$after"
-        if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
+        if past_limit "$start" "$limit"; then
             fail "o programa não ficou parado em $limit s"
         fi
         check_deadline
+    done
+}
+
+# A rectangle of the screen ("X Y WIDTH HEIGHT"): its pixels' digest, read from the X server
+# (that rectangle only), by a small program made here.
+cc -O2 -o "$work/screen_region" scripts/screen_region.c -lX11 ||
+    { echo "scripts/screen_region.c não compilou (faltam as bibliotecas do X?)" >&2; exit 1; }
+region_digest()
+{
+    "$work/screen_region" "$@" 2>/dev/null || echo "?"
+}
+
+# Waits (at most $2 seconds) for a window inside the frame, which the X server does not see as a
+# window: until the rectangle $1 ("X Y WIDTH HEIGHT", where the window's title bar comes) no
+# longer holds what $3 (its digest before the window was asked for) says, and holds the same at
+# two looks in a row (drawn, not being drawn). Leaves in $drawn_at the moment it was first seen
+# changed.
+drawn_at=""
+wait_drawn()
+{
+    local rectangle="$1" limit="$2" before="$3" start now_digest last=""
+    start="$(now)"
+    drawn_at=""
+    while :; do
+        now_digest="$(region_digest $rectangle)"
+        if [ "$now_digest" != "$before" ] && [ "$now_digest" != "?" ]; then
+            [ -n "$drawn_at" ] || drawn_at="$(now)"
+            [ "$now_digest" != "$last" ] || return 0
+        else
+            drawn_at=""
+        fi
+        last="$now_digest"
+        look_again "$start" "$limit" "a janela em $rectangle" "nada foi desenhado em $rectangle em $limit s"
     done
 }
 
@@ -367,7 +414,7 @@ wait_login_ready()
         fi
         before="$after"
         kill -0 "$vestrina_pid" 2>/dev/null || fail "o programa terminou na janela de login"
-        if awk -v s="$(since "$start")" -v l="$limit" 'BEGIN { exit !(s > l) }'; then
+        if past_limit "$start" "$limit"; then
             fail "a janela de login não ficou pronta em $limit s"
         fi
         check_deadline
@@ -418,6 +465,12 @@ wait_idle 60
 shot 02-quadro
 rss_before="$(rss_mb)"
 
+# The report windows inside the frame (the selection window, the grid's parameters), where the X
+# server does not see them, open at the top of the frame's free room, right of the quick-access
+# panel: their title bar is looked for there (its right end, clear of the menus that open them).
+title_bar="960 82 80 14"
+selection_before="$(region_digest $title_bar)"
+
 say ""
 say "== Relatório de Notas Pagas, 11/08/2025 a 31/12/2025, em $report_output =="
 say "  carga: $(load); memória residente antes: $rss_before MB"
@@ -425,12 +478,12 @@ operator_total=0
 keys alt+c; sleep 0.3
 keys b; sleep 0.3
 menu_at="$(now)"
+menu_cpu="$(cpu_ticks)"
 keys 4
-# The selection window is inside the frame: the X server does not see it.
-wait_idle 60
-window_at="$idle_since"
-# The operator sees the window once the program stops working on it.
-operator_from="$idle_since"
+wait_drawn "$title_bar" 60 "$selection_before"
+window_at="$drawn_at"
+window_cpu="$(cpu_since "$menu_cpu")"
+operator_from="$window_at"
 shot 10-notas-selecao
 keys Tab Tab ctrl+a; type_text 11082025
 keys Tab ctrl+a; type_text 31122025
@@ -518,7 +571,7 @@ sleep 1
 shot 18-notas-previsao
 rss_preview="$(rss_mb)"
 program_seconds="$(awk -v t="$total_seconds" -v o="$operator_total" 'BEGIN { printf "%.3f", t - o }')"
-say "  do menu à janela de seleção: $(since "$menu_at" "$window_at") s"
+say "  do menu à janela de seleção: $(since "$menu_at" "$window_at") s (CPU do programa $window_cpu s)"
 say "  leitura (do OK da saída ao diálogo Salvar, a ordenação na janela de progresso): $read_seconds s (CPU do programa $read_cpu s)${notice_seen:+; aviso \"Classificando\" de $notice_seen a ${notice_gone:-?} s}"
 say "  páginas e $report_output (do Enter no Salvar à mensagem \"$report_output\"): $write_seconds s (CPU $write_cpu s); arquivo completo com o seu nome em ${file_seen:-?} s; $file_bytes bytes, $pages páginas"
 say "  do menu ao $report_output gravado: $total_seconds s no relógio, dos quais $operator_total s do operador (digitação e reação): $program_seconds s do programa"
@@ -537,6 +590,7 @@ say ""
 say "== Grade Movimento de Itens, 10/2025 a 12/2025, em PDF =="
 say "  carga: $(load)"
 operator_total=0
+parameters_before="$(region_digest $title_bar)"
 keys alt+c; sleep 0.3
 keys b; sleep 0.3
 keys 6; sleep 0.3
@@ -557,9 +611,9 @@ keys Return
 operator_end
 parameters_from="$(now)"
 wait_gone '^Escolha o diret[^ ]*rio$' 30
-wait_idle 60
-parameters_seconds="$(since "$parameters_from" "$idle_since")"
-operator_from="$idle_since"
+wait_drawn "$title_bar" 60 "$parameters_before"
+parameters_seconds="$(since "$parameters_from" "$drawn_at")"
+operator_from="$drawn_at"
 shot 21-grade-parametros
 # Entregador de, Até, Cliente, "...", then the months and years.
 keys Tab Tab Tab Tab ctrl+a; type_text 10

@@ -515,6 +515,65 @@ TEST_F(ReportEngine, barcodeDecodesBackFromAnImage)
     EXPECT_FALSE(interleaved2of5Bars(QString(), QRectF(0, 0, 100, 100)));
 }
 
+namespace {
+
+// The rightmost column of `image` with any ink, -1 when the image is blank.
+int rightmostInk(const QImage& image)
+{
+    for (int x = image.width() - 1; x >= 0; --x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 160)
+                return x;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+// A text is drawn whole when it fits its width, even when it holds more characters than the
+// font's widest would fit, and cut at the width when it does not fit.
+TEST_F(ReportEngine, aTextIsCutAtItsWidthOnlyWhenItDoesNotFit)
+{
+    guiApp();
+    FontSpec font;
+    font.pointSize = 8;
+    constexpr double Dpi = 300;
+    const struct {
+        const char* text;
+        double width;     // of the text's box, in thousandths of an inch
+        bool cut;
+    } cases[] = {
+        {"iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii", 2000, false},
+        {"MARIA APARECIDA DOS SANTOS", 2719, false},
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 1500, true},
+        {"MARIA APARECIDA DOS SANTOS OLIVEIRA DE SOUZA FILHO", 1500, true},
+    };
+    PagePainter painter;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Page page;
+        page.width = 6000;
+        page.height = 500;
+        const QString text = QString::fromLatin1(c.text);
+        page.items.push_back(TextItem{QRectF(100, 100, c.width, 150), text, font, Align::Left});
+        const QImage image = painter.image(page, Dpi);
+        QFont made(font.family);
+        made.setPointSizeF(font.pointSize * Dpi / image.logicalDpiY());
+        const double advance = QFontMetricsF(made, &image).horizontalAdvance(text);
+        const double boxRight = (100 + c.width) * Dpi / 1000;
+        const int ink = rightmostInk(image);
+        ASSERT_GT(ink, 0);
+        EXPECT_EQ(advance > boxRight - 100 * Dpi / 1000, c.cut) << "advance " << advance;
+        if (c.cut) {
+            EXPECT_LE(ink, boxRight + 1);
+            EXPECT_GT(ink, boxRight - 20);
+        } else {
+            EXPECT_GT(ink, 100 * Dpi / 1000 + advance - 10);
+        }
+    }
+}
+
 TEST_F(ReportEngine, recordingTargetLogsBandsWithTheirShownValues)
 {
     RecordingTarget target(listLayout());

@@ -57,10 +57,10 @@ QFont PagePainter::font(const FontSpec& wanted, double scale)
     return f;
 }
 
-const PagePainter::MadeFont& PagePainter::madeFont(const FontSpec& wanted, double scale,
-                                                   const QPaintDevice* device)
+PagePainter::MadeFont& PagePainter::madeFont(const FontSpec& wanted, double scale,
+                                             const QPaintDevice* device)
 {
-    for (const MadeFont& made : m_fonts) {
+    for (MadeFont& made : m_fonts) {
         if (made.device == device && made.scale == scale && made.wanted == wanted)
             return made;
     }
@@ -71,8 +71,34 @@ const PagePainter::MadeFont& PagePainter::madeFont(const FontSpec& wanted, doubl
     made.font = font(wanted, scale);
     made.widest = device ? QFontMetricsF(made.font, device).maxWidth()
                          : QFontMetricsF(made.font).maxWidth();
+    made.advances.fill(-1);
     m_fonts.push_back(std::move(made));
     return m_fonts.back();
+}
+
+bool PagePainter::fits(MadeFont& made, const QString& text, qreal width)
+{
+    if (text.size() * made.widest <= width)
+        return true;
+    const auto metrics = [&made] {
+        return made.device ? QFontMetricsF(made.font, made.device) : QFontMetricsF(made.font);
+    };
+    // A little room is kept for what the font's own rules may add between two letters.
+    const qreal room = width * 0.98;
+    qreal sum = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < made.advances.size()) {
+            if (made.advances[u] < 0)
+                made.advances[u] = metrics().horizontalAdvance(c);
+            sum += made.advances[u];
+        } else {
+            sum += made.widest;
+        }
+        if (sum > room)
+            return metrics().horizontalAdvance(text) <= width;
+    }
+    return true;
 }
 
 void PagePainter::paint(QPainter& painter, const Page& page, double dpiX, double dpiY)
@@ -88,7 +114,7 @@ void PagePainter::paint(QPainter& painter, const Page& page, double dpiX, double
     const double fontScale = logicalDpi > 0 ? dpiY / logicalDpi : 1.0;
 
     painter.save();
-    const MadeFont* current = nullptr;
+    MadeFont* current = nullptr;
     std::uint32_t pen = 0;
     bool penSet = false;
     for (const auto& item : page.items) {
@@ -103,16 +129,13 @@ void PagePainter::paint(QPainter& painter, const Page& page, double dpiX, double
                 pen = t->font.color;
                 penSet = true;
             }
-            const QFont& f = current->font;
             QRectF r = toDevice(t->rect);
             r.setHeight(std::max(r.height(), lineHeight(t->font) * sy));
             // A text never loses an accent or a descender; one too long for its width is cut
             // at the sides only.
             const int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip |
                               (r.width() > 0 ? alignmentFlags(t->align) : int(Qt::AlignLeft));
-            const bool cut = r.width() > 0 && t->text.size() * current->widest > r.width() &&
-                             QFontMetricsF(f, painter.device()).horizontalAdvance(t->text) >
-                                 r.width();
+            const bool cut = r.width() > 0 && !fits(*current, t->text, r.width());
             if (cut) {
                 painter.save();
                 painter.setClipRect(QRectF(r.left(), r.top() - r.height(), r.width(),

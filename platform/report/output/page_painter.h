@@ -8,7 +8,8 @@
 #include <QHash>
 #include <QString>
 
-#include <vector>
+#include <array>
+#include <deque>
 
 class QImage;
 class QPainter;
@@ -31,21 +32,26 @@ public:
     QImage image(const Page& page, double dpi);
 
 private:
-    // A font made once per painter and device: its widest character tells, without measuring
-    // the text, that a text fits its width.
+    // A font made once per painter and device: its widest character, or the sum of its
+    // characters' own advances, tells without shaping the text that a text fits its width.
     struct MadeFont {
         FontSpec wanted;
         double scale = 1;
         const QPaintDevice* device = nullptr;
         QFont font;
         qreal widest = 0;
+        std::array<qreal, 256> advances{};   // of the Latin-1 characters, < 0 until measured
     };
+    // Whether `text` surely fits `width` in `made`'s font: shaped text is never wider than its
+    // characters' advances side by side (kerning and ligatures only take room away), so a text
+    // whose advances fit needs no shaping to tell; one that may not fit is measured whole.
+    bool fits(MadeFont& made, const QString& text, qreal width);
     const QImage& picture(const QString& file);
     static QFont font(const FontSpec& wanted, double scale);
-    const MadeFont& madeFont(const FontSpec& wanted, double scale, const QPaintDevice* device);
+    MadeFont& madeFont(const FontSpec& wanted, double scale, const QPaintDevice* device);
 
     QHash<QString, QImage> m_pictures;   // read once per painter; a missing file stays null
-    std::vector<MadeFont> m_fonts;
+    std::deque<MadeFont> m_fonts;   // stays where it is as fonts are added
 };
 
 } // namespace platform::report

@@ -81,6 +81,24 @@ OutputStatus runToEnd(PageSteps& output)
 
 } // namespace
 
+PageSteps::~PageSteps() = default;
+
+PagePainter& PageSteps::pagePainter()
+{
+    if (!m_pagePainter)
+        m_pagePainter = std::make_unique<PagePainter>();
+    return *m_pagePainter;
+}
+
+bool PageSteps::sizeChanges(const Page& page)
+{
+    const std::pair<double, double> size(page.width, page.height);
+    if (m_lastSize == size)
+        return false;
+    m_lastSize = size;
+    return true;
+}
+
 int PageSteps::percentOf(std::size_t done, std::size_t total) const
 {
     if (total == 0)
@@ -145,7 +163,6 @@ bool PdfWriting::step(const platform::TimeSlice& slice)
         return false;
     if (!m_started && !begin())
         return false;
-    PagePainter pagePainter;
     do {
         if (m_next >= int(m_order.size())) {
             complete();
@@ -154,7 +171,8 @@ bool PdfWriting::step(const platform::TimeSlice& slice)
         const auto page = nextPage();
         if (!page)
             return false;
-        m_writer->setPageSize(pageSizeOf(*page));
+        if (sizeChanges(*page))
+            m_writer->setPageSize(pageSizeOf(*page));
         if (m_next == 0) {
             if (!m_painter->begin(m_writer.get())) {
                 fail(writeError(m_path, QStringLiteral("falha ao iniciar o PDF")));
@@ -163,7 +181,7 @@ bool PdfWriting::step(const platform::TimeSlice& slice)
         } else {
             m_writer->newPage();
         }
-        pagePainter.paint(*m_painter, *page, PdfResolution, PdfResolution);
+        pagePainter().paint(*m_painter, *page, PdfResolution, PdfResolution);
         ++m_next;
     } while (!slice.over());
     if (m_next >= int(m_order.size())) {
@@ -502,12 +520,12 @@ bool PagePrinting::step(const platform::TimeSlice& slice)
         m_status = {};
         return false;
     }
-    PagePainter pagePainter;
     do {
         const auto page = nextPage();
         if (!page)
             return false;
-        m_printer.setPageSize(pageSizeOf(*page));
+        if (sizeChanges(*page))
+            m_printer.setPageSize(pageSizeOf(*page));
         if (m_next == 0) {
             m_printer.setFullPage(true);
             m_printer.setCopyCount(1);
@@ -529,7 +547,7 @@ bool PagePrinting::step(const platform::TimeSlice& slice)
             return false;
         }
         const double dpi = m_printer.resolution();
-        pagePainter.paint(*m_painter, *page, dpi, dpi);
+        pagePainter().paint(*m_painter, *page, dpi, dpi);
         ++m_next;
     } while (m_next < int(m_order.size()) && !slice.over());
     if (m_next < int(m_order.size()))

@@ -4,12 +4,14 @@
 // complete, so a failed write leaves no half file and no older file damaged.
 
 #include "platform/dates/time_slice.h"
+#include "platform/report/output/page_painter.h"
 
 #include <QHash>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -42,7 +44,7 @@ struct PdfInfo {
 // and returns false once it has ended; cancel() drops what was done.
 class PageSteps {
 public:
-    virtual ~PageSteps() = default;
+    virtual ~PageSteps();
     PageSteps(const PageSteps&) = delete;
     PageSteps& operator=(const PageSteps&) = delete;
 
@@ -71,12 +73,20 @@ protected:
     void fail(const QString& error);
     // The page that goes out next; none, having failed, when it cannot be read.
     std::optional<Page> nextPage();
+    // The painter of the pages drawn, kept from step to step with the fonts it has made.
+    PagePainter& pagePainter();
+    // True when `page` is of another size than the page drawn before it (always for the first).
+    bool sizeChanges(const Page& page);
 
     const PageQueue& m_pages;
     std::vector<int> m_order;
     int m_next = 0;
     bool m_ended = false;
     OutputStatus m_status;
+
+private:
+    std::unique_ptr<PagePainter> m_pagePainter;
+    std::optional<std::pair<double, double>> m_lastSize;
 };
 
 // A PDF written a few pages at a time, so that the window driving it answers between steps. The

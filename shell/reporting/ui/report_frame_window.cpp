@@ -28,13 +28,6 @@ using shell::ProcedureSetup;
 using shell::ProcedureWindow;
 using shell::Response;
 
-namespace {
-
-// The progress window's timer: one hundredth of a second between steps.
-constexpr int TickMs = 10;
-
-} // namespace
-
 ReportWindows programReportWindows(QWidget& window, AppState& app)
 {
     ReportWindows windows;
@@ -85,8 +78,10 @@ ReportProcedure::ReportProcedure(ProcedureContext& context, ReportProcedureSetti
     m_bar->setValue(0);
     m_bar->hide();   // shown when the run starts
     connect(m_cancel, &QPushButton::clicked, this, &ReportProcedure::onCancel);
+    // Each step works a whole time slice; the next starts as soon as the window has answered
+    // what waits ("Cancela", Esc, drawing), not a tick later: the run never stands idle.
     m_timer = new QTimer(this);
-    m_timer->setInterval(TickMs);
+    m_timer->setInterval(0);
     connect(m_timer, &QTimer::timeout, this, &ReportProcedure::onTick);
 }
 
@@ -157,7 +152,6 @@ void ReportProcedure::begin()
         sub->show();
     }
     m_cancel->setFocus();
-    m_timer->setInterval(m_runner->preparing() ? 0 : TickMs);
     m_timer->start();
 }
 
@@ -167,13 +161,8 @@ void ReportProcedure::onTick()
         return;
     const RunProgress progress = m_runner->step();
     show(progress);
-    if (progress.finished) {
+    if (progress.finished)
         deliver();
-        return;
-    }
-    // While the order is made each step works a whole slice and has no page to draw: the
-    // next one starts as soon as the window has answered what waits, not a tick later.
-    m_timer->setInterval(m_runner->preparing() ? 0 : TickMs);
 }
 
 // "Cancela" and Esc. Reading stops while the questions are open, so no record is read between

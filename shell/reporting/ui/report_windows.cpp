@@ -513,8 +513,9 @@ ReportProgressWindow::ReportProgressWindow(const QString& title, const QString& 
     cancelButton->setObjectName(QStringLiteral("PROGRESS:CANCEL"));
     connect(cancelButton, &QPushButton::clicked, this, [this] { m_cancel(); });
     layout->addWidget(cancelButton, 0, Qt::AlignCenter);
+    // A step a time slice long, the next as soon as the window has answered what waits.
     m_timer = new QTimer(this);
-    m_timer->setInterval(10);
+    m_timer->setInterval(0);
     connect(m_timer, &QTimer::timeout, this, &ReportProgressWindow::onTick);
     m_timer->start();
     shell::growToContents(this);   // wide enough for its whole title

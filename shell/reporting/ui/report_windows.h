@@ -164,7 +164,8 @@ platform::report::OutputStatus printReportPages(QWidget* parent, QPrinter& print
                                                 const QString& jobTitle);
 
 // The progress window: a bar, the percentage line, a user line and "Cancela" (Esc does the
-// same). A timer of one hundredth of a second calls `step` until it says finished.
+// same). A timer calls `step` (a time slice of work) again as soon as the window has answered
+// what waits, until it says finished.
 class ReportProgressWindow final : public QDialog {
     Q_OBJECT
 public:
