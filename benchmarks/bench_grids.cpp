@@ -23,8 +23,11 @@
 #include "reports/grids/crosstab_model.h"
 #include "reports/grids/crosstab_settings.h"
 #include "reports/grids/grid_fill.h"
+#include "platform/tables/typed.h"
 #include "shell/heap_keeping.h"
 #include "shell/procedure_context.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/servico.h"
 #include "tests/shell/frame_fixture.h"
 
 #include <sqlite3.h>
@@ -213,6 +216,12 @@ int main(int argc, char** argv)
     frame_test::Program program;
     g = &program;
     program.app.folders.data = data;
+    {
+        // The files' keys, as the program derives them while the operator logs in.
+        platform::tables::TableSet set(data);
+        benchmarks::check(set.table(startup::servicoTable()).open(), "open SERVICO");
+        benchmarks::check(set.table(startup::itensTable()).open(), "open ITENS");
+    }
     const std::string loadBefore = load();
     std::printf("folder %s; load before: %s\n", qPrintable(data), loadBefore.c_str());
 

@@ -27,6 +27,7 @@
 #include "reports/report_support.h"
 #include "shell/heap_keeping.h"
 #include "shell/procedure_context.h"
+#include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
 #include "tests/shell/frame_fixture.h"
 
@@ -285,6 +286,12 @@ int main(int argc, char** argv)
     Fixture fixture;
     g = &fixture;
     g->program.app.folders.data = data;
+    {
+        // The files' keys, as the program derives them while the operator logs in.
+        platform::tables::TableSet set(data);
+        benchmarks::check(set.table(startup::servicoTable()).open(), "open SERVICO");
+        benchmarks::check(set.table(startup::itensTable()).open(), "open ITENS");
+    }
     const std::string loadBefore = load();
     std::printf("folder %s; load before: %s\n", qPrintable(data), loadBefore.c_str());
 

@@ -626,7 +626,8 @@ log_in
 sleep 3
 wait_idle 60
 
-# Opens the intake's selection window and types deliverers 1 to 99 and the days $1 to $2.
+# Opens the intake's selection window and types deliverers 1 to 12 (every one of the generated
+# folder: a code not on file opens the deliverer lookup) and the days $1 to $2.
 intake_window()
 {
     keys alt+c; sleep 0.3
@@ -636,7 +637,7 @@ intake_window()
     wait_idle 60
     # Cliente (blank: every client), "...", deliverers, days.
     keys Tab Tab ctrl+a; type_text 1
-    keys Tab ctrl+a; type_text 99
+    keys Tab ctrl+a; type_text 12
     keys Tab ctrl+a; type_text "$1"
     keys Tab ctrl+a; type_text "$2"
     keys Tab

@@ -60,6 +60,24 @@ quint64 orderId(std::int32_t deliverer, std::int64_t number)
     return (quint64(quint32(deliverer)) << 32) | quint32(number);
 }
 
+// The items of a file as far as their positions go: the last one's position, read from the end
+// of the file order. Counting a large file's rows would hold a step up for seconds.
+std::int64_t lastPosition(platform::tables::TableInstance& table, Status& status)
+{
+    View all(table, QString());
+    status = all.status();
+    if (!status)
+        return 0;
+    all.set();
+    platform::tables::ViewRow row;
+    status = all.previous(row);
+    if (!status && status.is(platform::tables::Code::RecordNotAvailable)) {
+        status = Status::ok();
+        return 0;
+    }
+    return status ? row.position.record : 0;
+}
+
 QString readError(const QString& table, const Status& status)
 {
     return QStringLiteral("Erro: (%1) %2 tentando acessar um registro do arquivo %3.")
@@ -199,7 +217,7 @@ void GridFill::sizeStep()
 {
     Status status;
     if (m_sized++ == 0 && m_itens && m_itemReading != ItemReading::ByOrder) {
-        m_itemsInFile = m_itens->records(&status);
+        m_itemsInFile = lastPosition(*m_itens, status);
         if (!status)
             fail(readError(QStringLiteral("ITENS"), status));
         return;
