@@ -12,6 +12,7 @@
 #include "startup/tables/servico.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace reports {
 
@@ -25,6 +26,9 @@ constexpr int RemarksLength = 50;
 constexpr int ReadAhead = 4096;
 // The preparation's bar: the orders, then the deliverers' item entries.
 constexpr int OrdersShare = 60;
+// Orders taken that are a quarter of the order file or more: their items are read from the
+// whole item file.
+constexpr std::int64_t WholeFileShare = 4;
 
 const QStringList ItemFieldsOfRow{QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO"),
                                   QStringLiteral("QUANTIDADE"),       QStringLiteral("PRECOTOTAL"),
@@ -53,6 +57,24 @@ std::int64_t rowsWithin(tables::TableInstance& table, const QString& key, bool k
     status = range.status();
     const std::int64_t n = status ? range.records(&status) : 0;
     return status ? n : 0;
+}
+
+// The last row's position in file order: about the rows of the file, without counting them
+// (a count of a large file holds the step up for seconds).
+std::int64_t lastPosition(tables::TableInstance& table, tables::Status& status)
+{
+    tables::View all(table, QString());
+    status = all.status();
+    if (!status)
+        return 0;
+    all.set();
+    tables::ViewRow row;
+    status = all.previous(row);
+    if (!status && status.is(tables::Code::RecordNotAvailable)) {
+        status = tables::Status::ok();
+        return 0;
+    }
+    return status ? row.position.record : 0;
 }
 
 } // namespace
@@ -138,6 +160,18 @@ PrepareStep OrderItemsCollector::prepare(const SelectionValues&, const platform:
         const PrepareStep orders = readOrders(slice);
         if (orders != PrepareStep::Ready)
             return orders;
+        // Orders that make a large part of the file have their items all over it: the item file
+        // is read whole, without looking for where their items lie.
+        tables::Status status;
+        const std::int64_t ordersInFile = lastPosition(*m_servico, status);
+        if (status && std::int64_t(m_orders.size()) * WholeFileShare >= ordersInFile) {
+            m_itemsTaken = m_orders.empty() ? 0 : 1;
+            m_firstItem = 0;
+            m_lastItem = lastPosition(*m_itens, status);
+            if (!status)
+                m_lastItem = std::numeric_limits<std::int64_t>::max();
+            return openItems();
+        }
         m_phase = Phase::Places;
         m_range = m_ranges.cbegin();
         m_rangesDone = 0;
@@ -353,7 +387,7 @@ void OrderItemsCollector::close()
 // The part of the item file the reading goes through.
 std::int64_t OrderItemsCollector::recordsToProcess()
 {
-    return m_itemsTaken > 0 ? m_lastItem - m_firstItem + 1 : 0;
+    return m_itemsTaken > 0 ? std::max<std::int64_t>(0, m_lastItem - m_firstItem + 1) : 0;
 }
 
 // Garments, fabrics and colours repeat from item to item, client names from order to order:
