@@ -165,11 +165,15 @@ PrepareStep OrderItemsCollector::prepare(const SelectionValues&, const platform:
         tables::Status status;
         const std::int64_t ordersInFile = lastPosition(*m_servico, status);
         if (status && std::int64_t(m_orders.size()) * WholeFileShare >= ordersInFile) {
-            m_itemsTaken = m_orders.empty() ? 0 : 1;
             m_firstItem = 0;
             m_lastItem = lastPosition(*m_itens, status);
             if (!status)
                 m_lastItem = std::numeric_limits<std::int64_t>::max();
+            // As many items as the orders' share of the file holds: room for the rows at once.
+            m_itemsTaken = m_orders.empty() || !status
+                               ? std::int64_t(m_orders.size())
+                               : std::max<std::int64_t>(1, m_lastItem * std::int64_t(m_orders.size())
+                                                               / std::max<std::int64_t>(1, ordersInFile));
             return openItems();
         }
         m_phase = Phase::Places;
