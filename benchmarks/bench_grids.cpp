@@ -1,114 +1,200 @@
-// Grid benchmark: the item-movement grid over a year of a busy shop (100,000 orders with
-// 300,000 items): the fill (orders and items read in slices of time, as the progress window
-// steps it, each row summed into the crosstab), the load (the crosstab handed over and put in
-// its row and column order), and the layout and drawing of its pages. The three together must
-// stay under 2 s; the figures and the verdict are printed at the end. Runs offscreen unless
-// another platform is asked for.
+// Grid benchmark on a shop's folder written by gen_folder (a million orders, three million
+// items over 1,000 days):
+//
+//     build/benchmarks/gen_folder /tmp/loja --pedidos 1000000
+//     build/benchmarks/bench_grids /tmp/loja        (BENCH_PAIRS pairs, default 3)
+//
+// The item-movement grid over three months (10/2025 to 12/2025, 9.2 % of the orders) and over
+// three years (the whole folder): the fill (orders and items read in slices of time, as the
+// progress window steps it, each row summed into the crosstab) and the load (the crosstab put
+// in its row and column order). Each run takes turns with a hand-written SQLite query that reads
+// the same rows of the same sealed files (the period's orders through the entry date's index,
+// their items through the item key) and sums the same cells; the ratio of the medians is
+// weighed:
+//   - ours within 2x SQLite's, and the cells and grand totals of both sides equal;
+//   - three months cost a small fraction of three years (at most a fifth of the time);
+//   - the bar is up at once and "Cancela" and Esc answer within a second at any point: start()
+//     (before the window's first step) and every step take under a second.
+// Figures and verdicts are printed at the end, with the load of the machine before and after.
+// Runs offscreen unless another platform is asked for.
 
+#include "benchmarks/raw_sqlite.h"
 #include "benchmarks/summary.h"
-#include "platform/tables/typed.h"
-#include "reports/grids/crosstab_layout.h"
 #include "reports/grids/crosstab_model.h"
 #include "reports/grids/crosstab_settings.h"
 #include "reports/grids/grid_fill.h"
-#include "reports/grids/ui/qt_text_measurer.h"
+#include "platform/tables/typed.h"
+#include "shell/heap_keeping.h"
 #include "shell/procedure_context.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
-#include "tests/reports/grids/year_of_orders.h"
 #include "tests/shell/frame_fixture.h"
 
-#include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
-#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace reports::grids;
+using benchmarks::die;
+using benchmarks::secondsSince;
+using Clock = std::chrono::steady_clock;
 
-constexpr int Orders = 100000;
-constexpr int ItemsPerOrder = 3;
-constexpr double TargetSeconds = 2.0;
+constexpr double kAgainstSqlite = 2.0;
+constexpr double kShortAgainstLong = 0.2;
+constexpr double kAnswerSeconds = 1.0;
 
-std::int64_t rowsWritten = 0;
-std::int64_t recordsToRead = 0;
-std::int64_t recordsRead = 0;
-std::int64_t grandValue = 0;
-std::int64_t grandQuantity = 0;
-int cells = 0;
-int pages = 0;
-// The phases of the fastest run, in milliseconds: where the time goes.
-double fillMs = 0;
-double loadMs = 0;
-double layoutMs = 0;
-double bestMs = 0;
+struct Totals {
+    std::int64_t cells = 0;
+    std::int64_t valueRaw = 0;      // cents
+    std::int64_t quantityRaw = 0;   // hundredths
+    bool operator==(const Totals&) const = default;
+};
 
-void BM_ItemGridOverAYear(benchmark::State& state)
+struct Period {
+    const char* name;
+    int firstMonth, firstYear, lastMonth, lastYear;
+};
+
+const Period kShort{"three months", 10, 2025, 12, 2025};
+const Period kLong{"three years", 1, 2023, 12, 2025};
+
+struct Side {
+    std::vector<double> seconds;
+    Totals totals;
+    double startSeconds = 0;    // start(): before the window's first step
+    double longestStep = 0;
+    std::int64_t recordsRead = 0;
+    std::int64_t rows = 0;
+    ItemReading reading = ItemReading::Automatic;
+};
+
+frame_test::Program* g = nullptr;
+
+// Ours: the fill as the progress window steps it, then the crosstab in its order.
+double fillOurs(const Period& p, Side& side)
 {
-    frame_test::Program program;
-    auto context = std::make_unique<shell::ProcedureContext>(program.app);
-    test_support::writeYearOfOrders(*context, Orders, ItemsPerOrder);
+    shell::ProcedureContext context(g->app);
     const GridMember& member = *findGridMember(QStringLiteral("GradeMovimentoItensCT"));
     const CrosstabSettings settings = defaultSettings(member);
     GridSelection selection;
     selection.numero1 = 1;
     selection.numero2 = 999999;
-    selection.numero3 = 1;
-    selection.numero4 = 2023;
-    selection.numero5 = 12;
-    selection.numero6 = 2023;
-    QtTextMeasurer measurer;
-    for (auto _ : state) {
-        QElapsedTimer phase;
-        QElapsedTimer whole;
-        phase.start();
-        whole.start();
-        GridFill fill(*context, member, selection);
-        if (fill.start()) {
-            while (!fill.step().finished) {
-            }
-        }
-        if (fill.finish() != FillOutcome::Completed) {
-            state.SkipWithError("the fill did not complete");
-            return;
-        }
-        const double fillPhase = double(phase.nsecsElapsed()) / 1e6;
-        phase.restart();
-        CrosstabModel model = std::move(fill.model());
-        model.sort(settings.rowOrder);
-        const double loadPhase = double(phase.nsecsElapsed()) / 1e6;
-        phase.restart();
-        LayoutInput in{&member, &settings, &model, titleSuffix(member, {}, 0), {}};
-        const CrosstabLayout layout = layoutCrosstab(in, measurer);
-        pages = int(drawCrosstab(in, layout, measurer).size());
-        const double layoutPhase = double(phase.nsecsElapsed()) / 1e6;
-        const double total = double(whole.nsecsElapsed()) / 1e6;
-        rowsWritten = fill.rowsWritten();
-        recordsToRead = fill.recordsToRead();
-        recordsRead = fill.recordsRead();
-        cells = int(model.cellCount());
-        grandValue = model.grand().value;
-        grandQuantity = model.grand().quantity;
-        if (bestMs == 0 || total < bestMs) {
-            bestMs = total;
-            fillMs = fillPhase;
-            loadMs = loadPhase;
-            layoutMs = layoutPhase;
-        }
+    selection.numero3 = p.firstMonth;
+    selection.numero4 = p.firstYear;
+    selection.numero5 = p.lastMonth;
+    selection.numero6 = p.lastYear;
+    const auto start = Clock::now();
+    GridFill fill(context, member, selection);
+    bool running = fill.start();
+    side.startSeconds = std::max(side.startSeconds, secondsSince(start));
+    while (running) {
+        const auto from = Clock::now();
+        running = !fill.step().finished;
+        side.longestStep = std::max(side.longestStep, secondsSince(from));
     }
-    state.counters["rows"] = double(rowsWritten);
-    state.counters["cells"] = cells;
-    state.counters["pages"] = pages;
-    state.counters["fill_ms"] = fillMs;
-    state.counters["load_ms"] = loadMs;
-    state.counters["layout_ms"] = layoutMs;
+    side.reading = fill.itemReading();
+    if (fill.finish() != FillOutcome::Completed)
+        die("the fill did not complete");
+    CrosstabModel model = std::move(fill.model());
+    model.sort(settings.rowOrder);
+    const double seconds = secondsSince(start);
+    side.recordsRead = fill.recordsRead();
+    side.rows = fill.rowsWritten();
+    side.totals = {std::int64_t(model.cellCount()), model.grand().value, model.grand().quantity};
+    return seconds;
 }
-BENCHMARK(BM_ItemGridOverAYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class RawFiles final : public benchmarks::RawTableFiles {
+public:
+    RawFiles() : RawTableFiles(g->app.folders.data, "SERVICO.TPS", {{"ITENS.TPS", "ite"}}) {}
+    std::string plan(const std::string& sql) { return benchmarks::queryPlan(m_db, sql); }
+};
+
+// The hand-written side: one SQLite query over the same sealed table files (SERVICO with ITENS
+// attached), through the table layer's VFS; the grid's cells are garment by year and month.
+double fillSql(const Period& p, Side& side)
+{
+    const auto start = Clock::now();
+    RawFiles db;
+    const std::string sql =
+        "SELECT rtrim(i.NOMEROUPA),"
+        " strftime('%Y', (s.DATALANCAMENTO - ?3) * 86400, 'unixepoch')"
+        " || CAST(strftime('%m', (s.DATALANCAMENTO - ?3) * 86400, 'unixepoch') AS INTEGER),"
+        " SUM(i.PRECOTOTAL), SUM(i.QUANTIDADE)"
+        " FROM main.rec s LEFT JOIN ite.rec i ON i.CODIGOENTREGADOR = s.CODIGOENTREGADOR"
+        " AND i.NUMEROSERVICO = s.NUMEROSERVICO"
+        " WHERE s.DATALANCAMENTO <> 0 AND s.DATALANCAMENTO BETWEEN ?1 AND ?2"
+        " AND s.CODIGOENTREGADOR BETWEEN 1 AND 999999"
+        " GROUP BY 1, 2";
+    static bool planShown = false;
+    if (!planShown) {
+        planShown = true;
+        std::printf("  SQLite's plan: %s\n", db.plan(sql).c_str());
+    }
+    sqlite3_stmt* st = db.prepare(sql);
+    const auto first = platform::dayNumberFromDate(p.firstYear, p.firstMonth, 1);
+    const auto last = platform::dayNumberFromDate(
+        p.lastYear, p.lastMonth, *platform::lastDayOfMonth(p.lastYear, p.lastMonth));
+    sqlite3_bind_int64(st, 1, first->value);
+    sqlite3_bind_int64(st, 2, last->value);
+    sqlite3_bind_int64(st, 3, platform::dayNumberFromDate(1970, 1, 1)->value);
+    Totals t;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++t.cells;
+        t.valueRaw += sqlite3_column_int64(st, 2);
+        t.quantityRaw += sqlite3_column_int64(st, 3);
+    }
+    side.totals = t;
+    return secondsSince(start);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::string load()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return "?";
+    return f.readLine().trimmed().toStdString();
+}
+
+const char* readingName(ItemReading r)
+{
+    switch (r) {
+    case ItemReading::ByOrder:
+        return "by order";
+    case ItemReading::InFileOrder:
+        return "in file order";
+    case ItemReading::ByNumberRange:
+        return "by number range";
+    case ItemReading::Automatic:
+        break;
+    }
+    return "automatic";
+}
+
+struct Comparison {
+    const Period* period;
+    Side ours;
+    Side sql;
+};
 
 } // namespace
 
@@ -116,36 +202,82 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    shell::keepHeapWhileRunning();
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmarks::BestTimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const QStringList args = QGuiApplication::arguments();
+    if (args.size() != 2 || args[1].startsWith(QLatin1Char('-')))
+        die("usage: bench_grids <folder written by gen_folder>");
+    const QString data = QDir(args[1]).absolutePath();
+    if (!QFileInfo::exists(QDir(data).filePath(QStringLiteral("SERVICO.TPS"))))
+        die("no SERVICO.TPS in " + data.toStdString() + ": write the folder with gen_folder");
+    int pairs = 3;
+    if (const char* given = std::getenv("BENCH_PAIRS"))
+        pairs = std::max(1, std::atoi(given));
+    frame_test::Program program;
+    g = &program;
+    program.app.folders.data = data;
+    {
+        // The files' keys, as the program derives them while the operator logs in.
+        platform::tables::TableSet set(data);
+        benchmarks::check(set.table(startup::servicoTable()).open(), "open SERVICO");
+        benchmarks::check(set.table(startup::itensTable()).open(), "open ITENS");
+    }
+    const std::string loadBefore = load();
+    std::printf("folder %s; load before: %s\n", qPrintable(data), loadBefore.c_str());
+
+    std::vector<Comparison> comparisons = {{&kShort, {}, {}}, {&kLong, {}, {}}};
+    for (Comparison& c : comparisons) {
+        for (int i = 0; i < pairs; ++i) {
+            c.ours.seconds.push_back(fillOurs(*c.period, c.ours));
+            c.sql.seconds.push_back(fillSql(*c.period, c.sql));
+            std::printf("  item grid, %s, pair %d: ours %.3f s, SQLite %.3f s\n", c.period->name,
+                        i + 1, c.ours.seconds.back(), c.sql.seconds.back());
+            std::fflush(stdout);
+        }
+    }
+    const std::string loadAfter = load();
+
     benchmarks::Verdict verdict;
-    std::printf("\n== the item-movement grid over a year: %d orders, %d items ==\n", Orders,
-                Orders * ItemsPerOrder);
-    std::printf("fastest run: fill %.0f ms, load %.0f ms, layout %.0f ms (%d pages), total "
-                "%.0f ms\n",
-                fillMs, loadMs, layoutMs, pages, bestMs);
-    // Every order of the year is in range; each item is summed once, at 15,00, with 1, 2 or 3
-    // units as its order number goes.
-    std::int64_t units = 0;
-    for (int n = 0; n < Orders; ++n)
-        units += ItemsPerOrder * (100 + (n % 3) * 100);
-    // The year's orders, then their items in file order: what the progress counts is read.
-    verdict.expect("records the progress counts and reads (orders and items)",
-                   recordsToRead == Orders * (1 + ItemsPerOrder) && recordsRead == recordsToRead,
-                   std::to_string(recordsRead) + " of " + std::to_string(recordsToRead));
-    verdict.expect("item rows summed", rowsWritten == Orders * ItemsPerOrder,
-                   std::to_string(rowsWritten));
-    verdict.expect("grid cells (30 garments x 12 months)", cells == 360, std::to_string(cells));
-    verdict.expect("grand total 4.500.000,00 and its units",
-                   grandValue == std::int64_t(Orders) * ItemsPerOrder * 1500
-                       && grandQuantity == units,
-                   std::to_string(grandValue) + " cents, " + std::to_string(grandQuantity)
-                       + " hundredths");
-    verdict.below("fill, load and layout", reporter.seconds("BM_ItemGridOverAYear"),
-                  TargetSeconds);
+    std::printf("\n== the item-movement grid on a million orders; medians of %d pairs, the sides "
+                "taking turns ==\nload before: %s; after: %s\n",
+                pairs, loadBefore.c_str(), loadAfter.c_str());
+    for (const Comparison& c : comparisons) {
+        const std::string what = std::string("item grid, ") + c.period->name;
+        const double o = median(c.ours.seconds);
+        const double s = median(c.sql.seconds);
+        char figures[260];
+        std::snprintf(figures, sizeof figures,
+                      "ours %.3f s, SQLite %.3f s: %.2fx (target <= %.1fx); %lld records read "
+                      "(items %s), %lld rows",
+                      o, s, o / s, kAgainstSqlite, static_cast<long long>(c.ours.recordsRead),
+                      readingName(c.ours.reading), static_cast<long long>(c.ours.rows));
+        verdict.expect(what + ": fill and load against hand-written SQLite",
+                       o <= kAgainstSqlite * s, figures);
+        const Totals& a = c.ours.totals;
+        const Totals& b = c.sql.totals;
+        std::snprintf(figures, sizeof figures,
+                      "ours %lld cells, %lld cents, %lld hundredths; SQLite %lld, %lld, %lld",
+                      static_cast<long long>(a.cells), static_cast<long long>(a.valueRaw),
+                      static_cast<long long>(a.quantityRaw), static_cast<long long>(b.cells),
+                      static_cast<long long>(b.valueRaw), static_cast<long long>(b.quantityRaw));
+        verdict.expect(what + ": cells and totals equal SQLite's", a == b && a.cells > 0,
+                       figures);
+        std::snprintf(figures, sizeof figures,
+                      "start %.3f s, longest step %.3f s (target < %.1f s each)",
+                      c.ours.startSeconds, c.ours.longestStep, kAnswerSeconds);
+        verdict.expect(what + ": the window answers within a second",
+                       c.ours.startSeconds < kAnswerSeconds && c.ours.longestStep < kAnswerSeconds,
+                       figures);
+    }
+    const double shortRun = median(comparisons[0].ours.seconds);
+    const double longRun = median(comparisons[1].ours.seconds);
+    char figures[160];
+    std::snprintf(figures, sizeof figures,
+                  "three months %.3f s, three years %.3f s: %.2f (target <= %.2f)", shortRun,
+                  longRun, shortRun / longRun, kShortAgainstLong);
+    verdict.expect("item grid: three months against three years",
+                   shortRun <= kShortAgainstLong * longRun, figures);
     verdict.print();
-    benchmark::Shutdown();
+    g = nullptr;
     return 0;
 }

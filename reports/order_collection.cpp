@@ -11,6 +11,9 @@
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace reports {
 
 using namespace shell::reporting;
@@ -21,6 +24,17 @@ namespace {
 constexpr int RemarksLength = 50;
 // Rows fetched at once from each positioning: the reading runs over the whole selection.
 constexpr int ReadAhead = 4096;
+// The preparation's bar: the orders, then the deliverers' item entries.
+constexpr int OrdersShare = 60;
+// Orders taken that are a quarter of the order file or more: their items are read from the
+// whole item file.
+constexpr std::int64_t WholeFileShare = 4;
+
+const QStringList ItemFieldsOfRow{QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO"),
+                                  QStringLiteral("QUANTIDADE"),       QStringLiteral("PRECOTOTAL"),
+                                  QStringLiteral("NOMEROUPA"),        QStringLiteral("NOMETECIDO"),
+                                  QStringLiteral("NOMECOR")};
+const QStringList ItemKeyFields{QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO")};
 
 // What the item row takes of orders and items, for a selection whose tests need no more.
 QStringList orderFieldsOfRow(bool remarks)
@@ -33,11 +47,6 @@ QStringList orderFieldsOfRow(bool remarks)
     return fields;
 }
 
-const QStringList ItemFieldsOfRow{QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO"),
-                                  QStringLiteral("QUANTIDADE"),       QStringLiteral("PRECOTOTAL"),
-                                  QStringLiteral("NOMEROUPA"),        QStringLiteral("NOMETECIDO"),
-                                  QStringLiteral("NOMECOR")};
-
 // The rows of `table` within `conditions`. With `keyHoldsThem` (every row within them belongs
 // to `key`: the deliverer range starts above 0) SQLite counts the key's index instead of
 // reading every row of the file.
@@ -48,6 +57,24 @@ std::int64_t rowsWithin(tables::TableInstance& table, const QString& key, bool k
     status = range.status();
     const std::int64_t n = status ? range.records(&status) : 0;
     return status ? n : 0;
+}
+
+// The last row's position in file order: about the rows of the file, without counting them
+// (a count of a large file holds the step up for seconds).
+std::int64_t lastPosition(tables::TableInstance& table, tables::Status& status)
+{
+    tables::View all(table, QString());
+    status = all.status();
+    if (!status)
+        return 0;
+    all.set();
+    tables::ViewRow row;
+    status = all.previous(row);
+    if (!status && status.is(tables::Code::RecordNotAvailable)) {
+        status = tables::Status::ok();
+        return 0;
+    }
+    return status ? row.position.record : 0;
 }
 
 } // namespace
@@ -118,46 +145,212 @@ bool OrderItemsCollector::open(const SelectionValues&)
     return true;
 }
 
-// The orders in range, read once into memory: the run-time order of the reading.
-bool OrderItemsCollector::prepare(const SelectionValues&)
+// The orders in range, read once into memory, a slice at a time; then where their items lie;
+// then the reading of that part of the item file is opened.
+PrepareStep OrderItemsCollector::prepare(const SelectionValues&, const platform::TimeSlice& slice)
+{
+    if (m_prepared)
+        return PrepareStep::Ready;
+    if (m_phase == Phase::Orders) {
+        if (!m_orderView) {
+            const PrepareStep started = startOrders();
+            if (started != PrepareStep::Working)
+                return started;
+        }
+        const PrepareStep orders = readOrders(slice);
+        if (orders != PrepareStep::Ready)
+            return orders;
+        // Orders that make a large part of the file have their items all over it: the item file
+        // is read whole, without looking for where their items lie.
+        tables::Status status;
+        const std::int64_t ordersInFile = lastPosition(*m_servico, status);
+        if (status && std::int64_t(m_orders.size()) * WholeFileShare >= ordersInFile) {
+            m_firstItem = 0;
+            m_lastItem = lastPosition(*m_itens, status);
+            if (!status)
+                m_lastItem = std::numeric_limits<std::int64_t>::max();
+            // As many items as the orders' share of the file holds: room for the rows at once.
+            m_itemsTaken = m_orders.empty() || !status
+                               ? std::int64_t(m_orders.size())
+                               : std::max<std::int64_t>(1, m_lastItem * std::int64_t(m_orders.size())
+                                                               / std::max<std::int64_t>(1, ordersInFile));
+            return openItems();
+        }
+        m_phase = Phase::Places;
+        m_range = m_ranges.cbegin();
+        m_rangesDone = 0;
+        m_firstItem = 0;
+        m_lastItem = -1;
+        m_itemsTaken = 0;
+        if (slice.over())
+            return PrepareStep::Working;
+    }
+    const PrepareStep places = placeItems(slice);
+    if (places != PrepareStep::Ready)
+        return places;
+    return openItems();
+}
+
+int OrderItemsCollector::preparedPercent() const
+{
+    if (m_prepared)
+        return 100;
+    if (m_phase == Phase::Places) {
+        return OrdersShare
+            + int(std::int64_t(m_rangesDone) * (100 - OrdersShare)
+                  / std::max<std::int64_t>(1, std::int64_t(m_ranges.size())));
+    }
+    if (m_ordersExpected <= 0)
+        return 0;
+    return int(std::min<std::int64_t>(100, m_ordersRead * 100 / m_ordersExpected)) * OrdersShare
+        / 100;
+}
+
+// The item entries of each deliverer's number range, through the item key's fields alone:
+// where the items of the orders taken lie, until the slice is over (Working) or every range is
+// read (Ready).
+PrepareStep OrderItemsCollector::placeItems(const platform::TimeSlice& slice)
+{
+    tables::ViewRow row;
+    const auto& decl = m_itens->decl();
+    const auto delivererField = std::size_t(decl.fieldIndex(QStringLiteral("CODIGOENTREGADOR")));
+    const auto numberField = std::size_t(decl.fieldIndex(QStringLiteral("NUMEROSERVICO")));
+    const auto number = [](const tables::Value& v) {
+        const auto* n = std::get_if<std::int64_t>(&v);
+        return n ? *n : 0;
+    };
+    for (int n = 0; m_range != m_ranges.cend(); ++n) {
+        if (n > 0 && n % 1024 == 0 && slice.over())
+            return PrepareStep::Working;
+        if (!m_placeView) {
+            std::vector<tables::Condition> conditions = m_selection.itemConditions;
+            const auto numbers =
+                between(QStringLiteral("NUMEROSERVICO"), m_range->second.low, m_range->second.high);
+            conditions.push_back({QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::Equal,
+                                  std::int64_t(m_range->first)});
+            conditions.insert(conditions.end(), numbers.begin(), numbers.end());
+            m_placeView =
+                std::make_unique<tables::View>(*m_itens, QStringLiteral("CHAVE_01"), conditions);
+            m_placeView->readOnly(ItemKeyFields);
+            if (!m_placeView->status())
+                return viewFailed(m_placeView->status());
+            m_placeView->expectRows(ReadAhead);
+            m_placeView->set();
+        }
+        const tables::Status status = m_placeView->next(row);
+        if (!status) {
+            if (!status.is(tables::Code::RecordNotAvailable)) {
+                startup::SaveFileError(m_context.data(), status);
+                startup::ShowStockMessageFor(m_context.data(), 35, QStringLiteral("ITENS"));
+                return PrepareStep::Failed;
+            }
+            m_placeView.reset();
+            ++m_range;
+            ++m_rangesDone;
+            continue;
+        }
+        const auto deliverer = std::int32_t(number(row.values[delivererField]));
+        if (deliverer == 0
+            || !m_orders.contains(orderKey(deliverer, number(row.values[numberField]))))
+            continue;
+        const std::int64_t at = row.position.record;
+        if (m_itemsTaken++ == 0 || at < m_firstItem)
+            m_firstItem = at;
+        m_lastItem = std::max(m_lastItem, at);
+    }
+    return PrepareStep::Ready;
+}
+
+// The part of the item file that holds the items of the orders taken, read in file order.
+PrepareStep OrderItemsCollector::openItems()
+{
+    m_prepared = true;
+    m_phase = Phase::Ready;
+    m_ended = m_itemsTaken == 0;
+    if (m_ended)
+        return PrepareStep::Ready;
+    m_view = std::make_unique<tables::View>(*m_itens, QString(), m_selection.itemConditions);
+    if (m_selection.testsReadRowFields)
+        m_view->readOnly(ItemFieldsOfRow);
+    if (!m_view->status())
+        return viewFailed(m_view->status());
+    m_view->expectRows(ReadAhead);
+    if (const tables::Status at = m_view->resetTo({{}, m_firstItem}); !at)
+        return viewFailed(at);
+    return PrepareStep::Ready;
+}
+
+PrepareStep OrderItemsCollector::viewFailed(const tables::Status& status)
+{
+    startup::SaveFileError(m_context.data(), status);
+    startup::ShowStockMessageOnly(m_context.data(), 36);
+    m_orderView.reset();
+    m_ended = true;
+    m_prepared = true;
+    return PrepareStep::Ready;
+}
+
+// The view over the orders and what the preparation's bar counts: the orders of the period
+// (on the entry date's key alone), or those of the deliverers in range.
+PrepareStep OrderItemsCollector::startOrders()
 {
     m_orders.clear();
-    m_itemCount.reset();
-    m_expectedRows = 0;
+    m_ranges.clear();
+    m_ordersRead = 0;
+    m_itemsRead = 0;
     m_ended = m_selection.selectsNothing;
-    if (m_ended)
-        return true;
-    // The orders of the deliverers in range, counted on their key.
+    if (m_ended) {
+        m_prepared = true;
+        return PrepareStep::Ready;
+    }
     tables::Status counted;
-    const std::int64_t allOrders =
-        rowsWithin(*m_servico, QStringLiteral("CHAVE_06"), m_selection.firstDeliverer > 0,
-                   between(QStringLiteral("CODIGOENTREGADOR"), m_selection.firstDeliverer,
-                           m_selection.lastDeliverer),
-                   counted);
+    std::vector<tables::Condition> conditions = m_selection.orderConditions;
+    QString key;
+    if (m_selection.entryDays) {
+        const auto days = between(QStringLiteral("DATALANCAMENTO"), m_selection.entryDays->first,
+                                  m_selection.entryDays->last);
+        conditions.insert(conditions.end(), days.begin(), days.end());
+        // Through the entry date's key (whose rows all have a date: a period from day 0 reads
+        // the file).
+        if (m_selection.entryDays->first > 0)
+            key = QStringLiteral("CHAVE_07");
+        m_ordersExpected = rowsWithin(*m_servico, key, !key.isEmpty(), days, counted);
+    } else {
+        m_ordersExpected = rowsWithin(
+            *m_servico, QStringLiteral("CHAVE_06"), m_selection.firstDeliverer > 0,
+            between(QStringLiteral("CODIGOENTREGADOR"), m_selection.firstDeliverer,
+                    m_selection.lastDeliverer),
+            counted);
+    }
     if (counted)
-        m_orders.reserve(std::size_t(allOrders));
+        m_orders.reserve(std::size_t(m_ordersExpected));
+    m_orderView = std::make_unique<tables::View>(*m_servico, key, conditions);
+    if (m_selection.testsReadRowFields)
+        m_orderView->readOnly(orderFieldsOfRow(m_selection.keepRemarks));
+    if (!m_orderView->status())
+        return viewFailed(m_orderView->status());
+    m_orderView->expectRows(ReadAhead);
+    m_orderView->set();
+    return PrepareStep::Working;
+}
+
+// The orders the selection takes, until the slice is over or they end (Ready).
+PrepareStep OrderItemsCollector::readOrders(const platform::TimeSlice& slice)
+{
     auto& servico = static_cast<tables::Table<startup::ServicoRecord>&>(*m_servico);
     const QString client = foldedName(m_selection.client);
-    tables::View orders(servico, QString(), m_selection.orderConditions);
-    if (m_selection.testsReadRowFields)
-        orders.readOnly(orderFieldsOfRow(m_selection.keepRemarks));
-    if (!orders.status()) {
-        startup::SaveFileError(m_context.data(), orders.status());
-        startup::ShowStockMessageOnly(m_context.data(), 36);
-        m_ended = true;
-        return true;
-    }
-    orders.expectRows(ReadAhead);
-    orders.set();
-    for (;;) {
-        const tables::Status status = orders.next();
+    for (int n = 0;; ++n) {
+        if (n > 0 && n % 256 == 0 && slice.over())
+            return PrepareStep::Working;
+        const tables::Status status = m_orderView->next();
         if (!status) {
             if (status.is(tables::Code::RecordNotAvailable))
                 break;
             startup::SaveFileError(m_context.data(), status);
             startup::ShowStockMessageFor(m_context.data(), 35, QStringLiteral("SERVICO"));
-            return false;
+            return PrepareStep::Failed;
         }
+        ++m_ordersRead;
         const startup::ServicoRecord& o = servico.rec;
         if (o.codigoEntregador == 0 || (m_selection.acceptOrder && !m_selection.acceptOrder(o)))
             continue;
@@ -167,37 +360,27 @@ bool OrderItemsCollector::prepare(const SelectionValues&)
                          o.dataEntrega.value, QString()};
         if (m_selection.keepRemarks)
             facts.remarks = o.obs.left(RemarksLength);
-        m_orders.emplace(orderKey(o.codigoEntregador, o.numeroServico.raw()), std::move(facts));
+        const std::int64_t number = o.numeroServico.raw();
+        m_orders.emplace(orderKey(o.codigoEntregador, number), std::move(facts));
+        auto [range, added] = m_ranges.try_emplace(o.codigoEntregador, NumberRange{number, number});
+        range->second.low = std::min(range->second.low, number);
+        range->second.high = std::max(range->second.high, number);
     }
-    m_ended = m_orders.empty();
-    if (m_ended)
-        return true;
-    // The rows to come, as many items as the orders taken hold on average: the queue gets
-    // room for them at once instead of moving every row it holds each time it grows.
-    const std::int64_t items = recordsToProcess();
-    if (counted && allOrders > 0)
-        m_expectedRows = std::size_t(items * std::int64_t(m_orders.size()) / allOrders);
-    m_view = std::make_unique<tables::View>(*m_itens, QString(), m_selection.itemConditions);
-    if (m_selection.testsReadRowFields)
-        m_view->readOnly(ItemFieldsOfRow);
-    if (!m_view->status()) {
-        startup::SaveFileError(m_context.data(), m_view->status());
-        startup::ShowStockMessageOnly(m_context.data(), 36);
-        m_view.reset();
-        m_ended = true;
-        return true;
-    }
-    m_view->expectRows(ReadAhead);
-    m_view->set();
-    return true;
+    m_orderView.reset();
+    return PrepareStep::Ready;
 }
 
 void OrderItemsCollector::close()
 {
+    m_orderView.reset();
+    m_placeView.reset();
     m_view.reset();
+    m_phase = Phase::Orders;
     m_orders.clear();
+    m_ranges.clear();
     m_texts.clear();
     m_current = nullptr;
+    m_prepared = false;
     if (!m_open)
         return;
     m_open = false;
@@ -205,17 +388,10 @@ void OrderItemsCollector::close()
     m_context.releaseTable(*m_servico);
 }
 
-// The items the collection reads: those in the item conditions, not the whole file.
+// The part of the item file the reading goes through.
 std::int64_t OrderItemsCollector::recordsToProcess()
 {
-    if (!m_itemCount) {
-        tables::Status status;
-        m_itemCount = m_itens ? rowsWithin(*m_itens, QStringLiteral("CHAVE_01"),
-                                           m_selection.firstDeliverer > 0,
-                                           m_selection.itemConditions, status)
-                              : 0;
-    }
-    return *m_itemCount;
+    return m_itemsTaken > 0 ? std::max<std::int64_t>(0, m_lastItem - m_firstItem + 1) : 0;
 }
 
 // Garments, fabrics and colours repeat from item to item, client names from order to order:
@@ -232,13 +408,16 @@ QString OrderItemsCollector::sharedText(const QString& text)
 
 const startup::ItensRecord& OrderItemsCollector::item() const
 {
-    return static_cast<const tables::Table<startup::ItensRecord>&>(*m_itens).rec;
+    return m_item;
 }
 
+// The items of the part of the file that holds those of the orders taken, in file order; the
+// reading ends past the last of them.
 CollectStep OrderItemsCollector::next(const SelectionValues&, std::int64_t& fetched)
 {
+    tables::ViewRow row;
     while (!m_ended && m_view) {
-        const tables::Status status = m_view->next();
+        const tables::Status status = m_view->next(row);
         if (!status) {
             m_ended = true;
             if (status.is(tables::Code::RecordNotAvailable))
@@ -247,8 +426,14 @@ CollectStep OrderItemsCollector::next(const SelectionValues&, std::int64_t& fetc
             startup::ShowStockMessageFor(m_context.data(), 35, QStringLiteral("ITENS"));
             return CollectStep::Failed;
         }
+        if (row.position.record > m_lastItem) {
+            m_ended = true;
+            return CollectStep::End;
+        }
         ++fetched;
-        const startup::ItensRecord& i = item();
+        ++m_itemsRead;
+        startup::itensTable().fromRecord(row.values, m_item);
+        const startup::ItensRecord& i = m_item;
         if (i.codigoEntregador == 0)
             continue;
         const auto it = m_orders.find(orderKey(i.codigoEntregador, i.numeroServico.raw()));
@@ -264,9 +449,9 @@ CollectStep OrderItemsCollector::next(const SelectionValues&, std::int64_t& fetc
 
 bool OrderItemsCollector::addRow(SelectedItemsQueue& rows, QString&)
 {
-    if (m_expectedRows > 0 && rows.isEmpty())
-        rows.reserve(m_expectedRows);
-    m_expectedRows = 0;
+    // Room for the rows to come at once, instead of moving every row each time the queue grows.
+    if (rows.isEmpty())
+        rows.reserve(std::size_t(m_itemsTaken));
     ItemRow row = itemRow(item(), facts());
     for (QString* name : {&row.roupa, &row.tecido, &row.cor})
         *name = sharedText(*name);

@@ -1,19 +1,26 @@
 #pragma once
 // The collection the intake, cancelled-order, summary and ranking reports make before they
 // print: the orders that pass the report's test, each with its items, as rows of the selected
-// items. The orders in range are gathered first (under the wait notice); then the items are
-// read in one pass and each joined with its order, so neither table is read twice.
+// items. The orders in range are gathered first, a slice at a time behind the progress window
+// (those of a period through the entry date's key, so only the period's are read); then the
+// item key tells where in the item file their items lie (its entries alone, deliverer by
+// deliverer from the lowest order number gathered to the highest), and that part of the file is
+// read in file order, each item joined with its order. An order's items are written with it, so
+// the period's items lie together: neither table is read twice, nothing is read page by page
+// for each deliverer, and the work grows with the selection, not with the shop's history.
 
 #include "shell/reporting/row_slots.h"
 #include "shell/reporting/selection_process.h"
 
 #include "platform/tables/table.h"
+#include "startup/tables/itens.h"
 
 #include <QSet>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -34,8 +41,14 @@ namespace reports {
 // What a collection selects: the deliverers of orders and items, conditions bound as values and
 // tests on the typed records.
 struct OrderItemsSelection {
+    // The orders entered on these days (both included), read through the entry date's key.
+    struct EntryDays {
+        std::int32_t first = 0;
+        std::int32_t last = 0;
+    };
     std::int32_t firstDeliverer = 0;
     std::int32_t lastDeliverer = 0;
+    std::optional<EntryDays> entryDays;   // none: orders of any day
     QString client;               // not blank: the orders stored with this name, case ignored
     std::vector<platform::tables::Condition> orderConditions;
     std::function<bool(const startup::ServicoRecord&)> acceptOrder;   // empty: every order
@@ -86,19 +99,27 @@ ItemRow itemRow(const startup::ItensRecord& item, const OrderFacts& order);
 
 // Reads SERVICO (the orders the selection takes) and then ITENS, one item row per item whose
 // order was taken and whose deliverer codes are both non-zero. An order without items gives no
-// row. The progress total is the number of items.
+// row. The preparation's progress counts the orders read, then the deliverers whose item
+// entries were read; the reading's the part of the item file it goes through.
 class OrderItemsCollector : public shell::reporting::ItemCollector {
 public:
     OrderItemsCollector(shell::ProcedureContext& context, OrderItemsSelection selection);
     ~OrderItemsCollector() override;
 
     bool open(const shell::reporting::SelectionValues& values) override;
-    bool prepare(const shell::reporting::SelectionValues& values) override;
+    shell::reporting::PrepareStep prepare(const shell::reporting::SelectionValues& values,
+                                          const platform::TimeSlice& slice) override;
+    int preparedPercent() const override;
     void close() override;
     std::int64_t recordsToProcess() override;
     shell::reporting::CollectStep next(const shell::reporting::SelectionValues& values,
                                     std::int64_t& fetched) override;
     bool addRow(shell::reporting::SelectedItemsQueue& rows, QString& error) override;
+
+    // The records each read has gone through so far: orders, then items (what the work grows
+    // with).
+    std::int64_t ordersRead() const { return m_ordersRead; }
+    std::int64_t itemsRead() const { return m_itemsRead; }
 
 protected:
     // The current item and what its order gave.
@@ -107,7 +128,19 @@ protected:
     // `text`, or an equal text already held by the rows of this run (one copy for all).
     QString sharedText(const QString& text);
 
+
 private:
+    // Each deliverer's orders taken: their lowest and highest number.
+    struct NumberRange {
+        std::int64_t low = 0;
+        std::int64_t high = 0;
+    };
+    shell::reporting::PrepareStep startOrders();
+    shell::reporting::PrepareStep readOrders(const platform::TimeSlice& slice);
+    shell::reporting::PrepareStep placeItems(const platform::TimeSlice& slice);
+    shell::reporting::PrepareStep openItems();
+    shell::reporting::PrepareStep viewFailed(const platform::tables::Status& status);
+
     struct KeyHash {
         std::size_t operator()(std::uint64_t key) const { return std::hash<std::uint64_t>()(key); }
     };
@@ -116,12 +149,26 @@ private:
     platform::tables::TableInstance* m_servico = nullptr;
     platform::tables::TableInstance* m_itens = nullptr;
     std::unordered_map<std::uint64_t, OrderFacts, KeyHash> m_orders;
-    std::unique_ptr<platform::tables::View> m_view;
+    enum class Phase { Orders, Places, Ready };
+    Phase m_phase = Phase::Orders;
+    std::unique_ptr<platform::tables::View> m_orderView;   // while the orders are gathered
+    std::unique_ptr<platform::tables::View> m_placeView;   // one deliverer's item entries
+    std::unique_ptr<platform::tables::View> m_view;        // the items, in file order
+    std::map<std::int32_t, NumberRange> m_ranges;
+    std::map<std::int32_t, NumberRange>::const_iterator m_range;
+    std::size_t m_rangesDone = 0;
+    // Where the items of the orders taken lie in the item file, and how many there are.
+    std::int64_t m_firstItem = 0;
+    std::int64_t m_lastItem = -1;
+    std::int64_t m_itemsTaken = 0;
+    startup::ItensRecord m_item;               // the item just read
     QSet<QString> m_texts;
     const OrderFacts* m_current = nullptr;
-    std::optional<std::int64_t> m_itemCount;   // ITENS counted once per run
-    std::size_t m_expectedRows = 0;            // room the queue gets before its first row
+    std::int64_t m_ordersExpected = 0;         // the progress total of the preparation
+    std::int64_t m_ordersRead = 0;
+    std::int64_t m_itemsRead = 0;
     bool m_open = false;
+    bool m_prepared = false;
     bool m_ended = false;
 };
 

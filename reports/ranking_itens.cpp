@@ -261,9 +261,8 @@ std::unique_ptr<ItemCollector> makeRankingCollector(shell::ProcedureContext& con
     const auto last = lastDay ? platform::dayNumberFromDate(range.numero6, range.numero5, *lastDay)
                               : std::nullopt;
     s.selectsNothing = !first || !last || first->value > last->value;
-    const std::int64_t from = first ? first->value : 0;
-    const std::int64_t to = last ? last->value : 0;
-    s.orderConditions = between(QStringLiteral("DATALANCAMENTO"), from, to);
+    s.entryDays = OrderItemsSelection::EntryDays{first ? first->value : 0,
+                                                 last ? last->value : 0};
     s.client = range.cliente1;
     return std::make_unique<RankingCollector>(context, std::move(s));
 }

@@ -209,7 +209,7 @@ std::unique_ptr<ItemCollector> makeIntakeCollector(shell::ProcedureContext& cont
     OrderItemsSelection s;
     s.firstDeliverer = range.numero1;
     s.lastDeliverer = range.numero2;
-    s.orderConditions = between(QStringLiteral("DATALANCAMENTO"), range.data1, range.data2);
+    s.entryDays = OrderItemsSelection::EntryDays{range.data1, range.data2};
     s.client = range.cliente1;
     s.acceptItem = [range](const startup::ItensRecord& i) {
         return nameInRange(i.nomeRoupa, range.produto1, range.produto2)

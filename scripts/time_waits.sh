@@ -10,7 +10,15 @@
 #      gravado em ..."), then the preview, and the resident size before, with the preview and
 #      after it closes;
 #   3. "&6-Grades", "&0-Grade Movimento de Itens" over 10/2025 to 12/2025, output "PDF": from
-#      the menu entry to the PDF written ("Relatório PDF gerado").
+#      the menu entry to the PDF written ("Relatório PDF gerado");
+#   4. "&1-Relação de Entradas", "&0-Completa" over three months (01/10/2025 to 31/12/2025) and
+#      over three years (01/01/2023 to 31/12/2025): the collection, from the selection's "&Sim"
+#      to the preview question (answered "&Cancela"), wall and CPU seconds; then three years
+#      again with Esc pressed in the collection's progress window: the time to the window's end
+#      and that nothing more is asked;
+#   5. "&0-Grade Movimento de Itens" over three months and over three years: the fill, from the
+#      parameters' "&Sim" to the grid settings (answered with Esc), wall and CPU seconds; then
+#      three years again with Esc pressed during the fill.
 #
 # Every step has a time limit: a window that does not come stops the run with a picture of the
 # screen and the program's log. Pictures of the key moments go to the picture folder (progress
@@ -662,6 +670,142 @@ say "  do menu ao PDF gravado: $total_seconds s no relógio, dos quais $operator
 say "  carga no fim: $(load); memória: $(rss_mb) MB"
 sleep 1
 shot 27-grade-depois
+stop_program
+
+# ---------------------------------------------------------------------------------------------
+# 4. "Relação de Entradas - Completa": the collection over three months and over three years.
+start_program
+wait_window "$login_title" 60
+log_in
+sleep 3
+wait_idle 60
+
+# Opens the intake's selection window and types deliverers 1 to 12 (every one of the generated
+# folder: a code not on file opens the deliverer lookup) and the days $1 to $2.
+intake_window()
+{
+    keys alt+c; sleep 0.3
+    keys b; sleep 0.3
+    keys 1; sleep 0.3
+    keys 0
+    wait_idle 60
+    # Cliente (blank: every client), "...", deliverers, days.
+    keys Tab Tab ctrl+a; type_text 1
+    keys Tab ctrl+a; type_text 12
+    keys Tab ctrl+a; type_text "$1"
+    keys Tab ctrl+a; type_text "$2"
+    keys Tab
+    sleep 0.3
+}
+
+# The collection of the days $2 to $3 (named $1 in the pictures) up to the preview question.
+intake_collection()
+{
+    local name="$1" from cpu seconds
+    say ""
+    say "== Relação de Entradas - Completa, $2 a $3: a coleta =="
+    say "  carga: $(load)"
+    intake_window "$2" "$3"
+    shot "30-entradas-$name-selecao"
+    from="$(now)"
+    cpu="$(cpu_ticks)"
+    keys alt+s
+    start_shots "31-entradas-$name-coleta" "$from" 0.3 0.7 6
+    wait_window '^Previs[^ ]*o$' "$step_limit" watch_shots
+    seconds="$(since "$from")"
+    cpu="$(cpu_since "$cpu")"
+    strip "31-entradas-$name-coleta" "31-entradas-$name-coleta-tira" centro
+    shot "32-entradas-$name-previsao"
+    keys alt+c
+    wait_gone '^Previs[^ ]*o$' 30
+    wait_idle 60
+    say "  coleta (do Sim da seleção à pergunta da previsão): $seconds s (CPU do programa $cpu s)"
+    say "  carga no fim: $(load)"
+}
+intake_collection 3meses 01102025 31122025
+intake_collection 3anos 01012023 31122025
+
+say ""
+say "== Relação de Entradas - Completa, 01/01/2023 a 31/12/2025: Esc durante a coleta =="
+intake_window 01012023 31122025
+from="$(now)"
+keys alt+s
+wait_window '^Processando Registros$' 60
+sleep 1.5
+shot 33-entradas-esc-antes
+esc_at="$(now)"
+keys Escape
+wait_gone '^Processando Registros$' 30
+gone="$(since "$esc_at")"
+wait_idle 60
+asked="$(find_window '^Previs[^ ]*o$')"
+shot 34-entradas-esc-depois
+say "  Esc $(since "$from" "$esc_at") s após o Sim: janela de progresso fechada em $gone s; ${asked:+PERGUNTOU A PREVISÃO}${asked:-nada mais perguntado}"
+
+# ---------------------------------------------------------------------------------------------
+# 5. "Grade Movimento de Itens": the fill over three months and over three years.
+
+# Opens the item grid, chooses the PDF output into $pdfs/Grade.pdf and types the months $1/$2
+# to $3/$4.
+grid_parameters()
+{
+    keys alt+c; sleep 0.3
+    keys b; sleep 0.3
+    keys 6; sleep 0.3
+    keys 0
+    wait_window '^Selecione uma Sa[^ ]*da$' 60
+    keys Down
+    sleep 0.2
+    keys alt+o
+    wait_window '^Escolha o diret[^ ]*rio$' 60
+    type_text "$pdfs/Grade.pdf"
+    keys Return
+    wait_gone '^Escolha o diret[^ ]*rio$' 30
+    wait_idle 60
+    keys Tab Tab Tab Tab ctrl+a; type_text "$1"
+    keys Tab ctrl+a; type_text "$2"
+    keys Tab ctrl+a; type_text "$3"
+    keys Tab ctrl+a; type_text "$4"
+    sleep 0.3
+}
+
+grid_fill()
+{
+    local name="$1" from cpu seconds
+    say ""
+    say "== Grade Movimento de Itens, $2/$3 a $4/$5: o preenchimento =="
+    say "  carga: $(load)"
+    grid_parameters "$2" "$3" "$4" "$5"
+    from="$(now)"
+    cpu="$(cpu_ticks)"
+    keys alt+s
+    start_shots "40-grade-$name-progresso" "$from" 0.2 0.5 6
+    wait_window '^Configura[^ ]*o da Grade$' "$step_limit" watch_shots
+    seconds="$(since "$from")"
+    cpu="$(cpu_since "$cpu")"
+    strip "40-grade-$name-progresso" "40-grade-$name-progresso-tira"
+    keys Escape
+    wait_gone '^Configura[^ ]*o da Grade$' 30
+    wait_idle 60
+    say "  preenchimento e carga (do Sim dos parâmetros à Configuração da Grade): $seconds s (CPU do programa $cpu s)"
+    say "  carga no fim: $(load)"
+}
+grid_fill 3meses 10 2025 12 2025
+grid_fill 3anos 1 2023 12 2025
+
+say ""
+say "== Grade Movimento de Itens, 1/2023 a 12/2025: Esc durante o preenchimento =="
+grid_parameters 1 2023 12 2025
+from="$(now)"
+keys alt+s
+sleep 1
+shot 41-grade-esc-antes
+esc_at="$(now)"
+keys Escape
+wait_idle 60
+settings="$(find_window '^Configura[^ ]*o da Grade$')"
+shot 42-grade-esc-depois
+say "  Esc $(since "$from" "$esc_at") s após o Sim: programa parado $(since "$esc_at" "$idle_since") s depois; ${settings:+A GRADE CONTINUOU}${settings:-preenchimento interrompido}"
 stop_program
 
 say ""

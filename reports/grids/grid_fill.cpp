@@ -1,7 +1,7 @@
 // The fill processes of the grid reports.
 //
-// States: NotStarted → Reading (tables open, what will be read counted, the order view
-// positioned at the period's first day) → Ended (outcome set; the tables released by
+// States: NotStarted → Reading (tables open, the order view positioned at the period's first
+// day; the first steps count what will be read, one count a step) → Ended (outcome set; the tables released by
 // finish()). The orders are read by entry date. Their items are read either by key with each
 // order or, when the period holds most of the items anyway, in file order after the orders
 // (each matched to its order through a table in memory), which reads the file without seeking.
@@ -58,6 +58,24 @@ bool readsItems(FillKind kind)
 quint64 orderId(std::int32_t deliverer, std::int64_t number)
 {
     return (quint64(quint32(deliverer)) << 32) | quint32(number);
+}
+
+// The items of a file as far as their positions go: the last one's position, read from the end
+// of the file order. Counting a large file's rows would hold a step up for seconds.
+std::int64_t lastPosition(platform::tables::TableInstance& table, Status& status)
+{
+    View all(table, QString());
+    status = all.status();
+    if (!status)
+        return 0;
+    all.set();
+    platform::tables::ViewRow row;
+    status = all.previous(row);
+    if (!status && status.is(platform::tables::Code::RecordNotAvailable)) {
+        status = Status::ok();
+        return 0;
+    }
+    return status ? row.position.record : 0;
 }
 
 QString readError(const QString& table, const Status& status)
@@ -184,20 +202,30 @@ bool GridFill::start()
         fail(readError(QStringLiteral("SERVICO"), status));
         return false;
     }
-    if (m_itens && m_itemReading != ItemReading::ByOrder) {
-        m_itemsInFile = m_itens->records(&status);
-        if (!status) {
+    // What the run reads is counted by the first steps, so the window is up and answers before
+    // any count is made.
+    m_pass = Pass::Sizing;
+    m_sized = 0;
+    m_state = State::Reading;
+    return true;
+}
+
+// One count of the sizing: the items of the file (for the choice of how to read them), then the
+// orders of the selection, which SQLite counts in the entry-date key's range; then the bar knows
+// what the way of reading the items goes through. The order totals grids read the orders once.
+void GridFill::sizeStep()
+{
+    Status status;
+    if (m_sized++ == 0 && m_itens && m_itemReading != ItemReading::ByOrder) {
+        m_itemsInFile = lastPosition(*m_itens, status);
+        if (!status)
             fail(readError(QStringLiteral("ITENS"), status));
-            return false;
-        }
+        return;
     }
-    // What the run reads is known before its first step, so the bar moves from the start: the
-    // orders of the selection, which SQLite counts in the entry-date key's range, then what
-    // the way of reading the items goes through. The order totals grids read the orders once.
     const std::int64_t orders = ordersToRead(status);
     if (!status) {
         fail(readError(QStringLiteral("SERVICO"), status));
-        return false;
+        return;
     }
     if (m_itens) {
         if (m_itemReading == ItemReading::Automatic)
@@ -208,8 +236,6 @@ bool GridFill::start()
         m_total = orders;
         m_pass = Pass::Orders;
     }
-    m_state = State::Reading;
-    return true;
 }
 
 // The orders of the selection, counted before the first step. With no client chosen and every
@@ -277,11 +303,9 @@ bool GridFill::startReading()
     case ItemReading::ByOrder:
     case ItemReading::Automatic:
         m_itens->expectRows(8);   // the items of one order
-        // In key order, so that neighbouring look-ups read neighbouring pages.
-        m_lookups.reserve(std::size_t(m_pending.size()));
-        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
-            m_lookups.push_back(it.key());
-        std::sort(m_lookups.begin(), m_lookups.end());
+        // In the order the orders were entered: an order's items were written right after the
+        // last one's, so neighbouring look-ups read neighbouring pages (in key order they would
+        // skip from deliverer to deliverer all over the file).
         m_lookup = 0;
         break;
     }
@@ -311,8 +335,10 @@ bool GridFill::countOrder()
         // The item grids keep the order for its items: the orders are read once.
         if (m_itens) {
             startup::servicoTable().fromRecord(row.values, m_order);
-            m_pending.insert(orderId(m_order.codigoEntregador, m_order.numeroServico.raw()),
-                             {orderPart(m_order), false});
+            const quint64 id = orderId(m_order.codigoEntregador, m_order.numeroServico.raw());
+            if (!m_pending.contains(id))
+                m_lookups.push_back(id);   // in the order they were entered
+            m_pending.insert(id, {orderPart(m_order), false});
         }
         return true;
     }
@@ -328,23 +354,17 @@ bool GridFill::countOrder()
 }
 
 // The way of reading the items that should take least. Measured here, looking up an order's
-// items costs about 25 times the reading of one item in file order, and an item read by key
-// about 2.5 times. A deliverer's orders of a period carry the numbers of its receipt books of
-// that period, so its number range holds about the period's items; one client's orders are
-// few and scattered among everyone's numbers, and are looked up one by one.
+// items costs about 25 times the reading of one item in file order. The deliverers take the
+// orders in turn, so one deliverer's number range is strewn over the whole period's part of the
+// file: read by number range, the same pages are read again for every deliverer. One client's
+// orders are few, and are looked up one by one.
 ItemReading GridFill::cheapestReading(std::int64_t orders) const
 {
     if (!m_selection.cliente1.trimmed().isEmpty())
         return ItemReading::ByOrder;
-    Status status;
-    const std::int64_t ordersInFile = std::max<std::int64_t>(1, m_servico->records(&status));
-    const double itemsPerOrder = double(m_itemsInFile) / double(ordersInFile);
     const double inFileOrder = double(m_itemsInFile);
-    const double byNumberRange = 2.5 * itemsPerOrder * double(orders);
     const double byOrder = 25.0 * double(orders);
-    if (byOrder <= inFileOrder && byOrder <= byNumberRange)
-        return ItemReading::ByOrder;
-    return byNumberRange < inFileOrder ? ItemReading::ByNumberRange : ItemReading::InFileOrder;
+    return byOrder <= inFileOrder ? ItemReading::ByOrder : ItemReading::InFileOrder;
 }
 
 // Opens the items of the next deliverer's number range; false when there is none left.
@@ -373,6 +393,10 @@ bool GridFill::openNextRange()
 FillProgress GridFill::step(std::int64_t maxRecords)
 {
     const platform::TimeSlice slice(m_slice, m_clock);
+    if (m_state == State::Reading && m_pass == Pass::Sizing) {
+        sizeStep();
+        return progress();
+    }
     // The orders are read for the slice, whatever the records asked for; a step reads at least
     // one record.
     bool read = false;

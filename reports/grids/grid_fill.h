@@ -86,8 +86,10 @@ struct FillProgress {
 
 // How the item grids find the items of the orders in range.
 enum class ItemReading {
-    Automatic,     // whichever should take least, from the counts of the orders and items
-    ByOrder,       // each order's items by ITE:CHAVE_01, as the order is read
+    Automatic,     // whichever should take least of ByOrder and InFileOrder, from the counts of
+                   // the orders and items
+    ByOrder,       // each order's items by ITE:CHAVE_01, the orders in the order they were
+                   // entered
     InFileOrder,   // the orders first, then every item of the file in file order
     ByNumberRange, // the orders first, then by ITE:CHAVE_01 the items of each deliverer from
                    // the lowest to the highest order number of the selection
@@ -97,8 +99,11 @@ enum class ItemReading {
 // range (and each of its items, for the item grids) makes the row the grid would have had in a
 // work table, and the row is summed into the run's crosstab at once: no row is written
 // anywhere. The orders are read by their entry date (SER:CHAVE_07), so only the period's are
-// read. start() opens the tables, step() counts the orders and then reads, for one slice of
-// time each, cancel() is "Cancela", finish() closes the tables; model() holds the cells.
+// read. start() opens the tables and positions at the period's first order, nothing more, so
+// the progress window is up at once; step() sizes the run (each count a step of its own), then
+// gathers the orders and reads their items, for one slice of time each, so "Cancela" and Esc
+// answer between steps from the first moment; cancel() is "Cancela", finish() closes the
+// tables; model() holds the cells.
 class GridFill {
 public:
     // The time one step may take, so the window keeps answering its keys and its button.
@@ -117,8 +122,9 @@ public:
     // the run is over already (an invalid period, a table that failed: see outcome() and
     // error()); call finish() either way.
     bool start();
-    // Counts the orders of the selection (the first steps), then reads until the slice has
-    // passed or, when maxRecords is above 0, that many records were read.
+    // Sizes the run (the first steps: one count each), gathers the orders of the selection,
+    // then reads until the slice has passed or, when maxRecords is above 0, that many records
+    // were read.
     FillProgress step(std::int64_t maxRecords = 0);
     void cancel();
     // What a step may take, timed by `clock` (the steady clock when empty).
@@ -134,9 +140,10 @@ public:
     const QString& error() const { return m_error; }
     // The rows a work table would have held: one per item (or per order).
     std::int64_t rowsWritten() const { return m_rows; }
-    // The records read so far, and those the run will read (known once start() returned): the
-    // orders of the selection, and for an item grid the orders again as their items are read,
-    // or every item of the file when they are read in file order.
+    // The records read so far, and those the run will read (known once the first steps have
+    // sized the run, 0 until then): the orders of the selection, and for an item grid the orders
+    // again as their items are read, or every item of the file when they are read in file
+    // order.
     std::int64_t recordsRead() const { return m_read; }
     std::int64_t recordsToRead() const { return m_total; }
     // How this run reads its items (decided by start()).
@@ -147,7 +154,8 @@ public:
 
 private:
     enum class State { NotStarted, Reading, Ended };
-    enum class Pass { Counting, Orders, Items };
+    enum class Pass { Sizing, Counting, Orders, Items };
+    void sizeStep();
     bool countOrder();
     ItemReading cheapestReading(std::int64_t orders) const;
     std::int64_t itemPassRecords(std::int64_t orders) const;
@@ -183,6 +191,7 @@ private:
     Pass m_pass = Pass::Counting;
     std::int64_t m_counted = 0;       // orders of the selection counted so far
     std::int64_t m_itemsInFile = 0;
+    int m_sized = 0;                  // the counts of the sizing steps made
     // The orders of the selection by deliverer, counted: their lowest and highest number, how
     // many there are and how many of them an item was met for.
     struct NumberRange {
@@ -193,7 +202,7 @@ private:
     };
     std::map<std::int32_t, NumberRange> m_ranges;
     std::map<std::int32_t, NumberRange>::iterator m_range;
-    std::vector<quint64> m_lookups;   // by order: the orders in key order
+    std::vector<quint64> m_lookups;   // by order: the orders in the order they were entered
     std::size_t m_lookup = 0;
     startup::ServicoRecord m_order;   // an order as counted
     // The orders of an item grid, kept as they are counted, by deliverer and number, with

@@ -458,12 +458,19 @@ void SelectionWindow::onOk()
     m_history->rememberAll();
     const ReportRange snapshot = shell::reportRange(app());
     auto run = m_setup.run;
+    bool ended = false;
     callProcedure(
         Request::None,
-        [run, snapshot, this](shell::ProcedureContext& context) -> shell::ProcedureWindow* {
-            return run ? run(context, this, snapshot) : nullptr;
+        [run, snapshot, &ended, this](shell::ProcedureContext& context) -> shell::ProcedureWindow* {
+            shell::ProcedureWindow* report = run ? run(context, this, snapshot) : nullptr;
+            ended = !report;
+            return report;
         },
         [this](Response, int) { finish(Response::Completed); });
+    // A run that ended before its report (the operator stopped the collection) closes the
+    // window as a finished run does.
+    if (ended && !isClosed())
+        finish(Response::Cancelled);
 }
 
 bool SelectionWindow::acceptAll()

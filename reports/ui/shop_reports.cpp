@@ -124,6 +124,8 @@ Run tableReport(std::function<ReportProcedureSettings()> settings, RangeJob make
 }
 
 // The collection behind its progress window, then the report over the rows it handed over.
+// A collection the operator stopped ends the run there: no report of part of the selection,
+// and nothing more is asked.
 Run collectedReport(ReportProcedureSettings settings, Collector collect, RowsJob make,
                     ReportWindowsFactory windows)
 {
@@ -135,6 +137,8 @@ Run collectedReport(ReportProcedureSettings settings, Collector collect, RowsJob
             auto collector = collect(context, range);
             SelectionProcess process({}, *collector);
             runSelection(process, parent);
+            if (process.stopped())
+                return nullptr;
             *rows = process.takeRows();
         }
         return new ReportProcedure(

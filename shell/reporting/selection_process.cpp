@@ -1,10 +1,12 @@
 // The collection frame.
 //
-// States: NotStarted; Reading (the collector is open and an accepted record is current);
-// Closed (reading over: completed, cancelled or failed); Ended (collector closed). start()
-// goes to Reading, or to Closed when no record is accepted or the orders could not be
-// prepared; step() and cancel() go to Closed; finish() goes to Ended. Only a Completed
-// collection hands its rows over.
+// States: NotStarted; Preparing (the collector is open and gathers what its reading needs, a
+// slice at a time); Reading (an accepted record is current); Closed (reading over: completed,
+// cancelled or failed); Ended (collector closed). start() goes to Preparing; step() goes from
+// Preparing to Reading, or to Closed when no record is accepted or the preparation failed;
+// step() and cancel() go to Closed; finish() goes to Ended. Only a Completed collection hands
+// its rows over. The progress window is up from the first step, so its bar moves and its
+// "Cancela" (and Esc) answer while the orders are gathered too.
 
 #include "shell/reporting/selection_process.h"
 #include "shell/progress_text.h"
@@ -23,29 +25,37 @@ SelectionProcess::~SelectionProcess()
     finish();
 }
 
-bool SelectionProcess::start(ReportNotices* notices)
+bool SelectionProcess::start()
 {
     if (m_state != State::NotStarted)
-        return m_state == State::Reading;
+        return m_state == State::Preparing || m_state == State::Reading;
     m_rows.clear();
     if (!m_collector.open(m_values)) {
         close(CollectionOutcome::Cancelled);
         return false;
     }
     m_open = true;
-    {
-        NoticeShown notice(notices);
-        if (!m_collector.prepare(m_values)) {
-            close(CollectionOutcome::Failed);
-            return false;
-        }
-        m_toProcess = m_collector.recordsToProcess();
-        m_state = State::Reading;
-        fetch();
+    m_preparedPercent = 0;
+    m_state = State::Preparing;
+    return true;
+}
+
+// One slice of the preparation; once ready, the progress total and the first record.
+void SelectionProcess::prepareStep(const platform::TimeSlice& slice)
+{
+    const PrepareStep prepared = m_collector.prepare(m_values, slice);
+    m_preparedPercent = std::clamp(m_collector.preparedPercent(), 0, 100);
+    if (prepared == PrepareStep::Working)
+        return;
+    if (prepared == PrepareStep::Failed) {
+        close(CollectionOutcome::Failed);
+        return;
     }
+    m_toProcess = m_collector.recordsToProcess();
+    m_state = State::Reading;
+    fetch();
     if (m_state == State::Closed && m_outcome == CollectionOutcome::Completed)
         m_outcome = CollectionOutcome::Cancelled;   // nothing accepted at all
-    return m_state == State::Reading;
 }
 
 void SelectionProcess::fetch()
@@ -65,6 +75,10 @@ void SelectionProcess::fetch()
 RunProgress SelectionProcess::step()
 {
     const platform::TimeSlice slice(m_slice, m_clock);
+    if (m_state == State::Preparing) {
+        prepareStep(slice);
+        return progress();
+    }
     while (m_state == State::Reading) {
         if (!m_collector.addRow(m_rows, m_error)) {
             close(CollectionOutcome::Failed);
@@ -79,8 +93,10 @@ RunProgress SelectionProcess::step()
 
 void SelectionProcess::cancel()
 {
-    if (m_state == State::Reading)
+    if (m_state == State::Reading || m_state == State::Preparing) {
+        m_stopped = true;
         close(CollectionOutcome::Cancelled);
+    }
 }
 
 void SelectionProcess::close(CollectionOutcome outcome)
@@ -92,6 +108,12 @@ void SelectionProcess::close(CollectionOutcome outcome)
 RunProgress SelectionProcess::progress() const
 {
     RunProgress p;
+    if (m_state == State::Preparing) {
+        // The orders being gathered: the notice's words beside the bar.
+        p.percent = m_preparedPercent;
+        p.text = WaitNotice().line1;
+        return p;
+    }
     p.percent = m_percent;
     p.finished = m_state != State::Reading;
     p.text = shell::progressLineText(m_percent, p.finished && m_outcome == CollectionOutcome::Completed);
@@ -100,7 +122,7 @@ RunProgress SelectionProcess::progress() const
 
 CollectionOutcome SelectionProcess::finish()
 {
-    if (m_state == State::Reading)
+    if (m_state == State::Reading || m_state == State::Preparing)
         close(CollectionOutcome::Cancelled);
     if (m_open) {
         m_collector.close();

@@ -23,6 +23,13 @@ struct SelectionValues {
     std::int32_t cliente1 = 0;
 };
 
+// How far a collector's preparation is after one slice of it.
+enum class PrepareStep {
+    Working,    // more to do: call again
+    Ready,      // positioned at the first record to fetch
+    Failed,     // the operator has been told why; nothing is collected
+};
+
 enum class CollectStep {
     Accepted,   // a record passed the row check and is current
     End,        // no more records
@@ -36,14 +43,17 @@ public:
     // Opens the tables. false ends the collection with nothing collected (the collector has
     // told the operator why). close() follows on every way out once this returned true.
     virtual bool open(const SelectionValues& values) = 0;
-    // Builds the temporary orders and positions at the lower bounds, under the wait notice
-    // (which stays until the first record is fetched). false ends the collection as failed,
-    // with nothing collected (the collector has told the operator why).
-    virtual bool prepare(const SelectionValues& values)
+    // Gathers what the reading needs (the orders in range) and positions at the lower bounds,
+    // working until `slice` is over (at least one unit of work), behind the progress window:
+    // the bar moves and "Cancela" answers between slices.
+    virtual PrepareStep prepare(const SelectionValues& values, const platform::TimeSlice& slice)
     {
         (void)values;
-        return true;
+        (void)slice;
+        return PrepareStep::Ready;
     }
+    // How far the preparation is, 0 to 100.
+    virtual int preparedPercent() const { return 100; }
     virtual void close() = 0;
     // The number of records the collection will read (its range, not the whole table): the
     // progress total.
@@ -58,9 +68,9 @@ public:
 
 enum class CollectionOutcome { Completed, Cancelled, Failed };
 
-// start() opens and reads to the first accepted record; step() adds rows for one time slice
-// (at least one); cancel() is the "Cancela" button; finish() closes. The window texts are
-// below.
+// start() opens; step() prepares, then reads to the first accepted record and adds rows, for
+// one time slice each (at least one unit of work); cancel() is the "Cancela" button (and Esc);
+// finish() closes. The window texts are below.
 class SelectionProcess {
 public:
     static inline const QString WindowTitle = QStringLiteral("Processando Registros");
@@ -72,11 +82,10 @@ public:
     SelectionProcess(const SelectionProcess&) = delete;
     SelectionProcess& operator=(const SelectionProcess&) = delete;
 
-    // Opens the collector, prepares its orders under the wait notice of `notices` (when given)
-    // and fetches the first record. Returns true when there are rows to collect: show the
-    // progress window and call step() until it says finished. Either way call finish()
-    // afterwards.
-    bool start(ReportNotices* notices = nullptr);
+    // Opens the collector. Returns true when the collection runs: show the progress window at
+    // once and call step() until it says finished (the preparation moves the bar from the
+    // first step). Either way call finish() afterwards.
+    bool start();
     RunProgress step();
     void cancel();
     CollectionOutcome finish();
@@ -91,13 +100,16 @@ public:
     // The message of a row that could not be added (shown by the window); empty otherwise.
     const QString& error() const { return m_error; }
     const SelectionValues& values() const { return m_values; }
+    // The operator stopped the collection ("Cancela" or Esc): the run ends there.
+    bool stopped() const { return m_stopped; }
 
     // The rows for the report. A cancelled or failed collection hands over no rows at all, so
     // no report prints part of a selection as if it were the whole of it.
     SelectedItemsQueue takeRows();
 
 private:
-    enum class State { NotStarted, Reading, Closed, Ended };
+    enum class State { NotStarted, Preparing, Reading, Closed, Ended };
+    void prepareStep(const platform::TimeSlice& slice);
     void fetch();
     void close(CollectionOutcome outcome);
 
@@ -107,6 +119,8 @@ private:
     State m_state = State::NotStarted;
     CollectionOutcome m_outcome = CollectionOutcome::Cancelled;
     bool m_open = false;
+    bool m_stopped = false;
+    int m_preparedPercent = 0;
     std::int64_t m_toProcess = 0;
     std::int64_t m_fetched = 0;
     int m_percent = 0;

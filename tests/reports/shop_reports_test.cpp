@@ -15,6 +15,9 @@
 
 #include "platform/report/recording_target.h"
 #include "tests/reports/shop_reports_fixture.h"
+#include "tests/support/table_rows.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/servico.h"
 
 #include <gtest/gtest.h>
 
@@ -388,6 +391,59 @@ TEST_F(ShopReports, intakeSelectionOfClientGarmentsFabricsAndDays)
             *context, r, collect(reports::makeIntakeCollector, r)));
         EXPECT_EQ(values(log, QStringLiteral("NUM_3:Q")), c.orders) << c.name << '\n' << join(log);
     }
+    expectTablesReleased();
+}
+
+// The intake's collection reads the period's orders through the entry date's key and the items
+// of their number ranges through the item key: a shop's history before and after the period is
+// never read, and the rows are those of the period alone.
+TEST_F(ShopReports, intakeReadsOnlyThePeriodsOrdersAndTheirItems)
+{
+    const shell::ReportRange r = march();
+    const QStringList before = values(record(*reports::makeRelatorioRecebimentos(
+                                          *context, r, collect(reports::makeIntakeCollector, r))),
+                                      QStringLiteral("NUM_3:Q"));
+    // Two years of deliverer 1's earlier orders (numbers 1 to 100) and the next year's (300 to
+    // 399), two items each.
+    {
+        auto& servico = context->tables().table(startup::servicoTable());
+        auto& itens = context->tables().table(startup::itensTable());
+        ASSERT_TRUE(servico.open());
+        ASSERT_TRUE(itens.open());
+        std::vector<startup::ServicoRecord> orders;
+        std::vector<startup::ItensRecord> items;
+        for (int n : {1, 300}) {
+            for (int i = 0; i < 100; ++i) {
+                const std::int32_t entered =
+                    n == 1 ? day(1, 3, 2024) + i * 7 : day(1, 1, 2027) + i * 3;
+                orders.push_back(order(1, n + i, 1, QStringLiteral("Maria da Silva"), entered, 0,
+                                       "20", "0"));
+                for (int k = 0; k < 2; ++k)
+                    items.push_back(item(1, n + i, QStringLiteral("Camisa"),
+                                         QStringLiteral("Algodão"), QStringLiteral("Branco"), "1",
+                                         "10"));
+            }
+        }
+        ASSERT_TRUE(test_support::addRows(servico, orders));
+        ASSERT_TRUE(test_support::addRows(itens, items));
+        servico.close();
+        itens.close();
+    }
+    auto made = reports::makeIntakeCollector(*context, r);
+    auto* collector = dynamic_cast<reports::OrderItemsCollector*>(made.get());
+    ASSERT_TRUE(collector);
+    SelectionProcess process({}, *collector);
+    ASSERT_EQ(reports::collectAll(process), shell::reporting::CollectionOutcome::Completed);
+    // March's orders: 1/101, 1/102, 1/103, 1/105, 2/101 and 3/200; the part of the item file
+    // from the first of their items to the last: their seven and, written among them, the item
+    // of 2/104 (April). The earlier and later years are not read.
+    EXPECT_EQ(collector->ordersRead(), 6);
+    EXPECT_EQ(collector->itemsRead(), 8);
+    const QStringList after = values(
+        record(*reports::makeRelatorioRecebimentos(*context, r, process.takeRows())),
+        QStringLiteral("NUM_3:Q"));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(after.size(), 7);
     expectTablesReleased();
 }
 

@@ -570,8 +570,7 @@ RunResponse runReport(ReportRunner& runner, QWidget* parent)
 
 CollectionOutcome runSelection(SelectionProcess& process, QWidget* parent)
 {
-    WindowNotices notices(parent);
-    if (process.start(&notices)) {
+    if (process.start()) {
         ReportProgressWindow window(SelectionProcess::WindowTitle, SelectionProcess::MessageLine,
                                     [&process] { return process.step(); },
                                     [&process] { process.cancel(); }, parent);

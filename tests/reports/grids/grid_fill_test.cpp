@@ -196,8 +196,10 @@ TEST_F(GridFillTest, cancelMidRunLeavesNoGrid)
     GridFill fill(*context, member("GradeMovimentoItensCT"), firstTenMonths(),
                   ItemReading::ByOrder);
     ASSERT_TRUE(fill.start());
-    // The five orders read and counted, then the items of two of them.
-    FillProgress p = fill.step(2);
+    // The sizing step, then the five orders read and counted, then the items of two of them.
+    FillProgress p = fill.step();
+    ASSERT_EQ(fill.recordsRead(), 0);
+    p = fill.step(2);
     EXPECT_FALSE(p.finished);
     EXPECT_EQ(fill.recordsToRead(), 10);
     EXPECT_EQ(fill.recordsRead(), 7);
@@ -209,9 +211,12 @@ TEST_F(GridFillTest, cancelMidRunLeavesNoGrid)
     EXPECT_EQ(fill.finish(), FillOutcome::Cancelled);
     EXPECT_TRUE(fill.model().isEmpty());
 
-    // A step of its own slice reads a small selection to its end.
+    // After the two counts (a step each), a step of its own slice reads a small selection to
+    // its end.
     GridFill whole(*context, member("GradeMovimentoItensCT"), firstTenMonths());
     ASSERT_TRUE(whole.start());
+    EXPECT_FALSE(whole.step().finished);
+    EXPECT_FALSE(whole.step().finished);
     p = whole.step();
     EXPECT_TRUE(p.finished);
     EXPECT_EQ(p.percent, 100);
@@ -219,10 +224,11 @@ TEST_F(GridFillTest, cancelMidRunLeavesNoGrid)
     EXPECT_EQ(whole.finish(), FillOutcome::Completed);
 }
 
-// The bar moves from the first step: what the run will read is counted before it starts (the
-// orders in the entry-date key's range, then what the items' reading goes through), each step
-// moves it on, and it ends full. Here each step reads one record.
-TEST_F(GridFillTest, theProgressMovesFromTheFirstStepAndEndsFull)
+// The window is up and answers from the first moment: start() opens and positions, nothing
+// more; the first steps count what the run will read, one count each, without reading a
+// record, and then the bar moves with every step and ends full. Here each step reads one
+// record.
+TEST_F(GridFillTest, theFirstStepsSizeTheRunThenTheProgressMovesAndEndsFull)
 {
     constexpr std::int64_t ItemsInFile = 9;   // the items of the three months' orders
     struct Case {
@@ -230,16 +236,18 @@ TEST_F(GridFillTest, theProgressMovesFromTheFirstStepAndEndsFull)
         ItemReading items;
         std::int32_t lastDeliverer;
         std::int64_t toRead;   // the orders of the selection, then what the items take
+        int sizingSteps;       // the counts: the file's items when they matter, the orders
     };
     // Deliverers 1 and 2 have five orders from January to October, deliverer 9 one more: with
     // every deliverer in range the orders are counted on the entry-date key alone.
     const Case cases[] = {
-        {"GradeMovimentoItensCT", ItemReading::ByOrder, 2, 5 + 5},
-        {"GradeMovimentoItensCT", ItemReading::InFileOrder, 2, 5 + ItemsInFile},
-        {"GradeMovimentoItensTecidoCT", ItemReading::ByNumberRange, 2, 5 + 5},
-        {"GradeNotasEmAbertoCT", ItemReading::Automatic, 2, 5},
-        {"GradeMovimentoItensCT", ItemReading::ByOrder, 999999, 6 + 6},
-        {"GradeNotasEmAbertoCT", ItemReading::Automatic, 999999, 6},
+        {"GradeMovimentoItensCT", ItemReading::ByOrder, 2, 5 + 5, 1},
+        {"GradeMovimentoItensCT", ItemReading::InFileOrder, 2, 5 + ItemsInFile, 2},
+        {"GradeMovimentoItensTecidoCT", ItemReading::ByNumberRange, 2, 5 + 5, 2},
+        {"GradeMovimentoItensCT", ItemReading::Automatic, 2, -1, 2},
+        {"GradeNotasEmAbertoCT", ItemReading::Automatic, 2, 5, 1},
+        {"GradeMovimentoItensCT", ItemReading::ByOrder, 999999, 6 + 6, 1},
+        {"GradeNotasEmAbertoCT", ItemReading::Automatic, 999999, 6, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.grid) + " " + std::to_string(int(c.items)) + " to "
@@ -253,13 +261,24 @@ TEST_F(GridFillTest, theProgressMovesFromTheFirstStepAndEndsFull)
             return now += std::chrono::milliseconds(1);
         });
         ASSERT_TRUE(fill.start());
-        EXPECT_EQ(fill.recordsToRead(), c.toRead);
-        std::vector<int> percents;
+        EXPECT_EQ(fill.recordsToRead(), 0) << "nothing is counted before the first step";
         FillProgress p;
+        for (int i = 0; i < c.sizingSteps; ++i) {
+            p = fill.step();
+            EXPECT_FALSE(p.finished);
+            EXPECT_EQ(p.percent, 0);
+            EXPECT_EQ(fill.recordsRead(), 0);
+        }
+        // -1: as the way of reading the items chosen by the counts takes.
+        const std::int64_t toRead =
+            c.toRead >= 0 ? c.toRead
+                          : 5 + (fill.itemReading() == ItemReading::InFileOrder ? ItemsInFile : 5);
+        EXPECT_EQ(fill.recordsToRead(), toRead);
+        std::vector<int> percents;
         do {
             p = fill.step();
             percents.push_back(p.percent);
-            ASSERT_LE(percents.size(), std::size_t(c.toRead + 5));
+            ASSERT_LE(percents.size(), std::size_t(toRead + 5));
         } while (!p.finished);
         ASSERT_GE(percents.size(), 3u);
         EXPECT_GT(percents.front(), 0);
@@ -267,8 +286,8 @@ TEST_F(GridFillTest, theProgressMovesFromTheFirstStepAndEndsFull)
         EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
         EXPECT_EQ(p.percent, 100);
         EXPECT_EQ(p.text, GridFill::CompletedText);
-        EXPECT_EQ(fill.recordsRead(), c.toRead);
-        EXPECT_EQ(fill.recordsToRead(), c.toRead);
+        EXPECT_EQ(fill.recordsRead(), toRead);
+        EXPECT_EQ(fill.recordsToRead(), toRead);
         EXPECT_EQ(fill.finish(), FillOutcome::Completed);
     }
 }

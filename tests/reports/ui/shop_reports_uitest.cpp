@@ -88,6 +88,7 @@ private slots:
     void aRunThatSelectsNothingSaysSoOnEveryOutput();
     void theNoPrinterQuestionCarriesTheReportsTitle();
     void theWholeNeighbourhoodRangeTakesEveryFilledInNeighbourhood();
+    void escInTheCollectionEndsTheRunWithNothingMoreAsked();
 
 private:
     // Opens `procedure`, lets `type` fill its fields, presses "&Sim" and waits for the window to
@@ -733,7 +734,6 @@ void ShopReportsUiTest::aRunThatSelectsNothingSaysSoOnEveryOutput()
     }
 }
 
-
 // Printed without a preview on a computer with no printer: the question is titled with the
 // report's title, as its pages show it, and "Sim" offers a PDF named after that title, as the
 // grids do; never after the run's internal name.
@@ -836,6 +836,68 @@ void ShopReportsUiTest::theWholeNeighbourhoodRangeTakesEveryFilledInNeighbourhoo
                      qPrintable(procedure + u' ' + QString::fromUtf8(name) + u'|' + text));
         QVERIFY2(!text.contains(QStringLiteral("Pedro Alves")),
                  qPrintable(procedure + u'|' + text));
+    }
+}
+
+namespace {
+
+// Presses Esc in the window titled `title` as soon as it shows, before it has done any work.
+class EscWhenShown final : public QObject {
+public:
+    explicit EscWhenShown(QString title) : m_title(std::move(title)) {}
+    int pressed = 0;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && widget && widget->isWindow()
+            && widget->windowTitle() == m_title) {
+            QMetaObject::invokeMethod(
+                widget,
+                [this, widget] {
+                    ++pressed;
+                    QTest::keyClick(widget, Qt::Key_Escape);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QString m_title;
+};
+
+} // namespace
+
+// Esc in the collection's progress window stops the run there: a report of part of the
+// selection would read as the whole, so no preview question, no output choice and no "Sem
+// Previsão." follow; the selection window closes as after a run.
+void ShopReportsUiTest::escInTheCollectionEndsTheRunWithNothingMoreAsked()
+{
+    for (const char* procedure :
+         {"RelatorioRecebimentos", "RelatorioRecebimentos_resumido", "Relatorio_canceladas"}) {
+        m_questions = ScriptedQuestions();
+        m_delivery = RecordingDelivery();
+        EscWhenShown esc(QStringLiteral("Processando Registros"));
+        qApp->installEventFilter(&esc);
+        const shell::Response response =
+            run(QString::fromLatin1(procedure), [](reports::SelectionWindow& w) {
+                typeInto(w, "Numero1", QStringLiteral("1"));
+                typeInto(w, "Numero2", QStringLiteral("2"));
+                if (w.entry(QStringLiteral("Data1"))) {
+                    typeInto(w, "Data1", QStringLiteral("01/03/2026"));
+                    typeInto(w, "Data2", QStringLiteral("31/03/2026"));
+                } else {
+                    typeInto(w, "Numero3", QStringLiteral("1"));
+                    typeInto(w, "Numero4", QStringLiteral("999"));
+                }
+            });
+        qApp->removeEventFilter(&esc);
+        QVERIFY2(esc.pressed == 1, procedure);
+        QVERIFY2(m_questions.asked.isEmpty(), qPrintable(m_questions.asked.join(u'|')));
+        QCOMPARE(m_questions.outputChoices, 0);
+        QCOMPARE(m_delivery.previews + m_delivery.prints, 0);
+        QCOMPARE(response, shell::Response::Cancelled);
     }
 }
 

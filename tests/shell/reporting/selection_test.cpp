@@ -31,6 +31,7 @@ class DelivererCollector final : public ItemCollector {
 public:
     int failAddAt = 0;
     bool prepareFails = false;
+    int prepareSteps = 1;   // slices the preparation takes
     int closed = 0;
     SelectionValues opened;
     std::vector<std::int32_t> filterSeen;
@@ -41,12 +42,15 @@ public:
         opened = values;
         return true;
     }
-    bool prepare(const SelectionValues&) override
+    PrepareStep prepare(const SelectionValues&, const platform::TimeSlice&) override
     {
         if (events)
             *events << QStringLiteral("prepara");
-        return !prepareFails;
+        if (++m_prepared < prepareSteps)
+            return PrepareStep::Working;
+        return prepareFails ? PrepareStep::Failed : PrepareStep::Ready;
     }
+    int preparedPercent() const override { return m_prepared * 100 / prepareSteps; }
     void close() override { ++closed; }
     std::int64_t recordsToProcess() override { return 300; }
     CollectStep next(const SelectionValues& values, std::int64_t& fetched) override
@@ -73,16 +77,7 @@ public:
 
 private:
     int m_current = 0;
-};
-
-class LoggedNotices final : public ReportNotices {
-public:
-    explicit LoggedNotices(QStringList& events) : m_events(events) {}
-    void showNotice(const WaitNotice& notice) override { m_events << notice.title; }
-    void closeNotice() override { m_events << QStringLiteral("fecha aviso"); }
-
-private:
-    QStringList& m_events;
+    int m_prepared = 0;
 };
 
 } // namespace
@@ -172,6 +167,7 @@ TEST(SelectionProcess, aStepCollectsForItsTimeSliceAndCancelAnswersBetweenSteps)
         return *now += std::chrono::milliseconds(2);
     });
     ASSERT_TRUE(process.start());
+    EXPECT_EQ(process.step().percent, 0) << "the preparation and the first record";
     EXPECT_FALSE(process.step().finished);
     EXPECT_EQ(process.step().percent, 50)
         << "151 of the 300 records fetched in two steps of 25 rows, a row every third record";
@@ -188,7 +184,9 @@ TEST(SelectionProcess, endsWithoutRowsWhenNothingIsAcceptedOrARowCannotBeAdded)
     none.numero2 = 0;
     DelivererCollector empty;
     SelectionProcess p(none, empty);
-    EXPECT_FALSE(p.start());
+    ASSERT_TRUE(p.start());
+    EXPECT_TRUE(p.step().finished);
+    EXPECT_FALSE(p.stopped());
     EXPECT_EQ(p.finish(), CollectionOutcome::Cancelled);
     EXPECT_TRUE(p.takeRows().isEmpty());
 
@@ -206,9 +204,10 @@ TEST(SelectionProcess, endsWithoutRowsWhenNothingIsAcceptedOrARowCannotBeAdded)
     EXPECT_TRUE(q.takeRows().isEmpty());
 }
 
-// The orders are prepared under the wait notice, which stays until the first record is fetched;
-// orders that cannot be prepared end the collection as failed, with nothing collected.
-TEST(SelectionProcess, ordersArePreparedUnderTheWaitNoticeAndAFailedPreparationCollectsNothing)
+// The orders are prepared in steps behind the progress window: the bar moves with the
+// preparation and a cancel then (the operator's "Cancela" or Esc) stops the collection before
+// anything is read; orders that cannot be prepared end the collection as failed.
+TEST(SelectionProcess, ordersArePreparedInStepsBehindTheBarAndACancelThenStopsTheRun)
 {
     SelectionValues values;
     values.numero1 = 1;
@@ -216,24 +215,46 @@ TEST(SelectionProcess, ordersArePreparedUnderTheWaitNoticeAndAFailedPreparationC
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails);
         QStringList events;
-        LoggedNotices notices(events);
         DelivererCollector collector;
         collector.prepareFails = fails;
+        collector.prepareSteps = 4;
         collector.events = &events;
         SelectionProcess process(values, collector);
-        EXPECT_EQ(process.start(&notices), !fails);
-        while (!process.step().finished) {
-        }
-        const QStringList expected =
-            fails ? QStringList{QStringLiteral("Aviso"), QStringLiteral("prepara"),
-                                QStringLiteral("fecha aviso")}
-                  : QStringList{QStringLiteral("Aviso"), QStringLiteral("prepara"),
-                                QStringLiteral("busca"), QStringLiteral("fecha aviso"),
-                                QStringLiteral("busca")};
-        EXPECT_EQ(events, expected) << events.join(u' ').toStdString();
+        ASSERT_TRUE(process.start());
+        EXPECT_TRUE(events.isEmpty()) << "nothing is prepared before the window is up";
+        std::vector<int> bar;
+        RunProgress p;
+        do {
+            p = process.step();
+            bar.push_back(p.percent);
+            if (!p.finished && bar.size() < 4) {
+                EXPECT_EQ(p.text, WaitNotice().line1);
+            }
+        } while (!p.finished);
+        // Then the reading: the first record (1 of the table's 300), then the 30 of the range.
+        const std::vector<int> expected =
+            fails ? std::vector<int>{25, 50, 75, 0} : std::vector<int>{25, 50, 75, 0, 10};
+        EXPECT_EQ(bar, expected);
+        EXPECT_EQ(events.count(QStringLiteral("prepara")), 4);
+        EXPECT_EQ(events.contains(QStringLiteral("busca")), !fails);
         EXPECT_EQ(process.finish(),
                   fails ? CollectionOutcome::Failed : CollectionOutcome::Completed);
         EXPECT_EQ(collector.closed, 1);
+        EXPECT_FALSE(process.stopped());
         EXPECT_EQ(process.takeRows().size(), fails ? 0 : 10);
     }
+
+    QStringList events;
+    DelivererCollector collector;
+    collector.prepareSteps = 4;
+    collector.events = &events;
+    SelectionProcess process(values, collector);
+    ASSERT_TRUE(process.start());
+    EXPECT_EQ(process.step().percent, 25);
+    process.cancel();
+    EXPECT_TRUE(process.progress().finished);
+    EXPECT_TRUE(process.stopped());
+    EXPECT_EQ(process.finish(), CollectionOutcome::Cancelled);
+    EXPECT_EQ(events, QStringList{QStringLiteral("prepara")}) << "nothing fetched after the cancel";
+    EXPECT_TRUE(process.takeRows().isEmpty());
 }
