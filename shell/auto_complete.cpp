@@ -3,6 +3,7 @@
 
 #include "platform/codepage/text_clip.h"
 #include "platform/tables/file_family.h"
+#include "platform/tables/owner_check.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,13 +87,17 @@ bool unreadable(const Status& s)
         || s.is(Code::FileSystemError) || tables::refusedOwnerPassword(s);
 }
 
-// The name the unreadable history is kept under: EasyAutoEntry.TPS.danificado, or
-// .danificado2, 3 … when that one is taken.
+// The name the unreadable history is kept under: danificados/EasyAutoEntry.TPS.danificado
+// beside it, or .danificado2, 3 … when that one is taken. In a folder of its own: a file
+// sealed under another salt beside the tables would keep a new one from being sealed.
 QString damagedName(const QString& path)
 {
-    QString aside = path + QStringLiteral(".danificado");
+    const QFileInfo fi(path);
+    const QString folder = fi.dir().filePath(QStringLiteral("danificados"));
+    QDir().mkpath(folder);
+    QString aside = QDir(folder).filePath(fi.fileName() + QStringLiteral(".danificado"));
     for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
-        aside = path + QStringLiteral(".danificado%1").arg(n);
+        aside = QDir(folder).filePath(fi.fileName() + QStringLiteral(".danificado%1").arg(n));
     return aside;
 }
 

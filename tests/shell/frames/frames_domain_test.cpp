@@ -480,7 +480,8 @@ TEST(AutoCompleteHistory, anUnreadableHistoryIsMovedAsideToldOnceAndMadeAgain)
         EXPECT_EQ(history.values(proc, name), (QStringList{QStringLiteral("JOSÉ DEPOIS DO DANO"),
                                                            QStringLiteral("MARIA DEPOIS DO DANO")}));
         ASSERT_EQ(told.size(), 1);
-        const QString aside = folder.file(historyName + QStringLiteral(".danificado"));
+        const QString aside =
+            folder.file(QStringLiteral("danificados/") + historyName + QStringLiteral(".danificado"));
         EXPECT_TRUE(told.front().contains(QDir::toNativeSeparators(aside))) << told.front().toStdString();
         QFile kept(aside);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
