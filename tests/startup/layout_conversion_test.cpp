@@ -992,26 +992,24 @@ TEST(LayoutConversion, aPlainFileOfAProtectedTableIsSealedAtItsOpeningWithItsBac
 // Two stations open one file of the older layout at once: the one that comes second finds the
 // first converting it, waits until it is done and goes on with the converted file, without a
 // message, whichever moment of the copy it comes at.
-// A station that holds the file a long while before its copy starts (a slow disk, a busy
-// machine): the other one waits for its hold, never converts beside it nor gives up.
-TEST(LayoutConversion, aSecondStationWaitsForAStationSlowToStartItsCopy)
+namespace {
+
+// The orders of a SERVICO file in the first layout, as the conversion makes them.
+std::vector<Record> convertedOrders(const std::vector<Record>& written)
 {
-    const TableDecl& older = startup::servicoLayouts().front().decl;
-    const TableDecl& current = startup::servicoTable().decl();
-    Access a;
-    startup::installLayoutConversion(a.ctx);
-    const auto written = writeFile(a.folder.path(), older, 300);
     std::vector<Record> converted;
     for (const auto& r : written) {
         Record c = r;
-        ASSERT_TRUE(startup::convertRecord(startup::servicoLayouts(), 0, c));
+        EXPECT_TRUE(startup::convertRecord(startup::servicoLayouts(), 0, c));
         converted.push_back(c);
     }
-    QProcess first;
-    startConversion(first, a.folder.path(), {QStringLiteral("demora")});
-    ASSERT_TRUE(first.waitForReadyRead(30000));
-    ASSERT_EQ(first.readLine().trimmed().toStdString(), "segurando");
+    return converted;
+}
 
+// Opens SERVICO while the station `first` converts it: the opening waits for it and opens the
+// converted file with nothing to tell; the station ends its conversion whole.
+void expectOpenedOnceConverted(Access& a, QProcess& first, const std::vector<Record>& converted)
+{
     auto& t = a.tables.table(startup::servicoTable());
     EXPECT_NO_THROW(startup::OpenTableChecked(a.ctx, t));
     EXPECT_EQ(a.sink.texts(), std::vector<QString>());
@@ -1019,42 +1017,43 @@ TEST(LayoutConversion, aSecondStationWaitsForAStationSlowToStartItsCopy)
     t.close();
     ASSERT_TRUE(first.waitForFinished(60000));
     EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardOutput().toStdString();
-    EXPECT_TRUE(
-        sameRecords(readFile(a.folder.file(QStringLiteral("SERVICO.TPS")), current).records,
-                    converted));
+    EXPECT_TRUE(sameRecords(
+        readFile(a.folder.file(QStringLiteral("SERVICO.TPS")), startup::servicoTable().decl())
+            .records,
+        converted));
+}
+
+} // namespace
+
+// A station that holds the file a long while before its copy starts (a slow disk, a busy
+// machine): the other one waits for its hold, never converts beside it nor gives up.
+TEST(LayoutConversion, aSecondStationWaitsForAStationSlowToStartItsCopy)
+{
+    Access a;
+    startup::installLayoutConversion(a.ctx);
+    const auto converted =
+        convertedOrders(writeFile(a.folder.path(), startup::servicoLayouts().front().decl, 300));
+    QProcess first;
+    startConversion(first, a.folder.path(), {QStringLiteral("demora")});
+    ASSERT_TRUE(first.waitForReadyRead(30000));
+    ASSERT_EQ(first.readLine().trimmed().toStdString(), "segurando");
+    expectOpenedOnceConverted(a, first, converted);
 }
 
 TEST(LayoutConversion, aSecondStationWaitsForTheFirstOnesConversionAndGoesOn)
 {
     const TableDecl& older = startup::servicoLayouts().front().decl;
-    const TableDecl& current = startup::servicoTable().decl();
     constexpr int Rows = 2500;
     const int steps = Rows / LayoutCopy::RecordsPerStep;
     for (const int after : {1, steps / 2, steps - 3}) {
         SCOPED_TRACE("second station after step " + std::to_string(after));
         Access a;
         startup::installLayoutConversion(a.ctx);
-        const auto written = writeFile(a.folder.path(), older, Rows);
-        std::vector<Record> converted;
-        for (const auto& r : written) {
-            Record c = r;
-            ASSERT_TRUE(startup::convertRecord(startup::servicoLayouts(), 0, c));
-            converted.push_back(c);
-        }
+        const auto converted = convertedOrders(writeFile(a.folder.path(), older, Rows));
         QProcess first;
         startConversion(first, a.folder.path(), {QStringLiteral("lento")});
         waitForSteps(first, after);
         ASSERT_EQ(first.state(), QProcess::Running);
-
-        auto& t = a.tables.table(startup::servicoTable());
-        EXPECT_NO_THROW(startup::OpenTableChecked(a.ctx, t));
-        EXPECT_EQ(a.sink.texts(), std::vector<QString>());
-        EXPECT_TRUE(t.isOpen());
-        t.close();
-        ASSERT_TRUE(first.waitForFinished(60000));
-        EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardOutput().toStdString();
-        EXPECT_TRUE(sameRecords(readFile(a.folder.file(QStringLiteral("SERVICO.TPS")), current)
-                                    .records,
-                                converted));
+        expectOpenedOnceConverted(a, first, converted);
     }
 }

@@ -9,6 +9,7 @@
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
 #include "tests/startup/access_fixture.h"
+#include "tests/startup/whole_orders.h"
 #include "tests/support/files.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/frozen_station.h"
@@ -548,39 +549,6 @@ TEST(TableOpening, stationsMeetingATableNotMadeYetAllOpenTheOneTheFirstMade)
 
 namespace {
 
-// Orders of two items and one payment each.
-void seedWholeOrders(const QString& folder, int count)
-{
-    TableSet set(folder);
-    auto& orders = set.table(startup::servicoTable());
-    auto& items = set.table(startup::itensTable());
-    auto& payments = set.table(startup::pagamentoTable());
-    for (TableInstance* t : std::initializer_list<TableInstance*>{&orders, &items, &payments}) {
-        ASSERT_TRUE(t->create());
-        ASSERT_TRUE(t->open());
-    }
-    Transaction tx(set, {&orders, &items, &payments}, 5000);
-    ASSERT_TRUE(tx.status());
-    for (int n = 1; n <= count; ++n) {
-        orders.rec = startup::ServicoRecord{};
-        orders.rec.codigoEntregador = 1;
-        orders.rec.numeroServico = platform::Decimal<9, 0>::fromRaw(n).value();
-        ASSERT_TRUE(orders.add());
-        for (int i = 0; i < 2; ++i) {
-            items.rec = startup::ItensRecord{};
-            items.rec.codigoEntregador = 1;
-            items.rec.numeroServico = platform::Decimal<7, 0>::fromRaw(n).value();
-            items.rec.nomeRoupa = QStringLiteral("CALÇA %1").arg(i);
-            ASSERT_TRUE(items.add());
-        }
-        payments.rec = startup::PagamentoRecord{};
-        payments.rec.codigoEntregador = 1;
-        payments.rec.numeroServico = platform::Decimal<9, 0>::fromRaw(n).value();
-        ASSERT_TRUE(payments.add());
-    }
-    ASSERT_TRUE(tx.commit());
-}
-
 // Every file of the folder with its bytes.
 std::map<QString, QByteArray> folderBytes(const QString& folder)
 {
@@ -609,7 +577,7 @@ TEST(TableOpening, aWriteStoppedMidwayInAFolderMovedSinceIsUndoneOnlyWhereItWasM
     const QString made = QDir(base.path()).filePath(QStringLiteral("dados"));
     const QString moved = QDir(base.path()).filePath(QStringLiteral("dados-danificada"));
     ASSERT_TRUE(QDir().mkdir(made));
-    seedWholeOrders(made, 3);
+    startup_test::seedWholeOrders(made, 3);
     QProcess station;
     station.start(QStringLiteral(INTERRUPTED_WRITE_CHILD), {made});
     ASSERT_TRUE(station.waitForFinished(60000));
