@@ -3,7 +3,9 @@
 
 #include "platform/codepage/text_clip.h"
 #include "platform/tables/file_family.h"
+#include "platform/tables/owner_check.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -75,6 +77,30 @@ Status sealPlainHistory(tables::Table<EasyAutoEntryRecord>& table)
     return Status::ok();
 }
 
+// A history that can no longer be read as it stands: bytes changed or cut short, a file of no
+// bytes, or one sealed under another salt than the program folder's. Every read of it would
+// give nothing and every write fail, at every start.
+bool unreadable(const Status& s)
+{
+    return s.is(Code::InvalidDataFile) || s.is(Code::LayoutMismatch) || s.is(Code::InvalidKeyFile)
+        || s.is(Code::KeysNeedRebuild) || s.is(Code::MemoMissing)
+        || s.is(Code::FileSystemError) || tables::refusedOwnerPassword(s);
+}
+
+// The name the unreadable history is kept under: danificados/EasyAutoEntry.TPS.danificado
+// beside it, or .danificado2, 3 … when that one is taken. In a folder of its own: a file
+// sealed under another salt beside the tables would keep a new one from being sealed.
+QString damagedName(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString folder = fi.dir().filePath(QStringLiteral("danificados"));
+    QDir().mkpath(folder);
+    QString aside = QDir(folder).filePath(fi.fileName() + QStringLiteral(".danificado"));
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = QDir(folder).filePath(fi.fileName() + QStringLiteral(".danificado%1").arg(n));
+    return aside;
+}
+
 // Opens the history file, creating it the first time.
 Status openHistory(tables::Table<EasyAutoEntryRecord>& table)
 {
@@ -100,6 +126,37 @@ AutoCompleteHistory::AutoCompleteHistory(QString programFolder, tables::OwnerPas
 {
 }
 
+void AutoCompleteHistory::tellWhenMovedAside(std::function<void(const QString&)> tell)
+{
+    m_tell = std::move(tell);
+}
+
+bool AutoCompleteHistory::moveAside(tables::Table<EasyAutoEntryRecord>& table) const
+{
+    const QString path = table.filePath();
+    table.close();
+    const QString aside = damagedName(path);
+    // Another station may have moved it first, or be using the new one already.
+    if (!tables::renameFileFamily(path, aside))
+        return !QFileInfo::exists(path);
+    keepToTheUser(aside);
+    if (m_tell)
+        m_tell(QStringLiteral("O histórico dos textos digitados nos campos (%1) não pôde mais ser "
+                              "lido e foi guardado como %2. Um histórico novo, vazio, foi "
+                              "criado: os campos voltam a sugerir os textos digitados a partir de "
+                              "agora.")
+                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside)));
+    return true;
+}
+
+Status AutoCompleteHistory::openOrRemake(tables::Table<EasyAutoEntryRecord>& table) const
+{
+    Status s = openHistory(table);
+    if (unreadable(s) && moveAside(table))
+        s = openHistory(table);
+    return s;
+}
+
 QStringList AutoCompleteHistory::values(const QString& procedure, const QString& control) const
 {
     QStringList out;
@@ -107,16 +164,20 @@ QStringList AutoCompleteHistory::values(const QString& procedure, const QString&
         return out;
     tables::TableSet set(m_folder, {}, m_owners);
     auto& t = set.table(easyAutoEntryTable());
-    if (!openHistory(t))
+    if (!openOrRemake(t))
         return out;
     // From the newest backwards: the key ends in the "used" number.
     const std::int64_t highest = std::numeric_limits<std::int32_t>::max();
-    (void)t.setKeyFrom(QStringLiteral("CHAVE_02"), {procedure, control, highest});
-    while (out.size() < MaxValues && t.previous()) {
+    Status read = t.setKeyFrom(QStringLiteral("CHAVE_02"), {procedure, control, highest});
+    while (read && out.size() < MaxValues && (read = t.previous())) {
         if (t.rec.procedure.compare(procedure, Qt::CaseInsensitive) != 0
             || t.rec.control.compare(control, Qt::CaseInsensitive) != 0)
             break;
         out << t.rec.value;
+    }
+    if (unreadable(read)) {
+        (void)moveAside(t);
+        return {};
     }
     t.close();
     return out;
@@ -130,28 +191,43 @@ Status AutoCompleteHistory::remember(const QString& procedure, const QString& co
         return Status::ok();
     tables::TableSet set(m_folder, {}, m_owners);
     auto& t = set.table(easyAutoEntryTable());
-    if (Status s = openHistory(t); !s)
+    if (Status s = openOrRemake(t); !s)
         return s;
-    tables::Transaction tx(set, {&t}, 2000);
+    Status s = rememberIn(t, procedure, control, text);
+    // Damaged where the opening did not look: kept aside, and the text goes into a new one.
+    if (unreadable(s) && moveAside(t) && (s = openHistory(t)))
+        s = rememberIn(t, procedure, control, text);
+    return s;
+}
+
+Status AutoCompleteHistory::rememberIn(tables::Table<EasyAutoEntryRecord>& t,
+                                       const QString& procedure, const QString& control,
+                                       const QString& text) const
+{
+    tables::Transaction tx(t.tableSet(), {&t}, 2000);
     if (!tx.status())
         return tx.status();
     // The newest number so far, and the texts of the control from the oldest on.
     std::vector<std::pair<std::int64_t, QString>> kept;
-    (void)t.setKeyFrom(QStringLiteral("CHAVE_02"), {procedure, control});
+    Status read = t.setKeyFrom(QStringLiteral("CHAVE_02"), {procedure, control});
     std::int32_t newest = 0;
-    while (t.next()) {
+    while (read && (read = t.next())) {
         if (t.rec.procedure.compare(procedure, Qt::CaseInsensitive) != 0
             || t.rec.control.compare(control, Qt::CaseInsensitive) != 0)
             break;
         kept.emplace_back(t.currentRecord(), t.rec.value);
         newest = std::max(newest, t.rec.used);
     }
+    if (unreadable(read))
+        return read;
     t.rec = {procedure, control, text, 0};
-    if (t.get(QStringLiteral("CHAVE_01"))) {
+    if (Status found = t.get(QStringLiteral("CHAVE_01")); found) {
         t.rec.used = newest + 1;
         if (Status s = t.put(); !s)
             return s;
         return tx.commit();
+    } else if (unreadable(found)) {
+        return found;
     }
     // Room for the new text: the oldest ones go.
     std::size_t extra = kept.size() + 1 > MaxValues ? kept.size() + 1 - MaxValues : 0;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace shell {
 
 struct EasyAutoEntryRecord {
@@ -23,7 +25,9 @@ const platform::tables::TableDef<EasyAutoEntryRecord>& easyAutoEntryTable();
 
 // The history of one program folder. Every call opens the file, does its work and closes it
 // again, so nothing is held while the user types; a file that cannot be opened or created
-// leaves the fields without suggestions and is never an error the user sees.
+// leaves the fields without suggestions and is never an error the user sees. A file that can
+// no longer be read (damaged, cut short, empty, sealed under another salt) is moved aside and
+// a new one made, which is told once, through tellWhenMovedAside.
 class AutoCompleteHistory {
 public:
     static constexpr int MaxValues = 50;    // texts kept per control; the oldest go first
@@ -40,9 +44,21 @@ public:
     platform::tables::Status remember(const QString& procedure, const QString& control,
                                       const QString& value) const;
 
+    // Who is told, in a sentence for the user, that the unreadable history was moved aside.
+    void tellWhenMovedAside(std::function<void(const QString&)> tell);
+
 private:
+    platform::tables::Status openOrRemake(platform::tables::Table<EasyAutoEntryRecord>& t) const;
+    // Moves the unreadable file of `t` aside (closing it) and tells so; false when it is still
+    // under its name.
+    bool moveAside(platform::tables::Table<EasyAutoEntryRecord>& t) const;
+    platform::tables::Status rememberIn(platform::tables::Table<EasyAutoEntryRecord>& t,
+                                        const QString& procedure, const QString& control,
+                                        const QString& text) const;
+
     QString m_folder;
     platform::tables::OwnerPasswords m_owners;
+    std::function<void(const QString&)> m_tell;
 };
 
 } // namespace shell

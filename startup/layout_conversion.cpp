@@ -26,6 +26,7 @@
 #include "platform/codepage/text_clip.h"
 #include "platform/decimal/decimal.h"
 #include "platform/tables/file_family.h"
+#include "platform/tables/held_open.h"
 #include "platform/tables/owner_check.h"
 
 #include <QElapsedTimer>
@@ -257,6 +258,8 @@ LayoutUpgrade copyFromLayout(const LayoutConversion& conv, TableSet& tables,
                              const std::vector<int>& intermediates, const QString& filePath,
                              const QString& messageName)
 {
+    if (conv.probe)
+        conv.probe(CopyMoment::Held);
     Intermediates held(tables, filePath);
     for (std::size_t j = 0; j < intermediates.size(); ++j) {
         QString file;
@@ -525,6 +528,27 @@ bool LayoutCopy::moveAside(Record& record)
     return false;
 }
 
+namespace {
+
+// Another station's look at the file, refused only because we hold it, lets go of it at once.
+constexpr int LetGoWaitMs = 3000;
+
+// Runs a move of file families, waiting while another open holds a file for a moment.
+template <typename Move>
+Status whenLetGo(const Move& move)
+{
+    QElapsedTimer waited;
+    waited.start();
+    Status s = move();
+    while (s.heldElsewhere && waited.elapsed() < LetGoWaitMs) {
+        QThread::msleep(50);
+        s = move();
+    }
+    return s;
+}
+
+} // namespace
+
 Status LayoutCopy::start()
 {
     m_started = true;
@@ -541,7 +565,11 @@ Status LayoutCopy::start()
         return refused(s, temp);
     m_source = &m_tables.instance(m_layouts[static_cast<std::size_t>(m_from)].decl);
     m_source->setFileName(m_filePath);
-    if (auto s = m_source->open(OpenMode::ReadOnly | OpenMode::DenyWrite); !s)
+    // A station that looked at the file between our opens (and found it in the older layout)
+    // lets go of it at once.
+    if (auto s = platform::tables::openWhenLetGo(*m_source, OpenMode::ReadOnly | OpenMode::DenyWrite,
+                                                 LetGoWaitMs);
+        !s)
         return refused(s, m_filePath);
     m_target = &m_tables.instance(m_layouts.back().decl);
     m_target->setFileName(temp);
@@ -647,12 +675,14 @@ Status LayoutCopy::finishWithSuccess()
     };
     tell(CopyMoment::Committed);
     // An older backup of the same layout makes way for this one.
-    if (auto s = RemoveFileFamily(backup); !s)
+    if (auto s = whenLetGo([&] { return RemoveFileFamily(backup); }); !s)
         return failed(s, backup);
-    if (auto s = platform::tables::linkFileFamily(m_filePath, backup); !s)
+    if (auto s = whenLetGo([&] { return platform::tables::linkFileFamily(m_filePath, backup); });
+        !s)
         return failed(s, m_filePath);
     tell(CopyMoment::BackupKept);
-    if (auto s = platform::tables::replaceFileFamily(temp, m_filePath); !s) {
+    if (auto s = whenLetGo([&] { return platform::tables::replaceFileFamily(temp, m_filePath); });
+        !s) {
         (void)RemoveFileFamily(backup);
         return failed(s, temp);
     }
@@ -726,6 +756,17 @@ LayoutUpgrade UpgradeTableFile(const LayoutConversion& conv,
                 return LayoutUpgrade::NothingConverted;
         }
         t.close();
+        // Changing the file is one station's at a time: a station already at it is waited for,
+        // and the file looked at again from the newest layout (it is then current). The hold
+        // is kept through the copy, so that others see it between this station's opens.
+        platform::tables::ConversionHold hold;
+        if (QFileInfo::exists(t.filePath()) && !hold.take(t.filePath())
+            && waitForConversionElsewhere(t.filePath())) {
+            i = current;
+            notFound = false;
+            intermediates.clear();
+            continue;
+        }
         s = t.open(OpenMode::Exclusive);
         if (s) {
             t.close();
@@ -737,17 +778,9 @@ LayoutUpgrade UpgradeTableFile(const LayoutConversion& conv,
             }
             return copyFromLayout(conv, tables, layouts, i, intermediates, filePath, messageName);
         }
+        hold.release();
         if (refusedByPasswords(conv.messages, s, filePath))
             return LayoutUpgrade::Failed;
-        // Another station converting the same file: once it is done, the file is looked at
-        // again from the newest layout (it is then current).
-        if (s.is(Code::AccessDenied)
-            && waitForConversionElsewhere(layouts.back().decl, filePath, conv.owners)) {
-            i = current;
-            notFound = false;
-            intermediates.clear();
-            continue;
-        }
         if (s.is(Code::AccessDenied)) {
             if (retryLockedFile(conv.messages, filePath))
                 continue;
@@ -829,36 +862,14 @@ LayoutUpgrade UpgradeTableLayouts(const LayoutConversion& conv, bool checkAllTab
     return layouts ? upgradeTable(conv, *layouts, fileName) : LayoutUpgrade::NothingConverted;
 }
 
-namespace {
-
-// Whether the temporary copy `temp` of a conversion is held open by its station.
-bool conversionHeld(const platform::tables::TableDecl& decl, const QString& temp,
-                    const platform::tables::OwnerPasswords& owners)
+bool waitForConversionElsewhere(const QString& filePath)
 {
-    if (!QFileInfo::exists(temp))
+    if (!platform::tables::heldForConversion(filePath))
         return false;
-    TableSet set(QFileInfo(temp).path(), {}, owners);
-    TableInstance& t = set.instance(decl);
-    t.setFileName(temp);
-    const Status s = t.open(OpenMode::Exclusive);
-    t.close();
-    return s.is(Code::AccessDenied) && !platform::tables::refusedOwnerPassword(s);
-}
-
-} // namespace
-
-bool waitForConversionElsewhere(const platform::tables::TableDecl& decl, const QString& filePath,
-                                const platform::tables::OwnerPasswords& owners)
-{
-    const QString temp = SiblingFileName(filePath, QStringLiteral("tmp"));
-    // The other station opens the stored file a moment before it makes its copy.
     QElapsedTimer waited;
     waited.start();
-    while (!QFileInfo::exists(temp) && waited.elapsed() < 500)
-        QThread::msleep(50);
-    if (!conversionHeld(decl, temp, owners))
-        return false;
-    while (waited.elapsed() < OtherConversionWaitMs && conversionHeld(decl, temp, owners))
+    while (waited.elapsed() < OtherConversionWaitMs
+           && platform::tables::heldForConversion(filePath))
         QThread::msleep(100);
     return true;
 }

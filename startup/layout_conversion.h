@@ -31,6 +31,7 @@ using CopyRunner = std::function<void(LayoutCopy& copy, const QString& messageNa
 // The moments of a copy's successful end, at which a test may stop the process to show that
 // the next start finds the stored table whole after a stop at any of them.
 enum class CopyMoment {
+    Held,       // the file is known to be in an older layout and held; nothing is copied yet
     Committed,  // every record is in the temporary file; nothing else has moved
     BackupKept, // the stored file also has its backup name
     Replaced,   // the new file has the table's name
@@ -44,7 +45,7 @@ struct LayoutConversion {
     QString dataFolder;
     platform::tables::OwnerPasswords owners = platform::tables::OwnerPasswords::defaults();
     CopyRunner runCopy = {};     // empty: the copy runs to its end without a window
-    CopyProbe probe = {};        // tests only: told each moment of a copy's end
+    CopyProbe probe = {};        // tests only: told each moment of a copy's start and end
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -197,11 +198,10 @@ LayoutUpgrade SealTableFile(const LayoutConversion& conv, const platform::tables
 // station keeps converting it, up to this bound (a station frozen midway holds it for good).
 inline constexpr int OtherConversionWaitMs = 10 * 60 * 1000;
 
-// Waits while another station (or context) converts the file `filePath` of the table `decl`:
-// its temporary copy <base>$tmp exists and is held open. True when there was such a conversion
-// to wait for (it ended, or the bound went by); false at once when there is none.
-bool waitForConversionElsewhere(const platform::tables::TableDecl& decl, const QString& filePath,
-                                const platform::tables::OwnerPasswords& owners);
+// Waits while another station (or context) converts the file `filePath`: it holds the file for
+// the change of its layout (platform::tables::ConversionHold). True when there was such a
+// conversion to wait for (it ended, or the bound went by); false at once when there is none.
+bool waitForConversionElsewhere(const QString& filePath);
 
 // Installs the conversion as the context's layout-upgrade hook, working in the folder of the
 // file the opening routine names, with the context's sink and owner passwords.

@@ -12,7 +12,8 @@
 //             for itself alone): the file is in use, waited for and then asked about as for 32.
 //   2         missing: the layout conversion may bring an older file under the current name;
 //             otherwise the file is created empty (when allowed). If another station created it
-//             in the meantime, its file is opened, never replaced.
+//             in the meantime, or is creating it now, its file is waited for and opened, never
+//             replaced.
 //   a file of no bytes (a creation killed midway): kept aside, told, and created again.
 //   46        damaged keys: the user is asked (message 2), the keys are rebuilt with nobody else
 //             using the file, and the table opened again.
@@ -28,14 +29,17 @@
 #include "startup/program_halt.h"
 #include "startup/stock_messages.h"
 
+#include "platform/tables/file_family.h"
 #include "platform/tables/held_open.h"
 #include "platform/tables/owner_check.h"
 #include "platform/tables/table.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -90,6 +94,9 @@ bool openWhenLetGo(DataContext& ctx, TableInstance& table, int mode)
     return s || s.is(Code::AlreadyOpen);
 }
 
+// How long a station waits for another one that is creating the same table file.
+constexpr int CreationWaitMs = 30000;
+
 // Locked by a station or held by another open: the operator may wait for it.
 bool unavailable(const Status& s)
 {
@@ -105,6 +112,14 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
     const QString name = table.filePath();
     if (openNoted(ctx, table, openMode))
         return;
+    // Another station converting this file to the current layout holds it: it is waited for,
+    // however long its copy takes, before anyone is asked.
+    if (ctx.lastError().heldElsewhere && waitForConversionElsewhere(name)
+        && openNoted(ctx, table, openMode))
+        return;
+    // A write interrupted while the folder had another path is undone only under that path.
+    if (platform::tables::refusedForWriteElsewhere(ctx.lastError()))
+        RefuseWriteInterruptedElsewhere(ctx, name, ctx.lastError().engineText);
     if (ctx.lastError().is(Code::FileLocked) && openNoted(ctx, table, openMode))
         return;
     if (ctx.lastError().heldElsewhere && openWhenLetGo(ctx, table, openMode))
@@ -121,12 +136,6 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
     // A station whose owner passwords are not those of the folder's files can do nothing here.
     if (platform::tables::refusedOwnerPassword(ctx.lastError()))
         RefuseOwnerPasswords(ctx, name);
-
-    // Another station converting this file to the current layout holds it: wait for it.
-    if (ctx.lastError().is(Code::AccessDenied)
-        && waitForConversionElsewhere(table.decl(), name, ctx.tables().owners())
-        && openNoted(ctx, table, openMode))
-        return;
 
     // A file of no bytes is what a creation killed midway leaves: made again, the empty one
     // kept aside.
@@ -200,14 +209,24 @@ bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool u
     const int openMode = useDefaultMode ? OpenMode::Shared : mode;
     const QString name = table.filePath();
     QString aside;
-    if (const Status created = ctx.note(table.createMissing(&aside)); !created) {
+    // Another station creating the file at the same moment holds it until its file is whole:
+    // it is waited for (as a file in use is), and its file opened instead of a second one made.
+    Status created = ctx.note(table.createMissing(&aside));
+    QElapsedTimer waited;
+    waited.start();
+    while (created.heldElsewhere && !QFileInfo::exists(name)
+           && waited.elapsed() < CreationWaitMs) {
+        QThread::msleep(50);
+        created = ctx.note(table.createMissing(&aside));
+    }
+    if (!created) {
         // Refused because another station holds the file open: it has just created it.
         if (platform::tables::refusedOwnerPassword(created)) {
             CheckOwnerPasswords(ctx, QFileInfo(name).absolutePath());
             RefuseOwnerPasswords(ctx, name);
         }
         if (created.is(Code::AccessDenied) && QFileInfo::exists(name)
-            && openNoted(ctx, table, openMode))
+            && openWhenLetGo(ctx, table, openMode))
             return true;
         if (created.is(Code::AccessDenied))
             if (const QString readOnly = readOnlyFolderText(QFileInfo(name).absolutePath(), name);
@@ -291,6 +310,24 @@ void RefuseReadOnlyFolder(DataContext& ctx, const QString& text)
 {
     ctx.messages().show({text, QStringLiteral("Pasta Somente Leitura"), MessageIcon::Stop,
                          {MessageButton::Ok}, MessageButton::Ok});
+    ctx.halt().halt(ErrorExitCode, {});
+}
+
+void RefuseWriteInterruptedElsewhere(DataContext& ctx, const QString& file,
+                                     const QString& writtenFolder)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+    const QString there = QDir::toNativeSeparators(writtenFolder);
+    ctx.messages().show(
+        {QStringLiteral("A pasta de dados %1 guarda uma gravação interrompida (uma estação parou "
+                        "no meio dela), feita quando a pasta estava em %2.\n\n"
+                        "Essa gravação só é desfeita por inteiro nesse caminho: ponha a pasta de "
+                        "volta em %2 (ou use a estação que chega a ela por esse caminho) e abra "
+                        "o programa uma vez; depois disso a pasta pode ser aberta em qualquer "
+                        "lugar.\n\nNenhuma tabela desta pasta foi aberta.")
+             .arg(folder, there),
+         QStringLiteral("Gravação Interrompida"), MessageIcon::Stop, {MessageButton::Ok},
+         MessageButton::Ok});
     ctx.halt().halt(ErrorExitCode, {});
 }
 

@@ -49,6 +49,11 @@ QString readOnlyFolderText(const QString& folder, const QString& filePath = {});
 // Shows that message (caption "Pasta Somente Leitura") and ends the program with ErrorExitCode.
 [[noreturn]] void RefuseReadOnlyFolder(DataContext& ctx, const QString& text);
 
+// Tells that the folder of `file` holds a write interrupted while the folder was at
+// `writtenFolder` (another path), to be opened once there, and ends the program.
+[[noreturn]] void RefuseWriteInterruptedElsewhere(DataContext& ctx, const QString& file,
+                                                  const QString& writtenFolder);
+
 // The spooled order note "ROL.TXT" in the process's private work folder.
 QString rolFilePath(const QString& privateWorkFolder);
 

@@ -125,6 +125,8 @@ QString TableDecl::descriptor() const
             d += QStringLiteral(":NOME");
         else if (!k.caseSensitive && k.collation == Collation::Folded)
             d += QStringLiteral(":DOBRADO");
+        if (k.digitlessLeftOut && !k.includeEmpty)
+            d += QStringLiteral(":SEMDIGITOFORA");
     }
     return d;
 }

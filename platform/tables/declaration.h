@@ -57,6 +57,7 @@ struct KeyDef {
     bool caseSensitive = false;   // false: "camurça" equals "CAMURÇA"
     bool includeEmpty = false;    // false: rows whose key fields are all empty stay out of the key
     Collation collation = Collation::Upper; // text components of a key that ignores case
+    bool digitlessLeftOut = false; // true: a text without a digit stays out, as an empty one does
     bool isDynamic() const { return components.isEmpty(); }
 };
 

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
 namespace platform::tables {
@@ -62,6 +63,68 @@ bool journalNames(const QString& journalPath, const QString& superJournalName)
     return j.read(tail).contains(QFile::encodeName(superJournalName));
 }
 
+// The super-journal name a hot journal ends with (empty when it has none): SQLite writes it
+// after the page records as the name, its length and checksum (big-endian 32 bits each) and
+// the journal magic, so the last 16 bytes tell where the name is.
+QByteArray superJournalNamed(const QString& journalPath)
+{
+    static const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+    QFile j(journalPath);
+    if (!j.open(QIODevice::ReadOnly) || !hasJournalMagic(j))
+        return {};
+    const qint64 size = j.size();
+    if (size < 16 || !j.seek(size - 16))
+        return {};
+    const QByteArray tail = j.read(16);
+    if (tail.size() != 16 || tail.mid(8) != magic)
+        return {};
+    const auto be32 = [&tail](int at) {
+        quint32 v = 0;
+        for (int i = 0; i < 4; ++i)
+            v = (v << 8) | static_cast<unsigned char>(tail[at + i]);
+        return v;
+    };
+    const quint32 length = be32(0);
+    quint32 sum = be32(4);
+    if (length == 0 || length > 4096 || length > size - 16 || !j.seek(size - 16 - length))
+        return {};
+    const QByteArray name = j.read(length);
+    if (name.size() != static_cast<qsizetype>(length))
+        return {};
+    // The checksum adds the name's chars as SQLite's own char type does.
+    for (const char c : name)
+        sum -= static_cast<quint32>(c);
+    return sum == 0 ? name : QByteArray();
+}
+
+// Whether a live writer is in the middle of a commit of the database: it holds SQLite's
+// reserved lock, which our own open through SQLite's file layer only looks at (that layer
+// keeps every lock of this process on the file when it closes the descriptor).
+bool writerAtWork(const QString& databasePath)
+{
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs)
+        return false;
+    const QByteArray path = QFile::encodeName(databasePath);
+    const QByteArray journal = path + "-journal";
+    const QByteArray wal = path + "-wal";
+    sqlite3_filename name = sqlite3_create_filename(path.constData(), journal.constData(),
+                                                    wal.constData(), 0, nullptr);
+    if (!name)
+        return false;
+    const std::unique_ptr<char[]> memory(new char[static_cast<std::size_t>(vfs->szOsFile)]());
+    auto* file = reinterpret_cast<sqlite3_file*>(memory.get());
+    int reserved = 0;
+    int flags = 0;
+    if (vfs->xOpen(vfs, name, file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags)
+        == SQLITE_OK)
+        (void)file->pMethods->xCheckReservedLock(file, &reserved);
+    if (file->pMethods)
+        file->pMethods->xClose(file);
+    sqlite3_free_filename(name);
+    return reserved != 0;
+}
+
 Status journalLeft()
 {
     return Status::error(Code::FileLocked, QStringLiteral("diário de transação pendente"));
@@ -76,6 +139,9 @@ Status settleJournal(const QString& tablePath)
     const QString journal = journalOf(tablePath);
     if (!QFileInfo::exists(journal))
         return Status::ok();
+    if (const QString elsewhere = interruptedWriteFolder(QFileInfo(tablePath).path());
+        !elsewhere.isEmpty())
+        return writeInterruptedElsewhere(elsewhere);
     Status s;
     auto conn = detail::Connection::open(tablePath, false, kSettleWaitMs, s);
     if (!conn)
@@ -287,6 +353,33 @@ Status linkFileFamily(const QString& fromPath, const QString& toPath)
         return alreadyThere(toPath);
     // Most network shares have no hard links.
     return copyDatabase(fromPath, toPath);
+}
+
+QString interruptedWriteFolder(const QString& folder)
+{
+    const QDir dir(folder);
+    const QString here = QFileInfo(folder).canonicalFilePath();
+    if (here.isEmpty())
+        return {};
+    for (const auto& name : dir.entryList({QStringLiteral("*-journal")}, QDir::Files)) {
+        const QByteArray named = superJournalNamed(dir.filePath(name));
+        if (named.isEmpty())
+            continue;
+        const QFileInfo superJournal(QFile::decodeName(named));
+        // A super-journal no longer beside the journal: the write was finished (its removal is
+        // the commit) and SQLite takes it so under any path.
+        if (!QFileInfo::exists(dir.filePath(superJournal.fileName())))
+            continue;
+        if (QFileInfo(superJournal.absolutePath()).canonicalFilePath() != here
+            && !writerAtWork(dir.filePath(name.chopped(8))))
+            return superJournal.absolutePath();
+    }
+    return {};
+}
+
+Status writeInterruptedElsewhere(const QString& writtenFolder)
+{
+    return Status::error(Code::AccessDenied, writtenFolder, WriteInterruptedElsewhere);
 }
 
 void removeStaleSuperJournals(const QString& folder)

@@ -30,6 +30,24 @@ Status copyFileFamily(const QString& fromPath, const QString& toPath);
 // them, else a copy. Only for a file about to be replaced: until then both names share it.
 Status linkFileFamily(const QString& fromPath, const QString& toPath);
 
+// The engine code of our refusal (with 5, "Acesso negado") to open a table of a folder that
+// holds a write interrupted under another path; the detail is that path.
+inline constexpr int WriteInterruptedElsewhere = -6;
+inline bool refusedForWriteElsewhere(const Status& s)
+{
+    return s.is(Code::AccessDenied) && s.engineCode == WriteInterruptedElsewhere;
+}
+
+// The folder under whose path a write over several files of `folder` was interrupted, when that
+// is not `folder`'s own real path: the folder was moved or renamed since, or is reached here by
+// another mount path than the station that was writing had. The journals of such a write name
+// its super-journal by the full path it had; opened under another, SQLite finds no
+// super-journal there and takes the write as finished, keeping half of it. Only an open under
+// the named path undoes it whole. Empty when the folder holds no such write.
+QString interruptedWriteFolder(const QString& folder);
+// The refusal (5, WriteInterruptedElsewhere) naming the folder of interruptedWriteFolder.
+Status writeInterruptedElsewhere(const QString& writtenFolder);
+
 // Removes super-journals ("…-mj…") of the folder that no live transaction can still need: the
 // transaction's main database is free for writing and none of the child journals it lists
 // exists any more.

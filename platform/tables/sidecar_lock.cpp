@@ -6,6 +6,8 @@
 // each see the other's locks, so at worst both are refused, never both granted.
 #include "platform/tables/sidecar_lock_internal.h"
 
+#include "platform/tables/held_open.h"
+
 #include "platform/files/file_lock.h"
 #include "platform/files/regular_file.h"
 #include "platform/tables/table.h"
@@ -16,7 +18,14 @@
 namespace platform::tables::detail {
 namespace {
 
-enum Byte : off_t { Guard = 0, Readers = 1, Writers = 2, DenyRead = 3, DenyWrite = 4 };
+enum Byte : off_t {
+    Guard = 0,
+    Readers = 1,
+    Writers = 2,
+    DenyRead = 3,
+    DenyWrite = 4,
+    Converting = 5 // the change of the file's layout (ConversionHold), apart from open modes
+};
 
 files::LockRange oneByte(off_t byte)
 {
@@ -97,3 +106,29 @@ Status SidecarLock::acquire(const QString& tablePath, int mode)
 }
 
 } // namespace platform::tables::detail
+
+namespace platform::tables {
+
+bool ConversionHold::take(const QString& tablePath)
+{
+    release();
+    files::OpenedFile sidecar = files::openRegularFile(detail::sidecarPath(tablePath),
+                                                       files::OpenMode::ReadWriteCreate);
+    if (!sidecar
+        || !files::tryLock(sidecar.fd.get(), files::LockType::Exclusive,
+                           detail::oneByte(detail::Converting)))
+        return false;
+    m_fd = std::move(sidecar.fd);
+    return true;
+}
+
+bool heldForConversion(const QString& tablePath)
+{
+    files::OpenedFile sidecar =
+        files::openRegularFile(detail::sidecarPath(tablePath), files::OpenMode::Read);
+    return sidecar
+        && files::lockedByOthers(sidecar.fd.get(), detail::oneByte(detail::Converting))
+               .value_or(false);
+}
+
+} // namespace platform::tables

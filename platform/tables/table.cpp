@@ -70,7 +70,14 @@ std::string sqlType(const FieldDef& f)
     return "INTEGER NOT NULL DEFAULT 0";
 }
 
-// The empty-value rule of a key as SQL: true for rows that belong to the key.
+bool hasDigit(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// The empty-value rule of a key as SQL: true for rows that belong to the key. A key that
+// leaves out texts without a digit (telephones) keeps only the texts that have one.
 std::string partialClause(const TableDecl& d, const KeyDef& k)
 {
     if (k.includeEmpty || k.isDynamic())
@@ -80,7 +87,10 @@ std::string partialClause(const TableDecl& d, const KeyDef& k)
         const auto& f = d.fields[static_cast<std::size_t>(d.fieldIndex(k.components[i]))];
         if (i)
             s += " OR ";
-        s += quoted(f.name) + (f.isText() ? " <> ''" : f.isBytes() ? " <> x''" : " <> 0");
+        if (f.isText() && k.digitlessLeftOut)
+            s += quoted(f.name) + " GLOB '*[0-9]*'";
+        else
+            s += quoted(f.name) + (f.isText() ? " <> ''" : f.isBytes() ? " <> x''" : " <> 0");
     }
     return s + ")";
 }
@@ -290,6 +300,7 @@ struct TableInstance::KeyOrder {
     std::vector<int> fields;
     std::vector<const char*> collation; // per field; nullptr: compared as stored
     std::string partial;
+    bool digitlessLeftOut = false; // a text without a digit is out of the key, as an empty one
     bool valid = true;   // every component names a field
 };
 
@@ -556,6 +567,7 @@ TableInstance::TableInstance(TableSet& set, const TableDecl& decl)
         }
         if (order.valid)
             order.partial = partialClause(decl, k);
+        order.digitlessLeftOut = k.digitlessLeftOut && !k.includeEmpty;
         m_keyOrders.push_back(std::move(order));
     }
     setPhysical();
@@ -682,6 +694,10 @@ Status TableInstance::open(int mode)
     const QFileInfo fi(m_path);
     if (!fi.dir().exists())
         return Status::error(Code::PathNotFound, fi.dir().path());
+    // A write interrupted under another path of the folder is undone only there: no file of
+    // the folder is read here before that.
+    if (const QString elsewhere = interruptedWriteFolder(fi.dir().path()); !elsewhere.isEmpty())
+        return writeInterruptedElsewhere(elsewhere);
     if (!fi.exists())
         return Status::error(Code::FileNotFound, m_path);
     if (const auto s = prepareSeal(m_path, false); !s)
@@ -944,6 +960,8 @@ Status TableInstance::createFile(bool replace, QString* setAside)
     const QFileInfo fi(path);
     if (!fi.dir().exists())
         return Status::error(Code::PathNotFound, fi.dir().path());
+    if (const QString elsewhere = interruptedWriteFolder(fi.dir().path()); !elsewhere.isEmpty())
+        return writeInterruptedElsewhere(elsewhere);
     detail::SidecarLock lock;
     if (const auto s = lock.acquire(path, OpenMode::Exclusive); !s)
         return s;
@@ -1771,7 +1789,9 @@ Status TableInstance::removeByKey(const QString& key, const std::vector<Value>& 
         const auto* number = std::get_if<std::int64_t>(&v);
         const auto* text = std::get_if<QString>(&v);
         const auto* bytes = std::get_if<QByteArray>(&v);
-        inKey = number ? *number != 0 : text ? !text->isEmpty() : !bytes->isEmpty();
+        inKey = number ? *number != 0
+            : text     ? (order.digitlessLeftOut ? hasDigit(*text) : !text->isEmpty())
+                       : !bytes->isEmpty();
     }
     std::string schema;
     Connection* cn = conn(schema);

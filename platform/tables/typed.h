@@ -204,6 +204,12 @@ inline KeyDef byDigits(KeyDef k)
     k.collation = Collation::Digits;
     return k;
 }
+// A key that leaves out a text without a digit ("SEM FONE", "-") as it leaves out an empty one.
+inline KeyDef digitlessLeftOut(KeyDef k)
+{
+    k.digitlessLeftOut = true;
+    return k;
+}
 // A key on names, in the order a Brazilian reader expects.
 inline KeyDef byName(KeyDef k)
 {

@@ -3,6 +3,7 @@
 
 #include "shell/app_state.h"
 #include "shell/auto_complete.h"
+#include "startup/message_sink.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -131,12 +132,25 @@ private:
     bool m_placing = false;
 };
 
+// The history of the program folder; the user is told when an unreadable one is moved aside.
+AutoCompleteHistory programHistory(const AppState& app)
+{
+    AutoCompleteHistory history(app.folders.program, app.ownerPasswords);
+    if (startup::MessageSink* messages = app.messages)
+        history.tellWhenMovedAside([messages](const QString& text) {
+            messages->show({text, QStringLiteral("Histórico de Digitação"),
+                            startup::MessageIcon::Information, {startup::MessageButton::Ok},
+                            startup::MessageButton::Ok});
+        });
+    return history;
+}
+
 } // namespace
 
 void offerEntryHistory(const AppState& app, const QString& procedure, QLineEdit* entry,
                        const QString& control)
 {
-    const AutoCompleteHistory history(app.folders.program, app.ownerPasswords);
+    const AutoCompleteHistory history = programHistory(app);
     auto* completer = new QCompleter(history.values(procedure, control), entry);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setCompletionMode(QCompleter::PopupCompletion);
@@ -147,7 +161,7 @@ void offerEntryHistory(const AppState& app, const QString& procedure, QLineEdit*
 void rememberEntry(const AppState& app, const QString& procedure, const QString& control,
                    const QString& text)
 {
-    const AutoCompleteHistory history(app.folders.program, app.ownerPasswords);
+    const AutoCompleteHistory history = programHistory(app);
     (void)history.remember(procedure, control, text);
 }
 

@@ -35,10 +35,12 @@ const TableDef<ClientesRecord>& clientesTable()
          text("E_MAIL", &R::eMail, 80).describe("E-mail:").picture("@s80"),
          memo("OBS", &R::obs, 100).describe("OBS:").picture("@s100")},
         // Two clients may not share a telephone, however it is written: CHAVE_04 compares its
-        // digits alone, so "(11) 98765-4321" finds "11987654321". Clients without one stay out.
+        // digits alone, so "(11) 98765-4321" finds "11987654321". Clients without one stay out,
+        // and so do those whose telephone has no digit ("SEM FONE", "-"): no telephone either.
         // Names in the order a Brazilian reader expects.
         {primaryKey("CHAVE_01", {"CODIGO"}), byName(dupKey("CHAVE_02", {"NOME"})),
-         dupKey("CHAVE_03", {"DATADIAMESANO"}), byDigits(uniqueKey("CHAVE_04", {"TELEFONES"})),
+         dupKey("CHAVE_03", {"DATADIAMESANO"}),
+         digitlessLeftOut(byDigits(uniqueKey("CHAVE_04", {"TELEFONES"}))),
          dupKey("CHAVE_05", {"CEP"}), dupKey("CHAVE_06", {"BAIRRO"})}};
     return def;
 }
@@ -74,9 +76,27 @@ const std::vector<LayoutVersion>& clientesLayouts()
                       {primaryKey("CHAVE_01", {"CODIGO"}), dupKey("CHAVE_02", {"NOME"}),
                        dupKey("CHAVE_03", {"DATADIAMESANO"}), uniqueKey("CHAVE_04", {"TELEFONES"}),
                        dupKey("CHAVE_05", {"CEP"}), dupKey("CHAVE_06", {"BAIRRO"})})},
+        // CHAVE_04 by the digits, but with a telephone without any ("SEM FONE", "-") in it,
+        // all such ones taken as the same one.
+        {QStringLiteral("CLIENTESVER2"),
+         storedLayout(ClientesFile,
+                      {{"CODIGO", ULong},          {"NOME", String, 50},
+                       {"ENDERECO", String, 50},   {"NUMERO", String, 5},
+                       {"COMPLEMENTO", String, 15}, {"CIDADE", String, 30},
+                       {"UF", String, 2},          {"BAIRRO", String, 30},
+                       {"TELEFONES", String, 15},  {"DATACADASTRO", Long},
+                       {"DATANASCIMENTO", Long},   {"DATADIAMESANO", String, 5},
+                       {"ULTIMOMOVIMENTO", Long},  {"CEP", String, 8},
+                       {"STATUS", Byte},           {"CELULAR", String, 15},
+                       {"CNPJ_CPF", String, 20},   {"INSCRICAO_EM", String, 20},
+                       {"E_MAIL", String, 80},     {"OBS", Memo, 100}},
+                      {primaryKey("CHAVE_01", {"CODIGO"}), byName(dupKey("CHAVE_02", {"NOME"})),
+                       dupKey("CHAVE_03", {"DATADIAMESANO"}),
+                       byDigits(uniqueKey("CHAVE_04", {"TELEFONES"})),
+                       dupKey("CHAVE_05", {"CEP"}), dupKey("CHAVE_06", {"BAIRRO"})})},
         // Two clients whose telephones have the same digits ("3456-7890" and "34567890"): the
         // first keeps it, the other's goes to its remarks, which the client form shows.
-        {QStringLiteral("CLIENTESVER2"), clientesTable().decl(), false,
+        {QStringLiteral("CLIENTESVER3"), clientesTable().decl(), false,
          {MovedAside{QStringLiteral("CHAVE_04"), QStringLiteral("TELEFONES"),
                      QStringLiteral("OBS"), QStringLiteral("Telefone repetido: "),
                      QStringLiteral("CELULAR"),

@@ -64,8 +64,8 @@ platform::tables::TableDecl storedLayout(const StoredFile& file, std::vector<Sto
 
 // Oldest first; the last entry is the current declaration. Layouts whose structure equals a
 // newer one stay in the lists: the record conversion steps through each.
-// CLIENTESVER1..2: the telephones held 10 characters, CHAVE_04 compared them as typed and
-// CHAVE_02 the names in the upper-case order.
+// CLIENTESVER1..3: the telephones held 10 characters, CHAVE_04 compared them as typed and
+// CHAVE_02 the names in the upper-case order; then CHAVE_04 took telephones without a digit in.
 const std::vector<LayoutVersion>& clientesLayouts();
 // SERVICOVER1..5: the first lacks the key CHAVE_08, the first three the flag INCOMPLETO, the
 // first four held the telephone in 10 characters and ordered CHAVE_04 in upper case.

@@ -14,6 +14,7 @@
 #include "startup/tables/pagamento.h"
 #include "startup/tables/preco.h"
 #include "startup/tables/servico.h"
+#include "tests/startup/whole_orders.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/replayable_random.h"
 #include "tests/support/scripted_sink.h"
@@ -143,40 +144,6 @@ const QString InterruptedText = QStringLiteral(
     "Uma gravação foi interrompida nesta pasta: abra o programa uma vez nela e repita a cópia");
 
 using OrderKey = std::tuple<std::int32_t, std::int64_t>;
-
-// Orders of two items and one payment each, written in one transaction.
-void seedOrders(const QString& folder, int count)
-{
-    platform::tables::TableSet set(folder);
-    auto& orders = set.table(startup::servicoTable());
-    auto& items = set.table(startup::itensTable());
-    auto& payments = set.table(startup::pagamentoTable());
-    for (platform::tables::TableInstance* t :
-         std::initializer_list<platform::tables::TableInstance*>{&orders, &items, &payments}) {
-        ASSERT_TRUE(t->create());
-        ASSERT_TRUE(t->open());
-    }
-    platform::tables::Transaction tx(set, {&orders, &items, &payments}, 5000);
-    ASSERT_TRUE(tx.status());
-    for (int n = 1; n <= count; ++n) {
-        orders.rec = startup::ServicoRecord{};
-        orders.rec.codigoEntregador = 1;
-        orders.rec.numeroServico = platform::Decimal<9, 0>::fromRaw(n).value();
-        ASSERT_TRUE(orders.add());
-        for (int i = 0; i < 2; ++i) {
-            items.rec = startup::ItensRecord{};
-            items.rec.codigoEntregador = 1;
-            items.rec.numeroServico = platform::Decimal<7, 0>::fromRaw(n).value();
-            items.rec.nomeRoupa = QStringLiteral("CALÇA %1").arg(i);
-            ASSERT_TRUE(items.add());
-        }
-        payments.rec = startup::PagamentoRecord{};
-        payments.rec.codigoEntregador = 1;
-        payments.rec.numeroServico = platform::Decimal<9, 0>::fromRaw(n).value();
-        ASSERT_TRUE(payments.add());
-    }
-    ASSERT_TRUE(tx.commit());
-}
 
 template <class R>
 std::multiset<OrderKey> keysOf(platform::tables::Table<R>& t)
@@ -324,7 +291,7 @@ TEST(BackupScript, aWriteKilledMidwayIsNeverCopiedHalfDone)
     SCOPED_TRACE(random.replay());
     test_support::DataFolder data;
     test_support::DataFolder destination;
-    seedOrders(data.path(), 400);
+    startup_test::seedWholeOrders(data.path(), 400);
     constexpr int Rounds = 10;
     int refused = 0;
     QStringList made;
@@ -379,7 +346,7 @@ TEST(BackupScript, aClosingStationsCopyWaitsForItAndTellsAnotherStationStillOpen
 {
     test_support::DataFolder data;
     test_support::DataFolder destination;
-    seedOrders(data.path(), 3);
+    startup_test::seedWholeOrders(data.path(), 3);
     const QStringList atClosing{QStringLiteral("--ao-fechar")};
     {
         platform::tables::TableSet station(data.path());
@@ -416,7 +383,7 @@ TEST(BackupScript, theOutcomeWindowKeepsNobodyWaitingAndShowsTheAccents)
     test_support::DataFolder data;
     test_support::DataFolder destination;
     test_support::DataFolder tools;
-    seedOrders(data.path(), 1);
+    startup_test::seedWholeOrders(data.path(), 1);
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     ASSERT_FALSE(python.isEmpty());
     // The one window program of this desktop: it notes its arguments and stays open a while.

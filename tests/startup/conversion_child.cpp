@@ -2,8 +2,9 @@
 // would stop it: "copia N" once N records are copied, "gravado", "reserva" or "trocado" at that
 // moment of the copy's end, "fim" never (the test kills it when it likes: the station says
 // "passo" after each step of the copy), "lento" never either, taking 10 ms more per step (a
-// large file on a slow disk, for another station to meet). Ends with 3 when stopped, 0 when
-// converted, 2 after a message.
+// large file on a slow disk, for another station to meet), "demora" holding the file 5 s
+// before its copy, once it has said "segurando" (a station slow to start its copy). Ends with 3
+// when stopped, 0 when converted, 2 after a message.
 #include "startup/layout_conversion.h"
 #include "tests/startup/printing_sink.h"
 
@@ -44,6 +45,11 @@ int main(int argc, char* argv[])
         }
     };
     conv.probe = [&](startup::CopyMoment moment) {
+        if (stop == "demora" && moment == startup::CopyMoment::Held) {
+            std::printf("segurando\n");
+            std::fflush(stdout);
+            ::sleep(5);
+        }
         const auto it = moments.find(stop);
         if (it != moments.end() && it->second == moment)
             ::_exit(Stopped);

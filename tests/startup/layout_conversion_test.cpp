@@ -213,6 +213,8 @@ TEST(LayoutConversion, convertsEachOlderLayoutKeepingFieldsByName)
         // With INCOMPLETO, the telephone still in 10 characters.
         {"SERVICO", startup::servicoLayouts(), "SERVICO", 3, 40, "SERVICO$004.TPS"},
         {"CLIENTES", startup::clientesLayouts(), "CLIENTES", 0, 40, "CLIENTES$001.TPS"},
+        // Telephones without a digit taken in CHAVE_04.
+        {"CLIENTES", startup::clientesLayouts(), "CLIENTES", 1, 40, "CLIENTES$002.TPS"},
         // Keys on names rebuilt in the order a Brazilian reader expects.
         {"ENTREGADOR", startup::entregadorLayouts(), "ENTREGAD", 0, 20, "ENTREGAD$001.TPS"},
         {"ROUPA", startup::roupaLayouts(), "ROUPA", 0, 20, "ROUPA$001.TPS"},
@@ -585,6 +587,71 @@ TEST(LayoutConversion, clientsWhoseTelephonesHaveTheSameDigitsAreKeptAndNamedAtT
     }
 }
 
+// A telephone without a digit ("SEM FONE", "nao tem", "-") is no telephone: it stays out of the
+// key that refuses repeated ones, as a blank one does, from either older layout and in the table.
+TEST(LayoutConversion, telephonesWithoutDigitsAreNoTelephoneAndNeverRepeated)
+{
+    const auto& layouts = startup::clientesLayouts();
+    // The first layout compared the telephones as typed; the one before this one held a single
+    // telephone without a digit at most.
+    const struct {
+        std::size_t from;
+        std::vector<const char*> phones;
+        std::uint32_t withNines;   // the client whose telephone is (11) 9999-0000
+    } cases[] = {
+        {0, {"SEM FONE", "3456-7890", "nao tem", "-", "", "1199990000", "S/ FONE", ""}, 6},
+        {layouts.size() - 2, {"3456-7890", "", "(11) 9999-0000", "SEM FONE", ""}, 3},
+    };
+    for (const auto& [from, phones, withNines] : cases) {
+        SCOPED_TRACE(layouts[from].name.toStdString());
+        const TableDecl& older = layouts[from].decl;
+        Folder f;
+        const auto field = [&](const char* name) {
+            return static_cast<std::size_t>(older.fieldIndex(QLatin1String(name)));
+        };
+        const auto written = writeFile(
+            f.folder.path(), older, static_cast<int>(phones.size()), {},
+            [&](int row, Record& r) {
+                r[field("CODIGO")] = std::int64_t{row + 1};
+                r[field("TELEFONES")] = QString::fromLatin1(phones[static_cast<std::size_t>(row)]);
+            });
+        ASSERT_EQ(written.size(), phones.size());
+        ASSERT_EQ(f.upgrade(QStringLiteral("CLIENTES"), QStringLiteral("CLIENTES.TPS")),
+                  LayoutUpgrade::Converted);
+        EXPECT_EQ(f.sink.shown.size(), 0u);
+        const TableDecl& current = startup::clientesTable().decl();
+        const auto converted = readFile(f.path(QStringLiteral("CLIENTES.TPS")), current);
+        ASSERT_TRUE(converted.open);
+        ASSERT_EQ(converted.records.size(), written.size());
+        for (std::size_t row = 0; row < written.size(); ++row)
+            EXPECT_EQ(converted.records[row], byName(older, written[row], current))
+                << "row " << row;
+
+        // More clients without a telephone go in; a telephone with the digits of another's
+        // is still refused.
+        TableSet set(f.folder.path());
+        auto& clients = set.table(startup::clientesTable());
+        ASSERT_TRUE(clients.open());
+        std::uint32_t code = 100;
+        for (const char* phone : {"-", "SEM FONE", "nao tem", "--", "NÃO TEM"}) {
+            clients.rec = {};
+            clients.rec.codigo = ++code;
+            clients.rec.telefones = QString::fromUtf8(phone);
+            EXPECT_TRUE(clients.add()) << phone;
+        }
+        clients.rec = {};
+        clients.rec.codigo = ++code;
+        clients.rec.telefones = QStringLiteral("34567890");
+        EXPECT_TRUE(clients.add().is(Code::DuplicateKey));
+        // The key by telephone holds the telephones with digits only.
+        clients.rec.telefones = QStringLiteral("-");
+        EXPECT_FALSE(clients.get(QStringLiteral("CHAVE_04")));
+        clients.rec.telefones = QStringLiteral("11 99990000");
+        ASSERT_TRUE(clients.get(QStringLiteral("CHAVE_04")));
+        EXPECT_EQ(clients.rec.codigo, withNines);
+    }
+}
+
 TEST(LayoutConversion, twinTelephonesWithNowhereToGoStopTheConversionNamingBoth)
 {
     // The second client's remarks are full and its mobile is taken: the telephone cannot be
@@ -925,37 +992,68 @@ TEST(LayoutConversion, aPlainFileOfAProtectedTableIsSealedAtItsOpeningWithItsBac
 // Two stations open one file of the older layout at once: the one that comes second finds the
 // first converting it, waits until it is done and goes on with the converted file, without a
 // message, whichever moment of the copy it comes at.
+namespace {
+
+// The orders of a SERVICO file in the first layout, as the conversion makes them.
+std::vector<Record> convertedOrders(const std::vector<Record>& written)
+{
+    std::vector<Record> converted;
+    for (const auto& r : written) {
+        Record c = r;
+        EXPECT_TRUE(startup::convertRecord(startup::servicoLayouts(), 0, c));
+        converted.push_back(c);
+    }
+    return converted;
+}
+
+// Opens SERVICO while the station `first` converts it: the opening waits for it and opens the
+// converted file with nothing to tell; the station ends its conversion whole.
+void expectOpenedOnceConverted(Access& a, QProcess& first, const std::vector<Record>& converted)
+{
+    auto& t = a.tables.table(startup::servicoTable());
+    EXPECT_NO_THROW(startup::OpenTableChecked(a.ctx, t));
+    EXPECT_EQ(a.sink.texts(), std::vector<QString>());
+    EXPECT_TRUE(t.isOpen());
+    t.close();
+    ASSERT_TRUE(first.waitForFinished(60000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardOutput().toStdString();
+    EXPECT_TRUE(sameRecords(
+        readFile(a.folder.file(QStringLiteral("SERVICO.TPS")), startup::servicoTable().decl())
+            .records,
+        converted));
+}
+
+} // namespace
+
+// A station that holds the file a long while before its copy starts (a slow disk, a busy
+// machine): the other one waits for its hold, never converts beside it nor gives up.
+TEST(LayoutConversion, aSecondStationWaitsForAStationSlowToStartItsCopy)
+{
+    Access a;
+    startup::installLayoutConversion(a.ctx);
+    const auto converted =
+        convertedOrders(writeFile(a.folder.path(), startup::servicoLayouts().front().decl, 300));
+    QProcess first;
+    startConversion(first, a.folder.path(), {QStringLiteral("demora")});
+    ASSERT_TRUE(first.waitForReadyRead(30000));
+    ASSERT_EQ(first.readLine().trimmed().toStdString(), "segurando");
+    expectOpenedOnceConverted(a, first, converted);
+}
+
 TEST(LayoutConversion, aSecondStationWaitsForTheFirstOnesConversionAndGoesOn)
 {
     const TableDecl& older = startup::servicoLayouts().front().decl;
-    const TableDecl& current = startup::servicoTable().decl();
     constexpr int Rows = 2500;
     const int steps = Rows / LayoutCopy::RecordsPerStep;
     for (const int after : {1, steps / 2, steps - 3}) {
         SCOPED_TRACE("second station after step " + std::to_string(after));
         Access a;
         startup::installLayoutConversion(a.ctx);
-        const auto written = writeFile(a.folder.path(), older, Rows);
-        std::vector<Record> converted;
-        for (const auto& r : written) {
-            Record c = r;
-            ASSERT_TRUE(startup::convertRecord(startup::servicoLayouts(), 0, c));
-            converted.push_back(c);
-        }
+        const auto converted = convertedOrders(writeFile(a.folder.path(), older, Rows));
         QProcess first;
         startConversion(first, a.folder.path(), {QStringLiteral("lento")});
         waitForSteps(first, after);
         ASSERT_EQ(first.state(), QProcess::Running);
-
-        auto& t = a.tables.table(startup::servicoTable());
-        EXPECT_NO_THROW(startup::OpenTableChecked(a.ctx, t));
-        EXPECT_EQ(a.sink.texts(), std::vector<QString>());
-        EXPECT_TRUE(t.isOpen());
-        t.close();
-        ASSERT_TRUE(first.waitForFinished(60000));
-        EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardOutput().toStdString();
-        EXPECT_TRUE(sameRecords(readFile(a.folder.file(QStringLiteral("SERVICO.TPS")), current)
-                                    .records,
-                                converted));
+        expectOpenedOnceConverted(a, first, converted);
     }
 }

@@ -4,14 +4,25 @@
 
 #include "startup/exit_status.h"
 #include "startup/stock_messages.h"
+#include "startup/tables/clientes.h"
+#include "startup/tables/itens.h"
+#include "startup/tables/pagamento.h"
+#include "startup/tables/servico.h"
 #include "tests/startup/access_fixture.h"
+#include "tests/startup/whole_orders.h"
 #include "tests/support/files.h"
+#include "tests/support/data_folder.h"
 #include "tests/support/frozen_station.h"
 #include "tests/support/table_rows.h"
 
+#include "platform/tables/file_family.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -19,6 +30,8 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <sys/wait.h>
@@ -498,6 +511,122 @@ TEST(TableOpening, fileCreatedMeanwhileByAnotherStationIsOpenedNotReplaced)
     EXPECT_TRUE(mine.isOpen());
     EXPECT_EQ(mine.records(), 2);
     EXPECT_TRUE(b.sink.shown.empty());
+}
+
+// The first orders of a new shop taken at once on three stations: each opens, with creation,
+// the closed-dates table nobody has made yet. One creates it; the others wait for its file and
+// open it, never halting with a creation error. Rounds of three stations let go at one moment.
+TEST(TableOpening, stationsMeetingATableNotMadeYetAllOpenTheOneTheFirstMade)
+{
+    constexpr int Rounds = 10;
+    constexpr int Stations = 3;
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        test_support::DataFolder folder;
+        std::vector<std::unique_ptr<QProcess>> stations;
+        for (int i = 0; i < Stations; ++i) {
+            auto& station = stations.emplace_back(std::make_unique<QProcess>());
+            station->start(QStringLiteral(OPENING_CHILD),
+                           {folder.path(), QStringLiteral("FECHAMENTO")});
+            ASSERT_TRUE(station->waitForStarted(10000));
+        }
+        for (auto& station : stations) {
+            ASSERT_TRUE(station->canReadLine() || station->waitForReadyRead(30000));
+            ASSERT_EQ(station->readLine().trimmed().toStdString(), "pronto");
+        }
+        for (auto& station : stations)
+            station->write("vai\n");
+        for (auto& station : stations) {
+            ASSERT_TRUE(station->waitForFinished(60000));
+            const QString said = QString::fromLocal8Bit(station->readAllStandardOutput());
+            EXPECT_EQ(station->exitCode(), 0) << said.toStdString();
+            EXPECT_EQ(said.trimmed(), QStringLiteral("aberto"));
+        }
+        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("FECHAMEN*")}, QDir::Files),
+                  QStringList({QStringLiteral("FECHAMEN.TPS"), QStringLiteral("FECHAMEN.TPS.lck")}));
+    }
+}
+
+namespace {
+
+// Every file of the folder with its bytes.
+std::map<QString, QByteArray> folderBytes(const QString& folder)
+{
+    std::map<QString, QByteArray> out;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (name.endsWith(QStringLiteral(".lck")))
+            continue;
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            out[name] = f.readAll();
+    }
+    return out;
+}
+
+} // namespace
+
+// A station stopped in the middle of a write over three files (an order deleted with its items
+// and payment), then the folder moved, as the restore steps of the README or another mount path
+// do: under the new path none of its tables opens, the old path is named, and nothing in it is
+// touched. Back under the old path, one opening undoes the write whole.
+TEST(TableOpening, aWriteStoppedMidwayInAFolderMovedSinceIsUndoneOnlyWhereItWasMade)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString made = QDir(base.path()).filePath(QStringLiteral("dados"));
+    const QString moved = QDir(base.path()).filePath(QStringLiteral("dados-danificada"));
+    ASSERT_TRUE(QDir().mkdir(made));
+    startup_test::seedWholeOrders(made, 3);
+    QProcess station;
+    station.start(QStringLiteral(INTERRUPTED_WRITE_CHILD), {made});
+    ASSERT_TRUE(station.waitForFinished(60000));
+    ASSERT_EQ(station.exitCode(), 3) << station.readAllStandardOutput().toStdString();
+    ASSERT_EQ(QDir(made).entryList({QStringLiteral("*-mj*")}, QDir::Files).size(), 1);
+    const auto stopped = folderBytes(made);
+    ASSERT_TRUE(QDir().rename(made, moved));
+
+    for (const TableDecl* decl : {&startup::servicoTable().decl(), &startup::itensTable().decl(),
+                                  &startup::pagamentoTable().decl(),
+                                  &startup::clientesTable().decl()}) {
+        SCOPED_TRACE(decl->label.toStdString());
+        TableSet set(moved);
+        ScriptedSink sink;
+        startup::ProgramHalt halt(sink, &startup::ProgramHalt::throwHalted);
+        startup::DataContext ctx(set, sink, halt);
+        auto& t = set.instance(*decl);
+        EXPECT_THROW(startup::OpenTableChecked(ctx, t), ProgramHalted);
+        EXPECT_FALSE(t.isOpen());
+        ASSERT_EQ(sink.shown.size(), 1u);
+        EXPECT_EQ(sink.shown[0].caption, QStringLiteral("Gravação Interrompida"));
+        EXPECT_TRUE(sink.shown[0].text.contains(QStringLiteral("quando a pasta estava em %1.")
+                                                    .arg(QDir::toNativeSeparators(made))))
+            << sink.shown[0].text.toStdString();
+        // Refused below the opening routine too, for whoever opens a file of the folder.
+        TableSet plain(moved);
+        EXPECT_TRUE(platform::tables::refusedForWriteElsewhere(plain.instance(*decl).open()));
+    }
+    EXPECT_EQ(folderBytes(moved), stopped);   // nothing read, rolled back or made
+
+    ASSERT_TRUE(QDir().rename(moved, made));
+    {
+        TableSet set(made);
+        ScriptedSink sink;
+        startup::ProgramHalt halt(sink, &startup::ProgramHalt::throwHalted);
+        startup::DataContext ctx(set, sink, halt);
+        startup::OpenTableChecked(ctx, set.table(startup::servicoTable()));
+        startup::OpenTableChecked(ctx, set.table(startup::itensTable()));
+        startup::OpenTableChecked(ctx, set.table(startup::pagamentoTable()));
+        EXPECT_TRUE(sink.shown.empty());
+        EXPECT_EQ(set.table(startup::servicoTable()).records(), 3);
+        EXPECT_EQ(set.table(startup::itensTable()).records(), 6);
+        EXPECT_EQ(set.table(startup::pagamentoTable()).records(), 3);
+        ctx.closeAll();
+    }
+    // Undone, the folder opens under any path.
+    ASSERT_TRUE(QDir().rename(made, moved));
+    TableSet set(moved);
+    EXPECT_TRUE(set.table(startup::itensTable()).open());
 }
 
 TEST(TableOpening, exclusiveModeIsUsedOnlyWhenTheDefaultIsDeclined)

@@ -10,6 +10,7 @@
 #include "shell/main_frame_rules.h"
 #include "startup/stock_messages.h"
 #include "tests/shell/frames/frames_fixture.h"
+#include "tests/support/data_folder.h"
 #include "tests/support/files.h"
 
 #include "platform/ini/ini_file.h"
@@ -19,6 +20,9 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <utility>
 
 using namespace shell;
 using namespace shell::frames;
@@ -403,4 +407,90 @@ TEST(AutoCompleteHistory, keepsItsTextsSealedAndToTheUserOnlyAndSealsAnOlderClea
     EXPECT_TRUE(QFileInfo(file).permissions().testFlag(QFile::WriteOwner));
     // Another station's passwords read nothing of it.
     EXPECT_TRUE(AutoCompleteHistory(folder).values(proc, name).isEmpty());
+}
+
+// A history that can no longer be read is moved aside and a new one made, which the user is
+// told once; the texts typed afterwards are kept and offered again at the next start.
+TEST(AutoCompleteHistory, anUnreadableHistoryIsMovedAsideToldOnceAndMadeAgain)
+{
+    const QString proc = QStringLiteral("CadastraClientes");
+    const QString name = QStringLiteral("?CLI:NOME");
+    const QString historyName = QStringLiteral("EasyAutoEntry.TPS");
+    const QString saltName = QStringLiteral("VESTRINA.SAL");
+    // A history of a few pages, and the salt it was sealed with.
+    test_support::DataFolder original;
+    {
+        const AutoCompleteHistory history(original.path());
+        for (const char* control : {"?CLI:NOME", "?CLI:ENDERECO", "?CLI:BAIRRO", "?CLI:CIDADE"})
+            for (int i = 0; i < AutoCompleteHistory::MaxValues; ++i)
+                ASSERT_TRUE(history.remember(proc, QString::fromLatin1(control),
+                                             QStringLiteral("TEXTO DIGITADO NÚMERO %1").arg(i)));
+        ASSERT_EQ(history.values(proc, name).size(), AutoCompleteHistory::MaxValues);
+    }
+    QFile stored(original.file(historyName));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray bytes = stored.readAll();
+    ASSERT_GT(bytes.size(), 4 * 4096);
+    QFile storedSalt(original.file(saltName));
+    ASSERT_TRUE(storedSalt.open(QIODevice::ReadOnly));
+    const QByteArray salt = storedSalt.readAll();
+
+    const auto flipped = [&] {
+        QByteArray b = bytes;
+        for (qsizetype at = 4096 + 100; at < b.size(); at += 4096)
+            b[at] = static_cast<char>(~b[at]);
+        return b;
+    };
+    const auto randomBytes = [&] {
+        QByteArray b(bytes.size(), Qt::Uninitialized);
+        std::mt19937 random(20261213);
+        for (auto& c : b)
+            c = static_cast<char>(random());
+        return b;
+    };
+    QByteArray otherSalt = salt;
+    for (auto& c : otherSalt)
+        c = static_cast<char>(c ^ 0x5A);
+    const struct {
+        const char* damage;
+        QByteArray history;
+        QByteArray salt;
+    } cases[] = {
+        {"bytes trocados em cada página", flipped(), salt},
+        {"bytes ao acaso", randomBytes(), salt},
+        {"cortado pela metade", bytes.left(bytes.size() / 2 + 100), salt},
+        {"de tamanho zero", QByteArray(), salt},
+        {"com o sal da pasta trocado", bytes, otherSalt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        test_support::DataFolder folder;
+        for (const auto& [file, content] :
+             {std::pair{historyName, c.history}, std::pair{saltName, c.salt}}) {
+            QFile f(folder.file(file));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(content), content.size());
+        }
+        QStringList told;
+        AutoCompleteHistory history(folder.path());
+        history.tellWhenMovedAside([&](const QString& text) { told << text; });
+        EXPECT_EQ(history.values(proc, name), QStringList());
+        EXPECT_TRUE(history.remember(proc, name, QStringLiteral("MARIA DEPOIS DO DANO")));
+        EXPECT_TRUE(history.remember(proc, name, QStringLiteral("JOSÉ DEPOIS DO DANO")));
+        EXPECT_EQ(history.values(proc, name), (QStringList{QStringLiteral("JOSÉ DEPOIS DO DANO"),
+                                                           QStringLiteral("MARIA DEPOIS DO DANO")}));
+        ASSERT_EQ(told.size(), 1);
+        const QString aside =
+            folder.file(QStringLiteral("danificados/") + historyName + QStringLiteral(".danificado"));
+        EXPECT_TRUE(told.front().contains(QDir::toNativeSeparators(aside))) << told.front().toStdString();
+        QFile kept(aside);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.history);
+
+        // The next start finds the new history whole, and has nothing to tell.
+        AutoCompleteHistory next(folder.path());
+        next.tellWhenMovedAside([&](const QString& text) { told << text; });
+        EXPECT_EQ(next.values(proc, name).size(), 2);
+        EXPECT_EQ(told.size(), 1);
+    }
 }
