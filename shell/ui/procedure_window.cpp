@@ -191,10 +191,17 @@ void ProcedureFrame::addHelpItem(QMenu& menu, QWidget* control) const
 {
     if (!menu.actions().isEmpty())
         menu.addSeparator();
+    // The tip shows once the menu has closed and the focus is back where it was: closing
+    // the menu would hide a tip shown before.
     QPointer<QWidget> shown = control;
     menu.addAction(app().helpTips.popupText, &menu, [this, shown] {
-        if (shown)
-            showHelpTip(shown);
+        QMetaObject::invokeMethod(
+            shown.data(),
+            [this, shown] {
+                if (shown)
+                    showHelpTip(shown);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -207,6 +214,7 @@ bool ProcedureFrame::showEntryMenu(QLineEdit& entry, const QContextMenuEvent& ev
     if (list && list->lineEdit() == &entry)
         control = list;
     const std::unique_ptr<QMenu> menu(entry.createStandardContextMenu());
+    menu->setFont(entry.font());   // the window's screen font, as the entry has it
     addHelpItem(*menu, control);
     menu->exec(event.globalPos());
     return true;

@@ -74,6 +74,29 @@ void chooseShirt(QWidget* form)
     type(form, "ITE:Quantidade", QStringLiteral("1"));
 }
 
+// From the garment list, where the form opens, to the quantity as a clerk goes: the garment,
+// fabric and colour typed with Tab between them.
+void tabToTheQuantity(QWidget* form)
+{
+    const auto key = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QVERIFY(test_support::postedCallsRan());
+    };
+    const auto typeHere = [](const char* text) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+    };
+    QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(form, "List"));
+    typeHere("CAMISA");
+    key(Qt::Key_Tab);   // "Seleção"
+    key(Qt::Key_Tab);   // brands
+    key(Qt::Key_Tab);
+    typeHere("ALGODAO");
+    key(Qt::Key_Tab);
+    typeHere("AZUL");
+    key(Qt::Key_Tab);   // activity
+    key(Qt::Key_Tab);
+}
+
 TagPicker* waitPicker()
 {
     TagPicker* picker = nullptr;
@@ -201,16 +224,7 @@ void ItemFormTest::typingOverTheQuantityAndPriceReplacesThem()
     const auto typeHere = [](const char* text) {
         QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
     };
-    QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(form, "List"));
-    typeHere("CAMISA");
-    key(Qt::Key_Tab);   // "Seleção"
-    key(Qt::Key_Tab);   // brands
-    key(Qt::Key_Tab);
-    typeHere("ALGODAO");
-    key(Qt::Key_Tab);
-    typeHere("AZUL");
-    key(Qt::Key_Tab);   // activity
-    key(Qt::Key_Tab);
+    tabToTheQuantity(form);
     QCOMPARE(QApplication::focusWidget(), quantity);
     QCOMPARE(quantity->text(), QStringLiteral("0,00"));
     QCOMPARE(price->text(), QStringLiteral("12,50"));   // priced as the field was entered
@@ -335,19 +349,7 @@ void ItemFormTest::aClickIntoTheQuantityReachedByTabOrAMessageThenADigitReplaces
         QTest::keyClick(QApplication::focusWidget(), k);
         QVERIFY(test_support::postedCallsRan());
     };
-    const auto typeHere = [](const char* text) {
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
-    };
-    QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(form, "List"));
-    typeHere("CAMISA");
-    key(Qt::Key_Tab);   // "Seleção"
-    key(Qt::Key_Tab);   // brands
-    key(Qt::Key_Tab);
-    typeHere("ALGODAO");
-    key(Qt::Key_Tab);
-    typeHere("AZUL");
-    key(Qt::Key_Tab);   // activity
-    key(Qt::Key_Tab);
+    tabToTheQuantity(form);
     QCOMPARE(QApplication::focusWidget(), quantity);
     QCOMPARE(quantity->selectedText(), QStringLiteral("0,00"));
     if (afterTheMessage) {

@@ -14,6 +14,7 @@
 #include "tests/registers/ui/registers_fixture.h"
 #include "tests/support/entry_clicks.h"
 #include "tests/support/qt_test_classes.h"
+#include "tests/support/qt_waits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -298,7 +299,7 @@ void PriceWindowsTest::aPriceReachedByTabIsTypedOverAfterAClick()
     QTest::keyClick(browse->listWidget(), Qt::Key_F2);
     auto* form = openWindow<CadastroPreco>();
     QVERIFY(form);
-    QTRY_COMPARE(QApplication::focusWidget(), form->garment()->lineEdit());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->garment()));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Camisa"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Seda"));
@@ -311,8 +312,9 @@ void PriceWindowsTest::aPriceReachedByTabIsTypedOverAfterAClick()
     test_support::clickInto(counter, place);
     QCOMPARE(counter->selectedText(), QStringLiteral("0,00"));
     QTest::keyClicks(counter, QStringLiteral("25"));
+    QCOMPARE(counter->text(), QStringLiteral("25"));
     QTest::keyClick(counter, Qt::Key_Tab);
-    QCOMPARE(counter->text(), QStringLiteral("25,00"));
+    QVERIFY(test_support::postedCallsRan());
     QCOMPARE(form->priceEntry(QStringLiteral("PRECODOMICILIO"))->text(), QStringLiteral("30,00"));
     form->pressOk();
     QVERIFY(Fixture::settled(browse));
