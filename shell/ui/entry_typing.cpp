@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -25,6 +26,31 @@ bool typedOver(const QLineEdit& entry)
     return isValueEntry(entry) || entryIsFull(entry);
 }
 
+// Keys that move the cursor in an entry without typing: after one, the user has chosen where
+// to type, and a click places the cursor again.
+bool movesTheCursor(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A character typed as it stands (no Ctrl or Alt), which an entry inserts.
+bool typesACharacter(const QKeyEvent& key)
+{
+    const auto mods = key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const QString text = key.text();
+    return mods == Qt::NoModifier && text.size() == 1 && text.front() >= QChar(' ');
+}
+
+// Follows the entry that has the focus, when it is typed over: how the focus arrived, whether
+// the user has typed in it since, and the clicks into it.
 class EntryTyping final : public QObject {
 public:
     explicit EntryTyping(QObject* parent) : QObject(parent) {}
@@ -37,19 +63,22 @@ protected:
             onFocusIn(watched, static_cast<QFocusEvent*>(event));
             break;
         case QEvent::FocusOut:
-            if (watched == m_clicked.data())
-                m_clicked = nullptr;
+            if (watched == m_entry.data())
+                follow(nullptr);
             break;
         case QEvent::MouseButtonPress:
-            // A further click places the cursor where it falls.
-            if (watched == m_clicked.data() && m_clickOver)
-                m_clicked = nullptr;
+        case QEvent::MouseButtonDblClick:
+            if (watched == m_entry.data()
+                && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                onPress();
             break;
         case QEvent::MouseButtonRelease:
-            onRelease(watched);
+            if (watched == m_entry.data())
+                onRelease();
             break;
         case QEvent::KeyPress:
-            onKey(watched, static_cast<QKeyEvent*>(event));
+            if (watched == m_entry.data())
+                onKey(*static_cast<QKeyEvent*>(event));
             break;
         default:
             break;
@@ -58,55 +87,75 @@ protected:
     }
 
 private:
-    // A click gives the focus to a value entry or a full entry: its text is selected when the
-    // click is over.
     void onFocusIn(QObject* watched, const QFocusEvent* focus)
     {
         auto* entry = qobject_cast<QLineEdit*>(watched);
         if (!entry)
             return;
-        m_clicked = nullptr;
-        if (focus->reason() == Qt::MouseFocusReason && takesTyping(*entry)
-            && typedOver(*entry)) {
-            m_clicked = entry;
-            m_clickOver = false;
-        }
+        follow(takesTyping(*entry) && typedOver(*entry) ? entry : nullptr);
+        m_focusByClick = focus->reason() == Qt::MouseFocusReason;
     }
 
-    void onRelease(QObject* watched)
+    // Starts following `entry` (or nothing) as the focus arrives in it.
+    void follow(QLineEdit* entry)
     {
-        if (!m_clicked || watched != m_clicked.data() || m_clickOver)
+        disconnect(m_edits);
+        m_entry = entry;
+        m_selectOnRelease = false;
+        m_typeOver = false;
+        m_focusByClick = false;
+        m_touched = false;
+        m_clicks = 0;
+        if (entry)
+            m_edits = connect(entry, &QLineEdit::textEdited, this, [this] { m_touched = true; });
+    }
+
+    void onPress()
+    {
+        const bool selects =
+            m_clicks == 0 && (isValueEntry(*m_entry) ? !m_touched : m_focusByClick);
+        ++m_clicks;
+        m_selectOnRelease = selects;
+        m_typeOver = selects;
+    }
+
+    // The entry places the cursor at the release; the whole value is selected after that,
+    // unless the click dragged a selection of its own.
+    void onRelease()
+    {
+        if (!m_selectOnRelease)
             return;
-        m_clickOver = true;
-        // Shown selected once the entry has handled the release (which places the cursor).
-        QPointer<QLineEdit> entry = m_clicked;
+        m_selectOnRelease = false;
+        QPointer<QLineEdit> entry = m_entry;
         QMetaObject::invokeMethod(
             entry,
             [this, entry] {
-                if (entry && entry == m_clicked && entry->hasFocus() && !entry->hasSelectedText())
+                if (entry && entry == m_entry && entry->hasFocus() && !entry->hasSelectedText())
                     entry->selectAll();
             },
             Qt::QueuedConnection);
     }
 
-    // The first key after the click: a character replaces the whole text, unless the user
-    // selected part of it; any other key leaves the entry as it is.
-    void onKey(QObject* watched, const QKeyEvent* key)
+    // The first character after a click that selects replaces the whole text, unless the
+    // user selected part of it (also when it comes before the selection was shown). Keys that
+    // move the cursor count as the user's own, as typing does.
+    void onKey(const QKeyEvent& key)
     {
-        if (!m_clicked || watched != m_clicked.data())
-            return;
-        QLineEdit* entry = m_clicked;
-        m_clicked = nullptr;
-        const auto mods = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-        const QString text = key->text();
-        if (mods != Qt::NoModifier || text.size() != 1 || text.front() < QChar(' '))
-            return;
-        if (!entry->hasSelectedText() && typedOver(*entry))
-            entry->selectAll();
+        QLineEdit& entry = *m_entry;
+        if (m_typeOver && typesACharacter(key) && !entry.hasSelectedText() && typedOver(entry))
+            entry.selectAll();
+        m_typeOver = false;
+        if (movesTheCursor(key))
+            m_touched = true;
     }
 
-    QPointer<QLineEdit> m_clicked;   // the entry a click gave the focus to, to be typed over
-    bool m_clickOver = false;        // and that click was released
+    QPointer<QLineEdit> m_entry;        // the entry with the focus, when it is typed over
+    QMetaObject::Connection m_edits;    // its edits by the user
+    bool m_touched = false;             // the user typed or moved the cursor in it since
+    int m_clicks = 0;                   // clicks into it since the focus arrived
+    bool m_focusByClick = false;        // the focus arrived by a click
+    bool m_selectOnRelease = false;     // the click being made selects the whole value
+    bool m_typeOver = false;            // and the next character replaces it
 };
 
 } // namespace

@@ -2,10 +2,17 @@
 // Clicks into value entries and full entries, in every window of the program. An entry that
 // shows a number, an amount or a date ("0,00", "000001", "01/12/2026") holds a whole value, and
 // an entry filled to its length (a text typed to its end, an entry with an input mask) takes no
-// further character at its end; Tab selects its whole text, so the next key replaces it. A
-// click that gives such an entry the focus does the same: its text is selected once the click
-// is over (unless the click dragged a selection of its own), so the user types over it. A
-// further click into the entry places the cursor as usual.
+// further character at its end; Tab selects its whole text, so the next key replaces it.
+//
+// A value entry that still shows the value it had when the focus arrived (by Tab, a click, a
+// message closing or the window coming back) has its whole value selected by a click, so what
+// the user types replaces it. Only a click after the user typed or moved the cursor in it, or
+// a second click in a row, places the cursor.
+//
+// A full entry has its text selected by the click that gives it the focus; a further click
+// places the cursor as usual.
+//
+// A click that drags a selection of its own keeps it.
 
 class QLineEdit;
 class QWidget;
@@ -20,8 +27,8 @@ void installEntryTyping();
 bool entryIsFull(const QLineEdit& entry);
 
 // Marks an entry whose picture is a number, an amount or a date (a padded code among them): a
-// click that gives it the focus selects its whole value. The windows mark such entries as they
-// build them; a record form's entries bound to number and date fields are marked by the form.
+// click selects its whole value as told above. The windows mark such entries as they build
+// them; a record form's entries bound to number and date fields are marked by the form.
 void markValueEntry(QLineEdit& entry);
 bool isValueEntry(const QLineEdit& entry);
 

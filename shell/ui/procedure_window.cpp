@@ -14,10 +14,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -184,12 +187,47 @@ void ProcedureFrame::setHelpTip(QWidget* control, const QString& tip)
     control->setWhatsThis(shown);
 }
 
+void ProcedureFrame::addHelpItem(QMenu& menu, QWidget* control) const
+{
+    if (!menu.actions().isEmpty())
+        menu.addSeparator();
+    // The tip shows once the menu has closed and the focus is back where it was: closing
+    // the menu would hide a tip shown before.
+    QPointer<QWidget> shown = control;
+    menu.addAction(app().helpTips.popupText, &menu, [this, shown] {
+        QMetaObject::invokeMethod(
+            shown.data(),
+            [this, shown] {
+                if (shown)
+                    showHelpTip(shown);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// An entry's own edit menu (undo, cut, copy, paste, delete, select all) with the help item
+// after it. The help of an editable list's entry is the list's.
+bool ProcedureFrame::showEntryMenu(QLineEdit& entry, const QContextMenuEvent& event) const
+{
+    QWidget* control = &entry;
+    auto* list = qobject_cast<QComboBox*>(entry.parentWidget());
+    if (list && list->lineEdit() == &entry)
+        control = list;
+    const std::unique_ptr<QMenu> menu(entry.createStandardContextMenu());
+    menu->setFont(entry.font());   // the window's screen font, as the entry has it
+    addHelpItem(*menu, control);
+    menu->exec(event.globalPos());
+    return true;
+}
+
 // A tip, not a popup: a popup would take the next mouse click anywhere to close itself.
 void ProcedureFrame::showHelpTip(QWidget* control) const
 {
-    const QString tip = control->whatsThis().isEmpty()
-        ? app().helpTips.noHelpText.toHtmlEscaped()
-        : control->whatsThis();
+    QString tip = control->whatsThis();
+    if (tip.isEmpty())
+        tip = control->toolTip();   // a tip the window's design gave the control
+    if (tip.isEmpty())
+        tip = app().helpTips.noHelpText.toHtmlEscaped();
     QToolTip::showText(control->mapToGlobal(control->rect().center()), tip, control);
 }
 
@@ -230,15 +268,22 @@ bool ProcedureFrame::ownsControl(const QWidget* widget) const
 
 // The keys every window handles before its controls: F12 and Ctrl+F12 (quick help, where the
 // window offers it), Ctrl+F8 (the rights of a procedure that has them), Shift+F1 (What's
-// This) and Enter while Enter moves to the next field. The innermost window's frame takes
-// them, so the main frame leaves its MDI children's keys alone.
+// This) and Enter while Enter moves to the next field; and the right click on an entry, whose
+// menu offers the help of the field. The innermost window's frame takes them, so the main
+// frame leaves its MDI children's keys alone.
 bool ProcedureFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !m_opened || m_closed)
+    const bool keyPress = event->type() == QEvent::KeyPress;
+    if ((!keyPress && event->type() != QEvent::ContextMenu) || !m_opened || m_closed)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !ownsControl(widget))
         return false;
+    if (!keyPress) {
+        auto* entry = qobject_cast<QLineEdit*>(widget);
+        return entry && entry->contextMenuPolicy() == Qt::DefaultContextMenu
+            && showEntryMenu(*entry, *static_cast<QContextMenuEvent*>(event));
+    }
     const auto& key = *static_cast<QKeyEvent*>(event);
     const QKeyCombination pressed = key.keyCombination();
     if (m_setup.quickHelp && pressed == QKeyCombination(Qt::Key_F12)) {

@@ -17,9 +17,12 @@
 #include <vector>
 
 class QCloseEvent;
+class QContextMenuEvent;
 class QDialog;
+class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 
 namespace shell {
 
@@ -93,8 +96,11 @@ public:
 
     // Help of one control: its tip and What's This text (plain text).
     static void setHelpTip(QWidget* control, const QString& tip);
-    // Shows the control's tip where the control is (the help button shows its own).
+    // Shows the control's tip where the control is (the help button shows its own), or
+    // "Sem Ajuda para este Tópico" when it has none.
     void showHelpTip(QWidget* control) const;
+    // Ends a control's context menu with "&O que é isto ?", which shows the control's tip.
+    void addHelpItem(QMenu& menu, QWidget* control) const;
     // Quick help of the control that last had the focus in this window.
     void quickHelp(QuickHelpMode mode);
     // The rights window of this procedure: administrators only.
@@ -108,6 +114,7 @@ protected:
 private:
     bool ownsControl(const QWidget* widget) const;
     bool enterAsTab(QWidget* focus);
+    bool showEntryMenu(QLineEdit& entry, const QContextMenuEvent& event) const;
 
     ProcedureContext& m_context;
     QWidget& m_window;

@@ -938,9 +938,7 @@ void BrowseWindow::showPopup(const QPoint& at, QWidget* list)
 {
     QMenu menu(this);
     fillPopup(menu);
-    if (!menu.actions().isEmpty())
-        menu.addSeparator();
-    menu.addAction(app().helpTips.popupText, this, [this, list] { frame().showHelpTip(list); });
+    frame().addHelpItem(menu, list);
     menu.exec(at);
 }
 

@@ -7,6 +7,8 @@
 
 #include "orders/item_pricing.h"
 #include "orders/ui/tag_picker.h"
+#include "shell/ui/neat_message.h"
+#include "tests/shell/ui/message_answers.h"
 #include "tests/support/entry_clicks.h"
 #include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
@@ -72,6 +74,29 @@ void chooseShirt(QWidget* form)
     type(form, "ITE:Quantidade", QStringLiteral("1"));
 }
 
+// From the garment list, where the form opens, to the quantity as a clerk goes: the garment,
+// fabric and colour typed with Tab between them.
+void tabToTheQuantity(QWidget* form)
+{
+    const auto key = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QVERIFY(test_support::postedCallsRan());
+    };
+    const auto typeHere = [](const char* text) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+    };
+    QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(form, "List"));
+    typeHere("CAMISA");
+    key(Qt::Key_Tab);   // "Seleção"
+    key(Qt::Key_Tab);   // brands
+    key(Qt::Key_Tab);
+    typeHere("ALGODAO");
+    key(Qt::Key_Tab);
+    typeHere("AZUL");
+    key(Qt::Key_Tab);   // activity
+    key(Qt::Key_Tab);
+}
+
 TagPicker* waitPicker()
 {
     TagPicker* picker = nullptr;
@@ -105,6 +130,8 @@ private slots:
     void typingOverTheQuantityAndPriceReplacesThem();
     void aClickIntoTheQuantityThenADigitReplacesIt_data();
     void aClickIntoTheQuantityThenADigitReplacesIt();
+    void aClickIntoTheQuantityReachedByTabOrAMessageThenADigitReplacesIt_data();
+    void aClickIntoTheQuantityReachedByTabOrAMessageThenADigitReplacesIt();
     void newItemPrimingFollowsTheShopSetting_data();
     void newItemPrimingFollowsTheShopSetting();
     void openingAddsTheBlankCatalogueRowsOnce();
@@ -197,16 +224,7 @@ void ItemFormTest::typingOverTheQuantityAndPriceReplacesThem()
     const auto typeHere = [](const char* text) {
         QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
     };
-    QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(form, "List"));
-    typeHere("CAMISA");
-    key(Qt::Key_Tab);   // "Seleção"
-    key(Qt::Key_Tab);   // brands
-    key(Qt::Key_Tab);
-    typeHere("ALGODAO");
-    key(Qt::Key_Tab);
-    typeHere("AZUL");
-    key(Qt::Key_Tab);   // activity
-    key(Qt::Key_Tab);
+    tabToTheQuantity(form);
     QCOMPARE(QApplication::focusWidget(), quantity);
     QCOMPARE(quantity->text(), QStringLiteral("0,00"));
     QCOMPARE(price->text(), QStringLiteral("12,50"));   // priced as the field was entered
@@ -302,6 +320,59 @@ void ItemFormTest::aClickIntoTheQuantityThenADigitReplacesIt()
     QCOMPARE(stored.front().quantidade, money("13"));
     QCOMPARE(stored.front().precoUnitario, money("12,50"));
     QCOMPARE(stored.front().precoTotal, total("162,50"));
+}
+
+void ItemFormTest::aClickIntoTheQuantityReachedByTabOrAMessageThenADigitReplacesIt_data()
+{
+    QTest::addColumn<bool>("afterTheMessage");
+    QTest::newRow("by Tab") << false;
+    QTest::newRow("after the message") << true;
+}
+
+// The clerk types the garment, fabric and colour and Tabs into "Qtde", which shows 0,00
+// selected (and, when F2 said "A Quantidade deve ser maior que zero" and Ok was clicked in the
+// program's message window, shows it still): a click at its left edge and 2 make the quantity
+// 2, and F2 stores 2 pieces at 25,00.
+void ItemFormTest::aClickIntoTheQuantityReachedByTabOrAMessageThenADigitReplacesIt()
+{
+    QFETCH(bool, afterTheMessage);
+    Fixture f;
+    shell::NeatMessageSink messages(f.program.app, &f.area);
+    f.program.app.messages = &messages;
+    f.clearItem();
+    auto* form = f.open(Request::Insert);
+    QVERIFY(form);
+    f.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    auto* quantity = child<QLineEdit>(form, "ITE:Quantidade");
+    const auto key = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QVERIFY(test_support::postedCallsRan());
+    };
+    tabToTheQuantity(form);
+    QCOMPARE(QApplication::focusWidget(), quantity);
+    QCOMPARE(quantity->selectedText(), QStringLiteral("0,00"));
+    if (afterTheMessage) {
+        QString said;
+        frame_test::answerWithAClick(&f.area, QStringLiteral("Ok"), &said);
+        key(Qt::Key_F2);
+        QCOMPARE(said, QStringLiteral("A Quantidade deve ser maior que zero"));
+        QTRY_COMPARE(QApplication::focusWidget(), quantity);
+        QCOMPARE(quantity->text(), QStringLiteral("0,00"));
+        QVERIFY(f.storedItems().empty());
+    }
+
+    test_support::clickInto(quantity, test_support::LeftEdge);
+    QTest::keyClick(quantity, Qt::Key_2);
+    QCOMPARE(quantity->text(), QStringLiteral("2"));
+    key(Qt::Key_F2);
+    QTRY_VERIFY(f.ended);
+    QCOMPARE(f.response, Response::Completed);
+    const auto stored = f.storedItems();
+    QCOMPARE(stored.size(), std::size_t(1));
+    QCOMPARE(stored.front().quantidade, money("2"));
+    QCOMPARE(stored.front().precoTotal, total("25,00"));
+    f.program.app.messages = &f.program.sink;
 }
 
 void ItemFormTest::newItemPrimingFollowsTheShopSetting_data()

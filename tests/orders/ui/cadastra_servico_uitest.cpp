@@ -14,6 +14,8 @@
 #include "shell/reporting/report_range.h"
 #include "tests/orders/ui/order_form_fixture.h"
 #include "startup/order_marks.h"
+#include "shell/ui/neat_message.h"
+#include "tests/shell/ui/message_answers.h"
 #include "startup/tables/cor.h"
 #include "startup/tables/fechamento.h"
 #include "tests/shell/ui/open_in_area.h"
@@ -184,6 +186,8 @@ private slots:
     void aPaymentStoresTheOrdersTotalsAtOnce();
     void aClickIntoADateOrAnAmountThenTypingReplacesIt_data();
     void aClickIntoADateOrAnAmountThenTypingReplacesIt();
+    void aClickIntoTheAmountAMessageZeroedThenTypingReplacesIt_data();
+    void aClickIntoTheAmountAMessageZeroedThenTypingReplacesIt();
     void theFirstStartRecountsTheOpenOrdersOnce();
     void pictureOperationsMoveThePixels();
     void thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked();
@@ -1438,6 +1442,76 @@ void OrderFormTest::aClickIntoADateOrAnAmountThenTypingReplacesIt()
 
 // The order procedures bring the frame's first start a recount of the open orders' stored
 // totals, done once for the data folder.
+void OrderFormTest::aClickIntoTheAmountAMessageZeroedThenTypingReplacesIt_data()
+{
+    QTest::addColumn<bool>("zeroQuestion");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("deposit of 2") << false << "2" << "2,00";
+    QTest::newRow("deposit of 20") << false << "20" << "20,00";
+    QTest::newRow("after the zero question") << true << "5" << "5,00";
+}
+
+// An order of 45,90; a cash payment of 20 typed in "Valor" and F2: the deposit question,
+// answered "Não" in the program's message window, leaves "Valor" at 0,00 selected (and, when
+// the zero value is confirmed with F2 and "Não" too, still at 0,00). The clerk clicks into the
+// amount and types: what is typed replaces 0,00, and answered "Sim" it is stored as the
+// deposit.
+void OrderFormTest::aClickIntoTheAmountAMessageZeroedThenTypingReplacesIt()
+{
+    QFETCH(bool, zeroQuestion);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    Fixture f;
+    shell::NeatMessageSink messages(f.program.app, &f.area);
+    f.program.app.messages = &messages;
+    const startup::ServicoRecord o = f.storeOrder(160, "45,90");
+    CadastraServico* form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    QVERIFY(Fixture::settled(form));
+    QApplication::setActiveWindow(&f.area);
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    clickTab(form, "Tab:2");
+    CadastraItensPagamento* pay = nullptr;
+    startCashPaymentByKeys(form, pay);
+    QVERIFY(pay);
+    press(Qt::Key_Tab);
+    QLineEdit* value = pay->valueEntry();
+    QCOMPARE(QApplication::focusWidget(), value);
+    QTest::keyClicks(value, QStringLiteral("20"));
+    QString said;
+    frame_test::answerWithAClick(&f.area, QStringLiteral("Não"), &said);
+    press(Qt::Key_F2);
+    QCOMPARE(said, QStringLiteral("O total pago está menor que o total a receber.\nO recibo "
+                                  "sairá como SINAL"));
+    if (zeroQuestion) {
+        said.clear();
+        frame_test::answerWithAClick(&f.area, QStringLiteral("Não"), &said);
+        press(Qt::Key_F2);
+        QCOMPARE(said, QStringLiteral("Você vai dar baixa com valor zero. Confirma"));
+    }
+    QVERIFY(!pay->isClosed());
+    QTRY_COMPARE(QApplication::focusWidget(), value);
+    QCOMPARE(value->text(), QStringLiteral("0,00"));
+    QVERIFY(f.rows(startup::pagamentoTable()).empty());
+
+    test_support::clickInto(value, test_support::LeftEdge);
+    QTest::keyClicks(value, typed);
+    QCOMPARE(value->text(), typed);
+    said.clear();
+    frame_test::answerWithAClick(&f.area, QStringLiteral("Sim"), &said);
+    press(Qt::Key_F2);
+    QVERIFY(Fixture::settled(form));
+    QCOMPARE(said, QStringLiteral("O total pago está menor que o total a receber.\nO recibo "
+                                  "sairá como SINAL"));
+    const auto payments = f.rows(startup::pagamentoTable());
+    QCOMPARE(payments.size(), std::size_t{1});
+    QCOMPARE(payments[0].valorParcela, money(qPrintable(stored)));
+    QCOMPARE(payments[0].sinal, QStringLiteral("S"));
+    QCOMPARE(payments[0].formaPagamento, QStringLiteral("Dinheiro"));
+    f.program.app.messages = &f.program.sink;
+}
+
 void OrderFormTest::theFirstStartRecountsTheOpenOrdersOnce()
 {
     Fixture f;

@@ -4,7 +4,7 @@
 // catalogue is refused on OK and on the toolbar; an operator without "Inclui" inserts by no path;
 // Esc asks before typed prices are dropped; the audit keys reach the audit trail or say it is not
 // there; the readjustment shows its progress before the first step, rolls back a failed write
-// and refuses a percentage below -100.
+// and refuses a percentage below -100; a price reached by Tab and clicked is typed over.
 #include "registers/price_rules.h"
 #include "registers/ui/cadastro_preco.h"
 #include "registers/ui/pesquisa_preco.h"
@@ -12,8 +12,11 @@
 #include "registers/ui/readjust_progress_window.h"
 
 #include "tests/registers/ui/registers_fixture.h"
+#include "tests/support/entry_clicks.h"
 #include "tests/support/qt_test_classes.h"
+#include "tests/support/qt_waits.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +98,8 @@ private slots:
     void aRepeatedPairOrANameNotInTheCatalogueIsRefused();
     void anOperatorWithoutIncluiCannotInsertAPriceRow();
     void escAsksBeforeTypedPricesAreDropped();
+    void aPriceReachedByTabIsTypedOverAfterAClick_data();
+    void aPriceReachedByTabIsTypedOverAfterAClick();
     void theAuditKeysReachTheAuditTrailOrSayItIsNotThere();
     void theReadjustmentShowsItsProgressAndCommitsOnce();
     void aFailedReadjustmentLeavesEveryPriceAsItWas();
@@ -277,6 +282,53 @@ void PriceWindowsTest::escAsksBeforeTypedPricesAreDropped()
     form->cancelButton()->click();
     QVERIFY(Fixture::settled(browse));
     QCOMPARE(f.program.sink.shown.size(), std::size_t{2});
+}
+
+void PriceWindowsTest::aPriceReachedByTabIsTypedOverAfterAClick_data()
+{
+    test_support::addClickPlaces();
+}
+
+// "F2 Inclui", the garment and the fabric typed with Tab between them; Tab reaches "Lavar e
+// Passar", which shows 0,00 selected; the clerk clicks into it and types 25: the counter price
+// is 25,00 (not 250,00), the home price follows, and both are stored.
+void PriceWindowsTest::aPriceReachedByTabIsTypedOverAfterAClick()
+{
+    QFETCH(int, place);
+    Fixture f;
+    writeCatalogue(f);
+    QApplication::setActiveWindow(&f.area);
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    auto* browse = f.open<PesquisaPreco>();
+    QVERIFY(browse);
+    QTest::keyClick(browse->listWidget(), Qt::Key_F2);
+    auto* form = openWindow<CadastroPreco>();
+    QVERIFY(form);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form->garment()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Camisa"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Seda"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QLineEdit* counter = form->priceEntry(QStringLiteral("PRECOBALCAO"));
+    QTRY_COMPARE(QApplication::focusWidget(), counter);
+    QCOMPARE(counter->text(), QStringLiteral("0,00"));
+    QCOMPARE(counter->selectedText(), QStringLiteral("0,00"));
+
+    test_support::clickInto(counter, place);
+    QCOMPARE(counter->selectedText(), QStringLiteral("0,00"));
+    QTest::keyClicks(counter, QStringLiteral("25"));
+    QCOMPARE(counter->text(), QStringLiteral("25"));
+    QTest::keyClick(counter, Qt::Key_Tab);
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(form->priceEntry(QStringLiteral("PRECODOMICILIO"))->text(), QStringLiteral("30,00"));
+    form->pressOk();
+    QVERIFY(Fixture::settled(browse));
+    const auto stored = f.other.rows(startup::precoTable());
+    QCOMPARE(stored.size(), std::size_t{1});
+    QCOMPARE(stored[0].roupa, QStringLiteral("Camisa"));
+    QCOMPARE(stored[0].tecido, QStringLiteral("Seda"));
+    QCOMPARE(stored[0].precoBalcao, money("25,00"));
+    QCOMPARE(stored[0].precoDomicilio, money("30,00"));
 }
 
 void PriceWindowsTest::theAuditKeysReachTheAuditTrailOrSayItIsNotThere()

@@ -1,7 +1,9 @@
 // Shows the client or the deliverer browse (the deliverer lookup, the brand browse) in an MDI
 // area that fills the screen, at the screen font given, for the seconds given: for looking at it
 // (and taking a picture of the screen) on a real display. Arguments:
-// [clientes|entregador|lookup|marcas|gemeos|reajuste] [font points, 0 for the default] [seconds].
+// [clientes|entregador|lookup|marcas|precos|gemeos|reajuste] [font points, 0 for the default]
+// [seconds]. "precos": the price browse of a shop with two garments and two fabrics, its messages
+// in the program's message window.
 // "gemeos": a client file of the earlier layout where two clients' telephones have the same
 // digits; the browse converts it (its message in the program's message window), then the form
 // of the client whose telephone went to the remarks opens. "reajuste": the price readjustment of
@@ -10,6 +12,7 @@
 #include "registers/ui/catalogue_browse.h"
 #include "registers/ui/client_procedures.h"
 #include "registers/ui/lookup_entregador.h"
+#include "registers/ui/pesquisa_preco.h"
 #include "registers/ui/pesquisa_clientes.h"
 #include "registers/ui/pesquisa_entregador.h"
 #include "registers/ui/reajusta_precos.h"
@@ -107,6 +110,25 @@ int main(int argc, char** argv)
         auto* window = f.open<registers::ReajustaPrecos>();
         window->percentEntry()->setText(QStringLiteral("10,00"));
         QTimer::singleShot(500, window, [window] { window->pressYes(); });
+        QTimer::singleShot(look.seconds * 1000, &application, &QApplication::quit);
+        return application.exec();
+    }
+    if (look.which == QLatin1String("precos")) {
+        static shell::NeatMessageSink messages(app);
+        app.messages = &messages;
+        startup::UsuarioRecord settings;
+        settings.percentualDomicilio = *platform::Decimal<5, 2>::parse("20");
+        if (!f.other.add(startup::usuarioTable(), {settings})
+            || !f.other.add(startup::roupaTable(),
+                            {startup::RoupaRecord{7, QStringLiteral("Camisa"), 2, 1},
+                             startup::RoupaRecord{3, QStringLiteral("Calça"), 2, 1}})
+            || !f.other.add(startup::tecidoTable(),
+                            {startup::TecidoRecord{1, QStringLiteral("Seda"), 1},
+                             startup::TecidoRecord{2, QStringLiteral("Algodão"), 1}}))
+            return 1;
+        f.area.showMaximized();
+        QCoreApplication::processEvents();
+        f.open<registers::PesquisaPreco>();
         QTimer::singleShot(look.seconds * 1000, &application, &QApplication::quit);
         return application.exec();
     }

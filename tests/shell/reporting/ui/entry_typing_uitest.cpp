@@ -1,25 +1,37 @@
 // Clicks into entries offscreen: a report range window's padded deliverer ("Até: 000001"), an
 // entry typed to its length, an entry with an input mask and an amount, date or number entry
 // take what the user types after the click that gave them the focus, a further click places
-// the cursor as usual; and the click that closes an entry's list of earlier texts still reaches
-// the control it was meant for.
+// the cursor as usual; an amount that the focus reached by Tab, a message closing or the window
+// coming back is typed over after a click too, until the user has typed in it; the click that
+// closes an entry's list of earlier texts still reaches the control it was meant for; and an
+// entry's right-click menu ends with the help of the field.
 #include "shell/reporting/report_range.h"
 #include "shell/reporting/ui/report_range_window.h"
 #include "shell/ui/entry_history.h"
 #include "shell/ui/entry_typing.h"
+#include "shell/ui/neat_message.h"
+#include "shell/ui/procedure_window.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/shell/ui/message_answers.h"
 #include "tests/support/entry_clicks.h"
 #include "tests/support/qt_test_classes.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <functional>
 
 using namespace shell;
 using namespace shell::reporting;
@@ -45,6 +57,102 @@ void clickWhileThePopupShows(QWidget* popup, QWidget* target)
     QCoreApplication::processEvents();
 }
 
+// A window of two entries, the second an amount showing 0,00, for the ways the focus reaches
+// the amount.
+struct AmountWindow {
+    AmountWindow()
+    {
+        installEntryTyping();
+        auto* layout = new QVBoxLayout(&window);
+        before = new QLineEdit(&window);
+        amount = new QLineEdit(QStringLiteral("0,00"), &window);
+        amount->setAlignment(Qt::AlignRight);
+        markValueEntry(*amount);
+        layout->addWidget(before);
+        layout->addWidget(amount);
+        window.resize(300, 100);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    QDialog window;
+    QLineEdit* before = nullptr;
+    QLineEdit* amount = nullptr;
+};
+
+// A right click on a control, where the window system hands it over: the press (or, where the
+// platform says so, the release) opens the control's menu, and a release while the menu shows
+// goes to the menu; `act` runs on the menu while it shows (the menu is closed after, if `act`
+// left it open).
+void rightClick(QWidget* control, const std::function<void(QMenu&)>& act)
+{
+    QWindow* window = control->window()->windowHandle();
+    const QPoint at = control->mapTo(control->window(), control->rect().center());
+    const QPoint global = control->mapToGlobal(control->rect().center());
+    bool acted = false;
+    QTimer poll;
+    poll.setInterval(5);
+    const QDeadlineTimer deadline(5000);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (acted || (!menu && !deadline.hasExpired()))
+            return;
+        acted = true;
+        poll.stop();
+        if (!menu)
+            return;
+        if (QWindow* popup = menu->windowHandle())
+            QTest::mouseRelease(popup, Qt::RightButton, {}, popup->mapFromGlobal(global));
+        act(*menu);
+        if (menu->isVisible())
+            menu->close();
+    });
+    poll.start();
+    QTest::mousePress(window, Qt::RightButton, {}, at);
+    if (!acted)
+        QTest::mouseRelease(window, Qt::RightButton, {}, at);
+    QVERIFY2(acted, "no menu opened");
+}
+
+QStringList itemTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+// A click on the menu item with that text.
+void clickItem(QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text) {
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no item %1 in %2").arg(text, itemTexts(menu).join(u'|'))));
+}
+
+// A window procedure with one entry as the forms have it: with its help tip, with a tip its
+// design gave, or without.
+class FieldsWindow final : public ProcedureWindow {
+public:
+    FieldsWindow(ProcedureContext& context, const QString& kind)
+        : ProcedureWindow(context, {QStringLiteral("CadastraTeste"), {}, 2, false, false})
+    {
+        auto* layout = new QVBoxLayout(this);
+        entry = new QLineEdit(this);
+        if (kind == QLatin1String("withTip"))
+            setHelpTip(entry, QStringLiteral("Valor da parcela"));
+        else if (kind == QLatin1String("designed"))
+            entry->setToolTip(QStringLiteral("Data do Pagamento"));
+        layout->addWidget(entry);
+        layout->addStretch();
+        setMinimumSize(320, 160);
+    }
+    QLineEdit* entry = nullptr;
+};
+
 } // namespace
 
 class EntryTypingTest : public QObject {
@@ -53,6 +161,10 @@ private slots:
     void aClickIntoThePaddedDelivererLetsTheUserTypeANewOne();
     void aClickIntoAFullOrMaskedEntryLetsTheUserType_data();
     void aClickIntoAFullOrMaskedEntryLetsTheUserType();
+    void anAmountIsTypedOverAfterAClickUntilTheUserTypesInIt_data();
+    void anAmountIsTypedOverAfterAClickUntilTheUserTypesInIt();
+    void anEntrysMenuEndsWithTheHelpOfTheField_data();
+    void anEntrysMenuEndsWithTheHelpOfTheField();
     void theClickThatClosesTheHistoryPopupReachesItsControl();
     void theHistoryPopupCoversNoFieldAndAClickReachesTheFieldBelow();
 };
@@ -158,6 +270,125 @@ void EntryTypingTest::aClickIntoAFullOrMaskedEntryLetsTheUserType()
         QTest::keyClick(entry, Qt::Key_5);
         QCOMPARE(entry->text(), entry->maxLength() > shown.size() ? shown + u'5' : shown);
     }
+}
+
+void EntryTypingTest::anAmountIsTypedOverAfterAClickUntilTheUserTypesInIt_data()
+{
+    QTest::addColumn<QString>("arrival");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("by Tab") << "tab" << "0,00";
+    QTest::newRow("by the click") << "click" << "0,00";
+    QTest::newRow("a message closing") << "message" << "20";
+    QTest::newRow("the window coming back") << "window" << "20";
+}
+
+// The amount shows a value the clerk has not typed in since the focus reached it: a click at
+// its left edge selects the whole value, and 25 replaces it. A click after typing places the
+// cursor (1 goes in front of 25), and so does a second click in a row.
+void EntryTypingTest::anAmountIsTypedOverAfterAClickUntilTheUserTypesInIt()
+{
+    QFETCH(QString, arrival);
+    QFETCH(QString, shown);
+    AmountWindow w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QLineEdit* amount = w.amount;
+    w.before->setFocus();
+    if (arrival == QLatin1String("tab")) {
+        QTest::keyClick(w.before, Qt::Key_Tab);
+    } else if (arrival != QLatin1String("click")) {
+        // The clerk typed 20 in the amount, then:
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClicks(amount, QStringLiteral("20"));
+        if (arrival == QLatin1String("message")) {
+            frame_test::Program program;
+            shell::NeatMessageSink messages(program.app, &w.window);
+            QString said;
+            frame_test::answerWithAClick(&w.window, QStringLiteral("Ok"), &said);
+            startup::MessageRequest message;
+            message.text = QStringLiteral("Valor conferido");
+            message.caption = QStringLiteral("Aviso");
+            message.buttons = {startup::MessageButton::Ok};
+            messages.show(message);
+            QCOMPARE(said, QStringLiteral("Valor conferido"));
+            QTRY_COMPARE(QApplication::focusWidget(), amount);
+        } else if (arrival == QLatin1String("window")) {
+            QWidget other;
+            other.resize(200, 80);
+            other.show();
+            QApplication::setActiveWindow(&other);
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QApplication::setActiveWindow(&w.window);
+            QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        }
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(amount->text(), shown);
+
+    test_support::clickInto(amount, test_support::LeftEdge);
+    QCOMPARE(QApplication::focusWidget(), amount);
+    QCOMPARE(amount->selectedText(), shown);
+    QTest::keyClicks(amount, QStringLiteral("25"));
+    QCOMPARE(amount->text(), QStringLiteral("25"));
+
+    test_support::clickInto(amount, test_support::LeftEdge);
+    QVERIFY(!amount->hasSelectedText());
+    QCOMPARE(amount->cursorPosition(), 0);
+    QTest::keyClick(amount, Qt::Key_1);
+    QCOMPARE(amount->text(), QStringLiteral("125"));
+
+    // Back by Tab: the first click selects, the second places the cursor.
+    QTest::keyClick(amount, Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(w.before, Qt::Key_Tab);
+    test_support::clickInto(amount, test_support::LeftEdge);
+    QCOMPARE(amount->selectedText(), QStringLiteral("125"));
+    test_support::clickInto(amount, test_support::LeftEdge);
+    QVERIFY(!amount->hasSelectedText());
+    QCOMPARE(amount->cursorPosition(), 0);
+}
+
+void EntryTypingTest::anEntrysMenuEndsWithTheHelpOfTheField_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("a tip of the window's") << "withTip" << "Valor da parcela";
+    QTest::newRow("a tip of its design") << "designed" << "Data do Pagamento";
+    QTest::newRow("no tip") << "withoutTip" << "Sem Ajuda para este Tópico";
+}
+
+// A right click on an entry opens its edit menu followed by "&O que é isto ?", which shows the
+// field's tip: the one the window gave it, the one its design gave it, or "Sem Ajuda para este
+// Tópico".
+void EntryTypingTest::anEntrysMenuEndsWithTheHelpOfTheField()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, tip);
+    frame_test::Program program;
+    ProcedureContext context(program.app);
+    QMdiArea area;
+    area.resize(600, 400);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    auto* window = new FieldsWindow(context, control);
+    QVERIFY(window->openInArea(area));
+    QTRY_VERIFY(window->isVisible());
+    QLineEdit* entry = window->entry;
+    entry->setText(QStringLiteral("Rua A"));
+
+    const QString help = QStringLiteral("&O que é isto ?");
+    QStringList expected = [&] {
+        const std::unique_ptr<QMenu> own(entry->createStandardContextMenu());
+        return itemTexts(*own);
+    }();
+    expected << QStringLiteral("-") << help;
+    QToolTip::hideText();
+    rightClick(entry, [&](QMenu& menu) {
+        QCOMPARE(itemTexts(menu), expected);
+        clickItem(menu, help);
+    });
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), tip);
 }
 
 // The entry offers its history as the user types; the user clicks the button beside it while
