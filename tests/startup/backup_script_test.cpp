@@ -450,7 +450,7 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
 {
     test_support::DataFolder data;
     test_support::DataFolder destination;
-    seedOrders(data.path(), 20);
+    startup_test::seedWholeOrders(data.path(), 20);
     const QStringList atClosing{QStringLiteral("--ao-fechar")};
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
@@ -536,7 +536,7 @@ TEST(BackupScript, aRunKilledMidCopyIsClearedByTheNextOne)
 {
     test_support::DataFolder data;
     test_support::DataFolder destination;
-    seedOrders(data.path(), 5);
+    startup_test::seedWholeOrders(data.path(), 5);
     {
         auto station = std::make_unique<platform::tables::TableSet>(data.path());
         ASSERT_TRUE(station->table(startup::servicoTable()).open());
@@ -602,7 +602,7 @@ TEST(BackupScript, everyFileIsOnTheDiskBeforeTheCopyIsNamedAndTheNameAfter)
     test_support::DataFolder data;
     test_support::DataFolder destination;
     test_support::DataFolder notes;
-    seedOrders(data.path(), 2);
+    startup_test::seedWholeOrders(data.path(), 2);
     ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("FOTOS")));
     {
         QFile photo(data.file(QStringLiteral("FOTOS/0001.JPG")));
@@ -661,7 +661,7 @@ TEST(BackupScript, linksAreRefusedAndAReadOnlyFolderIsCopiedWhenNobodyWrites)
 {
     test_support::DataFolder data;
     test_support::DataFolder elsewhere;
-    seedOrders(data.path(), 3);
+    startup_test::seedWholeOrders(data.path(), 3);
     const QStringList before = filesOf(data.path());
 
     // A destination that is a link to a folder inside the data folder.
@@ -751,7 +751,7 @@ TEST(BackupScript, aFullDestinationIsNamedWithItsCauseInPortuguese)
         GTEST_SKIP() << "no private mount namespace on this machine";
     test_support::DataFolder data;
     test_support::DataFolder destination;
-    seedOrders(data.path(), 2);
+    startup_test::seedWholeOrders(data.path(), 2);
     {
         QFile photo(data.file(QStringLiteral("FOTO.JPG")));
         ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
