@@ -21,13 +21,13 @@
 #include <QCompleter>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -131,6 +131,17 @@ void clickItem(QMenu& menu, const QString& text)
         }
     }
     QFAIL(qPrintable(QStringLiteral("no item %1 in %2").arg(text, itemTexts(menu).join(u'|'))));
+}
+
+// The help tip showing now: a tip window with its text.
+QLabel* shownTip()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (label && label->isVisible() && label->windowType() == Qt::ToolTip)
+            return label;
+    }
+    return nullptr;
 }
 
 // A window procedure with one entry as the forms have it: with its help tip, with a tip its
@@ -382,13 +393,38 @@ void EntryTypingTest::anEntrysMenuEndsWithTheHelpOfTheField()
         return itemTexts(*own);
     }();
     expected << QStringLiteral("-") << help;
-    QToolTip::hideText();
-    rightClick(entry, [&](QMenu& menu) {
-        QCOMPARE(itemTexts(menu), expected);
-        clickItem(menu, help);
-    });
-    QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), tip);
+    const auto askHelp = [&] {
+        rightClick(entry, [&](QMenu& menu) {
+            QCOMPARE(itemTexts(menu), expected);
+            clickItem(menu, help);
+        });
+        QTRY_VERIFY(shownTip());
+        QCOMPARE(shownTip()->text(), tip);
+        QCOMPARE(shownTip()->font(), entry->font());
+    };
+    askHelp();
+    const QLabel* shown = shownTip();
+    QVERIFY(shown->geometry().top() > entry->mapToGlobal(entry->rect().bottomLeft()).y());
+    QCOMPARE(shown->geometry().left(), entry->mapToGlobal(QPoint(0, 0)).x());
+
+    // What the window system does as the menu closes and the user reads: the pointer leaves
+    // the field and the window takes the focus back. The tip stays.
+    QTest::mouseMove(window, QPoint(window->width() - 5, window->height() - 5));
+    entry->clearFocus();
+    QApplication::setActiveWindow(&area);
+    entry->setFocus();
+    QCoreApplication::processEvents();
+    QVERIFY2(shownTip() == shown, "the tip closed");
+
+    // Esc closes it and nothing more; so does the next click, which still reaches the field.
+    QTest::keyClick(entry, Qt::Key_Escape);
+    QTRY_VERIFY(!shownTip());
+    QVERIFY(window->isVisible());
+    askHelp();
+    entry->setCursorPosition(0);
+    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(entry->width() - 4, entry->height() / 2));
+    QTRY_VERIFY(!shownTip());
+    QCOMPARE(entry->cursorPosition(), entry->text().size());
 }
 
 // The entry offers its history as the user types; the user clicks the button beside it while
