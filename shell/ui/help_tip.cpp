@@ -28,7 +28,6 @@ HelpTip::HelpTip(QWidget* control)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setTextFormat(Qt::AutoText);
     setTextInteractionFlags(Qt::NoTextInteraction);
-    setWordWrap(true);   // as wide as its text, up to some 80 characters
     setMargin(3);
     setStyleSheet(QStringLiteral(
         "shell--HelpTip { background: #FFFFFF; color: #000000; border: 1px solid #000000; }"));
@@ -49,7 +48,7 @@ void HelpTip::showUnder(QWidget* control, const QString& text, const QString& ca
     tip->setWindowTitle(caption);
     tip->setFont(control->font());
     tip->setText(text);
-    tip->adjustSize();
+    tip->fitWidth(*control);
     tip->placeUnder(*control);
     tip->QLabel::show();
     tip->raise();
@@ -58,6 +57,18 @@ void HelpTip::showUnder(QWidget* control, const QString& text, const QString& ca
 HelpTip* HelpTip::shown()
 {
     return current();
+}
+
+// As wide as its longest line, up to half the screen, where longer lines wrap.
+void HelpTip::fitWidth(const QWidget& control)
+{
+    adjustSize();
+    const QScreen* screen = control.screen();
+    const int widest = screen ? screen->availableGeometry().width() / 2 : 600;
+    if (width() <= widest)
+        return;
+    setWordWrap(true);
+    resize(widest, heightForWidth(widest));
 }
 
 // Under the control; above it where the screen ends below, over its middle where it ends

@@ -22,6 +22,7 @@ protected:
 
 private:
     explicit HelpTip(QWidget* control);
+    void fitWidth(const QWidget& control);
     void placeUnder(const QWidget& control);
 
     bool m_escTaken = false;   // the Esc that closed the tip goes no further
