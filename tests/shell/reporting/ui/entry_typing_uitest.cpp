@@ -12,6 +12,7 @@
 #include "shell/ui/neat_message.h"
 #include "shell/ui/procedure_window.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/shell/ui/help_tips.h"
 #include "tests/shell/ui/message_answers.h"
 #include "tests/support/entry_clicks.h"
 #include "tests/support/qt_test_classes.h"
@@ -131,17 +132,6 @@ void clickItem(QMenu& menu, const QString& text)
         }
     }
     QFAIL(qPrintable(QStringLiteral("no item %1 in %2").arg(text, itemTexts(menu).join(u'|'))));
-}
-
-// The help tip showing now: a tip window with its text.
-QLabel* shownTip()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* label = qobject_cast<QLabel*>(widget);
-        if (label && label->isVisible() && label->windowType() == Qt::ToolTip)
-            return label;
-    }
-    return nullptr;
 }
 
 // A window procedure with one entry as the forms have it: with its help tip, with a tip its
@@ -398,12 +388,12 @@ void EntryTypingTest::anEntrysMenuEndsWithTheHelpOfTheField()
             QCOMPARE(itemTexts(menu), expected);
             clickItem(menu, help);
         });
-        QTRY_VERIFY(shownTip());
-        QCOMPARE(shownTip()->text(), tip);
-        QCOMPARE(shownTip()->font(), entry->font());
+        QTRY_VERIFY(frame_test::shownTip());
+        QCOMPARE(frame_test::shownTip()->text(), tip);
+        QCOMPARE(frame_test::shownTip()->font(), entry->font());
     };
     askHelp();
-    const QLabel* shown = shownTip();
+    const QLabel* shown = frame_test::shownTip();
     QVERIFY(shown->geometry().top() > entry->mapToGlobal(entry->rect().bottomLeft()).y());
     QCOMPARE(shown->geometry().left(), entry->mapToGlobal(QPoint(0, 0)).x());
 
@@ -414,16 +404,16 @@ void EntryTypingTest::anEntrysMenuEndsWithTheHelpOfTheField()
     QApplication::setActiveWindow(&area);
     entry->setFocus();
     QCoreApplication::processEvents();
-    QVERIFY2(shownTip() == shown, "the tip closed");
+    QVERIFY2(frame_test::shownTip() == shown, "the tip closed");
 
     // Esc closes it and nothing more; so does the next click, which still reaches the field.
     QTest::keyClick(entry, Qt::Key_Escape);
-    QTRY_VERIFY(!shownTip());
+    QTRY_VERIFY(!frame_test::shownTip());
     QVERIFY(window->isVisible());
     askHelp();
     entry->setCursorPosition(0);
     QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(entry->width() - 4, entry->height() / 2));
-    QTRY_VERIFY(!shownTip());
+    QTRY_VERIFY(!frame_test::shownTip());
     QCOMPARE(entry->cursorPosition(), entry->text().size());
 }
 
