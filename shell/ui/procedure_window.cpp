@@ -3,6 +3,7 @@
 
 #include "shell/ui/entry_typing.h"
 #include "shell/ui/enter_accepts.h"
+#include "shell/ui/help_tip.h"
 
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
@@ -24,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
@@ -220,7 +220,8 @@ bool ProcedureFrame::showEntryMenu(QLineEdit& entry, const QContextMenuEvent& ev
     return true;
 }
 
-// A tip, not a popup: a popup would take the next mouse click anywhere to close itself.
+// A tip window of our own, not a popup (which would take the next click for itself) nor
+// Qt's tool tip (which hides as the pointer moves or the window is activated again).
 void ProcedureFrame::showHelpTip(QWidget* control) const
 {
     QString tip = control->whatsThis();
@@ -228,7 +229,7 @@ void ProcedureFrame::showHelpTip(QWidget* control) const
         tip = control->toolTip();   // a tip the window's design gave the control
     if (tip.isEmpty())
         tip = app().helpTips.noHelpText.toHtmlEscaped();
-    QToolTip::showText(control->mapToGlobal(control->rect().center()), tip, control);
+    HelpTip::showUnder(control, tip, app().helpTips.caption);
 }
 
 void ProcedureFrame::quickHelp(QuickHelpMode mode)

@@ -4,6 +4,7 @@
 // typing editing one locator text, the one running copy of a one-copy browse, the columns'
 // pictures and colours, and the window at a large screen font inside a small MDI area.
 #include "tests/shell/frames/ui/teste_browse.h"
+#include "tests/shell/ui/help_tips.h"
 #include "tests/support/mdi_windows.h"
 #include "tests/support/qt_test_classes.h"
 
@@ -20,11 +21,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -136,6 +139,7 @@ private slots:
     void aSecondStartBringsTheRunningCopyToTheFront();
     void columnsShowTheirPicturesAndColours();
     void aLargeScreenFontFitsTheWindowInTheArea();
+    void theListsHelpTipStaysUntilTheNextClick();
 };
 
 void BrowseWindowTest::theChildListFollowsTheHighlightedRow()
@@ -523,6 +527,50 @@ void BrowseWindowTest::aLargeScreenFontFitsTheWindowInTheArea()
             QVERIFY2(sub->rect().contains(shown), c.what);
         }
     }
+}
+
+
+// The menu key on the list opens its menu; its last item, "&O que é isto ?", shows the list's
+// tip, which stays as the window takes the focus back and goes on the next click.
+void BrowseWindowTest::theListsHelpTipStaysUntilTheNextClick()
+{
+    Fixture f;
+    auto* b = f.start();
+    QVERIFY(b);
+    QTableView* list = b->listWidget();
+    list->setFocus();
+    QString chosen;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        QAction* help = menu->actions().constLast();
+        chosen = help->text();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(help).center());
+    });
+    poll.start();
+    QTest::keyClick(list, Qt::Key_Menu);
+    poll.stop();
+    QCOMPARE(chosen, QStringLiteral("&O que é isto ?"));
+    QTRY_VERIFY(frame_test::shownTip());
+    const QLabel* tip = frame_test::shownTip();
+    QCOMPARE(tip->text(), QStringLiteral("Pesquisando Registros"));   // a list's own tip
+
+    QTest::mouseMove(b, QPoint(5, 5));
+    list->clearFocus();
+    QApplication::setActiveWindow(&f.area);
+    list->setFocus();
+    QCoreApplication::processEvents();
+    QVERIFY2(frame_test::shownTip() == tip, "the tip closed");
+
+    const int row = list->currentIndex().row() + 1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(
+        list->model()->index(row, 0)).center());
+    QTRY_VERIFY(!frame_test::shownTip());
+    QCOMPARE(list->currentIndex().row(), row);
 }
 
 UI_TEST_CLASS(BrowseWindowTest)

@@ -12,6 +12,7 @@
 #include "shell/ui/neat_message.h"
 #include "shell/ui/procedure_window.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/shell/ui/help_tips.h"
 #include "tests/shell/ui/message_answers.h"
 #include "tests/support/entry_clicks.h"
 #include "tests/support/qt_test_classes.h"
@@ -21,13 +22,13 @@
 #include <QCompleter>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -382,13 +383,38 @@ void EntryTypingTest::anEntrysMenuEndsWithTheHelpOfTheField()
         return itemTexts(*own);
     }();
     expected << QStringLiteral("-") << help;
-    QToolTip::hideText();
-    rightClick(entry, [&](QMenu& menu) {
-        QCOMPARE(itemTexts(menu), expected);
-        clickItem(menu, help);
-    });
-    QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), tip);
+    const auto askHelp = [&] {
+        rightClick(entry, [&](QMenu& menu) {
+            QCOMPARE(itemTexts(menu), expected);
+            clickItem(menu, help);
+        });
+        QTRY_VERIFY(frame_test::shownTip());
+        QCOMPARE(frame_test::shownTip()->text(), tip);
+        QCOMPARE(frame_test::shownTip()->font(), entry->font());
+    };
+    askHelp();
+    const QLabel* shown = frame_test::shownTip();
+    QVERIFY(shown->geometry().top() > entry->mapToGlobal(entry->rect().bottomLeft()).y());
+    QCOMPARE(shown->geometry().left(), entry->mapToGlobal(QPoint(0, 0)).x());
+
+    // What the window system does as the menu closes and the user reads: the pointer leaves
+    // the field and the window takes the focus back. The tip stays.
+    QTest::mouseMove(window, QPoint(window->width() - 5, window->height() - 5));
+    entry->clearFocus();
+    QApplication::setActiveWindow(&area);
+    entry->setFocus();
+    QCoreApplication::processEvents();
+    QVERIFY2(frame_test::shownTip() == shown, "the tip closed");
+
+    // Esc closes it and nothing more; so does the next click, which still reaches the field.
+    QTest::keyClick(entry, Qt::Key_Escape);
+    QTRY_VERIFY(!frame_test::shownTip());
+    QVERIFY(window->isVisible());
+    askHelp();
+    entry->setCursorPosition(0);
+    QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(entry->width() - 4, entry->height() / 2));
+    QTRY_VERIFY(!frame_test::shownTip());
+    QCOMPARE(entry->cursorPosition(), entry->text().size());
 }
 
 // The entry offers its history as the user types; the user clicks the button beside it while
