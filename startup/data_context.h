@@ -34,6 +34,8 @@ enum class LockedFileCause { Locked, InUse };
 // Asks the operator about the table file `filePath` that stays unavailable past every wait.
 using LockedFileHook =
     std::function<LockedFileAnswer(const QString& filePath, LockedFileCause cause)>;
+// Told that the table file `filePath` is being created by another station and is waited for.
+using CreationElsewhereHook = std::function<void(const QString& filePath)>;
 
 // One procedure's data context. The procedure's context owns it next to its TableSet, declared
 // after the TableSet so that it goes first. While it lives it is attached to the halt, which
@@ -65,6 +67,14 @@ public:
     const LockedFileHook& lockedFile() const { return m_lockedFile; }
     void setLockedFile(LockedFileHook hook) { m_lockedFile = std::move(hook); }
 
+    // Who is told when a table this context would create is being created by another station,
+    // before its file is waited for (once per creation). Empty by default.
+    const CreationElsewhereHook& creationElsewhere() const { return m_creationElsewhere; }
+    void setCreationElsewhere(CreationElsewhereHook hook)
+    {
+        m_creationElsewhere = std::move(hook);
+    }
+
     // How long a transaction of this context's own changes (the integrity operations, the
     // message statistics) waits for the locks of its files before it gives up; tests that hold
     // a lock on purpose shorten it.
@@ -85,6 +95,7 @@ private:
     platform::tables::Status m_lastError;
     LayoutUpgradeHook m_layoutUpgrade;
     LockedFileHook m_lockedFile;
+    CreationElsewhereHook m_creationElsewhere;
     int m_transactionWaitMs = DefaultTransactionWaitMs;
     std::vector<platform::tables::TableInstance*> m_open;
 };

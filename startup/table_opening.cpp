@@ -212,6 +212,8 @@ bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool u
     // Another station creating the file at the same moment holds it until its file is whole:
     // it is waited for (as a file in use is), and its file opened instead of a second one made.
     Status created = ctx.note(table.createMissing(&aside));
+    if (created.heldElsewhere && !QFileInfo::exists(name) && ctx.creationElsewhere())
+        ctx.creationElsewhere()(name);
     QElapsedTimer waited;
     waited.start();
     while (created.heldElsewhere && !QFileInfo::exists(name)

@@ -1,21 +1,77 @@
 // A station opening one registered table of a folder as every procedure does, once the test
 // says "vai" on its input (so that several stations open at one moment): it says "pronto" when
 // it is waiting for the word and "aberto" once the table is open; each message on the way is
-// printed as well. Ends with 0 when the table is open, 2 when the opening ended the program.
+// printed as well, and "aguardando" when it finds the table being created by another station
+// and waits for it. Ends with 0 when the table is open, 2 when the opening ended the program.
+//
+// With a third argument "criando" it is a station in the middle of creating the closed-dates
+// table instead: it holds the file for its creation (the lock a creation takes), says
+// "criando", and on a line from the test makes the file with one closed month, "122026", puts
+// it under the table's name as a creation does and lets go, saying "criado". Ends with 0 then.
 #include "startup/data_context.h"
 #include "startup/program_halt.h"
 #include "startup/table_opening.h"
 #include "startup/table_registry.h"
+#include "startup/tables/fechamento.h"
 #include "tests/startup/printing_sink.h"
 
+#include "platform/tables/sidecar_lock_internal.h"
 #include "platform/tables/table.h"
 
+#include <QFile>
+
 #include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+bool waitForWord()
+{
+    char word[16];
+    return std::fgets(word, sizeof word, stdin) != nullptr;
+}
+
+int holdCreation(const QString& folder)
+{
+    platform::tables::TableSet tables(folder);
+    auto& table = tables.table(startup::fechamentoTable());
+    const QString path = table.filePath();
+    platform::tables::detail::SidecarLock creating;
+    if (!creating.acquire(path, platform::tables::OpenMode::Exclusive) || QFile::exists(path))
+        return 1;
+    std::printf("criando\n");
+    std::fflush(stdout);
+    if (!waitForWord())
+        return 1;
+    // Made under a name of its own beside the table's, then linked under the name, as a
+    // creation places its finished file.
+    platform::tables::TableSet made(folder);
+    auto& mine = made.table(startup::fechamentoTable());
+    mine.setFileName(QStringLiteral("FECHAMEN.%1.novo").arg(::getpid()));
+    if (!mine.create() || !mine.open())
+        return 1;
+    mine.rec.mesAno = QStringLiteral("122026");
+    if (!mine.add())
+        return 1;
+    mine.close();
+    const QString temp = mine.filePath();
+    if (::link(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0
+        || !QFile::remove(temp) || !QFile::remove(temp + QStringLiteral(".lck")))
+        return 1;
+    creating.release();
+    std::printf("criado\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     if (argc < 3)
         return 1;
+    if (argc > 3 && QByteArray(argv[3]) == "criando")
+        return holdCreation(QString::fromLocal8Bit(argv[1]));
     const startup::RegisteredTable* registered =
         startup::findRegisteredTable(QString::fromLocal8Bit(argv[2]));
     if (!registered || !registered->decl)
@@ -25,11 +81,14 @@ int main(int argc, char* argv[])
     startup::ProgramHalt halt(sink, &startup::ProgramHalt::throwHalted);
     startup::DataContext ctx(tables, sink, halt);
     platform::tables::TableInstance& table = tables.instance(*registered->decl);
+    ctx.setCreationElsewhere([](const QString&) {
+        std::printf("aguardando\n");
+        std::fflush(stdout);
+    });
 
     std::printf("pronto\n");
     std::fflush(stdout);
-    char word[16];
-    if (!std::fgets(word, sizeof word, stdin))
+    if (!waitForWord())
         return 1;
     try {
         startup::OpenTableChecked(ctx, table);

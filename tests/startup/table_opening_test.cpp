@@ -5,6 +5,7 @@
 #include "startup/exit_status.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/clientes.h"
+#include "startup/tables/fechamento.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
@@ -540,11 +541,66 @@ TEST(TableOpening, stationsMeetingATableNotMadeYetAllOpenTheOneTheFirstMade)
             ASSERT_TRUE(station->waitForFinished(60000));
             const QString said = QString::fromLocal8Bit(station->readAllStandardOutput());
             EXPECT_EQ(station->exitCode(), 0) << said.toStdString();
-            EXPECT_EQ(said.trimmed(), QStringLiteral("aberto"));
+            EXPECT_EQ(QString(said).remove(QStringLiteral("aguardando\n")).trimmed(),
+                      QStringLiteral("aberto"));
         }
         EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("FECHAMEN*")}, QDir::Files),
                   QStringList({QStringLiteral("FECHAMEN.TPS"), QStringLiteral("FECHAMEN.TPS.lck")}));
     }
+}
+
+namespace {
+
+// The next line a child says, waiting for it up to a minute; empty when it ends first.
+QString nextLine(QProcess& child)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!child.canReadLine() && waited.elapsed() < 60000)
+        if (!child.waitForReadyRead(1000) && child.state() == QProcess::NotRunning)
+            break;
+    return QString::fromLocal8Bit(child.readLine()).trimmed();
+}
+
+} // namespace
+
+// The same meeting with the other station stopped in the middle of its creation: it holds the
+// file for the creation and has not placed it yet when ours opens the table. Ours says it is
+// waiting, and once the other finishes it opens the other's file, with the month written there,
+// never halting with a creation error nor making a second file.
+TEST(TableOpening, aTableAnotherStationIsCreatingIsWaitedForAndItsFileOpened)
+{
+    test_support::DataFolder folder;
+    QProcess creator;
+    creator.start(QStringLiteral(OPENING_CHILD),
+                  {folder.path(), QStringLiteral("FECHAMENTO"), QStringLiteral("criando")});
+    ASSERT_TRUE(creator.waitForStarted(10000));
+    ASSERT_EQ(nextLine(creator), QStringLiteral("criando"));
+
+    QProcess opener;
+    opener.start(QStringLiteral(OPENING_CHILD), {folder.path(), QStringLiteral("FECHAMENTO")});
+    ASSERT_TRUE(opener.waitForStarted(10000));
+    ASSERT_EQ(nextLine(opener), QStringLiteral("pronto"));
+    opener.write("vai\n");
+    const QString waiting = nextLine(opener);
+    creator.write("fim\n");
+    ASSERT_TRUE(creator.waitForFinished(60000));
+    EXPECT_EQ(creator.exitCode(), 0);
+    EXPECT_EQ(nextLine(creator), QStringLiteral("criado"));
+    ASSERT_TRUE(opener.waitForFinished(60000));
+    const QString said = waiting + QLatin1Char('\n')
+        + QString::fromLocal8Bit(opener.readAllStandardOutput()).trimmed();
+    EXPECT_EQ(opener.exitCode(), 0) << said.toStdString();
+    EXPECT_EQ(said, QStringLiteral("aguardando\naberto"));
+
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("FECHAMEN*")}, QDir::Files),
+              QStringList({QStringLiteral("FECHAMEN.TPS"), QStringLiteral("FECHAMEN.TPS.lck")}));
+    TableSet set(folder.path());
+    auto& closed = set.table(startup::fechamentoTable());
+    ASSERT_TRUE(closed.open());
+    EXPECT_EQ(closed.records(), 1);
+    ASSERT_TRUE(closed.next());
+    EXPECT_EQ(closed.rec.mesAno, QStringLiteral("122026"));
 }
 
 namespace {
