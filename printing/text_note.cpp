@@ -14,7 +14,7 @@ namespace {
 
 using platform::textout::TextEncoding;
 
-// Epson ESC/P.
+// ESC/P.
 const QByteArray CondensedOn("\x1b\x0f", 2);
 const QByteArray BoldOn("\x1b\x45", 2);
 const QByteArray BoldOff("\x1b\x46", 2);

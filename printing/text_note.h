@@ -1,6 +1,6 @@
 #pragma once
 // PrintOrderNoteText's note as the bytes it sends: the port layout for a receipt printer on a
-// parallel or serial port (Epson ESC/P codes, left margin 5, 50 characters a line, no accents)
+// parallel or serial port (ESC/P codes, left margin 5, 50 characters a line, no accents)
 // and the file layout of "ROL.TXT" (no codes, left margin 3, 42 characters a line, accents kept
 // in the fixed texts, Windows-1252), in the open, second-copy, deposit and paid variants.
 
