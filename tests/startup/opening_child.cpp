@@ -12,6 +12,7 @@
 #include "startup/tables/fechamento.h"
 #include "tests/startup/printing_sink.h"
 #include "tests/support/station.h"
+#include "tests/support/station_output.h"
 
 #include "platform/tables/sidecar_lock_internal.h"
 #include "platform/tables/table.h"
@@ -37,8 +38,7 @@ int holdCreation(const QString& folder)
     platform::tables::detail::SidecarLock creating;
     if (!creating.acquire(path, platform::tables::OpenMode::Exclusive) || QFile::exists(path))
         return 1;
-    std::printf("criando\n");
-    std::fflush(stdout);
+    test_support::say("criando");
     if (!waitForWord())
         return 1;
     // Made under a name of its own beside the table's, then linked under the name, as a
@@ -57,8 +57,7 @@ int holdCreation(const QString& folder)
         || !QFile::remove(temp) || !QFile::remove(temp + QStringLiteral(".lck")))
         return 1;
     creating.release();
-    std::printf("criado\n");
-    std::fflush(stdout);
+    test_support::say("criado");
     return 0;
 }
 
@@ -77,12 +76,10 @@ int main(int argc, char* argv[])
     test_support::Station<startup_test::PrintingSink> station(argv[1]);
     platform::tables::TableInstance& table = station.tables.instance(*registered->decl);
     station.data.setCreationElsewhere([](const QString&) {
-        std::printf("aguardando\n");
-        std::fflush(stdout);
+        test_support::say("aguardando");
     });
 
-    std::printf("pronto\n");
-    std::fflush(stdout);
+    test_support::say("pronto");
     if (!waitForWord())
         return 1;
     try {
@@ -92,7 +89,6 @@ int main(int argc, char* argv[])
     }
     if (!table.isOpen())
         return 2;
-    std::printf("aberto\n");
-    std::fflush(stdout);
+    test_support::say("aberto");
     return 0;
 }

@@ -7,8 +7,8 @@
 #include "startup/tables/servico.h"
 #include "tests/startup/printing_sink.h"
 #include "tests/support/station.h"
+#include "tests/support/station_output.h"
 
-#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -26,8 +26,7 @@ int main(int argc, char* argv[])
         if (!orders.get(QStringLiteral("CHAVE_06")) || startup::TxDeleteSERVICO(station.data) != 0)
             return 3;
         if (first) {
-            std::printf("ciclo\n");
-            std::fflush(stdout);
+            test_support::say("ciclo");
         }
     }
 }
