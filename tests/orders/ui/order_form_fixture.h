@@ -408,6 +408,7 @@ struct Fixture {
         c.releaseTable(usuario);
         return stored;
     }
+
     std::vector<QString> texts() const { return program.sink.texts(); }
 
     frame_test::Program program;
