@@ -49,8 +49,8 @@ platform::tables::OwnerPasswords readOwnerPasswords(const QString& file, QString
                     .arg(st.st_uid)
                     .arg(::geteuid());
     } else if ((st.st_mode & 077) != 0) {
-        wrong = QStringLiteral("outros usuários podem lê-lo ou alterá-lo (permissão %1); deve "
-                               "ter a permissão 600")
+        wrong = QStringLiteral("pode ser lido ou alterado por outros usuários (permissão %1); "
+                               "deve ter a permissão 600")
                     .arg(st.st_mode & 0777, 3, 8, QLatin1Char('0'));
     } else if (const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd < 0) {
         wrong = QStringLiteral("não pôde ser lido (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
@@ -59,7 +59,7 @@ platform::tables::OwnerPasswords readOwnerPasswords(const QString& file, QString
     }
     if (!wrong.isEmpty()) {
         if (refused)
-            *refused = QStringLiteral("%1 %2").arg(file, wrong);
+            *refused = QStringLiteral("%1\n%2").arg(file, wrong);
         return owners;
     }
     const platform::ini::IniFile ini(file);
@@ -83,7 +83,7 @@ std::optional<platform::tables::OwnerPasswords> ownerPasswordsOfTheUser(MessageS
     // Going on with the default passwords would seal new tables under keys the other stations
     // do not have.
     messages.show({QStringLiteral("As senhas dos donos dos arquivos não podem ser lidas: o "
-                                  "arquivo %1.\n\nCorrija o arquivo e abra o programa de novo.")
+                                  "arquivo\n%1.\n\nCorrija o arquivo e abra o programa de novo.")
                        .arg(refused),
                    QStringLiteral("Senhas dos Donos"), MessageIcon::Stop, {MessageButton::Ok},
                    MessageButton::Ok});

@@ -22,8 +22,8 @@ class MessageSink;
 QString ownerPasswordsFile();
 
 // The owner passwords in `file` (the defaults where it says nothing, or when it is missing);
-// `refused` is set to the file and what is wrong with it when it exists but cannot be used (a
-// link, not a regular file, another user's, open to others, unreadable).
+// `refused` is set to the file and, on a line of its own, what is wrong with it when it exists
+// but cannot be used (a link, not a regular file, another user's, open to others, unreadable).
 platform::tables::OwnerPasswords readOwnerPasswords(const QString& file,
                                                     QString* refused = nullptr);
 

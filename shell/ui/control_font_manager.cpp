@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -221,16 +222,26 @@ void growToContents(QWidget* window)
     const QSize extra = outer->size() - window->size();
     QSize target = window->size().expandedTo(window->sizeHint()) + extra;
     // The title: its text in the title bar's font (bold, as title bars draw it, and a tenth
-    // more for the window manager's own), beside the icon and three title buttons.
+    // more for the window manager's own), beside the icon and three title buttons. The window
+    // manager draws a window's title in its own font, never in the window's screen font.
     const QStyle* style = outer->style();
     const int bar = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, outer);
     QFont titleFont = qobject_cast<QMdiSubWindow*>(outer)
         ? QApplication::font("QMdiSubWindowTitleBar")
-        : outer->font();
+        : QApplication::font();
     titleFont.setBold(true);
     const int title =
         QFontMetrics(titleFont).horizontalAdvance(outer->windowTitle()) * 11 / 10 + 5 * bar;
     target = target.expandedTo(QSize(title, 0)).boundedTo(outer->maximumSize());
+    // A window of its own stays within its screen: a title wider than that is cut by the title
+    // bar rather than the window's right side by the screen's edge.
+    if (outer->isWindow()) {
+        if (const QScreen* screen = outer->screen()) {
+            const QSize frame = outer->frameGeometry().size() - outer->size();
+            target = target.boundedTo(screen->availableGeometry().size() - frame)
+                         .expandedTo(outer->size());
+        }
+    }
     if (target != outer->size()) {
         // A window that was never shown nor placed has no corner to keep: moved to where it
         // stands (the screen's corner), Qt would no longer centre it over its parent.

@@ -3,6 +3,7 @@
 // test can kill it at any step; at the end it says how many orders it removed. Ends with 0 when
 // the run committed, 2 when it failed.
 #include "exchange/bulk_deletion.h"
+#include "tests/support/station_output.h"
 
 #include <cstdio>
 #include <iostream>
@@ -21,8 +22,7 @@ int main(int argc, char* argv[])
         if (progress == exchange::BulkDeletion::Progress::Done
             || progress == exchange::BulkDeletion::Progress::Failed)
             break;
-        std::printf("passo\n");
-        std::fflush(stdout);
+        test_support::say("passo");
         std::string line;
         std::getline(std::cin, line);
     }

@@ -2,12 +2,10 @@
 // folder given and prints "took <number>" for each. Exits 1 on any failure.
 #include "orders/followup_rules.h"
 
-#include "platform/tables/typed.h"
-#include "startup/data_context.h"
-#include "startup/program_halt.h"
 #include "startup/tables/pagamento.h"
 
 #include "tests/support/scripted_sink.h"
+#include "tests/support/station.h"
 
 #include <QCoreApplication>
 
@@ -19,17 +17,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc != 3)
         return 2;
-    platform::tables::TableSet set{QString::fromLocal8Bit(argv[1])};
-    test_support::ScriptedSink sink;
-    startup::ProgramHalt halt{sink, &startup::ProgramHalt::throwHalted};
-    startup::DataContext data{set, sink, halt};
-    data.setTransactionWaitMs(15000);
-    auto& pagamento = set.table(startup::pagamentoTable());
+    test_support::Station<test_support::ScriptedSink> station(argv[1]);
+    station.data.setTransactionWaitMs(15000);
+    auto& pagamento = station.tables.table(startup::pagamentoTable());
     const int count = std::atoi(argv[2]);
     for (int i = 0; i < count; ++i) {
         orders::primeWithdrawal(pagamento.rec, 0, platform::DayNumber{80000 + i});
         pagamento.rec.valorParcela = orders::withdrawalAmount(*orders::Money::parse("10"));
-        if (const auto s = orders::addWithdrawal(data, pagamento); !s) {
+        if (const auto s = orders::addWithdrawal(station.data, pagamento); !s) {
             std::fprintf(stderr, "withdrawal: %s %s\n", qPrintable(s.runtimeText),
                          qPrintable(s.engineText));
             return 1;

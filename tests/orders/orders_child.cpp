@@ -20,9 +20,6 @@
 #include "orders/order_rows.h"
 #include "orders/order_totals.h"
 
-#include "startup/data_context.h"
-#include "startup/program_halt.h"
-#include "startup/table_opening.h"
 #include "startup/tables/entregador.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
@@ -34,6 +31,7 @@
 
 #include "tests/support/scripted_sink.h"
 #include "tests/support/shop_data.h"
+#include "tests/support/station.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -49,12 +47,18 @@ int failed(const char* what, const platform::tables::Status& s)
     return 1;
 }
 
-int takeGarment(startup::DataContext& data, platform::tables::TableSet& set, char** argv)
+using OrderStation = test_support::Station<test_support::ScriptedSink>;
+
+int takeGarment(OrderStation& station, char** argv)
 {
+    auto& data = station.data;
+    auto& set = station.tables;
     const int deliverer = std::atoi(argv[3]);
     const platform::DayNumber day{std::atoi(argv[4])};
+    if (!station.open(startup::usuarioTable(), startup::roupaTable(), startup::tecidoTable(),
+                      startup::precoTable()))
+        return 1;
     auto& settings = set.table(startup::usuarioTable());
-    startup::openTableCounted(data, settings);
     settings.setPhysical();
     if (const auto s = settings.next(); !s)
         return failed("settings", s);
@@ -83,10 +87,6 @@ int takeGarment(startup::DataContext& data, platform::tables::TableSet& set, cha
     auto& roupa = set.table(startup::roupaTable());
     auto& tecido = set.table(startup::tecidoTable());
     auto& preco = set.table(startup::precoTable());
-    for (auto* t : {static_cast<platform::tables::TableInstance*>(&roupa),
-                    static_cast<platform::tables::TableInstance*>(&tecido),
-                    static_cast<platform::tables::TableInstance*>(&preco)})
-        startup::openTableCounted(data, *t);
     orders::FetchItemPriceRows(itens.rec, roupa, tecido, preco);
     if (!orders::PriceOrderItem(itens.rec, servico.rec.tipoColeta, preco.rec))
         return 1;
@@ -109,18 +109,16 @@ int main(int argc, char** argv)
     const bool garment = argc == 8 && std::strcmp(argv[2], "garment") == 0;
     if (argc != 4 && argc != 5 && !garment)
         return 2;
-    platform::tables::TableSet set{QString::fromLocal8Bit(argv[1])};
-    test_support::ScriptedSink sink;
-    startup::ProgramHalt halt{sink, &startup::ProgramHalt::throwHalted};
-    startup::DataContext data{set, sink, halt};
+    OrderStation station(argv[1]);
+    auto& data = station.data;
+    auto& set = station.tables;
     data.setTransactionWaitMs(10000);
     // The tables stay open for the run, as the order form keeps them.
-    startup::openTableCounted(data, set.table(startup::servicoTable()));
-    startup::openTableCounted(data, set.table(startup::entregadorTable()));
-    startup::openTableCounted(data, set.table(startup::itensTable()));
-    startup::openTableCounted(data, set.table(startup::pagamentoTable()));
+    if (!station.open(startup::servicoTable(), startup::entregadorTable(), startup::itensTable(),
+                      startup::pagamentoTable()))
+        return 1;
     if (garment)
-        return takeGarment(data, set, argv);
+        return takeGarment(station, argv);
     const int deliverer = std::atoi(argv[2]);
     const int count = std::atoi(argv[3]);
     const platform::DayNumber day = argc == 5 ? platform::DayNumber{std::atoi(argv[4])}

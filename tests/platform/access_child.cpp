@@ -1,11 +1,11 @@
 // A station for the access tests: marks itself connected, says "pronto" and waits to be killed.
 #include "platform/access/access_store.h"
 #include "platform/access/connected_stations.h"
+#include "tests/support/station_output.h"
 
 #include <QString>
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 int main(int argc, char** argv)
@@ -21,8 +21,7 @@ int main(int argc, char** argv)
                                                              session);
     if (!mark)
         return 1;
-    std::printf("pronto\n");
-    std::fflush(stdout);
+    test_support::say("pronto");
     for (;;)
         std::this_thread::sleep_for(std::chrono::seconds(1));
 }

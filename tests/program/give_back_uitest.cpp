@@ -15,19 +15,15 @@
 #include "shell/reporting/report_range.h"
 #include "tests/orders/ui/order_form_fixture.h"
 #include "tests/reports/grids/grids_fixture.h"
-#include "tests/shell/ui/open_in_area.h"
 #include "tests/support/qt_test_classes.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPointer>
-#include <QTableView>
 #include <QTemporaryDir>
 
 namespace {
 
 using order_form_test::Fixture;
-using order_form_test::press;
 using orders::CadastraServico;
 using shell::reporting::ReadOutcome;
 using shell::reporting::ReportJob;
@@ -202,32 +198,23 @@ void GiveBackTest::theMoneyGivenBackIsTodaysWithdrawalInEveryReport()
         shop.payment(1, 90000001, QStringLiteral("SANGRIA"), "-10", today);
         shell::ProcedureContext c(app);
         QVERIFY(shop.writeTo(c.data()));
-        // The shop's CNPJ, which the cash book needs.
-        auto& usuario = c.useTable(startup::usuarioTable());
-        usuario.setPhysical();
-        QVERIFY(usuario.next());
-        usuario.rec.usuarioCgc = QStringLiteral("12.345.678/0001-90");
-        QVERIFY(usuario.put());
-        c.releaseTable(usuario);
-        if (closedDay)
-            QCOMPARE(orders::closeDate(c.data(), yesterday).outcome,
-                     orders::ClosingOutcome::Closed);
+    }
+    // The shop's CNPJ, which the cash book needs.
+    QVERIFY(f.changeSettings(
+        [](startup::UsuarioRecord& u) { u.usuarioCgc = QStringLiteral("12.345.678/0001-90"); }));
+    if (closedDay) {
+        shell::ProcedureContext c(app);
+        QCOMPARE(orders::closeDate(c.data(), yesterday).outcome, orders::ClosingOutcome::Closed);
     }
     const QStringList yesterdayBefore = paidOrders(app, yesterday, yesterday);
     const QStringList gridsBefore = orderGrids(app, yesterday, today);
 
-    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    auto* browse = f.openBrowse(1);
     QVERIFY(browse);
-    QTableView* list = browse->listWidget();
-    QTRY_COMPARE(list->model()->rowCount(), 1);
-    list->setFocus();
     CadastraServico* form = order_form_test::formOpenedBy(Qt::Key_F9);
     QVERIFY(form);
     f.program.sink.answers = {startup::MessageButton::Sim, startup::MessageButton::Sim};
-    const QPointer<CadastraServico> leaving = form;
-    press(Qt::Key_F11);
-    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
-    QVERIFY(Fixture::settled(browse));
+    QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
     const auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
     QCOMPARE(stored[0].baixaServico, std::uint8_t{1});
     QCOMPARE(stored[0].valorPago, stored[0].valorServico);

@@ -11,25 +11,20 @@
 #include "tests/support/files.h"
 #include "tests/support/pdf_words.h"
 #include "tests/support/save_dialog_answers.h"
-#include "tests/shell/ui/open_in_area.h"
 #include "tests/support/qt_test_classes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTableView>
 
 namespace {
 
-using order_form_test::clickTab;
 using order_form_test::Fixture;
+using order_form_test::newOrderForTheClient;
 using order_form_test::press;
-using order_form_test::startCashPaymentByKeys;
-using orders::CadastraItensPagamento;
 using orders::CadastraServico;
 
 // The lines of the spool file that name a state of the note ("SINAL", "PAGO", "2a. VIA"), each
@@ -43,24 +38,6 @@ QStringList stateLines(const QString& note)
             lines << line.simplified();
     }
     return lines;
-}
-
-// "F2 Inclui" in the order browse, and the client's phone typed into the new order: its form,
-// numbered; nullptr when it did not open.
-CadastraServico* newOrderForTheClient()
-{
-    press(Qt::Key_F2);
-    CadastraServico* form = nullptr;
-    if (!QTest::qWaitFor([&] {
-            return (form = test_support::openWindow<CadastraServico>()) && form->isNumbered();
-        })
-        || !test_support::postedCallsRan())
-        return nullptr;
-    QLineEdit* phone = form->entry(QStringLiteral("SER:Telefone"));
-    QTest::mouseClick(phone, Qt::LeftButton);
-    QTest::keyClicks(phone, QStringLiteral("5551234"));
-    press(Qt::Key_Tab);
-    return form;
 }
 
 class OrderNotesTest : public QObject {
@@ -78,16 +55,11 @@ void OrderNotesTest::eachOrderPrintsTheNoteOfItsOwnPayments()
 {
     Fixture f;
     auto& app = f.program.app;
-    {
-        // The receipt roll through the spool file; no washable tags.
-        shell::ProcedureContext c(app);
-        auto& usuario = c.useTable(startup::usuarioTable());
-        usuario.setPhysical();
-        QVERIFY(usuario.next());
-        usuario.rec.tipoImpressora = 3;
-        usuario.rec.imprimeEtiqueta = 0;
-        QVERIFY(usuario.put());
-    }
+    // The receipt roll through the spool file; no washable tags.
+    QVERIFY(f.changeSettings([](startup::UsuarioRecord& u) {
+        u.tipoImpressora = 3;
+        u.imprimeEtiqueta = 0;
+    }));
     // Each text note as the spool file held it when it was written; the other prints by name.
     const QString spool = printing::spoolFilePath(app.folders.work);
     QStringList notes;
@@ -110,9 +82,8 @@ void OrderNotesTest::eachOrderPrintsTheNoteOfItsOwnPayments()
         return printed;
     };
 
-    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    auto* browse = f.openBrowse();
     QVERIFY(browse);
-    browse->listWidget()->setFocus();
 
     struct Order {
         const char* paid;                    // "" for none
@@ -129,44 +100,19 @@ void OrderNotesTest::eachOrderPrintsTheNoteOfItsOwnPayments()
     for (const Order& o : orders) {
         notes.clear();
         others.clear();
-        press(Qt::Key_F2);
-        CadastraServico* form = nullptr;
-        QVERIFY(QTest::qWaitFor([&] {
-            return (form = test_support::openWindow<CadastraServico>()) && form->isNumbered();
-        }));
-        QVERIFY(test_support::postedCallsRan());
+        CadastraServico* form = newOrderForTheClient();
+        QVERIFY(form);
         QCOMPARE(form->order().numeroServico.raw(), number);
-        QLineEdit* phone = form->entry(QStringLiteral("SER:Telefone"));
-        QTest::mouseClick(phone, Qt::LeftButton);
-        QTest::keyClicks(phone, QStringLiteral("5551234"));
-        press(Qt::Key_Tab);
-        f.wanted = {{1, 3, "2"}};   // 2 x 12,50
-        press(Qt::Key_F2);
-        QVERIFY(Fixture::settled(form));
-        QVERIFY(test_support::postedCallsRan());
+        QVERIFY(f.addGarmentsByF2(form, {{1, 3, "2"}}));   // 2 x 12,50
         const auto items = *platform::Decimal<9, 2>::parse("25");
         QCOMPARE(orders::orderFormState(app).totalItems, items);
-        if (*o.paid) {
-            clickTab(form, "Tab:2");
-            CadastraItensPagamento* pay = nullptr;
-            startCashPaymentByKeys(form, pay);
-            QVERIFY(pay);
-            press(Qt::Key_Tab);
-            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(o.paid));
-            f.program.sink.answers.assign(o.answers.begin(), o.answers.end());
-            press(Qt::Key_F2);
-            QVERIFY(Fixture::settled(form));
-            QVERIFY(test_support::postedCallsRan());
-        }
+        if (*o.paid)
+            QVERIFY(f.payInCashByKeys(form, o.paid, o.answers));
         QCOMPARE(form->findChild<QLabel*>(QStringLiteral("LOC:ValorDevido"))->text(),
                  QString::fromLatin1(o.owed));
         // "É entrega da roupa", asked of the order paid in full: Não, its default.
         f.program.sink.answers.clear();
-        QPointer<CadastraServico> leaving = form;
-        press(Qt::Key_F11);
-        QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
-        QVERIFY(Fixture::settled(browse));
-        QVERIFY(test_support::postedCallsRan());
+        QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
 
         // The notes' state lines: the deposit's only on the order that left it. One note,
         // printed once, followed by the receipt printer's report of it.
@@ -199,17 +145,12 @@ void OrderNotesTest::aNoteRefusedForAnUnmappedPortPrintsAtF11OnceMapped()
 {
     Fixture f;
     auto& app = f.program.app;
-    {
-        shell::ProcedureContext c(app);
-        auto& usuario = c.useTable(startup::usuarioTable());
-        usuario.setPhysical();
-        QVERIFY(usuario.next());
-        usuario.rec.tipoImpressora = 1;   // the text note to a port
-        usuario.rec.rolPorta = 1;         // LPT1
-        usuario.rec.imprimeEtiqueta = 0;
-        usuario.rec.imprimeDuasVias = 0;
-        QVERIFY(usuario.put());
-    }
+    QVERIFY(f.changeSettings([](startup::UsuarioRecord& u) {
+        u.tipoImpressora = 1;   // the text note to a port
+        u.rolPorta = 1;         // LPT1
+        u.imprimeEtiqueta = 0;
+        u.imprimeDuasVias = 0;
+    }));
     // The program's own order prints; the receipt window is only counted.
     int receiptWindows = 0;
     app.services.printOrder = [&](shell::ProcedureContext& c, QWidget* parent,
@@ -220,37 +161,20 @@ void OrderNotesTest::aNoteRefusedForAnUnmappedPortPrintsAtF11OnceMapped()
         }
         return printing::printOrder(c, parent, r);
     };
-    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    auto* browse = f.openBrowse();
     QVERIFY(browse);
-    browse->listWidget()->setFocus();
 
-    // The order: 2 x 12,50 with a deposit of 10,00.
+    // The order: 2 x 12,50 with a deposit of 10,00 ("Sim": a deposit).
     CadastraServico* form = newOrderForTheClient();
     QVERIFY(form);
     const std::int64_t number = form->order().numeroServico.raw();
-    f.wanted = {{1, 3, "2"}};
-    press(Qt::Key_F2);
-    QVERIFY(Fixture::settled(form));
-    QVERIFY(test_support::postedCallsRan());
-    clickTab(form, "Tab:2");
-    CadastraItensPagamento* pay = nullptr;
-    startCashPaymentByKeys(form, pay);
-    QVERIFY(pay);
-    press(Qt::Key_Tab);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10"));
-    f.program.sink.answers = {startup::MessageButton::Sim};   // a deposit
-    press(Qt::Key_F2);
-    QVERIFY(Fixture::settled(form));
-    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(f.addGarmentsByF2(form, {{1, 3, "2"}}));
+    QVERIFY(f.payInCashByKeys(form, "10", {startup::MessageButton::Sim}));
 
     // F11 with LPT1 mapped nowhere: stored, not issued, and the operator told why and how.
     f.program.sink.answers.clear();
     auto shown = f.texts().size();
-    QPointer<CadastraServico> leaving = form;
-    press(Qt::Key_F11);
-    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
-    QVERIFY(Fixture::settled(browse));
-    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
     auto texts = f.texts();
     QCOMPARE(texts.size(), shown + 1);
     const QString refusal = texts.back();
@@ -284,11 +208,7 @@ void OrderNotesTest::aNoteRefusedForAnUnmappedPortPrintsAtF11OnceMapped()
             [&] { return (again = test_support::openWindow<CadastraServico>()); }));
         QVERIFY(test_support::postedCallsRan());
         QCOMPARE(again->order().numeroServico.raw(), number);
-        QPointer<CadastraServico> closing = again;
-        press(Qt::Key_F11);
-        QVERIFY(QTest::qWaitFor([&] { return !closing || closing->isClosed(); }));
-        QVERIFY(Fixture::settled(browse));
-        QVERIFY(test_support::postedCallsRan());
+        QVERIFY(Fixture::leaveForm(again, browse, Qt::Key_F11));
     };
     shown = f.texts().size();
     finishFromTheBrowse();
@@ -325,18 +245,13 @@ void OrderNotesTest::everyTagOfTheOrderGoesIntoThePdfOfAMissingTagPrinter()
     }
     test_support::writeAll(shell::programIniPath(app.folders.program),
                            QStringLiteral("[Portas]\r\nLPT1=%1\r\n").arg(device).toUtf8());
-    {
-        shell::ProcedureContext c(app);
-        auto& usuario = c.useTable(startup::usuarioTable());
-        usuario.setPhysical();
-        QVERIFY(usuario.next());
-        usuario.rec.tipoImpressora = 1;   // the note to LPT1, which works
-        usuario.rec.rolPorta = 1;
-        usuario.rec.imprimeDuasVias = 0;
-        usuario.rec.imprimeEtiqueta = 1;
-        usuario.rec.etiquetaImpressora = QStringLiteral("Etiquetadora do balcão");
-        QVERIFY(usuario.put());
-    }
+    QVERIFY(f.changeSettings([](startup::UsuarioRecord& u) {
+        u.tipoImpressora = 1;   // the note to LPT1, which works
+        u.rolPorta = 1;
+        u.imprimeDuasVias = 0;
+        u.imprimeEtiqueta = 1;
+        u.etiquetaImpressora = QStringLiteral("Etiquetadora do balcão");
+    }));
     // No printer installed at all: the tag printer is not there.
     shell::reporting::setInstalledPrintersSource(
         [] { return shell::reporting::InstalledPrinters{}; });
@@ -346,18 +261,12 @@ void OrderNotesTest::everyTagOfTheOrderGoesIntoThePdfOfAMissingTagPrinter()
                                   const shell::OrderPrintRequest& r) {
         return printing::printOrder(c, parent, r);
     };
-    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    auto* browse = f.openBrowse();
     QVERIFY(browse);
-    browse->listWidget()->setFocus();
     CadastraServico* form = newOrderForTheClient();
     QVERIFY(form);
     const std::int64_t number = form->order().numeroServico.raw();
-    f.wanted = {{1, 3, "1"}, {2, 3, "1"}};   // a pair of trousers and a shirt
-    for (int garment = 0; garment < 2; ++garment) {
-        press(Qt::Key_F2);
-        QVERIFY(Fixture::settled(form));
-        QVERIFY(test_support::postedCallsRan());
-    }
+    QVERIFY(f.addGarmentsByF2(form, {{1, 3, "1"}, {2, 3, "1"}}));   // trousers and a shirt
     QCOMPARE(f.rows(startup::itensTable()).size(), std::size_t{2});
 
     // F11: the note prints; the tags' printer is missing and "Sim" saves them as a PDF.
@@ -365,11 +274,7 @@ void OrderNotesTest::everyTagOfTheOrderGoesIntoThePdfOfAMissingTagPrinter()
     test_support::SaveDialogAnswers answers(pdf);
     f.program.sink.answers = {startup::MessageButton::Sim};
     const auto shown = f.texts().size();
-    QPointer<CadastraServico> leaving = form;
-    press(Qt::Key_F11);
-    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
-    QVERIFY(Fixture::settled(browse));
-    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
     answers.stop();
 
     // VESTRINA_ETIQUETAS_PDF names a file that keeps the PDF, for a look at it.

@@ -502,6 +502,12 @@ TEST(ProgramEntry, ownerPasswordFileThatCannotBeUsedEndsTheStartSayingWhy)
     EXPECT_EQ(s.plain.shown[0].caption, QStringLiteral("Senhas dos Donos"));
     EXPECT_TRUE(s.plain.shown[0].text.contains(donos)) << s.plain.shown[0].text.toStdString();
     EXPECT_TRUE(s.plain.shown[0].text.contains(QStringLiteral("permissão 604")));
+    // The path on a line of its own, and what is wrong with the file as a sentence about it.
+    EXPECT_EQ(s.plain.shown[0].text,
+              QStringLiteral("As senhas dos donos dos arquivos não podem ser lidas: o arquivo\n%1\n"
+                             "pode ser lido ou alterado por outros usuários (permissão 604); deve "
+                             "ter a permissão 600.\n\nCorrija o arquivo e abra o programa de novo.")
+                  .arg(donos));
     EXPECT_TRUE(s.mainRuns.isEmpty());
     EXPECT_TRUE(tableFiles(s.commonData()).isEmpty());
 

@@ -7,8 +7,8 @@
 // when stopped, 0 when converted, 2 after a message.
 #include "startup/layout_conversion.h"
 #include "tests/startup/printing_sink.h"
+#include "tests/support/station_output.h"
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -36,18 +36,15 @@ int main(int argc, char* argv[])
         while (copy.step() == startup::LayoutCopy::Progress::Copying) {
             if (stop == "copia" && copy.copied() >= stopAfter)
                 ::_exit(Stopped);
-            if (stop == "fim" || stop == "lento") {
-                std::printf("passo\n");
-                std::fflush(stdout);
-            }
+            if (stop == "fim" || stop == "lento")
+                test_support::say("passo");
             if (stop == "lento")
                 ::usleep(10000);
         }
     };
     conv.probe = [&](startup::CopyMoment moment) {
         if (stop == "demora" && moment == startup::CopyMoment::Held) {
-            std::printf("segurando\n");
-            std::fflush(stdout);
+            test_support::say("segurando");
             ::sleep(5);
         }
         const auto it = moments.find(stop);

@@ -4,16 +4,12 @@
 // the first one has its part of the write and the super-journal that ties them is in the
 // folder. Ends with 3 when it stopped there, 2 when a table cannot be opened, 4 when the
 // deletion ended without the stop.
-#include "startup/data_context.h"
 #include "startup/integrity.h"
-#include "startup/program_halt.h"
-#include "startup/table_opening.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
 #include "tests/startup/printing_sink.h"
-
-#include "platform/tables/typed.h"
+#include "tests/support/station.h"
 
 #include <sqlite3.h>
 
@@ -161,24 +157,16 @@ int main(int argc, char* argv[])
     if (argc < 2)
         return 1;
     installStoppingVfs();
-    platform::tables::TableSet tables(QString::fromLocal8Bit(argv[1]));
-    startup_test::PrintingSink sink;
-    startup::ProgramHalt halt(sink, &startup::ProgramHalt::throwHalted);
-    startup::DataContext ctx(tables, sink, halt);
-    auto& orders = tables.table(startup::servicoTable());
-    try {
-        startup::openTableCounted(ctx, orders);
-        startup::openTableCounted(ctx, tables.table(startup::itensTable()));
-        startup::openTableCounted(ctx, tables.table(startup::pagamentoTable()));
-    } catch (const startup::ProgramHalted&) {
+    test_support::Station<startup_test::PrintingSink> station(argv[1]);
+    if (!station.open(startup::servicoTable(), startup::itensTable(), startup::pagamentoTable()))
         return 2;
-    }
+    auto& orders = station.tables.table(startup::servicoTable());
     orders.setPhysical();
     if (!orders.next())
         return 4;
     orders.watch();
     if (!orders.get(QStringLiteral("CHAVE_06")))
         return 4;
-    (void)startup::TxDeleteSERVICO(ctx);
+    (void)startup::TxDeleteSERVICO(station.data);
     return 4;
 }

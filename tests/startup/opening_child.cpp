@@ -8,12 +8,11 @@
 // table instead: it holds the file for its creation (the lock a creation takes), says
 // "criando", and on a line from the test makes the file with one closed month, "122026", puts
 // it under the table's name as a creation does and lets go, saying "criado". Ends with 0 then.
-#include "startup/data_context.h"
-#include "startup/program_halt.h"
-#include "startup/table_opening.h"
 #include "startup/table_registry.h"
 #include "startup/tables/fechamento.h"
 #include "tests/startup/printing_sink.h"
+#include "tests/support/station.h"
+#include "tests/support/station_output.h"
 
 #include "platform/tables/sidecar_lock_internal.h"
 #include "platform/tables/table.h"
@@ -39,8 +38,7 @@ int holdCreation(const QString& folder)
     platform::tables::detail::SidecarLock creating;
     if (!creating.acquire(path, platform::tables::OpenMode::Exclusive) || QFile::exists(path))
         return 1;
-    std::printf("criando\n");
-    std::fflush(stdout);
+    test_support::say("criando");
     if (!waitForWord())
         return 1;
     // Made under a name of its own beside the table's, then linked under the name, as a
@@ -59,8 +57,7 @@ int holdCreation(const QString& folder)
         || !QFile::remove(temp) || !QFile::remove(temp + QStringLiteral(".lck")))
         return 1;
     creating.release();
-    std::printf("criado\n");
-    std::fflush(stdout);
+    test_support::say("criado");
     return 0;
 }
 
@@ -76,28 +73,22 @@ int main(int argc, char* argv[])
         startup::findRegisteredTable(QString::fromLocal8Bit(argv[2]));
     if (!registered || !registered->decl)
         return 1;
-    platform::tables::TableSet tables(QString::fromLocal8Bit(argv[1]));
-    startup_test::PrintingSink sink;
-    startup::ProgramHalt halt(sink, &startup::ProgramHalt::throwHalted);
-    startup::DataContext ctx(tables, sink, halt);
-    platform::tables::TableInstance& table = tables.instance(*registered->decl);
-    ctx.setCreationElsewhere([](const QString&) {
-        std::printf("aguardando\n");
-        std::fflush(stdout);
+    test_support::Station<startup_test::PrintingSink> station(argv[1]);
+    platform::tables::TableInstance& table = station.tables.instance(*registered->decl);
+    station.data.setCreationElsewhere([](const QString&) {
+        test_support::say("aguardando");
     });
 
-    std::printf("pronto\n");
-    std::fflush(stdout);
+    test_support::say("pronto");
     if (!waitForWord())
         return 1;
     try {
-        startup::OpenTableChecked(ctx, table);
+        startup::OpenTableChecked(station.data, table);
     } catch (const startup::ProgramHalted&) {
         return 2;
     }
     if (!table.isOpen())
         return 2;
-    std::printf("aberto\n");
-    std::fflush(stdout);
+    test_support::say("aberto");
     return 0;
 }

@@ -3,8 +3,7 @@
 // standard output, answered with its default button.
 
 #include "startup/message_sink.h"
-
-#include <cstdio>
+#include "tests/support/station_output.h"
 
 namespace startup_test {
 
@@ -12,8 +11,7 @@ class PrintingSink final : public startup::MessageSink {
 public:
     int show(const startup::MessageRequest& request) override
     {
-        std::printf("%s\n", request.text.toLocal8Bit().constData());
-        std::fflush(stdout);
+        test_support::say(request.text.toLocal8Bit().constData());
         return static_cast<int>(request.defaultButton);
     }
 };

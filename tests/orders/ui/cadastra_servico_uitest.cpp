@@ -147,14 +147,28 @@ private:
     test_support::ScriptedSink& m_answers;
 };
 
-// The key pressed where the focus is, and what it posted run.
-
 // An order of Maria's taken at the counter by deliverer 1, for its garments and payments.
 test_support::ShopData::Order counterOrder(test_support::ShopData& shop, std::int64_t number)
 {
     return shop.order(1, number)
         .with([](startup::ServicoRecord& o) { o.tipoColeta = o.tipoEntrega = QStringLiteral("B"); })
         .client(7, QStringLiteral("Maria da Silva"));
+}
+
+// The second and last garment of the order form's list deleted as the clerk does it: a click on
+// the list, End, F6, and Ok to the stock question. False when the second row was not the one
+// picked or the form did not take the deletion back.
+bool deleteTheSecondGarment(Fixture& f, CadastraServico* form)
+{
+    QTest::mouseClick(form->garments().view().viewport(), Qt::LeftButton);
+    press(Qt::Key_End);
+    if (const int row = form->garments().view().currentIndex().row(); row != 1) {
+        qWarning("End picked row %d of the garments", row);
+        return false;
+    }
+    f.program.sink.answers = {startup::MessageButton::Ok};   // stock message 32
+    press(Qt::Key_F6);
+    return Fixture::settled(form) && test_support::postedCallsRan();
 }
 
 std::size_t countStartingWith(const std::vector<QString>& texts, const QString& start)
@@ -779,19 +793,14 @@ void OrderFormTest::anOrderTypedAtAStoppedStationKeepsItsGarmentsDate()
         QVERIFY(Fixture::settled(browse));
         QTRY_COMPARE(browse->detail(QStringLiteral("SER:DataPrevistaEntrega"))->text(),
                      dateShown(needed));
-        press(Qt::Key_F4);
-        CadastraServico* form = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&] { return (form = test_support::openWindow<CadastraServico>()) != nullptr; }));
-        QVERIFY(test_support::postedCallsRan());
+        CadastraServico* form = order_form_test::formOpenedBy(Qt::Key_F4);
+        QVERIFY(form);
         QCOMPARE(form->entry(QStringLiteral("SER:DataPrevistaEntrega"))->text(),
                  dateShown(needed));
         f.printed.clear();
-        const QPointer<CadastraServico> leaving(form);
-        QTest::keyClick(form->entry(QStringLiteral("SER:NossoNumero")), Qt::Key_F11);
-        QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
-        QVERIFY(Fixture::settled(browse));
-        QVERIFY(test_support::postedCallsRan());
+        QVERIFY(Fixture::leaveForm(form, browse, [form] {
+            QTest::keyClick(form->entry(QStringLiteral("SER:NossoNumero")), Qt::Key_F11);
+        }));
         startup::ServicoRecord stored;
         for (const auto& o : f.rows(startup::servicoTable(), "CHAVE_06"))
             if (o.numeroServico.raw() == number)
@@ -826,9 +835,8 @@ void OrderFormTest::aNewOrderOnAClosedDayIsRefusedBeforeItIsNumbered()
         return static_cast<bool>(closed.add());
     };
     QVERIFY(closeDay(platform::today()));
-    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    auto* browse = f.openBrowse();
     QVERIFY(browse);
-    browse->listWidget()->setFocus();
     f.program.sink.shown.clear();
     press(Qt::Key_F2);
     QVERIFY(Fixture::settled(browse));
@@ -851,11 +859,8 @@ void OrderFormTest::aNewOrderOnAClosedDayIsRefusedBeforeItIsNumbered()
     }
     QVERIFY(closeDay(platform::DayNumber{platform::today().value - 1}));
     browse->listWidget()->setFocus();
-    press(Qt::Key_F2);
-    CadastraServico* form = nullptr;
-    QVERIFY(QTest::qWaitFor([&] {
-        return (form = test_support::openWindow<CadastraServico>()) && form->isNumbered();
-    }));
+    CadastraServico* form = order_form_test::newOrderByF2();
+    QVERIFY(form);
     QCOMPARE(form->order().numeroServico.raw(), 101);
 }
 
@@ -878,23 +883,13 @@ void OrderFormTest::aDayAtTheCounter()
                                           {1, QStringLiteral("AZUL")},
                                           {2, QStringLiteral("BRANCO")}}));
     }
-    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    auto* browse = f.openBrowse();
     QVERIFY(browse);
     QTableView* list = browse->listWidget();
-    list->setFocus();
-    const auto formOpen = [] { return test_support::openWindow<CadastraServico>(); };
-    // The browse deletes the form it called once that has closed.
-    QPointer<CadastraServico> leaving;
 
-    // F2: a new order, numbered from the receipt book.
-    press(Qt::Key_F2);
-    CadastraServico* form = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (form = formOpen()) && form->isNumbered(); }));
-    QVERIFY(test_support::postedCallsRan());
-    QLineEdit* phone = form->entry(QStringLiteral("SER:Telefone"));
-    QTest::mouseClick(phone, Qt::LeftButton);
-    QTest::keyClicks(phone, QStringLiteral("5551234"));
-    press(Qt::Key_Tab);
+    // F2: a new order, numbered from the receipt book, for the client found by her phone.
+    CadastraServico* form = order_form_test::newOrderForTheClient();
+    QVERIFY(form);
     QCOMPARE(labelText(form, "CLI:NOME"), QStringLiteral("Maria da Silva"));
 
     // Two garments, each by F2 in the item form.
@@ -931,26 +926,13 @@ void OrderFormTest::aDayAtTheCounter()
     QCOMPARE(form->entry(QStringLiteral("SER:DataPrevistaEntrega"))->text(),
              dateShown(promised));
 
-    // A deposit of 20,00 in cash.
-    clickTab(form, "Tab:2");
-    CadastraItensPagamento* pay = nullptr;
-    startCashPaymentByKeys(form, pay);
-    QVERIFY(pay);
-    press(Qt::Key_Tab);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20"));
-    f.program.sink.answers = {startup::MessageButton::Sim};   // the deposit question
-    press(Qt::Key_F2);
-    QVERIFY(Fixture::settled(form));
-    QVERIFY(test_support::postedCallsRan());
+    // A deposit of 20,00 in cash ("Sim" to the deposit question).
+    QVERIFY(f.payInCashByKeys(form, "20", {startup::MessageButton::Sim}));
     QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("13,75"));
 
     // F11: stored, the deposit note and one tag per piece printed.
     f.printed.clear();
-    leaving = form;
-    press(Qt::Key_F11);
-    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
-    QVERIFY(Fixture::settled(browse));
-    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
     QStringList printed;
     for (const auto& r : f.printed)
         printed << QStringLiteral("%1/%2/%3").arg(r.procedure).arg(r.receiptState).arg(r.order);
@@ -992,11 +974,11 @@ void OrderFormTest::aDayAtTheCounter()
 
     // F9: the hand-over. The balance is offered; cash; F11 and "É entrega da roupa": Sim.
     list->setFocus();
-    press(Qt::Key_F9);
-    QVERIFY(QTest::qWaitFor([&] { return (form = formOpen()) != nullptr; }));
-    QVERIFY(test_support::postedCallsRan());
+    form = order_form_test::formOpenedBy(Qt::Key_F9);
+    QVERIFY(form);
     QCOMPARE(form->sheet()->currentWidget()->objectName(), QStringLiteral("Tab:2"));
     QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("13,75"));
+    CadastraItensPagamento* pay = nullptr;
     startCashPaymentByKeys(form, pay);
     QVERIFY(pay);
     QCOMPARE(pay->valueEntry()->text(), QStringLiteral("13,75"));
@@ -1006,11 +988,7 @@ void OrderFormTest::aDayAtTheCounter()
     QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("0,00"));
     f.printed.clear();
     f.program.sink.answers = {startup::MessageButton::Sim};
-    leaving = form;
-    press(Qt::Key_F11);
-    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
-    QVERIFY(Fixture::settled(browse));
-    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
     QVERIFY(f.printed.empty());   // a hand-over prints nothing
     stored = f.rows(startup::servicoTable(), "CHAVE_06");
     QCOMPARE(stored[0].baixaServico, std::uint8_t{1});
@@ -1122,8 +1100,8 @@ void OrderFormTest::aDayAtTheCounter()
                       list->visualRect(list->model()->index(0, 0)).center());
     QTRY_VERIFY(list->hasFocus());
     QVERIFY(Fixture::settled(browse));
-    press(Qt::Key_F4);
-    QVERIFY(QTest::qWaitFor([&] { return (form = formOpen()) != nullptr; }));
+    form = order_form_test::formOpenedBy(Qt::Key_F4);
+    QVERIFY(form);
     QVERIFY(Fixture::settled(form));
     QVERIFY(test_support::postedCallsRan());
     QCOMPARE(form->request(), Request::Change);
@@ -1152,10 +1130,9 @@ void OrderFormTest::aDayAtTheCounter()
             QVERIFY(!test_support::openWindow<CadastraItensPagamento>());
         }
     }
-    leaving = form;
-    QTest::mouseClick(form->button(QStringLiteral("Saida")), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
-    QVERIFY(Fixture::settled(browse));
+    QVERIFY(Fixture::leaveForm(form, browse, [form] {
+        QTest::mouseClick(form->button(QStringLiteral("Saida")), Qt::LeftButton);
+    }));
     reopened();
     if (QTest::currentTestFailed())
         return;
@@ -1583,25 +1560,17 @@ void OrderFormTest::aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack()
         shell::ProcedureContext c(app);
         QVERIFY(shop.writeTo(c.data()));
     }
-    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    auto* browse = f.openBrowse(1);
     QVERIFY(browse);
     QTableView* list = browse->listWidget();
-    QTRY_COMPARE(list->model()->rowCount(), 1);
     QCOMPARE(browse->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("20,90"));
-    list->setFocus();
     CadastraServico* form = order_form_test::formOpenedBy(Qt::Key_F4);
     QVERIFY(form);
     QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("20,90"));
 
     // The shirt of 25,00, the second garment, deleted with F6 and its question answered.
-    QTest::mouseClick(form->garments().view().viewport(), Qt::LeftButton);
-    press(Qt::Key_End);
-    QCOMPARE(form->garments().view().currentIndex().row(), 1);
-    f.program.sink.answers = {startup::MessageButton::Ok};   // stock message 32
     const std::size_t shown = f.texts().size();
-    press(Qt::Key_F6);
-    QVERIFY(Fixture::settled(form));
-    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(deleteTheSecondGarment(f, form));
     QCOMPARE(f.rows(startup::itensTable()).size(), std::size_t{1});
     QCOMPARE(f.texts().size(), shown + 2);   // the question, then what to give back
     QCOMPARE(f.texts().back(),
@@ -1614,11 +1583,7 @@ void OrderFormTest::aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack()
     QCOMPARE(stored[0].valorPago, money("50"));
     QCOMPARE(stored[0].valorDeve, money("-4,10"));
 
-    QPointer<CadastraServico> leaving = form;
-    form->pressSaida();
-    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
-    QVERIFY(Fixture::settled(browse));
-    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(Fixture::leaveForm(form, browse, [form] { form->pressSaida(); }));
     QTRY_COMPARE(browse->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("-4,10"));
 
     // At the hand-over nothing is owed: the new payment starts at 0,00.
@@ -1632,9 +1597,7 @@ void OrderFormTest::aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack()
     QCOMPARE(pay->valueEntry()->text(), QStringLiteral("0,00"));
     pay->cancelButton()->click();
     QVERIFY(Fixture::settled(form));
-    leaving = form;
-    form->pressSaida();
-    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
+    QVERIFY(Fixture::leaveForm(form, browse, [form] { form->pressSaida(); }));
 }
 
 // An order with a deposit of 20,00 in cash cancelled with F8 in the order browse, beside one
@@ -1661,11 +1624,9 @@ void OrderFormTest::aCancelledOrderIsMarkedAmongTheSettledOnes()
         shell::ProcedureContext c(app);
         QVERIFY(shop.writeTo(c.data()));
     }
-    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    auto* browse = f.openBrowse(1);
     QVERIFY(browse);
     QTableView* list = browse->listWidget();
-    QTRY_COMPARE(list->model()->rowCount(), 1);
-    list->setFocus();
     f.program.sink.answers = {startup::MessageButton::Sim};   // "Vai cancelar a Nota"
     press(Qt::Key_F8);
     QVERIFY(Fixture::settled(browse));
@@ -1702,15 +1663,11 @@ void OrderFormTest::aCancelledOrderIsMarkedAmongTheSettledOnes()
     // "F10 Consulta" on the cancelled order: the form's status says it.
     settled->setFocus();
     settled->setCurrentIndex(settled->model()->index(0, 0));
-    press(Qt::Key_F10);
-    CadastraServico* form = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (form = test_support::openWindow<CadastraServico>()); }));
-    QVERIFY(test_support::postedCallsRan());
+    CadastraServico* form = order_form_test::formOpenedBy(Qt::Key_F10);
+    QVERIFY(form);
     QCOMPARE(form->order().numeroServico.raw(), 150);
     QCOMPARE(labelText(form, "LOC:Status"), QStringLiteral("* CANCELADA *"));
-    QPointer<CadastraServico> leaving = form;
-    press(Qt::Key_Escape);
-    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
+    QVERIFY(Fixture::leaveForm(form, history, Qt::Key_Escape));
 }
 
 // F11 on an order opened from the browse: without the shop's settings record the order is
@@ -1808,33 +1765,21 @@ void OrderFormTest::anOverPaidOrderGivesTheDifferenceBackAtItsHandOver()
         shell::ProcedureContext c(app);
         QVERIFY(shop.writeTo(c.data()));
     }
-    auto* browse = frame_test::openInArea<orders::PesquisaServico>(app, f.area);
+    auto* browse = f.openBrowse(1);
     QVERIFY(browse);
     QTableView* list = browse->listWidget();
-    QTRY_COMPARE(list->model()->rowCount(), 1);
-    list->setFocus();
     CadastraServico* form = order_form_test::formOpenedBy(Qt::Key_F4);
     QVERIFY(form);
-    QTest::mouseClick(form->garments().view().viewport(), Qt::LeftButton);
-    press(Qt::Key_End);
-    QCOMPARE(form->garments().view().currentIndex().row(), 1);
-    f.program.sink.answers = {startup::MessageButton::Ok};   // stock message 32
-    press(Qt::Key_F6);
-    QVERIFY(Fixture::settled(form));
-    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(deleteTheSecondGarment(f, form));
     QCOMPARE(f.texts().back(),
              QStringLiteral("O valor pago (40,00) passa a ser maior que o total (25,00): devolva "
                             "15,00 ao cliente ou estorne um pagamento"));
-    QPointer<CadastraServico> leaving = form;
-    form->pressSaida();
-    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
-    QVERIFY(Fixture::settled(browse));
+    QVERIFY(Fixture::leaveForm(form, browse, [form] { form->pressSaida(); }));
     if (closedDay) {
         shell::ProcedureContext c(app);
         QCOMPARE(orders::closeDate(c.data(), yesterday).outcome, orders::ClosingOutcome::Closed);
     }
 
-    QVERIFY(test_support::postedCallsRan());
     QTRY_COMPARE(browse->detail(QStringLiteral("SER:ValorDeve"))->text(), QStringLiteral("-15,00"));
     list->setFocus();
     form = order_form_test::formOpenedBy(Qt::Key_F9);
@@ -1844,11 +1789,7 @@ void OrderFormTest::anOverPaidOrderGivesTheDifferenceBackAtItsHandOver()
     f.program.sink.answers = {startup::MessageButton::Sim, startup::MessageButton::Sim};
     if (!givenBack)
         f.program.sink.answers = {startup::MessageButton::Nao};
-    leaving = form;
-    press(Qt::Key_F11);
-    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
-    QVERIFY(Fixture::settled(browse));
-    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
     const auto texts = f.texts();
     std::vector<QString> asked(texts.begin() + std::ptrdiff_t(shown), texts.end());
     const QString question =
@@ -1909,9 +1850,7 @@ void OrderFormTest::aHandOverThatSettledNothingIsUndoneAsSuch()
     CadastraServico* form = f.open(Request::Change, &o);
     QVERIFY(form);
     QVERIFY(Fixture::settled(form));
-    QPointer<CadastraServico> leaving = form;
-    form->pressFinish();
-    QVERIFY(QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); }));
+    QVERIFY(Fixture::leaveForm(form, nullptr, [form] { form->pressFinish(); }));
     auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
     QCOMPARE(stored[0].baixaServico, std::uint8_t{0});
     QCOMPARE(stored[0].dataEntrega.value, platform::today().value);

@@ -2,7 +2,8 @@
 // The order form offscreen in an MDI area as in the main frame: a program over a data folder of
 // its own with a deliverer's receipt book, a client, two garments with their prices and the
 // shop settings; a stand-in item form that writes a garment priced from the price table; a
-// printer that records what it was asked to print; and helpers that wait for the windows.
+// printer that records what it was asked to print; and helpers that drive the order browse, the
+// order form and the payment form by keys and wait for the windows.
 
 #include "orders/order_form_state.h"
 #include "orders/ui/cadastra_itens_pagamento.h"
@@ -11,6 +12,7 @@
 #include "orders/ui/order_rows_pane.h"
 #include "orders/ui/cadastra_servico.h"
 #include "orders/ui/order_procedures.h"
+#include "orders/ui/pesquisa_servico.h"
 #include "shell/app_state.h"
 #include "shell/procedure_context.h"
 #include "shell/ui/toolbar_host.h"
@@ -24,6 +26,7 @@
 #include "startup/tables/tecido.h"
 #include "startup/tables/usuario.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/shell/ui/open_in_area.h"
 #include "tests/support/mdi_windows.h"
 #include "tests/support/qt_waits.h"
 #include "tests/support/shop_data.h"
@@ -33,6 +36,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -40,6 +44,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -69,6 +74,35 @@ inline orders::CadastraServico* formOpenedBy(Qt::Key key)
             [&] { return (form = test_support::openWindow<orders::CadastraServico>()); }))
         return nullptr;
     return test_support::postedCallsRan() ? form : nullptr;
+}
+
+// F2 in the order browse (the focus on its list): the new order's form once it is numbered and
+// what it posted ran; null when none opened.
+inline orders::CadastraServico* newOrderByF2()
+{
+    press(Qt::Key_F2);
+    orders::CadastraServico* form = nullptr;
+    if (!QTest::qWaitFor([&] {
+            return (form = test_support::openWindow<orders::CadastraServico>())
+                   && form->isNumbered();
+        })
+        || !test_support::postedCallsRan())
+        return nullptr;
+    return form;
+}
+
+// A new order from the order browse by F2, for the client of the shop found by the phone the
+// clerk types (a click into the phone, "5551234", Tab); null when no form opened.
+inline orders::CadastraServico* newOrderForTheClient()
+{
+    orders::CadastraServico* form = newOrderByF2();
+    if (!form)
+        return nullptr;
+    QLineEdit* phone = form->entry(QStringLiteral("SER:Telefone"));
+    QTest::mouseClick(phone, Qt::LeftButton);
+    QTest::keyClicks(phone, QStringLiteral("5551234"));
+    press(Qt::Key_Tab);
+    return form;
 }
 
 inline void clickTab(orders::CadastraServico* form, const char* tab)
@@ -293,6 +327,88 @@ struct Fixture {
     {
         return QTest::qWaitFor([&] { return !caller->isCalling(); });
     }
+
+    // The order browse opened in the area as the menu opens it, with the focus on its list once
+    // the list shows `rows` orders (when `rows` is not negative); null when it did not open or
+    // did not show them.
+    orders::PesquisaServico* openBrowse(int rows = -1)
+    {
+        auto* browse = frame_test::openInArea<orders::PesquisaServico>(program.app, area);
+        if (!browse)
+            return nullptr;
+        QTableView* list = browse->listWidget();
+        if (rows >= 0 && !QTest::qWaitFor([&] { return list->model()->rowCount() == rows; })) {
+            qWarning("the order browse shows %d orders, not %d", list->model()->rowCount(), rows);
+            return nullptr;
+        }
+        list->setFocus();
+        return browse;
+    }
+
+    // `act` done to the order form (a key pressed, a button clicked): true once the form has
+    // closed, `caller` (the window that opened it, if any) has taken back what it returned, and
+    // what they posted ran.
+    static bool leaveForm(orders::CadastraServico* form, shell::ProcedureWindow* caller,
+                          const std::function<void()>& act)
+    {
+        // The window that called the form deletes it once it has closed.
+        const QPointer<orders::CadastraServico> leaving = form;
+        act();
+        return QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); })
+               && (!caller || settled(caller)) && test_support::postedCallsRan();
+    }
+    static bool leaveForm(orders::CadastraServico* form, shell::ProcedureWindow* caller,
+                          Qt::Key key)
+    {
+        return leaveForm(form, caller, [key] { press(key); });
+    }
+
+    // A cash payment of `amount` taken by keys on the order form's payment tab: the tab clicked,
+    // a new payment started on its list, Tab, the amount typed and F2, with `answers` to the
+    // questions it raises. True once the form has taken the payment back.
+    bool payInCashByKeys(orders::CadastraServico* form, const char* amount,
+                         std::vector<startup::MessageButton> answers = {})
+    {
+        clickTab(form, "Tab:2");
+        orders::CadastraItensPagamento* pay = nullptr;
+        startCashPaymentByKeys(form, pay);
+        if (!pay)
+            return false;
+        press(Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(amount));
+        program.sink.answers.assign(answers.begin(), answers.end());
+        press(Qt::Key_F2);
+        return settled(form) && test_support::postedCallsRan();
+    }
+
+    // The garments `garments` added to the order form, each by F2 through the stand-in item form;
+    // true once the form has taken each back.
+    bool addGarmentsByF2(orders::CadastraServico* form, std::deque<GarmentWanted> garments)
+    {
+        const std::size_t count = garments.size();
+        wanted = std::move(garments);
+        for (std::size_t i = 0; i < count; ++i) {
+            press(Qt::Key_F2);
+            if (!settled(form) || !test_support::postedCallsRan())
+                return false;
+        }
+        return true;
+    }
+
+    // The shop's settings record as `change` leaves it, stored; false when it could not be.
+    bool changeSettings(const std::function<void(startup::UsuarioRecord&)>& change)
+    {
+        shell::ProcedureContext c(program.app);
+        auto& usuario = c.useTable(startup::usuarioTable());
+        usuario.setPhysical();
+        if (!usuario.next())
+            return false;
+        change(usuario.rec);
+        const bool stored = static_cast<bool>(usuario.put());
+        c.releaseTable(usuario);
+        return stored;
+    }
+
     std::vector<QString> texts() const { return program.sink.texts(); }
 
     frame_test::Program program;

@@ -1,6 +1,7 @@
 // A second station for the table-layer tests: opens the sample tables of a folder and does what
 // the test asks, reporting on standard output. It derives its own keys from the passwords.
 #include "tests/platform/tables/sample_tables.h"
+#include "tests/support/station_output.h"
 
 #include <cstdio>
 #include <iostream>
@@ -10,14 +11,9 @@
 #include <unistd.h>
 
 using namespace sample;
+using test_support::say;
 
 namespace {
-
-void say(const char* text)
-{
-    std::printf("%s\n", text);
-    std::fflush(stdout);
-}
 
 int exclusive(TableSet& set)
 {

@@ -78,6 +78,8 @@ private slots:
     void buttonsKeepTheirPaddingAndWholeCaptionAtEveryScreenFont();
     void placementBringsWindowsIntoSight();
     void aWindowGrownForItsTitleStaysInsideTheFrame();
+    void aWindowOfItsOwnGrownForItsTitleStaysOnItsScreen_data();
+    void aWindowOfItsOwnGrownForItsTitleStaysOnItsScreen();
     void frameBackgroundTurnsAClickOnTheTitleIntoAnEvent();
     void factoryAppliesEverythingWhenTheWindowOpens();
 };
@@ -373,6 +375,42 @@ void AppearanceTest::aWindowGrownForItsTitleStaysInsideTheFrame()
     shell::growToContents(form);
     QVERIFY(child->width() > 180);
     QCOMPARE(child->pos(), QPoint(20, 30));
+}
+
+// A window of its own in a large screen font (as the bulk deletion's, with its long title):
+// the window manager draws its title in its own font, not the window's, so the window grows to
+// hold the title in the program's font, and never past its screen's width, where its right side
+// would be out of sight.
+void AppearanceTest::aWindowOfItsOwnGrownForItsTitleStaysOnItsScreen_data()
+{
+    QTest::addColumn<int>("words");
+    QTest::newRow("a title shorter than the screen") << 6;
+    QTest::newRow("a title longer than the screen") << 40;
+}
+
+void AppearanceTest::aWindowOfItsOwnGrownForItsTitleStaysOnItsScreen()
+{
+    QFETCH(int, words);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QPushButton(QStringLiteral("OK"), &window));
+    QStringList title;
+    for (int i = 0; i < words; ++i)
+        title << QStringLiteral("Exclusão");
+    window.setWindowTitle(title.join(u' '));
+    QFont large = window.font();
+    large.setPointSize(28);
+    window.setFont(large);
+    window.resize(120, 80);
+    shell::growToContents(&window);
+
+    const int screen = window.screen()->availableGeometry().width();
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int wanted = QFontMetrics(bold).horizontalAdvance(window.windowTitle());
+    QVERIFY2(window.width() <= screen, qPrintable(QString::number(window.width())));
+    QVERIFY(window.width() >= std::min(wanted, screen));
+    QVERIFY(QFontMetrics(large).horizontalAdvance(window.windowTitle()) > screen);
 }
 
 void AppearanceTest::frameBackgroundTurnsAClickOnTheTitleIntoAnEvent()
