@@ -25,6 +25,8 @@ constexpr std::int64_t WholeFileShare = 4;
 // Records read between two looks at the clock.
 constexpr int OrdersBetweenLooks = 256;
 constexpr int EntriesBetweenLooks = 1024;
+// Orders whose item entries one reading of the item key takes (see placeItems()).
+constexpr std::int64_t OrdersInWindow = 48;
 
 const QString ServicoName = QStringLiteral("SERVICO");
 const QString ItensName = QStringLiteral("ITENS");
@@ -153,9 +155,11 @@ OrderItemsReading::Step OrderItemsReading::readOrders(const platform::TimeSlice&
             m_lookups.push_back(orderKey(o.codigoEntregador, number));
             continue;
         }
-        auto [range, added] = m_ranges.try_emplace(o.codigoEntregador, NumberRange{number, number});
+        auto [range, added] =
+            m_ranges.try_emplace(o.codigoEntregador, NumberRange{number, number, 0});
         range->second.low = std::min(range->second.low, number);
         range->second.high = std::max(range->second.high, number);
+        ++range->second.orders;
     }
     m_orderView.reset();
     m_firstItem = 0;
@@ -194,6 +198,7 @@ OrderItemsReading::Step OrderItemsReading::readOrders(const platform::TimeSlice&
     m_phase = Phase::Places;
     m_range = m_ranges.cbegin();
     m_rangesDone = 0;
+    m_windowLow = m_range->second.low;
     return Step::Ready;
 }
 
@@ -237,13 +242,18 @@ OrderItemsReading::Step OrderItemsReading::placeItems(const platform::TimeSlice&
         if (n > 0 && n % EntriesBetweenLooks == 0 && slice.over())
             return Step::Working;
         if (!m_placeView) {
+            // A window of the range's numbers holding about OrdersInWindow of its orders: a
+            // reading of one deliverer's entries goes on from where it stopped only by reading
+            // its numbers again from the lowest, so each window is read in one or two batches.
+            const NumberRange& r = m_range->second;
+            const std::int64_t width = std::max<std::int64_t>(
+                1, (r.high - r.low + 1) * OrdersInWindow / std::max<std::int64_t>(1, r.orders));
+            m_windowHigh = std::min(r.high, m_windowLow + width - 1);
             std::vector<tables::Condition> conditions = m_itemsSpec.conditions;
             conditions.push_back({ItemKeyFields[0], tables::CompareOp::Equal,
                                   std::int64_t(m_range->first)});
-            conditions.push_back(
-                {ItemKeyFields[1], tables::CompareOp::GreaterEqual, m_range->second.low});
-            conditions.push_back(
-                {ItemKeyFields[1], tables::CompareOp::LessEqual, m_range->second.high});
+            conditions.push_back({ItemKeyFields[1], tables::CompareOp::GreaterEqual, m_windowLow});
+            conditions.push_back({ItemKeyFields[1], tables::CompareOp::LessEqual, m_windowHigh});
             m_placeView = std::make_unique<tables::View>(*m_itens, ItemKey, conditions);
             m_placeView->readOnly(ItemKeyFields);
             if (!m_placeView->status())
@@ -256,7 +266,12 @@ OrderItemsReading::Step OrderItemsReading::placeItems(const platform::TimeSlice&
             if (!status.is(tables::Code::RecordNotAvailable))
                 return failed(ItensName, status, false);
             m_placeView.reset();
-            ++m_range;
+            if (m_windowHigh < m_range->second.high) {
+                m_windowLow = m_windowHigh + 1;
+                continue;
+            }
+            if (++m_range != m_ranges.cend())
+                m_windowLow = m_range->second.low;
             ++m_rangesDone;
             continue;
         }

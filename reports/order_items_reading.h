@@ -125,6 +125,7 @@ private:
     struct NumberRange {
         std::int64_t low = 0;
         std::int64_t high = 0;
+        std::int64_t orders = 0;
     };
     platform::tables::TableInstance& m_servico;
     platform::tables::TableInstance* m_itens;
@@ -138,6 +139,8 @@ private:
     std::map<std::int32_t, NumberRange> m_ranges;
     std::map<std::int32_t, NumberRange>::const_iterator m_range;
     std::size_t m_rangesDone = 0;
+    std::int64_t m_windowLow = 0;   // the numbers of the range the item entries are read from
+    std::int64_t m_windowHigh = 0;
     std::vector<std::uint64_t> m_lookups;   // the orders taken, in the order they were read
     std::size_t m_lookup = 0;
     bool m_inOrder = false;                 // between the items of one order looked up

@@ -206,7 +206,7 @@ void stepOneUnitAtATime(GridFill& fill)
 // file order, and sums the same cells as ever, the order without items counted as a blank row.
 TEST_F(GridFillTest, theItemGridReadsOnlyItsMonthsItems)
 {
-    writeOtherYears(*context, 100);
+    writeOtherYears(*context, 400);
     constexpr std::int64_t ItemsOfThePeriod = 9;   // written first: positions 1 to 9 and the
                                                    // two of other months among them
     const FillResult r = fillGrid(*context, member("GradeMovimentoItensCT"), firstTenMonths());
@@ -223,17 +223,33 @@ TEST_F(GridFillTest, theItemGridReadsOnlyItsMonthsItems)
                            "TOTAL: JAN/2023=45,00/4,00 FEV/2023=12,50/3,00 OUT/2023=40,00/3,00 | "
                            "97,50/10,00"}));
 
-    // A year of the later orders: their items, and none of December 2022's, by part or whole.
-    GridSelection year = firstTenMonths();
-    year.numero3 = 1;
-    year.numero4 = 2024;
+    // The first quarter of 2024: about fifty orders of each deliverer, whose item entries are
+    // looked for in more than one stretch of their numbers; their items only, and all of them.
+    std::int64_t quarter = 0;
+    for (int i = 0; i < 400; ++i)
+        quarter += day(2024, 1, 2).value + i * 360 / 400 <= day(2024, 3, 31).value ? 1 : 0;
+    ASSERT_GT(quarter, 2 * 48);
+    GridSelection months = firstTenMonths();
+    months.numero3 = 1;
+    months.numero4 = 2024;
+    months.numero5 = 3;
+    months.numero6 = 2024;
+    const FillResult first = fillGrid(*context, member("GradeMovimentoItensCT"), months);
+    ASSERT_EQ(first.outcome, FillOutcome::Completed);
+    EXPECT_EQ(first.ordersRead, quarter);
+    EXPECT_EQ(first.rows, quarter);
+    EXPECT_EQ(first.model.grand().value, quarter * 1000);
+    EXPECT_LE(first.itemsSpan, quarter);
+
+    // A year of the later orders: their items, and none of December 2022's, read from the
+    // whole item file.
+    GridSelection year = months;
     year.numero5 = 12;
-    year.numero6 = 2024;
     const FillResult later = fillGrid(*context, member("GradeMovimentoItensCT"), year);
     ASSERT_EQ(later.outcome, FillOutcome::Completed);
-    EXPECT_EQ(later.ordersRead, 100);
-    EXPECT_EQ(later.rows, 100);
-    EXPECT_EQ(later.model.grand().value, 100 * 1000);
+    EXPECT_EQ(later.ordersRead, 400);
+    EXPECT_EQ(later.rows, 400);
+    EXPECT_EQ(later.model.grand().value, 400 * 1000);
 }
 
 // The window answers from the first moment: start() opens the tables, nothing more; every step
