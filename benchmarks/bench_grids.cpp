@@ -78,7 +78,8 @@ struct Side {
     double longestStep = 0;
     std::int64_t recordsRead = 0;
     std::int64_t rows = 0;
-    ItemReading reading = ItemReading::Automatic;
+    std::int64_t ordersRead = 0;
+    std::int64_t itemsSpan = 0;
 };
 
 frame_test::Program* g = nullptr;
@@ -105,7 +106,8 @@ double fillOurs(const Period& p, Side& side)
         running = !fill.step().finished;
         side.longestStep = std::max(side.longestStep, secondsSince(from));
     }
-    side.reading = fill.itemReading();
+    side.ordersRead = fill.ordersRead();
+    side.itemsSpan = fill.itemsSpan();
     if (fill.finish() != FillOutcome::Completed)
         die("the fill did not complete");
     CrosstabModel model = std::move(fill.model());
@@ -175,21 +177,6 @@ std::string load()
     return f.readLine().trimmed().toStdString();
 }
 
-const char* readingName(ItemReading r)
-{
-    switch (r) {
-    case ItemReading::ByOrder:
-        return "by order";
-    case ItemReading::InFileOrder:
-        return "in file order";
-    case ItemReading::ByNumberRange:
-        return "by number range";
-    case ItemReading::Automatic:
-        break;
-    }
-    return "automatic";
-}
-
 struct Comparison {
     const Period* period;
     Side ours;
@@ -245,12 +232,13 @@ int main(int argc, char** argv)
         const std::string what = std::string("item grid, ") + c.period->name;
         const double o = median(c.ours.seconds);
         const double s = median(c.sql.seconds);
-        char figures[260];
+        char figures[400];
         std::snprintf(figures, sizeof figures,
                       "ours %.3f s, SQLite %.3f s: %.2fx (target <= %.1fx); %lld records read "
-                      "(items %s), %lld rows",
+                      "(%lld orders, items over %lld positions of the item file), %lld rows",
                       o, s, o / s, kAgainstSqlite, static_cast<long long>(c.ours.recordsRead),
-                      readingName(c.ours.reading), static_cast<long long>(c.ours.rows));
+                      static_cast<long long>(c.ours.ordersRead),
+                      static_cast<long long>(c.ours.itemsSpan), static_cast<long long>(c.ours.rows));
         verdict.expect(what + ": fill and load against hand-written SQLite",
                        o <= kAgainstSqlite * s, figures);
         const Totals& a = c.ours.totals;

@@ -22,19 +22,11 @@ namespace tables = platform::tables;
 namespace {
 
 constexpr int RemarksLength = 50;
-// Rows fetched at once from each positioning: the reading runs over the whole selection.
-constexpr int ReadAhead = 4096;
-// The preparation's bar: the orders, then the deliverers' item entries.
-constexpr int OrdersShare = 60;
-// Orders taken that are a quarter of the order file or more: their items are read from the
-// whole item file.
-constexpr std::int64_t WholeFileShare = 4;
 
 const QStringList ItemFieldsOfRow{QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO"),
                                   QStringLiteral("QUANTIDADE"),       QStringLiteral("PRECOTOTAL"),
                                   QStringLiteral("NOMEROUPA"),        QStringLiteral("NOMETECIDO"),
                                   QStringLiteral("NOMECOR")};
-const QStringList ItemKeyFields{QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO")};
 
 // What the item row takes of orders and items, for a selection whose tests need no more.
 QStringList orderFieldsOfRow(bool remarks)
@@ -47,42 +39,7 @@ QStringList orderFieldsOfRow(bool remarks)
     return fields;
 }
 
-// The rows of `table` within `conditions`. With `keyHoldsThem` (every row within them belongs
-// to `key`: the deliverer range starts above 0) SQLite counts the key's index instead of
-// reading every row of the file.
-std::int64_t rowsWithin(tables::TableInstance& table, const QString& key, bool keyHoldsThem,
-                        const std::vector<tables::Condition>& conditions, tables::Status& status)
-{
-    tables::View range(table, keyHoldsThem ? key : QString(), conditions);
-    status = range.status();
-    const std::int64_t n = status ? range.records(&status) : 0;
-    return status ? n : 0;
-}
-
-// The last row's position in file order: about the rows of the file, without counting them
-// (a count of a large file holds the step up for seconds).
-std::int64_t lastPosition(tables::TableInstance& table, tables::Status& status)
-{
-    tables::View all(table, QString());
-    status = all.status();
-    if (!status)
-        return 0;
-    all.set();
-    tables::ViewRow row;
-    status = all.previous(row);
-    if (!status && status.is(tables::Code::RecordNotAvailable)) {
-        status = tables::Status::ok();
-        return 0;
-    }
-    return status ? row.position.record : 0;
-}
-
 } // namespace
-
-std::uint64_t orderKey(std::int32_t deliverer, std::int64_t number)
-{
-    return (std::uint64_t(std::uint32_t(deliverer)) << 32) ^ std::uint64_t(number);
-}
 
 std::vector<tables::Condition> between(const QString& field, std::int64_t from, std::int64_t to)
 {
@@ -151,151 +108,56 @@ PrepareStep OrderItemsCollector::prepare(const SelectionValues&, const platform:
 {
     if (m_prepared)
         return PrepareStep::Ready;
-    if (m_phase == Phase::Orders) {
-        if (!m_orderView) {
-            const PrepareStep started = startOrders();
-            if (started != PrepareStep::Working)
-                return started;
-        }
-        const PrepareStep orders = readOrders(slice);
-        if (orders != PrepareStep::Ready)
-            return orders;
-        // Orders that make a large part of the file have their items all over it: the item file
-        // is read whole, without looking for where their items lie.
-        tables::Status status;
-        const std::int64_t ordersInFile = lastPosition(*m_servico, status);
-        if (status && std::int64_t(m_orders.size()) * WholeFileShare >= ordersInFile) {
-            m_firstItem = 0;
-            m_lastItem = lastPosition(*m_itens, status);
-            if (!status)
-                m_lastItem = std::numeric_limits<std::int64_t>::max();
-            // As many items as the orders' share of the file holds: room for the rows at once.
-            m_itemsTaken = m_orders.empty() || !status
-                               ? std::int64_t(m_orders.size())
-                               : std::max<std::int64_t>(1, m_lastItem * std::int64_t(m_orders.size())
-                                                               / std::max<std::int64_t>(1, ordersInFile));
-            return openItems();
-        }
-        m_phase = Phase::Places;
-        m_range = m_ranges.cbegin();
-        m_rangesDone = 0;
-        m_firstItem = 0;
-        m_lastItem = -1;
-        m_itemsTaken = 0;
-        if (slice.over())
-            return PrepareStep::Working;
+    if (!m_reading) {
+        const PrepareStep started = startOrders();
+        if (started != PrepareStep::Working)
+            return started;
     }
-    const PrepareStep places = placeItems(slice);
-    if (places != PrepareStep::Ready)
-        return places;
-    return openItems();
+    const auto step = m_reading->prepare(
+        slice, [this](const startup::ServicoRecord& o) { return takeOrder(o); },
+        [this](std::uint64_t key) { return m_orders.contains(key); });
+    m_ordersRead = m_reading->ordersRead();
+    switch (step) {
+    case OrderItemsReading::Step::Working:
+        return PrepareStep::Working;
+    case OrderItemsReading::Step::Failed:
+        return readingFailed();
+    case OrderItemsReading::Step::Ready:
+        break;
+    }
+    m_prepared = true;
+    m_ended = m_reading->itemsSpan() == 0;
+    return PrepareStep::Ready;
 }
 
 int OrderItemsCollector::preparedPercent() const
 {
     if (m_prepared)
         return 100;
-    if (m_phase == Phase::Places) {
-        return OrdersShare
-            + int(std::int64_t(m_rangesDone) * (100 - OrdersShare)
-                  / std::max<std::int64_t>(1, std::int64_t(m_ranges.size())));
-    }
-    if (m_ordersExpected <= 0)
-        return 0;
-    return int(std::min<std::int64_t>(100, m_ordersRead * 100 / m_ordersExpected)) * OrdersShare
-        / 100;
+    return m_reading ? m_reading->preparedPercent() : 0;
 }
 
-// The item entries of each deliverer's number range, through the item key's fields alone:
-// where the items of the orders taken lie, until the slice is over (Working) or every range is
-// read (Ready).
-PrepareStep OrderItemsCollector::placeItems(const platform::TimeSlice& slice)
+// A reading that could not be opened ends the run with nothing collected; a read that failed
+// fails it.
+PrepareStep OrderItemsCollector::readingFailed()
 {
-    tables::ViewRow row;
-    const auto& decl = m_itens->decl();
-    const auto delivererField = std::size_t(decl.fieldIndex(QStringLiteral("CODIGOENTREGADOR")));
-    const auto numberField = std::size_t(decl.fieldIndex(QStringLiteral("NUMEROSERVICO")));
-    const auto number = [](const tables::Value& v) {
-        const auto* n = std::get_if<std::int64_t>(&v);
-        return n ? *n : 0;
-    };
-    for (int n = 0; m_range != m_ranges.cend(); ++n) {
-        if (n > 0 && n % 1024 == 0 && slice.over())
-            return PrepareStep::Working;
-        if (!m_placeView) {
-            std::vector<tables::Condition> conditions = m_selection.itemConditions;
-            const auto numbers =
-                between(QStringLiteral("NUMEROSERVICO"), m_range->second.low, m_range->second.high);
-            conditions.push_back({QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::Equal,
-                                  std::int64_t(m_range->first)});
-            conditions.insert(conditions.end(), numbers.begin(), numbers.end());
-            m_placeView =
-                std::make_unique<tables::View>(*m_itens, QStringLiteral("CHAVE_01"), conditions);
-            m_placeView->readOnly(ItemKeyFields);
-            if (!m_placeView->status())
-                return viewFailed(m_placeView->status());
-            m_placeView->expectRows(ReadAhead);
-            m_placeView->set();
-        }
-        const tables::Status status = m_placeView->next(row);
-        if (!status) {
-            if (!status.is(tables::Code::RecordNotAvailable)) {
-                startup::SaveFileError(m_context.data(), status);
-                startup::ShowStockMessageFor(m_context.data(), 35, QStringLiteral("ITENS"));
-                return PrepareStep::Failed;
-            }
-            m_placeView.reset();
-            ++m_range;
-            ++m_rangesDone;
-            continue;
-        }
-        const auto deliverer = std::int32_t(number(row.values[delivererField]));
-        if (deliverer == 0
-            || !m_orders.contains(orderKey(deliverer, number(row.values[numberField]))))
-            continue;
-        const std::int64_t at = row.position.record;
-        if (m_itemsTaken++ == 0 || at < m_firstItem)
-            m_firstItem = at;
-        m_lastItem = std::max(m_lastItem, at);
-    }
-    return PrepareStep::Ready;
-}
-
-// The part of the item file that holds the items of the orders taken, read in file order.
-PrepareStep OrderItemsCollector::openItems()
-{
-    m_prepared = true;
-    m_phase = Phase::Ready;
-    m_ended = m_itemsTaken == 0;
-    if (m_ended)
-        return PrepareStep::Ready;
-    m_view = std::make_unique<tables::View>(*m_itens, QString(), m_selection.itemConditions);
-    if (m_selection.testsReadRowFields)
-        m_view->readOnly(ItemFieldsOfRow);
-    if (!m_view->status())
-        return viewFailed(m_view->status());
-    m_view->expectRows(ReadAhead);
-    if (const tables::Status at = m_view->resetTo({{}, m_firstItem}); !at)
-        return viewFailed(at);
-    return PrepareStep::Ready;
-}
-
-PrepareStep OrderItemsCollector::viewFailed(const tables::Status& status)
-{
-    startup::SaveFileError(m_context.data(), status);
-    startup::ShowStockMessageOnly(m_context.data(), 36);
-    m_orderView.reset();
+    const OrderItemsReading::Failure& failure = m_reading->failure();
+    startup::SaveFileError(m_context.data(), failure.status);
     m_ended = true;
     m_prepared = true;
-    return PrepareStep::Ready;
+    if (failure.opening) {
+        startup::ShowStockMessageOnly(m_context.data(), 36);
+        return PrepareStep::Ready;
+    }
+    startup::ShowStockMessageFor(m_context.data(), 35, failure.table);
+    return PrepareStep::Failed;
 }
 
-// The view over the orders and what the preparation's bar counts: the orders of the period
-// (on the entry date's key alone), or those of the deliverers in range.
+// The reading of the orders: those of the period through the entry date's key, or those of the
+// deliverers in range.
 PrepareStep OrderItemsCollector::startOrders()
 {
     m_orders.clear();
-    m_ranges.clear();
     m_ordersRead = 0;
     m_itemsRead = 0;
     m_ended = m_selection.selectsNothing;
@@ -303,81 +165,59 @@ PrepareStep OrderItemsCollector::startOrders()
         m_prepared = true;
         return PrepareStep::Ready;
     }
-    tables::Status counted;
-    std::vector<tables::Condition> conditions = m_selection.orderConditions;
-    QString key;
+    m_client = foldedName(m_selection.client);
+    OrderItemsReading::Orders orders;
+    orders.conditions = m_selection.orderConditions;
     if (m_selection.entryDays) {
         const auto days = between(QStringLiteral("DATALANCAMENTO"), m_selection.entryDays->first,
                                   m_selection.entryDays->last);
-        conditions.insert(conditions.end(), days.begin(), days.end());
+        orders.conditions.insert(orders.conditions.end(), days.begin(), days.end());
         // Through the entry date's key (whose rows all have a date: a period from day 0 reads
         // the file).
-        if (m_selection.entryDays->first > 0)
-            key = QStringLiteral("CHAVE_07");
-        m_ordersExpected = rowsWithin(*m_servico, key, !key.isEmpty(), days, counted);
+        if (m_selection.entryDays->first > 0) {
+            orders.key = QStringLiteral("CHAVE_07");
+            orders.daysInKeyOrder = {m_selection.entryDays->first, m_selection.entryDays->last};
+        } else {
+            orders.countConditions = days;
+        }
     } else {
-        m_ordersExpected = rowsWithin(
-            *m_servico, QStringLiteral("CHAVE_06"), m_selection.firstDeliverer > 0,
-            between(QStringLiteral("CODIGOENTREGADOR"), m_selection.firstDeliverer,
-                    m_selection.lastDeliverer),
-            counted);
+        // SQLite counts the key's index instead of reading every row of the file when every
+        // row within the range belongs to the key (the deliverer range starts above 0).
+        if (m_selection.firstDeliverer > 0)
+            orders.countKey = QStringLiteral("CHAVE_06");
+        orders.countConditions = between(QStringLiteral("CODIGOENTREGADOR"),
+                                         m_selection.firstDeliverer, m_selection.lastDeliverer);
     }
-    if (counted)
-        m_orders.reserve(std::size_t(m_ordersExpected));
-    m_orderView = std::make_unique<tables::View>(*m_servico, key, conditions);
-    if (m_selection.testsReadRowFields)
-        m_orderView->readOnly(orderFieldsOfRow(m_selection.keepRemarks));
-    if (!m_orderView->status())
-        return viewFailed(m_orderView->status());
-    m_orderView->expectRows(ReadAhead);
-    m_orderView->set();
+    OrderItemsReading::Items items;
+    items.conditions = m_selection.itemConditions;
+    if (m_selection.testsReadRowFields) {
+        orders.fields = orderFieldsOfRow(m_selection.keepRemarks);
+        items.fields = ItemFieldsOfRow;
+    }
+    m_reading = std::make_unique<OrderItemsReading>(*m_servico, m_itens, std::move(orders),
+                                                    std::move(items));
     return PrepareStep::Working;
 }
 
-// The orders the selection takes, until the slice is over or they end (Ready).
-PrepareStep OrderItemsCollector::readOrders(const platform::TimeSlice& slice)
+// An order the selection takes is kept with what its item rows carry of it.
+bool OrderItemsCollector::takeOrder(const startup::ServicoRecord& o)
 {
-    auto& servico = static_cast<tables::Table<startup::ServicoRecord>&>(*m_servico);
-    const QString client = foldedName(m_selection.client);
-    for (int n = 0;; ++n) {
-        if (n > 0 && n % 256 == 0 && slice.over())
-            return PrepareStep::Working;
-        const tables::Status status = m_orderView->next();
-        if (!status) {
-            if (status.is(tables::Code::RecordNotAvailable))
-                break;
-            startup::SaveFileError(m_context.data(), status);
-            startup::ShowStockMessageFor(m_context.data(), 35, QStringLiteral("SERVICO"));
-            return PrepareStep::Failed;
-        }
-        ++m_ordersRead;
-        const startup::ServicoRecord& o = servico.rec;
-        if (o.codigoEntregador == 0 || (m_selection.acceptOrder && !m_selection.acceptOrder(o)))
-            continue;
-        if (!client.isEmpty() && foldedName(o.nomeCliente) != client)
-            continue;
-        OrderFacts facts{o.codigoCliente, sharedText(o.nomeCliente), o.dataLancamento.value,
-                         o.dataEntrega.value, QString()};
-        if (m_selection.keepRemarks)
-            facts.remarks = o.obs.left(RemarksLength);
-        const std::int64_t number = o.numeroServico.raw();
-        m_orders.emplace(orderKey(o.codigoEntregador, number), std::move(facts));
-        auto [range, added] = m_ranges.try_emplace(o.codigoEntregador, NumberRange{number, number});
-        range->second.low = std::min(range->second.low, number);
-        range->second.high = std::max(range->second.high, number);
-    }
-    m_orderView.reset();
-    return PrepareStep::Ready;
+    if (o.codigoEntregador == 0 || (m_selection.acceptOrder && !m_selection.acceptOrder(o)))
+        return false;
+    if (!m_client.isEmpty() && foldedName(o.nomeCliente) != m_client)
+        return false;
+    OrderFacts facts{o.codigoCliente, sharedText(o.nomeCliente), o.dataLancamento.value,
+                     o.dataEntrega.value, QString()};
+    if (m_selection.keepRemarks)
+        facts.remarks = o.obs.left(RemarksLength);
+    m_orders.emplace(orderKey(o.codigoEntregador, o.numeroServico.raw()), std::move(facts));
+    return true;
 }
 
 void OrderItemsCollector::close()
 {
-    m_orderView.reset();
-    m_placeView.reset();
-    m_view.reset();
-    m_phase = Phase::Orders;
+    m_reading.reset();
     m_orders.clear();
-    m_ranges.clear();
     m_texts.clear();
     m_current = nullptr;
     m_prepared = false;
@@ -391,7 +231,7 @@ void OrderItemsCollector::close()
 // The part of the item file the reading goes through.
 std::int64_t OrderItemsCollector::recordsToProcess()
 {
-    return m_itemsTaken > 0 ? std::max<std::int64_t>(0, m_lastItem - m_firstItem + 1) : 0;
+    return m_reading ? m_reading->itemsSpan() : 0;
 }
 
 // Garments, fabrics and colours repeat from item to item, client names from order to order:
@@ -415,24 +255,18 @@ const startup::ItensRecord& OrderItemsCollector::item() const
 // reading ends past the last of them.
 CollectStep OrderItemsCollector::next(const SelectionValues&, std::int64_t& fetched)
 {
-    tables::ViewRow row;
-    while (!m_ended && m_view) {
-        const tables::Status status = m_view->next(row);
-        if (!status) {
+    while (!m_ended && m_reading) {
+        const auto read = m_reading->next(m_item);
+        if (read != OrderItemsReading::ItemStep::Item) {
             m_ended = true;
-            if (status.is(tables::Code::RecordNotAvailable))
+            if (read == OrderItemsReading::ItemStep::End)
                 return CollectStep::End;
-            startup::SaveFileError(m_context.data(), status);
+            startup::SaveFileError(m_context.data(), m_reading->failure().status);
             startup::ShowStockMessageFor(m_context.data(), 35, QStringLiteral("ITENS"));
             return CollectStep::Failed;
         }
-        if (row.position.record > m_lastItem) {
-            m_ended = true;
-            return CollectStep::End;
-        }
         ++fetched;
         ++m_itemsRead;
-        startup::itensTable().fromRecord(row.values, m_item);
         const startup::ItensRecord& i = m_item;
         if (i.codigoEntregador == 0)
             continue;
@@ -451,7 +285,7 @@ bool OrderItemsCollector::addRow(SelectedItemsQueue& rows, QString&)
 {
     // Room for the rows to come at once, instead of moving every row each time the queue grows.
     if (rows.isEmpty())
-        rows.reserve(std::size_t(m_itemsTaken));
+        rows.reserve(std::size_t(m_reading->itemsExpected()));
     ItemRow row = itemRow(item(), facts());
     for (QString* name : {&row.roupa, &row.tecido, &row.cor})
         *name = sharedText(*name);

@@ -9,6 +9,7 @@
 // the period's items lie together: neither table is read twice, nothing is read page by page
 // for each deliverer, and the work grows with the selection, not with the shop's history.
 
+#include "reports/order_items_reading.h"
 #include "shell/reporting/row_slots.h"
 #include "shell/reporting/selection_process.h"
 
@@ -130,16 +131,9 @@ protected:
 
 
 private:
-    // Each deliverer's orders taken: their lowest and highest number.
-    struct NumberRange {
-        std::int64_t low = 0;
-        std::int64_t high = 0;
-    };
     shell::reporting::PrepareStep startOrders();
-    shell::reporting::PrepareStep readOrders(const platform::TimeSlice& slice);
-    shell::reporting::PrepareStep placeItems(const platform::TimeSlice& slice);
-    shell::reporting::PrepareStep openItems();
-    shell::reporting::PrepareStep viewFailed(const platform::tables::Status& status);
+    bool takeOrder(const startup::ServicoRecord& o);
+    shell::reporting::PrepareStep readingFailed();
 
     struct KeyHash {
         std::size_t operator()(std::uint64_t key) const { return std::hash<std::uint64_t>()(key); }
@@ -149,31 +143,17 @@ private:
     platform::tables::TableInstance* m_servico = nullptr;
     platform::tables::TableInstance* m_itens = nullptr;
     std::unordered_map<std::uint64_t, OrderFacts, KeyHash> m_orders;
-    enum class Phase { Orders, Places, Ready };
-    Phase m_phase = Phase::Orders;
-    std::unique_ptr<platform::tables::View> m_orderView;   // while the orders are gathered
-    std::unique_ptr<platform::tables::View> m_placeView;   // one deliverer's item entries
-    std::unique_ptr<platform::tables::View> m_view;        // the items, in file order
-    std::map<std::int32_t, NumberRange> m_ranges;
-    std::map<std::int32_t, NumberRange>::const_iterator m_range;
-    std::size_t m_rangesDone = 0;
-    // Where the items of the orders taken lie in the item file, and how many there are.
-    std::int64_t m_firstItem = 0;
-    std::int64_t m_lastItem = -1;
-    std::int64_t m_itemsTaken = 0;
+    std::unique_ptr<OrderItemsReading> m_reading;   // the orders, then the part of the item file
+    QString m_client;                               // the client's name folded, when one is chosen
     startup::ItensRecord m_item;               // the item just read
     QSet<QString> m_texts;
     const OrderFacts* m_current = nullptr;
-    std::int64_t m_ordersExpected = 0;         // the progress total of the preparation
     std::int64_t m_ordersRead = 0;
     std::int64_t m_itemsRead = 0;
     bool m_open = false;
     bool m_prepared = false;
     bool m_ended = false;
 };
-
-// The key of an order in the gathered orders: deliverer and number.
-std::uint64_t orderKey(std::int32_t deliverer, std::int64_t number);
 
 } // namespace reports
 

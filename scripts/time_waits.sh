@@ -749,6 +749,7 @@ say "  Esc $(since "$from" "$esc_at") s após o Sim: janela de progresso fechada
 # to $3/$4.
 grid_parameters()
 {
+    rm -f "$pdfs/Grade.pdf"   # the PDF of the run before: no question about replacing it
     keys alt+c; sleep 0.3
     keys b; sleep 0.3
     keys 6; sleep 0.3

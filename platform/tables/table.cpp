@@ -2047,6 +2047,23 @@ Status View::remove()
     return m_table.inHookedUnit([this] { return m_table.removeImpl(true); });
 }
 
+std::int64_t lastPosition(TableInstance& table, Status& status)
+{
+    View all(table, QString());
+    status = all.status();
+    if (!status)
+        return 0;
+    all.expectRows(1);
+    all.set();
+    ViewRow row;
+    status = all.previous(row);
+    if (!status && status.is(Code::RecordNotAvailable)) {
+        status = Status::ok();
+        return 0;
+    }
+    return status ? row.position.record : 0;
+}
+
 JoinView::JoinView(TableInstance& parent, const QString& parentKey, TableInstance& child,
                    const QString& childKey, QStringList parentLinkFields)
     : m_parent(parent), m_child(child), m_parentKey(parentKey), m_childKey(childKey)

@@ -364,6 +364,11 @@ private:
     Status m_status;
 };
 
+// The last row's position in file order, read from the end of the file: about how many rows
+// the file holds, without counting them (a count of a large file holds a step up for seconds).
+// 0 for an empty file; `status` tells of a failed read.
+std::int64_t lastPosition(TableInstance& table, Status& status);
+
 // A parent table read in an order, each row with its child rows that share the link fields.
 class JoinView {
 public:

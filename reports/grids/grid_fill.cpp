@@ -1,11 +1,9 @@
 // The fill processes of the grid reports.
 //
-// States: NotStarted → Reading (tables open, the order view positioned at the period's first
-// day; the first steps count what will be read, one count a step) → Ended (outcome set; the tables released by
-// finish()). The orders are read by entry date. Their items are read either by key with each
-// order or, when the period holds most of the items anyway, in file order after the orders
-// (each matched to its order through a table in memory), which reads the file without seeking.
-// Every row is summed into the crosstab as it is made.
+// States: NotStarted → Reading (tables open; each step reads for its slice: the orders of the
+// selection, then their items, then the blank rows of the orders without items) → Ended
+// (outcome set; the tables released by finish()). The orders and their items are read by the
+// reading the collected reports use, and every row is summed into the crosstab as it is made.
 #include "reports/grids/grid_fill.h"
 
 #include "platform/codepage/text_clip.h"
@@ -24,10 +22,7 @@ namespace reports::grids {
 
 using platform::DayNumber;
 using platform::tables::CompareOp;
-using platform::tables::Condition;
 using platform::tables::Status;
-using platform::tables::Value;
-using platform::tables::View;
 
 namespace {
 
@@ -52,30 +47,6 @@ bool validYear(std::int32_t year)
 bool readsItems(FillKind kind)
 {
     return kind != FillKind::OrderTotals;
-}
-
-// An order by its deliverer and its number (below 10^9).
-quint64 orderId(std::int32_t deliverer, std::int64_t number)
-{
-    return (quint64(quint32(deliverer)) << 32) | quint32(number);
-}
-
-// The items of a file as far as their positions go: the last one's position, read from the end
-// of the file order. Counting a large file's rows would hold a step up for seconds.
-std::int64_t lastPosition(platform::tables::TableInstance& table, Status& status)
-{
-    View all(table, QString());
-    status = all.status();
-    if (!status)
-        return 0;
-    all.set();
-    platform::tables::ViewRow row;
-    status = all.previous(row);
-    if (!status && status.is(platform::tables::Code::RecordNotAvailable)) {
-        status = Status::ok();
-        return 0;
-    }
-    return status ? row.position.record : 0;
 }
 
 QString readError(const QString& table, const Status& status)
@@ -142,9 +113,8 @@ QString garmentFabricText(const QString& roupa, const QString& tecido)
 }
 
 GridFill::GridFill(shell::ProcedureContext& context, const GridMember& member,
-                   const GridSelection& selection, ItemReading items)
-    : m_context(context), m_member(member), m_kind(member.fill), m_selection(selection),
-      m_itemReading(items)
+                   const GridSelection& selection)
+    : m_context(context), m_member(member), m_kind(member.fill), m_selection(selection)
 {
 }
 
@@ -161,12 +131,10 @@ bool GridFill::start()
     const auto period =
         gridPeriod(m_selection, m_kind == FillKind::MonthlyItemMovement, &periodError);
     if (!period) {
-        m_error = periodError.message;
-        end(FillOutcome::Failed);
+        fail(periodError.message);
         return false;
     }
     m_period = *period;
-
     m_servico = &m_context.useTable(startup::servicoTable());
     if (readsItems(m_kind))
         m_itens = &m_context.useTable(startup::itensTable());
@@ -179,242 +147,135 @@ bool GridFill::start()
         }
     }
 
-    const Value low = std::int64_t(m_selection.numero1);
-    const Value high = std::int64_t(m_selection.numero2);
-    const Value firstDay = std::int64_t(m_period.first.value);
-    std::vector<Condition> orderConditions = {
-        {QStringLiteral("CODIGOENTREGADOR"), CompareOp::GreaterEqual, low},
-        {QStringLiteral("CODIGOENTREGADOR"), CompareOp::LessEqual, high},
-        {QStringLiteral("DATALANCAMENTO"), CompareOp::GreaterEqual, firstDay},
-        {QStringLiteral("DATALANCAMENTO"), CompareOp::LessEqual,
-         std::int64_t(m_period.last.value)}};
-    // No condition on the client when none was chosen: every name is taken.
-    if (!m_selection.cliente1.trimmed().isEmpty()) {
-        orderConditions.push_back(
+    // By entry date: only the orders of the period are read, however large the file.
+    OrderItemsReading::Orders orders;
+    orders.key = QStringLiteral("CHAVE_07");
+    orders.conditions = {
+        {QStringLiteral("CODIGOENTREGADOR"), CompareOp::GreaterEqual,
+         std::int64_t(m_selection.numero1)},
+        {QStringLiteral("CODIGOENTREGADOR"), CompareOp::LessEqual, std::int64_t(m_selection.numero2)},
+        {QStringLiteral("DATALANCAMENTO"), CompareOp::GreaterEqual, std::int64_t(m_period.first.value)},
+        {QStringLiteral("DATALANCAMENTO"), CompareOp::LessEqual, std::int64_t(m_period.last.value)}};
+    orders.daysInKeyOrder = {m_period.first.value, m_period.last.value};
+    // No condition on the client when none was chosen: every name is taken. One client's orders
+    // are few and strewn over the period: their items are looked up order by order.
+    m_lookUp = !m_selection.cliente1.trimmed().isEmpty();
+    if (m_lookUp) {
+        orders.conditions.push_back(
             {QStringLiteral("NOMECLIENTE"), CompareOp::Equal, m_selection.cliente1});
     }
-    // By entry date: only the orders of the period are read, however large the file. The
-    // item grids read them first, in steps like the items, keeping each for its items.
-    m_orders = std::make_unique<View>(*m_servico, QStringLiteral("CHAVE_07"), orderConditions);
-    m_orders->expectRows(4096);
-    Status status = m_orders->status() ? m_orders->setFrom({firstDay}) : m_orders->status();
-    if (!status) {
-        fail(readError(QStringLiteral("SERVICO"), status));
-        return false;
+    OrderItemsReading::Items items;
+    items.lookUpEachOrder = m_lookUp;
+    if (m_itens) {
+        // What the rows take of orders and items.
+        orders.fields = {QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO"),
+                         QStringLiteral("CODIGOCLIENTE"),    QStringLiteral("NOMECLIENTE"),
+                         QStringLiteral("DATALANCAMENTO"),   QStringLiteral("VALORSERVICO"),
+                         QStringLiteral("VALORPAGO")};
+        if (!m_lookUp) {
+            items.fields = {QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO"),
+                            QStringLiteral("NOMEROUPA"),        QStringLiteral("NOMETECIDO"),
+                            QStringLiteral("QUANTIDADE"),       QStringLiteral("PRECOTOTAL")};
+        }
+        m_item = std::make_unique<startup::ItensRecord>();
     }
-    // What the run reads is counted by the first steps, so the window is up and answers before
-    // any count is made.
-    m_pass = Pass::Sizing;
-    m_sized = 0;
+    m_reading = std::make_unique<OrderItemsReading>(*m_servico, m_itens, std::move(orders),
+                                                    std::move(items));
+    m_pass = Pass::Orders;
     m_state = State::Reading;
     return true;
 }
 
-// One count of the sizing: the items of the file (for the choice of how to read them), then the
-// orders of the selection, which SQLite counts in the entry-date key's range; then the bar knows
-// what the way of reading the items goes through. The order totals grids read the orders once.
-void GridFill::sizeStep()
+std::int64_t GridFill::recordsRead() const
 {
-    Status status;
-    if (m_sized++ == 0 && m_itens && m_itemReading != ItemReading::ByOrder) {
-        m_itemsInFile = lastPosition(*m_itens, status);
-        if (!status)
-            fail(readError(QStringLiteral("ITENS"), status));
-        return;
-    }
-    const std::int64_t orders = ordersToRead(status);
-    if (!status) {
-        fail(readError(QStringLiteral("SERVICO"), status));
-        return;
-    }
-    if (m_itens) {
-        if (m_itemReading == ItemReading::Automatic)
-            m_itemReading = cheapestReading(orders);
-        m_total = orders > 0 ? orders + itemPassRecords(orders) : 0;
-        m_pass = Pass::Counting;
-    } else {
-        m_total = orders;
-        m_pass = Pass::Orders;
-    }
+    return m_reading ? m_reading->ordersRead() + m_reading->itemsRead()
+                     : m_ordersRead + m_itemsRead;
 }
 
-// The orders of the selection, counted before the first step. With no client chosen and every
-// deliverer of the file in range, they are the period's orders, which SQLite counts on the
-// entry-date key's index alone; otherwise it counts the selection's rows.
-std::int64_t GridFill::ordersToRead(Status& status)
+std::int64_t GridFill::ordersRead() const
 {
-    if (m_selection.cliente1.trimmed().isEmpty() && m_selection.numero1 > 0) {
-        View byDeliverer(*m_servico, QStringLiteral("CHAVE_06"));
-        platform::tables::ViewRow first;
-        platform::tables::ViewRow last;
-        byDeliverer.set();
-        Status read = byDeliverer.next(first);
-        if (read) {
-            byDeliverer.set();
-            read = byDeliverer.previous(last);
-        }
-        const auto deliverer = [this](const platform::tables::ViewRow& row) {
-            const auto* v = std::get_if<std::int64_t>(&row.values[std::size_t(
-                m_servico->decl().fieldIndex(QStringLiteral("CODIGOENTREGADOR")))]);
-            return v ? *v : 0;
-        };
-        if (read && deliverer(first) >= m_selection.numero1
-            && deliverer(last) <= m_selection.numero2) {
-            View period(*m_servico, QStringLiteral("CHAVE_07"),
-                        {{QStringLiteral("DATALANCAMENTO"), CompareOp::GreaterEqual,
-                          std::int64_t(m_period.first.value)},
-                         {QStringLiteral("DATALANCAMENTO"), CompareOp::LessEqual,
-                          std::int64_t(m_period.last.value)}});
-            return period.records(&status);
-        }
-    }
-    return m_orders->records(&status);
+    return m_reading ? m_reading->ordersRead() : m_ordersRead;
 }
 
-// The records the item pass reads after the orders: every item of the file in file order,
-// else each order once more as its items are read.
-std::int64_t GridFill::itemPassRecords(std::int64_t orders) const
+std::int64_t GridFill::itemsSpan() const
 {
-    return m_itemReading == ItemReading::InFileOrder ? m_itemsInFile : orders;
+    return m_reading ? m_reading->itemsSpan() : m_itemsSpan;
 }
 
-// The orders of the item grid's selection are in memory: their items are read the way that
-// reads less (chosen by start() from SQLite's count). The total now follows the orders read,
-// should another station have changed some since they were counted.
-bool GridFill::startReading()
+// An order of the selection: the order grids sum its row at once; the item grids keep it for
+// its items.
+bool GridFill::takeOrder(const startup::ServicoRecord& order)
 {
-    const std::int64_t orders = m_counted;
-    m_orders.reset();
-    if (m_itemReading == ItemReading::Automatic)
-        m_itemReading = cheapestReading(orders);
-    m_total = orders + itemPassRecords(orders);
-    m_pass = Pass::Items;
-    switch (m_itemReading) {
-    case ItemReading::InFileOrder:
-        m_items = std::make_unique<View>(*m_itens, QString());
-        m_items->expectRows(4096);
-        m_items->set();
-        break;
-    case ItemReading::ByNumberRange:
-        m_range = m_ranges.begin();
-        if (!openNextRange() && m_state == State::Reading)
-            finishItems();
-        break;
-    case ItemReading::ByOrder:
-    case ItemReading::Automatic:
-        m_itens->expectRows(8);   // the items of one order
-        // In the order the orders were entered: an order's items were written right after the
-        // last one's, so neighbouring look-ups read neighbouring pages (in key order they would
-        // skip from deliverer to deliverer all over the file).
-        m_lookup = 0;
-        break;
-    }
-    return m_state == State::Reading;
-}
-
-// Counts the next order of the selection. False when the run has ended.
-bool GridFill::countOrder()
-{
-    platform::tables::ViewRow row;
-    const Status status = m_orders->next(row);
-    if (status) {
-        ++m_counted;
-        ++m_read;
-        const auto& decl = m_servico->decl();
-        const auto number = [&](const char* field) {
-            const auto* v = std::get_if<std::int64_t>(
-                &row.values[std::size_t(decl.fieldIndex(QString::fromLatin1(field)))]);
-            return v ? *v : 0;
-        };
-        const auto deliverer = std::int32_t(number("CODIGOENTREGADOR"));
-        const std::int64_t order = number("NUMEROSERVICO");
-        auto [range, added] = m_ranges.try_emplace(deliverer, NumberRange{order, order});
-        range->second.low = std::min(range->second.low, order);
-        range->second.high = std::max(range->second.high, order);
-        ++range->second.orders;
-        // The item grids keep the order for its items: the orders are read once.
-        if (m_itens) {
-            startup::servicoTable().fromRecord(row.values, m_order);
-            const quint64 id = orderId(m_order.codigoEntregador, m_order.numeroServico.raw());
-            if (!m_pending.contains(id))
-                m_lookups.push_back(id);   // in the order they were entered
-            m_pending.insert(id, {orderPart(m_order), false});
-        }
-        return true;
-    }
-    if (status.runtimeCode != int(platform::tables::Code::RecordNotAvailable)) {
-        fail(readError(QStringLiteral("SERVICO"), status));
+    if (!m_itens) {
+        if (!cancelledOrder(order))
+            sumRow(orderPart(order), nullptr);
         return false;
     }
-    if (m_counted == 0) {
+    const quint64 id = orderKey(order.codigoEntregador, order.numeroServico.raw());
+    const bool known = m_pending.contains(id);
+    m_pending.insert(id, {orderPart(order), false});
+    return !known;
+}
+
+// The orders are read, and the items' reading placed.
+void GridFill::ordersDone()
+{
+    if (!m_itens) {
+        end(m_rows > 0 ? FillOutcome::Completed : FillOutcome::Cancelled);
+        return;
+    }
+    if (m_pending.isEmpty()) {
         end(FillOutcome::Cancelled);   // nothing matched
-        return false;
+        return;
     }
-    return startReading();
+    m_pass = Pass::Items;
 }
 
-// The way of reading the items that should take least. Measured here, looking up an order's
-// items costs about 25 times the reading of one item in file order. The deliverers take the
-// orders in turn, so one deliverer's number range is strewn over the whole period's part of the
-// file: read by number range, the same pages are read again for every deliverer. One client's
-// orders are few, and are looked up one by one.
-ItemReading GridFill::cheapestReading(std::int64_t orders) const
-{
-    if (!m_selection.cliente1.trimmed().isEmpty())
-        return ItemReading::ByOrder;
-    const double inFileOrder = double(m_itemsInFile);
-    const double byOrder = 25.0 * double(orders);
-    return byOrder <= inFileOrder ? ItemReading::ByOrder : ItemReading::InFileOrder;
-}
-
-// Opens the items of the next deliverer's number range; false when there is none left.
-bool GridFill::openNextRange()
-{
-    if (m_range == m_ranges.end())
-        return false;
-    const Value deliverer = std::int64_t(m_range->first);
-    const Value low = m_range->second.low;
-    m_items = std::make_unique<View>(
-        *m_itens, QStringLiteral("CHAVE_01"),
-        std::vector<Condition>{
-            {QStringLiteral("CODIGOENTREGADOR"), CompareOp::Equal, deliverer},
-            {QStringLiteral("NUMEROSERVICO"), CompareOp::GreaterEqual, low},
-            {QStringLiteral("NUMEROSERVICO"), CompareOp::LessEqual, m_range->second.high}});
-    m_items->expectRows(4096);
-    const Status status =
-        m_items->status() ? m_items->setFrom({deliverer, low}) : m_items->status();
-    if (!status) {
-        fail(readError(QStringLiteral("ITENS"), status));
-        return false;
-    }
-    return true;
-}
-
-FillProgress GridFill::step(std::int64_t maxRecords)
+FillProgress GridFill::step()
 {
     const platform::TimeSlice slice(m_slice, m_clock);
-    if (m_state == State::Reading && m_pass == Pass::Sizing) {
-        sizeStep();
-        return progress();
+    if (m_state == State::Reading && m_pass == Pass::Orders) {
+        const auto prepared = m_reading->prepare(
+            slice, [this](const startup::ServicoRecord& order) { return takeOrder(order); },
+            [this](std::uint64_t id) { return m_pending.contains(id); });
+        if (prepared == OrderItemsReading::Step::Failed) {
+            const auto& failure = m_reading->failure();
+            fail(readError(failure.table, failure.status));
+        } else if (prepared == OrderItemsReading::Step::Ready) {
+            ordersDone();
+        }
+        updatePercent();
+        if (prepared != OrderItemsReading::Step::Ready || slice.over())
+            return progress();
     }
-    // The orders are read for the slice, whatever the records asked for; a step reads at least
-    // one record.
-    bool read = false;
-    while (m_state == State::Reading && m_pass == Pass::Counting) {
-        read = true;
-        if (!countOrder() || slice.over())
+    for (std::int64_t n = 0; m_state == State::Reading; ++n) {
+        if (n > 0 && slice.over())
+            break;
+        if (!(m_pass == Pass::Items ? readItem() : sumBlank()))
             break;
     }
-    for (std::int64_t n = 0; m_state == State::Reading && m_pass != Pass::Counting; ++n) {
-        if (maxRecords > 0 ? n >= maxRecords : read && slice.over())
-            break;
-        read = true;
-        if (!readRecord())
-            break;
-    }
-    if (m_percent < 100 && m_total > 0)
-        m_percent = std::max(m_percent, int(std::min<std::int64_t>(100, m_read * 100 / m_total)));
+    updatePercent();
     return progress();
+}
+
+// The orders' share of the bar, then the items', as far as the reading has gone.
+void GridFill::updatePercent()
+{
+    constexpr int OrdersShare = 40;
+    if (m_state != State::Reading || !m_reading)
+        return;
+    int percent = 0;
+    if (!m_itens)
+        percent = m_reading->preparedPercent();
+    else if (m_pass == Pass::Orders)
+        percent = m_reading->preparedPercent() * OrdersShare / 100;
+    else if (m_pass == Pass::Items)
+        percent = OrdersShare
+                + int(std::min<std::int64_t>(m_reading->itemsDone(), m_reading->itemsSpan())
+                      * (99 - OrdersShare) / std::max<std::int64_t>(1, m_reading->itemsSpan()));
+    else
+        percent = 99;
+    m_percent = std::max(m_percent, std::min(percent, 99));
 }
 
 void GridFill::cancel()
@@ -432,116 +293,47 @@ FillProgress GridFill::progress() const
     return p;
 }
 
-// Reads the next record of the pass. False when the run has ended.
-bool GridFill::readRecord()
-{
-    return m_pass == Pass::Orders ? readOrder() : readItem();
-}
-
-// Reads the next order in range of an order totals grid and sums its row.
-bool GridFill::readOrder()
-{
-    const Status status = m_orders->next();
-    if (!status) {
-        if (status.runtimeCode != int(platform::tables::Code::RecordNotAvailable)) {
-            fail(readError(QStringLiteral("SERVICO"), status));
-            return false;
-        }
-        end(m_rows > 0 ? FillOutcome::Completed : FillOutcome::Cancelled);
-        return false;
-    }
-    ++m_read;
-    const startup::ServicoRecord& order = m_servico->rec;
-    if (!cancelledOrder(order))
-        sumRow(orderPart(order), nullptr);
-    return true;
-}
-
-// The items of one order by ITE:CHAVE_01; an order without items has one blank row (not in
-// the monthly grid).
-bool GridFill::orderItems(const startup::Work01Record& part, std::int32_t deliverer,
-                          std::int64_t number)
-{
-    Status status = m_itens->setKeyFrom(QStringLiteral("CHAVE_01"),
-                                        {Value(std::int64_t(deliverer)), Value(number)});
-    bool anyItem = false;
-    while (status) {
-        status = m_itens->next();
-        if (!status)
-            break;
-        const startup::ItensRecord& item = m_itens->rec;
-        if (item.codigoEntregador != deliverer || item.numeroServico.raw() != number)
-            break;
-        anyItem = true;
-        takeItem(part, item);
-    }
-    if (!status && status.runtimeCode != int(platform::tables::Code::RecordNotAvailable)) {
-        fail(readError(QStringLiteral("ITENS"), status));
-        return false;
-    }
-    if (!anyItem && m_kind != FillKind::MonthlyItemMovement)
-        sumRow(part, nullptr);
-    return true;
-}
-
-// Reads the next item (in file order, or of the deliverer's number range) and sums it when
-// its order is in the selection.
+// Reads the next item of the part read and sums it when its order is in the selection. False
+// when the items have ended.
 bool GridFill::readItem()
 {
-    if (m_itemReading == ItemReading::ByOrder) {
-        if (m_lookup >= m_lookups.size()) {
-            end(m_rows > 0 ? FillOutcome::Completed : FillOutcome::Cancelled);
-            return false;
-        }
-        const PendingOrder& order = m_pending[m_lookups[m_lookup++]];
-        ++m_read;
-        return orderItems(order.part, order.part.codigoEntregador,
-                          std::int64_t(m_lookups[m_lookup - 1] & 0xffffffffu));
-    }
-    const Status status = m_items->next();
-    if (!status) {
-        if (status.runtimeCode != int(platform::tables::Code::RecordNotAvailable)) {
-            fail(readError(QStringLiteral("ITENS"), status));
-            return false;
-        }
-        if (m_itemReading == ItemReading::ByNumberRange) {
-            // The deliverer's orders without items count as read too.
-            m_read += std::max<std::int64_t>(0, m_range->second.orders - m_range->second.met);
-            ++m_range;
-            if (openNextRange())
-                return true;
-            if (m_state != State::Reading)
-                return false;
-        }
-        finishItems();
+    const auto read = m_reading->next(*m_item);
+    if (read == OrderItemsReading::ItemStep::Failed) {
+        fail(readError(QStringLiteral("ITENS"), m_reading->failure().status));
         return false;
     }
-    if (m_itemReading == ItemReading::InFileOrder)
-        ++m_read;
-    const startup::ItensRecord& item = m_itens->rec;
-    const auto order = m_pending.find(orderId(item.codigoEntregador, item.numeroServico.raw()));
+    if (read == OrderItemsReading::ItemStep::End) {
+        m_reading->close();
+        m_pass = Pass::Blanks;
+        m_blank = m_pending.cbegin();
+        return true;
+    }
+    const startup::ItensRecord& item = *m_item;
+    const auto order = m_pending.find(orderKey(item.codigoEntregador, item.numeroServico.raw()));
     if (order == m_pending.end())
         return true;   // an item of an order outside the selection
-    if (!order->anyItem && m_itemReading == ItemReading::ByNumberRange) {
-        ++m_read;
-        ++m_range->second.met;
-    }
     order->anyItem = true;
     takeItem(order->part, item);
     return true;
 }
 
-// Every item was read: the orders of the selection without any item have their blank row.
-void GridFill::finishItems()
+// Every item was read: the next order of the selection without any item has its blank row
+// (not in the monthly grid). False when the orders have ended.
+bool GridFill::sumBlank()
 {
-    if (m_kind != FillKind::MonthlyItemMovement) {
-        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-            if (!it->anyItem)
-                sumRow(it->part, nullptr);
+    if (m_kind == FillKind::MonthlyItemMovement)
+        m_blank = m_pending.cend();
+    for (int n = 0; m_blank != m_pending.cend() && n < 1024; ++n, ++m_blank) {
+        if (!m_blank->anyItem) {
+            sumRow(m_blank->part, nullptr);
+            ++m_blank;
+            return true;
         }
     }
-    m_pending.clear();
+    if (m_blank != m_pending.cend())
+        return true;
     end(m_rows > 0 ? FillOutcome::Completed : FillOutcome::Cancelled);
+    return false;
 }
 
 // The order grids leave cancelled orders out: an order is settled at hand-over only when paid
@@ -624,14 +416,15 @@ FillOutcome GridFill::finish()
     // A run that did not complete leaves no half-summed grid behind.
     if (m_outcome != FillOutcome::Completed)
         m_model = CrosstabModel();
+    if (m_reading) {
+        m_ordersRead = m_reading->ordersRead();
+        m_itemsRead = m_reading->itemsRead();
+        m_itemsSpan = m_reading->itemsSpan();
+        m_reading.reset();
+    }
     m_pending.clear();
     m_pending.squeeze();
     m_columnKeys.clear();
-    m_ranges.clear();
-    m_lookups.clear();
-    m_lookups.shrink_to_fit();
-    m_orders.reset();
-    m_items.reset();
     const auto release = [this](auto*& table) {
         if (table)
             m_context.releaseTable(*table);

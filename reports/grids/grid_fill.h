@@ -3,6 +3,7 @@
 // period, read with their items, one work row per item (per order for the order totals grids),
 // each summed into the grid's crosstab as it is made.
 
+#include "reports/order_items_reading.h"
 #include "shell/progress_text.h"
 #include "reports/grids/crosstab_model.h"
 #include "reports/grids/grid_members.h"
@@ -17,10 +18,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace platform::tables {
 template <class R> class Table;
@@ -84,26 +83,16 @@ struct FillProgress {
     bool finished = false;
 };
 
-// How the item grids find the items of the orders in range.
-enum class ItemReading {
-    Automatic,     // whichever should take least of ByOrder and InFileOrder, from the counts of
-                   // the orders and items
-    ByOrder,       // each order's items by ITE:CHAVE_01, the orders in the order they were
-                   // entered
-    InFileOrder,   // the orders first, then every item of the file in file order
-    ByNumberRange, // the orders first, then by ITE:CHAVE_01 the items of each deliverer from
-                   // the lowest to the highest order number of the selection
-};
-
 // One run of a fill process over the context's SERVICO and ITENS for one grid. Each order in
 // range (and each of its items, for the item grids) makes the row the grid would have had in a
 // work table, and the row is summed into the run's crosstab at once: no row is written
-// anywhere. The orders are read by their entry date (SER:CHAVE_07), so only the period's are
-// read. start() opens the tables and positions at the period's first order, nothing more, so
-// the progress window is up at once; step() sizes the run (each count a step of its own), then
-// gathers the orders and reads their items, for one slice of time each, so "Cancela" and Esc
-// answer between steps from the first moment; cancel() is "Cancela", finish() closes the
-// tables; model() holds the cells.
+// anywhere. The orders and their items are read as the collected reports read them
+// (OrderItemsReading): the period's orders through their entry date (SER:CHAVE_07), then the
+// part of the item file holding their items, in file order; one client's orders have their
+// items looked up order by order. start() opens the tables, nothing more, so the progress
+// window is up at once; each step() then works for one slice of time (and one small unit of
+// work past it at most), so "Cancela" and Esc answer between steps from the first moment;
+// cancel() is "Cancela", finish() closes the tables; model() holds the cells.
 class GridFill {
 public:
     // The time one step may take, so the window keeps answering its keys and its button.
@@ -113,19 +102,17 @@ public:
     static inline const QString CompletedText = shell::ProcessCompletedText;
 
     GridFill(shell::ProcedureContext& context, const GridMember& member,
-             const GridSelection& selection, ItemReading items = ItemReading::Automatic);
+             const GridSelection& selection);
     ~GridFill();
     GridFill(const GridFill&) = delete;
     GridFill& operator=(const GridFill&) = delete;
 
-    // Opens the tables and positions at the period's first order. False when
-    // the run is over already (an invalid period, a table that failed: see outcome() and
-    // error()); call finish() either way.
+    // Opens the tables. False when the run is over already (an invalid period, a table that
+    // failed: see outcome() and error()); call finish() either way.
     bool start();
-    // Sizes the run (the first steps: one count each), gathers the orders of the selection,
-    // then reads until the slice has passed or, when maxRecords is above 0, that many records
-    // were read.
-    FillProgress step(std::int64_t maxRecords = 0);
+    // Reads on until the slice has passed, and one small unit of work past it at most: a batch
+    // of orders or of item entries, an item, a reading opened.
+    FillProgress step();
     void cancel();
     // What a step may take, timed by `clock` (the steady clock when empty).
     void setStepTiming(std::chrono::milliseconds slice, platform::SteadyNow clock = {})
@@ -140,40 +127,32 @@ public:
     const QString& error() const { return m_error; }
     // The rows a work table would have held: one per item (or per order).
     std::int64_t rowsWritten() const { return m_rows; }
-    // The records read so far, and those the run will read (known once the first steps have
-    // sized the run, 0 until then): the orders of the selection, and for an item grid the orders
-    // again as their items are read, or every item of the file when they are read in file
-    // order.
-    std::int64_t recordsRead() const { return m_read; }
-    std::int64_t recordsToRead() const { return m_total; }
-    // How this run reads its items (decided by start()).
-    ItemReading itemReading() const { return m_itemReading; }
+    // The records read so far: the orders, then the items.
+    std::int64_t recordsRead() const;
+    // The orders read, and the part of the item file the items' reading goes through (or the
+    // orders whose items are looked up): what the run's work grows with.
+    std::int64_t ordersRead() const;
+    std::int64_t itemsSpan() const;
+    // The items are looked up order by order (one client's orders).
+    bool looksUpEachOrder() const { return m_lookUp; }
     FillProgress progress() const;
     // The grid's cells, rows and columns as summed so far (unsorted).
     CrosstabModel& model() { return m_model; }
 
 private:
     enum class State { NotStarted, Reading, Ended };
-    enum class Pass { Sizing, Counting, Orders, Items };
-    void sizeStep();
-    bool countOrder();
-    ItemReading cheapestReading(std::int64_t orders) const;
-    std::int64_t itemPassRecords(std::int64_t orders) const;
-    std::int64_t ordersToRead(platform::tables::Status& status);
-    bool openNextRange();
-    void finishItems();
-    bool startReading();
-    bool readRecord();
-    bool readOrder();
+    enum class Pass { Orders, Items, Blanks };
+    bool takeOrder(const startup::ServicoRecord& order);
+    void ordersDone();
     bool readItem();
+    bool sumBlank();
     bool cancelledOrder(const startup::ServicoRecord& order) const;
     startup::Work01Record orderPart(const startup::ServicoRecord& order);
     void sumRow(const startup::Work01Record& orderPart, const startup::ItensRecord* item);
     bool takeItem(const startup::Work01Record& orderPart, const startup::ItensRecord& item);
-    bool orderItems(const startup::Work01Record& orderPart, std::int32_t deliverer,
-                    std::int64_t number);
     void fail(const QString& text);
     void end(FillOutcome outcome);
+    void updatePercent();
 
     shell::ProcedureContext& m_context;
     const GridMember& m_member;
@@ -185,37 +164,24 @@ private:
     QString m_error;
     platform::tables::Table<startup::ServicoRecord>* m_servico = nullptr;
     platform::tables::Table<startup::ItensRecord>* m_itens = nullptr;
-    std::unique_ptr<platform::tables::View> m_orders;
-    std::unique_ptr<platform::tables::View> m_items;
-    ItemReading m_itemReading;
-    Pass m_pass = Pass::Counting;
-    std::int64_t m_counted = 0;       // orders of the selection counted so far
-    std::int64_t m_itemsInFile = 0;
-    int m_sized = 0;                  // the counts of the sizing steps made
-    // The orders of the selection by deliverer, counted: their lowest and highest number, how
-    // many there are and how many of them an item was met for.
-    struct NumberRange {
-        std::int64_t low = 0;
-        std::int64_t high = 0;
-        std::int64_t orders = 0;
-        std::int64_t met = 0;
-    };
-    std::map<std::int32_t, NumberRange> m_ranges;
-    std::map<std::int32_t, NumberRange>::iterator m_range;
-    std::vector<quint64> m_lookups;   // by order: the orders in the order they were entered
-    std::size_t m_lookup = 0;
-    startup::ServicoRecord m_order;   // an order as counted
-    // The orders of an item grid, kept as they are counted, by deliverer and number, with
+    std::unique_ptr<OrderItemsReading> m_reading;
+    // What the reading had read when finish() closed it.
+    std::int64_t m_ordersRead = 0;
+    std::int64_t m_itemsRead = 0;
+    std::int64_t m_itemsSpan = 0;
+    Pass m_pass = Pass::Orders;
+    bool m_lookUp = false;
+    // The orders of an item grid, kept as they are read, by deliverer and number, with
     // whether an item of theirs was met.
     struct PendingOrder {
         startup::Work01Record part;
         bool anyItem = false;
     };
     QHash<quint64, PendingOrder> m_pending;
+    QHash<quint64, PendingOrder>::const_iterator m_blank;   // the next order the blanks pass sees
+    std::unique_ptr<startup::ItensRecord> m_item;           // the item just read
     QHash<std::int32_t, QString> m_columnKeys;   // by entry day: one shared text per day
     CrosstabModel m_model;
-    std::int64_t m_total = 0;
-    std::int64_t m_read = 0;
     std::int64_t m_rows = 0;
     int m_percent = 0;
     std::chrono::milliseconds m_slice = StepSlice;

@@ -31,7 +31,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <climits>
 
 #include <malloc.h>
 
@@ -238,19 +237,15 @@ void GridReportProcedure::startFill()
         fillEnded();
         return;
     }
-    m_bar->setRange(0, int(std::clamp<std::int64_t>(m_fill->recordsToRead(), 1, INT_MAX)));
-    m_bar->setValue(0);
     m_timer->start();
 }
 
 void GridReportProcedure::fillTick()
 {
+    // The bar follows what the fill really reads: the selection's days, then its part of the
+    // item file.
     const FillProgress p = m_fill->step();
-    // The bar counts the records the fill really reads: the selection's, not the file's.
-    const auto clamp = [](std::int64_t n) { return int(std::min<std::int64_t>(n, INT_MAX)); };
-    m_bar->setRange(0, std::max(1, clamp(m_fill->recordsToRead())));
-    m_bar->setValue(clamp(std::min(m_fill->recordsRead(), m_fill->recordsToRead())));
-    m_percent->setText(p.text);
+    setPercent(p.percent, p.text);
     if (p.finished)
         fillEnded();
 }

@@ -283,6 +283,30 @@ TEST_F(Folder, recordPositionFreedByDeleteIsNeverReused)
     EXPECT_EQ(code(t.getPosition(last)), 35);
 }
 
+// The last row's position in file order, without counting the rows: 0 for an empty file, and
+// after the last row is deleted the one before it; the table's buffer and place stay.
+TEST_F(Folder, lastPositionIsTheLastStoredRowsPosition)
+{
+    auto& t = created(fabricTable());
+    Status status = Status::error(Code::RecordNotAvailable);
+    EXPECT_EQ(lastPosition(t, status), 0);
+    EXPECT_TRUE(status);
+    addFabric(t, 1, QStringLiteral("lã"));
+    const auto first = t.currentRecord();
+    addFabric(t, 2, QStringLiteral("linho"));
+    const auto second = t.currentRecord();
+    addFabric(t, 3, QStringLiteral("seda"));
+    const auto third = t.currentRecord();
+    ASSERT_TRUE(t.remove());
+    EXPECT_EQ(lastPosition(t, status), second);
+    EXPECT_TRUE(status);
+    ASSERT_TRUE(t.getPosition(first));
+    EXPECT_EQ(lastPosition(t, status), second);
+    EXPECT_EQ(t.currentRecord(), first);
+    EXPECT_EQ(std::get<QString>(t.field("TECIDO")), QStringLiteral("lã"));
+    EXPECT_GT(third, second);
+}
+
 TEST_F(Folder, valuesThatDoNotFitAreRefusedAndTheRowStaysAsItWas)
 {
     auto& t = created(fabricTable());

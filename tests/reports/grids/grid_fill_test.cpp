@@ -52,9 +52,7 @@ QStringList filesUnder(const QString& folder)
 // The cells, row and column totals each grid sums for a selection, as the work table of each
 // fill process gave them: the orders of the deliverers and the period (one client's, when one
 // is chosen), the items of each (one blank row for an order without items, which no grid
-// shows), the order totals grids without cancelled orders; alike whichever way the items are
-// read. The progress counts what is read: the orders of the
-// selection, and every item of the file when they are read in file order.
+// shows), the order totals grids without cancelled orders. Only the orders in range are read.
 TEST_F(GridFillTest, eachGridSumsTheCellsOfItsSelection)
 {
     struct Case {
@@ -134,7 +132,6 @@ TEST_F(GridFillTest, eachGridSumsTheCellsOfItsSelection)
                  {3, 302, "Ana Souza", 2023, 2, 21, 1980, 1980,
                   {{"Roupa por quilo", "Misto", 165, 1980}}}});
 
-    constexpr std::int64_t ItemsInFile = 12;   // nine of the three months and three by weight
     for (const Case& c : cases) {
         const GridMember& m = member(c.grid);
         GridSelection selection = firstTenMonths();
@@ -145,34 +142,16 @@ TEST_F(GridFillTest, eachGridSumsTheCellsOfItsSelection)
             selection.numero3 = c.month;
         else
             selection.numero5 = c.month;
-        for (const ItemReading items : {ItemReading::ByOrder, ItemReading::InFileOrder,
-                                        ItemReading::ByNumberRange, ItemReading::Automatic}) {
-            // After the orders, in file order the run reads every item of the file; by number
-            // range or by order each order counts again once its items are read (nothing when
-            // no order is in range).
-            const bool itemGrid = m.fill != FillKind::OrderTotals && c.orders > 0;
-            std::optional<std::int64_t> toRead = c.orders;   // no items read
-            if (itemGrid && items == ItemReading::InFileOrder)
-                toRead = c.orders + ItemsInFile;
-            else if (itemGrid && items == ItemReading::Automatic)
-                toRead.reset();   // whichever it chose
-            else if (itemGrid)
-                toRead = c.orders * 2;
-            const std::string what = std::string(c.grid) + ' ' + std::to_string(c.deliverer1)
-                                   + '-' + std::to_string(c.deliverer2) + ' ' + c.client
-                                   + " (items read " + std::to_string(int(items)) + ')';
-            const FillResult r = fillGrid(*context, m, selection, items);
-            EXPECT_EQ(r.outcome, c.outcome) << what;
-            EXPECT_EQ(r.rows, c.rows) << what;
-            if (toRead) {
-                EXPECT_EQ(r.recordsToRead, *toRead) << what;
-            }
-            EXPECT_EQ(r.recordsRead, r.recordsToRead) << what;
-            if (c.lines.isEmpty())
-                EXPECT_TRUE(r.model.isEmpty()) << what;
-            else
-                EXPECT_EQ(dump(r.model, m.dayColumns), c.lines) << what;
-        }
+        SCOPED_TRACE(std::string(c.grid) + ' ' + std::to_string(c.deliverer1) + '-'
+                     + std::to_string(c.deliverer2) + ' ' + c.client);
+        const FillResult r = fillGrid(*context, m, selection);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.rows, c.rows);
+        EXPECT_EQ(r.ordersRead, c.orders);
+        if (c.lines.isEmpty())
+            EXPECT_TRUE(r.model.isEmpty());
+        else
+            EXPECT_EQ(dump(r.model, m.dayColumns), c.lines);
     }
 }
 
@@ -188,107 +167,161 @@ TEST_F(GridFillTest, theFillWritesNoFile)
               before);
 }
 
-// "Cancela" after some orders, or a step that reads the last one: the bar has counted the
-// records read against those to read, and a cancelled run leaves no grid, not even the part
-// already summed.
-TEST_F(GridFillTest, cancelMidRunLeavesNoGrid)
-{
-    GridFill fill(*context, member("GradeMovimentoItensCT"), firstTenMonths(),
-                  ItemReading::ByOrder);
-    ASSERT_TRUE(fill.start());
-    // The sizing step, then the five orders read and counted, then the items of two of them.
-    FillProgress p = fill.step();
-    ASSERT_EQ(fill.recordsRead(), 0);
-    p = fill.step(2);
-    EXPECT_FALSE(p.finished);
-    EXPECT_EQ(fill.recordsToRead(), 10);
-    EXPECT_EQ(fill.recordsRead(), 7);
-    EXPECT_EQ(p.percent, 70);
-    EXPECT_EQ(p.text, QStringLiteral(" 70% Completados"));
-    EXPECT_FALSE(fill.model().isEmpty());
-    fill.cancel();
-    EXPECT_TRUE(fill.progress().finished);
-    EXPECT_EQ(fill.finish(), FillOutcome::Cancelled);
-    EXPECT_TRUE(fill.model().isEmpty());
+namespace {
 
-    // After the two counts (a step each), a step of its own slice reads a small selection to
-    // its end.
-    GridFill whole(*context, member("GradeMovimentoItensCT"), firstTenMonths());
-    ASSERT_TRUE(whole.start());
-    EXPECT_FALSE(whole.step().finished);
-    EXPECT_FALSE(whole.step().finished);
-    p = whole.step();
-    EXPECT_TRUE(p.finished);
-    EXPECT_EQ(p.percent, 100);
-    EXPECT_EQ(p.text, GridFill::CompletedText);
-    EXPECT_EQ(whole.finish(), FillOutcome::Completed);
+// Orders entered after the three months, a year's worth from 2 January 2024 (`count` of them,
+// about one a day, deliverers 1 and 2 in turn), each with one shirt of 10,00; and as many of
+// December 2022, written after them, each with two blouses. Their items lie after the three
+// months' in the item file.
+void writeOtherYears(shell::ProcedureContext& context, int count)
+{
+    std::vector<Order> orders;
+    for (int i = 0; i < count; ++i) {
+        const auto date = platform::dateFromDayNumber(
+            platform::DayNumber{day(2024, 1, 2).value + i * 360 / count});
+        orders.push_back({1 + i % 2, 1000 + i, "Diana Prado", date->year, date->month, date->day,
+                          1000, 1000, {{"Camisa", "Seda", 100, 1000}}});
+    }
+    for (int i = 0; i < count; ++i) {
+        orders.push_back({1 + i % 2, 5000 + i, "Diana Prado", 2022, 12, 1 + i % 28, 800, 800,
+                          {{"Blusa", "Seda", 100, 400}, {"Blusa", "Seda", 100, 400}}});
+    }
+    writeOrders(context, orders);
 }
 
-// The window is up and answers from the first moment: start() opens and positions, nothing
-// more; the first steps count what the run will read, one count each, without reading a
-// record, and then the bar moves with every step and ends full. Here each step reads one
-// record.
-TEST_F(GridFillTest, theFirstStepsSizeTheRunThenTheProgressMovesAndEndsFull)
+// A clock that moves 1 ms each time it is read, against a slice of 1 ms: each step does one
+// unit of its work past its first look at the clock.
+void stepOneUnitAtATime(GridFill& fill)
 {
-    constexpr std::int64_t ItemsInFile = 9;   // the items of the three months' orders
-    struct Case {
-        const char* grid;
-        ItemReading items;
-        std::int32_t lastDeliverer;
-        std::int64_t toRead;   // the orders of the selection, then what the items take
-        int sizingSteps;       // the counts: the file's items when they matter, the orders
+    auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+    fill.setStepTiming(std::chrono::milliseconds(1), [now] {
+        return *now += std::chrono::milliseconds(1);
+    });
+}
+
+} // namespace
+
+// The three months' orders are a small part of the shop's: the item grid reads their orders
+// through the entry date and then only the part of the item file that holds their items, in
+// file order, and sums the same cells as ever, the order without items counted as a blank row.
+TEST_F(GridFillTest, theItemGridReadsOnlyItsMonthsItems)
+{
+    writeOtherYears(*context, 400);
+    constexpr std::int64_t ItemsOfThePeriod = 9;   // written first: positions 1 to 9 and the
+                                                   // two of other months among them
+    const FillResult r = fillGrid(*context, member("GradeMovimentoItensCT"), firstTenMonths());
+    ASSERT_EQ(r.outcome, FillOutcome::Completed);
+    EXPECT_EQ(r.rows, 7);   // six items and the blank row of 103
+    EXPECT_EQ(r.ordersRead, 5);
+    EXPECT_LE(r.itemsSpan, ItemsOfThePeriod);
+    EXPECT_LE(r.recordsRead, 5 + ItemsOfThePeriod);
+    EXPECT_EQ(dump(r.model, false),
+              QStringList({"Blusa: FEV/2023=12,50/3,00 | 12,50/3,00",
+                           "Calça: JAN/2023=10,00/1,00 | 10,00/1,00",
+                           "Camisa: JAN/2023=35,00/3,00 OUT/2023=25,00/2,00 | 60,00/5,00",
+                           "Vestido de gala: OUT/2023=15,00/1,00 | 15,00/1,00",
+                           "TOTAL: JAN/2023=45,00/4,00 FEV/2023=12,50/3,00 OUT/2023=40,00/3,00 | "
+                           "97,50/10,00"}));
+
+    // The first quarter of 2024: about fifty orders of each deliverer, whose item entries are
+    // looked for in more than one stretch of their numbers; their items only, and all of them.
+    std::int64_t quarter = 0;
+    for (int i = 0; i < 400; ++i)
+        quarter += day(2024, 1, 2).value + i * 360 / 400 <= day(2024, 3, 31).value ? 1 : 0;
+    ASSERT_GT(quarter, 2 * 48);
+    GridSelection months = firstTenMonths();
+    months.numero3 = 1;
+    months.numero4 = 2024;
+    months.numero5 = 3;
+    months.numero6 = 2024;
+    const FillResult first = fillGrid(*context, member("GradeMovimentoItensCT"), months);
+    ASSERT_EQ(first.outcome, FillOutcome::Completed);
+    EXPECT_EQ(first.ordersRead, quarter);
+    EXPECT_EQ(first.rows, quarter);
+    EXPECT_EQ(first.model.grand().value, quarter * 1000);
+    EXPECT_LE(first.itemsSpan, quarter);
+
+    // A year of the later orders: their items, and none of December 2022's, read from the
+    // whole item file.
+    GridSelection year = months;
+    year.numero5 = 12;
+    const FillResult later = fillGrid(*context, member("GradeMovimentoItensCT"), year);
+    ASSERT_EQ(later.outcome, FillOutcome::Completed);
+    EXPECT_EQ(later.ordersRead, 400);
+    EXPECT_EQ(later.rows, 400);
+    EXPECT_EQ(later.model.grand().value, 400 * 1000);
+}
+
+// The window answers from the first moment: start() opens the tables, nothing more; every step
+// works for its slice and one small unit past it (here, with a clock that is over at its first
+// look, at most a batch of 256 orders or one item), the bar moves from the first step and with
+// every step after, and ends full. A cancel in any phase of the run ends it without a grid.
+TEST_F(GridFillTest, aRunGoesInStepsOfItsSliceAndACancelInAnyPhaseEndsIt)
+{
+    writeOtherYears(*context, 600);
+    GridSelection year = firstTenMonths();
+    year.numero3 = 1;
+    year.numero4 = 2024;
+    year.numero5 = 12;
+    year.numero6 = 2024;
+    struct Step {
+        std::int64_t orders, records;
+        int percent;
     };
-    // Deliverers 1 and 2 have five orders from January to October, deliverer 9 one more: with
-    // every deliverer in range the orders are counted on the entry-date key alone.
-    const Case cases[] = {
-        {"GradeMovimentoItensCT", ItemReading::ByOrder, 2, 5 + 5, 1},
-        {"GradeMovimentoItensCT", ItemReading::InFileOrder, 2, 5 + ItemsInFile, 2},
-        {"GradeMovimentoItensTecidoCT", ItemReading::ByNumberRange, 2, 5 + 5, 2},
-        {"GradeMovimentoItensCT", ItemReading::Automatic, 2, -1, 2},
-        {"GradeNotasEmAbertoCT", ItemReading::Automatic, 2, 5, 1},
-        {"GradeMovimentoItensCT", ItemReading::ByOrder, 999999, 6 + 6, 1},
-        {"GradeNotasEmAbertoCT", ItemReading::Automatic, 999999, 6, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.grid) + " " + std::to_string(int(c.items)) + " to "
-                     + std::to_string(c.lastDeliverer));
-        GridSelection selection = firstTenMonths();
-        selection.numero2 = c.lastDeliverer;
-        GridFill fill(*context, member(c.grid), selection, c.items);
-        // A clock that moves 1 ms each time it is read, against a slice of 1 ms.
-        auto now = std::chrono::steady_clock::time_point{};
-        fill.setStepTiming(std::chrono::milliseconds(1), [&now] {
-            return now += std::chrono::milliseconds(1);
-        });
+    std::vector<Step> steps;
+    {
+        GridFill fill(*context, member("GradeMovimentoItensCT"), year);
+        stepOneUnitAtATime(fill);
         ASSERT_TRUE(fill.start());
-        EXPECT_EQ(fill.recordsToRead(), 0) << "nothing is counted before the first step";
+        EXPECT_EQ(fill.recordsRead(), 0) << "start() reads nothing";
         FillProgress p;
-        for (int i = 0; i < c.sizingSteps; ++i) {
-            p = fill.step();
-            EXPECT_FALSE(p.finished);
-            EXPECT_EQ(p.percent, 0);
-            EXPECT_EQ(fill.recordsRead(), 0);
-        }
-        // -1: as the way of reading the items chosen by the counts takes.
-        const std::int64_t toRead =
-            c.toRead >= 0 ? c.toRead
-                          : 5 + (fill.itemReading() == ItemReading::InFileOrder ? ItemsInFile : 5);
-        EXPECT_EQ(fill.recordsToRead(), toRead);
-        std::vector<int> percents;
         do {
             p = fill.step();
-            percents.push_back(p.percent);
-            ASSERT_LE(percents.size(), std::size_t(toRead + 5));
+            steps.push_back({fill.ordersRead(), fill.recordsRead(), p.percent});
+            ASSERT_LE(steps.size(), 5000u);
         } while (!p.finished);
-        ASSERT_GE(percents.size(), 3u);
-        EXPECT_GT(percents.front(), 0);
-        EXPECT_LT(percents.front(), 100);
-        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
         EXPECT_EQ(p.percent, 100);
         EXPECT_EQ(p.text, GridFill::CompletedText);
-        EXPECT_EQ(fill.recordsRead(), toRead);
-        EXPECT_EQ(fill.recordsToRead(), toRead);
         EXPECT_EQ(fill.finish(), FillOutcome::Completed);
+        EXPECT_EQ(fill.model().grand().value, 600 * 1000);
+    }
+    ASSERT_GE(steps.size(), 600u);   // the items, one a step (the whole file: 1,809)
+    EXPECT_GT(steps.front().percent, 0) << "the bar moves from the first step";
+    std::size_t firstItemStep = 0;
+    Step before{0, 0, 0};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        const std::int64_t orders = steps[i].orders - before.orders;
+        const std::int64_t items = (steps[i].records - steps[i].orders)
+                                 - (before.records - before.orders);
+        EXPECT_LE(orders, 256);
+        EXPECT_LE(items, 1);
+        EXPECT_GE(steps[i].percent, before.percent);
+        if (i + 1 < steps.size()) {
+            EXPECT_LT(steps[i].percent, 100);
+        }
+        if (items > 0 && firstItemStep == 0)
+            firstItemStep = i + 1;
+        before = steps[i];
+    }
+    EXPECT_EQ(steps.back().orders, 600);
+    ASSERT_GT(firstItemStep, 2u);
+    EXPECT_GT(steps[firstItemStep + 100].percent, steps[firstItemStep].percent);
+
+    // Cancelled after the first step (the orders), between them, at the first item, amid the
+    // items and at the last step before the end.
+    for (const std::size_t at : {std::size_t(1), std::size_t(2), firstItemStep,
+                                 firstItemStep + 300, steps.size() - 1}) {
+        SCOPED_TRACE("cancelled after step " + std::to_string(at));
+        GridFill fill(*context, member("GradeMovimentoItensCT"), year);
+        stepOneUnitAtATime(fill);
+        ASSERT_TRUE(fill.start());
+        for (std::size_t i = 0; i < at; ++i)
+            ASSERT_FALSE(fill.step().finished);
+        fill.cancel();
+        EXPECT_TRUE(fill.progress().finished);
+        EXPECT_EQ(fill.finish(), FillOutcome::Cancelled);
+        EXPECT_TRUE(fill.model().isEmpty());
     }
 }
 

@@ -104,28 +104,29 @@ inline reports::grids::FillOutcome runFill(reports::grids::GridFill& fill)
     return fill.finish();
 }
 
-// What one run of a member's fill gives: its outcome, the rows it summed, the records its
-// progress counted and the grid in title order.
+// What one run of a member's fill gives: its outcome, the rows it summed, what it read and the
+// grid in title order.
 struct FillResult {
     reports::grids::FillOutcome outcome = reports::grids::FillOutcome::Failed;
     std::int64_t rows = 0;
-    std::int64_t recordsToRead = 0;
-    std::int64_t recordsRead = 0;
+    std::int64_t ordersRead = 0;
+    std::int64_t recordsRead = 0;    // the orders and the items
+    std::int64_t itemsSpan = 0;      // the positions of the item file the items' reading spans
     reports::grids::CrosstabModel model;
     QString error;
 };
 
 inline FillResult fillGrid(shell::ProcedureContext& context,
                            const reports::grids::GridMember& member,
-                           const reports::grids::GridSelection& selection,
-                           reports::grids::ItemReading items = reports::grids::ItemReading::Automatic)
+                           const reports::grids::GridSelection& selection)
 {
-    reports::grids::GridFill fill(context, member, selection, items);
+    reports::grids::GridFill fill(context, member, selection);
     FillResult r;
     r.outcome = runFill(fill);
     r.rows = fill.rowsWritten();
-    r.recordsToRead = fill.recordsToRead();
+    r.ordersRead = fill.ordersRead();
     r.recordsRead = fill.recordsRead();
+    r.itemsSpan = fill.itemsSpan();
     r.error = fill.error();
     r.model = std::move(fill.model());
     r.model.sort(reports::grids::RowOrder::Title);

@@ -2,13 +2,17 @@
 // window at the screen font given, for the seconds given: for looking at it (and taking a
 // picture of the screen) on a real display. "progresso" writes a year of a busy shop (the
 // orders given by VESTRINA_GRID_ORDERS, 300,000 by default, three items each) and runs the
-// item grid over it into a PDF, to look at the fill's progress window. Arguments:
-// [movimento|notas|tecido|mensal|config|progresso] [font points, 0 for the default] [seconds].
+// item grid over it into a PDF, to look at the fill's progress window; "vazio" runs the item
+// grid over a shop without orders, to look at its notice that nothing will be printed (the
+// program's own message window). Arguments:
+// [movimento|notas|tecido|mensal|config|progresso|vazio] [font points, 0 for the default]
+// [seconds].
 #include "reports/grids/ui/crosstab_settings_window.h"
 #include "reports/grids/ui/grid_parameter_window.h"
 #include "reports/grids/ui/grid_report_procedure.h"
 #include "platform/tables/typed.h"
 #include "shell/reporting/report_range.h"
+#include "shell/reporting/ui/report_frame_window.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
 #include "tests/reports/grids/year_of_orders.h"
@@ -24,6 +28,28 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// The program's own questions, but the output already chosen: PDF.
+class PdfChosen final : public shell::reporting::ReportQuestions {
+public:
+    explicit PdfChosen(std::unique_ptr<shell::reporting::ReportQuestions> program)
+        : m_program(std::move(program))
+    {
+    }
+    int ask(const shell::reporting::ReportQuestion& q) override { return m_program->ask(q); }
+    std::optional<shell::reporting::ReportOutput>
+    chooseOutput(const std::vector<shell::reporting::ReportOutput>&) override
+    {
+        return shell::reporting::ReportOutput::Pdf;
+    }
+
+private:
+    std::unique_ptr<shell::reporting::ReportQuestions> m_program;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -77,6 +103,25 @@ int main(int argc, char** argv)
             windows);
         window->openInArea(area);
         QObject::connect(window, &QObject::destroyed, [] { std::fprintf(stderr, "grid ended\n"); });
+    } else if (which == QLatin1String("vazio")) {
+        shell::reportRange(app).cliente1.clear();
+        reports::grids::GridWindows windows;
+        windows.windows = [](QWidget& window, shell::AppState& state) {
+            shell::reporting::ReportWindows w =
+                shell::reporting::programReportWindows(window, state);
+            w.questions = std::make_unique<PdfChosen>(std::move(w.questions));
+            return w;
+        };
+        const QString pdf = QDir(app.folders.work).filePath(QStringLiteral("grade.PDF"));
+        windows.choosePdfFile = [pdf](QWidget*, const QString&) { return pdf; };
+        windows.askSelection = [](shell::ProcedureWindow&, reports::grids::FillKind,
+                                  std::function<void(bool)> done) {
+            QTimer::singleShot(1000, [done = std::move(done)] { done(true); });
+        };
+        auto* window = new reports::grids::GridReportProcedure(
+            context, *reports::grids::findGridMember(QStringLiteral("GradeMovimentoItensCT")),
+            windows);
+        window->openInArea(area);
     } else if (which == QLatin1String("config")) {
         const auto* member =
             reports::grids::findGridMember(QStringLiteral("GradeMovimentoItensTecidoCT"));

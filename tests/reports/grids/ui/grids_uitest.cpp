@@ -305,9 +305,9 @@ void GridsUiTest::theMonthlyGridPrintsKilosWithTheirDecimals()
     QCOMPARE(int(test_support::pdfPages(pdf).size()), 1);
 }
 
-// The progress window of the fill counts what the fill reads: the five orders of the
-// selection (of the eight in the file) and then the nine items of the file, and it is full
-// when the fill ends. Esc or "Cancela" before the fill's end ends the run without the settings
+// The progress window of the fill shows how far the fill has read (the days of its orders, then
+// the part of the item file holding their items) in hundredths, and it is full when the fill
+// ends. Esc or "Cancela" before the fill's end ends the run without the settings
 // window, without a grid and without a PDF file.
 void GridsUiTest::theProgressCountsTheSelectionAndCancelMakesNothing()
 {
@@ -328,7 +328,7 @@ void GridsUiTest::theProgressCountsTheSelectionAndCancelMakesNothing()
         };
         QCOMPARE(runGrid(run, QStringLiteral("GradeMovimentoItensCT")),
                  shell::Response::Completed);
-        QCOMPARE(seen, QStringLiteral("14/14 Processo Completado"));
+        QCOMPARE(seen, QStringLiteral("100/100 Processo Completado"));
     }
     for (const bool escape : {true, false}) {
         Run run;
