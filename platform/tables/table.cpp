@@ -1964,7 +1964,10 @@ void View::readOnly(const QStringList& fields)
     }
     for (int f : m_cursor->fields)
         read[static_cast<std::size_t>(f)] = true;
-    std::string list = "_pos, _ver";
+    // A row read with some fields only is never written back, so its change version is not
+    // read either: with the key's fields alone SQLite answers from the key's index, without
+    // going to the rows.
+    std::string list = "_pos, 0";
     std::vector<int> columns(d.fields.size(), -1);
     int column = 2;
     for (std::size_t i = 0; i < d.fields.size(); ++i) {

@@ -343,8 +343,8 @@ public:
     // Reads only `fields` (and those of the view's order) from here on: the others are left
     // empty or 0 in the buffer and in the rows handed out, and the predicate sees them so. For
     // a long reading that needs a few fields of wide rows. A row read so is not a record to
-    // write back: put() and remove() after it find no current record. A name the table lacks
-    // shows in status().
+    // write back: put() and remove() after it find no current record, and its change version is
+    // not read. A name the table lacks shows in status().
     void readOnly(const QStringList& fields);
     // Read the next (previous) row into the table's buffer as its current record.
     Status next();
