@@ -72,6 +72,7 @@ private:
     RunStamp m_stamp;
     PageFlow m_flow;
     Page m_page;
+    std::size_t m_itemsOfLastPage = 0;   // room made for the next page's items
     bool m_failed = false;
     int m_started = 0;
     BandValues m_lastValues;

@@ -595,7 +595,7 @@ TEST_F(ReportEngine, pageFilesLiveInAPrivateFolderAndGoWithTheQueue)
     QString folder;
     QString file;
     {
-        PageQueue queue(m_folder.path());
+        PageQueue queue(m_folder.path(), 0);   // no page kept in memory
         ASSERT_TRUE(queue.isValid());
         folder = queue.folder();
         EXPECT_TRUE(folder.startsWith(m_folder.path()));
@@ -616,6 +616,86 @@ TEST_F(ReportEngine, pageFilesLiveInAPrivateFolderAndGoWithTheQueue)
         EXPECT_FALSE(queue.page(0));
     }
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// The first pages stay in memory while their bytes fit the queue's allowance; the pages after go
+// to files. Either way a page reads back the same, tells its size as its file's and gives the
+// same outputs as a queue of files only.
+TEST_F(ReportEngine, pagesStayInMemoryWithinTheAllowanceAndTheRestGoToFiles)
+{
+    PageQueue filesOnly(m_folder.path(), 0);
+    {
+        PageComposer composer(listLayout(), filesOnly, {Day, Time});
+        printList(composer, 45 * 5);
+    }
+    ASSERT_EQ(filesOnly.size(), 6);
+    const qint64 twoPages = filesOnly.pageFileSize(0) + filesOnly.pageFileSize(1);
+    PageQueue queue(m_folder.path(), twoPages);
+    {
+        PageComposer composer(listLayout(), queue, {Day, Time});
+        printList(composer, 45 * 5);
+    }
+    ASSERT_EQ(queue.size(), 6);
+    EXPECT_EQ(queue.pagesInMemory(), 2);
+    EXPECT_EQ(QDir(queue.folder()).entryList(QDir::Files).size(), 4);
+    for (int i = 0; i < queue.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(queue.pageFile(i).isEmpty(), i < 2);
+        const auto kept = queue.page(i);
+        const auto fromFile = filesOnly.page(i);
+        ASSERT_TRUE(kept && fromFile);
+        EXPECT_EQ(kept->toBytes(), fromFile->toBytes());
+        EXPECT_EQ(queue.pageFileSize(i), filesOnly.pageFileSize(i));
+        EXPECT_EQ(queue.pageText(i), filesOnly.pageText(i));
+        EXPECT_EQ(queue.pageText(i), kept->text);
+    }
+    EXPECT_FALSE(queue.page(6));
+    EXPECT_EQ(queue.pageFileSize(6), 0);
+
+    const auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString a = m_folder.file(QStringLiteral("a.txt"));
+    const QString b = m_folder.file(QStringLiteral("b.txt"));
+    ASSERT_TRUE(writeText(queue, allPages(queue), a));
+    ASSERT_TRUE(writeText(filesOnly, allPages(filesOnly), b));
+    EXPECT_EQ(bytesOf(a), bytesOf(b));
+    const QString pdf = m_folder.file(QStringLiteral("a.pdf"));
+    ASSERT_TRUE(writePdf(queue, allPages(queue), pdf));
+    EXPECT_EQ(pdfPages(pdf).size(), 6u);
+
+    // A page kept in memory is not copied when it is read.
+    EXPECT_EQ(queue.page(0).get(), queue.page(0).get());
+    queue.clear();
+    EXPECT_TRUE(QDir(queue.folder()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(queue.pagesInMemory(), 0);
+}
+
+// The size a page in memory tells is the size of its file, counted without making its bytes:
+// every kind of item, texts with accents, empty and null texts.
+TEST_F(ReportEngine, aPageCountsTheBytesOfItsFileWithoutMakingThem)
+{
+    FontSpec bold;
+    bold.bold = true;
+    bold.family = QStringLiteral("Courier New");
+    const std::vector<std::vector<PageItem>> cases = {
+        {},
+        {TextItem{QRectF(10, 20, 300, 0), QStringLiteral("Açaí e Pão"), bold, Align::Right}},
+        {TextItem{QRectF(), QString(), {}, Align::Left},
+         TextItem{QRectF(), QStringLiteral(""), {}, Align::Center}},
+        {LineItem{QLineF(0, 0, 100, 0), 10, Black}, BoxItem{QRectF(1, 2, 3, 4), 0, Black, true, White}},
+        {ImageItem{QRectF(0, 0, 10, 10), QStringLiteral("/tmp/logotipo ç.png")},
+         BarsItem{{QRectF(0, 0, 1, 10), QRectF(2, 0, 1, 10), QRectF(4, 0, 2, 10)}, Black},
+         BarsItem{{}, Black}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        Page page;
+        page.items = cases[i];
+        page.text = i % 2 ? page.plainText() : QString();
+        EXPECT_EQ(page.byteSize(), page.toBytes().size());
+    }
 }
 
 TEST_F(ReportEngine, fileOutputsReplaceTheTargetOnlyWhenComplete)
@@ -672,7 +752,7 @@ TEST_F(ReportEngine, fileOutputsAreWrittenStepByStepAndACancelKeepsTheOlderFile)
     QImage picture(40, 20, QImage::Format_RGB32);
     picture.fill(Qt::darkBlue);
     ASSERT_TRUE(picture.save(logo));
-    PageQueue queue(m_folder.path());
+    PageQueue queue(m_folder.path(), 0);   // every page in its file
     for (int n = 1; n <= 3; ++n) {
         Page page;
         page.number = n;
@@ -775,7 +855,7 @@ TEST_F(ReportEngine, anHtmlFileReadsEachPageOnlyWhenItWritesIt)
     ASSERT_TRUE(picture.save(logo));
     const QString stamp = m_folder.file(QStringLiteral("carimbo.png"));
     ASSERT_TRUE(picture.save(stamp));
-    PageQueue queue(m_folder.path());
+    PageQueue queue(m_folder.path(), 0);   // every page in its file
     for (int n = 1; n <= 3; ++n) {
         Page page;
         page.number = n;
@@ -799,4 +879,32 @@ TEST_F(ReportEngine, anHtmlFileReadsEachPageOnlyWhenItWritesIt)
     EXPECT_EQ(writing.status().error, QStringLiteral("A página 1 do relatório não pôde ser lida."));
     EXPECT_EQ(writing.pagesWritten(), 0);
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(ReportEngine, scratchOutputsForComparison)
+{
+    const QString out = qEnvironmentVariable("SCRATCH_OUT");
+    if (out.isEmpty())
+        GTEST_SKIP();
+    PageQueue queue(m_folder.path());
+    {
+        ReportLayout layout = listLayout();
+        Band box{QStringLiteral("CAIXA"), BandKind::Detail, 600, {}};
+        box.elements.push_back(boxElement(100, 50, 3000, 400));
+        box.elements.push_back(lineElement(4000, 0, 0, 500));
+        box.elements.push_back(fieldElement(200, 100, 900, QStringLiteral("NOME")));
+        layout.bands.push_back(box);
+        PageComposer composer(layout, queue, {Day, Time});
+        for (int n = 1; n <= 500; ++n) {
+            composer.printBand(QStringLiteral("DETALHE"), row(n));
+            if (n % 37 == 0)
+                composer.printBand(QStringLiteral("CAIXA"), row(n));
+            if (n % 50 == 0)
+                composer.printBand(QStringLiteral("TOTAL"), BandValues().setNumber(QStringLiteral("TOTAL"), n, 2));
+        }
+        composer.close();
+    }
+    ASSERT_TRUE(writeText(queue, allPages(queue), out + ".txt"));
+    ASSERT_TRUE(writeHtml(queue, allPages(queue), out + ".html"));
+    ASSERT_TRUE(writePdf(queue, allPages(queue), out + ".pdf"));
 }
