@@ -113,6 +113,17 @@ void PageComposer::finishPage()
     m_page = Page{};
 }
 
+const std::optional<Picture>& PageComposer::compiledPicture(const ReportElement& element)
+{
+    auto& [text, compiled] = m_pictures[&element];
+    // A new entry holds no text: an empty picture, which compiles to nothing, is right as it is.
+    if (text != element.picture) {
+        text = element.picture;
+        compiled = Picture::compile(text);
+    }
+    return compiled;
+}
+
 void PageComposer::place(const Band& band, Mils top, const BandValues& values)
 {
     const double left = m_layout.left;
@@ -131,7 +142,7 @@ void PageComposer::place(const Band& band, Mils top, const BandValues& values)
             break;
         case ElementKind::Field:
             if (const FieldValue* v = values.find(e.text))
-                addText(v->format(e.picture));
+                addText(v->format(e.picture, compiledPicture(e)));
             break;
         case ElementKind::PageNumber:
             addText(pageNumberText(m_page.number, e.picture));

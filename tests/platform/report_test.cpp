@@ -2,6 +2,7 @@
 // checked on the recording target, on PDF files read back with pdftotext and on images read
 // back with zbarimg.
 
+#include "platform/picture/picture.h"
 #include "platform/report/barcode.h"
 #include "platform/report/page_composer.h"
 #include "platform/report/output/page_painter.h"
@@ -374,6 +375,49 @@ TEST_F(ReportEngine, lineUpsFieldsAsTextOnThePageGrid)
     EXPECT_EQ(first.indexOf(QStringLiteral("10,50")) + 5,
               second.indexOf(QStringLiteral("10.500,00")) + 9);
     EXPECT_TRUE(first.contains(u'/') && first.contains(u'\\')) << first.toStdString();
+}
+
+// A field's picture is compiled once for the run, and again when the frame changes it between
+// bands; every kind of value shows as it does through the picture's text.
+TEST_F(ReportEngine, aFieldShowsThroughItsPictureAsTheFrameLastSetIt)
+{
+    const struct {
+        const char* picture;
+        FieldValue value;
+    } cases[] = {
+        {"@n-12.2", FieldValue::number(-123456, 2)},
+        {"n06", FieldValue::number(42)},
+        {"", FieldValue::number(-1250, 2)},
+        {"@s5", FieldValue::text(QStringLiteral("Camisa social"))},
+        {"@nada", FieldValue::text(QStringLiteral("sem figura"))},
+        {"D06", FieldValue::date(Day)},
+        {"", FieldValue::date(Day)},
+        {"t01", FieldValue::time(Time)},
+        {"", FieldValue::time(Time)},
+        {"@p#####-###p", FieldValue::text(QStringLiteral("12345678"))},
+    };
+    for (const auto& c : cases) {
+        const QString picture = QString::fromLatin1(c.picture);
+        SCOPED_TRACE(c.picture);
+        EXPECT_EQ(c.value.format(picture, platform::Picture::compile(picture)),
+                  c.value.format(picture));
+    }
+
+    PageQueue queue(m_folder.path());
+    PageComposer composer(listLayout(), queue, {Day, Time});
+    composer.printBand(QStringLiteral("DETALHE"), row(1000));
+    for (auto& e : composer.layout().band(u"DETALHE")->elements) {
+        if (e.text == QLatin1String("VALOR"))
+            e.picture = QStringLiteral("@n-12.3");
+    }
+    composer.printBand(QStringLiteral("DETALHE"), row(1000));
+    composer.close();
+    QStringList rows;
+    for (const QString& line : queue.pageText(0).split(u'\n')) {
+        if (line.contains(QStringLiteral("Linha 1000")))
+            rows << line.section(u' ', -1);
+    }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("10.500,00"), QStringLiteral("10.500,000")}));
 }
 
 TEST_F(ReportEngine, pdfHoldsFieldsWhereTheLayoutPutsThem)
@@ -879,32 +923,4 @@ TEST_F(ReportEngine, anHtmlFileReadsEachPageOnlyWhenItWritesIt)
     EXPECT_EQ(writing.status().error, QStringLiteral("A página 1 do relatório não pôde ser lida."));
     EXPECT_EQ(writing.pagesWritten(), 0);
     EXPECT_FALSE(QFileInfo::exists(path));
-}
-
-TEST_F(ReportEngine, scratchOutputsForComparison)
-{
-    const QString out = qEnvironmentVariable("SCRATCH_OUT");
-    if (out.isEmpty())
-        GTEST_SKIP();
-    PageQueue queue(m_folder.path());
-    {
-        ReportLayout layout = listLayout();
-        Band box{QStringLiteral("CAIXA"), BandKind::Detail, 600, {}};
-        box.elements.push_back(boxElement(100, 50, 3000, 400));
-        box.elements.push_back(lineElement(4000, 0, 0, 500));
-        box.elements.push_back(fieldElement(200, 100, 900, QStringLiteral("NOME")));
-        layout.bands.push_back(box);
-        PageComposer composer(layout, queue, {Day, Time});
-        for (int n = 1; n <= 500; ++n) {
-            composer.printBand(QStringLiteral("DETALHE"), row(n));
-            if (n % 37 == 0)
-                composer.printBand(QStringLiteral("CAIXA"), row(n));
-            if (n % 50 == 0)
-                composer.printBand(QStringLiteral("TOTAL"), BandValues().setNumber(QStringLiteral("TOTAL"), n, 2));
-        }
-        composer.close();
-    }
-    ASSERT_TRUE(writeText(queue, allPages(queue), out + ".txt"));
-    ASSERT_TRUE(writeHtml(queue, allPages(queue), out + ".html"));
-    ASSERT_TRUE(writePdf(queue, allPages(queue), out + ".pdf"));
 }
