@@ -207,6 +207,32 @@ void type(reports::SelectionWindow& window, const char* field, const QString& te
     edit->setText(text);
 }
 
+// Makes the range window of `procedure`, which types what `fill` types and presses OK as soon as
+// the events run.
+reports::SelectionWindow& rangeWindow(frame_test::Program& program,
+                                      shell::ProcedureContext& context, const QString& procedure,
+                                      const std::function<void(reports::SelectionWindow&)>& fill)
+{
+    QWidget* made = program.app.services.procedures.at(procedure)(context);
+    auto* window = qobject_cast<reports::SelectionWindow*>(made);
+    if (!window)
+        benchmarks::die("the range window did not open: " + procedure.toStdString());
+    QTimer::singleShot(0, window, [window, fill] {
+        fill(*window);
+        window->okButton()->click();
+    });
+    return *window;
+}
+
+// The figures once the run is over: its time, the resident size and what is held.
+void noteAfter(Figures& figures, Clock::time_point start, const QString& workFolder)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    figures.seconds = benchmarks::secondsSince(start);
+    figures.after = residentMb();
+    noteHeld(figures, workFolder);
+}
+
 // As the menu's run answers them: the PDF's file dialog gets `pdf`, the note that it was written
 // is acknowledged.
 void answerFileQuestions(const QString& pdf)
@@ -243,17 +269,10 @@ Figures runInFrame(frame_test::Program& program, shell::ProcedureContext& contex
     Figures figures;
     figures.before = residentMb();
     const auto start = Clock::now();
-    QWidget* made = program.app.services.procedures.at(procedure)(context);
-    auto* window = qobject_cast<reports::SelectionWindow*>(made);
-    if (!window)
-        benchmarks::die("the range window did not open: " + procedure.toStdString());
+    reports::SelectionWindow* window = &rangeWindow(program, context, procedure, fill);
     QPointer<reports::SelectionWindow> alive(window);
     QEventLoop loop;
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    QTimer::singleShot(0, window, [window, fill] {
-        fill(*window);
-        window->okButton()->click();
-    });
     answerFileQuestions(pdf);
     closePreviewWhenShown(figures);
     if (!window->openInArea(*area))
@@ -264,11 +283,7 @@ Figures runInFrame(frame_test::Program& program, shell::ProcedureContext& contex
         loop.exec();
     if (alive)
         benchmarks::die("the range window did not close");
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    figures.seconds = benchmarks::secondsSince(start);
-    figures.after = residentMb();
-    noteHeld(figures, program.app.folders.work);
+    noteAfter(figures, start, program.app.folders.work);
     QFile::remove(pdf);
     return figures;
 }
@@ -282,20 +297,10 @@ Figures runFromWindow(frame_test::Program& program, shell::ProcedureContext& con
     Figures figures;
     figures.before = residentMb();
     const auto start = Clock::now();
-    QWidget* made = program.app.services.procedures.at(procedure)(context);
-    auto* window = qobject_cast<reports::SelectionWindow*>(made);
-    if (!window)
-        benchmarks::die("the range window did not open: " + procedure.toStdString());
-    QTimer::singleShot(0, window, [window, fill] {
-        fill(*window);
-        window->okButton()->click();
-    });
+    reports::SelectionWindow& window = rangeWindow(program, context, procedure, fill);
     closePreviewWhenShown(figures);
-    (void)window->exec(nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    figures.seconds = benchmarks::secondsSince(start);
-    figures.after = residentMb();
-    noteHeld(figures, program.app.folders.work);
+    (void)window.exec(nullptr);
+    noteAfter(figures, start, program.app.folders.work);
     return figures;
 }
 
