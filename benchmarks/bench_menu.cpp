@@ -29,6 +29,8 @@
 //     under 3 s of the program's CPU time (the wall time, which a shared machine moves, printed
 //     beside it).
 //
+// The references run in this process with the heap as vestrina keeps it (the program's own
+// setting), so Qt's painting is timed as the program would meet it.
 // The menu run and its references alternate (menu, engines and SQLite, menu, ...; BENCH_PAIRS
 // pairs, at least and by default 5) and the verdicts weigh the ratios of the medians, so a
 // change of the machine's load between two runs does not decide them.
@@ -55,6 +57,7 @@
 #include "reports/notas_pagas.h"
 #include "reports/report_support.h"
 #include "reports/ui/selection_window.h"
+#include "shell/heap_keeping.h"
 #include "shell/reporting/report_frame.h"
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/procedure_context.h"
@@ -1092,5 +1095,8 @@ int main(int argc, char** argv)
         if (arg == MenuChild && i + 1 < argc)
             return runChild(argc, argv, false, QString::fromLocal8Bit(argv[i + 1]));
     }
+    // The engines alone and Qt alone run with the heap as vestrina keeps it, as the program
+    // does in the menu's run: what a side leaves freed does not weigh on the next.
+    shell::keepHeapWhileRunning();
     return runParent(argc, argv);
 }

@@ -10,7 +10,10 @@
 //         written here;
 //     build/benchmarks/bench_report_memory <folder written by gen_folder>
 //         "Relatório de Notas Pagas" over the payments of 11/08/2025 to 31/12/2025 (about
-//         100,000 of a million orders), then over every payment (about 700,000).
+//         100,000 of a million orders), then over every payment (about 700,000), each twice:
+//         on "Papel" with the range window as a dialog, then as the menu runs it, the range
+//         window in the main frame's area and the output "PDF" (the file written, then the
+//         preview).
 //
 // The verdicts are printed at the end.
 
@@ -31,6 +34,11 @@
 #include "tests/support/table_rows.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPointer>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -199,6 +207,87 @@ void type(reports::SelectionWindow& window, const char* field, const QString& te
     edit->setText(text);
 }
 
+// Makes the range window of `procedure`, which types what `fill` types and presses OK as soon as
+// the events run.
+reports::SelectionWindow& rangeWindow(frame_test::Program& program,
+                                      shell::ProcedureContext& context, const QString& procedure,
+                                      const std::function<void(reports::SelectionWindow&)>& fill)
+{
+    QWidget* made = program.app.services.procedures.at(procedure)(context);
+    auto* window = qobject_cast<reports::SelectionWindow*>(made);
+    if (!window)
+        benchmarks::die("the range window did not open: " + procedure.toStdString());
+    QTimer::singleShot(0, window, [window, fill] {
+        fill(*window);
+        window->okButton()->click();
+    });
+    return *window;
+}
+
+// The figures once the run is over: its time, the resident size and what is held.
+void noteAfter(Figures& figures, Clock::time_point start, const QString& workFolder)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    figures.seconds = benchmarks::secondsSince(start);
+    figures.after = residentMb();
+    noteHeld(figures, workFolder);
+}
+
+// As the menu's run answers them: the PDF's file dialog gets `pdf`, the note that it was written
+// is acknowledged.
+void answerFileQuestions(const QString& pdf)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, pdf] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            files->selectFile(pdf);
+            QMetaObject::invokeMethod(files, "accept");
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (box->text().contains(QStringLiteral("gravado")))
+                timer->deleteLater();
+            box->accept();
+        }
+    });
+    timer->start();
+}
+
+// Runs the report of `procedure` as the menu does: the range window in the main frame's area,
+// the output "PDF" written to `pdf` and then the preview, which closes as soon as it shows; the
+// sizes are taken once the range window has gone.
+Figures runInFrame(frame_test::Program& program, shell::ProcedureContext& context,
+                   const QString& procedure,
+                   const std::function<void(reports::SelectionWindow&)>& fill, const QString& pdf)
+{
+    QMainWindow frame;
+    auto* area = new QMdiArea(&frame);
+    frame.setCentralWidget(area);
+    frame.resize(1366, 768);
+    frame.show();
+    QCoreApplication::processEvents();
+    Figures figures;
+    figures.before = residentMb();
+    const auto start = Clock::now();
+    reports::SelectionWindow* window = &rangeWindow(program, context, procedure, fill);
+    QPointer<reports::SelectionWindow> alive(window);
+    QEventLoop loop;
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    answerFileQuestions(pdf);
+    closePreviewWhenShown(figures);
+    if (!window->openInArea(*area))
+        benchmarks::die("the range window did not open in the frame");
+    // A generous bound: the longest run takes minutes on a loaded machine.
+    QTimer::singleShot(std::chrono::minutes(30), &loop, &QEventLoop::quit);
+    if (alive)
+        loop.exec();
+    if (alive)
+        benchmarks::die("the range window did not close");
+    noteAfter(figures, start, program.app.folders.work);
+    QFile::remove(pdf);
+    return figures;
+}
+
 // Runs the report of the range window `procedure` with the range `fill` types, into the preview,
 // which closes as soon as it shows; the sizes and what is held are noted.
 Figures runFromWindow(frame_test::Program& program, shell::ProcedureContext& context,
@@ -208,20 +297,10 @@ Figures runFromWindow(frame_test::Program& program, shell::ProcedureContext& con
     Figures figures;
     figures.before = residentMb();
     const auto start = Clock::now();
-    QWidget* made = program.app.services.procedures.at(procedure)(context);
-    auto* window = qobject_cast<reports::SelectionWindow*>(made);
-    if (!window)
-        benchmarks::die("the range window did not open: " + procedure.toStdString());
-    QTimer::singleShot(0, window, [window, fill] {
-        fill(*window);
-        window->okButton()->click();
-    });
+    reports::SelectionWindow& window = rangeWindow(program, context, procedure, fill);
     closePreviewWhenShown(figures);
-    (void)window->exec(nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    figures.seconds = benchmarks::secondsSince(start);
-    figures.after = residentMb();
-    noteHeld(figures, program.app.folders.work);
+    (void)window.exec(nullptr);
+    noteAfter(figures, start, program.app.folders.work);
     return figures;
 }
 
@@ -284,9 +363,10 @@ void intakeReport(frame_test::Program& program, shell::ProcedureContext& context
     expectBack(verdict, "resident size back after the preview closes", figures);
 }
 
-// The paid-orders report over about 100,000 payments, then over all of them.
+// The paid-orders report over about 100,000 payments, then over all of them, each on "Papel"
+// from the range window as a dialog and then as the menu runs it (the frame's area, "PDF").
 void paidOrders(frame_test::Program& program, shell::ProcedureContext& context,
-                benchmarks::Verdict& verdict)
+                report_frame_test::ScriptedQuestions& questions, benchmarks::Verdict& verdict)
 {
     namespace gen = benchmarks::generated;
     const platform::DayNumber last = gen::lastDay();
@@ -295,26 +375,33 @@ void paidOrders(frame_test::Program& program, shell::ProcedureContext& context,
         platform::DayNumber from;
     } periods[] = {{"100,000", platform::DayNumber{last.value - 142}},
                    {"700,000", platform::DayNumber{gen::firstDay().value - 1}}};
-    for (const auto& period : periods) {
-        std::printf("\n== Notas Pagas, %s to %s (about %s payments); load %s ==\n",
-                    qPrintable(dateText(period.from)), qPrintable(dateText(last)), period.what,
-                    qPrintable(loadAverage()));
-        std::fflush(stdout);
-        const Figures figures =
-            runFromWindow(program, context, QStringLiteral("NotasPagas"),
-                          [&](reports::SelectionWindow& window) {
-                              type(window, "Numero1", QStringLiteral("1"));
-                              type(window, "Numero2", QStringLiteral("999999"));
-                              type(window, "Data1", dateText(period.from));
-                              type(window, "Data2", dateText(last));
-                          });
-        std::printf("%d pages previewed in %.1f s; load %s\n", figures.pages, figures.seconds,
-                    qPrintable(loadAverage()));
-        print(figures);
-        expectBack(verdict,
-                   std::string("resident size back after the preview closes, ") + period.what
-                       + " payments",
-                   figures);
+    const QString pdf = QDir(program.app.folders.work).filePath(QStringLiteral("notas.pdf"));
+    for (const bool inFrame : {false, true}) {
+        questions.output = inFrame ? shell::reporting::ReportOutput::Pdf
+                                   : shell::reporting::ReportOutput::Paper;
+        const char* path = inFrame ? "PDF, in the frame's area" : "Papel, range window as a dialog";
+        for (const auto& period : periods) {
+            std::printf("\n== Notas Pagas (%s), %s to %s (about %s payments); load %s ==\n", path,
+                        qPrintable(dateText(period.from)), qPrintable(dateText(last)),
+                        period.what, qPrintable(loadAverage()));
+            std::fflush(stdout);
+            const auto fill = [&](reports::SelectionWindow& window) {
+                type(window, "Numero1", QStringLiteral("1"));
+                type(window, "Numero2", QStringLiteral("999999"));
+                type(window, "Data1", dateText(period.from));
+                type(window, "Data2", dateText(last));
+            };
+            const Figures figures =
+                inFrame ? runInFrame(program, context, QStringLiteral("NotasPagas"), fill, pdf)
+                        : runFromWindow(program, context, QStringLiteral("NotasPagas"), fill);
+            std::printf("%d pages previewed in %.1f s; load %s\n", figures.pages,
+                        figures.seconds, qPrintable(loadAverage()));
+            print(figures);
+            expectBack(verdict,
+                       std::string("resident size back after the preview closes, ") + period.what
+                           + " payments, " + path,
+                       figures);
+        }
     }
 }
 
@@ -326,6 +413,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The heap as vestrina keeps it.
     shell::keepHeapWhileRunning();
+    // The file dialogs as widgets, which the run can answer (no desktop portal offscreen).
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication application(argc, argv);
     const QStringList args = QApplication::arguments();
     frame_test::Program program;
@@ -348,7 +437,7 @@ int main(int argc, char** argv)
         });
     benchmarks::Verdict verdict;
     if (args.size() > 1)
-        paidOrders(program, *context, verdict);
+        paidOrders(program, *context, questions, verdict);
     else
         intakeReport(program, *context, verdict);
     verdict.print();

@@ -34,6 +34,19 @@ FieldValue FieldValue::time(ClockTime time)
     return v;
 }
 
+QString FieldValue::format(QStringView picture, const std::optional<Picture>& compiled) const
+{
+    if (!compiled)
+        return format(picture);
+    if (const auto* text = std::get_if<QString>(&m_value))
+        return compiled->formatText(*text);
+    if (const auto* n = std::get_if<Number>(&m_value))
+        return compiled->formatNumber(n->raw, n->places);
+    if (const auto* day = std::get_if<DayNumber>(&m_value))
+        return compiled->formatDate(*day);
+    return compiled->formatTime(std::get<ClockTime>(m_value));
+}
+
 QString FieldValue::format(QStringView picture) const
 {
     if (const auto* text = std::get_if<QString>(&m_value))
@@ -81,6 +94,11 @@ BandValues& BandValues::setTime(const QString& name, ClockTime time)
 
 const FieldValue* BandValues::find(QStringView name) const
 {
+    // Layouts mostly write a name as the report set it: that is looked for first.
+    for (const auto& [n, v] : m_entries) {
+        if (name == n)
+            return &v;
+    }
     for (const auto& [n, v] : m_entries) {
         if (name.compare(n, Qt::CaseInsensitive) == 0)
             return &v;

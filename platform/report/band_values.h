@@ -9,9 +9,14 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
+
+namespace platform {
+class Picture;
+}
 
 namespace platform::report {
 
@@ -33,6 +38,9 @@ public:
     // as it stands, a number in Brazilian form ("-12,50"), a date as "dd/mm/yyyy", a time as
     // "hh:mm".
     QString format(QStringView picture) const;
+    // The same, with `picture` compiled once by the caller (nullopt when it does not compile):
+    // a layout's fields are formatted for every row.
+    QString format(QStringView picture, const std::optional<Picture>& compiled) const;
 
     friend bool operator==(const FieldValue&, const FieldValue&) = default;
 

@@ -6,12 +6,10 @@
 
 #include <QDataStream>
 #include <QIODevice>
-#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <map>
 
 namespace platform::report {
 
@@ -41,6 +39,8 @@ public:
             }
             m_rows.emplace_back(y, row);
         }
+        m_lines.resize(std::size_t(std::max(row + 1, 1)));
+        m_textEnd.assign(m_lines.size(), 0);
     }
 
     // The row of a height that was among the tops given.
@@ -54,9 +54,9 @@ public:
 
     void put(int row, int column, QChar c, bool overwrite)
     {
-        if (row < 0 || column < 0)
+        if (row < 0 || column < 0 || row >= int(m_lines.size()))
             return;
-        QString& line = m_lines[row];
+        QString& line = m_lines[std::size_t(row)];
         if (line.size() <= column)
             line.resize(column + 1, u' ');
         if (overwrite || line[column] == u' ')
@@ -66,36 +66,37 @@ public:
     // Writes `text` from `column`, but never over the text written before it on that row.
     void write(int row, int column, const QString& text)
     {
-        int& end = m_textEnd[row];
+        if (row < 0 || row >= int(m_lines.size()))
+            return;
+        int& end = m_textEnd[std::size_t(row)];
         if (end > 0)
             column = std::max(column, end + 1);
         column = std::max(column, 0);
-        for (int i = 0; i < text.size(); ++i)
-            put(row, column + i, text[i], true);
+        QString& line = m_lines[std::size_t(row)];
+        if (line.size() < column + text.size())
+            line.resize(column + text.size(), u' ');
+        std::copy(text.cbegin(), text.cend(), line.begin() + column);
         end = column + int(text.size());
     }
 
     QString text() const
     {
-        QStringList lines;
-        int next = 0;
-        for (const auto& [row, line] : m_lines) {
-            while (next < row) {
-                lines << QString();
-                ++next;
-            }
-            lines << trimmedEnd(line);
-            ++next;
+        auto last = m_lines.size();
+        while (last > 0 && trimmedEnd(m_lines[last - 1]).isEmpty())
+            --last;
+        QString all;
+        for (std::size_t row = 0; row < last; ++row) {
+            if (row > 0)
+                all += u'\n';
+            all += trimmedEnd(m_lines[row]);
         }
-        while (!lines.isEmpty() && lines.back().isEmpty())
-            lines.removeLast();
-        return lines.join(u'\n');
+        return all;
     }
 
 private:
     std::vector<std::pair<double, int>> m_rows;
-    std::map<int, QString> m_lines;
-    std::map<int, int> m_textEnd;
+    std::vector<QString> m_lines;   // by row; rows never written stay empty
+    std::vector<int> m_textEnd;
 };
 
 int columnOf(double x)
@@ -232,6 +233,29 @@ QByteArray Page::toBytes() const
         }
     }
     return bytes;
+}
+
+qint64 Page::byteSize() const
+{
+    // As QDataStream writes them: a string is its length in 4 bytes and its UTF-16 units, a
+    // rectangle or a line four doubles.
+    const auto string = [](const QString& s) { return qint64(4 + 2 * s.size()); };
+    constexpr qint64 Rect = 4 * 8;
+    qint64 size = 4 + 4 + 4 + 4 + string(text) + 4;
+    for (const auto& item : items) {
+        size += 1;
+        if (const auto* t = std::get_if<TextItem>(&item))
+            size += Rect + string(t->text) + 1 + string(t->font.family) + 8 + 3 + 4;
+        else if (std::holds_alternative<LineItem>(item))
+            size += Rect + 8 + 4;
+        else if (std::holds_alternative<BoxItem>(item))
+            size += Rect + 8 + 4 + 1 + 4;
+        else if (const auto* i = std::get_if<ImageItem>(&item))
+            size += Rect + string(i->file);
+        else if (const auto* bars = std::get_if<BarsItem>(&item))
+            size += 4 + 4 + Rect * qint64(bars->bars.size());
+    }
+    return size;
 }
 
 std::optional<Page> Page::fromBytes(const QByteArray& bytes)

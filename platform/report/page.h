@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -63,7 +64,12 @@ struct Page {
 
     // The page as the bytes of a page file, and back; nullopt for bytes that are not a page.
     QByteArray toBytes() const;
+    // toBytes().size(), counted without making the bytes.
+    qint64 byteSize() const;
     static std::optional<Page> fromBytes(const QByteArray& bytes);
 };
+
+// A page as the page queue hands it out: shared, so that a page kept in memory is not copied.
+using PageRef = std::shared_ptr<const Page>;
 
 } // namespace platform::report

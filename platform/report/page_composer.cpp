@@ -90,6 +90,7 @@ void PageComposer::flow(const Band& band, const BandValues& values)
 void PageComposer::startPage(const BandValues& values, std::optional<Mils> reportHeaderTop)
 {
     m_page = Page{};
+    m_page.items.reserve(m_itemsOfLastPage);
     m_page.number = ++m_started;
     m_page.width = m_layout.paper.width;
     m_page.height = m_layout.paper.height;
@@ -106,8 +107,21 @@ void PageComposer::finishPage()
     if (const Band* footer = m_layout.firstOf(BandKind::PageFooter))
         place(*footer, m_flow.geometry().footerTop, m_lastValues);
     m_page.text = m_page.plainText();
-    if (!m_failed && !m_queue.append(m_page))
+    m_itemsOfLastPage = m_page.items.size();
+    if (!m_failed && !m_queue.append(std::move(m_page)))
         m_failed = true;
+    m_page = Page{};
+}
+
+const std::optional<Picture>& PageComposer::compiledPicture(const ReportElement& element)
+{
+    auto& [text, compiled] = m_pictures[&element];
+    // A new entry holds no text: an empty picture, which compiles to nothing, is right as it is.
+    if (text != element.picture) {
+        text = element.picture;
+        compiled = Picture::compile(text);
+    }
+    return compiled;
 }
 
 void PageComposer::place(const Band& band, Mils top, const BandValues& values)
@@ -118,7 +132,8 @@ void PageComposer::place(const Band& band, Mils top, const BandValues& values)
             continue;
         const QRectF rect(left + e.x, top + e.y, e.width, e.height);
         const auto addText = [&](const QString& text) {
-            if (!text.trimmed().isEmpty())
+            // A text of blanks draws nothing: it is left out (looked at without a copy).
+            if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !c.isSpace(); }))
                 m_page.items.emplace_back(TextItem{rect, text, e.font, e.align});
         };
         switch (e.kind) {
@@ -127,7 +142,7 @@ void PageComposer::place(const Band& band, Mils top, const BandValues& values)
             break;
         case ElementKind::Field:
             if (const FieldValue* v = values.find(e.text))
-                addText(v->format(e.picture));
+                addText(v->format(e.picture, compiledPicture(e)));
             break;
         case ElementKind::PageNumber:
             addText(pageNumberText(m_page.number, e.picture));

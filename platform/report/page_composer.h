@@ -12,6 +12,10 @@
 #include <QString>
 #include <QStringView>
 
+#include "platform/picture/picture.h"
+
+#include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -71,7 +75,12 @@ private:
     PageQueue& m_queue;
     RunStamp m_stamp;
     PageFlow m_flow;
+    // The pictures of the layout's fields, compiled once each (again when a frame changed one).
+    const std::optional<Picture>& compiledPicture(const ReportElement& element);
+    std::unordered_map<const ReportElement*, std::pair<QString, std::optional<Picture>>>
+        m_pictures;
     Page m_page;
+    std::size_t m_itemsOfLastPage = 0;   // room made for the next page's items
     bool m_failed = false;
     int m_started = 0;
     BandValues m_lastValues;

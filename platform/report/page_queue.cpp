@@ -1,4 +1,5 @@
-// The page queue of a run: page files in a private temporary folder, removed with the queue.
+// The page queue of a run: the first pages in memory, the rest in page files in a private
+// temporary folder, removed with the queue.
 
 #include "platform/report/page_queue.h"
 
@@ -11,7 +12,8 @@
 
 namespace platform::report {
 
-PageQueue::PageQueue(const QString& workFolder)
+PageQueue::PageQueue(const QString& workFolder, qint64 memoryBytes)
+    : m_memoryBytes(memoryBytes)
 {
     const QString base = workFolder.isEmpty() ? QDir::tempPath() : workFolder;
     m_folder = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("pages-XXXXXX")));
@@ -32,17 +34,43 @@ QString PageQueue::folder() const
     return m_folder->isValid() ? m_folder->path() : QString();
 }
 
-bool PageQueue::append(const Page& page)
+namespace {
+
+QStringList picturesOf(const Page& page)
+{
+    QStringList pictures;
+    for (const auto& item : page.items) {
+        const auto* image = std::get_if<ImageItem>(&item);
+        if (image && !pictures.contains(image->file))
+            pictures.append(image->file);
+    }
+    return pictures;
+}
+
+} // namespace
+
+bool PageQueue::append(Page page)
 {
     if (!isValid())
         return false;
+    const qint64 bytes = page.byteSize();
+    // Once a page has gone to a file, the pages after it go too: the ones in memory are the
+    // first ones, and memory stays within the allowance whatever the run's length.
+    if (m_inMemory == size() && m_keptBytes + bytes <= m_memoryBytes) {
+        m_keptBytes += bytes;
+        ++m_inMemory;
+        QStringList pictures = picturesOf(page);
+        m_pages.push_back({std::make_shared<const Page>(std::move(page)), {}, {},
+                           std::move(pictures), bytes});
+        return true;
+    }
     // Names are never reused, so a page dropped by clear() is never mistaken for a new one.
     const QString file =
         m_folder->filePath(QStringLiteral("page%1.vpg").arg(++m_written, 5, 10, QLatin1Char('0')));
     // A private work file needs no flush to disk; a write that fails leaves no file behind.
     QFile out(file);
-    const QByteArray bytes = page.toBytes();
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
+    const QByteArray data = page.toBytes();
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.flush()) {
         m_error = QStringLiteral("Não foi possível gravar a página %1 do relatório: %2")
                       .arg(page.number)
                       .arg(out.errorString());
@@ -51,29 +79,27 @@ bool PageQueue::append(const Page& page)
         return false;
     }
     out.close();
-    QStringList pictures;
-    for (const auto& item : page.items) {
-        const auto* image = std::get_if<ImageItem>(&item);
-        if (image && !pictures.contains(image->file))
-            pictures.append(image->file);
-    }
-    m_pages.push_back({file, page.text, pictures});
+    m_pages.push_back({nullptr, file, page.text, picturesOf(page), bytes});
     return true;
 }
 
-std::optional<Page> PageQueue::page(int index) const
+PageRef PageQueue::page(int index) const
 {
     if (index < 0 || index >= size())
-        return std::nullopt;
-    if (m_lastRead && m_lastRead->first == index)
-        return m_lastRead->second;
-    QFile in(m_pages[std::size_t(index)].file);
+        return nullptr;
+    const Entry& entry = m_pages[std::size_t(index)];
+    if (entry.kept)
+        return entry.kept;
+    if (m_lastRead.first == index)
+        return m_lastRead.second;
+    QFile in(entry.file);
     if (!in.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return nullptr;
     auto page = Page::fromBytes(in.readAll());
-    if (page)
-        m_lastRead.emplace(index, *page);
-    return page;
+    if (!page)
+        return nullptr;
+    m_lastRead = {index, std::make_shared<const Page>(std::move(*page))};
+    return m_lastRead.second;
 }
 
 QString PageQueue::pageFile(int index) const
@@ -83,13 +109,21 @@ QString PageQueue::pageFile(int index) const
 
 qint64 PageQueue::pageFileSize(int index) const
 {
-    const QFileInfo info(pageFile(index));
+    if (index < 0 || index >= size())
+        return 0;
+    const Entry& entry = m_pages[std::size_t(index)];
+    if (entry.kept)
+        return entry.bytes;
+    const QFileInfo info(entry.file);
     return info.exists() ? info.size() : 0;
 }
 
 QString PageQueue::pageText(int index) const
 {
-    return index >= 0 && index < size() ? m_pages[std::size_t(index)].text : QString();
+    if (index < 0 || index >= size())
+        return QString();
+    const Entry& entry = m_pages[std::size_t(index)];
+    return entry.kept ? entry.kept->text : entry.text;
 }
 
 QStringList PageQueue::pagePictures(int index) const
@@ -99,10 +133,15 @@ QStringList PageQueue::pagePictures(int index) const
 
 void PageQueue::clear()
 {
-    for (const auto& entry : m_pages)
-        QFile::remove(entry.file);
+    for (const auto& entry : m_pages) {
+        if (!entry.kept)
+            QFile::remove(entry.file);
+    }
     m_pages.clear();
-    m_lastRead.reset();
+    m_pages.shrink_to_fit();
+    m_keptBytes = 0;
+    m_inMemory = 0;
+    m_lastRead = {-1, nullptr};
 }
 
 std::vector<int> allPages(const PageQueue& pages)

@@ -2,6 +2,7 @@
 // checked on the recording target, on PDF files read back with pdftotext and on images read
 // back with zbarimg.
 
+#include "platform/picture/picture.h"
 #include "platform/report/barcode.h"
 #include "platform/report/page_composer.h"
 #include "platform/report/output/page_painter.h"
@@ -376,6 +377,49 @@ TEST_F(ReportEngine, lineUpsFieldsAsTextOnThePageGrid)
     EXPECT_TRUE(first.contains(u'/') && first.contains(u'\\')) << first.toStdString();
 }
 
+// A field's picture is compiled once for the run, and again when the frame changes it between
+// bands; every kind of value shows as it does through the picture's text.
+TEST_F(ReportEngine, aFieldShowsThroughItsPictureAsTheFrameLastSetIt)
+{
+    const struct {
+        const char* picture;
+        FieldValue value;
+    } cases[] = {
+        {"@n-12.2", FieldValue::number(-123456, 2)},
+        {"n06", FieldValue::number(42)},
+        {"", FieldValue::number(-1250, 2)},
+        {"@s5", FieldValue::text(QStringLiteral("Camisa social"))},
+        {"@nada", FieldValue::text(QStringLiteral("sem figura"))},
+        {"D06", FieldValue::date(Day)},
+        {"", FieldValue::date(Day)},
+        {"t01", FieldValue::time(Time)},
+        {"", FieldValue::time(Time)},
+        {"@p#####-###p", FieldValue::text(QStringLiteral("12345678"))},
+    };
+    for (const auto& c : cases) {
+        const QString picture = QString::fromLatin1(c.picture);
+        SCOPED_TRACE(c.picture);
+        EXPECT_EQ(c.value.format(picture, platform::Picture::compile(picture)),
+                  c.value.format(picture));
+    }
+
+    PageQueue queue(m_folder.path());
+    PageComposer composer(listLayout(), queue, {Day, Time});
+    composer.printBand(QStringLiteral("DETALHE"), row(1000));
+    for (auto& e : composer.layout().band(u"DETALHE")->elements) {
+        if (e.text == QLatin1String("VALOR"))
+            e.picture = QStringLiteral("@n-12.3");
+    }
+    composer.printBand(QStringLiteral("DETALHE"), row(1000));
+    composer.close();
+    QStringList rows;
+    for (const QString& line : queue.pageText(0).split(u'\n')) {
+        if (line.contains(QStringLiteral("Linha 1000")))
+            rows << line.section(u' ', -1);
+    }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("10.500,00"), QStringLiteral("10.500,000")}));
+}
+
 TEST_F(ReportEngine, pdfHoldsFieldsWhereTheLayoutPutsThem)
 {
     if (toolPath("pdftotext").isEmpty())
@@ -595,7 +639,7 @@ TEST_F(ReportEngine, pageFilesLiveInAPrivateFolderAndGoWithTheQueue)
     QString folder;
     QString file;
     {
-        PageQueue queue(m_folder.path());
+        PageQueue queue(m_folder.path(), 0);   // no page kept in memory
         ASSERT_TRUE(queue.isValid());
         folder = queue.folder();
         EXPECT_TRUE(folder.startsWith(m_folder.path()));
@@ -616,6 +660,86 @@ TEST_F(ReportEngine, pageFilesLiveInAPrivateFolderAndGoWithTheQueue)
         EXPECT_FALSE(queue.page(0));
     }
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// The first pages stay in memory while their bytes fit the queue's allowance; the pages after go
+// to files. Either way a page reads back the same, tells its size as its file's and gives the
+// same outputs as a queue of files only.
+TEST_F(ReportEngine, pagesStayInMemoryWithinTheAllowanceAndTheRestGoToFiles)
+{
+    PageQueue filesOnly(m_folder.path(), 0);
+    {
+        PageComposer composer(listLayout(), filesOnly, {Day, Time});
+        printList(composer, 45 * 5);
+    }
+    ASSERT_EQ(filesOnly.size(), 6);
+    const qint64 twoPages = filesOnly.pageFileSize(0) + filesOnly.pageFileSize(1);
+    PageQueue queue(m_folder.path(), twoPages);
+    {
+        PageComposer composer(listLayout(), queue, {Day, Time});
+        printList(composer, 45 * 5);
+    }
+    ASSERT_EQ(queue.size(), 6);
+    EXPECT_EQ(queue.pagesInMemory(), 2);
+    EXPECT_EQ(QDir(queue.folder()).entryList(QDir::Files).size(), 4);
+    for (int i = 0; i < queue.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(queue.pageFile(i).isEmpty(), i < 2);
+        const auto kept = queue.page(i);
+        const auto fromFile = filesOnly.page(i);
+        ASSERT_TRUE(kept && fromFile);
+        EXPECT_EQ(kept->toBytes(), fromFile->toBytes());
+        EXPECT_EQ(queue.pageFileSize(i), filesOnly.pageFileSize(i));
+        EXPECT_EQ(queue.pageText(i), filesOnly.pageText(i));
+        EXPECT_EQ(queue.pageText(i), kept->text);
+    }
+    EXPECT_FALSE(queue.page(6));
+    EXPECT_EQ(queue.pageFileSize(6), 0);
+
+    const auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString a = m_folder.file(QStringLiteral("a.txt"));
+    const QString b = m_folder.file(QStringLiteral("b.txt"));
+    ASSERT_TRUE(writeText(queue, allPages(queue), a));
+    ASSERT_TRUE(writeText(filesOnly, allPages(filesOnly), b));
+    EXPECT_EQ(bytesOf(a), bytesOf(b));
+    const QString pdf = m_folder.file(QStringLiteral("a.pdf"));
+    ASSERT_TRUE(writePdf(queue, allPages(queue), pdf));
+    EXPECT_EQ(pdfPages(pdf).size(), 6u);
+
+    // A page kept in memory is not copied when it is read.
+    EXPECT_EQ(queue.page(0).get(), queue.page(0).get());
+    queue.clear();
+    EXPECT_TRUE(QDir(queue.folder()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(queue.pagesInMemory(), 0);
+}
+
+// The size a page in memory tells is the size of its file, counted without making its bytes:
+// every kind of item, texts with accents, empty and null texts.
+TEST_F(ReportEngine, aPageCountsTheBytesOfItsFileWithoutMakingThem)
+{
+    FontSpec bold;
+    bold.bold = true;
+    bold.family = QStringLiteral("Courier New");
+    const std::vector<std::vector<PageItem>> cases = {
+        {},
+        {TextItem{QRectF(10, 20, 300, 0), QStringLiteral("Açaí e Pão"), bold, Align::Right}},
+        {TextItem{QRectF(), QString(), {}, Align::Left},
+         TextItem{QRectF(), QStringLiteral(""), {}, Align::Center}},
+        {LineItem{QLineF(0, 0, 100, 0), 10, Black}, BoxItem{QRectF(1, 2, 3, 4), 0, Black, true, White}},
+        {ImageItem{QRectF(0, 0, 10, 10), QStringLiteral("/tmp/logotipo ç.png")},
+         BarsItem{{QRectF(0, 0, 1, 10), QRectF(2, 0, 1, 10), QRectF(4, 0, 2, 10)}, Black},
+         BarsItem{{}, Black}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        Page page;
+        page.items = cases[i];
+        page.text = i % 2 ? page.plainText() : QString();
+        EXPECT_EQ(page.byteSize(), page.toBytes().size());
+    }
 }
 
 TEST_F(ReportEngine, fileOutputsReplaceTheTargetOnlyWhenComplete)
@@ -672,7 +796,7 @@ TEST_F(ReportEngine, fileOutputsAreWrittenStepByStepAndACancelKeepsTheOlderFile)
     QImage picture(40, 20, QImage::Format_RGB32);
     picture.fill(Qt::darkBlue);
     ASSERT_TRUE(picture.save(logo));
-    PageQueue queue(m_folder.path());
+    PageQueue queue(m_folder.path(), 0);   // every page in its file
     for (int n = 1; n <= 3; ++n) {
         Page page;
         page.number = n;
@@ -775,7 +899,7 @@ TEST_F(ReportEngine, anHtmlFileReadsEachPageOnlyWhenItWritesIt)
     ASSERT_TRUE(picture.save(logo));
     const QString stamp = m_folder.file(QStringLiteral("carimbo.png"));
     ASSERT_TRUE(picture.save(stamp));
-    PageQueue queue(m_folder.path());
+    PageQueue queue(m_folder.path(), 0);   // every page in its file
     for (int n = 1; n <= 3; ++n) {
         Page page;
         page.number = n;

@@ -117,7 +117,7 @@ void PageSteps::fail(const QString& error)
     m_status = failure(error);
 }
 
-std::optional<Page> PageSteps::nextPage()
+PageRef PageSteps::nextPage()
 {
     const int index = m_order[std::size_t(m_next)];
     auto page = m_pages.page(index);

@@ -72,7 +72,7 @@ protected:
     // Cancels and ends with `error`.
     void fail(const QString& error);
     // The page that goes out next; none, having failed, when it cannot be read.
-    std::optional<Page> nextPage();
+    PageRef nextPage();
     // The painter of the pages drawn, kept from step to step with the fonts it has made.
     PagePainter& pagePainter();
     // True when `page` is of another size than the page drawn before it (always for the first).

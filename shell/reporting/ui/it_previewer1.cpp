@@ -77,9 +77,9 @@ public:
 
     std::function<void(bool zoomIn)> onClick;
 
-    void show(const std::optional<platform::report::Page>& page, int zoom, const QString& needle)
+    void show(platform::report::PageRef page, int zoom, const QString& needle)
     {
-        m_page = page;
+        m_page = std::move(page);
         m_needle = needle;
         const double dpi = ScreenDpi * zoom / 100.0;
         if (m_page) {
@@ -157,7 +157,7 @@ private:
     }
 
     platform::report::PagePainter m_painter;
-    std::optional<platform::report::Page> m_page;
+    platform::report::PageRef m_page;
     QImage m_image;
     QString m_needle;
     std::vector<QRectF> m_hits;
