@@ -19,6 +19,7 @@
 // Figures and verdicts are printed at the end, with the load of the machine before and after.
 
 #include "benchmarks/raw_sqlite.h"
+#include "benchmarks/shop_bench.h"
 #include "benchmarks/summary.h"
 #include "platform/tables/typed.h"
 #include "reports/order_collection.h"
@@ -27,61 +28,32 @@
 #include "reports/report_support.h"
 #include "shell/heap_keeping.h"
 #include "shell/procedure_context.h"
-#include "startup/tables/itens.h"
-#include "startup/tables/servico.h"
 #include "tests/shell/frame_fixture.h"
 
 #include <sqlite3.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
 using benchmarks::die;
+using benchmarks::kAgainstSqlite;
+using benchmarks::kShortAgainstLong;
+using benchmarks::median;
 using benchmarks::secondsSince;
 using Clock = std::chrono::steady_clock;
+using Period = benchmarks::ShopPeriod;
+using Totals = benchmarks::ShopTotals;
 using shell::reporting::SelectedItemsQueue;
 
-constexpr double kAgainstSqlite = 2.0;
-constexpr double kShortAgainstLong = 0.2;
 constexpr double kLongestStepSeconds = 1.0;
-
-// What both sides compute, to be compared: the number of groups and the sums of all groups.
-struct Totals {
-    std::int64_t groups = 0;
-    std::int64_t valueRaw = 0;      // cents
-    std::int64_t quantityRaw = 0;   // hundredths
-    bool operator==(const Totals&) const = default;
-};
-
-struct Period {
-    const char* name;
-    int firstMonth, firstYear, lastMonth, lastYear;
-    std::int32_t firstDay() const
-    {
-        return platform::dayNumberFromDate(firstYear, firstMonth, 1)->value;
-    }
-    std::int32_t lastDay() const
-    {
-        return platform::dayNumberFromDate(lastYear, lastMonth,
-                                           *platform::lastDayOfMonth(lastYear, lastMonth))
-            ->value;
-    }
-};
-
-const Period kShort{"three months", 10, 2025, 12, 2025};
-const Period kLong{"three years", 1, 2023, 12, 2025};
 
 struct Side {
     std::vector<double> seconds;
@@ -197,9 +169,7 @@ public:
             std::printf("  SQLite's plan: %s\n", benchmarks::queryPlan(m_db, sql).c_str());
         }
         sqlite3_stmt* st = prepare(sql);
-        sqlite3_bind_int64(st, 1, p.firstDay());
-        sqlite3_bind_int64(st, 2, p.lastDay());
-        sqlite3_bind_int64(st, 3, platform::dayNumberFromDate(1970, 1, 1)->value);
+        benchmarks::bindPeriod(st, p);
         Totals t;
         while (sqlite3_step(st) == SQLITE_ROW) {
             ++t.groups;
@@ -244,20 +214,6 @@ double rankingSql(const Period& p, Side& side)
                    2, p, side);
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-std::string load()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return "?";
-    return f.readLine().trimmed().toStdString();
-}
-
 struct Comparison {
     const char* what;
     const Period* period;
@@ -274,32 +230,21 @@ int main(int argc, char** argv)
     // The heap as vestrina keeps it: the collection is timed as the program runs it.
     shell::keepHeapWhileRunning();
     QCoreApplication application(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 2 || args[1].startsWith(QLatin1Char('-')))
-        die("usage: bench_reports <folder written by gen_folder>");
-    const QString data = QDir(args[1]).absolutePath();
-    if (!QFileInfo::exists(QDir(data).filePath(QStringLiteral("ITENS.TPS"))))
-        die("no ITENS.TPS in " + data.toStdString() + ": write the folder with gen_folder");
-    int pairs = 3;
-    if (const char* given = std::getenv("BENCH_PAIRS"))
-        pairs = std::max(1, std::atoi(given));
+    const QString data = benchmarks::shopFolder(
+        QCoreApplication::arguments(), "bench_reports <folder written by gen_folder>", "ITENS.TPS");
+    const int pairs = benchmarks::benchPairs(3);
     Fixture fixture;
     g = &fixture;
     g->program.app.folders.data = data;
-    {
-        // The files' keys, as the program derives them while the operator logs in.
-        platform::tables::TableSet set(data);
-        benchmarks::check(set.table(startup::servicoTable()).open(), "open SERVICO");
-        benchmarks::check(set.table(startup::itensTable()).open(), "open ITENS");
-    }
-    const std::string loadBefore = load();
+    benchmarks::openShopTables(data);
+    const std::string loadBefore = benchmarks::loadAverage();
     std::printf("folder %s; load before: %s\n", qPrintable(data), loadBefore.c_str());
 
     std::vector<Comparison> comparisons = {
-        {"intake report", &kShort, intakeOurs, intakeSql, {}, {}},
-        {"intake report", &kLong, intakeOurs, intakeSql, {}, {}},
-        {"ranking by quantity", &kShort, rankingOurs, rankingSql, {}, {}},
-        {"ranking by quantity", &kLong, rankingOurs, rankingSql, {}, {}},
+        {"intake report", &benchmarks::kThreeMonths, intakeOurs, intakeSql, {}, {}},
+        {"intake report", &benchmarks::kThreeYears, intakeOurs, intakeSql, {}, {}},
+        {"ranking by quantity", &benchmarks::kThreeMonths, rankingOurs, rankingSql, {}, {}},
+        {"ranking by quantity", &benchmarks::kThreeYears, rankingOurs, rankingSql, {}, {}},
     };
     for (Comparison& c : comparisons) {
         for (int i = 0; i < pairs; ++i) {
@@ -310,7 +255,7 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
-    const std::string loadAfter = load();
+    const std::string loadAfter = benchmarks::loadAverage();
 
     benchmarks::Verdict verdict;
     std::printf("\n== a million orders, three million items; medians of %d pairs, the sides "
@@ -329,12 +274,8 @@ int main(int argc, char** argv)
         verdict.expect(what + " against hand-written SQLite", o <= kAgainstSqlite * s, figures);
         const Totals& a = c.oursSide.totals;
         const Totals& b = c.sqlSide.totals;
-        std::snprintf(figures, sizeof figures,
-                      "ours %lld groups, %lld cents, %lld hundredths; SQLite %lld, %lld, %lld",
-                      static_cast<long long>(a.groups), static_cast<long long>(a.valueRaw),
-                      static_cast<long long>(a.quantityRaw), static_cast<long long>(b.groups),
-                      static_cast<long long>(b.valueRaw), static_cast<long long>(b.quantityRaw));
-        verdict.expect(what + " totals equal SQLite's", a == b && a.groups > 0, figures);
+        verdict.expect(what + " totals equal SQLite's", a == b && a.groups > 0,
+                       benchmarks::totalsFigures(a, b, "groups"));
         std::snprintf(figures, sizeof figures, "%.3f s (target < %.1f s)",
                       c.oursSide.longestStep, kLongestStepSeconds);
         verdict.expect(what + ": longest step of the collection",
