@@ -314,9 +314,10 @@ struct TableInstance::Cursor {
     std::vector<const char*> collation;
     std::vector<bool> descending;
     std::string partial;
-    // A view's filter.
+    // A view's filter, and the number fields it holds to one value ("field = value").
     std::string filter;
     std::vector<Value> filterParams;
+    std::vector<std::pair<int, std::int64_t>> fixedNumbers;
     // Where the cursor stands: at the start, at values, or at a record and its order values,
     // which stay in the batch (row `placed`) until a new batch or a position needs them.
     At at = At::Start;
@@ -339,7 +340,7 @@ struct TableInstance::Cursor {
         std::string sql;
         bool sorts = false;
     };
-    std::map<std::tuple<At, std::size_t, int, bool, int, std::string>, Batch> sql;
+    std::map<std::tuple<At, std::size_t, int, bool, int, std::string, std::size_t>, Batch> sql;
     // A reading of some fields only: the select list and each field's column in it (-1 when
     // not read). Empty: every field.
     std::string selectList;
@@ -384,6 +385,24 @@ struct TableInstance::Cursor {
             out.push_back(cellValue(row, i, d.fields[i]));
         }
         return out;
+    }
+    // The leading order fields the filter holds to the very value the cursor stands on: every
+    // row read has those values, so where the reading goes on is told by the fields after them
+    // alone. (SQLite seeks a key's index by a row value only over the fields after those an
+    // equality holds: with them in the row value it would walk from the start of the range
+    // again at every batch.)
+    std::size_t fixedLead() const
+    {
+        std::size_t n = 0;
+        while (n < values.size() && n < fields.size()) {
+            const auto* v = std::get_if<std::int64_t>(&values[n]);
+            const auto held = std::find_if(fixedNumbers.begin(), fixedNumbers.end(),
+                                           [&](const auto& f) { return f.first == fields[n]; });
+            if (!v || held == fixedNumbers.end() || held->second != *v)
+                break;
+            ++n;
+        }
+        return n;
     }
     // Takes the order values out of the batch, before the batch goes.
     void settle(const TableDecl& d)
@@ -1239,11 +1258,13 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
     c.settle(m_decl);
     // The boundary comes before the filter: its parameters may be numbered ?1..?n, and the
     // filter's plain ones then take the numbers after them.
-    std::vector<Value> params = c.values;
+    const std::size_t lead = c.at == Cursor::At::Start ? 0 : c.fixedLead();
+    std::vector<Value> params(c.values.begin() + static_cast<std::ptrdiff_t>(lead), c.values.end());
     if (c.at == Cursor::At::Record)
         params.emplace_back(c.record);
     params.insert(params.end(), c.filterParams.begin(), c.filterParams.end());
-    auto& batch = c.sql[{c.at, c.values.size(), direction, c.inclusive, c.batchSize, schema}];
+    auto& batch =
+        c.sql[{c.at, c.values.size(), direction, c.inclusive, c.batchSize, schema, lead}];
     std::string& sql = batch.sql;
     if (sql.empty()) {
         const Statements& st = statements(schema);
@@ -1251,15 +1272,18 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
         if (!c.partial.empty())
             sql += " AND " + c.partial;
         std::string bound;
+        const auto from = [&](const auto& v) {
+            return std::decay_t<decltype(v)>(v.begin() + static_cast<std::ptrdiff_t>(lead), v.end());
+        };
         switch (c.at) {
         case Cursor::At::Start: break;
         case Cursor::At::Values:
-            bound = boundary(m_decl, c.fields, c.collation, c.descending, c.values.size(), false,
-                             direction, true);
+            bound = boundary(m_decl, from(c.fields), from(c.collation), from(c.descending),
+                             c.values.size() - lead, false, direction, true);
             break;
         case Cursor::At::Record:
-            bound = boundary(m_decl, c.fields, c.collation, c.descending, c.fields.size(), true,
-                             direction, c.inclusive);
+            bound = boundary(m_decl, from(c.fields), from(c.collation), from(c.descending),
+                             c.fields.size() - lead, true, direction, c.inclusive);
             break;
         }
         if (!bound.empty())
@@ -1918,6 +1942,9 @@ View::View(TableInstance& table, const Order& order, std::vector<Condition> cond
             m_cursor->filterParams.emplace_back(prefix + QChar(0xFFFF));
         } else {
             filter += col + opSql(cond.op);
+            if (const auto* n = std::get_if<std::int64_t>(&cond.value);
+                n && cond.op == CompareOp::Equal && f.isNumber())
+                m_cursor->fixedNumbers.emplace_back(i, *n);
             m_cursor->filterParams.push_back(std::move(cond.value));
         }
     }
@@ -1964,7 +1991,9 @@ void View::readOnly(const QStringList& fields)
     }
     for (int f : m_cursor->fields)
         read[static_cast<std::size_t>(f)] = true;
-    std::string list = "_pos, _ver";
+    // No version: a row read so is not written back, and without it a key's index that holds
+    // the fields read answers alone, without a look-up of each row in the file.
+    std::string list = "_pos, 0";
     std::vector<int> columns(d.fields.size(), -1);
     int column = 2;
     for (std::size_t i = 0; i < d.fields.size(); ++i) {

@@ -808,6 +808,83 @@ TEST_F(Folder, aViewReadingSomeFieldsGivesThoseAndWritesNothingBack)
     EXPECT_FALSE(unknown.status());
 }
 
+// A keyed reading whose filter holds the key's first field to one value goes on from batch to
+// batch (the later batches sought from the row reached, over the fields after the held one)
+// with the very rows, in the very order, of the same reading held by a range: forwards,
+// backwards, turning back midway, and from a prefix that is or is not the held value.
+TEST_F(Folder, aKeyedReadingHeldToOneFirstValueGivesTheRowsOfTheSameReadingByARange)
+{
+    auto& pays = created(paymentTable());
+    std::vector<Payment> written;
+    for (int i = 0; i < 900; ++i)
+        written.push_back({dec<Decimal<9, 0>>((i * 37) % 300 + 1), i % 4 + 1,
+                           QStringLiteral("F%1").arg(i % 5), dec<Decimal<9, 2>>(i)});
+    ASSERT_TRUE(test_support::addRows(pays, written));
+    const auto numbers = [](std::vector<Condition> c) {
+        c.push_back({"NUMEROSERVICO", CompareOp::GreaterEqual, std::int64_t{40}});
+        c.push_back({"NUMEROSERVICO", CompareOp::LessEqual, std::int64_t{260}});
+        return c;
+    };
+    const std::vector<Condition> held = numbers(
+        {{"CODIGOENTREGADOR", CompareOp::Equal, std::int64_t{3}}});
+    const std::vector<Condition> byRange = numbers(
+        {{"CODIGOENTREGADOR", CompareOp::GreaterEqual, std::int64_t{3}},
+         {"CODIGOENTREGADOR", CompareOp::LessEqual, std::int64_t{3}}});
+
+    // Each step: +1 a next(), -1 a previous(); the positions read until the end or the steps.
+    struct Case {
+        const char* name;
+        std::vector<Value> from;   // empty: set()
+        std::vector<int> steps;    // empty: next() to the end
+        bool readOnly;
+    };
+    const std::vector<int> turning = [] {
+        std::vector<int> s(40, 1);
+        s.insert(s.end(), 25, -1);
+        s.insert(s.end(), 60, 1);
+        return s;
+    }();
+    const Case cases[] = {
+        {"forwards", {}, {}, false},
+        {"forwards, key fields only", {}, {}, true},
+        {"backwards from the end", {}, std::vector<int>(300, -1), false},
+        {"turning back midway", {}, turning, true},
+        {"from the held value and a number", {std::int64_t{3}, std::int64_t{150}}, {}, true},
+        {"from a lower first value", {std::int64_t{2}, std::int64_t{290}}, {}, false},
+        {"from the held value alone", {std::int64_t{3}}, turning, false},
+        {"from a higher first value", {std::int64_t{4}}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::int64_t> got[2];
+        int side = 0;
+        for (const auto* conditions : {&held, &byRange}) {
+            View view(pays, QStringLiteral("CHAVE_01"), *conditions);
+            view.expectRows(3);   // batches of a few rows, then growing: many batches
+            if (c.readOnly)
+                view.readOnly({"NUMEROSERVICO"});
+            if (c.from.empty())
+                view.set();
+            else
+                ASSERT_TRUE(view.setFrom(c.from));
+            ViewRow row;
+            if (c.steps.empty()) {
+                while (view.next(row))
+                    got[side].push_back(row.position.record);
+            } else {
+                for (int step : c.steps) {
+                    if (!(step > 0 ? view.next(row) : view.previous(row)))
+                        break;
+                    got[side].push_back(row.position.record);
+                }
+            }
+            ++side;
+        }
+        EXPECT_EQ(got[0], got[1]);
+        EXPECT_FALSE(got[1].empty() && std::string(c.name) != "from a higher first value");
+    }
+}
+
 // An unkeyed read holds no read open between its rows: another station's order saved in the
 // middle of it commits at once, and the read goes on.
 TEST_F(Folder, anotherStationCommitsWhileAnUnkeyedReadIsHalfway)
