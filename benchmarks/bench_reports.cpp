@@ -4,6 +4,9 @@
 //     build/benchmarks/gen_folder /tmp/loja --pedidos 1000000
 //     build/benchmarks/bench_reports /tmp/loja        (BENCH_PAIRS pairs, default 3)
 //
+// BENCH_ONLY="intake report, three months" runs only the comparisons whose caption holds that
+// text (to profile one of them); the others are reported as not run.
+//
 // The intake report's collection (every item of the period joined with its order, in deliverer,
 // garment and entry-day order, with the totals per day) and the ranking by quantity (summed per
 // month and garment and fabric, ranked), each over three months (10/2025 to 12/2025, 9.2 % of
@@ -246,8 +249,12 @@ int main(int argc, char** argv)
         {"ranking by quantity", &benchmarks::kThreeMonths, rankingOurs, rankingSql, {}, {}},
         {"ranking by quantity", &benchmarks::kThreeYears, rankingOurs, rankingSql, {}, {}},
     };
+    const char* only = std::getenv("BENCH_ONLY");
+    const auto runs = [only](const Comparison& c) {
+        return !only || (std::string(c.what) + ", " + c.period->name).find(only) != std::string::npos;
+    };
     for (Comparison& c : comparisons) {
-        for (int i = 0; i < pairs; ++i) {
+        for (int i = 0; runs(c) && i < pairs; ++i) {
             c.oursSide.seconds.push_back(c.ours(*c.period, c.oursSide));
             c.sqlSide.seconds.push_back(c.sql(*c.period, c.sqlSide));
             std::printf("  %s, %s, pair %d: ours %.3f s, SQLite %.3f s\n", c.what, c.period->name,
@@ -263,6 +270,10 @@ int main(int argc, char** argv)
                 pairs, loadBefore.c_str(), loadAfter.c_str());
     for (const Comparison& c : comparisons) {
         const std::string what = std::string(c.what) + ", " + c.period->name;
+        if (c.oursSide.seconds.empty()) {
+            verdict.notRun(what);
+            continue;
+        }
         const double o = median(c.oursSide.seconds);
         const double s = median(c.sqlSide.seconds);
         char figures[240];
@@ -282,6 +293,8 @@ int main(int argc, char** argv)
                        c.oursSide.longestStep < kLongestStepSeconds, figures);
     }
     for (std::size_t i = 0; i + 1 < comparisons.size(); i += 2) {
+        if (comparisons[i].oursSide.seconds.empty() || comparisons[i + 1].oursSide.seconds.empty())
+            continue;
         const double shortRun = median(comparisons[i].oursSide.seconds);
         const double longRun = median(comparisons[i + 1].oursSide.seconds);
         char figures[160];
