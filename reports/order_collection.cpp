@@ -35,6 +35,9 @@ const QStringList ItemFieldsOfRow{QStringLiteral("CODIGOENTREGADOR"), QStringLit
                                   QStringLiteral("NOMEROUPA"),        QStringLiteral("NOMETECIDO"),
                                   QStringLiteral("NOMECOR")};
 const QStringList ItemKeyFields{QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO")};
+// The names that repeat from item to item: read as one copy each, which the rows then share.
+const QStringList ItemNames{QStringLiteral("NOMEROUPA"), QStringLiteral("NOMETECIDO"),
+                            QStringLiteral("NOMECOR")};
 
 // What the item row takes of orders and items, for a selection whose tests need no more.
 QStringList orderFieldsOfRow(bool remarks)
@@ -272,6 +275,7 @@ PrepareStep OrderItemsCollector::openItems()
     m_view = std::make_unique<tables::View>(*m_itens, QString(), m_selection.itemConditions);
     if (m_selection.testsReadRowFields)
         m_view->readOnly(ItemFieldsOfRow);
+    m_view->shareTexts(ItemNames);
     if (!m_view->status())
         return viewFailed(m_view->status());
     m_view->expectRows(ReadAhead);
@@ -394,8 +398,8 @@ std::int64_t OrderItemsCollector::recordsToProcess()
     return m_itemsTaken > 0 ? std::max<std::int64_t>(0, m_lastItem - m_firstItem + 1) : 0;
 }
 
-// Garments, fabrics and colours repeat from item to item, client names from order to order:
-// the rows share one copy of each name instead of holding a copy per row.
+// Client names repeat from order to order: the rows share one copy of each name instead of
+// holding a copy per row (the item names come shared from the item reading).
 QString OrderItemsCollector::sharedText(const QString& text)
 {
     constexpr qsizetype MostNames = 50'000;
@@ -452,10 +456,8 @@ bool OrderItemsCollector::addRow(SelectedItemsQueue& rows, QString&)
     // Room for the rows to come at once, instead of moving every row each time the queue grows.
     if (rows.isEmpty())
         rows.reserve(std::size_t(m_itemsTaken));
-    ItemRow row = itemRow(item(), facts());
-    for (QString* name : {&row.roupa, &row.tecido, &row.cor})
-        *name = sharedText(*name);
-    rows.append(toSlots(std::move(row)));
+    // The names come shared from the reading; the client's name from the order.
+    rows.append(toSlots(itemRow(item(), facts())));
     return true;
 }
 

@@ -40,6 +40,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <tuple>
 
 namespace platform::tables {
@@ -295,6 +296,27 @@ struct TableInstance::StoredRows {
     }
 };
 
+// The texts a view shares: one copy of each distinct text of its fields, by the bytes stored.
+struct TableInstance::TextPool {
+    static constexpr std::size_t kMostTexts = 50'000;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::vector<bool> shared;   // per field
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts;
+
+    QString take(std::string_view bytes)
+    {
+        if (const auto it = texts.find(bytes); it != texts.end())
+            return it->second;
+        QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        if (texts.size() < kMostTexts)
+            texts.emplace(std::string(bytes), text);
+        return text;
+    }
+};
+
 // An order of a declared key: its fields, their collation and the empty-value rule.
 struct TableInstance::KeyOrder {
     std::vector<int> fields;
@@ -345,6 +367,8 @@ struct TableInstance::Cursor {
     // not read). Empty: every field.
     std::string selectList;
     std::vector<int> columns;
+    // The texts shared between the rows handed out; none: a copy in each row.
+    std::shared_ptr<TextPool> texts;
 
     void setOrder(int keyIndex, std::vector<int> f, std::vector<const char*> nc,
                   std::vector<bool> desc,
@@ -1361,7 +1385,7 @@ Status TableInstance::readInto(Cursor& c, int direction,
             return Status::ok();
         }
         Record& values = out ? out->values : m_scratch;
-        decodeRow(row, values);
+        decodeRow(row, values, c.texts.get());
         if (accepts && !accepts(values))
             continue;
         if (!out) {
@@ -1480,6 +1504,21 @@ Status TableInstance::checkStored(const StoredRow& row) const
                                      .arg(n));
     }
     return Status::ok();
+}
+
+void TableInstance::decodeRow(const StoredRow& row, Record& out, TextPool* texts) const
+{
+    if (!texts) {
+        decodeRow(row, out);
+        return;
+    }
+    out.resize(m_decl.fields.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (texts->shared[i])
+            out[i] = texts->take(row.textBytes(i));
+        else
+            out[i] = cellValue(row, i, m_decl.fields[i]);
+    }
 }
 
 void TableInstance::decodeRow(const StoredRow& row, Record& out) const
@@ -2006,6 +2045,25 @@ void View::readOnly(const QStringList& fields)
     m_cursor->columns = std::move(columns);
     m_cursor->sql.clear();
     m_cursor->restart();
+}
+
+void View::shareTexts(const QStringList& fields)
+{
+    if (!m_status)
+        return;
+    const TableDecl& d = m_table.decl();
+    auto texts = std::make_shared<TableInstance::TextPool>();
+    texts->shared.assign(d.fields.size(), false);
+    for (const QString& name : fields) {
+        const int i = d.fieldIndex(name);
+        if (i < 0 || !d.fields[static_cast<std::size_t>(i)].isText()) {
+            m_status = Status::error(Code::InvalidKeyFile,
+                                     QStringLiteral("campo de texto desconhecido: %1").arg(name));
+            return;
+        }
+        texts->shared[static_cast<std::size_t>(i)] = true;
+    }
+    m_cursor->texts = std::move(texts);
 }
 
 Status View::next()

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <tuple>
 
@@ -806,6 +807,48 @@ TEST_F(Folder, aViewReadingSomeFieldsGivesThoseAndWritesNothingBack)
     View unknown(pays, QString());
     unknown.readOnly({"VALORPARCELAS"});
     EXPECT_FALSE(unknown.status());
+}
+
+// A reading that shares the texts of a field hands out the same rows, each repeated text as
+// one copy; a field that is not a text, or not the table's, is refused.
+TEST_F(Folder, aViewSharingTextsGivesTheSameRowsWithOneCopyOfEachText)
+{
+    auto& pays = created(paymentTable());
+    std::vector<Payment> written;
+    for (int i = 0; i < 600; ++i)
+        written.push_back({dec<Decimal<9, 0>>(i + 1), i % 3 + 1,
+                           i % 50 == 0 ? QString() : QStringLiteral("Forma çã %1").arg(i % 7),
+                           dec<Decimal<9, 2>>(i)});
+    ASSERT_TRUE(test_support::addRows(pays, written));
+    View view(pays, QStringLiteral("CHAVE_01"));
+    view.shareTexts({"FORMAPAGAMENTO"});
+    ASSERT_TRUE(view.status());
+    View plain(pays, QStringLiteral("CHAVE_01"));
+    view.set();
+    plain.set();
+    std::map<QString, const QChar*> copies;
+    ViewRow shared;
+    ViewRow row;
+    int n = 0;
+    while (view.next(shared)) {
+        ASSERT_TRUE(plain.next(row));
+        EXPECT_EQ(shared.values, row.values);
+        EXPECT_EQ(shared.position.record, row.position.record);
+        const QString& form = std::get<QString>(shared.values[2]);
+        const auto [first, added] = copies.emplace(form, form.constData());
+        if (!form.isEmpty()) {
+            EXPECT_EQ(form.constData(), first->second) << form.toStdString();
+        }
+        ++n;
+    }
+    EXPECT_EQ(n, 600);
+    EXPECT_EQ(copies.size(), 8u);   // seven forms and the blank one
+
+    for (const char* refused : {"VALORPARCELA", "FORMA"}) {
+        View bad(pays, QString());
+        bad.shareTexts({refused});
+        EXPECT_FALSE(bad.status()) << refused;
+    }
 }
 
 // A keyed reading whose filter holds the key's first field to one value goes on from batch to
