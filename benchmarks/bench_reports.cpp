@@ -18,7 +18,8 @@
 //   - three months cost a small fraction of three years (at most a fifth of the time): the
 //     collection grows with the period asked for, not with the shop's history;
 //   - no step of a collection takes a second (the progress window answers "Cancela" and Esc
-//     between steps), the first included.
+//     between steps), the first included. The sort into the report's order, which runs in one
+//     piece once the collection is over, is printed beside it.
 // Figures and verdicts are printed at the end, with the load of the machine before and after.
 
 #include "benchmarks/raw_sqlite.h"
@@ -62,6 +63,7 @@ struct Side {
     std::vector<double> seconds;
     Totals totals;
     double longestStep = 0;
+    double longestSort = 0;   // the rows put in the report's order, in one piece after the steps
     std::int64_t ordersRead = 0;
     std::int64_t itemsRead = 0;
 };
@@ -117,7 +119,9 @@ double intakeOurs(const Period& p, Side& side)
     auto collector = reports::makeIntakeCollector(context, range(p));
     SelectedItemsQueue rows = collect(*collector, side);
     using reports::ItemRow;
+    const auto sorting = Clock::now();
     reports::sortRows(rows, reports::intakeKey());
+    side.longestSort = std::max(side.longestSort, secondsSince(sorting));
     Totals t;
     using shell::reporting::slotValue;
     const shell::reporting::SelectedItem* last = nullptr;
@@ -142,7 +146,9 @@ double rankingOurs(const Period& p, Side& side)
     const auto start = Clock::now();
     auto collector = reports::makeRankingCollector(context, range(p));
     SelectedItemsQueue rows = collect(*collector, side);
+    const auto sorting = Clock::now();
     reports::sortRows(rows, reports::rankingKey(reports::RankingBy::Quantity));
+    side.longestSort = std::max(side.longestSort, secondsSince(sorting));
     const double seconds = secondsSince(start);
     Totals t;
     t.groups = rows.size();
@@ -287,8 +293,9 @@ int main(int argc, char** argv)
         const Totals& b = c.sqlSide.totals;
         verdict.expect(what + " totals equal SQLite's", a == b && a.groups > 0,
                        benchmarks::totalsFigures(a, b, "groups"));
-        std::snprintf(figures, sizeof figures, "%.3f s (target < %.1f s)",
-                      c.oursSide.longestStep, kLongestStepSeconds);
+        std::snprintf(figures, sizeof figures,
+                      "%.3f s (target < %.1f s); the sort after it, in one piece: %.3f s",
+                      c.oursSide.longestStep, kLongestStepSeconds, c.oursSide.longestSort);
         verdict.expect(what + ": longest step of the collection",
                        c.oursSide.longestStep < kLongestStepSeconds, figures);
     }
