@@ -19,6 +19,7 @@
 // Runs offscreen unless another platform is asked for.
 
 #include "benchmarks/raw_sqlite.h"
+#include "benchmarks/shop_bench.h"
 #include "benchmarks/summary.h"
 #include "reports/grids/crosstab_model.h"
 #include "reports/grids/crosstab_settings.h"
@@ -26,15 +27,10 @@
 #include "platform/tables/typed.h"
 #include "shell/heap_keeping.h"
 #include "shell/procedure_context.h"
-#include "startup/tables/itens.h"
-#include "startup/tables/servico.h"
 #include "tests/shell/frame_fixture.h"
 
 #include <sqlite3.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -49,27 +45,15 @@ namespace {
 
 using namespace reports::grids;
 using benchmarks::die;
+using benchmarks::kAgainstSqlite;
+using benchmarks::kShortAgainstLong;
+using benchmarks::median;
 using benchmarks::secondsSince;
 using Clock = std::chrono::steady_clock;
+using Period = benchmarks::ShopPeriod;
+using Totals = benchmarks::ShopTotals;   // groups: the grid's cells
 
-constexpr double kAgainstSqlite = 2.0;
-constexpr double kShortAgainstLong = 0.2;
 constexpr double kAnswerSeconds = 1.0;
-
-struct Totals {
-    std::int64_t cells = 0;
-    std::int64_t valueRaw = 0;      // cents
-    std::int64_t quantityRaw = 0;   // hundredths
-    bool operator==(const Totals&) const = default;
-};
-
-struct Period {
-    const char* name;
-    int firstMonth, firstYear, lastMonth, lastYear;
-};
-
-const Period kShort{"three months", 10, 2025, 12, 2025};
-const Period kLong{"three years", 1, 2023, 12, 2025};
 
 struct Side {
     std::vector<double> seconds;
@@ -147,34 +131,15 @@ double fillSql(const Period& p, Side& side)
         std::printf("  SQLite's plan: %s\n", db.plan(sql).c_str());
     }
     sqlite3_stmt* st = db.prepare(sql);
-    const auto first = platform::dayNumberFromDate(p.firstYear, p.firstMonth, 1);
-    const auto last = platform::dayNumberFromDate(
-        p.lastYear, p.lastMonth, *platform::lastDayOfMonth(p.lastYear, p.lastMonth));
-    sqlite3_bind_int64(st, 1, first->value);
-    sqlite3_bind_int64(st, 2, last->value);
-    sqlite3_bind_int64(st, 3, platform::dayNumberFromDate(1970, 1, 1)->value);
+    benchmarks::bindPeriod(st, p);
     Totals t;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        ++t.cells;
+        ++t.groups;
         t.valueRaw += sqlite3_column_int64(st, 2);
         t.quantityRaw += sqlite3_column_int64(st, 3);
     }
     side.totals = t;
     return secondsSince(start);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-std::string load()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return "?";
-    return f.readLine().trimmed().toStdString();
 }
 
 struct Comparison {
@@ -191,28 +156,18 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     shell::keepHeapWhileRunning();
     QGuiApplication app(argc, argv);
-    const QStringList args = QGuiApplication::arguments();
-    if (args.size() != 2 || args[1].startsWith(QLatin1Char('-')))
-        die("usage: bench_grids <folder written by gen_folder>");
-    const QString data = QDir(args[1]).absolutePath();
-    if (!QFileInfo::exists(QDir(data).filePath(QStringLiteral("SERVICO.TPS"))))
-        die("no SERVICO.TPS in " + data.toStdString() + ": write the folder with gen_folder");
-    int pairs = 3;
-    if (const char* given = std::getenv("BENCH_PAIRS"))
-        pairs = std::max(1, std::atoi(given));
+    const QString data = benchmarks::shopFolder(
+        QGuiApplication::arguments(), "bench_grids <folder written by gen_folder>", "SERVICO.TPS");
+    const int pairs = benchmarks::benchPairs(3);
     frame_test::Program program;
     g = &program;
     program.app.folders.data = data;
-    {
-        // The files' keys, as the program derives them while the operator logs in.
-        platform::tables::TableSet set(data);
-        benchmarks::check(set.table(startup::servicoTable()).open(), "open SERVICO");
-        benchmarks::check(set.table(startup::itensTable()).open(), "open ITENS");
-    }
-    const std::string loadBefore = load();
+    benchmarks::openShopTables(data);
+    const std::string loadBefore = benchmarks::loadAverage();
     std::printf("folder %s; load before: %s\n", qPrintable(data), loadBefore.c_str());
 
-    std::vector<Comparison> comparisons = {{&kShort, {}, {}}, {&kLong, {}, {}}};
+    std::vector<Comparison> comparisons = {{&benchmarks::kThreeMonths, {}, {}},
+                                           {&benchmarks::kThreeYears, {}, {}}};
     for (Comparison& c : comparisons) {
         for (int i = 0; i < pairs; ++i) {
             c.ours.seconds.push_back(fillOurs(*c.period, c.ours));
@@ -222,7 +177,7 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
-    const std::string loadAfter = load();
+    const std::string loadAfter = benchmarks::loadAverage();
 
     benchmarks::Verdict verdict;
     std::printf("\n== the item-movement grid on a million orders; medians of %d pairs, the sides "
@@ -243,13 +198,8 @@ int main(int argc, char** argv)
                        o <= kAgainstSqlite * s, figures);
         const Totals& a = c.ours.totals;
         const Totals& b = c.sql.totals;
-        std::snprintf(figures, sizeof figures,
-                      "ours %lld cells, %lld cents, %lld hundredths; SQLite %lld, %lld, %lld",
-                      static_cast<long long>(a.cells), static_cast<long long>(a.valueRaw),
-                      static_cast<long long>(a.quantityRaw), static_cast<long long>(b.cells),
-                      static_cast<long long>(b.valueRaw), static_cast<long long>(b.quantityRaw));
-        verdict.expect(what + ": cells and totals equal SQLite's", a == b && a.cells > 0,
-                       figures);
+        verdict.expect(what + ": cells and totals equal SQLite's", a == b && a.groups > 0,
+                       benchmarks::totalsFigures(a, b, "cells"));
         std::snprintf(figures, sizeof figures,
                       "start %.3f s, longest step %.3f s (target < %.1f s each)",
                       c.ours.startSeconds, c.ours.longestStep, kAnswerSeconds);

@@ -4,6 +4,9 @@
 //     build/benchmarks/gen_folder /tmp/loja --pedidos 1000000
 //     build/benchmarks/bench_reports /tmp/loja        (BENCH_PAIRS pairs, default 3)
 //
+// BENCH_ONLY="intake report, three months" runs only the comparisons whose caption holds that
+// text (to profile one of them); the others are reported as not run.
+//
 // The intake report's collection (every item of the period joined with its order, in deliverer,
 // garment and entry-day order, with the totals per day) and the ranking by quantity (summed per
 // month and garment and fabric, ranked), each over three months (10/2025 to 12/2025, 9.2 % of
@@ -15,10 +18,12 @@
 //   - three months cost a small fraction of three years (at most a fifth of the time): the
 //     collection grows with the period asked for, not with the shop's history;
 //   - no step of a collection takes a second (the progress window answers "Cancela" and Esc
-//     between steps), the first included.
+//     between steps), the first included. The sort into the report's order, which runs in one
+//     piece once the collection is over, is printed beside it.
 // Figures and verdicts are printed at the end, with the load of the machine before and after.
 
 #include "benchmarks/raw_sqlite.h"
+#include "benchmarks/shop_bench.h"
 #include "benchmarks/summary.h"
 #include "platform/tables/typed.h"
 #include "reports/order_collection.h"
@@ -27,66 +32,38 @@
 #include "reports/report_support.h"
 #include "shell/heap_keeping.h"
 #include "shell/procedure_context.h"
-#include "startup/tables/itens.h"
-#include "startup/tables/servico.h"
 #include "tests/shell/frame_fixture.h"
 
 #include <sqlite3.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
 using benchmarks::die;
+using benchmarks::kAgainstSqlite;
+using benchmarks::kShortAgainstLong;
+using benchmarks::median;
 using benchmarks::secondsSince;
 using Clock = std::chrono::steady_clock;
+using Period = benchmarks::ShopPeriod;
+using Totals = benchmarks::ShopTotals;
 using shell::reporting::SelectedItemsQueue;
 
-constexpr double kAgainstSqlite = 2.0;
-constexpr double kShortAgainstLong = 0.2;
 constexpr double kLongestStepSeconds = 1.0;
-
-// What both sides compute, to be compared: the number of groups and the sums of all groups.
-struct Totals {
-    std::int64_t groups = 0;
-    std::int64_t valueRaw = 0;      // cents
-    std::int64_t quantityRaw = 0;   // hundredths
-    bool operator==(const Totals&) const = default;
-};
-
-struct Period {
-    const char* name;
-    int firstMonth, firstYear, lastMonth, lastYear;
-    std::int32_t firstDay() const
-    {
-        return platform::dayNumberFromDate(firstYear, firstMonth, 1)->value;
-    }
-    std::int32_t lastDay() const
-    {
-        return platform::dayNumberFromDate(lastYear, lastMonth,
-                                           *platform::lastDayOfMonth(lastYear, lastMonth))
-            ->value;
-    }
-};
-
-const Period kShort{"three months", 10, 2025, 12, 2025};
-const Period kLong{"three years", 1, 2023, 12, 2025};
 
 struct Side {
     std::vector<double> seconds;
     Totals totals;
     double longestStep = 0;
+    double longestSort = 0;   // the rows put in the report's order, in one piece after the steps
     std::int64_t ordersRead = 0;
     std::int64_t itemsRead = 0;
 };
@@ -142,7 +119,9 @@ double intakeOurs(const Period& p, Side& side)
     auto collector = reports::makeIntakeCollector(context, range(p));
     SelectedItemsQueue rows = collect(*collector, side);
     using reports::ItemRow;
+    const auto sorting = Clock::now();
     reports::sortRows(rows, reports::intakeKey());
+    side.longestSort = std::max(side.longestSort, secondsSince(sorting));
     Totals t;
     using shell::reporting::slotValue;
     const shell::reporting::SelectedItem* last = nullptr;
@@ -167,7 +146,9 @@ double rankingOurs(const Period& p, Side& side)
     const auto start = Clock::now();
     auto collector = reports::makeRankingCollector(context, range(p));
     SelectedItemsQueue rows = collect(*collector, side);
+    const auto sorting = Clock::now();
     reports::sortRows(rows, reports::rankingKey(reports::RankingBy::Quantity));
+    side.longestSort = std::max(side.longestSort, secondsSince(sorting));
     const double seconds = secondsSince(start);
     Totals t;
     t.groups = rows.size();
@@ -197,9 +178,7 @@ public:
             std::printf("  SQLite's plan: %s\n", benchmarks::queryPlan(m_db, sql).c_str());
         }
         sqlite3_stmt* st = prepare(sql);
-        sqlite3_bind_int64(st, 1, p.firstDay());
-        sqlite3_bind_int64(st, 2, p.lastDay());
-        sqlite3_bind_int64(st, 3, platform::dayNumberFromDate(1970, 1, 1)->value);
+        benchmarks::bindPeriod(st, p);
         Totals t;
         while (sqlite3_step(st) == SQLITE_ROW) {
             ++t.groups;
@@ -244,20 +223,6 @@ double rankingSql(const Period& p, Side& side)
                    2, p, side);
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-std::string load()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return "?";
-    return f.readLine().trimmed().toStdString();
-}
-
 struct Comparison {
     const char* what;
     const Period* period;
@@ -274,35 +239,28 @@ int main(int argc, char** argv)
     // The heap as vestrina keeps it: the collection is timed as the program runs it.
     shell::keepHeapWhileRunning();
     QCoreApplication application(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 2 || args[1].startsWith(QLatin1Char('-')))
-        die("usage: bench_reports <folder written by gen_folder>");
-    const QString data = QDir(args[1]).absolutePath();
-    if (!QFileInfo::exists(QDir(data).filePath(QStringLiteral("ITENS.TPS"))))
-        die("no ITENS.TPS in " + data.toStdString() + ": write the folder with gen_folder");
-    int pairs = 3;
-    if (const char* given = std::getenv("BENCH_PAIRS"))
-        pairs = std::max(1, std::atoi(given));
+    const QString data = benchmarks::shopFolder(
+        QCoreApplication::arguments(), "bench_reports <folder written by gen_folder>", "ITENS.TPS");
+    const int pairs = benchmarks::benchPairs(3);
     Fixture fixture;
     g = &fixture;
     g->program.app.folders.data = data;
-    {
-        // The files' keys, as the program derives them while the operator logs in.
-        platform::tables::TableSet set(data);
-        benchmarks::check(set.table(startup::servicoTable()).open(), "open SERVICO");
-        benchmarks::check(set.table(startup::itensTable()).open(), "open ITENS");
-    }
-    const std::string loadBefore = load();
+    benchmarks::openShopTables(data);
+    const std::string loadBefore = benchmarks::loadAverage();
     std::printf("folder %s; load before: %s\n", qPrintable(data), loadBefore.c_str());
 
     std::vector<Comparison> comparisons = {
-        {"intake report", &kShort, intakeOurs, intakeSql, {}, {}},
-        {"intake report", &kLong, intakeOurs, intakeSql, {}, {}},
-        {"ranking by quantity", &kShort, rankingOurs, rankingSql, {}, {}},
-        {"ranking by quantity", &kLong, rankingOurs, rankingSql, {}, {}},
+        {"intake report", &benchmarks::kThreeMonths, intakeOurs, intakeSql, {}, {}},
+        {"intake report", &benchmarks::kThreeYears, intakeOurs, intakeSql, {}, {}},
+        {"ranking by quantity", &benchmarks::kThreeMonths, rankingOurs, rankingSql, {}, {}},
+        {"ranking by quantity", &benchmarks::kThreeYears, rankingOurs, rankingSql, {}, {}},
+    };
+    const char* only = std::getenv("BENCH_ONLY");
+    const auto runs = [only](const Comparison& c) {
+        return !only || (std::string(c.what) + ", " + c.period->name).find(only) != std::string::npos;
     };
     for (Comparison& c : comparisons) {
-        for (int i = 0; i < pairs; ++i) {
+        for (int i = 0; runs(c) && i < pairs; ++i) {
             c.oursSide.seconds.push_back(c.ours(*c.period, c.oursSide));
             c.sqlSide.seconds.push_back(c.sql(*c.period, c.sqlSide));
             std::printf("  %s, %s, pair %d: ours %.3f s, SQLite %.3f s\n", c.what, c.period->name,
@@ -310,7 +268,7 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
-    const std::string loadAfter = load();
+    const std::string loadAfter = benchmarks::loadAverage();
 
     benchmarks::Verdict verdict;
     std::printf("\n== a million orders, three million items; medians of %d pairs, the sides "
@@ -318,6 +276,10 @@ int main(int argc, char** argv)
                 pairs, loadBefore.c_str(), loadAfter.c_str());
     for (const Comparison& c : comparisons) {
         const std::string what = std::string(c.what) + ", " + c.period->name;
+        if (c.oursSide.seconds.empty()) {
+            verdict.notRun(what);
+            continue;
+        }
         const double o = median(c.oursSide.seconds);
         const double s = median(c.sqlSide.seconds);
         char figures[240];
@@ -329,18 +291,17 @@ int main(int argc, char** argv)
         verdict.expect(what + " against hand-written SQLite", o <= kAgainstSqlite * s, figures);
         const Totals& a = c.oursSide.totals;
         const Totals& b = c.sqlSide.totals;
+        verdict.expect(what + " totals equal SQLite's", a == b && a.groups > 0,
+                       benchmarks::totalsFigures(a, b, "groups"));
         std::snprintf(figures, sizeof figures,
-                      "ours %lld groups, %lld cents, %lld hundredths; SQLite %lld, %lld, %lld",
-                      static_cast<long long>(a.groups), static_cast<long long>(a.valueRaw),
-                      static_cast<long long>(a.quantityRaw), static_cast<long long>(b.groups),
-                      static_cast<long long>(b.valueRaw), static_cast<long long>(b.quantityRaw));
-        verdict.expect(what + " totals equal SQLite's", a == b && a.groups > 0, figures);
-        std::snprintf(figures, sizeof figures, "%.3f s (target < %.1f s)",
-                      c.oursSide.longestStep, kLongestStepSeconds);
+                      "%.3f s (target < %.1f s); the sort after it, in one piece: %.3f s",
+                      c.oursSide.longestStep, kLongestStepSeconds, c.oursSide.longestSort);
         verdict.expect(what + ": longest step of the collection",
                        c.oursSide.longestStep < kLongestStepSeconds, figures);
     }
     for (std::size_t i = 0; i + 1 < comparisons.size(); i += 2) {
+        if (comparisons[i].oursSide.seconds.empty() || comparisons[i + 1].oursSide.seconds.empty())
+            continue;
         const double shortRun = median(comparisons[i].oursSide.seconds);
         const double longRun = median(comparisons[i + 1].oursSide.seconds);
         char figures[160];

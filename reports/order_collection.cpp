@@ -27,6 +27,9 @@ const QStringList ItemFieldsOfRow{QStringLiteral("CODIGOENTREGADOR"), QStringLit
                                   QStringLiteral("QUANTIDADE"),       QStringLiteral("PRECOTOTAL"),
                                   QStringLiteral("NOMEROUPA"),        QStringLiteral("NOMETECIDO"),
                                   QStringLiteral("NOMECOR")};
+// The names that repeat from item to item: read as one copy each, which the rows then share.
+const QStringList ItemNames{QStringLiteral("NOMEROUPA"), QStringLiteral("NOMETECIDO"),
+                            QStringLiteral("NOMECOR")};
 
 // What the item row takes of orders and items, for a selection whose tests need no more.
 QStringList orderFieldsOfRow(bool remarks)
@@ -190,6 +193,7 @@ PrepareStep OrderItemsCollector::startOrders()
     }
     OrderItemsReading::Items items;
     items.conditions = m_selection.itemConditions;
+    items.sharedTexts = ItemNames;
     if (m_selection.testsReadRowFields) {
         orders.fields = orderFieldsOfRow(m_selection.keepRemarks);
         items.fields = ItemFieldsOfRow;
@@ -234,8 +238,8 @@ std::int64_t OrderItemsCollector::recordsToProcess()
     return m_reading ? m_reading->itemsSpan() : 0;
 }
 
-// Garments, fabrics and colours repeat from item to item, client names from order to order:
-// the rows share one copy of each name instead of holding a copy per row.
+// Client names repeat from order to order: the rows share one copy of each name instead of
+// holding a copy per row (the item names come shared from the item reading).
 QString OrderItemsCollector::sharedText(const QString& text)
 {
     constexpr qsizetype MostNames = 50'000;
@@ -286,10 +290,8 @@ bool OrderItemsCollector::addRow(SelectedItemsQueue& rows, QString&)
     // Room for the rows to come at once, instead of moving every row each time the queue grows.
     if (rows.isEmpty())
         rows.reserve(std::size_t(m_reading->itemsExpected()));
-    ItemRow row = itemRow(item(), facts());
-    for (QString* name : {&row.roupa, &row.tecido, &row.cor})
-        *name = sharedText(*name);
-    rows.append(toSlots(std::move(row)));
+    // The names come shared from the reading; the client's name from the order.
+    rows.append(toSlots(itemRow(item(), facts())));
     return true;
 }
 

@@ -297,6 +297,8 @@ OrderItemsReading::Step OrderItemsReading::openItems()
     m_view = std::make_unique<tables::View>(*m_itens, QString(), m_itemsSpec.conditions);
     if (!m_itemsSpec.fields.isEmpty())
         m_view->readOnly(m_itemsSpec.fields);
+    if (!m_itemsSpec.sharedTexts.isEmpty())
+        m_view->shareTexts(m_itemsSpec.sharedTexts);
     if (!m_view->status())
         return failed(ItensName, m_view->status(), true);
     m_view->expectRows(ReadAhead);

@@ -74,6 +74,7 @@ public:
     struct Items {
         std::vector<platform::tables::Condition> conditions;
         QStringList fields;                                  // only these; empty: every field
+        QStringList sharedTexts;  // texts that repeat from item to item: one copy of each
         bool lookUpEachOrder = false;   // the items of each order taken through the item key, in
                                         // the order the orders were read (a client's few orders)
     };

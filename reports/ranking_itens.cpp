@@ -12,6 +12,8 @@
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
 
+#include <QHash>
+
 #include <unordered_map>
 
 namespace reports {
@@ -29,17 +31,9 @@ const QString GrandTotal = QStringLiteral("TOTAL_GERAL");
 
 using Sum = platform::Decimal<11, 2>;
 
-// "yyyymm" of a day number.
-QString monthKey(std::int32_t day)
-{
-    const auto date = platform::dateFromDayNumber(platform::DayNumber{day});
-    if (!date)
-        return QStringLiteral("000000");
-    return QStringLiteral("%1%2").arg(date->year, 4, 10, QLatin1Char('0'))
-        .arg(date->month, 2, 10, QLatin1Char('0'));
-}
-
-// Merges each accepted item into the row of its month and garment and fabric text.
+// Merges each accepted item into the row of its month and garment and fabric text. The names
+// of an item are looked up as stored (with the month's number) before the row's text is made:
+// the text and its month are made once per stored pair of names, not once per item.
 class RankingCollector final : public OrderItemsCollector {
 public:
     using OrderItemsCollector::OrderItemsCollector;
@@ -47,30 +41,20 @@ public:
     bool addRow(SelectedItemsQueue& rows, QString& error) override
     {
         const startup::ItensRecord& i = item();
-        const QString month = monthKey(facts().entryDay);
-        const QString text = trimmedName(i.nomeRoupa) + u' ' + trimmedName(i.nomeTecido);
-        const QString key = month + u'\x1f' + text;
         const auto value = Sum::from(i.precoTotal);
         const auto quantity = Sum::from(i.quantidade);
-        const auto it = m_rows.find(key);
-        if (it == m_rows.end()) {
-            RankingRow row;
-            row.mes = month;
-            row.roupaTecido = text;
-            row.valor = *value;
-            row.quantidade = *quantity;
-            row.pecas = std::int32_t(quantity->toInteger());
-            m_rows.emplace(key, rows.size());
-            rows.append(toSlots(std::move(row)));
-            return true;
-        }
-        SelectedItem& row = rows.at(it->second);
+        const StoredNames stored{monthNumber(facts().entryDay), i.nomeRoupa, i.nomeTecido};
+        auto seen = m_stored.find(stored);
+        if (seen == m_stored.end())
+            seen = m_stored.emplace(stored, rowOf(stored, rows)).first;
+        SelectedItem& row = rows.at(seen->second);
         Sum& rowValue = slotRef<&RankingRow::valor>(row);
         Sum& rowQuantity = slotRef<&RankingRow::quantidade>(row);
         const auto newValue = platform::checkedAdd(rowValue, *value);
         const auto newQuantity = platform::checkedAdd(rowQuantity, *quantity);
         if (!newValue || !newQuantity) {
-            error = QStringLiteral("Soma grande demais para o ranking: %1").arg(text);
+            error = QStringLiteral("Soma grande demais para o ranking: %1")
+                        .arg(slotValue<&RankingRow::roupaTecido>(row));
             return false;
         }
         rowValue = *newValue;
@@ -82,11 +66,52 @@ public:
     void close() override
     {
         m_rows.clear();
+        m_stored.clear();
         OrderItemsCollector::close();
     }
 
 private:
-    std::unordered_map<QString, int> m_rows;
+    // A month (year * 100 + month, 0 outside the calendar) and the names as an item stores them.
+    struct StoredNames {
+        int month = 0;
+        QString garment;
+        QString fabric;
+        bool operator==(const StoredNames&) const = default;
+    };
+    struct StoredNamesHash {
+        std::size_t operator()(const StoredNames& n) const
+        {
+            return qHashMulti(0, n.month, n.garment, n.fabric);
+        }
+    };
+
+    static int monthNumber(std::int32_t day)
+    {
+        const auto date = platform::dateFromDayNumber(platform::DayNumber{day});
+        return date ? date->year * 100 + date->month : 0;
+    }
+
+    // The row of the month and text those names make (names that differ only in trailing
+    // blanks, or split otherwise between garment and fabric, make the same text), added empty
+    // when it is the first.
+    int rowOf(const StoredNames& stored, SelectedItemsQueue& rows)
+    {
+        const QString month = stored.month == 0
+                                  ? QStringLiteral("000000")
+                                  : QStringLiteral("%1").arg(stored.month, 6, 10, QLatin1Char('0'));
+        const QString text = trimmedName(stored.garment) + u' ' + trimmedName(stored.fabric);
+        const auto [it, added] = m_rows.try_emplace(month + u'\x1f' + text, rows.size());
+        if (added) {
+            RankingRow row;
+            row.mes = month;
+            row.roupaTecido = text;
+            rows.append(toSlots(std::move(row)));
+        }
+        return it->second;
+    }
+
+    std::unordered_map<QString, int> m_rows;                           // by month and text
+    std::unordered_map<StoredNames, int, StoredNamesHash> m_stored;   // by stored names
 };
 
 class Ranking final : public QueueReportJob {
@@ -264,6 +289,7 @@ std::unique_ptr<ItemCollector> makeRankingCollector(shell::ProcedureContext& con
     s.entryDays = OrderItemsSelection::EntryDays{first ? first->value : 0,
                                                  last ? last->value : 0};
     s.client = range.cliente1;
+    s.testsReadRowFields = true;   // the rows take the month, names and amounts alone
     return std::make_unique<RankingCollector>(context, std::move(s));
 }
 

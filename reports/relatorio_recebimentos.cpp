@@ -192,7 +192,8 @@ RowKey intakeKey()
 bool nameInRange(const QString& name, const QString& from, const QString& to)
 {
     using platform::tables::compareFolded;
-    if (compareFolded(name, from) < 0)
+    // Every name comes at or after a blank lower limit.
+    if (!trimmedName(from).isEmpty() && compareFolded(name, from) < 0)
         return false;
     return trimmedName(to).isEmpty() || compareFolded(name, to) <= 0;
 }
@@ -211,10 +212,17 @@ std::unique_ptr<ItemCollector> makeIntakeCollector(shell::ProcedureContext& cont
     s.lastDeliverer = range.numero2;
     s.entryDays = OrderItemsSelection::EntryDays{range.data1, range.data2};
     s.client = range.cliente1;
-    s.acceptItem = [range](const startup::ItensRecord& i) {
-        return nameInRange(i.nomeRoupa, range.produto1, range.produto2)
-            && nameInRange(i.nomeTecido, range.nome1, range.nome2);
-    };
+    // Without garment and fabric limits every item passes: no item is tested at all.
+    const bool anyLimit = !trimmedName(range.produto1).isEmpty()
+                          || !trimmedName(range.produto2).isEmpty()
+                          || !trimmedName(range.nome1).isEmpty()
+                          || !trimmedName(range.nome2).isEmpty();
+    if (anyLimit) {
+        s.acceptItem = [range](const startup::ItensRecord& i) {
+            return nameInRange(i.nomeRoupa, range.produto1, range.produto2)
+                && nameInRange(i.nomeTecido, range.nome1, range.nome2);
+        };
+    }
     s.selectsNothing = range.data1 > range.data2;
     s.testsReadRowFields = true;
     return std::make_unique<OrderItemsCollector>(context, std::move(s));

@@ -40,6 +40,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <tuple>
 
 namespace platform::tables {
@@ -295,6 +296,27 @@ struct TableInstance::StoredRows {
     }
 };
 
+// The texts a view shares: one copy of each distinct text of its fields, by the bytes stored.
+struct TableInstance::TextPool {
+    static constexpr std::size_t kMostTexts = 50'000;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::vector<bool> shared;   // per field
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts;
+
+    QString take(std::string_view bytes)
+    {
+        if (const auto it = texts.find(bytes); it != texts.end())
+            return it->second;
+        QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        if (texts.size() < kMostTexts)
+            texts.emplace(std::string(bytes), text);
+        return text;
+    }
+};
+
 // An order of a declared key: its fields, their collation and the empty-value rule.
 struct TableInstance::KeyOrder {
     std::vector<int> fields;
@@ -314,9 +336,10 @@ struct TableInstance::Cursor {
     std::vector<const char*> collation;
     std::vector<bool> descending;
     std::string partial;
-    // A view's filter.
+    // A view's filter, and the number fields it holds to one value ("field = value").
     std::string filter;
     std::vector<Value> filterParams;
+    std::vector<std::pair<int, std::int64_t>> fixedNumbers;
     // Where the cursor stands: at the start, at values, or at a record and its order values,
     // which stay in the batch (row `placed`) until a new batch or a position needs them.
     At at = At::Start;
@@ -339,11 +362,13 @@ struct TableInstance::Cursor {
         std::string sql;
         bool sorts = false;
     };
-    std::map<std::tuple<At, std::size_t, int, bool, int, std::string>, Batch> sql;
+    std::map<std::tuple<At, std::size_t, int, bool, int, std::string, std::size_t>, Batch> sql;
     // A reading of some fields only: the select list and each field's column in it (-1 when
     // not read). Empty: every field.
     std::string selectList;
     std::vector<int> columns;
+    // The texts shared between the rows handed out; none: a copy in each row.
+    std::shared_ptr<TextPool> texts;
 
     void setOrder(int keyIndex, std::vector<int> f, std::vector<const char*> nc,
                   std::vector<bool> desc,
@@ -384,6 +409,24 @@ struct TableInstance::Cursor {
             out.push_back(cellValue(row, i, d.fields[i]));
         }
         return out;
+    }
+    // The leading order fields the filter holds to the very value the cursor stands on: every
+    // row read has those values, so where the reading goes on is told by the fields after them
+    // alone. (SQLite seeks a key's index by a row value only over the fields after those an
+    // equality holds: with them in the row value it would walk from the start of the range
+    // again at every batch.)
+    std::size_t fixedLead() const
+    {
+        std::size_t n = 0;
+        while (n < values.size() && n < fields.size()) {
+            const auto* v = std::get_if<std::int64_t>(&values[n]);
+            const auto held = std::find_if(fixedNumbers.begin(), fixedNumbers.end(),
+                                           [&](const auto& f) { return f.first == fields[n]; });
+            if (!v || held == fixedNumbers.end() || held->second != *v)
+                break;
+            ++n;
+        }
+        return n;
     }
     // Takes the order values out of the batch, before the batch goes.
     void settle(const TableDecl& d)
@@ -1239,11 +1282,13 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
     c.settle(m_decl);
     // The boundary comes before the filter: its parameters may be numbered ?1..?n, and the
     // filter's plain ones then take the numbers after them.
-    std::vector<Value> params = c.values;
+    const std::size_t lead = c.at == Cursor::At::Start ? 0 : c.fixedLead();
+    std::vector<Value> params(c.values.begin() + static_cast<std::ptrdiff_t>(lead), c.values.end());
     if (c.at == Cursor::At::Record)
         params.emplace_back(c.record);
     params.insert(params.end(), c.filterParams.begin(), c.filterParams.end());
-    auto& batch = c.sql[{c.at, c.values.size(), direction, c.inclusive, c.batchSize, schema}];
+    auto& batch =
+        c.sql[{c.at, c.values.size(), direction, c.inclusive, c.batchSize, schema, lead}];
     std::string& sql = batch.sql;
     if (sql.empty()) {
         const Statements& st = statements(schema);
@@ -1251,15 +1296,18 @@ Status TableInstance::fetchBatch(Cursor& c, int direction)
         if (!c.partial.empty())
             sql += " AND " + c.partial;
         std::string bound;
+        const auto from = [&](const auto& v) {
+            return std::decay_t<decltype(v)>(v.begin() + static_cast<std::ptrdiff_t>(lead), v.end());
+        };
         switch (c.at) {
         case Cursor::At::Start: break;
         case Cursor::At::Values:
-            bound = boundary(m_decl, c.fields, c.collation, c.descending, c.values.size(), false,
-                             direction, true);
+            bound = boundary(m_decl, from(c.fields), from(c.collation), from(c.descending),
+                             c.values.size() - lead, false, direction, true);
             break;
         case Cursor::At::Record:
-            bound = boundary(m_decl, c.fields, c.collation, c.descending, c.fields.size(), true,
-                             direction, c.inclusive);
+            bound = boundary(m_decl, from(c.fields), from(c.collation), from(c.descending),
+                             c.fields.size() - lead, true, direction, c.inclusive);
             break;
         }
         if (!bound.empty())
@@ -1337,7 +1385,7 @@ Status TableInstance::readInto(Cursor& c, int direction,
             return Status::ok();
         }
         Record& values = out ? out->values : m_scratch;
-        decodeRow(row, values);
+        decodeRow(row, values, c.texts.get());
         if (accepts && !accepts(values))
             continue;
         if (!out) {
@@ -1456,6 +1504,21 @@ Status TableInstance::checkStored(const StoredRow& row) const
                                      .arg(n));
     }
     return Status::ok();
+}
+
+void TableInstance::decodeRow(const StoredRow& row, Record& out, TextPool* texts) const
+{
+    if (!texts) {
+        decodeRow(row, out);
+        return;
+    }
+    out.resize(m_decl.fields.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (texts->shared[i])
+            out[i] = texts->take(row.textBytes(i));
+        else
+            out[i] = cellValue(row, i, m_decl.fields[i]);
+    }
 }
 
 void TableInstance::decodeRow(const StoredRow& row, Record& out) const
@@ -1918,6 +1981,9 @@ View::View(TableInstance& table, const Order& order, std::vector<Condition> cond
             m_cursor->filterParams.emplace_back(prefix + QChar(0xFFFF));
         } else {
             filter += col + opSql(cond.op);
+            if (const auto* n = std::get_if<std::int64_t>(&cond.value);
+                n && cond.op == CompareOp::Equal && f.isNumber())
+                m_cursor->fixedNumbers.emplace_back(i, *n);
             m_cursor->filterParams.push_back(std::move(cond.value));
         }
     }
@@ -1964,9 +2030,8 @@ void View::readOnly(const QStringList& fields)
     }
     for (int f : m_cursor->fields)
         read[static_cast<std::size_t>(f)] = true;
-    // A row read with some fields only is never written back, so its change version is not
-    // read either: with the key's fields alone SQLite answers from the key's index, without
-    // going to the rows.
+    // No version: a row read so is not written back, and without it a key's index that holds
+    // the fields read answers alone, without a look-up of each row in the file.
     std::string list = "_pos, 0";
     std::vector<int> columns(d.fields.size(), -1);
     int column = 2;
@@ -1980,6 +2045,25 @@ void View::readOnly(const QStringList& fields)
     m_cursor->columns = std::move(columns);
     m_cursor->sql.clear();
     m_cursor->restart();
+}
+
+void View::shareTexts(const QStringList& fields)
+{
+    if (!m_status)
+        return;
+    const TableDecl& d = m_table.decl();
+    auto texts = std::make_shared<TableInstance::TextPool>();
+    texts->shared.assign(d.fields.size(), false);
+    for (const QString& name : fields) {
+        const int i = d.fieldIndex(name);
+        if (i < 0 || !d.fields[static_cast<std::size_t>(i)].isText()) {
+            m_status = Status::error(Code::InvalidKeyFile,
+                                     QStringLiteral("campo de texto desconhecido: %1").arg(name));
+            return;
+        }
+        texts->shared[static_cast<std::size_t>(i)] = true;
+    }
+    m_cursor->texts = std::move(texts);
 }
 
 Status View::next()

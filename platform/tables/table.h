@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::tables {
@@ -76,6 +77,11 @@ public:
     QString text(std::size_t field) const
     {
         return QString::fromUtf8(m_bytes + m_cells[field].offset, m_cells[field].size);
+    }
+    // The UTF-8 bytes of a text field, valid while the row is.
+    std::string_view textBytes(std::size_t field) const
+    {
+        return {m_bytes + m_cells[field].offset, std::size_t(m_cells[field].size)};
     }
     QByteArray bytes(std::size_t field) const
     {
@@ -231,6 +237,7 @@ private:
     friend class JoinView;
     struct Cursor;
     struct StoredRows;
+    struct TextPool;
     struct Statements;
     struct KeyOrder;
 
@@ -253,6 +260,8 @@ private:
     // 36 when a stored number does not fit its field.
     Status checkStored(const StoredRow& row) const;
     void decodeRow(const StoredRow& row, Record& out) const;
+    // The same, with the texts of the fields `texts` shares taken from it.
+    void decodeRow(const StoredRow& row, Record& out, TextPool* texts) const;
     // Makes a row just read the current one, watched when the read asked for it.
     void makeCurrent(std::int64_t record, std::int64_t version, const StoredRow& row);
     void makeCurrent(const Cursor& c, std::size_t i, const StoredRow& row);
@@ -346,6 +355,11 @@ public:
     // write back: put() and remove() after it find no current record, and its change version is
     // not read. A name the table lacks shows in status().
     void readOnly(const QStringList& fields);
+    // The texts of `fields` in the rows handed out (next(ViewRow&), previous(ViewRow&) and the
+    // predicate's) come as one shared copy per distinct text, up to some tens of thousands of
+    // them, instead of a new copy in every row: for a long reading of names that repeat from
+    // row to row. A name the table lacks, or a field that is not text, shows in status().
+    void shareTexts(const QStringList& fields);
     // Read the next (previous) row into the table's buffer as its current record.
     Status next();
     Status previous();

@@ -141,9 +141,13 @@ Run collectedReport(ReportProcedureSettings settings, Collector collect, RowsJob
                 return nullptr;
             *rows = process.takeRows();
         }
+        // The procedure makes its one job once: the rows move into it (a copy of a long
+        // collection costs as much as collecting it).
         return new ReportProcedure(
             context, settings,
-            [make, range, rows](shell::ProcedureContext& c) { return make(c, range, *rows); },
+            [make, range, rows](shell::ProcedureContext& c) {
+                return make(c, range, std::move(*rows));
+            },
             windows);
     };
 }

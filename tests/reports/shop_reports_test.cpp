@@ -583,6 +583,44 @@ TEST_F(ShopReports, rankingSelections)
     }
 }
 
+// A ranking row is a month and the text its garment and fabric print: names stored with
+// trailing blanks, or split otherwise between garment and fabric, add into the same row; the
+// same names in another month make that month's row.
+TEST_F(ShopReports, rankingRowsAreTheMonthAndTheTextGarmentAndFabricPrint)
+{
+    report_frame_test::addRows(
+        *context, startup::itensTable(),
+        {item(1, 103, QStringLiteral("Camisa   "), QStringLiteral("Algodão  "),
+              QStringLiteral("Branco"), "1", "3"),
+         item(1, 105, QStringLiteral("Terno Lã"), QStringLiteral("Fria"), QStringLiteral("Cinza"),
+              "2", "8"),
+         item(1, 105, QStringLiteral("Terno"), QStringLiteral("Lã Fria"),
+              QStringLiteral("Cinza"), "2,5", "8"),
+         item(2, 104, QStringLiteral("Camisa"), QStringLiteral("Algodão"),
+              QStringLiteral("Branco"), "3", "9")});
+    const shell::ReportRange r = marchAndApril(10);
+    const QStringList log = record(*reports::makeRanking(
+        reports::RankingBy::Quantity, *context, r, collect(reports::makeRankingCollector, r)));
+    QStringList rows;
+    for (const QString& line : log) {
+        if (line.startsWith(QStringLiteral("GRUPO_PERIODO")) || line.startsWith(QStringLiteral("DETAIL1")))
+            rows << line.section(QStringLiteral(": "), 1);
+    }
+    const QStringList expected = {
+        "LOC:MES_ANO=03/2026",
+        QStringLiteral("TEXTO_3:Q=Camisa Algodão; AMOUNT=6"),
+        QStringLiteral("TEXTO_3:Q=Terno Lã Fria; AMOUNT=4,5"),
+        QStringLiteral("TEXTO_3:Q=Calça Linho; AMOUNT=1"),
+        QStringLiteral("TEXTO_3:Q=camisa Algodão; AMOUNT=1"),
+        QStringLiteral("TEXTO_3:Q=Camisa Seda; AMOUNT=1"),
+        QStringLiteral("TEXTO_3:Q=Terno Lã; AMOUNT=1"),
+        "LOC:MES_ANO=04/2026",
+        QStringLiteral("TEXTO_3:Q=Camisa Algodão; AMOUNT=3"),
+        "TEXTO_3:Q=Vestido Seda; AMOUNT=1",
+    };
+    EXPECT_EQ(join(rows), join(expected));
+}
+
 TEST_F(ShopReports, clientListTakesItsRangeOfNeighbourhoodsOrPostalCodes)
 {
     struct Case {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <tuple>
 
@@ -830,6 +831,125 @@ TEST_F(Folder, aViewReadingSomeFieldsGivesThoseAndWritesNothingBack)
     View unknown(pays, QString());
     unknown.readOnly({"VALORPARCELAS"});
     EXPECT_FALSE(unknown.status());
+}
+
+// A reading that shares the texts of a field hands out the same rows, each repeated text as
+// one copy; a field that is not a text, or not the table's, is refused.
+TEST_F(Folder, aViewSharingTextsGivesTheSameRowsWithOneCopyOfEachText)
+{
+    auto& pays = created(paymentTable());
+    std::vector<Payment> written;
+    for (int i = 0; i < 600; ++i)
+        written.push_back({dec<Decimal<9, 0>>(i + 1), i % 3 + 1,
+                           i % 50 == 0 ? QString() : QStringLiteral("Forma çã %1").arg(i % 7),
+                           dec<Decimal<9, 2>>(i)});
+    ASSERT_TRUE(test_support::addRows(pays, written));
+    View view(pays, QStringLiteral("CHAVE_01"));
+    view.shareTexts({"FORMAPAGAMENTO"});
+    ASSERT_TRUE(view.status());
+    View plain(pays, QStringLiteral("CHAVE_01"));
+    view.set();
+    plain.set();
+    std::map<QString, const QChar*> copies;
+    ViewRow shared;
+    ViewRow row;
+    int n = 0;
+    while (view.next(shared)) {
+        ASSERT_TRUE(plain.next(row));
+        EXPECT_EQ(shared.values, row.values);
+        EXPECT_EQ(shared.position.record, row.position.record);
+        const QString& form = std::get<QString>(shared.values[2]);
+        const auto [first, added] = copies.emplace(form, form.constData());
+        if (!form.isEmpty()) {
+            EXPECT_EQ(form.constData(), first->second) << form.toStdString();
+        }
+        ++n;
+    }
+    EXPECT_EQ(n, 600);
+    EXPECT_EQ(copies.size(), 8u);   // seven forms and the blank one
+
+    for (const char* refused : {"VALORPARCELA", "FORMA"}) {
+        View bad(pays, QString());
+        bad.shareTexts({refused});
+        EXPECT_FALSE(bad.status()) << refused;
+    }
+}
+
+// A keyed reading whose filter holds the key's first field to one value goes on from batch to
+// batch (the later batches sought from the row reached, over the fields after the held one)
+// with the very rows, in the very order, of the same reading held by a range: forwards,
+// backwards, turning back midway, and from a prefix that is or is not the held value.
+TEST_F(Folder, aKeyedReadingHeldToOneFirstValueGivesTheRowsOfTheSameReadingByARange)
+{
+    auto& pays = created(paymentTable());
+    std::vector<Payment> written;
+    for (int i = 0; i < 900; ++i)
+        written.push_back({dec<Decimal<9, 0>>((i * 37) % 300 + 1), i % 4 + 1,
+                           QStringLiteral("F%1").arg(i % 5), dec<Decimal<9, 2>>(i)});
+    ASSERT_TRUE(test_support::addRows(pays, written));
+    const auto numbers = [](std::vector<Condition> c) {
+        c.push_back({"NUMEROSERVICO", CompareOp::GreaterEqual, std::int64_t{40}});
+        c.push_back({"NUMEROSERVICO", CompareOp::LessEqual, std::int64_t{260}});
+        return c;
+    };
+    const std::vector<Condition> held = numbers(
+        {{"CODIGOENTREGADOR", CompareOp::Equal, std::int64_t{3}}});
+    const std::vector<Condition> byRange = numbers(
+        {{"CODIGOENTREGADOR", CompareOp::GreaterEqual, std::int64_t{3}},
+         {"CODIGOENTREGADOR", CompareOp::LessEqual, std::int64_t{3}}});
+
+    // Each step: +1 a next(), -1 a previous(); the positions read until the end or the steps.
+    struct Case {
+        const char* name;
+        std::vector<Value> from;   // empty: set()
+        std::vector<int> steps;    // empty: next() to the end
+        bool readOnly;
+    };
+    const std::vector<int> turning = [] {
+        std::vector<int> s(40, 1);
+        s.insert(s.end(), 25, -1);
+        s.insert(s.end(), 60, 1);
+        return s;
+    }();
+    const Case cases[] = {
+        {"forwards", {}, {}, false},
+        {"forwards, key fields only", {}, {}, true},
+        {"backwards from the end", {}, std::vector<int>(300, -1), false},
+        {"turning back midway", {}, turning, true},
+        {"from the held value and a number", {std::int64_t{3}, std::int64_t{150}}, {}, true},
+        {"from a lower first value", {std::int64_t{2}, std::int64_t{290}}, {}, false},
+        {"from the held value alone", {std::int64_t{3}}, turning, false},
+        {"from a higher first value", {std::int64_t{4}}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::int64_t> got[2];
+        int side = 0;
+        for (const auto* conditions : {&held, &byRange}) {
+            View view(pays, QStringLiteral("CHAVE_01"), *conditions);
+            view.expectRows(3);   // batches of a few rows, then growing: many batches
+            if (c.readOnly)
+                view.readOnly({"NUMEROSERVICO"});
+            if (c.from.empty())
+                view.set();
+            else
+                ASSERT_TRUE(view.setFrom(c.from));
+            ViewRow row;
+            if (c.steps.empty()) {
+                while (view.next(row))
+                    got[side].push_back(row.position.record);
+            } else {
+                for (int step : c.steps) {
+                    if (!(step > 0 ? view.next(row) : view.previous(row)))
+                        break;
+                    got[side].push_back(row.position.record);
+                }
+            }
+            ++side;
+        }
+        EXPECT_EQ(got[0], got[1]);
+        EXPECT_FALSE(got[1].empty() && std::string(c.name) != "from a higher first value");
+    }
 }
 
 // An unkeyed read holds no read open between its rows: another station's order saved in the
