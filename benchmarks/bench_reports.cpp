@@ -18,8 +18,8 @@
 //   - three months cost a small fraction of three years (at most a fifth of the time): the
 //     collection grows with the period asked for, not with the shop's history;
 //   - no step of a collection takes a second (the progress window answers "Cancela" and Esc
-//     between steps), the first included. The sort into the report's order, which runs in one
-//     piece once the collection is over, is printed beside it.
+//     between steps), the first included; nor does a step of the sort into the report's order
+//     that follows it behind the report's bar.
 // Figures and verdicts are printed at the end, with the load of the machine before and after.
 
 #include "benchmarks/raw_sqlite.h"
@@ -63,7 +63,7 @@ struct Side {
     std::vector<double> seconds;
     Totals totals;
     double longestStep = 0;
-    double longestSort = 0;   // the rows put in the report's order, in one piece after the steps
+    double longestSort = 0;   // the longest step of the sort into the report's order
     std::int64_t ordersRead = 0;
     std::int64_t itemsRead = 0;
 };
@@ -110,6 +110,17 @@ SelectedItemsQueue collect(shell::reporting::ItemCollector& collector, Side& sid
     return process.takeRows();
 }
 
+// The rows put in the report's order as the report's job does, in steps of the program's slice.
+void sortInSteps(SelectedItemsQueue& rows, const shell::reporting::RowKey& key, Side& side)
+{
+    shell::reporting::RowSorter sorter(rows, key);
+    for (bool done = false; !done;) {
+        const auto from = Clock::now();
+        done = sorter.step(platform::TimeSlice());
+        side.longestSort = std::max(side.longestSort, secondsSince(from));
+    }
+}
+
 // Ours: the intake's collection, the report's order and the totals per deliverer, garment
 // and day.
 double intakeOurs(const Period& p, Side& side)
@@ -119,9 +130,7 @@ double intakeOurs(const Period& p, Side& side)
     auto collector = reports::makeIntakeCollector(context, range(p));
     SelectedItemsQueue rows = collect(*collector, side);
     using reports::ItemRow;
-    const auto sorting = Clock::now();
-    reports::sortRows(rows, reports::intakeKey());
-    side.longestSort = std::max(side.longestSort, secondsSince(sorting));
+    sortInSteps(rows, reports::intakeKey(), side);
     Totals t;
     using shell::reporting::slotValue;
     const shell::reporting::SelectedItem* last = nullptr;
@@ -146,9 +155,7 @@ double rankingOurs(const Period& p, Side& side)
     const auto start = Clock::now();
     auto collector = reports::makeRankingCollector(context, range(p));
     SelectedItemsQueue rows = collect(*collector, side);
-    const auto sorting = Clock::now();
-    reports::sortRows(rows, reports::rankingKey(reports::RankingBy::Quantity));
-    side.longestSort = std::max(side.longestSort, secondsSince(sorting));
+    sortInSteps(rows, reports::rankingKey(reports::RankingBy::Quantity), side);
     const double seconds = secondsSince(start);
     Totals t;
     t.groups = rows.size();
@@ -294,10 +301,12 @@ int main(int argc, char** argv)
         verdict.expect(what + " totals equal SQLite's", a == b && a.groups > 0,
                        benchmarks::totalsFigures(a, b, "groups"));
         std::snprintf(figures, sizeof figures,
-                      "%.3f s (target < %.1f s); the sort after it, in one piece: %.3f s",
-                      c.oursSide.longestStep, kLongestStepSeconds, c.oursSide.longestSort);
-        verdict.expect(what + ": longest step of the collection",
-                       c.oursSide.longestStep < kLongestStepSeconds, figures);
+                      "collection %.3f s, sort after it %.3f s (target < %.1f s each)",
+                      c.oursSide.longestStep, c.oursSide.longestSort, kLongestStepSeconds);
+        verdict.expect(what + ": longest step of the collection and of its sort",
+                       c.oursSide.longestStep < kLongestStepSeconds
+                           && c.oursSide.longestSort < kLongestStepSeconds,
+                       figures);
     }
     for (std::size_t i = 0; i + 1 < comparisons.size(); i += 2) {
         if (comparisons[i].oursSide.seconds.empty() || comparisons[i + 1].oursSide.seconds.empty())

@@ -118,7 +118,7 @@ class Ranking final : public QueueReportJob {
 public:
     Ranking(RankingBy by, shell::ProcedureContext& context, const shell::ReportRange& range,
             SelectedItemsQueue rows)
-        : QueueReportJob(context, ranked(by, std::move(rows)), {}), m_by(by),
+        : QueueReportJob(context, std::move(rows), {}, rankingKey(by)), m_by(by),
           m_perMonth(range.numero7)
     {
     }
@@ -175,12 +175,6 @@ public:
     }
 
 private:
-    static SelectedItemsQueue ranked(RankingBy by, SelectedItemsQueue rows)
-    {
-        sortRows(rows, rankingKey(by));
-        return rows;
-    }
-
     const Sum& ranked(const RankingRow& r) const
     {
         return m_by == RankingBy::Quantity ? r.quantidade : r.valor;

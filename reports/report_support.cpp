@@ -11,6 +11,8 @@
 #include "startup/tables/entregador.h"
 #include "startup/tables/usuario.h"
 
+#include <chrono>
+
 namespace reports {
 
 using namespace platform::report;
@@ -132,17 +134,25 @@ CollectionOutcome collectAll(SelectionProcess& process)
     return process.finish();
 }
 
-SelectedItemsQueue sortedRows(SelectedItemsQueue rows, const RowKey& key)
-{
-    sortRows(rows, key);
-    return rows;
-}
-
 QueueReportJob::QueueReportJob(shell::ProcedureContext& context, SelectedItemsQueue rows,
-                               std::vector<platform::tables::TableInstance*> tables)
+                               std::vector<platform::tables::TableInstance*> tables, RowKey order)
     : m_context(context), m_rows(std::move(rows)), m_tables(std::move(tables))
 {
     m_tables.push_back(&context.tables().table(startup::usuarioTable()));
+    if (!order.empty() && m_rows.size() > 1)
+        m_sorter = std::make_unique<shell::reporting::RowSorter>(m_rows, std::move(order));
+}
+
+bool QueueReportJob::prepare(const platform::TimeSlice& slice)
+{
+    if (m_sorter && m_sorter->step(slice))
+        m_sorter.reset();
+    return !m_sorter;
+}
+
+int QueueReportJob::preparedPercent() const
+{
+    return m_sorter ? m_sorter->percent() : 100;
 }
 
 QueueReportJob::~QueueReportJob()
@@ -177,6 +187,9 @@ void QueueReportJob::closeTables()
 
 ReadOutcome QueueReportJob::readNext()
 {
+    // A caller that did not prepare the order still reads the rows in it.
+    while (m_sorter && !prepare(platform::TimeSlice(std::chrono::hours(24)))) {
+    }
     if (m_at + 1 >= m_rows.size()) {
         m_at = m_rows.size();
         return ReadOutcome::End;
@@ -203,8 +216,8 @@ DelivererRowsReport::DelivererRowsReport(shell::ProcedureContext& context,
                                          ReportGroups::HeaderValues header,
                                          ReportGroups::FooterValues footer,
                                          std::vector<platform::tables::TableInstance*> moreTables)
-    : QueueReportJob(context, sortedRows(std::move(rows), key),
-                     delivererFirst(context, std::move(moreTables))),
+    : QueueReportJob(context, std::move(rows), delivererFirst(context, std::move(moreTables)),
+                     key),
       m_range(range), m_entregador(context.tables().table(startup::entregadorTable())),
       m_groups(std::move(levels), std::move(header), std::move(footer))
 {

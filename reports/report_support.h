@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -92,22 +93,25 @@ QString trimmedName(const QString& name);
 shell::reporting::CollectionOutcome collectAll(shell::reporting::SelectionProcess& process);
 
 using shell::reporting::sortRows;
-// `rows` sorted by `key` as sortRows does, for a report that takes its rows in that order.
-shell::reporting::SelectedItemsQueue sortedRows(shell::reporting::SelectedItemsQueue rows,
-                                             const shell::reporting::RowKey& key);
 
 // A report that prints the rows of one collection, row 1 to the last. The tables given are
 // opened through the context's use counters for lookups (a deliverer's name), with USUARIO,
 // from which the shop's name is read for the heading.
 class QueueReportJob : public shell::reporting::ReportJob {
 public:
+    // With an `order`, the rows are put in it (as sortRows does) in steps behind the progress
+    // window before the first one is read, so a long collection's sort answers Esc as well.
     QueueReportJob(shell::ProcedureContext& context, shell::reporting::SelectedItemsQueue rows,
-                   std::vector<platform::tables::TableInstance*> tables);
+                   std::vector<platform::tables::TableInstance*> tables,
+                   shell::reporting::RowKey order = {});
     ~QueueReportJob() override;
 
     bool openTables() override;
     void closeTables() override;
     std::int64_t recordsToProcess() override { return m_rows.size(); }
+    bool preparesOrder() const override { return m_sorter != nullptr; }
+    bool prepare(const platform::TimeSlice& slice) override;
+    int preparedPercent() const override;
     shell::reporting::ReadOutcome readNext() override;
 
 protected:
@@ -126,6 +130,7 @@ protected:
 private:
     shell::ProcedureContext& m_context;
     shell::reporting::SelectedItemsQueue m_rows;
+    std::unique_ptr<shell::reporting::RowSorter> m_sorter;   // until the rows are in order
     std::vector<platform::tables::TableInstance*> m_tables;
     int m_at = -1;
     bool m_opened = false;

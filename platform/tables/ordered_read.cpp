@@ -1,4 +1,4 @@
-// The run-time order made in steps: count, read, sort runs, merge them in pairs.
+// The run-time order made in steps: count, read, then sort in steps.
 
 #include "platform/tables/ordered_read.h"
 
@@ -11,8 +11,6 @@ namespace platform::tables {
 
 namespace {
 
-// Rows sorted at once before the merging: a few milliseconds of work.
-constexpr std::size_t RunLength = 4096;
 // Share of the progress that the reading takes; the sorting takes the rest.
 constexpr int ReadingShare = 85;
 
@@ -54,16 +52,8 @@ int OrderedRead::percent() const
                                                 std::int64_t(m_rows.size()) * ReadingShare
                                                     / m_expected))
                    : 0;
-    case Phase::Runs:
-    case Phase::Merging: {
-        const std::size_t runs = (m_rows.size() + RunLength - 1) / RunLength;
-        const int units = int(runs) + m_passes * int(runs);
-        const int done = int(std::min(m_runsDone, runs)) + m_passesDone * int(runs)
-                         + (m_width ? int(m_mergeAt / RunLength) : 0);
-        return units > 0 ? ReadingShare + std::min(100 - ReadingShare,
-                                                    done * (100 - ReadingShare) / units)
-                         : 100;
-    }
+    case Phase::Sorting:
+        return ReadingShare + m_sort->percent() * (100 - ReadingShare) / 100;
     case Phase::Ready:
     case Phase::Failed:
         break;
@@ -108,26 +98,6 @@ bool OrderedRead::less(std::uint32_t a, std::uint32_t b) const
     return m_positions[a] < m_positions[b];
 }
 
-// One pair of runs of the current width merged; a pass over all pairs doubles the width.
-bool OrderedRead::mergeStep()
-{
-    const std::size_t n = m_order.size();
-    const std::size_t mid = std::min(n, m_mergeAt + m_width);
-    const std::size_t end = std::min(n, m_mergeAt + 2 * m_width);
-    const auto by = [this](std::uint32_t a, std::uint32_t b) { return less(a, b); };
-    std::merge(m_order.begin() + std::ptrdiff_t(m_mergeAt), m_order.begin() + std::ptrdiff_t(mid),
-               m_order.begin() + std::ptrdiff_t(mid), m_order.begin() + std::ptrdiff_t(end),
-               m_merged.begin() + std::ptrdiff_t(m_mergeAt), by);
-    m_mergeAt = end;
-    if (m_mergeAt < n)
-        return false;
-    m_order.swap(m_merged);
-    m_width *= 2;
-    m_mergeAt = 0;
-    ++m_passesDone;
-    return m_width >= n;
-}
-
 bool OrderedRead::prepare(const platform::TimeSlice& slice)
 {
     do {
@@ -160,15 +130,12 @@ bool OrderedRead::prepare(const platform::TimeSlice& slice)
                         m_phase = Phase::Failed;
                     } else {
                         m_view.reset();
-                        m_order.resize(m_rows.size());
-                        for (std::size_t r = 0; r < m_order.size(); ++r)
-                            m_order[r] = std::uint32_t(r);
-                        m_merged.resize(m_order.size());
-                        int passes = 0;
-                        for (std::size_t w = RunLength; w < m_order.size(); w *= 2)
-                            ++passes;
-                        m_passes = passes;
-                        m_phase = Phase::Runs;
+                        std::vector<std::uint32_t> places(m_rows.size());
+                        for (std::size_t r = 0; r < places.size(); ++r)
+                            places[r] = std::uint32_t(r);
+                        m_sort = std::make_unique<platform::SlicedSort<std::uint32_t, ByOrder>>(
+                            std::move(places), ByOrder{this});
+                        m_phase = Phase::Sorting;
                     }
                     break;
                 }
@@ -176,29 +143,18 @@ bool OrderedRead::prepare(const platform::TimeSlice& slice)
             }
             break;
         }
-        case Phase::Runs: {
-            const std::size_t from = m_runsDone * RunLength;
-            if (from >= m_order.size()) {
-                m_width = RunLength;
-                m_phase = m_width >= m_order.size() ? Phase::Ready : Phase::Merging;
-                break;
-            }
-            const std::size_t to = std::min(m_order.size(), from + RunLength);
-            std::sort(m_order.begin() + std::ptrdiff_t(from), m_order.begin() + std::ptrdiff_t(to),
-                      [this](std::uint32_t a, std::uint32_t b) { return less(a, b); });
-            ++m_runsDone;
-            break;
-        }
-        case Phase::Merging:
-            if (mergeStep())
+        case Phase::Sorting:
+            if (m_sort->step(slice)) {
+                m_order = m_sort->take();
+                m_sort.reset();
                 m_phase = Phase::Ready;
+            }
             break;
         case Phase::Ready:
         case Phase::Failed:
             break;
         }
         if (m_phase == Phase::Ready) {
-            std::vector<std::uint32_t>().swap(m_merged);
             std::vector<std::int64_t>().swap(m_numbers);
             std::vector<QByteArray>().swap(m_texts);
             std::vector<std::int64_t>().swap(m_positions);

@@ -6,6 +6,7 @@
 // conditions, the work grows with the rows in range, not with the file. Rows the order holds
 // equal keep their file order. The rows wait in memory until handed out.
 
+#include "platform/dates/sliced_sort.h"
 #include "platform/dates/time_slice.h"
 #include "platform/tables/table.h"
 
@@ -42,7 +43,7 @@ public:
     Status next();
 
 private:
-    enum class Phase { Counting, Reading, Runs, Merging, Ready, Failed };
+    enum class Phase { Counting, Reading, Sorting, Ready, Failed };
     struct Component {
         std::size_t field = 0;
         bool text = false;
@@ -50,9 +51,14 @@ private:
         bool descending = false;
     };
 
+    // The rows' places in the order the components give.
+    struct ByOrder {
+        const OrderedRead* read;
+        bool operator()(std::uint32_t a, std::uint32_t b) const { return read->less(a, b); }
+    };
+
     bool less(std::uint32_t a, std::uint32_t b) const;
     void keep(Record&& values, std::int64_t position);
-    bool mergeStep();
 
     TableInstance& m_table;
     std::unique_ptr<View> m_view;
@@ -66,13 +72,8 @@ private:
     // the collations compare them.
     std::vector<std::int64_t> m_numbers;
     std::vector<QByteArray> m_texts;
+    std::unique_ptr<platform::SlicedSort<std::uint32_t, ByOrder>> m_sort;
     std::vector<std::uint32_t> m_order;
-    std::vector<std::uint32_t> m_merged;
-    std::size_t m_runsDone = 0;
-    std::size_t m_width = 0;      // the length of the sorted runs being merged in pairs
-    std::size_t m_mergeAt = 0;    // where the next pair starts
-    int m_passes = 0;
-    int m_passesDone = 0;
     std::size_t m_next = 0;
 };
 

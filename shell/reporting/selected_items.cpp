@@ -3,6 +3,7 @@
 #include "shell/reporting/selected_items.h"
 
 #include "platform/codepage/text_clip.h"
+#include "platform/dates/sliced_sort.h"
 #include "platform/tables/collation.h"
 
 #include <sys/mman.h>
@@ -11,7 +12,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace shell::reporting {
 
@@ -102,44 +106,97 @@ void SelectedItemsQueue::sort(const RowKey& key)
                      });
 }
 
-void sortRows(SelectedItemsQueue& rows, const RowKey& key)
-{
-    const int n = rows.size();
-    const std::size_t width = key.size();
-    // The keys side by side with each row's place, which also keeps equal keys in order: in
-    // one array of four when they fit, else in rows of `width`.
-    constexpr std::size_t Packed = 4;
-    const bool packs = width < Packed;
-    std::vector<std::array<std::int64_t, Packed>> packed(packs ? std::size_t(n) : 0);
-    std::vector<std::int64_t> keys(packs ? 0 : std::size_t(n) * width);
-    const auto setKey = [&](int i, std::size_t k, std::int64_t v) {
+namespace {
+
+// The keys side by side with each row's place, which also keeps equal keys in order: in one
+// array of four when they fit, else in rows of the key's width with the place as the tie.
+constexpr std::size_t Packed = 4;
+using PackedKey = std::array<std::int64_t, Packed>;
+struct WideLess {
+    const std::vector<std::int64_t>* keys;
+    std::size_t width;
+    bool operator()(int a, int b) const
+    {
+        const std::int64_t* x = &(*keys)[std::size_t(a) * width];
+        const std::int64_t* y = &(*keys)[std::size_t(b) * width];
+        for (std::size_t k = 0; k < width; ++k) {
+            if (x[k] != y[k])
+                return x[k] < y[k];
+        }
+        return a < b;
+    }
+};
+
+// Rows between looks at the clock, in the passes over the rows.
+constexpr int RowsBetweenLooks = 8192;
+
+} // namespace
+
+struct RowSorter::State {
+    enum class Phase { Keys, Ordering, Placing, Done };
+
+    SelectedItemsQueue& rows;
+    RowKey key;
+    int n = 0;
+    std::size_t width = 0;
+    bool packs = false;
+    Phase phase = Phase::Keys;
+    // Keys: the component and the row reached; a text component first gives each row the id
+    // of its text among the distinct ones, then ranks them.
+    std::size_t k = 0;
+    int i = 0;
+    QHash<QString, int> ids;
+    std::vector<int> idOf;
+    std::vector<PackedKey> packed;
+    std::vector<std::int64_t> keys;
+    std::optional<platform::SlicedSort<PackedKey, std::less<PackedKey>>> packedSort;
+    std::optional<platform::SlicedSort<int, WideLess>> wideSort;
+    // Placing: each row moves once to its place, cycle by cycle.
+    std::vector<int> order;
+    std::vector<bool> placed;
+    int start = 0;
+    int at = 0;
+    bool inCycle = false;
+    SelectedItem first;
+    int moved = 0;
+
+    State(SelectedItemsQueue& r, RowKey k) : rows(r), key(std::move(k)) {}
+
+    void setKey(int row, std::size_t component, std::int64_t v)
+    {
         if (packs)
-            packed[std::size_t(i)][k] = v;
+            packed[std::size_t(row)][component] = v;
         else
-            keys[std::size_t(i) * width + k] = v;
-    };
-    for (std::size_t k = 0; k < width; ++k) {
+            keys[std::size_t(row) * width + component] = v;
+    }
+
+    // One stretch of the current component's rows; true when the keys are all made.
+    bool keysStep()
+    {
+        if (k >= width)
+            return true;
         const int field = key[k].field;
         const std::int64_t sign = key[k].descending ? -1 : 1;
+        const int to = std::min(n, i + RowsBetweenLooks);
         if (field >= 16 && field <= 20) {
-            // The rank of each row's text among the distinct texts of the field.
-            QHash<QString, int> ids;
-            std::vector<int> idOf(static_cast<std::size_t>(n));
-            for (int i = 0; i < n; ++i) {
+            idOf.resize(std::size_t(n));
+            for (; i < to; ++i) {
                 const QString& t = rows.at(i).texto[std::size_t(field - 16)];
                 const QStringView v = platform::clipped(QStringView(t));
                 const QString text = v.size() == t.size() ? t : v.toString();
                 const auto it = ids.constFind(text);
-                idOf[std::size_t(i)] =
-                    it != ids.cend() ? *it : *ids.insert(text, int(ids.size()));
+                idOf[std::size_t(i)] = it != ids.cend() ? *it : *ids.insert(text, int(ids.size()));
             }
+            if (i < n)
+                return false;
+            // The rank of each row's text among the distinct texts of the field, as a Brazilian
+            // reader orders names (as the keys on names do).
             std::vector<QString> distinct(std::size_t(ids.size()));
             for (auto it = ids.cbegin(); it != ids.cend(); ++it)
                 distinct[std::size_t(it.value())] = it.key();
             std::vector<int> byText(distinct.size());
             for (std::size_t d = 0; d < distinct.size(); ++d)
                 byText[d] = int(d);
-            // Names as a Brazilian reader orders them, as the keys on names do.
             std::sort(byText.begin(), byText.end(), [&distinct](int a, int b) {
                 return platform::tables::compareNames(distinct[std::size_t(a)],
                                                       distinct[std::size_t(b)])
@@ -148,54 +205,152 @@ void sortRows(SelectedItemsQueue& rows, const RowKey& key)
             std::vector<std::int64_t> rank(distinct.size());
             for (std::size_t r = 0; r < byText.size(); ++r)
                 rank[std::size_t(byText[r])] = std::int64_t(r);
-            for (int i = 0; i < n; ++i)
-                setKey(i, k, sign * rank[std::size_t(idOf[std::size_t(i)])]);
+            for (int row = 0; row < n; ++row)
+                setKey(row, k, sign * rank[std::size_t(idOf[std::size_t(row)])]);
+            ids.clear();
+            std::vector<int>().swap(idOf);
         } else {
-            for (int i = 0; i < n; ++i) {
+            for (; i < to; ++i) {
                 const SelectedItem& r = rows.at(i);
                 const std::int64_t v = field <= 10 ? r.num[std::size_t(field - 1)]
                                                    : r.valor[std::size_t(field - 11)].raw();
                 setKey(i, k, sign * v);
             }
+            if (i < n)
+                return false;
         }
+        ++k;
+        i = 0;
+        return k >= width;
     }
-    std::vector<int> order(static_cast<std::size_t>(n));
-    if (packs) {
-        for (int i = 0; i < n; ++i)
-            packed[std::size_t(i)][Packed - 1] = i;
-        std::sort(packed.begin(), packed.end());
-        for (int j = 0; j < n; ++j)
-            order[std::size_t(j)] = int(packed[std::size_t(j)][Packed - 1]);
-    } else {
-        for (int i = 0; i < n; ++i)
-            order[std::size_t(i)] = i;
-        std::sort(order.begin(), order.end(), [&keys, width](int a, int b) {
-            const std::int64_t* x = &keys[std::size_t(a) * width];
-            const std::int64_t* y = &keys[std::size_t(b) * width];
-            for (std::size_t k = 0; k < width; ++k) {
-                if (x[k] != y[k])
-                    return x[k] < y[k];
+
+    void startOrdering()
+    {
+        if (packs) {
+            for (int row = 0; row < n; ++row)
+                packed[std::size_t(row)][Packed - 1] = row;
+            packedSort.emplace(std::move(packed), std::less<PackedKey>());
+        } else {
+            std::vector<int> places(static_cast<std::size_t>(n));
+            for (int row = 0; row < n; ++row)
+                places[std::size_t(row)] = row;
+            wideSort.emplace(std::move(places), WideLess{&keys, width});
+        }
+        phase = Phase::Ordering;
+    }
+
+    void startPlacing()
+    {
+        order.resize(std::size_t(n));
+        if (packs) {
+            const std::vector<PackedKey> sorted = packedSort->take();
+            for (int j = 0; j < n; ++j)
+                order[std::size_t(j)] = int(sorted[std::size_t(j)][Packed - 1]);
+            packedSort.reset();
+        } else {
+            order = wideSort->take();
+            wideSort.reset();
+            std::vector<std::int64_t>().swap(keys);
+        }
+        placed.assign(std::size_t(n), false);
+        phase = Phase::Placing;
+    }
+
+    // A stretch of moves; true once every row is in its place.
+    bool placeStep()
+    {
+        for (int moves = 0; moves < RowsBetweenLooks; ++moves) {
+            if (!inCycle) {
+                while (start < n && placed[std::size_t(start)])
+                    ++start;
+                if (start == n)
+                    return true;
+                first = std::move(rows.at(start));
+                at = start;
+                inCycle = true;
             }
-            return a < b;
-        });
-    }
-    // Each row moves once to its place, cycle by cycle.
-    std::vector<bool> placed(static_cast<std::size_t>(n));
-    for (int start = 0; start < n; ++start) {
-        if (placed[std::size_t(start)])
-            continue;
-        SelectedItem first = std::move(rows.at(start));
-        int at = start;
-        for (;;) {
             placed[std::size_t(at)] = true;
             const int from = order[std::size_t(at)];
+            ++moved;
             if (from == start) {
                 rows.at(at) = std::move(first);
-                break;
+                inCycle = false;
+                ++start;
+            } else {
+                rows.at(at) = std::move(rows.at(from));
+                at = from;
             }
-            rows.at(at) = std::move(rows.at(from));
-            at = from;
         }
+        return false;
+    }
+};
+
+RowSorter::RowSorter(SelectedItemsQueue& rows, RowKey key)
+    : m(std::make_unique<State>(rows, std::move(key)))
+{
+    m->n = rows.size();
+    m->width = m->key.size();
+    m->packs = m->width < Packed;
+    if (m->packs)
+        m->packed.resize(std::size_t(m->n));
+    else
+        m->keys.resize(std::size_t(m->n) * m->width);
+}
+
+RowSorter::~RowSorter() = default;
+
+bool RowSorter::step(const platform::TimeSlice& slice)
+{
+    using Phase = State::Phase;
+    do {
+        switch (m->phase) {
+        case Phase::Keys:
+            if (m->keysStep())
+                m->startOrdering();
+            break;
+        case Phase::Ordering:
+            if (m->packs ? m->packedSort->step(slice) : m->wideSort->step(slice))
+                m->startPlacing();
+            break;
+        case Phase::Placing:
+            if (m->placeStep()) {
+                std::vector<int>().swap(m->order);
+                std::vector<bool>().swap(m->placed);
+                m->phase = Phase::Done;
+            }
+            break;
+        case Phase::Done:
+            break;
+        }
+    } while (m->phase != Phase::Done && !slice.over());
+    return m->phase == Phase::Done;
+}
+
+// The keys a third of the way, their order the second, the rows' moves the last.
+int RowSorter::percent() const
+{
+    using Phase = State::Phase;
+    const auto share = [](std::int64_t done, std::int64_t all) {
+        return all > 0 ? int(std::min<std::int64_t>(33, done * 33 / all)) : 33;
+    };
+    switch (m->phase) {
+    case Phase::Keys:
+        return share(std::int64_t(m->k) * m->n + m->i, std::int64_t(m->width) * m->n);
+    case Phase::Ordering:
+        return 33 + (m->packs ? m->packedSort->percent() : m->wideSort->percent()) * 33 / 100;
+    case Phase::Placing:
+        return 66 + share(m->moved, m->n);
+    case Phase::Done:
+        break;
+    }
+    return 100;
+}
+
+void sortRows(SelectedItemsQueue& rows, const RowKey& key)
+{
+    RowSorter sorter(rows, key);
+    const platform::TimeSlice whole(std::chrono::hours(24));
+    while (!sorter.step(whole)) {
     }
 }
 

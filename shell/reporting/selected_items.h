@@ -2,12 +2,14 @@
 // The rows a selection process collects for its report: twenty generic slots per row (ten whole
 // numbers, five amounts, five texts), kept in the order the process's key gives them.
 
+#include "platform/dates/time_slice.h"
 #include "platform/decimal/decimal.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -62,5 +64,25 @@ private:
 // is first ranked among the distinct texts of its field, so a year of items sorts in a fraction
 // of the time.
 void sortRows(SelectedItemsQueue& rows, const RowKey& key);
+
+// sortRows in steps, for a window that answers between them: the keys a few thousand rows at a
+// time, then their order in runs and merges, then each row moved once to its place. The rows
+// must stay as they are until the sort is done.
+class RowSorter {
+public:
+    RowSorter(SelectedItemsQueue& rows, RowKey key);
+    ~RowSorter();
+    RowSorter(const RowSorter&) = delete;
+    RowSorter& operator=(const RowSorter&) = delete;
+
+    // Works until `slice` is over (at least one unit of work); true once the rows are in order.
+    bool step(const platform::TimeSlice& slice);
+    // How far the sort is, 0 to 100.
+    int percent() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
 
 } // namespace shell::reporting

@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 
 using namespace shop_reports_test;
@@ -936,6 +937,51 @@ TEST(SortRows, ordersAsTheQueueSorts)
         ASSERT_EQ(sorted.size(), expected.size());
         for (int i = 0; i < sorted.size(); ++i)
             EXPECT_EQ(sorted.at(i).num[9], expected.at(i).num[9]) << "row " << i;
+    }
+}
+
+// A long collection is put in order in steps behind the report's bar: each step does a
+// bounded part (a slice that is always over still lets one unit through), the bar only goes
+// up and ends full, and the rows end in the order the one-piece sort gives, for keys that fit
+// the packed form and wider ones, over several runs and merges.
+TEST(SortRows, inStepsTheRowsEndInTheSameOrderAndTheBarOnlyGoesUp)
+{
+    std::mt19937 rng(11);
+    const QString texts[] = {"Camisa", "Calça", "Zebra", "camisa ", "Érica", ""};
+    SelectedItemsQueue rows;
+    constexpr int Rows = 20'000;
+    for (int i = 0; i < Rows; ++i) {
+        shell::reporting::SelectedItem r;
+        r.num[0] = std::int32_t(rng() % 7);
+        r.num[1] = std::int32_t(rng() % 3) - 1;
+        r.num[9] = i;
+        r.valor[0] = *platform::Decimal<11, 2>::fromRaw(std::int64_t(rng() % 50));
+        r.texto[0] = texts[rng() % std::size(texts)];
+        rows.append(r);
+    }
+    const std::vector<shell::reporting::RowKey> keys = {
+        {{16}, {1, true}}, {{1}, {2}, {11, true}, {16}}, {{2}}};
+    // Every look at the clock finds the slice over.
+    auto t = std::chrono::steady_clock::time_point{};
+    const platform::SteadyNow clock = [&t] { return t += std::chrono::seconds(1); };
+    for (const auto& key : keys) {
+        SelectedItemsQueue expected = rows;
+        expected.sort(key);
+        SelectedItemsQueue sorted = rows;
+        shell::reporting::RowSorter sorter(sorted, key);
+        int steps = 0;
+        int last = 0;
+        for (bool done = false; !done; ++steps) {
+            ASSERT_LT(steps, 100'000);
+            done = sorter.step(platform::TimeSlice(std::chrono::milliseconds(50), clock));
+            EXPECT_GE(sorter.percent(), last);
+            last = sorter.percent();
+        }
+        EXPECT_EQ(last, 100);
+        EXPECT_GT(steps, 10) << "the sort took too few steps to let the window answer";
+        ASSERT_EQ(sorted.size(), expected.size());
+        for (int i = 0; i < sorted.size(); ++i)
+            ASSERT_EQ(sorted.at(i).num[9], expected.at(i).num[9]) << "row " << i;
     }
 }
 
