@@ -15,7 +15,9 @@
 #      over three years (01/01/2023 to 31/12/2025): the collection, from the selection's "&Sim"
 #      to the preview question (answered "&Cancela"), wall and CPU seconds; then three years
 #      again with Esc pressed in the collection's progress window: the time to the window's end
-#      and that nothing more is asked;
+#      and that nothing more is asked; then three years once more, preview "Sim", output "PDF",
+#      with Esc pressed while the rows are put in the report's order: the time to the cancel
+#      question, answered "&Sim", and that nothing more is asked or shown;
 #   5. "&0-Grade Movimento de Itens" over three months and over three years: the fill, from the
 #      parameters' "&Sim" to the grid settings (answered with Esc), wall and CPU seconds; then
 #      three years again with Esc pressed during the fill.
@@ -741,6 +743,32 @@ wait_idle 60
 asked="$(find_window '^Previs[^ ]*o$')"
 shot 34-entradas-esc-depois
 say "  Esc $(since "$from" "$esc_at") s após o Sim: janela de progresso fechada em $gone s; ${asked:+PERGUNTOU A PREVISÃO}${asked:-nada mais perguntado}"
+
+say ""
+say "== Relação de Entradas - Completa, 01/01/2023 a 31/12/2025: Esc durante a ordenação =="
+intake_window 01012023 31122025
+keys alt+s
+wait_window '^Previs[^ ]*o$' "$step_limit"
+keys Return
+wait_window '^Selecione uma Sa[^ ]*da$' 60
+keys Down Down Down
+sleep 0.2
+sort_from="$(now)"
+keys alt+o
+# The rows are put in the report's order behind the report's bar (inside the frame).
+sleep 0.8
+shot 35-entradas-ordenacao
+esc_at="$(now)"
+keys Escape
+wait_window '^Quest[^ ]*o$' 30
+asked_in="$(since "$esc_at")"
+shot 36-entradas-ordenacao-pergunta
+keys alt+s
+wait_gone '^Quest[^ ]*o$' 30
+wait_idle 60
+asked="$(find_window '^Salvar PDF$')$(find_window '^Previs[^ ]*o do Relat[^ ]*rio$')"
+shot 37-entradas-ordenacao-depois
+say "  Esc $(since "$sort_from" "$esc_at") s após o OK da saída: pergunta de cancelamento em $asked_in s; depois do Sim, ${asked:+AINDA PERGUNTOU OU MOSTROU ALGO}${asked:-nada mais perguntado}"
 
 # ---------------------------------------------------------------------------------------------
 # 5. "Grade Movimento de Itens": the fill over three months and over three years.
