@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 
 #include <deque>
+#include <functional>
 
 using namespace shell::reporting;
 using namespace platform::report;
@@ -441,13 +442,19 @@ void ITPreviewer1Test::aStoredPlaceDecidesWhetherItOpensMaximised()
 
 namespace {
 
+// Far more records than a run reads before its cancel, whatever the machine's speed; after the
+// first few, `onRunning` is called once (the run is then under way behind its window).
 class CountingJob final : public ReportJob {
 public:
+    static constexpr int Records = 10'000'000;
     int read = 0;
-    std::int64_t recordsToProcess() override { return 100000; }
+    std::function<void()> onRunning;
+    std::int64_t recordsToProcess() override { return Records; }
     ReadOutcome readNext() override
     {
-        return ++read <= 100000 ? ReadOutcome::Record : ReadOutcome::End;
+        if (++read == 50 && onRunning)
+            onRunning();
+        return read <= Records ? ReadOutcome::Record : ReadOutcome::End;
     }
     ReportLayout layout() override
     {
@@ -530,17 +537,22 @@ void ITPreviewer1Test::progressWindowStepsTheRunUntilCancelled()
     settings.workFolder = m_dir->path();
     ReportRunner runner(settings, texts, job, questions, delivery);
     QString title;
-    QTimer::singleShot(50, [&] {
-        auto* window = qobject_cast<ReportProgressWindow*>(QApplication::activeModalWidget());
-        if (!window)
-            return;
-        title = window->windowTitle();
-        window->findChild<QPushButton*>(QStringLiteral("PROGRESS:CANCEL"))->click();
-    });
+    // The click comes from the progress window's event loop once the run is under way, not after
+    // a time the run may finish in.
+    job.onRunning = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* window =
+                qobject_cast<ReportProgressWindow*>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            title = window->windowTitle();
+            window->findChild<QPushButton*>(QStringLiteral("PROGRESS:CANCEL"))->click();
+        });
+    };
     QCOMPARE(runReport(runner, nullptr), RunResponse::Cancelled);
     QCOMPARE(title, QStringLiteral("Imprimindo Relatório"));
-    QVERIFY(job.read > 1);
-    QVERIFY(job.read < 100000);
+    QVERIFY(job.read > 50);
+    QVERIFY(job.read < CountingJob::Records);
     QCOMPARE(delivery.calls, 0);
 }
 
