@@ -209,12 +209,9 @@ int main(int argc, char** argv)
     }
     const double shortRun = median(comparisons[0].ours.seconds);
     const double longRun = median(comparisons[1].ours.seconds);
-    char figures[160];
-    std::snprintf(figures, sizeof figures,
-                  "three months %.3f s, three years %.3f s: %.2f (target <= %.2f)", shortRun,
-                  longRun, shortRun / longRun, kShortAgainstLong);
     verdict.expect("item grid: three months against three years",
-                   shortRun <= kShortAgainstLong * longRun, figures);
+                   shortRun <= kShortAgainstLong * longRun,
+                   benchmarks::periodsFigures(shortRun, longRun));
     verdict.print();
     g = nullptr;
     return 0;

@@ -313,12 +313,9 @@ int main(int argc, char** argv)
             continue;
         const double shortRun = median(comparisons[i].oursSide.seconds);
         const double longRun = median(comparisons[i + 1].oursSide.seconds);
-        char figures[160];
-        std::snprintf(figures, sizeof figures,
-                      "three months %.3f s, three years %.3f s: %.2f (target <= %.2f)", shortRun,
-                      longRun, shortRun / longRun, kShortAgainstLong);
         verdict.expect(std::string(comparisons[i].what) + ": three months against three years",
-                       shortRun <= kShortAgainstLong * longRun, figures);
+                       shortRun <= kShortAgainstLong * longRun,
+                       benchmarks::periodsFigures(shortRun, longRun));
     }
     verdict.print();
     g = nullptr;

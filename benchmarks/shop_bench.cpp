@@ -43,6 +43,15 @@ std::string totalsFigures(const ShopTotals& ours, const ShopTotals& sql, const c
     return figures;
 }
 
+std::string periodsFigures(double threeMonths, double threeYears)
+{
+    char figures[160];
+    std::snprintf(figures, sizeof figures,
+                  "three months %.3f s, three years %.3f s: %.2f (target <= %.2f)", threeMonths,
+                  threeYears, threeMonths / threeYears, kShortAgainstLong);
+    return figures;
+}
+
 void bindPeriod(sqlite3_stmt* st, const ShopPeriod& p)
 {
     sqlite3_bind_int64(st, 1, p.firstDay());

@@ -41,6 +41,8 @@ struct ShopTotals {
 
 // "ours <n> <groupsName>, <v> cents, <q> hundredths; SQLite <n>, <v>, <q>".
 std::string totalsFigures(const ShopTotals& ours, const ShopTotals& sql, const char* groupsName);
+// The figures of three months against three years, for their verdict.
+std::string periodsFigures(double threeMonths, double threeYears);
 
 // The period's first and last day bound to ?1 and ?2 of `st`, the day number of 1 January 1970
 // to ?3 (to turn day numbers into dates in SQL).
