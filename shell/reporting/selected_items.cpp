@@ -140,6 +140,7 @@ struct RowSorter::State {
     int n = 0;
     std::size_t width = 0;
     bool packs = false;
+    bool sized = false;
     Phase phase = Phase::Keys;
     // Keys: the component and the row reached; a text component first gives each row the id
     // of its text among the distinct ones, then ranks them.
@@ -173,6 +174,14 @@ struct RowSorter::State {
     // One stretch of the current component's rows; true when the keys are all made.
     bool keysStep()
     {
+        // The keys' room is made in the first step, behind the bar, not when the job is made.
+        if (!sized) {
+            if (packs)
+                packed.resize(std::size_t(n));
+            else
+                keys.resize(std::size_t(n) * width);
+            sized = true;
+        }
         if (k >= width)
             return true;
         const int field = key[k].field;
@@ -291,10 +300,6 @@ RowSorter::RowSorter(SelectedItemsQueue& rows, RowKey key)
     m->n = rows.size();
     m->width = m->key.size();
     m->packs = m->width < Packed;
-    if (m->packs)
-        m->packed.resize(std::size_t(m->n));
-    else
-        m->keys.resize(std::size_t(m->n) * m->width);
 }
 
 RowSorter::~RowSorter() = default;
