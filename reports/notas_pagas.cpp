@@ -2,6 +2,7 @@
 
 #include "reports/notas_pagas.h"
 
+#include "reports/keyed_lookups.h"
 #include "reports/report_support.h"
 
 #include "platform/report/band_printer.h"
@@ -17,7 +18,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <map>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -117,12 +117,16 @@ private:
     }
 
     // The client code of the order (deliverer, number): 0 when the order is missing or names no
-    // client. Orders the period's payments need were read together when the source opened; one
-    // that was not among them (a payment saved since) is read by its key and kept.
+    // client. Orders the period's payments need were read before the printing; one that was not
+    // among them (a payment saved since) is read by its key and kept.
     std::int32_t orderClient(std::int32_t deliverer, std::int64_t number)
     {
+        if (m_orderClients.known(deliverer, number)) {
+            const tables::Value* client = m_orderClients.find(deliverer, number);
+            return client ? std::int32_t(NotasPagas::number(*client)) : 0;
+        }
         const std::uint64_t key = orderKey(deliverer, number);
-        if (const auto it = m_orderClients.find(key); it != m_orderClients.end())
+        if (const auto it = m_lateOrders.find(key); it != m_lateOrders.end())
             return it->second;
         m_servico.rec = startup::ServicoRecord{};
         m_servico.rec.codigoEntregador = deliverer;
@@ -130,24 +134,30 @@ private:
         const std::int32_t client =
             m_servico.get(QStringLiteral("CHAVE_06")) ? m_servico.rec.codigoCliente : 0;
         m_servico.rec = startup::ServicoRecord{};
-        m_orderClients.emplace(key, client);
+        m_lateOrders.emplace(key, client);
         return client;
     }
 
     // The name of a client by its code, read once per run; blank for code 0 or a missing client.
+    // The clients of the orders read before the printing were read with them.
     const QString& clientName(std::int32_t code)
     {
         static const QString blank;
         if (code == 0)
             return blank;
-        if (const auto it = m_clientNames.constFind(code); it != m_clientNames.cend())
+        if (m_clientNames.known(0, code)) {
+            const tables::Value* name = m_clientNames.find(0, code);
+            const QString* text = name ? std::get_if<QString>(name) : nullptr;
+            return text ? *text : blank;
+        }
+        if (const auto it = m_lateNames.constFind(code); it != m_lateNames.cend())
             return *it;
         m_clientes.rec = startup::ClientesRecord{};
         m_clientes.rec.codigo = std::uint32_t(code);
         const QString name = m_clientes.get(QStringLiteral("CHAVE_01")) ? m_clientes.rec.nome
                                                                         : QString();
         m_clientes.rec = startup::ClientesRecord{};
-        return *m_clientNames.insert(code, name);
+        return *m_lateNames.insert(code, name);
     }
 
     static std::int64_t number(const tables::Value& v)
@@ -168,7 +178,7 @@ private:
         TableReportJob::openSource();
     }
 
-    // The payments in order first, then their orders' clients.
+    // The payments in order first, then their orders' clients, then those clients' names.
     bool prepare(const platform::TimeSlice& slice) override;
     int preparedPercent() const override;
 
@@ -179,21 +189,13 @@ private:
     }
 
     void gatherNeededOrders();
-    bool openPass();
-    bool lookupStep();
+    void gatherNeededClients();
     void releaseLookups()
     {
-        std::unordered_map<std::uint64_t, std::int32_t>().swap(m_orderClients);
-        m_clientNames = {};
-        std::vector<std::pair<std::int32_t, std::int64_t>>().swap(m_needed);
-        m_pass.reset();
-        m_passRanges.clear();
-        m_lookupAt = 0;
-    }
-    void lookupsFailed()
-    {
-        releaseLookups();
-        m_lookups = Lookups::Done;
+        m_orderClients.clear();
+        m_clientNames.clear();
+        std::unordered_map<std::uint64_t, std::int32_t>().swap(m_lateOrders);
+        m_lateNames = {};
     }
 
     shell::ReportRange m_range;
@@ -202,53 +204,60 @@ private:
     tables::Table<startup::EntregadorRecord>& m_entregador;
     tables::Table<startup::ServicoRecord>& m_servico;
     ReportGroups m_groups;
-    // For the run: the client code of each order looked up, and the client names by code.
-    std::unordered_map<std::uint64_t, std::int32_t> m_orderClients;
-    QHash<std::int32_t, QString> m_clientNames;
-    // The preparation of the lookups: the orders the period's payments need, then read by key
-    // one by one (m_lookupAt) or in one pass over the order file (m_pass).
-    enum class Lookups { Payments, ByKey, Pass, Done };
+    // Read before the printing: the client of each order the payments name, and the name of
+    // each of those clients. A failed read leaves the rest to the printing.
+    enum class Lookups { Payments, Orders, Clients, Done };
     Lookups m_lookups = Lookups::Payments;
-    std::vector<std::pair<std::int32_t, std::int64_t>> m_needed;
-    std::size_t m_lookupAt = 0;
-    std::vector<std::pair<std::int32_t, std::pair<std::int64_t, std::int64_t>>> m_passRanges;
-    std::size_t m_passAt = 0;
-    std::int64_t m_passExpected = 0;
-    std::int64_t m_passRead = 0;
-    std::unique_ptr<tables::View> m_pass;
+    KeyedLookups m_orderClients{m_servico,
+                                {QStringLiteral("CHAVE_06"), QStringLiteral("CODIGOENTREGADOR"),
+                                 QStringLiteral("NUMEROSERVICO"), QStringLiteral("CODIGOCLIENTE")}};
+    KeyedLookups m_clientNames{m_clientes,
+                               {QStringLiteral("CHAVE_01"), {}, QStringLiteral("CODIGO"),
+                                QStringLiteral("NOME")}};
+    // Those the printing had to read itself (a payment saved since, or a failed read).
+    std::unordered_map<std::uint64_t, std::int32_t> m_lateOrders;
+    QHash<std::int32_t, QString> m_lateNames;
 };
 
-// The payments of the period come in deliverer, form and day order, so their orders lie all
-// over the order file: looked up one by one, the same pages are read and opened again and
-// again. Their keys are gathered first, and the orders read in file order, or by key when they
-// are few beside the file, a slice at a time. A failed read leaves the lookups to the printing.
+// The payments of the period come in deliverer, form and day order, so their orders and clients
+// lie all over their files: looked up one by one while printing, the same pages are read and
+// opened again and again, each in a read of its own. Their keys are gathered first and read,
+// a slice at a time, before the printing.
 bool NotasPagas::prepare(const platform::TimeSlice& slice)
 {
     if (m_lookups == Lookups::Payments) {
         if (!TableReportJob::prepare(slice))
             return false;
         gatherNeededOrders();
+        if (slice.over())
+            return m_lookups == Lookups::Done;
     }
-    while (m_lookups != Lookups::Done && !slice.over()) {
-        if (!lookupStep())
+    // At least one step of the lookups, however short the slice.
+    while (m_lookups != Lookups::Done) {
+        if (m_lookups == Lookups::Orders) {
+            if (!m_orderClients.step())
+                gatherNeededClients();
+        } else if (!m_clientNames.step()) {
+            m_lookups = Lookups::Done;
+        }
+        if (slice.over())
             break;
     }
     return m_lookups == Lookups::Done;
 }
 
-// The payments take most of the preparation; the orders' pass the rest.
+// The payments take most of the preparation; the orders and the clients the rest.
 int NotasPagas::preparedPercent() const
 {
-    constexpr int Payments = 80;
+    constexpr int Payments = 70;
+    constexpr int Orders = 20;
     switch (m_lookups) {
     case Lookups::Payments:
         return TableReportJob::preparedPercent() * Payments / 100;
-    case Lookups::ByKey:
-        return Payments + int(std::int64_t(m_lookupAt) * (100 - Payments)
-                              / std::max<std::int64_t>(1, std::int64_t(m_needed.size())));
-    case Lookups::Pass:
-        return Payments + int(std::min(m_passRead, m_passExpected) * (100 - Payments)
-                              / std::max<std::int64_t>(1, m_passExpected));
+    case Lookups::Orders:
+        return Payments + m_orderClients.percent() * Orders / 100;
+    case Lookups::Clients:
+        return Payments + Orders + m_clientNames.percent() * (100 - Payments - Orders) / 100;
     case Lookups::Done:
         break;
     }
@@ -267,105 +276,30 @@ void NotasPagas::gatherNeededOrders()
     const auto pNumber = std::size_t(pdecl.fieldIndex(QStringLiteral("NUMEROSERVICO")));
     for (std::size_t i = 0; i < payments->rowCount(); ++i) {
         const tables::Record& row = payments->row(i);
-        const auto deliverer = std::int32_t(number(row[pDeliverer]));
-        const std::int64_t order = number(row[pNumber]);
-        if (m_orderClients.emplace(orderKey(deliverer, order), 0).second)
-            m_needed.emplace_back(deliverer, order);
+        m_orderClients.need(number(row[pDeliverer]), number(row[pNumber]));
     }
-    if (m_needed.empty()) {
-        releaseLookups();
-        return;
-    }
-    // A lookup by key costs about what a pass reads of a few orders: a few orders are looked
-    // up, many are read in a pass.
-    if (m_needed.size() < 4096) {
-        std::sort(m_needed.begin(), m_needed.end());
-        m_orderClients.clear();
-        m_lookups = Lookups::ByKey;
-        return;
-    }
-    // Each deliverer's orders from the lowest number needed to the highest, through the order
-    // key: the pass reads the orders of the period, not the file.
-    std::map<std::int32_t, std::pair<std::int64_t, std::int64_t>> ranges;
-    for (const auto& [deliverer, order] : m_needed) {
-        const auto [it, added] = ranges.emplace(deliverer, std::make_pair(order, order));
-        if (!added) {
-            it->second.first = std::min(it->second.first, order);
-            it->second.second = std::max(it->second.second, order);
-        }
-    }
-    m_passRanges.assign(ranges.begin(), ranges.end());
-    m_passAt = 0;
-    m_passExpected = std::int64_t(m_needed.size());
-    m_passRead = 0;
-    m_lookups = Lookups::Pass;
-    if (!openPass())
-        lookupsFailed();
+    m_orderClients.start();
+    m_lookups = Lookups::Orders;
 }
 
-// The view over the orders of the deliverer range m_passAt; false when it cannot be read.
-bool NotasPagas::openPass()
+void NotasPagas::gatherNeededClients()
 {
-    const auto& [deliverer, numbers] = m_passRanges[m_passAt];
-    m_pass = std::make_unique<tables::View>(
-        m_servico, QStringLiteral("CHAVE_06"),
-        std::vector<tables::Condition>{
-            {QStringLiteral("CODIGOENTREGADOR"), tables::CompareOp::Equal, std::int64_t(deliverer)},
-            {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::GreaterEqual, numbers.first},
-            {QStringLiteral("NUMEROSERVICO"), tables::CompareOp::LessEqual, numbers.second}});
-    // Only the key and the client of each order: the rows of SERVICO are wide.
-    m_pass->readOnly({QStringLiteral("CODIGOENTREGADOR"), QStringLiteral("NUMEROSERVICO"),
-                      QStringLiteral("CODIGOCLIENTE")});
-    if (!m_pass->status())
-        return false;
-    m_pass->expectRows(4096);
-    m_pass->set();
-    return true;
-}
-
-// A few hundred lookups or orders of the pass; false once the lookups are done (or failed).
-bool NotasPagas::lookupStep()
-{
-    if (m_lookups == Lookups::ByKey) {
-        for (int i = 0; i < 256 && m_lookupAt < m_needed.size(); ++i, ++m_lookupAt)
-            orderClient(m_needed[m_lookupAt].first, m_needed[m_lookupAt].second);
-        if (m_lookupAt < m_needed.size())
-            return true;
-        std::vector<std::pair<std::int32_t, std::int64_t>>().swap(m_needed);
-        m_lookups = Lookups::Done;
-        return false;
+    m_lookups = Lookups::Done;
+    if (m_orderClients.failed())
+        return;
+    const tables::OrderedRead* payments = orderedRead();
+    const auto& pdecl = m_pagamento.decl();
+    const auto pDeliverer = std::size_t(pdecl.fieldIndex(QStringLiteral("CODIGOENTREGADOR")));
+    const auto pNumber = std::size_t(pdecl.fieldIndex(QStringLiteral("NUMEROSERVICO")));
+    for (std::size_t i = 0; i < payments->rowCount(); ++i) {
+        const tables::Record& row = payments->row(i);
+        if (const tables::Value* client =
+                m_orderClients.find(number(row[pDeliverer]), number(row[pNumber]));
+            client && number(*client) != 0)
+            m_clientNames.need(0, number(*client));
     }
-    if (m_lookups != Lookups::Pass)
-        return false;
-    const auto& odecl = m_servico.decl();
-    const auto oDeliverer = std::size_t(odecl.fieldIndex(QStringLiteral("CODIGOENTREGADOR")));
-    const auto oNumber = std::size_t(odecl.fieldIndex(QStringLiteral("NUMEROSERVICO")));
-    const auto oClient = std::size_t(odecl.fieldIndex(QStringLiteral("CODIGOCLIENTE")));
-    tables::ViewRow row;
-    // CHAVE_06 is unique: at most one order per key. One not in the file keeps client 0.
-    for (int i = 0; i < 1024; ++i) {
-        const tables::Status status = m_pass->next(row);
-        if (!status) {
-            if (status.is(tables::Code::RecordNotAvailable)) {
-                m_pass.reset();
-                if (++m_passAt < m_passRanges.size())
-                    return openPass() || (lookupsFailed(), false);
-                std::vector<std::pair<std::int32_t, std::int64_t>>().swap(m_needed);
-                m_lookups = Lookups::Done;
-            } else {
-                lookupsFailed();
-            }
-            return false;
-        }
-        const auto it = m_orderClients.find(orderKey(std::int32_t(number(row.values[oDeliverer])),
-                                                     number(row.values[oNumber])));
-        // The bar counts the orders the payments need, not every order the pass walks by.
-        if (it != m_orderClients.end()) {
-            ++m_passRead;
-            it->second = std::int32_t(number(row.values[oClient]));
-        }
-    }
-    return true;
+    m_clientNames.start();
+    m_lookups = Lookups::Clients;
 }
 
 ReportLayout NotasPagas::layout()

@@ -254,6 +254,98 @@ TEST_F(ShopReports, paidOrdersNameTheClientOfEachOrderHoweverTheOrdersAreRead)
     expectTablesReleased();
 }
 
+// Thousands of payments name thousands of orders and clients: both are read before the
+// printing, in passes through their keys, a step at a time behind the bar, and each line still
+// names its own order's client: blank for a missing order, an order without a client or a
+// client no longer in the file; the same order numbers under another deliverer apart.
+TEST_F(ShopReports, paidOrdersOfThousandsOfClientsReadThemInStepsAndNameEachLine)
+{
+    using report_frame_test::addRows;
+    constexpr int First = 2000, Count = 5000;
+    const auto clientOf = [](int deliverer, int n) {
+        if (n % 13 == 0)
+            return 0;
+        return deliverer == 3 ? n - 1900 : n + 8000;
+    };
+    const auto clientFiled = [](int code) { return code % 7 != 0; };
+    const auto orderFiled = [](int n) { return n % 11 != 0; };
+    std::vector<startup::ServicoRecord> orders;
+    std::vector<startup::PagamentoRecord> payments;
+    std::vector<startup::ClientesRecord> clients;
+    for (int deliverer : {2, 3}) {
+        for (int n = First; n < First + Count; ++n) {
+            const int code = clientOf(deliverer, n);
+            if (orderFiled(n))
+                orders.push_back(order(deliverer, n, code, QString(), day(2, 3), 1, "1", "1"));
+            if (code != 0 && clientFiled(code)) {
+                startup::ClientesRecord c;
+                c.codigo = std::uint32_t(code);
+                c.nome = QStringLiteral("Cliente %1").arg(code);
+                clients.push_back(c);
+            }
+            if (deliverer == 3 || n < First + 1000)
+                payments.push_back(payment(deliverer, n, QStringLiteral("PIX"), "1", day(15, 3)));
+        }
+    }
+    addRows(*context, startup::servicoTable(), orders);
+    addRows(*context, startup::clientesTable(), clients);
+    addRows(*context, startup::pagamentoTable(), payments);
+
+    shell::ReportRange r = march();
+    r.numero1 = 2;
+    r.numero2 = 3;
+    r.data1 = day(15, 3);
+    r.data2 = day(15, 3);
+    auto job = reports::makeNotasPagas(*context, r);
+    ASSERT_TRUE(job->openTables());
+    job->openSource();
+    // A slice that is always over: one unit of work a step; the bar only goes up.
+    int steps = 0, last = 0;
+    bool monotonic = true;
+    for (;;) {
+        const bool ready = job->prepare(platform::TimeSlice(std::chrono::milliseconds(0)));
+        const int percent = job->preparedPercent();
+        monotonic = monotonic && percent >= last && percent <= 100;
+        last = percent;
+        ++steps;
+        if (ready)
+            break;
+    }
+    EXPECT_TRUE(monotonic);
+    EXPECT_EQ(last, 100);
+    EXPECT_GT(steps, 20);   // the orders and the clients came in steps, not in one
+    QStringList lines;
+    ASSERT_EQ(job->readNext(), ReadOutcome::Record);
+    layoutSeen = job->layout();
+    RecordingTarget target(layoutSeen);
+    do {
+        job->printRecord(target);
+    } while (job->readNext() == ReadOutcome::Record);
+    job->finish(target, true);
+    const QStringList log = target.log();
+    job->closeTables();
+    const QStringList numbers = values(log, QStringLiteral("PAG:NUMEROSERVICO"));
+    const QStringList names = values(log, QStringLiteral("CLI:NOME"));
+    ASSERT_EQ(numbers.size(), names.size());
+    // The order numbers print with a thousands point.
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        lines << QString(numbers[i]).remove(u'.') + u' ' + names[i];
+
+    QStringList expected;
+    for (int deliverer : {2, 3}) {
+        for (int n = First; n < First + (deliverer == 3 ? Count : 1000); ++n) {
+            const int code = clientOf(deliverer, n);
+            const bool named = orderFiled(n) && code != 0 && clientFiled(code);
+            expected << QStringLiteral("%1 %2").arg(n).arg(
+                named ? QStringLiteral("Cliente %1").arg(code) : QString());
+        }
+    }
+    ASSERT_EQ(lines.size(), expected.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i].toStdString(), expected[i].toStdString()) << "line " << i;
+    expectTablesReleased();
+}
+
 TEST_F(ShopReports, cancelledOrdersAreTheSettledOnesNotPaidInFull)
 {
     const shell::ReportRange r = march();
