@@ -20,15 +20,19 @@
 //   - no step of a collection takes a second (the progress window answers "Cancela" and Esc
 //     between steps), the first included; nor does a step of the sort into the report's order
 //     that follows it behind the report's bar.
+// The summary report over the last 100,000 orders by number is timed as well: its collection,
+// its job's preparation in the program's steps (no step may take a second) and its printing.
 // Figures and verdicts are printed at the end, with the load of the machine before and after.
 
 #include "benchmarks/raw_sqlite.h"
 #include "benchmarks/shop_bench.h"
 #include "benchmarks/summary.h"
+#include "platform/report/band_printer.h"
 #include "platform/tables/typed.h"
 #include "reports/order_collection.h"
 #include "reports/ranking_itens.h"
 #include "reports/relatorio_recebimentos.h"
+#include "reports/relatorio_recebimentos_resumido.h"
 #include "reports/report_support.h"
 #include "shell/heap_keeping.h"
 #include "shell/procedure_context.h"
@@ -230,6 +234,68 @@ double rankingSql(const Period& p, Side& side)
                    2, p, side);
 }
 
+// The summary report over the last 100,000 orders by number (300,000 items): the rows
+// collected, then its job as the report's bar drives it, its preparation (the rows' order,
+// then each order's state) in the program's steps, and its printing into bands that go
+// nowhere. No hand-written reference: printed as figures, with the longest step judged.
+class CountingPrinter final : public platform::report::BandPrinter {
+public:
+    bool printBand(QStringView, const platform::report::BandValues&) override
+    {
+        ++bands;
+        return true;
+    }
+    void endPage() override {}
+    int finishedPages() const override { return 0; }
+    std::int64_t bands = 0;
+};
+
+struct SummaryRun {
+    double collection = 0;
+    double preparation = 0;
+    double printing = 0;
+    double longestStep = 0;
+    std::int64_t rows = 0;
+    std::int64_t bands = 0;
+};
+
+SummaryRun summaryOurs()
+{
+    shell::ProcedureContext context(g->program.app);
+    shell::ReportRange r;
+    r.numero1 = 1;
+    r.numero2 = 999999;
+    r.numero3 = 900001;
+    r.numero4 = 1000000;
+    SummaryRun run;
+    Side side;
+    auto start = Clock::now();
+    auto collector = reports::makeIntakeSummaryCollector(context, r);
+    SelectedItemsQueue rows = collect(*collector, side);
+    run.collection = secondsSince(start);
+    run.rows = rows.size();
+    auto job = reports::makeRelatorioRecebimentosResumido(context, r, std::move(rows));
+    start = Clock::now();
+    if (!job->openTables())
+        die("the summary's tables did not open");
+    job->openSource();
+    for (bool ready = false; !ready;) {
+        const auto from = Clock::now();
+        ready = job->prepare(platform::TimeSlice());
+        run.longestStep = std::max(run.longestStep, secondsSince(from));
+    }
+    run.preparation = secondsSince(start);
+    start = Clock::now();
+    CountingPrinter printer;
+    while (job->readNext() == shell::reporting::ReadOutcome::Record)
+        job->printRecord(printer);
+    job->finish(printer, true);
+    job->closeTables();
+    run.printing = secondsSince(start);
+    run.bands = printer.bands;
+    return run;
+}
+
 struct Comparison {
     const char* what;
     const Period* period;
@@ -275,6 +341,17 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
+    std::vector<SummaryRun> summaries;
+    const bool summaryRuns = !only || std::string("summary report").find(only) != std::string::npos;
+    for (int i = 0; summaryRuns && i < pairs; ++i) {
+        summaries.push_back(summaryOurs());
+        const SummaryRun& s = summaries.back();
+        std::printf("  summary report, orders 900001 to 1000000, run %d: collection %.3f s, "
+                    "preparation %.3f s, printing %.3f s; %lld rows, %lld bands\n",
+                    i + 1, s.collection, s.preparation, s.printing,
+                    static_cast<long long>(s.rows), static_cast<long long>(s.bands));
+        std::fflush(stdout);
+    }
     const std::string loadAfter = benchmarks::loadAverage();
 
     benchmarks::Verdict verdict;
@@ -316,6 +393,26 @@ int main(int argc, char** argv)
         verdict.expect(std::string(comparisons[i].what) + ": three months against three years",
                        shortRun <= kShortAgainstLong * longRun,
                        benchmarks::periodsFigures(shortRun, longRun));
+    }
+    if (summaries.empty()) {
+        verdict.notRun("summary report, orders 900001 to 1000000");
+    } else {
+        std::vector<double> collection, preparation, printing;
+        double longest = 0;
+        for (const SummaryRun& s : summaries) {
+            collection.push_back(s.collection);
+            preparation.push_back(s.preparation);
+            printing.push_back(s.printing);
+            longest = std::max(longest, s.longestStep);
+        }
+        char figures[240];
+        std::snprintf(figures, sizeof figures,
+                      "collection %.3f s, preparation %.3f s (its longest step %.3f s, target "
+                      "< %.1f s), printing %.3f s; %lld rows",
+                      median(collection), median(preparation), longest, kLongestStepSeconds,
+                      median(printing), static_cast<long long>(summaries.front().rows));
+        verdict.expect("summary report, orders 900001 to 1000000: longest step of its preparation",
+                       longest < kLongestStepSeconds, figures);
     }
     verdict.print();
     g = nullptr;

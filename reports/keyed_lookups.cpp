@@ -28,7 +28,8 @@ KeyedLookups::KeyedLookups(tables::TableInstance& table, Fields fields)
     };
     m_groupField = index(m_fields.group);
     m_numberField = index(m_fields.number);
-    m_wantedField = index(m_fields.wanted);
+    for (const QString& name : m_fields.wanted)
+        m_wantedFields.push_back(index(name));
 }
 
 KeyedLookups::~KeyedLookups() = default;
@@ -104,7 +105,7 @@ int KeyedLookups::percent() const
     return 100;
 }
 
-const tables::Value* KeyedLookups::find(std::int64_t group, std::int64_t number) const
+const KeyedLookups::Values* KeyedLookups::find(std::int64_t group, std::int64_t number) const
 {
     if (m_fields.group.isEmpty())
         group = 0;
@@ -141,8 +142,10 @@ bool KeyedLookups::lookupStep()
         m_table.setField(m_fields.number, number);
         const tables::Status status = m_table.get(m_fields.key);
         if (status) {
-            auto& value = m_values[{group, number}];
-            value = {true, m_table.field(m_fields.wanted)};
+            Values values;
+            for (const QString& name : m_fields.wanted)
+                values.push_back(m_table.field(name));
+            m_values[{group, number}] = {true, std::move(values)};
         } else if (!status.is(tables::Code::RecordNotFound)
                    && !status.is(tables::Code::RecordNotAvailable)) {
             m_table.clear();
@@ -171,6 +174,7 @@ bool KeyedLookups::openPass()
     conditions.push_back({m_fields.number, tables::CompareOp::GreaterEqual, numbers.first});
     conditions.push_back({m_fields.number, tables::CompareOp::LessEqual, numbers.second});
     fields << m_fields.number << m_fields.wanted;
+    fields.removeDuplicates();
     m_pass = std::make_unique<tables::View>(m_table, m_fields.key, std::move(conditions));
     // Only the key and the field wanted: the rows may be wide.
     m_pass->readOnly(fields);
@@ -208,7 +212,11 @@ bool KeyedLookups::passStep()
         // The bar counts the rows needed, not every row the pass walks by.
         if (it != m_values.end()) {
             ++m_passFound;
-            it->second = {true, std::move(row.values[m_wantedField])};
+            Values values;
+            values.reserve(m_wantedFields.size());
+            for (std::size_t field : m_wantedFields)
+                values.push_back(std::move(row.values[field]));
+            it->second = {true, std::move(values)};
         }
     }
     return true;

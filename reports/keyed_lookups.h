@@ -1,10 +1,10 @@
 #pragma once
-// One field of the rows a report looks up by key (the client of each order a payment names, the
+// Some fields of the rows a report looks up by key (the client of each order a payment names, the
 // name of each client), gathered before the printing and read in steps behind the report's bar.
 // Looked up one by one while printing, each row costs a read of its own: a transaction, a lock
 // of the file and a search of the key. The keys are gathered first; a few are then looked up by
 // key, many are read in one pass through the key, range by range (each first field's lowest to
-// highest second field), keeping only the key's fields and the one wanted.
+// highest second field), keeping only the key's fields and those wanted.
 //
 // A key is one or two whole-number fields: (group, number), group left out when the key has one
 // field. A key not in the file has no value: the caller's own default stands.
@@ -12,6 +12,7 @@
 #include "platform/tables/table.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -27,9 +28,11 @@ public:
         QString key;          // the key through which the rows are read, unique
         QString group;        // its first field when it has two; empty otherwise
         QString number;       // its (last) number field
-        QString wanted;       // the field kept of each row
+        QStringList wanted;   // the fields kept of each row
     };
     using Key = std::pair<std::int64_t, std::int64_t>;
+    // The values of the wanted fields, in their order.
+    using Values = std::vector<platform::tables::Value>;
 
     // Fewer keys than this are looked up one by one; a lookup by key costs about what a pass
     // reads of a few rows.
@@ -52,8 +55,8 @@ public:
     bool failed() const { return m_state == State::Failed; }
     // How far the reading is, 0 to 100.
     int percent() const;
-    // The value read for a key; null when the key is not in the file (or was not read).
-    const platform::tables::Value* find(std::int64_t group, std::int64_t number) const;
+    // What was read for a key; null when the key is not in the file (or was not read).
+    const Values* find(std::int64_t group, std::int64_t number) const;
     // Whether the key was gathered and its reading finished (found or not).
     bool known(std::int64_t group, std::int64_t number) const;
     // Everything gathered and read goes.
@@ -75,14 +78,15 @@ private:
     Fields m_fields;
     State m_state = State::Gathering;
     // Each key gathered, with its value once read (absent: not in the file).
-    std::unordered_map<Key, std::pair<bool, platform::tables::Value>, KeyHash> m_values;
+    std::unordered_map<Key, std::pair<bool, Values>, KeyHash> m_values;
     std::vector<Key> m_needed;
     std::size_t m_lookupAt = 0;
     std::vector<std::pair<std::int64_t, std::pair<std::int64_t, std::int64_t>>> m_ranges;
     std::size_t m_rangeAt = 0;
     std::int64_t m_passFound = 0;
     std::unique_ptr<platform::tables::View> m_pass;
-    std::size_t m_groupField = 0, m_numberField = 0, m_wantedField = 0;
+    std::size_t m_groupField = 0, m_numberField = 0;
+    std::vector<std::size_t> m_wantedFields;
 };
 
 } // namespace reports

@@ -122,8 +122,8 @@ private:
     std::int32_t orderClient(std::int32_t deliverer, std::int64_t number)
     {
         if (m_orderClients.known(deliverer, number)) {
-            const tables::Value* client = m_orderClients.find(deliverer, number);
-            return client ? std::int32_t(NotasPagas::number(*client)) : 0;
+            const KeyedLookups::Values* client = m_orderClients.find(deliverer, number);
+            return client ? std::int32_t(NotasPagas::number(client->front())) : 0;
         }
         const std::uint64_t key = orderKey(deliverer, number);
         if (const auto it = m_lateOrders.find(key); it != m_lateOrders.end())
@@ -146,8 +146,8 @@ private:
         if (code == 0)
             return blank;
         if (m_clientNames.known(0, code)) {
-            const tables::Value* name = m_clientNames.find(0, code);
-            const QString* text = name ? std::get_if<QString>(name) : nullptr;
+            const KeyedLookups::Values* name = m_clientNames.find(0, code);
+            const QString* text = name ? std::get_if<QString>(&name->front()) : nullptr;
             return text ? *text : blank;
         }
         if (const auto it = m_lateNames.constFind(code); it != m_lateNames.cend())
@@ -210,10 +210,10 @@ private:
     Lookups m_lookups = Lookups::Payments;
     KeyedLookups m_orderClients{m_servico,
                                 {QStringLiteral("CHAVE_06"), QStringLiteral("CODIGOENTREGADOR"),
-                                 QStringLiteral("NUMEROSERVICO"), QStringLiteral("CODIGOCLIENTE")}};
+                                 QStringLiteral("NUMEROSERVICO"), {QStringLiteral("CODIGOCLIENTE")}}};
     KeyedLookups m_clientNames{m_clientes,
                                {QStringLiteral("CHAVE_01"), {}, QStringLiteral("CODIGO"),
-                                QStringLiteral("NOME")}};
+                                {QStringLiteral("NOME")}}};
     // Those the printing had to read itself (a payment saved since, or a failed read).
     std::unordered_map<std::uint64_t, std::int32_t> m_lateOrders;
     QHash<std::int32_t, QString> m_lateNames;
@@ -293,10 +293,10 @@ void NotasPagas::gatherNeededClients()
     const auto pNumber = std::size_t(pdecl.fieldIndex(QStringLiteral("NUMEROSERVICO")));
     for (std::size_t i = 0; i < payments->rowCount(); ++i) {
         const tables::Record& row = payments->row(i);
-        if (const tables::Value* client =
+        if (const KeyedLookups::Values* client =
                 m_orderClients.find(number(row[pDeliverer]), number(row[pNumber]));
-            client && number(*client) != 0)
-            m_clientNames.need(0, number(*client));
+            client && number(client->front()) != 0)
+            m_clientNames.need(0, number(client->front()));
     }
     m_clientNames.start();
     m_lookups = Lookups::Clients;

@@ -2,6 +2,7 @@
 
 #include "reports/relatorio_recebimentos_resumido.h"
 
+#include "reports/keyed_lookups.h"
 #include "reports/order_collection.h"
 #include "reports/report_support.h"
 
@@ -64,14 +65,64 @@ private:
             .setText(QStringLiteral("LOC:SITUACAO"), state(r.entregador, r.pedido));
     }
 
-    // The order's state as it stands now; blank when the order is gone.
+    // The rows are in order first; then the settlement of each of their orders is read, in a
+    // pass through the order key when they are many, before the printing: looked up order by
+    // order while printing, each cost a read of its own.
+    bool preparesOrder() const override { return true; }
+    bool prepare(const platform::TimeSlice& slice) override
+    {
+        if (!m_gathered) {
+            if (!DelivererRowsReport::prepare(slice))
+                return false;
+            m_settlements.clear();
+            for (int i = 0; i < rows().size(); ++i) {
+                const auto& row = rows().at(i);
+                m_settlements.need(slotValue<&ItemRow::entregador>(row),
+                                   slotValue<&ItemRow::pedido>(row));
+            }
+            m_settlements.start();
+            m_gathered = true;
+            if (slice.over())
+                return m_settlements.done();
+        }
+        while (m_settlements.step() && !slice.over()) {
+        }
+        return m_settlements.done();
+    }
+    int preparedPercent() const override
+    {
+        constexpr int Sorting = 60;
+        return m_gathered ? Sorting + m_settlements.percent() * (100 - Sorting) / 100
+                          : DelivererRowsReport::preparedPercent() * Sorting / 100;
+    }
+    void closeTables() override
+    {
+        m_settlements.clear();
+        m_gathered = false;
+        DelivererRowsReport::closeTables();
+    }
+
+    // The order's state as it stood when the report was prepared; blank when the order is gone.
+    // An order whose read failed is read here.
     QString state(std::int32_t deliverer, std::int32_t number)
     {
         m_servico.rec = startup::ServicoRecord{};
-        m_servico.rec.codigoEntregador = deliverer;
-        m_servico.rec.numeroServico = *platform::Decimal<9, 0>::fromInteger(number);
-        if (!m_servico.get(QStringLiteral("CHAVE_06")))
-            return {};
+        if (m_settlements.known(deliverer, number)) {
+            const KeyedLookups::Values* values = m_settlements.find(deliverer, number);
+            if (!values)
+                return {};
+            const auto& decl = m_servico.decl();
+            for (qsizetype i = 0; i < SettlementFields.size(); ++i) {
+                startup::servicoTable()
+                    .column(std::size_t(decl.fieldIndex(SettlementFields[i])))
+                    .set(m_servico.rec, (*values)[std::size_t(i)]);
+            }
+        } else {
+            m_servico.rec.codigoEntregador = deliverer;
+            m_servico.rec.numeroServico = *platform::Decimal<9, 0>::fromInteger(number);
+            if (!m_servico.get(QStringLiteral("CHAVE_06")))
+                return {};
+        }
         if (m_servico.rec.baixaServico == 0)
             return QStringLiteral("* EM ABERTO *");
         return startup::isCancelledOrder(m_servico.rec)
@@ -79,7 +130,16 @@ private:
                    : QStringLiteral("* BAIXADA *");
     }
 
+    // What isCancelledOrder() reads of an order.
+    inline static const QStringList SettlementFields = {
+        QStringLiteral("BAIXASERVICO"), QStringLiteral("VALORPAGO"),
+        QStringLiteral("VALORSERVICO"), QStringLiteral("OBS")};
+
     tables::Table<startup::ServicoRecord>& m_servico;
+    KeyedLookups m_settlements{m_servico,
+                               {QStringLiteral("CHAVE_06"), QStringLiteral("CODIGOENTREGADOR"),
+                                QStringLiteral("NUMEROSERVICO"), SettlementFields}};
+    bool m_gathered = false;
 };
 
 ReportLayout RelatorioRecebimentosResumido::layout()

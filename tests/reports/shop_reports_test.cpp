@@ -16,6 +16,7 @@
 #include "platform/report/recording_target.h"
 #include "tests/reports/shop_reports_fixture.h"
 #include "tests/support/table_rows.h"
+#include "startup/order_marks.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/servico.h"
 
@@ -65,6 +66,27 @@ protected:
         }
         job.closeTables();
         return log;
+    }
+
+    // The job's preparation in steps of a slice that is always over (one unit of work each):
+    // how many steps it took, and whether the bar only went up, to 100.
+    struct Prepared {
+        int steps = 0;
+        bool barOnlyRose = true;
+        int lastPercent = 0;
+    };
+    static Prepared prepareInSteps(ReportJob& job)
+    {
+        Prepared p;
+        for (;;) {
+            const bool ready = job.prepare(platform::TimeSlice(std::chrono::milliseconds(0)));
+            const int percent = job.preparedPercent();
+            p.barOnlyRose = p.barOnlyRose && percent >= p.lastPercent && percent <= 100;
+            p.lastPercent = percent;
+            ++p.steps;
+            if (ready)
+                return p;
+        }
     }
 
     SelectedItemsQueue collect(Collector make, const shell::ReportRange& range)
@@ -299,21 +321,10 @@ TEST_F(ShopReports, paidOrdersOfThousandsOfClientsReadThemInStepsAndNameEachLine
     auto job = reports::makeNotasPagas(*context, r);
     ASSERT_TRUE(job->openTables());
     job->openSource();
-    // A slice that is always over: one unit of work a step; the bar only goes up.
-    int steps = 0, last = 0;
-    bool monotonic = true;
-    for (;;) {
-        const bool ready = job->prepare(platform::TimeSlice(std::chrono::milliseconds(0)));
-        const int percent = job->preparedPercent();
-        monotonic = monotonic && percent >= last && percent <= 100;
-        last = percent;
-        ++steps;
-        if (ready)
-            break;
-    }
-    EXPECT_TRUE(monotonic);
-    EXPECT_EQ(last, 100);
-    EXPECT_GT(steps, 20);   // the orders and the clients came in steps, not in one
+    const Prepared prepared = prepareInSteps(*job);
+    EXPECT_TRUE(prepared.barOnlyRose);
+    EXPECT_EQ(prepared.lastPercent, 100);
+    EXPECT_GT(prepared.steps, 20);   // the orders and the clients came in steps, not in one
     QStringList lines;
     ASSERT_EQ(job->readNext(), ReadOutcome::Record);
     layoutSeen = job->layout();
@@ -605,6 +616,74 @@ TEST_F(ShopReports, summaryOfAnOrderGoneSinceTheCollectionShowsNoState)
         record(*reports::makeRelatorioRecebimentosResumido(*context, r, std::move(rows)));
     EXPECT_EQ(values(log, QStringLiteral("LOC:SITUACAO")),
               QStringList({"* BAIXADA *", "", "* CANCELADA *"}));
+}
+
+// Thousands of orders: their states are read before the printing, in a pass through the order
+// key, a step at a time behind the bar; each block shows its own order's state, and an order
+// removed after the collection none.
+TEST_F(ShopReports, summaryOfThousandsOfOrdersReadsTheirStatesInStepsAndShowsEachOwn)
+{
+    using report_frame_test::addRows;
+    constexpr int First = 1000, Count = 5000;
+    std::vector<startup::ServicoRecord> orders;
+    std::vector<startup::ItensRecord> items;
+    for (int n = First; n < First + Count; ++n) {
+        const int kind = n % 4;
+        startup::ServicoRecord o = order(3, n, 1, QStringLiteral("Maria da Silva"), day(5, 3),
+                                         kind == 0 ? 0 : 1, "10", kind == 2 ? "5" : "10");
+        if (kind == 3)
+            o.obs = startup::cancelRemark(QStringLiteral("MARIA DAS DORES"));
+        orders.push_back(o);
+        items.push_back(item(3, n, QStringLiteral("Camisa"), QStringLiteral("Algodão"),
+                             QStringLiteral("Branco"), "1", "10"));
+    }
+    addRows(*context, startup::servicoTable(), orders);
+    addRows(*context, startup::itensTable(), items);
+    shell::ReportRange r = march();
+    r.numero1 = 3;
+    r.numero2 = 3;
+    r.numero3 = First;
+    r.numero4 = 99999;
+    SelectedItemsQueue rows = collect(reports::makeIntakeSummaryCollector, r);
+    ASSERT_EQ(rows.size(), Count);
+    // Some orders go after the collection.
+    auto& servico = context->useTable(startup::servicoTable());
+    for (int n = First; n < First + Count; n += 97) {
+        servico.rec = startup::ServicoRecord{};
+        servico.rec.codigoEntregador = 3;
+        servico.rec.numeroServico = *platform::Decimal<9, 0>::fromInteger(n);
+        ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06")));
+        ASSERT_TRUE(servico.remove());
+    }
+    context->releaseTable(servico);
+
+    auto job = reports::makeRelatorioRecebimentosResumido(*context, r, std::move(rows));
+    ASSERT_TRUE(job->openTables());
+    job->openSource();
+    const Prepared prepared = prepareInSteps(*job);
+    EXPECT_TRUE(prepared.barOnlyRose);
+    EXPECT_EQ(prepared.lastPercent, 100);
+    EXPECT_GT(prepared.steps, 5);   // the states came a thousand orders or so a step
+    ASSERT_EQ(job->readNext(), ReadOutcome::Record);
+    layoutSeen = job->layout();
+    RecordingTarget target(layoutSeen);
+    do {
+        job->printRecord(target);
+    } while (job->readNext() == ReadOutcome::Record);
+    job->finish(target, true);
+    const QStringList log = target.log();
+    job->closeTables();
+
+    const QStringList states = values(log, QStringLiteral("LOC:SITUACAO"));
+    ASSERT_EQ(states.size(), Count);
+    for (int n = First; n < First + Count; ++n) {
+        const QString expected = (n - First) % 97 == 0 ? QString()
+                                 : n % 4 == 0          ? QStringLiteral("* EM ABERTO *")
+                                 : n % 4 == 1          ? QStringLiteral("* BAIXADA *")
+                                                       : QStringLiteral("* CANCELADA *");
+        ASSERT_EQ(states[n - First].toStdString(), expected.toStdString()) << "order " << n;
+    }
+    expectTablesReleased();
 }
 
 TEST_F(ShopReports, rankingsSumExactlyAndPrintTheFirstRowsOfEachMonth)
