@@ -49,11 +49,15 @@ protected:
     }
 
     // The bands the job prints to the end, one log line each; empty when nothing is in range.
-    QStringList record(ReportJob& job, bool complete = true)
+    // With `prepared`, the job is prepared in steps first (see prepareInSteps()).
+    struct Prepared;
+    QStringList record(ReportJob& job, bool complete = true, Prepared* prepared = nullptr)
     {
         QStringList log;
         EXPECT_TRUE(job.openTables());
         job.openSource();
+        if (prepared)
+            *prepared = prepareInSteps(job);
         if (job.readNext() == ReadOutcome::Record) {
             layoutSeen = job.layout();
             RecordingTarget target(layoutSeen);
@@ -318,23 +322,12 @@ TEST_F(ShopReports, paidOrdersOfThousandsOfClientsReadThemInStepsAndNameEachLine
     r.numero2 = 3;
     r.data1 = day(15, 3);
     r.data2 = day(15, 3);
-    auto job = reports::makeNotasPagas(*context, r);
-    ASSERT_TRUE(job->openTables());
-    job->openSource();
-    const Prepared prepared = prepareInSteps(*job);
+    Prepared prepared;
+    const QStringList log = record(*reports::makeNotasPagas(*context, r), true, &prepared);
     EXPECT_TRUE(prepared.barOnlyRose);
     EXPECT_EQ(prepared.lastPercent, 100);
     EXPECT_GT(prepared.steps, 20);   // the orders and the clients came in steps, not in one
     QStringList lines;
-    ASSERT_EQ(job->readNext(), ReadOutcome::Record);
-    layoutSeen = job->layout();
-    RecordingTarget target(layoutSeen);
-    do {
-        job->printRecord(target);
-    } while (job->readNext() == ReadOutcome::Record);
-    job->finish(target, true);
-    const QStringList log = target.log();
-    job->closeTables();
     const QStringList numbers = values(log, QStringLiteral("PAG:NUMEROSERVICO"));
     const QStringList names = values(log, QStringLiteral("CLI:NOME"));
     ASSERT_EQ(numbers.size(), names.size());
@@ -657,23 +650,12 @@ TEST_F(ShopReports, summaryOfThousandsOfOrdersReadsTheirStatesInStepsAndShowsEac
     }
     context->releaseTable(servico);
 
-    auto job = reports::makeRelatorioRecebimentosResumido(*context, r, std::move(rows));
-    ASSERT_TRUE(job->openTables());
-    job->openSource();
-    const Prepared prepared = prepareInSteps(*job);
+    Prepared prepared;
+    const QStringList log = record(
+        *reports::makeRelatorioRecebimentosResumido(*context, r, std::move(rows)), true, &prepared);
     EXPECT_TRUE(prepared.barOnlyRose);
     EXPECT_EQ(prepared.lastPercent, 100);
     EXPECT_GT(prepared.steps, 5);   // the states came a thousand orders or so a step
-    ASSERT_EQ(job->readNext(), ReadOutcome::Record);
-    layoutSeen = job->layout();
-    RecordingTarget target(layoutSeen);
-    do {
-        job->printRecord(target);
-    } while (job->readNext() == ReadOutcome::Record);
-    job->finish(target, true);
-    const QStringList log = target.log();
-    job->closeTables();
-
     const QStringList states = values(log, QStringLiteral("LOC:SITUACAO"));
     ASSERT_EQ(states.size(), Count);
     for (int n = First; n < First + Count; ++n) {
