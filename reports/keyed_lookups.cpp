@@ -145,6 +145,8 @@ bool KeyedLookups::lookupStep()
             Values values;
             for (const QString& name : m_fields.wanted)
                 values.push_back(m_table.field(name));
+            if (m_fields.squeeze)
+                m_fields.squeeze(values);
             m_values[{group, number}] = {true, std::move(values)};
         } else if (!status.is(tables::Code::RecordNotFound)
                    && !status.is(tables::Code::RecordNotAvailable)) {
@@ -216,6 +218,8 @@ bool KeyedLookups::passStep()
             values.reserve(m_wantedFields.size());
             for (std::size_t field : m_wantedFields)
                 values.push_back(std::move(row.values[field]));
+            if (m_fields.squeeze)
+                m_fields.squeeze(values);
             it->second = {true, std::move(values)};
         }
     }

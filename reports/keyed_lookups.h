@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -28,10 +29,13 @@ public:
         QString key;          // the key through which the rows are read, unique
         QString group;        // its first field when it has two; empty otherwise
         QString number;       // its (last) number field
-        QStringList wanted;   // the fields kept of each row
+        QStringList wanted;   // the fields read of each row
+        // Made of the wanted fields' values (in their order) before they are kept: what the
+        // caller needs of them, so many rows keep little. Empty: the values as read.
+        std::function<void(std::vector<platform::tables::Value>&)> squeeze;
     };
     using Key = std::pair<std::int64_t, std::int64_t>;
-    // The values of the wanted fields, in their order.
+    // What is kept of a row: the wanted fields' values, in their order, or what squeeze made.
     using Values = std::vector<platform::tables::Value>;
 
     // Fewer keys than this are looked up one by one; a lookup by key costs about what a pass

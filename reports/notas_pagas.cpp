@@ -210,10 +210,11 @@ private:
     Lookups m_lookups = Lookups::Payments;
     KeyedLookups m_orderClients{m_servico,
                                 {QStringLiteral("CHAVE_06"), QStringLiteral("CODIGOENTREGADOR"),
-                                 QStringLiteral("NUMEROSERVICO"), {QStringLiteral("CODIGOCLIENTE")}}};
+                                 QStringLiteral("NUMEROSERVICO"),
+                                 {QStringLiteral("CODIGOCLIENTE")}, {}}};
     KeyedLookups m_clientNames{m_clientes,
                                {QStringLiteral("CHAVE_01"), {}, QStringLiteral("CODIGO"),
-                                {QStringLiteral("NOME")}}};
+                                {QStringLiteral("NOME")}, {}}};
     // Those the printing had to read itself (a payment saved since, or a failed read).
     std::unordered_map<std::uint64_t, std::int32_t> m_lateOrders;
     QHash<std::int32_t, QString> m_lateNames;

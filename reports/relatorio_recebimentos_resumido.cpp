@@ -106,39 +106,57 @@ private:
     // An order whose read failed is read here.
     QString state(std::int32_t deliverer, std::int32_t number)
     {
-        m_servico.rec = startup::ServicoRecord{};
         if (m_settlements.known(deliverer, number)) {
-            const KeyedLookups::Values* values = m_settlements.find(deliverer, number);
-            if (!values)
-                return {};
-            const auto& decl = m_servico.decl();
-            for (qsizetype i = 0; i < SettlementFields.size(); ++i) {
-                startup::servicoTable()
-                    .column(std::size_t(decl.fieldIndex(SettlementFields[i])))
-                    .set(m_servico.rec, (*values)[std::size_t(i)]);
-            }
-        } else {
-            m_servico.rec.codigoEntregador = deliverer;
-            m_servico.rec.numeroServico = *platform::Decimal<9, 0>::fromInteger(number);
-            if (!m_servico.get(QStringLiteral("CHAVE_06")))
-                return {};
+            const KeyedLookups::Values* kept = m_settlements.find(deliverer, number);
+            return kept ? stateText(State(std::get<std::int64_t>(kept->front()))) : QString();
         }
-        if (m_servico.rec.baixaServico == 0)
-            return QStringLiteral("* EM ABERTO *");
-        return startup::isCancelledOrder(m_servico.rec)
-                   ? QStringLiteral("* ") + startup::cancelledMark() + QStringLiteral(" *")
-                   : QStringLiteral("* BAIXADA *");
+        m_servico.rec = startup::ServicoRecord{};
+        m_servico.rec.codigoEntregador = deliverer;
+        m_servico.rec.numeroServico = *platform::Decimal<9, 0>::fromInteger(number);
+        if (!m_servico.get(QStringLiteral("CHAVE_06")))
+            return {};
+        return stateText(stateOf(m_servico.rec));
     }
 
-    // What isCancelledOrder() reads of an order.
+    enum class State : std::int64_t { Open, Settled, Cancelled };
+    static State stateOf(const startup::ServicoRecord& order)
+    {
+        if (order.baixaServico == 0)
+            return State::Open;
+        return startup::isCancelledOrder(order) ? State::Cancelled : State::Settled;
+    }
+    static QString stateText(State state)
+    {
+        switch (state) {
+        case State::Open:
+            return QStringLiteral("* EM ABERTO *");
+        case State::Cancelled:
+            return QStringLiteral("* ") + startup::cancelledMark() + QStringLiteral(" *");
+        case State::Settled:
+            break;
+        }
+        return QStringLiteral("* BAIXADA *");
+    }
+
+    // What isCancelledOrder() reads of an order; only the state is kept of them.
     inline static const QStringList SettlementFields = {
         QStringLiteral("BAIXASERVICO"), QStringLiteral("VALORPAGO"),
         QStringLiteral("VALORSERVICO"), QStringLiteral("OBS")};
+    static void keepState(KeyedLookups::Values& values)
+    {
+        startup::ServicoRecord order;
+        const auto& def = startup::servicoTable();
+        for (qsizetype i = 0; i < SettlementFields.size(); ++i) {
+            def.column(std::size_t(def.decl().fieldIndex(SettlementFields[i])))
+                .set(order, values[std::size_t(i)]);
+        }
+        values = {std::int64_t(stateOf(order))};
+    }
 
     tables::Table<startup::ServicoRecord>& m_servico;
     KeyedLookups m_settlements{m_servico,
                                {QStringLiteral("CHAVE_06"), QStringLiteral("CODIGOENTREGADOR"),
-                                QStringLiteral("NUMEROSERVICO"), SettlementFields}};
+                                QStringLiteral("NUMEROSERVICO"), SettlementFields, keepState}};
     bool m_gathered = false;
 };
 
