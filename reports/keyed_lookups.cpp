@@ -9,16 +9,6 @@ namespace reports {
 
 namespace tables = platform::tables;
 
-namespace {
-
-std::int64_t wholeNumber(const tables::Value& v)
-{
-    const auto* n = std::get_if<std::int64_t>(&v);
-    return n ? *n : 0;
-}
-
-} // namespace
-
 KeyedLookups::KeyedLookups(tables::TableInstance& table, Fields fields)
     : m_table(table), m_fields(std::move(fields))
 {
@@ -209,8 +199,8 @@ bool KeyedLookups::passStep()
             return false;
         }
         const std::int64_t group =
-            m_fields.group.isEmpty() ? 0 : wholeNumber(row.values[m_groupField]);
-        const auto it = m_values.find(Key{group, wholeNumber(row.values[m_numberField])});
+            m_fields.group.isEmpty() ? 0 : tables::asInt(row.values[m_groupField]);
+        const auto it = m_values.find(Key{group, tables::asInt(row.values[m_numberField])});
         // The bar counts the rows needed, not every row the pass walks by.
         if (it != m_values.end()) {
             ++m_passFound;

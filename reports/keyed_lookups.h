@@ -61,6 +61,15 @@ public:
     int percent() const;
     // What was read for a key; null when the key is not in the file (or was not read).
     const Values* find(std::int64_t group, std::int64_t number) const;
+    // Calls `f` with what was kept of each key found, in no particular order.
+    template <class F>
+    void forEachFound(F&& f) const
+    {
+        for (const auto& [key, kept] : m_values) {
+            if (kept.first)
+                f(kept.second);
+        }
+    }
     // Whether the key was gathered and its reading finished (found or not).
     bool known(std::int64_t group, std::int64_t number) const;
     // Everything gathered and read goes.

@@ -3,6 +3,7 @@
 #include "reports/notas_pagas.h"
 
 #include "reports/keyed_lookups.h"
+#include "reports/order_items_reading.h"
 #include "reports/report_support.h"
 
 #include "platform/report/band_printer.h"
@@ -123,7 +124,7 @@ private:
     {
         if (m_orderClients.known(deliverer, number)) {
             const KeyedLookups::Values* client = m_orderClients.find(deliverer, number);
-            return client ? std::int32_t(NotasPagas::number(client->front())) : 0;
+            return client ? std::int32_t(tables::asInt(client->front())) : 0;
         }
         const std::uint64_t key = orderKey(deliverer, number);
         if (const auto it = m_lateOrders.find(key); it != m_lateOrders.end())
@@ -158,17 +159,6 @@ private:
                                                                         : QString();
         m_clientes.rec = startup::ClientesRecord{};
         return *m_lateNames.insert(code, name);
-    }
-
-    static std::int64_t number(const tables::Value& v)
-    {
-        const auto* n = std::get_if<std::int64_t>(&v);
-        return n ? *n : 0;
-    }
-
-    static std::uint64_t orderKey(std::int32_t deliverer, std::int64_t number)
-    {
-        return (std::uint64_t(std::uint32_t(deliverer)) << 32) | std::uint32_t(number);
     }
 
     void openSource() override
@@ -277,28 +267,22 @@ void NotasPagas::gatherNeededOrders()
     const auto pNumber = std::size_t(pdecl.fieldIndex(QStringLiteral("NUMEROSERVICO")));
     for (std::size_t i = 0; i < payments->rowCount(); ++i) {
         const tables::Record& row = payments->row(i);
-        m_orderClients.need(number(row[pDeliverer]), number(row[pNumber]));
+        m_orderClients.need(tables::asInt(row[pDeliverer]), tables::asInt(row[pNumber]));
     }
     m_orderClients.start();
     m_lookups = Lookups::Orders;
 }
 
+// The clients of the orders read, each once.
 void NotasPagas::gatherNeededClients()
 {
     m_lookups = Lookups::Done;
     if (m_orderClients.failed())
         return;
-    const tables::OrderedRead* payments = orderedRead();
-    const auto& pdecl = m_pagamento.decl();
-    const auto pDeliverer = std::size_t(pdecl.fieldIndex(QStringLiteral("CODIGOENTREGADOR")));
-    const auto pNumber = std::size_t(pdecl.fieldIndex(QStringLiteral("NUMEROSERVICO")));
-    for (std::size_t i = 0; i < payments->rowCount(); ++i) {
-        const tables::Record& row = payments->row(i);
-        if (const KeyedLookups::Values* client =
-                m_orderClients.find(number(row[pDeliverer]), number(row[pNumber]));
-            client && number(client->front()) != 0)
-            m_clientNames.need(0, number(client->front()));
-    }
+    m_orderClients.forEachFound([this](const KeyedLookups::Values& order) {
+        if (const std::int64_t client = tables::asInt(order.front()); client != 0)
+            m_clientNames.need(0, client);
+    });
     m_clientNames.start();
     m_lookups = Lookups::Clients;
 }

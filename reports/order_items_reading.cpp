@@ -34,12 +34,6 @@ const QString ItemKey = QStringLiteral("CHAVE_01");
 const QStringList ItemKeyFields{QStringLiteral("CODIGOENTREGADOR"),
                                 QStringLiteral("NUMEROSERVICO")};
 
-std::int64_t number(const tables::Value& v)
-{
-    const auto* n = std::get_if<std::int64_t>(&v);
-    return n ? *n : 0;
-}
-
 } // namespace
 
 std::uint64_t orderKey(std::int32_t deliverer, std::int64_t number)
@@ -275,8 +269,8 @@ OrderItemsReading::Step OrderItemsReading::placeItems(const platform::TimeSlice&
             ++m_rangesDone;
             continue;
         }
-        const auto deliverer = std::int32_t(number(row.values[delivererField]));
-        if (!taken(orderKey(deliverer, number(row.values[numberField]))))
+        const auto deliverer = std::int32_t(tables::asInt(row.values[delivererField]));
+        if (!taken(orderKey(deliverer, tables::asInt(row.values[numberField]))))
             continue;
         const std::int64_t at = row.position.record;
         if (m_itemsTaken++ == 0 || at < m_firstItem)

@@ -98,6 +98,13 @@ std::vector<const FieldDef*> resolveFields(const FieldList& list);
 // their places) are int64; text is QString (clipped of trailing blanks); bytes are QByteArray.
 using Value = std::variant<std::int64_t, QString, QByteArray>;
 
+// The whole number a value holds; 0 for a text or bytes.
+inline std::int64_t asInt(const Value& v)
+{
+    const auto* i = std::get_if<std::int64_t>(&v);
+    return i ? *i : 0;
+}
+
 // One record in layout order.
 using Record = std::vector<Value>;
 

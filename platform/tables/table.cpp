@@ -1508,24 +1508,13 @@ Status TableInstance::checkStored(const StoredRow& row) const
 
 void TableInstance::decodeRow(const StoredRow& row, Record& out, TextPool* texts) const
 {
-    if (!texts) {
-        decodeRow(row, out);
-        return;
-    }
     out.resize(m_decl.fields.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
-        if (texts->shared[i])
+        if (texts && texts->shared[i])
             out[i] = texts->take(row.textBytes(i));
         else
             out[i] = cellValue(row, i, m_decl.fields[i]);
     }
-}
-
-void TableInstance::decodeRow(const StoredRow& row, Record& out) const
-{
-    out.resize(m_decl.fields.size());
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = cellValue(row, i, m_decl.fields[i]);
 }
 
 void TableInstance::loadRow(const StoredRow& row)

@@ -259,9 +259,8 @@ private:
     Status readStored(std::int64_t record, Record& out);
     // 36 when a stored number does not fit its field.
     Status checkStored(const StoredRow& row) const;
-    void decodeRow(const StoredRow& row, Record& out) const;
-    // The same, with the texts of the fields `texts` shares taken from it.
-    void decodeRow(const StoredRow& row, Record& out, TextPool* texts) const;
+    // With `texts`, the texts of the fields it shares are taken from it.
+    void decodeRow(const StoredRow& row, Record& out, TextPool* texts = nullptr) const;
     // Makes a row just read the current one, watched when the read asked for it.
     void makeCurrent(std::int64_t record, std::int64_t version, const StoredRow& row);
     void makeCurrent(const Cursor& c, std::size_t i, const StoredRow& row);

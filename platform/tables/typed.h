@@ -43,12 +43,6 @@ namespace detail {
 template <class T> struct IsDecimal : std::false_type {};
 template <int D, int P> struct IsDecimal<Decimal<D, P>> : std::true_type {};
 
-inline std::int64_t asInt(const Value& v)
-{
-    const auto* i = std::get_if<std::int64_t>(&v);
-    return i ? *i : 0;
-}
-
 } // namespace detail
 
 // A numeric, date or time column whose type follows the member: Decimal<D,P> is DECIMAL(D,P),
@@ -63,14 +57,14 @@ Column<R> column(const char* name, T R::*member)
         c.field.size = T::digits;
         c.field.places = T::places;
         c.get = [member](const R& r) { return Value((r.*member).raw()); };
-        c.set = [member](R& r, const Value& v) { r.*member = T::fromRaw(detail::asInt(v)).value_or(T{}); };
+        c.set = [member](R& r, const Value& v) { r.*member = T::fromRaw(asInt(v)).value_or(T{}); };
         c.load = [member](R& r, const StoredRow& row, std::size_t i) {
             r.*member = T::fromRaw(row.number(i)).value_or(T{});
         };
     } else if constexpr (std::is_same_v<T, DayNumber> || std::is_same_v<T, ClockTime>) {
         c.field.type = std::is_same_v<T, DayNumber> ? FieldType::Date : FieldType::Time;
         c.get = [member](const R& r) { return Value(static_cast<std::int64_t>((r.*member).value)); };
-        c.set = [member](R& r, const Value& v) { (r.*member).value = static_cast<std::int32_t>(detail::asInt(v)); };
+        c.set = [member](R& r, const Value& v) { (r.*member).value = static_cast<std::int32_t>(asInt(v)); };
         c.load = [member](R& r, const StoredRow& row, std::size_t i) {
             (r.*member).value = static_cast<std::int32_t>(row.number(i));
         };
@@ -87,7 +81,7 @@ Column<R> column(const char* name, T R::*member)
         else
             static_assert(sizeof(T) == 0, "integer columns are int32, uint32, uint8 or int16");
         c.get = [member](const R& r) { return Value(static_cast<std::int64_t>(r.*member)); };
-        c.set = [member](R& r, const Value& v) { r.*member = static_cast<T>(detail::asInt(v)); };
+        c.set = [member](R& r, const Value& v) { r.*member = static_cast<T>(asInt(v)); };
         c.load = [member](R& r, const StoredRow& row, std::size_t i) {
             r.*member = static_cast<T>(row.number(i));
         };

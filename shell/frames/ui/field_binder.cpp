@@ -25,12 +25,6 @@ using tables::Value;
 
 namespace {
 
-std::int64_t number(const Value& v)
-{
-    const auto* n = std::get_if<std::int64_t>(&v);
-    return n ? *n : 0;
-}
-
 // The digits a number field holds: DECIMAL's own, 3 for a byte, 5 for a short, 10 otherwise.
 int digitsOf(const tables::FieldDef& f)
 {
@@ -119,7 +113,7 @@ QString displayValue(const Value& value, const tables::FieldDef& field)
         return *s;
     if (!std::get_if<std::int64_t>(&value))
         return {};
-    const std::int64_t n = number(value);
+    const std::int64_t n = tables::asInt(value);
     if (field.type == FieldType::Date)
         return n == 0 ? QString()
                       : QString::fromStdString(platform::formatDate(platform::DayNumber{
