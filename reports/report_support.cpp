@@ -187,8 +187,11 @@ void QueueReportJob::closeTables()
 
 ReadOutcome QueueReportJob::readNext()
 {
-    // A caller that did not prepare the order still reads the rows in it.
-    while (m_sorter && !prepare(platform::TimeSlice(std::chrono::hours(24)))) {
+    // A caller that did not prepare the job (the runner does) has it prepared whole before
+    // the first row: the rows in their order, and whatever else the report reads first.
+    if (m_at < 0) {
+        while (!prepare(platform::TimeSlice(std::chrono::hours(24)))) {
+        }
     }
     if (m_at + 1 >= m_rows.size()) {
         m_at = m_rows.size();
