@@ -236,9 +236,11 @@ SaveFill fillOrderForSave(startup::ServicoRecord& order, const startup::Clientes
         return {QStringLiteral("Informe ENTREGA"), false};
     if (order.dataLancamento.isNull())
         order.dataLancamento = today;
-    order.telefone = client.telefones;
-    order.codigoCliente = static_cast<std::int32_t>(client.codigo);
-    order.nomeCliente = client.nome;
+    if (client.codigo != 0) {
+        order.telefone = client.telefones;
+        order.codigoCliente = static_cast<std::int32_t>(client.codigo);
+        order.nomeCliente = client.nome;
+    }
     (void)setStoredTotals(order, totals);
     return {{}, order.valorServico == order.valorPago && finishRequested};
 }

@@ -98,7 +98,9 @@ struct FinishDecision {
 FinishDecision decideFinish(const startup::ServicoRecord& order, const OrderTotals& totals,
                             bool hasGarments, std::uint8_t imprimeNota, int receiptState);
 
-// The save's checks and fills. On a refusal nothing in `order` changed.
+// The save's checks and fills. The order takes the code, name and telephone of `client`, the
+// client the form holds; with none (code 0) it keeps its own as stored. On a refusal nothing
+// in `order` changed.
 struct SaveFill {
     QString refusal;             // "Informe RECEBIMENTO" or "Informe ENTREGA"
     bool askHandOver = false;    // ask "É entrega da roupa"

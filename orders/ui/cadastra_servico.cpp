@@ -332,8 +332,7 @@ void CadastraServico::buildControls()
         if (!m_phoneTyped)
             return;
         m_phoneTyped = false;
-        rec().telefone = m_ui->SER_Telefone->text().trimmed();
-        phoneAccepted();
+        phoneAccepted(m_ui->SER_Telefone->text().trimmed());
     });
 }
 
@@ -411,10 +410,12 @@ void CadastraServico::onOpened()
     deliverers.rec.codigo = o.codigoEntregador;
     if (!deliverers.get(QStringLiteral("CHAVE_01")))
         deliverers.rec = startup::EntregadorRecord{};
+    // The client the order was taken for, by its code: not by the telephone, which the client
+    // may lack or have given up to another client since. Code 0, or a client gone, reads none.
     auto& clients = context().tables().table(startup::clientesTable());
     clients.rec = startup::ClientesRecord{};
-    clients.rec.telefones = o.telefone;
-    if (o.telefone.trimmed().isEmpty() || !clients.get(QStringLiteral("CHAVE_04")))
+    clients.rec.codigo = static_cast<std::uint32_t>(std::max(o.codigoCliente, 0));
+    if (clients.rec.codigo == 0 || !clients.get(QStringLiteral("CHAVE_01")))
         clients.rec = startup::ClientesRecord{};
     m_client = clients.rec;
     fitEntries();
@@ -635,7 +636,8 @@ void CadastraServico::showOrder()
 
 void CadastraServico::showClient()
 {
-    m_ui->CLI_NOME->setText(m_client.nome.trimmed());
+    // Without a client read, the name the order holds, which its save keeps.
+    m_ui->CLI_NOME->setText((m_client.codigo != 0 ? m_client.nome : rec().nomeCliente).trimmed());
     if (m_client.codigo == 0)
         return;
     m_ui->Circulo->setVisible(true);
@@ -845,10 +847,10 @@ void CadastraServico::numberOrder()
     }
 }
 
-void CadastraServico::phoneAccepted()
+// A telephone typed chooses its client; the order takes it only with the client.
+void CadastraServico::phoneAccepted(const QString& phone)
 {
     auto& clients = context().tables().table(startup::clientesTable());
-    const QString phone = rec().telefone.trimmed();
     if (!phone.isEmpty()) {
         clients.rec = startup::ClientesRecord{};
         clients.rec.telefones = phone;
@@ -864,7 +866,7 @@ void CadastraServico::callClientLookup()
 {
     auto& clients = context().tables().table(startup::clientesTable());
     clients.rec = startup::ClientesRecord{};
-    clients.rec.telefones = rec().telefone;
+    clients.rec.telefones = m_ui->SER_Telefone->text().trimmed();
     callNamed(shell::called::PesquisaClientes, Request::Select,
               [this](Response response, int) {
                   if (response != Response::Completed) {
@@ -1252,11 +1254,17 @@ void CadastraServico::copyFromHistory(QWidget* focus)
     startup::ServicoRecord last;
     if (it != app().formHistory.end())
         startup::servicoTable().fromRecord(it->second, last);
+    // The telephone as if typed: it chooses its client.
+    if (focus == m_ui->SER_Telefone) {
+        if (m_ui->SER_Telefone->isEnabled()) {
+            m_ui->SER_Telefone->setText(last.telefone.trimmed());
+            phoneAccepted(last.telefone.trimmed());
+        }
+        return;
+    }
     startup::ServicoRecord& o = rec();
     if (focus == m_ui->SER_CodigoEntregador && m_ui->SER_CodigoEntregador->isEnabled())
         o.codigoEntregador = last.codigoEntregador;
-    else if (focus == m_ui->SER_Telefone && m_ui->SER_Telefone->isEnabled())
-        o.telefone = last.telefone;
     else if (focus == m_ui->SER_DataLancamento)
         o.dataLancamento = last.dataLancamento;
     else if (focus == m_ui->SER_DataPrevistaEntrega)

@@ -105,7 +105,7 @@ private:
 
     void delivererAccepted();
     void numberOrder();
-    void phoneAccepted();
+    void phoneAccepted(const QString& phone);
     void callClientLookup();
     void clientChosen();
     void auditClientName();

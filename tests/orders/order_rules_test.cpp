@@ -161,6 +161,16 @@ TEST_F(Rules, theSaveCopiesClientAndTotalsAndAsksAboutTheHandOverOnlyWhenPaid)
     EXPECT_TRUE(o.dataEntrega.isNull());
     t.paid = money("10");
     EXPECT_FALSE(orders::fillOrderForSave(o, client, t, true, DayNumber{80000}).askHandOver);
+    // Without a client read (code 0) the order keeps the client it holds.
+    o.codigoCliente = 10;
+    o.nomeCliente = QStringLiteral("Cliente 10");
+    o.telefone = QStringLiteral("SEM FONE");
+    EXPECT_TRUE(orders::fillOrderForSave(o, startup::ClientesRecord{}, t, true, DayNumber{80000})
+                    .refusal.isEmpty());
+    EXPECT_EQ(o.codigoCliente, 10);
+    EXPECT_EQ(o.nomeCliente, QStringLiteral("Cliente 10"));
+    EXPECT_EQ(o.telefone, QStringLiteral("SEM FONE"));
+    EXPECT_EQ(o.valorPago, money("10"));
 }
 
 TEST_F(Rules, aPaymentShortOrAboveTheTotalFollowsTheHandOverRules)

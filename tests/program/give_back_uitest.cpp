@@ -9,11 +9,11 @@
 #include "platform/report/output/report_outputs.h"
 #include "platform/report/page_composer.h"
 #include "platform/report/page_queue.h"
-#include "platform/report/recording_target.h"
 #include "reports/grids/grid_members.h"
 #include "reports/notas_pagas.h"
 #include "shell/reporting/report_range.h"
 #include "tests/orders/ui/order_form_fixture.h"
+#include "tests/program/report_lines.h"
 #include "tests/reports/grids/grids_fixture.h"
 #include "tests/support/qt_test_classes.h"
 
@@ -25,32 +25,13 @@ namespace {
 
 using order_form_test::Fixture;
 using orders::CadastraServico;
+using program_test::printedBy;
 using shell::reporting::ReadOutcome;
 using shell::reporting::ReportJob;
 
 QString shownDay(platform::DayNumber day)
 {
     return QString::fromStdString(platform::formatDate(day));
-}
-
-// The bands a report job prints to its end, one log line each.
-QStringList printedBy(ReportJob& job)
-{
-    QStringList log;
-    if (!job.openTables())
-        return {QStringLiteral("the tables did not open")};
-    job.openSource();
-    if (job.readNext() == ReadOutcome::Record) {
-        const platform::report::ReportLayout layout = job.layout();
-        platform::report::RecordingTarget target(layout);
-        do {
-            job.printRecord(target);
-        } while (job.readNext() == ReadOutcome::Record);
-        job.finish(target, true);
-        log = target.log();
-    }
-    job.closeTables();
-    return log;
 }
 
 // The pages a report job prints, as the PDF file `path`.

@@ -186,6 +186,7 @@ private slots:
     void theFinishingAndSecondCopyRightsHoldFromTheOpening();
     void aSecondOrderFormBringsTheOpenOneToTheFront();
     void theHistoryKeyRepeatsAFieldOfTheLastSavedOrder();
+    void aTelephoneGoesOnTheOrderOnlyWithItsClient();
     void aShortPaymentIsADepositOutsideAHandOverAndRefusedAtOne();
     void aHandOverSettlesTheOrderWhenTheRestIsPaid();
     void aShortPaymentIsAskedAboutOnceAndItsAnswerHolds();
@@ -421,6 +422,45 @@ void OrderFormTest::theHistoryKeyRepeatsAFieldOfTheLastSavedOrder()
     QTest::keyPress(nosso, Qt::Key_Shift, Qt::ControlModifier);
     QCOMPARE(nosso->text(), QStringLiteral("X-77"));
     QCOMPARE(form->order().telefone.trimmed(), QString());
+}
+
+// On a new order a telephone chooses its client, and the order takes it with the client only:
+// one that finds no client (the client browse not chosen from) leaves the order as it was; the
+// history key in the phone repeats the last order's telephone as if typed, client and all.
+void OrderFormTest::aTelephoneGoesOnTheOrderOnlyWithItsClient()
+{
+    Fixture f;
+    startup::ServicoRecord last;
+    last.telefone = QStringLiteral("5551234");
+    f.program.app.formHistory[QStringLiteral("CadastraServico")] =
+        startup::servicoTable().toRecord(last);
+    CadastraServico* form = f.open(Request::Insert);
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
+    QLineEdit* phone = form->entry(QStringLiteral("SER:Telefone"));
+    typeInto(phone, QStringLiteral("7770000"));
+    QVERIFY(Fixture::settled(form));
+    QCOMPARE(form->order().telefone.trimmed(), QString());
+    QCOMPARE(labelText(form, "CLI:NOME"), QString());
+
+    phone->setFocus();
+    QTest::keyPress(phone, Qt::Key_Shift, Qt::ControlModifier);
+    QCOMPARE(phone->text(), QStringLiteral("5551234"));
+    QCOMPARE(labelText(form, "CLI:NOME"), QStringLiteral("Maria da Silva"));
+    QCOMPARE(form->order().telefone.trimmed(), QStringLiteral("5551234"));
+
+    typeInto(phone, QStringLiteral("7770000"));
+    QVERIFY(Fixture::settled(form));
+    QCOMPARE(form->order().telefone.trimmed(), QStringLiteral("5551234"));
+    QCOMPARE(labelText(form, "CLI:NOME"), QStringLiteral("Maria da Silva"));
+    // The first garment stores the order with its client.
+    QVERIFY(f.addGarmentsByF2(form, {{1, 3, "1"}}));
+    const auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored.size(), std::size_t{1});
+    QCOMPARE(stored[0].codigoCliente, 7);
+    QCOMPARE(stored[0].nomeCliente.trimmed(), QStringLiteral("Maria da Silva"));
+    QCOMPARE(stored[0].telefone.trimmed(), QStringLiteral("5551234"));
+    QCOMPARE(phone->text(), QStringLiteral("5551234"));
 }
 
 // On an order of 100,00: 30,00 outside a hand-over asks the deposit question (Sim stores it as
