@@ -10,6 +10,8 @@
 #include "orders/ui/fechamento_do_mes.h"
 #include "orders/ui/order_rows_pane.h"
 #include "orders/ui/pesquisa_baixas.h"
+#include "orders/ui/pesquisa_sangria.h"
+#include "orders/ui/cadastra_sangria.h"
 #include "orders/ui/pesquisa_servico.h"
 #include "orders/ui/scanner_editor.h"
 #include "shell/reporting/report_range.h"
@@ -353,6 +355,8 @@ private slots:
     void aSecondStationStoresNothingOverTheFirstsChange();
     void oneStationsOwnWritesAllGoIn_data();
     void oneStationsOwnWritesAllGoIn();
+    void aGiveBackIsUndoneWhereItsOrderAllows_data();
+    void aGiveBackIsUndoneWhereItsOrderAllows();
 };
 
 // Client by phone, two garments priced from the price table, a payment of the whole amount,
@@ -2190,6 +2194,90 @@ void OrderFormTest::oneStationsOwnWritesAllGoIn()
     QCOMPARE(QString::fromStdString(stored[0].valorPago.toPlainText()), total);
     QCOMPARE(QString::fromStdString(stored[0].valorDeve.toPlainText()), QStringLiteral("0.00"));
     QCOMPARE(QString::fromStdString(paidOrdersTotal(f).toPlainText()), total);
+}
+
+void OrderFormTest::aGiveBackIsUndoneWhereItsOrderAllows_data()
+{
+    QTest::addColumn<bool>("handedOver");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("order not handed over")
+        << false
+        << QStringLiteral("Esta sangria é o valor devolvido ao cliente na nota 141, que não foi "
+                          "entregue.\nPara desfazê-la, abra a nota (F4), aba \"2-Pagamento\", e "
+                          "exclua a linha (F6).");
+    QTest::newRow("order handed over")
+        << true
+        << QStringLiteral("Esta sangria é o valor devolvido ao cliente na entrega da nota 141 e "
+                          "não pode ser alterada nem excluída aqui.\nPara desfazê-la, estorne a "
+                          "entrega da nota (C-Estorna Nota de Serviço).");
+}
+
+// An order of 25,00 paid 40,00 whose 15,00 went back to the client at its hand-over, and which
+// was then handed over ("É entrega da roupa" Sim), or not (Não). F4 and F6 on the give-back in
+// "Pesquisa SANGRIA" are refused, naming the way that undoes it: the reversal of the hand-over,
+// or, for the order not handed over, F6 on the order's payment tab, which then removes it.
+void OrderFormTest::aGiveBackIsUndoneWhereItsOrderAllows()
+{
+    QFETCH(bool, handedOver);
+    QFETCH(QString, refusal);
+    Fixture f;
+    auto& app = f.program.app;
+    const platform::DayNumber today = platform::today();
+    const platform::DayNumber yesterday{today.value - 1};
+    {
+        test_support::ShopData shop;
+        auto o = counterOrder(shop, 141)
+                     .entered(yesterday)
+                     .item({QStringLiteral("CALCA"), {}, {}}, "1", "25")
+                     .payment(QStringLiteral("Dinheiro"), "40", yesterday)
+                     .payment(QStringLiteral("SANGRIA"), "-15", today,
+                              [](startup::PagamentoRecord& p) { p.sinal = QStringLiteral("E"); })
+                     .amounts("25", "25");
+        if (handedOver)
+            o.settled().delivered(today);
+        shell::ProcedureContext c(app);
+        QVERIFY(shop.writeTo(c.data()));
+    }
+    auto* withdrawals = frame_test::openInArea<orders::PesquisaSangria>(app, f.area);
+    QVERIFY(withdrawals);
+    QTableView* list = withdrawals->listWidget();
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    QTRY_VERIFY(list->hasFocus());
+    for (const Qt::Key key : {Qt::Key_F4, Qt::Key_F6}) {
+        const std::size_t before = f.texts().size();
+        QTest::keyClick(list, key);
+        QVERIFY(Fixture::settled(withdrawals));
+        QVERIFY(test_support::postedCallsRan());
+        QCOMPARE(f.texts().size(), before + 1);
+        QCOMPARE(f.texts().back(), refusal);
+        QVERIFY(!test_support::openWindow<orders::CadastraSangria>());
+    }
+    QCOMPARE(f.rows(startup::pagamentoTable()).size(), std::size_t{2});
+    if (handedOver)
+        return;
+
+    // The way named: the order (F4), its payment tab, the give-back's line, F6.
+    auto* browse = f.openBrowse(1);
+    QVERIFY(browse);
+    CadastraServico* form = order_form_test::formOpenedBy(Qt::Key_F4);
+    QVERIFY(form);
+    clickTab(form, "Tab:2");
+    QTableView& payments = form->payments().view();
+    QTest::mouseClick(payments.viewport(), Qt::LeftButton, {},
+                      payments.visualRect(payments.model()->index(1, 0)).center());
+    QCOMPARE(payments.currentIndex().row(), 1);
+    QCOMPARE(payments.model()->index(1, 0).data().toString().trimmed(), QStringLiteral("SANGRIA"));
+    f.program.sink.answers = {startup::MessageButton::Ok};   // stock message 32
+    press(Qt::Key_F6);
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(storedPayments(f), QStringList{QStringLiteral("Dinheiro 40.00")});
+    const auto stored = f.rows(startup::servicoTable());
+    QCOMPARE(stored[0].valorPago, money("40"));
+    QCOMPARE(stored[0].valorDeve, money("-15"));
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("-15,00"));
 }
 
 UI_TEST_CLASS(OrderFormTest)
