@@ -81,6 +81,11 @@ constexpr char PaymentLabel[] = "PAGAMENTO";
 
 // ---- Reversal ---------------------------------------------------------------------------------
 
+bool hasHandOver(const startup::ServicoRecord& order)
+{
+    return order.baixaServico != 0 || !order.dataEntrega.isNull();
+}
+
 ReversalResult reverseOrder(startup::DataContext& data, std::int32_t deliverer,
                             std::int64_t number)
 {
@@ -106,7 +111,7 @@ ReversalResult reverseOrder(startup::DataContext& data, std::int32_t deliverer,
             return {ReversalOutcome::OrderNotFound, s, QString::fromUtf8(OrderLabel)};
         return failed(ReversalOutcome::Failed, s, OrderLabel);
     }
-    if (servico.rec.baixaServico == 0 && servico.rec.dataEntrega.isNull())
+    if (!hasHandOver(servico.rec))
         return {ReversalOutcome::NotHandedOver, {}, QString::fromUtf8(OrderLabel)};
 
     // The payments taken at the hand-over, with their days.
@@ -269,13 +274,31 @@ bool isGiveBack(const startup::PagamentoRecord& payment)
     return isWithdrawal(payment) && isHandOverPayment(payment);
 }
 
-QString giveBackEditRefusal(const startup::PagamentoRecord& payment)
+QString giveBackEditRefusal(startup::DataContext& data, const startup::PagamentoRecord& payment)
 {
+    const std::int64_t number = payment.numeroServico.raw();
+    bool open = false;
+    auto& servico = data.tables().table(startup::servicoTable());
+    (void)detail::forKeyRows(data, servico, QStringLiteral("CHAVE_06"),
+                             {tables::Value(std::int64_t{payment.codigoEntregador}),
+                              tables::Value(number)},
+                             [&open](const tables::Record& r, std::int64_t) {
+                                 startup::ServicoRecord order;
+                                 startup::servicoTable().fromRecord(r, order);
+                                 open = !hasHandOver(order);
+                                 return detail::RowStep::Stop;
+                             });
+    if (open)
+        return QStringLiteral("Esta sangria é o valor devolvido ao cliente na nota %1, que não "
+                              "foi entregue.\n"
+                              "Para desfazê-la, abra a nota (F4), aba \"2-Pagamento\", e exclua "
+                              "a linha (F6).")
+            .arg(number);
     return QStringLiteral("Esta sangria é o valor devolvido ao cliente na entrega da nota %1 e "
                           "não pode ser alterada nem excluída aqui.\n"
                           "Para desfazê-la, estorne a entrega da nota (C-Estorna Nota de "
                           "Serviço).")
-        .arg(payment.numeroServico.raw());
+        .arg(number);
 }
 
 std::int64_t nextWithdrawalNumber(std::int64_t counter)

@@ -44,6 +44,9 @@ struct ReversalResult {
     bool wasSettled = true;
 };
 
+// Whether the order has a hand-over to undo: it is settled, or stored with a hand-over date.
+bool hasHandOver(const startup::ServicoRecord& order);
+
 // Undoes the hand-over of the order (`deliverer`, `number`) as a whole: the order is open again
 // (SER:BAIXASERVICO 0, SER:ESTORNO "E" when it had been settled) without its hand-over date and
 // the operators who delivered and took the payment; the payments taken at the hand-over (marked so when they
@@ -100,8 +103,11 @@ bool isWithdrawal(const startup::PagamentoRecord& payment);
 // the hand-over (marked as taken at the hand-over; an ordinary withdrawal has no mark).
 bool isGiveBack(const startup::PagamentoRecord& payment);
 // Why the withdrawal form neither changes nor deletes a give-back (the order's totals stand on
-// it): only reversing the order's hand-over takes it away.
-QString giveBackEditRefusal(const startup::PagamentoRecord& payment);
+// it), naming the way that takes it away: reversing the order's hand-over (C-Estorna) when the
+// order has one; when it was not handed over (the clerk gave the money back and then said the
+// garments were not yet delivered), deleting it from the order's payments in the order form.
+// The order is read by the payment's key; when it cannot be read the reversal is named.
+QString giveBackEditRefusal(startup::DataContext& data, const startup::PagamentoRecord& payment);
 // The number after the counter USU:NUMSANGRIA (the base standing for 0).
 std::int64_t nextWithdrawalNumber(std::int64_t counter);
 // A withdrawal is stored negative: an amount above zero becomes its negative, others stay.

@@ -28,6 +28,9 @@ struct OrderFormState {
     QString labelPrinterName;
     QString receiptPrinterName;
     bool orderFormOpen = false;                      // one order form at a time
+    // A write of the order form's rows, or of the order, found the order changed by another
+    // station and read it again: the form takes the order as stored.
+    bool orderReread = false;
 };
 
 OrderFormState& orderFormState(shell::AppState& app);

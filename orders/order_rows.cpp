@@ -61,12 +61,11 @@ Status storedOrder(startup::DataContext& data, std::int32_t deliverer, std::int6
 // Writes `sums` into the stored order at `position` through the context's SERVICO instance,
 // and `forecast`, when given, as its forecast date. When the instance stood on that order
 // (`formPosition`), the write is watched as the instance's own read was: another station's
-// change since then is found (`reread`) and the order as stored is written instead, its
-// forecast moved to `forecast` only when that is later.
+// change since then is found (`changedElsewhere`) and nothing is written.
 Status writeTotals(tables::Table<startup::ServicoRecord>& servico, std::int64_t position,
                    const startup::ServicoRecord& stored, const OrderTotals& sums,
                    std::optional<platform::DayNumber> forecast, std::int64_t formPosition,
-                   bool& reread)
+                   bool& changedElsewhere)
 {
     startup::ServicoRecord toWrite = stored;
     if (!setStoredTotals(toWrite, sums))
@@ -76,9 +75,8 @@ Status writeTotals(tables::Table<startup::ServicoRecord>& servico, std::int64_t 
         if (forecast)
             servico.rec.dataPrevistaEntrega = *forecast;
         const Status s = servico.put();
-        if (!s.is(Code::RecordChanged))
-            return s;
-        reread = true;
+        changedElsewhere = s.is(Code::RecordChanged);
+        return changedElsewhere ? Status::ok() : s;
     }
     servico.watch();
     if (const Status s = servico.getPosition(position); !s)
@@ -86,8 +84,6 @@ Status writeTotals(tables::Table<startup::ServicoRecord>& servico, std::int64_t 
     toWrite = servico.rec;
     if (!setStoredTotals(toWrite, sums))
         return Status::error(Code::ValueDoesNotFit, QStringLiteral("Valor Devido"));
-    if (forecast && *forecast > toWrite.dataPrevistaEntrega)
-        toWrite.dataPrevistaEntrega = *forecast;
     servico.rec = toWrite;
     return servico.put();
 }
@@ -175,11 +171,27 @@ RowWriteResult writeRow(startup::DataContext& data, const tables::TableDef<R>& d
         std::optional<platform::DayNumber> forecast;
         if (!isPayment && op != Op::Delete && formPosition == orderPosition)
             forecast = formOrder.dataPrevistaEntrega;
+        bool changedElsewhere = false;
         if (const Status w = writeTotals(servico, orderPosition, order, result.totals, forecast,
-                                         formPosition, result.orderReread);
+                                         formPosition, changedElsewhere);
             !w) {
             servico.rec = formOrder;
             return failed(w, QStringLiteral("SERVICO"));
+        }
+        if (changedElsewhere) {
+            // The form wrote against an order it no longer holds as stored: nothing of it
+            // goes in, and the form gets the order as it is now.
+            tx.rollback();
+            servico.watch();
+            if (const Status s = servico.getPosition(orderPosition); !s) {
+                servico.rec = formOrder;
+                return failed(s, QStringLiteral("SERVICO"));
+            }
+            RowWriteResult r;
+            r.outcome = RowWriteOutcome::OrderChanged;
+            r.status = Status::error(Code::RecordChanged);
+            r.table = QStringLiteral("SERVICO");
+            return r;
         }
     }
     if (const Status c = tx.commit(); !c) {
@@ -187,7 +199,7 @@ RowWriteResult writeRow(startup::DataContext& data, const tables::TableDef<R>& d
         return failed(c, label);
     }
     // The form's order keeps what the form holds, with the totals as stored.
-    if (orderPosition != 0 && formPosition == orderPosition && !result.orderReread) {
+    if (orderPosition != 0 && formPosition == orderPosition) {
         servico.rec = formOrder;
         (void)setStoredTotals(servico.rec, result.totals);
     }

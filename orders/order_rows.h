@@ -21,21 +21,23 @@ namespace orders {
 enum class OrderRowKind { Garment, Payment };
 
 enum class RowWriteOutcome {
-    Written,      // the row and the order's totals are stored
-    ClosedDate,   // a closed date protects it: nothing was written (refusal)
-    Changed,      // another station changed the row: nothing was written, the buffer re-read
-    Failed,       // a read or write failed: nothing was written (status, table)
+    Written,       // the row and the order's totals are stored
+    ClosedDate,    // a closed date protects it: nothing was written (refusal)
+    Changed,       // another station changed the row: nothing was written, the buffer re-read
+    // Another station changed the order since the form holding it read it: nothing was
+    // written, and the SERVICO buffer holds the order as stored, watched from there on.
+    OrderChanged,
+    Failed,        // a read or write failed: nothing was written (status, table)
 };
 
 struct RowWriteResult {
     RowWriteOutcome outcome = RowWriteOutcome::Failed;
     platform::tables::Status status;
     QString refusal;        // ClosedDate: the message naming the closed day
-    QString table;          // Failed: "ITENS", "PAGAMENTO", "SERVICO" or "FECHAMENTO"
+    // Failed: "ITENS", "PAGAMENTO", "SERVICO" or "FECHAMENTO"; Changed and OrderChanged: the
+    // table of the record another station changed
+    QString table;
     OrderTotals totals;     // Written: the order's totals as now stored
-    // Written: the order had been changed at another station since the caller read it; the
-    // SERVICO buffer now holds the order as stored (with its new totals).
-    bool orderReread = false;
 };
 
 // The row in the context's buffer of ITENS (a garment) or PAGAMENTO (a payment), under its
@@ -45,12 +47,14 @@ struct RowWriteResult {
 // SERVICO, the row's table and FECHAMENTO, so a date closed meanwhile, or another station's
 // write, cannot slip between the check and the write; a failure anywhere rolls it all back.
 //
-// The context's SERVICO buffer, when it holds that order (the order form's), keeps what the
-// form holds and gets the new totals; its watch then stands on the order as now stored, unless
-// another station had changed the order since it was read (orderReread). A garment added or
-// changed from that buffer stores its forecast date with the totals (after another station's
-// change, only when it is later than the stored one), so a station stopped before the order is
-// finished leaves the date its garments need.
+// The context's SERVICO buffer, when it holds that order (the order form's), is the copy the
+// row is written against: the order's write is watched as the buffer's read was, and when
+// another station changed the order since, nothing is written (OrderChanged) and the buffer
+// gets the order as stored. Otherwise the buffer keeps what the form holds and gets the new
+// totals, its watch then standing on the order as now stored: the form's own writes never
+// count as another station's. A garment added or changed from that buffer stores its forecast
+// date with the totals, so a station stopped before the order is finished leaves the date its
+// garments need.
 RowWriteResult addOrderRow(startup::DataContext& data, OrderRowKind kind);
 RowWriteResult changeOrderRow(startup::DataContext& data, OrderRowKind kind);
 RowWriteResult deleteOrderRow(startup::DataContext& data, OrderRowKind kind);
@@ -59,7 +63,8 @@ RowWriteResult deleteOrderRow(startup::DataContext& data, OrderRowKind kind);
 // withdrawal ("SANGRIA", `amount` stored negative) under the order's own key, so the order's
 // payments then come to its total, marked as taken at the hand-over (reversing the hand-over
 // takes it away again). Written as addOrderRow writes a payment, through the context's
-// PAGAMENTO buffer: with the order's totals, and refused when `today` is closed.
+// PAGAMENTO buffer: with the order's totals, refused when `today` is closed, and refused too
+// when the context's SERVICO buffer holds the order and another station changed it since.
 RowWriteResult recordGiveBack(startup::DataContext& data, const startup::ServicoRecord& order,
                               Money amount, platform::DayNumber today);
 

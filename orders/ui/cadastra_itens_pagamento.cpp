@@ -42,14 +42,15 @@ const char16_t* const ValuePicture = u"@n-15.`2";
 
 CadastraItensPagamento::CadastraItensPagamento(shell::ProcedureContext& context, QWidget* parent)
     : FormWindow(context,
-                 [] {
+                 [&context] {
                      frames::FormWindowSettings s;
                      s.setup = {QStringLiteral("CadastraItensPagamento"), {}, 2, true, true};
                      s.layoutNumber = 11;
                      s.f2PressesOk = true;
                      // A payment is written with its order's totals, under the
                      // closed-date rules.
-                     useOrderRowWrites(s.form, OrderRowKind::Payment);
+                     useOrderRowWrites(s.form, OrderRowKind::Payment,
+                                       orderFormState(context.app()));
                      s.form.snapKeys = &startup::SnapKeysPAGAMENTO;
                      return s;
                  }(),

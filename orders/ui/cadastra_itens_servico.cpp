@@ -4,6 +4,7 @@
 #include "orders/ui/order_row_writes_internal.h"
 
 #include "orders/item_pricing.h"
+#include "orders/order_form_state.h"
 #include "orders/ui/tag_picker.h"
 #include "platform/ini/ini_file.h"
 #include "shell/app_state.h"
@@ -49,13 +50,13 @@ namespace {
 const QString ScratchName = QStringLiteral("temporario.jpg");
 const QString PhotoOk = QStringLiteral("Fotografia Ok !");
 
-frames::FormWindowSettings itemFormSettings()
+frames::FormWindowSettings itemFormSettings(OrderFormState& orderForm)
 {
     frames::FormWindowSettings s;
     s.setup = {QStringLiteral("CadastraItensServico"), {}, 2, true, true};
     s.layoutNumber = 14;
     // A garment is written with its order's totals, under the closed-date rules.
-    useOrderRowWrites(s.form, OrderRowKind::Garment);
+    useOrderRowWrites(s.form, OrderRowKind::Garment, orderForm);
     s.form.snapKeys = &startup::SnapKeysITENS;
     s.f2PressesOk = true;
     return s;
@@ -99,7 +100,7 @@ startup::MessageRequest notice(const QString& text)
 
 CadastraItensServico::CadastraItensServico(shell::ProcedureContext& context,
                                            CameraFactory camera, QWidget* parent)
-    : FormWindow(context, itemFormSettings(), parent),
+    : FormWindow(context, itemFormSettings(orderFormState(context.app())), parent),
       m_ui(std::make_unique<Ui::CadastraItensServico>()),
       m_camera(camera ? camera() : nullptr)
 {

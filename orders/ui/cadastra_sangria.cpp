@@ -136,8 +136,9 @@ bool CadastraSangria::beforeOpen()
     const auto& row = pagamentoOf(context()).rec;
     if ((request() == shell::Request::Change || request() == shell::Request::Delete)
         && isGiveBack(row)) {
-        app().messages->show({giveBackEditRefusal(row), QStringLiteral("Aviso"),
-                              MessageIcon::Stop, {MessageButton::Ok}, MessageButton::Ok});
+        app().messages->show({giveBackEditRefusal(context().data(), row),
+                              QStringLiteral("Aviso"), MessageIcon::Stop, {MessageButton::Ok},
+                              MessageButton::Ok});
         return false;
     }
     if (request() != shell::Request::Delete)

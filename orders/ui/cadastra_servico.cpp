@@ -148,6 +148,7 @@ CadastraServico::CadastraServico(shell::ProcedureContext& context, QWidget* pare
     state.receiptPrinterName = m_settings.rolImpressora.trimmed();
     state.previewOrderNote = m_settings.previsaoRol != 0;
     state.finishRequested = false;
+    state.orderReread = false;
     // Every order starts as an open note: a deposit ("SINAL") is this order's own, never one
     // left by the order before it.
     state.receiptState = 0;
@@ -712,6 +713,20 @@ bool CadastraServico::reloadLists()
     return true;
 }
 
+bool CadastraServico::takeStoredOrder()
+{
+    auto& state = orderFormState(app());
+    state.orderReread = false;
+    m_primed = rec();
+    // A hand-over still dates the order today, as at the opening.
+    if (state.handOverMode)
+        rec().dataEntrega = platform::today();
+    m_ui->LOC_Status->setText(m_openingRequest != Request::Insert && isIncomplete(rec())
+                                  ? incompleteText()
+                                  : statusText(rec()));
+    return reloadLists();
+}
+
 void CadastraServico::showTotals()
 {
     const auto& state = orderFormState(app());
@@ -1018,11 +1033,17 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
                 (*call)(again);
                 return;
             }
-            reloadLists();
+            // A row refused for another station's change of the order: the form shows the
+            // order as it is now stored.
+            const bool reread = orderFormState(app()).orderReread;
+            if (reread)
+                takeStoredOrder();
+            else
+                reloadLists();
             showOrder();
             pane.view().setFocus();
             applyToolbarSetup();
-            if (!payments)
+            if (!payments && !reread)
                 warnOverPayment(before);
         };
         context().setNavigationRequest(0);
@@ -1110,11 +1131,17 @@ bool CadastraServico::offerGiveBack()
     const RowWriteResult r = recordGiveBack(context().data(), rec(), back, platform::today());
     switch (r.outcome) {
     case RowWriteOutcome::Written:
-        if (r.orderReread)
-            startup::ShowStockMessageOnly(context().data(), 38);
         return reloadLists();
     case RowWriteOutcome::ClosedDate:
         showStop(r.refusal);
+        return false;
+    case RowWriteOutcome::OrderChanged:
+        // Another station changed the order since this form read it (it may have given the
+        // money back already): nothing is stored, and the form shows the order as it is now.
+        startup::SaveFileError(context().data(), r.status);
+        startup::ShowStockMessageOnly(context().data(), 38);
+        takeStoredOrder();
+        showOrder();
         return false;
     case RowWriteOutcome::Changed:
     case RowWriteOutcome::Failed:
@@ -1421,7 +1448,13 @@ bool CadastraServico::save(int navigation, bool completing)
         rec().incompleto = 0;
     bool closeNow = false;
     if (!storeOrder(closeNow)) {
-        rec().incompleto = wasIncomplete ? 1 : 0;
+        if (state.orderReread) {
+            // Changed by another station since it was read: the form shows it as stored.
+            takeStoredOrder();
+            showOrder();
+        } else {
+            rec().incompleto = wasIncomplete ? 1 : 0;
+        }
         return false;
     }
     if (completing && wasIncomplete)
@@ -1473,7 +1506,8 @@ bool CadastraServico::storeOrder(bool& closeNow)
             return true;
         }
         if (result == 2) {
-            showOrder();
+            // Told (stock message 38) and read again as stored.
+            orderFormState(app()).orderReread = true;
             m_ui->SER_NumeroServico->setFocus();
             context().setNavigationRequest(0);
             return false;

@@ -91,6 +91,10 @@ private:
     bool readControls();
     void showTotals();
     bool reloadLists();
+    // After a write found the order changed by another station and read it again: the order
+    // as stored becomes the form's copy as read, and the form shows it with its lists and
+    // totals. False when the form closes (a list could not be read).
+    bool takeStoredOrder();
     void showClient();
     void showRecentPayments();
     void fitEntries();

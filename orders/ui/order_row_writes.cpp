@@ -3,6 +3,7 @@
 // stock message; the frame then asks whether to try again.
 #include "orders/ui/order_row_writes_internal.h"
 
+#include "orders/order_form_state.h"
 #include "shell/frames/record_form.h"
 #include "startup/data_context.h"
 #include "startup/message_sink.h"
@@ -17,31 +18,45 @@ namespace {
 using startup::MessageButton;
 using startup::MessageIcon;
 
+// The frame's answer to a write refused because another station changed what the form wrote
+// against: the row's own record (2, the form shows it as stored) or its order (3, the form
+// ends and the order form shows the order as stored).
+constexpr int RowChangedElsewhere = 2;
+constexpr int OrderChangedElsewhere = 3;
+
 void tellRefusal(startup::DataContext& data, const QString& text)
 {
     data.messages().show({text, QStringLiteral("Aviso"), MessageIcon::Stop, {MessageButton::Ok},
                           MessageButton::Ok});
 }
 
-// A write that stored the order's totals over another station's change of the order: told as
-// the order form's own save would tell it.
-void tellOrderReread(startup::DataContext& data, const RowWriteResult& r)
+// Another station's change, told as the transactional writes tell it.
+void tellChangedElsewhere(startup::DataContext& data, const RowWriteResult& r, bool askToShow)
 {
-    if (r.orderReread)
+    startup::SaveFileError(data, r.status);
+    if (askToShow)
         startup::ShowStockMessageOnly(data, 38);
+    else
+        startup::ShowStockMessageFor(data, 15,
+                                     QStringLiteral("Registro modificado por outra estação"));
 }
 
-// The frame's answer to a change or a deletion that was written (0) or refused for a closed
-// date (1, told); nothing for the other outcomes, which each caller tells its own way.
-std::optional<int> writtenOrRefused(startup::DataContext& data, const RowWriteResult& r)
+// The frame's answer to a change or a deletion that was written (0), refused for a closed
+// date (1, told) or refused for another station's change of the order (3, told); nothing for
+// the other outcomes, which each caller tells its own way.
+std::optional<int> writtenOrRefused(startup::DataContext& data, const RowWriteResult& r,
+                                    OrderFormState& state, bool askToShow = true)
 {
     switch (r.outcome) {
     case RowWriteOutcome::Written:
-        tellOrderReread(data, r);
         return 0;
     case RowWriteOutcome::ClosedDate:
         tellRefusal(data, r.refusal);
         return 1;
+    case RowWriteOutcome::OrderChanged:
+        tellChangedElsewhere(data, r, askToShow);
+        state.orderReread = true;
+        return OrderChangedElsewhere;
     case RowWriteOutcome::Changed:
     case RowWriteOutcome::Failed:
         break;
@@ -51,44 +66,44 @@ std::optional<int> writtenOrRefused(startup::DataContext& data, const RowWriteRe
 
 } // namespace
 
-void useOrderRowWrites(shell::frames::FormSettings& form, OrderRowKind kind)
+void useOrderRowWrites(shell::frames::FormSettings& form, OrderRowKind kind,
+                       OrderFormState& state)
 {
-    form.add = [kind](startup::DataContext& data) {
+    form.add = [kind, &state](startup::DataContext& data) {
         const RowWriteResult r = addOrderRow(data, kind);
         switch (r.outcome) {
         case RowWriteOutcome::Written:
-            tellOrderReread(data, r);
             return platform::tables::Status::ok();
         case RowWriteOutcome::ClosedDate:
             tellRefusal(data, r.refusal);
             return platform::tables::Status::error(platform::tables::Code::AccessDenied,
                                                    r.refusal);
+        case RowWriteOutcome::OrderChanged:
+            // The frame ends the form on this status: there is nothing to try again.
+            tellChangedElsewhere(data, r, true);
+            state.orderReread = true;
+            return r.status;
         case RowWriteOutcome::Changed:
         case RowWriteOutcome::Failed:
             break;
         }
         return r.status;
     };
-    form.update = [kind](startup::DataContext& data, bool askToShow) {
+    form.update = [kind, &state](startup::DataContext& data, bool askToShow) {
         const RowWriteResult r = changeOrderRow(data, kind);
-        if (const auto answer = writtenOrRefused(data, r))
+        if (const auto answer = writtenOrRefused(data, r, state, askToShow))
             return *answer;
         if (r.outcome == RowWriteOutcome::Changed) {
-            startup::SaveFileError(data, r.status);
-            if (askToShow)
-                startup::ShowStockMessageOnly(data, 38);
-            else
-                startup::ShowStockMessageFor(data, 15,
-                                             QStringLiteral("Registro modificado por outra estação"));
-            return 2;
+            tellChangedElsewhere(data, r, askToShow);
+            return RowChangedElsewhere;
         }
         startup::SaveFileError(data, r.status);
         startup::ShowStockMessageFor(data, 15, r.table);
         return 1;
     };
-    form.remove = [kind](startup::DataContext& data) {
+    form.remove = [kind, &state](startup::DataContext& data) {
         const RowWriteResult r = deleteOrderRow(data, kind);
-        if (const auto answer = writtenOrRefused(data, r))
+        if (const auto answer = writtenOrRefused(data, r, state))
             return *answer;
         startup::SaveFileError(data, r.status);
         startup::ShowStockMessageFor(data, 17, r.table);

@@ -11,7 +11,13 @@ struct FormSettings;
 
 namespace orders {
 
-// Sets the add, change and delete of `form` to those of a garment or a payment.
-void useOrderRowWrites(shell::frames::FormSettings& form, OrderRowKind kind);
+struct OrderFormState;
+
+// Sets the add, change and delete of `form` to those of a garment or a payment. A write refused
+// because another station changed the order since the order form read it shows stock message
+// 38, ends the form and marks `state` (orderReread): the order form then shows the order as
+// stored.
+void useOrderRowWrites(shell::frames::FormSettings& form, OrderRowKind kind,
+                       OrderFormState& state);
 
 } // namespace orders

@@ -99,11 +99,13 @@ Response RecordForm::deleteRecord()
     if (startup::ShowStockMessageOnly(data, 32) != static_cast<int>(MessageButton::Ok))
         return m_response;
     for (;;) {
-        if (m_settings.remove && m_settings.remove(data) == 0) {
+        const int result = m_settings.remove ? m_settings.remove(data) : 1;
+        if (result == 0) {
             m_response = Response::Completed;
             break;
         }
-        if (startup::ShowStockMessageOnly(data, 18) != static_cast<int>(MessageButton::Sim))
+        if (result == 3
+            || startup::ShowStockMessageOnly(data, 18) != static_cast<int>(MessageButton::Sim))
             break;
     }
     return m_response;
@@ -127,6 +129,10 @@ Completion RecordForm::complete()
                                                   : m_table.add();
         if (added) {
             m_response = Response::Completed;
+            return {.close = true};
+        }
+        if (added.is(tables::Code::RecordChanged)) {
+            m_navigation = 0;
             return {.close = true};
         }
         startup::SaveFileError(data, added);
@@ -163,6 +169,10 @@ Completion RecordForm::complete()
             takeSnapshot();
             m_navigation = 0;
             return {.showRecord = true, .focusFirst = true};
+        }
+        if (result == 3) {
+            m_navigation = 0;
+            return {.close = true};
         }
         const int answer = startup::ShowStockMessageOnly(data, 16);
         if (answer == static_cast<int>(MessageButton::Sim))

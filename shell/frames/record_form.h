@@ -29,11 +29,15 @@ struct FormSettings {
     QString procedure;
     std::vector<UniqueKeyCheck> uniqueKeys;
     // The table's transactional write and delete (TxUpdate<table>, TxDelete<table>):
-    // 0 done, 1 not done (told), 2 changed by another station (buffer re-read; update only).
+    // 0 done, 1 not done (told), 2 changed by another station (buffer re-read; update only),
+    // 3 not done because another station changed the record this one belongs to (told; the
+    // form ends, as there is nothing left to try again).
     std::function<int(startup::DataContext&, bool askToShow)> update;
     std::function<int(startup::DataContext&)> remove;
-    // An insert's own add, for a record that takes its number in the same transaction; without
-    // it the buffer is added as it stands. Returns the add's status (nothing written on failure).
+    // An insert's own add, for a record that takes its number in the same transaction, or one
+    // written with the record it belongs to; without it the buffer is added as it stands.
+    // Returns the add's status (nothing written on failure); 89 (changed by another station)
+    // stands for the record it belongs to, told already: the form ends.
     std::function<platform::tables::Status(startup::DataContext&)> add;
     // The table's key snapshot, taken when the form loads a record (SnapKeys<table>).
     std::function<void(startup::DataContext&)> snapKeys;
@@ -96,7 +100,8 @@ public:
     bool changed() const;
 
     // The delete without a window: stock message 32 asks; a failed delete asks with message
-    // 18 whether to try again. Returns Completed only when the record was deleted.
+    // 18 whether to try again, unless what the record belongs to was changed by another
+    // station (told). Returns Completed only when the record was deleted.
     Response deleteRecord();
 
     // The completion of an insert or a change (the history record receives the buffer first).
@@ -106,7 +111,9 @@ public:
     // stays open. Change: written only when changed; a write error asks (message 16) to try
     // again, give up (the form ends cancelled) or stay; a record another station changed is
     // shown as stored (the copy is taken again, so the user's values are found in the history
-    // record). Leaves the data as it was whenever it does not report success.
+    // record). A write refused because another station changed the record this one belongs to
+    // (told by the write) ends the form cancelled. Leaves the data as it was whenever it does
+    // not report success.
     Completion complete();
 
     // The history record: the last record a form of this procedure completed, shared by the

@@ -224,7 +224,8 @@ TEST_F(OrderRows, anOverPaymentGivenBackIsAWithdrawalOfTheOrder)
 
 // The order form holds the order, watched, with an edit not yet saved: a garment written
 // meanwhile gives it the new totals and keeps the edit, and its own save still goes through.
-// When another station changed the order since, the form gets the order as stored.
+// When another station changed the order since, the garment is not written and the form gets
+// the order as stored; written again from there, it goes in.
 TEST_F(OrderRows, theOrderFormKeepsItsEditsAndItsSave)
 {
     auto& servico = context->useTable(startup::servicoTable());
@@ -243,6 +244,7 @@ TEST_F(OrderRows, theOrderFormKeepsItsEditsAndItsSave)
     servico.rec = order(1, 51);
     servico.watch();
     ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06")));
+    servico.rec.obs = QStringLiteral("editado de novo");
     {
         shell::ProcedureContext station(program.app);
         auto& theirs = station.useTable(startup::servicoTable());
@@ -253,10 +255,15 @@ TEST_F(OrderRows, theOrderFormKeepsItsEditsAndItsSave)
         station.releaseTable(theirs);
     }
     const auto r = addGarment(51, "4");
-    EXPECT_EQ(r.outcome, RowWriteOutcome::Written);
-    EXPECT_TRUE(r.orderReread);
+    EXPECT_EQ(r.outcome, RowWriteOutcome::OrderChanged);
+    EXPECT_EQ(r.table, QStringLiteral("SERVICO"));
+    EXPECT_EQ(all(startup::itensTable()).size(), 1u);
+    EXPECT_EQ(stored(51).valorServico, money("36"));
     EXPECT_EQ(servico.rec.nossoNumero.trimmed(), QStringLiteral("B-7"));
-    EXPECT_EQ(servico.rec.valorServico, money("40"));
+    EXPECT_EQ(servico.rec.obs.trimmed(), QStringLiteral("editado no balcão"));
+    EXPECT_EQ(servico.rec.valorServico, money("36"));
+
+    EXPECT_EQ(addGarment(51, "4").outcome, RowWriteOutcome::Written);
     EXPECT_EQ(stored(51).nossoNumero.trimmed(), QStringLiteral("B-7"));
     EXPECT_EQ(stored(51).valorServico, money("40"));
     context->releaseTable(servico);
@@ -265,7 +272,7 @@ TEST_F(OrderRows, theOrderFormKeepsItsEditsAndItsSave)
 // The item form moves the forecast date in the order form's order: a garment written from it
 // stores that date with the totals, so a station stopped before the order's save leaves the
 // date its garments need. A payment leaves the stored date alone; after another station's
-// change of the order, the garment's date is stored only when it is the later one.
+// change of the order nothing is written, and the date stays the one that station stored.
 TEST_F(OrderRows, aGarmentStoresTheForecastItsFormMoved)
 {
     struct Step {
@@ -278,7 +285,7 @@ TEST_F(OrderRows, aGarmentStoresTheForecastItsFormMoved)
     const Step steps[] = {
         {"garment", 80120, 0, true, 80120},
         {"payment", 80130, 0, false, 80120},
-        {"garment after an earlier date elsewhere", 80125, 80118, true, 80125},
+        {"garment after an earlier date elsewhere", 80125, 80118, true, 80118},
         {"garment after a later date elsewhere", 80126, 80140, true, 80140},
     };
     auto& servico = context->useTable(startup::servicoTable());
@@ -297,10 +304,242 @@ TEST_F(OrderRows, aGarmentStoresTheForecastItsFormMoved)
         }
         servico.rec.dataPrevistaEntrega = DayNumber{step.formForecast};
         const auto r = step.garment ? addGarment(51, "3") : addPayment(51, "1", 80110);
-        ASSERT_EQ(r.outcome, RowWriteOutcome::Written) << step.what;
-        EXPECT_EQ(r.orderReread, step.theirForecast != 0) << step.what;
+        EXPECT_EQ(r.outcome, step.theirForecast != 0 ? RowWriteOutcome::OrderChanged
+                                                     : RowWriteOutcome::Written)
+            << step.what;
         EXPECT_EQ(stored(51).dataPrevistaEntrega.value, step.stored) << step.what;
     }
+    context->releaseTable(servico);
+}
+
+// Station 2's order form holds an order (read watched) when station 1 changes it: a payment
+// and the settle, a give-back and the settle, a garment, a remark, the reversal of its
+// hand-over. Whatever station 2 then writes of the order's rows is refused whole: neither the
+// row nor the totals go in, and station 2's buffer gets the order as stored. Written again
+// from there, it goes in.
+TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
+{
+    using Item = startup::ItensRecord;
+    using Pay = startup::PagamentoRecord;
+    using Station = shell::ProcedureContext;
+    // Station 1's form: the order read watched, then what it writes.
+    const auto theirForm = [](Station& station, std::int64_t number,
+                              const std::function<void(Station&)>& write) {
+        auto& servico = station.useTable(startup::servicoTable());
+        servico.rec = order(1, number);
+        servico.watch();
+        ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06")));
+        write(station);
+        station.releaseTable(servico);
+    };
+    const auto settle = [](Station& station) {
+        auto& o = station.tables().table(startup::servicoTable()).rec;
+        orders::settleAtHandOver(o, true, DayNumber{80110}, QStringLiteral("Bia"));
+        ASSERT_EQ(startup::TxUpdateSERVICO(station.data(), false), 0);
+    };
+    const auto theirPayment = [&](Station& station, std::int64_t number) {
+        theirForm(station, number, [&](Station& s) {
+            auto& pagamento = s.useTable(startup::pagamentoTable());
+            pagamento.rec = payment(1, number, "5", 80110);
+            ASSERT_EQ(orders::addOrderRow(s.data(), OrderRowKind::Payment).outcome,
+                      RowWriteOutcome::Written);
+            s.releaseTable(pagamento);
+            settle(s);
+        });
+    };
+    const auto theirGiveBack = [&](Station& station, std::int64_t number) {
+        theirForm(station, number, [&](Station& s) {
+            auto& pagamento = s.useTable(startup::pagamentoTable());
+            ASSERT_EQ(orders::recordGiveBack(s.data(), s.tables().table(startup::servicoTable()).rec,
+                                             money("15"), DayNumber{80110})
+                          .outcome,
+                      RowWriteOutcome::Written);
+            s.releaseTable(pagamento);
+            settle(s);
+        });
+    };
+    const auto theirGarment = [&](Station& station, std::int64_t number) {
+        theirForm(station, number, [&](Station& s) {
+            auto& itens = s.useTable(startup::itensTable());
+            itens.rec = garment(1, number, "CAMISA", "1", "10");
+            ASSERT_EQ(orders::addOrderRow(s.data(), OrderRowKind::Garment).outcome,
+                      RowWriteOutcome::Written);
+            s.releaseTable(itens);
+        });
+    };
+    const auto theirRemark = [&](Station& station, std::int64_t number) {
+        theirForm(station, number, [&](Station& s) {
+            s.tables().table(startup::servicoTable()).rec.obs = QStringLiteral("ligar antes");
+            ASSERT_EQ(startup::TxUpdateSERVICO(s.data(), false), 0);
+        });
+    };
+    const auto theirReversal = [](Station& station, std::int64_t number) {
+        ASSERT_EQ(orders::reverseOrder(station.data(), 1, number).outcome,
+                  orders::ReversalOutcome::Reversed);
+    };
+    const auto ofOrder = [](std::int64_t number, const char* value) {
+        return [number, value](const auto& row) {
+            using Row = std::decay_t<decltype(row)>;
+            if constexpr (std::is_same_v<Row, Pay>)
+                return row.numeroServico.raw() == number && row.valorParcela == money(value);
+            else
+                return row.numeroServico.raw() == number && row.precoTotal == money(value);
+        };
+    };
+    struct Case {
+        const char* what;
+        bool handedOver;   // the order was settled at its hand-over, its deposit taken then
+        std::function<void(Station&, std::int64_t)> theirs;
+        std::function<orders::RowWriteResult(std::int64_t)> ours;
+    };
+    const std::vector<Case> cases = {
+        {"a payment after their payment and settle", false, theirPayment,
+         [&](std::int64_t n) { return addPayment(n, "5", 80110); }},
+        {"a give-back after theirs and the settle", false, theirGiveBack,
+         [&](std::int64_t) {
+             return orders::recordGiveBack(data(),
+                                           context->tables().table(startup::servicoTable()).rec,
+                                           money("15"), DayNumber{80110});
+         }},
+        {"a garment after theirs", false, theirGarment,
+         [&](std::int64_t n) { return addGarment(n, "7"); }},
+        {"a payment changed after their remark", false, theirRemark,
+         [&](std::int64_t n) {
+             return onRow<Pay>(startup::pagamentoTable(), ofOrder(n, "40"),
+                               [](Pay& p) { p.valorParcela = money("35"); },
+                               &orders::changeOrderRow, OrderRowKind::Payment);
+         }},
+        {"a payment deleted after their payment and settle", false, theirPayment,
+         [&](std::int64_t n) {
+             return onRow<Pay>(startup::pagamentoTable(), ofOrder(n, "40"), {},
+                               &orders::deleteOrderRow, OrderRowKind::Payment);
+         }},
+        {"a garment changed after theirs", false, theirGarment,
+         [&](std::int64_t n) {
+             return onRow<Item>(startup::itensTable(), ofOrder(n, "25"),
+                                [](Item& i) { i.precoTotal = money("20"); },
+                                &orders::changeOrderRow, OrderRowKind::Garment);
+         }},
+        {"a garment deleted after their remark", false, theirRemark,
+         [&](std::int64_t n) {
+             return onRow<Item>(startup::itensTable(), ofOrder(n, "25"), {},
+                                &orders::deleteOrderRow, OrderRowKind::Garment);
+         }},
+        {"a payment after their reversal of the hand-over", true, theirReversal,
+         [&](std::int64_t n) { return addPayment(n, "5", 80110); }},
+    };
+    const auto recordsOf = [](const auto& def, const auto& rows, std::int64_t number) {
+        std::vector<platform::tables::Record> out;
+        for (const auto& r : rows)
+            if (r.numeroServico.raw() == number)
+                out.push_back(def.toRecord(r));
+        return out;
+    };
+    std::int64_t number = 60;
+    auto& servico = context->useTable(startup::servicoTable());
+    for (const Case& c : cases) {
+        ++number;
+        auto o = order(1, number);
+        o.dataLancamento = DayNumber{80110};
+        o.valorServico = money("25");
+        o.valorPago = money("40");
+        o.valorDeve = money("-15");
+        auto deposit = payment(1, number, "40", 80110);
+        if (c.handedOver) {
+            orders::settleAtHandOver(o, true, DayNumber{80110}, QStringLiteral("Ana"));
+            deposit.sinal = QStringLiteral("E");   // taken at the hand-over
+        }
+        add(startup::servicoTable(), {o});
+        add(startup::itensTable(), {garment(1, number, "CALCA", "1", "25")});
+        add(startup::pagamentoTable(), {deposit});
+
+        servico.rec = order(1, number);
+        servico.watch();
+        ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06"))) << c.what;
+        {
+            Station station(program.app);
+            c.theirs(station, number);
+        }
+        const auto items = recordsOf(startup::itensTable(), all(startup::itensTable()), number);
+        const auto payments =
+            recordsOf(startup::pagamentoTable(), all(startup::pagamentoTable()), number);
+        // Read elsewhere: a read through station 2's context would move its held order.
+        const auto storedOrder = [this, number] {
+            Station reader(program.app);
+            auto& t = reader.useTable(startup::servicoTable());
+            t.rec = order(1, number);
+            EXPECT_TRUE(t.get(QStringLiteral("CHAVE_06")));
+            const auto record = startup::servicoTable().toRecord(t.rec);
+            reader.releaseTable(t);
+            return record;
+        };
+        const auto theirOrder = storedOrder();
+
+        const auto r = c.ours(number);
+        EXPECT_EQ(r.outcome, RowWriteOutcome::OrderChanged) << c.what;
+        EXPECT_EQ(r.table, QStringLiteral("SERVICO")) << c.what;
+        EXPECT_EQ(recordsOf(startup::itensTable(), all(startup::itensTable()), number), items)
+            << c.what;
+        EXPECT_EQ(recordsOf(startup::pagamentoTable(), all(startup::pagamentoTable()), number),
+                  payments)
+            << c.what;
+        EXPECT_EQ(storedOrder(), theirOrder) << c.what;
+        EXPECT_EQ(startup::servicoTable().toRecord(servico.rec), theirOrder)
+            << c.what << ": the form holds the order as stored";
+
+        EXPECT_EQ(c.ours(number).outcome, RowWriteOutcome::Written) << c.what << ", again";
+        orders::Money paid;
+        for (const auto& p : all(startup::pagamentoTable()))
+            if (p.numeroServico.raw() == number)
+                paid = *orders::Money::fromRaw(paid.raw() + p.valorParcela.raw());
+        EXPECT_EQ(stored(number).valorPago, paid) << c.what << ", again";
+    }
+    context->releaseTable(servico);
+    for (const auto* t : {&startup::servicoTable().decl(), &startup::itensTable().decl(),
+                          &startup::pagamentoTable().decl(), &startup::fechamentoTable().decl()})
+        EXPECT_EQ(context->tables().useCounter(*t), 0);
+}
+
+// A station's own writes are no other station's change: from one order form, two payments in a
+// row, a garment and then a payment, a payment changed and the settle are all written, and the
+// stored totals are the rows'.
+TEST_F(OrderRows, theFormsOwnWritesAreNoOtherStationsChange)
+{
+    using Pay = startup::PagamentoRecord;
+    auto& servico = context->useTable(startup::servicoTable());
+    servico.rec = order(1, 51);
+    servico.watch();
+    ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06")));
+    struct Step {
+        const char* what;
+        std::function<orders::RowWriteResult()> write;
+        std::vector<QString> totals;   // total, paid, owed
+    };
+    const std::vector<Step> steps = {
+        {"a payment", [&] { return addPayment(51, "6", 80110); }, {"0.00", "6.00", "-6.00"}},
+        {"another payment", [&] { return addPayment(51, "4", 80110); },
+         {"0.00", "10.00", "-10.00"}},
+        {"a garment", [&] { return addGarment(51, "30"); }, {"30.00", "10.00", "20.00"}},
+        {"a payment after the garment", [&] { return addPayment(51, "15", 80110); },
+         {"30.00", "25.00", "5.00"}},
+        {"a payment changed",
+         [&] {
+             return onRow<Pay>(startup::pagamentoTable(),
+                               [](const Pay& p) { return p.valorParcela == money("15"); },
+                               [](Pay& p) { p.valorParcela = money("20"); },
+                               &orders::changeOrderRow, OrderRowKind::Payment);
+         },
+         {"30.00", "30.00", "0.00"}},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(step.write().outcome, RowWriteOutcome::Written) << step.what;
+        EXPECT_EQ(totals(51), step.totals) << step.what;
+    }
+    orders::settleAtHandOver(servico.rec, true, DayNumber{80110}, QStringLiteral("Ana"));
+    EXPECT_EQ(startup::TxUpdateSERVICO(data(), false), 0) << "the settle";
+    EXPECT_EQ(stored(51).baixaServico, 1);
+    EXPECT_EQ(totals(51), (std::vector<QString>{"30.00", "30.00", "0.00"}));
+    EXPECT_EQ(all(startup::pagamentoTable()).size(), 3u);
     context->releaseTable(servico);
 }
 

@@ -3,16 +3,20 @@
 // and the payment rules as the payment form applies them.
 #include "orders/order_form_state.h"
 #include "orders/followup_rules.h"   // after a header that brings Qt in: moc reads it
+#include "orders/order_rows.h"
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/cadastra_itens_servico.h"
 #include "orders/ui/estorna_nota.h"
 #include "orders/ui/fechamento_do_mes.h"
 #include "orders/ui/order_rows_pane.h"
 #include "orders/ui/pesquisa_baixas.h"
+#include "orders/ui/pesquisa_sangria.h"
+#include "orders/ui/cadastra_sangria.h"
 #include "orders/ui/pesquisa_servico.h"
 #include "orders/ui/scanner_editor.h"
 #include "shell/reporting/report_range.h"
 #include "tests/orders/ui/order_form_fixture.h"
+#include "startup/integrity.h"
 #include "startup/order_marks.h"
 #include "shell/ui/neat_message.h"
 #include "tests/shell/ui/message_answers.h"
@@ -177,6 +181,140 @@ std::size_t countStartingWith(const std::vector<QString>& texts, const QString& 
                                      [&](const QString& t) { return t.startsWith(start); }));
 }
 
+// Station 1 on the same data folder, in a data context of its own: the order read as its order
+// form reads it (watched), then `write` as that form writes. False when anything failed.
+bool atTheOtherStation(shell::AppState& app, std::int64_t number,
+                       const std::function<bool(shell::ProcedureContext&)>& write)
+{
+    shell::ProcedureContext station(app);
+    auto& servico = station.useTable(startup::servicoTable());
+    auto& itens = station.useTable(startup::itensTable());
+    auto& pagamento = station.useTable(startup::pagamentoTable());
+    servico.rec = startup::ServicoRecord{};
+    servico.rec.codigoEntregador = 1;
+    servico.rec.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
+    servico.watch();
+    const bool done = servico.get(QStringLiteral("CHAVE_06")) && write(station);
+    station.releaseTable(pagamento);
+    station.releaseTable(itens);
+    station.releaseTable(servico);
+    return done;
+}
+
+// Station 1's F11 answered "Sim" to "É entrega da roupa": the order settled and stored.
+bool theySettle(shell::ProcedureContext& station)
+{
+    auto& o = station.tables().table(startup::servicoTable()).rec;
+    orders::settleAtHandOver(o, true, platform::today(), QStringLiteral("Bia"));
+    return startup::TxUpdateSERVICO(station.data(), true) == 0;
+}
+
+// Station 1 at the hand-over: a cash payment of `amount` taken, then F11 and "Sim".
+bool theyPayAndSettle(shell::AppState& app, std::int64_t number, const char* amount)
+{
+    return atTheOtherStation(app, number, [amount](shell::ProcedureContext& station) {
+        auto& pagamento = station.tables().table(startup::pagamentoTable());
+        pagamento.rec = test_support::ShopData::paymentRow(1, 0, QStringLiteral("Dinheiro"),
+                                                           amount, platform::today());
+        const auto& o = station.tables().table(startup::servicoTable()).rec;
+        pagamento.rec.numeroServico = o.numeroServico;
+        pagamento.rec.sinal = QStringLiteral("E");   // taken at the hand-over
+        return orders::addOrderRow(station.data(), orders::OrderRowKind::Payment).outcome
+                   == orders::RowWriteOutcome::Written
+               && theySettle(station);
+    });
+}
+
+// Station 1 at the hand-over: F11, the give-back of `amount` answered "Sim", then "Sim".
+bool theyGiveBackAndSettle(shell::AppState& app, std::int64_t number, const char* amount)
+{
+    return atTheOtherStation(app, number, [amount](shell::ProcedureContext& station) {
+        const auto& o = station.tables().table(startup::servicoTable()).rec;
+        return orders::recordGiveBack(station.data(), o, money(amount), platform::today())
+                       .outcome
+                   == orders::RowWriteOutcome::Written
+               && theySettle(station);
+    });
+}
+
+// Station 1 adds a garment of `total` to the order.
+bool theyAddAGarment(shell::AppState& app, std::int64_t number, const char* roupa,
+                     const char* total)
+{
+    return atTheOtherStation(app, number, [roupa, total, number](shell::ProcedureContext& station) {
+        auto& itens = station.tables().table(startup::itensTable());
+        itens.rec = test_support::ShopData::itemRow(1, number, {QString::fromLatin1(roupa)}, "1",
+                                                    total);
+        return orders::addOrderRow(station.data(), orders::OrderRowKind::Garment).outcome
+               == orders::RowWriteOutcome::Written;
+    });
+}
+
+// What "Notas Pagas" totals over every deliverer and day: the sum of the PAGAMENTO rows, the
+// give-backs among them, as the report reads them.
+platform::Decimal<9, 2> paidOrdersTotal(Fixture& f)
+{
+    std::int64_t raw = 0;
+    for (const auto& p : f.rows(startup::pagamentoTable()))
+        raw += p.valorParcela.raw();
+    return *platform::Decimal<9, 2>::fromRaw(raw);
+}
+
+// The stored payments of the order form's list order, as "form value" texts.
+QStringList storedPayments(Fixture& f)
+{
+    QStringList out;
+    for (const auto& p : f.rows(startup::pagamentoTable()))
+        out << p.formaPagamento.trimmed() + QLatin1Char(' ')
+                   + QString::fromStdString(p.valorParcela.toPlainText());
+    return out;
+}
+
+QStringList storedGarments(Fixture& f)
+{
+    QStringList out;
+    for (const auto& i : f.rows(startup::itensTable()))
+        out << i.nomeRoupa.trimmed() + QLatin1Char(' ')
+                   + QString::fromStdString(i.precoTotal.toPlainText());
+    return out;
+}
+
+// The colour the item form offers besides the blank one (the fixture's catalogue has none).
+void addColour(Fixture& f)
+{
+    shell::ProcedureContext c(f.program.app);
+    QVERIFY(test_support::addRows(c.useTable(startup::corTable()),
+                                  std::vector<startup::CorRecord>{{1, QStringLiteral("AZUL")}}));
+}
+
+// A garment taken in the program's item form by F2 on the garment list: garment, fabric and
+// colour picked, the quantity typed, F2. True once the order form has taken it back.
+bool addGarmentInItemForm(CadastraServico* form, const char* garment, const char* quantity)
+{
+    clickTab(form, "Tab:1");
+    form->garments().view().setFocus();
+    QTest::keyClick(&form->garments().view(), Qt::Key_F2);
+    orders::CadastraItensServico* item = nullptr;
+    if (!QTest::qWaitFor(
+            [&] { return (item = test_support::openWindow<orders::CadastraItensServico>()); }))
+        return false;
+    auto* garments = item->findChild<QComboBox*>(QStringLiteral("List"));
+    garments->setCurrentIndex(garments->findText(QString::fromLatin1(garment)));
+    auto* fabrics = item->findChild<QComboBox*>(QStringLiteral("List:2"));
+    fabrics->setCurrentIndex(fabrics->findText(QStringLiteral("SEDA")));
+    auto* colours = item->findChild<QComboBox*>(QStringLiteral("List:3"));
+    colours->setCurrentIndex(colours->findText(QStringLiteral("AZUL")));
+    typeInto(item->findChild<QLineEdit*>(QStringLiteral("ITE:Quantidade")),
+             QString::fromLatin1(quantity));
+    QTest::keyClick(item->findChild<QLineEdit*>(QStringLiteral("ITE:Quantidade")), Qt::Key_F2);
+    return test_support::postedCallsRan() && Fixture::settled(form)
+           && test_support::postedCallsRan();
+}
+
+const QString ChangedElsewhere =
+    QStringLiteral("Este registro foi alterado por outra estação. Essas mudanças serão agora "
+                   "mostradas. Use o botão 'Ditto' ou 'Ctrl+' p/ recuperar suas alterações.");
+
 class OrderFormTest : public QObject {
     Q_OBJECT
 private slots:
@@ -214,6 +352,12 @@ private slots:
     void anOverPaidOrderGivesTheDifferenceBackAtItsHandOver_data();
     void anOverPaidOrderGivesTheDifferenceBackAtItsHandOver();
     void aHandOverThatSettledNothingIsUndoneAsSuch();
+    void aSecondStationStoresNothingOverTheFirstsChange_data();
+    void aSecondStationStoresNothingOverTheFirstsChange();
+    void oneStationsOwnWritesAllGoIn_data();
+    void oneStationsOwnWritesAllGoIn();
+    void aGiveBackIsUndoneWhereItsOrderAllows_data();
+    void aGiveBackIsUndoneWhereItsOrderAllows();
 };
 
 // Client by phone, two garments priced from the price table, a payment of the whole amount,
@@ -1911,6 +2055,269 @@ void OrderFormTest::aHandOverThatSettledNothingIsUndoneAsSuch()
     QCOMPARE(stored[0].baixaServico, std::uint8_t{0});
     QVERIFY(stored[0].dataEntrega.isNull());
     QVERIFY(stored[0].estorno.trimmed().isEmpty());
+}
+
+void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange_data()
+{
+    QTest::addColumn<QString>("what");
+    for (const char* what : {"payment", "give-back", "garment", "settle"})
+        QTest::newRow(what) << QString::fromLatin1(what);
+}
+
+// Two stations on one order of 12,50, station 1 writing in a data context of its own on the same
+// folder. Station 2 opens the order (F9, or F4 for the garment); then station 1 takes the
+// 12,50 and settles it ("payment", "settle"), or gives back the 7,50 paid above it on a closed
+// day and settles it ("give-back"), or adds a garment of 8,75 ("garment"). Station 2 then does
+// the same from what its form read: a cash payment of the 12,50 it shows as owed, F11 with the
+// give-back question answered "Sim", a garment in the item form, or F11. Each is refused with
+// stock message 38: nothing of it is stored, the form shows the order as stored, and
+// "Notas Pagas" comes to the money counted by hand. F11 then settles the order as it is.
+void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
+{
+    QFETCH(QString, what);
+    Fixture f;
+    auto& app = f.program.app;
+    f.useProgramItemForm();
+    addColour(f);
+    const bool giveBack = what == QLatin1String("give-back");
+    const bool garment = what == QLatin1String("garment");
+    const platform::DayNumber yesterday{platform::today().value - 1};
+    {
+        test_support::ShopData shop;
+        auto o = counterOrder(shop, 141)
+                     .entered(yesterday)
+                     .item({QStringLiteral("CALCA"), QStringLiteral("SEDA"), {}}, "1", "12,50");
+        if (giveBack)
+            o.payment(QStringLiteral("Dinheiro"), "20", yesterday).amounts("12,50", "20");
+        else
+            o.amounts("12,50", "0");
+        shell::ProcedureContext c(app);
+        QVERIFY(shop.writeTo(c.data()));
+        if (giveBack)
+            QCOMPARE(orders::closeDate(c.data(), yesterday).outcome,
+                     orders::ClosingOutcome::Closed);
+    }
+    auto* browse = f.openBrowse(1);
+    QVERIFY(browse);
+    CadastraServico* form = order_form_test::formOpenedBy(garment ? Qt::Key_F4 : Qt::Key_F9);
+    QVERIFY(form);
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), giveBack ? QStringLiteral("-7,50")
+                                                          : QStringLiteral("12,50"));
+
+    if (giveBack)
+        QVERIFY(theyGiveBackAndSettle(app, 141, "7,50"));
+    else if (garment)
+        QVERIFY(theyAddAGarment(app, 141, "CAMISA", "8,75"));
+    else
+        QVERIFY(theyPayAndSettle(app, 141, "12,50"));
+    const QStringList payments = storedPayments(f);
+    const QStringList garments = storedGarments(f);
+    const auto theirOrder = startup::servicoTable().toRecord(f.rows(startup::servicoTable())[0]);
+
+    const std::size_t shown = f.texts().size();
+    std::vector<QString> told{ChangedElsewhere};
+    if (what == QLatin1String("payment")) {
+        CadastraItensPagamento* pay = nullptr;
+        startCashPaymentByKeys(form, pay);
+        QVERIFY(pay);
+        QCOMPARE(pay->valueEntry()->text(), QStringLiteral("12,50"));   // owed, as read
+        press(Qt::Key_F2);
+        QVERIFY(Fixture::settled(form));
+        QVERIFY(!test_support::openWindow<CadastraItensPagamento>());
+    } else if (giveBack) {
+        f.program.sink.answers = {startup::MessageButton::Sim};
+        press(Qt::Key_F11);
+        told.insert(told.begin(),
+                    QStringLiteral("O valor pago (20,00) é maior que o total da nota (12,50).\n"
+                                   "Os 7,50 de diferença foram devolvidos ao cliente?\n\n"
+                                   "Sim: a devolução fica registrada hoje como sangria desta "
+                                   "nota."));
+    } else if (garment) {
+        QVERIFY(addGarmentInItemForm(form, "CALCA", "1"));
+        QVERIFY(!test_support::openWindow<orders::CadastraItensServico>());
+    } else {
+        press(Qt::Key_F11);
+    }
+    QVERIFY(test_support::postedCallsRan());
+    const auto texts = f.texts();
+    QCOMPARE(std::vector(texts.begin() + std::ptrdiff_t(shown), texts.end()), told);
+    QVERIFY(!form->isClosed());
+
+    // Nothing of station 2's is stored.
+    QCOMPARE(storedPayments(f), payments);
+    QCOMPARE(storedGarments(f), garments);
+    QCOMPARE(startup::servicoTable().toRecord(f.rows(startup::servicoTable())[0]), theirOrder);
+    // The money counted by hand: 12,50 taken, or 20,00 taken and 7,50 given back.
+    QCOMPARE(paidOrdersTotal(f), money(garment ? "0" : "12,50"));
+    // The form shows the order as stored.
+    QCOMPARE(labelText(form, "GLO:TotalItem"), garment ? QStringLiteral("21,25")
+                                                       : QStringLiteral("12,50"));
+    QCOMPARE(labelText(form, "GLO:TotalPago"), garment ? QStringLiteral("0,00")
+                                                       : QStringLiteral("12,50"));
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), garment ? QStringLiteral("21,25")
+                                                         : QStringLiteral("0,00"));
+    QCOMPARE(form->garments().list().rows().size(), std::size_t{garment ? 2u : 1u});
+    QCOMPARE(form->payments().list().rows().size(), std::size_t(payments.size()));
+
+    // F11 now works on the order as stored: paid in full, it is handed over.
+    if (garment)
+        return;
+    f.program.sink.answers = {startup::MessageButton::Sim};
+    const std::size_t before = f.texts().size();
+    QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
+    QCOMPARE(f.texts().size(), before + 1);
+    QCOMPARE(f.texts().back(), QStringLiteral("É entrega da roupa"));
+    const auto stored = f.rows(startup::servicoTable());
+    QCOMPARE(stored[0].baixaServico, std::uint8_t{1});
+    QCOMPARE(stored[0].valorPago, money("12,50"));
+    QCOMPARE(stored[0].valorDeve, money("0"));
+    QCOMPARE(storedPayments(f), payments);
+    QCOMPARE(paidOrdersTotal(f), money("12,50"));
+}
+
+void OrderFormTest::oneStationsOwnWritesAllGoIn_data()
+{
+    QTest::addColumn<bool>("garmentFirst");
+    QTest::newRow("two payments in a row") << false;
+    QTest::newRow("a garment, then a payment") << true;
+}
+
+// One station alone on an order of 12,50 (F4): two cash payments in a row (5,00, a deposit, and
+// 7,50), or a garment of 8,75 in the item form and then the 21,25 paid. Each is stored with the
+// order's totals, no station's change is told, and F11 settles the order.
+void OrderFormTest::oneStationsOwnWritesAllGoIn()
+{
+    QFETCH(bool, garmentFirst);
+    Fixture f;
+    auto& app = f.program.app;
+    f.useProgramItemForm();
+    addColour(f);
+    {
+        test_support::ShopData shop;
+        counterOrder(shop, 141)
+            .entered(platform::DayNumber{platform::today().value - 1})
+            .item({QStringLiteral("CALCA"), QStringLiteral("SEDA"), {}}, "1", "12,50")
+            .amounts("12,50", "0");
+        shell::ProcedureContext c(app);
+        QVERIFY(shop.writeTo(c.data()));
+    }
+    auto* browse = f.openBrowse(1);
+    QVERIFY(browse);
+    CadastraServico* form = order_form_test::formOpenedBy(Qt::Key_F4);
+    QVERIFY(form);
+    if (garmentFirst) {
+        QVERIFY(addGarmentInItemForm(form, "CAMISA", "1"));
+        QVERIFY(f.payInCashByKeys(form, "21,25"));
+    } else {
+        QVERIFY(f.payInCashByKeys(form, "5", {startup::MessageButton::Sim}));   // a deposit
+        QVERIFY(f.payInCashByKeys(form, "7,50"));
+    }
+    const QString total = garmentFirst ? QStringLiteral("21.25") : QStringLiteral("12.50");
+    auto stored = f.rows(startup::servicoTable());
+    QCOMPARE(QString::fromStdString(stored[0].valorServico.toPlainText()), total);
+    QCOMPARE(QString::fromStdString(stored[0].valorPago.toPlainText()), total);
+    const QStringList paid = garmentFirst ? QStringList{QStringLiteral("Dinheiro 21.25")}
+                                          : QStringList{QStringLiteral("Dinheiro 5.00"),
+                                                        QStringLiteral("Dinheiro 7.50")};
+    QCOMPARE(storedPayments(f), paid);
+    QCOMPARE(storedGarments(f).size(), qsizetype(garmentFirst ? 2 : 1));
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("0,00"));
+
+    f.program.sink.answers = {startup::MessageButton::Sim};
+    QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
+    const auto texts = f.texts();
+    QCOMPARE(std::count(texts.begin(), texts.end(), QStringLiteral("É entrega da roupa")),
+             std::ptrdiff_t{1});
+    QCOMPARE(std::count(texts.begin(), texts.end(), ChangedElsewhere), std::ptrdiff_t{0});
+    stored = f.rows(startup::servicoTable());
+    QCOMPARE(stored[0].baixaServico, std::uint8_t{1});
+    QCOMPARE(QString::fromStdString(stored[0].valorPago.toPlainText()), total);
+    QCOMPARE(QString::fromStdString(stored[0].valorDeve.toPlainText()), QStringLiteral("0.00"));
+    QCOMPARE(QString::fromStdString(paidOrdersTotal(f).toPlainText()), total);
+}
+
+void OrderFormTest::aGiveBackIsUndoneWhereItsOrderAllows_data()
+{
+    QTest::addColumn<bool>("handedOver");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("order not handed over")
+        << false
+        << QStringLiteral("Esta sangria é o valor devolvido ao cliente na nota 141, que não foi "
+                          "entregue.\nPara desfazê-la, abra a nota (F4), aba \"2-Pagamento\", e "
+                          "exclua a linha (F6).");
+    QTest::newRow("order handed over")
+        << true
+        << QStringLiteral("Esta sangria é o valor devolvido ao cliente na entrega da nota 141 e "
+                          "não pode ser alterada nem excluída aqui.\nPara desfazê-la, estorne a "
+                          "entrega da nota (C-Estorna Nota de Serviço).");
+}
+
+// An order of 25,00 paid 40,00 whose 15,00 went back to the client at its hand-over, and which
+// was then handed over ("É entrega da roupa" Sim), or not (Não). F4 and F6 on the give-back in
+// "Pesquisa SANGRIA" are refused, naming the way that undoes it: the reversal of the hand-over,
+// or, for the order not handed over, F6 on the order's payment tab, which then removes it.
+void OrderFormTest::aGiveBackIsUndoneWhereItsOrderAllows()
+{
+    QFETCH(bool, handedOver);
+    QFETCH(QString, refusal);
+    Fixture f;
+    auto& app = f.program.app;
+    const platform::DayNumber today = platform::today();
+    const platform::DayNumber yesterday{today.value - 1};
+    {
+        test_support::ShopData shop;
+        auto o = counterOrder(shop, 141)
+                     .entered(yesterday)
+                     .item({QStringLiteral("CALCA"), {}, {}}, "1", "25")
+                     .payment(QStringLiteral("Dinheiro"), "40", yesterday)
+                     .payment(QStringLiteral("SANGRIA"), "-15", today,
+                              [](startup::PagamentoRecord& p) { p.sinal = QStringLiteral("E"); })
+                     .amounts("25", "25");
+        if (handedOver)
+            o.settled().delivered(today);
+        shell::ProcedureContext c(app);
+        QVERIFY(shop.writeTo(c.data()));
+    }
+    auto* withdrawals = frame_test::openInArea<orders::PesquisaSangria>(app, f.area);
+    QVERIFY(withdrawals);
+    QTableView* list = withdrawals->listWidget();
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    QTRY_VERIFY(list->hasFocus());
+    for (const Qt::Key key : {Qt::Key_F4, Qt::Key_F6}) {
+        const std::size_t before = f.texts().size();
+        QTest::keyClick(list, key);
+        QVERIFY(Fixture::settled(withdrawals));
+        QVERIFY(test_support::postedCallsRan());
+        QCOMPARE(f.texts().size(), before + 1);
+        QCOMPARE(f.texts().back(), refusal);
+        QVERIFY(!test_support::openWindow<orders::CadastraSangria>());
+    }
+    QCOMPARE(f.rows(startup::pagamentoTable()).size(), std::size_t{2});
+    if (handedOver)
+        return;
+
+    // The way named: the order (F4), its payment tab, the give-back's line, F6.
+    auto* browse = f.openBrowse(1);
+    QVERIFY(browse);
+    CadastraServico* form = order_form_test::formOpenedBy(Qt::Key_F4);
+    QVERIFY(form);
+    clickTab(form, "Tab:2");
+    QTableView& payments = form->payments().view();
+    QTest::mouseClick(payments.viewport(), Qt::LeftButton, {},
+                      payments.visualRect(payments.model()->index(1, 0)).center());
+    QCOMPARE(payments.currentIndex().row(), 1);
+    QCOMPARE(payments.model()->index(1, 0).data().toString().trimmed(), QStringLiteral("SANGRIA"));
+    f.program.sink.answers = {startup::MessageButton::Ok};   // stock message 32
+    press(Qt::Key_F6);
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(storedPayments(f), QStringList{QStringLiteral("Dinheiro 40.00")});
+    const auto stored = f.rows(startup::servicoTable());
+    QCOMPARE(stored[0].valorPago, money("40"));
+    QCOMPARE(stored[0].valorDeve, money("-15"));
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("-15,00"));
 }
 
 UI_TEST_CLASS(OrderFormTest)

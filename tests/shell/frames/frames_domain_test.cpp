@@ -187,6 +187,51 @@ TEST(RecordForm, deleteAsksFirstAndRetriesOnlyWhenTold)
     }
 }
 
+// A write refused because another station changed the record this one belongs to (told by the
+// write itself) ends the form cancelled, without the frame's own message or a question to try
+// again: an insert, a change and a delete.
+TEST(RecordForm, aWriteRefusedForWhatTheRecordBelongsToEndsTheForm)
+{
+    for (const Request request : {Request::Insert, Request::Change, Request::Delete}) {
+        TesteData d(3);
+        Writes w;
+        FormSettings settings = testeForm(w);
+        int writes = 0;
+        settings.add = [&writes](startup::DataContext&) {
+            ++writes;
+            return platform::tables::Status::error(platform::tables::Code::RecordChanged);
+        };
+        settings.update = [&writes](startup::DataContext&, bool) {
+            ++writes;
+            return 3;
+        };
+        settings.remove = [&writes](startup::DataContext&) {
+            ++writes;
+            return 3;
+        };
+        d.table().rec.codigo = 2;
+        ASSERT_TRUE(d.table().get(QStringLiteral("CHAVE_01")));
+        RecordForm form(*d.context, d.table(), settings, request);
+        if (request == Request::Delete) {
+            d.program.sink.answers = {MessageButton::Ok};
+            EXPECT_EQ(form.deleteRecord(), Response::Cancelled);
+            EXPECT_EQ(captions(d.program.sink),
+                      std::vector<QString>{QStringLiteral("Confirmação de Exclusão")});
+        } else {
+            ASSERT_TRUE(form.start());
+            d.table().rec.codigo = 9;
+            d.table().rec.nome = QStringLiteral("outro");
+            form.setNavigation(2008);
+            const Completion done = form.complete();
+            EXPECT_TRUE(done.close) << int(request);
+            EXPECT_EQ(form.response(), Response::Cancelled);
+            EXPECT_EQ(form.navigation(), 0);
+            EXPECT_TRUE(d.program.sink.shown.empty()) << int(request);
+        }
+        EXPECT_EQ(writes, 1) << int(request);
+    }
+}
+
 TEST(RecordForm, titlesAndToolbarFollowTheRequest)
 {
     EXPECT_EQ(RecordForm::title(Request::Insert), QStringLiteral("Registo será incluido"));
