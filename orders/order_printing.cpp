@@ -43,6 +43,12 @@ shell::OrderPrintRequest request(const QString& procedure, const PrintSettings& 
     return r;
 }
 
+// Handed over to the client: settled (or cancelled), or given a delivery date.
+bool handedOver(const startup::ServicoRecord& order)
+{
+    return order.baixaServico != 0 || !order.dataEntrega.isNull();
+}
+
 void append(std::vector<shell::OrderPrintRequest>& to,
             const std::vector<shell::OrderPrintRequest>& more)
 {
@@ -158,15 +164,26 @@ std::vector<shell::OrderPrintRequest> secondCopyPrints(const PrintSettings& sett
     return notePrints(settings, order.codigoEntregador, order.numeroServico.raw(), 1, 1);
 }
 
-Status PrintOrderItemTags(startup::DataContext& data, const startup::ServicoRecord& order,
-                          const PrintSettings& settings, bool printTags, bool handOver,
-                          const std::function<bool(const shell::OrderPrintRequest&)>& print,
-                          int* tagsPrinted, QString* notPrinted)
+bool tagsDueAtFinish(const PrintSettings& settings, const startup::ServicoRecord& order,
+                     const TagOccasion& occasion)
+{
+    if (!settings.printTags || occasion.handOverMode)
+        return false;
+    if (occasion.takenAsNew && occasion.noteDue)
+        return true;
+    return occasion.reopened && !handedOver(order);
+}
+
+Status PrintOrderItemTags(
+    startup::DataContext& data, const startup::ServicoRecord& order,
+    const PrintSettings& settings, bool printTags, bool handOver,
+    const std::function<shell::OrderPrintResult(const shell::OrderPrintRequest&)>& print,
+    int* tagsPrinted, QString* toTell)
 {
     if (tagsPrinted)
         *tagsPrinted = 0;
-    if (notPrinted)
-        notPrinted->clear();
+    if (toTell)
+        toTell->clear();
     if (!printTags || !settings.printTags || handOver)
         return Status::ok();
     auto& items = data.tables().table(startup::itensTable());
@@ -184,16 +201,19 @@ Status PrintOrderItemTags(startup::DataContext& data, const startup::ServicoReco
     r.order = static_cast<std::int32_t>(order.numeroServico.raw());
     r.labelPrinter = settings.labelPrinter;
     r.receiptPrinter = settings.receiptPrinter;
-    if (!print(r)) {
-        // Its printing told why; what stays without its tags is named.
-        if (notPrinted) {
-            std::vector<std::pair<QString, std::int64_t>> named;
-            for (const startup::DueTags& d : due)
-                named.emplace_back(d.garment, d.tags);
-            *notPrinted = unprintedTagsText(order.numeroServico.raw(), named);
-        }
+    const shell::OrderPrintResult done = print(r);
+    TagsOfGarments named;
+    for (const startup::DueTags& d : due)
+        named.emplace_back(d.garment, d.tags);
+    if (!done.printed && !done.savedToFile) {
+        // Its printing told why; what stays without its tags is named, and when it prints.
+        if (toTell)
+            *toTell = unprintedTagsText(order.numeroServico.raw(), named, !handedOver(order));
         return Status::ok();
     }
+    // A PDF saved instead holds them: they count as printed, or they would come out again.
+    if (!done.printed && toTell)
+        *toTell = tagsSavedToFileText(order.numeroServico.raw(), named);
     for (const startup::DueTags& d : due) {
         result = items.getPosition(d.record);
         if (!result)
@@ -208,24 +228,63 @@ Status PrintOrderItemTags(startup::DataContext& data, const startup::ServicoReco
     return result;
 }
 
-QString unprintedTagsText(std::int64_t order,
-                          const std::vector<std::pair<QString, std::int64_t>>& garments)
+namespace {
+
+struct TagsTotal {
+    std::int64_t tags = 0;
+    QString lines;   // "CALCA: 2", one a line
+};
+
+TagsTotal totalOf(const TagsOfGarments& garments)
 {
-    std::int64_t total = 0;
+    TagsTotal total;
     QStringList lines;
     for (const auto& [garment, tags] : garments) {
-        total += tags;
+        total.tags += tags;
         lines << QStringLiteral("%1: %2").arg(garment.isEmpty() ? QStringLiteral("(sem nome)")
                                                                 : garment)
                      .arg(tags);
     }
-    return QStringLiteral("%1 do serviço %2 não %3 impressa%4 na impressora de etiquetas:\n\n%5")
-        .arg(total == 1 ? QStringLiteral("A etiqueta lavável")
-                        : QStringLiteral("As %1 etiquetas laváveis").arg(total))
+    total.lines = lines.join(u'\n');
+    return total;
+}
+
+} // namespace
+
+QString unprintedTagsText(std::int64_t order, const TagsOfGarments& garments, bool laterAtF11)
+{
+    const TagsTotal total = totalOf(garments);
+    const bool one = total.tags == 1;
+    QString text =
+        QStringLiteral("%1 do serviço %2 não %3 na impressora de etiquetas:\n\n%4")
+            .arg(one ? QStringLiteral("A etiqueta lavável")
+                     : QStringLiteral("As %1 etiquetas laváveis").arg(total.tags))
+            .arg(order)
+            .arg(one ? QStringLiteral("foi impressa") : QStringLiteral("foram impressas"))
+            .arg(total.lines);
+    if (laterAtF11)
+        text += one ? QStringLiteral("\n\nEla sairá no próximo F11 desta nota (F4), com a "
+                                     "impressora de etiquetas ligada.")
+                    : QStringLiteral("\n\nElas sairão no próximo F11 desta nota (F4), com a "
+                                     "impressora de etiquetas ligada.");
+    return text;
+}
+
+QString tagsSavedToFileText(std::int64_t order, const TagsOfGarments& garments)
+{
+    const TagsTotal total = totalOf(garments);
+    const bool one = total.tags == 1;
+    return QStringLiteral("%1 do serviço %2 %3 em PDF, e não na impressora de etiquetas:\n\n%4"
+                          "\n\n%5")
+        .arg(one ? QStringLiteral("A etiqueta lavável")
+                 : QStringLiteral("As %1 etiquetas laváveis").arg(total.tags))
         .arg(order)
-        .arg(total == 1 ? QStringLiteral("foi") : QStringLiteral("foram"))
-        .arg(total == 1 ? QString() : QStringLiteral("s"))
-        .arg(lines.join(u'\n'));
+        .arg(one ? QStringLiteral("foi salva") : QStringLiteral("foram salvas"))
+        .arg(total.lines)
+        .arg(one ? QStringLiteral("Ela conta como impressa e não sairá de novo: imprima o "
+                                  "arquivo PDF para prendê-la à peça.")
+                 : QStringLiteral("Elas contam como impressas e não sairão de novo: imprima o "
+                                  "arquivo PDF para prendê-las às peças."));
 }
 
 } // namespace orders

@@ -75,22 +75,46 @@ std::vector<shell::OrderPrintRequest> secondCopyPrints(const PrintSettings& sett
 // counting whole.
 using startup::tagCount;
 
+// What finishing an order asks of the tags its garments still owe.
+struct TagOccasion {
+    bool takenAsNew = false;     // a new order, or one left incomplete being completed
+    bool reopened = false;       // an order opened for a change ("F4 Altera")
+    bool noteDue = false;        // the finishing prints the order's note
+    bool handOverMode = false;   // "F9 Entrega"
+};
+
+// Whether finishing prints the tags the order still owes. Never at a hand-over, nor with tags
+// off in the settings. A new order prints them with its note, as it always did. An order
+// opened with F4 prints them, note or not, while it is not handed over (SER:BAIXASERVICO 0, no
+// delivery date): tags the printer did not print when the order was taken come out then.
+bool tagsDueAtFinish(const PrintSettings& settings, const startup::ServicoRecord& order,
+                     const TagOccasion& occasion);
+
 // Prints the washable tags of the order's garments that are due (ITE:EMITEETIQUETA 1, not yet
-// printed), when the order was opened as new (`printTags`), the settings allow tags and no
-// hand-over runs: `print` once, the tag's job printing every tag the order owes (see
-// startup::readDueTags), so that a job turned into a PDF holds them all. Once printed, every
-// due garment is stored with ITE:ETIQUETAEMITIDA 1; a failed store is returned (the garments
-// stored before it keep their mark). `tagsPrinted` counts the tags; `notPrinted` gets the
-// garments whose tags did not print, for the operator (empty when all printed).
+// printed) when `printTags` (see tagsDueAtFinish) and no hand-over runs: `print` once, the
+// tag's job printing every tag the order owes (see startup::readDueTags), so that a job turned
+// into a PDF holds them all. Once printed, or saved to a file instead (they then count as
+// printed), every due garment is stored with ITE:ETIQUETAEMITIDA 1; a failed store is
+// returned (the garments stored before it keep their mark). `tagsPrinted` counts the tags;
+// `toTell` gets what the operator is told of tags that did not reach the tag printer (empty
+// when all printed).
 platform::tables::Status PrintOrderItemTags(
     startup::DataContext& data, const startup::ServicoRecord& order,
     const PrintSettings& settings, bool printTags, bool handOver,
-    const std::function<bool(const shell::OrderPrintRequest&)>& print, int* tagsPrinted = nullptr,
-    QString* notPrinted = nullptr);
+    const std::function<shell::OrderPrintResult(const shell::OrderPrintRequest&)>& print,
+    int* tagsPrinted = nullptr, QString* toTell = nullptr);
 
-// What the operator is told of the tags of `order` that did not print: how many, and the
-// garments with their tags ("CALCA: 2"), one a line.
-QString unprintedTagsText(std::int64_t order,
-                          const std::vector<std::pair<QString, std::int64_t>>& garments);
+// The garments with their tags ("CALCA: 2"), as the operator is told of them.
+using TagsOfGarments = std::vector<std::pair<QString, std::int64_t>>;
+
+// What the operator is told of the tags of `order` that did not print: how many, the garments
+// with their tags one a line, and, when `laterAtF11` (the order is not handed over), that they
+// will print at the next F11 on the order opened with F4.
+QString unprintedTagsText(std::int64_t order, const TagsOfGarments& garments,
+                          bool laterAtF11 = true);
+
+// What the operator is told of the tags of `order` saved to a PDF instead of printed: they
+// count as printed and will not print again.
+QString tagsSavedToFileText(std::int64_t order, const TagsOfGarments& garments);
 
 } // namespace orders

@@ -60,6 +60,8 @@ struct OrderPrintResult {
     // payments and printed, for the order form to take as its own (GLO:TotalPago); empty when
     // the print recomputed none. Set even when the print itself then failed.
     std::optional<platform::Decimal<9, 2>> paidTotal;
+    // Not printed, but saved to a file the operator chose instead (the printer out of reach).
+    bool savedToFile = false;
 };
 
 // What a window tells the appearance services when it opens.

@@ -1470,8 +1470,17 @@ bool CadastraServico::save(int navigation, bool completing)
     }
     if (state.finishRequested && !m_hasSettings && !state.consultMode)
         tellNothingPrinted();
-    if (m_printReceipt && !state.consultMode)
-        printReceipts(state.printTags || (completing && wasIncomplete));
+    const bool noteDue = m_printReceipt && !state.consultMode;
+    if (noteDue)
+        printReceipts();
+    if (state.finishRequested && !state.consultMode) {
+        TagOccasion tags;
+        tags.takenAsNew = state.printTags || (completing && wasIncomplete);
+        tags.reopened = m_openingRequest == Request::Change;
+        tags.noteDue = noteDue;
+        tags.handOverMode = state.handOverMode;
+        printDueTags(tags);
+    }
     if (m_printReceipt || state.finishRequested || navigation != 0 || closeNow) {
         m_closeApproved = true;
         finish(Response::Completed, navigation);
@@ -1527,9 +1536,8 @@ bool CadastraServico::storeOrder(bool& closeNow)
     }
 }
 
-// The receipt and the tags after a finishing save. The receipt counts as issued only when a
-// note was printed.
-void CadastraServico::printReceipts(bool tagsDue)
+// The receipt after a finishing save. It counts as issued only when a note was printed.
+void CadastraServico::printReceipts()
 {
     auto& state = orderFormState(app());
     const startup::ServicoRecord o = rec();
@@ -1567,16 +1575,20 @@ void CadastraServico::printReceipts(bool tagsDue)
         if (startup::TxUpdateSERVICO(context().data(), true) == 0)
             m_primed = rec();
     }
-    QString tagsNotPrinted;
-    const auto tags = PrintOrderItemTags(context().data(), rec(), settings, tagsDue,
-                                         state.handOverMode,
-                                         [this](const shell::OrderPrintRequest& r) {
-                                             return print(r);
-                                         },
-                                         nullptr, &tagsNotPrinted);
-    if (!tagsNotPrinted.isEmpty())
-        app().messages->show({tagsNotPrinted, QStringLiteral("Etiqueta Lavável"),
-                              MessageIcon::Exclamation, {MessageButton::Ok}, MessageButton::Ok});
+}
+
+// The washable tags the order still owes, after a finishing save (see tagsDueAtFinish).
+void CadastraServico::printDueTags(const TagOccasion& occasion)
+{
+    const PrintSettings settings = printSettingsOf(m_settings);
+    QString told;
+    const auto tags = PrintOrderItemTags(
+        context().data(), rec(), settings, tagsDueAtFinish(settings, rec(), occasion),
+        occasion.handOverMode,
+        [this](const shell::OrderPrintRequest& r) { return printOrder(r); }, nullptr, &told);
+    if (!told.isEmpty())
+        app().messages->show({told, QStringLiteral("Etiqueta Lavável"), MessageIcon::Exclamation,
+                              {MessageButton::Ok}, MessageButton::Ok});
     if (!tags)
         app().messages->show({QStringLiteral("Erro atualizando ITENS: ") + tags.runtimeText, {},
                               MessageIcon::Information, {MessageButton::Ok}, MessageButton::Ok});
@@ -1600,20 +1612,25 @@ void CadastraServico::tellNothingPrinted()
 
 bool CadastraServico::print(const shell::OrderPrintRequest& request)
 {
-    const auto& printOrder = app().services.printOrder;
-    if (!printOrder) {
+    return printOrder(request).printed;
+}
+
+shell::OrderPrintResult CadastraServico::printOrder(const shell::OrderPrintRequest& request)
+{
+    const auto& service = app().services.printOrder;
+    if (!service) {
         shell::procedureNotDefined(context(), request.procedure);
-        return false;
+        return {};
     }
     shell::OrderPrintRequest r = request;
     if (r.receiptPrinter.isEmpty())
         r.receiptPrinter = orderFormState(app()).receiptPrinterName;
     if (r.labelPrinter.isEmpty())
         r.labelPrinter = orderFormState(app()).labelPrinterName;
-    const shell::OrderPrintResult result = printOrder(context(), this, r);
+    const shell::OrderPrintResult result = service(context(), this, r);
     if (result.paidTotal)
         orderFormState(app()).totalPaid = *result.paidTotal;   // as the note printed it
-    return result.printed;
+    return result;
 }
 
 // ---- Photo ------------------------------------------------------------------------------------

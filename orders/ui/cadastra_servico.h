@@ -37,6 +37,7 @@ struct ClosedDateVerdict;
 
 class OrderRowsPane;
 struct OrderTotals;
+struct TagOccasion;
 
 class CadastraServico final : public shell::ProcedureWindow {
     Q_OBJECT
@@ -117,8 +118,10 @@ private:
     // `completing`: the save F11 starts, which completes an order left incomplete.
     bool save(int navigation = 0, bool completing = false);
     bool storeOrder(bool& closeNow);
-    void printReceipts(bool tagsDue);
+    void printReceipts();
+    void printDueTags(const TagOccasion& occasion);
     bool print(const shell::OrderPrintRequest& request);
+    shell::OrderPrintResult printOrder(const shell::OrderPrintRequest& request);
     void tellNothingPrinted();
     // Shows the refusal of a closed date (or the failed read); true when refused.
     bool closedDateRefused(const ClosedDateVerdict& verdict);

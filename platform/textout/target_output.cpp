@@ -2,6 +2,8 @@
 // end in append mode, which a FIFO or character device refuses.
 #include "platform/textout/target_output.h"
 
+#include "platform/textout/queue_refusal.h"
+
 #include "platform/codepage/text_clip.h"
 #include "platform/ini/ini_file.h"
 
@@ -206,6 +208,12 @@ WriteOutcome printToQueue(const QString& queue, QByteArrayView bytes, const QStr
                                       "pacote cups-client para imprimir na fila %1.")
                            .arg(queue));
     QProcess lp;
+    // lp speaks the user's language where CUPS has it translated: in the C locale its refusals
+    // are the words queueRefusalText knows, and it tells them in Portuguese.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    environment.remove(QStringLiteral("LANGUAGE"));
+    lp.setProcessEnvironment(environment);
     lp.setProgram(program);
     lp.setArguments({QStringLiteral("-d"), queue, spool.fileName(), QStringLiteral("-o"),
                      QStringLiteral("raw")});
@@ -222,9 +230,9 @@ WriteOutcome printToQueue(const QString& queue, QByteArrayView bytes, const QStr
     }
     if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
         return failure(WriteResult::CloseFailed,
-                       QStringLiteral("A fila %1 recusou a impressão: %2")
-                           .arg(queue, QString::fromLocal8Bit(lp.readAllStandardError())
-                                           .trimmed()));
+                       queueRefusalText(queue,
+                                        QString::fromLocal8Bit(lp.readAllStandardError()),
+                                        lp.exitCode()));
     return {};
 }
 

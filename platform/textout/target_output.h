@@ -62,8 +62,8 @@ WriteOutcome writeLineToTarget(const QString& target, QByteArrayView text, bool 
 // `lp -d <queue> <file> -o raw` prints (the program is started directly, never through a
 // shell; an empty `lpProgram` is the "lp" found on PATH). CannotOpen
 // when the queue name is not usable or the program does not start; ShortWrite when the
-// temporary file cannot be written; CloseFailed when the program fails or does not finish in
-// `timeout`.
+// temporary file cannot be written; CloseFailed when the program fails (its refusal told as
+// queueRefusalText says; the program runs in the C locale) or does not finish in `timeout`.
 WriteOutcome printToQueue(const QString& queue, QByteArrayView bytes,
                           const QString& lpProgram = {},
                           std::chrono::milliseconds timeout = DefaultDeviceTimeout);

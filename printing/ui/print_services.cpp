@@ -41,8 +41,11 @@ void tell(shell::AppState& app, const QString& text, bool warning,
 // The printer is chosen when pages are ready, among the printers installed then.
 class NamedPrinterDelivery final : public shell::reporting::ReportDelivery {
 public:
-    NamedPrinterDelivery(QWidget* parent, shell::AppState& app, QString printer)
-        : m_parent(parent), m_app(app), m_printer(std::move(printer))
+    // `printPages` empty: the pages go to the printer itself (tests record them instead).
+    NamedPrinterDelivery(QWidget* parent, shell::AppState& app, QString printer,
+                         shell::reporting::PagePrinter printPages)
+        : m_parent(parent), m_app(app), m_printer(std::move(printer)),
+          m_printPages(std::move(printPages))
     {
     }
 
@@ -52,7 +55,7 @@ public:
         shell::reporting::PreviewCall withPrinter = call;
         withPrinter.printerName = wanted();
         withPrinter.messages = m_app.messages;
-        return shell::reporting::runITPreviewer1(pages, withPrinter, m_parent);
+        return shell::reporting::runITPreviewer1(pages, withPrinter, m_parent, m_printPages);
     }
 
     // The printer the settings name must be there: when it is not, the operator is told which
@@ -65,9 +68,10 @@ public:
         QPrinter printer(QPrinter::HighResolution);
         switch (reporting::reachPrinter(m_parent, m_app.messages, jobTitle, printer, wanted())) {
         case reporting::PrinterReach::SavePdf:
-            (void)reporting::saveReportOutput(m_parent, reporting::ReportOutput::Pdf, pages,
-                                              platform::report::allPages(pages),
-                                              reporting::pdfPresetName(jobTitle));
+            if (reporting::saveReportOutput(m_parent, reporting::ReportOutput::Pdf, pages,
+                                            platform::report::allPages(pages),
+                                            reporting::pdfPresetName(jobTitle)))
+                m_savedInstead = true;
             return false;
         case reporting::PrinterReach::Cancelled:
             return false;
@@ -81,8 +85,9 @@ public:
             if (!chosen.notice.isEmpty())
                 tell(m_app, chosen.notice, false, jobTitle);
         }
-        const QString error = shell::reporting::sendToPrinter(printer, pages, order, jobTitle,
-                                                    &platform::report::printPages);
+        const QString error = shell::reporting::sendToPrinter(
+            printer, pages, order, jobTitle,
+            m_printPages ? m_printPages : shell::reporting::PagePrinter(&platform::report::printPages));
         if (!error.isEmpty()) {
             tell(m_app, error, true, jobTitle);
             return false;
@@ -97,12 +102,16 @@ public:
                                         platform::report::allPages(pages), presetName);
     }
 
+    bool savedInsteadOfPrinting() const override { return m_savedInstead; }
+
 private:
     QString wanted() const { return m_printer.trimmed(); }
 
     QWidget* m_parent;
     shell::AppState& m_app;
     QString m_printer;
+    shell::reporting::PagePrinter m_printPages;
+    bool m_savedInstead = false;
 };
 
 // A name in the context's procedure queue for as long as the print runs.
@@ -131,9 +140,11 @@ QString orderNoteRetryHint(int receiptState)
                           "\"2ª Via\" no \"B-Histórico\").");
 }
 
-bool runOrderReport(shell::ProcedureContext& context, QWidget* parent, const QString& procedure,
-                    shell::reporting::ReportJob& job, bool preview, int copies, const QString& printer,
-                    const PrintWindowsFactory& windows)
+// Printed, or saved to a file instead of printed (the printer out of reach).
+shell::OrderPrintResult runOrderReport(shell::ProcedureContext& context, QWidget* parent,
+                                       const QString& procedure, shell::reporting::ReportJob& job,
+                                       bool preview, int copies, const QString& printer,
+                                       const PrintWindowsFactory& windows)
 {
     shell::AppState& app = context.app();
     const Queued queued(context, procedure);
@@ -151,7 +162,10 @@ bool runOrderReport(shell::ProcedureContext& context, QWidget* parent, const QSt
         while (!runner.step().finished) {
         }
     }
-    return runner.finish() == shell::reporting::RunResponse::Completed;
+    shell::OrderPrintResult result;
+    result.printed = runner.finish() == shell::reporting::RunResponse::Completed;
+    result.savedToFile = !result.printed && w.delivery->savedInsteadOfPrinting();
+    return result;
 }
 
 shell::OrderPrintResult printTextNote(shell::ProcedureContext& context,
@@ -194,11 +208,12 @@ shell::OrderPrintResult printTextNote(shell::ProcedureContext& context,
 
 } // namespace
 
-PrintWindows programPrintWindows(QWidget* parent, shell::AppState& app, const QString& printer)
+PrintWindows programPrintWindows(QWidget* parent, shell::AppState& app, const QString& printer,
+                                 shell::reporting::PagePrinter printPages)
 {
     PrintWindows w;
     w.questions = std::make_unique<shell::reporting::WindowReportQuestions>(parent, app.neatMessage);
-    w.delivery = std::make_unique<NamedPrinterDelivery>(parent, app, printer);
+    w.delivery = std::make_unique<NamedPrinterDelivery>(parent, app, printer, std::move(printPages));
     return w;
 }
 
@@ -218,10 +233,12 @@ shell::OrderPrintResult printGraphicNote(shell::ProcedureContext& context, QWidg
                                          const shell::OrderPrintRequest& request,
                                          const PrintWindowsFactory& windows)
 {
-    shell::OrderPrintResult result;
-    auto job = makeGraphicNote(context, orderPrintOf(request), result.paidTotal);
-    result.printed = runOrderReport(context, parent, request.procedure, *job, request.preview,
-                                    copiesOf(context), context.app().printerName, windows);
+    PaidTotal paidTotal;
+    auto job = makeGraphicNote(context, orderPrintOf(request), paidTotal);
+    shell::OrderPrintResult result =
+        runOrderReport(context, parent, request.procedure, *job, request.preview,
+                       copiesOf(context), context.app().printerName, windows);
+    result.paidTotal = paidTotal;
     return result;
 }
 
@@ -230,9 +247,8 @@ shell::OrderPrintResult printWashableTag(shell::ProcedureContext& context, QWidg
                                          const PrintWindowsFactory& windows)
 {
     auto job = makeWashableTag(context, orderPrintOf(request));
-    return {runOrderReport(context, parent, request.procedure, *job, false, copiesOf(context),
-                           request.labelPrinter, windows),
-            {}};
+    return runOrderReport(context, parent, request.procedure, *job, false, copiesOf(context),
+                          request.labelPrinter, windows);
 }
 
 shell::OrderPrintResult printReceiptRoll(shell::ProcedureContext& context, QWidget* parent,
@@ -241,10 +257,11 @@ shell::OrderPrintResult printReceiptRoll(shell::ProcedureContext& context, QWidg
 {
     const QString spool = spoolFilePath(context.app().folders.work);
     auto job = makeReceiptRoll(context, spool, request.order);
-    const bool printed = runOrderReport(context, parent, request.procedure, *job, request.preview,
-                                        copiesOf(context), request.receiptPrinter, windows);
+    const shell::OrderPrintResult printed =
+        runOrderReport(context, parent, request.procedure, *job, request.preview,
+                       copiesOf(context), request.receiptPrinter, windows);
     removeSpoolFile(spool);   // whatever the outcome: the next note starts afresh
-    return {printed, {}};
+    return printed;
 }
 
 // The order prints the service answers, by the names the callers ask for them by.

@@ -4,6 +4,7 @@
 // window), and the label procedures the menu starts by name.
 
 #include "shell/reporting/report_runner.h"
+#include "shell/reporting/ui/report_windows.h"
 #include "shell/shell_services.h"
 
 #include <QString>
@@ -31,12 +32,16 @@ using PrintWindowsFactory = std::function<PrintWindows(
     QWidget* parent, shell::AppState& app, const QString& printer)>;
 
 // The program's own: the message window, the preview, and the printer chosen by name among
-// the installed ones (see choosePrinter).
-PrintWindows programPrintWindows(QWidget* parent, shell::AppState& app, const QString& printer);
+// the installed ones (see choosePrinter). `printPages` given: the pages, from the preview or
+// printed directly, go to it instead of to the printer (tests record them).
+PrintWindows programPrintWindows(QWidget* parent, shell::AppState& app, const QString& printer,
+                                 shell::reporting::PagePrinter printPages = {});
 
 // Runs one order print (OrderPrintRequest::procedure names it). `printed` only when it printed
-// (the receipt window: when it was shown); every failure has been told to the operator. The
-// deposit and paid notes hand back the paid total they recomputed, for the order form.
+// (the receipt window: when it was shown); `savedToFile` when its pages went to a PDF the
+// operator chose instead of an out-of-reach printer; every failure has been told to the
+// operator. The deposit and paid notes hand back the paid total they recomputed, for the order
+// form.
 shell::OrderPrintResult printOrder(shell::ProcedureContext& context, QWidget* parent,
                                    const shell::OrderPrintRequest& request,
                                    const PrintWindowsFactory& windows = {});

@@ -332,6 +332,7 @@ void ReportRunner::deliverPreview()
     call.jobTitle = m_jobTitle;
     call.pdfFileName = m_settings.pdfFileName;
     call.iniFile = m_settings.iniFile;
+    call.copies = m_settings.copies;
     const bool printed = m_delivery.preview(*m_pages, call);
     m_response = printed ? RunResponse::Completed : RunResponse::Cancelled;
 }

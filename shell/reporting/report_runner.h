@@ -94,6 +94,7 @@ struct PreviewCall {
     QString iniFile;              // ".\vestrina.INI": the window's place and list layouts
     QString printerName;          // the printer set-up's choice; empty: the system's default
     startup::MessageSink* messages = nullptr;   // the program's message window; null: a plain box
+    int copies = 1;               // the copies its print buttons print ("Cópias"), the run's
 };
 
 // What the windows do with finished pages.
@@ -111,6 +112,9 @@ public:
     // Returns true only once the file was written; the operator has been told either way.
     virtual bool writeFile(ReportOutput output, platform::report::PageQueue& pages,
                            const QString& presetName) = 0;
+    // True once print() saved the pages to a file the operator chose instead of printing them
+    // (the printer out of reach): print() returned false, yet the pages were kept.
+    virtual bool savedInsteadOfPrinting() const { return false; }
 };
 
 enum class ReadOutcome {

@@ -369,7 +369,7 @@ TEST_F(Rules, tagsArePrintedOncePerPieceAndMarked)
     std::vector<shell::OrderPrintRequest> printed;
     const auto printer = [&printed](const shell::OrderPrintRequest& r) {
         printed.push_back(r);
-        return true;
+        return shell::OrderPrintResult{true, {}};
     };
     int count = 0;
     ASSERT_TRUE(orders::PrintOrderItemTags(data, o, s, false, false, printer, &count));
@@ -388,8 +388,9 @@ TEST_F(Rules, tagsArePrintedOncePerPieceAndMarked)
     EXPECT_EQ(items[1].etiquetaEmitida, 0);
 }
 
-// Tags that did not print leave their garments due, and are named for the operator: every
-// garment with its tags, the whole order asked for in one job.
+// Tags that did not print leave their garments due, and are named for the operator with when
+// they print: every garment with its tags, the whole order asked for in one job. Tags saved to
+// a PDF instead count as printed, and the operator is told so.
 TEST_F(Rules, aTagThatDidNotPrintLeavesItsGarmentDue)
 {
     startup::RoupaRecord calca;
@@ -406,24 +407,81 @@ TEST_F(Rules, aTagThatDidNotPrintLeavesItsGarmentDue)
     orders::PrintSettings s;
     s.printTags = true;
     int asked = 0;
-    QString notPrinted;
+    shell::OrderPrintResult outcome;   // neither printed nor saved
+    const auto printer = [&](const shell::OrderPrintRequest&) {
+        ++asked;
+        return outcome;
+    };
+    QString told;
     int count = -1;
-    ASSERT_TRUE(orders::PrintOrderItemTags(data, order(1, 10), s, true, false,
-                                           [&asked](const shell::OrderPrintRequest&) {
-                                               ++asked;
-                                               return false;
-                                           },
-                                           &count, &notPrinted));
+    ASSERT_TRUE(orders::PrintOrderItemTags(data, order(1, 10), s, true, false, printer, &count,
+                                           &told));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(notPrinted, QStringLiteral("As 3 etiquetas laváveis do serviço 10 não foram "
-                                         "impressas na impressora de etiquetas:\n\nCALCA: 1\n"
-                                         "CAMISA: 2"));
+    EXPECT_EQ(told, QStringLiteral("As 3 etiquetas laváveis do serviço 10 não foram "
+                                   "impressas na impressora de etiquetas:\n\nCALCA: 1\n"
+                                   "CAMISA: 2\n\nElas sairão no próximo F11 desta nota (F4), com a "
+                                   "impressora de etiquetas ligada."));
     for (const auto& item : rows(startup::itensTable()))
         EXPECT_EQ(item.etiquetaEmitida, 0);
     EXPECT_EQ(orders::unprintedTagsText(7, {{QStringLiteral("CALCA"), 1}}),
               QStringLiteral("A etiqueta lavável do serviço 7 não foi impressa na impressora "
+                             "de etiquetas:\n\nCALCA: 1\n\nEla sairá no próximo F11 desta nota "
+                             "(F4), com a impressora de etiquetas ligada."));
+    // An order handed over: no F11 will print them.
+    EXPECT_EQ(orders::unprintedTagsText(7, {{QStringLiteral("CALCA"), 1}}, false),
+              QStringLiteral("A etiqueta lavável do serviço 7 não foi impressa na impressora "
                              "de etiquetas:\n\nCALCA: 1"));
+
+    // Saved to a PDF: marked, and said.
+    outcome.savedToFile = true;
+    ASSERT_TRUE(orders::PrintOrderItemTags(data, order(1, 10), s, true, false, printer, &count,
+                                           &told));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(told, QStringLiteral("As 3 etiquetas laváveis do serviço 10 foram salvas em PDF, e "
+                                   "não na impressora de etiquetas:\n\nCALCA: 1\nCAMISA: 2\n\n"
+                                   "Elas contam como impressas e não sairão de novo: imprima o "
+                                   "arquivo PDF para prendê-las às peças."));
+    for (const auto& item : rows(startup::itensTable()))
+        EXPECT_EQ(item.etiquetaEmitida, 1);
+}
+
+// When finishing an order prints the tags it owes: a new order with its note; an order opened
+// with F4 while it is not handed over, note or not; never at a hand-over or with tags off.
+TEST_F(Rules, finishingPrintsTheTagsStillDueOfAnOrderNotHandedOver)
+{
+    struct Case {
+        const char* name;
+        bool tagsOn;
+        orders::TagOccasion occasion;   // taken as new, reopened, note due, hand-over mode
+        bool settled;                   // SER:BAIXASERVICO 1
+        bool deliveryDate;              // SER:DATAENTREGA set
+        bool due;
+    };
+    const Case cases[] = {
+        {"new order with its note", true, {true, false, true, false}, false, false, true},
+        {"new order, no note", true, {true, false, false, false}, false, false, false},
+        {"new order handed over at intake", true, {true, false, true, false}, true, true, true},
+        {"F4, note due", true, {false, true, true, false}, false, false, true},
+        {"F4, note printed before", true, {false, true, false, false}, false, false, true},
+        {"F4 on a handed-over order", true, {false, true, false, false}, true, true, false},
+        {"F4, delivery date only", true, {false, true, false, false}, false, true, false},
+        {"F4, settled only", true, {false, true, false, false}, true, false, false},
+        {"F9 hand-over", true, {false, true, false, true}, false, false, false},
+        {"F4, tags off", false, {false, true, false, false}, false, false, false},
+        {"new order, tags off", false, {true, false, true, false}, false, false, false},
+        {"neither new nor F4", true, {false, false, true, false}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        orders::PrintSettings s;
+        s.printTags = c.tagsOn;
+        startup::ServicoRecord o = order(1, 10);
+        o.baixaServico = c.settled ? 1 : 0;
+        if (c.deliveryDate)
+            o.dataEntrega = platform::today();
+        EXPECT_EQ(orders::tagsDueAtFinish(s, o, c.occasion), c.due) << c.name;
+    }
 }
 
 // An order built as the order form builds it (its number from the deliverer's book, each

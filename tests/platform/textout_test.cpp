@@ -1,5 +1,6 @@
 // Text-line and block files, and bytes sent to files and ports, checked byte for byte.
 #include "platform/textout/device_map.h"
+#include "platform/textout/queue_refusal.h"
 #include "platform/textout/raw_block_file.h"
 #include "platform/textout/target_output.h"
 #include "platform/textout/text_line_file.h"
@@ -241,12 +242,78 @@ TEST_F(TextOutTest, printToQueueHandsTheWholeDocumentToLp)
     EXPECT_EQ(printToQueue("-o evil", note, fakeLp).code(), 1);
     EXPECT_EQ(printToQueue("", note, fakeLp).code(), 1);
     EXPECT_EQ(printToQueue("balcao", note, path("no-lp-here")).code(), 1);
+    // lp refusing the queue, as CUPS says it in the C locale (which lp must be run in: in the
+    // shop's pt_BR it would speak CUPS's own translation, which the message does not know).
     const QString failingLp = path("lp-fails");
-    writeAll(failingLp, "#!/bin/sh\necho 'lp: fila desconhecida' >&2\nexit 1\n");
+    writeAll(failingLp, QStringLiteral("#!/bin/sh\necho \"$LC_ALL\" > '%1'\n"
+                                       "echo 'lp: Error - The printer or class does not exist.' "
+                                       ">&2\nexit 1\n")
+                            .arg(path("locale"))
+                            .toUtf8());
     QFile::setPermissions(failingLp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray locale = qgetenv("LC_ALL");
+    const bool localeSet = qEnvironmentVariableIsSet("LC_ALL");
+    qputenv("LC_ALL", "pt_BR.UTF-8");
     const auto refused = printToQueue("balcao", note, failingLp);
+    if (localeSet)
+        qputenv("LC_ALL", locale);
+    else
+        qunsetenv("LC_ALL");
     EXPECT_EQ(refused.code(), 3);
-    EXPECT_TRUE(refused.text.contains("fila desconhecida")) << refused.text.toStdString();
+    EXPECT_EQ(refused.text,
+              QStringLiteral("A fila \"balcao\" não foi encontrada, ou o serviço de impressão "
+                             "não responde. (Texto do sistema: lp: Error - The printer or class "
+                             "does not exist.)"));
+    EXPECT_EQ(readAll(path("locale")), "C\n");
+}
+
+// The usual refusals of lp are told in Portuguese, each with lp's own words after it; a
+// refusal it does not know claims no cause.
+TEST(TextOutQueues, theUsualRefusalsOfLpAreToldInPortuguese)
+{
+    struct Case {
+        const char* lp;     // what lp wrote on its error output
+        const char* told;   // the message before "(Texto do sistema: …)"
+    };
+    const Case cases[] = {
+        {"lp: Error - The printer or class does not exist.",
+         "A fila \"nota\" não foi encontrada, ou o serviço de impressão não responde."},
+        {"lp: The printer or class does not exist.",
+         "A fila \"nota\" não foi encontrada, ou o serviço de impressão não responde."},
+        {"lp: Error - scheduler not responding.",
+         "O serviço de impressão (CUPS) não pôde ser alcançado para imprimir na fila \"nota\"."},
+        {"lp: Unable to connect to host.",
+         "O serviço de impressão (CUPS) não pôde ser alcançado para imprimir na fila \"nota\"."},
+        {"/usr/bin/lp: Connection refused",
+         "O serviço de impressão (CUPS) não pôde ser alcançado para imprimir na fila \"nota\"."},
+        {"lp: Destination \"nota\" is not accepting jobs.",
+         "A fila \"nota\" não está aceitando trabalhos de impressão."},
+        {"lp: The printer or class is not shared.",
+         "A fila \"nota\" não está compartilhada para outros computadores."},
+        {"lp: Forbidden", "O serviço de impressão não permitiu que este usuário imprima na "
+                          "fila \"nota\"."},
+        {"lp: Unauthorized", "O serviço de impressão não permitiu que este usuário imprima na "
+                             "fila \"nota\"."},
+        {"lp: Quota limit reached.",
+         "A cota de impressão deste usuário na fila \"nota\" foi atingida."},
+        {"lp: Too many active jobs.", "A fila \"nota\" já tem trabalhos demais esperando."},
+        // The file's own reason is not the service's socket.
+        {"lp: Error - unable to access \"/run/user/1000/vestrina-aB3x.prn\" - No such file or "
+         "directory",
+         "O arquivo preparado para a fila \"nota\" não pôde ser lido pelo programa de "
+         "impressão."},
+        {"lp: a fila recusou o trabalho", "A fila \"nota\" recusou a impressão."},
+    };
+    for (const Case& c : cases) {
+        const QString lp = QString::fromUtf8(c.lp);
+        EXPECT_EQ(queueRefusalText(QStringLiteral("nota"), lp + u'\n', 1),
+                  QString::fromUtf8(c.told) + QStringLiteral(" (Texto do sistema: %1)").arg(lp))
+            << c.lp;
+    }
+    // Nothing said: the exit code, and no cause.
+    EXPECT_EQ(queueRefusalText(QStringLiteral("nota"), QStringLiteral("  \n"), 4),
+              QStringLiteral("A fila \"nota\" recusou a impressão. (O programa de impressão "
+                             "terminou com o código 4, sem dizer por quê.)"));
 }
 
 TEST_F(TextOutTest, textLinesAreWrittenWithCrLfInTheirCodePage)

@@ -2,12 +2,16 @@
 // F11 and its note printed by the program's own text note into the spool file: every note
 // shows what was paid on its own order.
 #include "orders/order_form_state.h"
+#include "orders/ui/pesquisa_baixas.h"
 #include "orders/ui/pesquisa_servico.h"
 #include "printing/note_output.h"
 #include "printing/ui/print_services.h"
+#include "platform/report/output/report_outputs.h"
+#include "platform/report/page_queue.h"
 #include "shell/main_frame_rules.h"
 #include "tests/orders/ui/order_form_fixture.h"
 #include "shell/reporting/ui/report_windows.h"
+#include "tests/shell/ui/open_in_area.h"
 #include "tests/support/files.h"
 #include "tests/support/pdf_words.h"
 #include "tests/support/save_dialog_answers.h"
@@ -16,9 +20,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTableView>
+
+#include <map>
 
 namespace {
 
@@ -46,6 +53,8 @@ private slots:
     void eachOrderPrintsTheNoteOfItsOwnPayments();
     void aNoteRefusedForAnUnmappedPortPrintsAtF11OnceMapped();
     void everyTagOfTheOrderGoesIntoThePdfOfAMissingTagPrinter();
+    void tagsNotPrintedWhenTakenPrintAtTheNextF11OfTheOrder_data();
+    void tagsNotPrintedWhenTakenPrintAtTheNextF11OfTheOrder();
 };
 
 // Three orders in a row, from the order browse: the first leaves a deposit of 10,00, the
@@ -232,8 +241,8 @@ void OrderNotesTest::aNoteRefusedForAnUnmappedPortPrintsAtF11OnceMapped()
 
 
 // An order of two garments, one tag each, finished while the tag printer of the settings is
-// nowhere: "Sim" saves one PDF holding both tags (a page each, the order's number on both), and
-// the operator is told which tags were not printed.
+// nowhere: "Sim" saves one PDF holding both tags (a page each, the order's number on both); the
+// tags count as printed, and the operator is told they went to the PDF.
 void OrderNotesTest::everyTagOfTheOrderGoesIntoThePdfOfAMissingTagPrinter()
 {
     Fixture f;
@@ -294,12 +303,199 @@ void OrderNotesTest::everyTagOfTheOrderGoesIntoThePdfOfAMissingTagPrinter()
     QCOMPARE(texts.size(), shown + 2);
     QVERIFY(texts[shown].contains(QStringLiteral("Etiquetadora do balcão")));
     QCOMPARE(texts.back(),
-             QStringLiteral("As 2 etiquetas laváveis do serviço %1 não foram impressas na "
-                            "impressora de etiquetas:\n\nCALCA: 1\nCAMISA: 1")
+             QStringLiteral("As 2 etiquetas laváveis do serviço %1 foram salvas em PDF, e não na "
+                            "impressora de etiquetas:\n\nCALCA: 1\nCAMISA: 1\n\nElas contam "
+                            "como impressas e não sairão de novo: imprima o arquivo PDF para "
+                            "prendê-las às peças.")
                  .arg(number));
     for (const auto& item : f.rows(startup::itensTable()))
-        QCOMPARE(item.etiquetaEmitida, std::uint8_t{0});
+        QCOMPARE(item.etiquetaEmitida, std::uint8_t{1});
     QVERIFY(test_support::readAll(device).contains("Nota Nr.:"));
+}
+
+// An order of two garments, one tag each, taken while the tag printer is out of reach, then
+// finished again once it is back, from a browse as the clerk does. How the tags were left when
+// the order was taken, what is done to the order later, and the tags that F11 then prints:
+// tags still due print at the next F11 of an order opened with F4 (each tag carrying the
+// order's barcode), and only once; a hand-over, a handed-over order, a shop with tags off and
+// tags saved to a PDF print none.
+void OrderNotesTest::tagsNotPrintedWhenTakenPrintAtTheNextF11OfTheOrder_data()
+{
+    QTest::addColumn<QString>("taken");   // "refused", "pdf" (saved instead), "handed over"
+    QTest::addColumn<QString>("later");   // "F4", "F9", "F4 history" (B-Histórico)
+    QTest::addColumn<bool>("tagsOff");    // "Imprime Etiquetas ?" NÃO once the printer is back
+    QTest::addColumn<int>("tags");        // tags printed at the later F11
+    QTest::newRow("refused, then F4 + F11") << "refused" << "F4" << false << 2;
+    QTest::newRow("refused, then a hand-over F9 + F11") << "refused" << "F9" << false << 0;
+    QTest::newRow("handed over when taken") << "handed over" << "F4 history" << false << 0;
+    QTest::newRow("Imprime Etiquetas NÃO") << "refused" << "F4" << true << 0;
+    QTest::newRow("saved to a PDF when taken") << "pdf" << "F4" << false << 0;
+}
+
+void OrderNotesTest::tagsNotPrintedWhenTakenPrintAtTheNextF11OfTheOrder()
+{
+    QFETCH(QString, taken);
+    QFETCH(QString, later);
+    QFETCH(bool, tagsOff);
+    QFETCH(int, tags);
+    if (tags > 0
+        && (test_support::toolPath("pdftoppm").isEmpty()
+            || test_support::toolPath("zbarimg").isEmpty()))
+        QSKIP("pdftoppm or zbarimg missing (poppler-utils, zbar-tools)");
+    Fixture f;
+    auto& app = f.program.app;
+    // The note to LPT1, which works; the tags to the tag printer of the settings.
+    const QString device = f.program.workFolder.file(QStringLiteral("lp0"));
+    test_support::writeAll(device, {});
+    test_support::writeAll(shell::programIniPath(app.folders.program),
+                           QStringLiteral("[Portas]\r\nLPT1=%1\r\n").arg(device).toUtf8());
+    const QString tagPrinter = QStringLiteral("Etiquetadora do balcão");
+    QVERIFY(f.changeSettings([&tagPrinter](startup::UsuarioRecord& u) {
+        u.tipoImpressora = 1;
+        u.rolPorta = 1;
+        u.imprimeDuasVias = 0;
+        u.imprimeEtiqueta = 1;
+        u.etiquetaImpressora = tagPrinter;
+    }));
+    // The tag printer is out of reach until it is switched on. The system does not know these
+    // printers: the one chosen for each print is recorded, and each tag job is written to a PDF
+    // instead of reaching it.
+    QStringList installed;
+    shell::reporting::setInstalledPrintersSource(
+        [&installed] { return shell::reporting::InstalledPrinters{installed, {}}; });
+    std::map<const QPrinter*, QString> selected;
+    shell::reporting::setPrinterSelection(
+        [&selected](QPrinter& printer, const QString& name) { selected[&printer] = name; });
+    const auto systemPrinters = qScopeGuard([] {
+        shell::reporting::setInstalledPrintersSource({});
+        shell::reporting::setPrinterSelection({});
+    });
+    struct Job {
+        QString printer;
+        QString pdf;
+    };
+    std::vector<Job> jobs;
+    const shell::reporting::PagePrinter printTags =
+        [&](QPrinter& printer, const platform::report::PageQueue& pages,
+            const std::vector<int>& order, const QString&) {
+            Job job{selected[&printer],
+                    f.program.workFolder.file(QStringLiteral("trabalho%1.pdf").arg(jobs.size()))};
+            jobs.push_back(job);
+            return platform::report::writePdf(pages, order, job.pdf);
+        };
+    // The receipt-number window that F4 shows is only taken as shown.
+    app.services.printOrder = [&printTags](shell::ProcedureContext& c, QWidget* parent,
+                                           const shell::OrderPrintRequest& r) {
+        if (r.procedure == QLatin1String("MostraRecibo"))
+            return shell::OrderPrintResult{true, {}};
+        return printing::printOrder(c, parent, r,
+                                    [&printTags](QWidget* p, shell::AppState& a,
+                                                 const QString& printer) {
+                                        return printing::programPrintWindows(p, a, printer,
+                                                                            printTags);
+                                    });
+    };
+    const auto tagsMarked = [&f] {
+        int marked = 0;
+        for (const auto& item : f.rows(startup::itensTable()))
+            marked += item.etiquetaEmitida;
+        return marked;
+    };
+
+    // Taken: the note prints; the tag printer is not there.
+    auto* browse = f.openBrowse();
+    QVERIFY(browse);
+    CadastraServico* form = newOrderForTheClient();
+    QVERIFY(form);
+    const std::int64_t number = form->order().numeroServico.raw();
+    QVERIFY(f.addGarmentsByF2(form, {{1, 3, "1"}, {2, 3, "1"}}));   // 12,50 and 8,75
+    if (taken == QLatin1String("handed over"))
+        QVERIFY(f.payInCashByKeys(form, "21,25"));
+    const QString pdf = f.program.workFolder.file(QStringLiteral("etiquetas.pdf"));
+    test_support::SaveDialogAnswers saveDialog(pdf);
+    f.program.sink.answers.clear();
+    if (taken == QLatin1String("handed over"))
+        f.program.sink.answers = {startup::MessageButton::Sim};   // "É entrega da roupa"
+    else if (taken == QLatin1String("pdf"))
+        f.program.sink.answers = {startup::MessageButton::Sim};   // a PDF instead
+    auto shown = f.texts().size();
+    QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
+    saveDialog.stop();
+    QVERIFY(test_support::readAll(device).contains("Nota Nr.:"));
+    QVERIFY(jobs.empty());
+    auto texts = f.texts();
+    QVERIFY(texts.size() >= shown + 2);
+    QVERIFY(texts[texts.size() - 2].contains(QStringLiteral("\"%1\"").arg(tagPrinter)));
+    const QString told = texts.back();
+    const QString nextF11 = QStringLiteral("Elas sairão no próximo F11 desta nota (F4), com a "
+                                           "impressora de etiquetas ligada.");
+    if (taken == QLatin1String("pdf")) {
+        QVERIFY2(told.contains(QStringLiteral("foram salvas em PDF")), qPrintable(told));
+        QCOMPARE(tagsMarked(), 2);
+        QVERIFY(test_support::readAll(pdf).startsWith("%PDF"));
+    } else {
+        QVERIFY2(told.startsWith(QStringLiteral("As 2 etiquetas laváveis do serviço %1 não "
+                                                "foram impressas")
+                                     .arg(number)),
+                 qPrintable(told));
+        // Said only where an F11 will print them: not for an order handed over.
+        QCOMPARE(told.endsWith(nextF11), taken == QLatin1String("refused"));
+        QCOMPARE(tagsMarked(), 0);
+    }
+
+    // The tag printer back (or the tags switched off); the order finished again from a browse.
+    installed = {tagPrinter};
+    if (tagsOff)
+        QVERIFY(f.changeSettings([](startup::UsuarioRecord& u) { u.imprimeEtiqueta = 0; }));
+    const auto finishFrom = [&](shell::frames::BrowseWindow* from, Qt::Key key) {
+        QTableView* list = from->listWidget();
+        QTRY_COMPARE(list->model()->rowCount(), 1);
+        // The save dialog of a PDF left no window active.
+        QApplication::setActiveWindow(&f.area);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+        press(key);
+        CadastraServico* again = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (again = test_support::openWindow<CadastraServico>()); }));
+        QVERIFY(test_support::postedCallsRan());
+        QCOMPARE(again->order().numeroServico.raw(), number);
+        f.program.sink.answers.clear();
+        if (taken == QLatin1String("handed over"))
+            f.program.sink.answers = {startup::MessageButton::Sim};   // still handed over
+        QVERIFY(Fixture::leaveForm(again, from, Qt::Key_F11));
+    };
+    shell::frames::BrowseWindow* from = browse;
+    if (later == QLatin1String("F4 history")) {
+        from = frame_test::openInArea<orders::PesquisaBaixas>(app, f.area);
+        QVERIFY(from);
+    }
+    shown = f.texts().size();
+    finishFrom(from, later == QLatin1String("F9") ? Qt::Key_F9 : Qt::Key_F4);
+    if (QTest::currentTestFailed())
+        return;
+    texts = f.texts();
+    QStringList saidThen(texts.begin() + qsizetype(shown), texts.end());
+    if (tags == 0) {
+        QCOMPARE(int(jobs.size()), 0);
+        QVERIFY2(saidThen.filter(QStringLiteral("etiqueta")).isEmpty(),
+                 qPrintable(saidThen.join(u'|')));
+        QCOMPARE(tagsMarked(), taken == QLatin1String("pdf") ? 2 : 0);
+        return;
+    }
+    // One job on the tag printer, a tag a page, each with the order's barcode; nothing said.
+    QCOMPARE(int(jobs.size()), 1);
+    QCOMPARE(jobs[0].printer, tagPrinter);
+    const auto codes = test_support::pdfPageBarcodes(jobs[0].pdf, f.program.workFolder.path());
+    const QString barcode = QStringLiteral("I2/5:%1").arg(number, 10, 10, QLatin1Char('0'));
+    QCOMPARE(codes, (std::vector<QStringList>(std::size_t(tags), QStringList{barcode})));
+    QVERIFY2(saidThen.isEmpty(), qPrintable(saidThen.join(u'|')));
+    QCOMPARE(tagsMarked(), 2);
+
+    // Printed: the next F11 prints none.
+    finishFrom(browse, Qt::Key_F4);
+    QCOMPARE(int(jobs.size()), 1);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // What a PDF shows, read back with poppler's pdftotext: its text, and its words with their
 // boxes page by page, so report tests check where things stand on paper.
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -73,6 +75,35 @@ inline std::vector<PdfPage> pdfPages(const QString& pdf)
         }
     }
     return pages;
+}
+
+// What zbarimg reads on each page of the PDF rendered at 300 dpi with pdftoppm, page by page
+// ("I2/5:0000000101"); the images are made in `folder` and removed. Empty when a tool is
+// missing.
+inline std::vector<QStringList> pdfPageBarcodes(const QString& pdf, const QString& folder)
+{
+    const QString render = toolPath("pdftoppm");
+    const QString scan = toolPath("zbarimg");
+    if (render.isEmpty() || scan.isEmpty())
+        return {};
+    const QString prefix = QStringLiteral("%1/codigos").arg(folder);
+    QProcess pages;
+    pages.start(render, {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                         pdf, prefix});
+    pages.waitForFinished(120000);
+    // codigos-1.png, or codigos-01.png past nine pages: the same width each, so in page order.
+    const QDir dir(folder);
+    std::vector<QStringList> codes;
+    for (const QString& image :
+         dir.entryList({QStringLiteral("codigos-*.png")}, QDir::Files, QDir::Name)) {
+        QProcess read;
+        read.start(scan, {QStringLiteral("-q"), dir.filePath(image)});
+        read.waitForFinished(60000);
+        codes.push_back(
+            QString::fromUtf8(read.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts));
+        QFile::remove(dir.filePath(image));
+    }
+    return codes;
 }
 
 // Points from thousandths of an inch.

@@ -195,6 +195,9 @@ ITPreviewer1::ITPreviewer1(platform::report::PageQueue& pages, const PreviewCall
                                 output == ReportOutput::Pdf ? m_call.pdfFileName : QString());
     };
 
+    // The copies the report asks for (two of a note the shop prints twice) until the operator
+    // changes them.
+    m_ui->ITP_CopiesToPrint->setValue(call.copies);
     m_ui->ITP_ShowPageList->setChecked(call.showPageList);
     onShowPageList(call.showPageList);
     m_state.applyZoomMode(call.initialZoom, 0, 0, 0, 0);
@@ -671,11 +674,14 @@ void ITPreviewer1::saveSettings()
     shell::SaveWindowPosition(ProcedureName, m_call.iniFile, this);
 }
 
-bool runITPreviewer1(platform::report::PageQueue& pages, const PreviewCall& call, QWidget* parent)
+bool runITPreviewer1(platform::report::PageQueue& pages, const PreviewCall& call, QWidget* parent,
+                     const PagePrinter& print)
 {
     if (pages.isEmpty())
         return false;
     ITPreviewer1 preview(pages, call, parent);
+    if (print)
+        preview.setPagePrinter(print);
     preview.exec();
     return preview.printed();
 }

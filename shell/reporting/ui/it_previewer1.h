@@ -110,8 +110,9 @@ private:
 };
 
 // Shows `pages` in ITPreviewer1 until the operator leaves it. Returns true when the pages were
-// printed from there. An empty queue returns false at once, without a window.
+// printed from there (through `print` when given). An empty queue returns false at once,
+// without a window.
 bool runITPreviewer1(platform::report::PageQueue& pages, const PreviewCall& call,
-                     QWidget* parent = nullptr);
+                     QWidget* parent = nullptr, const PagePrinter& print = {});
 
 } // namespace shell::reporting

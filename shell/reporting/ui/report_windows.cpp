@@ -233,6 +233,12 @@ std::function<InstalledPrinters()>& printersSource()
     return source;
 }
 
+std::function<void(QPrinter&, const QString&)>& printerSelection()
+{
+    static std::function<void(QPrinter&, const QString&)> select;
+    return select;
+}
+
 } // namespace
 
 InstalledPrinters installedPrinters()
@@ -245,6 +251,19 @@ InstalledPrinters installedPrinters()
 void setInstalledPrintersSource(std::function<InstalledPrinters()> source)
 {
     printersSource() = std::move(source);
+}
+
+void selectPrinter(QPrinter& printer, const QString& name)
+{
+    if (printerSelection())
+        printerSelection()(printer, name);
+    else
+        printer.setPrinterName(name);
+}
+
+void setPrinterSelection(std::function<void(QPrinter& printer, const QString& name)> select)
+{
+    printerSelection() = std::move(select);
 }
 
 QString choosePrinterDialog(QWidget* parent, const QStringList& installed,
@@ -283,9 +302,9 @@ PrinterReach reachPrinter(QWidget* parent, startup::MessageSink* messages, const
         const QStringList& installed = system.names;
         if (!installed.isEmpty() && (wanted.isEmpty() || installed.contains(wanted))) {
             if (!wanted.isEmpty())
-                printer.setPrinterName(wanted);
+                selectPrinter(printer, wanted);
             else if (printer.printerName().isEmpty())
-                printer.setPrinterName(system.defaultName.isEmpty() ? installed.constFirst()
+                selectPrinter(printer, system.defaultName.isEmpty() ? installed.constFirst()
                                                                     : system.defaultName);
             return PrinterReach::Ready;
         }
@@ -304,7 +323,7 @@ PrinterReach reachPrinter(QWidget* parent, startup::MessageSink* messages, const
             const QString chosen = choosePrinterDialog(parent, installed, system.defaultName);
             if (chosen.isEmpty())
                 continue;   // the question again
-            printer.setPrinterName(chosen);
+            selectPrinter(printer, chosen);
             return PrinterReach::Chosen;
         }
         if (answer != int(MessageButton::Tentar))

@@ -83,6 +83,11 @@ struct InstalledPrinters {
 // empty function puts the system's back).
 InstalledPrinters installedPrinters();
 void setInstalledPrintersSource(std::function<InstalledPrinters()> source);
+// Points `printer` at the installed printer `name`. The system ignores a name it does not
+// know, so tests that stand in their own printers stand in the choice too, with
+// setPrinterSelection (an empty function puts the system's back).
+void selectPrinter(QPrinter& printer, const QString& name);
+void setPrinterSelection(std::function<void(QPrinter& printer, const QString& name)> select);
 
 // Puts on `printer` the printer `wanted` names (the settings' choice; empty: the system's
 // default). When that printer is not installed now (switched off, unplugged, removed from

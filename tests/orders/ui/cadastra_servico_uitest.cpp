@@ -867,22 +867,28 @@ void OrderFormTest::theToolbarAndTheScrollKeysWorkOnTheFormAndItsLists()
 
 // An order whose form was never finished (its station stopped while it was typed) is opened
 // from the browse with F4: the form says it is incomplete, and F11 completes it as it would a
-// new order, the washable tags included. An order completed before prints no tags again.
+// new order, the washable tags included. An order completed before prints the tags it still
+// owes, and no tag printed before.
 void OrderFormTest::anOrderNeverCompletedIsCompletedLaterWithItsTags_data()
 {
     QTest::addColumn<bool>("incomplete");
+    QTest::addColumn<bool>("tagsPrinted");   // ITE:ETIQUETAEMITIDA before
     QTest::addColumn<QString>("status");
     QTest::addColumn<QStringList>("printed");
     const QStringList note{QStringLiteral("RelatorioServico")};
+    const QStringList withTags = note + QStringList{QStringLiteral("ImprimeEtiquetaLavavel")};
     QTest::newRow("never completed")
-        << true << QStringLiteral("* INCOMPLETO *")
-        << note + QStringList{QStringLiteral("ImprimeEtiquetaLavavel")};   // both tags, one job
-    QTest::newRow("completed before") << false << QStringLiteral("* ABERTO *") << note;
+        << true << false << QStringLiteral("* INCOMPLETO *") << withTags;   // both, one job
+    QTest::newRow("completed before, tags due")
+        << false << false << QStringLiteral("* ABERTO *") << withTags;
+    QTest::newRow("completed before, tags printed")
+        << false << true << QStringLiteral("* ABERTO *") << note;
 }
 
 void OrderFormTest::anOrderNeverCompletedIsCompletedLaterWithItsTags()
 {
     QFETCH(bool, incomplete);
+    QFETCH(bool, tagsPrinted);
     QFETCH(QString, status);
     QFETCH(QStringList, printed);
     Fixture f;
@@ -901,6 +907,7 @@ void OrderFormTest::anOrderNeverCompletedIsCompletedLaterWithItsTags()
     pants.quantidade = *platform::Decimal<7, 2>::parse("2");
     pants.precoTotal = money("25");
     pants.emiteEtiqueta = 1;
+    pants.etiquetaEmitida = tagsPrinted ? 1 : 0;
     {
         shell::ProcedureContext c(f.program.app);
         QVERIFY(test_support::addRows(c.useTable(startup::servicoTable()), std::vector{o}));
@@ -921,7 +928,7 @@ void OrderFormTest::anOrderNeverCompletedIsCompletedLaterWithItsTags()
     QCOMPARE(stored[0].incompleto, std::uint8_t{0});
     QCOMPARE(stored[0].valorServico, money("25"));
     QCOMPARE(stored[0].reciboEmitido, std::uint8_t{1});
-    QCOMPARE(f.rows(startup::itensTable())[0].etiquetaEmitida, std::uint8_t(incomplete ? 1 : 0));
+    QCOMPARE(f.rows(startup::itensTable())[0].etiquetaEmitida, std::uint8_t{1});
 }
 
 // Another station took an order yesterday and typed a garment whose fabric needs more days

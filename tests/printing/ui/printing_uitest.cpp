@@ -6,6 +6,8 @@
 #include "printing/ui/mostra_recibo.h"
 #include "printing/ui/print_services.h"
 #include "shell/reporting/report_range.h"
+#include "shell/reporting/ui/it_previewer1.h"
+#include "shell/reporting/ui/report_windows.h"
 
 #include "printing/note_output.h"
 #include "printing/order_reports.h"
@@ -18,6 +20,7 @@
 #include "tests/support/save_dialog_answers.h"
 #include "tests/support/stand_in_lp.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -27,15 +30,20 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+#include <map>
 
 using namespace printing;
 using namespace printing_test;
@@ -165,6 +173,82 @@ private slots:
         QVERIFY(!f.print(request("ImprimeOutraCoisa")).printed);
         QVERIFY(!f.program.sink.shown.empty());
         QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("ImprimeOutraCoisa")));
+    }
+
+    // The graphic note of a shop that prints two copies ("1-Imprimir Duas Vias do Recibo ?")
+    // hands the printer two copies, printed directly or from the preview, whose "Cópias" shows
+    // them; one copy with the setting off. The program's own preview and printer path, with
+    // the pages recorded where they would go to the printer.
+    void theGraphicNoteHandsThePrinterTheCopiesOfTheSettings_data()
+    {
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<bool>("twoCopies");
+        QTest::newRow("preview, two copies") << true << true;
+        QTest::newRow("preview, one copy") << true << false;
+        QTest::newRow("direct, two copies") << false << true;
+        QTest::newRow("direct, one copy") << false << false;
+    }
+
+    void theGraphicNoteHandsThePrinterTheCopiesOfTheSettings()
+    {
+        QFETCH(bool, preview);
+        QFETCH(bool, twoCopies);
+        Fixture f;
+        f.setShop([twoCopies](startup::UsuarioRecord& u) {
+            u.tipoImpressora = 2;
+            u.imprimeDuasVias = twoCopies ? 1 : 0;
+        });
+        f.program.app.printerName = QStringLiteral("Laser da loja");
+        shell::reporting::setInstalledPrintersSource([] {
+            return shell::reporting::InstalledPrinters{{QStringLiteral("Laser da loja")},
+                                                       QStringLiteral("Laser da loja")};
+        });
+        std::map<const QPrinter*, QString> selected;
+        shell::reporting::setPrinterSelection(
+            [&selected](QPrinter& printer, const QString& name) { selected[&printer] = name; });
+        const auto systemPrinters = qScopeGuard([] {
+            shell::reporting::setInstalledPrintersSource({});
+            shell::reporting::setPrinterSelection({});
+        });
+        std::vector<std::vector<int>> sent;
+        QStringList printedOn;
+        const shell::reporting::PagePrinter record =
+            [&](QPrinter& printer, const platform::report::PageQueue&,
+                const std::vector<int>& order, const QString&) {
+                sent.push_back(order);
+                printedOn << selected[&printer];
+                return platform::report::OutputStatus{};
+            };
+        // "Papel" at "Selecione uma Saída"; the rest is the program's.
+        f.windows = [&record](QWidget* parent, shell::AppState& app, const QString& printer) {
+            PrintWindows w = programPrintWindows(parent, app, printer, record);
+            w.questions = std::make_unique<report_frame_test::ScriptedQuestions>();
+            return w;
+        };
+        // In the preview: its "Cópias" read, then "&Imprimir".
+        int copiesShown = 0;
+        QTimer previewer;
+        QObject::connect(&previewer, &QTimer::timeout, [&] {
+            auto* window =
+                qobject_cast<shell::reporting::ITPreviewer1*>(QApplication::activeModalWidget());
+            if (!window || !window->isVisible())
+                return;
+            previewer.stop();
+            copiesShown =
+                window->findChild<QSpinBox*>(QStringLiteral("ITP:CopiesToPrint"))->value();
+            window->findChild<QAction*>(QStringLiteral("FILEPRINT"))->trigger();
+        });
+        if (preview)
+            previewer.start(20);
+
+        auto note = request(GraphicNoteProcedure, PaidNote);
+        note.preview = preview;
+        QVERIFY(f.print(note).printed);
+        const int copies = twoCopies ? 2 : 1;
+        if (preview)
+            QCOMPARE(copiesShown, copies);
+        QCOMPARE(sent, std::vector<std::vector<int>>{std::vector<int>(std::size_t(copies), 0)});
+        QCOMPARE(printedOn, QStringList{QStringLiteral("Laser da loja")});
     }
 
     void theTextNoteGoesToItsPortOrSpoolFile()

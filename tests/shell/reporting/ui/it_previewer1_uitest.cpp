@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 
 #include <deque>
+#include <map>
 #include <functional>
 
 using namespace shell::reporting;
@@ -294,8 +295,8 @@ void ITPreviewer1Test::printsOnThePrinterChosenInTheSetUp()
 
 // The set-up's printer gone while others are installed: the print buttons' question offers them
 // too ("Ignora"), and "Selecione a Impressora" lists exactly the installed printers, the
-// system's default chosen; the one picked there prints at once. Cancelled, the question comes
-// back. "&Imprimir" (no printer dialog) offers only what it did.
+// system's default chosen; the one picked there prints at once, and is the one printed on.
+// Cancelled, the question comes back. "&Imprimir" (no printer dialog) offers only what it did.
 void ITPreviewer1Test::aPrinterGoneOffersTheInstalledOnesFromThePrintButtons()
 {
     const QStringList installed{QStringLiteral("Laser do escritório"),
@@ -303,12 +304,22 @@ void ITPreviewer1Test::aPrinterGoneOffersTheInstalledOnesFromThePrintButtons()
     setInstalledPrintersSource([installed] {
         return InstalledPrinters{installed, QStringLiteral("Jato da recepção")};
     });
-    const auto systemPrinters = qScopeGuard([] { setInstalledPrintersSource({}); });
+    // The system would not take printers it does not know: the choice made on each printer is
+    // recorded instead.
+    std::map<const QPrinter*, QString> selected;
+    setPrinterSelection(
+        [&selected](QPrinter& printer, const QString& name) { selected[&printer] = name; });
+    const auto systemPrinters = qScopeGuard([] {
+        setInstalledPrintersSource({});
+        setPrinterSelection({});
+    });
     test_support::ScriptedSink sink;
     int sent = 0;
-    const PagePrinter record = [&sent](QPrinter&, const PageQueue&, const std::vector<int>&,
-                                       const QString&) {
+    QStringList printedOn;
+    const PagePrinter record = [&](QPrinter& printer, const PageQueue&, const std::vector<int>&,
+                                   const QString&) {
         ++sent;
+        printedOn << selected[&printer];
         return platform::report::OutputStatus{};
     };
     // What "Selecione a Impressora" shows, then the operator's choice (empty: Cancela).
@@ -362,6 +373,7 @@ void ITPreviewer1Test::aPrinterGoneOffersTheInstalledOnesFromThePrintButtons()
     QCOMPARE(listed, installed);
     QCOMPARE(preselected, QStringLiteral("Jato da recepção"));
     QCOMPARE(sent, 1);
+    QCOMPARE(printedOn, QStringList{QStringLiteral("Laser do escritório")});
     QVERIFY(preview.printed());
 
     // The menu's "&Imprimir" asks for no printer: its question has no "Ignora".

@@ -1,0 +1,18 @@
+#pragma once
+// What the shop is told when the print command (CUPS's lp) refuses a job for a queue: the usual
+// refusals in Portuguese, each followed by the command's own words.
+
+#include <QString>
+
+namespace platform::textout {
+
+// The message for a job that `lp` refused for `queue`, from what it wrote on its error output
+// (`commandText`) and its exit code. A text that names one of the usual refusals (the queue
+// not found, the print service out of reach, the queue not accepting jobs, this user not
+// allowed, the user's quota spent, too many jobs waiting, the job's file unreadable) is said in
+// Portuguese; any other says only that the queue refused the job. The command's text follows
+// as "(Texto do sistema: …)", or its exit code when it wrote nothing. No cause is claimed that
+// the text does not give.
+QString queueRefusalText(const QString& queue, const QString& commandText, int exitCode);
+
+} // namespace platform::textout
