@@ -16,22 +16,29 @@ Uma cópia de cada vez em cada destino: quem copia trava "backup.lck" no destino
 numa pasta de trabalho só sua (".VESTRINA-….incompleta"); a pasta só ganha o nome de cópia
 depois que cada arquivo está gravado no disco. Uma pasta de trabalho que ficou de uma cópia
 interrompida (o computador desligou, a cópia foi morta) é apagada pela cópia seguinte, que avisa.
+Chamada ao fechar, a cópia que encontra o destino ocupado espera a outra terminar, e depois copia
+a sua pasta, a não ser que a outra tenha feito uma cópia inteira da mesma pasta depois que esta
+estação fechou.
 
 Uso:
     backup.py [--destino PASTA] [--ao-fechar] [PASTA_DE_DADOS]
 
 Os programas passam a pasta de dados em uso: o lembrete ao fechar (com --ao-fechar: a estação
-que o chamou ainda está fechando, e a cópia espera alguns segundos que ela solte as tabelas) e o
-botão de cópia do apagalote. Sem PASTA_DE_DADOS vale a pasta que o sistema grava em GUARDIX.INI
-ao fechar (seção "Diretório Cópia", chave "DiretórioPath"), procurado na pasta do programa:
+que o chamou ainda está fechando, e a cópia espera que ela solte as tabelas; a estação dá o seu
+número de processo em VESTRINA_ESTACAO_FECHANDO, e a cópia espera que ele termine) e o botão de
+cópia do apagalote. Sem PASTA_DE_DADOS vale a pasta que o sistema grava em GUARDIX.INI ao fechar
+(seção "Diretório Cópia", chave "DiretórioPath"), procurado na pasta do programa:
 VESTRINA_PASTA_PROGRAMA, a pasta do programa da instalação, a pasta deste script (instalado, ele
 fica ao lado dos programas), a pasta atual e a pasta acima deste script. Sem --destino vale
-VESTRINA_BACKUP_DESTINO, ou "vestrina-backups" na pasta pessoal do usuário.
+VESTRINA_BACKUP_DESTINO, ou "vestrina-backups" na pasta pessoal do usuário. Um destino dado
+(--destino ou VESTRINA_BACKUP_DESTINO) precisa existir: um disco de cópia que não está ligado não
+vira uma pasta no disco do sistema. Só o destino da pasta pessoal é criado.
 
-Saída: 0 cópia feita; 1 erro (pasta, disco); 2 sistema em uso ou outra cópia sendo feita no mesmo
-destino, nada copiado; 3 gravação interrompida na pasta, nada copiado. O resultado também vai para
-"backup.log" no destino e, sem terminal, para uma janela (zenity, kdialog ou xmessage, o que
-houver) que não prende quem chamou.
+Saída: 0 cópia feita (ou feita há pouco por outra estação, ao fechar); 1 erro (pasta, disco,
+destino); 2 sistema em uso ou outra cópia sendo feita no mesmo destino, nada copiado; 3 gravação
+interrompida na pasta, nada copiado. O resultado também vai para "backup.log" no destino (quando
+ele existe) e, sem terminal, para uma janela (zenity, kdialog ou xmessage, o que houver) que não
+prende quem chamou.
 """
 
 import argparse
@@ -40,8 +47,10 @@ import datetime
 import errno
 import fcntl
 import hashlib
+import json
 import os
 import re
+import select
 import shutil
 import stat
 import struct
@@ -62,9 +71,14 @@ JOURNAL = "-journal"
 JOURNAL_MAGIC = bytes.fromhex("d9d505f920a163d7")
 SUPER_JOURNAL = re.compile(r"-mj[0-9A-Fa-f]+$")
 
-# One copy at a time into a destination: the run that holds this file's lock is the only one
-# there, and every work folder it finds is left by a run that no longer holds it.
+# One copy at a time into a destination: the run that holds byte HELD of this file is the only one
+# there, and every work folder it finds is left by a run that no longer holds it. Byte RECORD
+# guards what the file holds: how many closing runs ever queued behind another ("fila"), and the
+# last whole copy made there ("copia": its data folder, its name, and the queue count read just
+# before its tables were held). A queued run whose number that count reached knows the copy was
+# made after its station had closed.
 DESTINATION_LOCK = "backup.lck"
+HELD, RECORD = 0, 1
 COPY_PREFIX = "VESTRINA-"
 WORK_FOLDER = re.compile(r"^\.VESTRINA-.*\.incompleta$")
 
@@ -75,16 +89,39 @@ EXIT_DONE, EXIT_ERROR, EXIT_IN_USE, EXIT_INTERRUPTED = 0, 1, 2, 3
 
 INTERRUPTED_TEXT = ("Uma gravação foi interrompida nesta pasta: abra o programa uma vez nela e "
                     "repita a cópia")
+# As the program says it: such a write is undone only under the path it was made at.
+INTERRUPTED_ELSEWHERE_TEXT = (
+    "Uma gravação foi interrompida nesta pasta (uma estação parou no meio dela), feita quando a "
+    "pasta estava em %s. Essa gravação só é desfeita por inteiro nesse caminho: ponha a pasta de "
+    "volta em %s (ou use a estação que chega a ela por esse caminho), abra o programa uma vez e "
+    "repita a cópia")
 IN_USE_AT_CLOSING_TEXT = ("outra estação ainda está com a pasta aberta: a cópia será feita "
                           "quando a última estação fechar")
 ANOTHER_COPY_TEXT = ("Outra cópia de segurança está sendo feita neste destino (%s): espere que "
                      "ela termine. Nada foi copiado.")
-ANOTHER_COPY_AT_CLOSING_TEXT = ("Cópia de segurança não feita por esta estação: a cópia está "
-                                "sendo feita por outra estação, no mesmo destino (%s).")
+WAITING_FOR_ANOTHER_COPY_TEXT = ("Outra cópia de segurança está sendo feita neste destino (%s): "
+                                 "esta espera que ela termine.")
+ANOTHER_COPY_TOO_LONG_TEXT = ("Cópia de segurança desta pasta não feita: a cópia que outra "
+                              "estação faz no mesmo destino (%s) não terminou em %d minutos. "
+                              "Faça a cópia de novo.")
+MADE_BY_ANOTHER_TEXT = ("Cópia de segurança desta pasta já feita por outra estação, depois que "
+                        "esta fechou: %s")
+MISSING_DESTINATION_TEXT = ('O destino "%s" não existe: ligue o disco de cópia ou crie a pasta. '
+                            "Nada foi copiado.")
+DESTINATION_NOT_FOLDER_TEXT = 'O destino "%s" não é uma pasta. Nada foi copiado.'
 READ_ONLY_TEXT = ("A pasta de dados estava somente para leitura: as travas das estações foram "
                   "testadas sem gravar nela.")
-# How long a copy asked for by a closing station waits for that station to let its tables go.
+# The closing station's process id, given by the program that starts the copy as it closes: once
+# that process has ended, every table it held is let go.
+CLOSING_STATION_VARIABLE = "VESTRINA_ESTACAO_FECHANDO"
+# How long a closing run waits for its station to end (a station that hangs as it ends is not
+# waited for longer), and, when the station did not name itself, for its tables to be let go.
+STATION_END_WAIT_SECONDS = 120
 CLOSING_WAIT_SECONDS = 15
+# How long a closing run waits behind another run copying into the same destination.
+QUEUE_WAIT_SECONDS = 3600
+# The lines of the outcome window, at most: a long path is broken at its slashes.
+WINDOW_COLUMNS = 72
 
 # The system's reasons, as the messages give them.
 REASONS = {
@@ -287,6 +324,50 @@ def interrupted_writes(data, files):
             or (f.endswith(JOURNAL) and is_hot_journal(os.path.join(data, f)))]
 
 
+def super_journal_named(journal):
+    """The super-journal a hot journal names at its end (None when it names none): SQLite writes
+    the name after the page records, then its length and checksum (big-endian 32 bits each) and
+    the journal magic."""
+    try:
+        with open(journal, "rb") as f:
+            if f.read(len(JOURNAL_MAGIC)) != JOURNAL_MAGIC:
+                return None
+            size = f.seek(0, os.SEEK_END)
+            if size < 16:
+                return None
+            f.seek(size - 16)
+            tail = f.read(16)
+            length, checksum = struct.unpack(">II", tail[:8])
+            if tail[8:] != JOURNAL_MAGIC or not 0 < length <= min(4096, size - 16):
+                return None
+            f.seek(size - 16 - length)
+            name = f.read(length)
+    except OSError:
+        return None
+    # The checksum adds the name's bytes as C's signed char.
+    for byte in name:
+        checksum = (checksum - (byte - 256 if byte > 127 else byte)) & 0xFFFFFFFF
+    return os.fsdecode(name) if checksum == 0 and len(name) == length else None
+
+
+def interrupted_elsewhere(data, interrupted):
+    """The folder an interrupted write was made under, when the data folder had another path
+    then (its super-journal, still here, is named by that path); None otherwise."""
+    for f in interrupted:
+        if not f.endswith(JOURNAL):
+            continue
+        named = super_journal_named(os.path.join(data, f))
+        if not named:
+            continue
+        here = os.path.join(data, os.path.dirname(f))
+        folder = os.path.dirname(named)
+        # A super-journal no longer beside the journal: that write was finished.
+        if (os.path.lexists(os.path.join(here, os.path.basename(named)))
+                and os.path.realpath(folder) != os.path.realpath(here)):
+            return folder
+    return None
+
+
 def hold_tables(data, tables):
     """Holds every table closed to writing; the holds and the first table found in use."""
     holds = []
@@ -379,18 +460,146 @@ def same_or_inside(path, folder):
     return os.path.commonpath([path, folder]) == folder
 
 
-def take_destination(destination):
-    """The destination's lock, or None when another run holds it."""
-    os.makedirs(destination, exist_ok=True)
-    fd = open_regular(os.path.join(destination, DESTINATION_LOCK), os.O_RDWR | os.O_CREAT)
+def open_destination(destination):
+    """The destination's lock file, opened (made when missing), not yet locked."""
+    return open_regular(os.path.join(destination, DESTINATION_LOCK), os.O_RDWR | os.O_CREAT)
+
+
+def take_destination(fd, seconds=0):
+    """Takes the destination, waiting at most `seconds` for the run that holds it to end; False
+    when that run still holds it."""
+    deadline = time.monotonic() + seconds
+    while not set_lock(fd, fcntl.F_WRLCK, HELD):
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(0.2)
+    return True
+
+
+def destination_record(fd, change=None):
+    """What the destination's lock file records, read under its guard; with `change`, changed by
+    it and written back under the same guard. Anything unreadable there counts as nothing."""
+    set_lock(fd, fcntl.F_WRLCK if change else fcntl.F_RDLCK, RECORD, wait=True)
     try:
-        if set_lock(fd, fcntl.F_WRLCK, 0):
-            return fd
-    except BaseException:
-        os.close(fd)
-        raise
-    os.close(fd)
-    return None
+        try:
+            record = json.loads(os.pread(fd, 1 << 16, 0).decode("utf-8") or "{}")
+        except ValueError:   # UnicodeDecodeError too
+            record = {}
+        if not isinstance(record, dict):
+            record = {}
+        if change:
+            change(record)
+            text = (json.dumps(record, ensure_ascii=False) + "\n").encode("utf-8")
+            os.ftruncate(fd, 0)
+            os.pwrite(fd, text, 0)
+        return record
+    finally:
+        set_lock(fd, fcntl.F_UNLCK, RECORD)
+
+
+def count(record, key):
+    try:
+        return int(record.get(key, 0))
+    except (TypeError, ValueError):
+        return 0
+
+
+def join_queue(fd):
+    """Notes one more closing run waiting behind the run copying into the destination; its
+    number in the queue."""
+    def join(record):
+        record["fila"] = count(record, "fila") + 1
+    return count(destination_record(fd, join), "fila")
+
+
+def copy_made_since(fd, data, destination, place):
+    """The name of a whole copy of `data` made in the destination by a run that held the tables
+    only after the queued run numbered `place` had joined; None when there is none."""
+    made = destination_record(fd).get("copia")
+    if not isinstance(made, dict) or count(made, "fila") < place:
+        return None
+    name = made.get("nome")
+    if (made.get("pasta") != os.path.realpath(data) or not isinstance(name, str)
+            or os.sep in name or not name.startswith(COPY_PREFIX)
+            or not os.path.isdir(os.path.join(destination, name))):
+        return None
+    return name
+
+
+def note_copy_made(fd, data, final, seen):
+    def note(record):
+        record["copia"] = {"pasta": os.path.realpath(data), "nome": os.path.basename(final),
+                           "fila": seen}
+    destination_record(fd, note)
+
+
+class ClosingStation:
+    """The station whose closing asked for the copy, named by its process id: its tables are let
+    go by the time its process has ended."""
+
+    def __init__(self, pid):
+        self.pid, self.fd, self.gone = pid, None, False
+        try:
+            self.fd = os.pidfd_open(pid)
+        except ProcessLookupError:
+            self.gone = True
+        except OSError:
+            pass   # an older system: asked by signal 0 instead
+
+    @staticmethod
+    def named():
+        """The closing station the program named, or None."""
+        try:
+            pid = int(os.environ.get(CLOSING_STATION_VARIABLE, ""))
+        except ValueError:
+            return None
+        return ClosingStation(pid) if pid > 0 and pid != os.getpid() else None
+
+    def ended(self, within=0.0):
+        """Whether the station's process has ended, waiting at most `within` seconds for it."""
+        if not self.gone and self.fd is not None:
+            self.gone = bool(select.select([self.fd], [], [], within)[0])
+        elif not self.gone:
+            deadline = time.monotonic() + within
+            while True:
+                try:
+                    os.kill(self.pid, 0)
+                except ProcessLookupError:
+                    self.gone = True
+                except OSError:
+                    pass
+                if self.gone or time.monotonic() >= deadline:
+                    break
+                time.sleep(min(0.2, within))
+        return self.gone
+
+    def close(self):
+        if self.fd is not None:
+            os.close(self.fd)
+            self.fd = None
+
+
+def hold_when_free(data, tables, lock, at_closing, station):
+    """Holds the tables: at once, or at closing once the closing station has let them go. The
+    holds, the table still in use (None when all are held), and the queue count read just before
+    the holds were taken."""
+    if station:
+        bound = STATION_END_WAIT_SECONDS
+    else:
+        bound = CLOSING_WAIT_SECONDS if at_closing else 0
+    deadline = time.monotonic() + bound
+    while True:
+        # Once the station has ended, a table in use is held by another station: no use waiting.
+        ended = station is not None and station.ended()
+        seen = count(destination_record(lock), "fila")
+        holds, busy = hold_tables(data, tables)
+        if not busy or ended or time.monotonic() >= deadline:
+            return holds, busy, seen
+        release(holds)
+        if station:
+            station.ended(0.5)
+        else:
+            time.sleep(0.5)
 
 
 def remove_left_work_folders(destination):
@@ -427,13 +636,21 @@ def free_copy_name(destination, now):
     return os.path.join(destination, name)
 
 
-def back_up(data, destination, now, at_closing=False):
+def back_up(data, destination, now, at_closing=False, given=False, station=None):
+    """Copies `data` into `destination`, or raises a Refusal. `given`: the destination was named
+    by whoever runs the copy, and is not made when it is missing. `station`: the ClosingStation
+    that asked at its closing, when it named itself."""
     if not os.path.isdir(data):
         raise Refusal('A pasta de dados "%s" não existe.' % data)
     # Through links too: a destination that reaches into the data folder by a link is inside it.
     if same_or_inside(os.path.realpath(destination), os.path.realpath(data)):
         raise Refusal('O destino "%s" fica dentro da pasta de dados: escolha outro.' % destination,
                       logged=False)
+    # A destination named on a disk that is not plugged in would otherwise be made on the disk
+    # the system runs from, and the copy would seem made where nobody looks for it.
+    if given and not os.path.isdir(destination):
+        raise Refusal((DESTINATION_NOT_FOLDER_TEXT if os.path.lexists(destination)
+                       else MISSING_DESTINATION_TEXT) % destination, logged=False)
     try:
         files = data_files(data)
     except SourceError as e:
@@ -445,29 +662,34 @@ def back_up(data, destination, now, at_closing=False):
                     or os.path.isfile(os.path.join(data, f + SIDECAR)))
 
     try:
-        lock = take_destination(destination)
+        if not given:
+            os.makedirs(destination, exist_ok=True)
+        lock = open_destination(destination)
     except OSError as e:
         raise Refusal('Não foi possível usar o destino "%s": %s. Nada foi copiado.'
                       % (destination, reason(e)))
-    if lock is None:
-        raise Refusal((ANOTHER_COPY_AT_CLOSING_TEXT if at_closing else ANOTHER_COPY_TEXT)
-                      % destination, EXIT_IN_USE)
     holds, partial, notes = [], None, []
     try:
+        if not take_destination(lock):
+            if not at_closing:
+                raise Refusal(ANOTHER_COPY_TEXT % destination, EXIT_IN_USE)
+            # Another station closing, or a copy of another folder: this station's copy is made
+            # after it, unless it was a whole copy of this folder made after this station closed.
+            place = join_queue(lock)
+            print(WAITING_FOR_ANOTHER_COPY_TEXT % destination, flush=True)
+            if not take_destination(lock, QUEUE_WAIT_SECONDS):
+                raise Refusal(ANOTHER_COPY_TOO_LONG_TEXT
+                              % (destination, QUEUE_WAIT_SECONDS // 60), EXIT_IN_USE)
+            made = copy_made_since(lock, data, destination, place)
+            if made:
+                return MADE_BY_ANOTHER_TEXT % os.path.join(destination, made)
         notes = remove_left_work_folders(destination)
         # A work folder no other run can take, even one started in the same second.
         stamp = now.strftime("%Y-%m-%d-%H%M%S")
         partial = tempfile.mkdtemp(prefix="." + COPY_PREFIX + stamp + "-", suffix=".incompleta",
                                    dir=destination)
         # The station that asked at its closing lets its tables go a moment later.
-        deadline = time.monotonic() + (CLOSING_WAIT_SECONDS if at_closing else 0)
-        while True:
-            holds, busy = hold_tables(data, tables)
-            if not busy or time.monotonic() >= deadline:
-                break
-            release(holds)
-            holds = []
-            time.sleep(0.5)
+        holds, busy, seen = hold_when_free(data, tables, lock, at_closing, station)
         if busy:
             if at_closing:
                 raise Refusal("Cópia de segurança não feita: %s.\n(A tabela \"%s\" está em "
@@ -482,8 +704,11 @@ def back_up(data, destination, now, at_closing=False):
         # journals name the original's super-journal by its full path.
         left = interrupted_writes(data, files)
         if left:
+            elsewhere = interrupted_elsewhere(data, left)
+            said = (INTERRUPTED_ELSEWHERE_TEXT % (elsewhere, elsewhere) if elsewhere
+                    else INTERRUPTED_TEXT)
             raise Refusal("%s.\nNada foi copiado. (Arquivos da gravação interrompida: %s)"
-                          % (INTERRUPTED_TEXT, ", ".join(left)), EXIT_INTERRUPTED)
+                          % (said, ", ".join(left)), EXIT_INTERRUPTED)
         total = 0
         for f in files:
             target = os.path.join(partial, f)
@@ -498,6 +723,7 @@ def back_up(data, destination, now, at_closing=False):
         os.rename(partial, final)
         partial = None
         flush_folder(destination)
+        note_copy_made(lock, data, final, seen)
     except Refusal as refusal:
         raise Refusal("\n".join(notes + [str(refusal)]), refusal.code)
     except SourceError as e:
@@ -519,13 +745,39 @@ def back_up(data, destination, now, at_closing=False):
     return "\n".join(lines)
 
 
+def window_lines(text, columns=WINDOW_COLUMNS):
+    """The text broken into lines of at most `columns` characters, at its spaces; a longer word
+    (a path) is broken after its slashes, and only where it has none, anywhere."""
+    def pieces(word):
+        if len(word) <= columns:
+            return [word]
+        out = []
+        for part in re.findall(r"[^/]*/|[^/]+", word):
+            out.extend(part[i:i + columns] for i in range(0, len(part), columns))
+        return out
+
+    lines = []
+    for paragraph in text.split("\n"):
+        line = ""
+        for word in paragraph.split(" "):
+            for n, piece in enumerate(pieces(word)):
+                joined = (line + " " + piece) if n == 0 and line else line + piece
+                if line and len(joined) > columns:
+                    lines.append(line)
+                    line = piece
+                else:
+                    line = joined
+        lines.append(line)
+    return "\n".join(lines)
+
+
 def tell(text, failed, destination):
     stream = sys.stderr if failed else sys.stdout
     print(text, file=stream)
     try:
-        if not destination:
+        # Only into a destination that is there: none is made for its log alone.
+        if not destination or not os.path.isdir(destination):
             raise FileNotFoundError()
-        os.makedirs(destination, exist_ok=True)
         with open(os.path.join(destination, "backup.log"), "a", encoding="utf-8") as log:
             log.write("%s %s\n" % (datetime.datetime.now().isoformat(timespec="seconds"),
                                    text.replace("\n", " ")))
@@ -534,13 +786,17 @@ def tell(text, failed, destination):
     if sys.stdout.isatty() or not (os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY")):
         return
     title = "Cópia de segurança"
+    # The window programs do not break a long path: the lines are broken here, and shown as
+    # they are (zenity would read "<" or "&" of a folder's name as markup).
+    text = window_lines(text)
     # xmessage draws its text in Latin-1, which holds every letter of Portuguese, and hands its
     # title to the window manager converted from the locale's encoding: in the C locale, Latin-1
     # passes as it is (in a UTF-8 one its accented letters would be dropped).
     latin1 = lambda t: t.encode("latin-1", errors="replace")
     xmessage_env = dict(os.environ, LC_ALL="C")
     for command, env in (
-            (["zenity", "--error" if failed else "--info", "--title", title, "--text", text], None),
+            (["zenity", "--error" if failed else "--info", "--no-wrap", "--no-markup", "--title",
+              title, "--text", text], None),
             (["kdialog", "--title", title, "--error" if failed else "--msgbox", text], None),
             (["xmessage", "-center", "-title", latin1(title), "-buttons", "OK:0", "-default",
               "OK", latin1(text)], xmessage_env)):
@@ -562,15 +818,19 @@ def main():
     parser.add_argument("--ao-fechar", action="store_true",
                         help="chamado por uma estação que está fechando")
     args = parser.parse_args()
-    destination = (args.destino or os.environ.get("VESTRINA_BACKUP_DESTINO")
-                   or os.path.join(os.path.expanduser("~"), "vestrina-backups"))
+    given = args.destino or os.environ.get("VESTRINA_BACKUP_DESTINO")
+    destination = given or os.path.join(os.path.expanduser("~"), "vestrina-backups")
+    station = ClosingStation.named() if args.ao_fechar else None
     try:
         data = args.pasta or find_data_folder()
         text = back_up(os.path.abspath(data), os.path.abspath(destination),
-                       datetime.datetime.now(), args.ao_fechar)
+                       datetime.datetime.now(), args.ao_fechar, bool(given), station)
     except Refusal as refusal:
         tell(str(refusal), True, destination if refusal.logged else None)
         return refusal.code
+    finally:
+        if station:
+            station.close()
     tell(text, False, destination)
     return EXIT_DONE
 

@@ -158,8 +158,11 @@ ConfiguredProgram shippedDocument(const QString& programFolder, const QString& e
 // beside the programs (`programsFolder`: the folder of the running executable).
 ConfiguredProgram backupProgram(const QString& programFolder, const QString& programsFolder);
 // What the backup program is given: the data folder in use, to copy; `atClosing` when the
-// station that asks is closing (the copy then waits a moment for it to let its tables go, and
-// says so when another station still has the folder open).
+// station that asks is closing (the copy then waits for it to let its tables go, and says so
+// when another station still has the folder open).
 QStringList backupArguments(const QString& dataFolder, bool atClosing);
+// The environment variable by which a closing station gives the backup program its process id:
+// the copy waits for that process to end, as every table it held is let go by then.
+inline constexpr const char* ClosingStationVariable = "VESTRINA_ESTACAO_FECHANDO";
 
 } // namespace shell

@@ -160,7 +160,8 @@ TEST_F(Numbering, aClosedDayTakesNoOrder)
 // orders that may leave the closed day are blank ones the other station gave up (a blank order
 // can still be given up, or it would stay open on a closed day for ever). Which of the two
 // stations got there first changes nothing: the child says what it did, and that is compared.
-// A new day each round.
+// A number counts as given up only when no later order of the child took it again. A new day
+// each round.
 TEST_F(Numbering, aDayClosedWhileAnotherStationNumbersTakesNoLaterOrder)
 {
     deliverer(1, 1000, 999999);
@@ -202,6 +203,9 @@ TEST_F(Numbering, aDayClosedWhileAnotherStationNumbersTakesNoLaterOrder)
             } else if (line.startsWith("kept ")) {
                 EXPECT_FALSE(refused) << "an order taken after the refusal: " << line.data();
                 kept.insert(line.mid(5).toLongLong());
+                // A blank order given up while its number was the book's last gave the number
+                // back, and this order took it again: that number is no longer given up.
+                dropped.erase(line.mid(5).toLongLong());
             } else if (line.startsWith("dropped ")) {
                 dropped.insert(line.mid(8).toLongLong());
             } else if (line.startsWith("paid ")) {

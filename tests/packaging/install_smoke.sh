@@ -59,7 +59,7 @@ fi
 home="$work/home"
 program="$work/programa"
 data="$work/dados"
-mkdir -p "$home/runtime" "$home/tmp" "$program" "$data"
+mkdir -p "$home/runtime" "$home/tmp" "$program" "$data" "$work/copias"
 chmod 700 "$home/runtime"
 printf '[Preserved]\r\nGLO:DefaultPath=%s\r\nGLO:SetDefaultPath=1\r\n' "$data" \
     >"$program/vestrina.INI"

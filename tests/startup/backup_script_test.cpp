@@ -31,13 +31,19 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ios>
+#include <memory>
 #include <set>
 #include <thread>
 #include <tuple>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,9 +54,11 @@ struct ScriptRun {
     qint64 elapsedMs = 0;
 };
 
-// The environment of a run: no message window in a test unless the test asks for one.
+// The environment of a run: no message window in a test unless the test asks for one, and no
+// closing station unless the test names one.
 QProcessEnvironment runEnvironment(QProcessEnvironment env)
 {
+    env.remove(QStringLiteral("VESTRINA_ESTACAO_FECHANDO"));
     if (!env.contains(QStringLiteral("VESTRINA_JANELA_TESTE"))) {
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -99,6 +107,23 @@ void startBackUp(QProcess& script, const QString& data, const QString& destinati
                  more << QStringLiteral("--destino") << destination << data);
 }
 
+// A run at closing started and left running, through a stand-in that sets the bounds of its
+// waits (`bounds`, "NAME=SECONDS"), so that a test holding it at a wait never races the bound;
+// `station` is the process id the closing station gives (0: none given).
+void startClosing(QProcess& script, const QString& data, const QString& destination,
+                  qint64 station, QStringList bounds = {})
+{
+    QProcessEnvironment env = runEnvironment(QProcessEnvironment::systemEnvironment());
+    if (station > 0)
+        env.insert(QStringLiteral("VESTRINA_ESTACAO_FECHANDO"), QString::number(station));
+    script.setProcessEnvironment(env);
+    script.start(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                 QStringList{QStringLiteral(BACKUP_WITH_WAITS)}
+                     << bounds
+                     << QStringList{QStringLiteral(BACKUP_SCRIPT), QStringLiteral("--ao-fechar"),
+                                    QStringLiteral("--destino"), destination, data});
+}
+
 // Waits, up to a generous bound, for a condition another process brings about.
 template <class Condition>
 bool waitFor(Condition condition, int boundMs = 30000)
@@ -112,6 +137,78 @@ bool waitFor(Condition condition, int boundMs = 30000)
     }
     return true;
 }
+
+// Whether a started run has said `text` on its output (left there for finish()), waiting for it.
+bool says(QProcess& script, const QString& text)
+{
+    const QByteArray wanted = text.toUtf8();
+    QElapsedTimer clock;
+    clock.start();
+    while (!script.peek(1 << 20).contains(wanted)) {
+        if (clock.elapsed() > 60000 || (!script.waitForReadyRead(1000)
+                                        && script.state() == QProcess::NotRunning))
+            return script.peek(1 << 20).contains(wanted);
+    }
+    return true;
+}
+
+// What a closing run says when another run holds its destination, and it waits for that one.
+const QString WaitingText = QStringLiteral("esta espera que ela termine");
+
+// A folder made inside `parent` (a destination must be there before a copy is made into it).
+QString folderIn(const QString& parent, const QString& name)
+{
+    const QString path = QDir(parent).filePath(name);
+    QDir().mkpath(path);
+    return path;
+}
+
+// A station, in a process of its own, with the orders of a folder open as a station at work has
+// them; close() ends it, and its tables are let go as a closing station's are.
+class Station {
+public:
+    explicit Station(const QString& folder) : m_folder(folder) {}
+    ~Station() { close(); }
+    testing::AssertionResult open()
+    {
+        m_process.start(QStringLiteral(OPENING_CHILD),
+                        {m_folder, QStringLiteral("SERVICO"), QStringLiteral("ate-fechar")});
+        if (!waitForLine("pronto"))
+            return testing::AssertionFailure() << "a estação não começou";
+        m_process.write("vai\n");
+        if (!waitForLine("aberto"))
+            return testing::AssertionFailure()
+                << "a estação não abriu: " << m_process.readAllStandardOutput().toStdString();
+        return testing::AssertionSuccess();
+    }
+    qint64 pid() const { return m_process.processId(); }
+    void close()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.write("fecha\n");
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(30000)) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+private:
+    bool waitForLine(const char* line)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_process.canReadLine()) {
+            if (clock.elapsed() > 60000 || (!m_process.waitForReadyRead(1000)
+                                            && m_process.state() == QProcess::NotRunning))
+                break;
+        }
+        return m_process.readLine().trimmed() == QByteArray(line);
+    }
+    QString m_folder;
+    QProcess m_process;
+};
 
 // The work folders of the runs copying into (or killed while copying into) a destination.
 QStringList workFolders(const QString& destination)
@@ -306,7 +403,7 @@ TEST(BackupScript, aWriteKilledMidwayIsNeverCopiedHalfDone)
             station.kill();
             station.waitForFinished(5000);
         }
-        const QString into = QDir(destination.path()).filePath(QString::number(round));
+        const QString into = folderIn(destination.path(), QString::number(round));
         const ScriptRun first = backUp(data.path(), into);
         if (first.exitCode == 3) {
             ++refused;
@@ -374,14 +471,56 @@ TEST(BackupScript, aClosingStationsCopyWaitsForItAndTellsAnotherStationStillOpen
     EXPECT_EQ(copies(destination.path()).size(), 1);
 }
 
+// A closing station that names its process is waited for until that process ends, not for a
+// fixed time (here the unnamed station's wait is set to nothing): its copy is then made. Once it
+// has ended, a table still in use is another station's: that is said at once, with no more
+// waiting (here the wait for the station is set to an hour).
+TEST(BackupScript, aClosingStationNamedByItsProcessIsWaitedForUntilItEnds)
+{
+    test_support::DataFolder data;
+    startup_test::seedWholeOrders(data.path(), 3);
+    const QStringList bounds{QStringLiteral("CLOSING_WAIT_SECONDS=0"),
+                             QStringLiteral("STATION_END_WAIT_SECONDS=3600")};
+    for (const bool anotherOpen : {false, true}) {
+        SCOPED_TRACE(anotherOpen ? "outra estação aberta" : "só a que fecha");
+        test_support::DataFolder destination;
+        Station closing(data.path());
+        ASSERT_TRUE(closing.open());
+        std::unique_ptr<Station> another;
+        if (anotherOpen) {
+            another = std::make_unique<Station>(data.path());
+            ASSERT_TRUE(another->open());
+        }
+        QProcess copy;
+        startClosing(copy, data.path(), destination.path(), closing.pid(), bounds);
+        ASSERT_TRUE(waitFor([&] { return workFolders(destination.path()).size() == 1; }));
+        closing.close();
+        const ScriptRun done = finish(copy);
+        if (anotherOpen) {
+            EXPECT_EQ(done.exitCode, 2) << done.err.toStdString();
+            EXPECT_TRUE(done.err.startsWith(QStringLiteral(
+                "Cópia de segurança não feita: outra estação ainda está com a pasta aberta")))
+                << done.err.toStdString();
+            EXPECT_TRUE(copies(destination.path()).isEmpty());
+        } else {
+            EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
+            EXPECT_EQ(copies(destination.path()).size(), 1);
+        }
+    }
+}
+
 // Started without a terminal on a desktop: the outcome goes to a window, and the script ends at
 // once, leaving the window to whoever reads it; xmessage gets its text in Latin-1, the only
 // encoding it draws, and its title in the encoding of the locale it runs in (which it converts
-// for the window manager), on a desktop whose locale is UTF-8.
+// for the window manager), on a desktop whose locale is UTF-8. xmessage breaks no line: the text
+// comes in lines that fit a screen, a long destination path broken after its slashes.
 TEST(BackupScript, theOutcomeWindowKeepsNobodyWaitingAndShowsTheAccents)
 {
     test_support::DataFolder data;
-    test_support::DataFolder destination;
+    test_support::DataFolder media;
+    const QString destination = folderIn(
+        media.path(), QStringLiteral("disco-de-copias-da-loja/copias-de-seguranca-diarias/"
+                                     "vestrina-pasta-de-dados-principal-da-loja-do-centro"));
     test_support::DataFolder tools;
     startup_test::seedWholeOrders(data.path(), 1);
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
@@ -391,9 +530,8 @@ TEST(BackupScript, theOutcomeWindowKeepsNobodyWaitingAndShowsTheAccents)
     {
         QFile fake(tools.file(QStringLiteral("xmessage")));
         ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
-        fake.write(QStringLiteral("#!/bin/sh\n{ locale charmap; for a in \"$@\"; do printf "
-                                  "'%s\\n' \"$a\"; done; } > '%1.tmp'\nmv '%1.tmp' '%1'\n"
-                                  "exec /bin/sleep 30\n")
+        fake.write(QStringLiteral("#!/bin/sh\n{ locale charmap; printf '%s\\0' \"$@\"; } > "
+                                  "'%1.tmp'\nmv '%1.tmp' '%1'\nexec /bin/sleep 30\n")
                        .arg(said)
                        .toUtf8());
         fake.close();
@@ -418,7 +556,7 @@ TEST(BackupScript, theOutcomeWindowKeepsNobodyWaitingAndShowsTheAccents)
     if (!found.isEmpty())
         GTEST_SKIP() << "this desktop has " << found.join(' ').toStdString();
 
-    const ScriptRun done = backUp(data.path(), destination.path(), {}, env);
+    const ScriptRun done = backUp(data.path(), destination, {}, env);
     EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
     EXPECT_LT(done.elapsedMs, 15000);
     QElapsedTimer waited;
@@ -431,21 +569,34 @@ TEST(BackupScript, theOutcomeWindowKeepsNobodyWaitingAndShowsTheAccents)
     EXPECT_TRUE(bytes.contains(QStringLiteral("Cópia de segurança feita em").toLatin1()))
         << bytes.toStdString();
     EXPECT_FALSE(bytes.contains(QByteArray("\xc3\xb3"))) << "UTF-8 shown as Latin-1";
+    // The locale's charmap on the first line, then each argument ended by a NUL.
+    const qsizetype firstLine = bytes.indexOf('\n');
+    ASSERT_GT(firstLine, 0) << bytes.toStdString();
+    const QByteArray charmap = bytes.left(firstLine);
+    QList<QByteArray> arguments = bytes.mid(firstLine + 1).split('\0');
+    arguments.removeLast();
     // The title, as xmessage reads it in its locale.
-    const QList<QByteArray> lines = bytes.split('\n');
-    const qsizetype title = lines.indexOf(QByteArray("-title"));
-    ASSERT_GT(title, 0) << bytes.toStdString();
-    ASSERT_LT(title + 1, lines.size());
-    const QByteArray charmap = lines.front();
-    const QString shown = charmap == "UTF-8" ? QString::fromUtf8(lines[title + 1])
-                                             : QString::fromLatin1(lines[title + 1]);
+    const qsizetype title = arguments.indexOf(QByteArray("-title"));
+    ASSERT_GE(title, 0) << bytes.toStdString();
+    ASSERT_LT(title + 1, arguments.size());
+    const QString shown = charmap == "UTF-8" ? QString::fromUtf8(arguments[title + 1])
+                                             : QString::fromLatin1(arguments[title + 1]);
     EXPECT_EQ(shown, QStringLiteral("Cópia de segurança")) << charmap.toStdString();
+    // The text, last: no line wider than a screen holds, and the whole path in it.
+    ASSERT_GT(destination.size(), 100);
+    const QString text = QString::fromLatin1(arguments.last());
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        EXPECT_LE(line.size(), 72) << line.toStdString();
+    EXPECT_TRUE(QString(text).remove(QLatin1Char('\n')).contains(destination + QLatin1Char('/')))
+        << text.toStdString();
 }
 
-// Two runs into one destination: the one that holds the destination copies, the other one ends
-// (status 2) saying so and leaves the first one's work folder alone; at closing, the station
-// that loses says the copy is being made by another station. First with the first run held at a
-// known point (waiting at closing for a station still open), then as two runs started together.
+// Two runs into one destination: the one that holds the destination copies; a run by hand
+// meanwhile ends (status 2) saying so, and leaves the first one's work folder alone; a run asked
+// by another closing station waits for the first one to end and, as that one made a whole copy
+// of the folder after this station had closed, makes no second one. First with the first run
+// held at a known point (waiting for its closing station, which still has the folder open, for
+// as long as that takes), then as two runs started together.
 TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
 {
     test_support::DataFolder data;
@@ -454,11 +605,12 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
     const QStringList atClosing{QStringLiteral("--ao-fechar")};
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        const QString into = QDir(destination.path()).filePath(QStringLiteral("a%1").arg(round));
-        auto station = std::make_unique<platform::tables::TableSet>(data.path());
-        ASSERT_TRUE(station->table(startup::servicoTable()).open());
+        const QString into = folderIn(destination.path(), QStringLiteral("a%1").arg(round));
+        Station station(data.path());
+        ASSERT_TRUE(station.open());
         QProcess first;
-        startBackUp(first, data.path(), into, atClosing);
+        startClosing(first, data.path(), into, station.pid(),
+                     {QStringLiteral("STATION_END_WAIT_SECONDS=3600")});
         // The first run holds the destination once its work folder is there.
         ASSERT_TRUE(waitFor([&] { return workFolders(into).size() == 1; }));
         const QString itsFolder = workFolders(into).front();
@@ -469,27 +621,35 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
             QStringLiteral("Outra cópia de segurança está sendo feita neste destino (%1)")
                 .arg(into)))
             << plain.err.toStdString();
-        const ScriptRun closing = backUp(data.path(), into, atClosing);
-        EXPECT_EQ(closing.exitCode, 2) << closing.err.toStdString();
-        EXPECT_TRUE(closing.err.contains(
-            QStringLiteral("a cópia está sendo feita por outra estação")))
-            << closing.err.toStdString();
+        QProcess second;   // another station, closed already
+        startClosing(second, data.path(), into, 0);
+        ASSERT_TRUE(says(second, WaitingText)) << second.readAllStandardError().toStdString();
         EXPECT_EQ(workFolders(into), QStringList{itsFolder});
         EXPECT_TRUE(copies(into).isEmpty());
 
-        station.reset();   // the last station closes: the first run copies
+        station.close();   // the first run's station ends: the first run copies
         const ScriptRun made = finish(first);
         EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
         ASSERT_EQ(copies(into).size(), 1);
-        EXPECT_TRUE(workFolders(into).isEmpty());
+        const QString copy = QDir(into).filePath(copies(into).front());
         std::size_t orders = 0;
-        EXPECT_TRUE(wholeOrders(QDir(into).filePath(copies(into).front()), orders));
+        EXPECT_TRUE(wholeOrders(copy, orders));
         EXPECT_EQ(orders, 20u);
+        const ScriptRun after = finish(second);
+        EXPECT_EQ(after.exitCode, 0) << after.err.toStdString();
+        EXPECT_TRUE(after.out.contains(
+            QStringLiteral("Cópia de segurança desta pasta já feita por outra estação, depois "
+                           "que esta fechou: %1")
+                .arg(copy)))
+            << after.out.toStdString();
+        EXPECT_EQ(copies(into).size(), 1);
+        EXPECT_TRUE(workFolders(into).isEmpty());
     }
 
-    // Started together, as two stations closing at once: each run either copies or is told
-    // another copy is being made; never an error, never a copy short of a file. Photos beside
-    // the tables make each copy long enough for the second run to start during it.
+    // Started together, as two stations closing at once or two runs by hand: by hand, each run
+    // either copies or is told another copy is being made; at closing, each copies or finds the
+    // copy made by the other. Never an error, never a copy short of a file. Photos beside the
+    // tables make each copy long enough for the second run to start during it.
     for (int n = 0; n < 3; ++n) {
         QFile photo(data.file(QStringLiteral("FOTO%1.JPG").arg(n)));
         ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
@@ -500,23 +660,27 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
     int bothMade = 0;
     for (int round = 0; round < Rounds; ++round) {
         SCOPED_TRACE(round);
-        const QString into = QDir(destination.path()).filePath(QStringLiteral("b%1").arg(round));
+        const bool closing = round % 2;
+        const QString into = folderIn(destination.path(), QStringLiteral("b%1").arg(round));
         QProcess one;
         QProcess two;
-        startBackUp(one, data.path(), into, round % 2 ? atClosing : QStringList{});
-        startBackUp(two, data.path(), into, round % 2 ? atClosing : QStringList{});
+        startBackUp(one, data.path(), into, closing ? atClosing : QStringList{});
+        startBackUp(two, data.path(), into, closing ? atClosing : QStringList{});
         const ScriptRun runs[] = {finish(one), finish(two)};
         int made = 0;
         for (const ScriptRun& run : runs) {
             if (run.exitCode == 0) {
-                ++made;
+                made += run.out.contains(QStringLiteral("Cópia de segurança feita em"));
+                EXPECT_TRUE(run.out.contains(QStringLiteral("Cópia de segurança feita em"))
+                            || (closing && run.out.contains(QStringLiteral("já feita por outra "
+                                                                           "estação"))))
+                    << run.out.toStdString();
                 continue;
             }
+            EXPECT_FALSE(closing) << run.err.toStdString();
             EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
             EXPECT_TRUE(run.err.contains(QStringLiteral("Outra cópia de segurança está sendo "
-                                                        "feita"))
-                        || run.err.contains(QStringLiteral("a cópia está sendo feita por outra "
-                                                           "estação")))
+                                                        "feita")))
                 << run.err.toStdString();
         }
         EXPECT_GE(made, 1);
@@ -527,6 +691,107 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
             EXPECT_EQ(filesOf(QDir(into).filePath(copy)), original);
     }
     std::printf("%d de %d pares: as duas cópias feitas, uma depois da outra\n", bothMade, Rounds);
+}
+
+// Two stations closing a few seconds apart, each asking for the copy while it still holds the
+// folder: A's run takes the destination and waits for A; B's run waits behind A's. A ends while
+// B still has the folder open: A's run says so and ends. B ends after that: its run, next in
+// the destination, copies the whole folder. Then a closing run behind a copy of another folder:
+// its own folder is copied after that one; or, when it cannot wait that long, it says plainly
+// that this folder was not copied.
+TEST(BackupScript, theLastStationToCloseGetsItsCopyWhateverRunHeldTheDestination)
+{
+    const QStringList waitAtWill{QStringLiteral("STATION_END_WAIT_SECONDS=3600")};
+    {
+        test_support::DataFolder data;
+        test_support::DataFolder destination;
+        startup_test::seedWholeOrders(data.path(), 4);
+        Station a(data.path());
+        Station b(data.path());
+        ASSERT_TRUE(a.open());
+        ASSERT_TRUE(b.open());
+        QProcess aCopy;
+        startClosing(aCopy, data.path(), destination.path(), a.pid(), waitAtWill);
+        ASSERT_TRUE(waitFor([&] { return workFolders(destination.path()).size() == 1; }));
+        QProcess bCopy;
+        startClosing(bCopy, data.path(), destination.path(), b.pid(), waitAtWill);
+        ASSERT_TRUE(says(bCopy, WaitingText)) << bCopy.readAllStandardError().toStdString();
+
+        a.close();
+        const ScriptRun aSaid = finish(aCopy);
+        EXPECT_EQ(aSaid.exitCode, 2) << aSaid.err.toStdString();
+        EXPECT_TRUE(aSaid.err.startsWith(QStringLiteral(
+            "Cópia de segurança não feita: outra estação ainda está com a pasta aberta: a cópia "
+            "será feita quando a última estação fechar.")))
+            << aSaid.err.toStdString();
+        EXPECT_TRUE(copies(destination.path()).isEmpty());
+
+        b.close();   // the last station closes
+        const ScriptRun bSaid = finish(bCopy);
+        EXPECT_EQ(bSaid.exitCode, 0) << bSaid.err.toStdString();
+        ASSERT_EQ(copies(destination.path()).size(), 1);
+        std::size_t orders = 0;
+        EXPECT_TRUE(wholeOrders(
+            QDir(destination.path()).filePath(copies(destination.path()).front()), orders));
+        EXPECT_EQ(orders, 4u);
+        EXPECT_TRUE(workFolders(destination.path()).isEmpty());
+    }
+
+    // Folder X's copy holds the destination, waiting for X's closing station; folder Y's station
+    // has closed. Y's run waits and copies Y after X's copy; or, not let wait, says so plainly.
+    struct Case {
+        const char* what;
+        QStringList bounds;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"espera a outra cópia", {}, 0},
+        {"não pode esperar", {QStringLiteral("QUEUE_WAIT_SECONDS=0")}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::DataFolder x;
+        test_support::DataFolder y;
+        test_support::DataFolder destination;
+        startup_test::seedWholeOrders(x.path(), 3);
+        startup_test::seedWholeOrders(y.path(), 5);
+        Station xStation(x.path());
+        ASSERT_TRUE(xStation.open());
+        QProcess xCopy;
+        startClosing(xCopy, x.path(), destination.path(), xStation.pid(), waitAtWill);
+        ASSERT_TRUE(waitFor([&] { return workFolders(destination.path()).size() == 1; }));
+        QProcess yCopy;
+        startClosing(yCopy, y.path(), destination.path(), 0, c.bounds);
+        if (c.exitCode == 0) {
+            ASSERT_TRUE(says(yCopy, WaitingText)) << yCopy.readAllStandardError().toStdString();
+        } else {
+            const ScriptRun ySaid = finish(yCopy);
+            EXPECT_EQ(ySaid.exitCode, 2) << ySaid.err.toStdString();
+            EXPECT_TRUE(ySaid.err.startsWith(QStringLiteral(
+                "Cópia de segurança desta pasta não feita: a cópia que outra estação faz no mesmo "
+                "destino (%1) não terminou em 0 minutos. Faça a cópia de novo.")
+                                                 .arg(destination.path())))
+                << ySaid.err.toStdString();
+        }
+        xStation.close();
+        const ScriptRun xSaid = finish(xCopy);
+        EXPECT_EQ(xSaid.exitCode, 0) << xSaid.err.toStdString();
+        const ScriptRun ySaid = c.exitCode == 0 ? finish(yCopy) : ScriptRun{};
+        if (c.exitCode == 0) {
+            EXPECT_EQ(ySaid.exitCode, 0) << ySaid.err.toStdString();
+            EXPECT_TRUE(ySaid.out.contains(QStringLiteral("da pasta %1.").arg(y.path())))
+                << ySaid.out.toStdString();
+        }
+        // Each copy whole, of its own folder.
+        std::multiset<std::size_t> made;
+        for (const QString& copy : copies(destination.path())) {
+            std::size_t orders = 0;
+            EXPECT_TRUE(wholeOrders(QDir(destination.path()).filePath(copy), orders));
+            made.insert(orders);
+        }
+        EXPECT_EQ(made, (c.exitCode == 0 ? std::multiset<std::size_t>{3, 5}
+                                         : std::multiset<std::size_t>{3}));
+    }
 }
 
 // A run killed after taking the destination leaves its work folder; the next run removes it and
@@ -565,7 +830,7 @@ TEST(BackupScript, aRunKilledMidCopyIsClearedByTheNextOne)
     int midCopy = 0;
     for (int round = 0; round < Rounds; ++round) {
         SCOPED_TRACE(round);
-        const QString into = QDir(destination.path()).filePath(QString::number(round));
+        const QString into = folderIn(destination.path(), QString::number(round));
         QProcess killed;
         startBackUp(killed, data.path(), into);
         // Killed once its first file is in its work folder, unless it has ended by then.
@@ -683,7 +948,7 @@ TEST(BackupScript, linksAreRefusedAndAReadOnlyFolderIsCopiedWhenNobodyWrites)
     }
     ASSERT_TRUE(QFile::link(elsewhere.file(QStringLiteral("outra.db")),
                             data.file(QStringLiteral("PRECO.TPS"))));
-    const QString into = elsewhere.file(QStringLiteral("copias"));
+    const QString into = folderIn(elsewhere.path(), QStringLiteral("copias"));
     const ScriptRun linked = backUp(data.path(), into);
     EXPECT_EQ(linked.exitCode, 1);
     EXPECT_TRUE(linked.err.startsWith(QStringLiteral(
@@ -714,7 +979,7 @@ TEST(BackupScript, linksAreRefusedAndAReadOnlyFolderIsCopiedWhenNobodyWrites)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString to = elsewhere.file(QString::fromLatin1(c.what));
+        const QString to = folderIn(elsewhere.path(), QString::fromLatin1(c.what));
         auto station = std::make_unique<platform::tables::TableSet>(data.path());
         if (c.stationWriting) {
             ASSERT_TRUE(station->table(startup::servicoTable()).open());
@@ -769,3 +1034,101 @@ TEST(BackupScript, aFullDestinationIsNamedWithItsCauseInPortuguese)
     EXPECT_FALSE(full.err.contains(QStringLiteral("FOTO.JPG"))) << full.err.toStdString();
     EXPECT_FALSE(full.err.contains(QStringLiteral("No space"))) << full.err.toStdString();
 }
+
+// A destination named by --destino or VESTRINA_BACKUP_DESTINO must be there: a copy disk that is
+// not plugged in is told, and nothing is made anywhere (not its folder, not a log, not the
+// default destination, not a lock file in the data folder). Only the default destination, in the
+// user's home, is made.
+TEST(BackupScript, aNamedDestinationMustExistAndOnlyTheDefaultOneIsMade)
+{
+    test_support::DataFolder data;
+    test_support::DataFolder home;
+    test_support::DataFolder media;
+    startup_test::seedWholeOrders(data.path(), 2);
+    const QStringList before = filesOf(data.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.remove(QStringLiteral("VESTRINA_BACKUP_DESTINO"));
+    const QString unplugged = media.file(QStringLiteral("pen/copias"));
+    const QString missing = media.file(QStringLiteral("copias"));
+    struct Case {
+        const char* what;
+        QString destination;
+        bool byVariable;
+    };
+    const Case cases[] = {
+        {"--destino num disco não ligado", unplugged, false},
+        {"VESTRINA_BACKUP_DESTINO num disco não ligado", unplugged, true},
+        {"--destino, pasta que não existe", missing, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcessEnvironment caseEnv = env;
+        QStringList arguments;
+        if (c.byVariable)
+            caseEnv.insert(QStringLiteral("VESTRINA_BACKUP_DESTINO"), c.destination);
+        else
+            arguments << QStringLiteral("--destino") << c.destination;
+        const ScriptRun run =
+            runToEnd(QStringLiteral(BACKUP_SCRIPT), arguments << data.path(), caseEnv);
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_EQ(run.err, QStringLiteral("O destino \"%1\" não existe: ligue o disco de cópia ou "
+                                          "crie a pasta. Nada foi copiado.\n")
+                               .arg(c.destination));
+        EXPECT_FALSE(QFileInfo::exists(c.destination));
+        EXPECT_TRUE(QDir(media.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        EXPECT_EQ(filesOf(data.path()), before);
+    }
+
+    const ScriptRun byDefault = runToEnd(QStringLiteral(BACKUP_SCRIPT), {data.path()}, env);
+    EXPECT_EQ(byDefault.exitCode, 0) << byDefault.err.toStdString();
+    const QString made = home.file(QStringLiteral("vestrina-backups"));
+    EXPECT_EQ(copies(made).size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(QDir(made).filePath(QStringLiteral("backup.log"))));
+}
+
+// A write cut short is refused in a copy; in a folder moved since, the program undoes it only
+// under the path it was made at, and refuses the folder anywhere else: the refusal names that
+// path, as the program's own does, instead of telling to open the program in the folder.
+TEST(BackupScript, aWriteInterruptedInAFolderMovedSinceNamesThePathItWasMadeAt)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    test_support::DataFolder destination;
+    const QString made = QDir(base.path()).filePath(QStringLiteral("dados"));
+    const QString moved = QDir(base.path()).filePath(QStringLiteral("dados-danificada"));
+    ASSERT_TRUE(QDir().mkdir(made));
+    startup_test::seedWholeOrders(made, 3);
+    QProcess station;
+    station.start(QStringLiteral(INTERRUPTED_WRITE_CHILD), {made});
+    ASSERT_TRUE(station.waitForFinished(60000));
+    ASSERT_EQ(station.exitCode(), 3) << station.readAllStandardOutput().toStdString();
+    struct Case {
+        const char* what;
+        QString folder;
+        QString said;
+    };
+    const Case cases[] = {
+        {"no caminho em que foi feita", made, InterruptedText + QLatin1Char('.')},
+        {"pasta movida depois", moved,
+         QStringLiteral("Uma gravação foi interrompida nesta pasta (uma estação parou no meio "
+                        "dela), feita quando a pasta estava em %1. Essa gravação só é desfeita "
+                        "por inteiro nesse caminho: ponha a pasta de volta em %1 (ou use a "
+                        "estação que chega a ela por esse caminho), abra o programa uma vez e "
+                        "repita a cópia.")
+             .arg(made)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.folder == moved) {
+            ASSERT_TRUE(QDir().rename(made, moved));
+        }
+        const ScriptRun refused = backUp(c.folder, destination.path());
+        EXPECT_EQ(refused.exitCode, 3) << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.startsWith(c.said + QStringLiteral("\nNada foi copiado.")))
+            << refused.err.toStdString();
+        EXPECT_TRUE(copies(destination.path()).isEmpty());
+    }
+}
+

@@ -4,6 +4,10 @@
 // printed as well, and "aguardando" when it finds the table being created by another station
 // and waits for it. Ends with 0 when the table is open, 2 when the opening ended the program.
 //
+// With a third argument "ate-fechar" it keeps the table open after "aberto", as a station at
+// work does, until a line from the test (or the end of its input); it then ends, letting go of
+// it as a closing station's process does.
+//
 // With a third argument "criando" it is a station in the middle of creating the closed-dates
 // table instead: it holds the file for its creation (the lock a creation takes), says
 // "criando", and on a line from the test makes the file with one closed month, "122026", puts
@@ -90,5 +94,7 @@ int main(int argc, char* argv[])
     if (!table.isOpen())
         return 2;
     test_support::say("aberto");
+    if (argc > 3 && QByteArray(argv[3]) == "ate-fechar")
+        (void)waitForWord();
     return 0;
 }

@@ -577,7 +577,15 @@ void Main::startBackup()
         tell(m_app, backup.error);
         return;
     }
-    if (!QProcess::startDetached(backup.path, backupArguments(dataFolderText(), true)))
+    // The copy waits for this process to end: its tables are all let go by then.
+    QProcess run;
+    run.setProgram(backup.path);
+    run.setArguments(backupArguments(dataFolderText(), true));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(ClosingStationVariable),
+                       QString::number(QCoreApplication::applicationPid()));
+    run.setProcessEnvironment(environment);
+    if (!run.startDetached())
         tell(m_app, QStringLiteral("Cópia de segurança: não foi possível iniciar \"%1\".")
                         .arg(backup.path));
 }

@@ -610,7 +610,8 @@ void MainFrameTest::closingWritesFilesAndReportsMissingBackupProgram()
 }
 
 // "Sim" in the reminder: the backup program is given the data folder this station used (not
-// whatever GUARDIX.INI held) and is told that a closing station asks.
+// whatever GUARDIX.INI held), is told that a closing station asks, and which process it is (the
+// copy waits for it to end).
 void MainFrameTest::closingStartsTheBackupOfTheFolderInUse()
 {
     Shop shop;
@@ -620,7 +621,8 @@ void MainFrameTest::closingStartsTheBackupOfTheFolderInUse()
     {
         QFile script(backup);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp'\nmv '%1.tmp' '%1'\n")
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" \"$VESTRINA_ESTACAO_FECHANDO\" "
+                                    "> '%1.tmp'\nmv '%1.tmp' '%1'\n")
                          .arg(said)
                          .toUtf8());
     }
@@ -638,7 +640,8 @@ void MainFrameTest::closingStartsTheBackupOfTheFolderInUse()
     QFile told(said);
     QVERIFY(told.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(told.readAll()),
-             QStringLiteral("--ao-fechar\n") + shop.app.folders.data + QLatin1Char('\n'));
+             QStringLiteral("--ao-fechar\n") + shop.app.folders.data + QLatin1Char('\n')
+                 + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('\n'));
 }
 
 void MainFrameTest::programServicesFillOnlyWhatIsMissing()
