@@ -22,6 +22,7 @@
 
 #include "benchmarks/gen_folder.h"
 #include "benchmarks/summary.h"
+#include "platform/files/background_cleanup.h"
 #include "platform/tables/typed.h"
 #include "reports/ui/catalogue_lists.h"
 #include "reports/ui/selection_window.h"
@@ -164,6 +165,8 @@ struct Figures {
     double closeCpu = 0;
     double closeGuiCpu = 0;
     double longestGap = 0;  // the longest the event loop did not answer from the Esc on
+    Clock::time_point escAt;
+    double backgroundSeconds = 0;   // from the Esc until the files and heap were back
     QString closeLoad;
 };
 
@@ -231,6 +234,7 @@ void timeTheClose(Figures& figures)
             reportWindows.append(QPointer<QWidget>(w));
     }
     const auto esc = Clock::now();
+    figures.escAt = esc;
     const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const double guiCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     auto* tick = new QTimer(qApp);
@@ -284,13 +288,18 @@ void closePreviewWhenShown(Figures& figures)
     timer->start();
 }
 
-// Runs the event loop until the close has been timed.
-void waitForTheClose(const Figures& figures)
+// Runs the event loop until the close has been timed, and then until the page files have been
+// removed and the heap given back behind the windows.
+void waitForTheClose(Figures& figures)
 {
     const auto start = Clock::now();
     while (!figures.closeTimed && figures.pages > 0
            && Clock::now() - start < std::chrono::minutes(10))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while ((shell::givingHeapBack() || !platform::files::BackgroundCleanup::instance().idle())
+           && Clock::now() - start < std::chrono::minutes(10))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    figures.backgroundSeconds = benchmarks::secondsSince(figures.escAt);
 }
 
 void type(reports::SelectionWindow& window, const char* field, const QString& text)
@@ -415,6 +424,8 @@ void print(const Figures& figures)
                     "%.3f s); load %s\n",
                     figures.closeWall, figures.closeCpu, figures.closeGuiCpu, figures.longestGap,
                     qPrintable(figures.closeLoad));
+    std::printf("page files removed and heap given back behind the windows %.3f s after the "
+                "Esc\n", figures.backgroundSeconds);
     std::fflush(stdout);
 }
 
