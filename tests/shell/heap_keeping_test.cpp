@@ -57,7 +57,8 @@ double residentMb()
 
 // The heap a long run freed goes back to the system in steps behind the event loop: the loop
 // answers while it goes on, and at its end the resident size is down by what was freed. The
-// freed room lies between blocks still in use, where only a trim reaches it.
+// freed room lies between blocks still in use, below the top of the heap, where no free hands it
+// back by itself.
 TEST(HeapKeeping, freedHeapGoesBackInStepsWhileTheEventLoopAnswers)
 {
     shell::keepHeapWhileRunning();
@@ -68,7 +69,7 @@ TEST(HeapKeeping, freedHeapGoesBackInStepsWhileTheEventLoopAnswers)
     if (!QCoreApplication::instance())
         app = std::make_unique<QCoreApplication>(argc, argv);
 
-    constexpr int Blocks = 300;
+    constexpr int Blocks = 200;
     constexpr std::size_t BlockSize = std::size_t(1) << 20;
     std::vector<char*> freed, kept;
     for (int i = 0; i < Blocks; ++i) {
@@ -76,6 +77,7 @@ TEST(HeapKeeping, freedHeapGoesBackInStepsWhileTheEventLoopAnswers)
         kept.push_back(static_cast<char*>(std::malloc(64)));
         std::memset(freed.back(), 1, BlockSize);
     }
+    kept.push_back(static_cast<char*>(std::malloc(BlockSize * 2)));   // above them all
     const double full = residentMb();
     for (char* block : freed)
         std::free(block);
@@ -91,7 +93,7 @@ TEST(HeapKeeping, freedHeapGoesBackInStepsWhileTheEventLoopAnswers)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(shell::givingHeapBack());
     EXPECT_TRUE(answeredWhileGiving);
-    EXPECT_LT(residentMb(), full - 200);
+    EXPECT_LT(residentMb(), full - 150);
     for (char* block : kept)
         std::free(block);
 }
