@@ -8,7 +8,7 @@
 //
 // Figures and verdicts:
 // (a) "Relatório de Notas Pagas" over the payments of 11/08/2025 to 31/12/2025 (100,100 of a
-//     million orders), from the menu entry to the PDF written, within 1.5x its floor in this
+//     million orders), from the menu entry to the PDF written, within 1.3x its floor in this
 //     run: raw SQLite's sorted pass over the same rows (as in (d)) plus Qt alone painting the
 //     same pages into a PDF (the strings with their fonts and places, and the rules, through a
 //     bare QPdfWriter and QPainter). Printed beside it: the report engine alone laying out and
@@ -31,9 +31,10 @@
 //
 // The references run in this process with the heap as vestrina keeps it (the program's own
 // setting), so Qt's painting is timed as the program would meet it.
-// The menu run and its references alternate (menu, engines and SQLite, menu, ...; BENCH_PAIRS
-// pairs, at least and by default 5) and the verdicts weigh the ratios of the medians, so a
-// change of the machine's load between two runs does not decide them.
+// The menu run and its references run in pairs (BENCH_PAIRS pairs, at least and by default 5),
+// the menu first in one pair and the references first in the next, and the verdicts weigh the
+// median of the pairs' ratios, so a load that climbs or falls during the run favours neither
+// side. Each side's CPU seconds are printed beside its wall time, the menu child's included.
 //
 // The program runs in child processes of this one (`--filho-login`, `--filho-menu`), each with
 // its own program folder, home and runtime folder under a temporary root; the data folder is
@@ -44,6 +45,7 @@
 #include "benchmarks/gen_folder.h"
 #include "benchmarks/raw_sqlite.h"
 #include "benchmarks/summary.h"
+#include "platform/files/background_cleanup.h"
 #include "platform/report/output/report_outputs.h"
 #include "platform/report/page_composer.h"
 #include "platform/report/page_queue.h"
@@ -89,6 +91,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -113,7 +116,8 @@ namespace tables = platform::tables;
 constexpr int LoginStarts = 5;
 constexpr double LoginLimitSeconds = 1.0;
 constexpr double AgainstEngine = 1.5;
-constexpr double AgainstFloor = 1.5;
+// The paid-orders report from the menu against its floor.
+constexpr double AgainstFloor = 1.3;
 constexpr double SaveLimitSeconds = 1.0;
 constexpr double MemoryLimitMb = 30.0;
 constexpr double SortAgainstSqlite = 2.0;
@@ -194,6 +198,15 @@ double cpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The CPU seconds (user and system) of the child processes ended so far.
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The child: vestrina's start with the operator robot.
 
@@ -244,6 +257,7 @@ private:
     double m_cpuStarted = 0;
     std::int64_t m_settleUntil = 0;
     std::int64_t m_reading = 0;   // when the output was chosen; 0 once the sort was seen over
+    double m_cpuReading = 0;
     double m_rssBefore = 0;
 };
 
@@ -303,6 +317,9 @@ void Robot::pdfWritten(const char* what)
 {
     const double seconds = double(monotonicNs() - m_started) / 1e9;
     tell(QStringLiteral("%1 %2").arg(QString::fromLatin1(what)).arg(seconds, 0, 'f', 3));
+    tell(QStringLiteral("cpu_%1 %2")
+             .arg(QString::fromLatin1(what))
+             .arg(cpuSeconds() - m_cpuStarted, 0, 'f', 3));
     if (m_step == Step::Short)
         tell(QStringLiteral("cpu_curto %1").arg(cpuSeconds() - m_cpuStarted, 0, 'f', 3));
     // The grid shows its preview only when its settings ask for it: the run may end here.
@@ -331,6 +348,7 @@ void Robot::tick()
             if (label && label->text() != shell::reporting::WaitNotice().line1) {
                 tell(QStringLiteral("ordenado %1")
                          .arg(double(monotonicNs() - m_reading) / 1e9, 0, 'f', 3));
+                tell(QStringLiteral("cpu_ordenado %1").arg(cpuSeconds() - m_cpuReading, 0, 'f', 3));
                 m_reading = 0;
             }
             break;
@@ -381,7 +399,10 @@ void Robot::tick()
         }
         break;
     case Step::ReportClosing:
-        if (now >= m_settleUntil) {
+        // The size is read once the pages have been removed and the heap given back behind the
+        // windows.
+        if (now >= m_settleUntil && !shell::givingHeapBack()
+            && platform::files::BackgroundCleanup::instance().idle()) {
             const double after = residentMb();
             tell(QStringLiteral("memoria_depois %1").arg(after, 0, 'f', 1));
             m_step = Step::Short;
@@ -501,6 +522,7 @@ void Robot::answerModal(QWidget* modal)
         if (m_step == Step::Report) {
             tell(QStringLiteral("lendo"));
             m_reading = monotonicNs();
+            m_cpuReading = cpuSeconds();
         }
         if (!pressButton(*dialog, {QStringLiteral("&OK")}))
             dialog->accept();
@@ -957,7 +979,10 @@ int runParent(int argc, char** argv)
     // The report's rows as its job reads them from the files, and what its pages hold.
     const benchmarks::CapturedReport notasPagas = captureNotasPagas(program);
     benchmarks::BareDocument bare;
-    for (int pair = 1; pair <= pairs; ++pair) {
+    // Per pair, the menu child's figures (its CPU seconds among them) and its whole CPU time.
+    std::vector<std::map<QString, double>> menuPairs;
+    std::vector<double> childCpu, reportEngineCpu, gridEngineCpu, sqlitePassCpu, barePaintingCpu;
+    const auto menuSide = [&](int pair) {
         std::printf("\n== par %d: pelo menu (Notas Pagas, período curto, Grade), outra estação "
                     "gravando; carga %s ==\n", pair, loadAverage().c_str());
         std::fflush(stdout);
@@ -965,43 +990,104 @@ int runParent(int argc, char** argv)
         for (const QString& name : QDir(install.out).entryList({QStringLiteral("*.pdf")}))
             QFile::remove(QDir(install.out).filePath(name));
         OtherStation station(data);
+        const double childrenBefore = childrenCpuSeconds();
         const MenuRun menu = runMenu(install, station);
+        childCpu.push_back(childrenCpuSeconds() - childrenBefore);
         station.removeSaved();
         saves.insert(saves.end(), menu.saves.begin(), menu.saves.end());
         failedSaves += menu.failedSaves;
         for (const auto& [name, value] : menu.figures)
             menuFigures[name].push_back(value);
+        menuPairs.push_back(menu.figures);
         if (menu.figures.count(QStringLiteral("memoria_antes"))
             && menu.figures.count(QStringLiteral("memoria_depois")))
             memoryGrowth.push_back(menu.figures.at(QStringLiteral("memoria_depois"))
                                    - menu.figures.at(QStringLiteral("memoria_antes")));
         reportPages = pdfPages(reportPdf);
         gridPages = pdfPages(gridPdf);
-
-        std::printf("== par %d: os motores sozinhos e o SQLite ==\n", pair);
-        reportEngine.push_back(notasPagasEngineAlone(
-            program, notasPagas, QDir(install.out).filePath(QStringLiteral("motor.pdf")),
-            enginePages, &bare));
-        gridEngine.push_back(gridEngineAlone(program, gridEnginePages));
-        sqlitePass.push_back(benchmarks::sortedPaymentsPass(data, paymentsFrom().value,
-                                                            gen::lastDay().value, sqliteRows,
-                                                            true));
-        barePainting.push_back(
-            benchmarks::paintBare(bare, QDir(install.out).filePath(QStringLiteral("qt.pdf"))));
+        std::printf("  o filho do menu: CPU %.3f s no todo; carga %s\n", childCpu.back(),
+                    loadAverage().c_str());
+        std::fflush(stdout);
+    };
+    const auto timed = [](std::vector<double>& cpu, const auto& side) {
+        const double from = cpuSeconds();
+        const double wall = side();
+        cpu.push_back(cpuSeconds() - from);
+        return wall;
+    };
+    const auto referenceSide = [&](int pair) {
+        std::printf("== par %d: os motores sozinhos e o SQLite; carga %s ==\n", pair,
+                    loadAverage().c_str());
+        reportEngine.push_back(timed(reportEngineCpu, [&] {
+            return notasPagasEngineAlone(
+                program, notasPagas, QDir(install.out).filePath(QStringLiteral("motor.pdf")),
+                enginePages, &bare);
+        }));
+        gridEngine.push_back(timed(gridEngineCpu, [&] {
+            return gridEngineAlone(program, gridEnginePages);
+        }));
+        sqlitePass.push_back(timed(sqlitePassCpu, [&] {
+            return benchmarks::sortedPaymentsPass(data, paymentsFrom().value,
+                                                  gen::lastDay().value, sqliteRows, true);
+        }));
+        barePainting.push_back(timed(barePaintingCpu, [&] {
+            return benchmarks::paintBare(bare,
+                                         QDir(install.out).filePath(QStringLiteral("qt.pdf")));
+        }));
         floor.push_back(sqlitePass.back() + barePainting.back());
-        std::printf("  motor de relatórios: %d páginas e o PDF em %.3f s; motor de grades: %d "
-                    "página(s) em %.3f s; passe ordenado do SQLite: %lld linhas em %.3f s; o Qt "
-                    "sozinho pintando as %d páginas: %.3f s; piso (SQLite + Qt): %.3f s; carga "
-                    "%s\n",
-                    enginePages, reportEngine.back(), gridEnginePages, gridEngine.back(),
-                    static_cast<long long>(sqliteRows), sqlitePass.back(), int(bare.pages.size()),
-                    barePainting.back(), floor.back(), loadAverage().c_str());
+        std::printf("  motor de relatórios: %d páginas e o PDF em %.3f s (CPU %.3f s); motor de "
+                    "grades: %d página(s) em %.3f s (CPU %.3f s); passe ordenado do SQLite: %lld "
+                    "linhas em %.3f s (CPU %.3f s); o Qt sozinho pintando as %d páginas: %.3f s "
+                    "(CPU %.3f s); piso (SQLite + Qt): %.3f s (CPU %.3f s); carga %s\n",
+                    enginePages, reportEngine.back(), reportEngineCpu.back(), gridEnginePages,
+                    gridEngine.back(), gridEngineCpu.back(), static_cast<long long>(sqliteRows),
+                    sqlitePass.back(), sqlitePassCpu.back(), int(bare.pages.size()),
+                    barePainting.back(), barePaintingCpu.back(), floor.back(),
+                    sqlitePassCpu.back() + barePaintingCpu.back(), loadAverage().c_str());
+        std::fflush(stdout);
+    };
+    for (int pair = 1; pair <= pairs; ++pair) {
+        // The menu first in one pair, the references first in the next.
+        if (pair % 2 == 1) {
+            menuSide(pair);
+            referenceSide(pair);
+        } else {
+            referenceSide(pair);
+            menuSide(pair);
+        }
+        const auto& m = menuPairs.back();
+        const auto at = [&m](const char* name) {
+            const auto it = m.find(QString::fromLatin1(name));
+            return it == m.end() ? -1.0 : it->second;
+        };
+        std::printf("== par %d (%s primeiro): Notas Pagas pelo menu %.3f s (CPU %.3f s), piso "
+                    "%.3f s: %.2fx; Grade pelo menu %.3f s (CPU %.3f s), motor %.3f s: %.2fx; "
+                    "carga %s\n",
+                    pair, pair % 2 == 1 ? "o menu" : "as referências", at("notas_pagas"),
+                    at("cpu_notas_pagas"), floor.back(), at("notas_pagas") / floor.back(),
+                    at("grade"), at("cpu_grade"), gridEngine.back(),
+                    at("grade") / gridEngine.back(), loadAverage().c_str());
         std::fflush(stdout);
     }
 
     benchmarks::Verdict verdict;
-    std::printf("\n== resultados (medianas de %d pares; carga no fim %s) ==\n", pairs,
-                loadAverage().c_str());
+    std::printf("\n== resultados (a mediana das razões dos %d pares; carga no fim %s) ==\n",
+                pairs, loadAverage().c_str());
+    // The median of the pairs' ratios of a figure of the menu to its reference; nullopt when a
+    // pair lacks the figure.
+    const auto pairRatio = [&](const char* name,
+                               const std::vector<double>& reference) -> std::optional<double> {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < menuPairs.size() && i < reference.size(); ++i) {
+            const auto it = menuPairs[i].find(QString::fromLatin1(name));
+            if (it == menuPairs[i].end())
+                return std::nullopt;
+            ratios.push_back(it->second / reference[i]);
+        }
+        if (int(ratios.size()) < pairs)
+            return std::nullopt;
+        return median(ratios);
+    };
     const auto figure = [&](const char* name) -> std::optional<double> {
         const auto it = menuFigures.find(QString::fromLatin1(name));
         if (it == menuFigures.end() || int(it->second.size()) < pairs)
@@ -1009,17 +1095,23 @@ int runParent(int argc, char** argv)
         return median(it->second);
     };
     char text[200];
-    if (const auto a = figure("notas_pagas")) {
+    if (const auto a = figure("notas_pagas"); a && pairRatio("notas_pagas", floor)) {
         const double f = median(floor);
         const double e = median(reportEngine);
-        std::snprintf(text, sizeof text, "%8.3f s, %d páginas (piso: %.3f s = SQLite %.3f s + "
-                      "Qt %.3f s, %d páginas; %.2fx, alvo <= %.1fx)", *a, reportPages, f,
-                      median(sqlitePass), median(barePainting), int(bare.pages.size()), *a / f,
-                      AgainstFloor);
-        verdict.expect("(a) Notas Pagas até o PDF", *a <= f * AgainstFloor
+        const double r = *pairRatio("notas_pagas", floor);
+        std::snprintf(text, sizeof text, "%.2fx, a mediana das razões dos pares (alvo <= %.1fx); "
+                      "medianas: %.3f s (CPU %.3f s, o filho todo %.3f s), %d páginas; piso "
+                      "%.3f s (CPU %.3f s) = SQLite %.3f s + Qt %.3f s, %d páginas",
+                      r, AgainstFloor, *a, figure("cpu_notas_pagas").value_or(-1),
+                      median(childCpu), reportPages, f,
+                      median(sqlitePassCpu) + median(barePaintingCpu), median(sqlitePass),
+                      median(barePainting), int(bare.pages.size()));
+        verdict.expect("(a) Notas Pagas até o PDF", r <= AgainstFloor
                            && reportPages == int(bare.pages.size()), text);
-        std::printf("(a) o motor sozinho nas mesmas linhas: %.3f s, %d páginas (o menu: %.2fx)\n",
-                    e, enginePages, *a / e);
+        std::printf("(a) o motor sozinho nas mesmas linhas: %.3f s (CPU %.3f s), %d páginas (o "
+                    "menu: %.2fx, a mediana das razões dos pares)\n",
+                    e, median(reportEngineCpu), enginePages,
+                    pairRatio("notas_pagas", reportEngine).value_or(0));
     } else {
         verdict.notRun("(a) Notas Pagas até o PDF");
     }
@@ -1040,12 +1132,14 @@ int runParent(int argc, char** argv)
     } else {
         verdict.notRun("(a) memória após fechar a previsão");
     }
-    if (const auto b = figure("grade")) {
+    if (const auto b = figure("grade"); b && pairRatio("grade", gridEngine)) {
         const double e = median(gridEngine);
-        std::snprintf(text, sizeof text, "%8.3f s, %d páginas (motor: %.3f s, %d páginas; "
-                      "%.2fx, alvo <= %.1fx)", *b, gridPages, e, gridEnginePages, *b / e,
-                      AgainstEngine);
-        verdict.expect("(b) Grade Movimento de Itens até o PDF", *b <= e * AgainstEngine, text);
+        const double r = *pairRatio("grade", gridEngine);
+        std::snprintf(text, sizeof text, "%.2fx, a mediana das razões dos pares (alvo <= %.1fx); "
+                      "medianas: %.3f s (CPU %.3f s), %d páginas; motor %.3f s (CPU %.3f s), %d "
+                      "páginas", r, AgainstEngine, *b, figure("cpu_grade").value_or(-1),
+                      gridPages, e, median(gridEngineCpu), gridEnginePages);
+        verdict.expect("(b) Grade Movimento de Itens até o PDF", r <= AgainstEngine, text);
     } else {
         verdict.notRun("(b) Grade Movimento de Itens até o PDF");
     }
@@ -1059,12 +1153,14 @@ int runParent(int argc, char** argv)
                       logins.front(), logins.back(), LoginLimitSeconds);
         verdict.expect("(c) início até a janela de login", m < LoginLimitSeconds, text);
     }
-    if (const auto d = figure("ordenado")) {
+    if (const auto d = figure("ordenado"); d && pairRatio("ordenado", sqlitePass)) {
         const double q = median(sqlitePass);
-        std::snprintf(text, sizeof text, "%.3f s (SQLite: %.3f s, %lld linhas; %.2fx, alvo <= "
-                      "%.1fx)", *d, q, static_cast<long long>(sqliteRows), *d / q,
-                      SortAgainstSqlite);
-        verdict.expect("(d) leitura e ordenação das Notas Pagas", *d <= q * SortAgainstSqlite
+        const double r = *pairRatio("ordenado", sqlitePass);
+        std::snprintf(text, sizeof text, "%.2fx, a mediana das razões dos pares (alvo <= %.1fx); "
+                      "medianas: %.3f s (CPU %.3f s); SQLite %.3f s (CPU %.3f s), %lld linhas",
+                      r, SortAgainstSqlite, *d, figure("cpu_ordenado").value_or(-1), q,
+                      median(sqlitePassCpu), static_cast<long long>(sqliteRows));
+        verdict.expect("(d) leitura e ordenação das Notas Pagas", r <= SortAgainstSqlite
                            && sqliteRows == payments, text);
     } else {
         verdict.notRun("(d) leitura e ordenação das Notas Pagas");

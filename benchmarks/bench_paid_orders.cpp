@@ -5,8 +5,10 @@
 //     build/benchmarks/bench_paid_orders /tmp/loja        (BENCH_PAIRS pairs, default 5)
 //
 // The payments of 11/08/2025 to 31/12/2025 (about 100,000) in the report's order (deliverer,
-// payment form, day, order), which no stored key serves; each comparison alternates its sides
-// (ours, reference, ours, ...) and weighs the ratio of the medians:
+// payment form, day, order), which no stored key serves; each comparison runs its sides in pairs,
+// ours first in one pair and the reference first in the next, so that a load that climbs or falls
+// during the run favours neither, and weighs the median of the pairs' ratios (each side's CPU
+// seconds printed beside its wall time):
 //   - the read and sort, as the report makes them (the rows of the period through the date's
 //     key, ordered in steps), against raw SQLite's one sorted pass over the same rows of the
 //     same sealed files, with the date index: at most 2x;
@@ -318,20 +320,46 @@ double engineToPdf()
 struct Pairs {
     std::vector<double> ours;
     std::vector<double> reference;
+    std::vector<double> oursCpu;
+    std::vector<double> referenceCpu;
 };
 
-// `pairs` rounds of ours then the reference, each printed.
+// `pairs` pairs of ours and the reference, the order turned in every other pair, each printed
+// with its wall and CPU seconds and the load.
 Pairs alternate(const char* what, int pairs, double (*ours)(), double (*reference)())
 {
     Pairs p;
+    const auto run = [](double (*side)(), std::vector<double>& wall, std::vector<double>& cpu) {
+        const double from = cpuSeconds();
+        wall.push_back(side());
+        cpu.push_back(cpuSeconds() - from);
+    };
     for (int i = 0; i < pairs; ++i) {
-        p.ours.push_back(ours());
-        p.reference.push_back(reference());
-        std::printf("  %s, pair %d: ours %.3f s, reference %.3f s\n", what, i + 1, p.ours.back(),
-                    p.reference.back());
+        const bool oursFirst = i % 2 == 0;
+        if (oursFirst)
+            run(ours, p.ours, p.oursCpu);
+        run(reference, p.reference, p.referenceCpu);
+        if (!oursFirst)
+            run(ours, p.ours, p.oursCpu);
+        QFile f(QStringLiteral("/proc/loadavg"));
+        const QByteArray load = f.open(QIODevice::ReadOnly) ? f.readLine().trimmed() : "?";
+        std::printf("  %s, pair %d (%s first): ours %.3f s (CPU %.3f s), reference %.3f s "
+                    "(CPU %.3f s), %.2fx; load %s\n",
+                    what, i + 1, oursFirst ? "ours" : "reference", p.ours.back(),
+                    p.oursCpu.back(), p.reference.back(), p.referenceCpu.back(),
+                    p.ours.back() / p.reference.back(), load.constData());
         std::fflush(stdout);
     }
     return p;
+}
+
+// The median of the pairs' ratios (ours over the reference).
+double medianRatio(const Pairs& p)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < p.ours.size() && i < p.reference.size(); ++i)
+        ratios.push_back(p.ours[i] / p.reference[i]);
+    return median(ratios);
 }
 
 void printLoad()
@@ -378,15 +406,17 @@ int main(int argc, char** argv)
     printLoad();
 
     benchmarks::Verdict verdict;
-    std::printf("\n== paid-orders report: %lld payments in the period, %d pairs, medians ==\n",
+    std::printf("\n== paid-orders report: %lld payments in the period, %d pairs, the median "
+                "of the pairs' ratios ==\n",
                 static_cast<long long>(g->bigRows), pairs);
     const auto ratio = [&](const char* what, const Pairs& p, double target, const char* base) {
-        const double o = median(p.ours);
-        const double b = median(p.reference);
-        char figures[200];
-        std::snprintf(figures, sizeof figures, "ours %.3f s, %s %.3f s: %.2fx (target <= %.1fx)",
-                      o, base, b, o / b, target);
-        verdict.expect(what, o <= target * b, figures);
+        const double r = medianRatio(p);
+        char figures[240];
+        std::snprintf(figures, sizeof figures, "%.2fx, the median of the pairs' ratios (target <= "
+                      "%.1fx); medians: ours %.3f s (CPU %.3f s), %s %.3f s (CPU %.3f s)",
+                      r, target, median(p.ours), median(p.oursCpu), base, median(p.reference),
+                      median(p.referenceCpu));
+        verdict.expect(what, r <= target, figures);
     };
     ratio("read and sort against SQLite's sorted pass", read, kReadAgainstSqlite, "SQLite");
     verdict.expect("the same rows on both sides", g->readOurs == g->readSql && g->readOurs == g->bigRows,

@@ -4,6 +4,9 @@
 // the report's window have closed: it must be back within 30 MB of its value before the run.
 // Beside the sizes, what the process still holds once the preview has closed: the heap in use
 // and the heap free but kept (glibc's mallinfo2), and the page files left in the work folder.
+// The close itself is timed as the operator meets it: from the Esc that closes the preview until
+// the event loop answers again (a tick that allocates as a window opening does) once the
+// report's window is gone, wall and CPU seconds with the 1-minute load; it must be within 1 s.
 //
 //     build/benchmarks/bench_report_memory
 //         the intake report over four months of a busy shop (some 2,000 pages), on a folder
@@ -19,6 +22,7 @@
 
 #include "benchmarks/gen_folder.h"
 #include "benchmarks/summary.h"
+#include "platform/files/background_cleanup.h"
 #include "platform/tables/typed.h"
 #include "reports/ui/catalogue_lists.h"
 #include "reports/ui/selection_window.h"
@@ -46,14 +50,19 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <cstdio>
+#include <memory>
 #include <fstream>
 #include <random>
 #include <string>
@@ -70,6 +79,7 @@ constexpr int ItemsPerOrder = 3;
 constexpr int Days = 120;
 constexpr int Deliverers = 12;
 constexpr double BackWithinMb = 30.0;
+constexpr double CloseWithinSeconds = 1.0;
 
 const char* const Garments[] = {"Camisa", "Calça", "Vestido", "Terno", "Blusa", "Saia",
                                 "Paletó", "Edredom", "Colcha", "Cortina", "Jaqueta", "Casaco"};
@@ -148,7 +158,31 @@ struct Figures {
     double heapUsed = 0;    // MB in use on the heap once the preview closed
     double heapKept = 0;    // MB freed but kept by the allocator
     int pageFiles = 0;      // page files left in the work folder
+    // The close: from the preview's Esc until the event loop answered with the run's window
+    // gone; the process's CPU seconds (every thread) and the window thread's in that time.
+    bool closeTimed = false;
+    double closeWall = 0;
+    double closeCpu = 0;
+    double closeGuiCpu = 0;
+    double longestGap = 0;  // the longest the event loop did not answer from the Esc on
+    Clock::time_point escAt;
+    double backgroundSeconds = 0;   // from the Esc until the files and heap were back
+    QString closeLoad;
 };
+
+double cpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readLine()).trimmed()
+                                       : QStringLiteral("?");
+}
 
 double mb(std::size_t bytes)
 {
@@ -176,7 +210,60 @@ void noteHeld(Figures& figures, const QString& workFolder)
     figures.pageFiles = pageFilesUnder(workFolder);
 }
 
-// Closes the preview once it shows, noting the pages and the resident size then.
+// What a window opening asks of the allocator: blocks of a few sizes, made, written and freed.
+void allocateAsAWindowOpens()
+{
+    for (const std::size_t size : {std::size_t(48), std::size_t(700), std::size_t(5000),
+                                   std::size_t(70'000), std::size_t(300'000)}) {
+        char* volatile block = static_cast<char*>(std::malloc(size));
+        if (block) {
+            block[0] = 1;
+            block[size - 1] = 1;
+        }
+        std::free(block);
+    }
+}
+
+// From the Esc on, a tick every few milliseconds; the first tick once the report's windows are
+// gone is the event loop answering, and ends the timing.
+void timeTheClose(Figures& figures)
+{
+    QList<QPointer<QWidget>> reportWindows;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (qobject_cast<shell::reporting::ReportProcedure*>(w))
+            reportWindows.append(QPointer<QWidget>(w));
+    }
+    const auto esc = Clock::now();
+    figures.escAt = esc;
+    const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double guiCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    auto* tick = new QTimer(qApp);
+    tick->setInterval(5);
+    auto last = std::make_shared<Clock::time_point>(esc);
+    QObject::connect(tick, &QTimer::timeout, tick,
+                     [tick, last, esc, cpu, guiCpu, reportWindows, &figures] {
+        const auto now = Clock::now();
+        figures.longestGap = std::max(figures.longestGap,
+                                      std::chrono::duration<double>(now - *last).count());
+        *last = now;
+        allocateAsAWindowOpens();
+        for (const QPointer<QWidget>& w : reportWindows) {
+            if (w)
+                return;
+        }
+        figures.closeWall = std::chrono::duration<double>(Clock::now() - esc).count();
+        figures.closeCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+        figures.closeGuiCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - guiCpu;
+        figures.closeLoad = loadAverage();
+        figures.closeTimed = true;
+        tick->stop();
+        tick->deleteLater();
+    });
+    tick->start();
+}
+
+// Closes the preview with Esc once it shows, noting the pages and the resident size then, and
+// times the close.
 void closePreviewWhenShown(Figures& figures)
 {
     auto* timer = new QTimer(qApp);
@@ -190,11 +277,29 @@ void closePreviewWhenShown(Figures& figures)
             figures.previewing = residentMb();
             timer->stop();
             timer->deleteLater();
-            preview->reject();
+            timeTheClose(figures);
+            QCoreApplication::postEvent(
+                preview, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                preview, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
             return;
         }
     });
     timer->start();
+}
+
+// Runs the event loop until the close has been timed, and then until the page files have been
+// removed and the heap given back behind the windows.
+void waitForTheClose(Figures& figures)
+{
+    const auto start = Clock::now();
+    while (!figures.closeTimed && figures.pages > 0
+           && Clock::now() - start < std::chrono::minutes(10))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while ((shell::givingHeapBack() || !platform::files::BackgroundCleanup::instance().idle())
+           && Clock::now() - start < std::chrono::minutes(10))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    figures.backgroundSeconds = benchmarks::secondsSince(figures.escAt);
 }
 
 void type(reports::SelectionWindow& window, const char* field, const QString& text)
@@ -224,10 +329,12 @@ reports::SelectionWindow& rangeWindow(frame_test::Program& program,
     return *window;
 }
 
-// The figures once the run is over: its time, the resident size and what is held.
+// The figures once the run is over: its time, the close timed, the resident size and what is
+// held.
 void noteAfter(Figures& figures, Clock::time_point start, const QString& workFolder)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    waitForTheClose(figures);
     figures.seconds = benchmarks::secondsSince(start);
     figures.after = residentMb();
     noteHeld(figures, workFolder);
@@ -311,6 +418,14 @@ void print(const Figures& figures)
                 "%.1f MB, %d page files\n",
                 figures.before, figures.previewing, figures.after, figures.heapUsed,
                 figures.heapKept, figures.pageFiles);
+    if (figures.closeTimed)
+        std::printf("close of the preview: the event loop answered %.3f s after the Esc "
+                    "(CPU %.3f s, %.3f s of it on the window's thread; longest unanswered "
+                    "%.3f s); load %s\n",
+                    figures.closeWall, figures.closeCpu, figures.closeGuiCpu, figures.longestGap,
+                    qPrintable(figures.closeLoad));
+    std::printf("page files removed and heap given back behind the windows %.3f s after the "
+                "Esc\n", figures.backgroundSeconds);
     std::fflush(stdout);
 }
 
@@ -328,11 +443,18 @@ void expectBack(benchmarks::Verdict& verdict, const std::string& what, const Fig
                    text);
 }
 
-QString loadAverage()
+void expectQuickClose(benchmarks::Verdict& verdict, const std::string& what,
+                      const Figures& figures)
 {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readLine()).trimmed()
-                                       : QStringLiteral("?");
+    if (!figures.closeTimed) {
+        verdict.notRun(what);
+        return;
+    }
+    char text[200];
+    std::snprintf(text, sizeof text, "%.3f s wall, CPU %.3f s (window's thread %.3f s), load %s "
+                  "(target <= %.0f s)", figures.closeWall, figures.closeCpu, figures.closeGuiCpu,
+                  qPrintable(figures.closeLoad), CloseWithinSeconds);
+    verdict.expect(what, figures.closeWall <= CloseWithinSeconds, text);
 }
 
 QString dateText(platform::DayNumber day)
@@ -361,6 +483,7 @@ void intakeReport(frame_test::Program& program, shell::ProcedureContext& context
                 Orders * ItemsPerOrder, figures.pages, figures.seconds);
     print(figures);
     expectBack(verdict, "resident size back after the preview closes", figures);
+    expectQuickClose(verdict, "event loop answering after the preview's Esc", figures);
 }
 
 // The paid-orders report over about 100,000 payments, then over all of them, each on "Papel"
@@ -401,6 +524,10 @@ void paidOrders(frame_test::Program& program, shell::ProcedureContext& context,
                        std::string("resident size back after the preview closes, ") + period.what
                            + " payments, " + path,
                        figures);
+            expectQuickClose(verdict,
+                             std::string("event loop answering after the preview's Esc, ")
+                                 + period.what + " payments, " + path,
+                             figures);
         }
     }
 }

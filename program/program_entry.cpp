@@ -34,6 +34,7 @@
 #include "startup/tables/run_time_f.h"
 
 #include "platform/codepage/text_clip.h"
+#include "platform/files/background_cleanup.h"
 #include "platform/dates/dates.h"
 #include "platform/ini/ini_file.h"
 #include "platform/tables/table.h"
@@ -212,15 +213,17 @@ private:
     int m_fd;
 };
 
-// Removes the work folders that runs no longer alive left in `base` (a run that crashed keeps
-// its files): those whose lock nobody holds, and those with no lock an hour after they were
-// made.
-void removeDeadRunsWorkFolders(const QString& base)
+// The work folders that runs no longer alive left in `base` (a run that crashed keeps its files,
+// and a run that ended while its pages were being removed keeps what was left): those whose lock
+// nobody holds, and those with no lock an hour after they were made. Each is moved into this
+// run's work folder `ours` at once and removed there behind the windows; what this run leaves of
+// it when it ends is found in its own folder by the next start.
+void removeDeadRunsWorkFolders(const QString& base, const QString& ours)
 {
     const QDir dir(base);
     for (const QFileInfo& entry :
          dir.entryInfoList({QStringLiteral("vestrina-??????")}, QDir::Dirs | QDir::NoSymLinks)) {
-        if (entry.ownerId() != ::geteuid())
+        if (entry.ownerId() != ::geteuid() || entry.absoluteFilePath() == QDir(ours).absolutePath())
             continue;
         const QString lockPath = QDir(entry.filePath()).filePath(kRunLockName);
         bool dead = false;
@@ -234,9 +237,28 @@ void removeDeadRunsWorkFolders(const QString& base)
                 && entry.lastModified().secsTo(QDateTime::currentDateTime()) > 3600;
         }
         if (dead)
-            (void)QDir(entry.filePath()).removeRecursively();
+            (void)platform::files::BackgroundCleanup::instance().removeFolder(entry.filePath(),
+                                                                              ours);
     }
 }
+
+// When the program ends, the background cleanup stops at its next file. When it had not
+// finished, the work folder stays as it is (with the rest) for the next start to remove; its
+// lock goes with the process.
+class CleanupAtEnd {
+public:
+    explicit CleanupAtEnd(QTemporaryDir& work) : m_work(work) {}
+    ~CleanupAtEnd()
+    {
+        if (!platform::files::BackgroundCleanup::instance().stop())
+            m_work.setAutoRemove(false);
+    }
+    CleanupAtEnd(const CleanupAtEnd&) = delete;
+    CleanupAtEnd& operator=(const CleanupAtEnd&) = delete;
+
+private:
+    QTemporaryDir& m_work;
+};
 
 shell::Folders startFolders(const QString& programFolder, const QTemporaryDir& work)
 {
@@ -304,11 +326,13 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     // Files that only carry data between two steps of this process stay in a folder of its own.
     startup::preventCoreDumps();
     const QString workBase = workFolderBase();
-    removeDeadRunsWorkFolders(workBase);
     QTemporaryDir work(QDir(workBase).filePath(QStringLiteral("vestrina-XXXXXX")));
     std::optional<RunLock> runLock;
     if (work.isValid())
         runLock.emplace(work.path());
+    CleanupAtEnd cleanupAtEnd(work);
+    if (work.isValid())
+        removeDeadRunsWorkFolders(workBase, work.path());
     if (!work.isValid()) {
         plain.show({QStringLiteral("Não foi possível criar a pasta de trabalho do programa em "
                                    "\"%1\": %2")

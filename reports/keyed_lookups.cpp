@@ -2,8 +2,11 @@
 
 #include "reports/keyed_lookups.h"
 
+#include "platform/files/background_cleanup.h"
+
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace reports {
 
@@ -114,8 +117,13 @@ bool KeyedLookups::known(std::int64_t group, std::int64_t number) const
 
 void KeyedLookups::clear()
 {
-    decltype(m_values)().swap(m_values);
-    std::vector<Key>().swap(m_needed);
+    // A long run's table holds a row for each of hundreds of thousands of keys: it is freed
+    // behind the windows.
+    auto& cleanup = platform::files::BackgroundCleanup::instance();
+    if (!m_values.empty())
+        cleanup.freeBehind(std::exchange(m_values, {}));
+    if (!m_needed.empty())
+        cleanup.freeBehind(std::exchange(m_needed, {}));
     m_ranges.clear();
     m_pass.reset();
     m_lookupAt = 0;

@@ -1,7 +1,10 @@
 // The page queue of a run: the first pages in memory, the rest in page files in a private
-// temporary folder, removed with the queue.
+// temporary folder, removed with the queue: moved aside at once, and removed with the pages
+// kept in memory by the background cleanup, so that a long run's end does not wait for them.
 
 #include "platform/report/page_queue.h"
+
+#include "platform/files/background_cleanup.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,20 +12,46 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::report {
 
 PageQueue::PageQueue(const QString& workFolder, qint64 memoryBytes)
-    : m_memoryBytes(memoryBytes)
+    : m_base(workFolder.isEmpty() ? QDir::tempPath() : workFolder), m_memoryBytes(memoryBytes)
 {
-    const QString base = workFolder.isEmpty() ? QDir::tempPath() : workFolder;
-    m_folder = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("pages-XXXXXX")));
-    if (!m_folder->isValid())
-        m_error = QStringLiteral("Não foi possível criar a pasta das páginas em %1.")
-                      .arg(QDir::toNativeSeparators(base));
+    makeFolder();
 }
 
-PageQueue::~PageQueue() = default;
+PageQueue::~PageQueue()
+{
+    dropBehind();
+}
+
+void PageQueue::makeFolder()
+{
+    m_folder = std::make_unique<QTemporaryDir>(QDir(m_base).filePath(QStringLiteral("pages-XXXXXX")));
+    if (!m_folder->isValid())
+        m_error = QStringLiteral("Não foi possível criar a pasta das páginas em %1.")
+                      .arg(QDir::toNativeSeparators(m_base));
+}
+
+// The pages and their files go to the background cleanup: the folder is moved aside under a
+// name of its own at once, so a queue made next never meets its files.
+void PageQueue::dropBehind()
+{
+    auto& cleanup = platform::files::BackgroundCleanup::instance();
+    if (m_folder && m_folder->isValid() && m_written > m_filesDropped) {
+        m_folder->setAutoRemove(false);
+        cleanup.removeFolder(m_folder->path());
+        m_folder.reset();
+    }
+    m_filesDropped = m_written;
+    if (!m_pages.empty())
+        cleanup.freeBehind(std::exchange(m_pages, {}));
+    m_keptBytes = 0;
+    m_inMemory = 0;
+    m_lastRead = {-1, nullptr};
+}
 
 bool PageQueue::isValid() const
 {
@@ -133,15 +162,11 @@ QStringList PageQueue::pagePictures(int index) const
 
 void PageQueue::clear()
 {
-    for (const auto& entry : m_pages) {
-        if (!entry.kept)
-            QFile::remove(entry.file);
-    }
-    m_pages.clear();
-    m_pages.shrink_to_fit();
-    m_keptBytes = 0;
-    m_inMemory = 0;
-    m_lastRead = {-1, nullptr};
+    const bool filesMovedAside = m_written > m_filesDropped;
+    dropBehind();
+    // Pages added after go to a folder of their own.
+    if (filesMovedAside)
+        makeFolder();
 }
 
 std::vector<int> allPages(const PageQueue& pages)

@@ -60,7 +60,9 @@ public:
     void setDocumentName(const QString& name) { m_documentName = name; }
     const QString& documentName() const { return m_documentName; }
 
-    // Drops every page and removes its file.
+    // Drops every page and removes its file. Both happen behind, on the background cleanup's
+    // thread (as when the queue is destroyed): the page files' folder is moved aside at once
+    // (see platform::files::BackgroundCleanup), so no file of it is met again.
     void clear();
 
     const QString& errorString() const { return m_error; }
@@ -73,12 +75,17 @@ private:
         QStringList pictures;
         qint64 bytes = 0;
     };
+    void makeFolder();
+    void dropBehind();
+
+    QString m_base;               // where the queue makes its folder
     std::unique_ptr<QTemporaryDir> m_folder;
     std::vector<Entry> m_pages;
     qint64 m_memoryBytes = 0;     // the allowance
     qint64 m_keptBytes = 0;       // taken by the pages kept
     int m_inMemory = 0;
     int m_written = 0;
+    int m_filesDropped = 0;       // of the files written, those moved aside already
     QString m_documentName;
     QString m_error;
     mutable std::pair<int, PageRef> m_lastRead{-1, nullptr};

@@ -353,8 +353,7 @@ void ReportRunner::deliverPrint()
 void ReportRunner::end()
 {
     m_composer.reset();
-    if (m_pages)
-        m_pages->clear();
+    // The pages and their files go behind the windows (see PageQueue::clear()).
     m_pages.reset();
     if (m_tablesOpen) {
         m_job.closeTables();

@@ -6,7 +6,12 @@
 // Preparing to Reading, or to Closed when no record is accepted or the preparation failed;
 // step() and cancel() go to Closed; finish() goes to Ended. Only a Completed collection hands
 // its rows over. The progress window is up from the first step, so its bar moves and its
-// "Cancela" (and Esc) answer while the orders are gathered too.
+// "Cancela" (and Esc) answer while the orders are gathered too, and until it has gone: a cancel
+// after the last row (the window still up) stops the run as well.
+//
+// The bar has one scale for both phases and never goes back: a preparation that takes more than
+// one step fills its first part (as the grid's orders fill theirs), the reading the rest, and a
+// completed collection ends it full.
 
 #include "shell/reporting/selection_process.h"
 #include "shell/progress_text.h"
@@ -36,8 +41,21 @@ bool SelectionProcess::start()
     }
     m_open = true;
     m_preparedPercent = 0;
+    m_preparingSteps = 0;
+    m_percent = 0;
     m_state = State::Preparing;
     return true;
+}
+
+// The share of the bar the preparation fills: none when it took a single step.
+int SelectionProcess::preparationShare() const
+{
+    return m_preparingSteps > 0 ? PreparationShare : 0;
+}
+
+void SelectionProcess::showPercent(int percent)
+{
+    m_percent = std::max(m_percent, std::clamp(percent, 0, 100));
 }
 
 // One slice of the preparation; once ready, the progress total and the first record.
@@ -45,8 +63,11 @@ void SelectionProcess::prepareStep(const platform::TimeSlice& slice)
 {
     const PrepareStep prepared = m_collector.prepare(m_values, slice);
     m_preparedPercent = std::clamp(m_collector.preparedPercent(), 0, 100);
-    if (prepared == PrepareStep::Working)
+    if (prepared == PrepareStep::Working) {
+        ++m_preparingSteps;
+        showPercent(PreparationShare * m_preparedPercent / 100);
         return;
+    }
     if (prepared == PrepareStep::Failed) {
         close(CollectionOutcome::Failed);
         return;
@@ -61,11 +82,11 @@ void SelectionProcess::prepareStep(const platform::TimeSlice& slice)
 void SelectionProcess::fetch()
 {
     const CollectStep step = m_collector.next(m_values, m_fetched);
-    if (m_percent < 100) {
-        m_percent = m_toProcess > 0
-                        ? int(std::min<std::int64_t>(100, m_fetched * 100 / m_toProcess))
-                        : (m_fetched > 0 ? 100 : 0);
-    }
+    const int share = preparationShare();
+    const std::int64_t read = m_toProcess > 0
+                                  ? std::min<std::int64_t>(100, m_fetched * 100 / m_toProcess)
+                                  : (m_fetched > 0 ? 100 : 0);
+    showPercent(share + int((100 - share) * read / 100));
     if (step == CollectStep::End)
         close(CollectionOutcome::Completed);
     else if (step == CollectStep::Failed)
@@ -93,9 +114,24 @@ RunProgress SelectionProcess::step()
 
 void SelectionProcess::cancel()
 {
-    if (m_state == State::Reading || m_state == State::Preparing) {
+    switch (m_state) {
+    case State::Preparing:
+    case State::Reading:
         m_stopped = true;
         close(CollectionOutcome::Cancelled);
+        break;
+    case State::Closed:
+    case State::Ended:
+        // After the last row, while the window is still up: the run stops all the same.
+        if (!m_handedOver) {
+            m_stopped = true;
+            m_outcome = CollectionOutcome::Cancelled;
+            if (m_state == State::Ended)
+                m_rows.clear();
+        }
+        break;
+    case State::NotStarted:
+        break;
     }
 }
 
@@ -110,13 +146,14 @@ RunProgress SelectionProcess::progress() const
     RunProgress p;
     if (m_state == State::Preparing) {
         // The orders being gathered: the notice's words beside the bar.
-        p.percent = m_preparedPercent;
+        p.percent = m_percent;
         p.text = WaitNotice().line1;
         return p;
     }
-    p.percent = m_percent;
     p.finished = m_state != State::Reading;
-    p.text = shell::progressLineText(m_percent, p.finished && m_outcome == CollectionOutcome::Completed);
+    const bool completed = p.finished && m_outcome == CollectionOutcome::Completed;
+    p.percent = completed ? 100 : m_percent;
+    p.text = shell::progressLineText(m_percent, completed);
     return p;
 }
 
@@ -138,6 +175,7 @@ SelectedItemsQueue SelectionProcess::takeRows()
 {
     if (m_outcome != CollectionOutcome::Completed || m_state != State::Ended)
         return {};
+    m_handedOver = true;
     return std::move(m_rows);
 }
 

@@ -69,13 +69,16 @@ public:
 enum class CollectionOutcome { Completed, Cancelled, Failed };
 
 // start() opens; step() prepares, then reads to the first accepted record and adds rows, for
-// one time slice each (at least one unit of work); cancel() is the "Cancela" button (and Esc);
-// finish() closes. The window texts are below.
+// one time slice each (at least one unit of work); cancel() is the "Cancela" button (and Esc),
+// which stops the run until its rows are handed over (after the last row too, while the window
+// is up); finish() closes. The window texts are below.
 class SelectionProcess {
 public:
     static inline const QString WindowTitle = QStringLiteral("Processando Registros");
     static inline const QString MessageLine = QStringLiteral("Gravando itens selecionados...");
     static inline const QString CompletedText = shell::ProcessCompletedText;
+    // The part of the bar a preparation of more than one step fills; the reading fills the rest.
+    static constexpr int PreparationShare = 40;
 
     SelectionProcess(const SelectionValues& values, ItemCollector& collector);
     ~SelectionProcess();
@@ -110,6 +113,8 @@ public:
 private:
     enum class State { NotStarted, Preparing, Reading, Closed, Ended };
     void prepareStep(const platform::TimeSlice& slice);
+    int preparationShare() const;
+    void showPercent(int percent);
     void fetch();
     void close(CollectionOutcome outcome);
 
@@ -120,7 +125,9 @@ private:
     CollectionOutcome m_outcome = CollectionOutcome::Cancelled;
     bool m_open = false;
     bool m_stopped = false;
+    bool m_handedOver = false;
     int m_preparedPercent = 0;
+    int m_preparingSteps = 0;     // preparation steps that left work to do
     std::int64_t m_toProcess = 0;
     std::int64_t m_fetched = 0;
     int m_percent = 0;

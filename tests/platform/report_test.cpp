@@ -2,6 +2,7 @@
 // checked on the recording target, on PDF files read back with pdftotext and on images read
 // back with zbarimg.
 
+#include "platform/files/background_cleanup.h"
 #include "platform/picture/picture.h"
 #include "platform/report/barcode.h"
 #include "platform/report/page_composer.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 using namespace platform::report;
@@ -660,6 +662,83 @@ TEST_F(ReportEngine, pageFilesLiveInAPrivateFolderAndGoWithTheQueue)
         EXPECT_FALSE(queue.page(0));
     }
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// A queue that goes (or is cleared) leaves its page files to the background cleanup: their folder
+// is moved aside at once ("apagar-" before its name), so a queue made next in the same work
+// folder never meets them, and the files go behind. A cleanup stopped meanwhile (the program
+// ending) says it left work undone, and what it left is where it was moved.
+TEST_F(ReportEngine, pageFilesAreMovedAsideAtOnceAndRemovedBehind)
+{
+    auto& cleanup = platform::files::BackgroundCleanup::instance();
+    const auto asideFolders = [&] {
+        return QDir(m_folder.path()).entryList({QStringLiteral("apagar-*")}, QDir::Dirs);
+    };
+    const auto filesUnder = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::Files).size();
+    };
+    for (const bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared);
+        cleanup.hold();
+        auto queue = std::make_unique<PageQueue>(m_folder.path(), 0);
+        {
+            PageComposer composer(listLayout(), *queue, {Day, Time});
+            printList(composer, 45 * 3);
+        }
+        const int pages = queue->size();
+        ASSERT_GE(pages, 3);
+        const QString folder = queue->folder();
+        const QString file = queue->pageFile(0);
+        if (cleared) {
+            queue->clear();
+            EXPECT_TRUE(queue->isEmpty());
+            // Pages added after go to a folder of their own.
+            {
+                PageComposer composer(listLayout(), *queue, {Day, Time});
+                printList(composer, 45);
+            }
+            ASSERT_GE(queue->size(), 1);
+            EXPECT_NE(queue->folder(), folder);
+            EXPECT_TRUE(QFileInfo::exists(queue->pageFile(0)));
+        } else {
+            queue.reset();
+        }
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_FALSE(QFileInfo::exists(file));
+        ASSERT_EQ(asideFolders().size(), 1);
+        const QString aside = QDir(m_folder.path()).filePath(asideFolders().front());
+        EXPECT_EQ(filesUnder(aside), pages) << "removed behind, not by the queue";
+        PageQueue next(m_folder.path(), 0);
+        EXPECT_NE(next.folder(), folder);
+        EXPECT_FALSE(next.folder().startsWith(aside));
+
+        cleanup.release();
+        cleanup.waitUntilIdle();
+        EXPECT_FALSE(QFileInfo::exists(aside));
+        queue.reset();
+        cleanup.waitUntilIdle();
+        EXPECT_TRUE(asideFolders().isEmpty());
+    }
+
+    cleanup.hold();
+    int pages = 0;
+    {
+        PageQueue queue(m_folder.path(), 0);
+        {
+            PageComposer composer(listLayout(), queue, {Day, Time});
+            printList(composer, 45 * 2);
+        }
+        pages = queue.size();
+    }
+    EXPECT_FALSE(cleanup.stop());
+    cleanup.release();
+    ASSERT_EQ(asideFolders().size(), 1);
+    const QString left = QDir(m_folder.path()).filePath(asideFolders().front());
+    EXPECT_EQ(filesUnder(left), pages);
+    cleanup.removeFolder(left);
+    cleanup.waitUntilIdle();
+    EXPECT_TRUE(asideFolders().isEmpty());
+    EXPECT_TRUE(cleanup.stop());
 }
 
 // The first pages stay in memory while their bytes fit the queue's allowance; the pages after go

@@ -16,6 +16,7 @@
 #include "startup/table_registry.h"
 #include "startup/thread_hooks.h"
 
+#include "platform/files/background_cleanup.h"
 #include "platform/ini/ini_file.h"
 #include "platform/tables/table.h"
 #include "tests/support/data_folder.h"
@@ -806,6 +807,48 @@ TEST(ProgramEntry, workFolderIsInTheRuntimeFolderAndDeadRunsLeaveNothingBehind)
     EXPECT_FALSE(QFileInfo::exists(dead));
     EXPECT_TRUE(QFileInfo::exists(QDir(live).filePath(QStringLiteral("WORK01.TPS"))));
     ::close(held);
+}
+
+// The program ends while the pages of a report are still being removed behind its windows: it
+// ends at once, and the pages not yet removed stay in its work folder, whose lock goes with it.
+// The next start moves that folder into its own at once and removes it behind; so does a start
+// after a run that died with the pages still there.
+TEST(ProgramEntry, pagesStillBeingRemovedAtTheEndGoAtTheNextStart)
+{
+    auto& cleanup = platform::files::BackgroundCleanup::instance();
+    Start s;
+    s.preserved(s.program, QStringLiteral("1"));
+    const QString runtime = s.root.file(QStringLiteral("xdg-runtime"));
+    QString first;
+    s.duringMain = [&](shell::AppState& app) {
+        first = app.folders.work;
+        const QString pages = QDir(first).filePath(QStringLiteral("pages-AbC123"));
+        QDir().mkpath(pages);
+        for (int n = 1; n <= 50; ++n)
+            writeAll(QDir(pages).filePath(QStringLiteral("page%1.vpg").arg(n, 5, 10, QLatin1Char('0'))),
+                     "página");
+        cleanup.hold();   // the removal has not got far when the program ends
+        cleanup.removeFolder(pages);
+    };
+    EXPECT_EQ(s.run(), ProgramEnd::ShutDown);
+    cleanup.release();
+    ASSERT_TRUE(QFileInfo(first).isDir()) << "left for the next start";
+    const QStringList left =
+        QDir(first).entryList({QStringLiteral("apagar-pages-AbC123")}, QDir::Dirs);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(QDir(QDir(first).filePath(left.front())).entryList(QDir::Files).size(), 50);
+
+    QString second;
+    s.duringMain = [&](shell::AppState& app) {
+        second = app.folders.work;
+        EXPECT_FALSE(QFileInfo::exists(first)) << "moved into this run's folder at once";
+        cleanup.waitUntilIdle();
+        EXPECT_TRUE(QDir(second).entryList({QStringLiteral("apagar-*")}, QDir::Dirs).isEmpty());
+    };
+    EXPECT_EQ(s.run(), ProgramEnd::ShutDown);
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_EQ(QDir(runtime).entryList({QStringLiteral("vestrina-*")}, QDir::Dirs), QStringList());
 }
 
 TEST(ProgramEntry, everyContextGetsItsTableMirrorsAtStartAndLosesThemAtEnd)

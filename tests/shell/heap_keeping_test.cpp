@@ -1,15 +1,23 @@
 // The heap as the program keeps it: large blocks freed and made again, as each page of a PDF
-// makes them, come from the kept heap and map no fresh memory.
+// makes them, come from the kept heap and map no fresh memory; and given back after a run.
 
 #include "shell/heap_keeping.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 TEST(HeapKeeping, largeBlocksMadeAgainAndAgainComeFromTheKeptHeap)
 {
@@ -28,4 +36,64 @@ TEST(HeapKeeping, largeBlocksMadeAgainAndAgainComeFromTheKeptHeap)
         }
     }
     malloc_trim(0);
+}
+
+namespace {
+
+// The resident size now, in MB.
+double residentMb()
+{
+    long size = 0;
+    long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &size, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+// The heap a long run freed goes back to the system in steps behind the event loop: the loop
+// answers while it goes on, and at its end the resident size is down by what was freed. The
+// freed room lies between blocks still in use, below the top of the heap, where no free hands it
+// back by itself.
+TEST(HeapKeeping, freedHeapGoesBackInStepsWhileTheEventLoopAnswers)
+{
+    shell::keepHeapWhileRunning();
+    int argc = 1;
+    char name[] = "shell_test";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
+
+    constexpr int Blocks = 200;
+    constexpr std::size_t BlockSize = std::size_t(1) << 20;
+    std::vector<char*> freed, kept;
+    for (int i = 0; i < Blocks; ++i) {
+        freed.push_back(static_cast<char*>(std::malloc(BlockSize)));
+        kept.push_back(static_cast<char*>(std::malloc(64)));
+        std::memset(freed.back(), 1, BlockSize);
+    }
+    kept.push_back(static_cast<char*>(std::malloc(BlockSize * 2)));   // above them all
+    const double full = residentMb();
+    for (char* block : freed)
+        std::free(block);
+    ASSERT_GT(residentMb(), full - 50) << "the freed room is kept by the allocator until given back";
+
+    shell::giveFreedHeapBack();
+    EXPECT_TRUE(shell::givingHeapBack());
+    bool answeredWhileGiving = false;
+    QTimer::singleShot(0, [&] { answeredWhileGiving = shell::givingHeapBack(); });
+    QElapsedTimer waited;
+    waited.start();
+    while (shell::givingHeapBack() && waited.elapsed() < 60'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(shell::givingHeapBack());
+    EXPECT_TRUE(answeredWhileGiving);
+    EXPECT_LT(residentMb(), full - 150);
+    for (char* block : kept)
+        std::free(block);
 }

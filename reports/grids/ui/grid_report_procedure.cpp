@@ -16,6 +16,7 @@
 #include "reports/grids/ui/grid_parameter_window.h"
 #include "reports/grids/ui/qt_text_measurer.h"
 #include "shell/app_state.h"
+#include "shell/heap_keeping.h"
 #include "shell/reporting/report_frame.h"
 #include "shell/reporting/report_range.h"
 
@@ -32,7 +33,6 @@
 
 #include <algorithm>
 
-#include <malloc.h>
 
 namespace reports::grids {
 
@@ -104,8 +104,9 @@ GridReportProcedure::~GridReportProcedure()
 {
     m_timer->stop();
     m_fill.reset();
-    // The grid's cells, layout and pages were freed: the room they took goes back to the system.
-    ::malloc_trim(0);
+    // The grid's cells, layout and pages were freed: the room they took goes back to the system,
+    // in steps behind the windows.
+    shell::giveFreedHeapBack();
 }
 
 QString GridReportProcedure::stepName() const

@@ -4,6 +4,7 @@
 
 #include "shell/reporting/ui/report_windows.h"
 #include "shell/app_state.h"
+#include "shell/heap_keeping.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -15,8 +16,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <malloc.h>
 
 #include <algorithm>
 
@@ -91,8 +90,9 @@ ReportProcedure::~ReportProcedure()
     m_runner.reset();
     m_job.reset();
     // A large run leaves the heap full of freed room (its rows, pages and layouts) that the
-    // allocator would keep for the life of the program: it goes back to the system now.
-    ::malloc_trim(0);
+    // allocator would keep for the life of the program: it goes back to the system, in steps
+    // behind the windows.
+    shell::giveFreedHeapBack();
 }
 
 bool ReportProcedure::isReading() const

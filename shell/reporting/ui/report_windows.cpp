@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -548,6 +549,12 @@ void ReportProgressWindow::onTick()
     show(progress);
     if (progress.finished) {
         m_timer->stop();
+        if (m_beforeClosing) {
+            m_beforeClosing();
+            // Keys pressed while the bar showed, the last step included, reach the window
+            // before it goes: the window system is asked for what it holds.
+            QGuiApplication::sync();
+        }
         accept();
     }
 }
@@ -593,6 +600,9 @@ CollectionOutcome runSelection(SelectionProcess& process, QWidget* parent)
         ReportProgressWindow window(SelectionProcess::WindowTitle, SelectionProcess::MessageLine,
                                     [&process] { return process.step(); },
                                     [&process] { process.cancel(); }, parent);
+        // The collection closes its tables and lets its orders go with the bar still up: an Esc
+        // until the window has gone stops the run.
+        window.setBeforeClosing([&process] { process.finish(); });
         window.exec();
     }
     const CollectionOutcome outcome = process.finish();

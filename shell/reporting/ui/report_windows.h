@@ -179,6 +179,10 @@ public:
                          QWidget* parent = nullptr);
     // What the window shows before its first step.
     void showProgress(const RunProgress& progress) { show(progress); }
+    // Work that ends the run once its steps have finished, done while the window is still up;
+    // then the keys pressed until then are answered (an Esc is a cancel still) and the window
+    // closes.
+    void setBeforeClosing(std::function<void()> work) { m_beforeClosing = std::move(work); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -190,6 +194,7 @@ private:
 
     std::function<RunProgress()> m_step;
     std::function<void()> m_cancel;
+    std::function<void()> m_beforeClosing;
     QProgressBar* m_bar = nullptr;
     QLabel* m_percent = nullptr;
     QTimer* m_timer = nullptr;

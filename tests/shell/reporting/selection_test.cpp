@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -148,8 +149,8 @@ TEST(SelectionProcess, eachRunKeepsItsOwnValuesAndRows)
     EXPECT_EQ(a.takeRows().size(), 30);
     EXPECT_EQ(b.takeRows().size(), 1);
     EXPECT_EQ(a.progress().text, SelectionProcess::CompletedText);
-    // 90 of the table's 300 records were read.
-    EXPECT_EQ(a.progress().percent, 30);
+    // 90 of the table's 300 records were read; the bar ends full beside "Processo Completado".
+    EXPECT_EQ(a.progress().percent, 100);
 }
 
 // A step collects for one time slice; a cancel between steps ends the run with nothing handed
@@ -175,6 +176,40 @@ TEST(SelectionProcess, aStepCollectsForItsTimeSliceAndCancelAnswersBetweenSteps)
     EXPECT_TRUE(process.progress().finished);
     EXPECT_EQ(process.finish(), CollectionOutcome::Cancelled);
     EXPECT_TRUE(process.takeRows().isEmpty());
+}
+
+// A cancel after the last row was read, while the progress window is still up (the collection
+// read through, or even closed), stops the run: nothing is handed over. Once the rows have been
+// handed over, a cancel comes too late to change anything.
+TEST(SelectionProcess, aCancelAfterTheLastRowStillStopsTheRunUntilTheRowsAreHandedOver)
+{
+    SelectionValues values;
+    values.numero1 = 1;
+    values.numero2 = 30;
+    enum class When { ReadThrough, Closed, HandedOver };
+    for (const When when : {When::ReadThrough, When::Closed, When::HandedOver}) {
+        SCOPED_TRACE(int(when));
+        DelivererCollector collector;
+        SelectionProcess process(values, collector);
+        ASSERT_TRUE(process.start());
+        while (!process.step().finished) {
+        }
+        SelectedItemsQueue rows;
+        if (when == When::ReadThrough) {
+            process.cancel();
+            EXPECT_EQ(process.finish(), CollectionOutcome::Cancelled);
+        } else {
+            EXPECT_EQ(process.finish(), CollectionOutcome::Completed);
+            if (when == When::HandedOver)
+                rows = process.takeRows();
+            process.cancel();
+        }
+        EXPECT_EQ(process.stopped(), when != When::HandedOver);
+        if (when != When::HandedOver)
+            rows = process.takeRows();
+        EXPECT_EQ(rows.size(), when == When::HandedOver ? 10 : 0);
+        EXPECT_EQ(collector.closed, 1);
+    }
 }
 
 TEST(SelectionProcess, endsWithoutRowsWhenNothingIsAcceptedOrARowCannotBeAdded)
@@ -206,7 +241,9 @@ TEST(SelectionProcess, endsWithoutRowsWhenNothingIsAcceptedOrARowCannotBeAdded)
 
 // The orders are prepared in steps behind the progress window: the bar moves with the
 // preparation and a cancel then (the operator's "Cancela" or Esc) stops the collection before
-// anything is read; orders that cannot be prepared end the collection as failed.
+// anything is read; orders that cannot be prepared end the collection as failed. The bar has one
+// scale for both phases: the preparation fills its first part, the reading the rest, it never
+// goes back, and a completed collection ends it full.
 TEST(SelectionProcess, ordersArePreparedInStepsBehindTheBarAndACancelThenStopsTheRun)
 {
     SelectionValues values;
@@ -233,7 +270,8 @@ TEST(SelectionProcess, ordersArePreparedInStepsBehindTheBarAndACancelThenStopsTh
         } while (!p.finished);
         // Then the reading: the first record (1 of the table's 300), then the 30 of the range.
         const std::vector<int> expected =
-            fails ? std::vector<int>{25, 50, 75, 0} : std::vector<int>{25, 50, 75, 0, 10};
+            fails ? std::vector<int>{10, 20, 30, 30} : std::vector<int>{10, 20, 30, 40, 100};
+        EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
         EXPECT_EQ(bar, expected);
         EXPECT_EQ(events.count(QStringLiteral("prepara")), 4);
         EXPECT_EQ(events.contains(QStringLiteral("busca")), !fails);
@@ -250,7 +288,7 @@ TEST(SelectionProcess, ordersArePreparedInStepsBehindTheBarAndACancelThenStopsTh
     collector.events = &events;
     SelectionProcess process(values, collector);
     ASSERT_TRUE(process.start());
-    EXPECT_EQ(process.step().percent, 25);
+    EXPECT_EQ(process.step().percent, 10);
     process.cancel();
     EXPECT_TRUE(process.progress().finished);
     EXPECT_TRUE(process.stopped());

@@ -2,6 +2,7 @@
 // window, cancelling by button, Esc and closing, and the range window's values and buttons.
 
 #include "shell/reporting/report_range.h"
+#include "shell/reporting/selection_process.h"
 #include "shell/reporting/ui/report_frame_window.h"
 #include "shell/reporting/ui/report_range_window.h"
 #include "shell/reporting/ui/report_windows.h"
@@ -26,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -166,6 +168,8 @@ private slots:
     void cancelAtTheQuestionOpensNoTableAndShowsNoWindow();
     void aCompletedRunShowsItsProgressThenPreviewsHidden();
     void aRunTimeOrderIsMadeBehindTheProgressWindowAndEscStopsIt();
+    void anEscWhileACollectionsBarShowsStopsTheRun_data();
+    void anEscWhileACollectionsBarShowsStopsTheRun();
     void cancellingStopsReadingWhileAskedAndEndsWithNothing_data();
     void cancellingStopsReadingWhileAskedAndEndsWithNothing();
     void rangeWindowOpensWithEveryDelivererAndTheCurrentMonth();
@@ -668,6 +672,83 @@ void ReportFrameUiTest::theQuestionsOpenCentredOverTheOperatorsWindow()
                                 .arg(centre.y())));
     }
     m_program->app.neatMessage = nullptr;
+}
+
+namespace {
+
+// 200 records, every one a row; at record `escAt` (or when the records end, for 0) an Esc is
+// pressed on the progress window, as a person presses it while the bar shows: it is delivered
+// once the step under way has ended.
+class EscPressingCollector final : public ItemCollector {
+public:
+    explicit EscPressingCollector(int escAt) : m_escAt(escAt) {}
+    bool open(const SelectionValues&) override { return true; }
+    void close() override {}
+    std::int64_t recordsToProcess() override { return Records; }
+    CollectStep next(const SelectionValues&, std::int64_t& fetched) override
+    {
+        ++m_record;
+        if (m_record == (m_escAt > 0 ? m_escAt : Records + 1))
+            pressEsc();
+        if (m_record > Records)
+            return CollectStep::End;
+        ++fetched;
+        return CollectStep::Accepted;
+    }
+    bool addRow(SelectedItemsQueue& rows, QString&) override
+    {
+        SelectedItem row;
+        row.num[0] = m_record;
+        rows.append(row);
+        return true;
+    }
+
+private:
+    static constexpr int Records = 200;
+    static void pressEsc()
+    {
+        QWidget* window = QApplication::activeModalWidget();
+        QVERIFY(window);
+        QCOMPARE(window->objectName(), QStringLiteral("ProgressWindow"));
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape,
+                                                          Qt::NoModifier));
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape,
+                                                          Qt::NoModifier));
+    }
+    int m_escAt;
+    int m_record = 0;
+};
+
+} // namespace
+
+void ReportFrameUiTest::anEscWhileACollectionsBarShowsStopsTheRun_data()
+{
+    QTest::addColumn<int>("escAt");   // the record; 0: after the last one, the bar still up
+    QTest::newRow("while reading") << 50;
+    QTest::newRow("after the last record") << 0;
+}
+
+// An Esc while a collection's bar shows ends the run, with nothing handed over for a report to
+// print, whether the reading goes on or has just read its last record.
+void ReportFrameUiTest::anEscWhileACollectionsBarShowsStopsTheRun()
+{
+    QFETCH(int, escAt);
+    QWidget parent;
+    parent.show();
+    EscPressingCollector collector(escAt);
+    SelectionProcess process({}, collector);
+    if (escAt > 0) {
+        // A record a step: the Esc is answered between two steps.
+        auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+        process.setStepTiming(std::chrono::milliseconds(1), [now] {
+            return *now += std::chrono::seconds(1);
+        });
+    } else {
+        process.setStepTiming(std::chrono::hours(1));   // the records end within one step
+    }
+    QCOMPARE(runSelection(process, &parent), CollectionOutcome::Cancelled);
+    QVERIFY(process.stopped());
+    QVERIFY(process.takeRows().isEmpty());
 }
 
 UI_TEST_CLASS(ReportFrameUiTest)
