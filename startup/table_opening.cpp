@@ -13,7 +13,8 @@
 //   2         missing: the layout conversion may bring an older file under the current name;
 //             otherwise the file is created empty (when allowed). If another station created it
 //             in the meantime, or is creating it now, its file is waited for and opened, never
-//             replaced.
+//             replaced; a station frozen in the middle of its creation is put to the operator
+//             after the wait, as a file in use is.
 //   a file of no bytes (a creation killed midway): kept aside, told, and created again.
 //   46        damaged keys: the user is asked (message 2), the keys are rebuilt with nobody else
 //             using the file, and the table opened again.
@@ -93,9 +94,6 @@ bool openWhenLetGo(DataContext& ctx, TableInstance& table, int mode)
         ctx.trackOpen(table);
     return s || s.is(Code::AlreadyOpen);
 }
-
-// How long a station waits for another one that is creating the same table file.
-constexpr int CreationWaitMs = 30000;
 
 // Locked by a station or held by another open: the operator may wait for it.
 bool unavailable(const Status& s)
@@ -214,11 +212,21 @@ bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool u
     Status created = ctx.note(table.createMissing(&aside));
     if (created.heldElsewhere && !QFileInfo::exists(name) && ctx.creationElsewhere())
         ctx.creationElsewhere()(name);
+    const auto creatingElsewhere = [&] {
+        return created.heldElsewhere && !QFileInfo::exists(name);
+    };
     QElapsedTimer waited;
     waited.start();
-    while (created.heldElsewhere && !QFileInfo::exists(name)
-           && waited.elapsed() < CreationWaitMs) {
+    while (creatingElsewhere() && waited.elapsed() < ctx.creationWaitMs()) {
         QThread::msleep(50);
+        created = ctx.note(table.createMissing(&aside));
+    }
+    // Held past the wait: the other station stopped in the middle of its creation (a suspended
+    // computer, a stalled mount) and makes the file when it is back. The operator waits for it,
+    // as for any file in use, or leaves the program.
+    while (creatingElsewhere() && ctx.lockedFile()) {
+        if (ctx.lockedFile()(name, LockedFileCause::InUse) == LockedFileAnswer::Quit)
+            ctx.halt().halt(ErrorExitCode, {});
         created = ctx.note(table.createMissing(&aside));
     }
     if (!created) {

@@ -3,6 +3,9 @@
 // it is waiting for the word and "aberto" once the table is open; each message on the way is
 // printed as well, and "aguardando" when it finds the table being created by another station
 // and waits for it. Ends with 0 when the table is open, 2 when the opening ended the program.
+// A number as third argument is how long it waits for the other station's creation, in
+// milliseconds. When it is asked about a file in use, it says "em uso" with the file's name and
+// answers with the test's next line: "tentar" opens again, anything else leaves the program.
 //
 // With a third argument "criando" it is a station in the middle of creating the closed-dates
 // table instead: it holds the file for its creation (the lock a creation takes), says
@@ -18,6 +21,7 @@
 #include "platform/tables/table.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <unistd.h>
@@ -67,7 +71,8 @@ int main(int argc, char* argv[])
 {
     if (argc < 3)
         return 1;
-    if (argc > 3 && QByteArray(argv[3]) == "criando")
+    const QByteArray option = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    if (option == "criando")
         return holdCreation(QString::fromLocal8Bit(argv[1]));
     const startup::RegisteredTable* registered =
         startup::findRegisteredTable(QString::fromLocal8Bit(argv[2]));
@@ -77,6 +82,24 @@ int main(int argc, char* argv[])
     platform::tables::TableInstance& table = station.tables.instance(*registered->decl);
     station.data.setCreationElsewhere([](const QString&) {
         test_support::say("aguardando");
+    });
+    bool waitGiven = false;
+    if (const int wait = option.toInt(&waitGiven); waitGiven)
+        station.data.setCreationWaitMs(wait);
+    station.data.setLockedFile([](const QString& path, startup::LockedFileCause cause) {
+        const QString name = QFileInfo(path).fileName();
+        test_support::say(QStringLiteral("%1 %2")
+                              .arg(cause == startup::LockedFileCause::InUse
+                                       ? QStringLiteral("em uso")
+                                       : QStringLiteral("travado"),
+                                   name)
+                              .toLocal8Bit()
+                              .constData());
+        char answer[16] = {};
+        if (!std::fgets(answer, sizeof answer, stdin))
+            return startup::LockedFileAnswer::Quit;
+        return QByteArray(answer).trimmed() == "tentar" ? startup::LockedFileAnswer::Retry
+                                                       : startup::LockedFileAnswer::Quit;
     });
 
     test_support::say("pronto");

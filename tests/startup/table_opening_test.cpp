@@ -603,6 +603,76 @@ TEST(TableOpening, aTableAnotherStationIsCreatingIsWaitedForAndItsFileOpened)
     EXPECT_EQ(closed.rec.mesAno, QStringLiteral("122026"));
 }
 
+// The other station frozen in the middle of its creation (a suspended computer, a stalled
+// mount), held past the whole wait: ours puts the file to the operator as a file in use, and
+// never halts with a creation error. "Tentar novamente" once the other station is back opens
+// its file; tried too early, the question comes again; "Sair" leaves with nothing made.
+TEST(TableOpening, aTableAStationFrozeWhileCreatingIsPutToTheOperatorAfterTheWait)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> answers;
+        int backBeforeAnswer;   // the creator finishes before this answer; -1: after them all
+        bool opens;
+    };
+    const Case cases[] = {
+        {"retried once the other station is back", {"tentar"}, 0, true},
+        {"retried too early, then again", {"tentar", "tentar"}, 1, true},
+        {"left the program", {"sair"}, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::DataFolder folder;
+        QProcess creator;
+        creator.start(QStringLiteral(OPENING_CHILD),
+                      {folder.path(), QStringLiteral("FECHAMENTO"), QStringLiteral("criando")});
+        ASSERT_TRUE(creator.waitForStarted(10000));
+        ASSERT_EQ(nextLine(creator), QStringLiteral("criando"));
+        const auto creatorBack = [&] {
+            creator.write("fim\n");
+            ASSERT_TRUE(creator.waitForFinished(60000));
+            EXPECT_EQ(creator.exitCode(), 0);
+            EXPECT_EQ(nextLine(creator), QStringLiteral("criado"));
+        };
+
+        // The wait shortened: what matters is that it ran out with the file still held.
+        QProcess opener;
+        opener.start(QStringLiteral(OPENING_CHILD),
+                     {folder.path(), QStringLiteral("FECHAMENTO"), QStringLiteral("200")});
+        ASSERT_TRUE(opener.waitForStarted(10000));
+        ASSERT_EQ(nextLine(opener), QStringLiteral("pronto"));
+        opener.write("vai\n");
+        EXPECT_EQ(nextLine(opener), QStringLiteral("aguardando"));
+        for (std::size_t turn = 0; turn < c.answers.size(); ++turn) {
+            EXPECT_EQ(nextLine(opener), QStringLiteral("em uso FECHAMEN.TPS"));
+            if (static_cast<int>(turn) == c.backBeforeAnswer)
+                creatorBack();
+            opener.write(QByteArray(c.answers[turn]) + '\n');
+        }
+        ASSERT_TRUE(opener.waitForFinished(60000));
+        const QString said = QString::fromLocal8Bit(opener.readAllStandardOutput()).trimmed();
+        if (c.opens) {
+            EXPECT_EQ(opener.exitCode(), 0) << said.toStdString();
+            EXPECT_EQ(said, QStringLiteral("aberto"));
+        } else {
+            EXPECT_EQ(opener.exitCode(), 2) << said.toStdString();
+            EXPECT_EQ(said, QString());   // no creation error: the operator chose to leave
+            EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("FECHAMEN.TPS"))));
+            creatorBack();
+        }
+
+        // Only the creator's file, with its month.
+        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("FECHAMEN*")}, QDir::Files),
+                  QStringList({QStringLiteral("FECHAMEN.TPS"), QStringLiteral("FECHAMEN.TPS.lck")}));
+        TableSet set(folder.path());
+        auto& closed = set.table(startup::fechamentoTable());
+        ASSERT_TRUE(closed.open());
+        EXPECT_EQ(closed.records(), 1);
+        ASSERT_TRUE(closed.next());
+        EXPECT_EQ(closed.rec.mesAno, QStringLiteral("122026"));
+    }
+}
+
 namespace {
 
 // Every file of the folder with its bytes.
