@@ -138,10 +138,16 @@ void useChosenFolder(shell::AppState& app)
         app.halt->halt(ErrorExitCode, {});
     }
     const QString folder = realFolderPath(named);
-    // A folder the user may only read: said before the login, which writes there first.
+    // A folder the user may only read, or whose files another system user made: said before
+    // the login, which writes there first.
     if (const QString readOnly = readOnlyFolderText(folder); !readOnly.isEmpty()) {
         app.messages->show({readOnly, QStringLiteral("Pasta Somente Leitura"), MessageIcon::Stop,
                             {MessageButton::Ok}, MessageButton::Ok});
+        app.halt->halt(ErrorExitCode, {});
+    }
+    if (const QString others = otherUsersFolderText(folder); !others.isEmpty()) {
+        app.messages->show({others, QStringLiteral("Arquivos de Outro Usuário"),
+                            MessageIcon::Stop, {MessageButton::Ok}, MessageButton::Ok});
         app.halt->halt(ErrorExitCode, {});
     }
     app.folders.data = folder;

@@ -6,6 +6,9 @@
 // A number as third argument is how long it waits for the other station's creation, in
 // milliseconds. When it is asked about a file in use, it says "em uso" with the file's name and
 // answers with the test's next line: "tentar" opens again, anything else leaves the program.
+// With "outro-usuario" as third argument it is a station of another system user: run as root,
+// it first becomes the unprivileged user "nobody" (ends with 77 when it cannot), and says what
+// the start would tell of the folder before the login: "pasta: " and the text, on one line.
 //
 // With a third argument "criando" it is a station in the middle of creating the closed-dates
 // table instead: it holds the file for its creation (the lock a creation takes), says
@@ -24,6 +27,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <grp.h>
 #include <unistd.h>
 
 namespace {
@@ -74,6 +78,17 @@ int main(int argc, char* argv[])
     const QByteArray option = argc > 3 ? QByteArray(argv[3]) : QByteArray();
     if (option == "criando")
         return holdCreation(QString::fromLocal8Bit(argv[1]));
+    if (option == "outro-usuario") {
+        constexpr gid_t nobody = 65534;
+        if (::geteuid() != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0
+            || ::setuid(nobody) != 0)
+            return 77;
+        const QString folder = QString::fromLocal8Bit(argv[1]);
+        QString told = startup::otherUsersFolderText(folder);
+        if (told.isEmpty())
+            told = startup::readOnlyFolderText(folder);
+        test_support::say(("pasta: " + told.simplified()).toLocal8Bit().constData());
+    }
     const startup::RegisteredTable* registered =
         startup::findRegisteredTable(QString::fromLocal8Bit(argv[2]));
     if (!registered || !registered->decl)
