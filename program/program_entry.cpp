@@ -128,19 +128,27 @@ bool isSecondCopy(shell::AppState& app)
     return true;
 }
 
-// The chosen folder becomes the data folder every context applies to its tables; one that is
-// missing and cannot be created ends the program.
+// The chosen folder becomes the data folder every context applies to its tables, by its real
+// path (a folder reached through a link is used where it is); one that is missing and cannot be
+// created ends the program. The folder stays kept as the user named it.
 void useChosenFolder(shell::AppState& app)
 {
-    const QString folder = app.dataPaths->dataFolder();
-    if (!PathExists(folder) && !CreateFolders(folder)) {
+    const QString named = app.dataPaths->dataFolder();
+    if (!PathExists(named) && !CreateFolders(named)) {
         ShowPathMessage(*app.messages, 2);
         app.halt->halt(ErrorExitCode, {});
     }
-    // A folder the user may only read: said before the login, which writes there first.
+    const QString folder = realFolderPath(named);
+    // A folder the user may only read, or whose files another system user made: said before
+    // the login, which writes there first.
     if (const QString readOnly = readOnlyFolderText(folder); !readOnly.isEmpty()) {
         app.messages->show({readOnly, QStringLiteral("Pasta Somente Leitura"), MessageIcon::Stop,
                             {MessageButton::Ok}, MessageButton::Ok});
+        app.halt->halt(ErrorExitCode, {});
+    }
+    if (const QString others = otherUsersFolderText(folder); !others.isEmpty()) {
+        app.messages->show({others, QStringLiteral("Arquivos de Outro Usuário"),
+                            MessageIcon::Stop, {MessageButton::Ok}, MessageButton::Ok});
         app.halt->halt(ErrorExitCode, {});
     }
     app.folders.data = folder;
@@ -266,12 +274,12 @@ shell::Folders startFolders(const QString& programFolder, const QTemporaryDir& w
     folders.program = absoluteFolder(programFolder.trimmed().isEmpty()
                                          ? QCoreApplication::applicationDirPath()
                                          : programFolder);
-    folders.work = work.path();
+    folders.work = realFolderPath(work.path());
     folders.userConfig = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QString common = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (common.isEmpty())
         common = QDir::tempPath();
-    folders.commonData = QDir(common).filePath(QStringLiteral("vestrina"));
+    folders.commonData = realFolderPath(QDir(common).filePath(QStringLiteral("vestrina")));
     return folders;
 }
 
@@ -344,6 +352,8 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     app.folders = startFolders(options.programFolder, work);
     if (!shell::ProgramFolderUsable(app.folders.program, plain))
         return ProgramEnd::NoProgramFolder;
+    // Its tables (PATHS, the entry history) refuse a link on their way, as the data folder's do.
+    app.folders.program = realFolderPath(app.folders.program);
 
     run(options.styles.start, app);
 

@@ -75,6 +75,13 @@ public:
         m_creationElsewhere = std::move(hook);
     }
 
+    // How long the opening waits for another station that is creating a table this context
+    // would create, before the operator is asked about it as about a file in use; tests that
+    // hold a creation on purpose shorten it.
+    static constexpr int DefaultCreationWaitMs = 30000;
+    int creationWaitMs() const { return m_creationWaitMs; }
+    void setCreationWaitMs(int ms) { m_creationWaitMs = ms; }
+
     // How long a transaction of this context's own changes (the integrity operations, the
     // message statistics) waits for the locks of its files before it gives up; tests that hold
     // a lock on purpose shorten it.
@@ -96,6 +103,7 @@ private:
     LayoutUpgradeHook m_layoutUpgrade;
     LockedFileHook m_lockedFile;
     CreationElsewhereHook m_creationElsewhere;
+    int m_creationWaitMs = DefaultCreationWaitMs;
     int m_transactionWaitMs = DefaultTransactionWaitMs;
     std::vector<platform::tables::TableInstance*> m_open;
 };

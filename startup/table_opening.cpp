@@ -13,7 +13,8 @@
 //   2         missing: the layout conversion may bring an older file under the current name;
 //             otherwise the file is created empty (when allowed). If another station created it
 //             in the meantime, or is creating it now, its file is waited for and opened, never
-//             replaced.
+//             replaced; a station frozen in the middle of its creation is put to the operator
+//             after the wait, as a file in use is.
 //   a file of no bytes (a creation killed midway): kept aside, told, and created again.
 //   46        damaged keys: the user is asked (message 2), the keys are rebuilt with nobody else
 //             using the file, and the table opened again.
@@ -41,9 +42,12 @@
 #include <QStringList>
 #include <QThread>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 namespace startup {
 
@@ -94,13 +98,32 @@ bool openWhenLetGo(DataContext& ctx, TableInstance& table, int mode)
     return s || s.is(Code::AlreadyOpen);
 }
 
-// How long a station waits for another one that is creating the same table file.
-constexpr int CreationWaitMs = 30000;
+// The login name of a system user, or its number when it has none.
+QString systemUserName(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
+}
 
 // Locked by a station or held by another open: the operator may wait for it.
 bool unavailable(const Status& s)
 {
     return s.is(Code::FileLocked) || s.heldElsewhere;
+}
+
+// Ends the program saying why, when the table file `name` cannot be written by this user:
+// another user's files in a folder this user may write in, or a folder this user may not write.
+void refuseWhenNotWritable(DataContext& ctx, const QString& name)
+{
+    const QString folder = QFileInfo(name).absolutePath();
+    if (const QString others = otherUsersFilesText(folder, name); !others.isEmpty())
+        RefuseOtherUsersFiles(ctx, others);
+    if (const QString readOnly = readOnlyFolderText(folder, name); !readOnly.isEmpty())
+        RefuseReadOnlyFolder(ctx, readOnly);
 }
 
 } // namespace
@@ -195,11 +218,10 @@ void OpenTableChecked(DataContext& ctx, TableInstance& table, bool createAllowed
                  .arg(QDir::toNativeSeparators(journal), QDir::toNativeSeparators(name)),
              QStringLiteral("Diário Danificado"), MessageIcon::Exclamation, {MessageButton::Ok},
              MessageButton::Ok});
-    // Refused because the folder is read-only for this user: that is what the user is told.
+    // Refused because the folder, or its files, cannot be written by this user: that is what
+    // the user is told.
     if (remaining.is(Code::AccessDenied))
-        if (const QString readOnly = readOnlyFolderText(QFileInfo(name).absolutePath(), name);
-                !readOnly.isEmpty())
-            RefuseReadOnlyFolder(ctx, readOnly);
+        refuseWhenNotWritable(ctx, name);
     ShowStockMessageFor(ctx, 30, name);
     ctx.halt().halt(ErrorExitCode, QStringLiteral("Disk Error"));
 }
@@ -214,11 +236,21 @@ bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool u
     Status created = ctx.note(table.createMissing(&aside));
     if (created.heldElsewhere && !QFileInfo::exists(name) && ctx.creationElsewhere())
         ctx.creationElsewhere()(name);
+    const auto creatingElsewhere = [&] {
+        return created.heldElsewhere && !QFileInfo::exists(name);
+    };
     QElapsedTimer waited;
     waited.start();
-    while (created.heldElsewhere && !QFileInfo::exists(name)
-           && waited.elapsed() < CreationWaitMs) {
+    while (creatingElsewhere() && waited.elapsed() < ctx.creationWaitMs()) {
         QThread::msleep(50);
+        created = ctx.note(table.createMissing(&aside));
+    }
+    // Held past the wait: the other station stopped in the middle of its creation (a suspended
+    // computer, a stalled mount) and makes the file when it is back. The operator waits for it,
+    // as for any file in use, or leaves the program.
+    while (creatingElsewhere() && ctx.lockedFile()) {
+        if (ctx.lockedFile()(name, LockedFileCause::InUse) == LockedFileAnswer::Quit)
+            ctx.halt().halt(ErrorExitCode, {});
         created = ctx.note(table.createMissing(&aside));
     }
     if (!created) {
@@ -231,9 +263,7 @@ bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool u
             && openWhenLetGo(ctx, table, openMode))
             return true;
         if (created.is(Code::AccessDenied))
-            if (const QString readOnly = readOnlyFolderText(QFileInfo(name).absolutePath(), name);
-                !readOnly.isEmpty())
-                RefuseReadOnlyFolder(ctx, readOnly);
+            refuseWhenNotWritable(ctx, name);
         ctx.note(created);
         ShowStockMessageFor(ctx, 4, name); // ends the program
         return false;
@@ -311,6 +341,49 @@ QString readOnlyFolderText(const QString& folder, const QString& filePath)
 void RefuseReadOnlyFolder(DataContext& ctx, const QString& text)
 {
     ctx.messages().show({text, QStringLiteral("Pasta Somente Leitura"), MessageIcon::Stop,
+                         {MessageButton::Ok}, MessageButton::Ok});
+    ctx.halt().halt(ErrorExitCode, {});
+}
+
+QString otherUsersFilesText(const QString& folder, const QString& filePath)
+{
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (filePath.isEmpty() || ::access(folderName.constData(), W_OK | X_OK) != 0)
+        return {};
+    for (const QString& file : {filePath, filePath + QStringLiteral(".lck")}) {
+        const QByteArray encoded = QFile::encodeName(file);
+        struct stat st {};
+        if (::lstat(encoded.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::access(encoded.constData(), R_OK | W_OK) == 0 || st.st_uid == ::geteuid())
+            continue;
+        const QString owner = systemUserName(st.st_uid);
+        return QStringLiteral("Os arquivos da pasta %1 pertencem ao usuário \"%2\" do sistema "
+                              "(por exemplo %3), e este usuário não pode gravar neles. Use o "
+                              "programa com o usuário \"%2\", como diz o README, ou peça a quem "
+                              "cuida do computador que torne este usuário o dono dos arquivos da "
+                              "pasta.")
+            .arg(QDir::toNativeSeparators(folder), owner, QFileInfo(file).fileName());
+    }
+    return {};
+}
+
+QString otherUsersFolderText(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString& pattern : {QStringLiteral("*.TPS"), QStringLiteral("*.lck")}) {
+        const QStringList names = dir.entryList({pattern}, QDir::Files | QDir::Hidden,
+                                                QDir::Name | QDir::IgnoreCase);
+        for (const QString& name : names)
+            if (QString text = otherUsersFilesText(folder, dir.filePath(name)); !text.isEmpty())
+                return text;
+    }
+    return {};
+}
+
+void RefuseOtherUsersFiles(DataContext& ctx, const QString& text)
+{
+    ctx.messages().show({text, QStringLiteral("Arquivos de Outro Usuário"), MessageIcon::Stop,
                          {MessageButton::Ok}, MessageButton::Ok});
     ctx.halt().halt(ErrorExitCode, {});
 }

@@ -49,6 +49,18 @@ QString readOnlyFolderText(const QString& folder, const QString& filePath = {});
 // Shows that message (caption "Pasta Somente Leitura") and ends the program with ErrorExitCode.
 [[noreturn]] void RefuseReadOnlyFolder(DataContext& ctx, const QString& text);
 
+// When this user may write in the folder `folder` but not the table file `filePath` in it, or
+// its lock file, because it belongs to another system user (the folder made by one user, then
+// opened to others): the message that names that user and the file; empty otherwise.
+QString otherUsersFilesText(const QString& folder, const QString& filePath);
+// The same for the whole folder, as the start checks it before the login: the first table file
+// (or lock file) of `folder` that belongs to another system user and that this user may not
+// write; empty when there is none, or when this user may not write in the folder itself.
+QString otherUsersFolderText(const QString& folder);
+// Shows that message (caption "Arquivos de Outro Usuário") and ends the program with
+// ErrorExitCode.
+[[noreturn]] void RefuseOtherUsersFiles(DataContext& ctx, const QString& text);
+
 // Tells that the folder of `file` holds a write interrupted while the folder was at
 // `writtenFolder` (another path), to be opened once there, and ends the program.
 [[noreturn]] void RefuseWriteInterruptedElsewhere(DataContext& ctx, const QString& file,

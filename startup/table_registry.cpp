@@ -40,6 +40,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -56,6 +57,9 @@ const QString WindowsFolder = QStringLiteral(
     "O caminho \"%1\" é de uma instalação Windows (unidade ou compartilhamento de rede) e não "
     "existe neste computador. Informe a pasta de dados deste computador, por exemplo "
     "/srv/vestrina/dados ou ./DADOS.");
+const QString LinkLeadsNowhere = QStringLiteral(
+    "O caminho \"%1\" é um link simbólico para \"%2\", que não existe (um disco externo "
+    "desligado ou não montado?). Ligue o disco, ou corrija o link, e escolha a pasta de novo.");
 
 QString separatorsNormalised(const QString& path)
 {
@@ -227,6 +231,13 @@ FolderChoice DataPathManager::ChooseFolder(const QString& folder, MessageSink& m
         return FolderChoice::Refused;
     }
     const QString resolved = resolvedFolder(given, m_folders.program);
+    // Creating the folder would fail, or make it somewhere the user never named.
+    if (const QFileInfo link(resolved); link.isSymLink() && !link.exists()) {
+        messages.show({LinkLeadsNowhere.arg(resolved, link.symLinkTarget()),
+                       QStringLiteral("Atenção"), MessageIcon::Exclamation, {MessageButton::Ok},
+                       MessageButton::Ok});
+        return FolderChoice::Refused;
+    }
     bool exists = PathExists(resolved);
     while (!exists && ShowPathMessage(messages, 1)) {
         exists = CreateFolders(resolved);
@@ -249,6 +260,27 @@ bool PathExists(const QString& folder)
 {
     const QString f = separatorsNormalised(folder);
     return !f.isEmpty() && QFileInfo(f).isDir();
+}
+
+QString realFolderPath(const QString& folder)
+{
+    const QString f = resolvedFolder(folder, {});
+    if (f.isEmpty())
+        return f;
+    // The levels still to be made, below the nearest one that exists.
+    QString existing = f;
+    QStringList missing;
+    while (!QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing)
+            return f;
+        missing.prepend(QFileInfo(existing).fileName());
+        existing = parent;
+    }
+    const QString real = QFileInfo(existing).canonicalFilePath();
+    if (real.isEmpty())
+        return f;
+    return missing.isEmpty() ? real : QDir::cleanPath(real + QLatin1Char('/') + missing.join(u'/'));
 }
 
 // Creation stops at the first level that cannot be made; whether the folder exists at the end

@@ -93,7 +93,10 @@ public:
     // chosen at once. A missing one is created, every level, when the user answers "Sim" to
     // message 1; while creating fails message 3 is shown and the question asked again. A blank
     // path or a Windows one ("C:\DADOS", "\\servidor\dados") is refused with a message
-    // and nothing is created. Only Chosen changes the data folder and sets the chosen mark.
+    // and nothing is created, and so is a link whose folder is not there (an external disk
+    // not plugged in), which the message names with where it leads. Only Chosen changes the
+    // data folder and sets the chosen mark. The folder is kept as named (a link stays a link):
+    // the start takes its real path (realFolderPath) when it opens it.
     FolderChoice ChooseFolder(const QString& folder, MessageSink& messages);
 
     // ApplyDataPath with this manager's folders.
@@ -109,6 +112,13 @@ private:
 
 // True when the folder exists.
 bool PathExists(const QString& folder);
+// The folder by its real path, every link on the way followed: what the program uses once a
+// folder is chosen, so that a folder reached through a link (a second disk mounted elsewhere, an
+// external disk linked into the home folder) is used where it is, and a link changed while the
+// program runs moves nothing under it. Of a folder not made yet, the part that exists is
+// followed and the rest added as given. The tables refuse a link anywhere in their paths: the
+// links inside the folder stay refused.
+QString realFolderPath(const QString& folder);
 // Creates every missing level of the folder; true when the folder exists afterwards.
 bool CreateFolders(const QString& folder);
 // Creates one folder; true when it was created.

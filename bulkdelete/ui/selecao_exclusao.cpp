@@ -11,6 +11,7 @@
 #include "shell/ui/control_font_manager.h"
 #include "shell/ui/progress_bar.h"
 #include "startup/message_sink.h"
+#include "startup/table_registry.h"
 
 #include "ui_selecao_exclusao.h"
 
@@ -105,15 +106,18 @@ void SelecaoExclusao::onOption()
 
 void SelecaoExclusao::onOk()
 {
-    const QString folder = trimmedFolder(m_ui->CAMINHODADOS->text());
-    m_ui->CAMINHODADOS->setText(folder);
-    if (const auto problem = folderProblem(folder)) {
+    const QString typed = trimmedFolder(m_ui->CAMINHODADOS->text());
+    m_ui->CAMINHODADOS->setText(typed);
+    if (const auto problem = folderProblem(typed)) {
         tell(*problem);
         m_ui->CAMINHODADOS->setFocus();
         return;
     }
-    if (!writeDataFolder(m_settingsFile, folder))
+    if (!writeDataFolder(m_settingsFile, typed))
         tell(QStringLiteral("Não foi possível guardar a pasta em \"%1\".").arg(m_settingsFile));
+    // Kept as typed; used by its real path, as the main program does (the tables refuse a link
+    // on their way).
+    const QString folder = startup::realFolderPath(typed);
     const auto request = takeFields();
     if (!request)
         return;
@@ -137,7 +141,7 @@ void SelecaoExclusao::onOk()
         return;
     }
     const int answer = m_app.messages->show(
-        {confirmationText(*request, orders, folder), MessageCaption,
+        {confirmationText(*request, orders, typed), MessageCaption,
          startup::MessageIcon::Question, {startup::MessageButton::Sim, startup::MessageButton::Nao},
          startup::MessageButton::Nao});
     if (answer != static_cast<int>(startup::MessageButton::Sim))

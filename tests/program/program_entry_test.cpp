@@ -21,11 +21,13 @@
 #include "platform/tables/table.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/files.h"
+#include "tests/startup/whole_orders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -695,6 +697,113 @@ TEST(ProgramEntry, firstStartCreatesEveryRegisteredTableAndSecondConvertsNothing
     EXPECT_TRUE(conversions.isEmpty());
     EXPECT_EQ(tableFiles(data), expectedFiles);
     EXPECT_EQ(counts, std::vector<std::int64_t>(31, 0));
+}
+
+// The data folder reached through a link: on a second disk, or an external disk linked into the
+// home folder. The tables refuse a link on their way, so the program uses the folder by its real
+// path, taken when the folder is opened; the folder stays kept by the name the user gave it. A
+// new folder gets its tables, an existing one opens whole, a write stopped midway there is
+// undone under the link, and a folder truly moved since such a write is still refused.
+TEST(ProgramEntry, aDataFolderReachedThroughALinkIsUsedByItsRealPath)
+{
+    Start s;
+    const QString disk = s.root.file(QStringLiteral("segundo-disco"));
+    const QString real = disk + QStringLiteral("/dados");
+    const QString link = s.root.file(QStringLiteral("dados"));
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QFile::link(real, link));
+    QString used;
+    std::optional<QString> refusal;
+    std::vector<std::int64_t> orderCounts;
+    s.duringMain = [&](shell::AppState& app) {
+        used = app.folders.data;
+        platform::tables::TableSet tables(app.folders.data, app.tableHooks, app.ownerPasswords);
+        startup::DataContext context(tables, *app.messages, *app.halt);
+        // As every procedure's context applies it.
+        ASSERT_TRUE(startup::ApplyDataPath(tables, app.folders.data, app.dataPaths->folders()));
+        try {
+            program::openRegisteredTables(context);
+        } catch (const ProgramHalted&) {
+            refusal = s.window.shown.empty() ? QString() : s.window.shown.back().caption;
+            context.closeAll();
+            return;
+        }
+        orderCounts.push_back(tables.instance(startup::servicoTable().decl()).records());
+        context.closeAll();
+    };
+    const auto run = [&] {
+        used.clear();
+        refusal.reset();
+        s.window.shown.clear();
+        s.plain.shown.clear();
+        return s.run();
+    };
+
+    // A new folder, picked in the selection window by its link: made on the second disk.
+    s.picks = {link};
+    ASSERT_EQ(run(), ProgramEnd::ShutDown);
+    EXPECT_EQ(refusal, std::nullopt);
+    EXPECT_EQ(used, real);
+    EXPECT_EQ(tableFiles(real).size(), 31);
+    EXPECT_TRUE(s.window.texts().isEmpty()) << s.window.texts().join(u'|').toStdString();
+    EXPECT_EQ(s.keptFolder(), link + QStringLiteral("|1"));   // the folder as the user named it
+
+    // The same folder, now holding orders, at the next start by the kept link: it opens whole.
+    startup_test::seedWholeOrders(real, 3);
+    ASSERT_EQ(run(), ProgramEnd::ShutDown);
+    EXPECT_EQ(refusal, std::nullopt);
+    EXPECT_EQ(used, real);
+    EXPECT_EQ(orderCounts.back(), 3);
+
+    // A station stopped in the middle of a write there (it reached the folder by its real path):
+    // through the link it is the same folder, and the write is undone.
+    const auto stopAWrite = [&] {
+        QProcess station;
+        station.start(QStringLiteral(INTERRUPTED_WRITE_CHILD), {real});
+        ASSERT_TRUE(station.waitForFinished(60000));
+        ASSERT_EQ(station.exitCode(), 3) << station.readAllStandardOutput().toStdString();
+        ASSERT_EQ(QDir(real).entryList({QStringLiteral("*-mj*")}, QDir::Files).size(), 1);
+    };
+    stopAWrite();
+    ASSERT_EQ(run(), ProgramEnd::ShutDown);
+    EXPECT_EQ(refusal, std::nullopt) << s.window.texts().join(u'|').toStdString();
+    EXPECT_EQ(orderCounts.back(), 3);
+
+    // Stopped again, then the folder moved on its disk and the link put on its new place: the
+    // write is refused there, naming the path it was made under.
+    stopAWrite();
+    const QString moved = disk + QStringLiteral("/dados-movida");
+    ASSERT_TRUE(QDir().rename(real, moved));
+    ASSERT_TRUE(QFile::remove(link));
+    ASSERT_TRUE(QFile::link(moved, link));
+    EXPECT_EQ(run(), ProgramEnd::ShutDown);
+    EXPECT_EQ(used, moved);
+    EXPECT_EQ(refusal, QStringLiteral("Gravação Interrompida"));
+    ASSERT_FALSE(s.window.shown.empty());
+    EXPECT_TRUE(s.window.shown.back().text.contains(
+        QStringLiteral("quando a pasta estava em %1.").arg(real)))
+        << s.window.shown.back().text.toStdString();
+}
+
+// A link whose folder is not there (the external disk not plugged in) is named with where it
+// leads, and nothing is created in its place: the user chooses again.
+TEST(ProgramEntry, aLinkToAFolderNotThereIsToldAndNothingIsCreated)
+{
+    Start s;
+    const QString target = s.root.file(QStringLiteral("disco-externo/dados"));
+    const QString link = s.root.file(QStringLiteral("dados"));
+    ASSERT_TRUE(QFile::link(target, link));
+    s.preserved(link, QStringLiteral("1"));
+    EXPECT_EQ(s.run(), ProgramEnd::NoDataFolder);
+    EXPECT_EQ(s.folderChoices, 1);
+    ASSERT_EQ(s.plain.shown.size(), 1u);
+    EXPECT_EQ(s.plain.shown[0].text,
+              QStringLiteral("O caminho \"%1\" é um link simbólico para \"%2\", que não existe (um "
+                             "disco externo desligado ou não montado?). Ligue o disco, ou corrija "
+                             "o link, e escolha a pasta de novo.")
+                  .arg(link, target));
+    EXPECT_FALSE(QFileInfo::exists(s.root.file(QStringLiteral("disco-externo"))));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
 // ---- the restart loop ------------------------------------------------------------------------

@@ -3,6 +3,12 @@
 // it is waiting for the word and "aberto" once the table is open; each message on the way is
 // printed as well, and "aguardando" when it finds the table being created by another station
 // and waits for it. Ends with 0 when the table is open, 2 when the opening ended the program.
+// A number as third argument is how long it waits for the other station's creation, in
+// milliseconds. When it is asked about a file in use, it says "em uso" with the file's name and
+// answers with the test's next line: "tentar" opens again, anything else leaves the program.
+// With "outro-usuario" as third argument it is a station of another system user: run as root,
+// it first becomes the unprivileged user "nobody" (ends with 77 when it cannot), and says what
+// the start would tell of the folder before the login: "pasta: " and the text, on one line.
 //
 // With a third argument "ate-fechar" it keeps the table open after "aberto", as a station at
 // work does, until a line from the test (or the end of its input); it then ends, letting go of
@@ -22,8 +28,10 @@
 #include "platform/tables/table.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
+#include <grp.h>
 #include <unistd.h>
 
 namespace {
@@ -71,8 +79,20 @@ int main(int argc, char* argv[])
 {
     if (argc < 3)
         return 1;
-    if (argc > 3 && QByteArray(argv[3]) == "criando")
+    const QByteArray option = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    if (option == "criando")
         return holdCreation(QString::fromLocal8Bit(argv[1]));
+    if (option == "outro-usuario") {
+        constexpr gid_t nobody = 65534;
+        if (::geteuid() != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0
+            || ::setuid(nobody) != 0)
+            return 77;
+        const QString folder = QString::fromLocal8Bit(argv[1]);
+        QString told = startup::otherUsersFolderText(folder);
+        if (told.isEmpty())
+            told = startup::readOnlyFolderText(folder);
+        test_support::say(("pasta: " + told.simplified()).toLocal8Bit().constData());
+    }
     const startup::RegisteredTable* registered =
         startup::findRegisteredTable(QString::fromLocal8Bit(argv[2]));
     if (!registered || !registered->decl)
@@ -81,6 +101,24 @@ int main(int argc, char* argv[])
     platform::tables::TableInstance& table = station.tables.instance(*registered->decl);
     station.data.setCreationElsewhere([](const QString&) {
         test_support::say("aguardando");
+    });
+    bool waitGiven = false;
+    if (const int wait = option.toInt(&waitGiven); waitGiven)
+        station.data.setCreationWaitMs(wait);
+    station.data.setLockedFile([](const QString& path, startup::LockedFileCause cause) {
+        const QString name = QFileInfo(path).fileName();
+        test_support::say(QStringLiteral("%1 %2")
+                              .arg(cause == startup::LockedFileCause::InUse
+                                       ? QStringLiteral("em uso")
+                                       : QStringLiteral("travado"),
+                                   name)
+                              .toLocal8Bit()
+                              .constData());
+        char answer[16] = {};
+        if (!std::fgets(answer, sizeof answer, stdin))
+            return startup::LockedFileAnswer::Quit;
+        return QByteArray(answer).trimmed() == "tentar" ? startup::LockedFileAnswer::Retry
+                                                       : startup::LockedFileAnswer::Quit;
     });
 
     test_support::say("pronto");

@@ -7,6 +7,7 @@
 #include "startup/tables/clientes.h"
 #include "startup/tables/fechamento.h"
 #include "startup/tables/itens.h"
+#include "startup/tables/messages.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
 #include "tests/startup/access_fixture.h"
@@ -603,6 +604,76 @@ TEST(TableOpening, aTableAnotherStationIsCreatingIsWaitedForAndItsFileOpened)
     EXPECT_EQ(closed.rec.mesAno, QStringLiteral("122026"));
 }
 
+// The other station frozen in the middle of its creation (a suspended computer, a stalled
+// mount), held past the whole wait: ours puts the file to the operator as a file in use, and
+// never halts with a creation error. "Tentar novamente" once the other station is back opens
+// its file; tried too early, the question comes again; "Sair" leaves with nothing made.
+TEST(TableOpening, aTableAStationFrozeWhileCreatingIsPutToTheOperatorAfterTheWait)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> answers;
+        int backBeforeAnswer;   // the creator finishes before this answer; -1: after them all
+        bool opens;
+    };
+    const Case cases[] = {
+        {"retried once the other station is back", {"tentar"}, 0, true},
+        {"retried too early, then again", {"tentar", "tentar"}, 1, true},
+        {"left the program", {"sair"}, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::DataFolder folder;
+        QProcess creator;
+        creator.start(QStringLiteral(OPENING_CHILD),
+                      {folder.path(), QStringLiteral("FECHAMENTO"), QStringLiteral("criando")});
+        ASSERT_TRUE(creator.waitForStarted(10000));
+        ASSERT_EQ(nextLine(creator), QStringLiteral("criando"));
+        const auto creatorBack = [&] {
+            creator.write("fim\n");
+            ASSERT_TRUE(creator.waitForFinished(60000));
+            EXPECT_EQ(creator.exitCode(), 0);
+            EXPECT_EQ(nextLine(creator), QStringLiteral("criado"));
+        };
+
+        // The wait shortened: what matters is that it ran out with the file still held.
+        QProcess opener;
+        opener.start(QStringLiteral(OPENING_CHILD),
+                     {folder.path(), QStringLiteral("FECHAMENTO"), QStringLiteral("200")});
+        ASSERT_TRUE(opener.waitForStarted(10000));
+        ASSERT_EQ(nextLine(opener), QStringLiteral("pronto"));
+        opener.write("vai\n");
+        EXPECT_EQ(nextLine(opener), QStringLiteral("aguardando"));
+        for (std::size_t turn = 0; turn < c.answers.size(); ++turn) {
+            EXPECT_EQ(nextLine(opener), QStringLiteral("em uso FECHAMEN.TPS"));
+            if (static_cast<int>(turn) == c.backBeforeAnswer)
+                creatorBack();
+            opener.write(QByteArray(c.answers[turn]) + '\n');
+        }
+        ASSERT_TRUE(opener.waitForFinished(60000));
+        const QString said = QString::fromLocal8Bit(opener.readAllStandardOutput()).trimmed();
+        if (c.opens) {
+            EXPECT_EQ(opener.exitCode(), 0) << said.toStdString();
+            EXPECT_EQ(said, QStringLiteral("aberto"));
+        } else {
+            EXPECT_EQ(opener.exitCode(), 2) << said.toStdString();
+            EXPECT_EQ(said, QString());   // no creation error: the operator chose to leave
+            EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("FECHAMEN.TPS"))));
+            creatorBack();
+        }
+
+        // Only the creator's file, with its month.
+        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("FECHAMEN*")}, QDir::Files),
+                  QStringList({QStringLiteral("FECHAMEN.TPS"), QStringLiteral("FECHAMEN.TPS.lck")}));
+        TableSet set(folder.path());
+        auto& closed = set.table(startup::fechamentoTable());
+        ASSERT_TRUE(closed.open());
+        EXPECT_EQ(closed.records(), 1);
+        ASSERT_TRUE(closed.next());
+        EXPECT_EQ(closed.rec.mesAno, QStringLiteral("122026"));
+    }
+}
+
 namespace {
 
 // Every file of the folder with its bytes.
@@ -784,6 +855,68 @@ TEST(TableOpening, emptyFileLeftByAKilledCreationIsSetAsideAndTheTableMadeAgain)
     EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".vazio")));
     t.rec = {1, QStringLiteral("CAMISA")};
     EXPECT_TRUE(t.add());
+}
+
+// A folder one system user made, then opened to a second one: the second may write in the
+// folder but not in the first one's table files (mode 644). It is told whose files they are,
+// naming one, and how to go on; not that the folder is read-only, which a folder the second
+// user may not write in still says. The start says it before the login (the operators' files
+// are the first it writes), and the opening of a table says it too. The station of the second
+// user is a child process that drops root for the unprivileged user "nobody" (root itself may
+// write anything).
+TEST(TableOpening, anotherSystemUsersTableFilesAreToldAsSuchNotAsAReadOnlyFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a second system user needs root to be taken on";
+    struct Case {
+        const char* name;
+        QFile::Permissions folderMode;
+        const char* told;   // how the text begins; %1 the folder
+    };
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+        | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions readOnlyToOthers = QFile::ReadOwner | QFile::WriteOwner
+        | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::ExeOther;
+    const Case cases[] = {
+        {"the folder opened to the second user", everyone,
+         "Os arquivos da pasta %1 pertencem ao usuário \"root\" do sistema (por exemplo "
+         "Messages.TPS), e este usuário não pode gravar neles. Use o programa com o usuário "
+         "\"root\", como diz o README, ou peça a quem cuida do computador que torne este "
+         "usuário o dono dos arquivos da pasta."},
+        {"the folder closed to the second user", readOnlyToOthers,
+         "A pasta %1 é somente leitura para este usuário: o programa não pode gravar nela"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::DataFolder folder;
+        {
+            TableSet first(folder.path());
+            auto& messages = first.instance(startup::messagesTable().decl());
+            ASSERT_TRUE(messages.create());
+            ASSERT_TRUE(messages.open());
+        }
+        ASSERT_TRUE(QFile::setPermissions(folder.path(), c.folderMode));
+        const auto before = folderBytes(folder.path());
+
+        QProcess second;
+        second.start(QStringLiteral(OPENING_CHILD),
+                     {folder.path(), QStringLiteral("Messages"), QStringLiteral("outro-usuario")});
+        ASSERT_TRUE(second.waitForStarted(10000));
+        const QString atStart = nextLine(second);
+        if (atStart.isEmpty() && second.waitForFinished(10000) && second.exitCode() == 77)
+            GTEST_SKIP() << "the user nobody could not be taken on";
+        const QString told = QString::fromUtf8(c.told).arg(folder.path());
+        EXPECT_TRUE(atStart.startsWith(QStringLiteral("pasta: ") + told)) << atStart.toStdString();
+        ASSERT_EQ(nextLine(second), QStringLiteral("pronto"));
+        second.write("vai\n");
+        ASSERT_TRUE(second.waitForFinished(60000));
+        const QString said = QString::fromLocal8Bit(second.readAllStandardOutput()).trimmed();
+        EXPECT_EQ(second.exitCode(), 2) << said.toStdString();
+        EXPECT_TRUE(said.startsWith(told)) << said.toStdString();
+        EXPECT_EQ(folderBytes(folder.path()), before);   // nothing written
+    }
 }
 
 TEST(TableOpening, aReadOnlyDataFolderIsToldAsSuchNotAsACreationError)
