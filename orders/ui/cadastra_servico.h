@@ -89,6 +89,7 @@ private:
     void applyRights();
     void showOrder();
     bool readControls();
+    bool refuseUnstorableText();
     void showTotals();
     bool reloadLists();
     void showClient();

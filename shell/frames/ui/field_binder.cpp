@@ -10,8 +10,10 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -87,6 +89,62 @@ std::optional<Value> parseNumber(const QString& text, const tables::FieldDef& f)
 }
 
 } // namespace
+
+void focusControl(QWidget* control)
+{
+    for (QWidget* a = control->parentWidget(); a; a = a->parentWidget()) {
+        auto* tabs = qobject_cast<QTabWidget*>(a);
+        if (!tabs)
+            continue;
+        for (QWidget* page = control; page && page != tabs; page = page->parentWidget()) {
+            if (tabs->indexOf(page) >= 0) {
+                tabs->setCurrentWidget(page);
+                break;
+            }
+        }
+    }
+    control->setFocus();
+}
+
+void tellRefusal(startup::MessageSink& messages, const Refusal& refusal)
+{
+    // A refusal without a text was already settled with the user (a question answered "Não").
+    if (!refusal.message.isEmpty())
+        messages.show({refusal.message, QStringLiteral("Aviso"), startup::MessageIcon::Stop,
+                       {startup::MessageButton::Ok}, startup::MessageButton::Ok, refusal.look});
+    if (refusal.control)
+        focusControl(refusal.control);
+}
+
+QString promptOf(const QWidget* control)
+{
+    if (!control)
+        return {};
+    for (const QLabel* label : control->window()->findChildren<QLabel*>()) {
+        if (label->buddy() != control)
+            continue;
+        const QString shown = label->text();
+        QString text;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (shown[i] == QLatin1Char('&') && i + 1 < shown.size())
+                ++i;   // "&&" shows one "&"; any other "&" marks the shortcut
+            text += shown[i];
+        }
+        text = text.trimmed();
+        if (text.endsWith(QLatin1Char(':')))
+            text.chop(1);
+        return text.trimmed();
+    }
+    return {};
+}
+
+Refusal unstorableTextRefusal(const UnstorableText& text, QWidget* control)
+{
+    QString label = promptOf(control);
+    if (label.isEmpty())
+        label = text.field;
+    return Refusal{unstorableTextMessage(label, text.characters), control};
+}
 
 void showInEntry(QLineEdit* entry, const QString& text)
 {
