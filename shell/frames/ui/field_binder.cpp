@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -116,26 +117,48 @@ void tellRefusal(startup::MessageSink& messages, const Refusal& refusal)
         focusControl(refusal.control);
 }
 
-QString promptOf(const QWidget* control)
+QString promptOf(QWidget* control)
 {
     if (!control)
         return {};
-    for (const QLabel* label : control->window()->findChildren<QLabel*>()) {
-        if (label->buddy() != control)
-            continue;
-        const QString shown = label->text();
-        QString text;
-        for (qsizetype i = 0; i < shown.size(); ++i) {
-            if (shown[i] == QLatin1Char('&') && i + 1 < shown.size())
-                ++i;   // "&&" shows one "&"; any other "&" marks the shortcut
-            text += shown[i];
+    // The label whose buddy the control is; else the one a form layout puts beside it; else the
+    // one named as its prompt, in any case ("USU:EMPRESA" has "USU:Empresa:Prompt", or
+    // "USU_Empresa_Prompt" before the control names are applied).
+    const QLabel* label = nullptr;
+    const auto labels = control->window()->findChildren<QLabel*>();
+    for (const QLabel* l : labels) {
+        if (l->buddy() == control) {
+            label = l;
+            break;
         }
-        text = text.trimmed();
-        if (text.endsWith(QLatin1Char(':')))
-            text.chop(1);
-        return text.trimmed();
     }
-    return {};
+    if (!label && control->parentWidget()) {
+        for (const QFormLayout* form : control->parentWidget()->findChildren<QFormLayout*>()) {
+            if ((label = qobject_cast<const QLabel*>(form->labelForField(control))))
+                break;
+        }
+    }
+    const QString name = control->objectName();
+    for (const QLabel* l : labels) {
+        if (label || name.isEmpty())
+            break;
+        for (const QString& prompt : {name + QStringLiteral(":Prompt"), name + QStringLiteral("_Prompt")})
+            if (l->objectName().compare(prompt, Qt::CaseInsensitive) == 0)
+                label = l;
+    }
+    if (!label)
+        return {};
+    const QString shown = label->text();
+    QString text;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == QLatin1Char('&') && i + 1 < shown.size())
+            ++i;   // "&&" shows one "&"; any other "&" marks the shortcut
+        text += shown[i];
+    }
+    text = text.trimmed();
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
 }
 
 Refusal unstorableTextRefusal(const UnstorableText& text, QWidget* control)

@@ -38,9 +38,10 @@ void focusControl(QWidget* control);
 // Shows a refusal's message (caption "Aviso"), and puts the focus on its control.
 void tellRefusal(startup::MessageSink& messages, const Refusal& refusal);
 
-// The text of the label that names a control (its buddy), as the form shows it, without the
-// shortcut's mark and the closing colon ("&Nome:" is "Nome"); empty when no label names it.
-QString promptOf(const QWidget* control);
+// The text of the label that names a control (its buddy, or the label named as its prompt), as
+// the form shows it, without the shortcut's mark and the closing colon ("&Nome:" is "Nome");
+// empty when no label names it.
+QString promptOf(QWidget* control);
 
 // A text its file cannot store, refused at the control of its field: the message names the field
 // as its label does (by the field's declared name when no label names the control, or there is
