@@ -676,6 +676,21 @@ bool CadastraServico::readControls()
     return true;
 }
 
+// A text typed into the order that its file cannot store is told at its entry before anything is
+// asked or written; true when one was.
+bool CadastraServico::refuseUnstorableText()
+{
+    const auto text = shell::frames::unstorableText(context().tables().table(startup::servicoTable()));
+    if (!text)
+        return false;
+    QWidget* control = text->field == QLatin1String("OBS")           ? m_ui->SER_Obs
+                       : text->field == QLatin1String("NOSSONUMERO") ? m_ui->SER_NossoNumero
+                                                                      : nullptr;
+    shell::frames::tellRefusal(*app().messages,
+                               shell::frames::unstorableTextRefusal(*text, control));
+    return true;
+}
+
 // ---- Lists and totals -------------------------------------------------------------------------
 
 // Both lists read again for the order's key and the totals summed; a failed read closes the
@@ -1089,7 +1104,7 @@ void CadastraServico::pressFinish()
     OrderTotals totals;
     totals.items = state.totalItems;
     totals.paid = state.totalPaid;
-    if (!readControls())
+    if (!readControls() || refuseUnstorableText())
         return;
     const FinishDecision d = decideFinish(rec(), totals, !m_garments->isEmpty(),
                                           m_settings.imprimeNota, state.receiptState);
@@ -1424,7 +1439,7 @@ bool CadastraServico::save(int navigation, bool completing)
 {
     if (isCalling() || isClosed())
         return false;
-    if (!readControls())
+    if (!readControls() || refuseUnstorableText())
         return false;
     auto& state = orderFormState(app());
     OrderTotals totals;

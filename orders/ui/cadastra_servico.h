@@ -90,6 +90,7 @@ private:
     void applyRights();
     void showOrder();
     bool readControls();
+    bool refuseUnstorableText();
     void showTotals();
     bool reloadLists();
     // After a write found the order changed by another station and read it again: the order

@@ -70,6 +70,28 @@ bool fitsCodePage(QStringView text, SingleByteCodePage page)
     return true;
 }
 
+QString charactersOutside(QStringView text, SingleByteCodePage page)
+{
+    QString out;
+    const PageTable* t = nullptr;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.unicode() < 0x80)
+            continue;
+        if (!t)
+            t = &table(page);
+        if (t->fromUnicode.contains(c.unicode()))
+            continue;
+        const qsizetype length =
+            c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView character = text.sliced(i, length);
+        if (!out.contains(character))
+            out += character;
+        i += length - 1;
+    }
+    return out;
+}
+
 std::optional<QByteArray> encodeCodePage(QStringView text, SingleByteCodePage page)
 {
     QByteArray out;

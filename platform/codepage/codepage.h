@@ -15,6 +15,10 @@ enum class SingleByteCodePage { Cp850, Cp1252 };
 // True when every character of the text has a byte in the code page.
 bool fitsCodePage(QStringView text, SingleByteCodePage page);
 
+// The characters of the text that have no byte in the code page, each once, in the order they
+// first come (a character beyond the 16-bit range stays whole); empty when the text fits.
+QString charactersOutside(QStringView text, SingleByteCodePage page);
+
 // The bytes of the text in the code page; nullopt when a character has no byte there.
 std::optional<QByteArray> encodeCodePage(QStringView text, SingleByteCodePage page);
 

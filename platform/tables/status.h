@@ -42,6 +42,10 @@ struct [[nodiscard]] Status {
     // with (a station that opened it for itself alone, a backup copying the folder): the file is
     // in use for now, not forbidden to this station.
     bool heldElsewhere = false;
+    // A value a write refused (401): the field's declared name and, when the value is a text
+    // holding characters the file's code page lacks, those characters, each once.
+    QString field = {};
+    QString unstorable = {};
     explicit operator bool() const { return runtimeCode == 0; }
     bool is(Code c) const { return runtimeCode == static_cast<int>(c); }
 

@@ -1571,6 +1571,13 @@ Status TableInstance::validate(const Record& r) const
     return Status::ok();
 }
 
+Status TableInstance::checkBuffer() const
+{
+    if (auto s = bufferStatus(); !s)
+        return s;
+    return validate(buffer());
+}
+
 Status TableInstance::fitsBuffer(std::size_t index, const Value& v) const
 {
     const FieldDef& f = m_decl.fields[index];
@@ -1583,9 +1590,12 @@ Status TableInstance::fitsBuffer(std::size_t index, const Value& v) const
 Status TableInstance::validateField(std::size_t index, const Value& v) const
 {
     const FieldDef& f = m_decl.fields[index];
-    const auto refuse = [&](const QString& why) {
-        return Status::error(Code::ValueDoesNotFit,
-                             QStringLiteral("%1:%2 %3").arg(m_decl.prefix, f.name, why));
+    const auto refuse = [&](const QString& why, QString unstorable = {}) {
+        Status s = Status::error(Code::ValueDoesNotFit,
+                                 QStringLiteral("%1:%2 %3").arg(m_decl.prefix, f.name, why));
+        s.field = f.name;
+        s.unstorable = std::move(unstorable);
+        return s;
     };
     if (f.isText()) {
         const auto* s = std::get_if<QString>(&v);
@@ -1598,7 +1608,8 @@ Status TableInstance::validateField(std::size_t index, const Value& v) const
         const auto page = m_decl.codePage == CodePage::Oem ? SingleByteCodePage::Cp850
                                                            : SingleByteCodePage::Cp1252;
         if (!fitsCodePage(text, page))
-            return refuse(QStringLiteral("tem caractere que o arquivo não guarda"));
+            return refuse(QStringLiteral("tem caractere que o arquivo não guarda"),
+                          charactersOutside(text, page));
         return Status::ok();
     }
     if (f.isBytes()) {

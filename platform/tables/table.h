@@ -174,6 +174,9 @@ public:
     void clear();
     // Ok, or the 401 of the first value a setter refused since the buffer was last replaced.
     Status bufferStatus() const;
+    // The 401 that add() or put() of the buffer would give now (a setter's refusal, or the
+    // first field whose value it cannot hold), without writing anything; Ok otherwise.
+    Status checkBuffer() const;
 
     // Positioning. A SET is followed by next() or previous().
     Status setKey(const QString& key);                          // start (or end) of the key

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace shell::frames {
@@ -49,11 +50,30 @@ struct FormSettings {
     QString autoNumberKey;
 };
 
+// A text of a record that its file cannot store as typed: the field's declared name and the
+// characters the file's code page (850 or 1252) lacks, each once.
+struct UnstorableText {
+    QString field;
+    QString characters;
+};
+
+// The record's first text, in the buffer of `table`, that its file cannot store; nullopt when
+// every text fits (a value refused for another reason, as a text too long, is left to the write).
+std::optional<UnstorableText> unstorableText(const platform::tables::TableInstance& table);
+
+// The refusal of such a text, naming the field by `label` (as the form labels it) and the
+// characters: a character that shows nothing (a space other than the blank, a control or format
+// character, an accent on its own) is named by its code, U+XXXX; past the tenth, how many more.
+QString unstorableTextMessage(const QString& label, const QString& characters);
+
 // What the window does after a completion.
 struct Completion {
     bool close = false;       // the form ends with response()
     bool showRecord = false;  // the buffer now holds another station's record: show it
     bool focusFirst = false;  // back to the first field, the form stays open
+    // Nothing was written: the record holds a text its file cannot store. The window tells it
+    // at that field's control, with the focus there; the form stays open as typed.
+    std::optional<UnstorableText> unstorable = {};
 };
 
 // The states of one form call: started (request taken, copy made, new record primed) →
@@ -105,6 +125,8 @@ public:
     Response deleteRecord();
 
     // The completion of an insert or a change (the history record receives the buffer first).
+    // A record to be written that holds a text its file cannot store is not written: the
+    // completion names the field and its characters (nothing asked, nothing shown here).
     // Insert: the record is added (with the auto-number option, in the same transaction that
     // gives up its held code, which stays held when the add fails); a duplicate names the
     // first checked key it repeats (message 24), any other refusal is message 14; the form

@@ -10,8 +10,11 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -87,6 +90,84 @@ std::optional<Value> parseNumber(const QString& text, const tables::FieldDef& f)
 }
 
 } // namespace
+
+void focusControl(QWidget* control)
+{
+    for (QWidget* a = control->parentWidget(); a; a = a->parentWidget()) {
+        auto* tabs = qobject_cast<QTabWidget*>(a);
+        if (!tabs)
+            continue;
+        for (QWidget* page = control; page && page != tabs; page = page->parentWidget()) {
+            if (tabs->indexOf(page) >= 0) {
+                tabs->setCurrentWidget(page);
+                break;
+            }
+        }
+    }
+    control->setFocus();
+}
+
+void tellRefusal(startup::MessageSink& messages, const Refusal& refusal)
+{
+    // A refusal without a text was already settled with the user (a question answered "Não").
+    if (!refusal.message.isEmpty())
+        messages.show({refusal.message, QStringLiteral("Aviso"), startup::MessageIcon::Stop,
+                       {startup::MessageButton::Ok}, startup::MessageButton::Ok, refusal.look});
+    if (refusal.control)
+        focusControl(refusal.control);
+}
+
+QString promptOf(QWidget* control)
+{
+    if (!control)
+        return {};
+    // The label whose buddy the control is; else the one a form layout puts beside it; else the
+    // one named as its prompt, in any case ("USU:EMPRESA" has "USU:Empresa:Prompt", or
+    // "USU_Empresa_Prompt" before the control names are applied).
+    const QLabel* label = nullptr;
+    const auto labels = control->window()->findChildren<QLabel*>();
+    for (const QLabel* l : labels) {
+        if (l->buddy() == control) {
+            label = l;
+            break;
+        }
+    }
+    if (!label && control->parentWidget()) {
+        for (const QFormLayout* form : control->parentWidget()->findChildren<QFormLayout*>()) {
+            if ((label = qobject_cast<const QLabel*>(form->labelForField(control))))
+                break;
+        }
+    }
+    const QString name = control->objectName();
+    for (const QLabel* l : labels) {
+        if (label || name.isEmpty())
+            break;
+        for (const QString& prompt : {name + QStringLiteral(":Prompt"), name + QStringLiteral("_Prompt")})
+            if (l->objectName().compare(prompt, Qt::CaseInsensitive) == 0)
+                label = l;
+    }
+    if (!label)
+        return {};
+    const QString shown = label->text();
+    QString text;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == QLatin1Char('&') && i + 1 < shown.size())
+            ++i;   // "&&" shows one "&"; any other "&" marks the shortcut
+        text += shown[i];
+    }
+    text = text.trimmed();
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
+}
+
+Refusal unstorableTextRefusal(const UnstorableText& text, QWidget* control)
+{
+    QString label = promptOf(control);
+    if (label.isEmpty())
+        label = text.field;
+    return Refusal{unstorableTextMessage(label, text.characters), control};
+}
 
 void showInEntry(QLineEdit* entry, const QString& text)
 {

@@ -3,6 +3,8 @@
 // record, reading what was typed back (refusing what does not fit), and the text a list shows
 // for a field's value.
 
+#include "shell/frames/record_form.h"
+
 #include "platform/tables/table.h"
 #include "startup/message_sink.h"
 
@@ -28,6 +30,23 @@ struct Refusal {
     QWidget* control = nullptr;
     startup::MessageOptions look = {};   // how the message box shows the message
 };
+
+// Puts the focus on a control, with the tab (of any sheet of its window) that holds it brought
+// forward.
+void focusControl(QWidget* control);
+
+// Shows a refusal's message (caption "Aviso"), and puts the focus on its control.
+void tellRefusal(startup::MessageSink& messages, const Refusal& refusal);
+
+// The text of the label that names a control (its buddy, or the label named as its prompt), as
+// the form shows it, without the shortcut's mark and the closing colon ("&Nome:" is "Nome");
+// empty when no label names it.
+QString promptOf(QWidget* control);
+
+// A text its file cannot store, refused at the control of its field: the message names the field
+// as its label does (by the field's declared name when no label names the control, or there is
+// no control).
+Refusal unstorableTextRefusal(const UnstorableText& text, QWidget* control);
 
 // The text of a value as lists and entries show it: texts as stored, numbers with their
 // places after a comma ("20,00"), dates as day/month/year.

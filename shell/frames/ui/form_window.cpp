@@ -62,22 +62,6 @@ const std::vector<BarButton>& barButtons()
     return buttons;
 }
 
-// Brings forward the tab (of any sheet of the window) that holds the control.
-void showTabOf(QWidget* control)
-{
-    for (QWidget* a = control->parentWidget(); a; a = a->parentWidget()) {
-        auto* tabs = qobject_cast<QTabWidget*>(a);
-        if (!tabs)
-            continue;
-        for (QWidget* page = control; page && page != tabs; page = page->parentWidget()) {
-            if (tabs->indexOf(page) >= 0) {
-                tabs->setCurrentWidget(page);
-                break;
-            }
-        }
-    }
-}
-
 bool isBlank(const tables::Value& v)
 {
     if (const auto* s = std::get_if<QString>(&v))
@@ -297,14 +281,12 @@ bool FormWindow::readFields()
 
 void FormWindow::tell(const Refusal& refusal)
 {
-    // A refusal without a text was already settled with the user (a question answered "Não").
-    if (!refusal.message.isEmpty())
-        app().messages->show({refusal.message, QStringLiteral("Aviso"), MessageIcon::Stop,
-                              {MessageButton::Ok}, MessageButton::Ok, refusal.look});
-    if (refusal.control) {
-        showTabOf(refusal.control);
-        refusal.control->setFocus();
-    }
+    tellRefusal(*app().messages, refusal);
+}
+
+void FormWindow::tellUnstorable(const UnstorableText& text)
+{
+    tell(unstorableTextRefusal(text, m_fields->controlOf(text.field)));
 }
 
 void FormWindow::focusFirst()
@@ -314,10 +296,8 @@ void FormWindow::focusFirst()
         const auto controls = m_fields->controls();
         first = controls.empty() ? nullptr : controls.front();
     }
-    if (!first)
-        return;
-    showTabOf(first);
-    first->setFocus();
+    if (first)
+        focusControl(first);
 }
 
 // ---- Buttons and completion -------------------------------------------------------------------
@@ -371,6 +351,8 @@ bool FormWindow::runCompletion()
         m_saveFailed = true;
     if (done.showRecord)
         showRecord();
+    if (done.unstorable)
+        tellUnstorable(*done.unstorable);
     if (done.focusFirst)
         focusFirst();
     applyFormToolbar();
@@ -535,7 +517,10 @@ bool FormWindow::saveBeforeLeaving()
     m_saveFailed = true;
     if (done.showRecord)
         showRecord();
-    focusFirst();
+    if (done.unstorable)
+        tellUnstorable(*done.unstorable);
+    else
+        focusFirst();
     return false;
 }
 

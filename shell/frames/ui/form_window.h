@@ -119,6 +119,7 @@ private:
     void restoreTitle();
     void applyFormToolbar();
     bool askToSave();
+    void tellUnstorable(const UnstorableText& text);
 
     FormWindowSettings m_settings;
     std::unique_ptr<RecordForm> m_form;

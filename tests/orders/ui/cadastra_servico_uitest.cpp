@@ -1,6 +1,7 @@
 // The order form and the payment form offscreen: an order taken in end to end, a new order
 // abandoned, the rights of the finishing and second-copy buttons, one order form at a time,
-// and the payment rules as the payment form applies them.
+// the payment rules as the payment form applies them, and a character the order's file cannot
+// hold, named at its field.
 #include "orders/order_form_state.h"
 #include "orders/followup_rules.h"   // after a header that brings Qt in: moc reads it
 #include "orders/order_rows.h"
@@ -30,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -358,6 +360,7 @@ private slots:
     void oneStationsOwnWritesAllGoIn();
     void aGiveBackIsUndoneWhereItsOrderAllows_data();
     void aGiveBackIsUndoneWhereItsOrderAllows();
+    void aCharacterTheOrdersFileCannotHoldIsNamedAtItsField();
 };
 
 // Client by phone, two garments priced from the price table, a payment of the whole amount,
@@ -2325,6 +2328,104 @@ void OrderFormTest::aGiveBackIsUndoneWhereItsOrderAllows()
     QCOMPARE(stored[0].valorPago, money("40"));
     QCOMPARE(stored[0].valorDeve, money("-15"));
     QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("-15,00"));
+// "→" pasted into a text of the order, where the clerk types one: "Nosso Nº" of a new order,
+// saved by the first F2 before its first garment, and the remarks of a settled order ("3-OBS"),
+// saved by the toolbar's save-and-move. The message names the field as the form labels it and
+// the character, the field's tab comes forward with the focus on it, and nothing is stored. With
+// the character replaced, the same step stores the order.
+void OrderFormTest::aCharacterTheOrdersFileCannotHoldIsNamedAtItsField()
+{
+    Fixture f;
+    f.wanted = {{1, 3, "1"}};
+    const auto paste = [](QLineEdit* entry, const QString& text) {
+        QTest::mouseClick(entry, Qt::LeftButton);
+        QTest::keyClick(entry, Qt::Key_End);
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
+    };
+    const auto refused = [](const char* label) {
+        return QStringLiteral("O campo \"%1\" tem um caractere que o arquivo não guarda: →. "
+                              "Troque-o e grave de novo.")
+            .arg(QString::fromUtf8(label));
+    };
+
+    // A new order: F2 saves the header first.
+    CadastraServico* form = f.open(Request::Insert);
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
+    typeInto(form->entry(QStringLiteral("SER:Telefone")), QStringLiteral("5551234"));
+    QLineEdit* nosso = form->entry(QStringLiteral("SER:NossoNumero"));
+    paste(nosso, QStringLiteral("A→1"));
+    QTest::mouseClick(form->garments().view().viewport(), Qt::LeftButton);
+    std::size_t shown = f.texts().size();
+    press(Qt::Key_F2);
+    QVERIFY(Fixture::settled(form));
+    QCOMPARE(f.texts().size(), shown + 1);
+    QCOMPARE(f.texts().back(), refused("Nosso Nº"));
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(nosso));
+    QCOMPARE(nosso->text(), QStringLiteral("A→1"));
+    auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored.size(), std::size_t{1});
+    QCOMPARE(stored[0].nossoNumero, QString());
+    QVERIFY(f.rows(startup::itensTable()).empty());
+    QTest::keyClick(nosso, Qt::Key_Backspace);
+    QTest::keyClick(nosso, Qt::Key_Backspace);
+    QTest::keyClicks(nosso, QStringLiteral("-1"));
+    QTest::mouseClick(form->garments().view().viewport(), Qt::LeftButton);
+    press(Qt::Key_F2);
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(f.texts().size(), shown + 1);
+    stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored.size(), std::size_t{1});
+    QCOMPARE(stored[0].nossoNumero, QStringLiteral("A-1"));
+    QCOMPARE(f.rows(startup::itensTable()).size(), std::size_t{1});
+    form->pressCancela();   // "Não": the order stays open
+    f.program.sink.answers = {startup::MessageButton::Sim};
+    form->pressCancela();
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+
+    // A settled order: its remarks, saved by the toolbar's "Grava alterações e vai para o
+    // próximo registro".
+    test_support::ShopData shop;
+    auto settled = counterOrder(shop, 180)
+                       .item({QStringLiteral("CALCA"), {}, {}}, "1", "20")
+                       .payment(QStringLiteral("Dinheiro"), "20", platform::today())
+                       .amounts("20", "20")
+                       .delivered(platform::today())
+                       .settled();
+    {
+        shell::ProcedureContext c(f.program.app);
+        QVERIFY(shop.writeTo(c.data()));
+    }
+    const startup::ServicoRecord row = settled.row();
+    form = f.open(Request::Change, &row);
+    QVERIFY(form);
+    clickTab(form, "Tab3");
+    QLineEdit* obs = form->entry(QStringLiteral("SER:Obs"));
+    paste(obs, QStringLiteral("Ligar antes → portaria"));
+    shown = f.texts().size();
+    form->handleToolbar(shell::frames::ToolbarCode::Next);
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.texts().size(), shown + 1);
+    QCOMPARE(f.texts().back(), refused("Observação"));
+    QCOMPARE(form->sheet()->currentWidget()->objectName(), QStringLiteral("Tab3"));
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(obs));
+    QCOMPARE(obs->text(), QStringLiteral("Ligar antes → portaria"));
+    const auto storedObs = [&] {
+        for (const auto& o : f.rows(startup::servicoTable(), "CHAVE_06"))
+            if (o.numeroServico.raw() == 180)
+                return o.obs;
+        return QStringLiteral("?");
+    };
+    QCOMPARE(storedObs(), QString());
+    QTest::keyClick(obs, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(obs, QStringLiteral("Ligar antes - portaria"));
+    form->handleToolbar(shell::frames::ToolbarCode::Next);
+    QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
+    QCOMPARE(f.texts().size(), shown + 1);
+    QCOMPARE(storedObs(), QStringLiteral("Ligar antes - portaria"));
 }
 
 UI_TEST_CLASS(OrderFormTest)

@@ -312,18 +312,31 @@ TEST_F(Folder, valuesThatDoNotFitAreRefusedAndTheRowStaysAsItWas)
 {
     auto& t = created(fabricTable());
     addFabric(t, 1, QStringLiteral("seda"));
+    // The refusal names the field and, for a text its code page cannot hold, the characters
+    // that are missing, each once, in the order they come.
     struct Case {
         QString name;
+        QString unstorable;
         const char* why;
     };
-    const Case cases[] = {{QStringLiteral("tecido-longo-demais"), "16 characters in STRING(15)"},
-                          {QStringLiteral("seda €"), "the euro sign has no byte in code page 850"},
-                          {QStringLiteral("seda 中"), "no single-byte page holds it"}};
+    const Case cases[] = {
+        {QStringLiteral("tecido-longo-demais"), {}, "16 characters in STRING(15)"},
+        {QStringLiteral("seda €"), QStringLiteral("€"), "the euro sign has no byte in code page 850"},
+        {QStringLiteral("seda 中"), QStringLiteral("中"), "no single-byte page holds it"},
+        {QStringLiteral("€ç→€😀 ✓→"), QStringLiteral("€→😀✓"),
+         "ç is in the page; a character beyond 16 bits stays whole"}};
     for (const auto& c : cases) {
         t.rec.tecido = c.name;
-        EXPECT_EQ(code(t.put()), 401) << c.why;
+        const Status checked = t.checkBuffer();
+        const Status put = t.put();
+        for (const Status& s : {checked, put}) {
+            EXPECT_EQ(code(s), 401) << c.why;
+            EXPECT_EQ(s.field, QStringLiteral("TECIDO")) << c.why;
+            EXPECT_EQ(s.unstorable, c.unstorable) << c.why;
+        }
         ASSERT_TRUE(t.getPosition(t.currentRecord()));
         EXPECT_EQ(t.rec.tecido, QStringLiteral("seda")) << c.why;
+        EXPECT_TRUE(t.checkBuffer()) << c.why;
     }
     // Through the untyped buffer, where nothing but the layer stands between a value and the file.
     static const TableDecl untypedItems = itemTable().decl();

@@ -1,6 +1,7 @@
 // The catalogue browses and forms offscreen: a garment inserted with the code the form held and
 // the primed days, changed and deleted through the form; a cancelled insert leaves nothing; a
-// repeated or blank name is refused on OK and on the toolbar's save-and-move; an operator
+// repeated or blank name is refused on OK and on the toolbar's save-and-move; a name holding a
+// character the file cannot store is named at its field on OK and on the bar's move; an operator
 // without "Inclui" inserts by no path; a change moves in the order the browse was in; a row
 // another station deleted opens no form; a delete writes no window position; the procedures
 // are registered by name.
@@ -16,6 +17,8 @@
 
 #include "platform/ini/ini_file.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -65,6 +68,7 @@ class CatalogueWindowsTest : public QObject {
 private slots:
     void aGarmentIsInsertedChangedAndDeletedThroughTheForm();
     void aRepeatedOrBlankNameIsRefusedOnEveryPath();
+    void aCharacterTheFileCannotHoldIsNamedAtItsFieldAndNothingIsStored();
     void anOperatorWithoutIncluiCannotInsertByAnyPath();
     void aChangeMovesInTheOrderTheBrowseWasIn();
     void aRowDeletedByAnotherStationOpensNoForm();
@@ -168,6 +172,72 @@ void CatalogueWindowsTest::aRepeatedOrBlankNameIsRefusedOnEveryPath()
     form->pressCancel();
     QVERIFY(Fixture::settled(browse));
     QCOMPARE(garmentNames(f.other), std::vector<QString>{QStringLiteral("Camisa")});
+}
+
+// "→" pasted into a garment's name: OK on an insert, and the navigation bar's move that saves a
+// change first, tell the field as the form labels it and the character; the focus is on the
+// name, what was pasted stays, nothing is stored. With the character replaced, OK stores it.
+void CatalogueWindowsTest::aCharacterTheFileCannotHoldIsNamedAtItsFieldAndNothingIsStored()
+{
+    Fixture f;
+    QVERIFY(f.other.add(startup::roupaTable(), {RoupaRecord{1, QStringLiteral("Calça"), 2, 1},
+                                                RoupaRecord{2, QStringLiteral("Camisa"), 2, 1}}));
+    auto* browse = f.open<CatalogueBrowse>(Catalogue::Roupa);
+    QVERIFY(browse);
+    const QString refused = QStringLiteral("O campo \"Roupa\" tem um caractere que o arquivo "
+                                           "não guarda: →. Troque-o e grave de novo.");
+    const auto paste = [](QLineEdit* entry, const QString& text) {
+        QTest::mouseClick(entry, Qt::LeftButton);
+        QTest::keyClick(entry, Qt::Key_End);
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
+    };
+    // Back to the arrow with Backspace, and the rest typed again with "-" for it.
+    const auto replaceArrow = [](QLineEdit* entry) {
+        const QString tail = entry->text().mid(entry->text().indexOf(QStringLiteral("→")));
+        QTest::keyClick(entry, Qt::Key_End);
+        for (qsizetype i = 0; i < tail.size(); ++i)
+            QTest::keyClick(entry, Qt::Key_Backspace);
+        QTest::keyClicks(entry, QString(tail).replace(QStringLiteral("→"), QStringLiteral("-")));
+    };
+
+    auto* form = pressFor(browse, &BrowseWindow::pressInsert);
+    QVERIFY(form);
+    QLineEdit* name = form->entry(QStringLiteral("ROUPA"));
+    paste(name, QStringLiteral("Camisa → gola"));
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.program.sink.texts(), std::vector<QString>{refused});
+    QCOMPARE(form->focusWidget(), name);
+    QCOMPARE(name->text(), QStringLiteral("Camisa → gola"));
+    QCOMPARE(garmentNames(f.other),
+             (std::vector<QString>{QStringLiteral("Calça"), QStringLiteral("Camisa")}));
+    replaceArrow(name);
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QVERIFY(Fixture::settled(browse));
+    QCOMPARE(f.program.sink.shown.size(), std::size_t{1});
+    QCOMPARE(garmentNames(f.other),
+             (std::vector<QString>{QStringLiteral("Calça"), QStringLiteral("Camisa"),
+                                   QStringLiteral("Camisa - gola")}));
+
+    // A change, left by the bar's ">": "Sim" to saving it first (the default), refused at the
+    // name, and the form stays on the record as typed.
+    selectRow(browse, 0);
+    form = pressFor(browse, &BrowseWindow::pressChange);
+    QVERIFY(form);
+    name = form->entry(QStringLiteral("ROUPA"));
+    paste(name, QStringLiteral(" → social"));
+    form->moveButton(shell::frames::NavigatorMove::Next)->click();
+    QCOMPARE(f.program.sink.shown.size(), std::size_t{3});
+    QCOMPARE(f.program.sink.shown.back().text, refused);
+    QCOMPARE(form->focusWidget(), name);
+    QCOMPARE(name->text(), QStringLiteral("Calça → social"));
+    QCOMPARE(garmentNames(f.other).front(), QStringLiteral("Calça"));
+    replaceArrow(name);
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QVERIFY(Fixture::settled(browse));
+    QCOMPARE(f.program.sink.shown.size(), std::size_t{3});
+    QCOMPARE(garmentNames(f.other).front(), QStringLiteral("Calça - social"));
 }
 
 void CatalogueWindowsTest::anOperatorWithoutIncluiCannotInsertByAnyPath()

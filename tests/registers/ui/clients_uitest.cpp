@@ -1,7 +1,7 @@
 // The client browse and form offscreen, in an MDI area as in the main frame: the form's checks
 // and its writes, the delete through the cascade and what refuses it, the postal-code lookup
 // against a loopback server, the select mode other parts reach by name, the letters and the
-// details, the map page and the audit keys.
+// details, the map page and the audit keys, and remarks holding characters the file cannot.
 #include "registers/client_map.h"
 #include "registers/ui/cadastra_clientes.h"
 #include "registers/ui/client_procedures.h"
@@ -180,6 +180,8 @@ private slots:
     void twinPhonesOfAnOldFileAreNamedShownAndCorrected();
     void aClientAddedUnderOwnerPasswordsIsInNoFileInClear();
     void theRemarksTakeNoMoreThanTheirHundredCharactersAsTheyAreTyped();
+    void remarksTheFileCannotHoldAreNamedAndNothingIsStored_data();
+    void remarksTheFileCannotHoldAreNamedAndNothingIsStored();
 };
 
 void ClientWindowsTest::theFormRequiresNameAndPhoneAndKeepsPhonesApart()
@@ -875,6 +877,64 @@ void ClientWindowsTest::theRemarksTakeNoMoreThanTheirHundredCharactersAsTheyAreT
     QVERIFY(Fixture::settled(browse));
     QVERIFY2(f.program.sink.shown.empty(), qPrintable(f.lastText()));
     QCOMPARE(f.storedClient(1)->obs, pasted);
+}
+
+// "Ligar antes → portaria ✓" pasted into "Obs.", then OK, on a new client and on a stored one:
+// the message names the field as the form labels it and both characters, the focus is on the
+// remarks, everything typed stays and nothing is stored. With the characters replaced, OK
+// stores the client with its remarks.
+void ClientWindowsTest::remarksTheFileCannotHoldAreNamedAndNothingIsStored_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::newRow("inclusão") << true;
+    QTest::newRow("alteração") << false;
+}
+
+void ClientWindowsTest::remarksTheFileCannotHoldAreNamedAndNothingIsStored()
+{
+    QFETCH(bool, insert);
+    Fixture f;
+    QVERIFY(f.other.add(startup::clientesTable(), ClientRows{client(1, "Ana", "11112222")}));
+    auto* browse = f.openBrowse();
+    auto* form = f.openForm(browse, insert ? &frames::BrowseWindow::pressInsert
+                                           : &frames::BrowseWindow::pressChange);
+    QVERIFY(form);
+    if (insert) {
+        QTest::mouseClick(field(form, "NOME"), Qt::LeftButton);
+        QTest::keyClicks(field(form, "NOME"), QStringLiteral("Beto Lima"));
+        QTest::mouseClick(field(form, "TELEFONES"), Qt::LeftButton);
+        QTest::keyClicks(field(form, "TELEFONES"), QStringLiteral("33334444"));
+    }
+    QPlainTextEdit* obs = form->remarks();
+    QTest::mouseClick(obs->viewport(), Qt::LeftButton);
+    const QString pasted = QStringLiteral("Ligar antes → portaria ✓");
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(obs, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(obs->toPlainText(), pasted);
+
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.program.sink.texts(),
+             std::vector<QString>{QStringLiteral(
+                 "O campo \"Obs.\" tem caracteres que o arquivo não guarda: → ✓. Troque-os e "
+                 "grave de novo.")});
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(obs));
+    QCOMPARE(obs->toPlainText(), pasted);
+    QCOMPARE(field(form, "NOME")->text(), insert ? QStringLiteral("Beto Lima") : QStringLiteral("Ana"));
+    const std::uint32_t code = insert ? 2 : 1;
+    if (insert)
+        QVERIFY(!f.storedClient(code));
+    else
+        QCOMPARE(f.storedClient(code)->obs, QString());
+
+    QTest::keyClick(obs, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(obs, QStringLiteral("Ligar antes - portaria ok"));
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QVERIFY(Fixture::settled(browse));
+    QCOMPARE(f.program.sink.shown.size(), std::size_t{1});
+    QVERIFY(f.storedClient(code));
+    QCOMPARE(f.storedClient(code)->obs, QStringLiteral("Ligar antes - portaria ok"));
+    QCOMPARE(f.storedClient(code)->nome, insert ? QStringLiteral("Beto Lima") : QStringLiteral("Ana"));
 }
 
 UI_TEST_CLASS(ClientWindowsTest)

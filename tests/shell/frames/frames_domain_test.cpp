@@ -158,6 +158,71 @@ TEST(RecordForm, aRefusedWriteAsksToTryAgainGiveUpOrStay)
     }
 }
 
+// A text the file cannot store is not written, on an insert or a change: the completion names
+// the field and the characters and shows nothing itself (the window tells it at the field), the
+// typed record stays; replaced, the record is written.
+TEST(RecordForm, aTextTheFileCannotStoreIsNamedAndNothingIsWritten)
+{
+    for (const Request request : {Request::Insert, Request::Change}) {
+        SCOPED_TRACE(request == Request::Insert ? "insert" : "change");
+        TesteData d(3);
+        Writes w;
+        d.table().rec.codigo = 1;
+        ASSERT_TRUE(d.table().get(QStringLiteral("CHAVE_01")));
+        RecordForm form(*d.context, d.table(), testeForm(w), request);
+        ASSERT_TRUE(form.start());
+        if (request == Request::Insert)
+            d.table().rec.codigo = 4;
+        d.table().rec.nome = QStringLiteral("Ligar → já ✓");
+        form.setNavigation(2008);
+        const Completion done = form.complete();
+        EXPECT_FALSE(done.close);
+        EXPECT_FALSE(done.focusFirst);   // the window puts the focus on the field instead
+        ASSERT_TRUE(done.unstorable.has_value());
+        EXPECT_EQ(done.unstorable->field, QStringLiteral("NOME"));
+        EXPECT_EQ(done.unstorable->characters, QStringLiteral("→✓"));
+        EXPECT_EQ(form.navigation(), 0);
+        EXPECT_TRUE(d.program.sink.shown.empty());
+        EXPECT_EQ(w.updates, 0);
+        EXPECT_EQ(d.table().rec.nome, QStringLiteral("Ligar → já ✓"));
+        EXPECT_EQ(d.table().records(), 3);
+
+        d.table().rec.nome = QStringLiteral("Ligar - já ok");
+        EXPECT_TRUE(form.complete().close);
+        EXPECT_EQ(form.response(), Response::Completed);
+        EXPECT_TRUE(d.program.sink.shown.empty());
+        d.table().rec.codigo = request == Request::Insert ? 4 : 1;
+        ASSERT_TRUE(d.table().get(QStringLiteral("CHAVE_01")));
+        EXPECT_EQ(d.table().rec.nome, QStringLiteral("Ligar - já ok"));
+    }
+}
+
+TEST(RecordForm, theUnstorableTextMessageNamesTheFieldAndEachCharacter)
+{
+    struct Case {
+        QString characters;
+        QString text;
+    };
+    const Case cases[] = {
+        {QStringLiteral("→"),
+         QStringLiteral("O campo \"Obs.\" tem um caractere que o arquivo não guarda: →. "
+                        "Troque-o e grave de novo.")},
+        {QStringLiteral("→✓😀"),
+         QStringLiteral("O campo \"Obs.\" tem caracteres que o arquivo não guarda: → ✓ 😀. "
+                        "Troque-os e grave de novo.")},
+        // What shows nothing on its own is named by its code: a zero-width space, an accent
+        // typed apart from its letter, a narrow no-break space.
+        {QString::fromUtf16(u"\u200B\u0301\u202F"),
+         QStringLiteral("O campo \"Obs.\" tem caracteres que o arquivo não guarda: U+200B "
+                        "U+0301 U+202F. Troque-os e grave de novo.")},
+        {QStringLiteral("абвгдежзийкл"),
+         QStringLiteral("O campo \"Obs.\" tem caracteres que o arquivo não guarda: а б в г д е "
+                        "ж з и й e mais 2. Troque-os e grave de novo.")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unstorableTextMessage(QStringLiteral("Obs."), c.characters), c.text);
+}
+
 TEST(RecordForm, deleteAsksFirstAndRetriesOnlyWhenTold)
 {
     struct Case {

@@ -1,6 +1,6 @@
 // The shop settings browse and form offscreen, in an MDI area as in the main frame: insert,
-// change and delete through the form, a change made meanwhile by another station, the one
-// record rule, the printer and print-mode rules, Enter as Tab, the history copy, and the list
+// change and delete through the form, a change made meanwhile by another station, a text the
+// file cannot hold named on its tab, the one record rule, the printer and print-mode rules, Enter as Tab, the history copy, and the list
 // layout and tab keys.
 #include "shell/settings/ui/cadastra_usuarios.h"
 #include "shell/settings/ui/avisa_limita_registros.h"
@@ -19,11 +19,13 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -113,6 +115,7 @@ private slots:
     void insertChangeAndDeleteGoThroughTheForm();
     void aSecondRecordIsRefusedWithTheNotice();
     void aChangeByAnotherStationShowsTheStoredRecord();
+    void aMessageTheFileCannotHoldIsNamedOnItsTab();
     void printModeAndPrinterRulesHoldOnEveryPath();
     void tagsTurnedOffLetOnePrinterServeTheNotes();
     void enterAsTabChangesOnlyAfterAWrite();
@@ -250,6 +253,56 @@ void SettingsWindowsTest::aChangeByAnotherStationShowsTheStoredRecord()
     form->pressOk();
     QVERIFY(Fixture::settled(browse));
     QCOMPARE(other.records().at(0).usuarioEmprResu, QStringLiteral("Minha mudança"));
+}
+
+// "→" pasted into "Mensagem 1" of the "6-OBS" tab, then OK from the first tab: the message names
+// the field by the label beside it, the tab comes forward with the focus on the entry, and the
+// record stays as stored. With the arrow replaced, OK stores it.
+void SettingsWindowsTest::aMessageTheFileCannotHoldIsNamedOnItsTab()
+{
+    Fixture f;
+    Station other(f.program.app);
+    other.usuario().rec.usuarioEmprResu = QStringLiteral("Lavanderia Azul");
+    other.usuario().rec.tipoImpressora = 1;
+    QVERIFY(other.usuario().add());
+    auto* browse = f.openBrowse();
+    auto* form = f.openForm(browse, &frames::BrowseWindow::pressChange);
+    QVERIFY(form);
+    auto* sheet = form->findChild<QTabWidget*>(QStringLiteral("CurrentTab"));
+    QVERIFY(sheet);
+    const auto clickTab = [sheet](int index) {
+        QTest::mouseClick(sheet->tabBar(), Qt::LeftButton, {},
+                          sheet->tabBar()->tabRect(index).center());
+    };
+    QLineEdit* message = entry(form, "MENSAGEM_1");
+    clickTab(sheet->count() - 1);
+    QVERIFY(sheet->currentWidget()->isAncestorOf(message));
+    QTest::mouseClick(message, Qt::LeftButton);
+    QApplication::clipboard()->setText(QStringLiteral("Pague → no balcão"));
+    QTest::keyClick(message, Qt::Key_V, Qt::ControlModifier);
+    clickTab(0);
+    QVERIFY(!sheet->currentWidget()->isAncestorOf(message));
+
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.program.sink.texts(),
+             std::vector<QString>{QStringLiteral("O campo \"Mensagem 1\" tem um caractere que o "
+                                                 "arquivo não guarda: →. Troque-o e grave de "
+                                                 "novo.")});
+    QVERIFY(sheet->currentWidget()->isAncestorOf(message));
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(message));
+    QCOMPARE(message->text(), QStringLiteral("Pague → no balcão"));
+    QCOMPARE(other.records().at(0).mensagem1, QString());
+
+    QTest::keyClick(message, Qt::Key_Home);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(message, Qt::Key_Right);
+    QTest::keyClick(message, Qt::Key_Delete);
+    QTest::keyClicks(message, QStringLiteral("-"));
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QVERIFY(Fixture::settled(browse));
+    QCOMPARE(f.program.sink.shown.size(), std::size_t{1});
+    QCOMPARE(other.records().at(0).mensagem1, QStringLiteral("Pague - no balcão"));
 }
 
 void SettingsWindowsTest::printModeAndPrinterRulesHoldOnEveryPath()
