@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the window-place tests on a virtual X server with a window manager (Xvfb and openbox), where
-# windows are framed after they show, as on a desktop; the offscreen platform cannot show what
-# goes wrong there. Usage: scripts/run-x11-window-tests.sh [build folder, default build] [ctest
-# options …]
+# Runs the tests whose names hold "_x11_" on a virtual X server with a window manager (Xvfb and
+# openbox), where windows are framed after they show, as on a desktop, and keys and clicks go
+# through the server (XTEST): the window places, and the program driven as a clerk drives it.
+# The offscreen platform cannot show what goes wrong there. Usage:
+# scripts/run-x11-window-tests.sh [build folder, default build] [ctest options …]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer into
-# ./build-sanitizers and runs every test under them. Any report of either fails its test.
+# ./build-sanitizers and runs every test under them, those on an X server included (Xvfb with
+# openbox, as scripts/run-x11-window-tests.sh runs them). Any report of either fails its test.
 # Leaks of Qt's and fontconfig's own caches are suppressed (scripts/sanitizers.supp).
 # Usage: bash scripts/sanitizers.sh [parallel jobs, default: the number of processors]
 set -euo pipefail
@@ -20,3 +21,6 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stac
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitizers.supp:print_suppressions=0"
 ctest --test-dir build-sanitizers --output-on-failure --parallel "$jobs" --timeout 1800
+# The tests on an X server (the program driven through the server as a clerk drives it) run too:
+# a window freed under a click that is still being delivered is reported there.
+bash scripts/run-x11-window-tests.sh build-sanitizers

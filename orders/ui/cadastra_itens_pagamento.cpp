@@ -10,6 +10,7 @@
 #include "shell/app_state.h"
 #include "shell/frames/ui/auto_complete_entries.h"
 #include "shell/ui/control_names.h"
+#include "shell/ui/leaving_entry.h"
 #include "startup/integrity.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/fechamento.h"
@@ -47,6 +48,7 @@ CadastraItensPagamento::CadastraItensPagamento(shell::ProcedureContext& context,
                      s.setup = {QStringLiteral("CadastraItensPagamento"), {}, 2, true, true};
                      s.layoutNumber = 11;
                      s.f2PressesOk = true;
+                     s.escapeCancels = true;
                      // A payment is written with its order's totals, under the
                      // closed-date rules.
                      useOrderRowWrites(s.form, OrderRowKind::Payment,
@@ -83,7 +85,9 @@ CadastraItensPagamento::CadastraItensPagamento(shell::ProcedureContext& context,
         autoComplete().add(e, QLatin1Char('?') + e->objectName());
 
     connect(m_ui->PAG_ValorParcela, &QLineEdit::textEdited, this, [this] { m_valueTyped = true; });
-    connect(m_ui->PAG_ValorParcela, &QLineEdit::editingFinished, this, [this] {
+    // The value rules run as the value is left for another field or OK; leaving for "&Saída"
+    // (or by Esc, or the window's close box) cancels the form without them.
+    shell::checkOnLeaving(*this, *m_ui->PAG_ValorParcela, [this] {
         if (!m_valueTyped)
             return;
         m_valueTyped = false;

@@ -9,6 +9,7 @@
 #include "platform/ini/ini_file.h"
 #include "shell/app_state.h"
 #include "shell/ui/control_names.h"
+#include "shell/ui/leaving_entry.h"
 #include "startup/integrity.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/cor.h"
@@ -173,10 +174,10 @@ CadastraItensServico::CadastraItensServico(shell::ProcedureContext& context,
     follow(m_ui->List_3, &startup::ItensRecord::nomeCor);
 
     m_ui->ITE_Quantidade->installEventFilter(this);
-    connect(m_ui->ITE_Quantidade, &QLineEdit::editingFinished, this,
-            &CadastraItensServico::onQuantityAccepted);
-    connect(m_ui->ITE_PrecoUnitario, &QLineEdit::editingFinished, this,
-            &CadastraItensServico::onUnitPriceAccepted);
+    // The quantity and the unit price price the item as they are left for another field or
+    // OK; leaving them for "&Saída" cancels the form without it.
+    shell::checkOnLeaving(*this, *m_ui->ITE_Quantidade, [this] { onQuantityAccepted(); });
+    shell::checkOnLeaving(*this, *m_ui->ITE_PrecoUnitario, [this] { onUnitPriceAccepted(); });
     connect(m_ui->Selecao_2, &QPushButton::clicked, this, &CadastraItensServico::pickBrands);
     connect(m_ui->Selecao, &QPushButton::clicked, this, &CadastraItensServico::pickRemarks);
     setHelpTip(cancelButton(), QStringLiteral("Cancela Esta Operação"));

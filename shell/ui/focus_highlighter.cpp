@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -18,13 +19,42 @@ namespace shell {
 
 namespace {
 
+// A mark takes no click: the click goes to the control under it. Qt passes over a mark drawn in
+// its window's own surface; but a window that holds a native picture (the camera's) has a window
+// of the window system for each of its controls, the marks included, and the system would hand
+// the mark every click on the control it surrounds. The mark's own window then lets them through.
+class ClickThrough final : public QObject {
+public:
+    explicit ClickThrough(QWidget* mark) : QObject(mark)
+    {
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mark->installEventFilter(this);
+        letThrough(mark);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WinIdChange)
+            letThrough(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void letThrough(QWidget* mark)
+    {
+        if (QWindow* own = mark->windowHandle())
+            own->setFlag(Qt::WindowTransparentForInput);
+    }
+};
+
 // The box behind the marked control; the control covers its middle, so a frame shows around it.
 class FocusBox final : public QWidget {
 public:
     explicit FocusBox(QWidget* parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("focusHighlighterBox"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
+        new ClickThrough(this);
     }
 
     void setColors(const QColor& fill, const QColor& border)
@@ -208,7 +238,7 @@ void FocusHighlighter::placeMarks()
             m_indicator = new QLabel(parent);
             m_indicator->setObjectName(QStringLiteral("focusHighlighterIndicator"));
             m_indicator->setTextFormat(Qt::PlainText);
-            m_indicator->setAttribute(Qt::WA_TransparentForMouseEvents);
+            new ClickThrough(m_indicator);
         }
         m_indicator->setText(m_settings.indicatorCharacter);
         QPalette palette = m_indicator->palette();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QThread>
@@ -31,6 +32,43 @@ bool isPlainCharacter(const QKeyEvent& key)
         && text.front() != QChar(0x7F);
 }
 
+bool isClick(const QEvent& event)
+{
+    return event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick
+        || event.type() == QEvent::MouseButtonRelease;
+}
+
+// Drops the rest of the press a question came up under: its delivery to the control clicked
+// goes on once the question has returned. A press that reaches a window first is a new click
+// (the one waiting went nowhere): it goes through, and nothing more is dropped.
+class WaitingPressDrop final : public QObject {
+public:
+    WaitingPressDrop() : QObject(qApp) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!isClick(*event))
+            return false;
+        if (!watched->isWidgetType()) {
+            if (event->type() == QEvent::MouseButtonRelease)
+                return false;
+            done();
+            return false;
+        }
+        if (event->type() != QEvent::MouseButtonRelease)
+            done();
+        return true;
+    }
+
+private:
+    void done()
+    {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+};
+
 } // namespace
 
 TypeAhead::TypeAhead() = default;
@@ -46,6 +84,7 @@ void TypeAhead::deliverTyped()
     if (!qApp || m_draining)
         return;
     m_draining = true;
+    m_pressWaiting = QGuiApplication::mouseButtons() != Qt::NoButton;
     qApp->installEventFilter(this);
     // Keys typed quickly are still arriving: the question waits until none has come for a
     // moment (and never long).
@@ -70,7 +109,14 @@ void TypeAhead::deliverTyped()
 
 bool TypeAhead::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_draining || !watched->isWidgetType())
+    if (!m_draining)
+        return false;
+    // A click is dropped where it would start (a press reaching its window), and a release
+    // reaches no control; the window still sees the release, so that no control keeps the
+    // mouse as if its button were held.
+    if (isClick(*event))
+        return event->type() != QEvent::MouseButtonRelease || watched->isWidgetType();
+    if (!watched->isWidgetType())
         return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
@@ -100,6 +146,9 @@ bool TypeAhead::eventFilter(QObject* watched, QEvent* event)
 
 void TypeAhead::replayLater()
 {
+    if (m_pressWaiting)
+        new WaitingPressDrop;
+    m_pressWaiting = false;
     if (m_held.empty())
         return;
     QMetaObject::invokeMethod(

@@ -6,6 +6,12 @@
 // field); from the first
 // other key on (Enter, Tab, a function key) the keys are held back and sent, in order, once
 // the question has been answered and its caller has done with the answer.
+//
+// Clicks are not typing: a click made before the question shows is dropped, as the question
+// would have refused it once shown, so that no button ends or closes the window under the
+// question while it is being asked. A question opened by the focus change of a press (a
+// field's check as the user clicked elsewhere) drops that press too, which waits under the
+// question: the control clicked neither takes it nor, later, its release.
 
 #include <QObject>
 #include <QPointer>
@@ -25,7 +31,8 @@ public:
     // every key from the first other one on is held back.
     void deliverTyped();
     // Sends the keys held back to the control that has the focus then, as if typed; queued,
-    // so that the caller of the question first handles its answer.
+    // so that the caller of the question first handles its answer. Drops the press the
+    // question came up under, if any.
     void replayLater();
     std::size_t heldKeys() const { return m_held.size(); }
 
@@ -44,6 +51,7 @@ private:
     QPointer<QWidget> m_focus;   // the control with the focus when the question opened
     bool m_draining = false;
     bool m_holding = false;
+    bool m_pressWaiting = false;   // the question opened while a press was being delivered
     int m_keysSeen = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "shell/frames/ui/frame_toolbar.h"
 #include "shell/main_frame_rules.h"
 #include "shell/frames/ui/vcf_search_options.h"
+#include "shell/ui/leaving_entry.h"
 #include "startup/message_sink.h"
 #include "startup/stock_messages.h"
 
@@ -92,6 +93,7 @@ FormWindow::FormWindow(ProcedureContext& context, FormWindowSettings settings, Q
     m_cancel->setObjectName(QStringLiteral("Cancel"));
     setHelpTip(m_cancel, QStringLiteral("Cancela Esta Operação"));
     m_cancel->setFocusPolicy(Qt::ClickFocus);
+    markCancelButton(*m_cancel);   // leaving a field for it checks nothing
     m_help = new QPushButton(QStringLiteral("&Ajuda"));
     m_help->setObjectName(QStringLiteral("Help"));
     setHelpTip(m_help, QStringLiteral("Ajuda desta Tela"));
@@ -107,6 +109,11 @@ FormWindow::FormWindow(ProcedureContext& context, FormWindowSettings settings, Q
         auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
         f2->setContext(Qt::WidgetWithChildrenShortcut);
         connect(f2, &QShortcut::activated, m_ok, &QPushButton::click);
+    }
+    if (m_settings.escapeCancels) {
+        auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        esc->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(esc, &QShortcut::activated, m_cancel, &QPushButton::click);
     }
     setWindowTitle(RecordForm::title(request()));
     m_openedForInsert = request() == Request::Insert;

@@ -33,6 +33,7 @@ struct FormWindowSettings {
     QString sheet = QStringLiteral("CurrentTab");
     bool toolbar = true;                  // the frame's toolbar saves and moves (2000, 2004-2009)
     bool f2PressesOk = false;
+    bool escapeCancels = false;           // Esc leaves the form as "&Saída" does
     // Closing with changes not saved asks (stock message 33) whether to save them; forms
     // without this ask only after a save that failed.
     bool confirmDiscard = false;

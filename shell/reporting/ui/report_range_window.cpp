@@ -4,6 +4,7 @@
 
 #include "shell/reporting/report_range.h"
 #include "shell/ui/entry_typing.h"
+#include "shell/ui/leaving_entry.h"
 #include "startup/tables/clientes.h"
 
 #include <QApplication>
@@ -50,8 +51,7 @@ ReportRangeWindow::ReportRangeWindow(ProcedureContext& context, ReportRangeSetup
         if (e.field != RangeField::Cliente1)
             shell::markValueEntry(*edit);   // a code or a date
         setHelpTip(edit, e.tip.isEmpty() ? defaultRangeTip(e.field) : e.tip);
-        connect(edit, &QLineEdit::editingFinished, this,
-                [this, field = e.field] { onEdited(field); });
+        shell::checkOnLeaving(*this, *edit, [this, field = e.field] { onEdited(field); });
         m_entries[e.field] = edit;
         if (e.field == RangeField::Cliente1 && m_clientLookup) {
             auto* row = new QHBoxLayout;
@@ -78,6 +78,7 @@ ReportRangeWindow::ReportRangeWindow(ProcedureContext& context, ReportRangeSetup
     m_cancelButton->setObjectName(QStringLiteral("CancelButton"));
     m_cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     m_cancelButton->setFocusPolicy(Qt::ClickFocus);   // Tab passes it by
+    shell::markCancelButton(*m_cancelButton);          // leaving an entry for it takes nothing
     setHelpTip(m_cancelButton, QString::fromUtf8(RangeCancelTip));
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancelButton);

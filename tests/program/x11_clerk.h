@@ -1,0 +1,480 @@
+#pragma once
+// vestrina as a clerk meets it at the counter, on an X server with a window manager: the
+// program's own start (its login, main frame, message window, styles, focus marks, entry
+// history and every procedure), on a program folder that has a typing history and a data folder
+// of a small shop. The clerk works from a thread of the test with keys and clicks sent through
+// the X server (XTEST), as a keyboard and a mouse send them; it waits for what the screen shows
+// (a window up, the focus in a field, a click received) by asking the program's thread, never
+// for a fixed time. Without an X server every test skips; scripts/run-x11-window-tests.sh runs
+// them on Xvfb with openbox.
+
+#include "orders/ui/cadastra_servico.h"
+#include "orders/ui/pesquisa_servico.h"
+#include "platform/access/access_store.h"
+#include "platform/tables/typed.h"
+#include "program/program_entry.h"
+#include "program/vestrina_start.h"
+#include "shell/auto_complete.h"
+#include "shell/mainframe/ui/main_frame.h"
+#include "shell/ui/neat_message.h"
+#include "startup/program_halt.h"
+#include "tests/support/data_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/shop_data.h"
+#include "tests/support/x11_input.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTest>
+#include <QThread>
+#include <QWindow>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+#include <type_traits>
+
+namespace x11_clerk {
+
+// The shop the clerk works in.
+inline const QString Login = QStringLiteral("caixa");
+inline const QString Password = QStringLiteral("Caixa#2025");
+inline const QString Phone = QStringLiteral("5551234");
+inline const QString ClientName = QStringLiteral("Maria da Silva");
+
+// ---- The display ----------------------------------------------------------------------------
+
+// The X server when there is a display and no other platform was asked for, else the offscreen
+// platform, where every test skips. For a test class's initMain(), before the application.
+inline void chooseDisplay()
+{
+    const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY")
+        && (asked.isEmpty() || asked.startsWith("xcb"));
+    qputenv("QT_QPA_PLATFORM", x11 ? "xcb;offscreen" : "offscreen");
+}
+
+// Empty when the tests can run: an X server with XTEST and a window manager that frames the
+// windows; else why not. A window manager started just before may take a few seconds to come
+// up: a new window is shown each second until one is framed.
+inline QString screenMissing()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return QStringLiteral("no X server (DISPLAY)");
+    if (!test_support::X11Input().usable())
+        return QStringLiteral("the X server has no XTEST extension");
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 20000) {
+        QWidget probe;
+        probe.resize(100, 80);
+        probe.show();
+        if (QTest::qWaitFor([&] { return probe.frameGeometry() != probe.geometry(); }, 1000))
+            return {};
+    }
+    return QStringLiteral("no window manager frames the windows");
+}
+
+// Skips without the screen, unless the run promised one (VESTRINA_X11_TESTS=1, as
+// scripts/run-x11-window-tests.sh does): then its absence fails.
+#define X11_CLERK_NEEDS_SCREEN()                                                                  \
+    do {                                                                                          \
+        const QString missing = x11_clerk::screenMissing();                                       \
+        if (!missing.isEmpty() && qgetenv("VESTRINA_X11_TESTS") != "1")                           \
+            QSKIP(qPrintable(missing));                                                           \
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));                                         \
+    } while (false)
+
+// ---- The shop -------------------------------------------------------------------------------
+
+// The program folder (vestrina.INI naming the data folder, no help reminder, the typing history
+// of the login and of the cheque's bank data) and the data folder (a deliverer with a receipt
+// book, a client found by its phone, CAMISA in ALGODAO and PRETO at 10,00, the clerk's login),
+// in a temporary folder with the per-user folders of the program's session.
+struct Shop {
+    Shop()
+    {
+        program = root.file(QStringLiteral("programa"));
+        data = root.file(QStringLiteral("dados"));
+        const QString runtime = root.file(QStringLiteral("xdg-runtime"));
+        for (const QString& folder : {program, data, runtime})
+            QDir().mkpath(folder);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.file(QStringLiteral("xdg-data"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.file(QStringLiteral("xdg-config"))));
+        test_support::writeAll(
+            program + QStringLiteral("/vestrina.INI"),
+            QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=1\r\n"
+                           "[Lembrete]\r\nLembrete=1\r\n")
+                .arg(data)
+                .toUtf8());
+
+        test_support::ShopData shop;
+        shop.deliverer(1, QStringLiteral("Balcão"), 101, 999);
+        auto& client = shop.client(7, ClientName);
+        client.telefones = Phone;
+        client.status = 1;
+        shop.garment(1, QStringLiteral("CAMISA"), 2, 1)
+            .fabric(1, QStringLiteral("ALGODAO"), 2)
+            .colour(1, QStringLiteral("PRETO"));
+        shop.price(1, QStringLiteral("CAMISA"), 1, QStringLiteral("ALGODAO"), "10,00");
+        shop.settings().imprimeEtiqueta = 0;
+        platform::tables::TableSet set(data);
+        written = bool(shop.createIn(set));
+
+        platform::access::AccessStore access(data);
+        written = written
+            && access.createFirstAdministrator(Login, QStringLiteral("Caixa da Loja"), Password,
+                                               Password);
+
+        // The typing history the program folder has after some days at the counter.
+        const shell::AutoCompleteHistory history(program);
+        for (const auto& [procedure, control, text] :
+             {std::tuple{"SplashLogin", "?GLO:Login", "caixa"},
+              std::tuple{"SplashLogin", "?GLO:Login", "gerente"},
+              std::tuple{"CadastraItensPagamento", "?PAG:NrBanco", "001"},
+              std::tuple{"CadastraItensPagamento", "?PAG:NrBanco", "237"},
+              std::tuple{"CadastraItensPagamento", "?PAG:NrAgencia", "1234"}})
+            written = written
+                && bool(history.remember(QString::fromLatin1(procedure),
+                                         QString::fromLatin1(control),
+                                         QString::fromLatin1(text)));
+    }
+
+    test_support::DataFolder root;
+    QString program;
+    QString data;
+    bool written = false;
+};
+
+// ---- The clerk ------------------------------------------------------------------------------
+
+// The clerk gives up on a step whose window did not come.
+struct GaveUp {};
+
+// Counts the clicks the program received from the window system: their presses, as they reach
+// a window of the program (a window under a question is never clicked; a release may not come
+// where the press went).
+class ClickCount final : public QObject {
+public:
+    ClickCount() { qApp->installEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWindowType())
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+class Clerk {
+public:
+    explicit Clerk(const Shop& shop) : shop(shop) {}
+
+    // Runs `f` on the program's thread and returns what it returns. The program answers between
+    // two of its events, also while a question or a form runs its own loop.
+    template <class F>
+    auto gui(F f) -> std::invoke_result_t<F>
+    {
+        using R = std::invoke_result_t<F>;
+        auto answer = std::make_shared<std::promise<R>>();
+        auto future = answer->get_future();
+        QMetaObject::invokeMethod(
+            qApp,
+            [answer, f = std::move(f)]() mutable {
+                if constexpr (std::is_void_v<R>) {
+                    f();
+                    answer->set_value();
+                } else {
+                    answer->set_value(f());
+                }
+            },
+            Qt::QueuedConnection);
+        if (future.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+            qFatal("vestrina did not answer for 60 s");
+        return future.get();
+    }
+
+    // Waits until the screen shows what `shown` tells (asked on the program's thread); gives up
+    // the work, with `what` among the failures, when it does not within `ms`.
+    void waitUntil(const QString& what, std::function<bool()> shown, int ms = 60000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!gui(shown)) {
+            if (waited.elapsed() > ms) {
+                failures << QStringLiteral("did not happen: ") + what + QStringLiteral("; ")
+                        + gui(&Clerk::pictureOfTheScreen);
+                throw GaveUp{};
+            }
+            QThread::msleep(20);
+        }
+    }
+
+    // A click at the point `where` gives (asked on the program's thread), once the program has
+    // received it and run what it posted meanwhile; the keys typed next come after it.
+    void click(const std::function<QPoint()>& where)
+    {
+        QPoint at;
+        waitUntil(QStringLiteral("the place of the click on the screen"), [&at, &where] {
+            at = where();
+            return !at.isNull();
+        });
+        const int before = gui([this] { return clicks->count(); });
+        input.click(at);
+        waitUntil(QStringLiteral("the click reached the program"),
+                  [this, before] { return clicks->count() > before; });
+        gui([] {});
+    }
+    void clickOn(const std::function<QWidget*()>& control)
+    {
+        click([control] {
+            QWidget* w = control();
+            return w ? onScreen(w, w->rect().center()) : QPoint();
+        });
+    }
+
+    // The program's thread: the point `local` of `control` on the screen, once the control
+    // shows there (its window mapped and placed by the window manager); else a null point.
+    static QPoint onScreen(QWidget* control, QPoint local)
+    {
+        QWidget* window = control ? control->window() : nullptr;
+        const bool shown = window && control->isVisible() && control->isEnabled()
+            && window->windowHandle() && window->windowHandle()->isExposed()
+            && window->frameGeometry() != window->geometry();
+        return shown ? control->mapToGlobal(local) : QPoint();
+    }
+
+    // The program's thread: what the screen shows now, saved in the temporary folder.
+    static QString pictureOfTheScreen()
+    {
+        const QString file = QDir::temp().filePath(
+            QStringLiteral("vestrina-x11-%1.png").arg(QCoreApplication::applicationPid()));
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen || !screen->grabWindow(0).save(file))
+            return QStringLiteral("no picture of the screen");
+        return QStringLiteral("the screen is in ") + file;
+    }
+
+    // The program's thread: the widgets of the running program.
+    static QWidget* focus() { return QApplication::focusWidget(); }
+    static bool focusIs(const QString& name)
+    {
+        return focus() && focus()->objectName() == name;
+    }
+    static shell::NeatMessageWindow* question()
+    {
+        // Up, and with the keyboard: the keys typed now reach it.
+        auto* w = qobject_cast<shell::NeatMessageWindow*>(QApplication::activeModalWidget());
+        return w && w->isVisible() && w->isActiveWindow() ? w : nullptr;
+    }
+    static QAbstractButton* questionButton(const QString& text)
+    {
+        shell::NeatMessageWindow* w = question();
+        for (std::size_t i = 0; w && i < w->buttonCount(); ++i)
+            if (w->button(i)->text().remove(QLatin1Char('&')) == text)
+                return w->button(i);
+        return nullptr;
+    }
+    template <class W>
+    static W* open()
+    {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* found = qobject_cast<W*>(w); found && !found->isClosed() && found->isVisible())
+                return found;
+        return nullptr;
+    }
+    // No window of that class is open any more: each one has ended (a window only hidden, or
+    // minimised, is still open).
+    template <class W>
+    static bool ended()
+    {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* found = qobject_cast<W*>(w); found && !found->isClosed())
+                return false;
+        return true;
+    }
+    static QString labelText(QWidget* window, const QString& name)
+    {
+        auto* label = window ? window->findChild<QLabel*>(name) : nullptr;
+        return label ? label->text().trimmed() : QString();
+    }
+    // The middle of the close button of the sub-window that holds `window`, on the screen.
+    static QPoint closeBoxOf(QWidget* window)
+    {
+        auto* sub = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+        if (!sub)
+            return {};
+        QStyleOptionTitleBar title;
+        title.initFrom(sub);
+        title.subControls = QStyle::SC_All;
+        title.titleBarFlags = sub->windowFlags();
+        title.titleBarState = sub->windowState();
+        title.state |= QStyle::State_Active;
+        title.text = sub->windowTitle();
+        const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+        const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, sub);
+        title.rect = QRect(border, border, sub->width() - 2 * border, height);
+        const QRect box = sub->style()->subControlRect(QStyle::CC_TitleBar, &title,
+                                                       QStyle::SC_TitleBarCloseButton, sub);
+        return onScreen(sub, box.center());
+    }
+
+    // Waits until the entry with the focus shows `typed` and the list of earlier texts that the
+    // typing opened, if any, is on the screen: a person sees it before the next key.
+    void waitForTyping(const QString& typed)
+    {
+        waitUntil(QStringLiteral("\"%1\" typed").arg(typed), [typed] {
+            auto* entry = qobject_cast<QLineEdit*>(focus());
+            QWidget* list = QApplication::activePopupWidget();
+            return entry && entry->text().endsWith(typed)
+                && (!list || (list->windowHandle() && list->windowHandle()->isExposed()));
+        });
+    }
+
+    static QLineEdit* loginEntry()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* entry = w->findChild<QLineEdit*>(QStringLiteral("GLO:Login"));
+                entry && entry->isVisible())
+                return entry;
+        return nullptr;
+    }
+
+    // The clerk's common steps.
+    void logIn()
+    {
+        waitUntil(QStringLiteral("the login window"), [] { return loginEntry(); }, 120000);
+        clickOn([] { return static_cast<QWidget*>(loginEntry()); });
+        waitUntil(QStringLiteral("the focus in the login"),
+                  [] { return loginEntry() && loginEntry()->hasFocus(); });
+        input.type(Login);
+        waitForTyping(Login);
+        input.key("Tab");
+        waitUntil(QStringLiteral("the password entry"),
+                  [] { return focusIs(QStringLiteral("GLO:Password")); });
+        input.type(Password);
+        input.key("Return");
+        waitUntil(QStringLiteral("the main frame"), [] {
+            auto* frame = qobject_cast<shell::Main*>(QApplication::activeWindow());
+            return frame && !QApplication::activeModalWidget();
+        }, 120000);
+    }
+
+    // "&A-Cadastros", "&9-Movimento": the order browse; F2 there: a new order for the client of
+    // the phone typed.
+    orders::CadastraServico* newOrder()
+    {
+        input.altKey("a");
+        input.key("9");
+        waitUntil(QStringLiteral("the order browse"), [] {
+            auto* browse = open<orders::PesquisaServico>();
+            return browse && focus() && browse->isAncestorOf(focus());
+        });
+        input.key("F2");
+        waitUntil(QStringLiteral("a new order's form"),
+                  [] { return focusIs(QStringLiteral("SER:Telefone")); });
+        input.type(Phone);
+        input.key("Tab");
+        waitUntil(QStringLiteral("the client of the phone"), [] {
+            auto* form = open<orders::CadastraServico>();
+            return form && labelText(form, QStringLiteral("CLI:NOME")) == ClientName
+                && !focusIs(QStringLiteral("SER:Telefone")) && !question();
+        });
+        return gui([] { return open<orders::CadastraServico>(); });
+    }
+
+    // "Cancela" on the order form and "Sim" to its question, then the frame closed: the program
+    // ends.
+    void cancelOrderAndQuit()
+    {
+        clickOn([] {
+            auto* form = open<orders::CadastraServico>();
+            return form ? static_cast<QWidget*>(form->button(QStringLiteral("Cancela")))
+                        : nullptr;
+        });
+        waitUntil(QStringLiteral("the order's cancel question"), [] { return question(); });
+        input.altKey("s");
+        waitUntil(QStringLiteral("the order form closed"),
+                  [] { return ended<orders::CadastraServico>() && !question(); });
+        quit();
+    }
+    void quit()
+    {
+        gui([] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* frame = qobject_cast<shell::Main*>(w))
+                    frame->close();
+        });
+    }
+
+    const Shop& shop;
+    test_support::X11Input input;
+    QStringList failures;
+    std::atomic<bool> done{false};
+    ClickCount* clicks = nullptr;   // made and read on the program's thread
+};
+
+// Runs vestrina's own start on the shop until the program has ended, with `work` done by a clerk
+// from the moment it starts. Returns what went wrong: the clerk's failures, a halt, an early end.
+inline QStringList runProgram(Shop& shop, const std::function<void(Clerk&)>& work)
+{
+    program::VestrinaStart::prepareApplication();
+    program::VestrinaStart start;
+    start.options.programFolder = shop.program;
+    start.options.haltEnding = &startup::ProgramHalt::throwHalted;
+    start.options.shiftHeld = [] { return false; };
+    start.options.shiftHeldAtStart = [] { return false; };
+    const auto programMain = start.options.main;
+    start.options.main = [programMain](shell::AppState& app) {
+        app.services.backupReminder = [](QWidget*) { return false; };   // no notice at the end
+        programMain(app);
+    };
+    Clerk clerk(shop);
+    ClickCount received;
+    clerk.clicks = &received;
+    std::thread counter([&clerk, &work] {
+        try {
+            work(clerk);
+        } catch (const GaveUp&) {
+            // The program is stopped where it stands: every loop it runs ends.
+            clerk.gui([] { QCoreApplication::exit(1); });
+        }
+        clerk.done = true;
+    });
+    QStringList problems;
+    try {
+        if (program::ProgramEntry(start.options) != program::ProgramEnd::ShutDown)
+            problems << QStringLiteral("the program did not end by its shut-down");
+    } catch (const startup::ProgramHalted& halted) {
+        problems << QStringLiteral("the program halted: ") + halted.text();
+    }
+    // The clerk may still be waiting on a program that ended early: it is answered until done.
+    if (!QTest::qWaitFor([&clerk] { return clerk.done.load(); }, 180000))
+        qFatal("the clerk did not finish");
+    counter.join();
+    return clerk.failures + problems;
+}
+
+} // namespace x11_clerk

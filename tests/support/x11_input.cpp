@@ -1,0 +1,93 @@
+// Keys and clicks through the X server's XTEST extension.
+#include "tests/support/x11_input.h"
+
+#include <X11/Xlib.h>
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace test_support {
+
+struct X11Input::Display {
+    ::Display* x = nullptr;
+    bool xtest = false;
+};
+
+X11Input::X11Input() : m_display(std::make_unique<Display>())
+{
+    m_display->x = XOpenDisplay(nullptr);
+    if (!m_display->x)
+        return;
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    m_display->xtest = XTestQueryExtension(m_display->x, &event, &error, &major, &minor);
+}
+
+X11Input::~X11Input()
+{
+    if (m_display->x)
+        XCloseDisplay(m_display->x);
+}
+
+bool X11Input::usable() const
+{
+    return m_display->x && m_display->xtest;
+}
+
+void X11Input::click(QPoint global)
+{
+    ::Display* x = m_display->x;
+    XTestFakeMotionEvent(x, -1, global.x(), global.y(), CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    XSync(x, False);
+}
+
+void X11Input::keyCode(unsigned code, bool shift, bool alt)
+{
+    ::Display* x = m_display->x;
+    const unsigned shiftCode = XKeysymToKeycode(x, XK_Shift_L);
+    const unsigned altCode = XKeysymToKeycode(x, XK_Alt_L);
+    if (alt)
+        XTestFakeKeyEvent(x, altCode, True, CurrentTime);
+    if (shift)
+        XTestFakeKeyEvent(x, shiftCode, True, CurrentTime);
+    XTestFakeKeyEvent(x, code, True, CurrentTime);
+    XTestFakeKeyEvent(x, code, False, CurrentTime);
+    if (shift)
+        XTestFakeKeyEvent(x, shiftCode, False, CurrentTime);
+    if (alt)
+        XTestFakeKeyEvent(x, altCode, False, CurrentTime);
+    XSync(x, False);
+}
+
+void X11Input::key(const char* name)
+{
+    const KeySym sym = XStringToKeysym(name);
+    keyCode(XKeysymToKeycode(m_display->x, sym), false, false);
+}
+
+void X11Input::altKey(const char* name)
+{
+    const KeySym sym = XStringToKeysym(name);
+    keyCode(XKeysymToKeycode(m_display->x, sym), false, true);
+}
+
+void X11Input::type(const QString& text)
+{
+    ::Display* x = m_display->x;
+    for (const QChar c : text) {
+        // Printable Latin-1 characters are their own key symbols.
+        const KeySym sym = c.unicode();
+        const KeyCode code = XKeysymToKeycode(x, sym);
+        if (code == 0)
+            continue;
+        // Shift is held when the key's plain symbol is not the character (a capital, "!" …).
+        const bool shift = XkbKeycodeToKeysym(x, code, 0, 0) != sym;
+        keyCode(code, shift, false);
+    }
+}
+
+} // namespace test_support

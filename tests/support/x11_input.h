@@ -1,0 +1,39 @@
+#pragma once
+// Keys and clicks sent through the X server, as a person's keyboard and mouse send them (the XTEST
+// extension): the server delivers them to the window under the pointer or with the keyboard
+// focus, and the program reads them as it reads a person's. For the tests that run on an X
+// server (their names hold "_x11_"); the Xlib headers stay in x11_input.cpp.
+
+#include <QPoint>
+#include <QString>
+
+#include <memory>
+
+namespace test_support {
+
+class X11Input {
+public:
+    // A connection of its own to the display of DISPLAY; usable() tells whether it opened and
+    // the server has XTEST. It may be used from any one thread.
+    X11Input();
+    ~X11Input();
+    X11Input(const X11Input&) = delete;
+    X11Input& operator=(const X11Input&) = delete;
+
+    bool usable() const;
+
+    // A left click at a point of the screen (the pointer moves there first).
+    void click(QPoint global);
+    // A key by its X name ("Tab", "F2", "Return", "Escape", "a"), with Alt or Shift held.
+    void key(const char* name);
+    void altKey(const char* name);
+    // Printable ASCII text, character by character (Shift for capitals and the shifted signs).
+    void type(const QString& text);
+
+private:
+    struct Display;
+    void keyCode(unsigned code, bool shift, bool alt);
+    std::unique_ptr<Display> m_display;
+};
+
+} // namespace test_support
