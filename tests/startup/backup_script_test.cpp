@@ -1132,3 +1132,86 @@ TEST(BackupScript, aWriteInterruptedInAFolderMovedSinceNamesThePathItWasMadeAt)
     }
 }
 
+// The README's restore (its step 3, run as written, with this test's folders in place of the
+// example's) on a data folder shared through its group (mode 2775, set-group-id): the folder
+// keeps its mode, owner and group (the copies are 700, and the restore must not carry that onto
+// it); it then holds the copy's files and no others: a sub-folder with its file, a file starting
+// with a dot, and nothing of what the folder held before, a file starting with a dot included.
+TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
+{
+    QFile readme(QStringLiteral(README_FILE));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype step = text.indexOf(QStringLiteral("3. Only then put the backup in its place"));
+    ASSERT_GE(step, 0);
+    // The commands: the block of lines indented as code under the step.
+    QStringList commands;
+    for (const QString& line : text.mid(step).split(QLatin1Char('\n')).mid(1)) {
+        if (line.startsWith(QStringLiteral("       ")))
+            commands << line.trimmed();
+        else if (!commands.isEmpty())
+            break;
+    }
+    ASSERT_FALSE(commands.isEmpty()) << "no commands under step 3";
+
+    QTemporaryDir server;
+    ASSERT_TRUE(server.isValid());
+    test_support::DataFolder destination;
+    const QString data = QDir(server.path()).filePath(QStringLiteral("dados"));
+    ASSERT_TRUE(QDir().mkdir(data));
+    startup_test::seedWholeOrders(data, 4);
+    ASSERT_TRUE(QDir(data).mkpath(QStringLiteral("FOTOS")));
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write(QDir(data).filePath(QStringLiteral("FOTOS/0001.JPG")), "foto"));
+    ASSERT_TRUE(write(QDir(data).filePath(QStringLiteral(".estacoes")), "2"));
+    const ScriptRun made = backUp(data, destination.path());
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_EQ(copies(destination.path()).size(), 1);
+    const QString copy = QDir(destination.path()).filePath(copies(destination.path()).front());
+    struct stat copied {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &copied), 0);
+    EXPECT_EQ(copied.st_mode & 07777, 0700u);
+
+    // The folder as the shop shares it, and what it came to hold since the copy.
+    const QByteArray folder = QFile::encodeName(data);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder.constData(), 1, 100), 0);   // another user, another group
+    }
+    ASSERT_EQ(::chmod(folder.constData(), 02775), 0);
+    struct stat shared {};
+    ASSERT_EQ(::stat(folder.constData(), &shared), 0);
+    ASSERT_EQ(shared.st_mode & 07777, 02775u);
+    ASSERT_TRUE(write(QDir(data).filePath(QStringLiteral(".sobra")), "velho"));
+    ASSERT_TRUE(write(QDir(data).filePath(QStringLiteral("SOBRA.TPS")), "velho"));
+    ASSERT_TRUE(write(QDir(data).filePath(QStringLiteral("FOTOS/0002.JPG")), "velho"));
+
+    QString script = commands.join(QLatin1Char('\n'));
+    script.replace(QStringLiteral("/srv/vestrina"), server.path());
+    script.replace(QStringLiteral("/media/backup/VESTRINA-…"), copy);
+    const ScriptRun restored =
+        runToEnd(QStringLiteral("sh"), {QStringLiteral("-e"), QStringLiteral("-c"), script});
+    ASSERT_EQ(restored.exitCode, 0) << script.toStdString() << "\n" << restored.err.toStdString();
+
+    struct stat after {};
+    ASSERT_EQ(::stat(folder.constData(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 02775u) << std::oct << (after.st_mode & 07777);
+    EXPECT_EQ(after.st_uid, shared.st_uid);
+    EXPECT_EQ(after.st_gid, shared.st_gid);
+    const auto everyFile = [](const QString& root) {
+        QStringList out;
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << it.next().mid(root.size() + 1);
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(everyFile(data), everyFile(copy));
+    EXPECT_TRUE(everyFile(data).contains(QStringLiteral("FOTOS/0001.JPG")));
+    EXPECT_TRUE(everyFile(data).contains(QStringLiteral(".estacoes")));
+    std::size_t orders = 0;
+    EXPECT_TRUE(wholeOrders(data, orders));
+    EXPECT_EQ(orders, 4u);
+}
