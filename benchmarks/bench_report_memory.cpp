@@ -166,7 +166,12 @@ struct Figures {
     double closeGuiCpu = 0;
     double longestGap = 0;  // the longest the event loop did not answer from the Esc on
     Clock::time_point escAt;
-    double backgroundSeconds = 0;   // from the Esc until the files and heap were back
+    // From the Esc until the files were removed and the heap given back behind the windows, the
+    // process's CPU seconds in that time, and the longest the event loop did not answer then.
+    bool backgroundDone = false;
+    double backgroundSeconds = 0;
+    double backgroundCpu = 0;
+    double longestGapBehind = 0;
     QString closeLoad;
 };
 
@@ -225,7 +230,9 @@ void allocateAsAWindowOpens()
 }
 
 // From the Esc on, a tick every few milliseconds; the first tick once the report's windows are
-// gone is the event loop answering, and ends the timing.
+// gone is the event loop answering, and ends the timing of the close. The ticks go on until the
+// page files have been removed and the heap given back behind the windows, and the longest the
+// loop did not answer meanwhile is noted too.
 void timeTheClose(Figures& figures)
 {
     QList<QPointer<QWidget>> reportWindows;
@@ -243,19 +250,28 @@ void timeTheClose(Figures& figures)
     QObject::connect(tick, &QTimer::timeout, tick,
                      [tick, last, esc, cpu, guiCpu, reportWindows, &figures] {
         const auto now = Clock::now();
-        figures.longestGap = std::max(figures.longestGap,
-                                      std::chrono::duration<double>(now - *last).count());
+        const double gap = std::chrono::duration<double>(now - *last).count();
         *last = now;
         allocateAsAWindowOpens();
-        for (const QPointer<QWidget>& w : reportWindows) {
-            if (w)
-                return;
+        if (!figures.closeTimed) {
+            figures.longestGap = std::max(figures.longestGap, gap);
+            for (const QPointer<QWidget>& w : reportWindows) {
+                if (w)
+                    return;
+            }
+            figures.closeWall = std::chrono::duration<double>(Clock::now() - esc).count();
+            figures.closeCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+            figures.closeGuiCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - guiCpu;
+            figures.closeLoad = loadAverage();
+            figures.closeTimed = true;
+            return;
         }
-        figures.closeWall = std::chrono::duration<double>(Clock::now() - esc).count();
-        figures.closeCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
-        figures.closeGuiCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - guiCpu;
-        figures.closeLoad = loadAverage();
-        figures.closeTimed = true;
+        figures.longestGapBehind = std::max(figures.longestGapBehind, gap);
+        if (shell::givingHeapBack() || !platform::files::BackgroundCleanup::instance().idle())
+            return;
+        figures.backgroundSeconds = std::chrono::duration<double>(now - esc).count();
+        figures.backgroundCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+        figures.backgroundDone = true;
         tick->stop();
         tick->deleteLater();
     });
@@ -290,16 +306,12 @@ void closePreviewWhenShown(Figures& figures)
 
 // Runs the event loop until the close has been timed, and then until the page files have been
 // removed and the heap given back behind the windows.
-void waitForTheClose(Figures& figures)
+void waitForTheClose(const Figures& figures)
 {
     const auto start = Clock::now();
-    while (!figures.closeTimed && figures.pages > 0
-           && Clock::now() - start < std::chrono::minutes(10))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    while ((shell::givingHeapBack() || !platform::files::BackgroundCleanup::instance().idle())
+    while (!figures.backgroundDone && figures.pages > 0
            && Clock::now() - start < std::chrono::minutes(10))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    figures.backgroundSeconds = benchmarks::secondsSince(figures.escAt);
 }
 
 void type(reports::SelectionWindow& window, const char* field, const QString& text)
@@ -424,8 +436,11 @@ void print(const Figures& figures)
                     "%.3f s); load %s\n",
                     figures.closeWall, figures.closeCpu, figures.closeGuiCpu, figures.longestGap,
                     qPrintable(figures.closeLoad));
-    std::printf("page files removed and heap given back behind the windows %.3f s after the "
-                "Esc\n", figures.backgroundSeconds);
+    if (figures.backgroundDone)
+        std::printf("page files removed and heap given back behind the windows %.3f s after the "
+                    "Esc (CPU %.3f s from the Esc); the longest the event loop did not answer "
+                    "meanwhile: %.3f s\n",
+                    figures.backgroundSeconds, figures.backgroundCpu, figures.longestGapBehind);
     std::fflush(stdout);
 }
 
@@ -450,11 +465,13 @@ void expectQuickClose(benchmarks::Verdict& verdict, const std::string& what,
         verdict.notRun(what);
         return;
     }
-    char text[200];
-    std::snprintf(text, sizeof text, "%.3f s wall, CPU %.3f s (window's thread %.3f s), load %s "
-                  "(target <= %.0f s)", figures.closeWall, figures.closeCpu, figures.closeGuiCpu,
-                  qPrintable(figures.closeLoad), CloseWithinSeconds);
-    verdict.expect(what, figures.closeWall <= CloseWithinSeconds, text);
+    char text[240];
+    std::snprintf(text, sizeof text, "%.3f s wall, CPU %.3f s (window's thread %.3f s), load %s; "
+                  "then unanswered at most %.3f s while the memory went back (target <= %.0f s "
+                  "each)", figures.closeWall, figures.closeCpu, figures.closeGuiCpu,
+                  qPrintable(figures.closeLoad), figures.longestGapBehind, CloseWithinSeconds);
+    verdict.expect(what, figures.closeWall <= CloseWithinSeconds
+                             && figures.longestGapBehind <= CloseWithinSeconds, text);
 }
 
 QString dateText(platform::DayNumber day)

@@ -55,7 +55,7 @@ public:
     bool busy() const { return m_state != State::Idle; }
 
 private:
-    enum class State { Idle, Waiting, Taking };
+    enum class State { Idle, Waiting, Taking, Trimming };
 
     void schedule(int ms)
     {
@@ -71,6 +71,17 @@ private:
 
     void step(bool untimed)
     {
+        if (m_state == State::Trimming) {
+            if (platform::files::BackgroundCleanup::instance().freeing()) {
+                if (!untimed)
+                    return schedule(WaitForCleanupMs);
+                platform::files::BackgroundCleanup::instance().waitUntilIdle();
+            }
+            m_state = State::Idle;
+            if (m_again)
+                start();
+            return;
+        }
         if (m_state == State::Waiting) {
             if (platform::files::BackgroundCleanup::instance().freeing()) {
                 if (untimed)
@@ -123,11 +134,13 @@ private:
         for (char* block : m_blocks)
             std::free(block);
         std::vector<char*>().swap(m_blocks);
-        // What is left: the crumbs between the blocks still in use, and the top of the heap.
-        ::malloc_trim(0);
-        m_state = State::Idle;
-        if (m_again)
-            start();
+        // What is left goes by a trim on the cleanup's thread: the crumbs between the blocks
+        // still in use and the top of this heap (quick now, the room taken up having gone back
+        // already), and the heaps of the other threads that worked for the run, whose locks
+        // the windows never wait for.
+        platform::files::BackgroundCleanup::instance().freeingWork([] { ::malloc_trim(0); });
+        m_state = State::Trimming;
+        schedule(WaitForCleanupMs);
     }
 
     State m_state = State::Idle;

@@ -40,6 +40,9 @@ public:
         });
     }
 
+    // Runs `work` on the cleanup's thread among the freeing tasks (after those queued before it).
+    void freeingWork(std::function<void()> work) { post(Kind::Memory, std::move(work)); }
+
     // Moves `folder` aside in its parent, or into `into` when given (a folder of the same file
     // system: the run's own work folder, where what is left at the end is found again), and
     // removes it behind. Returns the folder's new path; `folder` itself when it could not be
