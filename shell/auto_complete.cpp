@@ -78,16 +78,16 @@ Status sealPlainHistory(tables::Table<EasyAutoEntryRecord>& table)
 }
 
 // A history that can no longer be read as it stands: bytes changed or cut short, a file of no
-// bytes, or one sealed under another salt than the program folder's. Every read of it would
-// give nothing and every write fail, at every start.
+// bytes. Every read of it would give nothing and every write fail, at every start. (One sealed
+// under other owner passwords, or another salt, is told apart: refusedOwnerPassword.)
 bool unreadable(const Status& s)
 {
     return s.is(Code::InvalidDataFile) || s.is(Code::LayoutMismatch) || s.is(Code::InvalidKeyFile)
         || s.is(Code::KeysNeedRebuild) || s.is(Code::MemoMissing)
-        || s.is(Code::FileSystemError) || tables::refusedOwnerPassword(s);
+        || (s.is(Code::FileSystemError) && !tables::diskFull(s));
 }
 
-// The name the unreadable history is kept under: danificados/EasyAutoEntry.TPS.danificado
+// The name the history is kept under when set aside: danificados/EasyAutoEntry.TPS.danificado
 // beside it, or .danificado2, 3 … when that one is taken. In a folder of its own: a file
 // sealed under another salt beside the tables would keep a new one from being sealed.
 QString damagedName(const QString& path)
@@ -101,22 +101,6 @@ QString damagedName(const QString& path)
     return aside;
 }
 
-// Opens the history file, creating it the first time.
-Status openHistory(tables::Table<EasyAutoEntryRecord>& table)
-{
-    Status s = table.open();
-    if (s.is(Code::FileNotFound)) {
-        if (s = table.create(); !s)
-            return s;
-        keepToTheUser(table.filePath());
-        if (s = table.open(); s)
-            keepToTheUser(table.filePath());
-    } else if (s.is(Code::LayoutMismatch) && table.needsSealing()) {
-        s = sealPlainHistory(table);
-    }
-    return s;
-}
-
 using platform::clipped;
 
 } // namespace
@@ -126,12 +110,47 @@ AutoCompleteHistory::AutoCompleteHistory(QString programFolder, tables::OwnerPas
 {
 }
 
-void AutoCompleteHistory::tellWhenMovedAside(std::function<void(const QString&)> tell)
+void AutoCompleteHistory::tellTheUser(std::function<void(const QString&)> tell)
 {
     m_tell = std::move(tell);
 }
 
-bool AutoCompleteHistory::moveAside(tables::Table<EasyAutoEntryRecord>& table) const
+void AutoCompleteHistory::judgePasswordsBy(std::function<bool()> passwordsRight)
+{
+    m_passwordsRight = std::move(passwordsRight);
+}
+
+bool AutoCompleteHistory::passwordsRight() const
+{
+    return !m_passwordsRight || m_passwordsRight();
+}
+
+void AutoCompleteHistory::tell(const QString& text) const
+{
+    if (m_tell)
+        m_tell(text);
+}
+
+// Opens the history file; with `create`, makes it the first time. One written in clear by an
+// earlier version is sealed, and one missing made, only under the shop's owner passwords.
+Status AutoCompleteHistory::openHistory(tables::Table<EasyAutoEntryRecord>& table,
+                                        bool create) const
+{
+    Status s = table.open();
+    if (s.is(Code::FileNotFound) && create && passwordsRight()) {
+        if (s = table.create(); !s)
+            return s;
+        keepToTheUser(table.filePath());
+        if (s = table.open(); s)
+            keepToTheUser(table.filePath());
+    } else if (s.is(Code::LayoutMismatch) && table.needsSealing() && passwordsRight()) {
+        s = sealPlainHistory(table);
+    }
+    return s;
+}
+
+bool AutoCompleteHistory::moveAside(tables::Table<EasyAutoEntryRecord>& table,
+                                    AsideReason why) const
 {
     const QString path = table.filePath();
     table.close();
@@ -140,20 +159,40 @@ bool AutoCompleteHistory::moveAside(tables::Table<EasyAutoEntryRecord>& table) c
     if (!tables::renameFileFamily(path, aside))
         return !QFileInfo::exists(path);
     keepToTheUser(aside);
-    if (m_tell)
-        m_tell(QStringLiteral("O histórico dos textos digitados nos campos (%1) não pôde mais ser "
-                              "lido e foi guardado como %2. Um histórico novo, vazio, foi "
-                              "criado: os campos voltam a sugerir os textos digitados a partir de "
-                              "agora.")
-                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside)));
+    const QString shownPath = QDir::toNativeSeparators(path);
+    const QString shownAside = QDir::toNativeSeparators(aside);
+    const QString fresh = QStringLiteral(
+        "Um histórico novo, vazio, foi criado: os campos voltam a sugerir os textos digitados a "
+        "partir de agora.");
+    if (why == AsideReason::OtherPasswords)
+        tell(QStringLiteral("O histórico dos textos digitados nos campos (%1) foi gravado sob "
+                            "outras senhas dos donos que não as desta estação (as senhas foram "
+                            "trocadas, ou o arquivo VESTRINA.SAL da pasta do programa), e com as "
+                            "senhas de agora ele não se abre. Ele foi guardado como %2. %3")
+                 .arg(shownPath, shownAside, fresh));
+    else
+        tell(QStringLiteral("O histórico dos textos digitados nos campos (%1) não pôde mais ser "
+                            "lido e foi guardado como %2. %3")
+                 .arg(shownPath, shownAside, fresh));
     return true;
 }
 
-Status AutoCompleteHistory::openOrRemake(tables::Table<EasyAutoEntryRecord>& table) const
+Status AutoCompleteHistory::openOrRemake(tables::Table<EasyAutoEntryRecord>& table,
+                                         bool create) const
 {
-    Status s = openHistory(table);
-    if (unreadable(s) && moveAside(table))
-        s = openHistory(table);
+    Status s = openHistory(table, create);
+    // In clear, to be sealed under the shop's passwords: not under others.
+    if (s.is(Code::LayoutMismatch) && table.needsSealing() && !passwordsRight())
+        return s;
+    // Sealed under other passwords than this station's: moved aside only when this station's
+    // are the shop's; otherwise it stays as it is, for the right ones.
+    if (tables::refusedOwnerPassword(s)) {
+        if (passwordsRight() && moveAside(table, AsideReason::OtherPasswords))
+            s = openHistory(table, create);
+        return s;
+    }
+    if (unreadable(s) && moveAside(table, AsideReason::Unreadable))
+        s = openHistory(table, create);
     return s;
 }
 
@@ -164,7 +203,7 @@ QStringList AutoCompleteHistory::values(const QString& procedure, const QString&
         return out;
     tables::TableSet set(m_folder, {}, m_owners);
     auto& t = set.table(easyAutoEntryTable());
-    if (!openOrRemake(t))
+    if (!openOrRemake(t, false))
         return out;
     // From the newest backwards: the key ends in the "used" number.
     const std::int64_t highest = std::numeric_limits<std::int32_t>::max();
@@ -176,7 +215,7 @@ QStringList AutoCompleteHistory::values(const QString& procedure, const QString&
         out << t.rec.value;
     }
     if (unreadable(read)) {
-        (void)moveAside(t);
+        (void)moveAside(t, AsideReason::Unreadable);
         return {};
     }
     t.close();
@@ -189,21 +228,39 @@ Status AutoCompleteHistory::remember(const QString& procedure, const QString& co
     const QString text = clipped(value);
     if (text.trimmed().isEmpty() || m_folder.isEmpty())
         return Status::ok();
+    if (m_diskFull)
+        return Status::error(Code::FileSystemError, QStringLiteral("disco cheio"));
     tables::TableSet set(m_folder, {}, m_owners);
     auto& t = set.table(easyAutoEntryTable());
-    if (Status s = openOrRemake(t); !s)
-        return s;
-    Status s = rememberIn(t, procedure, control, text);
+    Status s = openOrRemake(t, true);
+    bool failedReading = false;
+    if (s)
+        s = rememberIn(t, procedure, control, text, failedReading);
     // Damaged where the opening did not look: kept aside, and the text goes into a new one.
-    if (unreadable(s) && moveAside(t) && (s = openHistory(t)))
-        s = rememberIn(t, procedure, control, text);
+    if (failedReading && unreadable(s) && moveAside(t, AsideReason::Unreadable)
+        && (s = openHistory(t, true)))
+        s = rememberIn(t, procedure, control, text, failedReading);
+    // No room on the disk: the write was undone whole and the history is as it was. Told once;
+    // the texts after it are not tried.
+    if (tables::diskFull(s)) {
+        m_diskFull = true;
+        tell(QStringLiteral("Disco cheio: não há espaço livre no disco da pasta do programa "
+                            "(%1). Os textos digitados agora não foram guardados no histórico de "
+                            "digitação (%2), que ficou como estava; libere espaço nesse disco "
+                            "para que voltem a ser guardados.")
+                 .arg(QDir::toNativeSeparators(m_folder),
+                      QDir::toNativeSeparators(t.filePath())));
+    }
     return s;
 }
 
+// `failedReading` is set when the failure came from reading what the history holds (it may be
+// damaged); a write that failed (no room, no permission) says nothing of what it holds.
 Status AutoCompleteHistory::rememberIn(tables::Table<EasyAutoEntryRecord>& t,
                                        const QString& procedure, const QString& control,
-                                       const QString& text) const
+                                       const QString& text, bool& failedReading) const
 {
+    failedReading = false;
     tables::Transaction tx(t.tableSet(), {&t}, 2000);
     if (!tx.status())
         return tx.status();
@@ -218,8 +275,10 @@ Status AutoCompleteHistory::rememberIn(tables::Table<EasyAutoEntryRecord>& t,
         kept.emplace_back(t.currentRecord(), t.rec.value);
         newest = std::max(newest, t.rec.used);
     }
-    if (unreadable(read))
+    if (unreadable(read)) {
+        failedReading = true;
         return read;
+    }
     t.rec = {procedure, control, text, 0};
     if (Status found = t.get(QStringLiteral("CHAVE_01")); found) {
         t.rec.used = newest + 1;
@@ -227,6 +286,7 @@ Status AutoCompleteHistory::rememberIn(tables::Table<EasyAutoEntryRecord>& t,
             return s;
         return tx.commit();
     } else if (unreadable(found)) {
+        failedReading = true;
         return found;
     }
     // Room for the new text: the oldest ones go.

@@ -26,8 +26,11 @@ const platform::tables::TableDef<EasyAutoEntryRecord>& easyAutoEntryTable();
 // The history of one program folder. Every call opens the file, does its work and closes it
 // again, so nothing is held while the user types; a file that cannot be opened or created
 // leaves the fields without suggestions and is never an error the user sees. A file that can
-// no longer be read (damaged, cut short, empty, sealed under another salt) is moved aside and
-// a new one made, which is told once, through tellWhenMovedAside.
+// no longer be read (damaged, cut short, empty), or that was sealed under other owner passwords
+// than the shop's (or another salt), is moved aside and a new one made, which is told once. A
+// history is moved aside, made or sealed only under the shop's owner passwords: while this
+// station's are not known to be those (see judgePasswordsBy), one that refuses them is left as
+// it is. A write the disk has no room for leaves the history as it was, and is told once.
 class AutoCompleteHistory {
 public:
     static constexpr int MaxValues = 50;    // texts kept per control; the oldest go first
@@ -36,29 +39,45 @@ public:
                                  platform::tables::OwnerPasswords owners =
                                      platform::tables::OwnerPasswords::defaults());
 
-    // The texts of the control, newest first.
+    // The texts of the control, newest first. A history not made yet is not made here.
     QStringList values(const QString& procedure, const QString& control) const;
     // Keeps a text (trailing blanks removed) as the newest of the control; a blank text is
     // left out. Returns the outcome of the write: a text the field cannot hold is refused
-    // and the history is left as it was.
+    // and the history is left as it was. After a write the disk had no room for, the next
+    // ones of this object are not tried.
     platform::tables::Status remember(const QString& procedure, const QString& control,
                                       const QString& value) const;
 
-    // Who is told, in a sentence for the user, that the unreadable history was moved aside.
-    void tellWhenMovedAside(std::function<void(const QString&)> tell);
+    // Who is told, in a sentence for the user, that the history was moved aside or that the
+    // disk had no room for a text.
+    void tellTheUser(std::function<void(const QString&)> tell);
+    // Whether this station's owner passwords are the shop's: those of the data folder's files.
+    // Until it says so, a history that refuses them is not touched (a station whose own
+    // DONOS.INI is wrong is refused at its start, and keeps its history), a missing one is not
+    // made and one in clear not sealed. Without it the passwords are taken as the shop's.
+    void judgePasswordsBy(std::function<bool()> passwordsRight);
 
 private:
-    platform::tables::Status openOrRemake(platform::tables::Table<EasyAutoEntryRecord>& t) const;
-    // Moves the unreadable file of `t` aside (closing it) and tells so; false when it is still
-    // under its name.
-    bool moveAside(platform::tables::Table<EasyAutoEntryRecord>& t) const;
+    enum class AsideReason { Unreadable, OtherPasswords };
+
+    platform::tables::Status openOrRemake(platform::tables::Table<EasyAutoEntryRecord>& t,
+                                          bool create) const;
+    platform::tables::Status openHistory(platform::tables::Table<EasyAutoEntryRecord>& t,
+                                         bool create) const;
+    // Moves the file of `t` aside (closing it) and tells why; false when it is still under its
+    // name.
+    bool moveAside(platform::tables::Table<EasyAutoEntryRecord>& t, AsideReason why) const;
+    bool passwordsRight() const;
     platform::tables::Status rememberIn(platform::tables::Table<EasyAutoEntryRecord>& t,
                                         const QString& procedure, const QString& control,
-                                        const QString& text) const;
+                                        const QString& text, bool& failedReading) const;
+    void tell(const QString& text) const;
 
     QString m_folder;
     platform::tables::OwnerPasswords m_owners;
     std::function<void(const QString&)> m_tell;
+    std::function<bool()> m_passwordsRight;
+    mutable bool m_diskFull = false;   // told, and no further write tried
 };
 
 } // namespace shell

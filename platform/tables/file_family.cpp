@@ -214,6 +214,10 @@ Status moveDatabase(const QString& fromPath, const QString& toPath, bool replace
         != 0)
         return refused(QStringLiteral("renomear"), fromPath, errno);
     unlinkSidecar(fromPath);
+    // A name that was free has no open to guard: the sidecar taken for the move is not left
+    // beside the moved file (a file set aside would keep it for good); an open makes its own.
+    if (!replace)
+        unlinkSidecar(toPath);
     return Status::ok();
 }
 

@@ -19,7 +19,8 @@ QStringList existingFamily(const QString& tablePath);
 //
 // Removes the family; a super-journal is kept while a hot journal still names it.
 Status removeFileFamily(const QString& tablePath);
-// Renames the database to the new name, which must not exist.
+// Renames the database to the new name, which must not exist; no sidecar is left under either
+// name.
 Status renameFileFamily(const QString& fromPath, const QString& toPath);
 // Puts the database in the place of `toPath` in one step (rename(2) over it): whoever opens
 // `toPath` finds the old file or the new one, never none.

@@ -1,6 +1,8 @@
 // Texts of the runtime codes.
 #include "platform/tables/status.h"
 
+#include <sqlite3.h>
+
 namespace platform::tables {
 
 QString codeText(int code)
@@ -27,6 +29,11 @@ QString codeText(int code)
     case 401: return QStringLiteral("Valor não cabe no campo");
     default: return QStringLiteral("Erro %1").arg(code);
     }
+}
+
+bool diskFull(const Status& s)
+{
+    return s.is(Code::FileSystemError) && (s.engineCode & 0xFF) == SQLITE_FULL;
 }
 
 } // namespace platform::tables

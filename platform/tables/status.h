@@ -57,4 +57,8 @@ struct [[nodiscard]] Status {
     }
 };
 
+// A write refused because the disk has no room left: the engine's "database or disk is full"
+// (code 90 with SQLite's SQLITE_FULL). What the file held before the write is as it was.
+bool diskFull(const Status& s);
+
 } // namespace platform::tables

@@ -5,6 +5,8 @@
 #include "shell/auto_complete.h"
 #include "startup/message_sink.h"
 
+#include "platform/tables/owner_check.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -132,16 +134,22 @@ private:
     bool m_placing = false;
 };
 
-// The history of the program folder; the user is told when an unreadable one is moved aside.
+// The history of the program folder; the user is told when one is moved aside, or when the
+// disk has no room for a text. This station's owner passwords are the shop's when they open
+// the data folder's files: until a data folder is known, they are not taken as such.
 AutoCompleteHistory programHistory(const AppState& app)
 {
     AutoCompleteHistory history(app.folders.program, app.ownerPasswords);
     if (startup::MessageSink* messages = app.messages)
-        history.tellWhenMovedAside([messages](const QString& text) {
+        history.tellTheUser([messages](const QString& text) {
             messages->show({text, QStringLiteral("Histórico de Digitação"),
                             startup::MessageIcon::Information, {startup::MessageButton::Ok},
                             startup::MessageButton::Ok});
         });
+    history.judgePasswordsBy([data = app.folders.data, owners = app.ownerPasswords] {
+        return !data.isEmpty()
+            && platform::tables::fileSealedUnderOtherPasswords(data, owners).isEmpty();
+    });
     return history;
 }
 
@@ -161,8 +169,15 @@ void offerEntryHistory(const AppState& app, const QString& procedure, QLineEdit*
 void rememberEntry(const AppState& app, const QString& procedure, const QString& control,
                    const QString& text)
 {
+    rememberEntries(app, procedure, {{control, text}});
+}
+
+void rememberEntries(const AppState& app, const QString& procedure,
+                     const std::vector<std::pair<QString, QString>>& texts)
+{
     const AutoCompleteHistory history = programHistory(app);
-    (void)history.remember(procedure, control, text);
+    for (const auto& [control, text] : texts)
+        (void)history.remember(procedure, control, text);
 }
 
 } // namespace shell

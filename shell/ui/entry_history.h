@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class QLineEdit;
 
 namespace shell {
@@ -17,8 +20,13 @@ void offerEntryHistory(const AppState& app, const QString& procedure, QLineEdit*
                        const QString& control);
 
 // Keeps `text` (trailing blanks removed; a blank one is left out) as the newest of that history.
-// A history that cannot be written is left as it was and never troubles the user.
+// A history that cannot be written is left as it was; only a disk with no room for the text is
+// told.
 void rememberEntry(const AppState& app, const QString& procedure, const QString& control,
                    const QString& text);
+// The same for the texts of several entries accepted at once (control, text): a disk with no
+// room is told once for them all.
+void rememberEntries(const AppState& app, const QString& procedure,
+                     const std::vector<std::pair<QString, QString>>& texts);
 
 } // namespace shell

@@ -17,7 +17,10 @@
 #include "tests/support/files.h"
 #include "tests/support/qt_test_classes.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QCompleter>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -69,12 +72,109 @@ private:
     std::function<void()> m_seen;
 };
 
+// Starts of the program on one program folder and one data folder, each driven through its
+// login window by `atLogin` until the frame shows, which is then closed.
+struct Starts {
+    test_support::DataFolder root;
+    QString program = root.file(QStringLiteral("programa"));
+    QString data = root.file(QStringLiteral("dados"));
+    QString ownerPasswords = root.file(QStringLiteral("xdg-config/vestrina/DONOS.INI"));
+    DefaultAnswers plain;
+    DefaultAnswers window;
+
+    Starts()
+    {
+        const QString runtime = root.file(QStringLiteral("xdg-runtime"));
+        for (const QString& folder : {program, data, runtime})
+            QDir().mkpath(folder);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.file(QStringLiteral("xdg-data"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.file(QStringLiteral("xdg-config"))));
+        test_support::writeAll(
+            program + QStringLiteral("/vestrina.INI"),
+            QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=1\r\n")
+                .arg(data)
+                .toUtf8());
+    }
+
+    // One start; false when it ended with a halt.
+    bool run(const std::function<void(shell::SplashLogin&)>& atLogin, bool* frameShown)
+    {
+        plain.shown.clear();
+        window.shown.clear();
+        *frameShown = false;
+        bool loginSeen = false;
+        auto* watch = new QTimer(qApp);
+        watch->setInterval(10);
+        QObject::connect(watch, &QTimer::timeout, watch, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible())
+                    continue;
+                if (auto* login = qobject_cast<shell::SplashLogin*>(w); login && !loginSeen) {
+                    loginSeen = true;
+                    atLogin(*login);
+                    return;
+                }
+                if (auto* frame = qobject_cast<shell::Main*>(w)) {
+                    *frameShown = true;
+                    watch->stop();
+                    QTimer::singleShot(0, frame, [frame] { frame->close(); });
+                    return;
+                }
+            }
+        });
+        watch->start();
+        const auto noWatch = qScopeGuard([watch] { delete watch; });
+        program::ProgramEntryOptions o;
+        o.programFolder = program;
+        o.plainMessages = &plain;
+        o.programMessages = [this](shell::AppState&) -> startup::MessageSink* { return &window; };
+        o.haltEnding = &startup::ProgramHalt::throwHalted;
+        o.shiftHeld = [] { return false; };
+        o.shiftHeldAtStart = [] { return false; };
+        o.main = [](shell::AppState& app) {
+            app.passwordCost = platform::access::HashCost::minimum();
+            app.services.backupReminder = [](QWidget*) { return false; };
+            shell::installFrameServices(app);
+            program::registerProcedures(app);
+            shell::runMainFrame(app);
+        };
+        try {
+            return program::ProgramEntry(o) == program::ProgramEnd::ShutDown;
+        } catch (const startup::ProgramHalted&) {
+            return false;
+        }
+    }
+};
+
+// The texts the login entry offers from its history.
+QStringList offeredLogins(shell::SplashLogin& login)
+{
+    auto* entry = login.findChild<QLineEdit*>(QStringLiteral("GLO:Login"));
+    if (!entry || !entry->completer())
+        return {QStringLiteral("<sem histórico>")};
+    QStringList offered;
+    const QAbstractItemModel* model = entry->completer()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        offered << model->index(row, 0).data().toString();
+    return offered;
+}
+
+void logIn(shell::SplashLogin& login, const QString& name, const QString& password)
+{
+    typeInto(login, "GLO:Login", name);
+    typeInto(login, "GLO:Password", password);
+    QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
+}
+
 } // namespace
 
 class ProgramStartTest : public QObject {
     Q_OBJECT
 private slots:
     void loginWindowShowsBeforeTheOwnerKeysAreDerived();
+    void entryHistoryIsLeftAloneWhenTheStartIsRefusedForTheOwnerPasswords();
 };
 
 void ProgramStartTest::loginWindowShowsBeforeTheOwnerKeysAreDerived()
@@ -132,8 +232,10 @@ void ProgramStartTest::loginWindowShowsBeforeTheOwnerKeysAreDerived()
                 continue;
             if (auto* login = qobject_cast<shell::SplashLogin*>(w); login && heldAtLogin < 0) {
                 heldAtLogin = heldBack;
-                // Drawn, the window starts the three derivations; none has ended yet.
-                startedOnceDrawn = QTest::qWaitFor([&] { return heldBack == 3; }, 5000);
+                // Drawn, the window starts the derivations: the three of the data folder and
+                // the entry history's (the history is not made, nor its key derived, while the
+                // window is built); none has ended yet.
+                startedOnceDrawn = QTest::qWaitFor([&] { return heldBack == 4; }, 5000);
                 goneOnAtLogin = goneOn;
                 letGo();
                 // The first start asks for the administrator.
@@ -190,6 +292,69 @@ void ProgramStartTest::loginWindowShowsBeforeTheOwnerKeysAreDerived()
     platform::tables::TableSet wrong(data, {}, owners);
     QCOMPARE(wrong.table(startup::blobsTable()).open().runtimeCode,
              int(platform::tables::Code::AccessDenied));
+}
+
+// A station with its own DONOS.INI, holding other passwords than the folder's (the defaults),
+// starts: its start is refused for the owner passwords after the login, and its entry history
+// (sealed under the defaults by the earlier starts) is not touched. Without the DONOS.INI, as
+// the refusal says, the next start finds the history where it was and offers its logins.
+void ProgramStartTest::entryHistoryIsLeftAloneWhenTheStartIsRefusedForTheOwnerPasswords()
+{
+    Starts starts;
+    const QString history = starts.program + QStringLiteral("/EasyAutoEntry.TPS");
+    const QString manager = QStringLiteral("gerente");
+    const QString password = QStringLiteral("Gerente#1");
+    bool frameShown = false;
+
+    // The first start: the first administrator, whose login joins the history.
+    QVERIFY(starts.run(
+        [&](shell::SplashLogin& login) {
+            typeInto(login, "novoLoginEdit", manager);
+            typeInto(login, "novoNomeEdit", QStringLiteral("Gerente da Loja"));
+            typeInto(login, "novaSenhaEdit", password);
+            typeInto(login, "confirmaSenhaEdit", password);
+            QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("OkButton")),
+                              Qt::LeftButton);
+        },
+        &frameShown));
+    QVERIFY(frameShown);
+    const QByteArray kept = test_support::readAll(history);
+    QVERIFY(QFileInfo::exists(history));
+
+    // The station's own passwords.
+    test_support::writeAll(starts.ownerPasswords,
+                           "[Donos]\nDados=outra-dados\nCadastros=outra-cadastros\n"
+                           "Auditoria=outra-auditoria\n");
+    QVERIFY(QFile::setPermissions(starts.ownerPasswords, QFile::ReadOwner | QFile::WriteOwner));
+    QStringList offered;
+    QVERIFY(!starts.run(
+        [&](shell::SplashLogin& login) {
+            offered = offeredLogins(login);
+            logIn(login, manager, password);
+        },
+        &frameShown));
+    QVERIFY(!frameShown);
+    QCOMPARE(offered, QStringList());   // the history does not open under these passwords
+    const QStringList refused = starts.plain.shown + starts.window.shown;
+    QCOMPARE(refused.size(), 1);
+    QVERIFY2(refused[0].startsWith(QStringLiteral("As senhas dos donos desta estação")),
+             qPrintable(refused.join(u'|')));
+    QCOMPARE(test_support::readAll(history), kept);
+    QVERIFY(!QFileInfo::exists(starts.program + QStringLiteral("/danificados")));
+
+    // Its DONOS.INI removed, as the refusal says: the history is where it was.
+    QVERIFY(QFile::remove(starts.ownerPasswords));
+    QVERIFY(starts.run(
+        [&](shell::SplashLogin& login) {
+            offered = offeredLogins(login);
+            logIn(login, manager, password);
+        },
+        &frameShown));
+    QVERIFY(frameShown);
+    QCOMPARE(offered, QStringList{manager});
+    QVERIFY2(starts.plain.shown.isEmpty() && starts.window.shown.isEmpty(),
+             qPrintable((starts.plain.shown + starts.window.shown).join(u'|')));
+    QVERIFY(!QFileInfo::exists(starts.program + QStringLiteral("/danificados")));
 }
 
 UI_TEST_CLASS(ProgramStartTest)

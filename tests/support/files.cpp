@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -84,6 +86,46 @@ ReadOnlyFolder::ReadOnlyFolder(QString folder) : m_folder(std::move(folder))
         && runs({QStringLiteral("mount"), QStringLiteral("-o"), QStringLiteral("remount,bind,ro"),
                  m_folder})
         && ::access(QFile::encodeName(m_folder).constData(), W_OK) != 0;
+}
+
+SmallDisk::SmallDisk(QString folder, long long bytes) : m_folder(std::move(folder))
+{
+    m_mounted = ::geteuid() == 0 && QDir().mkpath(m_folder)
+        && runs({QStringLiteral("mount"), QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                 QStringLiteral("-o"), QStringLiteral("size=%1").arg(bytes),
+                 QStringLiteral("vestrina-teste"), m_folder});
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted)
+        (void)runs({QStringLiteral("umount"), m_folder});
+}
+
+bool SmallDisk::fill()
+{
+    const QByteArray path = QFile::encodeName(QDir(m_folder).filePath(QStringLiteral("enchimento")));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'x');
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ::write(fd, block.constData(), static_cast<size_t>(block.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+    }
+    ::close(fd);
+    return error == ENOSPC;
+}
+
+void SmallDisk::makeRoom()
+{
+    QFile::remove(QDir(m_folder).filePath(QStringLiteral("enchimento")));
 }
 
 ReadOnlyFolder::~ReadOnlyFolder()

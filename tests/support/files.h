@@ -33,6 +33,26 @@ private:
     bool m_active = false;
 };
 
+// While it lives, `folder` is a disk of its own of `bytes` bytes (a tmpfs mounted over it, which
+// only root may do); fill() takes every byte left on it with one file, so that a write that
+// needs room fails with "no space left", and makeRoom() removes that file. active() is false
+// when it could not be mounted. Whatever is in `folder` is hidden while it is mounted.
+class SmallDisk {
+public:
+    SmallDisk(QString folder, long long bytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool active() const { return m_mounted; }
+    // True when the disk was filled to its last byte.
+    bool fill();
+    void makeRoom();
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
 // Replaces a file by `bytes`, creating its folder when missing. A failure fails the test.
 void writeAll(const QString& path, const QByteArray& bytes);
 

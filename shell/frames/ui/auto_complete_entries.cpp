@@ -20,8 +20,10 @@ void AutoCompleteEntries::add(QLineEdit* entry, const QString& control)
 
 void AutoCompleteEntries::rememberAll() const
 {
+    std::vector<std::pair<QString, QString>> texts;
     for (const auto& e : m_entries)
-        rememberEntry(m_app, m_procedure, e.control, e.entry->text());
+        texts.emplace_back(e.control, e.entry->text());
+    rememberEntries(m_app, m_procedure, texts);
 }
 
 } // namespace shell::frames

@@ -14,6 +14,7 @@
 #include "tests/support/files.h"
 
 #include "platform/ini/ini_file.h"
+#include "platform/tables/status.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <random>
 #include <utility>
 
@@ -583,7 +586,7 @@ TEST(AutoCompleteHistory, anUnreadableHistoryIsMovedAsideToldOnceAndMadeAgain)
         }
         QStringList told;
         AutoCompleteHistory history(folder.path());
-        history.tellWhenMovedAside([&](const QString& text) { told << text; });
+        history.tellTheUser([&](const QString& text) { told << text; });
         EXPECT_EQ(history.values(proc, name), QStringList());
         EXPECT_TRUE(history.remember(proc, name, QStringLiteral("MARIA DEPOIS DO DANO")));
         EXPECT_TRUE(history.remember(proc, name, QStringLiteral("JOSÉ DEPOIS DO DANO")));
@@ -596,11 +599,148 @@ TEST(AutoCompleteHistory, anUnreadableHistoryIsMovedAsideToldOnceAndMadeAgain)
         QFile kept(aside);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), c.history);
+        // The file alone: no lock file is left beside it.
+        EXPECT_EQ(QDir(folder.file(QStringLiteral("danificados"))).entryList(QDir::Files),
+                  QStringList{QFileInfo(aside).fileName()});
 
         // The next start finds the new history whole, and has nothing to tell.
         AutoCompleteHistory next(folder.path());
-        next.tellWhenMovedAside([&](const QString& text) { told << text; });
+        next.tellTheUser([&](const QString& text) { told << text; });
         EXPECT_EQ(next.values(proc, name).size(), 2);
         EXPECT_EQ(told.size(), 1);
     }
+}
+
+// A history sealed under other owner passwords than this station's. While this station's are
+// not known to be the shop's (its own DONOS.INI is wrong, and its start will be refused), the
+// history is not touched: no suggestions, no text kept, nothing moved, made or sealed. Once they
+// are the shop's (the owners changed them), it is moved aside, told as sealed under other
+// passwords, and a new one made.
+TEST(AutoCompleteHistory, aHistoryUnderOtherPasswordsIsTouchedOnlyUnderTheShopsPasswords)
+{
+    const QString proc = QStringLiteral("SplashLogin");
+    const QString login = QStringLiteral("?GLO:Login");
+    platform::tables::OwnerPasswords other = platform::tables::OwnerPasswords::defaults();
+    other.registers = "senhas da própria estação";
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;   // the history in the program folder
+    };
+    const Case cases[] = {
+        {"sealed under the default passwords",
+         [&](const QString& folder) {
+             ASSERT_TRUE(AutoCompleteHistory(folder).remember(proc, login, QStringLiteral("gerente")));
+         }},
+        {"in clear, as an earlier version wrote it",
+         [&](const QString& folder) {
+             ASSERT_TRUE(AutoCompleteHistory(folder, platform::tables::OwnerPasswords{})
+                             .remember(proc, login, QStringLiteral("gerente")));
+         }},
+        {"not made yet", [](const QString&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::DataFolder folder;
+        c.make(folder.path());
+        // The history's files (the folder's salt file is not the history's own).
+        const auto historyFiles = [&] {
+            std::map<QString, QByteArray> files;
+            for (const QString& name : QDir(folder.path()).entryList(
+                     {QStringLiteral("EasyAutoEntry*")}, QDir::Files))
+                files[name] = test_support::readAll(folder.file(name));
+            return files;
+        };
+        const auto before = historyFiles();
+
+        QStringList told;
+        int judged = 0;
+        AutoCompleteHistory wrong(folder.path(), other);
+        wrong.tellTheUser([&](const QString& text) { told << text; });
+        wrong.judgePasswordsBy([&] {
+            ++judged;
+            return false;
+        });
+        EXPECT_EQ(wrong.values(proc, login), QStringList());
+        EXPECT_FALSE(wrong.remember(proc, login, QStringLiteral("caixa")));
+        EXPECT_EQ(told, QStringList());
+        EXPECT_EQ(historyFiles(), before);
+        EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("danificados"))));
+        EXPECT_GT(judged, 0);
+        // Under the right passwords it is all there.
+        if (!before.empty()) {
+            EXPECT_EQ(AutoCompleteHistory(folder.path()).values(proc, login),
+                      QStringList{QStringLiteral("gerente")});
+        }
+    }
+
+    // The owners changed their passwords: this station's are the shop's now.
+    test_support::DataFolder folder;
+    ASSERT_TRUE(AutoCompleteHistory(folder.path()).remember(proc, login, QStringLiteral("gerente")));
+    QStringList told;
+    AutoCompleteHistory changed(folder.path(), other);
+    changed.tellTheUser([&](const QString& text) { told << text; });
+    changed.judgePasswordsBy([] { return true; });
+    EXPECT_EQ(changed.values(proc, login), QStringList());
+    ASSERT_EQ(told.size(), 1);
+    const QString aside = folder.file(QStringLiteral("danificados/EasyAutoEntry.TPS.danificado"));
+    EXPECT_TRUE(told[0].startsWith(
+        QStringLiteral("O histórico dos textos digitados nos campos (%1) foi gravado sob outras "
+                       "senhas dos donos que não as desta estação")
+            .arg(folder.file(QStringLiteral("EasyAutoEntry.TPS")))))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(aside));
+    EXPECT_FALSE(told[0].contains(QStringLiteral("não pôde mais ser lido")));
+    EXPECT_EQ(QDir(folder.file(QStringLiteral("danificados"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("EasyAutoEntry.TPS.danificado")});
+    EXPECT_TRUE(changed.remember(proc, login, QStringLiteral("caixa")));
+    EXPECT_EQ(changed.values(proc, login), QStringList{QStringLiteral("caixa")});
+    EXPECT_EQ(told.size(), 1);
+}
+
+// The program folder's disk full: a write of the history fails and is undone whole. The history
+// stays as it was (nothing moved aside, nothing made anew), the user is told once for all the
+// texts of that save, and once there is room again the earlier texts are still offered.
+TEST(AutoCompleteHistory, aWriteTheDiskHasNoRoomForLeavesTheHistoryAsItWasAndIsToldOnce)
+{
+    const QString proc = QStringLiteral("CadastraClientes");
+    const QString name = QStringLiteral("?CLI:NOME");
+    const QString street = QStringLiteral("?CLI:ENDERECO");
+    test_support::DataFolder base;
+    const QString folder = base.file(QStringLiteral("programa"));
+    test_support::SmallDisk disk(folder, 1024 * 1024);
+    if (!disk.active())
+        GTEST_SKIP() << "a small disk of its own needs root to be mounted";
+    const QString file = QDir(folder).filePath(QStringLiteral("EasyAutoEntry.TPS"));
+    {
+        const AutoCompleteHistory history(folder);
+        ASSERT_TRUE(history.remember(proc, name, QStringLiteral("MARIA ANTES")));
+        ASSERT_TRUE(history.remember(proc, name, QStringLiteral("JOSÉ ANTES")));
+        ASSERT_TRUE(history.remember(proc, street, QStringLiteral("RUA ANTES, 1")));
+    }
+    const QByteArray before = test_support::readAll(file);
+    ASSERT_TRUE(disk.fill());
+
+    QStringList told;
+    AutoCompleteHistory full(folder);
+    full.tellTheUser([&](const QString& text) { told << text; });
+    const auto first = full.remember(proc, name, QStringLiteral("ANA SEM ESPAÇO"));
+    EXPECT_TRUE(platform::tables::diskFull(first)) << first.engineText.toStdString();
+    EXPECT_FALSE(full.remember(proc, street, QStringLiteral("RUA SEM ESPAÇO, 2")));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Disco cheio")));
+    EXPECT_EQ(test_support::readAll(file), before);
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("danificados"))));
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-journal")));
+    // Read while the disk is full, and after: the texts are there.
+    EXPECT_EQ(full.values(proc, name),
+              (QStringList{QStringLiteral("JOSÉ ANTES"), QStringLiteral("MARIA ANTES")}));
+
+    disk.makeRoom();
+    const AutoCompleteHistory after(folder);
+    ASSERT_TRUE(after.remember(proc, name, QStringLiteral("ANA DEPOIS")));
+    EXPECT_EQ(after.values(proc, name),
+              (QStringList{QStringLiteral("ANA DEPOIS"), QStringLiteral("JOSÉ ANTES"),
+                           QStringLiteral("MARIA ANTES")}));
+    EXPECT_EQ(after.values(proc, street), QStringList{QStringLiteral("RUA ANTES, 1")});
+    EXPECT_EQ(told.size(), 1);
 }
