@@ -680,7 +680,8 @@ bool CadastraServico::readControls()
 // asked or written; true when one was.
 bool CadastraServico::refuseUnstorableText()
 {
-    const auto text = shell::frames::unstorableText(context().tables().table(startup::servicoTable()));
+    const auto text =
+        shell::frames::unstorableText(context().tables().table(startup::servicoTable()));
     if (!text)
         return false;
     QWidget* control = text->field == QLatin1String("OBS")           ? m_ui->SER_Obs

@@ -142,7 +142,8 @@ QString promptOf(QWidget* control)
     for (const QLabel* l : labels) {
         if (label || name.isEmpty())
             break;
-        for (const QString& prompt : {name + QStringLiteral(":Prompt"), name + QStringLiteral("_Prompt")})
+        for (const QString& prompt :
+             {name + QStringLiteral(":Prompt"), name + QStringLiteral("_Prompt")})
             if (l->objectName().compare(prompt, Qt::CaseInsensitive) == 0)
                 label = l;
     }

@@ -321,7 +321,8 @@ TEST_F(Folder, valuesThatDoNotFitAreRefusedAndTheRowStaysAsItWas)
     };
     const Case cases[] = {
         {QStringLiteral("tecido-longo-demais"), {}, "16 characters in STRING(15)"},
-        {QStringLiteral("seda €"), QStringLiteral("€"), "the euro sign has no byte in code page 850"},
+        {QStringLiteral("seda €"), QStringLiteral("€"),
+         "the euro sign has no byte in code page 850"},
         {QStringLiteral("seda 中"), QStringLiteral("中"), "no single-byte page holds it"},
         {QStringLiteral("€ç→€😀 ✓→"), QStringLiteral("€→😀✓"),
          "ç is in the page; a character beyond 16 bits stays whole"}};

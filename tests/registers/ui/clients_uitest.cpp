@@ -920,7 +920,8 @@ void ClientWindowsTest::remarksTheFileCannotHoldAreNamedAndNothingIsStored()
                  "grave de novo.")});
     QCOMPARE(form->focusWidget(), static_cast<QWidget*>(obs));
     QCOMPARE(obs->toPlainText(), pasted);
-    QCOMPARE(field(form, "NOME")->text(), insert ? QStringLiteral("Beto Lima") : QStringLiteral("Ana"));
+    const QString name = insert ? QStringLiteral("Beto Lima") : QStringLiteral("Ana");
+    QCOMPARE(field(form, "NOME")->text(), name);
     const std::uint32_t code = insert ? 2 : 1;
     if (insert)
         QVERIFY(!f.storedClient(code));
@@ -934,7 +935,7 @@ void ClientWindowsTest::remarksTheFileCannotHoldAreNamedAndNothingIsStored()
     QCOMPARE(f.program.sink.shown.size(), std::size_t{1});
     QVERIFY(f.storedClient(code));
     QCOMPARE(f.storedClient(code)->obs, QStringLiteral("Ligar antes - portaria ok"));
-    QCOMPARE(f.storedClient(code)->nome, insert ? QStringLiteral("Beto Lima") : QStringLiteral("Ana"));
+    QCOMPARE(f.storedClient(code)->nome, name);
 }
 
 UI_TEST_CLASS(ClientWindowsTest)

@@ -1,7 +1,7 @@
 // The shop settings browse and form offscreen, in an MDI area as in the main frame: insert,
 // change and delete through the form, a change made meanwhile by another station, a text the
-// file cannot hold named on its tab, the one record rule, the printer and print-mode rules, Enter as Tab, the history copy, and the list
-// layout and tab keys.
+// file cannot hold named on its tab, the one record rule, the printer and print-mode rules,
+// Enter as Tab, the history copy, and the list layout and tab keys.
 #include "shell/settings/ui/cadastra_usuarios.h"
 #include "shell/settings/ui/avisa_limita_registros.h"
 #include "shell/settings/ui/pesquisa_usuarios.h"
