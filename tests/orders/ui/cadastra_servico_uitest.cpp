@@ -2328,6 +2328,8 @@ void OrderFormTest::aGiveBackIsUndoneWhereItsOrderAllows()
     QCOMPARE(stored[0].valorPago, money("40"));
     QCOMPARE(stored[0].valorDeve, money("-15"));
     QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("-15,00"));
+}
+
 // "→" pasted into a text of the order, where the clerk types one: "Nosso Nº" of a new order,
 // saved by the first F2 before its first garment, and the remarks of a settled order ("3-OBS"),
 // saved by the toolbar's save-and-move. The message names the field as the form labels it and
