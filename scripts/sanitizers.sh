@@ -22,5 +22,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitizers.supp:print_suppressions=0"
 ctest --test-dir build-sanitizers --output-on-failure --parallel "$jobs" --timeout 1800
 # The tests on an X server (the program driven through the server as a clerk drives it) run too:
-# a window freed under a click that is still being delivered is reported there.
-bash scripts/run-x11-window-tests.sh build-sanitizers
+# a window freed under a click that is still being delivered is reported there. They run without
+# OpenGL: Mesa's software driver, loaded for the camera's preview and unloaded again before the
+# leak check, leaves blocks that no longer name their library and cannot be suppressed.
+QT_XCB_GL_INTEGRATION=none bash scripts/run-x11-window-tests.sh build-sanitizers
