@@ -12,9 +12,9 @@ while arguments and "=" in arguments[0] and not arguments[0].startswith("-"):
     name, value = arguments.pop(0).split("=", 1)
     bounds[name] = int(value)
 script = arguments[0]
-spec = importlib.util.spec_from_file_location("backup", script)
-backup = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(backup)
+module_spec = importlib.util.spec_from_file_location("backup", script)
+backup = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(backup)
 for name, value in bounds.items():
     if not hasattr(backup, name):
         sys.exit("backup_with_waits: %s não existe no script" % name)
