@@ -231,20 +231,25 @@ Status PrintOrderItemTags(
 namespace {
 
 struct TagsTotal {
-    std::int64_t tags = 0;
-    QString lines;   // "CALCA: 2", one a line
+    bool one = false;   // a single tag
+    QString tags;       // "A etiqueta lavável", "As 3 etiquetas laváveis"
+    QString lines;      // "CALCA: 2", one a line
 };
 
 TagsTotal totalOf(const TagsOfGarments& garments)
 {
-    TagsTotal total;
+    std::int64_t count = 0;
     QStringList lines;
     for (const auto& [garment, tags] : garments) {
-        total.tags += tags;
+        count += tags;
         lines << QStringLiteral("%1: %2").arg(garment.isEmpty() ? QStringLiteral("(sem nome)")
                                                                 : garment)
                      .arg(tags);
     }
+    TagsTotal total;
+    total.one = count == 1;
+    total.tags = total.one ? QStringLiteral("A etiqueta lavável")
+                           : QStringLiteral("As %1 etiquetas laváveis").arg(count);
     total.lines = lines.join(u'\n');
     return total;
 }
@@ -254,11 +259,10 @@ TagsTotal totalOf(const TagsOfGarments& garments)
 QString unprintedTagsText(std::int64_t order, const TagsOfGarments& garments, bool laterAtF11)
 {
     const TagsTotal total = totalOf(garments);
-    const bool one = total.tags == 1;
+    const bool one = total.one;
     QString text =
         QStringLiteral("%1 do serviço %2 não %3 na impressora de etiquetas:\n\n%4")
-            .arg(one ? QStringLiteral("A etiqueta lavável")
-                     : QStringLiteral("As %1 etiquetas laváveis").arg(total.tags))
+            .arg(total.tags)
             .arg(order)
             .arg(one ? QStringLiteral("foi impressa") : QStringLiteral("foram impressas"))
             .arg(total.lines);
@@ -273,11 +277,10 @@ QString unprintedTagsText(std::int64_t order, const TagsOfGarments& garments, bo
 QString tagsSavedToFileText(std::int64_t order, const TagsOfGarments& garments)
 {
     const TagsTotal total = totalOf(garments);
-    const bool one = total.tags == 1;
+    const bool one = total.one;
     return QStringLiteral("%1 do serviço %2 %3 em PDF, e não na impressora de etiquetas:\n\n%4"
                           "\n\n%5")
-        .arg(one ? QStringLiteral("A etiqueta lavável")
-                 : QStringLiteral("As %1 etiquetas laváveis").arg(total.tags))
+        .arg(total.tags)
         .arg(order)
         .arg(one ? QStringLiteral("foi salva") : QStringLiteral("foram salvas"))
         .arg(total.lines)
