@@ -11,6 +11,7 @@
 #include "shell/main_frame_rules.h"
 #include "tests/orders/ui/order_form_fixture.h"
 #include "shell/reporting/ui/report_windows.h"
+#include "tests/shell/reporting/ui/stand_in_printers.h"
 #include "tests/shell/ui/open_in_area.h"
 #include "tests/support/files.h"
 #include "tests/support/pdf_words.h"
@@ -24,8 +25,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTableView>
-
-#include <map>
 
 namespace {
 
@@ -361,15 +360,8 @@ void OrderNotesTest::tagsNotPrintedWhenTakenPrintAtTheNextF11OfTheOrder()
     // printers: the one chosen for each print is recorded, and each tag job is written to a PDF
     // instead of reaching it.
     QStringList installed;
-    shell::reporting::setInstalledPrintersSource(
+    const test_support::StandInPrinters printers(
         [&installed] { return shell::reporting::InstalledPrinters{installed, {}}; });
-    std::map<const QPrinter*, QString> selected;
-    shell::reporting::setPrinterSelection(
-        [&selected](QPrinter& printer, const QString& name) { selected[&printer] = name; });
-    const auto systemPrinters = qScopeGuard([] {
-        shell::reporting::setInstalledPrintersSource({});
-        shell::reporting::setPrinterSelection({});
-    });
     struct Job {
         QString printer;
         QString pdf;
@@ -378,7 +370,7 @@ void OrderNotesTest::tagsNotPrintedWhenTakenPrintAtTheNextF11OfTheOrder()
     const shell::reporting::PagePrinter printTags =
         [&](QPrinter& printer, const platform::report::PageQueue& pages,
             const std::vector<int>& order, const QString&) {
-            Job job{selected[&printer],
+            Job job{printers.selectedFor(printer),
                     f.program.workFolder.file(QStringLiteral("trabalho%1.pdf").arg(jobs.size()))};
             jobs.push_back(job);
             return platform::report::writePdf(pages, order, job.pdf);

@@ -14,6 +14,7 @@
 #include "platform/report/page_queue.h"
 #include "shell/app_state.h"
 #include "tests/printing/labels_fixture.h"
+#include "tests/shell/reporting/ui/stand_in_printers.h"
 #include "tests/support/mdi_windows.h"
 #include "tests/support/files.h"
 #include "tests/support/qt_test_classes.h"
@@ -33,7 +34,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
@@ -42,8 +42,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-
-#include <map>
 
 using namespace printing;
 using namespace printing_test;
@@ -199,16 +197,9 @@ private slots:
             u.imprimeDuasVias = twoCopies ? 1 : 0;
         });
         f.program.app.printerName = QStringLiteral("Laser da loja");
-        shell::reporting::setInstalledPrintersSource([] {
+        const test_support::StandInPrinters printers([] {
             return shell::reporting::InstalledPrinters{{QStringLiteral("Laser da loja")},
                                                        QStringLiteral("Laser da loja")};
-        });
-        std::map<const QPrinter*, QString> selected;
-        shell::reporting::setPrinterSelection(
-            [&selected](QPrinter& printer, const QString& name) { selected[&printer] = name; });
-        const auto systemPrinters = qScopeGuard([] {
-            shell::reporting::setInstalledPrintersSource({});
-            shell::reporting::setPrinterSelection({});
         });
         std::vector<std::vector<int>> sent;
         QStringList printedOn;
@@ -216,7 +207,7 @@ private slots:
             [&](QPrinter& printer, const platform::report::PageQueue&,
                 const std::vector<int>& order, const QString&) {
                 sent.push_back(order);
-                printedOn << selected[&printer];
+                printedOn << printers.selectedFor(printer);
                 return platform::report::OutputStatus{};
             };
         // "Papel" at "Selecione uma Saída"; the rest is the program's.
