@@ -18,6 +18,7 @@
 #include "tests/support/mdi_windows.h"
 #include "tests/support/files.h"
 #include "tests/support/qt_test_classes.h"
+#include "tests/support/qt_waits.h"
 #include "tests/support/save_dialog_answers.h"
 #include "tests/support/stand_in_lp.h"
 
@@ -218,19 +219,13 @@ private slots:
         };
         // In the preview: its "Cópias" read, then "&Imprimir".
         int copiesShown = 0;
-        QTimer previewer;
-        QObject::connect(&previewer, &QTimer::timeout, [&] {
-            auto* window =
-                qobject_cast<shell::reporting::ITPreviewer1*>(QApplication::activeModalWidget());
-            if (!window || !window->isVisible())
-                return;
-            previewer.stop();
-            copiesShown =
-                window->findChild<QSpinBox*>(QStringLiteral("ITP:CopiesToPrint"))->value();
-            window->findChild<QAction*>(QStringLiteral("FILEPRINT"))->trigger();
-        });
         if (preview)
-            previewer.start(20);
+            test_support::whenShown<shell::reporting::ITPreviewer1>(
+                [&copiesShown](shell::reporting::ITPreviewer1& window) {
+                    copiesShown =
+                        window.findChild<QSpinBox*>(QStringLiteral("ITP:CopiesToPrint"))->value();
+                    window.findChild<QAction*>(QStringLiteral("FILEPRINT"))->trigger();
+                });
 
         auto note = request(GraphicNoteProcedure, PaidNote);
         note.preview = preview;
