@@ -1,6 +1,7 @@
 // The order form's printing dispatch.
 #include "orders/order_printing.h"
 
+#include "orders/followup_rules.h"
 #include "orders/order_rows_internal.h"
 
 #include "startup/tables/itens.h"
@@ -41,12 +42,6 @@ shell::OrderPrintRequest request(const QString& procedure, const PrintSettings& 
     r.labelPrinter = settings.labelPrinter;
     r.preview = settings.preview;
     return r;
-}
-
-// Handed over to the client: settled (or cancelled), or given a delivery date.
-bool handedOver(const startup::ServicoRecord& order)
-{
-    return order.baixaServico != 0 || !order.dataEntrega.isNull();
 }
 
 void append(std::vector<shell::OrderPrintRequest>& to,
@@ -171,7 +166,7 @@ bool tagsDueAtFinish(const PrintSettings& settings, const startup::ServicoRecord
         return false;
     if (occasion.takenAsNew && occasion.noteDue)
         return true;
-    return occasion.reopened && !handedOver(order);
+    return occasion.reopened && !hasHandOver(order);
 }
 
 Status PrintOrderItemTags(
@@ -208,7 +203,7 @@ Status PrintOrderItemTags(
     if (!done.printed && !done.savedToFile) {
         // Its printing told why; what stays without its tags is named, and when it prints.
         if (toTell)
-            *toTell = unprintedTagsText(order.numeroServico.raw(), named, !handedOver(order));
+            *toTell = unprintedTagsText(order.numeroServico.raw(), named, !hasHandOver(order));
         return Status::ok();
     }
     // A PDF saved instead holds them: they count as printed, or they would come out again.
