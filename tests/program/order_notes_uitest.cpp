@@ -209,7 +209,8 @@ void OrderNotesTest::aNoteRefusedForAnUnmappedPortPrintsAtF11OnceMapped()
         QTableView* list = browse->listWidget();
         QTRY_COMPARE(list->model()->rowCount(), 1);
         list->setFocus();
-        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
         press(Qt::Key_F4);
         CadastraServico* again = nullptr;
         QVERIFY(QTest::qWaitFor(
@@ -445,7 +446,8 @@ void OrderNotesTest::tagsNotPrintedWhenTakenPrintAtTheNextF11OfTheOrder()
         // The save dialog of a PDF left no window active.
         QApplication::setActiveWindow(&f.area);
         list->setFocus();
-        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
         press(key);
         CadastraServico* again = nullptr;
