@@ -255,12 +255,12 @@ QString unprintedTagsText(std::int64_t order, const TagsOfGarments& garments, bo
 {
     const TagsTotal total = totalOf(garments);
     const bool one = total.one;
+    // One pass over the text: a garment's name holding "%5" is not taken for a place.
     QString text =
         QStringLiteral("%1 do serviço %2 não %3 na impressora de etiquetas:\n\n%4")
-            .arg(total.tags)
-            .arg(order)
-            .arg(one ? QStringLiteral("foi impressa") : QStringLiteral("foram impressas"))
-            .arg(total.lines);
+            .arg(total.tags, QString::number(order),
+                 one ? QStringLiteral("foi impressa") : QStringLiteral("foram impressas"),
+                 total.lines);
     if (laterAtF11)
         text += one ? QStringLiteral("\n\nEla sairá no próximo F11 desta nota (F4), com a "
                                      "impressora de etiquetas ligada.")
@@ -275,11 +275,9 @@ QString tagsSavedToFileText(std::int64_t order, const TagsOfGarments& garments)
     const bool one = total.one;
     return QStringLiteral("%1 do serviço %2 %3 em PDF, e não na impressora de etiquetas:\n\n%4"
                           "\n\n%5")
-        .arg(total.tags)
-        .arg(order)
-        .arg(one ? QStringLiteral("foi salva") : QStringLiteral("foram salvas"))
-        .arg(total.lines)
-        .arg(one ? QStringLiteral("Ela conta como impressa e não sairá de novo: imprima o "
+        .arg(total.tags, QString::number(order),
+             one ? QStringLiteral("foi salva") : QStringLiteral("foram salvas"), total.lines,
+             one ? QStringLiteral("Ela conta como impressa e não sairá de novo: imprima o "
                                   "arquivo PDF para prendê-la à peça.")
                  : QStringLiteral("Elas contam como impressas e não sairão de novo: imprima o "
                                   "arquivo PDF para prendê-las às peças."));
