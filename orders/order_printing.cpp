@@ -1,6 +1,7 @@
 // The order form's printing dispatch.
 #include "orders/order_printing.h"
 
+#include "orders/followup_rules.h"
 #include "orders/order_rows_internal.h"
 
 #include "startup/tables/itens.h"
@@ -41,12 +42,6 @@ shell::OrderPrintRequest request(const QString& procedure, const PrintSettings& 
     r.labelPrinter = settings.labelPrinter;
     r.preview = settings.preview;
     return r;
-}
-
-// Handed over to the client: settled (or cancelled), or given a delivery date.
-bool handedOver(const startup::ServicoRecord& order)
-{
-    return order.baixaServico != 0 || !order.dataEntrega.isNull();
 }
 
 void append(std::vector<shell::OrderPrintRequest>& to,
@@ -171,7 +166,7 @@ bool tagsDueAtFinish(const PrintSettings& settings, const startup::ServicoRecord
         return false;
     if (occasion.takenAsNew && occasion.noteDue)
         return true;
-    return occasion.reopened && !handedOver(order);
+    return occasion.reopened && !hasHandOver(order);
 }
 
 Status PrintOrderItemTags(
@@ -208,7 +203,7 @@ Status PrintOrderItemTags(
     if (!done.printed && !done.savedToFile) {
         // Its printing told why; what stays without its tags is named, and when it prints.
         if (toTell)
-            *toTell = unprintedTagsText(order.numeroServico.raw(), named, !handedOver(order));
+            *toTell = unprintedTagsText(order.numeroServico.raw(), named, !hasHandOver(order));
         return Status::ok();
     }
     // A PDF saved instead holds them: they count as printed, or they would come out again.
@@ -231,20 +226,25 @@ Status PrintOrderItemTags(
 namespace {
 
 struct TagsTotal {
-    std::int64_t tags = 0;
-    QString lines;   // "CALCA: 2", one a line
+    bool one = false;   // a single tag
+    QString tags;       // "A etiqueta lavável", "As 3 etiquetas laváveis"
+    QString lines;      // "CALCA: 2", one a line
 };
 
 TagsTotal totalOf(const TagsOfGarments& garments)
 {
-    TagsTotal total;
+    std::int64_t count = 0;
     QStringList lines;
     for (const auto& [garment, tags] : garments) {
-        total.tags += tags;
+        count += tags;
         lines << QStringLiteral("%1: %2").arg(garment.isEmpty() ? QStringLiteral("(sem nome)")
                                                                 : garment)
                      .arg(tags);
     }
+    TagsTotal total;
+    total.one = count == 1;
+    total.tags = total.one ? QStringLiteral("A etiqueta lavável")
+                           : QStringLiteral("As %1 etiquetas laváveis").arg(count);
     total.lines = lines.join(u'\n');
     return total;
 }
@@ -254,14 +254,13 @@ TagsTotal totalOf(const TagsOfGarments& garments)
 QString unprintedTagsText(std::int64_t order, const TagsOfGarments& garments, bool laterAtF11)
 {
     const TagsTotal total = totalOf(garments);
-    const bool one = total.tags == 1;
+    const bool one = total.one;
+    // One pass over the text: a garment's name holding "%5" is not taken for a place.
     QString text =
         QStringLiteral("%1 do serviço %2 não %3 na impressora de etiquetas:\n\n%4")
-            .arg(one ? QStringLiteral("A etiqueta lavável")
-                     : QStringLiteral("As %1 etiquetas laváveis").arg(total.tags))
-            .arg(order)
-            .arg(one ? QStringLiteral("foi impressa") : QStringLiteral("foram impressas"))
-            .arg(total.lines);
+            .arg(total.tags, QString::number(order),
+                 one ? QStringLiteral("foi impressa") : QStringLiteral("foram impressas"),
+                 total.lines);
     if (laterAtF11)
         text += one ? QStringLiteral("\n\nEla sairá no próximo F11 desta nota (F4), com a "
                                      "impressora de etiquetas ligada.")
@@ -273,15 +272,12 @@ QString unprintedTagsText(std::int64_t order, const TagsOfGarments& garments, bo
 QString tagsSavedToFileText(std::int64_t order, const TagsOfGarments& garments)
 {
     const TagsTotal total = totalOf(garments);
-    const bool one = total.tags == 1;
+    const bool one = total.one;
     return QStringLiteral("%1 do serviço %2 %3 em PDF, e não na impressora de etiquetas:\n\n%4"
                           "\n\n%5")
-        .arg(one ? QStringLiteral("A etiqueta lavável")
-                 : QStringLiteral("As %1 etiquetas laváveis").arg(total.tags))
-        .arg(order)
-        .arg(one ? QStringLiteral("foi salva") : QStringLiteral("foram salvas"))
-        .arg(total.lines)
-        .arg(one ? QStringLiteral("Ela conta como impressa e não sairá de novo: imprima o "
+        .arg(total.tags, QString::number(order),
+             one ? QStringLiteral("foi salva") : QStringLiteral("foram salvas"), total.lines,
+             one ? QStringLiteral("Ela conta como impressa e não sairá de novo: imprima o "
                                   "arquivo PDF para prendê-la à peça.")
                  : QStringLiteral("Elas contam como impressas e não sairão de novo: imprima o "
                                   "arquivo PDF para prendê-las às peças."));

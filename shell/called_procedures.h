@@ -24,7 +24,7 @@ namespace shell::called {
 // print service for (ShellServices::printOrder) and the print service answers by these same
 // constants; the wiring test checks that it answers every one.
 #define SHELL_CALLED_PRINT_PROCEDURES(X)                                                       \
-    X(ImprimeEtiquetaLavavel)   /* the washable tags of a new order's garments */            \
+    X(ImprimeEtiquetaLavavel)   /* the washable tags an order's garments still owe */        \
     X(MostraRecibo)             /* the receipt window of an order opened for change */       \
     X(PrintOrderNoteText)       /* the text note on the receipt printer's port */            \
     X(RelatorioServico)         /* the graphic note */                                       \

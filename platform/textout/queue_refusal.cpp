@@ -66,6 +66,13 @@ bool names(const KnownRefusal& refusal, const QString& text)
     return false;
 }
 
+// `told` followed by the system's own words, when it said any.
+QString withSystemText(const QString& told, const QString& systemText)
+{
+    const QString text = systemText.simplified();
+    return text.isEmpty() ? told : told + QStringLiteral(" (Texto do sistema: %1)").arg(text);
+}
+
 } // namespace
 
 QString queueRefusalText(const QString& queue, const QString& commandText, int exitCode)
@@ -88,7 +95,25 @@ QString queueRefusalText(const QString& queue, const QString& commandText, int e
                + QStringLiteral(" (O programa de impressão terminou com o código %1, sem dizer "
                                 "por quê.)")
                      .arg(exitCode);
-    return told + QStringLiteral(" (Texto do sistema: %1)").arg(text);
+    return withSystemText(told, text);
+}
+
+QString queueCommandNotStartedText(const QString& queue, const QString& program,
+                                   const QString& systemText)
+{
+    return withSystemText(
+        QStringLiteral("O programa de impressão %1 não pôde ser iniciado para imprimir na fila "
+                       "\"%2\".")
+            .arg(program, queue),
+        systemText);
+}
+
+QString queueCommandTimedOutText(const QString& queue, int seconds)
+{
+    return QStringLiteral("O programa de impressão não terminou de entregar o trabalho à fila "
+                          "\"%2\" em %1 s e foi interrompido.")
+        .arg(seconds)
+        .arg(queue);
 }
 
 } // namespace platform::textout

@@ -1,6 +1,7 @@
 #pragma once
-// What the shop is told when the print command (CUPS's lp) refuses a job for a queue: the usual
-// refusals in Portuguese, each followed by the command's own words.
+// What the shop is told when the print command (CUPS's lp) refuses a job for a queue, cannot be
+// started or does not finish: the usual refusals in Portuguese, each followed by the command's
+// or the system's own words.
 
 #include <QString>
 
@@ -14,5 +15,14 @@ namespace platform::textout {
 // as "(Texto do sistema: …)", or its exit code when it wrote nothing. No cause is claimed that
 // the text does not give.
 QString queueRefusalText(const QString& queue, const QString& commandText, int exitCode);
+
+// The message for a job for `queue` whose print command `program` could not be started, with
+// the system's reason (`systemText`) after it as above.
+QString queueCommandNotStartedText(const QString& queue, const QString& program,
+                                   const QString& systemText);
+
+// The message for a job for `queue` whose print command had not finished after `seconds`: it
+// was stopped.
+QString queueCommandTimedOutText(const QString& queue, int seconds);
 
 } // namespace platform::textout

@@ -220,13 +220,12 @@ WriteOutcome printToQueue(const QString& queue, QByteArrayView bytes, const QStr
     lp.start();
     if (!lp.waitForStarted(int(timeout.count())))
         return failure(WriteResult::CannotOpen,
-                       QStringLiteral("Não foi possível iniciar %1: %2")
-                           .arg(program, lp.errorString()));
+                       queueCommandNotStartedText(queue, program, lp.errorString()));
     if (!lp.waitForFinished(int(timeout.count()))) {
         lp.kill();
         lp.waitForFinished(1000);
         return failure(WriteResult::CloseFailed,
-                       QStringLiteral("A fila %1 não aceitou a impressão a tempo").arg(queue));
+                       queueCommandTimedOutText(queue, int((timeout.count() + 999) / 1000)));
     }
     if (lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
         return failure(WriteResult::CloseFailed,

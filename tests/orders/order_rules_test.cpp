@@ -445,6 +445,12 @@ TEST_F(Rules, aTagThatDidNotPrintLeavesItsGarmentDue)
                                    "arquivo PDF para prendê-las às peças."));
     for (const auto& item : rows(startup::itensTable()))
         EXPECT_EQ(item.etiquetaEmitida, 1);
+    // A garment's name is shown as it is, whatever it holds.
+    EXPECT_EQ(orders::tagsSavedToFileText(7, {{QStringLiteral("CALCA 50%5"), 1}}),
+              QStringLiteral("A etiqueta lavável do serviço 7 foi salva em PDF, e não na "
+                             "impressora de etiquetas:\n\nCALCA 50%5: 1\n\nEla conta como "
+                             "impressa e não sairá de novo: imprima o arquivo PDF para "
+                             "prendê-la à peça."));
 }
 
 // When finishing an order prints the tags it owes: a new order with its note; an order opened

@@ -316,6 +316,32 @@ TEST(TextOutQueues, theUsualRefusalsOfLpAreToldInPortuguese)
                              "terminou com o código 4, sem dizer por quê.)"));
 }
 
+// A print command that cannot be started, or that never finishes handing over its job, is
+// told in Portuguese as its refusals are: the queue named, the system's own words after.
+TEST_F(TextOutTest, aPrintCommandThatCannotStartOrNeverFinishesIsToldInPortuguese)
+{
+    const QByteArray note = "NOTA\r\n";
+    const QString missing = path("no-lp-here");
+    const auto notStarted = printToQueue("balcao", note, missing);
+    EXPECT_EQ(notStarted.code(), 1);
+    EXPECT_TRUE(notStarted.text.startsWith(
+        QStringLiteral("O programa de impressão %1 não pôde ser iniciado para imprimir na fila "
+                       "\"balcao\". (Texto do sistema: ")
+            .arg(missing)))
+        << notStarted.text.toStdString();
+
+    // A stand-in that waits on its input, which nothing ever closes.
+    const QString hangingLp = path("lp-hangs");
+    writeAll(hangingLp, "#!/bin/sh\nexec cat\n");
+    QFile::setPermissions(hangingLp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto timedOut =
+        printToQueue("balcao", note, hangingLp, std::chrono::milliseconds(3000));
+    EXPECT_EQ(timedOut.code(), 3);
+    EXPECT_EQ(timedOut.text,
+              QStringLiteral("O programa de impressão não terminou de entregar o trabalho à "
+                             "fila \"balcao\" em 3 s e foi interrompido."));
+}
+
 TEST_F(TextOutTest, textLinesAreWrittenWithCrLfInTheirCodePage)
 {
     struct Case { TextEncoding encoding; QByteArray bytes; };

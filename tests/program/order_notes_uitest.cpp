@@ -11,6 +11,7 @@
 #include "shell/main_frame_rules.h"
 #include "tests/orders/ui/order_form_fixture.h"
 #include "shell/reporting/ui/report_windows.h"
+#include "tests/shell/reporting/ui/stand_in_printers.h"
 #include "tests/shell/ui/open_in_area.h"
 #include "tests/support/files.h"
 #include "tests/support/pdf_words.h"
@@ -24,8 +25,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTableView>
-
-#include <map>
 
 namespace {
 
@@ -210,7 +209,8 @@ void OrderNotesTest::aNoteRefusedForAnUnmappedPortPrintsAtF11OnceMapped()
         QTableView* list = browse->listWidget();
         QTRY_COMPARE(list->model()->rowCount(), 1);
         list->setFocus();
-        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
         press(Qt::Key_F4);
         CadastraServico* again = nullptr;
         QVERIFY(QTest::qWaitFor(
@@ -361,15 +361,8 @@ void OrderNotesTest::tagsNotPrintedWhenTakenPrintAtTheNextF11OfTheOrder()
     // printers: the one chosen for each print is recorded, and each tag job is written to a PDF
     // instead of reaching it.
     QStringList installed;
-    shell::reporting::setInstalledPrintersSource(
+    const test_support::StandInPrinters printers(
         [&installed] { return shell::reporting::InstalledPrinters{installed, {}}; });
-    std::map<const QPrinter*, QString> selected;
-    shell::reporting::setPrinterSelection(
-        [&selected](QPrinter& printer, const QString& name) { selected[&printer] = name; });
-    const auto systemPrinters = qScopeGuard([] {
-        shell::reporting::setInstalledPrintersSource({});
-        shell::reporting::setPrinterSelection({});
-    });
     struct Job {
         QString printer;
         QString pdf;
@@ -378,7 +371,7 @@ void OrderNotesTest::tagsNotPrintedWhenTakenPrintAtTheNextF11OfTheOrder()
     const shell::reporting::PagePrinter printTags =
         [&](QPrinter& printer, const platform::report::PageQueue& pages,
             const std::vector<int>& order, const QString&) {
-            Job job{selected[&printer],
+            Job job{printers.selectedFor(printer),
                     f.program.workFolder.file(QStringLiteral("trabalho%1.pdf").arg(jobs.size()))};
             jobs.push_back(job);
             return platform::report::writePdf(pages, order, job.pdf);
@@ -453,7 +446,8 @@ void OrderNotesTest::tagsNotPrintedWhenTakenPrintAtTheNextF11OfTheOrder()
         // The save dialog of a PDF left no window active.
         QApplication::setActiveWindow(&f.area);
         list->setFocus();
-        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
         press(key);
         CadastraServico* again = nullptr;

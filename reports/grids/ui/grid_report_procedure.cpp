@@ -368,6 +368,7 @@ void GridReportProcedure::print(CrosstabModel model)
         procedure.procedureName = m_member.procedureName;
         call.iniFile = shell::reporting::runSettings(procedure, app()).iniFile;
         call.printerName = app().printerName;
+        call.copies = m_settings.copies;   // "Cópias" starts at the settings' copies
         const bool printed = m_windows.delivery->preview(queue, call);
         end(printed ? Response::Completed : Response::Cancelled);
         return;

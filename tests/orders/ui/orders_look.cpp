@@ -2,15 +2,18 @@
 // change), the payment form or the photo editor in an MDI area that fills the screen, at the
 // screen font given, for the seconds given: for looking at it (and taking a picture of the
 // screen) on a real display. Arguments:
-// [novo|servico|pagamento|editor|sobrepago|devolucao|devolvida|cancelada|semconfig] [font points,
-// 0 for the default] [seconds]; "sobrepago" shows the order paid above its total, on its payment
-// tab, "devolucao" F11 at the hand-over of that order, with the program's message window asking
-// whether the difference went back to the client, "devolvida" the order settled after the
-// difference went back (consultation, payment tab), "cancelada" the order cancelled,
-// "semconfig" F11 on the order of a shop without its settings record, with what the program's
-// message window then says.
+// [novo|servico|pagamento|editor|sobrepago|devolucao|devolvida|cancelada|semconfig|etiquetas]
+// [font points, 0 for the default] [seconds]; "sobrepago" shows the order paid above its
+// total, on its payment tab, "devolucao" F11 at the hand-over of that order, with the program's
+// message window asking whether the difference went back to the client, "devolvida" the order
+// settled after the difference went back (consultation, payment tab), "cancelada" the order
+// cancelled, "semconfig" F11 on the order of a shop without its settings record, with what the
+// program's message window then says, "etiquetas" F11 on that order opened for a change, its
+// garments' tags still due and the tag printer out of reach, with what the message window says
+// of them.
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/scanner_editor.h"
+#include "shell/called_procedures.h"
 #include "shell/ui/appearance_services.h"
 #include "shell/ui/neat_message.h"
 #include "startup/order_marks.h"
@@ -94,6 +97,7 @@ int main(int argc, char** argv)
             it.precoUnitario = *platform::Decimal<7, 2>::fromRaw(1250 - 375 * i);
             it.precoTotal = *platform::Decimal<9, 2>::fromRaw(2500 - 1625 * i);
             it.entrega = QStringLiteral("Pendurada");
+            it.emiteEtiqueta = which == QLatin1String("etiquetas") ? 1 : 0;
             it.vistoria = QStringLiteral("MANCHA NA GOLA, BOTÃO SOLTO");
             it.cuidados = QStringLiteral("LAVAR A SECO");
             if (i == 0)
@@ -150,6 +154,21 @@ int main(int argc, char** argv)
         app.services.printOrder = [](shell::ProcedureContext&, QWidget*,
                                      const shell::OrderPrintRequest&) {
             return shell::OrderPrintResult{};   // nothing prints here: only what is said shows
+        };
+        window = std::make_unique<shell::NeatMessageSink>(app, &f.area);
+        app.messages = window.get();
+        orders::CadastraServico* form = f.open(shell::Request::Change, &o);
+        if (form)
+            QTimer::singleShot(800, form, [form] {
+                QTest::keyClick(form->entry(QStringLiteral("SER:NossoNumero")), Qt::Key_F11);
+            });
+    } else if (which == QLatin1String("etiquetas")) {
+        // The tag printer out of reach: every print but the tags' is done.
+        app.services.printOrder = [](shell::ProcedureContext&, QWidget*,
+                                     const shell::OrderPrintRequest& r) {
+            shell::OrderPrintResult result;
+            result.printed = r.procedure != QLatin1String(shell::called::ImprimeEtiquetaLavavel);
+            return result;
         };
         window = std::make_unique<shell::NeatMessageSink>(app, &f.area);
         app.messages = window.get();

@@ -1,9 +1,12 @@
 // Shows one printing window in an MDI area that fills the screen, at the screen font given, for
 // the seconds given: for looking at it (and taking a picture of the screen) on a real display.
-// Arguments: [recibo|modelos|modelo|clientes|aniver|porta|impressora|outra|manual] [font points,
-// 0 for the default] [seconds]. "porta", "impressora" and "manual" show, in the program's
-// message window, what the operator is told when the note's port has no line in [Portas], when
-// the tag printer of the settings is not there, and when the manual is missing; "outra" the
+// Arguments: [recibo|modelos|modelo|clientes|aniver|porta|fila|impressora|outra|manual|copias]
+// [font points, 0 for the default] [seconds]. "porta", "fila", "impressora" and "manual" show,
+// in the program's message window, what the operator is told when the note's port has no line
+// in [Portas], when the queue its port is mapped to refuses the note (the system's own lp
+// prints to the queue "nota"), when the tag printer of the settings is not there, and when the
+// manual is missing; "copias" the preview of the graphic note of a shop that prints two
+// copies; "outra" the
 // question of a preview's print button when the set-up's printer is gone and two others are
 // installed ("Ignora" opens "Selecione a Impressora").
 #include "printing/ui/label_windows.h"
@@ -24,6 +27,7 @@
 #include "tests/support/mdi_windows.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMdiArea>
 #include <QPrinter>
 
@@ -116,8 +120,35 @@ int main(int argc, char** argv)
                                                  QStringLiteral("Relatório de Notas Pagas"),
                                                  printer, QStringLiteral("Laser que saiu"), true);
         });
+    } else if (look.which == QLatin1String("copias")) {
+        // The graphic note of a shop that prints two copies, previewed: "Cópias" shows 2.
+        static shell::NeatMessageSink window(app, &f.area);
+        app.messages = &window;
+        app.printerName = QStringLiteral("Laser da loja");
+        shell::reporting::setInstalledPrintersSource([] {
+            return shell::reporting::InstalledPrinters{{QStringLiteral("Laser da loja")},
+                                                       QStringLiteral("Laser da loja")};
+        });
+        QTimer::singleShot(300, &f.area, [&f, &app] {
+            shell::ProcedureContext context(app);
+            printing_test::writeShop(context);
+            auto& usuario = context.useTable(startup::usuarioTable());
+            usuario.setPhysical();
+            if (usuario.next()) {
+                usuario.rec.tipoImpressora = 2;
+                usuario.rec.imprimeDuasVias = 1;
+                (void)usuario.put();
+            }
+            context.releaseTable(usuario);
+            shell::OrderPrintRequest r;
+            r.procedure = QString::fromLatin1(printing::GraphicNoteProcedure);
+            r.deliverer = printing_test::Deliverer;
+            r.order = std::int32_t(printing_test::OrderNumber);
+            r.preview = true;
+            (void)printing::printOrder(context, &f.area, r);
+        });
     } else if (look.which == QLatin1String("porta") || look.which == QLatin1String("impressora")
-               || look.which == QLatin1String("manual")) {
+               || look.which == QLatin1String("manual") || look.which == QLatin1String("fila")) {
         static shell::NeatMessageSink window(app, &f.area);
         app.messages = &window;
         QTimer::singleShot(300, &f.area, [&f, &app, which = look.which] {
@@ -136,12 +167,18 @@ int main(int argc, char** argv)
             shell::OrderPrintRequest r;
             r.deliverer = printing_test::Deliverer;
             r.order = std::int32_t(printing_test::OrderNumber);
-            if (which == QLatin1String("porta")) {
+            if (which == QLatin1String("porta") || which == QLatin1String("fila")) {
+                // LPT1, with no line in [Portas]; or sent to the queue "nota" by the system's lp
+                if (which == QLatin1String("fila")) {
+                    QFile ini(shell::programIniPath(app.folders.program));
+                    if (ini.open(QIODevice::WriteOnly))
+                        ini.write("[Portas]\r\nLPT1=fila:nota\r\n");
+                }
                 auto& usuario = context.useTable(startup::usuarioTable());
                 usuario.setPhysical();
                 if (usuario.next()) {
                     usuario.rec.tipoImpressora = 1;
-                    usuario.rec.rolPorta = 1;   // LPT1, with no line in [Portas]
+                    usuario.rec.rolPorta = 1;
                     (void)usuario.put();
                 }
                 context.releaseTable(usuario);

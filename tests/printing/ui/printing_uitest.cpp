@@ -14,9 +14,11 @@
 #include "platform/report/page_queue.h"
 #include "shell/app_state.h"
 #include "tests/printing/labels_fixture.h"
+#include "tests/shell/reporting/ui/stand_in_printers.h"
 #include "tests/support/mdi_windows.h"
 #include "tests/support/files.h"
 #include "tests/support/qt_test_classes.h"
+#include "tests/support/qt_waits.h"
 #include "tests/support/save_dialog_answers.h"
 #include "tests/support/stand_in_lp.h"
 
@@ -33,7 +35,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
@@ -42,8 +43,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-
-#include <map>
 
 using namespace printing;
 using namespace printing_test;
@@ -199,16 +198,9 @@ private slots:
             u.imprimeDuasVias = twoCopies ? 1 : 0;
         });
         f.program.app.printerName = QStringLiteral("Laser da loja");
-        shell::reporting::setInstalledPrintersSource([] {
+        const test_support::StandInPrinters printers([] {
             return shell::reporting::InstalledPrinters{{QStringLiteral("Laser da loja")},
                                                        QStringLiteral("Laser da loja")};
-        });
-        std::map<const QPrinter*, QString> selected;
-        shell::reporting::setPrinterSelection(
-            [&selected](QPrinter& printer, const QString& name) { selected[&printer] = name; });
-        const auto systemPrinters = qScopeGuard([] {
-            shell::reporting::setInstalledPrintersSource({});
-            shell::reporting::setPrinterSelection({});
         });
         std::vector<std::vector<int>> sent;
         QStringList printedOn;
@@ -216,7 +208,7 @@ private slots:
             [&](QPrinter& printer, const platform::report::PageQueue&,
                 const std::vector<int>& order, const QString&) {
                 sent.push_back(order);
-                printedOn << selected[&printer];
+                printedOn << printers.selectedFor(printer);
                 return platform::report::OutputStatus{};
             };
         // "Papel" at "Selecione uma Saída"; the rest is the program's.
@@ -227,19 +219,13 @@ private slots:
         };
         // In the preview: its "Cópias" read, then "&Imprimir".
         int copiesShown = 0;
-        QTimer previewer;
-        QObject::connect(&previewer, &QTimer::timeout, [&] {
-            auto* window =
-                qobject_cast<shell::reporting::ITPreviewer1*>(QApplication::activeModalWidget());
-            if (!window || !window->isVisible())
-                return;
-            previewer.stop();
-            copiesShown =
-                window->findChild<QSpinBox*>(QStringLiteral("ITP:CopiesToPrint"))->value();
-            window->findChild<QAction*>(QStringLiteral("FILEPRINT"))->trigger();
-        });
         if (preview)
-            previewer.start(20);
+            test_support::whenShown<shell::reporting::ITPreviewer1>(
+                [&copiesShown](shell::reporting::ITPreviewer1& window) {
+                    copiesShown =
+                        window.findChild<QSpinBox*>(QStringLiteral("ITP:CopiesToPrint"))->value();
+                    window.findChild<QAction*>(QStringLiteral("FILEPRINT"))->trigger();
+                });
 
         auto note = request(GraphicNoteProcedure, PaidNote);
         note.preview = preview;

@@ -83,19 +83,24 @@ public:
     int prints = 0;
     int files = 0;                // files written for an output chosen before the run
     QStringList pages;            // the text of the pages previewed or printed
+    int previewCopies = 0;        // the copies the last preview's "Cópias" was given
+    std::vector<int> printOrder;  // the pages the last print sent, in order, a copy after another
 
-    bool preview(platform::report::PageQueue& queue, const shell::reporting::PreviewCall&) override
+    bool preview(platform::report::PageQueue& queue,
+                 const shell::reporting::PreviewCall& call) override
     {
         ++previews;
+        previewCopies = call.copies;
         keep(queue);
         if (previewed)
             previewed(queue);
         return printFromPreview;
     }
-    bool print(platform::report::PageQueue& queue, const std::vector<int>&,
+    bool print(platform::report::PageQueue& queue, const std::vector<int>& order,
                const QString&) override
     {
         ++prints;
+        printOrder = order;
         keep(queue);
         return true;
     }

@@ -399,6 +399,12 @@ void GridsUiTest::aPaperRunPreviewsOnceAndACancelledFileDialogMakesNothing()
         const QString what = QString::fromLatin1(c.grid);
         QVERIFY2(run.delivery.previews == c.previews, qPrintable(what));
         QVERIFY2(run.delivery.prints == c.prints, qPrintable(what));
+        // The two copies of the settings: in the preview's "Cópias", or each page twice.
+        if (c.previews > 0)
+            QVERIFY2(run.delivery.previewCopies == 2, qPrintable(what));
+        if (c.prints > 0)
+            QVERIFY2(run.delivery.printOrder.size() == 2 * std::size_t(run.delivery.pages.size()),
+                     qPrintable(what));
         QCOMPARE(run.selections, c.output ? 1 : 0);
         QCOMPARE(run.questions.asked, c.asked);
         if (c.word) {

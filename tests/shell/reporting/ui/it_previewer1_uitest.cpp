@@ -9,6 +9,7 @@
 #include "platform/report/page_composer.h"
 #include "platform/report/page_queue.h"
 #include "tests/support/qt_test_classes.h"
+#include "tests/shell/reporting/ui/stand_in_printers.h"
 #include "tests/support/scripted_sink.h"
 
 #include <QAction>
@@ -23,7 +24,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,7 +32,6 @@
 #include <QTreeWidget>
 
 #include <deque>
-#include <map>
 #include <functional>
 
 using namespace shell::reporting;
@@ -301,17 +300,10 @@ void ITPreviewer1Test::aPrinterGoneOffersTheInstalledOnesFromThePrintButtons()
 {
     const QStringList installed{QStringLiteral("Laser do escritório"),
                                 QStringLiteral("Jato da recepção")};
-    setInstalledPrintersSource([installed] {
-        return InstalledPrinters{installed, QStringLiteral("Jato da recepção")};
-    });
     // The system would not take printers it does not know: the choice made on each printer is
     // recorded instead.
-    std::map<const QPrinter*, QString> selected;
-    setPrinterSelection(
-        [&selected](QPrinter& printer, const QString& name) { selected[&printer] = name; });
-    const auto systemPrinters = qScopeGuard([] {
-        setInstalledPrintersSource({});
-        setPrinterSelection({});
+    const test_support::StandInPrinters printers([installed] {
+        return InstalledPrinters{installed, QStringLiteral("Jato da recepção")};
     });
     test_support::ScriptedSink sink;
     int sent = 0;
@@ -319,7 +311,7 @@ void ITPreviewer1Test::aPrinterGoneOffersTheInstalledOnesFromThePrintButtons()
     const PagePrinter record = [&](QPrinter& printer, const PageQueue&, const std::vector<int>&,
                                    const QString&) {
         ++sent;
-        printedOn << selected[&printer];
+        printedOn << printers.selectedFor(printer);
         return platform::report::OutputStatus{};
     };
     // What "Selecione a Impressora" shows, then the operator's choice (empty: Cancela).
