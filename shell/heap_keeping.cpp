@@ -11,8 +11,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace shell {
@@ -32,14 +35,26 @@ void keepHeapWhileRunning()
 namespace {
 
 // The sizes of the blocks that take up the free room, largest first: each size until the free
-// room of that size is used up (a block then comes from beyond the heap's end).
-constexpr std::size_t BlockSizes[] = {std::size_t(4) << 20, std::size_t(512) << 10,
-                                      std::size_t(64) << 10};
+// room of that size is used up (a block then comes from beyond the heap's end). Below 8 kB, in
+// fine steps down to a page: the ends left over between the larger blocks and the heap's blocks
+// in use are taken nearly whole, so that no page of theirs is left for the last trim.
+constexpr std::size_t FineStep = 128;
+constexpr auto BlockSizes = [] {
+    std::array<std::size_t, 3 + (8192 - 4096) / FineStep> sizes{
+        std::size_t(4) << 20, std::size_t(512) << 10, std::size_t(64) << 10};
+    for (std::size_t i = 3, size = 8192; i < sizes.size(); ++i, size -= FineStep)
+        sizes[i] = size;
+    return sizes;
+}();
 // What one step may hand back, and for how long it may run.
 constexpr std::size_t StepBytes = std::size_t(16) << 20;
 constexpr qint64 StepMs = 10;
 // While the cleanup still frees, the next look.
 constexpr int WaitForCleanupMs = 20;
+
+// What separates the usable end of one block from the start of the block that follows it in
+// memory: the allocator's size mark of the latter (glibc).
+constexpr std::size_t BlockGap = sizeof(std::size_t);
 
 class HeapGiving {
 public:
@@ -55,7 +70,12 @@ public:
     bool busy() const { return m_state != State::Idle; }
 
 private:
-    enum class State { Idle, Waiting, Taking, Trimming };
+    // Taking: the free room goes into blocks of the sizes above. Joining: the runs of blocks that
+    // lie one after the other are freed and taken again, each run as one block, so that the
+    // pages that held the allocator's marks between them go back too. Left to the last trim,
+    // those pages (one a block) cost it a call each that waits on every processor, all of it
+    // under the lock of the windows' heap.
+    enum class State { Idle, Waiting, Taking, Joining, Trimming };
 
     void schedule(int ms)
     {
@@ -71,49 +91,40 @@ private:
 
     void step(bool untimed)
     {
-        if (m_state == State::Trimming) {
+        if (m_state == State::Trimming || m_state == State::Waiting) {
             if (platform::files::BackgroundCleanup::instance().freeing()) {
                 if (!untimed)
                     return schedule(WaitForCleanupMs);
                 platform::files::BackgroundCleanup::instance().waitUntilIdle();
             }
-            m_state = State::Idle;
-            if (m_again)
-                start();
-            return;
-        }
-        if (m_state == State::Waiting) {
-            if (platform::files::BackgroundCleanup::instance().freeing()) {
-                if (untimed)
-                    platform::files::BackgroundCleanup::instance().waitUntilIdle();
-                else
-                    return schedule(WaitForCleanupMs);
+            if (m_state == State::Trimming) {
+                m_state = State::Idle;
+                if (m_again)
+                    start();
+                return;
             }
             begin();
         }
         QElapsedTimer clock;
         clock.start();
-        std::size_t stepBytes = 0;
-        while (m_size < std::size(BlockSizes)) {
-            if (!untimed && (stepBytes >= StepBytes || clock.elapsed() >= StepMs))
-                return schedule(0);
-            const std::size_t size = BlockSizes[m_size];
-            auto* block = static_cast<char*>(std::malloc(size));
-            // A block from beyond the heap's end (or past what was free) is not free room.
-            if (!block || block + size > m_heapEnd || m_taken + size > m_free) {
-                std::free(block);
-                ++m_size;
-                continue;
+        const std::size_t takenBefore = m_taken;
+        const auto stepOver = [&] {
+            return !untimed && (m_taken - takenBefore >= StepBytes || clock.elapsed() >= StepMs);
+        };
+        if (m_state == State::Taking) {
+            while (m_size < std::size(BlockSizes)) {
+                if (stepOver())
+                    return schedule(0);
+                const std::size_t size = BlockSizes[m_size];
+                if (m_taken + size > m_free || !take(size))
+                    ++m_size;
             }
-            m_blocks.push_back(block);
-            m_taken += size;
-            stepBytes += size;
-            // The block's whole pages go back; its first bytes keep the allocator's marks.
-            const auto page = std::uintptr_t(m_pageSize);
-            const std::uintptr_t from = (std::uintptr_t(block) + page - 1) & ~(page - 1);
-            const std::uintptr_t to = (std::uintptr_t(block) + size) & ~(page - 1);
-            if (to > from)
-                (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+            join();
+        }
+        while (m_run < m_runs.size()) {
+            if (stepOver())
+                return schedule(0);
+            (void)take(m_runs[m_run++]);
         }
         finish();
     }
@@ -129,11 +140,70 @@ private:
         m_size = 0;
     }
 
-    void finish()
+    // A block of `size` from the free room, its whole pages handed back; false when the heap had
+    // no room of that size (the block would come from beyond its end).
+    bool take(std::size_t size)
+    {
+        auto* block = static_cast<char*>(std::malloc(size));
+        if (!block || block + size > m_heapEnd) {
+            std::free(block);
+            return false;
+        }
+        m_blocks.push_back(block);
+        m_taken += size;
+        // The block's whole pages go back; its first bytes keep the allocator's marks.
+        const auto page = std::uintptr_t(m_pageSize);
+        const std::uintptr_t from = (std::uintptr_t(block) + page - 1) & ~(page - 1);
+        const std::uintptr_t to = (std::uintptr_t(block) + size) & ~(page - 1);
+        if (to > from)
+            (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+        return true;
+    }
+
+    // The blocks taken are freed; the runs of two or more that lie one after the other become
+    // the sizes taken next, largest first. (A run above the mapping threshold would come from a
+    // mapping of its own and is not taken: it is one free block by then, a single call of the
+    // last trim.)
+    void join()
+    {
+        std::sort(m_blocks.begin(), m_blocks.end());
+        m_runs.clear();
+        char* runStart = nullptr;
+        char* runEnd = nullptr;
+        int runBlocks = 0;
+        const auto endRun = [&] {
+            if (runBlocks > 1)
+                m_runs.push_back(std::size_t(runEnd - runStart));
+        };
+        for (char* block : m_blocks) {
+            if (block != runEnd + BlockGap) {
+                endRun();
+                runStart = block;
+                runBlocks = 0;
+            }
+            runEnd = block + ::malloc_usable_size(block);
+            ++runBlocks;
+        }
+        endRun();
+        std::sort(m_runs.begin(), m_runs.end(), std::greater<>());
+        m_run = 0;
+        freeBlocks();
+        // The frees may have let the heap's top go back: blocks from beyond it are no free room.
+        m_heapEnd = static_cast<char*>(::sbrk(0));
+        m_state = State::Joining;
+    }
+
+    void freeBlocks()
     {
         for (char* block : m_blocks)
             std::free(block);
         std::vector<char*>().swap(m_blocks);
+    }
+
+    void finish()
+    {
+        freeBlocks();
+        std::vector<std::size_t>().swap(m_runs);
         // What is left goes by a trim on the cleanup's thread: the crumbs between the blocks
         // still in use and the top of this heap (quick now, the room taken up having gone back
         // already), and the heaps of the other threads that worked for the run, whose locks
@@ -151,6 +221,8 @@ private:
     std::size_t m_taken = 0;
     std::size_t m_size = 0;
     std::vector<char*> m_blocks;
+    std::vector<std::size_t> m_runs;
+    std::size_t m_run = 0;
 };
 
 HeapGiving& giving()

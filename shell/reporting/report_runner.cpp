@@ -124,7 +124,7 @@ bool ReportRunner::start()
 
     m_toProcess = m_job.recordsToProcess();
     m_processed = 0;
-    m_percent = 0;
+    m_bar.reset();
     if (!m_settings.runDate)
         m_settings.runDate = platform::today();
     if (!m_settings.runTime)
@@ -132,7 +132,6 @@ bool ReportRunner::start()
 
     m_job.openSource();
     if (m_job.preparesOrder()) {
-        m_preparedPercent = 0;
         m_state = State::Preparing;
         return true;
     }
@@ -177,21 +176,17 @@ void ReportRunner::openReport()
 void ReportRunner::countRecord()
 {
     ++m_processed;
-    if (m_percent < 100) {
-        m_percent = m_toProcess > 0
-                        ? int(std::min<std::int64_t>(100, m_processed * 100 / m_toProcess))
-                        : 100;
-    }
+    m_bar.reading(m_processed, m_toProcess);
 }
 
 RunProgress ReportRunner::step()
 {
     if (m_state == State::Preparing) {
         const platform::TimeSlice slice(m_settings.stepSlice, m_settings.clock);
-        const bool ready = m_job.prepare(slice);
-        m_preparedPercent = std::clamp(m_job.preparedPercent(), 0, 100);
-        if (ready)
+        if (m_job.prepare(slice))
             firstRead(m_job.readNext());
+        else
+            m_bar.preparing(m_job.preparedPercent());
         return progress();
     }
     if (m_state == State::Reading) {
@@ -260,18 +255,20 @@ RunProgress ReportRunner::progress() const
     RunProgress p;
     if (m_state == State::Preparing) {
         // The order being made: the notice's words beside the bar.
-        p.percent = m_preparedPercent;
+        p.percent = m_bar.percent();
         p.text = WaitNotice().line1;
         return p;
     }
-    p.percent = m_percent;
     p.finished = m_state != State::Reading;
+    // A run read to its end fills the bar, whatever the count of its range promised.
+    const bool completed = p.finished && m_response == RunResponse::Completed && !m_partial;
+    p.percent = completed ? 100 : m_bar.percent();
     if (m_settings.showRecordCount)
         p.text = QStringLiteral("%1 %2").arg(m_processed).arg(m_texts.progWinRecText);
     else if (m_processed == 0)
         p.text = m_texts.progWinPctText;
     else
-        p.text = QStringLiteral("%1%2").arg(m_percent, 3).arg(m_texts.progWinPctText);
+        p.text = QStringLiteral("%1%2").arg(p.percent, 3).arg(m_texts.progWinPctText);
     return p;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/dates/dates.h"
 #include "platform/dates/time_slice.h"
+#include "shell/progress_scale.h"
 #include "startup/report_display_strings.h"
 
 #include <QString>
@@ -256,8 +257,7 @@ private:
     ReportOutput m_output = ReportOutput::Paper;
     std::int64_t m_toProcess = 0;
     std::int64_t m_processed = 0;
-    int m_percent = 0;
-    int m_preparedPercent = 0;
+    shell::PreparedReadingBar m_bar;   // the preparation's share, then the reading's
     QString m_jobTitle;
     std::unique_ptr<platform::report::PageQueue> m_pages;
     std::unique_ptr<platform::report::PageComposer> m_composer;

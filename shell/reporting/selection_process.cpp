@@ -9,14 +9,11 @@
 // "Cancela" (and Esc) answer while the orders are gathered too, and until it has gone: a cancel
 // after the last row (the window still up) stops the run as well.
 //
-// The bar has one scale for both phases and never goes back: a preparation that takes more than
-// one step fills its first part (as the grid's orders fill theirs), the reading the rest, and a
-// completed collection ends it full.
+// The bar has one scale for both phases and never goes back (shell::PreparedReadingBar, as the
+// report's run has it), and a completed collection ends it full.
 
 #include "shell/reporting/selection_process.h"
 #include "shell/progress_text.h"
-
-#include <algorithm>
 
 namespace shell::reporting {
 
@@ -40,32 +37,17 @@ bool SelectionProcess::start()
         return false;
     }
     m_open = true;
-    m_preparedPercent = 0;
-    m_preparingSteps = 0;
-    m_percent = 0;
+    m_bar.reset();
     m_state = State::Preparing;
     return true;
-}
-
-// The share of the bar the preparation fills: none when it took a single step.
-int SelectionProcess::preparationShare() const
-{
-    return m_preparingSteps > 0 ? PreparationShare : 0;
-}
-
-void SelectionProcess::showPercent(int percent)
-{
-    m_percent = std::max(m_percent, std::clamp(percent, 0, 100));
 }
 
 // One slice of the preparation; once ready, the progress total and the first record.
 void SelectionProcess::prepareStep(const platform::TimeSlice& slice)
 {
     const PrepareStep prepared = m_collector.prepare(m_values, slice);
-    m_preparedPercent = std::clamp(m_collector.preparedPercent(), 0, 100);
     if (prepared == PrepareStep::Working) {
-        ++m_preparingSteps;
-        showPercent(PreparationShare * m_preparedPercent / 100);
+        m_bar.preparing(m_collector.preparedPercent());
         return;
     }
     if (prepared == PrepareStep::Failed) {
@@ -82,11 +64,7 @@ void SelectionProcess::prepareStep(const platform::TimeSlice& slice)
 void SelectionProcess::fetch()
 {
     const CollectStep step = m_collector.next(m_values, m_fetched);
-    const int share = preparationShare();
-    const std::int64_t read = m_toProcess > 0
-                                  ? std::min<std::int64_t>(100, m_fetched * 100 / m_toProcess)
-                                  : (m_fetched > 0 ? 100 : 0);
-    showPercent(share + int((100 - share) * read / 100));
+    m_bar.reading(m_fetched, m_toProcess);
     if (step == CollectStep::End)
         close(CollectionOutcome::Completed);
     else if (step == CollectStep::Failed)
@@ -146,14 +124,14 @@ RunProgress SelectionProcess::progress() const
     RunProgress p;
     if (m_state == State::Preparing) {
         // The orders being gathered: the notice's words beside the bar.
-        p.percent = m_percent;
+        p.percent = m_bar.percent();
         p.text = WaitNotice().line1;
         return p;
     }
     p.finished = m_state != State::Reading;
     const bool completed = p.finished && m_outcome == CollectionOutcome::Completed;
-    p.percent = completed ? 100 : m_percent;
-    p.text = shell::progressLineText(m_percent, completed);
+    p.percent = completed ? 100 : m_bar.percent();
+    p.text = shell::progressLineText(m_bar.percent(), completed);
     return p;
 }
 

@@ -3,6 +3,7 @@
 // behind a progress window, cancelling, and handing the rows over. Each run takes a copy of its
 // selection values and owns its rows, so two collections never mix.
 
+#include "shell/progress_scale.h"
 #include "shell/progress_text.h"
 #include "platform/dates/dates.h"
 #include "shell/reporting/report_runner.h"
@@ -77,8 +78,6 @@ public:
     static inline const QString WindowTitle = QStringLiteral("Processando Registros");
     static inline const QString MessageLine = QStringLiteral("Gravando itens selecionados...");
     static inline const QString CompletedText = shell::ProcessCompletedText;
-    // The part of the bar a preparation of more than one step fills; the reading fills the rest.
-    static constexpr int PreparationShare = 40;
 
     SelectionProcess(const SelectionValues& values, ItemCollector& collector);
     ~SelectionProcess();
@@ -113,8 +112,6 @@ public:
 private:
     enum class State { NotStarted, Preparing, Reading, Closed, Ended };
     void prepareStep(const platform::TimeSlice& slice);
-    int preparationShare() const;
-    void showPercent(int percent);
     void fetch();
     void close(CollectionOutcome outcome);
 
@@ -126,11 +123,9 @@ private:
     bool m_open = false;
     bool m_stopped = false;
     bool m_handedOver = false;
-    int m_preparedPercent = 0;
-    int m_preparingSteps = 0;     // preparation steps that left work to do
     std::int64_t m_toProcess = 0;
     std::int64_t m_fetched = 0;
-    int m_percent = 0;
+    shell::PreparedReadingBar m_bar;
     QString m_error;
     std::chrono::milliseconds m_slice = platform::StepSlice;
     platform::SteadyNow m_clock;

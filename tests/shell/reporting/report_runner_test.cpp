@@ -5,6 +5,7 @@
 
 #include "platform/report/band_printer.h"
 #include "platform/report/page_queue.h"
+#include "shell/progress_scale.h"
 #include "shell/reporting/common_heading.h"
 #include "shell/reporting/selection_process.h"
 #include "tests/support/data_folder.h"
@@ -150,6 +151,7 @@ public:
     bool prepares = false;           // reads in a run-time order, made in `prepareSteps` steps
     int prepareSteps = 3;
     int prepared = 0;
+    std::int64_t counted = -1;       // the records the range promises, when not all are read
     QStringList* events = nullptr;   // the source opened, the preparation and the first reads
 
     bool openTables() override
@@ -158,7 +160,7 @@ public:
         return true;
     }
     void closeTables() override { ++closed; }
-    std::int64_t recordsToProcess() override { return m_records; }
+    std::int64_t recordsToProcess() override { return counted >= 0 ? counted : m_records; }
     bool preparesOrder() const override { return prepares; }
     void openSource() override
     {
@@ -364,11 +366,53 @@ TEST_F(ReportRun, aRunTimeOrderIsPreparedInStepsBehindTheProgress)
         expected << QStringLiteral("lê 1") << QStringLiteral("lê 2");
         EXPECT_EQ(events, expected) << events.join(u'\n').toStdString();
         if (prepares) {
-            EXPECT_EQ(shown, (QStringList{QStringLiteral("33 Classificando Arquivo. Aguarde..."),
-                                          QStringLiteral("66 Classificando Arquivo. Aguarde..."),
-                                          QStringLiteral("2   2% Completados")}))
+            EXPECT_EQ(shown, (QStringList{QStringLiteral("13 Classificando Arquivo. Aguarde..."),
+                                          QStringLiteral("26 Classificando Arquivo. Aguarde..."),
+                                          QStringLiteral("41  41% Completados")}))
                 << shown.join(u'\n').toStdString();
         }
+        EXPECT_EQ(runner.recordsProcessed(), 40);
+    }
+}
+
+// The bar has one scale for the order being made and the reading: it never goes back within a
+// run, the preparation (when it takes more than one step) fills no more than its share, and a
+// run read to its end leaves it full, even when its range promised more records than it read.
+TEST_F(ReportRun, theBarNeverGoesBackAndEndsFull)
+{
+    struct Case {
+        const char* what;
+        bool prepares;
+        int prepareSteps;
+        std::int64_t counted;
+    };
+    for (const Case& c : {Case{"no order to make", false, 3, -1},
+                          Case{"an order made in five steps", true, 5, -1},
+                          Case{"an order made in one step", true, 1, -1},
+                          Case{"fewer records than the range promised", true, 3, 70}}) {
+        SCOPED_TRACE(c.what);
+        GroupedList job(40);
+        job.prepares = c.prepares;
+        job.prepareSteps = c.prepareSteps;
+        job.counted = c.counted;
+        ScriptedQuestions questions;
+        FakeDelivery delivery;
+        ReportRunner runner(settings(), m_texts, job, questions, delivery);
+        ASSERT_TRUE(runner.start());
+        QList<int> percents{runner.progress().percent};
+        RunProgress p;
+        do {
+            p = runner.step();
+            if (p.text == WaitNotice().line1) {
+                EXPECT_LE(p.percent, shell::PreparedReadingBar::PreparationShare);
+            }
+            EXPECT_GE(p.percent, percents.back()) << p.text.toStdString();
+            percents << p.percent;
+        } while (!p.finished);
+        EXPECT_EQ(p.percent, 100);
+        EXPECT_EQ(p.text, QStringLiteral("100") + m_texts.progWinPctText);
+        runner.finish();
+        EXPECT_EQ(delivery.previews, 1);
         EXPECT_EQ(runner.recordsProcessed(), 40);
     }
 }
