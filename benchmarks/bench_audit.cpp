@@ -33,6 +33,7 @@ namespace {
 using namespace platform::tables;
 using Clock = std::chrono::steady_clock;
 using benchmarks::check;
+using benchmarks::median;
 
 constexpr int kClients = 1000;
 constexpr int kChanges = 3000;   // BENCH_AUDIT_CHANGES may change it
@@ -165,12 +166,6 @@ std::vector<Record> entriesAfter(TableSet& set, std::int64_t after, std::int64_t
         rows.push_back(startup::auditTable().toRecord(entries.rec));
     }
     return rows;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

@@ -108,6 +108,10 @@
 namespace {
 
 using benchmarks::check;
+using benchmarks::cpuSeconds;
+using benchmarks::loadAverage;
+using benchmarks::median;
+using benchmarks::residentMb;
 using benchmarks::die;
 using Clock = std::chrono::steady_clock;
 namespace gen = benchmarks::generated;
@@ -147,28 +151,6 @@ void tell(const QString& line)
     std::fflush(stdout);
 }
 
-double residentMb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE))
-                                   / (1024.0 * 1024.0)
-                             : -1;
-}
-
-// The machine's load averages over 1, 5 and 15 minutes.
-std::string loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return "?";
-    const QList<QByteArray> fields = f.readLine().split(' ');
-    return fields.size() >= 3 ? (fields[0] + ' ' + fields[1] + ' ' + fields[2]).toStdString()
-                              : std::string("?");
-}
-
 QString dateText(platform::DayNumber day)
 {
     return QString::fromStdString(platform::formatDate(day));
@@ -190,13 +172,6 @@ platform::DayNumber shortPaymentsFrom(const gen::Shape& shape)
     return day;
 }
 const char* const ShortFromVariable = "BENCH_MENU_CURTO_DE";
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // The CPU seconds (user and system) of the child processes ended so far.
 double childrenCpuSeconds()
@@ -896,14 +871,6 @@ std::optional<double> timeLogin(const Install& install)
             return double(line.mid(int(strlen(Mark)) + 6).toLongLong() - started) / 1e9;
     }
     return std::nullopt;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 std::int64_t countOrders(const QString& data)

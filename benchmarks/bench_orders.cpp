@@ -53,6 +53,7 @@ using benchmarks::check;
 using benchmarks::bindRow;
 using benchmarks::die;
 using benchmarks::insertSql;
+using benchmarks::median;
 
 constexpr int kOrders = 1'000'000;   // BENCH_ORDERS_ORDERS may lower it for trial runs
 constexpr int kItemsPerOrder = 3;
@@ -430,12 +431,6 @@ private:
     sqlite3_stmt* m_readOrder = nullptr;
     int m_orderPos = 0;
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Both sides must have stored the same totals for their orders.
 void checkTotals(const QString& folder, std::int64_t oursNumber, std::int64_t rawNumber)

@@ -64,6 +64,8 @@
 namespace {
 
 using benchmarks::check;
+using benchmarks::cpuSeconds;
+using benchmarks::median;
 using benchmarks::die;
 using benchmarks::secondsSince;
 using Clock = std::chrono::steady_clock;
@@ -106,19 +108,6 @@ shell::ReportRange period(std::int32_t firstDay)
     r.data1 = firstDay;
     r.data2 = g->lastDay;
     return r;
-}
-
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The periods, from the generator's shape of the folder.

@@ -29,6 +29,7 @@
 namespace {
 
 using namespace platform::report;
+using benchmarks::median;
 
 constexpr int Rows = 9200;
 constexpr int Pages = 200;
@@ -113,12 +114,6 @@ benchmarks::BareDocument bareDocument(const ReportLayout& layout, const QString&
 double qtToPdf(const benchmarks::BareDocument& doc, const QString& folder)
 {
     return benchmarks::paintBare(doc, QDir(folder).filePath(QStringLiteral("qt.pdf")));
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

@@ -71,6 +71,8 @@
 namespace {
 
 using benchmarks::check;
+using benchmarks::cpuSeconds;
+using benchmarks::residentMb;
 using platform::Decimal;
 using Clock = std::chrono::steady_clock;
 
@@ -85,16 +87,6 @@ const char* const Garments[] = {"Camisa", "Calça", "Vestido", "Terno", "Blusa",
                                 "Paletó", "Edredom", "Colcha", "Cortina", "Jaqueta", "Casaco"};
 const char* const Fabrics[] = {"Algodão", "Linho", "Seda", "Lã", "Jeans", "Poliéster"};
 const char* const Colours[] = {"Branco", "Azul", "Preto", "Verde", "Vermelho", "Bege"};
-
-// The resident size now, in MB.
-double residentMb()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0;
-    long resident = 0;
-    statm >> size >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // Four months of orders from 1 March 2026, three items each, the shop and its deliverers.
 void writeMonths(shell::ProcedureContext& context, std::int32_t firstDay)
@@ -175,20 +167,6 @@ struct Figures {
     QString closeLoad;
 };
 
-double cpuSeconds(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readLine()).trimmed()
-                                       : QStringLiteral("?");
-}
-
 double mb(std::size_t bytes)
 {
     return double(bytes) / (1024.0 * 1024.0);
@@ -262,7 +240,7 @@ void timeTheClose(Figures& figures)
             figures.closeWall = std::chrono::duration<double>(Clock::now() - esc).count();
             figures.closeCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
             figures.closeGuiCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - guiCpu;
-            figures.closeLoad = loadAverage();
+            figures.closeLoad = QString::fromStdString(benchmarks::loadAverage());
             figures.closeTimed = true;
             return;
         }
@@ -523,7 +501,7 @@ void paidOrders(frame_test::Program& program, shell::ProcedureContext& context,
         for (const auto& period : periods) {
             std::printf("\n== Notas Pagas (%s), %s to %s (about %s payments); load %s ==\n", path,
                         qPrintable(dateText(period.from)), qPrintable(dateText(last)),
-                        period.what, qPrintable(loadAverage()));
+                        period.what, benchmarks::loadAverage().c_str());
             std::fflush(stdout);
             const auto fill = [&](reports::SelectionWindow& window) {
                 type(window, "Numero1", QStringLiteral("1"));
@@ -535,7 +513,7 @@ void paidOrders(frame_test::Program& program, shell::ProcedureContext& context,
                 inFrame ? runInFrame(program, context, QStringLiteral("NotasPagas"), fill, pdf)
                         : runFromWindow(program, context, QStringLiteral("NotasPagas"), fill);
             std::printf("%d pages previewed in %.1f s; load %s\n", figures.pages,
-                        figures.seconds, qPrintable(loadAverage()));
+                        figures.seconds, benchmarks::loadAverage().c_str());
             print(figures);
             expectBack(verdict,
                        std::string("resident size back after the preview closes, ") + period.what

@@ -84,18 +84,4 @@ int benchPairs(int fallback)
     return fallback;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-std::string loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return "?";
-    return f.readLine().trimmed().toStdString();
-}
-
 } // namespace benchmarks

@@ -59,10 +59,4 @@ void openShopTables(const QString& folder);
 // The pairs to run: BENCH_PAIRS when set, else `fallback`.
 int benchPairs(int fallback);
 
-// The middle of `v` (0 when empty).
-double median(std::vector<double> v);
-
-// The line of /proc/loadavg ("?" when it cannot be read).
-std::string loadAverage();
-
 } // namespace benchmarks

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -66,5 +67,14 @@ void createTables(std::initializer_list<platform::tables::TableInstance*> tables
 
 // Seconds from `start` to now.
 double secondsSince(std::chrono::steady_clock::time_point start);
+
+// The CPU seconds `clock` has counted (this process by default).
+double cpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID);
+// The resident size of this process now, in MB (-1 when it cannot be read).
+double residentMb();
+// The middle of `v` (0 when empty).
+double median(std::vector<double> v);
+// The machine's load averages over 1, 5 and 15 minutes ("?" when they cannot be read).
+std::string loadAverage();
 
 } // namespace benchmarks
