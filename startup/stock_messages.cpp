@@ -8,6 +8,8 @@
 #include "platform/codepage/text_clip.h"
 #include "platform/tables/table.h"
 
+#include <QStringList>
+
 namespace startup {
 
 using platform::clipped;
@@ -227,6 +229,44 @@ std::optional<StockMessage> composeStockMessage(int n, const QString& t1, const 
     }
 }
 
+QString unstorableTextMessage(const QString& label, const QString& characters)
+{
+    constexpr int Shown = 10;
+    const QList<uint> codes = characters.toUcs4();
+    QStringList named;
+    for (const uint code : codes) {
+        if (named.size() == Shown)
+            break;
+        switch (QChar::category(char32_t(code))) {
+        case QChar::Mark_NonSpacing:
+        case QChar::Mark_SpacingCombining:
+        case QChar::Mark_Enclosing:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Other_PrivateUse:
+        case QChar::Other_NotAssigned:
+            named << QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+            break;
+        default:
+            named << QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        }
+    }
+    QString list = named.join(QLatin1Char(' '));
+    if (codes.size() > Shown)
+        list += QStringLiteral(" e mais %1").arg(codes.size() - Shown);
+    return codes.size() == 1
+        ? QStringLiteral("O campo \"%1\" tem um caractere que o arquivo não guarda: %2. "
+                         "Troque-o e grave de novo.")
+              .arg(label, list)
+        : QStringLiteral("O campo \"%1\" tem caracteres que o arquivo não guarda: %2. "
+                         "Troque-os e grave de novo.")
+              .arg(label, list);
+}
+
 void SaveFileError(DataContext& ctx, const Status& failed)
 {
     ctx.tables().saveError(failed);
@@ -247,8 +287,13 @@ int ShowStockMessage(DataContext& ctx, int n, const QString& text1, const QStrin
     const Status error = saved.runtimeCode != 0 ? saved : ctx.lastError();
     ctx.tables().clearSavedError();
 
-    const auto message = composeStockMessage(n, clipped(text1), clipped(text2),
-                                             stockErrorPart(error), error.runtimeCode);
+    const QString part = stockErrorPart(error);
+    auto message = composeStockMessage(n, clipped(text1), clipped(text2), part, error.runtimeCode);
+    // A text its file cannot store is told by its field and characters wherever the message
+    // would show the bare "Valor não cabe no campo (401)".
+    if (!error.unstorable.isEmpty() && message->request.text.contains(part))
+        message->request.text = unstorableTextMessage(
+            error.fieldLabel.isEmpty() ? error.field : error.fieldLabel, error.unstorable);
     const int pressed = ctx.messages().show(message->request);
     if (!message->haltText.isEmpty()
         && (!message->haltsOnlyOnNao || pressed != static_cast<int>(MessageButton::Sim)))

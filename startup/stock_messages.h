@@ -30,6 +30,12 @@ struct StockMessage {
 std::optional<StockMessage> composeStockMessage(int n, const QString& text1, const QString& text2,
                                                 const QString& error, int errorCode);
 
+// A text refused because its field's file cannot store some of its characters: the message names
+// the field by `label` and the characters; a character that shows nothing (a space other than
+// the blank, a control or format character, an accent on its own) is named by its code, U+XXXX;
+// past the tenth, how many more. Every window tells such a refusal in these words.
+QString unstorableTextMessage(const QString& label, const QString& characters);
+
 // Saves `failed` as the context's saved file error (shown by the next stock message) and rolls
 // back the context's open transaction, if any. Call it right after the failed operation.
 void SaveFileError(DataContext& ctx, const platform::tables::Status& failed);
@@ -39,7 +45,10 @@ void SaveFileError(DataContext& ctx);
 // Shows message n with TEXT1 = text1 and TEXT2 = text2 (both clipped of trailing blanks); for
 // messages 31 and 34 the first text is the operation ("Put", "Commit" ...) and the second the
 // table. The ERROR part comes from the saved file error when one is saved, else from the
-// context's current error; the saved error is cleared, so it is shown once. Returns the pressed
+// context's current error; the saved error is cleared, so it is shown once. When that error is a
+// text its field's file cannot store, a message that would show the error part tells instead
+// the field (by its fieldLabel, else its declared name) and the characters, in the words of
+// unstorableTextMessage(); its caption and buttons stay. Returns the pressed
 // button (MessageButton value). Messages 1, 3, 4, 5 and 22, and message 2 answered "Não", halt
 // the program and do not return. A number outside 1..38 shows nothing, leaves the saved error
 // in place and returns 0.

@@ -43,9 +43,12 @@ struct [[nodiscard]] Status {
     // in use for now, not forbidden to this station.
     bool heldElsewhere = false;
     // A value a write refused (401): the field's declared name and, when the value is a text
-    // holding characters the file's code page lacks, those characters, each once.
+    // holding characters the file's code page lacks, those characters, each once. The window
+    // that wrote it may name the field as it labels it (fieldLabel); the stock messages name it
+    // so, or else by its declared name.
     QString field = {};
     QString unstorable = {};
+    QString fieldLabel = {};
     explicit operator bool() const { return runtimeCode == 0; }
     bool is(Code c) const { return runtimeCode == static_cast<int>(c); }
 

@@ -19,44 +19,6 @@ std::optional<UnstorableText> unstorableText(const tables::TableInstance& table)
     return UnstorableText{fits.field, fits.unstorable};
 }
 
-QString unstorableTextMessage(const QString& label, const QString& characters)
-{
-    constexpr int Shown = 10;
-    const QList<uint> codes = characters.toUcs4();
-    QStringList named;
-    for (const uint code : codes) {
-        if (named.size() == Shown)
-            break;
-        switch (QChar::category(char32_t(code))) {
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_SpacingCombining:
-        case QChar::Mark_Enclosing:
-        case QChar::Separator_Space:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Other_Surrogate:
-        case QChar::Other_PrivateUse:
-        case QChar::Other_NotAssigned:
-            named << QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
-            break;
-        default:
-            named << QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-        }
-    }
-    QString list = named.join(QLatin1Char(' '));
-    if (codes.size() > Shown)
-        list += QStringLiteral(" e mais %1").arg(codes.size() - Shown);
-    return codes.size() == 1
-        ? QStringLiteral("O campo \"%1\" tem um caractere que o arquivo não guarda: %2. "
-                         "Troque-o e grave de novo.")
-              .arg(label, list)
-        : QStringLiteral("O campo \"%1\" tem caracteres que o arquivo não guarda: %2. "
-                         "Troque-os e grave de novo.")
-              .arg(label, list);
-}
-
 RecordForm::RecordForm(ProcedureContext& context, tables::TableInstance& table,
                        FormSettings settings, Request request)
     : m_context(context), m_table(table), m_settings(std::move(settings)), m_request(request),

@@ -61,11 +61,6 @@ struct UnstorableText {
 // every text fits (a value refused for another reason, as a text too long, is left to the write).
 std::optional<UnstorableText> unstorableText(const platform::tables::TableInstance& table);
 
-// The refusal of such a text, naming the field by `label` (as the form labels it) and the
-// characters: a character that shows nothing (a space other than the blank, a control or format
-// character, an accent on its own) is named by its code, U+XXXX; past the tenth, how many more.
-QString unstorableTextMessage(const QString& label, const QString& characters);
-
 // What the window does after a completion.
 struct Completion {
     bool close = false;       // the form ends with response()

@@ -157,8 +157,10 @@ bool PopupHelpEdit::write(const QString& text, QuickHelpState state, const char*
              {MessageButton::Ok}, MessageButton::Ok});
         return false;
     }
-    const auto written = m_store->save(m_note.id, text, state);
+    auto written = m_store->save(m_note.id, text, state);
     if (!written) {
+        // The editor's one text box has no label of its own; its messages call it so.
+        written.fieldLabel = QStringLiteral("Texto da ajuda");
         startup::SaveFileError(m_context.data(), written);
         startup::ShowStockMessage(m_context.data(), 31, QString::fromLatin1(operation),
                                   QStringLiteral("L_HLP"));

@@ -203,6 +203,99 @@ TEST(StockMessages, savedChangeByAnotherStationGivesTheShortTextWhateverTheCurre
               QStringLiteral("Este registro foi alterado por outra estação."));
 }
 
+// A write refused for characters its field's file cannot store, told by whatever window wrote
+// it: every message that would show the error part names the field (by the label the window
+// gave, else by its declared name) and the characters, under the message's own caption; a
+// question that shows no error, and a 401 for a text too long, keep the stock text.
+TEST(StockMessages, aTextTheFileCannotStoreIsToldByItsFieldWhereverTheErrorIsShown)
+{
+    Access a;
+    auto& t = a.tables.table(pecaTable());
+    ASSERT_TRUE(t.create());
+    ASSERT_TRUE(t.open());
+    t.rec = {1, QStringLiteral("Camisa → gola ✓")};
+    const Status refused = t.add();
+    ASSERT_EQ(refused.runtimeCode, 401);
+    Status labelled = refused;
+    labelled.fieldLabel = QStringLiteral("Roupa");
+    t.rec = {1, QString(31, QLatin1Char('x'))};
+    const Status tooLong = t.add();
+    ASSERT_EQ(tooLong.runtimeCode, 401);
+    EXPECT_EQ(t.records(), 0);
+
+    const QString byName = QStringLiteral("O campo \"NOME\" tem caracteres que o arquivo não "
+                                          "guarda: → ✓. Troque-os e grave de novo.");
+    const QString byLabel = QStringLiteral("O campo \"Roupa\" tem caracteres que o arquivo não "
+                                           "guarda: → ✓. Troque-os e grave de novo.");
+    struct Case {
+        int n;
+        QString text1;
+        QString text2;
+        Status error;
+        QString text;
+        QString caption;
+    };
+    const Case cases[] = {
+        {14, {}, {}, refused, byName, QStringLiteral("Erro de Inclusão de Registro")},
+        {14, {}, {}, labelled, byLabel, QStringLiteral("Erro de Inclusão de Registro")},
+        {15, QStringLiteral("ITENS"), {}, labelled, byLabel,
+         QStringLiteral("Erro de Operação de Atualização")},
+        {31, QStringLiteral("Put"), QStringLiteral("L_HLP"), refused, byName,
+         QStringLiteral("Erro no Processo de 'PUT'")},
+        {34, QStringLiteral("Update"), QStringLiteral("PRECO"), refused, byName,
+         QStringLiteral("Erro de Composição de Transação")},
+        {16, {}, {}, refused,
+         QStringLiteral("Um erro aconteceu alterando este registro.  Você deseja tentar gravar "
+                        "outra vez?"),
+         QStringLiteral("Erro de Atualização de Registro")},
+        {14, {}, {}, tooLong,
+         QStringLiteral("Um erro aconteceu durante a atualização do registro.  Erro: Valor não "
+                        "cabe no campo (401)."),
+         QStringLiteral("Erro de Inclusão de Registro")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "message " << c.n << " " << c.text.toStdString());
+        a.sink.shown.clear();
+        startup::SaveFileError(a.ctx, c.error);
+        startup::ShowStockMessage(a.ctx, c.n, c.text1, c.text2);
+        ASSERT_EQ(a.sink.shown.size(), 1u);
+        EXPECT_EQ(a.sink.shown[0].text, c.text);
+        EXPECT_EQ(a.sink.shown[0].caption, c.caption);
+    }
+    // The current error, when none was saved, is told the same way.
+    a.sink.shown.clear();
+    a.ctx.note(refused);
+    startup::ShowStockMessageOnly(a.ctx, 14);
+    ASSERT_EQ(a.sink.shown.size(), 1u);
+    EXPECT_EQ(a.sink.shown[0].text, byName);
+}
+
+TEST(StockMessages, theUnstorableTextMessageNamesTheFieldAndEachCharacter)
+{
+    struct Case {
+        QString characters;
+        QString text;
+    };
+    const Case cases[] = {
+        {QStringLiteral("→"),
+         QStringLiteral("O campo \"Obs.\" tem um caractere que o arquivo não guarda: →. "
+                        "Troque-o e grave de novo.")},
+        {QStringLiteral("→✓😀"),
+         QStringLiteral("O campo \"Obs.\" tem caracteres que o arquivo não guarda: → ✓ 😀. "
+                        "Troque-os e grave de novo.")},
+        // What shows nothing on its own is named by its code: a zero-width space, an accent
+        // typed apart from its letter, a narrow no-break space.
+        {QString::fromUtf16(u"\u200B\u0301\u202F"),
+         QStringLiteral("O campo \"Obs.\" tem caracteres que o arquivo não guarda: U+200B "
+                        "U+0301 U+202F. Troque-os e grave de novo.")},
+        {QStringLiteral("абвгдежзийкл"),
+         QStringLiteral("O campo \"Obs.\" tem caracteres que o arquivo não guarda: а б в г д е "
+                        "ж з и й e mais 2. Troque-os e grave de novo.")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(startup::unstorableTextMessage(QStringLiteral("Obs."), c.characters), c.text);
+}
+
 TEST(StockMessages, numberOutsideTheTableShowsNothingAndKeepsTheSavedError)
 {
     Access a;

@@ -5,6 +5,7 @@
 #include "platform/dates/dates.h"
 #include "platform/decimal/decimal.h"
 #include "shell/ui/entry_typing.h"
+#include "startup/stock_messages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -167,7 +168,7 @@ Refusal unstorableTextRefusal(const UnstorableText& text, QWidget* control)
     QString label = promptOf(control);
     if (label.isEmpty())
         label = text.field;
-    return Refusal{unstorableTextMessage(label, text.characters), control};
+    return Refusal{startup::unstorableTextMessage(label, text.characters), control};
 }
 
 void showInEntry(QLineEdit* entry, const QString& text)

@@ -200,32 +200,6 @@ TEST(RecordForm, aTextTheFileCannotStoreIsNamedAndNothingIsWritten)
     }
 }
 
-TEST(RecordForm, theUnstorableTextMessageNamesTheFieldAndEachCharacter)
-{
-    struct Case {
-        QString characters;
-        QString text;
-    };
-    const Case cases[] = {
-        {QStringLiteral("→"),
-         QStringLiteral("O campo \"Obs.\" tem um caractere que o arquivo não guarda: →. "
-                        "Troque-o e grave de novo.")},
-        {QStringLiteral("→✓😀"),
-         QStringLiteral("O campo \"Obs.\" tem caracteres que o arquivo não guarda: → ✓ 😀. "
-                        "Troque-os e grave de novo.")},
-        // What shows nothing on its own is named by its code: a zero-width space, an accent
-        // typed apart from its letter, a narrow no-break space.
-        {QString::fromUtf16(u"\u200B\u0301\u202F"),
-         QStringLiteral("O campo \"Obs.\" tem caracteres que o arquivo não guarda: U+200B "
-                        "U+0301 U+202F. Troque-os e grave de novo.")},
-        {QStringLiteral("абвгдежзийкл"),
-         QStringLiteral("O campo \"Obs.\" tem caracteres que o arquivo não guarda: а б в г д е "
-                        "ж з и й e mais 2. Troque-os e grave de novo.")},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(unstorableTextMessage(QStringLiteral("Obs."), c.characters), c.text);
-}
-
 TEST(RecordForm, deleteAsksFirstAndRetriesOnlyWhenTold)
 {
     struct Case {

@@ -11,6 +11,8 @@
 #include "platform/dates/dates.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,6 +50,7 @@ private slots:
     void calendarRefusesYearsBefore1801();
     void quickHelpEditorCreatesSavesAndUndoesATest();
     void quickHelpEditorButtonsInsertTheirTags();
+    void quickHelpEditorNamesCharactersTheFileCannotHoldOnEveryWrite();
     void quickHelpPopupShowsNoteTextAsText();
 };
 
@@ -228,6 +231,67 @@ void SmallWindowsUiTest::quickHelpEditorButtonsInsertTheirTags()
     QCOMPARE(counter->value(), 9);
     QCOMPARE(editor.windowTitle(), QStringLiteral("Ajuda Rápida"));
     editor.textBox()->clear();   // unchanged from the stored (empty) text: closes unasked
+}
+
+// "→" pasted into the note, then every way the editor writes it: OK, the test (F12), and Esc
+// answered "Sim" to keeping the text. Each is refused with the message that names the text and
+// the character, the editor stays with what was typed, and the stored note stays empty. With the
+// arrow replaced, OK stores the note.
+void SmallWindowsUiTest::quickHelpEditorNamesCharactersTheFileCannotHoldOnEveryWrite()
+{
+    frame_test::Program program;
+    ProcedureContext context(program.app);
+    const QuickHelpKey key{"vestrina", "Cadastra_clientes", "CLI:OBS"};
+    QuickHelpStore store(context.data(), program.app.folders.program);
+    QVERIFY(store.open());
+    PopupHelpEdit editor(context, key, QString::fromLatin1(QuickHelpLink));
+    QVERIFY(editor.isReady());
+    int tested = 0;
+    editor.setShowing([&](ProcedureContext&, QWidget*, const QuickHelpKey&, const QString&) {
+        ++tested;
+    });
+    editor.show();
+    QPlainTextEdit* box = editor.textBox();
+    QTest::mouseClick(box->viewport(), Qt::LeftButton);
+    QTest::keyClicks(box, QStringLiteral("Ligar antes "));
+    QApplication::clipboard()->setText(QStringLiteral("→ portaria"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    const QString typed = QStringLiteral("Ligar antes → portaria");
+    QCOMPARE(box->toPlainText(), typed);
+
+    const QString refused = QStringLiteral("O campo \"Texto da ajuda\" tem um caractere que o "
+                                           "arquivo não guarda: →. Troque-o e grave de novo.");
+    const auto storedText = [&] {
+        QuickHelpNote note;
+        return store.find(key, note) ? note.text : QStringLiteral("(sem nota)");
+    };
+    QTest::mouseClick(editor.button(QStringLiteral("BUTTONOK")), Qt::LeftButton);
+    QCOMPARE(program.sink.texts(), std::vector<QString>{refused});
+    QCOMPARE(program.sink.shown.back().caption, QStringLiteral("Erro no Processo de 'PUT'"));
+    QVERIFY(editor.isVisible());
+    QCOMPARE(box->toPlainText(), typed);
+    QCOMPARE(storedText(), QString());
+
+    QTest::keyClick(box, Qt::Key_F12);
+    QCOMPARE(program.sink.texts(), (std::vector<QString>{refused, refused}));
+    QCOMPARE(tested, 0);
+    QCOMPARE(storedText(), QString());
+
+    program.sink.answers.push_back(startup::MessageButton::Sim);
+    QTest::keyClick(box, Qt::Key_Escape);
+    QCOMPARE(program.sink.shown.size(), std::size_t{4});
+    QCOMPARE(program.sink.shown[2].caption, QStringLiteral("Texto Alterado"));
+    QCOMPARE(program.sink.shown[3].text, refused);
+    QVERIFY(editor.isVisible());
+    QCOMPARE(box->toPlainText(), typed);
+    QCOMPARE(storedText(), QString());
+
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("Ligar antes - portaria"));
+    QTest::mouseClick(editor.button(QStringLiteral("BUTTONOK")), Qt::LeftButton);
+    QVERIFY(!editor.isVisible());
+    QCOMPARE(program.sink.shown.size(), std::size_t{4});
+    QCOMPARE(storedText(), QStringLiteral("Ligar antes - portaria"));
 }
 
 void SmallWindowsUiTest::quickHelpPopupShowsNoteTextAsText()

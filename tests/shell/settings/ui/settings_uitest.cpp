@@ -53,6 +53,14 @@ struct Station {
     {
         return context.tables().table(startup::usuarioTable());
     }
+    // Stores the settings record with `abbreviation` as the shop's short name and `printMode`,
+    // and whatever else the record holds already.
+    bool add(const QString& abbreviation, std::uint8_t printMode)
+    {
+        usuario().rec.usuarioEmprResu = abbreviation;
+        usuario().rec.tipoImpressora = printMode;
+        return static_cast<bool>(usuario().add());
+    }
     std::vector<UsuarioRecord> records()
     {
         std::vector<UsuarioRecord> out;
@@ -192,12 +200,7 @@ void SettingsWindowsTest::insertChangeAndDeleteGoThroughTheForm()
 void SettingsWindowsTest::aSecondRecordIsRefusedWithTheNotice()
 {
     Fixture f;
-    {
-        Station other(f.program.app);
-        other.usuario().rec.usuarioEmprResu = QStringLiteral("Única");
-        other.usuario().rec.tipoImpressora = 1;
-        QVERIFY(other.usuario().add());
-    }
+    QVERIFY(Station(f.program.app).add(QStringLiteral("Única"), 1));
     auto* browse = f.openBrowse();
     // The notice runs as a dialog over the browse: answer it once it shows.
     bool noticeShown = false;
@@ -225,9 +228,7 @@ void SettingsWindowsTest::aChangeByAnotherStationShowsTheStoredRecord()
 {
     Fixture f;
     Station other(f.program.app);
-    other.usuario().rec.usuarioEmprResu = QStringLiteral("Original");
-    other.usuario().rec.tipoImpressora = 1;
-    QVERIFY(other.usuario().add());
+    QVERIFY(other.add(QStringLiteral("Original"), 1));
     auto* browse = f.openBrowse();
     auto* form = f.openForm(browse, &frames::BrowseWindow::pressChange);
     QVERIFY(form);
@@ -262,9 +263,7 @@ void SettingsWindowsTest::aMessageTheFileCannotHoldIsNamedOnItsTab()
 {
     Fixture f;
     Station other(f.program.app);
-    other.usuario().rec.usuarioEmprResu = QStringLiteral("Lavanderia Azul");
-    other.usuario().rec.tipoImpressora = 1;
-    QVERIFY(other.usuario().add());
+    QVERIFY(other.add(QStringLiteral("Lavanderia Azul"), 1));
     auto* browse = f.openBrowse();
     auto* form = f.openForm(browse, &frames::BrowseWindow::pressChange);
     QVERIFY(form);
@@ -309,9 +308,7 @@ void SettingsWindowsTest::printModeAndPrinterRulesHoldOnEveryPath()
 {
     Fixture f;
     Station other(f.program.app);
-    other.usuario().rec.usuarioEmprResu = QStringLiteral("Sem modo");
-    other.usuario().rec.tipoImpressora = 0;
-    QVERIFY(other.usuario().add());
+    QVERIFY(other.add(QStringLiteral("Sem modo"), 0));
     auto* browse = f.openBrowse();
     auto* form = f.openForm(browse, &frames::BrowseWindow::pressChange);
     QVERIFY(form);
@@ -374,12 +371,10 @@ void SettingsWindowsTest::tagsTurnedOffLetOnePrinterServeTheNotes()
 {
     Fixture f;
     Station other(f.program.app);
-    other.usuario().rec.usuarioEmprResu = QStringLiteral("Loja");
-    other.usuario().rec.tipoImpressora = 2;
     other.usuario().rec.imprimeEtiqueta = 1;
     other.usuario().rec.etiquetaImpressora = QStringLiteral("Termica");
     other.usuario().rec.rolImpressora = QStringLiteral("Termica");
-    QVERIFY(other.usuario().add());
+    QVERIFY(other.add(QStringLiteral("Loja"), 2));
     auto* browse = f.openBrowse();
     auto* form = f.openForm(browse, &frames::BrowseWindow::pressChange);
     QVERIFY(form);
@@ -404,9 +399,8 @@ void SettingsWindowsTest::enterAsTabChangesOnlyAfterAWrite()
 {
     Fixture f;
     Station other(f.program.app);
-    other.usuario().rec.tipoImpressora = 1;
     other.usuario().rec.enterTab = 0;
-    QVERIFY(other.usuario().add());
+    QVERIFY(other.add({}, 1));
     auto* browse = f.openBrowse();
     auto* form = f.openForm(browse, &frames::BrowseWindow::pressChange);
     QVERIFY(!f.program.app.enterAsTab);
