@@ -743,6 +743,26 @@ bool CadastraServico::takeStoredOrder()
     return reloadLists();
 }
 
+bool CadastraServico::tookOrderChangedElsewhere()
+{
+    const startup::ServicoRecord held = rec();
+    const auto s = checkOrderAsRead(context().data());
+    if (!s.is(platform::tables::Code::RecordChanged))
+        return false;   // a failed read is left to the write, which tells it
+    // What was typed stays in the history record, as the message says ('Ditto').
+    app().formHistory[QString::fromLatin1(Name)] = startup::servicoTable().toRecord(held);
+    tellOrderChangedElsewhere(s);
+    return true;
+}
+
+void CadastraServico::tellOrderChangedElsewhere(const platform::tables::Status& status)
+{
+    startup::SaveFileError(context().data(), status);
+    startup::ShowStockMessageOnly(context().data(), 38);
+    takeStoredOrder();
+    showOrder();
+}
+
 void CadastraServico::showTotals()
 {
     const auto& state = orderFormState(app());
@@ -1107,6 +1127,9 @@ void CadastraServico::pressFinish()
     totals.paid = state.totalPaid;
     if (!readControls() || refuseUnstorableText())
         return;
+    // What F11 refuses or asks, it does from the order as stored.
+    if (request() != Request::View && tookOrderChangedElsewhere())
+        return;
     const FinishDecision d = decideFinish(rec(), totals, !m_garments->isEmpty(),
                                           m_settings.imprimeNota, state.receiptState);
     if (d.refusal == FinishDecision::Refusal::DepositMissing) {
@@ -1154,10 +1177,7 @@ bool CadastraServico::offerGiveBack()
     case RowWriteOutcome::OrderChanged:
         // Another station changed the order since this form read it (it may have given the
         // money back already): nothing is stored, and the form shows the order as it is now.
-        startup::SaveFileError(context().data(), r.status);
-        startup::ShowStockMessageOnly(context().data(), 38);
-        takeStoredOrder();
-        showOrder();
+        tellOrderChangedElsewhere(r.status);
         return false;
     case RowWriteOutcome::Changed:
     case RowWriteOutcome::Failed:
@@ -1453,6 +1473,8 @@ bool CadastraServico::save(int navigation, bool completing)
                               MessageButton::Ok});
         return false;
     }
+    if (fill.askHandOver && tookOrderChangedElsewhere())
+        return false;
     if (fill.askHandOver)
         settleAtHandOver(rec(), ask(QStringLiteral("É entrega da roupa"), MessageIcon::Question),
                          today, app().operatorSession.name);

@@ -2070,18 +2070,20 @@ void OrderFormTest::aHandOverThatSettledNothingIsUndoneAsSuch()
 void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange_data()
 {
     QTest::addColumn<QString>("what");
-    for (const char* what : {"payment", "give-back", "garment", "settle"})
+    for (const char* what : {"payment", "give-back", "garment", "settle", "settle paid"})
         QTest::newRow(what) << QString::fromLatin1(what);
 }
 
 // Two stations on one order of 12,50, station 1 writing in a data context of its own on the same
 // folder. Station 2 opens the order (F9, or F4 for the garment); then station 1 takes the
 // 12,50 and settles it ("payment", "settle"), or gives back the 7,50 paid above it on a closed
-// day and settles it ("give-back"), or adds a garment of 8,75 ("garment"). Station 2 then does
-// the same from what its form read: a cash payment of the 12,50 it shows as owed, F11 with the
-// give-back question answered "Sim", a garment in the item form, or F11. Each is refused with
-// stock message 38: nothing of it is stored, the form shows the order as stored, and
-// "Notas Pagas" comes to the money counted by hand. F11 then settles the order as it is.
+// day and settles it ("give-back"), or adds a garment of 8,75 ("garment"), or settles it paid
+// already ("settle paid"). Station 2 then does the same from what its form read: a cash payment
+// of the 12,50 it shows as owed, a garment in the item form, or F11, which would ask from its
+// copy whether 7,50 was given back ("give-back") or whether the garments go ("settle paid").
+// Each is refused with stock message 38 before anything is asked: nothing of it is stored, the
+// form shows the order as stored, and "Notas Pagas" comes to the money counted by hand. F11
+// then settles the order as it is.
 void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
 {
     QFETCH(QString, what);
@@ -2091,6 +2093,7 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
     addColour(f);
     const bool giveBack = what == QLatin1String("give-back");
     const bool garment = what == QLatin1String("garment");
+    const bool paidAlready = what == QLatin1String("settle paid");
     const platform::DayNumber yesterday{platform::today().value - 1};
     {
         test_support::ShopData shop;
@@ -2099,6 +2102,8 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
                      .item({QStringLiteral("CALCA"), QStringLiteral("SEDA"), {}}, "1", "12,50");
         if (giveBack)
             o.payment(QStringLiteral("Dinheiro"), "20", yesterday).amounts("12,50", "20");
+        else if (paidAlready)
+            o.payment(QStringLiteral("Dinheiro"), "12,50", yesterday).amounts("12,50", "12,50");
         else
             o.amounts("12,50", "0");
         shell::ProcedureContext c(app);
@@ -2111,11 +2116,14 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
     QVERIFY(browse);
     CadastraServico* form = order_form_test::formOpenedBy(garment ? Qt::Key_F4 : Qt::Key_F9);
     QVERIFY(form);
-    QCOMPARE(labelText(form, "LOC:ValorDevido"), giveBack ? QStringLiteral("-7,50")
-                                                          : QStringLiteral("12,50"));
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), giveBack      ? QStringLiteral("-7,50")
+                                                 : paidAlready ? QStringLiteral("0,00")
+                                                               : QStringLiteral("12,50"));
 
     if (giveBack)
         QVERIFY(theyGiveBackAndSettle(app, 141, "7,50"));
+    else if (paidAlready)
+        QVERIFY(atTheOtherStation(app, 141, theySettle));
     else if (garment)
         QVERIFY(theyAddAGarment(app, 141, "CAMISA", "8,75"));
     else
@@ -2125,7 +2133,7 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
     const auto theirOrder = startup::servicoTable().toRecord(f.rows(startup::servicoTable())[0]);
 
     const std::size_t shown = f.texts().size();
-    std::vector<QString> told{ChangedElsewhere};
+    const std::vector<QString> told{ChangedElsewhere};
     if (what == QLatin1String("payment")) {
         CadastraItensPagamento* pay = nullptr;
         startCashPaymentByKeys(form, pay);
@@ -2134,14 +2142,11 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
         press(Qt::Key_F2);
         QVERIFY(Fixture::settled(form));
         QVERIFY(!test_support::openWindow<CadastraItensPagamento>());
-    } else if (giveBack) {
+    } else if (giveBack || paidAlready) {
+        // Were the question asked from the copy, its "Sim" would store a second give-back, or
+        // settle the order again.
         f.program.sink.answers = {startup::MessageButton::Sim};
         press(Qt::Key_F11);
-        told.insert(told.begin(),
-                    QStringLiteral("O valor pago (20,00) é maior que o total da nota (12,50).\n"
-                                   "Os 7,50 de diferença foram devolvidos ao cliente?\n\n"
-                                   "Sim: a devolução fica registrada hoje como sangria desta "
-                                   "nota."));
     } else if (garment) {
         QVERIFY(addGarmentInItemForm(form, "CALCA", "1"));
         QVERIFY(!test_support::openWindow<orders::CadastraItensServico>());
@@ -2150,7 +2155,11 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
     }
     QVERIFY(test_support::postedCallsRan());
     const auto texts = f.texts();
-    QCOMPARE(std::vector(texts.begin() + std::ptrdiff_t(shown), texts.end()), told);
+    const std::vector toldNow(texts.begin() + std::ptrdiff_t(shown), texts.end());
+    // F11 asks nothing from a copy another station has changed.
+    for (const char* question : {"O valor pago", "É entrega da roupa"})
+        QCOMPARE(countStartingWith(toldNow, QString::fromUtf8(question)), std::size_t{0});
+    QCOMPARE(toldNow, told);
     QVERIFY(!form->isClosed());
 
     // Nothing of station 2's is stored.
