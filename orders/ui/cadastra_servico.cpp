@@ -483,7 +483,9 @@ bool CadastraServico::openWithoutWindow()
                 if (closedDateRefused(orderVerdict(data, asRead, rec())))
                     break;
                 const int result = startup::TxUpdateSERVICO(data, true);
-                if (result == 0)
+                // Changed by another station since it was read (told): the clerk answered for
+                // the order as read, so it is not cancelled over that change.
+                if (result == 0 || result == 2)
                     break;
                 if (result == 1
                     && startup::ShowStockMessageFor(data, 16, QStringLiteral("SERVICO"))

@@ -47,6 +47,9 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 using order_form_test::clickTab;
@@ -151,6 +154,28 @@ public:
 
 private:
     test_support::ScriptedSink& m_answers;
+};
+
+// The answers of the scripted sink, with `meanwhile` run once as `question` is shown: what
+// another station does while this one's question is up.
+class MeanwhileSink final : public startup::MessageSink {
+public:
+    MeanwhileSink(test_support::ScriptedSink& answers, QString question,
+                  std::function<void()> meanwhile)
+        : m_answers(answers), m_question(std::move(question)), m_meanwhile(std::move(meanwhile))
+    {
+    }
+    int show(const startup::MessageRequest& request) override
+    {
+        if (m_meanwhile && request.text == m_question)
+            std::exchange(m_meanwhile, {})();
+        return m_answers.show(request);
+    }
+
+private:
+    test_support::ScriptedSink& m_answers;
+    QString m_question;
+    std::function<void()> m_meanwhile;
 };
 
 // An order of Maria's taken at the counter by deliverer 1, for its garments and payments.
@@ -337,6 +362,7 @@ private slots:
     void anOrderTypedAtAStoppedStationKeepsItsGarmentsDate();
     void aNewOrderOnAClosedDayIsRefusedBeforeItIsNumbered();
     void cancelAndDeleteRunWithoutAWindow();
+    void aCancelAnsweredAfterAnotherStationsHandOverStoresNothing();
     void theGarmentsOfAnOrderOfAClosedDayStay();
     void aPaymentStoresTheOrdersTotalsAtOnce();
     void aClickIntoADateOrAnAmountThenTypingReplacesIt_data();
@@ -1357,6 +1383,34 @@ void OrderFormTest::cancelAndDeleteRunWithoutAWindow()
     QVERIFY(QTest::qWaitFor([] { return !test_support::openWindow<CadastraServico>(); }));
     QVERIFY(f.rows(startup::servicoTable(), "CHAVE_06").empty());
     QVERIFY(f.rows(startup::itensTable()).empty());
+}
+
+// The browse's cancel: while "Vai cancelar a Nota" is up at station 2, station 1 takes the
+// 10,00 and hands the order over. "Sim" then stores nothing over that (stock message 38): the
+// order stays handed over as station 1 left it, not cancelled.
+void OrderFormTest::aCancelAnsweredAfterAnotherStationsHandOverStoresNothing()
+{
+    Fixture f;
+    auto& app = f.program.app;
+    const startup::ServicoRecord o = f.storeOrder(160, "10");
+    bool handedOver = false;
+    MeanwhileSink sink(f.program.sink, QStringLiteral("Vai cancelar a Nota"),
+                       [&] { handedOver = theyPayAndSettle(app, 160, "10"); });
+    startup::MessageSink* const before = app.messages;
+    app.messages = &sink;
+    const auto restore = qScopeGuard([&app, before] { app.messages = before; });
+    orders::orderFormState(app).cancelMode = true;
+    f.program.sink.answers = {startup::MessageButton::Sim};
+    f.open(Request::Change, &o);
+    QVERIFY(QTest::qWaitFor([] { return !test_support::openWindow<CadastraServico>(); }));
+    orders::orderFormState(app).cancelMode = false;
+    QVERIFY(handedOver);
+    QCOMPARE(f.texts(), (std::vector{QStringLiteral("Vai cancelar a Nota"), ChangedElsewhere}));
+    const auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored[0].baixaServico, std::uint8_t{1});
+    QCOMPARE(stored[0].usuarioEntrega, QStringLiteral("Bia"));
+    QVERIFY(!stored[0].obs.contains(QStringLiteral("Tecla F6")));
+    QCOMPARE(storedPayments(f), QStringList{QStringLiteral("Dinheiro 10.00")});
 }
 
 // Each operation on a picture of 4x2 pixels whose top-left pixel is red.
