@@ -54,6 +54,8 @@ namespace {
 
 using order_form_test::clickTab;
 using order_form_test::Fixture;
+using order_form_test::labelText;
+using order_form_test::openedWindow;
 using order_form_test::press;
 using order_form_test::startCashPaymentByKeys;
 using orders::CadastraItensPagamento;
@@ -78,13 +80,6 @@ platform::DayNumber workingDaysAfter(platform::DayNumber today, int days)
     return day;
 }
 
-// The text a label of the form shows; a label the form lacks shows as "?".
-QString labelText(const QWidget* form, const char* name)
-{
-    const auto* label = form->findChild<QLabel*>(QString::fromLatin1(name));
-    return label ? label->text() : QStringLiteral("?");
-}
-
 QString dateShown(platform::DayNumber day)
 {
     return QString::fromStdString(platform::formatDate(day));
@@ -102,9 +97,8 @@ void typeInto(QLineEdit* entry, const QString& text)
 CadastraItensPagamento* payInCash(CadastraServico& form, const char* value)
 {
     form.insertPayment();
-    CadastraItensPagamento* pay = nullptr;
-    const auto opened = [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); };
-    if (!QTest::qWaitFor(opened))
+    CadastraItensPagamento* pay = openedWindow<CadastraItensPagamento>();
+    if (!pay)
         return nullptr;
     pay->formList()->setCurrentText(QStringLiteral("Dinheiro"));
     typeInto(pay->valueEntry(), QString::fromLatin1(value));
@@ -314,6 +308,23 @@ void addColour(Fixture& f)
                                   std::vector<startup::CorRecord>{{1, QStringLiteral("AZUL")}}));
 }
 
+// The program's item form filled in for a silk garment in blue (see addColour): garment,
+// fabric and colour picked, the quantity typed. Returns the quantity's entry, for the key that
+// ends the form.
+QLineEdit* fillItemForm(orders::CadastraItensServico* item, const char* garment,
+                        const char* quantity)
+{
+    auto* garments = item->findChild<QComboBox*>(QStringLiteral("List"));
+    garments->setCurrentIndex(garments->findText(QString::fromLatin1(garment)));
+    auto* fabrics = item->findChild<QComboBox*>(QStringLiteral("List:2"));
+    fabrics->setCurrentIndex(fabrics->findText(QStringLiteral("SEDA")));
+    auto* colours = item->findChild<QComboBox*>(QStringLiteral("List:3"));
+    colours->setCurrentIndex(colours->findText(QStringLiteral("AZUL")));
+    auto* entry = item->findChild<QLineEdit*>(QStringLiteral("ITE:Quantidade"));
+    typeInto(entry, QString::fromLatin1(quantity));
+    return entry;
+}
+
 // A garment taken in the program's item form by F2 on the garment list: garment, fabric and
 // colour picked, the quantity typed, F2. True once the order form has taken it back.
 bool addGarmentInItemForm(CadastraServico* form, const char* garment, const char* quantity)
@@ -321,19 +332,10 @@ bool addGarmentInItemForm(CadastraServico* form, const char* garment, const char
     clickTab(form, "Tab:1");
     form->garments().view().setFocus();
     QTest::keyClick(&form->garments().view(), Qt::Key_F2);
-    orders::CadastraItensServico* item = nullptr;
-    if (!QTest::qWaitFor(
-            [&] { return (item = test_support::openWindow<orders::CadastraItensServico>()); }))
+    orders::CadastraItensServico* item = openedWindow<orders::CadastraItensServico>();
+    if (!item)
         return false;
-    auto* garments = item->findChild<QComboBox*>(QStringLiteral("List"));
-    garments->setCurrentIndex(garments->findText(QString::fromLatin1(garment)));
-    auto* fabrics = item->findChild<QComboBox*>(QStringLiteral("List:2"));
-    fabrics->setCurrentIndex(fabrics->findText(QStringLiteral("SEDA")));
-    auto* colours = item->findChild<QComboBox*>(QStringLiteral("List:3"));
-    colours->setCurrentIndex(colours->findText(QStringLiteral("AZUL")));
-    typeInto(item->findChild<QLineEdit*>(QStringLiteral("ITE:Quantidade")),
-             QString::fromLatin1(quantity));
-    QTest::keyClick(item->findChild<QLineEdit*>(QStringLiteral("ITE:Quantidade")), Qt::Key_F2);
+    QTest::keyClick(fillItemForm(item, garment, quantity), Qt::Key_F2);
     return test_support::postedCallsRan() && Fixture::settled(form)
            && test_support::postedCallsRan();
 }
@@ -407,9 +409,7 @@ void OrderFormTest::takesAnOrderEndToEnd()
     if (itemForm) {
         f.program.app.services.procedures.erase(QStringLiteral("CadastraItensServico"));
         orders::installItemProcedures(f.program.app);
-        shell::ProcedureContext c(f.program.app);
-        QVERIFY(test_support::addRows(c.useTable(startup::corTable()),
-                                      std::vector<startup::CorRecord>{{1, QStringLiteral("AZUL")}}));
+        addColour(f);
     }
     f.wanted = {{1, 3, "2"}, {2, 3, "1"}};
     CadastraServico* form = f.open(Request::Insert);
@@ -421,25 +421,15 @@ void OrderFormTest::takesAnOrderEndToEnd()
     QVERIFY(form->sheet()->isTabVisible(
         form->sheet()->indexOf(form->findChild<QWidget*>(QStringLiteral("Tab:2")))));
     typeInto(form->entry(QStringLiteral("SER:Telefone")), QStringLiteral("5551234"));
-    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("CLI:NOME"))->text(),
-             QStringLiteral("Maria da Silva"));
+    QCOMPARE(labelText(form, "CLI:NOME"), QStringLiteral("Maria da Silva"));
 
     // The first F2 saves the header, then calls the item form for the first garment.
     for (const auto& [garment, quantity] : {std::pair{"CALCA", "2"}, std::pair{"CAMISA", "1"}}) {
         form->insertGarment();
         if (itemForm) {
-            orders::CadastraItensServico* item = nullptr;
-            QVERIFY(QTest::qWaitFor([&] {
-                return (item = test_support::openWindow<orders::CadastraItensServico>());
-            }));
-            auto* garments = item->findChild<QComboBox*>(QStringLiteral("List"));
-            garments->setCurrentIndex(garments->findText(QString::fromLatin1(garment)));
-            auto* fabrics = item->findChild<QComboBox*>(QStringLiteral("List:2"));
-            fabrics->setCurrentIndex(fabrics->findText(QStringLiteral("SEDA")));
-            auto* colours = item->findChild<QComboBox*>(QStringLiteral("List:3"));
-            colours->setCurrentIndex(colours->findText(QStringLiteral("AZUL")));
-            typeInto(item->findChild<QLineEdit*>(QStringLiteral("ITE:Quantidade")),
-                     QString::fromLatin1(quantity));
+            auto* item = openedWindow<orders::CadastraItensServico>();
+            QVERIFY(item);
+            fillItemForm(item, garment, quantity);
             item->okButton()->click();
         }
         QVERIFY(test_support::postedCallsRan());
@@ -708,9 +698,8 @@ void OrderFormTest::aHandOverSettlesTheOrderWhenTheRestIsPaid()
     // What is owed is shown, and the hand-over's payment starts at it: cash, F2.
     QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("60,00"));
     form->insertPayment();
-    CadastraItensPagamento* pay = nullptr;
-    QVERIFY(QTest::qWaitFor(
-        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    auto* pay = openedWindow<CadastraItensPagamento>();
+    QVERIFY(pay);
     QCOMPARE(pay->valueEntry()->text(), QStringLiteral("60,00"));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->dateEntry()));
     press(Qt::Key_Tab);
@@ -882,9 +871,8 @@ void OrderFormTest::theToolbarAndTheScrollKeysWorkOnTheFormAndItsLists()
     QVERIFY(f.area.press(form, 2008));
     QCOMPARE(payment(), 1);
     QVERIFY(f.area.press(form, 2000));   // a new payment
-    CadastraItensPagamento* pay = nullptr;
-    QVERIFY(QTest::qWaitFor(
-        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    auto* pay = openedWindow<CadastraItensPagamento>();
+    QVERIFY(pay);
     QCOMPARE(int(pay->request()), int(Request::Insert));
     pay->cancelButton()->click();
     QVERIFY(Fixture::settled(form));
@@ -1120,9 +1108,8 @@ void OrderFormTest::aDayAtTheCounter()
     };
     for (const Garment& g : {Garment{"CALCA", "AZUL", "2"}, Garment{"CAMISA", "BRANCO", "1"}}) {
         press(Qt::Key_F2);
-        orders::CadastraItensServico* item = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&] { return (item = test_support::openWindow<orders::CadastraItensServico>()); }));
+        auto* item = openedWindow<orders::CadastraItensServico>();
+        QVERIFY(item);
         QTRY_COMPARE(QApplication::focusWidget(), item->findChild<QWidget*>(QStringLiteral("List")));
         QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(g.roupa));
         press(Qt::Key_Tab);
@@ -1468,10 +1455,8 @@ void OrderFormTest::thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked()
     CadastraServico* form = f.open(Request::Change, &o);
     QVERIFY(form);
     form->button(QStringLiteral("BUTTON_EDITOR"))->click();
-    orders::Scanner_editor* editor = nullptr;
-    QVERIFY(QTest::qWaitFor([&] {
-        return (editor = test_support::openWindow<orders::Scanner_editor>()) != nullptr;
-    }));
+    auto* editor = openedWindow<orders::Scanner_editor>();
+    QVERIFY(editor);
     QCOMPARE(editor->editor().pictureSize(), QSize(40, 20));
     QVERIFY(editor->photoFile().startsWith(f.program.app.folders.work));
     QVERIFY(!QFile::exists(QDir(f.program.app.folders.work).filePath("temporario.jpg")));
@@ -1561,8 +1546,8 @@ void OrderFormTest::aPaymentStoresTheOrdersTotalsAtOnce()
     QVERIFY(payments);
     payments->setFocus();
     QTest::keyClick(payments, Qt::Key_F2);
-    CadastraItensPagamento* pay = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    auto* pay = openedWindow<CadastraItensPagamento>();
+    QVERIFY(pay);
     QTRY_VERIFY(pay->dateEntry()->hasFocus());
     QTest::keyClick(pay->dateEntry(), Qt::Key_Tab);
     QVERIFY(pay->formList()->hasFocus());
@@ -1632,9 +1617,8 @@ void OrderFormTest::aClickIntoADateOrAnAmountThenTypingReplacesIt()
     QVERIFY(payments);
     QTest::mouseClick(payments->viewport(), Qt::LeftButton);
     QTest::keyClick(payments, Qt::Key_F2);
-    CadastraItensPagamento* pay = nullptr;
-    QVERIFY(QTest::qWaitFor(
-        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    auto* pay = openedWindow<CadastraItensPagamento>();
+    QVERIFY(pay);
     QTRY_VERIFY(pay->dateEntry()->hasFocus());
     QTest::keyClick(pay->dateEntry(), Qt::Key_Tab);
     QTest::keyClicks(pay->formList(), QStringLiteral("Din"));
@@ -1777,14 +1761,12 @@ void OrderFormTest::aMobileNumberTypedWithoutPunctuationFindsItsClient()
     QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
     QLineEdit* phone = form->entry(QStringLiteral("SER:Telefone"));
     typeInto(phone, QStringLiteral("11987654321"));
-    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("CLI:NOME"))->text(),
-             QStringLiteral("Zeca Lima"));
+    QCOMPARE(labelText(form, "CLI:NOME"), QStringLiteral("Zeca Lima"));
     QCOMPARE(phone->text(), QStringLiteral("(11) 98765-4321"));
     QCOMPARE(form->order().telefone.trimmed(), QStringLiteral("(11) 98765-4321"));
     // Fifteen characters go in as typed and find the same client.
     typeInto(phone, QStringLiteral("(11)98765-4321"));
-    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("CLI:NOME"))->text(),
-             QStringLiteral("Zeca Lima"));
+    QCOMPARE(labelText(form, "CLI:NOME"), QStringLiteral("Zeca Lima"));
     typeInto(phone, QStringLiteral("(11) 98765-4321"));
     QCOMPARE(phone->text(), QStringLiteral("(11) 98765-4321"));
     QCOMPARE(form->order().telefone.trimmed(), QStringLiteral("(11) 98765-4321"));
