@@ -1439,7 +1439,9 @@ void OrderFormTest::pictureOperationsMoveThePixels()
 }
 
 // The editor opens on a copy of the selected garment's photo in a folder of its own; rotating
-// changes nothing stored until "&9-Grava na Roupa"; the form then shows the stored photo.
+// changes nothing stored until "&9-Grava na Roupa"; the form then shows the stored photo. A
+// second store, after another station changed the garment while the editor was open, stores
+// nothing over that change (stock message 38).
 void OrderFormTest::thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked()
 {
     Fixture f;
@@ -1466,6 +1468,28 @@ void OrderFormTest::thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked()
     editor->action(QStringLiteral("&9-Grava na Roupa"))->trigger();
     QImage stored;
     QVERIFY(stored.loadFromData(f.rows(startup::itensTable())[0].imagem));
+    QCOMPARE(stored.size(), QSize(20, 40));
+
+    // Its own store moved the editor's watch along; the other station's change does not.
+    {
+        shell::ProcedureContext station(f.program.app);
+        auto& itens = station.useTable(startup::itensTable());
+        QVERIFY(itens.setKey(QStringLiteral("CHAVE_01")));
+        itens.watch();
+        QVERIFY(itens.next());
+        itens.rec.nomeRoupa = QStringLiteral("CAMISA");
+        QCOMPARE(startup::TxUpdateITENS(station.data(), true), 0);
+        station.releaseTable(itens);
+    }
+    const std::size_t shown = f.texts().size();
+    editor->action(QStringLiteral("&3-Gira Esquerda"))->trigger();
+    editor->action(QStringLiteral("&9-Grava na Roupa"))->trigger();
+    const auto texts = f.texts();
+    QCOMPARE(std::vector(texts.begin() + std::ptrdiff_t(shown), texts.end()),
+             std::vector{ChangedElsewhere});
+    const auto garment = f.rows(startup::itensTable())[0];
+    QCOMPARE(garment.nomeRoupa.trimmed(), QStringLiteral("CAMISA"));
+    QVERIFY(stored.loadFromData(garment.imagem));
     QCOMPARE(stored.size(), QSize(20, 40));
     editor->action(QStringLiteral("X-Saída"))->trigger();
     QVERIFY(Fixture::settled(form));
