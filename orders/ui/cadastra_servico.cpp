@@ -1475,11 +1475,12 @@ bool CadastraServico::save(int navigation, bool completing)
                               MessageButton::Ok});
         return false;
     }
-    if (fill.askHandOver && tookOrderChangedElsewhere())
-        return false;
-    if (fill.askHandOver)
+    if (fill.askHandOver) {
+        if (tookOrderChangedElsewhere())
+            return false;
         settleAtHandOver(rec(), ask(QStringLiteral("É entrega da roupa"), MessageIcon::Question),
                          today, app().operatorSession.name);
+    }
     app().formHistory[QString::fromLatin1(Name)] = startup::servicoTable().toRecord(rec());
     context().setNavigationRequest(navigation);
     // Completing an order left incomplete is completing a new one: its tags print too.
