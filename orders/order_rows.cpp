@@ -243,6 +243,18 @@ RowWriteResult recordGiveBack(startup::DataContext& data, const startup::Servico
     return addOrderRow(data, OrderRowKind::Payment);
 }
 
+Status checkOrderAsRead(startup::DataContext& data)
+{
+    auto& servico = data.tables().table(startup::servicoTable());
+    const Status s = servico.unchangedSinceRead();
+    if (!s.is(Code::RecordChanged))
+        return s;
+    servico.watch();
+    if (const Status r = servico.getPosition(servico.currentRecord()); !r)
+        return r;
+    return s;
+}
+
 bool setStoredTotals(startup::ServicoRecord& order, const OrderTotals& totals)
 {
     const auto owed = Money::fromRaw(totals.items.raw() - totals.paid.raw());

@@ -68,6 +68,14 @@ RowWriteResult deleteOrderRow(startup::DataContext& data, OrderRowKind kind);
 RowWriteResult recordGiveBack(startup::DataContext& data, const startup::ServicoRecord& order,
                               Money amount, platform::DayNumber today);
 
+// Whether the order the context's SERVICO buffer holds (the order form's copy, read watched) is
+// still stored as it was read, for the form to check before it asks anything of its copy (a
+// give-back, "É entrega da roupa"). Ok when it is (or the buffer watches no stored order); 89
+// when another station changed it since: the buffer then holds the order as stored, watched
+// from there on, as after a write refused for that change (OrderChanged). Any other failure of
+// the read is returned with the buffer as it was.
+platform::tables::Status checkOrderAsRead(startup::DataContext& data);
+
 // The stored totals of an order: SER:VALORSERVICO, SER:VALORPAGO and SER:VALORDEVE (what is
 // still owed, the total less what was paid). False when the amount owed does not fit (it is
 // then left 0).

@@ -483,7 +483,9 @@ bool CadastraServico::openWithoutWindow()
                 if (closedDateRefused(orderVerdict(data, asRead, rec())))
                     break;
                 const int result = startup::TxUpdateSERVICO(data, true);
-                if (result == 0)
+                // Changed by another station since it was read (told): the clerk answered for
+                // the order as read, so it is not cancelled over that change.
+                if (result == 0 || result == 2)
                     break;
                 if (result == 1
                     && startup::ShowStockMessageFor(data, 16, QStringLiteral("SERVICO"))
@@ -741,6 +743,26 @@ bool CadastraServico::takeStoredOrder()
                                   ? incompleteText()
                                   : statusText(rec()));
     return reloadLists();
+}
+
+bool CadastraServico::tookOrderChangedElsewhere()
+{
+    const startup::ServicoRecord held = rec();
+    const auto s = checkOrderAsRead(context().data());
+    if (!s.is(platform::tables::Code::RecordChanged))
+        return false;   // a failed read is left to the write, which tells it
+    // What was typed stays in the history record, as the message says ('Ditto').
+    app().formHistory[QString::fromLatin1(Name)] = startup::servicoTable().toRecord(held);
+    tellOrderChangedElsewhere(s);
+    return true;
+}
+
+void CadastraServico::tellOrderChangedElsewhere(const platform::tables::Status& status)
+{
+    startup::SaveFileError(context().data(), status);
+    startup::ShowStockMessageOnly(context().data(), 38);
+    takeStoredOrder();
+    showOrder();
 }
 
 void CadastraServico::showTotals()
@@ -1107,6 +1129,9 @@ void CadastraServico::pressFinish()
     totals.paid = state.totalPaid;
     if (!readControls() || refuseUnstorableText())
         return;
+    // What F11 refuses or asks, it does from the order as stored.
+    if (request() != Request::View && tookOrderChangedElsewhere())
+        return;
     const FinishDecision d = decideFinish(rec(), totals, !m_garments->isEmpty(),
                                           m_settings.imprimeNota, state.receiptState);
     if (d.refusal == FinishDecision::Refusal::DepositMissing) {
@@ -1154,10 +1179,7 @@ bool CadastraServico::offerGiveBack()
     case RowWriteOutcome::OrderChanged:
         // Another station changed the order since this form read it (it may have given the
         // money back already): nothing is stored, and the form shows the order as it is now.
-        startup::SaveFileError(context().data(), r.status);
-        startup::ShowStockMessageOnly(context().data(), 38);
-        takeStoredOrder();
-        showOrder();
+        tellOrderChangedElsewhere(r.status);
         return false;
     case RowWriteOutcome::Changed:
     case RowWriteOutcome::Failed:
@@ -1453,9 +1475,12 @@ bool CadastraServico::save(int navigation, bool completing)
                               MessageButton::Ok});
         return false;
     }
-    if (fill.askHandOver)
+    if (fill.askHandOver) {
+        if (tookOrderChangedElsewhere())
+            return false;
         settleAtHandOver(rec(), ask(QStringLiteral("É entrega da roupa"), MessageIcon::Question),
                          today, app().operatorSession.name);
+    }
     app().formHistory[QString::fromLatin1(Name)] = startup::servicoTable().toRecord(rec());
     context().setNavigationRequest(navigation);
     // Completing an order left incomplete is completing a new one: its tags print too.

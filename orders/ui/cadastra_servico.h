@@ -97,6 +97,12 @@ private:
     // as stored becomes the form's copy as read, and the form shows it with its lists and
     // totals. False when the form closes (a list could not be read).
     bool takeStoredOrder();
+    // Before F11 asks anything from the form's copy of the order: when another station changed
+    // the order since the form read it, stock message 38 and the order as stored, nothing asked
+    // (true).
+    bool tookOrderChangedElsewhere();
+    // Stock message 38 for `status`, then the order as stored (takeStoredOrder) shown.
+    void tellOrderChangedElsewhere(const platform::tables::Status& status);
     void showClient();
     void showRecentPayments();
     void fitEntries();

@@ -1491,6 +1491,18 @@ Status TableInstance::getPosition(std::int64_t record)
     return Status::ok();
 }
 
+Status TableInstance::unchangedSinceRead()
+{
+    if (!m_watched || m_record == 0)
+        return Status::ok();
+    if (auto s = ensureOpen(); !s)
+        return s;
+    if (auto s = readSingle(m_record); !s)
+        return s;
+    return m_single->versions[0] == m_version ? Status::ok()
+                                              : Status::error(Code::RecordChanged);
+}
+
 Status TableInstance::checkStored(const StoredRow& row) const
 {
     for (std::size_t i = 0; i < m_limits.size(); ++i) {

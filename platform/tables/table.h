@@ -203,6 +203,11 @@ public:
     // Reads the next record with watch: a later put() or remove() fails with 89 when another
     // context or station changed the record meanwhile.
     void watch() { m_watchNext = true; }
+    // Whether the current record, read with watch, is still stored as it was read: 89 when
+    // another context or station changed it since, 35 when it is gone, Ok when it is unchanged
+    // or was not read with watch. Reads its change version only: the buffer, the current record
+    // and the watch stay as they were.
+    Status unchangedSinceRead();
     std::int64_t records(Status* status = nullptr);
 
     // Position of the current record, in the file and in a key.

@@ -414,8 +414,11 @@ TEST_F(Rules, aTagThatDidNotPrintLeavesItsGarmentDue)
     };
     QString told;
     int count = -1;
-    ASSERT_TRUE(orders::PrintOrderItemTags(data, order(1, 10), s, true, false, printer, &count,
-                                           &told));
+    const auto printTags = [&] {
+        return orders::PrintOrderItemTags(data, order(1, 10), s, true, false, printer, &count,
+                                          &told);
+    };
+    ASSERT_TRUE(printTags());
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(told, QStringLiteral("As 3 etiquetas laváveis do serviço 10 não foram "
@@ -435,8 +438,7 @@ TEST_F(Rules, aTagThatDidNotPrintLeavesItsGarmentDue)
 
     // Saved to a PDF: marked, and said.
     outcome.savedToFile = true;
-    ASSERT_TRUE(orders::PrintOrderItemTags(data, order(1, 10), s, true, false, printer, &count,
-                                           &told));
+    ASSERT_TRUE(printTags());
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(told, QStringLiteral("As 3 etiquetas laváveis do serviço 10 foram salvas em PDF, e "

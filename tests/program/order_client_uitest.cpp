@@ -9,12 +9,12 @@
 #include "tests/program/report_lines.h"
 #include "tests/support/qt_test_classes.h"
 
-#include <QLabel>
 #include <QPushButton>
 
 namespace {
 
 using order_form_test::Fixture;
+using order_form_test::labelText;
 using order_form_test::press;
 using orders::CadastraServico;
 
@@ -40,12 +40,6 @@ QString paidLine(std::int64_t order, const QString& client, const char* amount)
                           "PAG:VALORPARCELA=%3")
         .arg(order)
         .arg(client, QString::fromLatin1(amount));
-}
-
-QString labelText(const QWidget* form, const char* name)
-{
-    const auto* label = form->findChild<QLabel*>(QString::fromLatin1(name));
-    return label ? label->text() : QStringLiteral("?");
 }
 
 // The clients of the shop besides the fixture's Maria da Silva (7, "5551234"): one of a

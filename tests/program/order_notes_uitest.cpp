@@ -20,7 +20,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -29,6 +28,8 @@
 namespace {
 
 using order_form_test::Fixture;
+using order_form_test::formOpenedBy;
+using order_form_test::labelText;
 using order_form_test::newOrderForTheClient;
 using order_form_test::press;
 using orders::CadastraServico;
@@ -116,8 +117,7 @@ void OrderNotesTest::eachOrderPrintsTheNoteOfItsOwnPayments()
         QCOMPARE(orders::orderFormState(app).totalItems, items);
         if (*o.paid)
             QVERIFY(f.payInCashByKeys(form, o.paid, o.answers));
-        QCOMPARE(form->findChild<QLabel*>(QStringLiteral("LOC:ValorDevido"))->text(),
-                 QString::fromLatin1(o.owed));
+        QCOMPARE(labelText(form, "LOC:ValorDevido"), QString::fromLatin1(o.owed));
         // "É entrega da roupa", asked of the order paid in full: Não, its default.
         f.program.sink.answers.clear();
         QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
@@ -211,11 +211,8 @@ void OrderNotesTest::aNoteRefusedForAnUnmappedPortPrintsAtF11OnceMapped()
         list->setFocus();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(list->model()->index(0, 0)).center());
-        press(Qt::Key_F4);
-        CadastraServico* again = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&] { return (again = test_support::openWindow<CadastraServico>()); }));
-        QVERIFY(test_support::postedCallsRan());
+        CadastraServico* again = formOpenedBy(Qt::Key_F4);
+        QVERIFY(again);
         QCOMPARE(again->order().numeroServico.raw(), number);
         QVERIFY(Fixture::leaveForm(again, browse, Qt::Key_F11));
     };
@@ -449,11 +446,8 @@ void OrderNotesTest::tagsNotPrintedWhenTakenPrintAtTheNextF11OfTheOrder()
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(list->model()->index(0, 0)).center());
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
-        press(key);
-        CadastraServico* again = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&] { return (again = test_support::openWindow<CadastraServico>()); }));
-        QVERIFY(test_support::postedCallsRan());
+        CadastraServico* again = formOpenedBy(key);
+        QVERIFY(again);
         QCOMPARE(again->order().numeroServico.raw(), number);
         f.program.sink.answers.clear();
         if (taken == QLatin1String("handed over"))

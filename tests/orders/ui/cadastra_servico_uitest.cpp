@@ -47,10 +47,15 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 using order_form_test::clickTab;
 using order_form_test::Fixture;
+using order_form_test::labelText;
+using order_form_test::openedWindow;
 using order_form_test::press;
 using order_form_test::startCashPaymentByKeys;
 using orders::CadastraItensPagamento;
@@ -75,13 +80,6 @@ platform::DayNumber workingDaysAfter(platform::DayNumber today, int days)
     return day;
 }
 
-// The text a label of the form shows; a label the form lacks shows as "?".
-QString labelText(const QWidget* form, const char* name)
-{
-    const auto* label = form->findChild<QLabel*>(QString::fromLatin1(name));
-    return label ? label->text() : QStringLiteral("?");
-}
-
 QString dateShown(platform::DayNumber day)
 {
     return QString::fromStdString(platform::formatDate(day));
@@ -99,9 +97,8 @@ void typeInto(QLineEdit* entry, const QString& text)
 CadastraItensPagamento* payInCash(CadastraServico& form, const char* value)
 {
     form.insertPayment();
-    CadastraItensPagamento* pay = nullptr;
-    const auto opened = [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); };
-    if (!QTest::qWaitFor(opened))
+    CadastraItensPagamento* pay = openedWindow<CadastraItensPagamento>();
+    if (!pay)
         return nullptr;
     pay->formList()->setCurrentText(QStringLiteral("Dinheiro"));
     typeInto(pay->valueEntry(), QString::fromLatin1(value));
@@ -151,6 +148,28 @@ public:
 
 private:
     test_support::ScriptedSink& m_answers;
+};
+
+// The answers of the scripted sink, with `meanwhile` run once as `question` is shown: what
+// another station does while this one's question is up.
+class MeanwhileSink final : public startup::MessageSink {
+public:
+    MeanwhileSink(test_support::ScriptedSink& answers, QString question,
+                  std::function<void()> meanwhile)
+        : m_answers(answers), m_question(std::move(question)), m_meanwhile(std::move(meanwhile))
+    {
+    }
+    int show(const startup::MessageRequest& request) override
+    {
+        if (m_meanwhile && request.text == m_question)
+            std::exchange(m_meanwhile, {})();
+        return m_answers.show(request);
+    }
+
+private:
+    test_support::ScriptedSink& m_answers;
+    QString m_question;
+    std::function<void()> m_meanwhile;
 };
 
 // An order of Maria's taken at the counter by deliverer 1, for its garments and payments.
@@ -289,6 +308,23 @@ void addColour(Fixture& f)
                                   std::vector<startup::CorRecord>{{1, QStringLiteral("AZUL")}}));
 }
 
+// The program's item form filled in for a silk garment in blue (see addColour): garment,
+// fabric and colour picked, the quantity typed. Returns the quantity's entry, for the key that
+// ends the form.
+QLineEdit* fillItemForm(orders::CadastraItensServico* item, const char* garment,
+                        const char* quantity)
+{
+    auto* garments = item->findChild<QComboBox*>(QStringLiteral("List"));
+    garments->setCurrentIndex(garments->findText(QString::fromLatin1(garment)));
+    auto* fabrics = item->findChild<QComboBox*>(QStringLiteral("List:2"));
+    fabrics->setCurrentIndex(fabrics->findText(QStringLiteral("SEDA")));
+    auto* colours = item->findChild<QComboBox*>(QStringLiteral("List:3"));
+    colours->setCurrentIndex(colours->findText(QStringLiteral("AZUL")));
+    auto* entry = item->findChild<QLineEdit*>(QStringLiteral("ITE:Quantidade"));
+    typeInto(entry, QString::fromLatin1(quantity));
+    return entry;
+}
+
 // A garment taken in the program's item form by F2 on the garment list: garment, fabric and
 // colour picked, the quantity typed, F2. True once the order form has taken it back.
 bool addGarmentInItemForm(CadastraServico* form, const char* garment, const char* quantity)
@@ -296,19 +332,10 @@ bool addGarmentInItemForm(CadastraServico* form, const char* garment, const char
     clickTab(form, "Tab:1");
     form->garments().view().setFocus();
     QTest::keyClick(&form->garments().view(), Qt::Key_F2);
-    orders::CadastraItensServico* item = nullptr;
-    if (!QTest::qWaitFor(
-            [&] { return (item = test_support::openWindow<orders::CadastraItensServico>()); }))
+    orders::CadastraItensServico* item = openedWindow<orders::CadastraItensServico>();
+    if (!item)
         return false;
-    auto* garments = item->findChild<QComboBox*>(QStringLiteral("List"));
-    garments->setCurrentIndex(garments->findText(QString::fromLatin1(garment)));
-    auto* fabrics = item->findChild<QComboBox*>(QStringLiteral("List:2"));
-    fabrics->setCurrentIndex(fabrics->findText(QStringLiteral("SEDA")));
-    auto* colours = item->findChild<QComboBox*>(QStringLiteral("List:3"));
-    colours->setCurrentIndex(colours->findText(QStringLiteral("AZUL")));
-    typeInto(item->findChild<QLineEdit*>(QStringLiteral("ITE:Quantidade")),
-             QString::fromLatin1(quantity));
-    QTest::keyClick(item->findChild<QLineEdit*>(QStringLiteral("ITE:Quantidade")), Qt::Key_F2);
+    QTest::keyClick(fillItemForm(item, garment, quantity), Qt::Key_F2);
     return test_support::postedCallsRan() && Fixture::settled(form)
            && test_support::postedCallsRan();
 }
@@ -337,6 +364,7 @@ private slots:
     void anOrderTypedAtAStoppedStationKeepsItsGarmentsDate();
     void aNewOrderOnAClosedDayIsRefusedBeforeItIsNumbered();
     void cancelAndDeleteRunWithoutAWindow();
+    void aCancelAnsweredAfterAnotherStationsHandOverStoresNothing();
     void theGarmentsOfAnOrderOfAClosedDayStay();
     void aPaymentStoresTheOrdersTotalsAtOnce();
     void aClickIntoADateOrAnAmountThenTypingReplacesIt_data();
@@ -381,9 +409,7 @@ void OrderFormTest::takesAnOrderEndToEnd()
     if (itemForm) {
         f.program.app.services.procedures.erase(QStringLiteral("CadastraItensServico"));
         orders::installItemProcedures(f.program.app);
-        shell::ProcedureContext c(f.program.app);
-        QVERIFY(test_support::addRows(c.useTable(startup::corTable()),
-                                      std::vector<startup::CorRecord>{{1, QStringLiteral("AZUL")}}));
+        addColour(f);
     }
     f.wanted = {{1, 3, "2"}, {2, 3, "1"}};
     CadastraServico* form = f.open(Request::Insert);
@@ -395,25 +421,15 @@ void OrderFormTest::takesAnOrderEndToEnd()
     QVERIFY(form->sheet()->isTabVisible(
         form->sheet()->indexOf(form->findChild<QWidget*>(QStringLiteral("Tab:2")))));
     typeInto(form->entry(QStringLiteral("SER:Telefone")), QStringLiteral("5551234"));
-    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("CLI:NOME"))->text(),
-             QStringLiteral("Maria da Silva"));
+    QCOMPARE(labelText(form, "CLI:NOME"), QStringLiteral("Maria da Silva"));
 
     // The first F2 saves the header, then calls the item form for the first garment.
     for (const auto& [garment, quantity] : {std::pair{"CALCA", "2"}, std::pair{"CAMISA", "1"}}) {
         form->insertGarment();
         if (itemForm) {
-            orders::CadastraItensServico* item = nullptr;
-            QVERIFY(QTest::qWaitFor([&] {
-                return (item = test_support::openWindow<orders::CadastraItensServico>());
-            }));
-            auto* garments = item->findChild<QComboBox*>(QStringLiteral("List"));
-            garments->setCurrentIndex(garments->findText(QString::fromLatin1(garment)));
-            auto* fabrics = item->findChild<QComboBox*>(QStringLiteral("List:2"));
-            fabrics->setCurrentIndex(fabrics->findText(QStringLiteral("SEDA")));
-            auto* colours = item->findChild<QComboBox*>(QStringLiteral("List:3"));
-            colours->setCurrentIndex(colours->findText(QStringLiteral("AZUL")));
-            typeInto(item->findChild<QLineEdit*>(QStringLiteral("ITE:Quantidade")),
-                     QString::fromLatin1(quantity));
+            auto* item = openedWindow<orders::CadastraItensServico>();
+            QVERIFY(item);
+            fillItemForm(item, garment, quantity);
             item->okButton()->click();
         }
         QVERIFY(test_support::postedCallsRan());
@@ -682,9 +698,8 @@ void OrderFormTest::aHandOverSettlesTheOrderWhenTheRestIsPaid()
     // What is owed is shown, and the hand-over's payment starts at it: cash, F2.
     QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("60,00"));
     form->insertPayment();
-    CadastraItensPagamento* pay = nullptr;
-    QVERIFY(QTest::qWaitFor(
-        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    auto* pay = openedWindow<CadastraItensPagamento>();
+    QVERIFY(pay);
     QCOMPARE(pay->valueEntry()->text(), QStringLiteral("60,00"));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->dateEntry()));
     press(Qt::Key_Tab);
@@ -856,9 +871,8 @@ void OrderFormTest::theToolbarAndTheScrollKeysWorkOnTheFormAndItsLists()
     QVERIFY(f.area.press(form, 2008));
     QCOMPARE(payment(), 1);
     QVERIFY(f.area.press(form, 2000));   // a new payment
-    CadastraItensPagamento* pay = nullptr;
-    QVERIFY(QTest::qWaitFor(
-        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    auto* pay = openedWindow<CadastraItensPagamento>();
+    QVERIFY(pay);
     QCOMPARE(int(pay->request()), int(Request::Insert));
     pay->cancelButton()->click();
     QVERIFY(Fixture::settled(form));
@@ -1094,9 +1108,8 @@ void OrderFormTest::aDayAtTheCounter()
     };
     for (const Garment& g : {Garment{"CALCA", "AZUL", "2"}, Garment{"CAMISA", "BRANCO", "1"}}) {
         press(Qt::Key_F2);
-        orders::CadastraItensServico* item = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&] { return (item = test_support::openWindow<orders::CadastraItensServico>()); }));
+        auto* item = openedWindow<orders::CadastraItensServico>();
+        QVERIFY(item);
         QTRY_COMPARE(QApplication::focusWidget(), item->findChild<QWidget*>(QStringLiteral("List")));
         QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(g.roupa));
         press(Qt::Key_Tab);
@@ -1359,6 +1372,34 @@ void OrderFormTest::cancelAndDeleteRunWithoutAWindow()
     QVERIFY(f.rows(startup::itensTable()).empty());
 }
 
+// The browse's cancel: while "Vai cancelar a Nota" is up at station 2, station 1 takes the
+// 10,00 and hands the order over. "Sim" then stores nothing over that (stock message 38): the
+// order stays handed over as station 1 left it, not cancelled.
+void OrderFormTest::aCancelAnsweredAfterAnotherStationsHandOverStoresNothing()
+{
+    Fixture f;
+    auto& app = f.program.app;
+    const startup::ServicoRecord o = f.storeOrder(160, "10");
+    bool handedOver = false;
+    MeanwhileSink sink(f.program.sink, QStringLiteral("Vai cancelar a Nota"),
+                       [&] { handedOver = theyPayAndSettle(app, 160, "10"); });
+    startup::MessageSink* const before = app.messages;
+    app.messages = &sink;
+    const auto restore = qScopeGuard([&app, before] { app.messages = before; });
+    orders::orderFormState(app).cancelMode = true;
+    f.program.sink.answers = {startup::MessageButton::Sim};
+    f.open(Request::Change, &o);
+    QVERIFY(QTest::qWaitFor([] { return !test_support::openWindow<CadastraServico>(); }));
+    orders::orderFormState(app).cancelMode = false;
+    QVERIFY(handedOver);
+    QCOMPARE(f.texts(), (std::vector{QStringLiteral("Vai cancelar a Nota"), ChangedElsewhere}));
+    const auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored[0].baixaServico, std::uint8_t{1});
+    QCOMPARE(stored[0].usuarioEntrega, QStringLiteral("Bia"));
+    QVERIFY(!stored[0].obs.contains(QStringLiteral("Tecla F6")));
+    QCOMPARE(storedPayments(f), QStringList{QStringLiteral("Dinheiro 10.00")});
+}
+
 // Each operation on a picture of 4x2 pixels whose top-left pixel is red.
 void OrderFormTest::pictureOperationsMoveThePixels()
 {
@@ -1398,7 +1439,9 @@ void OrderFormTest::pictureOperationsMoveThePixels()
 }
 
 // The editor opens on a copy of the selected garment's photo in a folder of its own; rotating
-// changes nothing stored until "&9-Grava na Roupa"; the form then shows the stored photo.
+// changes nothing stored until "&9-Grava na Roupa"; the form then shows the stored photo. A
+// second store, after another station changed the garment while the editor was open, stores
+// nothing over that change (stock message 38).
 void OrderFormTest::thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked()
 {
     Fixture f;
@@ -1414,10 +1457,8 @@ void OrderFormTest::thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked()
     CadastraServico* form = f.open(Request::Change, &o);
     QVERIFY(form);
     form->button(QStringLiteral("BUTTON_EDITOR"))->click();
-    orders::Scanner_editor* editor = nullptr;
-    QVERIFY(QTest::qWaitFor([&] {
-        return (editor = test_support::openWindow<orders::Scanner_editor>()) != nullptr;
-    }));
+    auto* editor = openedWindow<orders::Scanner_editor>();
+    QVERIFY(editor);
     QCOMPARE(editor->editor().pictureSize(), QSize(40, 20));
     QVERIFY(editor->photoFile().startsWith(f.program.app.folders.work));
     QVERIFY(!QFile::exists(QDir(f.program.app.folders.work).filePath("temporario.jpg")));
@@ -1427,6 +1468,28 @@ void OrderFormTest::thePhotoEditorStoresTheEditedPhotoOnlyWhenAsked()
     editor->action(QStringLiteral("&9-Grava na Roupa"))->trigger();
     QImage stored;
     QVERIFY(stored.loadFromData(f.rows(startup::itensTable())[0].imagem));
+    QCOMPARE(stored.size(), QSize(20, 40));
+
+    // Its own store moved the editor's watch along; the other station's change does not.
+    {
+        shell::ProcedureContext station(f.program.app);
+        auto& itens = station.useTable(startup::itensTable());
+        QVERIFY(itens.setKey(QStringLiteral("CHAVE_01")));
+        itens.watch();
+        QVERIFY(itens.next());
+        itens.rec.nomeRoupa = QStringLiteral("CAMISA");
+        QCOMPARE(startup::TxUpdateITENS(station.data(), true), 0);
+        station.releaseTable(itens);
+    }
+    const std::size_t shown = f.texts().size();
+    editor->action(QStringLiteral("&3-Gira Esquerda"))->trigger();
+    editor->action(QStringLiteral("&9-Grava na Roupa"))->trigger();
+    const auto texts = f.texts();
+    QCOMPARE(std::vector(texts.begin() + std::ptrdiff_t(shown), texts.end()),
+             std::vector{ChangedElsewhere});
+    const auto garment = f.rows(startup::itensTable())[0];
+    QCOMPARE(garment.nomeRoupa.trimmed(), QStringLiteral("CAMISA"));
+    QVERIFY(stored.loadFromData(garment.imagem));
     QCOMPARE(stored.size(), QSize(20, 40));
     editor->action(QStringLiteral("X-Saída"))->trigger();
     QVERIFY(Fixture::settled(form));
@@ -1507,8 +1570,8 @@ void OrderFormTest::aPaymentStoresTheOrdersTotalsAtOnce()
     QVERIFY(payments);
     payments->setFocus();
     QTest::keyClick(payments, Qt::Key_F2);
-    CadastraItensPagamento* pay = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    auto* pay = openedWindow<CadastraItensPagamento>();
+    QVERIFY(pay);
     QTRY_VERIFY(pay->dateEntry()->hasFocus());
     QTest::keyClick(pay->dateEntry(), Qt::Key_Tab);
     QVERIFY(pay->formList()->hasFocus());
@@ -1578,9 +1641,8 @@ void OrderFormTest::aClickIntoADateOrAnAmountThenTypingReplacesIt()
     QVERIFY(payments);
     QTest::mouseClick(payments->viewport(), Qt::LeftButton);
     QTest::keyClick(payments, Qt::Key_F2);
-    CadastraItensPagamento* pay = nullptr;
-    QVERIFY(QTest::qWaitFor(
-        [&] { return (pay = test_support::openWindow<CadastraItensPagamento>()); }));
+    auto* pay = openedWindow<CadastraItensPagamento>();
+    QVERIFY(pay);
     QTRY_VERIFY(pay->dateEntry()->hasFocus());
     QTest::keyClick(pay->dateEntry(), Qt::Key_Tab);
     QTest::keyClicks(pay->formList(), QStringLiteral("Din"));
@@ -1723,14 +1785,12 @@ void OrderFormTest::aMobileNumberTypedWithoutPunctuationFindsItsClient()
     QVERIFY(QTest::qWaitFor([&] { return form->isNumbered(); }));
     QLineEdit* phone = form->entry(QStringLiteral("SER:Telefone"));
     typeInto(phone, QStringLiteral("11987654321"));
-    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("CLI:NOME"))->text(),
-             QStringLiteral("Zeca Lima"));
+    QCOMPARE(labelText(form, "CLI:NOME"), QStringLiteral("Zeca Lima"));
     QCOMPARE(phone->text(), QStringLiteral("(11) 98765-4321"));
     QCOMPARE(form->order().telefone.trimmed(), QStringLiteral("(11) 98765-4321"));
     // Fifteen characters go in as typed and find the same client.
     typeInto(phone, QStringLiteral("(11)98765-4321"));
-    QCOMPARE(form->findChild<QLabel*>(QStringLiteral("CLI:NOME"))->text(),
-             QStringLiteral("Zeca Lima"));
+    QCOMPARE(labelText(form, "CLI:NOME"), QStringLiteral("Zeca Lima"));
     typeInto(phone, QStringLiteral("(11) 98765-4321"));
     QCOMPARE(phone->text(), QStringLiteral("(11) 98765-4321"));
     QCOMPARE(form->order().telefone.trimmed(), QStringLiteral("(11) 98765-4321"));
@@ -2070,18 +2130,20 @@ void OrderFormTest::aHandOverThatSettledNothingIsUndoneAsSuch()
 void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange_data()
 {
     QTest::addColumn<QString>("what");
-    for (const char* what : {"payment", "give-back", "garment", "settle"})
+    for (const char* what : {"payment", "give-back", "garment", "settle", "settle paid"})
         QTest::newRow(what) << QString::fromLatin1(what);
 }
 
 // Two stations on one order of 12,50, station 1 writing in a data context of its own on the same
 // folder. Station 2 opens the order (F9, or F4 for the garment); then station 1 takes the
 // 12,50 and settles it ("payment", "settle"), or gives back the 7,50 paid above it on a closed
-// day and settles it ("give-back"), or adds a garment of 8,75 ("garment"). Station 2 then does
-// the same from what its form read: a cash payment of the 12,50 it shows as owed, F11 with the
-// give-back question answered "Sim", a garment in the item form, or F11. Each is refused with
-// stock message 38: nothing of it is stored, the form shows the order as stored, and
-// "Notas Pagas" comes to the money counted by hand. F11 then settles the order as it is.
+// day and settles it ("give-back"), or adds a garment of 8,75 ("garment"), or settles it paid
+// already ("settle paid"). Station 2 then does the same from what its form read: a cash payment
+// of the 12,50 it shows as owed, a garment in the item form, or F11, which would ask from its
+// copy whether 7,50 was given back ("give-back") or whether the garments go ("settle paid").
+// Each is refused with stock message 38 before anything is asked: nothing of it is stored, the
+// form shows the order as stored, and "Notas Pagas" comes to the money counted by hand. F11
+// then settles the order as it is.
 void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
 {
     QFETCH(QString, what);
@@ -2091,6 +2153,7 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
     addColour(f);
     const bool giveBack = what == QLatin1String("give-back");
     const bool garment = what == QLatin1String("garment");
+    const bool paidAlready = what == QLatin1String("settle paid");
     const platform::DayNumber yesterday{platform::today().value - 1};
     {
         test_support::ShopData shop;
@@ -2099,6 +2162,8 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
                      .item({QStringLiteral("CALCA"), QStringLiteral("SEDA"), {}}, "1", "12,50");
         if (giveBack)
             o.payment(QStringLiteral("Dinheiro"), "20", yesterday).amounts("12,50", "20");
+        else if (paidAlready)
+            o.payment(QStringLiteral("Dinheiro"), "12,50", yesterday).amounts("12,50", "12,50");
         else
             o.amounts("12,50", "0");
         shell::ProcedureContext c(app);
@@ -2111,11 +2176,14 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
     QVERIFY(browse);
     CadastraServico* form = order_form_test::formOpenedBy(garment ? Qt::Key_F4 : Qt::Key_F9);
     QVERIFY(form);
-    QCOMPARE(labelText(form, "LOC:ValorDevido"), giveBack ? QStringLiteral("-7,50")
-                                                          : QStringLiteral("12,50"));
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), giveBack      ? QStringLiteral("-7,50")
+                                                 : paidAlready ? QStringLiteral("0,00")
+                                                               : QStringLiteral("12,50"));
 
     if (giveBack)
         QVERIFY(theyGiveBackAndSettle(app, 141, "7,50"));
+    else if (paidAlready)
+        QVERIFY(atTheOtherStation(app, 141, theySettle));
     else if (garment)
         QVERIFY(theyAddAGarment(app, 141, "CAMISA", "8,75"));
     else
@@ -2125,7 +2193,7 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
     const auto theirOrder = startup::servicoTable().toRecord(f.rows(startup::servicoTable())[0]);
 
     const std::size_t shown = f.texts().size();
-    std::vector<QString> told{ChangedElsewhere};
+    const std::vector<QString> told{ChangedElsewhere};
     if (what == QLatin1String("payment")) {
         CadastraItensPagamento* pay = nullptr;
         startCashPaymentByKeys(form, pay);
@@ -2134,14 +2202,11 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
         press(Qt::Key_F2);
         QVERIFY(Fixture::settled(form));
         QVERIFY(!test_support::openWindow<CadastraItensPagamento>());
-    } else if (giveBack) {
+    } else if (giveBack || paidAlready) {
+        // Were the question asked from the copy, its "Sim" would store a second give-back, or
+        // settle the order again.
         f.program.sink.answers = {startup::MessageButton::Sim};
         press(Qt::Key_F11);
-        told.insert(told.begin(),
-                    QStringLiteral("O valor pago (20,00) é maior que o total da nota (12,50).\n"
-                                   "Os 7,50 de diferença foram devolvidos ao cliente?\n\n"
-                                   "Sim: a devolução fica registrada hoje como sangria desta "
-                                   "nota."));
     } else if (garment) {
         QVERIFY(addGarmentInItemForm(form, "CALCA", "1"));
         QVERIFY(!test_support::openWindow<orders::CadastraItensServico>());
@@ -2150,7 +2215,11 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
     }
     QVERIFY(test_support::postedCallsRan());
     const auto texts = f.texts();
-    QCOMPARE(std::vector(texts.begin() + std::ptrdiff_t(shown), texts.end()), told);
+    const std::vector toldNow(texts.begin() + std::ptrdiff_t(shown), texts.end());
+    // F11 asks nothing from a copy another station has changed.
+    for (const char* question : {"O valor pago", "É entrega da roupa"})
+        QCOMPARE(countStartingWith(toldNow, QString::fromUtf8(question)), std::size_t{0});
+    QCOMPARE(toldNow, told);
     QVERIFY(!form->isClosed());
 
     // Nothing of station 2's is stored.

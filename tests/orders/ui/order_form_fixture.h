@@ -34,6 +34,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
@@ -57,6 +58,23 @@ D decimal(const char* text)
     return *D::parse(text);
 }
 
+// The text a label of the form shows; a label the form lacks shows as "?".
+inline QString labelText(const QWidget* form, const char* name)
+{
+    const auto* label = form->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("?");
+}
+
+// The open window of that class, once it opened (a form the order form called); null when
+// none opened in time.
+template <class W>
+W* openedWindow()
+{
+    W* window = nullptr;
+    (void)QTest::qWaitFor([&] { return (window = test_support::openWindow<W>()) != nullptr; });
+    return window;
+}
+
 // A key pressed where the focus is, and what it posted run.
 inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -69,11 +87,8 @@ inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 inline orders::CadastraServico* formOpenedBy(Qt::Key key)
 {
     QTest::keyClick(QApplication::focusWidget(), key);
-    orders::CadastraServico* form = nullptr;
-    if (!QTest::qWaitFor(
-            [&] { return (form = test_support::openWindow<orders::CadastraServico>()); }))
-        return nullptr;
-    return test_support::postedCallsRan() ? form : nullptr;
+    orders::CadastraServico* form = openedWindow<orders::CadastraServico>();
+    return form && test_support::postedCallsRan() ? form : nullptr;
 }
 
 // F2 in the order browse (the focus on its list): the new order's form once it is numbered and
@@ -121,8 +136,7 @@ inline void startCashPaymentByKeys(orders::CadastraServico* form,
     pay = nullptr;
     QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton);
     press(Qt::Key_F2);
-    QVERIFY(QTest::qWaitFor(
-        [&] { return (pay = test_support::openWindow<orders::CadastraItensPagamento>()); }));
+    QVERIFY((pay = openedWindow<orders::CadastraItensPagamento>()));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->dateEntry()));
     press(Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_D);   // "Dinheiro"

@@ -548,6 +548,42 @@ TEST_F(Folder, watchedPutLosesToAnotherContextsChange)
     EXPECT_TRUE(mine.put());
 }
 
+// The check a form makes before it asks anything of the record it holds: it finds another
+// context's change without writing, and leaves the buffer and the watch for the write.
+TEST_F(Folder, aWatchedRecordFindsAnotherContextsChangeWithoutWriting)
+{
+    auto& mine = created(orderTable());
+    mine.rec.numeroServico = dec<Decimal<9, 0>>(100);
+    mine.rec.codigoEntregador = 1;
+    mine.rec.nomeCliente = QStringLiteral("MARIA");
+    ASSERT_TRUE(mine.add());
+    const std::int64_t at = mine.currentRecord();
+    EXPECT_TRUE(mine.unchangedSinceRead()) << "not read with watch: nothing to find";
+    TableSet otherStation(folder.path());
+    auto& theirs = otherStation.table(orderTable());
+    ASSERT_TRUE(theirs.open());
+
+    mine.watch();
+    ASSERT_TRUE(mine.getPosition(at));
+    EXPECT_TRUE(mine.unchangedSinceRead());
+    // Its own write moves the watch along: still as read.
+    mine.rec.nomeCliente = QStringLiteral("MARIA SOUZA");
+    ASSERT_TRUE(mine.put());
+    EXPECT_TRUE(mine.unchangedSinceRead());
+
+    theirs.watch();
+    ASSERT_TRUE(theirs.getPosition(at));
+    theirs.rec.nomeCliente = QStringLiteral("MARIA DA SILVA");
+    ASSERT_TRUE(theirs.put());
+    EXPECT_EQ(code(mine.unchangedSinceRead()), 89);
+    EXPECT_EQ(mine.rec.nomeCliente, QStringLiteral("MARIA SOUZA")) << "the buffer stays";
+    EXPECT_EQ(mine.currentRecord(), at);
+    EXPECT_EQ(code(mine.put()), 89) << "the watch stays for the write";
+
+    ASSERT_TRUE(theirs.remove());
+    EXPECT_EQ(code(mine.unchangedSinceRead()), 35);
+}
+
 TEST_F(Folder, transactionRollbackLeavesEveryFileAsItWas)
 {
     auto& orders = created(orderTable());
