@@ -1100,10 +1100,8 @@ TEST(BackupScript, aWriteInterruptedInAFolderMovedSinceNamesThePathItWasMadeAt)
     const QString moved = QDir(base.path()).filePath(QStringLiteral("dados-danificada"));
     ASSERT_TRUE(QDir().mkdir(made));
     startup_test::seedWholeOrders(made, 3);
-    QProcess station;
-    station.start(QStringLiteral(INTERRUPTED_WRITE_CHILD), {made});
-    ASSERT_TRUE(station.waitForFinished(60000));
-    ASSERT_EQ(station.exitCode(), 3) << station.readAllStandardOutput().toStdString();
+    ASSERT_NO_FATAL_FAILURE(
+        startup_test::stopAWriteMidway(QStringLiteral(INTERRUPTED_WRITE_CHILD), made));
     struct Case {
         const char* what;
         QString folder;
