@@ -675,8 +675,12 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None)
                 raise Refusal(ANOTHER_COPY_TEXT % destination, EXIT_IN_USE)
             # Another station closing, or a copy of another folder: this station's copy is made
             # after it, unless it was a whole copy of this folder made after this station closed.
-            place = join_queue(lock)
+            # The run joins the queue only once its station has ended (it still writes in the
+            # folder as it ends), so that a copy counted for it holds all the station wrote.
             print(WAITING_FOR_ANOTHER_COPY_TEXT % destination, flush=True)
+            if station:
+                station.ended(STATION_END_WAIT_SECONDS)
+            place = join_queue(lock)
             if not take_destination(lock, QUEUE_WAIT_SECONDS):
                 raise Refusal(ANOTHER_COPY_TOO_LONG_TEXT
                               % (destination, QUEUE_WAIT_SECONDS // 60), EXIT_IN_USE)

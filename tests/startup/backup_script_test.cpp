@@ -794,6 +794,58 @@ TEST(BackupScript, theLastStationToCloseGetsItsCopyWhateverRunHeldTheDestination
     }
 }
 
+// A station lets its tables go, asks for the copy, and still writes in the folder as it ends (its
+// mark of a connected station goes last). Its run, queued behind another station's copy that
+// holds the tables meanwhile, does not count that copy as its own: it waits for its station to
+// end and copies the folder with the last write in it.
+TEST(BackupScript, aQueuedRunCountsAnotherCopyOnlyOnceItsStationHasEnded)
+{
+    test_support::DataFolder data;
+    test_support::DataFolder destination;
+    startup_test::seedWholeOrders(data.path(), 4);
+    const QStringList waitAtWill{QStringLiteral("STATION_END_WAIT_SECONDS=3600")};
+    Station a(data.path());
+    ASSERT_TRUE(a.open());
+    QProcess aCopy;
+    startClosing(aCopy, data.path(), destination.path(), a.pid(), waitAtWill);
+    ASSERT_TRUE(waitFor([&] { return workFolders(destination.path()).size() == 1; }));
+    // Station B: its tables let go, its process not ended yet.
+    QProcess b;
+    b.start(QStringLiteral("sleep"), {QStringLiteral("3600")});
+    ASSERT_TRUE(b.waitForStarted(10000));
+    QProcess bCopy;
+    startClosing(bCopy, data.path(), destination.path(), b.processId(), waitAtWill);
+    ASSERT_TRUE(says(bCopy, WaitingText)) << bCopy.readAllStandardError().toStdString();
+
+    a.close();
+    const ScriptRun aSaid = finish(aCopy);
+    EXPECT_EQ(aSaid.exitCode, 0) << aSaid.err.toStdString();
+    ASSERT_EQ(copies(destination.path()).size(), 1);
+    const QString aMade = copies(destination.path()).front();
+
+    // B's last write, then B ends.
+    {
+        QFile last(data.file(QStringLiteral("ULTIMA.JPG")));
+        ASSERT_TRUE(last.open(QIODevice::WriteOnly));
+        ASSERT_EQ(last.write("escrito por B ao sair"), 21);
+    }
+    b.kill();
+    ASSERT_TRUE(b.waitForFinished(10000));
+    const ScriptRun bSaid = finish(bCopy);
+    EXPECT_EQ(bSaid.exitCode, 0) << bSaid.err.toStdString();
+    EXPECT_TRUE(bSaid.out.contains(QStringLiteral("Cópia de segurança feita em")))
+        << bSaid.out.toStdString();
+    QStringList made = copies(destination.path());
+    ASSERT_EQ(made.size(), 2);
+    made.removeAll(aMade);
+    const QString bMade = QDir(destination.path()).filePath(made.front());
+    EXPECT_TRUE(filesOf(bMade).contains(QStringLiteral("ULTIMA.JPG")))
+        << filesOf(bMade).join(u' ').toStdString();
+    std::size_t orders = 0;
+    EXPECT_TRUE(wholeOrders(bMade, orders));
+    EXPECT_EQ(orders, 4u);
+}
+
 // A run killed after taking the destination leaves its work folder; the next run removes it and
 // says so. Once while the run waits at closing (a known point), then in the middle of copying
 // large files.
