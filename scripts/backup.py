@@ -410,6 +410,21 @@ def flush_folder(path):
         os.close(fd)
 
 
+def keep_attributes(fd, st):
+    """Gives the copy opened as `fd` the owner and group (where this user may give them: root),
+    the mode and the times of the original `st`, so that a restore made as the README says
+    gives the shop's user back files it can write. A disk without owners and modes (a FAT pen
+    drive) keeps its own: only the data counts."""
+    for keep in (lambda: os.fchown(fd, st.st_uid, st.st_gid),
+                 lambda: os.fchmod(fd, stat.S_IMODE(st.st_mode)),
+                 lambda: os.utime(fd, ns=(st.st_atime_ns, st.st_mtime_ns))):
+        try:
+            keep()
+        except OSError as e:
+            if e.errno not in (errno.EPERM, errno.ENOTSUP, errno.EINVAL):
+                raise
+
+
 def copy_file(source, target, shown):
     """Copies one file and puts it on the disk; OSError for the target, SourceError for the
     source. The copy is read back and compared with what was read from the original."""
@@ -433,14 +448,7 @@ def copy_file(source, target, shown):
                 view = memoryview(block)
                 while view:
                     view = view[os.write(dst, view):]
-            st = os.fstat(src)
-            # A disk without owners and modes (a FAT pen drive) keeps its own: only the data counts.
-            try:
-                os.fchmod(dst, stat.S_IMODE(st.st_mode))
-                os.utime(dst, ns=(st.st_atime_ns, st.st_mtime_ns))
-            except OSError as e:
-                if e.errno not in (errno.EPERM, errno.ENOTSUP, errno.EINVAL):
-                    raise
+            keep_attributes(dst, os.fstat(src))
             flush(dst)
         finally:
             os.close(dst)
@@ -719,9 +727,22 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None)
             os.makedirs(os.path.dirname(target), exist_ok=True)
             copy_file(os.path.join(data, f), target, f)
             total += os.path.getsize(target)
-        # Every file is on the disk: then the folders that name them, deepest first, and only
-        # then the name of a whole copy, itself put on the disk with the destination.
+        # Every file is on the disk: then the folders that name them, deepest first (each
+        # sub-folder as the original is, once its files are in it), and only then the name of a
+        # whole copy, itself put on the disk with the destination. The copy's own folder stays
+        # for its maker only.
         for folder, _, _ in sorted(os.walk(partial), key=lambda w: -w[0].count(os.sep)):
+            if folder != partial:
+                shown = os.path.relpath(folder, partial)
+                try:
+                    st = os.lstat(os.path.join(data, shown))
+                except OSError as e:
+                    raise SourceError(shown, e)
+                fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
+                try:
+                    keep_attributes(fd, st)
+                finally:
+                    os.close(fd)
             flush_folder(folder)
         final = free_copy_name(destination, now)
         os.rename(partial, final)

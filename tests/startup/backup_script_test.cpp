@@ -16,6 +16,7 @@
 #include "startup/tables/servico.h"
 #include "tests/startup/whole_orders.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/files.h"
 #include "tests/support/replayable_random.h"
 #include "tests/support/scripted_sink.h"
 #include "tests/support/table_rows.h"
@@ -37,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ios>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -1187,6 +1189,9 @@ TEST(BackupScript, aWriteInterruptedInAFolderMovedSinceNamesThePathItWasMadeAt)
 // keeps its mode, owner and group (the copies are 700, and the restore must not carry that onto
 // it); it then holds the copy's files and no others: a sub-folder with its file, a file starting
 // with a dot, and nothing of what the folder held before, a file starting with a dot included.
+// Each file and sub-folder comes back with the owner, group and mode it had when the copy was
+// made: run as root, the copy and the restore give the files back to the shop's system user (here
+// another user and group), who could not write them otherwise.
 TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
 {
     QFile readme(QStringLiteral(README_FILE));
@@ -1211,12 +1216,38 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
     ASSERT_TRUE(QDir().mkdir(data));
     startup_test::seedWholeOrders(data, 4);
     ASSERT_TRUE(QDir(data).mkpath(QStringLiteral("FOTOS")));
-    const auto write = [](const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("FOTOS/0001.JPG")), "foto"));
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(QDir(data).filePath(QStringLiteral(".estacoes")), "2"));
+    ASSERT_EQ(::chmod(QFile::encodeName(QDir(data).filePath(QStringLiteral("FOTOS"))).constData(),
+                      02775),
+              0);
+    // Owner, group and mode of each file and sub-folder, by its path in the folder.
+    const auto attributes = [](const QString& root) {
+        std::map<std::string, std::tuple<uid_t, gid_t, mode_t>> out;
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            struct stat st {};
+            if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+                out[path.mid(root.size() + 1).toStdString()] = {st.st_uid, st.st_gid,
+                                                                st.st_mode & 07777};
+        }
+        return out;
     };
-    ASSERT_TRUE(write(QDir(data).filePath(QStringLiteral("FOTOS/0001.JPG")), "foto"));
-    ASSERT_TRUE(write(QDir(data).filePath(QStringLiteral(".estacoes")), "2"));
+    if (::geteuid() == 0) {
+        for (const auto& [name, kept] : attributes(data)) {
+            const QByteArray path =
+                QFile::encodeName(QDir(data).filePath(QString::fromStdString(name)));
+            ASSERT_EQ(::lchown(path.constData(), 1, 100), 0) << name;
+        }
+    }
+    auto original = attributes(data);
+    std::erase_if(original, [](const auto& entry) {   // the lock files stay out of a copy
+        return QString::fromStdString(entry.first).endsWith(QStringLiteral(".lck"));
+    });
     const ScriptRun made = backUp(data, destination.path());
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     ASSERT_EQ(copies(destination.path()).size(), 1);
@@ -1234,9 +1265,12 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
     struct stat shared {};
     ASSERT_EQ(::stat(folder.constData(), &shared), 0);
     ASSERT_EQ(shared.st_mode & 07777, 02775u);
-    ASSERT_TRUE(write(QDir(data).filePath(QStringLiteral(".sobra")), "velho"));
-    ASSERT_TRUE(write(QDir(data).filePath(QStringLiteral("SOBRA.TPS")), "velho"));
-    ASSERT_TRUE(write(QDir(data).filePath(QStringLiteral("FOTOS/0002.JPG")), "velho"));
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(QDir(data).filePath(QStringLiteral(".sobra")), "velho"));
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("SOBRA.TPS")), "velho"));
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("FOTOS/0002.JPG")), "velho"));
 
     QString script = commands.join(QLatin1Char('\n'));
     script.replace(QStringLiteral("/srv/vestrina"), server.path());
@@ -1261,6 +1295,7 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
     EXPECT_EQ(everyFile(data), everyFile(copy));
     EXPECT_TRUE(everyFile(data).contains(QStringLiteral("FOTOS/0001.JPG")));
     EXPECT_TRUE(everyFile(data).contains(QStringLiteral(".estacoes")));
+    EXPECT_EQ(attributes(data), original);
     std::size_t orders = 0;
     EXPECT_TRUE(wholeOrders(data, orders));
     EXPECT_EQ(orders, 4u);
