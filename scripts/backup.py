@@ -498,8 +498,8 @@ def destination_record(fd, change=None):
         if change:
             change(record)
             text = (json.dumps(record, ensure_ascii=False) + "\n").encode("utf-8")
-            os.ftruncate(fd, 0)
             os.pwrite(fd, text, 0)
+            os.ftruncate(fd, len(text))
         return record
     finally:
         set_lock(fd, fcntl.F_UNLCK, RECORD)
@@ -535,10 +535,15 @@ def copy_made_since(fd, data, destination, place):
 
 
 def note_copy_made(fd, data, final, seen):
+    """Records the whole copy just made. Not recorded (a full disk), the runs queued behind
+    make their own copies: the copy made stands as it is."""
     def note(record):
         record["copia"] = {"pasta": os.path.realpath(data), "nome": os.path.basename(final),
                            "fila": seen}
-    destination_record(fd, note)
+    try:
+        destination_record(fd, note)
+    except OSError:
+        pass
 
 
 class ClosingStation:

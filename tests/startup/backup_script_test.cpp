@@ -45,6 +45,7 @@
 #include <tuple>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -1087,6 +1088,43 @@ TEST(BackupScript, aFullDestinationIsNamedWithItsCauseInPortuguese)
         << full.err.toStdString();
     EXPECT_FALSE(full.err.contains(QStringLiteral("FOTO.JPG"))) << full.err.toStdString();
     EXPECT_FALSE(full.err.contains(QStringLiteral("No space"))) << full.err.toStdString();
+}
+
+// The copy fills the destination disk to its last block: it is whole and named, and only its note
+// in backup.lck (what tells a closing run queued behind it that its folder was copied) finds no
+// room. The copy made is told as made, not as "Nada foi copiado"; a run queued behind it makes
+// its own.
+TEST(BackupScript, aCopyThatFillsTheDiskToItsLastBlockIsToldAsMade)
+{
+    test_support::DataFolder data;
+    test_support::DataFolder media;
+    startup_test::seedWholeOrders(data.path(), 2);
+    const QString destination = media.file(QStringLiteral("pen"));
+    test_support::SmallDisk disk(destination, 1 << 20);
+    if (!disk.active())
+        GTEST_SKIP() << "a disk of its own needs root";
+    struct statvfs space {};
+    ASSERT_EQ(::statvfs(QFile::encodeName(destination).constData(), &space), 0);
+    const auto blockSize = static_cast<qint64>(space.f_bsize);
+    qint64 copyBlocks = 0;
+    for (const QString& name : filesOf(data.path()))
+        if (!name.endsWith(QStringLiteral(".lck")))
+            copyBlocks += (QFileInfo(data.file(name)).size() + blockSize - 1) / blockSize;
+    const qint64 spare = static_cast<qint64>(space.f_bavail) - copyBlocks;
+    ASSERT_GT(spare, 0);
+    ASSERT_NO_FATAL_FAILURE(test_support::writeAll(
+        QDir(destination).filePath(QStringLiteral("enchimento")),
+        QByteArray(static_cast<qsizetype>(spare * blockSize), 'x')));
+
+    const ScriptRun done = backUp(data.path(), destination);
+    EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
+    EXPECT_TRUE(done.out.startsWith(QStringLiteral("Cópia de segurança feita em %1/VESTRINA-")
+                                        .arg(destination)))
+        << done.out.toStdString() << done.err.toStdString();
+    ASSERT_EQ(copies(destination).size(), 1);
+    std::size_t orders = 0;
+    EXPECT_TRUE(wholeOrders(QDir(destination).filePath(copies(destination).front()), orders));
+    EXPECT_EQ(orders, 2u);
 }
 
 // A destination named by --destino or VESTRINA_BACKUP_DESTINO must be there: a copy disk that is
