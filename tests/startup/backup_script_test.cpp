@@ -15,6 +15,7 @@
 #include "startup/tables/preco.h"
 #include "startup/tables/servico.h"
 #include "tests/startup/whole_orders.h"
+#include "tests/support/child_lines.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/replayable_random.h"
@@ -200,14 +201,7 @@ public:
 private:
     bool waitForLine(const char* line)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_process.canReadLine()) {
-            if (clock.elapsed() > 60000 || (!m_process.waitForReadyRead(1000)
-                                            && m_process.state() == QProcess::NotRunning))
-                break;
-        }
-        return m_process.readLine().trimmed() == QByteArray(line);
+        return test_support::nextLine(m_process) == QLatin1String(line);
     }
     QString m_folder;
     QProcess m_process;
@@ -348,11 +342,8 @@ TEST(BackupScript, stopsWhileAStationWritesAndOtherwiseCopiesTheWholeFolder)
     // Every station closed; a write cut short before its journal was synced (and so before
     // the table changed) left that journal, its header blank, beside the prices: nothing to
     // undo, copied as it is.
-    {
-        QFile journal(data.file(QStringLiteral("PRECO.TPS-journal")));
-        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
-        ASSERT_EQ(journal.write(QByteArray(512, '\0')), 512);
-    }
+    ASSERT_NO_FATAL_FAILURE(test_support::writeAll(
+        data.file(QStringLiteral("PRECO.TPS-journal")), QByteArray(512, '\0')));
     const QStringList before = filesOf(data.path());
     const ScriptRun done = backUp(data.path(), destination.path());
     ASSERT_EQ(done.exitCode, 0) << done.err.toStdString();
@@ -653,11 +644,9 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
     // either copies or is told another copy is being made; at closing, each copies or finds the
     // copy made by the other. Never an error, never a copy short of a file. Photos beside the
     // tables make each copy long enough for the second run to start during it.
-    for (int n = 0; n < 3; ++n) {
-        QFile photo(data.file(QStringLiteral("FOTO%1.JPG").arg(n)));
-        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
-        ASSERT_EQ(photo.write(QByteArray(32 << 20, char('a' + n))), 32 << 20);
-    }
+    for (int n = 0; n < 3; ++n)
+        ASSERT_NO_FATAL_FAILURE(test_support::writeAll(
+            data.file(QStringLiteral("FOTO%1.JPG").arg(n)), QByteArray(32 << 20, char('a' + n))));
     const QStringList original = filesOf(data.path()).filter(QRegularExpression("^(?!.*\\.lck$)"));
     constexpr int Rounds = 8;
     int bothMade = 0;
@@ -827,11 +816,8 @@ TEST(BackupScript, aQueuedRunCountsAnotherCopyOnlyOnceItsStationHasEnded)
     const QString aMade = copies(destination.path()).front();
 
     // B's last write, then B ends.
-    {
-        QFile last(data.file(QStringLiteral("ULTIMA.JPG")));
-        ASSERT_TRUE(last.open(QIODevice::WriteOnly));
-        ASSERT_EQ(last.write("escrito por B ao sair"), 21);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(data.file(QStringLiteral("ULTIMA.JPG")), "escrito por B ao sair"));
     b.kill();
     ASSERT_TRUE(b.waitForFinished(10000));
     const ScriptRun bSaid = finish(bCopy);
@@ -876,11 +862,9 @@ TEST(BackupScript, aRunKilledMidCopyIsClearedByTheNextOne)
     }
 
     // Photos of several megabytes beside the tables: a kill falls in the middle of the copy.
-    for (int n = 0; n < 4; ++n) {
-        QFile photo(data.file(QStringLiteral("FOTO%1.JPG").arg(n)));
-        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
-        ASSERT_EQ(photo.write(QByteArray(24 << 20, char('a' + n))), 24 << 20);
-    }
+    for (int n = 0; n < 4; ++n)
+        ASSERT_NO_FATAL_FAILURE(test_support::writeAll(
+            data.file(QStringLiteral("FOTO%1.JPG").arg(n)), QByteArray(24 << 20, char('a' + n))));
     constexpr int Rounds = 4;
     int midCopy = 0;
     for (int round = 0; round < Rounds; ++round) {
@@ -924,11 +908,8 @@ TEST(BackupScript, everyFileIsOnTheDiskBeforeTheCopyIsNamedAndTheNameAfter)
     test_support::DataFolder notes;
     startup_test::seedWholeOrders(data.path(), 2);
     ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("FOTOS")));
-    {
-        QFile photo(data.file(QStringLiteral("FOTOS/0001.JPG")));
-        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
-        photo.write("foto");
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(data.file(QStringLiteral("FOTOS/0001.JPG")), "foto"));
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     ASSERT_FALSE(python.isEmpty());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -996,11 +977,8 @@ TEST(BackupScript, linksAreRefusedAndAReadOnlyFolderIsCopiedWhenNobodyWrites)
     ASSERT_TRUE(QDir(data.file(QStringLiteral("ARQUIVO"))).removeRecursively());
 
     // A table that is a link to a file elsewhere.
-    {
-        QFile other(elsewhere.file(QStringLiteral("outra.db")));
-        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-        other.write("de outro lugar");
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(elsewhere.file(QStringLiteral("outra.db")), "de outro lugar"));
     ASSERT_TRUE(QFile::link(elsewhere.file(QStringLiteral("outra.db")),
                             data.file(QStringLiteral("PRECO.TPS"))));
     const QString into = folderIn(elsewhere.path(), QStringLiteral("copias"));
@@ -1041,9 +1019,7 @@ TEST(BackupScript, linksAreRefusedAndAReadOnlyFolderIsCopiedWhenNobodyWrites)
         }
         const QString superJournal = data.file(QStringLiteral("ITENS.TPS-mj0A1B2C3D"));
         if (c.interrupted) {
-            QFile left(superJournal);
-            ASSERT_TRUE(left.open(QIODevice::WriteOnly));
-            left.write("ITENS.TPS-journal");
+            ASSERT_NO_FATAL_FAILURE(test_support::writeAll(superJournal, "ITENS.TPS-journal"));
         }
         const ScriptRun run = backUpMounted(readOnly, data.path(), to);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
@@ -1072,11 +1048,8 @@ TEST(BackupScript, aFullDestinationIsNamedWithItsCauseInPortuguese)
     test_support::DataFolder data;
     test_support::DataFolder destination;
     startup_test::seedWholeOrders(data.path(), 2);
-    {
-        QFile photo(data.file(QStringLiteral("FOTO.JPG")));
-        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
-        ASSERT_EQ(photo.write(QByteArray(4 << 20, 'x')), 4 << 20);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(data.file(QStringLiteral("FOTO.JPG")), QByteArray(4 << 20, 'x')));
     // A pen drive of 2 MB.
     const ScriptRun full = backUpMounted(
         QStringLiteral("mount -t tmpfs -o size=2m none \"$2\""), data.path(), destination.path());

@@ -13,6 +13,7 @@
 #include "tests/startup/access_fixture.h"
 #include "tests/startup/whole_orders.h"
 #include "tests/support/files.h"
+#include "tests/support/child_lines.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/frozen_station.h"
 #include "tests/support/table_rows.h"
@@ -533,8 +534,7 @@ TEST(TableOpening, stationsMeetingATableNotMadeYetAllOpenTheOneTheFirstMade)
             ASSERT_TRUE(station->waitForStarted(10000));
         }
         for (auto& station : stations) {
-            ASSERT_TRUE(station->canReadLine() || station->waitForReadyRead(30000));
-            ASSERT_EQ(station->readLine().trimmed().toStdString(), "pronto");
+            ASSERT_EQ(test_support::nextLine(*station).toStdString(), "pronto");
         }
         for (auto& station : stations)
             station->write("vai\n");
@@ -552,16 +552,7 @@ TEST(TableOpening, stationsMeetingATableNotMadeYetAllOpenTheOneTheFirstMade)
 
 namespace {
 
-// The next line a child says, waiting for it up to a minute; empty when it ends first.
-QString nextLine(QProcess& child)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!child.canReadLine() && waited.elapsed() < 60000)
-        if (!child.waitForReadyRead(1000) && child.state() == QProcess::NotRunning)
-            break;
-    return QString::fromLocal8Bit(child.readLine()).trimmed();
-}
+using test_support::nextLine;
 
 // The other station, started on FECHAMENTO of `folder`: it holds the file for its creation and
 // has not placed it yet.
