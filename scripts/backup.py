@@ -18,7 +18,8 @@ depois que cada arquivo está gravado no disco. Uma pasta de trabalho que ficou 
 interrompida (o computador desligou, a cópia foi morta) é apagada pela cópia seguinte, que avisa.
 Chamada ao fechar, a cópia que encontra o destino ocupado espera a outra terminar, e depois copia
 a sua pasta, a não ser que a outra tenha feito uma cópia inteira da mesma pasta depois que esta
-estação fechou.
+estação terminou de fechar. Cada arquivo e subpasta da cópia tem o dono, o grupo (quando quem
+copia é o root) e as permissões do original; a pasta da cópia fica só para quem a fez.
 
 Uso:
     backup.py [--destino PASTA] [--ao-fechar] [PASTA_DE_DADOS]
