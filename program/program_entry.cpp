@@ -141,16 +141,7 @@ void useChosenFolder(shell::AppState& app)
     const QString folder = realFolderPath(named);
     // A folder the user may only read, or whose files another system user made: said before
     // the login, which writes there first.
-    if (const QString readOnly = readOnlyFolderText(folder); !readOnly.isEmpty()) {
-        app.messages->show({readOnly, QStringLiteral("Pasta Somente Leitura"), MessageIcon::Stop,
-                            {MessageButton::Ok}, MessageButton::Ok});
-        app.halt->halt(ErrorExitCode, {});
-    }
-    if (const QString others = otherUsersFolderText(folder); !others.isEmpty()) {
-        app.messages->show({others, QStringLiteral("Arquivos de Outro Usuário"),
-                            MessageIcon::Stop, {MessageButton::Ok}, MessageButton::Ok});
-        app.halt->halt(ErrorExitCode, {});
-    }
+    RefuseWhenNotWritable(*app.messages, *app.halt, folder);
     app.folders.data = folder;
 }
 

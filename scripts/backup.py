@@ -18,7 +18,8 @@ depois que cada arquivo está gravado no disco. Uma pasta de trabalho que ficou 
 interrompida (o computador desligou, a cópia foi morta) é apagada pela cópia seguinte, que avisa.
 Chamada ao fechar, a cópia que encontra o destino ocupado espera a outra terminar, e depois copia
 a sua pasta, a não ser que a outra tenha feito uma cópia inteira da mesma pasta depois que esta
-estação fechou.
+estação terminou de fechar. Cada arquivo e subpasta da cópia tem o dono, o grupo (quando quem
+copia é o root) e as permissões do original; a pasta da cópia fica só para quem a fez.
 
 Uso:
     backup.py [--destino PASTA] [--ao-fechar] [PASTA_DE_DADOS]
@@ -410,6 +411,21 @@ def flush_folder(path):
         os.close(fd)
 
 
+def keep_attributes(fd, st):
+    """Gives the copy opened as `fd` the owner and group (where this user may give them: root),
+    the mode and the times of the original `st`, so that a restore made as the README says
+    gives the shop's user back files it can write. A disk without owners and modes (a FAT pen
+    drive) keeps its own: only the data counts."""
+    for keep in (lambda: os.fchown(fd, st.st_uid, st.st_gid),
+                 lambda: os.fchmod(fd, stat.S_IMODE(st.st_mode)),
+                 lambda: os.utime(fd, ns=(st.st_atime_ns, st.st_mtime_ns))):
+        try:
+            keep()
+        except OSError as e:
+            if e.errno not in (errno.EPERM, errno.ENOTSUP, errno.EINVAL):
+                raise
+
+
 def copy_file(source, target, shown):
     """Copies one file and puts it on the disk; OSError for the target, SourceError for the
     source. The copy is read back and compared with what was read from the original."""
@@ -433,14 +449,7 @@ def copy_file(source, target, shown):
                 view = memoryview(block)
                 while view:
                     view = view[os.write(dst, view):]
-            st = os.fstat(src)
-            # A disk without owners and modes (a FAT pen drive) keeps its own: only the data counts.
-            try:
-                os.fchmod(dst, stat.S_IMODE(st.st_mode))
-                os.utime(dst, ns=(st.st_atime_ns, st.st_mtime_ns))
-            except OSError as e:
-                if e.errno not in (errno.EPERM, errno.ENOTSUP, errno.EINVAL):
-                    raise
+            keep_attributes(dst, os.fstat(src))
             flush(dst)
         finally:
             os.close(dst)
@@ -490,8 +499,8 @@ def destination_record(fd, change=None):
         if change:
             change(record)
             text = (json.dumps(record, ensure_ascii=False) + "\n").encode("utf-8")
-            os.ftruncate(fd, 0)
             os.pwrite(fd, text, 0)
+            os.ftruncate(fd, len(text))
         return record
     finally:
         set_lock(fd, fcntl.F_UNLCK, RECORD)
@@ -527,10 +536,15 @@ def copy_made_since(fd, data, destination, place):
 
 
 def note_copy_made(fd, data, final, seen):
+    """Records the whole copy just made. Not recorded (a full disk), the runs queued behind
+    make their own copies: the copy made stands as it is."""
     def note(record):
         record["copia"] = {"pasta": os.path.realpath(data), "nome": os.path.basename(final),
                            "fila": seen}
-    destination_record(fd, note)
+    try:
+        destination_record(fd, note)
+    except OSError:
+        pass
 
 
 class ClosingStation:
@@ -675,8 +689,12 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None)
                 raise Refusal(ANOTHER_COPY_TEXT % destination, EXIT_IN_USE)
             # Another station closing, or a copy of another folder: this station's copy is made
             # after it, unless it was a whole copy of this folder made after this station closed.
-            place = join_queue(lock)
+            # The run joins the queue only once its station has ended (it still writes in the
+            # folder as it ends), so that a copy counted for it holds all the station wrote.
             print(WAITING_FOR_ANOTHER_COPY_TEXT % destination, flush=True)
+            if station:
+                station.ended(STATION_END_WAIT_SECONDS)
+            place = join_queue(lock)
             if not take_destination(lock, QUEUE_WAIT_SECONDS):
                 raise Refusal(ANOTHER_COPY_TOO_LONG_TEXT
                               % (destination, QUEUE_WAIT_SECONDS // 60), EXIT_IN_USE)
@@ -715,9 +733,22 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None)
             os.makedirs(os.path.dirname(target), exist_ok=True)
             copy_file(os.path.join(data, f), target, f)
             total += os.path.getsize(target)
-        # Every file is on the disk: then the folders that name them, deepest first, and only
-        # then the name of a whole copy, itself put on the disk with the destination.
+        # Every file is on the disk: then the folders that name them, deepest first (each
+        # sub-folder as the original is, once its files are in it), and only then the name of a
+        # whole copy, itself put on the disk with the destination. The copy's own folder stays
+        # for its maker only.
         for folder, _, _ in sorted(os.walk(partial), key=lambda w: -w[0].count(os.sep)):
+            if folder != partial:
+                shown = os.path.relpath(folder, partial)
+                try:
+                    st = os.lstat(os.path.join(data, shown))
+                except OSError as e:
+                    raise SourceError(shown, e)
+                fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
+                try:
+                    keep_attributes(fd, st)
+                finally:
+                    os.close(fd)
             flush_folder(folder)
         final = free_copy_name(destination, now)
         os.rename(partial, final)

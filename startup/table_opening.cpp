@@ -115,15 +115,10 @@ bool unavailable(const Status& s)
     return s.is(Code::FileLocked) || s.heldElsewhere;
 }
 
-// Ends the program saying why, when the table file `name` cannot be written by this user:
-// another user's files in a folder this user may write in, or a folder this user may not write.
+// Ends the program saying why, when the table file `name` cannot be written by this user.
 void refuseWhenNotWritable(DataContext& ctx, const QString& name)
 {
-    const QString folder = QFileInfo(name).absolutePath();
-    if (const QString others = otherUsersFilesText(folder, name); !others.isEmpty())
-        RefuseOtherUsersFiles(ctx, others);
-    if (const QString readOnly = readOnlyFolderText(folder, name); !readOnly.isEmpty())
-        RefuseReadOnlyFolder(ctx, readOnly);
+    RefuseWhenNotWritable(ctx.messages(), ctx.halt(), QFileInfo(name).absolutePath(), name);
 }
 
 } // namespace
@@ -338,13 +333,6 @@ QString readOnlyFolderText(const QString& folder, const QString& filePath)
         .arg(QDir::toNativeSeparators(folder), which);
 }
 
-void RefuseReadOnlyFolder(DataContext& ctx, const QString& text)
-{
-    ctx.messages().show({text, QStringLiteral("Pasta Somente Leitura"), MessageIcon::Stop,
-                         {MessageButton::Ok}, MessageButton::Ok});
-    ctx.halt().halt(ErrorExitCode, {});
-}
-
 QString otherUsersFilesText(const QString& folder, const QString& filePath)
 {
     const QByteArray folderName = QFile::encodeName(folder);
@@ -381,11 +369,20 @@ QString otherUsersFolderText(const QString& folder)
     return {};
 }
 
-void RefuseOtherUsersFiles(DataContext& ctx, const QString& text)
+void RefuseWhenNotWritable(MessageSink& messages, ProgramHalt& halt, const QString& folder,
+                           const QString& filePath)
 {
-    ctx.messages().show({text, QStringLiteral("Arquivos de Outro Usuário"), MessageIcon::Stop,
-                         {MessageButton::Ok}, MessageButton::Ok});
-    ctx.halt().halt(ErrorExitCode, {});
+    // Another user's files first: their folder may be writable, and the file then is not.
+    const auto refuse = [&](const QString& text, const QString& caption) {
+        if (text.isEmpty())
+            return;
+        messages.show({text, caption, MessageIcon::Stop, {MessageButton::Ok}, MessageButton::Ok});
+        halt.halt(ErrorExitCode, {});
+    };
+    refuse(filePath.isEmpty() ? otherUsersFolderText(folder)
+                              : otherUsersFilesText(folder, filePath),
+           QStringLiteral("Arquivos de Outro Usuário"));
+    refuse(readOnlyFolderText(folder, filePath), QStringLiteral("Pasta Somente Leitura"));
 }
 
 void RefuseWriteInterruptedElsewhere(DataContext& ctx, const QString& file,

@@ -11,6 +11,8 @@ class TableInstance;
 namespace startup {
 
 class DataContext;
+class MessageSink;
+class ProgramHalt;
 
 // Opens `table` for the context: with mode 66 (shared read-write) when useDefaultMode is set,
 // else with `mode`. Returns with the table open, or does not return: the program halts after a
@@ -46,8 +48,6 @@ void closeTableCounted(DataContext& ctx, platform::tables::TableInstance& table)
 // read-only), or the file `filePath` in it when one is given, the message that says so; empty
 // otherwise.
 QString readOnlyFolderText(const QString& folder, const QString& filePath = {});
-// Shows that message (caption "Pasta Somente Leitura") and ends the program with ErrorExitCode.
-[[noreturn]] void RefuseReadOnlyFolder(DataContext& ctx, const QString& text);
 
 // When this user may write in the folder `folder` but not the table file `filePath` in it, or
 // its lock file, because it belongs to another system user (the folder made by one user, then
@@ -57,9 +57,13 @@ QString otherUsersFilesText(const QString& folder, const QString& filePath);
 // (or lock file) of `folder` that belongs to another system user and that this user may not
 // write; empty when there is none, or when this user may not write in the folder itself.
 QString otherUsersFolderText(const QString& folder);
-// Shows that message (caption "Arquivos de Outro Usuário") and ends the program with
-// ErrorExitCode.
-[[noreturn]] void RefuseOtherUsersFiles(DataContext& ctx, const QString& text);
+
+// When this user cannot write the table file `filePath` of `folder` (without one: the folder's
+// table files, as the start checks them before the login), shows why and ends the program with
+// ErrorExitCode: the files another system user's ("Arquivos de Outro Usuário"), or the folder,
+// or the file, read-only for this user ("Pasta Somente Leitura"). Returns otherwise.
+void RefuseWhenNotWritable(MessageSink& messages, ProgramHalt& halt, const QString& folder,
+                           const QString& filePath = {});
 
 // Tells that the folder of `file` holds a write interrupted while the folder was at
 // `writtenFolder` (another path), to be opened once there, and ends the program.

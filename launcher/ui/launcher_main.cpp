@@ -13,6 +13,7 @@
 #include "startup/exit_status.h"
 #include "startup/owner_passwords.h"
 #include "startup/program_halt.h"
+#include "startup/table_registry.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -27,6 +28,8 @@ int LauncherMain()
     shell::QtMessageSink plain;
     if (!shell::ProgramFolderUsable(app.folders.program, plain))
         return startup::ErrorExitCode;
+    // By its real path, as the main program takes it: the tables refuse a link on their way.
+    app.folders.program = startup::realFolderPath(app.folders.program);
     // The message box keeps the answers the user asked not to be asked again in the program
     // folder's MESSAGES and MESCONTR.
     app.folders.data = app.folders.program;

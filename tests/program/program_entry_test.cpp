@@ -27,7 +27,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -758,20 +757,16 @@ TEST(ProgramEntry, aDataFolderReachedThroughALinkIsUsedByItsRealPath)
     // A station stopped in the middle of a write there (it reached the folder by its real path):
     // through the link it is the same folder, and the write is undone.
     const auto stopAWrite = [&] {
-        QProcess station;
-        station.start(QStringLiteral(INTERRUPTED_WRITE_CHILD), {real});
-        ASSERT_TRUE(station.waitForFinished(60000));
-        ASSERT_EQ(station.exitCode(), 3) << station.readAllStandardOutput().toStdString();
-        ASSERT_EQ(QDir(real).entryList({QStringLiteral("*-mj*")}, QDir::Files).size(), 1);
+        startup_test::stopAWriteMidway(QStringLiteral(INTERRUPTED_WRITE_CHILD), real);
     };
-    stopAWrite();
+    ASSERT_NO_FATAL_FAILURE(stopAWrite());
     ASSERT_EQ(run(), ProgramEnd::ShutDown);
     EXPECT_EQ(refusal, std::nullopt) << s.window.texts().join(u'|').toStdString();
     EXPECT_EQ(orderCounts.back(), 3);
 
     // Stopped again, then the folder moved on its disk and the link put on its new place: the
     // write is refused there, naming the path it was made under.
-    stopAWrite();
+    ASSERT_NO_FATAL_FAILURE(stopAWrite());
     const QString moved = disk + QStringLiteral("/dados-movida");
     ASSERT_TRUE(QDir().rename(real, moved));
     ASSERT_TRUE(QFile::remove(link));

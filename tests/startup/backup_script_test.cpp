@@ -15,7 +15,9 @@
 #include "startup/tables/preco.h"
 #include "startup/tables/servico.h"
 #include "tests/startup/whole_orders.h"
+#include "tests/support/child_lines.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/files.h"
 #include "tests/support/replayable_random.h"
 #include "tests/support/scripted_sink.h"
 #include "tests/support/table_rows.h"
@@ -37,12 +39,14 @@
 #include <chrono>
 #include <cstdio>
 #include <ios>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
 #include <tuple>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -197,14 +201,7 @@ public:
 private:
     bool waitForLine(const char* line)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_process.canReadLine()) {
-            if (clock.elapsed() > 60000 || (!m_process.waitForReadyRead(1000)
-                                            && m_process.state() == QProcess::NotRunning))
-                break;
-        }
-        return m_process.readLine().trimmed() == QByteArray(line);
+        return test_support::nextLine(m_process) == QLatin1String(line);
     }
     QString m_folder;
     QProcess m_process;
@@ -345,11 +342,8 @@ TEST(BackupScript, stopsWhileAStationWritesAndOtherwiseCopiesTheWholeFolder)
     // Every station closed; a write cut short before its journal was synced (and so before
     // the table changed) left that journal, its header blank, beside the prices: nothing to
     // undo, copied as it is.
-    {
-        QFile journal(data.file(QStringLiteral("PRECO.TPS-journal")));
-        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
-        ASSERT_EQ(journal.write(QByteArray(512, '\0')), 512);
-    }
+    ASSERT_NO_FATAL_FAILURE(test_support::writeAll(
+        data.file(QStringLiteral("PRECO.TPS-journal")), QByteArray(512, '\0')));
     const QStringList before = filesOf(data.path());
     const ScriptRun done = backUp(data.path(), destination.path());
     ASSERT_EQ(done.exitCode, 0) << done.err.toStdString();
@@ -650,11 +644,9 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
     // either copies or is told another copy is being made; at closing, each copies or finds the
     // copy made by the other. Never an error, never a copy short of a file. Photos beside the
     // tables make each copy long enough for the second run to start during it.
-    for (int n = 0; n < 3; ++n) {
-        QFile photo(data.file(QStringLiteral("FOTO%1.JPG").arg(n)));
-        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
-        ASSERT_EQ(photo.write(QByteArray(32 << 20, char('a' + n))), 32 << 20);
-    }
+    for (int n = 0; n < 3; ++n)
+        ASSERT_NO_FATAL_FAILURE(test_support::writeAll(
+            data.file(QStringLiteral("FOTO%1.JPG").arg(n)), QByteArray(32 << 20, char('a' + n))));
     const QStringList original = filesOf(data.path()).filter(QRegularExpression("^(?!.*\\.lck$)"));
     constexpr int Rounds = 8;
     int bothMade = 0;
@@ -794,6 +786,55 @@ TEST(BackupScript, theLastStationToCloseGetsItsCopyWhateverRunHeldTheDestination
     }
 }
 
+// A station lets its tables go, asks for the copy, and still writes in the folder as it ends (its
+// mark of a connected station goes last). Its run, queued behind another station's copy that
+// holds the tables meanwhile, does not count that copy as its own: it waits for its station to
+// end and copies the folder with the last write in it.
+TEST(BackupScript, aQueuedRunCountsAnotherCopyOnlyOnceItsStationHasEnded)
+{
+    test_support::DataFolder data;
+    test_support::DataFolder destination;
+    startup_test::seedWholeOrders(data.path(), 4);
+    const QStringList waitAtWill{QStringLiteral("STATION_END_WAIT_SECONDS=3600")};
+    Station a(data.path());
+    ASSERT_TRUE(a.open());
+    QProcess aCopy;
+    startClosing(aCopy, data.path(), destination.path(), a.pid(), waitAtWill);
+    ASSERT_TRUE(waitFor([&] { return workFolders(destination.path()).size() == 1; }));
+    // Station B: its tables let go, its process not ended yet.
+    QProcess b;
+    b.start(QStringLiteral("sleep"), {QStringLiteral("3600")});
+    ASSERT_TRUE(b.waitForStarted(10000));
+    QProcess bCopy;
+    startClosing(bCopy, data.path(), destination.path(), b.processId(), waitAtWill);
+    ASSERT_TRUE(says(bCopy, WaitingText)) << bCopy.readAllStandardError().toStdString();
+
+    a.close();
+    const ScriptRun aSaid = finish(aCopy);
+    EXPECT_EQ(aSaid.exitCode, 0) << aSaid.err.toStdString();
+    ASSERT_EQ(copies(destination.path()).size(), 1);
+    const QString aMade = copies(destination.path()).front();
+
+    // B's last write, then B ends.
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(data.file(QStringLiteral("ULTIMA.JPG")), "escrito por B ao sair"));
+    b.kill();
+    ASSERT_TRUE(b.waitForFinished(10000));
+    const ScriptRun bSaid = finish(bCopy);
+    EXPECT_EQ(bSaid.exitCode, 0) << bSaid.err.toStdString();
+    EXPECT_TRUE(bSaid.out.contains(QStringLiteral("Cópia de segurança feita em")))
+        << bSaid.out.toStdString();
+    QStringList made = copies(destination.path());
+    ASSERT_EQ(made.size(), 2);
+    made.removeAll(aMade);
+    const QString bMade = QDir(destination.path()).filePath(made.front());
+    EXPECT_TRUE(filesOf(bMade).contains(QStringLiteral("ULTIMA.JPG")))
+        << filesOf(bMade).join(u' ').toStdString();
+    std::size_t orders = 0;
+    EXPECT_TRUE(wholeOrders(bMade, orders));
+    EXPECT_EQ(orders, 4u);
+}
+
 // A run killed after taking the destination leaves its work folder; the next run removes it and
 // says so. Once while the run waits at closing (a known point), then in the middle of copying
 // large files.
@@ -821,11 +862,9 @@ TEST(BackupScript, aRunKilledMidCopyIsClearedByTheNextOne)
     }
 
     // Photos of several megabytes beside the tables: a kill falls in the middle of the copy.
-    for (int n = 0; n < 4; ++n) {
-        QFile photo(data.file(QStringLiteral("FOTO%1.JPG").arg(n)));
-        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
-        ASSERT_EQ(photo.write(QByteArray(24 << 20, char('a' + n))), 24 << 20);
-    }
+    for (int n = 0; n < 4; ++n)
+        ASSERT_NO_FATAL_FAILURE(test_support::writeAll(
+            data.file(QStringLiteral("FOTO%1.JPG").arg(n)), QByteArray(24 << 20, char('a' + n))));
     constexpr int Rounds = 4;
     int midCopy = 0;
     for (int round = 0; round < Rounds; ++round) {
@@ -869,11 +908,8 @@ TEST(BackupScript, everyFileIsOnTheDiskBeforeTheCopyIsNamedAndTheNameAfter)
     test_support::DataFolder notes;
     startup_test::seedWholeOrders(data.path(), 2);
     ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("FOTOS")));
-    {
-        QFile photo(data.file(QStringLiteral("FOTOS/0001.JPG")));
-        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
-        photo.write("foto");
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(data.file(QStringLiteral("FOTOS/0001.JPG")), "foto"));
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     ASSERT_FALSE(python.isEmpty());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -941,11 +977,8 @@ TEST(BackupScript, linksAreRefusedAndAReadOnlyFolderIsCopiedWhenNobodyWrites)
     ASSERT_TRUE(QDir(data.file(QStringLiteral("ARQUIVO"))).removeRecursively());
 
     // A table that is a link to a file elsewhere.
-    {
-        QFile other(elsewhere.file(QStringLiteral("outra.db")));
-        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-        other.write("de outro lugar");
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(elsewhere.file(QStringLiteral("outra.db")), "de outro lugar"));
     ASSERT_TRUE(QFile::link(elsewhere.file(QStringLiteral("outra.db")),
                             data.file(QStringLiteral("PRECO.TPS"))));
     const QString into = folderIn(elsewhere.path(), QStringLiteral("copias"));
@@ -986,9 +1019,7 @@ TEST(BackupScript, linksAreRefusedAndAReadOnlyFolderIsCopiedWhenNobodyWrites)
         }
         const QString superJournal = data.file(QStringLiteral("ITENS.TPS-mj0A1B2C3D"));
         if (c.interrupted) {
-            QFile left(superJournal);
-            ASSERT_TRUE(left.open(QIODevice::WriteOnly));
-            left.write("ITENS.TPS-journal");
+            ASSERT_NO_FATAL_FAILURE(test_support::writeAll(superJournal, "ITENS.TPS-journal"));
         }
         const ScriptRun run = backUpMounted(readOnly, data.path(), to);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
@@ -1017,11 +1048,8 @@ TEST(BackupScript, aFullDestinationIsNamedWithItsCauseInPortuguese)
     test_support::DataFolder data;
     test_support::DataFolder destination;
     startup_test::seedWholeOrders(data.path(), 2);
-    {
-        QFile photo(data.file(QStringLiteral("FOTO.JPG")));
-        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
-        ASSERT_EQ(photo.write(QByteArray(4 << 20, 'x')), 4 << 20);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(data.file(QStringLiteral("FOTO.JPG")), QByteArray(4 << 20, 'x')));
     // A pen drive of 2 MB.
     const ScriptRun full = backUpMounted(
         QStringLiteral("mount -t tmpfs -o size=2m none \"$2\""), data.path(), destination.path());
@@ -1033,6 +1061,43 @@ TEST(BackupScript, aFullDestinationIsNamedWithItsCauseInPortuguese)
         << full.err.toStdString();
     EXPECT_FALSE(full.err.contains(QStringLiteral("FOTO.JPG"))) << full.err.toStdString();
     EXPECT_FALSE(full.err.contains(QStringLiteral("No space"))) << full.err.toStdString();
+}
+
+// The copy fills the destination disk to its last block: it is whole and named, and only its note
+// in backup.lck (what tells a closing run queued behind it that its folder was copied) finds no
+// room. The copy made is told as made, not as "Nada foi copiado"; a run queued behind it makes
+// its own.
+TEST(BackupScript, aCopyThatFillsTheDiskToItsLastBlockIsToldAsMade)
+{
+    test_support::DataFolder data;
+    test_support::DataFolder media;
+    startup_test::seedWholeOrders(data.path(), 2);
+    const QString destination = media.file(QStringLiteral("pen"));
+    test_support::SmallDisk disk(destination, 1 << 20);
+    if (!disk.active())
+        GTEST_SKIP() << "a disk of its own needs root";
+    struct statvfs space {};
+    ASSERT_EQ(::statvfs(QFile::encodeName(destination).constData(), &space), 0);
+    const auto blockSize = static_cast<qint64>(space.f_bsize);
+    qint64 copyBlocks = 0;
+    for (const QString& name : filesOf(data.path()))
+        if (!name.endsWith(QStringLiteral(".lck")))
+            copyBlocks += (QFileInfo(data.file(name)).size() + blockSize - 1) / blockSize;
+    const qint64 spare = static_cast<qint64>(space.f_bavail) - copyBlocks;
+    ASSERT_GT(spare, 0);
+    ASSERT_NO_FATAL_FAILURE(test_support::writeAll(
+        QDir(destination).filePath(QStringLiteral("enchimento")),
+        QByteArray(static_cast<qsizetype>(spare * blockSize), 'x')));
+
+    const ScriptRun done = backUp(data.path(), destination);
+    EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
+    EXPECT_TRUE(done.out.startsWith(QStringLiteral("Cópia de segurança feita em %1/VESTRINA-")
+                                        .arg(destination)))
+        << done.out.toStdString() << done.err.toStdString();
+    ASSERT_EQ(copies(destination).size(), 1);
+    std::size_t orders = 0;
+    EXPECT_TRUE(wholeOrders(QDir(destination).filePath(copies(destination).front()), orders));
+    EXPECT_EQ(orders, 2u);
 }
 
 // A destination named by --destino or VESTRINA_BACKUP_DESTINO must be there: a copy disk that is
@@ -1100,10 +1165,8 @@ TEST(BackupScript, aWriteInterruptedInAFolderMovedSinceNamesThePathItWasMadeAt)
     const QString moved = QDir(base.path()).filePath(QStringLiteral("dados-danificada"));
     ASSERT_TRUE(QDir().mkdir(made));
     startup_test::seedWholeOrders(made, 3);
-    QProcess station;
-    station.start(QStringLiteral(INTERRUPTED_WRITE_CHILD), {made});
-    ASSERT_TRUE(station.waitForFinished(60000));
-    ASSERT_EQ(station.exitCode(), 3) << station.readAllStandardOutput().toStdString();
+    ASSERT_NO_FATAL_FAILURE(
+        startup_test::stopAWriteMidway(QStringLiteral(INTERRUPTED_WRITE_CHILD), made));
     struct Case {
         const char* what;
         QString folder;
@@ -1137,6 +1200,9 @@ TEST(BackupScript, aWriteInterruptedInAFolderMovedSinceNamesThePathItWasMadeAt)
 // keeps its mode, owner and group (the copies are 700, and the restore must not carry that onto
 // it); it then holds the copy's files and no others: a sub-folder with its file, a file starting
 // with a dot, and nothing of what the folder held before, a file starting with a dot included.
+// Each file and sub-folder comes back with the owner, group and mode it had when the copy was
+// made: run as root, the copy and the restore give the files back to the shop's system user (here
+// another user and group), who could not write them otherwise.
 TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
 {
     QFile readme(QStringLiteral(README_FILE));
@@ -1161,12 +1227,38 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
     ASSERT_TRUE(QDir().mkdir(data));
     startup_test::seedWholeOrders(data, 4);
     ASSERT_TRUE(QDir(data).mkpath(QStringLiteral("FOTOS")));
-    const auto write = [](const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("FOTOS/0001.JPG")), "foto"));
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(QDir(data).filePath(QStringLiteral(".estacoes")), "2"));
+    ASSERT_EQ(::chmod(QFile::encodeName(QDir(data).filePath(QStringLiteral("FOTOS"))).constData(),
+                      02775),
+              0);
+    // Owner, group and mode of each file and sub-folder, by its path in the folder.
+    const auto attributes = [](const QString& root) {
+        std::map<std::string, std::tuple<uid_t, gid_t, mode_t>> out;
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            struct stat st {};
+            if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+                out[path.mid(root.size() + 1).toStdString()] = {st.st_uid, st.st_gid,
+                                                                st.st_mode & 07777};
+        }
+        return out;
     };
-    ASSERT_TRUE(write(QDir(data).filePath(QStringLiteral("FOTOS/0001.JPG")), "foto"));
-    ASSERT_TRUE(write(QDir(data).filePath(QStringLiteral(".estacoes")), "2"));
+    if (::geteuid() == 0) {
+        for (const auto& [name, kept] : attributes(data)) {
+            const QByteArray path =
+                QFile::encodeName(QDir(data).filePath(QString::fromStdString(name)));
+            ASSERT_EQ(::lchown(path.constData(), 1, 100), 0) << name;
+        }
+    }
+    auto original = attributes(data);
+    std::erase_if(original, [](const auto& entry) {   // the lock files stay out of a copy
+        return QString::fromStdString(entry.first).endsWith(QStringLiteral(".lck"));
+    });
     const ScriptRun made = backUp(data, destination.path());
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     ASSERT_EQ(copies(destination.path()).size(), 1);
@@ -1184,9 +1276,12 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
     struct stat shared {};
     ASSERT_EQ(::stat(folder.constData(), &shared), 0);
     ASSERT_EQ(shared.st_mode & 07777, 02775u);
-    ASSERT_TRUE(write(QDir(data).filePath(QStringLiteral(".sobra")), "velho"));
-    ASSERT_TRUE(write(QDir(data).filePath(QStringLiteral("SOBRA.TPS")), "velho"));
-    ASSERT_TRUE(write(QDir(data).filePath(QStringLiteral("FOTOS/0002.JPG")), "velho"));
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(QDir(data).filePath(QStringLiteral(".sobra")), "velho"));
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("SOBRA.TPS")), "velho"));
+    ASSERT_NO_FATAL_FAILURE(
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("FOTOS/0002.JPG")), "velho"));
 
     QString script = commands.join(QLatin1Char('\n'));
     script.replace(QStringLiteral("/srv/vestrina"), server.path());
@@ -1211,6 +1306,7 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
     EXPECT_EQ(everyFile(data), everyFile(copy));
     EXPECT_TRUE(everyFile(data).contains(QStringLiteral("FOTOS/0001.JPG")));
     EXPECT_TRUE(everyFile(data).contains(QStringLiteral(".estacoes")));
+    EXPECT_EQ(attributes(data), original);
     std::size_t orders = 0;
     EXPECT_TRUE(wholeOrders(data, orders));
     EXPECT_EQ(orders, 4u);

@@ -87,11 +87,21 @@ int main(int argc, char* argv[])
         if (::geteuid() != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0
             || ::setuid(nobody) != 0)
             return 77;
-        const QString folder = QString::fromLocal8Bit(argv[1]);
-        QString told = startup::otherUsersFolderText(folder);
-        if (told.isEmpty())
-            told = startup::readOnlyFolderText(folder);
-        test_support::say(("pasta: " + told.simplified()).toLocal8Bit().constData());
+        // The start's own check, its message on one line; its halt is not the end here.
+        struct StartSink final : startup::MessageSink {
+            int show(const startup::MessageRequest& request) override
+            {
+                test_support::say(
+                    ("pasta: " + request.text.simplified()).toLocal8Bit().constData());
+                return static_cast<int>(request.defaultButton);
+            }
+        } start;
+        startup::ProgramHalt halt(start, &startup::ProgramHalt::throwHalted);
+        try {
+            startup::RefuseWhenNotWritable(start, halt, QString::fromLocal8Bit(argv[1]));
+            test_support::say("pasta: ");
+        } catch (const startup::ProgramHalted&) {
+        }
     }
     const startup::RegisteredTable* registered =
         startup::findRegisteredTable(QString::fromLocal8Bit(argv[2]));

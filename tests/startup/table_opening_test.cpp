@@ -13,6 +13,7 @@
 #include "tests/startup/access_fixture.h"
 #include "tests/startup/whole_orders.h"
 #include "tests/support/files.h"
+#include "tests/support/child_lines.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/frozen_station.h"
 #include "tests/support/table_rows.h"
@@ -533,8 +534,7 @@ TEST(TableOpening, stationsMeetingATableNotMadeYetAllOpenTheOneTheFirstMade)
             ASSERT_TRUE(station->waitForStarted(10000));
         }
         for (auto& station : stations) {
-            ASSERT_TRUE(station->canReadLine() || station->waitForReadyRead(30000));
-            ASSERT_EQ(station->readLine().trimmed().toStdString(), "pronto");
+            ASSERT_EQ(test_support::nextLine(*station).toStdString(), "pronto");
         }
         for (auto& station : stations)
             station->write("vai\n");
@@ -552,15 +552,49 @@ TEST(TableOpening, stationsMeetingATableNotMadeYetAllOpenTheOneTheFirstMade)
 
 namespace {
 
-// The next line a child says, waiting for it up to a minute; empty when it ends first.
-QString nextLine(QProcess& child)
+using test_support::nextLine;
+
+// The other station, started on FECHAMENTO of `folder`: it holds the file for its creation and
+// has not placed it yet.
+void startCreator(QProcess& creator, const QString& folder)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!child.canReadLine() && waited.elapsed() < 60000)
-        if (!child.waitForReadyRead(1000) && child.state() == QProcess::NotRunning)
-            break;
-    return QString::fromLocal8Bit(child.readLine()).trimmed();
+    creator.start(QStringLiteral(OPENING_CHILD),
+                  {folder, QStringLiteral("FECHAMENTO"), QStringLiteral("criando")});
+    ASSERT_TRUE(creator.waitForStarted(10000));
+    ASSERT_EQ(nextLine(creator), QStringLiteral("criando"));
+}
+
+// The other station back: it places its file, with one closed month, and ends.
+void creatorFinishes(QProcess& creator)
+{
+    creator.write("fim\n");
+    ASSERT_TRUE(creator.waitForFinished(60000));
+    EXPECT_EQ(creator.exitCode(), 0);
+    EXPECT_EQ(nextLine(creator), QStringLiteral("criado"));
+}
+
+// Our station, started on FECHAMENTO of `folder` (`more`: its wait for a creation elsewhere, in
+// milliseconds), told to open the table.
+void startOpener(QProcess& opener, const QString& folder, const QStringList& more = {})
+{
+    opener.start(QStringLiteral(OPENING_CHILD),
+                 QStringList{folder, QStringLiteral("FECHAMENTO")} + more);
+    ASSERT_TRUE(opener.waitForStarted(10000));
+    ASSERT_EQ(nextLine(opener), QStringLiteral("pronto"));
+    opener.write("vai\n");
+}
+
+// Only the creator's file is in `folder`, with its month.
+void expectOnlyTheCreatorsFile(const QString& folder)
+{
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("FECHAMEN*")}, QDir::Files),
+              QStringList({QStringLiteral("FECHAMEN.TPS"), QStringLiteral("FECHAMEN.TPS.lck")}));
+    TableSet set(folder);
+    auto& closed = set.table(startup::fechamentoTable());
+    ASSERT_TRUE(closed.open());
+    EXPECT_EQ(closed.records(), 1);
+    ASSERT_TRUE(closed.next());
+    EXPECT_EQ(closed.rec.mesAno, QStringLiteral("122026"));
 }
 
 } // namespace
@@ -573,35 +607,19 @@ TEST(TableOpening, aTableAnotherStationIsCreatingIsWaitedForAndItsFileOpened)
 {
     test_support::DataFolder folder;
     QProcess creator;
-    creator.start(QStringLiteral(OPENING_CHILD),
-                  {folder.path(), QStringLiteral("FECHAMENTO"), QStringLiteral("criando")});
-    ASSERT_TRUE(creator.waitForStarted(10000));
-    ASSERT_EQ(nextLine(creator), QStringLiteral("criando"));
+    ASSERT_NO_FATAL_FAILURE(startCreator(creator, folder.path()));
 
     QProcess opener;
-    opener.start(QStringLiteral(OPENING_CHILD), {folder.path(), QStringLiteral("FECHAMENTO")});
-    ASSERT_TRUE(opener.waitForStarted(10000));
-    ASSERT_EQ(nextLine(opener), QStringLiteral("pronto"));
-    opener.write("vai\n");
+    ASSERT_NO_FATAL_FAILURE(startOpener(opener, folder.path()));
     const QString waiting = nextLine(opener);
-    creator.write("fim\n");
-    ASSERT_TRUE(creator.waitForFinished(60000));
-    EXPECT_EQ(creator.exitCode(), 0);
-    EXPECT_EQ(nextLine(creator), QStringLiteral("criado"));
+    ASSERT_NO_FATAL_FAILURE(creatorFinishes(creator));
     ASSERT_TRUE(opener.waitForFinished(60000));
     const QString said = waiting + QLatin1Char('\n')
         + QString::fromLocal8Bit(opener.readAllStandardOutput()).trimmed();
     EXPECT_EQ(opener.exitCode(), 0) << said.toStdString();
     EXPECT_EQ(said, QStringLiteral("aguardando\naberto"));
 
-    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("FECHAMEN*")}, QDir::Files),
-              QStringList({QStringLiteral("FECHAMEN.TPS"), QStringLiteral("FECHAMEN.TPS.lck")}));
-    TableSet set(folder.path());
-    auto& closed = set.table(startup::fechamentoTable());
-    ASSERT_TRUE(closed.open());
-    EXPECT_EQ(closed.records(), 1);
-    ASSERT_TRUE(closed.next());
-    EXPECT_EQ(closed.rec.mesAno, QStringLiteral("122026"));
+    expectOnlyTheCreatorsFile(folder.path());
 }
 
 // The other station frozen in the middle of its creation (a suspended computer, a stalled
@@ -625,29 +643,17 @@ TEST(TableOpening, aTableAStationFrozeWhileCreatingIsPutToTheOperatorAfterTheWai
         SCOPED_TRACE(c.name);
         test_support::DataFolder folder;
         QProcess creator;
-        creator.start(QStringLiteral(OPENING_CHILD),
-                      {folder.path(), QStringLiteral("FECHAMENTO"), QStringLiteral("criando")});
-        ASSERT_TRUE(creator.waitForStarted(10000));
-        ASSERT_EQ(nextLine(creator), QStringLiteral("criando"));
-        const auto creatorBack = [&] {
-            creator.write("fim\n");
-            ASSERT_TRUE(creator.waitForFinished(60000));
-            EXPECT_EQ(creator.exitCode(), 0);
-            EXPECT_EQ(nextLine(creator), QStringLiteral("criado"));
-        };
+        ASSERT_NO_FATAL_FAILURE(startCreator(creator, folder.path()));
 
         // The wait shortened: what matters is that it ran out with the file still held.
         QProcess opener;
-        opener.start(QStringLiteral(OPENING_CHILD),
-                     {folder.path(), QStringLiteral("FECHAMENTO"), QStringLiteral("200")});
-        ASSERT_TRUE(opener.waitForStarted(10000));
-        ASSERT_EQ(nextLine(opener), QStringLiteral("pronto"));
-        opener.write("vai\n");
+        ASSERT_NO_FATAL_FAILURE(startOpener(opener, folder.path(), {QStringLiteral("200")}));
         EXPECT_EQ(nextLine(opener), QStringLiteral("aguardando"));
         for (std::size_t turn = 0; turn < c.answers.size(); ++turn) {
             EXPECT_EQ(nextLine(opener), QStringLiteral("em uso FECHAMEN.TPS"));
-            if (static_cast<int>(turn) == c.backBeforeAnswer)
-                creatorBack();
+            if (static_cast<int>(turn) == c.backBeforeAnswer) {
+                ASSERT_NO_FATAL_FAILURE(creatorFinishes(creator));
+            }
             opener.write(QByteArray(c.answers[turn]) + '\n');
         }
         ASSERT_TRUE(opener.waitForFinished(60000));
@@ -659,18 +665,10 @@ TEST(TableOpening, aTableAStationFrozeWhileCreatingIsPutToTheOperatorAfterTheWai
             EXPECT_EQ(opener.exitCode(), 2) << said.toStdString();
             EXPECT_EQ(said, QString());   // no creation error: the operator chose to leave
             EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("FECHAMEN.TPS"))));
-            creatorBack();
+            ASSERT_NO_FATAL_FAILURE(creatorFinishes(creator));
         }
 
-        // Only the creator's file, with its month.
-        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("FECHAMEN*")}, QDir::Files),
-                  QStringList({QStringLiteral("FECHAMEN.TPS"), QStringLiteral("FECHAMEN.TPS.lck")}));
-        TableSet set(folder.path());
-        auto& closed = set.table(startup::fechamentoTable());
-        ASSERT_TRUE(closed.open());
-        EXPECT_EQ(closed.records(), 1);
-        ASSERT_TRUE(closed.next());
-        EXPECT_EQ(closed.rec.mesAno, QStringLiteral("122026"));
+        expectOnlyTheCreatorsFile(folder.path());
     }
 }
 
@@ -705,11 +703,8 @@ TEST(TableOpening, aWriteStoppedMidwayInAFolderMovedSinceIsUndoneOnlyWhereItWasM
     const QString moved = QDir(base.path()).filePath(QStringLiteral("dados-danificada"));
     ASSERT_TRUE(QDir().mkdir(made));
     startup_test::seedWholeOrders(made, 3);
-    QProcess station;
-    station.start(QStringLiteral(INTERRUPTED_WRITE_CHILD), {made});
-    ASSERT_TRUE(station.waitForFinished(60000));
-    ASSERT_EQ(station.exitCode(), 3) << station.readAllStandardOutput().toStdString();
-    ASSERT_EQ(QDir(made).entryList({QStringLiteral("*-mj*")}, QDir::Files).size(), 1);
+    ASSERT_NO_FATAL_FAILURE(
+        startup_test::stopAWriteMidway(QStringLiteral(INTERRUPTED_WRITE_CHILD), made));
     const auto stopped = folderBytes(made);
     ASSERT_TRUE(QDir().rename(made, moved));
 

@@ -1,12 +1,15 @@
 #pragma once
 // Orders written whole, for the tests of writes over several files: each order with two items
-// and one payment, in one transaction.
+// and one payment, in one transaction; and a station stopped in the middle of such a write.
 
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
 
 #include "platform/tables/typed.h"
+
+#include <QDir>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,18 @@ inline void seedWholeOrders(const QString& folder, int count)
         ASSERT_TRUE(payments.add());
     }
     ASSERT_TRUE(tx.commit());
+}
+
+// Runs `child` (interrupted_write_child) on `folder`, which holds whole orders: the station
+// ends in the middle of deleting the first one, leaving the write's journal and the
+// super-journal that ties its files in the folder.
+inline void stopAWriteMidway(const QString& child, const QString& folder)
+{
+    QProcess station;
+    station.start(child, {folder});
+    ASSERT_TRUE(station.waitForFinished(60000));
+    ASSERT_EQ(station.exitCode(), 3) << station.readAllStandardOutput().toStdString();
+    ASSERT_EQ(QDir(folder).entryList({QStringLiteral("*-mj*")}, QDir::Files).size(), 1);
 }
 
 } // namespace startup_test

@@ -249,10 +249,18 @@ void Main::readShopSettings()
     m_context->releaseTable(usuario);
 }
 
+// The data folder as the user named it (a link stays a link), for the status bar.
 QString Main::dataFolderText() const
 {
-    return m_app.dataPaths ? m_app.dataPaths->DataFolderWithSlash()
-                           : startup::WithTrailingBackslash(m_app.folders.data);
+    return m_app.dataPaths ? m_app.dataPaths->DataFolderWithSlash() : folderInUseText();
+}
+
+// The folder this station's tables are in (a folder chosen through a link, by its real path):
+// what the copy at closing and GUARDIX.INI are given, so that both name the folder used even
+// when the link is changed while the station runs.
+QString Main::folderInUseText() const
+{
+    return startup::WithTrailingBackslash(m_app.folders.data);
 }
 
 // ---- Menu, toolbar, status bar ----------------------------------------------------------------
@@ -580,7 +588,7 @@ void Main::startBackup()
     // The copy waits for this process to end: its tables are all let go by then.
     QProcess run;
     run.setProgram(backup.path);
-    run.setArguments(backupArguments(dataFolderText(), true));
+    run.setArguments(backupArguments(folderInUseText(), true));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(ClosingStationVariable),
                        QString::number(QCoreApplication::applicationPid()));
@@ -691,7 +699,7 @@ void Main::prepareClosing()
 {
     if (const auto& restore = m_app.services.restoreScreenResolution)
         restore();
-    (void)writeBackupSettings(m_app.folders.program, dataFolderText());
+    (void)writeBackupSettings(m_app.folders.program, folderInUseText());
     (void)writePreserved(m_app.folders.program, m_app.defaultPath, m_app.setDefaultPath);
     if (const auto& reminder = m_app.services.backupReminder)
         m_backupRequested = reminder(this);

@@ -93,6 +93,7 @@ private:
     void prepareClosing();
     void closingSequence();
     QString dataFolderText() const;
+    QString folderInUseText() const;
 
     AppState& m_app;
     std::unique_ptr<ProcedureContext> m_context;

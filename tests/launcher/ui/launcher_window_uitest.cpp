@@ -1,7 +1,7 @@
 // The launcher's menu window offscreen: each button starts its configured program or opens its
 // document or page, a missing program is told, an address nobody configured disables its
 // button, Enter and the arrows move between the buttons, and the launcher starts with core
-// dumps off.
+// dumps off and uses a program folder reached through a link.
 #include "launcher/ui/key_navigator.h"
 #include "launcher/ui/launcher_main.h"
 #include "launcher/ui/launcher_window.h"
@@ -15,6 +15,7 @@
 #include "tests/support/qt_waits.h"
 #include "tests/support/scripted_sink.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -24,12 +25,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,6 +77,7 @@ private slots:
     void enterAndArrowsMoveBetweenTheButtons();
     void enterAndArrowsMoveByKindInEveryCoveredWindow();
     void startsWithCoreDumpsOff();
+    void aProgramFolderReachedThroughALinkKeepsItsMessageTables();
 };
 
 void LauncherWindowTest::eachButtonStartsItsTargetAndAMissingProgramIsTold()
@@ -240,6 +246,67 @@ void LauncherWindowTest::enterAndArrowsMoveByKindInEveryCoveredWindow()
 void LauncherWindowTest::startsWithCoreDumpsOff()
 {
     test_support::checkStartsWithCoreDumpsOff(&launcher::LauncherMain);
+}
+
+// The program folder named through a link (VESTRINA_PASTA_PROGRAMA, a folder on a second disk
+// linked into place): the launcher uses it by its real path, as the main program does, and its
+// messages keep their tables there (the tables refuse a link on their way, which would end the
+// launcher at its first message).
+void LauncherWindowTest::aProgramFolderReachedThroughALinkKeepsItsMessageTables()
+{
+    test_support::DataFolder disk;
+    test_support::DataFolder config;
+    const QString real = disk.file(QStringLiteral("programa"));
+    const QString link = disk.file(QStringLiteral("programa-link"));
+    QVERIFY(QDir().mkpath(real));
+    QVERIFY(QFile::link(real, link));
+    // The variables as the test found them, once the launcher has ended.
+    std::vector<std::function<void()>> restore;
+    for (const auto& [name, value] : {std::pair{"XDG_CONFIG_HOME", config.path()},
+                                      std::pair{"VESTRINA_PASTA_PROGRAMA", link}}) {
+        const bool wasSet = qEnvironmentVariableIsSet(name);
+        restore.push_back([name, wasSet, was = qgetenv(name)] {
+            if (wasSet)
+                qputenv(name, was);
+            else
+                qunsetenv(name);
+        });
+        qputenv(name, QFile::encodeName(value));
+    }
+
+    // Each message that shows over the launcher's window: its text, then Enter.
+    QStringList told;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&told] {
+        QWidget* message = QApplication::activeModalWidget();
+        if (!message || !message->isVisible()
+            || qobject_cast<launcher::LauncherWindow*>(message))
+            return;
+        QString text;
+        for (const QLabel* label : message->findChildren<QLabel*>())
+            text += label->text();
+        told << text;
+        QTest::keyClick(message, Qt::Key_Return);
+    });
+    answer.start();
+    test_support::whenShown<launcher::LauncherWindow>([](launcher::LauncherWindow& window) {
+        // The manual is not there: the launcher says so.
+        QTest::mouseClick(window.button(QStringLiteral("BUTTON4")), Qt::LeftButton);
+        QTest::mouseClick(window.button(QStringLiteral("BMTCLOSE")), Qt::LeftButton);
+    });
+    const int end = launcher::LauncherMain();
+    for (const auto& back : restore)
+        back();
+
+    answer.stop();
+    QCOMPARE(end, 0);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(QStringLiteral("Manual do sistema: arquivo não encontrado")),
+             qPrintable(told[0]));
+    QVERIFY2(!QDir(real).entryList({QStringLiteral("*.TPS")}, QDir::Files).isEmpty(),
+             qPrintable(QDir(real).entryList().join(u' ')));
+    QVERIFY(QFileInfo(link).isSymLink());
 }
 
 UI_TEST_CLASS(LauncherWindowTest)

@@ -10,6 +10,7 @@
 #include "shell/mainframe/ui/mostra_registro.h"
 #include "shell/ui/arquivo_travado.h"
 #include "shell/ui/procedure_window.h"
+#include "startup/table_registry.h"
 #include "startup/tables/blobs.h"
 #include "tests/shell/frame_fixture.h"
 #include "tests/support/frozen_station.h"
@@ -611,10 +612,18 @@ void MainFrameTest::closingWritesFilesAndReportsMissingBackupProgram()
 
 // "Sim" in the reminder: the backup program is given the data folder this station used (not
 // whatever GUARDIX.INI held), is told that a closing station asks, and which process it is (the
-// copy waits for it to end).
+// copy waits for it to end). A folder chosen through a link is used by its real path: the copy
+// and GUARDIX.INI get that path, not the link's name (a link changed meanwhile would point
+// them at another folder).
 void MainFrameTest::closingStartsTheBackupOfTheFolderInUse()
 {
     Shop shop;
+    const QString link = shop.programFolder.file(QStringLiteral("dados-link"));
+    QVERIFY(QFile::link(shop.app.folders.data, link));
+    startup::DataPathManager paths({shop.app.folders.program, shop.app.folders.work,
+                                    shop.app.folders.commonData});
+    paths.SetPath(link);
+    shop.app.dataPaths = &paths;
     shop.app.services.backupReminder = [](QWidget*) { return true; };
     const QString said = shop.programFolder.file(QStringLiteral("argumentos.txt"));
     const QString backup = shop.programFolder.file(QStringLiteral("copia.sh"));
@@ -642,6 +651,10 @@ void MainFrameTest::closingStartsTheBackupOfTheFolderInUse()
     QCOMPARE(QString::fromUtf8(told.readAll()),
              QStringLiteral("--ao-fechar\n") + shop.app.folders.data + QLatin1Char('\n')
                  + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('\n'));
+    QCOMPARE(platform::ini::IniFile(shop.programFolder.file(QStringLiteral("GUARDIX.INI")))
+                 .value(QStringLiteral("Diretório Cópia"), QStringLiteral("DiretórioPath"),
+                        QString()),
+             shop.app.folders.data + QLatin1Char('/'));
 }
 
 void MainFrameTest::programServicesFillOnlyWhatIsMissing()
