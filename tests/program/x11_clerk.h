@@ -377,19 +377,28 @@ public:
         }, 120000);
     }
 
-    // "&A-Cadastros", "&9-Movimento": the order browse; F2 there: a new order for the client of
-    // the phone typed.
-    orders::CadastraServico* newOrder()
+    // "&A-Cadastros", "&9-Movimento": the order browse (unless it has the focus already); F2
+    // there: a new order's form, the focus in its telephone.
+    void openNewOrder()
     {
-        input.altKey("a");
-        input.key("9");
-        waitUntil(QStringLiteral("the order browse"), [] {
+        const auto browsing = [] {
             auto* browse = open<orders::PesquisaServico>();
             return browse && focus() && browse->isAncestorOf(focus());
-        });
+        };
+        if (!gui(browsing)) {
+            input.altKey("a");
+            input.key("9");
+            waitUntil(QStringLiteral("the order browse"), browsing);
+        }
         input.key("F2");
         waitUntil(QStringLiteral("a new order's form"),
                   [] { return focusIs(QStringLiteral("SER:Telefone")); });
+    }
+
+    // A new order for the client of the phone typed.
+    orders::CadastraServico* newOrder()
+    {
+        openNewOrder();
         input.type(Phone);
         input.key("Tab");
         waitUntil(QStringLiteral("the client of the phone"), [] {
@@ -404,6 +413,11 @@ public:
     // ends.
     void cancelOrderAndQuit()
     {
+        cancelOrder();
+        quit();
+    }
+    void cancelOrder()
+    {
         clickOn([] {
             auto* form = open<orders::CadastraServico>();
             return form ? static_cast<QWidget*>(form->button(QStringLiteral("Cancela")))
@@ -413,7 +427,6 @@ public:
         input.altKey("s");
         waitUntil(QStringLiteral("the order form closed"),
                   [] { return ended<orders::CadastraServico>() && !question(); });
-        quit();
     }
     void quit()
     {
