@@ -371,10 +371,13 @@ public:
                   [] { return focusIs(QStringLiteral("GLO:Password")); });
         input.type(Password);
         input.key("Return");
-        waitUntil(QStringLiteral("the main frame"), [] {
-            auto* frame = qobject_cast<shell::Main*>(QApplication::activeWindow());
-            return frame && !QApplication::activeModalWidget();
-        }, 120000);
+        waitUntil(QStringLiteral("the main frame"), &Clerk::frameUp, 120000);
+    }
+    // The main frame active, no question over it.
+    static bool frameUp()
+    {
+        auto* frame = qobject_cast<shell::Main*>(QApplication::activeWindow());
+        return frame && !QApplication::activeModalWidget();
     }
 
     // "&A-Cadastros", "&9-Movimento": the order browse (unless it has the focus already); F2
