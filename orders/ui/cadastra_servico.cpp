@@ -26,6 +26,7 @@
 #include "shell/frames/ui/frame_toolbar.h"
 #include "shell/ui/control_names.h"
 #include "shell/ui/entry_typing.h"
+#include "shell/ui/leaving_entry.h"
 #include "shell/ui/procedure_calls.h"
 #include "startup/integrity.h"
 #include "startup/stock_messages.h"
@@ -302,7 +303,11 @@ void CadastraServico::buildControls()
 
     connect(m_ui->SER_CodigoEntregador, &QLineEdit::textEdited, this,
             [this] { m_delivererTyped = true; });
-    connect(m_ui->SER_CodigoEntregador, &QLineEdit::editingFinished, this, [this] {
+    // The deliverer and the telephone are taken as they are left for another field; leaving
+    // them for "Cancela" or "&Saída" takes nothing.
+    shell::markCancelButton(*m_ui->Cancela);
+    shell::markCancelButton(*m_ui->Saida);
+    shell::checkOnLeaving(*this, *m_ui->SER_CodigoEntregador, [this] {
         if (!m_delivererTyped)
             return;
         m_delivererTyped = false;
@@ -329,7 +334,7 @@ void CadastraServico::buildControls()
             applyToolbarSetup();
     });
     connect(m_ui->SER_Telefone, &QLineEdit::textEdited, this, [this] { m_phoneTyped = true; });
-    connect(m_ui->SER_Telefone, &QLineEdit::editingFinished, this, [this] {
+    shell::checkOnLeaving(*this, *m_ui->SER_Telefone, [this] {
         if (!m_phoneTyped)
             return;
         m_phoneTyped = false;

@@ -5,6 +5,7 @@
 #include "shell/app_state.h"
 #include "shell/called_procedures.h"
 #include "shell/ui/entry_typing.h"
+#include "shell/ui/leaving_entry.h"
 #include "shell/ui/procedure_window.h"
 #include "shell/ui/procedure_calls.h"
 #include "startup/tables/entregador.h"
@@ -26,8 +27,8 @@ DelivererEntry::DelivererEntry(shell::ProcedureWindow& window, QLineEdit& code, 
       m_zeroAllowed(zeroAllowed)
 {
     shell::markValueEntry(m_code);   // "000001": a click lets the user type another code
-    connect(&m_code, &QLineEdit::editingFinished, this, [this] {
-        if (m_code.isModified() && !m_busy && !m_window.isCalling() && !m_window.isClosed())
+    shell::checkOnLeaving(window, m_code, [this] {
+        if (m_code.isModified() && !m_busy)
             accept();
     });
 }

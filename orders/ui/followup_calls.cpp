@@ -4,6 +4,7 @@
 #include "shell/app_state.h"
 #include "shell/ui/procedure_calls.h"
 #include "shell/ui/control_names.h"
+#include "shell/ui/leaving_entry.h"
 
 #include <QBoxLayout>
 #include <QHBoxLayout>
@@ -42,6 +43,7 @@ ActionWindow buildActionWindow(shell::ProcedureWindow& window, QWidget* panel,
     built.no = new QPushButton(QStringLiteral("&Não"));
     built.no->setObjectName(QStringLiteral("CancelButton"));
     built.no->setFocusPolicy(Qt::ClickFocus);
+    shell::markCancelButton(*built.no);   // leaving an entry for it checks nothing
     shell::ProcedureFrame::setHelpTip(built.no, QStringLiteral("Cancela a ação"));
     row->addWidget(built.yes);
     row->addWidget(built.no);

@@ -7,6 +7,7 @@
 #include "shell/app_state.h"
 #include "shell/frames/ui/auto_complete_entries.h"
 #include "shell/ui/control_names.h"
+#include "shell/ui/leaving_entry.h"
 #include "startup/integrity.h"
 #include "startup/tables/entregador.h"
 #include "ui_cadastra_entregador.h"
@@ -99,10 +100,11 @@ CadastraEntregador::CadastraEntregador(shell::ProcedureContext& context,
     setSheet(m_sheet);
     setFirstField(m_ui->ENT_CODIGO);
 
-    // The first number of the book, when its entry is completed (not when OK reads it).
+    // The first number of the book, when its entry is left for another field (not when OK
+    // reads it, nor when the form is left for "Cancela").
     QLineEdit* first = m_ui->ENT_NumeroTalao;
     connect(first, &QLineEdit::textEdited, this, [this] { m_firstNumberTyped = true; });
-    connect(first, &QLineEdit::editingFinished, this, [this] {
+    shell::checkOnLeaving(*this, *first, [this] {
         if (!m_firstNumberTyped)
             return;
         m_firstNumberTyped = false;

@@ -7,6 +7,7 @@
 #include "shell/reporting/report_range.h"
 #include "shell/frames/ui/auto_complete_entries.h"
 #include "shell/ui/entry_typing.h"
+#include "shell/ui/leaving_entry.h"
 #include "shell/ui/procedure_calls.h"
 #include "platform/tables/typed.h"
 #include "startup/tables/clientes.h"
@@ -195,9 +196,10 @@ SelectionWindow::SelectionWindow(shell::ProcedureContext& context, SelectionSetu
                 shell::markValueEntry(*c.edit);
             if (isNumber(f.kind) && f.kind != SelectionKind::Date)
                 c.edit->setAlignment(Qt::AlignRight);
-            connect(c.edit, &QLineEdit::editingFinished, this, [this, name = f.name] {
+            // Taken as it is left for another control; leaving it for "&Não" takes nothing.
+            shell::checkOnLeaving(*this, *c.edit, [this, name = f.name] {
                 for (Control& control : m_controls) {
-                    if (control.field.name != name || isClosed() || isCalling())
+                    if (control.field.name != name)
                         continue;
                     if (!setSelectionText(shell::reportRange(app()), control.field,
                                           typed(control))) {
@@ -265,6 +267,7 @@ SelectionWindow::SelectionWindow(shell::ProcedureContext& context, SelectionSetu
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
     m_cancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     m_cancel->setFocusPolicy(Qt::ClickFocus);   // Tab passes it by
+    shell::markCancelButton(*m_cancel);
     setHelpTip(m_cancel, QStringLiteral("Cancela a ação"));
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);

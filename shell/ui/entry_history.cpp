@@ -40,6 +40,25 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::Show:
+            m_popup->setFocusProxy(m_entry);   // the entry keeps the keys while the list shows
+            place();
+            return false;
+        case QEvent::WindowActivate:
+            // Activated once gone (the X server's word of the list's grab comes after the list
+            // has closed, when keys typed fast have taken the user on to another field): the
+            // focus it hands on goes to the field the user is in, not back to the entry.
+            if (!m_popup->isVisible() && m_entry)
+                m_popup->setFocusProxy(m_entry->window()->focusWidget());
+            return false;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            // The keys that reach the list while it is so activated belong to the field the
+            // user is in.
+            if (m_popup->isVisible() || !m_entry)
+                return false;
+            if (QWidget* field = m_entry->window()->focusWidget())
+                QCoreApplication::sendEvent(field, event);
+            return true;
         case QEvent::Move:
         case QEvent::Resize:
             place();

@@ -92,13 +92,9 @@ void clickAnswer(Clerk& clerk, const char* answer)
 
 } // namespace
 
-class PaymentExitsX11Test : public QObject {
+class PaymentExitsX11Test : public x11_clerk::ScreenTest {
     Q_OBJECT
-public:
-    static void initMain() { x11_clerk::chooseDisplay(); }
-
 private slots:
-    void initTestCase() { X11_CLERK_NEEDS_SCREEN(); }
     void theWaysOutOfAShortPaymentCancelOrAskAsTheClerkMeans();
 };
 

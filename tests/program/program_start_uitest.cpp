@@ -13,7 +13,7 @@
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/ui/splash_login.h"
 #include "startup/tables/blobs.h"
-#include "tests/support/data_folder.h"
+#include "tests/program/program_folders.h"
 #include "tests/support/files.h"
 #include "tests/support/qt_test_classes.h"
 
@@ -74,29 +74,10 @@ private:
 
 // Starts of the program on one program folder and one data folder, each driven through its
 // login window by `atLogin` until the frame shows, which is then closed.
-struct Starts {
-    test_support::DataFolder root;
-    QString program = root.file(QStringLiteral("programa"));
-    QString data = root.file(QStringLiteral("dados"));
+struct Starts : program_test::ProgramFolders {
     QString ownerPasswords = root.file(QStringLiteral("xdg-config/vestrina/DONOS.INI"));
     DefaultAnswers plain;
     DefaultAnswers window;
-
-    Starts()
-    {
-        const QString runtime = root.file(QStringLiteral("xdg-runtime"));
-        for (const QString& folder : {program, data, runtime})
-            QDir().mkpath(folder);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(root.file(QStringLiteral("xdg-data"))));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.file(QStringLiteral("xdg-config"))));
-        test_support::writeAll(
-            program + QStringLiteral("/vestrina.INI"),
-            QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=1\r\n")
-                .arg(data)
-                .toUtf8());
-    }
 
     // One start; false when it ended with a halt.
     bool run(const std::function<void(shell::SplashLogin&)>& atLogin, bool* frameShown)
@@ -179,21 +160,7 @@ private slots:
 
 void ProgramStartTest::loginWindowShowsBeforeTheOwnerKeysAreDerived()
 {
-    test_support::DataFolder root;
-    const QString program = root.file(QStringLiteral("programa"));
-    const QString data = root.file(QStringLiteral("dados"));
-    const QString runtime = root.file(QStringLiteral("xdg-runtime"));
-    for (const QString& folder : {program, data, runtime})
-        QDir().mkpath(folder);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root.file(QStringLiteral("xdg-data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.file(QStringLiteral("xdg-config"))));
-    test_support::writeAll(
-        program + QStringLiteral("/vestrina.INI"),
-        QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=1\r\n")
-            .arg(data)
-            .toUtf8());
+    Starts starts;
 
     // Every derivation made ahead waits until the login window has been seen.
     std::promise<void> release;
@@ -224,57 +191,24 @@ void ProgramStartTest::loginWindowShowsBeforeTheOwnerKeysAreDerived()
     qApp->installEventFilter(&showWatch);
     int goneOnAtLogin = -1;
     bool frameShown = false;
-    auto* watch = new QTimer(qApp);
-    watch->setInterval(10);
-    connect(watch, &QTimer::timeout, watch, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible())
-                continue;
-            if (auto* login = qobject_cast<shell::SplashLogin*>(w); login && heldAtLogin < 0) {
-                heldAtLogin = heldBack;
-                // Drawn, the window starts the derivations: the three of the data folder and
-                // the entry history's (the history is not made, nor its key derived, while the
-                // window is built); none has ended yet.
-                startedOnceDrawn = QTest::qWaitFor([&] { return heldBack == 4; }, 5000);
-                goneOnAtLogin = goneOn;
-                letGo();
-                // The first start asks for the administrator.
-                typeInto(*login, "novoLoginEdit", QStringLiteral("gerente"));
-                typeInto(*login, "novoNomeEdit", QStringLiteral("Gerente da Loja"));
-                typeInto(*login, "novaSenhaEdit", QStringLiteral("Gerente#1"));
-                typeInto(*login, "confirmaSenhaEdit", QStringLiteral("Gerente#1"));
-                QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("OkButton")),
-                                  Qt::LeftButton);
-                return;
-            }
-            if (auto* frame = qobject_cast<shell::Main*>(w)) {
-                frameShown = true;
-                watch->stop();
-                QTimer::singleShot(0, frame, [frame] { frame->close(); });
-                return;
-            }
-        }
-    });
-    watch->start();
-
-    DefaultAnswers plain;
-    DefaultAnswers window;
-    program::ProgramEntryOptions o;
-    o.programFolder = program;
-    o.plainMessages = &plain;
-    o.programMessages = [&window](shell::AppState&) -> startup::MessageSink* { return &window; };
-    o.haltEnding = &startup::ProgramHalt::throwHalted;
-    o.shiftHeld = [] { return false; };
-    o.shiftHeldAtStart = [] { return false; };
-    o.main = [](shell::AppState& app) {
-        app.passwordCost = platform::access::HashCost::minimum();
-        app.services.backupReminder = [](QWidget*) { return false; };
-        shell::installFrameServices(app);
-        program::registerProcedures(app);
-        shell::runMainFrame(app);
-    };
-    QCOMPARE(program::ProgramEntry(o), program::ProgramEnd::ShutDown);
-    delete watch;
+    QVERIFY(starts.run(
+        [&](shell::SplashLogin& login) {
+            heldAtLogin = heldBack;
+            // Drawn, the window starts the derivations: the three of the data folder and the
+            // entry history's (the history is not made, nor its key derived, while the window
+            // is built); none has ended yet.
+            startedOnceDrawn = QTest::qWaitFor([&] { return heldBack == 4; }, 5000);
+            goneOnAtLogin = goneOn;
+            letGo();
+            // The first start asks for the administrator.
+            typeInto(login, "novoLoginEdit", QStringLiteral("gerente"));
+            typeInto(login, "novoNomeEdit", QStringLiteral("Gerente da Loja"));
+            typeInto(login, "novaSenhaEdit", QStringLiteral("Gerente#1"));
+            typeInto(login, "confirmaSenhaEdit", QStringLiteral("Gerente#1"));
+            QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("OkButton")),
+                              Qt::LeftButton);
+        },
+        &frameShown));
 
     // The login window showed before the three derivations of the data folder began (they take
     // the memory and processor its first drawing needs), and they began once it was drawn,
@@ -282,14 +216,15 @@ void ProgramStartTest::loginWindowShowsBeforeTheOwnerKeysAreDerived()
     QCOMPARE(heldAtShow, 0);
     QVERIFY(startedOnceDrawn);
     QCOMPARE(goneOnAtLogin, 0);
-    QVERIFY2(frameShown, qPrintable(plain.shown.join(u'|') + window.shown.join(u'|')));
+    QVERIFY2(frameShown,
+             qPrintable(starts.plain.shown.join(u'|') + starts.window.shown.join(u'|')));
     // The frame's own tables were made after the login, sealed under the data password's key:
     // that password opens BLOBS, another is refused.
-    platform::tables::TableSet right(data);
+    platform::tables::TableSet right(starts.data);
     QVERIFY(right.table(startup::blobsTable()).open());
     auto owners = platform::tables::OwnerPasswords::defaults();
     owners.dataFile = QByteArrayLiteral("OUTRA");
-    platform::tables::TableSet wrong(data, {}, owners);
+    platform::tables::TableSet wrong(starts.data, {}, owners);
     QCOMPARE(wrong.table(startup::blobsTable()).open().runtimeCode,
              int(platform::tables::Code::AccessDenied));
 }

@@ -86,13 +86,9 @@ void reachQuantity(Clerk& clerk, Arrival arrival)
 
 } // namespace
 
-class TypedQuantityX11Test : public QObject {
+class TypedQuantityX11Test : public x11_clerk::ScreenTest {
     Q_OBJECT
-public:
-    static void initMain() { x11_clerk::chooseDisplay(); }
-
 private slots:
-    void initTestCase() { X11_CLERK_NEEDS_SCREEN(); }
     void aQuantityTypedAfterAClickReplacesTheOneShown();
 };
 

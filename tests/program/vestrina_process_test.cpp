@@ -9,6 +9,7 @@
 
 #include "platform/ini/ini_file.h"
 #include "platform/tables/typed.h"
+#include "tests/program/program_folders.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/files.h"
 
@@ -47,12 +48,7 @@ struct Install {
     // [Preserved] of vestrina.INI: the data folder and whether to use it without asking.
     void preserve(int setDefaultPath) const
     {
-        test_support::writeAll(
-            program::programIniFilePath(program),
-            QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=%2\r\n")
-                .arg(data)
-                .arg(setDefaultPath)
-                .toUtf8());
+        program_test::writeProgramIni(program, data, setDefaultPath);
     }
 
     // Prepares vestrina to start from `workingFolder` (the program folder when empty).

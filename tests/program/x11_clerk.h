@@ -18,8 +18,7 @@
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/ui/neat_message.h"
 #include "startup/program_halt.h"
-#include "tests/support/data_folder.h"
-#include "tests/support/files.h"
+#include "tests/program/program_folders.h"
 #include "tests/support/shop_data.h"
 #include "tests/support/x11_input.h"
 
@@ -28,7 +27,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -100,31 +98,26 @@ inline QString screenMissing()
         QVERIFY2(missing.isEmpty(), qPrintable(missing));                                         \
     } while (false)
 
+// A test class of the program on the screen: on the X server when there is one, each of its
+// cases skipped (or failed, as told above) without it.
+class ScreenTest : public QObject {
+    Q_OBJECT
+public:
+    static void initMain() { chooseDisplay(); }
+
+private slots:
+    void initTestCase() { X11_CLERK_NEEDS_SCREEN(); }
+};
+
 // ---- The shop -------------------------------------------------------------------------------
 
 // The program folder (vestrina.INI naming the data folder, no help reminder, the typing history
 // of the login and of the cheque's bank data) and the data folder (a deliverer with a receipt
 // book, a client found by its phone, CAMISA in ALGODAO and PRETO at 10,00, the clerk's login),
 // in a temporary folder with the per-user folders of the program's session.
-struct Shop {
-    Shop()
+struct Shop : program_test::ProgramFolders {
+    Shop() : ProgramFolders(QStringLiteral("[Lembrete]\r\nLembrete=1\r\n"))
     {
-        program = root.file(QStringLiteral("programa"));
-        data = root.file(QStringLiteral("dados"));
-        const QString runtime = root.file(QStringLiteral("xdg-runtime"));
-        for (const QString& folder : {program, data, runtime})
-            QDir().mkpath(folder);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(root.file(QStringLiteral("xdg-data"))));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.file(QStringLiteral("xdg-config"))));
-        test_support::writeAll(
-            program + QStringLiteral("/vestrina.INI"),
-            QStringLiteral("[Preserved]\r\nGLO:DefaultPath=%1\r\nGLO:SetDefaultPath=1\r\n"
-                           "[Lembrete]\r\nLembrete=1\r\n")
-                .arg(data)
-                .toUtf8());
-
         test_support::ShopData shop;
         shop.deliverer(1, QStringLiteral("Balcão"), 101, 999);
         auto& client = shop.client(7, ClientName);
@@ -157,9 +150,6 @@ struct Shop {
                                          QString::fromLatin1(text)));
     }
 
-    test_support::DataFolder root;
-    QString program;
-    QString data;
     bool written = false;
 };
 
@@ -297,23 +287,28 @@ public:
                 return w->button(i);
         return nullptr;
     }
+    // A window of that class open and shown.
     template <class W>
     static W* open()
     {
-        for (QWidget* w : QApplication::allWidgets())
-            if (auto* found = qobject_cast<W*>(w); found && !found->isClosed() && found->isVisible())
-                return found;
-        return nullptr;
+        return notEnded<W>(true);
     }
     // No window of that class is open any more: each one has ended (a window only hidden, or
     // minimised, is still open).
     template <class W>
     static bool ended()
     {
+        return !notEnded<W>(false);
+    }
+    // The first window of that class not ended (and shown, when `shown`), if any.
+    template <class W>
+    static W* notEnded(bool shown)
+    {
         for (QWidget* w : QApplication::allWidgets())
-            if (auto* found = qobject_cast<W*>(w); found && !found->isClosed())
-                return false;
-        return true;
+            if (auto* found = qobject_cast<W*>(w);
+                found && !found->isClosed() && (!shown || found->isVisible()))
+                return found;
+        return nullptr;
     }
     static QString labelText(QWidget* window, const QString& name)
     {
@@ -376,25 +371,37 @@ public:
                   [] { return focusIs(QStringLiteral("GLO:Password")); });
         input.type(Password);
         input.key("Return");
-        waitUntil(QStringLiteral("the main frame"), [] {
-            auto* frame = qobject_cast<shell::Main*>(QApplication::activeWindow());
-            return frame && !QApplication::activeModalWidget();
-        }, 120000);
+        waitUntil(QStringLiteral("the main frame"), &Clerk::frameUp, 120000);
+    }
+    // The main frame active, no question over it.
+    static bool frameUp()
+    {
+        auto* frame = qobject_cast<shell::Main*>(QApplication::activeWindow());
+        return frame && !QApplication::activeModalWidget();
     }
 
-    // "&A-Cadastros", "&9-Movimento": the order browse; F2 there: a new order for the client of
-    // the phone typed.
-    orders::CadastraServico* newOrder()
+    // "&A-Cadastros", "&9-Movimento": the order browse (unless it has the focus already); F2
+    // there: a new order's form, the focus in its telephone.
+    void openNewOrder()
     {
-        input.altKey("a");
-        input.key("9");
-        waitUntil(QStringLiteral("the order browse"), [] {
+        const auto browsing = [] {
             auto* browse = open<orders::PesquisaServico>();
             return browse && focus() && browse->isAncestorOf(focus());
-        });
+        };
+        if (!gui(browsing)) {
+            input.altKey("a");
+            input.key("9");
+            waitUntil(QStringLiteral("the order browse"), browsing);
+        }
         input.key("F2");
         waitUntil(QStringLiteral("a new order's form"),
                   [] { return focusIs(QStringLiteral("SER:Telefone")); });
+    }
+
+    // A new order for the client of the phone typed.
+    orders::CadastraServico* newOrder()
+    {
+        openNewOrder();
         input.type(Phone);
         input.key("Tab");
         waitUntil(QStringLiteral("the client of the phone"), [] {
@@ -409,6 +416,11 @@ public:
     // ends.
     void cancelOrderAndQuit()
     {
+        cancelOrder();
+        quit();
+    }
+    void cancelOrder()
+    {
         clickOn([] {
             auto* form = open<orders::CadastraServico>();
             return form ? static_cast<QWidget*>(form->button(QStringLiteral("Cancela")))
@@ -418,7 +430,6 @@ public:
         input.altKey("s");
         waitUntil(QStringLiteral("the order form closed"),
                   [] { return ended<orders::CadastraServico>() && !question(); });
-        quit();
     }
     void quit()
     {

@@ -6,6 +6,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <utility>
+
 namespace test_support {
 
 struct X11Input::Display {
@@ -50,11 +52,13 @@ void X11Input::keyCode(unsigned code, bool shift, bool alt)
     ::Display* x = m_display->x;
     const unsigned shiftCode = XKeysymToKeycode(x, XK_Shift_L);
     const unsigned altCode = XKeysymToKeycode(x, XK_Alt_L);
+    // The server holds the key's first event back for the pace, after the one before it.
+    unsigned long delay = static_cast<unsigned long>(m_paceMs);
     if (alt)
-        XTestFakeKeyEvent(x, altCode, True, CurrentTime);
+        XTestFakeKeyEvent(x, altCode, True, std::exchange(delay, CurrentTime));
     if (shift)
-        XTestFakeKeyEvent(x, shiftCode, True, CurrentTime);
-    XTestFakeKeyEvent(x, code, True, CurrentTime);
+        XTestFakeKeyEvent(x, shiftCode, True, std::exchange(delay, CurrentTime));
+    XTestFakeKeyEvent(x, code, True, delay);
     XTestFakeKeyEvent(x, code, False, CurrentTime);
     if (shift)
         XTestFakeKeyEvent(x, shiftCode, False, CurrentTime);

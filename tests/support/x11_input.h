@@ -29,11 +29,15 @@ public:
     void altKey(const char* name);
     // Printable ASCII text, character by character (Shift for capitals and the shifted signs).
     void type(const QString& text);
+    // The time between two keys as a typist's fingers leave it, from then on: the server
+    // delivers each key that long after the one before (0, the default: at once).
+    void setPace(int ms) { m_paceMs = ms; }
 
 private:
     struct Display;
     void keyCode(unsigned code, bool shift, bool alt);
     std::unique_ptr<Display> m_display;
+    int m_paceMs = 0;
 };
 
 } // namespace test_support

@@ -8,6 +8,7 @@
 #include "shell/frames/ui/auto_complete_entries.h"
 #include "shell/reporting/ui/report_windows.h"
 #include "shell/ui/entry_typing.h"
+#include "shell/ui/leaving_entry.h"
 #include "shell/ui/procedure_calls.h"
 #include "startup/message_sink.h"
 #include "startup/tables/clientes.h"
@@ -24,6 +25,8 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace reports::grids {
 
@@ -180,7 +183,14 @@ GridParameterWindow::GridParameterWindow(shell::ProcedureContext& context, FillK
                 shell::reportRange(app()).numero3 = index;
         });
     }
+    // The client goes into the shared values as it is left (for "&Não" too), and is looked up
+    // as it is left for another control.
     connect(m_entries[0], &QLineEdit::editingFinished, this, &GridParameterWindow::onClientLeft);
+    shell::markCancelButton(*m_cancel);
+    shell::checkOnLeaving(*this, *m_entries[0], [this] {
+        if (std::exchange(m_clientToCheck, false))
+            checkClient([](bool) {});
+    });
     connect(m_ok, &QPushButton::clicked, this, &GridParameterWindow::onOk);
     connect(m_cancel, &QPushButton::clicked, this,
             [this] { finish(shell::Response::Cancelled); });
@@ -276,9 +286,7 @@ void GridParameterWindow::onClientLeft()
         return;
     client->setModified(false);
     shell::reportRange(app()).cliente1 = client->text().left(40);
-    if (QApplication::focusWidget() == m_cancel)
-        return;
-    checkClient([this](bool) {});
+    m_clientToCheck = true;
 }
 
 void GridParameterWindow::refuse(QWidget* field, const QString& message)

@@ -58,6 +58,7 @@ private:
     QComboBox* m_month = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    bool m_clientToCheck = false;   // the client changed since it was last looked up
     QPushButton* m_lookup = nullptr;
     shell::frames::AutoCompleteEntries* m_autoComplete = nullptr;
     bool m_opened = false;   // the window's values are in the shared ones

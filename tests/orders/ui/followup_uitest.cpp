@@ -420,9 +420,12 @@ void FollowUpUiTest::theCurrentDelivererTakesOnlyExistingDeliverers()
     auto* w = f.open<orders::MudaEntregador>();
     QVERIFY(w);
     QCOMPARE(f.program.app.currentDeliverer, 0);   // opening clears it
-    w->codeEntry()->setText(QStringLiteral("7"));
-    w->codeEntry()->setModified(true);
-    emit w->codeEntry()->editingFinished();
+    // Typed and left with Tab.
+    QApplication::setActiveWindow(w->window());
+    w->codeEntry()->setFocus();
+    w->codeEntry()->selectAll();
+    QTest::keyClicks(w->codeEntry(), QStringLiteral("7"));
+    QTest::keyClick(w->codeEntry(), Qt::Key_Tab);
     QCOMPARE(f.program.app.currentDeliverer, 7);
     QCOMPARE(w->nameDisplay()->text(), QStringLiteral("Bruno Lima"));
 

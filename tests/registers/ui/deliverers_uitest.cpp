@@ -91,14 +91,15 @@ struct Fixture : registers_test::Fixture {
     std::size_t count() { return other.rows(startup::entregadorTable()).size(); }
 };
 
-// Types the first number of the book and completes its entry, as leaving the field does.
+// Types the first number of the book and leaves its entry with Tab, as the clerk does.
 void typeFirstNumber(CadastraEntregador* form, const QString& text)
 {
+    QApplication::setActiveWindow(form->window());
     QLineEdit* first = form->entry(QStringLiteral("NUMEROTALAO"));
     first->setFocus();
     first->selectAll();
     QTest::keyClicks(first, text);
-    QTest::keyClick(first, Qt::Key_Return);
+    QTest::keyClick(first, Qt::Key_Tab);
 }
 
 } // namespace
