@@ -100,8 +100,8 @@ CadastraEntregador::CadastraEntregador(shell::ProcedureContext& context,
     setSheet(m_sheet);
     setFirstField(m_ui->ENT_CODIGO);
 
-    // The first number of the book, when its entry is left for another field (not when OK
-    // reads it, nor when the form is left for "Cancela").
+    // The first number of the book, when its entry is left for another field or OK (not when
+    // the form is left for "Cancela").
     QLineEdit* first = m_ui->ENT_NumeroTalao;
     connect(first, &QLineEdit::textEdited, this, [this] { m_firstNumberTyped = true; });
     shell::checkOnLeaving(*this, *first, [this] {
@@ -186,6 +186,14 @@ bool CadastraEntregador::beforeOpen()
 
 std::optional<Refusal> CadastraEntregador::validate()
 {
+    // A first number typed and left straight for OK is completed by that click, before the
+    // form is taken: its book end is proposed as when it is left for another field.
+    if (m_firstNumberTyped) {
+        m_firstNumberTyped = false;
+        firstNumberEntered();
+        if (!readFields())
+            return Refusal{};
+    }
     const startup::EntregadorRecord deliverer = delivererOf(*m_entregador);
     if (const auto refused = checkReceiptBook(deliverer.numeroTalao, deliverer.numeroTalao1))
         return Refusal{refused->message, fields().controlOf(refused->field)};

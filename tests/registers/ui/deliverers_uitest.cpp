@@ -11,6 +11,7 @@
 #include "startup/tables/servico.h"
 #include "tests/registers/ui/registers_fixture.h"
 #include "tests/support/qt_test_classes.h"
+#include "tests/support/qt_waits.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -136,40 +137,61 @@ void DelivererWindowsTest::theReceiptBookRangeFollowsItsRules()
          "O talão não pode passar do número 9.999.999, o maior número de nota que os itens "
          "guardam."},
     };
-    for (const auto& c : cases) {
-        const QString what = QStringLiteral("%1 after %2").arg(QString::fromLatin1(c.typed))
-                                 .arg(c.previousEnd);
-        Fixture f;
-        f.addDeliverers({deliverer(3, "Carlos", 1, c.previousEnd)});
-        auto* browse = f.openBrowse();
-        QVERIFY(browse);
-        auto* form = f.openForm(browse, &frames::BrowseWindow::pressChange);
-        QVERIFY2(form, qPrintable(what));
-        if (c.answer)
-            f.program.sink.answers = {*c.answer};
-        const auto before = f.program.sink.shown.size();
-        typeFirstNumber(form, QString::fromLatin1(c.typed));
-        QCOMPARE(f.program.sink.shown.size(), before + (c.answer ? 1 : 0));
-        if (c.answer) {
-            QCOMPARE(f.lastText(), QStringLiteral("Vai acrescentar mais 50 a este nº"));
-            QCOMPARE(f.program.sink.shown.back().defaultButton, MessageButton::Nao);
+    // The number is left for the next field with Tab, or straight for OK with a click.
+    for (const bool straightToOk : {false, true})
+        for (const auto& c : cases) {
+            const QString what = QStringLiteral("%1 after %2%3")
+                                     .arg(QString::fromLatin1(c.typed))
+                                     .arg(c.previousEnd)
+                                     .arg(straightToOk ? QStringLiteral(", a click on OK")
+                                                       : QString());
+            Fixture f;
+            f.addDeliverers({deliverer(3, "Carlos", 1, c.previousEnd)});
+            auto* browse = f.openBrowse();
+            QVERIFY(browse);
+            auto* form = f.openForm(browse, &frames::BrowseWindow::pressChange);
+            QVERIFY2(form, qPrintable(what));
+            if (c.answer)
+                f.program.sink.answers = {*c.answer};
+            const auto before = f.program.sink.shown.size();
+            if (straightToOk) {
+                QApplication::setActiveWindow(form->window());
+                QLineEdit* first = form->entry(QStringLiteral("NUMEROTALAO"));
+                first->setFocus();
+                first->selectAll();
+                QTest::keyClicks(first, QString::fromLatin1(c.typed));
+                QTest::mouseClick(form->okButton(), Qt::LeftButton);
+                QVERIFY(test_support::postedCallsRan());
+            } else {
+                typeFirstNumber(form, QString::fromLatin1(c.typed));
+                QCOMPARE(f.program.sink.shown.size(), before + (c.answer ? 1 : 0));
+                QCOMPARE(form->entry(QStringLiteral("NUMEROTALAO1"))->text(),
+                         QString::fromLatin1(c.endShown));
+                form->pressOk();
+            }
+            // The question, asked once, before the form was taken.
+            QCOMPARE(f.program.sink.shown.size(),
+                     before + (c.answer ? 1 : 0) + (c.refusal ? 1 : 0));
+            if (c.answer) {
+                QCOMPARE(f.program.sink.shown[before].text,
+                         QStringLiteral("Vai acrescentar mais 50 a este nº"));
+                QCOMPARE(f.program.sink.shown[before].defaultButton, MessageButton::Nao);
+            }
+            const auto stored = f.stored(3);
+            if (c.refusal) {
+                QVERIFY2(!form->isClosed(), qPrintable(what));
+                QCOMPARE(f.lastText(), QString::fromUtf8(c.refusal));
+                QCOMPARE(form->entry(QStringLiteral("NUMEROTALAO1"))->text(),
+                         QString::fromLatin1(c.endShown));
+                QCOMPARE(stored->numeroTalao, 1u);
+                QCOMPARE(stored->numeroTalao1, c.previousEnd);
+            } else {
+                QVERIFY2(Fixture::settled(browse), qPrintable(what));
+                QCOMPARE(stored->numeroTalao, QString::fromLatin1(c.typed).toUInt());
+                QCOMPARE(stored->numeroTalao1,
+                         QString::fromLatin1(c.endShown).remove(QLatin1Char('.')).toUInt());
+            }
         }
-        QCOMPARE(form->entry(QStringLiteral("NUMEROTALAO1"))->text(),
-                 QString::fromLatin1(c.endShown));
-        form->pressOk();
-        const auto stored = f.stored(3);
-        if (c.refusal) {
-            QVERIFY2(!form->isClosed(), qPrintable(what));
-            QCOMPARE(f.lastText(), QString::fromUtf8(c.refusal));
-            QCOMPARE(stored->numeroTalao, 1u);
-            QCOMPARE(stored->numeroTalao1, c.previousEnd);
-        } else {
-            QVERIFY2(Fixture::settled(browse), qPrintable(what));
-            QCOMPARE(stored->numeroTalao, QString::fromLatin1(c.typed).toUInt());
-            QCOMPARE(stored->numeroTalao1,
-                     QString::fromLatin1(c.endShown).remove(QLatin1Char('.')).toUInt());
-        }
-    }
 }
 
 void DelivererWindowsTest::aDelivererWithOrdersIsNeitherDeletedNorRecoded()
