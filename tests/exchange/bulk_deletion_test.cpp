@@ -5,6 +5,7 @@
 #include "tests/exchange/order_fixture.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/files.h"
+#include "tests/support/child_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -237,12 +238,7 @@ public:
         }
     }
     // The next line the child tells, waiting for it.
-    QString line()
-    {
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
-        }
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
+    QString line() { return test_support::nextLine(m_process, 10000); }
     void goOn() { m_process.write("\n"); }
     void kill()
     {

@@ -7,6 +7,7 @@
 #include "platform/access/password_tries.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/files.h"
+#include "tests/support/child_lines.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -612,10 +613,7 @@ struct StationProcess {
     {
         if (!process.waitForStarted(5000))
             return false;
-        while (!process.canReadLine())
-            if (!process.waitForReadyRead(10000))
-                return false;
-        return QString::fromLocal8Bit(process.readLine()).trimmed() == QStringLiteral("pronto");
+        return test_support::nextLine(process, 10000) == QStringLiteral("pronto");
     }
     bool killed()
     {

@@ -27,6 +27,7 @@
 #include "tests/support/entry_clicks.h"
 #include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
+#include "tests/support/child_lines.h"
 
 #include <QAction>
 #include <QApplication>
@@ -974,10 +975,9 @@ void OrderFormTest::anOrderTypedAtAStoppedStationKeepsItsGarmentsDate()
                        QString::number(yesterday.value), QStringLiteral("CALCA"),
                        QString::fromLatin1(round.tecido), QStringLiteral("1")});
         QVERIFY(station.waitForStarted(5000));
-        while (!station.canReadLine())
-            QVERIFY2(station.waitForReadyRead(10000), station.readAllStandardError().data());
-        const QString line = QString::fromLocal8Bit(station.readLine()).trimmed();
-        QVERIFY2(line.startsWith(QStringLiteral("garment ")), qPrintable(line));
+        const QString line = test_support::nextLine(station, 10000);
+        QVERIFY2(line.startsWith(QStringLiteral("garment ")),
+                 qPrintable(line + QString::fromLocal8Bit(station.readAllStandardError())));
         const std::int64_t number = line.mid(8).toLongLong();
         station.kill();
         QVERIFY(station.waitForFinished(5000));

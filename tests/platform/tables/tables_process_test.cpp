@@ -3,6 +3,7 @@
 #include "tests/platform/tables/sample_tables.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/replayable_random.h"
+#include "tests/support/child_lines.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,13 +25,7 @@ struct Station {
         process.start(QStringLiteral(TABLES_CHILD), args);
         process.waitForStarted(5000);
     }
-    QString line(int timeoutMs = 10000)
-    {
-        while (!process.canReadLine())
-            if (!process.waitForReadyRead(timeoutMs))
-                return {};
-        return QString::fromLocal8Bit(process.readLine()).trimmed();
-    }
+    QString line(int timeoutMs = 10000) { return test_support::nextLine(process, timeoutMs); }
     ~Station()
     {
         if (process.state() != QProcess::NotRunning) {

@@ -6,6 +6,7 @@
 #include "shell/app_state.h"
 #include "startup/stock_messages.h"
 #include "tests/shell/frames/frames_fixture.h"
+#include "tests/support/child_lines.h"
 
 #include <QProcess>
 
@@ -192,10 +193,8 @@ TEST(AutoNumber, aKilledHoldersCodeIsNeverListedAndIsClearedAtTheNextNumbering)
         station.start(QStringLiteral(FRAMES_CHILD),
                       {d.program.app.folders.data, d.program.app.folders.work});
         ASSERT_TRUE(station.waitForStarted(5000));
-        while (!station.canReadLine())
-            ASSERT_TRUE(station.waitForReadyRead(10000)) << station.readAllStandardError().data();
-        const QString line = QString::fromLocal8Bit(station.readLine()).trimmed();
-        ASSERT_EQ(line, QStringLiteral("reservado 4")) << round;
+        const QString line = test_support::nextLine(station, 10000);
+        ASSERT_EQ(line, QStringLiteral("reservado 4")) << round << station.readAllStandardError().data();
         EXPECT_EQ(listed(d.program.app), stored);
         {
             InsertForm alive(*d.context);
