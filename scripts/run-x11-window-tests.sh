@@ -40,6 +40,14 @@ for _ in $(seq 10); do
     kill -0 "$manager" 2>/dev/null && break
 done
 
+# The window manager is up once it has named itself on the root window with what it supports:
+# a program connecting before that takes the server for one without a manager and works out its
+# windows' frames wrongly.
+for _ in $(seq 300); do
+    DISPLAY=":$display" xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_FRAME_EXTENTS && break
+    sleep 0.1
+done
+
 unset QT_QPA_PLATFORM
 # The tests fail, rather than skip, when the display or the window manager does not come up.
 DISPLAY=":$display" VESTRINA_X11_TESTS=1 ctest --test-dir "$build" -R _x11_ --output-on-failure --timeout 300 "${@:2}"

@@ -29,9 +29,13 @@ constexpr int WindowManagerWaitMs = 5000;
 // Time left to the window manager to move a window again after it came to its place.
 constexpr int AfterwardsMs = 300;
 
+// Whether the window manager's frame lies around the window. Just after a change of state (a
+// window brought back from maximized) Qt may still hold the frame's old margins against the new
+// client area, a frame smaller than the window: that is no frame yet.
 bool framed(const QWidget& window)
 {
-    return window.frameGeometry() != window.geometry();
+    const QRect frame = window.frameGeometry();
+    return frame != window.geometry() && frame.contains(window.geometry());
 }
 
 // The frame of `window` once the window manager has framed it with its client area on `client`;
@@ -137,7 +141,18 @@ void WindowPlacesX11Test::theFrameComesBackWhereItClosed()
             const QRect client(130, 110, 760, 500);
             frame.setGeometry(client);
             closedAt = frameAround(frame, client);
-            QVERIFY(!closedAt.isEmpty());
+            QVERIFY2(!closedAt.isEmpty(),
+                     qPrintable(QStringLiteral("the frame stayed at %1,%2 %3x%4 (client %5,%6 "
+                                               "%7x%8), maximized %9")
+                                    .arg(frame.frameGeometry().x())
+                                    .arg(frame.frameGeometry().y())
+                                    .arg(frame.frameGeometry().width())
+                                    .arg(frame.frameGeometry().height())
+                                    .arg(frame.geometry().x())
+                                    .arg(frame.geometry().y())
+                                    .arg(frame.geometry().width())
+                                    .arg(frame.geometry().height())
+                                    .arg(frame.isMaximized())));
         } else {
             QVERIFY2(staysAt(frame, closedAt), qPrintable(QStringLiteral("round %1").arg(round)));
         }
