@@ -140,6 +140,17 @@ int main(int argc, char** argv)
     f.area.showMaximized();
     QCoreApplication::processEvents();
     std::unique_ptr<shell::NeatMessageSink> window;
+    // The order opened for a change, its messages shown as the program shows them, and F11
+    // pressed once it shows.
+    const auto finishWithMessagesShown = [&] {
+        window = std::make_unique<shell::NeatMessageSink>(app, &f.area);
+        app.messages = window.get();
+        orders::CadastraServico* form = f.open(shell::Request::Change, &o);
+        if (form)
+            QTimer::singleShot(800, form, [form] {
+                QTest::keyClick(form->entry(QStringLiteral("SER:NossoNumero")), Qt::Key_F11);
+            });
+    };
     if (which == QLatin1String("novo")) {
         f.open(shell::Request::Insert);
     } else if (which == QLatin1String("semconfig")) {
@@ -155,13 +166,7 @@ int main(int argc, char** argv)
                                      const shell::OrderPrintRequest&) {
             return shell::OrderPrintResult{};   // nothing prints here: only what is said shows
         };
-        window = std::make_unique<shell::NeatMessageSink>(app, &f.area);
-        app.messages = window.get();
-        orders::CadastraServico* form = f.open(shell::Request::Change, &o);
-        if (form)
-            QTimer::singleShot(800, form, [form] {
-                QTest::keyClick(form->entry(QStringLiteral("SER:NossoNumero")), Qt::Key_F11);
-            });
+        finishWithMessagesShown();
     } else if (which == QLatin1String("etiquetas")) {
         // The tag printer out of reach: every print but the tags' is done.
         app.services.printOrder = [](shell::ProcedureContext&, QWidget*,
@@ -170,13 +175,7 @@ int main(int argc, char** argv)
             result.printed = r.procedure != QLatin1String(shell::called::ImprimeEtiquetaLavavel);
             return result;
         };
-        window = std::make_unique<shell::NeatMessageSink>(app, &f.area);
-        app.messages = window.get();
-        orders::CadastraServico* form = f.open(shell::Request::Change, &o);
-        if (form)
-            QTimer::singleShot(800, form, [form] {
-                QTest::keyClick(form->entry(QStringLiteral("SER:NossoNumero")), Qt::Key_F11);
-            });
+        finishWithMessagesShown();
     } else if (which == QLatin1String("devolucao")) {
         app.services.printOrder = [](shell::ProcedureContext&, QWidget*,
                                      const shell::OrderPrintRequest&) {
