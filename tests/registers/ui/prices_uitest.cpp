@@ -82,13 +82,19 @@ CadastroPreco* pressFor(BrowseWindow* browse, void (BrowseWindow::*press)())
     return openWindow<CadastroPreco>();
 }
 
+// The clerk types `text` over what the entry shows, and stays in it.
+void typeOver(QLineEdit* entry, const QString& text)
+{
+    entry->setFocus();
+    entry->selectAll();
+    QTest::keyClicks(entry, text);
+}
+
 // The clerk types `text` over what the entry shows and leaves it with Tab.
 void type(QLineEdit* entry, const QString& text)
 {
     QApplication::setActiveWindow(entry->window());
-    entry->setFocus();
-    entry->selectAll();
-    QTest::keyClicks(entry, text);
+    typeOver(entry, text);
     QTest::keyClick(entry, Qt::Key_Tab);
 }
 
@@ -269,7 +275,7 @@ void PriceWindowsTest::escAsksBeforeTypedPricesAreDropped()
     form = pressFor(browse, &BrowseWindow::pressChange);
     QVERIFY(form);
     QApplication::setActiveWindow(form->window());
-    form->priceEntry(QStringLiteral("PRECOBALCAO"))->setText(QStringLiteral("99,00"));
+    typeOver(form->priceEntry(QStringLiteral("PRECOBALCAO")), QStringLiteral("99,00"));
     f.program.sink.answers = {MessageButton::Nao};
     QTest::keyClick(form->priceEntry(QStringLiteral("PRECOBALCAO")), Qt::Key_Escape);
     QCoreApplication::processEvents();
@@ -283,8 +289,10 @@ void PriceWindowsTest::escAsksBeforeTypedPricesAreDropped()
 
     // "&Saída" leaves without a question.
     form = pressFor(browse, &BrowseWindow::pressChange);
-    form->priceEntry(QStringLiteral("PRECOBALCAO"))->setText(QStringLiteral("99,00"));
-    form->cancelButton()->click();
+    QVERIFY(form);
+    QApplication::setActiveWindow(form->window());
+    typeOver(form->priceEntry(QStringLiteral("PRECOBALCAO")), QStringLiteral("99,00"));
+    QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
     QVERIFY(Fixture::settled(browse));
     QCOMPARE(f.program.sink.shown.size(), std::size_t{2});
 }
@@ -371,9 +379,7 @@ void PriceWindowsTest::aCounterPriceLeftForOkGivesItsHomePrice()
                                                             QStringLiteral("DOMICILIO"));
     if (straightToOk) {
         QApplication::setActiveWindow(form->window());
-        counter->setFocus();
-        counter->selectAll();
-        QTest::keyClicks(counter, typed);
+        typeOver(counter, typed);
         QTest::mouseClick(form->okButton(), Qt::LeftButton);
         QVERIFY(test_support::postedCallsRan());
     } else {
