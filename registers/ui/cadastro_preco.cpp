@@ -4,6 +4,7 @@
 #include "registers/ui/audit_calls.h"
 #include "shell/app_state.h"
 #include "shell/ui/control_names.h"
+#include "shell/ui/leaving_entry.h"
 #include "startup/integrity.h"
 #include "startup/message_sink.h"
 #include "startup/stock_messages.h"
@@ -20,6 +21,8 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace registers {
 
@@ -95,10 +98,19 @@ CadastroPreco::CadastroPreco(shell::ProcedureContext& context, std::function<boo
     bindName(fields(), m_ui->TEC_Tecido, QStringLiteral("TECIDO"));
     for (const char* field : PriceFields)
         fields().bindEntry(priceEntry(QString::fromLatin1(field)), QString::fromLatin1(field));
+    // A counter price typed gives its home price when its entry is left for another field or
+    // OK (not when the form is left for "&Saída").
     for (const Derivation& d : Derivations) {
         const QString counter = QString::fromLatin1(d.counter);
-        connect(priceEntry(counter), &QLineEdit::editingFinished, this,
-                [this, counter] { deriveHomePrice(counter); });
+        QLineEdit* entry = priceEntry(counter);
+        connect(entry, &QLineEdit::textEdited, this, [this, counter] { m_counterTyped = counter; });
+        shell::checkOnLeaving(*this, *entry, [this, counter] {
+            if (m_counterTyped != counter)
+                return;
+            m_counterTyped.clear();
+            if (const auto refused = deriveHomePrice(counter))
+                tell(*refused);
+        });
     }
     body()->addWidget(m_sheet);
     setSheet(m_sheet);
@@ -207,7 +219,7 @@ QStringList CadastroPreco::typedTexts() const
 
 // ---- Prices -----------------------------------------------------------------------------------
 
-void CadastroPreco::deriveHomePrice(const QString& counterField)
+std::optional<frames::Refusal> CadastroPreco::deriveHomePrice(const QString& counterField)
 {
     const Derivation* d = nullptr;
     for (const Derivation& candidate : Derivations)
@@ -215,29 +227,38 @@ void CadastroPreco::deriveHomePrice(const QString& counterField)
             d = &candidate;
     QLineEdit* counter = priceEntry(counterField);
     if (!d || !counter || request() == shell::Request::View)
-        return;
+        return std::nullopt;
     const QString text = counter->text().trimmed();
     const auto raw = text.isEmpty() ? std::optional<std::int64_t>(0)
                                     : platform::parseScaled(text.toStdString(), Price::places);
     const auto price = raw ? Price::fromRaw(*raw) : std::nullopt;
     if (!price)
-        return;   // OK refuses what does not read as a price
+        return std::nullopt;   // OK refuses what does not read as a price
     const QString homeField = QString::fromLatin1(d->home);
     const auto home = homePrice(*price, m_homePercent);
-    if (!home) {
-        tell({priceTooLargeText() + QStringLiteral(" O preço de domicílio não foi calculado."),
-              counter});
-        return;
-    }
+    if (!home)
+        return frames::Refusal{
+            priceTooLargeText() + QStringLiteral(" O preço de domicílio não foi calculado."),
+            counter};
     const int index = m_preco->decl().fieldIndex(homeField);
     priceEntry(homeField)->setText(frames::displayValue(
         tables::Value(home->raw()), m_preco->decl().fields[static_cast<std::size_t>(index)]));
+    return std::nullopt;
 }
 
 // The names must be the catalogue's, on every path that writes the row; they give the row its
 // codes, and its names as the catalogue spells them.
 std::optional<frames::Refusal> CadastroPreco::validate()
 {
+    // A counter price typed and left straight for OK is completed by that click, before the
+    // row is taken: its home price is derived as when it is left for another field.
+    if (!m_counterTyped.isEmpty()) {
+        const QString counter = std::exchange(m_counterTyped, QString());
+        if (auto refused = deriveHomePrice(counter))
+            return refused;
+        if (!readFields())
+            return frames::Refusal{};
+    }
     startup::PrecoRecord& row = m_preco->rec;
     const auto refused = choosePriceRow(row, m_garments, row.roupa, m_fabrics, row.tecido);
     if (!refused)

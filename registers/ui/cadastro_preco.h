@@ -36,8 +36,9 @@ public:
     QLineEdit* priceEntry(const QString& field) const;
     Percent homePercent() const { return m_homePercent; }
 
-    // The counter price of `counterField` was accepted: its home price is derived again.
-    void deriveHomePrice(const QString& counterField);
+    // The counter price of `counterField` was typed and left: its home price is derived again.
+    // A home price that would not fit its field is refused, the one shown stays.
+    std::optional<shell::frames::Refusal> deriveHomePrice(const QString& counterField);
     // "&Saída": the form ends without a question, whatever was typed.
     void pressCancel();
     // Ctrl+Shift+R and Ctrl+Shift+A (on a price entry).
@@ -65,6 +66,7 @@ private:
     bool m_saved = false;     // a completion wrote the row (or found nothing to write)
     bool m_leaving = false;   // "&Saída" was pressed
     bool m_updateFailed = false;
+    QString m_counterTyped;   // the counter price typed and not yet left, for OK to complete
 };
 
 } // namespace registers

@@ -121,15 +121,7 @@ void PaymentExitsX11Test::theWaysOutOfAShortPaymentCancelOrAskAsTheClerkMeans()
         clerk.logIn();
         clerk.newOrder();
         // One garment of 10,00: CAMISA, ALGODAO, PRETO, quantity 1.
-        clerk.input.key("F2");
-        clerk.waitUntil(QStringLiteral("the item form"),
-                        [] { return Clerk::focusIs(QStringLiteral("List")); });
-        clerk.input.type(QStringLiteral("CAMISA"));
-        for (int i = 0; i < 3; ++i)
-            clerk.input.key("Tab");
-        clerk.input.type(QStringLiteral("ALGODAO"));
-        clerk.input.key("Tab");
-        clerk.input.type(QStringLiteral("PRETO"));
+        clerk.startGarment();
         clerk.input.key("Tab");
         clerk.input.key("Tab");
         clerk.waitUntil(QStringLiteral("Qtde"),

@@ -8,8 +8,6 @@
 #include "tests/support/entry_clicks.h"
 #include "tests/support/qt_test_classes.h"
 
-#include <QComboBox>
-
 namespace {
 
 using x11_clerk::Clerk;
@@ -24,13 +22,6 @@ QLineEdit* quantity()
     return form ? form->findChild<QLineEdit*>(QStringLiteral("ITE:Quantidade")) : nullptr;
 }
 
-QString listText(const char* name)
-{
-    auto* form = Clerk::open<CadastraItensServico>();
-    auto* list = form ? form->findChild<QComboBox*>(QString::fromLatin1(name)) : nullptr;
-    return list ? list->currentText() : QString();
-}
-
 // "Qtde" has the focus, shows 0,00 whole selected, and the line is priced.
 bool quantityReadyToTypeOver()
 {
@@ -40,29 +31,6 @@ bool quantityReadyToTypeOver()
     return entry && entry->hasFocus() && entry->text() == QLatin1String("0,00")
         && entry->selectedText() == entry->text() && price
         && price->text() == QLatin1String("10,00") && !Clerk::question();
-}
-
-// F2 on the order form: the item form of a new garment, CAMISA in ALGODAO and PRETO chosen by
-// typing, the focus left on the colour.
-void startGarment(Clerk& clerk)
-{
-    clerk.input.key("F2");
-    clerk.waitUntil(QStringLiteral("the item form"), [] {
-        auto* form = Clerk::open<CadastraItensServico>();
-        return form && Clerk::focusIs(QStringLiteral("List"));
-    });
-    clerk.input.type(QStringLiteral("CAMISA"));
-    for (int i = 0; i < 3; ++i)
-        clerk.input.key("Tab");
-    clerk.input.type(QStringLiteral("ALGODAO"));
-    clerk.input.key("Tab");
-    clerk.input.type(QStringLiteral("PRETO"));
-    clerk.waitUntil(QStringLiteral("CAMISA, ALGODAO and PRETO chosen"), [] {
-        return listText("List") == QLatin1String("CAMISA")
-            && listText("List:2") == QLatin1String("ALGODAO")
-            && listText("List:3") == QLatin1String("PRETO")
-            && Clerk::focusIs(QStringLiteral("List:3"));
-    });
 }
 
 void reachQuantity(Clerk& clerk, Arrival arrival)
@@ -120,7 +88,7 @@ void TypedQuantityX11Test::aQuantityTypedAfterAClickReplacesTheOneShown()
         clerk.newOrder();
         int taken = 0;
         for (const Path& path : paths) {
-            startGarment(clerk);
+            clerk.startGarment();
             reachQuantity(clerk, path.arrival);
             clerk.click([place = path.place] {
                 QLineEdit* entry = quantity();

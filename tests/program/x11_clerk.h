@@ -8,6 +8,7 @@
 // for a fixed time. Without an X server every test skips; scripts/run-x11-window-tests.sh runs
 // them on Xvfb with openbox.
 
+#include "orders/ui/cadastra_itens_servico.h"
 #include "orders/ui/cadastra_servico.h"
 #include "orders/ui/pesquisa_servico.h"
 #include "platform/access/access_store.h"
@@ -410,6 +411,36 @@ public:
                 && !focusIs(QStringLiteral("SER:Telefone")) && !question();
         });
         return gui([] { return open<orders::CadastraServico>(); });
+    }
+
+    // The text of the item form's list `name`, empty while the form is not open.
+    static QString itemListText(const QString& name)
+    {
+        auto* form = open<orders::CadastraItensServico>();
+        auto* list = form ? form->findChild<QComboBox*>(name) : nullptr;
+        return list ? list->currentText() : QString();
+    }
+
+    // F2 on the order form: the item form of a new garment, CAMISA in ALGODAO and PRETO chosen
+    // by typing, the focus left on the colour.
+    void startGarment()
+    {
+        input.key("F2");
+        waitUntil(QStringLiteral("the item form"), [] {
+            return open<orders::CadastraItensServico>() && focusIs(QStringLiteral("List"));
+        });
+        input.type(QStringLiteral("CAMISA"));
+        for (int i = 0; i < 3; ++i)
+            input.key("Tab");
+        input.type(QStringLiteral("ALGODAO"));
+        input.key("Tab");
+        input.type(QStringLiteral("PRETO"));
+        waitUntil(QStringLiteral("CAMISA, ALGODAO and PRETO chosen"), [] {
+            return itemListText(QStringLiteral("List")) == QLatin1String("CAMISA")
+                && itemListText(QStringLiteral("List:2")) == QLatin1String("ALGODAO")
+                && itemListText(QStringLiteral("List:3")) == QLatin1String("PRETO")
+                && focusIs(QStringLiteral("List:3"));
+        });
     }
 
     // "Cancela" on the order form and "Sim" to its question, then the frame closed: the program

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QWidget>
 
 namespace test_support {
@@ -34,7 +35,13 @@ inline void closeAreaWindows(QMdiArea& area, bool deleteLeft = false)
     }
     if (!deleteLeft)
         return;
-    qDeleteAll(area.subWindowList());
+    // A calling window deletes the window of the procedure it called with it: each is deleted
+    // only while it is still there.
+    QList<QPointer<QMdiSubWindow>> left;
+    for (QMdiSubWindow* w : area.subWindowList())
+        left.append(w);
+    for (const QPointer<QMdiSubWindow>& w : left)
+        delete w.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

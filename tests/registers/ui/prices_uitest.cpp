@@ -82,11 +82,20 @@ CadastroPreco* pressFor(BrowseWindow* browse, void (BrowseWindow::*press)())
     return openWindow<CadastroPreco>();
 }
 
-void type(QLineEdit* entry, const QString& text)
+// The clerk types `text` over what the entry shows, and stays in it.
+void typeOver(QLineEdit* entry, const QString& text)
 {
     entry->setFocus();
-    entry->setText(text);
-    emit entry->editingFinished();
+    entry->selectAll();
+    QTest::keyClicks(entry, text);
+}
+
+// The clerk types `text` over what the entry shows and leaves it with Tab.
+void type(QLineEdit* entry, const QString& text)
+{
+    QApplication::setActiveWindow(entry->window());
+    typeOver(entry, text);
+    QTest::keyClick(entry, Qt::Key_Tab);
 }
 
 } // namespace
@@ -100,6 +109,8 @@ private slots:
     void escAsksBeforeTypedPricesAreDropped();
     void aPriceReachedByTabIsTypedOverAfterAClick_data();
     void aPriceReachedByTabIsTypedOverAfterAClick();
+    void aCounterPriceLeftForOkGivesItsHomePrice_data();
+    void aCounterPriceLeftForOkGivesItsHomePrice();
     void theAuditKeysReachTheAuditTrailOrSayItIsNotThere();
     void theReadjustmentShowsItsProgressAndCommitsOnce();
     void aFailedReadjustmentLeavesEveryPriceAsItWas();
@@ -264,7 +275,7 @@ void PriceWindowsTest::escAsksBeforeTypedPricesAreDropped()
     form = pressFor(browse, &BrowseWindow::pressChange);
     QVERIFY(form);
     QApplication::setActiveWindow(form->window());
-    form->priceEntry(QStringLiteral("PRECOBALCAO"))->setText(QStringLiteral("99,00"));
+    typeOver(form->priceEntry(QStringLiteral("PRECOBALCAO")), QStringLiteral("99,00"));
     f.program.sink.answers = {MessageButton::Nao};
     QTest::keyClick(form->priceEntry(QStringLiteral("PRECOBALCAO")), Qt::Key_Escape);
     QCoreApplication::processEvents();
@@ -278,8 +289,10 @@ void PriceWindowsTest::escAsksBeforeTypedPricesAreDropped()
 
     // "&Saída" leaves without a question.
     form = pressFor(browse, &BrowseWindow::pressChange);
-    form->priceEntry(QStringLiteral("PRECOBALCAO"))->setText(QStringLiteral("99,00"));
-    form->cancelButton()->click();
+    QVERIFY(form);
+    QApplication::setActiveWindow(form->window());
+    typeOver(form->priceEntry(QStringLiteral("PRECOBALCAO")), QStringLiteral("99,00"));
+    QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
     QVERIFY(Fixture::settled(browse));
     QCOMPARE(f.program.sink.shown.size(), std::size_t{2});
 }
@@ -329,6 +342,71 @@ void PriceWindowsTest::aPriceReachedByTabIsTypedOverAfterAClick()
     QCOMPARE(stored[0].tecido, QStringLiteral("Seda"));
     QCOMPARE(stored[0].precoBalcao, money("25,00"));
     QCOMPARE(stored[0].precoDomicilio, money("30,00"));
+}
+
+void PriceWindowsTest::aCounterPriceLeftForOkGivesItsHomePrice_data()
+{
+    QTest::addColumn<bool>("straightToOk");
+    QTest::addColumn<QString>("counterField");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("home");   // empty: the home price does not fit, OK is refused
+    QTest::newRow("Tab, then OK") << false << QStringLiteral("PRECOBALCAO")
+                                  << QStringLiteral("20,00") << QStringLiteral("24,00");
+    QTest::newRow("a click on OK straight from the price")
+        << true << QStringLiteral("PRECOBALCAO") << QStringLiteral("20,00")
+        << QStringLiteral("24,00");
+    QTest::newRow("a click on OK straight from a price whose home price does not fit")
+        << true << QStringLiteral("PRECOBALCAOPASSAR") << QStringLiteral("99.999,99")
+        << QString();
+}
+
+// The counter price typed over the row's and left with Tab or straight for OK by a click: the
+// row is stored with the home price derived from it. A home price that would not fit is told
+// once, before the row is taken: OK is refused and the row stays as stored.
+void PriceWindowsTest::aCounterPriceLeftForOkGivesItsHomePrice()
+{
+    QFETCH(bool, straightToOk);
+    QFETCH(QString, counterField);
+    QFETCH(QString, typed);
+    QFETCH(QString, home);
+    Fixture f;
+    writeOneRow(f);
+    auto* browse = f.open<PesquisaPreco>();
+    auto* form = pressFor(browse, &BrowseWindow::pressChange);
+    QVERIFY(form);
+    QLineEdit* counter = form->priceEntry(counterField);
+    const QString homeField = QString(counterField).replace(QStringLiteral("BALCAO"),
+                                                            QStringLiteral("DOMICILIO"));
+    if (straightToOk) {
+        QApplication::setActiveWindow(form->window());
+        typeOver(counter, typed);
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        QVERIFY(test_support::postedCallsRan());
+    } else {
+        type(counter, typed);
+        QCOMPARE(form->priceEntry(homeField)->text(), home);
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    }
+    if (home.isEmpty()) {
+        QVERIFY(!form->isClosed());
+        QCOMPARE(f.program.sink.shown.size(), std::size_t{1});
+        QVERIFY(f.program.sink.shown.back().text.startsWith(
+            QStringLiteral("O preço não cabe no campo (máximo 99.999,99).")));
+        QCOMPARE(form->priceEntry(homeField)->text(), QStringLiteral("12,00"));
+        form->pressCancel();
+        QVERIFY(Fixture::settled(browse));
+        const auto stored = f.other.rows(startup::precoTable());
+        QCOMPARE(stored.size(), std::size_t{1});
+        QCOMPARE(stored[0].precoBalcaoPassar, money("10,00"));
+        QCOMPARE(stored[0].precoDomicilioPassar, money("12,00"));
+        return;
+    }
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(f.program.sink.shown.empty());
+    const auto stored = f.other.rows(startup::precoTable());
+    QCOMPARE(stored.size(), std::size_t{1});
+    QCOMPARE(stored[0].precoBalcao, money(typed.toLatin1().constData()));
+    QCOMPARE(stored[0].precoDomicilio, money(home.toLatin1().constData()));
 }
 
 void PriceWindowsTest::theAuditKeysReachTheAuditTrailOrSayItIsNotThere()
