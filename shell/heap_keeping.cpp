@@ -56,6 +56,11 @@ constexpr int WaitForCleanupMs = 20;
 // memory: the allocator's size mark of the latter (glibc).
 constexpr std::size_t BlockGap = sizeof(std::size_t);
 
+std::uintptr_t address(const void* p)
+{
+    return reinterpret_cast<std::uintptr_t>(p);
+}
+
 class HeapGiving {
 public:
     void start()
@@ -134,7 +139,7 @@ private:
         m_state = State::Taking;
         m_again = false;
         m_pageSize = std::size_t(::sysconf(_SC_PAGESIZE));
-        m_heapEnd = static_cast<char*>(::sbrk(0));
+        m_heapEnd = address(::sbrk(0));
         m_free = mallinfo2().fordblks;
         m_taken = 0;
         m_size = 0;
@@ -144,8 +149,8 @@ private:
     // no room of that size (the block would come from beyond its end).
     bool take(std::size_t size)
     {
-        auto* block = static_cast<char*>(std::malloc(size));
-        if (!block || block + size > m_heapEnd) {
+        void* block = std::malloc(size);
+        if (!block || address(block) + size > m_heapEnd) {
             std::free(block);
             return false;
         }
@@ -153,8 +158,8 @@ private:
         m_taken += size;
         // The block's whole pages go back; its first bytes keep the allocator's marks.
         const auto page = std::uintptr_t(m_pageSize);
-        const std::uintptr_t from = (std::uintptr_t(block) + page - 1) & ~(page - 1);
-        const std::uintptr_t to = (std::uintptr_t(block) + size) & ~(page - 1);
+        const std::uintptr_t from = (address(block) + page - 1) & ~(page - 1);
+        const std::uintptr_t to = (address(block) + size) & ~(page - 1);
         if (to > from)
             (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
         return true;
@@ -166,22 +171,25 @@ private:
     // last trim.)
     void join()
     {
-        std::sort(m_blocks.begin(), m_blocks.end());
+        // By address: blocks of the allocator are no one array, so their addresses are compared
+        // as numbers, never as pointers.
+        std::sort(m_blocks.begin(), m_blocks.end(),
+                  [](void* a, void* b) { return address(a) < address(b); });
         m_runs.clear();
-        char* runStart = nullptr;
-        char* runEnd = nullptr;
+        std::uintptr_t runStart = 0;
+        std::uintptr_t runEnd = 0;
         int runBlocks = 0;
         const auto endRun = [&] {
             if (runBlocks > 1)
                 m_runs.push_back(std::size_t(runEnd - runStart));
         };
-        for (char* block : m_blocks) {
-            if (block != runEnd + BlockGap) {
+        for (void* block : m_blocks) {
+            if (address(block) != runEnd + BlockGap) {
                 endRun();
-                runStart = block;
+                runStart = address(block);
                 runBlocks = 0;
             }
-            runEnd = block + ::malloc_usable_size(block);
+            runEnd = address(block) + ::malloc_usable_size(block);
             ++runBlocks;
         }
         endRun();
@@ -189,15 +197,15 @@ private:
         m_run = 0;
         freeBlocks();
         // The frees may have let the heap's top go back: blocks from beyond it are no free room.
-        m_heapEnd = static_cast<char*>(::sbrk(0));
+        m_heapEnd = address(::sbrk(0));
         m_state = State::Joining;
     }
 
     void freeBlocks()
     {
-        for (char* block : m_blocks)
+        for (void* block : m_blocks)
             std::free(block);
-        std::vector<char*>().swap(m_blocks);
+        std::vector<void*>().swap(m_blocks);
     }
 
     void finish()
@@ -216,11 +224,11 @@ private:
     State m_state = State::Idle;
     bool m_again = false;
     std::size_t m_pageSize = 4096;
-    char* m_heapEnd = nullptr;
+    std::uintptr_t m_heapEnd = 0;
     std::size_t m_free = 0;
     std::size_t m_taken = 0;
     std::size_t m_size = 0;
-    std::vector<char*> m_blocks;
+    std::vector<void*> m_blocks;
     std::vector<std::size_t> m_runs;
     std::size_t m_run = 0;
 };
