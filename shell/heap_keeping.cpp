@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -65,6 +66,10 @@ class HeapGiving {
 public:
     void start()
     {
+        // The event loop the steps went behind has ended (the program leaving): the steps it
+        // held will never come.
+        if (m_state != State::Idle && !m_loop)
+            abandon();
         if (m_state != State::Idle) {
             m_again = true;
             return;
@@ -72,7 +77,7 @@ public:
         m_state = State::Waiting;
         schedule(0);
     }
-    bool busy() const { return m_state != State::Idle; }
+    bool busy() const { return m_state != State::Idle && m_loop; }
 
 private:
     // Taking: the free room goes into blocks of the sizes above. Joining: the runs of blocks that
@@ -91,7 +96,17 @@ private:
                 step(/*untimed=*/true);
             return;
         }
-        QTimer::singleShot(ms, QCoreApplication::instance(), [this] { step(false); });
+        m_loop = QCoreApplication::instance();
+        QTimer::singleShot(ms, m_loop, [this] { step(false); });
+    }
+
+    // The blocks taken so far are let go; nothing is under way.
+    void abandon()
+    {
+        freeBlocks();
+        std::vector<std::size_t>().swap(m_runs);
+        m_state = State::Idle;
+        m_again = false;
     }
 
     void step(bool untimed)
@@ -222,6 +237,7 @@ private:
     }
 
     State m_state = State::Idle;
+    QPointer<QCoreApplication> m_loop;   // the steps' event loop; a giving through at once has none
     bool m_again = false;
     std::size_t m_pageSize = 4096;
     std::uintptr_t m_heapEnd = 0;
