@@ -75,7 +75,13 @@ public:
             return;
         }
         m_state = State::Waiting;
-        schedule(0);
+        QCoreApplication* app = QCoreApplication::instance();
+        m_loop = app && QThread::currentThread() == app->thread() ? app : nullptr;
+        if (m_loop)
+            return schedule(0);
+        // No event loop to step behind: through at once.
+        while (m_state != State::Idle)
+            step(/*untimed=*/true);
     }
     bool busy() const { return m_state != State::Idle && m_loop; }
 
@@ -87,17 +93,11 @@ private:
     // under the lock of the windows' heap.
     enum class State { Idle, Waiting, Taking, Joining, Trimming };
 
+    // The next step behind the event loop (through at once, start()'s loop takes it).
     void schedule(int ms)
     {
-        if (!QCoreApplication::instance()
-            || QThread::currentThread() != QCoreApplication::instance()->thread()) {
-            // No event loop to step behind: through at once.
-            while (m_state != State::Idle)
-                step(/*untimed=*/true);
-            return;
-        }
-        m_loop = QCoreApplication::instance();
-        QTimer::singleShot(ms, m_loop, [this] { step(false); });
+        if (m_loop)
+            QTimer::singleShot(ms, m_loop, [this] { step(false); });
     }
 
     // The blocks taken so far are let go; nothing is under way.
@@ -118,9 +118,10 @@ private:
                 platform::files::BackgroundCleanup::instance().waitUntilIdle();
             }
             if (m_state == State::Trimming) {
-                m_state = State::Idle;
+                // Another run ended meanwhile: its room goes back too.
+                m_state = m_again ? State::Waiting : State::Idle;
                 if (m_again)
-                    start();
+                    schedule(0);
                 return;
             }
             begin();
