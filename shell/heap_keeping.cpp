@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -56,18 +57,33 @@ constexpr int WaitForCleanupMs = 20;
 // memory: the allocator's size mark of the latter (glibc).
 constexpr std::size_t BlockGap = sizeof(std::size_t);
 
+std::uintptr_t address(const void* p)
+{
+    return reinterpret_cast<std::uintptr_t>(p);
+}
+
 class HeapGiving {
 public:
     void start()
     {
+        // The event loop the steps went behind has ended (the program leaving): the steps it
+        // held will never come.
+        if (m_state != State::Idle && !m_loop)
+            abandon();
         if (m_state != State::Idle) {
             m_again = true;
             return;
         }
         m_state = State::Waiting;
-        schedule(0);
+        QCoreApplication* app = QCoreApplication::instance();
+        m_loop = app && QThread::currentThread() == app->thread() ? app : nullptr;
+        if (m_loop)
+            return schedule(0);
+        // No event loop to step behind: through at once.
+        while (m_state != State::Idle)
+            step(/*untimed=*/true);
     }
-    bool busy() const { return m_state != State::Idle; }
+    bool busy() const { return m_state != State::Idle && m_loop; }
 
 private:
     // Taking: the free room goes into blocks of the sizes above. Joining: the runs of blocks that
@@ -77,16 +93,20 @@ private:
     // under the lock of the windows' heap.
     enum class State { Idle, Waiting, Taking, Joining, Trimming };
 
+    // The next step behind the event loop (through at once, start()'s loop takes it).
     void schedule(int ms)
     {
-        if (!QCoreApplication::instance()
-            || QThread::currentThread() != QCoreApplication::instance()->thread()) {
-            // No event loop to step behind: through at once.
-            while (m_state != State::Idle)
-                step(/*untimed=*/true);
-            return;
-        }
-        QTimer::singleShot(ms, QCoreApplication::instance(), [this] { step(false); });
+        if (m_loop)
+            QTimer::singleShot(ms, m_loop, [this] { step(false); });
+    }
+
+    // The blocks taken so far are let go; nothing is under way.
+    void abandon()
+    {
+        freeBlocks();
+        std::vector<std::size_t>().swap(m_runs);
+        m_state = State::Idle;
+        m_again = false;
     }
 
     void step(bool untimed)
@@ -98,9 +118,10 @@ private:
                 platform::files::BackgroundCleanup::instance().waitUntilIdle();
             }
             if (m_state == State::Trimming) {
-                m_state = State::Idle;
+                // Another run ended meanwhile: its room goes back too.
+                m_state = m_again ? State::Waiting : State::Idle;
                 if (m_again)
-                    start();
+                    schedule(0);
                 return;
             }
             begin();
@@ -134,7 +155,7 @@ private:
         m_state = State::Taking;
         m_again = false;
         m_pageSize = std::size_t(::sysconf(_SC_PAGESIZE));
-        m_heapEnd = static_cast<char*>(::sbrk(0));
+        m_heapEnd = address(::sbrk(0));
         m_free = mallinfo2().fordblks;
         m_taken = 0;
         m_size = 0;
@@ -144,8 +165,8 @@ private:
     // no room of that size (the block would come from beyond its end).
     bool take(std::size_t size)
     {
-        auto* block = static_cast<char*>(std::malloc(size));
-        if (!block || block + size > m_heapEnd) {
+        void* block = std::malloc(size);
+        if (!block || address(block) + size > m_heapEnd) {
             std::free(block);
             return false;
         }
@@ -153,8 +174,8 @@ private:
         m_taken += size;
         // The block's whole pages go back; its first bytes keep the allocator's marks.
         const auto page = std::uintptr_t(m_pageSize);
-        const std::uintptr_t from = (std::uintptr_t(block) + page - 1) & ~(page - 1);
-        const std::uintptr_t to = (std::uintptr_t(block) + size) & ~(page - 1);
+        const std::uintptr_t from = (address(block) + page - 1) & ~(page - 1);
+        const std::uintptr_t to = (address(block) + size) & ~(page - 1);
         if (to > from)
             (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
         return true;
@@ -166,22 +187,25 @@ private:
     // last trim.)
     void join()
     {
-        std::sort(m_blocks.begin(), m_blocks.end());
+        // By address: blocks of the allocator are no one array, so their addresses are compared
+        // as numbers, never as pointers.
+        std::sort(m_blocks.begin(), m_blocks.end(),
+                  [](void* a, void* b) { return address(a) < address(b); });
         m_runs.clear();
-        char* runStart = nullptr;
-        char* runEnd = nullptr;
+        std::uintptr_t runStart = 0;
+        std::uintptr_t runEnd = 0;
         int runBlocks = 0;
         const auto endRun = [&] {
             if (runBlocks > 1)
                 m_runs.push_back(std::size_t(runEnd - runStart));
         };
-        for (char* block : m_blocks) {
-            if (block != runEnd + BlockGap) {
+        for (void* block : m_blocks) {
+            if (address(block) != runEnd + BlockGap) {
                 endRun();
-                runStart = block;
+                runStart = address(block);
                 runBlocks = 0;
             }
-            runEnd = block + ::malloc_usable_size(block);
+            runEnd = address(block) + ::malloc_usable_size(block);
             ++runBlocks;
         }
         endRun();
@@ -189,15 +213,15 @@ private:
         m_run = 0;
         freeBlocks();
         // The frees may have let the heap's top go back: blocks from beyond it are no free room.
-        m_heapEnd = static_cast<char*>(::sbrk(0));
+        m_heapEnd = address(::sbrk(0));
         m_state = State::Joining;
     }
 
     void freeBlocks()
     {
-        for (char* block : m_blocks)
+        for (void* block : m_blocks)
             std::free(block);
-        std::vector<char*>().swap(m_blocks);
+        std::vector<void*>().swap(m_blocks);
     }
 
     void finish()
@@ -214,13 +238,14 @@ private:
     }
 
     State m_state = State::Idle;
+    QPointer<QCoreApplication> m_loop;   // the steps' event loop; a giving through at once has none
     bool m_again = false;
     std::size_t m_pageSize = 4096;
-    char* m_heapEnd = nullptr;
+    std::uintptr_t m_heapEnd = 0;
     std::size_t m_free = 0;
     std::size_t m_taken = 0;
     std::size_t m_size = 0;
-    std::vector<char*> m_blocks;
+    std::vector<void*> m_blocks;
     std::vector<std::size_t> m_runs;
     std::size_t m_run = 0;
 };

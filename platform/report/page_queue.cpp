@@ -36,21 +36,24 @@ void PageQueue::makeFolder()
 }
 
 // The pages and their files go to the background cleanup: the folder is moved aside under a
-// name of its own at once, so a queue made next never meets its files.
-void PageQueue::dropBehind()
+// name of its own at once, so a queue made next never meets its files. True when the folder
+// held files and went (an empty one stays).
+bool PageQueue::dropBehind()
 {
     auto& cleanup = platform::files::BackgroundCleanup::instance();
-    if (m_folder && m_folder->isValid() && m_written > m_filesDropped) {
+    const bool filesMovedAside = m_folder && m_folder->isValid() && m_written > 0;
+    if (filesMovedAside) {
         m_folder->setAutoRemove(false);
         cleanup.removeFolder(m_folder->path());
         m_folder.reset();
     }
-    m_filesDropped = m_written;
+    m_written = 0;
     if (!m_pages.empty())
         cleanup.freeBehind(std::exchange(m_pages, {}));
     m_keptBytes = 0;
     m_inMemory = 0;
     m_lastRead = {-1, nullptr};
+    return filesMovedAside;
 }
 
 bool PageQueue::isValid() const
@@ -162,10 +165,8 @@ QStringList PageQueue::pagePictures(int index) const
 
 void PageQueue::clear()
 {
-    const bool filesMovedAside = m_written > m_filesDropped;
-    dropBehind();
     // Pages added after go to a folder of their own.
-    if (filesMovedAside)
+    if (dropBehind())
         makeFolder();
 }
 

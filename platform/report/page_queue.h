@@ -76,7 +76,7 @@ private:
         qint64 bytes = 0;
     };
     void makeFolder();
-    void dropBehind();
+    bool dropBehind();
 
     QString m_base;               // where the queue makes its folder
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -84,8 +84,7 @@ private:
     qint64 m_memoryBytes = 0;     // the allowance
     qint64 m_keptBytes = 0;       // taken by the pages kept
     int m_inMemory = 0;
-    int m_written = 0;
-    int m_filesDropped = 0;       // of the files written, those moved aside already
+    int m_written = 0;            // page files in the folder
     QString m_documentName;
     QString m_error;
     mutable std::pair<int, PageRef> m_lastRead{-1, nullptr};

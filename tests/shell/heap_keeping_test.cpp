@@ -97,3 +97,35 @@ TEST(HeapKeeping, freedHeapGoesBackInStepsWhileTheEventLoopAnswers)
     for (char* block : kept)
         std::free(block);
 }
+
+// The event loop a giving back steps behind may end before the giving does (the program leaving
+// with the bar of a run just gone): nothing is left waiting for steps that never come, and the
+// next giving back (here without an event loop: through at once) runs to its end.
+TEST(HeapKeeping, aGivingBackCutShortByTheEndOfItsEventLoopLeavesNothingWaiting)
+{
+    ASSERT_EQ(QCoreApplication::instance(), nullptr) << "each case runs in a process of its own";
+    shell::keepHeapWhileRunning();
+    std::vector<char*> freed;
+    for (int i = 0; i < 64; ++i) {
+        freed.push_back(static_cast<char*>(std::malloc(std::size_t(1) << 20)));
+        std::memset(freed.back(), 1, std::size_t(1) << 20);
+    }
+    char* kept = static_cast<char*>(std::malloc(64));
+    for (char* block : freed)
+        std::free(block);
+    {
+        int argc = 1;
+        char name[] = "shell_test";
+        char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+        shell::giveFreedHeapBack();
+        ASSERT_TRUE(shell::givingHeapBack());
+        // One step, then the loop ends with the giving half done.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(shell::givingHeapBack());
+    }
+    EXPECT_FALSE(shell::givingHeapBack());
+    shell::giveFreedHeapBack();
+    EXPECT_FALSE(shell::givingHeapBack());
+    std::free(kept);
+}

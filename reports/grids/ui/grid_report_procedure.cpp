@@ -33,7 +33,6 @@
 
 #include <algorithm>
 
-
 namespace reports::grids {
 
 using shell::Response;
