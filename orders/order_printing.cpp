@@ -197,18 +197,18 @@ Status PrintOrderItemTags(
     r.labelPrinter = settings.labelPrinter;
     r.receiptPrinter = settings.receiptPrinter;
     const shell::OrderPrintResult done = print(r);
-    TagsOfGarments named;
-    for (const startup::DueTags& d : due)
-        named.emplace_back(d.garment, d.tags);
-    if (!done.printed && !done.savedToFile) {
-        // Its printing told why; what stays without its tags is named, and when it prints.
-        if (toTell)
-            *toTell = unprintedTagsText(order.numeroServico.raw(), named, !hasHandOver(order));
-        return Status::ok();
+    if (!done.printed && toTell) {
+        // Its printing told why; what stays without its tags is named, and when it prints. A
+        // PDF saved instead holds them: they count as printed, or they would come out again.
+        TagsOfGarments named;
+        for (const startup::DueTags& d : due)
+            named.emplace_back(d.garment, d.tags);
+        *toTell = done.savedToFile
+            ? tagsSavedToFileText(order.numeroServico.raw(), named)
+            : unprintedTagsText(order.numeroServico.raw(), named, !hasHandOver(order));
     }
-    // A PDF saved instead holds them: they count as printed, or they would come out again.
-    if (!done.printed && toTell)
-        *toTell = tagsSavedToFileText(order.numeroServico.raw(), named);
+    if (!done.printed && !done.savedToFile)
+        return Status::ok();
     for (const startup::DueTags& d : due) {
         result = items.getPosition(d.record);
         if (!result)

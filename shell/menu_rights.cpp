@@ -344,6 +344,12 @@ const MenuEntry* findMenuEntry(int number)
     return it == entries.end() ? nullptr : &*it;
 }
 
+QString withoutShortcutMarks(QString caption)
+{
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+    return caption.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+}
+
 QString menuPathOf(const QString& procedure)
 {
     const auto& entries = mainMenu();
@@ -354,9 +360,7 @@ QString menuPathOf(const QString& procedure)
         return {};
     QStringList path;
     for (const MenuEntry* e = &*it; e; e = findMenuEntry(e->parent)) {
-        QString shown = e->text;
-        shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
-        path.prepend(shown.replace(QStringLiteral("\x01"), QStringLiteral("&")));
+        path.prepend(withoutShortcutMarks(e->text));
     }
     return path.join(QStringLiteral(" > "));
 }

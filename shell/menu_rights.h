@@ -82,6 +82,9 @@ struct MenuEntry {
 const std::vector<MenuEntry>& mainMenu();
 // The entry of that number, or nullptr.
 const MenuEntry* findMenuEntry(int number);
+// A caption (of a menu entry, a label, a button) as it shows: "&&" is one "&", any other "&"
+// marks the shortcut and is dropped ("&Nome" is "Nome").
+QString withoutShortcutMarks(QString caption);
 // The entry that starts `procedure` as the menu shows it, its menus first, without the "&"
 // mnemonics: "A-Cadastros > 2-Roupas". Empty when no entry starts it.
 QString menuPathOf(const QString& procedure);

@@ -80,11 +80,12 @@ inline startup::ServicoRecord order(std::int64_t number)
     return order(shop, number).row();
 }
 
-// Writes the shop and order 1234 of deliverer 7 (and order 1235 with nothing of its own).
-inline void writeShop(shell::ProcedureContext& context)
+// Writes the shop with `settings` and order 1234 of deliverer 7 (and order 1235 with nothing of
+// its own).
+inline void writeShop(shell::ProcedureContext& context, const startup::UsuarioRecord& settings)
 {
     test_support::ShopData data;
-    data.settings() = shop();
+    data.settings() = settings;
     auto& client =
         data.client(42, QStringLiteral("Maria da Conceição Albuquerque Figueiredo de Souza"));
     client.endereco = QStringLiteral("Avenida Nossa Senhora de Copacabana");
@@ -139,6 +140,12 @@ inline void writeShop(shell::ProcedureContext& context)
     order(data, OrderNumber + 1);
     if (const auto status = data.writeTo(context.data()); !status)
         throw std::runtime_error(status.runtimeText.toStdString());
+}
+
+// Writes the shop as shop() gives it, and its orders, as above.
+inline void writeShop(shell::ProcedureContext& context)
+{
+    writeShop(context, shop());
 }
 
 // The paid note of order 1234 in the file layout, written to the spool file of `workFolder`;

@@ -4,6 +4,7 @@
 #include "platform/codepage/text_clip.h"
 #include "platform/dates/dates.h"
 #include "platform/decimal/decimal.h"
+#include "shell/menu_rights.h"
 #include "shell/ui/entry_typing.h"
 #include "startup/stock_messages.h"
 
@@ -140,24 +141,18 @@ QString promptOf(QWidget* control)
         }
     }
     const QString name = control->objectName();
-    for (const QLabel* l : labels) {
-        if (label || name.isEmpty())
-            break;
-        for (const QString& prompt :
-             {name + QStringLiteral(":Prompt"), name + QStringLiteral("_Prompt")})
-            if (l->objectName().compare(prompt, Qt::CaseInsensitive) == 0)
-                label = l;
+    if (!label && !name.isEmpty()) {
+        const auto named = std::find_if(labels.begin(), labels.end(), [&name](const QLabel* l) {
+            const QString prompt = l->objectName();
+            return prompt.compare(name + QStringLiteral(":Prompt"), Qt::CaseInsensitive) == 0
+                || prompt.compare(name + QStringLiteral("_Prompt"), Qt::CaseInsensitive) == 0;
+        });
+        if (named != labels.end())
+            label = *named;
     }
     if (!label)
         return {};
-    const QString shown = label->text();
-    QString text;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (shown[i] == QLatin1Char('&') && i + 1 < shown.size())
-            ++i;   // "&&" shows one "&"; any other "&" marks the shortcut
-        text += shown[i];
-    }
-    text = text.trimmed();
+    QString text = withoutShortcutMarks(label->text()).trimmed();
     if (text.endsWith(QLatin1Char(':')))
         text.chop(1);
     return text.trimmed();

@@ -131,15 +131,10 @@ int main(int argc, char** argv)
         });
         QTimer::singleShot(300, &f.area, [&f, &app] {
             shell::ProcedureContext context(app);
-            printing_test::writeShop(context);
-            auto& usuario = context.useTable(startup::usuarioTable());
-            usuario.setPhysical();
-            if (usuario.next()) {
-                usuario.rec.tipoImpressora = 2;
-                usuario.rec.imprimeDuasVias = 1;
-                (void)usuario.put();
-            }
-            context.releaseTable(usuario);
+            startup::UsuarioRecord shop = printing_test::shop();
+            shop.tipoImpressora = 2;
+            shop.imprimeDuasVias = 1;
+            printing_test::writeShop(context, shop);
             shell::OrderPrintRequest r;
             r.procedure = QString::fromLatin1(printing::GraphicNoteProcedure);
             r.deliverer = printing_test::Deliverer;
@@ -163,25 +158,23 @@ int main(int argc, char** argv)
                 return;
             }
             shell::ProcedureContext context(app);
-            printing_test::writeShop(context);
+            const bool textNote = which == QLatin1String("porta") || which == QLatin1String("fila");
+            startup::UsuarioRecord shop = printing_test::shop();
+            if (textNote) {
+                shop.tipoImpressora = 1;
+                shop.rolPorta = 1;
+            }
+            printing_test::writeShop(context, shop);
             shell::OrderPrintRequest r;
             r.deliverer = printing_test::Deliverer;
             r.order = std::int32_t(printing_test::OrderNumber);
-            if (which == QLatin1String("porta") || which == QLatin1String("fila")) {
+            if (textNote) {
                 // LPT1, with no line in [Portas]; or sent to the queue "nota" by the system's lp
                 if (which == QLatin1String("fila")) {
                     QFile ini(shell::programIniPath(app.folders.program));
                     if (ini.open(QIODevice::WriteOnly))
                         ini.write("[Portas]\r\nLPT1=fila:nota\r\n");
                 }
-                auto& usuario = context.useTable(startup::usuarioTable());
-                usuario.setPhysical();
-                if (usuario.next()) {
-                    usuario.rec.tipoImpressora = 1;
-                    usuario.rec.rolPorta = 1;
-                    (void)usuario.put();
-                }
-                context.releaseTable(usuario);
                 r.procedure = QString::fromLatin1(printing::TextNoteProcedure);
             } else {
                 r.procedure = QString::fromLatin1(printing::WashableTagProcedure);
