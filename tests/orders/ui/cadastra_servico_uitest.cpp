@@ -2130,16 +2130,18 @@ void OrderFormTest::aHandOverThatSettledNothingIsUndoneAsSuch()
 void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange_data()
 {
     QTest::addColumn<QString>("what");
-    for (const char* what : {"payment", "give-back", "garment", "settle", "settle paid"})
+    for (const char* what :
+         {"payment", "deposit", "give-back", "garment", "settle", "settle paid"})
         QTest::newRow(what) << QString::fromLatin1(what);
 }
 
 // Two stations on one order of 12,50, station 1 writing in a data context of its own on the same
-// folder. Station 2 opens the order (F9, or F4 for the garment); then station 1 takes the
-// 12,50 and settles it ("payment", "settle"), or gives back the 7,50 paid above it on a closed
-// day and settles it ("give-back"), or adds a garment of 8,75 ("garment"), or settles it paid
-// already ("settle paid"). Station 2 then does the same from what its form read: a cash payment
-// of the 12,50 it shows as owed, a garment in the item form, or F11, which would ask from its
+// folder. Station 2 opens the order (F9, or F4 for the garment and the deposit); then station 1
+// takes the 12,50 and settles it ("payment", "deposit", "settle"), or gives back the 7,50 paid
+// above it on a closed day and settles it ("give-back"), or adds a garment of 8,75 ("garment"),
+// or settles it paid already ("settle paid"). Station 2 then does the same from what its form
+// read: a cash payment of the 12,50 it shows as owed, a cash payment of 5,00 its totals would
+// take for a deposit ("deposit"), a garment in the item form, or F11, which would ask from its
 // copy whether 7,50 was given back ("give-back") or whether the garments go ("settle paid").
 // Each is refused with stock message 38 before anything is asked: nothing of it is stored, the
 // form shows the order as stored, and "Notas Pagas" comes to the money counted by hand. F11
@@ -2154,6 +2156,7 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
     const bool giveBack = what == QLatin1String("give-back");
     const bool garment = what == QLatin1String("garment");
     const bool paidAlready = what == QLatin1String("settle paid");
+    const bool deposit = what == QLatin1String("deposit");
     const platform::DayNumber yesterday{platform::today().value - 1};
     {
         test_support::ShopData shop;
@@ -2174,7 +2177,7 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
     }
     auto* browse = f.openBrowse(1);
     QVERIFY(browse);
-    CadastraServico* form = order_form_test::formOpenedBy(garment ? Qt::Key_F4 : Qt::Key_F9);
+    CadastraServico* form = order_form_test::formOpenedBy(garment || deposit ? Qt::Key_F4 : Qt::Key_F9);
     QVERIFY(form);
     QCOMPARE(labelText(form, "LOC:ValorDevido"), giveBack      ? QStringLiteral("-7,50")
                                                  : paidAlready ? QStringLiteral("0,00")
@@ -2202,6 +2205,12 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
         press(Qt::Key_F2);
         QVERIFY(Fixture::settled(form));
         QVERIFY(!test_support::openWindow<CadastraItensPagamento>());
+    } else if (deposit) {
+        // Were the deposit question asked from the form's totals, its "Sim" would print the
+        // order's note as a deposit's.
+        QVERIFY(f.payInCashByKeys(form, "5", {startup::MessageButton::Sim}));
+        QVERIFY(!test_support::openWindow<CadastraItensPagamento>());
+        QCOMPARE(orders::orderFormState(app).receiptState, 0);
     } else if (giveBack || paidAlready) {
         // Were the question asked from the copy, its "Sim" would store a second give-back, or
         // settle the order again.
