@@ -960,8 +960,7 @@ void OrderFormTest::anOrderTypedAtAStoppedStationKeepsItsGarmentsDate()
     {
         test_support::ShopData shop;
         shop.fabric(4, QStringLiteral("LA"), 5);   // wool: 5 days, the shop's are 3
-        shell::ProcedureContext c(app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
     const platform::DayNumber yesterday{platform::today().value - 1};
     struct Round {
@@ -1619,8 +1618,7 @@ void OrderFormTest::aClickIntoADateOrAnAmountThenTypingReplacesIt()
             .item({QStringLiteral("CALCA")}, "0", "36")
             .row();
     {
-        shell::ProcedureContext c(f.program.app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
     CadastraServico* form = f.open(Request::Change, &o);
     QVERIFY(form);
@@ -1802,7 +1800,6 @@ void OrderFormTest::aMobileNumberTypedWithoutPunctuationFindsItsClient()
 void OrderFormTest::aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack()
 {
     Fixture f;
-    auto& app = f.program.app;
     f.useProgramItemForm();
     {
         test_support::ShopData shop;
@@ -1811,8 +1808,7 @@ void OrderFormTest::aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack()
             .item({QStringLiteral("CAMISA"), {}, {}}, "1", "25")
             .payment(QStringLiteral("Dinheiro"), "50", platform::today())
             .amounts("70,90", "50");
-        shell::ProcedureContext c(app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
     auto* browse = f.openBrowse(1);
     QVERIFY(browse);
@@ -1875,8 +1871,7 @@ void OrderFormTest::aCancelledOrderIsMarkedAmongTheSettledOnes()
             .amounts("20", "20")
             .delivered(platform::today())
             .settled();
-        shell::ProcedureContext c(app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
     auto* browse = f.openBrowse(1);
     QVERIFY(browse);
@@ -2016,8 +2011,7 @@ void OrderFormTest::anOverPaidOrderGivesTheDifferenceBackAtItsHandOver()
             .payment(QStringLiteral("Dinheiro"), "40", yesterday,
                      [](startup::PagamentoRecord& p) { p.sinal = QStringLiteral("S"); })
             .amounts("84,90", "40");
-        shell::ProcedureContext c(app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
     auto* browse = f.openBrowse(1);
     QVERIFY(browse);
@@ -2277,7 +2271,6 @@ void OrderFormTest::oneStationsOwnWritesAllGoIn()
 {
     QFETCH(bool, garmentFirst);
     Fixture f;
-    auto& app = f.program.app;
     f.useProgramItemForm();
     addColour(f);
     {
@@ -2286,8 +2279,7 @@ void OrderFormTest::oneStationsOwnWritesAllGoIn()
             .entered(platform::DayNumber{platform::today().value - 1})
             .item({QStringLiteral("CALCA"), QStringLiteral("SEDA"), {}}, "1", "12,50")
             .amounts("12,50", "0");
-        shell::ProcedureContext c(app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
     auto* browse = f.openBrowse(1);
     QVERIFY(browse);
@@ -2363,8 +2355,7 @@ void OrderFormTest::aGiveBackIsUndoneWhereItsOrderAllows()
                      .amounts("25", "25");
         if (handedOver)
             o.settled().delivered(today);
-        shell::ProcedureContext c(app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
     auto* withdrawals = frame_test::openInArea<orders::PesquisaSangria>(app, f.area);
     QVERIFY(withdrawals);
@@ -2475,8 +2466,7 @@ void OrderFormTest::aCharacterTheOrdersFileCannotHoldIsNamedAtItsField()
                        .delivered(platform::today())
                        .settled();
     {
-        shell::ProcedureContext c(f.program.app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
     const startup::ServicoRecord row = settled.row();
     form = f.open(Request::Change, &row);
