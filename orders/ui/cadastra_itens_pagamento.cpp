@@ -222,6 +222,12 @@ bool CadastraItensPagamento::applyValueRules(startup::PagamentoRecord& payment, 
     case PaymentVerdict::AskDeposit:
         if (!asking)
             return true;
+        // The question is asked from the order form's totals: when another station changed
+        // the order since, that is told instead and the form ends, nothing asked or stored.
+        if (orderChangedSinceRead(context().data(), state)) {
+            pressCancel();
+            return false;
+        }
         if (answer(MessageIcon::Exclamation, {MessageButton::Sim, MessageButton::Nao},
                    MessageButton::Nao)
             == static_cast<int>(MessageButton::Sim)) {
@@ -254,10 +260,10 @@ void CadastraItensPagamento::valueEntered()
     payment.valorParcela = *Money::fromRaw(*raw);
     if (m_settledValue && *m_settledValue == payment.valorParcela)
         return;
-    if (!applyValueRules(payment, true))
+    if (!applyValueRules(payment, true) && !isClosed())
         fields().showField(QStringLiteral("VALORPARCELA"), Value(std::int64_t{0}));
     m_pagamento->rec.sinal = payment.sinal;
-    if (!payment.valorParcela.raw())
+    if (!payment.valorParcela.raw() && !isClosed())
         keepValueFocus();
 }
 
@@ -297,6 +303,8 @@ std::optional<Refusal> CadastraItensPagamento::validate()
     // A zero value has its own question below.
     const bool settled = m_settledValue && *m_settledValue == payment.valorParcela;
     if (!payment.valorParcela.isZero() && !applyValueRules(payment, !settled)) {
+        if (isClosed())
+            return Refusal{};   // ended for another station's change of the order
         fields().showField(QStringLiteral("VALORPARCELA"), Value(std::int64_t{0}));
         keepValueFocus();
         return Refusal{{}, m_ui->PAG_ValorParcela};

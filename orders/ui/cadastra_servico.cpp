@@ -17,6 +17,7 @@
 #include "orders/order_rows.h"
 #include "orders/order_totals.h"
 #include "orders/ui/cadastra_itens_pagamento.h"
+#include "orders/ui/order_row_writes_internal.h"
 #include "orders/ui/order_rows_pane.h"
 #include "orders/ui/scanner_editor.h"
 #include "shell/app_state.h"
@@ -753,12 +754,12 @@ bool CadastraServico::takeStoredOrder()
 bool CadastraServico::tookOrderChangedElsewhere()
 {
     const startup::ServicoRecord held = rec();
-    const auto s = checkOrderAsRead(context().data());
-    if (!s.is(platform::tables::Code::RecordChanged))
-        return false;   // a failed read is left to the write, which tells it
+    if (!orderChangedSinceRead(context().data(), orderFormState(app())))
+        return false;
     // What was typed stays in the history record, as the message says ('Ditto').
     app().formHistory[QString::fromLatin1(Name)] = startup::servicoTable().toRecord(held);
-    tellOrderChangedElsewhere(s);
+    takeStoredOrder();
+    showOrder();
     return true;
 }
 

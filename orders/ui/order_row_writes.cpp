@@ -31,9 +31,10 @@ void tellRefusal(startup::DataContext& data, const QString& text)
 }
 
 // Another station's change, told as the transactional writes tell it.
-void tellChangedElsewhere(startup::DataContext& data, const RowWriteResult& r, bool askToShow)
+void tellChangedElsewhere(startup::DataContext& data, const platform::tables::Status& status,
+                          bool askToShow)
 {
-    startup::SaveFileError(data, r.status);
+    startup::SaveFileError(data, status);
     if (askToShow)
         startup::ShowStockMessageOnly(data, 38);
     else
@@ -54,7 +55,7 @@ std::optional<int> writtenOrRefused(startup::DataContext& data, const RowWriteRe
         tellRefusal(data, r.refusal);
         return 1;
     case RowWriteOutcome::OrderChanged:
-        tellChangedElsewhere(data, r, askToShow);
+        tellChangedElsewhere(data, r.status, askToShow);
         state.orderReread = true;
         return OrderChangedElsewhere;
     case RowWriteOutcome::Changed:
@@ -65,6 +66,16 @@ std::optional<int> writtenOrRefused(startup::DataContext& data, const RowWriteRe
 }
 
 } // namespace
+
+bool orderChangedSinceRead(startup::DataContext& data, OrderFormState& state)
+{
+    const platform::tables::Status s = checkOrderAsRead(data);
+    if (!s.is(platform::tables::Code::RecordChanged))
+        return false;   // a failed read is left to the write, which tells it
+    tellChangedElsewhere(data, s, true);
+    state.orderReread = true;
+    return true;
+}
 
 void useOrderRowWrites(shell::frames::FormSettings& form, OrderRowKind kind,
                        OrderFormState& state)
@@ -80,7 +91,7 @@ void useOrderRowWrites(shell::frames::FormSettings& form, OrderRowKind kind,
                                                    r.refusal);
         case RowWriteOutcome::OrderChanged:
             // The frame ends the form on this status: there is nothing to try again.
-            tellChangedElsewhere(data, r, true);
+            tellChangedElsewhere(data, r.status, true);
             state.orderReread = true;
             return r.status;
         case RowWriteOutcome::Changed:
@@ -94,7 +105,7 @@ void useOrderRowWrites(shell::frames::FormSettings& form, OrderRowKind kind,
         if (const auto answer = writtenOrRefused(data, r, state, askToShow))
             return *answer;
         if (r.outcome == RowWriteOutcome::Changed) {
-            tellChangedElsewhere(data, r, askToShow);
+            tellChangedElsewhere(data, r.status, askToShow);
             return RowChangedElsewhere;
         }
         startup::SaveFileError(data, r.status);

@@ -20,4 +20,10 @@ struct OrderFormState;
 void useOrderRowWrites(shell::frames::FormSettings& form, OrderRowKind kind,
                        OrderFormState& state);
 
+// Before an item or payment form asks anything from the order form's totals: true when another
+// station changed the order since the order form read it (checkOrderAsRead), told with stock
+// message 38 and `state` marked (orderReread) as for a write refused for that change; the form
+// then ends, and the order form shows the order as stored.
+bool orderChangedSinceRead(startup::DataContext& data, OrderFormState& state);
+
 } // namespace orders

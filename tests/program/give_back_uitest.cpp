@@ -177,8 +177,7 @@ void GiveBackTest::theMoneyGivenBackIsTodaysWithdrawalInEveryReport()
                      [](startup::PagamentoRecord& p) { p.sinal = QStringLiteral("S"); })
             .amounts("25", "40");
         shop.payment(1, 90000001, QStringLiteral("SANGRIA"), "-10", today);
-        shell::ProcedureContext c(app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
     // The shop's CNPJ, which the cash book needs.
     QVERIFY(f.changeSettings(

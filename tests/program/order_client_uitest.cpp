@@ -131,8 +131,7 @@ void OrderClientTest::anOrderSavedAgainKeepsItsClient()
             .item({QStringLiteral("CALCA"), {}, {}}, "1", "30")
             .payment(QStringLiteral("Dinheiro"), "30", platform::today())
             .amounts("30", "30");
-        shell::ProcedureContext c(app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
 
     auto* browse = f.openBrowse(1);

@@ -960,8 +960,7 @@ void OrderFormTest::anOrderTypedAtAStoppedStationKeepsItsGarmentsDate()
     {
         test_support::ShopData shop;
         shop.fabric(4, QStringLiteral("LA"), 5);   // wool: 5 days, the shop's are 3
-        shell::ProcedureContext c(app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
     const platform::DayNumber yesterday{platform::today().value - 1};
     struct Round {
@@ -1619,8 +1618,7 @@ void OrderFormTest::aClickIntoADateOrAnAmountThenTypingReplacesIt()
             .item({QStringLiteral("CALCA")}, "0", "36")
             .row();
     {
-        shell::ProcedureContext c(f.program.app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
     CadastraServico* form = f.open(Request::Change, &o);
     QVERIFY(form);
@@ -1802,7 +1800,6 @@ void OrderFormTest::aMobileNumberTypedWithoutPunctuationFindsItsClient()
 void OrderFormTest::aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack()
 {
     Fixture f;
-    auto& app = f.program.app;
     f.useProgramItemForm();
     {
         test_support::ShopData shop;
@@ -1811,8 +1808,7 @@ void OrderFormTest::aGarmentTakenOffAPaidOrderShowsWhatIsOwedBack()
             .item({QStringLiteral("CAMISA"), {}, {}}, "1", "25")
             .payment(QStringLiteral("Dinheiro"), "50", platform::today())
             .amounts("70,90", "50");
-        shell::ProcedureContext c(app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
     auto* browse = f.openBrowse(1);
     QVERIFY(browse);
@@ -1875,8 +1871,7 @@ void OrderFormTest::aCancelledOrderIsMarkedAmongTheSettledOnes()
             .amounts("20", "20")
             .delivered(platform::today())
             .settled();
-        shell::ProcedureContext c(app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
     auto* browse = f.openBrowse(1);
     QVERIFY(browse);
@@ -2016,8 +2011,7 @@ void OrderFormTest::anOverPaidOrderGivesTheDifferenceBackAtItsHandOver()
             .payment(QStringLiteral("Dinheiro"), "40", yesterday,
                      [](startup::PagamentoRecord& p) { p.sinal = QStringLiteral("S"); })
             .amounts("84,90", "40");
-        shell::ProcedureContext c(app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
     auto* browse = f.openBrowse(1);
     QVERIFY(browse);
@@ -2130,16 +2124,18 @@ void OrderFormTest::aHandOverThatSettledNothingIsUndoneAsSuch()
 void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange_data()
 {
     QTest::addColumn<QString>("what");
-    for (const char* what : {"payment", "give-back", "garment", "settle", "settle paid"})
+    for (const char* what :
+         {"payment", "deposit", "give-back", "garment", "settle", "settle paid"})
         QTest::newRow(what) << QString::fromLatin1(what);
 }
 
 // Two stations on one order of 12,50, station 1 writing in a data context of its own on the same
-// folder. Station 2 opens the order (F9, or F4 for the garment); then station 1 takes the
-// 12,50 and settles it ("payment", "settle"), or gives back the 7,50 paid above it on a closed
-// day and settles it ("give-back"), or adds a garment of 8,75 ("garment"), or settles it paid
-// already ("settle paid"). Station 2 then does the same from what its form read: a cash payment
-// of the 12,50 it shows as owed, a garment in the item form, or F11, which would ask from its
+// folder. Station 2 opens the order (F9, or F4 for the garment and the deposit); then station 1
+// takes the 12,50 and settles it ("payment", "deposit", "settle"), or gives back the 7,50 paid
+// above it on a closed day and settles it ("give-back"), or adds a garment of 8,75 ("garment"),
+// or settles it paid already ("settle paid"). Station 2 then does the same from what its form
+// read: a cash payment of the 12,50 it shows as owed, a cash payment of 5,00 its totals would
+// take for a deposit ("deposit"), a garment in the item form, or F11, which would ask from its
 // copy whether 7,50 was given back ("give-back") or whether the garments go ("settle paid").
 // Each is refused with stock message 38 before anything is asked: nothing of it is stored, the
 // form shows the order as stored, and "Notas Pagas" comes to the money counted by hand. F11
@@ -2154,6 +2150,7 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
     const bool giveBack = what == QLatin1String("give-back");
     const bool garment = what == QLatin1String("garment");
     const bool paidAlready = what == QLatin1String("settle paid");
+    const bool deposit = what == QLatin1String("deposit");
     const platform::DayNumber yesterday{platform::today().value - 1};
     {
         test_support::ShopData shop;
@@ -2174,7 +2171,7 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
     }
     auto* browse = f.openBrowse(1);
     QVERIFY(browse);
-    CadastraServico* form = order_form_test::formOpenedBy(garment ? Qt::Key_F4 : Qt::Key_F9);
+    CadastraServico* form = order_form_test::formOpenedBy(garment || deposit ? Qt::Key_F4 : Qt::Key_F9);
     QVERIFY(form);
     QCOMPARE(labelText(form, "LOC:ValorDevido"), giveBack      ? QStringLiteral("-7,50")
                                                  : paidAlready ? QStringLiteral("0,00")
@@ -2202,6 +2199,12 @@ void OrderFormTest::aSecondStationStoresNothingOverTheFirstsChange()
         press(Qt::Key_F2);
         QVERIFY(Fixture::settled(form));
         QVERIFY(!test_support::openWindow<CadastraItensPagamento>());
+    } else if (deposit) {
+        // Were the deposit question asked from the form's totals, its "Sim" would print the
+        // order's note as a deposit's.
+        QVERIFY(f.payInCashByKeys(form, "5", {startup::MessageButton::Sim}));
+        QVERIFY(!test_support::openWindow<CadastraItensPagamento>());
+        QCOMPARE(orders::orderFormState(app).receiptState, 0);
     } else if (giveBack || paidAlready) {
         // Were the question asked from the copy, its "Sim" would store a second give-back, or
         // settle the order again.
@@ -2268,7 +2271,6 @@ void OrderFormTest::oneStationsOwnWritesAllGoIn()
 {
     QFETCH(bool, garmentFirst);
     Fixture f;
-    auto& app = f.program.app;
     f.useProgramItemForm();
     addColour(f);
     {
@@ -2277,8 +2279,7 @@ void OrderFormTest::oneStationsOwnWritesAllGoIn()
             .entered(platform::DayNumber{platform::today().value - 1})
             .item({QStringLiteral("CALCA"), QStringLiteral("SEDA"), {}}, "1", "12,50")
             .amounts("12,50", "0");
-        shell::ProcedureContext c(app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
     auto* browse = f.openBrowse(1);
     QVERIFY(browse);
@@ -2354,8 +2355,7 @@ void OrderFormTest::aGiveBackIsUndoneWhereItsOrderAllows()
                      .amounts("25", "25");
         if (handedOver)
             o.settled().delivered(today);
-        shell::ProcedureContext c(app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
     auto* withdrawals = frame_test::openInArea<orders::PesquisaSangria>(app, f.area);
     QVERIFY(withdrawals);
@@ -2466,8 +2466,7 @@ void OrderFormTest::aCharacterTheOrdersFileCannotHoldIsNamedAtItsField()
                        .delivered(platform::today())
                        .settled();
     {
-        shell::ProcedureContext c(f.program.app);
-        QVERIFY(shop.writeTo(c.data()));
+        QVERIFY(f.store(shop));
     }
     const startup::ServicoRecord row = settled.row();
     form = f.open(Request::Change, &row);

@@ -273,8 +273,14 @@ struct Fixture {
         settings.imprimeEtiqueta = 1;
         settings.qtdadeDiasEntrega = 3;
         shop.settings() = settings;
+        QVERIFY(store(shop));
+    }
+
+    // Stores `shop` in the program's data folder; false when it could not be written.
+    bool store(const test_support::ShopData& shop)
+    {
         shell::ProcedureContext c(program.app);
-        QVERIFY(shop.writeTo(c.data()));
+        return static_cast<bool>(shop.writeTo(c.data()));
     }
 
     // The program's item form, without a camera device, in place of the stand-in.
@@ -318,8 +324,7 @@ struct Fixture {
                          })
                          .item({QStringLiteral("CALCA"), {}, {}}, "0", itemTotal,
                                [&photo](startup::ItensRecord& item) { item.imagem = photo; });
-        shell::ProcedureContext c(program.app);
-        if (!shop.writeTo(c.data()))
+        if (!store(shop))
             qFatal("the order could not be stored");
         return order.row();
     }

@@ -524,9 +524,7 @@ TEST_F(Folder, exclusiveOpenIsRefusedToAnotherContextAndSharedOpensCoexist)
 TEST_F(Folder, watchedPutLosesToAnotherContextsChange)
 {
     auto& mine = created(orderTable());
-    mine.rec.numeroServico = dec<Decimal<9, 0>>(100);
-    mine.rec.codigoEntregador = 1;
-    mine.rec.nomeCliente = QStringLiteral("MARIA");
+    mine.rec = OrderRow{dec<Decimal<9, 0>>(100), 1, QStringLiteral("MARIA"), 0, {}};
     ASSERT_TRUE(mine.add());
     TableSet otherStation(folder.path());
     auto& theirs = otherStation.table(orderTable());
@@ -553,9 +551,7 @@ TEST_F(Folder, watchedPutLosesToAnotherContextsChange)
 TEST_F(Folder, aWatchedRecordFindsAnotherContextsChangeWithoutWriting)
 {
     auto& mine = created(orderTable());
-    mine.rec.numeroServico = dec<Decimal<9, 0>>(100);
-    mine.rec.codigoEntregador = 1;
-    mine.rec.nomeCliente = QStringLiteral("MARIA");
+    mine.rec = OrderRow{dec<Decimal<9, 0>>(100), 1, QStringLiteral("MARIA"), 0, {}};
     ASSERT_TRUE(mine.add());
     const std::int64_t at = mine.currentRecord();
     EXPECT_TRUE(mine.unchangedSinceRead()) << "not read with watch: nothing to find";
