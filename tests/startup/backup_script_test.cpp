@@ -214,6 +214,28 @@ QStringList workFolders(const QString& destination)
                                        QDir::Dirs | QDir::Hidden);
 }
 
+// A run at closing that holds `destination` until `station` ends (it waits for that station at
+// will): started, and true once its work folder is there.
+bool startHolding(QProcess& script, const QString& data, const QString& destination,
+                  qint64 station)
+{
+    startClosing(script, data, destination, station,
+                 {QStringLiteral("STATION_END_WAIT_SECONDS=3600")});
+    return waitFor([&] { return workFolders(destination).size() == 1; });
+}
+
+// A run at closing started behind another that holds `destination`: it says it waits for that
+// one (what it said on its error output otherwise).
+::testing::AssertionResult startQueued(QProcess& script, const QString& data,
+                                       const QString& destination, qint64 station,
+                                       QStringList bounds = {})
+{
+    startClosing(script, data, destination, station, std::move(bounds));
+    if (says(script, WaitingText))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << script.readAllStandardError().toStdString();
+}
+
 // Runs the backup command in a mount namespace of its own, after the shell commands `setup`
 // ("$1" is the data folder, "$2" the destination); false when this machine cannot make one.
 bool canMountPrivately()
@@ -603,10 +625,8 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
         Station station(data.path());
         ASSERT_TRUE(station.open());
         QProcess first;
-        startClosing(first, data.path(), into, station.pid(),
-                     {QStringLiteral("STATION_END_WAIT_SECONDS=3600")});
         // The first run holds the destination once its work folder is there.
-        ASSERT_TRUE(waitFor([&] { return workFolders(into).size() == 1; }));
+        ASSERT_TRUE(startHolding(first, data.path(), into, station.pid()));
         const QString itsFolder = workFolders(into).front();
 
         const ScriptRun plain = backUp(data.path(), into);
@@ -616,8 +636,7 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
                 .arg(into)))
             << plain.err.toStdString();
         QProcess second;   // another station, closed already
-        startClosing(second, data.path(), into, 0);
-        ASSERT_TRUE(says(second, WaitingText)) << second.readAllStandardError().toStdString();
+        ASSERT_TRUE(startQueued(second, data.path(), into, 0));
         EXPECT_EQ(workFolders(into), QStringList{itsFolder});
         EXPECT_TRUE(copies(into).isEmpty());
 
@@ -703,11 +722,9 @@ TEST(BackupScript, theLastStationToCloseGetsItsCopyWhateverRunHeldTheDestination
         ASSERT_TRUE(a.open());
         ASSERT_TRUE(b.open());
         QProcess aCopy;
-        startClosing(aCopy, data.path(), destination.path(), a.pid(), waitAtWill);
-        ASSERT_TRUE(waitFor([&] { return workFolders(destination.path()).size() == 1; }));
+        ASSERT_TRUE(startHolding(aCopy, data.path(), destination.path(), a.pid()));
         QProcess bCopy;
-        startClosing(bCopy, data.path(), destination.path(), b.pid(), waitAtWill);
-        ASSERT_TRUE(says(bCopy, WaitingText)) << bCopy.readAllStandardError().toStdString();
+        ASSERT_TRUE(startQueued(bCopy, data.path(), destination.path(), b.pid(), waitAtWill));
 
         a.close();
         const ScriptRun aSaid = finish(aCopy);
@@ -750,8 +767,7 @@ TEST(BackupScript, theLastStationToCloseGetsItsCopyWhateverRunHeldTheDestination
         Station xStation(x.path());
         ASSERT_TRUE(xStation.open());
         QProcess xCopy;
-        startClosing(xCopy, x.path(), destination.path(), xStation.pid(), waitAtWill);
-        ASSERT_TRUE(waitFor([&] { return workFolders(destination.path()).size() == 1; }));
+        ASSERT_TRUE(startHolding(xCopy, x.path(), destination.path(), xStation.pid()));
         QProcess yCopy;
         startClosing(yCopy, y.path(), destination.path(), 0, c.bounds);
         if (c.exitCode == 0) {
@@ -799,15 +815,13 @@ TEST(BackupScript, aQueuedRunCountsAnotherCopyOnlyOnceItsStationHasEnded)
     Station a(data.path());
     ASSERT_TRUE(a.open());
     QProcess aCopy;
-    startClosing(aCopy, data.path(), destination.path(), a.pid(), waitAtWill);
-    ASSERT_TRUE(waitFor([&] { return workFolders(destination.path()).size() == 1; }));
+    ASSERT_TRUE(startHolding(aCopy, data.path(), destination.path(), a.pid()));
     // Station B: its tables let go, its process not ended yet.
     QProcess b;
     b.start(QStringLiteral("sleep"), {QStringLiteral("3600")});
     ASSERT_TRUE(b.waitForStarted(10000));
     QProcess bCopy;
-    startClosing(bCopy, data.path(), destination.path(), b.processId(), waitAtWill);
-    ASSERT_TRUE(says(bCopy, WaitingText)) << bCopy.readAllStandardError().toStdString();
+    ASSERT_TRUE(startQueued(bCopy, data.path(), destination.path(), b.processId(), waitAtWill));
 
     a.close();
     const ScriptRun aSaid = finish(aCopy);
