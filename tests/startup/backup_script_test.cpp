@@ -1177,10 +1177,8 @@ TEST(BackupScript, aWriteInterruptedInAFolderMovedSinceNamesThePathItWasMadeAt)
     test_support::DataFolder destination;
     const QString made = QDir(base.path()).filePath(QStringLiteral("dados"));
     const QString moved = QDir(base.path()).filePath(QStringLiteral("dados-danificada"));
-    ASSERT_TRUE(QDir().mkdir(made));
-    startup_test::seedWholeOrders(made, 3);
-    ASSERT_NO_FATAL_FAILURE(
-        startup_test::stopAWriteMidway(QStringLiteral(INTERRUPTED_WRITE_CHILD), made));
+    ASSERT_NO_FATAL_FAILURE(startup_test::makeFolderWithAWriteStoppedMidway(
+        QStringLiteral(INTERRUPTED_WRITE_CHILD), made));
     struct Case {
         const char* what;
         QString folder;
