@@ -159,6 +159,9 @@ bool says(QProcess& script, const QString& text)
 // What a closing run says when another run holds its destination, and it waits for that one.
 const QString WaitingText = QStringLiteral("esta espera que ela termine");
 
+// A closing run's wait for its station set to an hour: a test holding a run there never races it.
+const QString StationWaitAtWill = QStringLiteral("STATION_END_WAIT_SECONDS=3600");
+
 // A folder made inside `parent` (a destination must be there before a copy is made into it).
 QString folderIn(const QString& parent, const QString& name)
 {
@@ -219,8 +222,7 @@ QStringList workFolders(const QString& destination)
 bool startHolding(QProcess& script, const QString& data, const QString& destination,
                   qint64 station)
 {
-    startClosing(script, data, destination, station,
-                 {QStringLiteral("STATION_END_WAIT_SECONDS=3600")});
+    startClosing(script, data, destination, station, {StationWaitAtWill});
     return waitFor([&] { return workFolders(destination).size() == 1; });
 }
 
@@ -495,8 +497,7 @@ TEST(BackupScript, aClosingStationNamedByItsProcessIsWaitedForUntilItEnds)
 {
     test_support::DataFolder data;
     startup_test::seedWholeOrders(data.path(), 3);
-    const QStringList bounds{QStringLiteral("CLOSING_WAIT_SECONDS=0"),
-                             QStringLiteral("STATION_END_WAIT_SECONDS=3600")};
+    const QStringList bounds{QStringLiteral("CLOSING_WAIT_SECONDS=0"), StationWaitAtWill};
     for (const bool anotherOpen : {false, true}) {
         SCOPED_TRACE(anotherOpen ? "outra estação aberta" : "só a que fecha");
         test_support::DataFolder destination;
@@ -712,7 +713,6 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
 // that this folder was not copied.
 TEST(BackupScript, theLastStationToCloseGetsItsCopyWhateverRunHeldTheDestination)
 {
-    const QStringList waitAtWill{QStringLiteral("STATION_END_WAIT_SECONDS=3600")};
     {
         test_support::DataFolder data;
         test_support::DataFolder destination;
@@ -724,7 +724,8 @@ TEST(BackupScript, theLastStationToCloseGetsItsCopyWhateverRunHeldTheDestination
         QProcess aCopy;
         ASSERT_TRUE(startHolding(aCopy, data.path(), destination.path(), a.pid()));
         QProcess bCopy;
-        ASSERT_TRUE(startQueued(bCopy, data.path(), destination.path(), b.pid(), waitAtWill));
+        ASSERT_TRUE(
+            startQueued(bCopy, data.path(), destination.path(), b.pid(), {StationWaitAtWill}));
 
         a.close();
         const ScriptRun aSaid = finish(aCopy);
@@ -811,7 +812,6 @@ TEST(BackupScript, aQueuedRunCountsAnotherCopyOnlyOnceItsStationHasEnded)
     test_support::DataFolder data;
     test_support::DataFolder destination;
     startup_test::seedWholeOrders(data.path(), 4);
-    const QStringList waitAtWill{QStringLiteral("STATION_END_WAIT_SECONDS=3600")};
     Station a(data.path());
     ASSERT_TRUE(a.open());
     QProcess aCopy;
@@ -821,7 +821,8 @@ TEST(BackupScript, aQueuedRunCountsAnotherCopyOnlyOnceItsStationHasEnded)
     b.start(QStringLiteral("sleep"), {QStringLiteral("3600")});
     ASSERT_TRUE(b.waitForStarted(10000));
     QProcess bCopy;
-    ASSERT_TRUE(startQueued(bCopy, data.path(), destination.path(), b.processId(), waitAtWill));
+    ASSERT_TRUE(startQueued(bCopy, data.path(), destination.path(), b.processId(),
+                            {StationWaitAtWill}));
 
     a.close();
     const ScriptRun aSaid = finish(aCopy);
