@@ -1324,3 +1324,37 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
     EXPECT_TRUE(wholeOrders(data, orders));
     EXPECT_EQ(orders, 4u);
 }
+
+// Run as root on the server, as the README's restore runs it, a copy makes the lock files of the
+// tables no station has opened yet: each goes to its table's owner, group and mode, or the
+// shop's user (here another user and group) could no longer open its tables after the copy.
+TEST(BackupScript, theLockFilesARootCopyMakesBelongToTheTablesOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    test_support::DataFolder data;
+    test_support::DataFolder destination;
+    startup_test::seedWholeOrders(data.path(), 2);
+    const QStringList tables =
+        QDir(data.path()).entryList({QStringLiteral("*.TPS")}, QDir::Files);
+    ASSERT_FALSE(tables.isEmpty());
+    for (const QString& table : tables) {
+        QFile::remove(data.file(table + QStringLiteral(".lck")));   // none opened it yet
+        const QByteArray path = QFile::encodeName(data.file(table));
+        ASSERT_EQ(::chown(path.constData(), 1, 100), 0) << table.toStdString();
+        ASSERT_EQ(::chmod(path.constData(), 0664), 0) << table.toStdString();
+    }
+
+    const ScriptRun run = backUp(data.path(), destination.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(data.file(table + QStringLiteral(".lck"))).constData(),
+                          &st),
+                  0);
+        EXPECT_EQ(st.st_uid, uid_t{1});
+        EXPECT_EQ(st.st_gid, gid_t{100});
+        EXPECT_EQ(st.st_mode & 07777, mode_t{0664});
+    }
+}
