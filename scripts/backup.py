@@ -219,6 +219,26 @@ def open_regular(path, flags, mode=0o666):
     return fd
 
 
+def give_table_owner(fd, table_path):
+    """A sidecar root made (the README's copies are run as root on the server) gets its table's
+    owner, group and mode, as the station that would have made it: left to root, the shop's
+    user could no longer open the table."""
+    if os.geteuid() != 0:
+        return
+    try:
+        table = os.stat(table_path)
+    except OSError:
+        return
+    if os.fstat(fd).st_uid != 0 or table.st_uid == 0:
+        return
+    try:
+        os.fchown(fd, table.st_uid, table.st_gid)
+        os.fchmod(fd, stat.S_IMODE(table.st_mode))
+    except OSError as e:   # a disk without owners (FAT): nobody's user is locked out there
+        if e.errno not in (errno.EPERM, errno.ENOTSUP, errno.EINVAL):
+            raise
+
+
 class TableHold:
     """A table read with writing denied to everyone else, as a station's open "read, deny write"
     would take it: refused when some station has the table open for writing, or denies reading.
@@ -235,6 +255,7 @@ class TableHold:
         try:
             # A table no station has opened yet has no sidecar: made here, as a station would.
             self.fd = open_regular(sidecar, os.O_RDWR | os.O_CREAT)
+            give_table_owner(self.fd, table_path)
         except OSError as e:
             if not cannot_write(e):
                 raise

@@ -159,6 +159,9 @@ bool says(QProcess& script, const QString& text)
 // What a closing run says when another run holds its destination, and it waits for that one.
 const QString WaitingText = QStringLiteral("esta espera que ela termine");
 
+// A closing run's wait for its station set to an hour: a test holding a run there never races it.
+const QString StationWaitAtWill = QStringLiteral("STATION_END_WAIT_SECONDS=3600");
+
 // A folder made inside `parent` (a destination must be there before a copy is made into it).
 QString folderIn(const QString& parent, const QString& name)
 {
@@ -212,6 +215,27 @@ QStringList workFolders(const QString& destination)
 {
     return QDir(destination).entryList({QStringLiteral(".VESTRINA-*.incompleta")},
                                        QDir::Dirs | QDir::Hidden);
+}
+
+// A run at closing that holds `destination` until `station` ends (it waits for that station at
+// will): started, and true once its work folder is there.
+bool startHolding(QProcess& script, const QString& data, const QString& destination,
+                  qint64 station)
+{
+    startClosing(script, data, destination, station, {StationWaitAtWill});
+    return waitFor([&] { return workFolders(destination).size() == 1; });
+}
+
+// A run at closing started behind another that holds `destination`: it says it waits for that
+// one (what it said on its error output otherwise).
+::testing::AssertionResult startQueued(QProcess& script, const QString& data,
+                                       const QString& destination, qint64 station,
+                                       QStringList bounds = {})
+{
+    startClosing(script, data, destination, station, std::move(bounds));
+    if (says(script, WaitingText))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << script.readAllStandardError().toStdString();
 }
 
 // Runs the backup command in a mount namespace of its own, after the shell commands `setup`
@@ -473,8 +497,7 @@ TEST(BackupScript, aClosingStationNamedByItsProcessIsWaitedForUntilItEnds)
 {
     test_support::DataFolder data;
     startup_test::seedWholeOrders(data.path(), 3);
-    const QStringList bounds{QStringLiteral("CLOSING_WAIT_SECONDS=0"),
-                             QStringLiteral("STATION_END_WAIT_SECONDS=3600")};
+    const QStringList bounds{QStringLiteral("CLOSING_WAIT_SECONDS=0"), StationWaitAtWill};
     for (const bool anotherOpen : {false, true}) {
         SCOPED_TRACE(anotherOpen ? "outra estação aberta" : "só a que fecha");
         test_support::DataFolder destination;
@@ -603,10 +626,8 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
         Station station(data.path());
         ASSERT_TRUE(station.open());
         QProcess first;
-        startClosing(first, data.path(), into, station.pid(),
-                     {QStringLiteral("STATION_END_WAIT_SECONDS=3600")});
         // The first run holds the destination once its work folder is there.
-        ASSERT_TRUE(waitFor([&] { return workFolders(into).size() == 1; }));
+        ASSERT_TRUE(startHolding(first, data.path(), into, station.pid()));
         const QString itsFolder = workFolders(into).front();
 
         const ScriptRun plain = backUp(data.path(), into);
@@ -616,8 +637,7 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
                 .arg(into)))
             << plain.err.toStdString();
         QProcess second;   // another station, closed already
-        startClosing(second, data.path(), into, 0);
-        ASSERT_TRUE(says(second, WaitingText)) << second.readAllStandardError().toStdString();
+        ASSERT_TRUE(startQueued(second, data.path(), into, 0));
         EXPECT_EQ(workFolders(into), QStringList{itsFolder});
         EXPECT_TRUE(copies(into).isEmpty());
 
@@ -693,7 +713,6 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
 // that this folder was not copied.
 TEST(BackupScript, theLastStationToCloseGetsItsCopyWhateverRunHeldTheDestination)
 {
-    const QStringList waitAtWill{QStringLiteral("STATION_END_WAIT_SECONDS=3600")};
     {
         test_support::DataFolder data;
         test_support::DataFolder destination;
@@ -703,11 +722,10 @@ TEST(BackupScript, theLastStationToCloseGetsItsCopyWhateverRunHeldTheDestination
         ASSERT_TRUE(a.open());
         ASSERT_TRUE(b.open());
         QProcess aCopy;
-        startClosing(aCopy, data.path(), destination.path(), a.pid(), waitAtWill);
-        ASSERT_TRUE(waitFor([&] { return workFolders(destination.path()).size() == 1; }));
+        ASSERT_TRUE(startHolding(aCopy, data.path(), destination.path(), a.pid()));
         QProcess bCopy;
-        startClosing(bCopy, data.path(), destination.path(), b.pid(), waitAtWill);
-        ASSERT_TRUE(says(bCopy, WaitingText)) << bCopy.readAllStandardError().toStdString();
+        ASSERT_TRUE(
+            startQueued(bCopy, data.path(), destination.path(), b.pid(), {StationWaitAtWill}));
 
         a.close();
         const ScriptRun aSaid = finish(aCopy);
@@ -750,8 +768,7 @@ TEST(BackupScript, theLastStationToCloseGetsItsCopyWhateverRunHeldTheDestination
         Station xStation(x.path());
         ASSERT_TRUE(xStation.open());
         QProcess xCopy;
-        startClosing(xCopy, x.path(), destination.path(), xStation.pid(), waitAtWill);
-        ASSERT_TRUE(waitFor([&] { return workFolders(destination.path()).size() == 1; }));
+        ASSERT_TRUE(startHolding(xCopy, x.path(), destination.path(), xStation.pid()));
         QProcess yCopy;
         startClosing(yCopy, y.path(), destination.path(), 0, c.bounds);
         if (c.exitCode == 0) {
@@ -795,19 +812,17 @@ TEST(BackupScript, aQueuedRunCountsAnotherCopyOnlyOnceItsStationHasEnded)
     test_support::DataFolder data;
     test_support::DataFolder destination;
     startup_test::seedWholeOrders(data.path(), 4);
-    const QStringList waitAtWill{QStringLiteral("STATION_END_WAIT_SECONDS=3600")};
     Station a(data.path());
     ASSERT_TRUE(a.open());
     QProcess aCopy;
-    startClosing(aCopy, data.path(), destination.path(), a.pid(), waitAtWill);
-    ASSERT_TRUE(waitFor([&] { return workFolders(destination.path()).size() == 1; }));
+    ASSERT_TRUE(startHolding(aCopy, data.path(), destination.path(), a.pid()));
     // Station B: its tables let go, its process not ended yet.
     QProcess b;
     b.start(QStringLiteral("sleep"), {QStringLiteral("3600")});
     ASSERT_TRUE(b.waitForStarted(10000));
     QProcess bCopy;
-    startClosing(bCopy, data.path(), destination.path(), b.processId(), waitAtWill);
-    ASSERT_TRUE(says(bCopy, WaitingText)) << bCopy.readAllStandardError().toStdString();
+    ASSERT_TRUE(startQueued(bCopy, data.path(), destination.path(), b.processId(),
+                            {StationWaitAtWill}));
 
     a.close();
     const ScriptRun aSaid = finish(aCopy);
@@ -1163,10 +1178,8 @@ TEST(BackupScript, aWriteInterruptedInAFolderMovedSinceNamesThePathItWasMadeAt)
     test_support::DataFolder destination;
     const QString made = QDir(base.path()).filePath(QStringLiteral("dados"));
     const QString moved = QDir(base.path()).filePath(QStringLiteral("dados-danificada"));
-    ASSERT_TRUE(QDir().mkdir(made));
-    startup_test::seedWholeOrders(made, 3);
-    ASSERT_NO_FATAL_FAILURE(
-        startup_test::stopAWriteMidway(QStringLiteral(INTERRUPTED_WRITE_CHILD), made));
+    ASSERT_NO_FATAL_FAILURE(startup_test::makeFolderWithAWriteStoppedMidway(
+        QStringLiteral(INTERRUPTED_WRITE_CHILD), made));
     struct Case {
         const char* what;
         QString folder;
@@ -1310,4 +1323,38 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
     std::size_t orders = 0;
     EXPECT_TRUE(wholeOrders(data, orders));
     EXPECT_EQ(orders, 4u);
+}
+
+// Run as root on the server, as the README's restore runs it, a copy makes the lock files of the
+// tables no station has opened yet: each goes to its table's owner, group and mode, or the
+// shop's user (here another user and group) could no longer open its tables after the copy.
+TEST(BackupScript, theLockFilesARootCopyMakesBelongToTheTablesOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    test_support::DataFolder data;
+    test_support::DataFolder destination;
+    startup_test::seedWholeOrders(data.path(), 2);
+    const QStringList tables =
+        QDir(data.path()).entryList({QStringLiteral("*.TPS")}, QDir::Files);
+    ASSERT_FALSE(tables.isEmpty());
+    for (const QString& table : tables) {
+        QFile::remove(data.file(table + QStringLiteral(".lck")));   // none opened it yet
+        const QByteArray path = QFile::encodeName(data.file(table));
+        ASSERT_EQ(::chown(path.constData(), 1, 100), 0) << table.toStdString();
+        ASSERT_EQ(::chmod(path.constData(), 0664), 0) << table.toStdString();
+    }
+
+    const ScriptRun run = backUp(data.path(), destination.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(data.file(table + QStringLiteral(".lck"))).constData(),
+                          &st),
+                  0);
+        EXPECT_EQ(st.st_uid, uid_t{1});
+        EXPECT_EQ(st.st_gid, gid_t{100});
+        EXPECT_EQ(st.st_mode & 07777, mode_t{0664});
+    }
 }

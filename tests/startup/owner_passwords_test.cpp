@@ -9,6 +9,7 @@
 #include "startup/tables/blobs.h"
 #include "startup/tables/clientes.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/scripted_sink.h"
 
 #include <gtest/gtest.h>
@@ -194,9 +195,8 @@ TEST(OwnerPasswordSettings, aStationsOwnFileOnADefaultFolderIsToldToGo)
     test_support::DataFolder defaultFolder;
     sealedFolder(defaultFolder.path());
     test_support::DataFolder config;
-    const QByteArray hadHome = qgetenv("XDG_CONFIG_HOME");
-    const bool hadHomeSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const test_support::ScopedEnvironment configHome("XDG_CONFIG_HOME",
+                                                     QFile::encodeName(config.path()));
     ASSERT_TRUE(QDir().mkpath(config.file(QStringLiteral("vestrina"))));
     const QString own = startup::ownerPasswordsFile();
     ASSERT_EQ(own, config.file(QStringLiteral("vestrina/DONOS.INI")));
@@ -240,8 +240,4 @@ TEST(OwnerPasswordSettings, aStationsOwnFileOnADefaultFolderIsToldToGo)
             << s.sink.shown[0].text.toStdString();
         EXPECT_FALSE(s.sink.shown[0].text.contains(removeIt));
     }
-    if (hadHomeSet)
-        qputenv("XDG_CONFIG_HOME", hadHome);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
 }

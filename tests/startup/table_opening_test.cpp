@@ -701,10 +701,8 @@ TEST(TableOpening, aWriteStoppedMidwayInAFolderMovedSinceIsUndoneOnlyWhereItWasM
     ASSERT_TRUE(base.isValid());
     const QString made = QDir(base.path()).filePath(QStringLiteral("dados"));
     const QString moved = QDir(base.path()).filePath(QStringLiteral("dados-danificada"));
-    ASSERT_TRUE(QDir().mkdir(made));
-    startup_test::seedWholeOrders(made, 3);
-    ASSERT_NO_FATAL_FAILURE(
-        startup_test::stopAWriteMidway(QStringLiteral(INTERRUPTED_WRITE_CHILD), made));
+    ASSERT_NO_FATAL_FAILURE(startup_test::makeFolderWithAWriteStoppedMidway(
+        QStringLiteral(INTERRUPTED_WRITE_CHILD), made));
     const auto stopped = folderBytes(made);
     ASSERT_TRUE(QDir().rename(made, moved));
 

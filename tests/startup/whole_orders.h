@@ -63,4 +63,13 @@ inline void stopAWriteMidway(const QString& child, const QString& folder)
     ASSERT_EQ(QDir(folder).entryList({QStringLiteral("*-mj*")}, QDir::Files).size(), 1);
 }
 
+// A new folder `folder` holding three whole orders, and a station stopped in the middle of a
+// write there (as stopAWriteMidway leaves it).
+inline void makeFolderWithAWriteStoppedMidway(const QString& child, const QString& folder)
+{
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_NO_FATAL_FAILURE(seedWholeOrders(folder, 3));
+    ASSERT_NO_FATAL_FAILURE(stopAWriteMidway(child, folder));
+}
+
 } // namespace startup_test

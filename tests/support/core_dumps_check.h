@@ -4,6 +4,7 @@
 
 #include "tests/support/data_folder.h"
 #include "tests/support/qt_waits.h"
+#include "tests/support/scoped_environment.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,19 +29,16 @@ inline void checkStartsWithCoreDumpsOff(const std::function<int()>& programMain)
 
     DataFolder config;
     QVERIFY(QDir().mkpath(config.file(QStringLiteral("vestrina/DONOS.INI"))));   // not a file
-    const bool hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QString told;
-    whenShown<QMessageBox>([&told](QMessageBox& box) {
-        told = box.windowTitle();
-        QTest::keyClick(&box, Qt::Key_Return);
-    });
-    const int end = programMain();
-    if (hadConfigHome)
-        qputenv("XDG_CONFIG_HOME", configHome);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
+    int end = 0;
+    {
+        const ScopedEnvironment configHome("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        whenShown<QMessageBox>([&told](QMessageBox& box) {
+            told = box.windowTitle();
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        end = programMain();
+    }
 
     QCOMPARE(end, 1);
     QCOMPARE(told, QStringLiteral("Senhas dos Donos"));

@@ -13,6 +13,7 @@
 #include "tests/support/files.h"
 #include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/scripted_sink.h"
 
 #include <QApplication>
@@ -32,9 +33,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <functional>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -260,19 +258,6 @@ void LauncherWindowTest::aProgramFolderReachedThroughALinkKeepsItsMessageTables(
     const QString link = disk.file(QStringLiteral("programa-link"));
     QVERIFY(QDir().mkpath(real));
     QVERIFY(QFile::link(real, link));
-    // The variables as the test found them, once the launcher has ended.
-    std::vector<std::function<void()>> restore;
-    for (const auto& [name, value] : {std::pair{"XDG_CONFIG_HOME", config.path()},
-                                      std::pair{"VESTRINA_PASTA_PROGRAMA", link}}) {
-        const bool wasSet = qEnvironmentVariableIsSet(name);
-        restore.push_back([name, wasSet, was = qgetenv(name)] {
-            if (wasSet)
-                qputenv(name, was);
-            else
-                qunsetenv(name);
-        });
-        qputenv(name, QFile::encodeName(value));
-    }
 
     // Each message that shows over the launcher's window: its text, then Enter.
     QStringList told;
@@ -295,9 +280,15 @@ void LauncherWindowTest::aProgramFolderReachedThroughALinkKeepsItsMessageTables(
         QTest::mouseClick(window.button(QStringLiteral("BUTTON4")), Qt::LeftButton);
         QTest::mouseClick(window.button(QStringLiteral("BMTCLOSE")), Qt::LeftButton);
     });
-    const int end = launcher::LauncherMain();
-    for (const auto& back : restore)
-        back();
+    int end = 0;
+    {
+        // The variables as the test found them, once the launcher has ended.
+        const test_support::ScopedEnvironment configHome("XDG_CONFIG_HOME",
+                                                         QFile::encodeName(config.path()));
+        const test_support::ScopedEnvironment programFolder("VESTRINA_PASTA_PROGRAMA",
+                                                            QFile::encodeName(link));
+        end = launcher::LauncherMain();
+    }
 
     answer.stop();
     QCOMPARE(end, 0);
