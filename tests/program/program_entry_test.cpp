@@ -837,13 +837,15 @@ TEST(ProgramEntry, aFolderThatIsALoopOfLinksIsToldAsALoop)
         const QString link = s.root.file(QString::fromLatin1(c.link));
         const QString target = s.root.file(QString::fromLatin1(c.target));
         const QString named = s.root.file(QString::fromLatin1(c.named));
-        if (c.folder == Folder::Data)
+        if (c.folder == Folder::Data) {
             s.preserved(named, QStringLiteral("1"));
-        else
+        } else {
             ASSERT_TRUE(QDir(s.program).removeRecursively());
+        }
         ASSERT_TRUE(QFile::link(target, link));
-        if (c.other)
+        if (c.other) {
             ASSERT_TRUE(QFile::link(link, s.root.file(QString::fromLatin1(c.other))));
+        }
 
         EXPECT_EQ(s.run(), c.end);
         ASSERT_EQ(s.plain.shown.size(), 1u);
