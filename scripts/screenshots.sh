@@ -290,7 +290,8 @@ ln -s "$work/dados-laco" "$work/dados-laco-2"
 for font in "" 14; do
     program_settings "$work/dados-laco" "$font" >"$program/vestrina.INI"
     start
-    shot_window '^Atenção$' "50-pasta-em-laco${font:+-fonte-$font}"
+    # The title as X holds it need not be UTF-8: its first letters are matched.
+    shot_window '^Aten' "50-pasta-em-laco${font:+-fonte-$font}"
     shot "51-tela-pasta-em-laco${font:+-fonte-$font}"
     stop
 done
