@@ -1115,20 +1115,34 @@ TEST(BackupScript, aCopyThatFillsTheDiskToItsLastBlockIsToldAsMade)
     EXPECT_EQ(orders, 2u);
 }
 
+// A shop's folder of two orders, an empty home and an empty disk for destinations, and the
+// environment of a run with that home and no destination named by the variable.
+namespace {
+struct DestinationFolders {
+    test_support::DataFolder data;
+    test_support::DataFolder home;
+    test_support::DataFolder media;
+    QStringList before;   // the data folder's files before a run
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    DestinationFolders()
+    {
+        startup_test::seedWholeOrders(data.path(), 2);
+        before = filesOf(data.path());
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.remove(QStringLiteral("VESTRINA_BACKUP_DESTINO"));
+    }
+};
+} // namespace
+
 // A destination named by --destino or VESTRINA_BACKUP_DESTINO must be there: a copy disk that is
 // not plugged in is told, and nothing is made anywhere (not its folder, not a log, not the
 // default destination, not a lock file in the data folder). Only the default destination, in the
 // user's home, is made.
 TEST(BackupScript, aNamedDestinationMustExistAndOnlyTheDefaultOneIsMade)
 {
-    test_support::DataFolder data;
-    test_support::DataFolder home;
-    test_support::DataFolder media;
-    startup_test::seedWholeOrders(data.path(), 2);
-    const QStringList before = filesOf(data.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.remove(QStringLiteral("VESTRINA_BACKUP_DESTINO"));
+    const DestinationFolders folders;
+    const auto& [data, home, media, before, env] = folders;
     const QString unplugged = media.file(QStringLiteral("pen/copias"));
     const QString missing = media.file(QStringLiteral("copias"));
     struct Case {
@@ -1173,14 +1187,8 @@ TEST(BackupScript, aNamedDestinationMustExistAndOnlyTheDefaultOneIsMade)
 // which is otherwise made when missing). Nothing is copied, and nothing is made.
 TEST(BackupScript, aFolderNamedThroughALinkThatLeadsNowhereIsToldWithTheLink)
 {
-    test_support::DataFolder data;
-    test_support::DataFolder home;
-    test_support::DataFolder media;
-    startup_test::seedWholeOrders(data.path(), 2);
-    const QStringList before = filesOf(data.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.remove(QStringLiteral("VESTRINA_BACKUP_DESTINO"));
+    const DestinationFolders folders;
+    const auto& [data, home, media, before, env] = folders;
     const QString nowhere = QStringLiteral(
         "O caminho \"%1\" é um link simbólico para \"%2\", que não existe (um disco externo "
         "desligado ou não montado?). Ligue o disco, ou corrija o link, e repita a cópia. Nada foi "
