@@ -99,8 +99,8 @@ bool orderAsListed(frames::BrowseList& list, std::uint8_t settled)
         s = checkOrderAsRead(data);
         order = servico.rec;
     } else {
-        // The read that follows the highlight did not take this order (it found none): the
-        // order as stored, without moving the buffer.
+        // The read that follows the highlight did not take this order (it found none, or did
+        // not run): the order as stored, without moving the buffer.
         tables::Record stored;
         s = servico.peek(highlighted, stored);
         if (s)
