@@ -740,7 +740,7 @@ void OrderFormTest::aHandOverSettlesTheOrderWhenTheRestIsPaid()
 // A short cash payment typed and confirmed with F2, while the message window takes the focus
 // from the value: the deposit question comes once and its "Não" holds (nothing stored, the
 // value back at 0,00 to be typed over); typed again and answered "Sim" it is stored as a
-// deposit. On a closed date the refusal comes once and nothing else is asked.
+// deposit. With today closed the refusal comes once, before the payment form opens.
 void OrderFormTest::aShortPaymentIsAskedAboutOnceAndItsAnswerHolds()
 {
     const QString deposit = QStringLiteral("O total pago está menor que o total a receber.");
@@ -759,6 +759,17 @@ void OrderFormTest::aShortPaymentIsAskedAboutOnceAndItsAnswerHolds()
         CadastraServico* form = f.open(Request::Change, &o);
         QVERIFY(form);
         clickTab(form, "Tab:2");
+        if (closedToday) {
+            // One message, the refusal naming the closed movement; no payment form to type in.
+            const std::size_t shownBefore = f.texts().size();
+            QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton);
+            press(Qt::Key_F2);
+            QVERIFY(!test_support::openWindow<CadastraItensPagamento>());
+            QCOMPARE(f.texts().size(), shownBefore + 1);
+            QVERIFY(f.texts().back().contains(QStringLiteral("fechad")));
+            QVERIFY(f.rows(startup::pagamentoTable()).empty());
+            continue;
+        }
         CadastraItensPagamento* pay = nullptr;
         startCashPaymentByKeys(form, pay);
         QVERIFY(pay);
@@ -766,19 +777,9 @@ void OrderFormTest::aShortPaymentIsAskedAboutOnceAndItsAnswerHolds()
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->valueEntry()));
         QTest::keyClicks(pay->valueEntry(), QStringLiteral("20"));
         f.program.sink.answers = {startup::MessageButton::Nao, startup::MessageButton::Nao};
-        const std::size_t shownBefore = f.texts().size();
         press(Qt::Key_F2);
         QVERIFY(f.rows(startup::pagamentoTable()).empty());
         QVERIFY(!pay->isClosed());
-        if (closedToday) {
-            // One message, the refusal naming the closed movement; no question after it.
-            QCOMPARE(f.texts().size(), shownBefore + 1);
-            QVERIFY(f.texts().back().contains(QStringLiteral("fechad")));
-            pay->cancelButton()->click();
-            QVERIFY(Fixture::settled(form));
-            QVERIFY(f.rows(startup::pagamentoTable()).empty());
-            continue;
-        }
         QCOMPARE(countStartingWith(f.texts(), deposit), std::size_t{1});
         QCOMPARE(f.texts().back(),
                  QStringLiteral("O total pago está menor que o total a receber.\nO recibo "
