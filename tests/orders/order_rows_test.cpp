@@ -56,7 +56,8 @@ struct OrderRows : FollowUp {
     // The row that `pick` chooses read (watched) into the context's buffer of `def`, held there
     // (the table in use) until writeHeld writes it; false when there is no such row.
     template <class R>
-    bool hold(const platform::tables::TableDef<R>& def, const std::function<bool(const R&)>& pick)
+    bool hold(const platform::tables::TableDef<R>& def,
+              const std::function<bool(const R&)>& pick)
     {
         auto& t = context->useTable(def);
         EXPECT_TRUE(t.setKey(QStringLiteral("CHAVE_01")));
@@ -462,9 +463,8 @@ TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
          [&](std::int64_t n) { return addPayment(n, "5", 80110); }, {}, true},
         {"a give-back after they deleted the order", false, theirDeletion,
          [&](std::int64_t) {
-             return orders::recordGiveBack(data(),
-                                           context->tables().table(startup::servicoTable()).rec,
-                                           money("15"), DayNumber{80110});
+             auto& form = context->tables().table(startup::servicoTable());
+             return orders::recordGiveBack(data(), form.rec, money("15"), DayNumber{80110});
          },
          {}, true},
         {"a garment after they deleted the order", false, theirDeletion,
@@ -475,13 +475,15 @@ TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
                                    [](Pay& p) { p.valorParcela = money("35"); },
                                    &orders::changeOrderRow, OrderRowKind::Payment);
          },
-         [&](std::int64_t n) { hold<Pay>(startup::pagamentoTable(), ofOrder(n, "40")); }, true},
+         [&](std::int64_t n) { hold<Pay>(startup::pagamentoTable(), ofOrder(n, "40")); },
+         true},
         {"a garment deleted after they deleted the order", false, theirDeletion,
          [&](std::int64_t) {
              return writeHeld<Item>(startup::itensTable(), {}, &orders::deleteOrderRow,
                                     OrderRowKind::Garment);
          },
-         [&](std::int64_t n) { hold<Item>(startup::itensTable(), ofOrder(n, "25")); }, true},
+         [&](std::int64_t n) { hold<Item>(startup::itensTable(), ofOrder(n, "25")); },
+         true},
     };
     // The stored rows of the order, read elsewhere: station 2's buffers keep the rows its
     // forms hold.

@@ -2743,7 +2743,8 @@ void OrderFormTest::aRefusedPaymentArmsNoHandOver()
     press(Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10,00"));
     press(Qt::Key_F2);
-    QCOMPARE(f.texts().back(), QStringLiteral("Pagamento não pode ser maior que o total a receber"));
+    QCOMPARE(f.texts().back(),
+             QStringLiteral("Pagamento não pode ser maior que o total a receber"));
     QVERIFY(!pay->isClosed());
     QTest::mouseClick(pay->cancelButton(), Qt::LeftButton);
     QVERIFY(Fixture::settled(form));
