@@ -31,6 +31,9 @@ struct OrderFormState {
     // A write of the order form's rows, or of the order, found the order changed by another
     // station and read it again: the form takes the order as stored.
     bool orderReread = false;
+    // A write of the order form's rows, or a check before a question, found the order deleted
+    // at another station (told): the order form ends, as there is nothing left to write to.
+    bool orderGone = false;
 };
 
 OrderFormState& orderFormState(shell::AppState& app);

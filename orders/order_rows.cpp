@@ -106,20 +106,42 @@ RowWriteResult writeRow(startup::DataContext& data, const tables::TableDef<R>& d
                            data.transactionWaitMs());
     if (!tx.status())
         return failed(tx.status(), label);
+    // The order the form holds (the buffer read it) is the row's: gone since, nothing of the
+    // row may be written, and the form is told so rather than asked to try again.
+    const auto formHolds = [&](const R& row) {
+        return formPosition != 0 && formOrder.codigoEntregador == row.codigoEntregador
+               && formOrder.numeroServico.raw() == row.numeroServico.raw();
+    };
+    const auto gone = [] {
+        RowWriteResult r;
+        r.outcome = RowWriteOutcome::OrderGone;
+        r.status = Status::error(Code::RecordNotFound);
+        r.table = QStringLiteral("SERVICO");
+        return r;
+    };
+    startup::ServicoRecord order;
+    std::int64_t orderPosition = 0;
     R stored{};
     if (op != Op::Add) {
         tables::Record row;
-        if (const Status s = child.peek(position, row); !s)
+        if (const Status s = child.peek(position, row); !s) {
+            // The row went with its order.
+            if (s.is(Code::RecordNotFound) && formHolds(given)
+                && storedOrder(data, given.codigoEntregador, given.numeroServico.raw(), order,
+                               orderPosition)
+                && orderPosition == 0)
+                return gone();
             return failed(s, label);
+        }
         def.fromRecord(row, stored);
     }
     const R& keyed = op == Op::Delete ? stored : given;
     const std::int32_t deliverer = keyed.codigoEntregador;
     const std::int64_t number = keyed.numeroServico.raw();
-    startup::ServicoRecord order;
-    std::int64_t orderPosition = 0;
     if (const Status s = storedOrder(data, deliverer, number, order, orderPosition); !s)
         return failed(s, QStringLiteral("SERVICO"));
+    if (orderPosition == 0 && formHolds(keyed))
+        return gone();
 
     ClosedDateVerdict verdict;
     if constexpr (isPayment)
@@ -246,7 +268,13 @@ RowWriteResult recordGiveBack(startup::DataContext& data, const startup::Servico
 Status checkOrderAsRead(startup::DataContext& data)
 {
     auto& servico = data.tables().table(startup::servicoTable());
-    const Status s = servico.unchangedSinceRead();
+    Status s = servico.unchangedSinceRead();
+    // A new order's buffer, stored by this form, is not watched: whether it is still there
+    // is read all the same.
+    if (s && servico.currentRecord() != 0) {
+        tables::Record row;
+        s = servico.peek(servico.currentRecord(), row);
+    }
     if (!s.is(Code::RecordChanged))
         return s;
     servico.watch();

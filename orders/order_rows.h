@@ -27,6 +27,9 @@ enum class RowWriteOutcome {
     // Another station changed the order since the form holding it read it: nothing was
     // written, and the SERVICO buffer holds the order as stored, watched from there on.
     OrderChanged,
+    // The order the form holding it read is no longer stored (another station deleted it):
+    // nothing was written, and nothing can be (status 35, table "SERVICO").
+    OrderGone,
     Failed,        // a read or write failed: nothing was written (status, table)
 };
 
@@ -34,8 +37,8 @@ struct RowWriteResult {
     RowWriteOutcome outcome = RowWriteOutcome::Failed;
     platform::tables::Status status;
     QString refusal;        // ClosedDate: the message naming the closed day
-    // Failed: "ITENS", "PAGAMENTO", "SERVICO" or "FECHAMENTO"; Changed and OrderChanged: the
-    // table of the record another station changed
+    // Failed: "ITENS", "PAGAMENTO", "SERVICO" or "FECHAMENTO"; Changed, OrderChanged and
+    // OrderGone: the table of the record another station changed or deleted
     QString table;
     OrderTotals totals;     // Written: the order's totals as now stored
 };
@@ -52,9 +55,11 @@ struct RowWriteResult {
 // another station changed the order since, nothing is written (OrderChanged) and the buffer
 // gets the order as stored. Otherwise the buffer keeps what the form holds and gets the new
 // totals, its watch then standing on the order as now stored: the form's own writes never
-// count as another station's. A garment added or changed from that buffer stores its forecast
-// date with the totals, so a station stopped before the order is finished leaves the date its
-// garments need.
+// count as another station's. When the order that buffer holds is no longer stored (deleted at
+// another station with its rows), nothing is written (OrderGone): a row is written only while
+// its order exists, checked in the same transaction. A garment added or changed from that
+// buffer stores its forecast date with the totals, so a station stopped before the order is
+// finished leaves the date its garments need.
 RowWriteResult addOrderRow(startup::DataContext& data, OrderRowKind kind);
 RowWriteResult changeOrderRow(startup::DataContext& data, OrderRowKind kind);
 RowWriteResult deleteOrderRow(startup::DataContext& data, OrderRowKind kind);
@@ -64,7 +69,8 @@ RowWriteResult deleteOrderRow(startup::DataContext& data, OrderRowKind kind);
 // payments then come to its total, marked as taken at the hand-over (reversing the hand-over
 // takes it away again). Written as addOrderRow writes a payment, through the context's
 // PAGAMENTO buffer: with the order's totals, refused when `today` is closed, and refused too
-// when the context's SERVICO buffer holds the order and another station changed it since.
+// when the context's SERVICO buffer holds the order and another station changed or deleted it
+// since.
 RowWriteResult recordGiveBack(startup::DataContext& data, const startup::ServicoRecord& order,
                               Money amount, platform::DayNumber today);
 
@@ -72,8 +78,9 @@ RowWriteResult recordGiveBack(startup::DataContext& data, const startup::Servico
 // still stored as it was read, for the form to check before it asks anything of its copy (a
 // give-back, "É entrega da roupa"). Ok when it is (or the buffer watches no stored order); 89
 // when another station changed it since: the buffer then holds the order as stored, watched
-// from there on, as after a write refused for that change (OrderChanged). Any other failure of
-// the read is returned with the buffer as it was.
+// from there on, as after a write refused for that change (OrderChanged); 35 when it is no
+// longer stored (deleted at another station), the buffer as it was. Any other failure of the
+// read is returned with the buffer as it was.
 platform::tables::Status checkOrderAsRead(startup::DataContext& data);
 
 // The stored totals of an order: SER:VALORSERVICO, SER:VALORPAGO and SER:VALORDEVE (what is

@@ -227,7 +227,7 @@ FinishDecision decideFinish(const startup::ServicoRecord& order, const OrderTota
 }
 
 SaveFill fillOrderForSave(startup::ServicoRecord& order, const startup::ClientesRecord& client,
-                          const OrderTotals& totals, bool finishRequested,
+                          const OrderTotals& totals, bool finishing,
                           platform::DayNumber today)
 {
     if (order.tipoColeta.trimmed().isEmpty())
@@ -242,7 +242,7 @@ SaveFill fillOrderForSave(startup::ServicoRecord& order, const startup::Clientes
         order.nomeCliente = client.nome;
     }
     (void)setStoredTotals(order, totals);
-    return {{}, order.valorServico == order.valorPago && finishRequested};
+    return {{}, order.valorServico == order.valorPago && finishing};
 }
 
 void settleAtHandOver(startup::ServicoRecord& order, bool handedOver, platform::DayNumber today,

@@ -99,14 +99,15 @@ FinishDecision decideFinish(const startup::ServicoRecord& order, const OrderTota
                             bool hasGarments, std::uint8_t imprimeNota, int receiptState);
 
 // The save's checks and fills. The order takes the code, name and telephone of `client`, the
-// client the form holds; with none (code 0) it keeps its own as stored. On a refusal nothing
-// in `order` changed.
+// client the form holds; with none (code 0) it keeps its own as stored. `finishing`: the save
+// of F11 on an order with garments, the one that asks "É entrega da roupa" when the totals
+// agree. On a refusal nothing in `order` changed.
 struct SaveFill {
     QString refusal;             // "Informe RECEBIMENTO" or "Informe ENTREGA"
     bool askHandOver = false;    // ask "É entrega da roupa"
 };
 SaveFill fillOrderForSave(startup::ServicoRecord& order, const startup::ClientesRecord& client,
-                          const OrderTotals& totals, bool finishRequested,
+                          const OrderTotals& totals, bool finishing,
                           platform::DayNumber today);
 
 // The answer to "É entrega da roupa": Yes settles the order today by `operatorName`; No leaves

@@ -277,7 +277,6 @@ void CadastraItensPagamento::keepValueFocus()
 std::optional<Refusal> CadastraItensPagamento::validate()
 {
     auto& state = orderFormState(app());
-    state.finishRequested = true;
     // OK accepts the value now: the focus it loses to a message is no second acceptance.
     m_valueTyped = false;
     startup::PagamentoRecord& payment = m_pagamento->rec;

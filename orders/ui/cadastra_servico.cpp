@@ -151,6 +151,7 @@ CadastraServico::CadastraServico(shell::ProcedureContext& context, QWidget* pare
     state.previewOrderNote = m_settings.previsaoRol != 0;
     state.finishRequested = false;
     state.orderReread = false;
+    state.orderGone = false;
     // Every order starts as an open note: a deposit ("SINAL") is this order's own, never one
     // left by the order before it.
     state.receiptState = 0;
@@ -411,25 +412,11 @@ void CadastraServico::onOpened()
     layOutModes();
     applyRights();
     const startup::ServicoRecord& o = rec();
-    // The deliverer and the client of the order.
-    auto& deliverers = context().tables().table(startup::entregadorTable());
-    deliverers.rec = startup::EntregadorRecord{};
-    deliverers.rec.codigo = o.codigoEntregador;
-    if (!deliverers.get(QStringLiteral("CHAVE_01")))
-        deliverers.rec = startup::EntregadorRecord{};
-    // The client the order was taken for, by its code: not by the telephone, which the client
-    // may lack or have given up to another client since. Code 0, or a client gone, reads none.
-    auto& clients = context().tables().table(startup::clientesTable());
-    clients.rec = startup::ClientesRecord{};
-    clients.rec.codigo = static_cast<std::uint32_t>(std::max(o.codigoCliente, 0));
-    if (clients.rec.codigo == 0 || !clients.get(QStringLiteral("CHAVE_01")))
-        clients.rec = startup::ClientesRecord{};
-    m_client = clients.rec;
+    readDelivererAndClient();
     fitEntries();
     showOrder();
     reloadLists();
-    if (m_client.codigo != 0)
-        showRecentPayments();
+    showRecentPayments();
     if (orderFormState(app()).handOverMode || request() == Request::Change) {
         QApplication::beep();
         shell::OrderPrintRequest shown;
@@ -446,6 +433,25 @@ void CadastraServico::onOpened()
     m_ui->SER_CodigoEntregador->setFocus();
     QMetaObject::invokeMethod(this, &CadastraServico::keepWithinArea, Qt::QueuedConnection);
     applyToolbarSetup();
+}
+
+// The deliverer and the client of the order as the buffer holds it. The client by its code: not
+// by the telephone, which the client may lack or have given up to another client since. Code 0,
+// or a client gone, reads none.
+void CadastraServico::readDelivererAndClient()
+{
+    const startup::ServicoRecord& o = rec();
+    auto& deliverers = context().tables().table(startup::entregadorTable());
+    deliverers.rec = startup::EntregadorRecord{};
+    deliverers.rec.codigo = o.codigoEntregador;
+    if (!deliverers.get(QStringLiteral("CHAVE_01")))
+        deliverers.rec = startup::EntregadorRecord{};
+    auto& clients = context().tables().table(startup::clientesTable());
+    clients.rec = startup::ClientesRecord{};
+    clients.rec.codigo = static_cast<std::uint32_t>(std::max(o.codigoCliente, 0));
+    if (clients.rec.codigo == 0 || !clients.get(QStringLiteral("CHAVE_01")))
+        clients.rec = startup::ClientesRecord{};
+    m_client = clients.rec;
 }
 
 // Delete and cancel run without a window. True when the form ended here.
@@ -647,9 +653,9 @@ void CadastraServico::showClient()
 {
     // Without a client read, the name the order holds, which its save keeps.
     m_ui->CLI_NOME->setText((m_client.codigo != 0 ? m_client.nome : rec().nomeCliente).trimmed());
+    m_ui->Circulo->setVisible(m_client.codigo != 0);
     if (m_client.codigo == 0)
         return;
-    m_ui->Circulo->setVisible(true);
     if (const auto color = clientCreditColor(m_client.status)) {
         const QColor c(int(*color & 0xFF), int((*color >> 8) & 0xFF), int((*color >> 16) & 0xFF));
         m_ui->Circulo->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 11px;")
@@ -745,10 +751,20 @@ bool CadastraServico::takeStoredOrder()
     // A hand-over still dates the order today, as at the opening.
     if (state.handOverMode)
         rec().dataEntrega = platform::today();
+    // Every copy the form kept of what it read goes: the client and the deliverer are the
+    // stored order's (the save copies the client into the order), and what the entries show
+    // now was put there by the form, not typed.
+    m_phoneTyped = false;
+    m_delivererTyped = false;
+    readDelivererAndClient();
     m_ui->LOC_Status->setText(m_openingRequest != Request::Insert && isIncomplete(rec())
                                   ? incompleteText()
                                   : statusText(rec()));
-    return reloadLists();
+    if (!reloadLists())
+        return false;
+    showOrder();
+    showRecentPayments();
+    return true;
 }
 
 bool CadastraServico::tookOrderChangedElsewhere()
@@ -756,10 +772,13 @@ bool CadastraServico::tookOrderChangedElsewhere()
     const startup::ServicoRecord held = rec();
     if (!orderChangedSinceRead(context().data(), orderFormState(app())))
         return false;
+    if (orderFormState(app()).orderGone) {
+        endForGoneOrder();
+        return true;
+    }
     // What was typed stays in the history record, as the message says ('Ditto').
     app().formHistory[QString::fromLatin1(Name)] = startup::servicoTable().toRecord(held);
     takeStoredOrder();
-    showOrder();
     return true;
 }
 
@@ -768,7 +787,13 @@ void CadastraServico::tellOrderChangedElsewhere(const platform::tables::Status& 
     startup::SaveFileError(context().data(), status);
     startup::ShowStockMessageOnly(context().data(), 38);
     takeStoredOrder();
-    showOrder();
+}
+
+void CadastraServico::endForGoneOrder()
+{
+    orderFormState(app()).orderGone = false;
+    m_closeApproved = true;
+    finish(m_localResponse);
 }
 
 void CadastraServico::showTotals()
@@ -947,6 +972,10 @@ void CadastraServico::clientChosen()
 
 void CadastraServico::showRecentPayments()
 {
+    if (m_client.codigo == 0) {
+        m_ui->LOC_TotalCliente->clear();
+        return;
+    }
     Money total;
     if (const auto s = sumClientRecentPayments(context().data(),
                                                static_cast<std::int32_t>(m_client.codigo),
@@ -1024,9 +1053,12 @@ bool CadastraServico::closedDateRefused(const ClosedDateVerdict& verdict)
     return verdict.refused();
 }
 
+// A new payment is dated today: a closed today refuses it before the payment form opens.
 void CadastraServico::insertPayment()
 {
-    if (!orderFormState(app()).consultMode && m_ui->Insert_2->isEnabled())
+    if (isCalling() || orderFormState(app()).consultMode || !m_ui->Insert_2->isEnabled())
+        return;
+    if (!closedDateRefused(paymentVerdict(context().data(), {}, platform::today())))
         runRows(*m_payments, Request::Insert, true);
 }
 
@@ -1069,9 +1101,21 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
         const auto call = loop.lock();
         const Continuation next = [this, &pane, payments, before, call, r](Response response,
                                                                              int navigation) {
-            if (payments && response != Response::Completed
-                && (r == Request::Insert || r == Request::Change))
-                m_printReceipt = false;
+            auto& state = orderFormState(app());
+            // A payment confirmed arms the finish, as F11 does; one refused or left arms
+            // nothing.
+            if (payments && (r == Request::Insert || r == Request::Change)) {
+                if (response == Response::Completed)
+                    state.finishRequested = true;
+                else
+                    m_printReceipt = false;
+            }
+            // A row refused because another station deleted the order (told): the form has
+            // nothing left to show or store.
+            if (state.orderGone) {
+                endForGoneOrder();
+                return;
+            }
             const Request again = pane.loop().next(response, navigation);
             if (again != Request::None) {
                 (*call)(again);
@@ -1079,12 +1123,14 @@ void CadastraServico::runRows(OrderRowsPane& pane, Request request, bool payment
             }
             // A row refused for another station's change of the order: the form shows the
             // order as it is now stored.
-            const bool reread = orderFormState(app()).orderReread;
-            if (reread)
-                takeStoredOrder();
-            else
+            const bool reread = state.orderReread;
+            if (reread) {
+                if (!takeStoredOrder())
+                    return;
+            } else {
                 reloadLists();
-            showOrder();
+                showOrder();
+            }
             pane.view().setFocus();
             applyToolbarSetup();
             if (!payments && !reread)
@@ -1156,12 +1202,16 @@ void CadastraServico::pressFinish()
     if (d.actionStarted)
         m_actionStarted = true;
     applyRights();
-    state.finishRequested = true;
     if (!(frame().rights() & FinishRight) || request() == Request::View)
         return;
     if (!offerGiveBack())
         return;
-    save(0, true);
+    // The finish is armed for its save only: an F11 refused or not stored leaves the form as
+    // it was, and nothing later takes the order for finished.
+    const bool armed = state.finishRequested;
+    state.finishRequested = true;
+    if (!save(0, true) && !isClosed())
+        state.finishRequested = armed;
 }
 
 // Paid above the order's total at the hand-over: the clerk says whether the difference went back
@@ -1170,10 +1220,14 @@ void CadastraServico::pressFinish()
 // could not be stored (told): F11 then stops there.
 bool CadastraServico::offerGiveBack()
 {
-    const auto& state = orderFormState(app());
+    auto& state = orderFormState(app());
     const Money back = amountToGiveBack(state.totalItems, state.totalPaid);
-    if (!state.handOverMode || back.isZero()
-        || !ask(giveBackQuestion(state.totalItems, state.totalPaid), MessageIcon::Question))
+    if (!state.handOverMode || back.isZero())
+        return true;
+    // The give-back is today's withdrawal: a closed today refuses it in the question's place.
+    if (closedDateRefused(paymentVerdict(context().data(), {}, platform::today())))
+        return false;
+    if (!ask(giveBackQuestion(state.totalItems, state.totalPaid), MessageIcon::Question))
         return true;
     const RowWriteResult r = recordGiveBack(context().data(), rec(), back, platform::today());
     switch (r.outcome) {
@@ -1186,6 +1240,10 @@ bool CadastraServico::offerGiveBack()
         // Another station changed the order since this form read it (it may have given the
         // money back already): nothing is stored, and the form shows the order as it is now.
         tellOrderChangedElsewhere(r.status);
+        return false;
+    case RowWriteOutcome::OrderGone:
+        tellOrderGone(context().data(), r.status, state);
+        endForGoneOrder();
         return false;
     case RowWriteOutcome::Changed:
     case RowWriteOutcome::Failed:
@@ -1475,7 +1533,10 @@ bool CadastraServico::save(int navigation, bool completing)
     totals.items = state.totalItems;
     totals.paid = state.totalPaid;
     const platform::DayNumber today = platform::today();
-    const SaveFill fill = fillOrderForSave(rec(), m_client, totals, state.finishRequested, today);
+    // "É entrega da roupa" is asked only at F11 of an order with garments: never at the save
+    // of a new order's header before its first garment, nor at a toolbar save.
+    const SaveFill fill = fillOrderForSave(rec(), m_client, totals,
+                                           completing && !m_garments->isEmpty(), today);
     if (!fill.refusal.isEmpty()) {
         app().messages->show({fill.refusal, {}, MessageIcon::Information, {MessageButton::Ok},
                               MessageButton::Ok});
@@ -1498,7 +1559,6 @@ bool CadastraServico::save(int navigation, bool completing)
         if (state.orderReread) {
             // Changed by another station since it was read: the form shows it as stored.
             takeStoredOrder();
-            showOrder();
         } else {
             rec().incompleto = wasIncomplete ? 1 : 0;
         }
@@ -1543,13 +1603,24 @@ bool CadastraServico::storeOrder(bool& closeNow)
         startup::servicoTable().toRecord(rec()) != startup::servicoTable().toRecord(m_primed);
     if (m_openingRequest != Request::Insert)
         rec().estorno.clear();
-    if (changed && closedDateRefused(orderVerdict(data, m_primed, rec())))
-        return false;
     if (!changed) {
         m_localResponse = Response::Completed;
         closeNow = orderFormState(app()).consultMode;
         return true;
     }
+    // Deleted at another station: told, and the form ends (there is nothing to try again);
+    // changed there: told, and the form shows it as stored, as the write would find it.
+    if (orderChangedSinceRead(data, orderFormState(app()))) {
+        if (orderFormState(app()).orderGone) {
+            endForGoneOrder();
+            return false;
+        }
+        m_ui->SER_NumeroServico->setFocus();
+        context().setNavigationRequest(0);
+        return false;
+    }
+    if (closedDateRefused(orderVerdict(data, m_primed, rec())))
+        return false;
     for (;;) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const int result = startup::TxUpdateSERVICO(data, true);

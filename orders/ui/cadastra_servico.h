@@ -99,10 +99,13 @@ private:
     bool takeStoredOrder();
     // Before F11 asks anything from the form's copy of the order: when another station changed
     // the order since the form read it, stock message 38 and the order as stored, nothing asked
-    // (true).
+    // (true); when it deleted it, stock message 35 and the form ends (true).
     bool tookOrderChangedElsewhere();
     // Stock message 38 for `status`, then the order as stored (takeStoredOrder) shown.
     void tellOrderChangedElsewhere(const platform::tables::Status& status);
+    // The order was found deleted at another station (told): the form ends.
+    void endForGoneOrder();
+    void readDelivererAndClient();
     void showClient();
     void showRecentPayments();
     void fitEntries();

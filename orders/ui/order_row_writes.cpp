@@ -20,7 +20,7 @@ using startup::MessageIcon;
 
 // The frame's answer to a write refused because another station changed what the form wrote
 // against: the row's own record (2, the form shows it as stored) or its order (3, the form
-// ends and the order form shows the order as stored).
+// ends and the order form shows the order as stored, or ends when the order is gone).
 constexpr int RowChangedElsewhere = 2;
 constexpr int OrderChangedElsewhere = 3;
 
@@ -43,8 +43,8 @@ void tellChangedElsewhere(startup::DataContext& data, const platform::tables::St
 }
 
 // The frame's answer to a change or a deletion that was written (0), refused for a closed
-// date (1, told) or refused for another station's change of the order (3, told); nothing for
-// the other outcomes, which each caller tells its own way.
+// date (1, told) or refused for another station's change or deletion of the order (3, told);
+// nothing for the other outcomes, which each caller tells its own way.
 std::optional<int> writtenOrRefused(startup::DataContext& data, const RowWriteResult& r,
                                     OrderFormState& state, bool askToShow = true)
 {
@@ -58,6 +58,9 @@ std::optional<int> writtenOrRefused(startup::DataContext& data, const RowWriteRe
         tellChangedElsewhere(data, r.status, askToShow);
         state.orderReread = true;
         return OrderChangedElsewhere;
+    case RowWriteOutcome::OrderGone:
+        tellOrderGone(data, r.status, state);
+        return OrderChangedElsewhere;
     case RowWriteOutcome::Changed:
     case RowWriteOutcome::Failed:
         break;
@@ -67,9 +70,21 @@ std::optional<int> writtenOrRefused(startup::DataContext& data, const RowWriteRe
 
 } // namespace
 
+void tellOrderGone(startup::DataContext& data, const platform::tables::Status& status,
+                   OrderFormState& state)
+{
+    startup::SaveFileError(data, status);
+    startup::ShowStockMessageFor(data, 35, QStringLiteral("SERVICO"));
+    state.orderGone = true;
+}
+
 bool orderChangedSinceRead(startup::DataContext& data, OrderFormState& state)
 {
     const platform::tables::Status s = checkOrderAsRead(data);
+    if (s.is(platform::tables::Code::RecordNotFound)) {
+        tellOrderGone(data, s, state);
+        return true;
+    }
     if (!s.is(platform::tables::Code::RecordChanged))
         return false;   // a failed read is left to the write, which tells it
     tellChangedElsewhere(data, s, true);
@@ -93,6 +108,10 @@ void useOrderRowWrites(shell::frames::FormSettings& form, OrderRowKind kind,
             // The frame ends the form on this status: there is nothing to try again.
             tellChangedElsewhere(data, r.status, true);
             state.orderReread = true;
+            return r.status;
+        case RowWriteOutcome::OrderGone:
+            // Nor here: the order is not there to write to.
+            tellOrderGone(data, r.status, state);
             return r.status;
         case RowWriteOutcome::Changed:
         case RowWriteOutcome::Failed:

@@ -147,7 +147,7 @@ Completion RecordForm::complete()
             m_response = Response::Completed;
             return {.close = true};
         }
-        if (added.is(tables::Code::RecordChanged)) {
+        if (added.is(tables::Code::RecordChanged) || added.is(tables::Code::RecordNotFound)) {
             m_navigation = 0;
             return {.close = true};
         }

@@ -31,14 +31,15 @@ struct FormSettings {
     std::vector<UniqueKeyCheck> uniqueKeys;
     // The table's transactional write and delete (TxUpdate<table>, TxDelete<table>):
     // 0 done, 1 not done (told), 2 changed by another station (buffer re-read; update only),
-    // 3 not done because another station changed the record this one belongs to (told; the
-    // form ends, as there is nothing left to try again).
+    // 3 not done because another station changed or deleted the record this one belongs to
+    // (told; the form ends, as there is nothing left to try again).
     std::function<int(startup::DataContext&, bool askToShow)> update;
     std::function<int(startup::DataContext&)> remove;
     // An insert's own add, for a record that takes its number in the same transaction, or one
     // written with the record it belongs to; without it the buffer is added as it stands.
     // Returns the add's status (nothing written on failure); 89 (changed by another station)
-    // stands for the record it belongs to, told already: the form ends.
+    // and 35 (gone, deleted by another station) stand for the record it belongs to, told
+    // already: the form ends.
     std::function<platform::tables::Status(startup::DataContext&)> add;
     // The table's key snapshot, taken when the form loads a record (SnapKeys<table>).
     std::function<void(startup::DataContext&)> snapKeys;

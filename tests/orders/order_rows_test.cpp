@@ -53,6 +53,41 @@ struct OrderRows : FollowUp {
                 QString::fromStdString(o.valorPago.toPlainText()),
                 QString::fromStdString(o.valorDeve.toPlainText())};
     }
+    // The row that `pick` chooses read (watched) into the context's buffer of `def`, held there
+    // (the table in use) until writeHeld writes it; false when there is no such row.
+    template <class R>
+    bool hold(const platform::tables::TableDef<R>& def,
+              const std::function<bool(const R&)>& pick)
+    {
+        auto& t = context->useTable(def);
+        EXPECT_TRUE(t.setKey(QStringLiteral("CHAVE_01")));
+        for (;;) {
+            t.watch();
+            if (!t.next()) {
+                ADD_FAILURE() << "no such row";
+                context->releaseTable(t);
+                return false;
+            }
+            if (pick(t.rec))
+                return true;
+        }
+    }
+    // Runs `write` with the row held in the context's buffer of `def` (hold); `edit` changes
+    // the buffer first.
+    template <class R>
+    orders::RowWriteResult writeHeld(const platform::tables::TableDef<R>& def,
+                                     const std::function<void(R&)>& edit,
+                                     orders::RowWriteResult (*write)(startup::DataContext&,
+                                                                     OrderRowKind),
+                                     OrderRowKind kind)
+    {
+        auto& t = context->tables().table(def);
+        if (edit)
+            edit(t.rec);
+        const auto r = write(data(), kind);
+        context->releaseTable(t);
+        return r;
+    }
     // Runs `write` with the row that `pick` chooses (watched) in the context's buffer of `def`;
     // `edit` changes the buffer first.
     template <class R>
@@ -63,23 +98,9 @@ struct OrderRows : FollowUp {
                                                                  OrderRowKind),
                                  OrderRowKind kind)
     {
-        auto& t = context->useTable(def);
-        EXPECT_TRUE(t.setKey(QStringLiteral("CHAVE_01")));
-        for (;;) {
-            t.watch();
-            if (!t.next()) {
-                ADD_FAILURE() << "no such row";
-                context->releaseTable(t);
-                return {};
-            }
-            if (pick(t.rec))
-                break;
-        }
-        if (edit)
-            edit(t.rec);
-        const auto r = write(data(), kind);
-        context->releaseTable(t);
-        return r;
+        if (!hold(def, pick))
+            return {};
+        return writeHeld(def, edit, write, kind);
     }
     template <class R>
     orders::RowWriteResult added(const platform::tables::TableDef<R>& def, const R& row,
@@ -316,7 +337,8 @@ TEST_F(OrderRows, aGarmentStoresTheForecastItsFormMoved)
 // and the settle, a give-back and the settle, a garment, a remark, the reversal of its
 // hand-over. Whatever station 2 then writes of the order's rows is refused whole: neither the
 // row nor the totals go in, and station 2's buffer gets the order as stored. Written again
-// from there, it goes in.
+// from there, it goes in. Or station 1 deletes the order with its rows: whatever station 2
+// then writes is refused as written to an order gone (35), nothing stored, as often as asked.
 TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
 {
     using Item = startup::ItensRecord;
@@ -377,6 +399,11 @@ TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
         ASSERT_EQ(orders::reverseOrder(station.data(), 1, number).outcome,
                   orders::ReversalOutcome::Reversed);
     };
+    // The order deleted from their order browse, with its garments and payments.
+    const auto theirDeletion = [&](Station& station, std::int64_t number) {
+        theirForm(station, number,
+                  [](Station& s) { ASSERT_EQ(startup::TxDeleteSERVICO(s.data()), 0); });
+    };
     const auto ofOrder = [](std::int64_t number, const char* value) {
         return [number, value](const auto& row) {
             using Row = std::decay_t<decltype(row)>;
@@ -391,7 +418,12 @@ TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
         bool handedOver;   // the order was settled at its hand-over, its deposit taken then
         std::function<void(Station&, std::int64_t)> theirs;
         std::function<orders::RowWriteResult(std::int64_t)> ours;
+        // The row ours writes, read before theirs as the form's list read it (a row of an
+        // order deleted meanwhile cannot be read after); ours then writes it as held.
+        std::function<void(std::int64_t)> held = {};
+        bool orderDeleted = false;   // theirs deleted the order: nothing can be written to it
     };
+    const auto deleted = [](const Case& c) { return c.orderDeleted; };
     const std::vector<Case> cases = {
         {"a payment after their payment and settle", false, theirPayment,
          [&](std::int64_t n) { return addPayment(n, "5", 80110); }},
@@ -427,12 +459,43 @@ TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
          }},
         {"a payment after their reversal of the hand-over", true, theirReversal,
          [&](std::int64_t n) { return addPayment(n, "5", 80110); }},
+        {"a payment after they deleted the order", false, theirDeletion,
+         [&](std::int64_t n) { return addPayment(n, "5", 80110); }, {}, true},
+        {"a give-back after they deleted the order", false, theirDeletion,
+         [&](std::int64_t) {
+             auto& form = context->tables().table(startup::servicoTable());
+             return orders::recordGiveBack(data(), form.rec, money("15"), DayNumber{80110});
+         },
+         {}, true},
+        {"a garment after they deleted the order", false, theirDeletion,
+         [&](std::int64_t n) { return addGarment(n, "7"); }, {}, true},
+        {"a payment changed after they deleted the order", false, theirDeletion,
+         [&](std::int64_t) {
+             return writeHeld<Pay>(startup::pagamentoTable(),
+                                   [](Pay& p) { p.valorParcela = money("35"); },
+                                   &orders::changeOrderRow, OrderRowKind::Payment);
+         },
+         [&](std::int64_t n) { hold<Pay>(startup::pagamentoTable(), ofOrder(n, "40")); },
+         true},
+        {"a garment deleted after they deleted the order", false, theirDeletion,
+         [&](std::int64_t) {
+             return writeHeld<Item>(startup::itensTable(), {}, &orders::deleteOrderRow,
+                                    OrderRowKind::Garment);
+         },
+         [&](std::int64_t n) { hold<Item>(startup::itensTable(), ofOrder(n, "25")); },
+         true},
     };
-    const auto recordsOf = [](const auto& def, const auto& rows, std::int64_t number) {
+    // The stored rows of the order, read elsewhere: station 2's buffers keep the rows its
+    // forms hold.
+    const auto recordsOf = [this](const auto& def, std::int64_t number) {
+        Station reader(program.app);
+        auto& t = reader.useTable(def);
         std::vector<platform::tables::Record> out;
-        for (const auto& r : rows)
-            if (r.numeroServico.raw() == number)
-                out.push_back(def.toRecord(r));
+        t.setPhysical();
+        while (t.next())
+            if (t.rec.numeroServico.raw() == number)
+                out.push_back(def.toRecord(t.rec));
+        reader.releaseTable(t);
         return out;
     };
     std::int64_t number = 60;
@@ -456,34 +519,52 @@ TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
         servico.rec = order(1, number);
         servico.watch();
         ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06"))) << c.what;
+        if (c.held)
+            c.held(number);
         {
             Station station(program.app);
             c.theirs(station, number);
         }
-        const auto items = recordsOf(startup::itensTable(), all(startup::itensTable()), number);
-        const auto payments =
-            recordsOf(startup::pagamentoTable(), all(startup::pagamentoTable()), number);
-        // Read elsewhere: a read through station 2's context would move its held order.
+        const auto items = recordsOf(startup::itensTable(), number);
+        const auto payments = recordsOf(startup::pagamentoTable(), number);
+        // Read elsewhere: a read through station 2's context would move its held order. Empty
+        // when the order is not stored.
         const auto storedOrder = [this, number] {
             Station reader(program.app);
             auto& t = reader.useTable(startup::servicoTable());
             t.rec = order(1, number);
-            EXPECT_TRUE(t.get(QStringLiteral("CHAVE_06")));
-            const auto record = startup::servicoTable().toRecord(t.rec);
+            const bool found = static_cast<bool>(t.get(QStringLiteral("CHAVE_06")));
+            const auto record =
+                found ? startup::servicoTable().toRecord(t.rec) : platform::tables::Record{};
             reader.releaseTable(t);
             return record;
         };
         const auto theirOrder = storedOrder();
+        const auto formOrder = startup::servicoTable().toRecord(servico.rec);
+        if (deleted(c)) {
+            ASSERT_TRUE(theirOrder.empty()) << c.what;
+            ASSERT_TRUE(items.empty() && payments.empty()) << c.what;
+        }
 
         const auto r = c.ours(number);
-        EXPECT_EQ(r.outcome, RowWriteOutcome::OrderChanged) << c.what;
+        EXPECT_EQ(r.outcome,
+                  deleted(c) ? RowWriteOutcome::OrderGone : RowWriteOutcome::OrderChanged)
+            << c.what;
         EXPECT_EQ(r.table, QStringLiteral("SERVICO")) << c.what;
-        EXPECT_EQ(recordsOf(startup::itensTable(), all(startup::itensTable()), number), items)
-            << c.what;
-        EXPECT_EQ(recordsOf(startup::pagamentoTable(), all(startup::pagamentoTable()), number),
-                  payments)
-            << c.what;
+        EXPECT_EQ(recordsOf(startup::itensTable(), number), items) << c.what;
+        EXPECT_EQ(recordsOf(startup::pagamentoTable(), number), payments) << c.what;
         EXPECT_EQ(storedOrder(), theirOrder) << c.what;
+        if (deleted(c)) {
+            EXPECT_EQ(r.status.runtimeCode, 35) << c.what;
+            EXPECT_EQ(startup::servicoTable().toRecord(servico.rec), formOrder)
+                << c.what << ": the form keeps what it held";
+            // Asked again, the answer is the same: there is nothing to try again.
+            if (!c.held) {
+                EXPECT_EQ(c.ours(number).outcome, RowWriteOutcome::OrderGone) << c.what;
+            }
+            EXPECT_TRUE(recordsOf(startup::pagamentoTable(), number).empty()) << c.what;
+            continue;
+        }
         EXPECT_EQ(startup::servicoTable().toRecord(servico.rec), theirOrder)
             << c.what << ": the form holds the order as stored";
 

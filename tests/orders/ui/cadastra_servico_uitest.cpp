@@ -3,6 +3,7 @@
 // the payment rules as the payment form applies them, and a character the order's file cannot
 // hold, named at its field.
 #include "orders/order_form_state.h"
+#include "orders/closed_dates.h"
 #include "orders/followup_rules.h"   // after a header that brings Qt in: moc reads it
 #include "orders/order_rows.h"
 #include "orders/ui/cadastra_itens_pagamento.h"
@@ -398,6 +399,12 @@ private slots:
     void aGiveBackIsUndoneWhereItsOrderAllows_data();
     void aGiveBackIsUndoneWhereItsOrderAllows();
     void aCharacterTheOrdersFileCannotHoldIsNamedAtItsField();
+    void theOrderTakenAsStoredBringsItsClient();
+    void anOrderDeletedElsewhereTakesNothingMore_data();
+    void anOrderDeletedElsewhereTakesNothingMore();
+    void aClosedTodayRefusesAPaymentBeforeItIsTyped_data();
+    void aClosedTodayRefusesAPaymentBeforeItIsTyped();
+    void aRefusedPaymentArmsNoHandOver();
 };
 
 // Client by phone, two garments priced from the price table, a payment of the whole amount,
@@ -741,7 +748,7 @@ void OrderFormTest::aHandOverSettlesTheOrderWhenTheRestIsPaid()
 // A short cash payment typed and confirmed with F2, while the message window takes the focus
 // from the value: the deposit question comes once and its "Não" holds (nothing stored, the
 // value back at 0,00 to be typed over); typed again and answered "Sim" it is stored as a
-// deposit. On a closed date the refusal comes once and nothing else is asked.
+// deposit. With today closed the refusal comes once, before the payment form opens.
 void OrderFormTest::aShortPaymentIsAskedAboutOnceAndItsAnswerHolds()
 {
     const QString deposit = QStringLiteral("O total pago está menor que o total a receber.");
@@ -760,6 +767,17 @@ void OrderFormTest::aShortPaymentIsAskedAboutOnceAndItsAnswerHolds()
         CadastraServico* form = f.open(Request::Change, &o);
         QVERIFY(form);
         clickTab(form, "Tab:2");
+        if (closedToday) {
+            // One message, the refusal naming the closed movement; no payment form to type in.
+            const std::size_t shownBefore = f.texts().size();
+            QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton);
+            press(Qt::Key_F2);
+            QVERIFY(!test_support::openWindow<CadastraItensPagamento>());
+            QCOMPARE(f.texts().size(), shownBefore + 1);
+            QVERIFY(f.texts().back().contains(QStringLiteral("fechad")));
+            QVERIFY(f.rows(startup::pagamentoTable()).empty());
+            continue;
+        }
         CadastraItensPagamento* pay = nullptr;
         startCashPaymentByKeys(form, pay);
         QVERIFY(pay);
@@ -767,19 +785,9 @@ void OrderFormTest::aShortPaymentIsAskedAboutOnceAndItsAnswerHolds()
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->valueEntry()));
         QTest::keyClicks(pay->valueEntry(), QStringLiteral("20"));
         f.program.sink.answers = {startup::MessageButton::Nao, startup::MessageButton::Nao};
-        const std::size_t shownBefore = f.texts().size();
         press(Qt::Key_F2);
         QVERIFY(f.rows(startup::pagamentoTable()).empty());
         QVERIFY(!pay->isClosed());
-        if (closedToday) {
-            // One message, the refusal naming the closed movement; no question after it.
-            QCOMPARE(f.texts().size(), shownBefore + 1);
-            QVERIFY(f.texts().back().contains(QStringLiteral("fechad")));
-            pay->cancelButton()->click();
-            QVERIFY(Fixture::settled(form));
-            QVERIFY(f.rows(startup::pagamentoTable()).empty());
-            continue;
-        }
         QCOMPARE(countStartingWith(f.texts(), deposit), std::size_t{1});
         QCOMPARE(f.texts().back(),
                  QStringLiteral("O total pago está menor que o total a receber.\nO recibo "
@@ -2650,6 +2658,289 @@ void OrderFormTest::aCharacterTheOrdersFileCannotHoldIsNamedAtItsField()
     QVERIFY(QTest::qWaitFor([&] { return form->isClosed(); }));
     QCOMPARE(f.texts().size(), shown + 1);
     QCOMPARE(storedObs(), QStringLiteral("Ligar antes - portaria"));
+}
+
+// Two stations on order 141 of Maria's (7, 5551234): one garment of 12,50, nothing paid. In the
+// last six months Maria paid 30,00 and Ana (262, 1133330106) 65,00. Station 2 opens the order
+// (F4); station 1 then gives it to Ana (her telephone typed over Maria's, Tab, F11). Station 2's
+// F11 is told stock message 38 and the form then holds the order as stored with its client:
+// Ana's name beside her telephone, her circle and her 65,00. Its next F11 keeps the order Ana's.
+void OrderFormTest::theOrderTakenAsStoredBringsItsClient()
+{
+    Fixture f;
+    auto& app = f.program.app;
+    const platform::DayNumber today = platform::today();
+    const platform::DayNumber lastMonth{today.value - 30};
+    {
+        test_support::ShopData shop;
+        auto& ana = shop.client(262, QStringLiteral("Ana Almeida 262"));
+        ana.telefones = QStringLiteral("1133330106");
+        ana.status = 3;   // red
+        counterOrder(shop, 141)
+            .entered(today)
+            .with([](startup::ServicoRecord& o) { o.telefone = QStringLiteral("5551234"); })
+            .item({QStringLiteral("CALCA"), QStringLiteral("SEDA"), {}}, "1", "12,50")
+            .amounts("12,50", "0");
+        counterOrder(shop, 120).entered(lastMonth).amounts("30", "30").settled().delivered(
+            lastMonth);
+        for (const auto& [number, paid] : {std::pair{121, "40"}, std::pair{122, "25"}})
+            shop.order(1, number)
+                .client(262, QStringLiteral("Ana Almeida 262"))
+                .entered(lastMonth)
+                .amounts(paid, paid)
+                .settled()
+                .delivered(lastMonth);
+        QVERIFY(f.store(shop));
+    }
+    auto* browse = f.openBrowse(1);
+    QVERIFY(browse);
+    CadastraServico* form = order_form_test::formOpenedBy(Qt::Key_F4);
+    QVERIFY(form);
+    QCOMPARE(labelText(form, "CLI:NOME"), QStringLiteral("Maria da Silva"));
+    QCOMPARE(labelText(form, "LOC:TotalCliente"), QStringLiteral("30,00"));
+
+    QVERIFY(atTheOtherStation(app, 141, [](shell::ProcedureContext& station) {
+        auto& o = station.tables().table(startup::servicoTable()).rec;
+        o.codigoCliente = 262;
+        o.nomeCliente = QStringLiteral("Ana Almeida 262");
+        o.telefone = QStringLiteral("1133330106");
+        return startup::TxUpdateSERVICO(station.data(), true) == 0;
+    }));
+    const std::size_t shown = f.texts().size();
+    press(Qt::Key_F11);
+    QCOMPARE(f.texts().size(), shown + 1);
+    QCOMPARE(f.texts().back(), ChangedElsewhere);
+    QVERIFY(!form->isClosed());
+    QCOMPARE(form->entry(QStringLiteral("SER:Telefone"))->text(), QStringLiteral("1133330106"));
+    QCOMPARE(labelText(form, "CLI:NOME"), QStringLiteral("Ana Almeida 262"));
+    QCOMPARE(labelText(form, "LOC:TotalCliente"), QStringLiteral("65,00"));
+    auto* circle = form->findChild<QLabel*>(QStringLiteral("Circulo"));
+    QVERIFY(circle && circle->isVisible());
+    QVERIFY(circle->styleSheet().contains(QStringLiteral("#ff0000")));
+
+    QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
+    const auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    const auto it = std::find_if(stored.begin(), stored.end(),
+                                 [](const auto& o) { return o.numeroServico.raw() == 141; });
+    QVERIFY(it != stored.end());
+    QCOMPARE(it->codigoCliente, 262);
+    QCOMPARE(it->nomeCliente.trimmed(), QStringLiteral("Ana Almeida 262"));
+    QCOMPARE(it->telefone.trimmed(), QStringLiteral("1133330106"));
+}
+
+void OrderFormTest::anOrderDeletedElsewhereTakesNothingMore_data()
+{
+    QTest::addColumn<bool>("giveBack");
+    QTest::newRow("a payment") << false;
+    QTest::newRow("F11 on an over-paid order") << true;
+}
+
+// Two stations on order 141 of 12,50. Station 2 opens it (F4; F9 for the order paid 20,00);
+// station 1 then deletes it with its garments and payments. Station 2 takes a cash payment of
+// 12,50, or presses F11 at the hand-over, where the 7,50 paid above would be offered back:
+// stock message 35 for SERVICO is told once, no question is asked (neither to give back, nor
+// to hand over, nor to try the write again), nothing is stored, and the order form ends.
+void OrderFormTest::anOrderDeletedElsewhereTakesNothingMore()
+{
+    QFETCH(bool, giveBack);
+    Fixture f;
+    auto& app = f.program.app;
+    const platform::DayNumber yesterday{platform::today().value - 1};
+    {
+        test_support::ShopData shop;
+        auto o = counterOrder(shop, 141)
+                     .entered(yesterday)
+                     .item({QStringLiteral("CALCA"), QStringLiteral("SEDA"), {}}, "1", "12,50");
+        if (giveBack)
+            o.payment(QStringLiteral("Dinheiro"), "20", yesterday).amounts("12,50", "20");
+        else
+            o.amounts("12,50", "0");
+        QVERIFY(f.store(shop));
+    }
+    auto* browse = f.openBrowse(1);
+    QVERIFY(browse);
+    const QPointer<CadastraServico> form =
+        order_form_test::formOpenedBy(giveBack ? Qt::Key_F9 : Qt::Key_F4);
+    QVERIFY(form);
+    QVERIFY(atTheOtherStation(app, 141, [](shell::ProcedureContext& station) {
+        return startup::TxDeleteSERVICO(station.data()) == 0;
+    }));
+
+    const std::size_t shown = f.texts().size();
+    // The answers the code before gave its questions: the give-back "Sim", the hand-over
+    // "Não", the failed write's message, and "Não" to trying it again.
+    f.program.sink.answers = {startup::MessageButton::Sim, startup::MessageButton::Nao,
+                              startup::MessageButton::Ok, startup::MessageButton::Nao};
+    if (giveBack) {
+        press(Qt::Key_F11);
+    } else {
+        clickTab(form, "Tab:2");
+        CadastraItensPagamento* pay = nullptr;
+        startCashPaymentByKeys(form, pay);
+        QVERIFY(pay);
+        press(Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12,50"));
+        press(Qt::Key_F2);
+    }
+    QVERIFY(QTest::qWaitFor([&] { return !form || form->isClosed(); }));
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(!test_support::openWindow<CadastraItensPagamento>());
+    const auto texts = f.texts();
+    const std::vector told(texts.begin() + std::ptrdiff_t(shown), texts.end());
+    QCOMPARE(told.size(), std::size_t{1});
+    QCOMPARE(told[0], QStringLiteral("Erro: (Registro não encontrado (35)) tentando acessar um "
+                                     "registro do arquivo SERVICO.  Retornando para janela "
+                                     "anterior."));
+    QVERIFY(f.rows(startup::servicoTable()).empty());
+    QVERIFY(f.rows(startup::itensTable()).empty());
+    QVERIFY(f.rows(startup::pagamentoTable()).empty());
+}
+
+void OrderFormTest::aClosedTodayRefusesAPaymentBeforeItIsTyped_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("closed");
+    for (const bool closed : {true, false})
+        for (const char* how : {"F2 key", "F2 Inclui button", "F11 on an over-paid order"})
+            QTest::newRow(qPrintable(QString::fromLatin1(how)
+                                     + (closed ? QStringLiteral(", today closed")
+                                               : QStringLiteral(", today open"))))
+                << QString::fromLatin1(how) << closed;
+}
+
+// An order of 12,50 taken yesterday, unpaid (F4) or paid 20,00 (F9, the hand-over). With today
+// closed, a new payment ("F2 Inclui", key or button) is refused with the closed day's message
+// before the payment form opens; F11 at the hand-over shows that message where it would offer
+// the 7,50 back, and stops there: nothing stored, the form open. With today open both go on:
+// the payment form opens, the give-back is offered.
+void OrderFormTest::aClosedTodayRefusesAPaymentBeforeItIsTyped()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, closed);
+    const bool giveBack = how.startsWith(QLatin1String("F11"));
+    Fixture f;
+    const platform::DayNumber today = platform::today();
+    const platform::DayNumber yesterday{today.value - 1};
+    {
+        test_support::ShopData shop;
+        auto o = counterOrder(shop, 141)
+                     .entered(yesterday)
+                     .item({QStringLiteral("CALCA"), QStringLiteral("SEDA"), {}}, "1", "12,50");
+        if (giveBack)
+            o.payment(QStringLiteral("Dinheiro"), "20", yesterday).amounts("12,50", "20");
+        else
+            o.amounts("12,50", "0");
+        shell::ProcedureContext c(f.program.app);
+        QVERIFY(shop.writeTo(c.data()));
+        if (closed)
+            QCOMPARE(orders::closeDate(c.data(), today).outcome, orders::ClosingOutcome::Closed);
+    }
+    auto* browse = f.openBrowse(1);
+    QVERIFY(browse);
+    CadastraServico* form = order_form_test::formOpenedBy(giveBack ? Qt::Key_F9 : Qt::Key_F4);
+    QVERIFY(form);
+    const auto storedOrder = startup::servicoTable().toRecord(f.rows(startup::servicoTable())[0]);
+    const std::size_t shown = f.texts().size();
+    f.program.sink.answers = {startup::MessageButton::Nao};
+    if (giveBack) {
+        press(Qt::Key_F11);
+    } else {
+        clickTab(form, "Tab:2");
+        if (how == QLatin1String("F2 key")) {
+            QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton);
+            press(Qt::Key_F2);
+        } else {
+            QTest::mouseClick(form->button(QStringLiteral("Insert:2")), Qt::LeftButton);
+            QVERIFY(test_support::postedCallsRan());
+        }
+    }
+    const auto texts = f.texts();
+    const std::vector told(texts.begin() + std::ptrdiff_t(shown), texts.end());
+    auto* pay = test_support::openWindow<CadastraItensPagamento>();
+    if (!closed) {
+        if (giveBack) {
+            QVERIFY(!told.empty());
+            QCOMPARE(told[0], orders::giveBackQuestion(money("12,50"), money("20")));
+        } else {
+            QVERIFY(told.empty());
+            QVERIFY(pay);
+            pay->cancelButton()->click();
+            QVERIFY(Fixture::settled(form));
+        }
+        return;
+    }
+    QCOMPARE(told, std::vector<QString>{orders::closedDateMessage(today)});
+    QVERIFY(!pay);
+    QVERIFY(!form->isClosed());
+    QCOMPARE(f.rows(startup::pagamentoTable()).size(), std::size_t{giveBack ? 1u : 0u});
+    QCOMPARE(startup::servicoTable().toRecord(f.rows(startup::servicoTable())[0]), storedOrder);
+}
+
+// A new order for Maria; on its payment tab a cash payment of 10,00 is refused ("Pagamento não
+// pode ser maior que o total a receber", nothing owed yet) and the payment form left
+// ("&Saída"). The first garment (12,50) then saves the order's header without asking whether
+// the garments go; the order cannot be left unfinished; F11 with nothing paid prints the note
+// and leaves the order open with 12,50 owed, in the browse's list. The guard: a new order paid
+// in full is asked at F11 whether its garments go.
+void OrderFormTest::aRefusedPaymentArmsNoHandOver()
+{
+    Fixture f;
+    auto* browse = f.openBrowse(0);
+    QVERIFY(browse);
+    CadastraServico* form = order_form_test::newOrderForTheClient();
+    QVERIFY(form);
+    clickTab(form, "Tab:2");
+    CadastraItensPagamento* pay = nullptr;
+    startCashPaymentByKeys(form, pay);
+    QVERIFY(pay);
+    press(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10,00"));
+    press(Qt::Key_F2);
+    QCOMPARE(f.texts().back(),
+             QStringLiteral("Pagamento não pode ser maior que o total a receber"));
+    QVERIFY(!pay->isClosed());
+    QTest::mouseClick(pay->cancelButton(), Qt::LeftButton);
+    QVERIFY(Fixture::settled(form));
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(f.rows(startup::pagamentoTable()).empty());
+
+    clickTab(form, "Tab:1");
+    QVERIFY(f.addGarmentsByF2(form, {{1, 3, "1"}}));   // CALCA in silk, 12,50
+    QCOMPARE(labelText(form, "GLO:TotalItem"), QStringLiteral("12,50"));
+    const QString handOver = QStringLiteral("É entrega da roupa");
+    QCOMPARE(countStartingWith(f.texts(), handOver), std::size_t{0});
+    QTest::mouseClick(form->button(QStringLiteral("Saida")), Qt::LeftButton);
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(f.texts().back(),
+             QStringLiteral("Você não pode sair enquanto não Finalizar o Recebimento"));
+    QVERIFY(!form->isClosed());
+
+    f.printed.clear();
+    QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
+    QCOMPARE(countStartingWith(f.texts(), handOver), std::size_t{0});
+    QVERIFY(!f.printed.empty());
+    QCOMPARE(f.printed[0].procedure, QStringLiteral("RelatorioServico"));
+    auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(stored.size(), std::size_t{1});
+    QCOMPARE(stored[0].baixaServico, std::uint8_t{0});
+    QVERIFY(stored[0].dataEntrega.isNull());
+    QCOMPARE(stored[0].valorServico, money("12,50"));
+    QCOMPARE(stored[0].valorPago, money("0"));
+    QCOMPARE(stored[0].valorDeve, money("12,50"));
+    QTRY_COMPARE(browse->listWidget()->model()->rowCount(), 1);
+
+    // The guard: paid in full, F11 asks.
+    browse->listWidget()->setFocus();
+    form = order_form_test::newOrderForTheClient();
+    QVERIFY(form);
+    QVERIFY(f.addGarmentsByF2(form, {{1, 3, "1"}}));
+    QVERIFY(f.payInCashByKeys(form, "12,50"));
+    const std::size_t before = f.texts().size();
+    f.program.sink.answers = {startup::MessageButton::Nao};
+    QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
+    QCOMPARE(f.texts().size(), before + 1);
+    QCOMPARE(f.texts().back(), handOver);
 }
 
 UI_TEST_CLASS(OrderFormTest)

@@ -229,19 +229,24 @@ TEST(RecordForm, deleteAsksFirstAndRetriesOnlyWhenTold)
     }
 }
 
-// A write refused because another station changed the record this one belongs to (told by the
-// write itself) ends the form cancelled, without the frame's own message or a question to try
-// again: an insert, a change and a delete.
+// A write refused because another station changed or deleted the record this one belongs to
+// (told by the write itself) ends the form cancelled, without the frame's own message or a
+// question to try again: an insert (changed, 89, or gone, 35), a change and a delete.
 TEST(RecordForm, aWriteRefusedForWhatTheRecordBelongsToEndsTheForm)
 {
-    for (const Request request : {Request::Insert, Request::Change, Request::Delete}) {
+    using platform::tables::Code;
+    const std::pair<Request, Code> cases[] = {{Request::Insert, Code::RecordChanged},
+                                              {Request::Insert, Code::RecordNotFound},
+                                              {Request::Change, Code::RecordChanged},
+                                              {Request::Delete, Code::RecordChanged}};
+    for (const auto& [request, addRefusal] : cases) {
         TesteData d(3);
         Writes w;
         FormSettings settings = testeForm(w);
         int writes = 0;
-        settings.add = [&writes](startup::DataContext&) {
+        settings.add = [&writes, refusal = addRefusal](startup::DataContext&) {
             ++writes;
-            return platform::tables::Status::error(platform::tables::Code::RecordChanged);
+            return platform::tables::Status::error(refusal);
         };
         settings.update = [&writes](startup::DataContext&, bool) {
             ++writes;
