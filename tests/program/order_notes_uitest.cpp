@@ -562,9 +562,10 @@ void OrderNotesTest::pageJobsRefusedByTheirQueuesPrintAtF11OnceTheyAccept()
     if (refusing) {
         const QStringList said = saidSince(shown);
         QCOMPARE(said.size(), 3);
+        // The service's words are the queues' state message: the last one set, "Paused".
         const QString rejecting =
             QStringLiteral("A fila \"%1\" não está aceitando trabalhos de impressão. "
-                           "(Texto do sistema: Rejecting Jobs)");
+                           "(Texto do sistema: Paused)");
         QCOMPARE(said[0],
                  rejecting.arg(noteQueue)
                      + QStringLiteral("\n\nDepois de corrigir, imprima a nota deste serviço: "
