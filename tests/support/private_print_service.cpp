@@ -11,6 +11,8 @@
 #include <QThread>
 
 #include <cups/cups.h>
+#include <sys/prctl.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,6 +74,8 @@ PrivatePrintService::PrivatePrintService()
     // This thread may have asked another service already.
     cupsSetServer(m_socket.toUtf8().constData());
     m_daemon.setProcessChannelMode(QProcess::MergedChannels);
+    // A test stopped before its end (killed, crashed) takes its service with it.
+    m_daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_daemon.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"),
                            dir.filePath(QStringLiteral("conf/cupsd.conf")), QStringLiteral("-s"),
                            dir.filePath(QStringLiteral("conf/cups-files.conf"))});
