@@ -1,4 +1,4 @@
-// The usual refusals of CUPS's lp, told in Portuguese.
+// The usual refusals of CUPS (through its lp, or its answer to a job), told in Portuguese.
 #include "platform/textout/queue_refusal.h"
 
 #include <QStringList>
@@ -51,7 +51,8 @@ const std::vector<KnownRefusal>& knownRefusals()
          "O serviço de impressão não permitiu que este usuário imprima na fila \"%1\"."},
         {{QStringLiteral("quota")},
          "A cota de impressão deste usuário na fila \"%1\" foi atingida."},
-        {{QStringLiteral("too many active jobs"), QStringLiteral("too many jobs")},
+        {{QStringLiteral("too many active jobs"), QStringLiteral("too many jobs"),
+          QStringLiteral("too-many-jobs")},
          "A fila \"%1\" já tem trabalhos demais esperando."},
     };
     return refusals;
@@ -73,11 +74,10 @@ QString withSystemText(const QString& told, const QString& systemText)
     return text.isEmpty() ? told : told + QStringLiteral(" (Texto do sistema: %1)").arg(text);
 }
 
-} // namespace
-
-QString queueRefusalText(const QString& queue, const QString& commandText, int exitCode)
+// What the shop is told of a refusal `text` names, "%1" being the queue; that the queue refused
+// the job when it names none of the usual ones.
+QString toldOf(const QString& queue, const QString& text)
 {
-    const QString text = commandText.simplified();
     QString told = QStringLiteral("A fila \"%1\" recusou a impressão.");
     if (names(unreadableFile(), text)) {
         told = QString::fromUtf8(unreadableFile().told);
@@ -89,13 +89,31 @@ QString queueRefusalText(const QString& queue, const QString& commandText, int e
             }
         }
     }
-    told = told.arg(queue);
+    return told.arg(queue);
+}
+
+} // namespace
+
+QString queueRefusalText(const QString& queue, const QString& commandText, int exitCode)
+{
+    const QString text = commandText.simplified();
+    const QString told = toldOf(queue, text);
     if (text.isEmpty())
         return told
                + QStringLiteral(" (O programa de impressão terminou com o código %1, sem dizer "
                                 "por quê.)")
                      .arg(exitCode);
     return withSystemText(told, text);
+}
+
+QString serviceRefusalText(const QString& queue, const QString& statusName,
+                           const QString& serviceText)
+{
+    const QString name = statusName.simplified();
+    const QString text = serviceText.simplified();
+    // The status name is the same in every language; the service's words are in the user's.
+    const QString told = toldOf(queue, name + u' ' + text);
+    return withSystemText(told, text.isEmpty() ? name : text);
 }
 
 QString queueCommandNotStartedText(const QString& queue, const QString& program,

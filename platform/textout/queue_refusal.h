@@ -1,7 +1,7 @@
 #pragma once
-// What the shop is told when the print command (CUPS's lp) refuses a job for a queue, cannot be
-// started or does not finish: the usual refusals in Portuguese, each followed by the command's
-// or the system's own words.
+// What the shop is told when the print service (CUPS, through its lp or in its answer to a job)
+// refuses a job for a queue, or the print command cannot be started or does not finish: the
+// usual refusals in Portuguese, each followed by the command's or the service's own words.
 
 #include <QString>
 
@@ -15,6 +15,13 @@ namespace platform::textout {
 // as "(Texto do sistema: …)", or its exit code when it wrote nothing. No cause is claimed that
 // the text does not give.
 QString queueRefusalText(const QString& queue, const QString& commandText, int exitCode);
+
+// The message for a job for `queue` the print service refused in its answer: the status it
+// answered by name (`statusName`, "server-error-not-accepting-jobs"), said in Portuguese as
+// queueRefusalText says the same refusal, and its own words (`serviceText`, in the user's
+// language) as "(Texto do sistema: …)", or the status name when it gave none.
+QString serviceRefusalText(const QString& queue, const QString& statusName,
+                           const QString& serviceText);
 
 // The message for a job for `queue` whose print command `program` could not be started, with
 // the system's reason (`systemText`) after it as above.

@@ -89,11 +89,13 @@ public:
             printer, pages, order, jobTitle,
             m_printPages ? m_printPages : shell::reporting::PagePrinter(&platform::report::printPages));
         if (!error.isEmpty()) {
-            tell(m_app, error, true, jobTitle);
+            tell(m_app, error + m_laterHint, true, jobTitle);
             return false;
         }
         return true;
     }
+
+    void setLaterPrintHint(const QString& hint) override { m_laterHint = hint; }
 
     bool writeFile(shell::reporting::ReportOutput output, platform::report::PageQueue& pages,
                    const QString& presetName) override
@@ -111,6 +113,7 @@ private:
     shell::AppState& m_app;
     QString m_printer;
     shell::reporting::PagePrinter m_printPages;
+    QString m_laterHint;
     bool m_savedInstead = false;
 };
 
@@ -141,10 +144,12 @@ QString orderNoteRetryHint(int receiptState)
 }
 
 // Printed, or saved to a file instead of printed (the printer out of reach).
+// `laterHint`: how to print the pages later, told after the reason they did not print.
 shell::OrderPrintResult runOrderReport(shell::ProcedureContext& context, QWidget* parent,
                                        const QString& procedure, shell::reporting::ReportJob& job,
                                        bool preview, int copies, const QString& printer,
-                                       const PrintWindowsFactory& windows)
+                                       const PrintWindowsFactory& windows,
+                                       const QString& laterHint = {})
 {
     shell::AppState& app = context.app();
     const Queued queued(context, procedure);
@@ -155,6 +160,7 @@ shell::OrderPrintResult runOrderReport(shell::ProcedureContext& context, QWidget
     run.fileOutputsEnabled = !settings.pdfFileName.isEmpty();
     PrintWindows w = windows ? windows(parent, app, printer)
                              : programPrintWindows(parent, app, printer);
+    w.delivery->setLaterPrintHint(laterHint);
     shell::reporting::ReportRunner runner(run, shell::reporting::loadReportTexts(settings, app.folders.userConfig),
                                 job, *w.questions, *w.delivery);
     // One order is read at once: no progress window is worth showing for it.
@@ -237,7 +243,8 @@ shell::OrderPrintResult printGraphicNote(shell::ProcedureContext& context, QWidg
     auto job = makeGraphicNote(context, orderPrintOf(request), paidTotal);
     shell::OrderPrintResult result =
         runOrderReport(context, parent, request.procedure, *job, request.preview,
-                       copiesOf(context), context.app().printerName, windows);
+                       copiesOf(context), context.app().printerName, windows,
+                       orderNoteRetryHint(request.receiptState));
     result.paidTotal = paidTotal;
     return result;
 }

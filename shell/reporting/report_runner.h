@@ -116,6 +116,9 @@ public:
     // True once print() saved the pages to a file the operator chose instead of printing them
     // (the printer out of reach): print() returned false, yet the pages were kept.
     virtual bool savedInsteadOfPrinting() const { return false; }
+    // How the pages can be printed later, said after the reason print() failed (a note's
+    // printing tells how to print the note again); empty says nothing more.
+    virtual void setLaterPrintHint(const QString& hint) { (void)hint; }
 };
 
 enum class ReadOutcome {

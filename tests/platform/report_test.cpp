@@ -12,12 +12,14 @@
 #include "platform/report/output/report_outputs.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/pdf_words.h"
+#include "tests/support/private_print_service.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPrinter>
 #include <QFontMetricsF>
 #include <QProcess>
 
@@ -1002,4 +1004,71 @@ TEST_F(ReportEngine, anHtmlFileReadsEachPageOnlyWhenItWritesIt)
     EXPECT_EQ(writing.status().error, QStringLiteral("A página 1 do relatório não pôde ser lida."));
     EXPECT_EQ(writing.pagesWritten(), 0);
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A page job sent to a queue of a print service of the test's own counts as printed only when
+// the service took it: a queue rejecting jobs (with the service's reason or the one it was
+// given), or a job the service refuses although the queue accepts jobs, ends the job failed
+// with the reason in Portuguese, the queue named and the service's words after, and the service
+// holds no job; a queue accepting jobs, or only paused (it keeps them), takes the pages.
+TEST_F(ReportEngine, aPageJobIsPrintedOnlyWhenThePrintServiceTookIt)
+{
+    test_support::PrivatePrintService service;
+    ASSERT_TRUE(service.error().isEmpty()) << service.error().toStdString();
+    struct Case {
+        const char* queue;
+        QStringList setUp;   // an admin command and its arguments, the queue last
+        QString error;       // empty: printed
+    };
+    const QString rejecting =
+        QStringLiteral("A fila \"%1\" não está aceitando trabalhos de impressão. "
+                       "(Texto do sistema: %2)");
+    const Case cases[] = {
+        {"aceita", {}, {}},
+        {"pausada", {QStringLiteral("cupsdisable")}, {}},
+        {"recusa", {QStringLiteral("cupsreject")},
+         rejecting.arg(QStringLiteral("recusa"), QStringLiteral("Rejecting Jobs"))},
+        {"sem_rolo",
+         {QStringLiteral("cupsreject"), QStringLiteral("-r"), QStringLiteral("Sem etiquetas")},
+         rejecting.arg(QStringLiteral("sem_rolo"), QStringLiteral("Sem etiquetas"))},
+        // The queue accepts jobs, but from no user of this computer: the job itself is refused.
+        {"proibida", {QStringLiteral("lpadmin"), QStringLiteral("-u"), QStringLiteral("allow:ninguem"),
+                      QStringLiteral("-p")},
+         QStringLiteral("O serviço de impressão não permitiu que este usuário imprima na fila "
+                        "\"proibida\". (Texto do sistema: Not allowed to print.)")},
+    };
+    PageQueue pages(m_folder.path());
+    PageComposer composer(listLayout(), pages, {Day, Time});
+    printList(composer, 50);
+    ASSERT_EQ(pages.size(), 2);
+    for (const Case& c : cases) {
+        const QString queue = QString::fromLatin1(c.queue);
+        SCOPED_TRACE(c.queue);
+        ASSERT_EQ(service.addQueue(queue), QString());
+        if (!c.setUp.isEmpty()) {
+            ASSERT_EQ(service.admin(c.setUp.front(), c.setUp.mid(1) << queue), QString());
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(queue);
+        ASSERT_EQ(printer.printerName(), queue);
+        const OutputStatus status = printPages(printer, pages, allPages(pages), "Listagem");
+        const QList<QByteArray> jobs = service.jobDocuments(queue);
+        if (c.error.isEmpty()) {
+            EXPECT_TRUE(status.ok) << status.error.toStdString();
+            ASSERT_EQ(jobs.size(), 1);
+            EXPECT_TRUE(jobs.front().startsWith("%PDF"));
+            const QString document = m_folder.file(queue + QStringLiteral(".pdf"));
+            QFile file(document);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(jobs.front());
+            file.close();
+            if (!toolPath("pdftotext").isEmpty()) {
+                EXPECT_EQ(pdfPages(document).size(), std::size_t{2});
+            }
+        } else {
+            EXPECT_FALSE(status.ok);
+            EXPECT_EQ(status.error.toStdString(), c.error.toStdString());
+            EXPECT_TRUE(jobs.isEmpty());
+        }
+    }
 }

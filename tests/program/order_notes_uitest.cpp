@@ -15,6 +15,7 @@
 #include "tests/shell/ui/open_in_area.h"
 #include "tests/support/files.h"
 #include "tests/support/pdf_words.h"
+#include "tests/support/private_print_service.h"
 #include "tests/support/save_dialog_answers.h"
 #include "tests/support/qt_test_classes.h"
 
@@ -55,6 +56,8 @@ private slots:
     void everyTagOfTheOrderGoesIntoThePdfOfAMissingTagPrinter();
     void tagsNotPrintedWhenTakenPrintAtTheNextF11OfTheOrder_data();
     void tagsNotPrintedWhenTakenPrintAtTheNextF11OfTheOrder();
+    void pageJobsRefusedByTheirQueuesPrintAtF11OnceTheyAccept_data();
+    void pageJobsRefusedByTheirQueuesPrintAtF11OnceTheyAccept();
 };
 
 // Three orders in a row, from the order browse: the first leaves a deposit of 10,00, the
@@ -484,6 +487,138 @@ void OrderNotesTest::tagsNotPrintedWhenTakenPrintAtTheNextF11OfTheOrder()
     // Printed: the next F11 prints none.
     finishFrom(browse, Qt::Key_F4);
     QCOMPARE(int(jobs.size()), 1);
+}
+
+// An order of two garments, one tag each, taken while the print service's queues of the A4
+// note and of the tags reject jobs (as "cupsreject" and "cupsdisable" leave them), then
+// finished again with "F4 Altera" and F11 once they accept jobs; and, the guard, taken while
+// they accept. Through the program's own printing, down to the print service: a refused job
+// is told, the queue named, with the service's words and how to print it later; the tags stay
+// due and the note's receipt not issued, and no job is left at the service. Once the queues
+// accept, F11 prints the note and the tags (each carrying the order's barcode) once.
+void OrderNotesTest::pageJobsRefusedByTheirQueuesPrintAtF11OnceTheyAccept_data()
+{
+    QTest::addColumn<bool>("refusing");
+    QTest::newRow("rejecting jobs when taken") << true;
+    QTest::newRow("accepting jobs when taken") << false;
+}
+
+void OrderNotesTest::pageJobsRefusedByTheirQueuesPrintAtF11OnceTheyAccept()
+{
+    QFETCH(bool, refusing);
+    if (test_support::toolPath("pdftoppm").isEmpty() || test_support::toolPath("zbarimg").isEmpty())
+        QSKIP("pdftoppm or zbarimg missing (poppler-utils, zbar-tools)");
+    test_support::PrivatePrintService service;
+    QVERIFY2(service.error().isEmpty(), qPrintable(service.error()));
+    const QString noteQueue = QStringLiteral("notas");
+    const QString tagQueue = QStringLiteral("etiquetas");
+    for (const QString& queue : {noteQueue, tagQueue}) {
+        QCOMPARE(service.addQueue(queue), QString());
+        if (refusing) {
+            QCOMPARE(service.admin(QStringLiteral("cupsreject"), {queue}), QString());
+            QCOMPARE(service.admin(QStringLiteral("cupsdisable"), {queue}), QString());
+        }
+    }
+    Fixture f;
+    auto& app = f.program.app;
+    QVERIFY(f.changeSettings([&tagQueue](startup::UsuarioRecord& u) {
+        u.tipoImpressora = 2;   // the A4 note
+        u.previsaoRol = 0;
+        u.imprimeDuasVias = 0;
+        u.imprimeEtiqueta = 1;
+        u.etiquetaImpressora = tagQueue;
+    }));
+    app.printerName = noteQueue;
+    // The receipt-number window that F4 shows is only taken as shown.
+    app.services.printOrder = [](shell::ProcedureContext& c, QWidget* parent,
+                                 const shell::OrderPrintRequest& r) {
+        if (r.procedure == QLatin1String("MostraRecibo"))
+            return shell::OrderPrintResult{true, {}};
+        return printing::printOrder(c, parent, r);
+    };
+    const auto tagsMarked = [&f] {
+        int marked = 0;
+        for (const auto& item : f.rows(startup::itensTable()))
+            marked += item.etiquetaEmitida;
+        return marked;
+    };
+    const auto issued = [&f] {
+        return f.rows(startup::servicoTable(), "CHAVE_06").back().reciboEmitido;
+    };
+    const auto saidSince = [&f](std::size_t shown) {
+        const auto texts = f.texts();
+        return QStringList(texts.begin() + qsizetype(shown), texts.end());
+    };
+
+    auto* browse = f.openBrowse();
+    QVERIFY(browse);
+    CadastraServico* form = newOrderForTheClient();
+    QVERIFY(form);
+    const std::int64_t number = form->order().numeroServico.raw();
+    QVERIFY(f.addGarmentsByF2(form, {{1, 3, "1"}, {2, 3, "1"}}));   // trousers and a shirt
+    f.program.sink.answers.clear();
+    auto shown = f.texts().size();
+    QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
+    if (refusing) {
+        const QStringList said = saidSince(shown);
+        QCOMPARE(said.size(), 3);
+        // The service's words are the queues' state message: the last one set, "Paused".
+        const QString rejecting =
+            QStringLiteral("A fila \"%1\" não está aceitando trabalhos de impressão. "
+                           "(Texto do sistema: Paused)");
+        QCOMPARE(said[0],
+                 rejecting.arg(noteQueue)
+                     + QStringLiteral("\n\nDepois de corrigir, imprima a nota deste serviço: "
+                                      "abra-o em \"9-Movimento\" com \"F4 Altera\" e tecle F11 "
+                                      "(um serviço já baixado: \"2ª Via\" no \"B-Histórico\")."));
+        QCOMPARE(said[1], rejecting.arg(tagQueue));
+        QCOMPARE(said[2],
+                 QStringLiteral("As 2 etiquetas laváveis do serviço %1 não foram impressas na "
+                                "impressora de etiquetas:\n\nCALCA: 1\nCAMISA: 1\n\nElas "
+                                "sairão no próximo F11 desta nota (F4), com a impressora de "
+                                "etiquetas ligada.")
+                     .arg(number));
+        QCOMPARE(tagsMarked(), 0);
+        QCOMPARE(issued(), std::uint8_t{0});
+        QVERIFY(service.jobDocuments(noteQueue).isEmpty());
+        QVERIFY(service.jobDocuments(tagQueue).isEmpty());
+
+        // The queues put back; the order finished again from the browse.
+        for (const QString& queue : {noteQueue, tagQueue}) {
+            QCOMPARE(service.admin(QStringLiteral("cupsaccept"), {queue}), QString());
+            QCOMPARE(service.admin(QStringLiteral("cupsenable"), {queue}), QString());
+        }
+        QTableView* list = browse->listWidget();
+        QTRY_COMPARE(list->model()->rowCount(), 1);
+        list->setFocus();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        CadastraServico* again = formOpenedBy(Qt::Key_F4);
+        QVERIFY(again);
+        QCOMPARE(again->order().numeroServico.raw(), number);
+        shown = f.texts().size();
+        QVERIFY(Fixture::leaveForm(again, browse, Qt::Key_F11));
+    }
+    QVERIFY2(saidSince(shown).isEmpty(), qPrintable(saidSince(shown).join(u'|')));
+    QCOMPARE(tagsMarked(), 2);
+    QCOMPARE(issued(), std::uint8_t{1});
+
+    // One job on each queue: the note, and the tags a page each with the order's barcode.
+    const QList<QByteArray> notes = service.jobDocuments(noteQueue);
+    const QList<QByteArray> tags = service.jobDocuments(tagQueue);
+    QCOMPARE(notes.size(), 1);
+    QCOMPARE(tags.size(), 1);
+    QVERIFY(notes.front().startsWith("%PDF"));
+    const QString tagJob = f.program.workFolder.file(QStringLiteral("etiquetas.pdf"));
+    test_support::writeAll(tagJob, tags.front());
+    // VESTRINA_PAGE_JOBS names a folder that keeps the two jobs' documents, for a look at them.
+    if (const QString keep = qEnvironmentVariable("VESTRINA_PAGE_JOBS"); !keep.isEmpty()) {
+        test_support::writeAll(QDir(keep).filePath(QStringLiteral("nota.pdf")), notes.front());
+        test_support::writeAll(QDir(keep).filePath(QStringLiteral("etiquetas.pdf")), tags.front());
+    }
+    const auto codes = test_support::pdfPageBarcodes(tagJob, f.program.workFolder.path());
+    const QString barcode = QStringLiteral("I2/5:%1").arg(number, 10, 10, QLatin1Char('0'));
+    QCOMPARE(codes, (std::vector<QStringList>(2, QStringList{barcode})));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/report/output/report_outputs.h"
 
 #include "platform/report/output/page_painter.h"
+#include "platform/report/output/print_service.h"
 #include "platform/report/page_queue.h"
 
 #include <QBuffer>
@@ -553,10 +554,36 @@ bool PagePrinting::step(const platform::TimeSlice& slice)
     if (m_next < int(m_order.size()))
         return true;
     m_ended = true;
-    m_status = m_painter->end() ? OutputStatus{}
-                                : failure(QStringLiteral("A impressão não foi concluída."));
-    m_painter.reset();
+    m_status = endJob();
     return false;
+}
+
+// Qt's print engine sends the job to the print service when the painting ends and says it
+// ended well even when the service refused the job. So the queue is asked whether it accepts
+// jobs just before the job goes (a queue rejecting jobs gets none), and the service's answer
+// to the job is read after it went, in this thread, where the engine sent it.
+OutputStatus PagePrinting::endJob()
+{
+    const bool toQueue = m_printer.outputFormat() == QPrinter::NativeFormat
+        && m_printer.outputFileName().isEmpty() && !m_printer.printerName().isEmpty();
+    const QString queue = m_printer.printerName();
+    if (toQueue) {
+        if (const ServiceAnswer answer = queueAcceptance(queue); answer.refused) {
+            m_printer.abort();
+            m_painter->end();
+            m_painter.reset();
+            return failure(serviceRefusal(queue, answer));
+        }
+    }
+    const bool ended = m_painter->end();
+    m_painter.reset();
+    if (!ended)
+        return failure(QStringLiteral("A impressão não foi concluída."));
+    if (toQueue) {
+        if (const ServiceAnswer answer = lastServiceAnswer(); answer.refused)
+            return failure(serviceRefusal(queue, answer));
+    }
+    return {};
 }
 
 void PagePrinting::cancel()

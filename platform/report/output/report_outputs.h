@@ -169,7 +169,9 @@ OutputStatus writeText(const PageQueue& pages, const std::vector<int>& order,
 // The pages of `order` sent to `printer` as one job a few pages at a time, so that the window
 // driving it answers between steps; the printer makes one copy of each (the copies are in the
 // order already). A job cancelled, failed on a page that cannot be read, or dropped unfinished
-// is aborted at the printer.
+// is aborted at the printer. On a queue of the print service the job is printed only once the
+// service took it: a queue rejecting jobs, or a refusal of the job, ends it failed with the
+// service's reason in Portuguese and its own words (a queue only paused takes the job).
 class PagePrinting : public PageSteps {
 public:
     PagePrinting(QPrinter& printer, const PageQueue& pages, std::vector<int> order,
@@ -182,6 +184,8 @@ public:
     void cancel() override;
 
 private:
+    OutputStatus endJob();
+
     QPrinter& m_printer;
     QString m_jobTitle;
     std::unique_ptr<QPainter> m_painter;

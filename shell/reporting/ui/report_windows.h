@@ -96,7 +96,9 @@ void setPrinterSelection(std::function<void(QPrinter& printer, const QString& na
 // save a PDF file instead ("Sim") or print nothing ("Não", the default). With
 // `offerInstalled` and other printers installed, "Ignora" opens "Selecione a Impressora" with
 // them, and the one chosen there prints (Chosen; cancelled: the question again). Never a PDF
-// written without being asked. `messages` null: a plain message box over `parent`.
+// written without being asked. `messages` null: a plain message box over `parent`. Installed
+// is all it looks for: whether the print service takes the job is its answer to the job
+// itself, read where the pages go out (platform::report::PagePrinting).
 PrinterReach reachPrinter(QWidget* parent, startup::MessageSink* messages, const QString& title,
                           QPrinter& printer, const QString& wanted, bool offerInstalled = false);
 

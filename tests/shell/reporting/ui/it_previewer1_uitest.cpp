@@ -10,6 +10,7 @@
 #include "platform/report/page_queue.h"
 #include "tests/support/qt_test_classes.h"
 #include "tests/shell/reporting/ui/stand_in_printers.h"
+#include "tests/support/private_print_service.h"
 #include "tests/support/scripted_sink.h"
 
 #include <QAction>
@@ -48,6 +49,7 @@ private slots:
     void printsTheMarkedPagesOnceAndNothingWhenTheDialogIsCancelled();
     void printsOnThePrinterChosenInTheSetUp();
     void aPrinterGoneOffersTheInstalledOnesFromThePrintButtons();
+    void aQueueRejectingJobsIsToldAndThePreviewStaysOpenToPrintAgain();
     void keepsItsListLayoutsAndPlace();
     void aStoredPlaceDecidesWhetherItOpensMaximised();
     void aLargeFontLeavesTheListHeadingsAndEntriesWhole();
@@ -290,6 +292,59 @@ void ITPreviewer1Test::printsOnThePrinterChosenInTheSetUp()
         if (!c.installed)
             QVERIFY(told.contains(c.chosen));
     }
+}
+
+// A report sent to a queue of the print service that rejects jobs, from the preview and
+// straight from the report frame, through the program's own page printer: the operator is told
+// why, in Portuguese with the queue named and the service's words, nothing counts as printed,
+// the service holds no job and the preview stays open. Once the queue accepts jobs, the same
+// button prints, once, and the preview closes.
+void ITPreviewer1Test::aQueueRejectingJobsIsToldAndThePreviewStaysOpenToPrintAgain()
+{
+    test_support::PrivatePrintService service;
+    QVERIFY2(service.error().isEmpty(), qPrintable(service.error()));
+    const QString queue = QStringLiteral("relatorios");
+    QCOMPARE(service.addQueue(queue), QString());
+    QCOMPARE(service.admin(QStringLiteral("cupsreject"), {queue}), QString());
+    // Each message box answered once it is up (the progress window of the job comes first).
+    QStringList told;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&told] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told << box->text();
+            box->accept();
+        }
+    });
+    answer.start();
+
+    PreviewCall call;
+    call.maximize = false;
+    call.printerName = queue;
+    call.jobTitle = QStringLiteral("Notas Pagas");
+    ITPreviewer1 preview(*m_pages, call);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    child<QAction>(preview, "FILEPRINT")->trigger();   // no printer dialog
+    const QString rejecting =
+        QStringLiteral("A fila \"relatorios\" não está aceitando trabalhos de impressão. "
+                       "(Texto do sistema: Rejecting Jobs)");
+    QCOMPARE(told, QStringList{rejecting});
+    QVERIFY(!preview.printed());
+    QVERIFY(preview.isVisible());
+
+    WindowReportDelivery delivery(nullptr, &queue);
+    QVERIFY(!delivery.print(*m_pages, {0, 1}, QStringLiteral("Notas Pagas")));
+    QCOMPARE(told, (QStringList{rejecting, rejecting}));
+    QVERIFY(service.jobDocuments(queue).isEmpty());
+
+    // The queue accepts jobs again: the preview's print prints, and nothing more is said.
+    QCOMPARE(service.admin(QStringLiteral("cupsaccept"), {queue}), QString());
+    child<QAction>(preview, "FILEPRINT")->trigger();
+    QVERIFY(preview.printed());
+    QVERIFY(!preview.isVisible());
+    QCOMPARE(told.size(), 2);
+    QCOMPARE(service.jobDocuments(queue).size(), 1);
 }
 
 // The set-up's printer gone while others are installed: the print buttons' question offers them

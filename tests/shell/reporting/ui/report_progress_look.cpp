@@ -4,8 +4,10 @@
 // report's range (1 and 2 delivery days), each printed in 2 ms: the run lasts about 4 s.
 // With "PDF" or "HTML" as the window, 600 pages full of text are written as that file behind the
 // progress window instead (into the system's temporary folder, removed at the end); with
-// "IMPRESSAO", the same pages go out as a print job (to a PDF file in that folder).
-// Arguments: [Progresso|PDF|HTML|IMPRESSAO] [font points, 0 for the default] [seconds].
+// "IMPRESSAO", the same pages go out as a print job (to a PDF file in that folder); with "FILA",
+// three of them shown in the preview are printed on a queue of a print service of the look's own
+// that rejects jobs, and the preview stays behind what the operator is told.
+// Arguments: [Progresso|PDF|HTML|IMPRESSAO|FILA] [font points, 0 for the default] [seconds].
 #include "shell/reporting/ui/report_frame_window.h"
 
 #include "platform/report/band_printer.h"
@@ -16,7 +18,10 @@
 #include "startup/tables/roupa.h"
 #include "tests/shell/reporting/report_frame_fixture.h"
 #include "tests/shell/ui/look_program.h"
+#include "tests/support/private_print_service.h"
+#include "shell/reporting/ui/it_previewer1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -134,6 +139,26 @@ int main(int argc, char** argv)
         QTimer::singleShot(500, &area, [&] {
             (void)printReportPages(&area, printer, pages, platform::report::allPages(pages),
                                    QStringLiteral("ListagemRoupa"));
+        });
+        return application.exec();
+    }
+    if (look.which == QStringLiteral("FILA")) {   // a queue rejecting jobs
+        test_support::PrivatePrintService service;
+        const QString queue = QStringLiteral("relatorios");
+        if (!service.error().isEmpty() || !service.addQueue(queue).isEmpty()
+            || !service.admin(QStringLiteral("cupsreject"), {queue}).isEmpty())
+            return 1;
+        platform::report::PageQueue pages;
+        fullPages(pages, 3);
+        PreviewCall call;
+        call.printerName = queue;
+        call.jobTitle = QStringLiteral("Notas Pagas");
+        ITPreviewer1 preview(pages, call, &area);
+        preview.show();
+        QTimer::singleShot(look.seconds * 1000, &application, &QApplication::quit);
+        QTimer::singleShot(800, &preview, [&preview] {
+            if (auto* print = preview.findChild<QAction*>(QStringLiteral("FILEPRINT")))
+                print->trigger();
         });
         return application.exec();
     }

@@ -1,0 +1,31 @@
+#pragma once
+// What the print service (CUPS) answers about a queue and about a job sent to it: a page job
+// counts as printed only when the service took it.
+
+#include <QString>
+
+namespace platform::report {
+
+// The print service's answer: taken, or refused with the status it answered by name
+// ("server-error-not-accepting-jobs") and its own words (in the user's language).
+struct ServiceAnswer {
+    bool refused = false;
+    QString statusName;
+    QString words;
+};
+
+// Asks the print service whether `queue` ("name" or "name/instance") accepts jobs now, what
+// `lpstat -a` shows. A queue only paused still takes jobs and keeps them: it is not refused. A
+// queue the service does not know, and a service out of reach, are refused with its answer.
+// The request is this thread's last one to the service.
+ServiceAnswer queueAcceptance(const QString& queue);
+
+// The print service's answer to the last request this thread made to it: for a QPrinter on a
+// queue, the job its painting sent when it ended.
+ServiceAnswer lastServiceAnswer();
+
+// The message for a job for `queue` the service refused, in Portuguese with the service's own
+// words after.
+QString serviceRefusal(const QString& queue, const ServiceAnswer& answer);
+
+} // namespace platform::report
