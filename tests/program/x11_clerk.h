@@ -55,6 +55,9 @@ inline const QString Login = QStringLiteral("caixa");
 inline const QString Password = QStringLiteral("Caixa#2025");
 inline const QString Phone = QStringLiteral("5551234");
 inline const QString ClientName = QStringLiteral("Maria da Silva");
+// Another client, whose telephone the clerk types over Maria's.
+inline const QString OtherPhone = QStringLiteral("1133330106");
+inline const QString OtherClientName = QStringLiteral("Ana Almeida 262");
 
 // ---- The display ----------------------------------------------------------------------------
 
@@ -114,7 +117,8 @@ private slots:
 
 // The program folder (vestrina.INI naming the data folder, no help reminder, the typing history
 // of the login and of the cheque's bank data) and the data folder (a deliverer with a receipt
-// book, a client found by its phone, CAMISA in ALGODAO and PRETO at 10,00, the clerk's login),
+// book, two clients found by their phones, CAMISA in ALGODAO and PRETO at 10,00, the clerk's
+// login),
 // in a temporary folder with the per-user folders of the program's session.
 struct Shop : program_test::ProgramFolders {
     Shop() : ProgramFolders(QStringLiteral("[Lembrete]\r\nLembrete=1\r\n"))
@@ -124,6 +128,7 @@ struct Shop : program_test::ProgramFolders {
         auto& client = shop.client(7, ClientName);
         client.telefones = Phone;
         client.status = 1;
+        shop.client(262, OtherClientName).telefones = OtherPhone;
         shop.garment(1, QStringLiteral("CAMISA"), 2, 1)
             .fabric(1, QStringLiteral("ALGODAO"), 2)
             .colour(1, QStringLiteral("PRETO"));
@@ -426,6 +431,11 @@ public:
     void startGarment()
     {
         input.key("F2");
+        chooseGarment();
+    }
+    // The same once the item form is on its way.
+    void chooseGarment()
+    {
         waitUntil(QStringLiteral("the item form"), [] {
             return open<orders::CadastraItensServico>() && focusIs(QStringLiteral("List"));
         });
