@@ -256,6 +256,9 @@ bool CadastraItensPagamento::valueEntered()
     payment.valorParcela = *Money::fromRaw(*raw);
     if (m_settledValue && *m_settledValue == payment.valorParcela)
         return true;
+    // A payment on a closed date is refused at OK before anything is asked about its value.
+    if (paymentVerdict(context().data(), m_storedDate, payment.dataPagamento).refused())
+        return true;
     const bool taken = applyValueRules(payment, true);
     if (!taken && !isClosed())
         fields().showField(QStringLiteral("VALORPARCELA"), Value(std::int64_t{0}));

@@ -1,8 +1,8 @@
 // The checks of typed values as the person moves on from their entries.
 //
 // States of one entry: checked (nothing typed since the program put its value, or since the
-// check took what was typed) → unchecked (a key changed the value) → checked again, when the
-// check takes the value or the program puts another one. An unchecked entry left with a click
+// check took what was typed) → unchecked (a key changed the value: the entry is modified) →
+// checked again, when the check takes the value or the program puts another one. An unchecked entry left with a click
 // waits for the click's release before its check runs; an action run meanwhile checks it at
 // once, and the wait ends with nothing to do.
 #include "shell/ui/leaving_entry.h"
@@ -39,12 +39,6 @@ public:
     LeavingCheck(ProcedureWindow& window, QLineEdit& entry, EntryCheck check)
         : QObject(&entry), m_window(&window), m_entry(&entry), m_check(std::move(check))
     {
-        // A key typed changes the text with the entry marked as modified; the program's own
-        // text clears the mark, and so does the program telling the entry that what it shows is
-        // its own (setModified(false)).
-        connect(&entry, &QLineEdit::textChanged, this,
-                [this] { m_unchecked = m_entry->isModified(); });
-        connect(&entry, &QLineEdit::textEdited, this, [this] { m_unchecked = true; });
         // Enter in the entry: the value is given without the focus moving.
         connect(&entry, &QLineEdit::editingFinished, this, [this] {
             if (std::exchange(m_enterPressed, false) && m_entry->hasFocus())
@@ -54,10 +48,9 @@ public:
     }
 
     bool belongsTo(const ProcedureWindow& window) const { return m_window == &window; }
-    bool unchecked() const
-    {
-        return m_unchecked && m_entry && m_entry->isModified() && m_entry->isEnabled();
-    }
+    // Typed and not taken: the entry's own mark of a value changed by the keyboard, which the
+    // program's text clears.
+    bool unchecked() const { return m_entry && m_entry->isModified() && m_entry->isEnabled(); }
 
     // The action's completion: the check runs now, the one awaiting a release does nothing.
     bool complete()
@@ -131,17 +124,16 @@ private:
     bool run()
     {
         const QString typed = m_entry->text();
-        m_unchecked = false;
+        m_entry->setModified(false);
         const bool taken = m_check();
         if (!taken && m_entry && m_entry->text() == typed && m_window && !m_window->isClosed())
-            m_unchecked = true;
+            m_entry->setModified(true);
         return taken;
     }
 
     QPointer<ProcedureWindow> m_window;
     QPointer<QLineEdit> m_entry;
     EntryCheck m_check;
-    bool m_unchecked = false;   // a typed value its check has not taken
     bool m_waiting = false;     // the check waits for the release of the click that left
     bool m_enterPressed = false;
 };
