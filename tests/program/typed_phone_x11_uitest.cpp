@@ -93,22 +93,6 @@ QString clientOf(const std::optional<startup::ServicoRecord>& order)
         .arg(order->nomeCliente.trimmed(), order->telefone.trimmed());
 }
 
-QStringList storedPayments(const QString& data, std::int64_t order)
-{
-    platform::tables::TableSet set(data);
-    auto& pagamento = set.table(startup::pagamentoTable());
-    QStringList rows;
-    if (!pagamento.open())
-        return {QStringLiteral("PAGAMENTO unreadable")};
-    pagamento.setPhysical();
-    while (pagamento.next())
-        if (pagamento.rec.numeroServico.raw() == order)
-            rows << QStringLiteral("%1/%2")
-                        .arg(pagamento.rec.valorParcela.raw())
-                        .arg(pagamento.rec.sinal.trimmed());
-    return rows;
-}
-
 std::int64_t orderNumber(Clerk& clerk)
 {
     return clerk.gui([] {
@@ -151,20 +135,7 @@ void showTab(Clerk& clerk, const char* key, int index)
 void typePayment(Clerk& clerk, const QString& value)
 {
     showTab(clerk, "2", 1);
-    clerk.input.key("F2");
-    clerk.waitUntil(QStringLiteral("the payment form"), [] {
-        auto* form = Clerk::open<CadastraItensPagamento>();
-        return form && Clerk::focus() == form->dateEntry();
-    });
-    clerk.input.key("Tab");
-    clerk.input.type(QStringLiteral("d"));
-    clerk.input.key("Tab");
-    clerk.input.type(value);
-    clerk.waitUntil(value + QStringLiteral(" in Valor, cash"), [value] {
-        auto* form = Clerk::open<CadastraItensPagamento>();
-        return form && form->valueEntry()->hasFocus() && form->valueEntry()->text() == value
-            && form->formList()->currentText() == QLatin1String("Dinheiro");
-    });
+    clerk.typeCashPayment(value);
 }
 
 // 10,00 in cash, the whole order: the form back on "1-Serviço".
@@ -347,7 +318,7 @@ void TypedPhoneX11Test::aTypedTelephoneChoosesItsClientHoweverTheClerkMovesOn()
                 if (asked != 1)
                     fault(QStringLiteral("the deposit question came %1 times").arg(asked));
                 const QStringList stored =
-                    clerk.gui([&] { return storedPayments(shop.data, order); });
+                    clerk.gui([&] { return x11_clerk::storedPayments(shop.data, order); });
                 if (stored != QStringList{QStringLiteral("500/S")})
                     fault(QStringLiteral("stored ") + stored.join(u','));
                 break;

@@ -8,6 +8,7 @@
 // for a fixed time. Without an X server every test skips; scripts/run-x11-window-tests.sh runs
 // them on Xvfb with openbox.
 
+#include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/cadastra_itens_servico.h"
 #include "orders/ui/cadastra_servico.h"
 #include "orders/ui/pesquisa_servico.h"
@@ -19,6 +20,7 @@
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/ui/neat_message.h"
 #include "startup/program_halt.h"
+#include "startup/tables/pagamento.h"
 #include "tests/program/program_folders.h"
 #include "tests/support/shop_data.h"
 #include "tests/support/x11_input.h"
@@ -158,6 +160,24 @@ struct Shop : program_test::ProgramFolders {
 
     bool written = false;
 };
+
+// The payments of an order stored in PAGAMENTO, as "value/mark", read as another station reads
+// them.
+inline QStringList storedPayments(const QString& data, std::int64_t order)
+{
+    platform::tables::TableSet set(data);
+    auto& pagamento = set.table(startup::pagamentoTable());
+    QStringList rows;
+    if (!pagamento.open())
+        return {QStringLiteral("PAGAMENTO unreadable")};
+    pagamento.setPhysical();
+    while (pagamento.next())
+        if (pagamento.rec.numeroServico.raw() == order)
+            rows << QStringLiteral("%1/%2")
+                        .arg(pagamento.rec.valorParcela.raw())
+                        .arg(pagamento.rec.sinal.trimmed());
+    return rows;
+}
 
 // ---- The clerk ------------------------------------------------------------------------------
 
@@ -450,6 +470,26 @@ public:
                 && itemListText(QStringLiteral("List:2")) == QLatin1String("ALGODAO")
                 && itemListText(QStringLiteral("List:3")) == QLatin1String("PRETO")
                 && focusIs(QStringLiteral("List:3"));
+        });
+    }
+
+    // F2 on the order form's payment list: a new cash payment of `value` typed in its form (Tab,
+    // "d", Tab, the value), the focus left in "Valor".
+    void typeCashPayment(const QString& value)
+    {
+        input.key("F2");
+        waitUntil(QStringLiteral("the payment form"), [] {
+            auto* form = open<orders::CadastraItensPagamento>();
+            return form && focus() == form->dateEntry();
+        });
+        input.key("Tab");
+        input.type(QStringLiteral("d"));
+        input.key("Tab");
+        input.type(value);
+        waitUntil(value + QStringLiteral(" in Valor, cash"), [value] {
+            auto* form = open<orders::CadastraItensPagamento>();
+            return form && form->valueEntry()->hasFocus() && form->valueEntry()->text() == value
+                && form->formList()->currentText() == QLatin1String("Dinheiro");
         });
     }
 
