@@ -84,15 +84,9 @@ CadastraItensPagamento::CadastraItensPagamento(shell::ProcedureContext& context,
                          m_ui->PAG_NrContaCorrente})
         autoComplete().add(e, QLatin1Char('?') + e->objectName());
 
-    connect(m_ui->PAG_ValorParcela, &QLineEdit::textEdited, this, [this] { m_valueTyped = true; });
-    // The value rules run as the value is left for another field or OK; leaving for "&Saída"
-    // (or by Esc, or the window's close box) cancels the form without them.
-    shell::checkOnLeaving(*this, *m_ui->PAG_ValorParcela, [this] {
-        if (!m_valueTyped)
-            return;
-        m_valueTyped = false;
-        valueEntered();
-    });
+    // The value rules run on a value typed as it is left for another field or OK; leaving for
+    // "&Saída" (or by Esc, or the window's close box) cancels the form without them.
+    shell::checkOnLeaving(*this, *m_ui->PAG_ValorParcela, [this] { return valueEntered(); });
 }
 
 CadastraItensPagamento::~CadastraItensPagamento() = default;
@@ -248,23 +242,30 @@ bool CadastraItensPagamento::applyValueRules(startup::PagamentoRecord& payment, 
     return true;
 }
 
-void CadastraItensPagamento::valueEntered()
+// The value typed, through the value rules (the deposit question among them). False when they
+// refused it (the value goes back to 0,00 and keeps the focus) or the form ended.
+bool CadastraItensPagamento::valueEntered()
 {
     if (request() == shell::Request::View || m_asking)
-        return;
+        return true;
     const auto raw = platform::Picture::compile(ValuePicture)
                          ->parseNumber(m_ui->PAG_ValorParcela->text().trimmed(), 2);
     if (!raw || !Money::fromRaw(*raw))
-        return;   // refused with its message when the form completes
+        return true;   // refused with its message when the form completes
     startup::PagamentoRecord payment = m_pagamento->rec;
     payment.valorParcela = *Money::fromRaw(*raw);
     if (m_settledValue && *m_settledValue == payment.valorParcela)
-        return;
-    if (!applyValueRules(payment, true) && !isClosed())
+        return true;
+    // A payment on a closed date is refused at OK before anything is asked about its value.
+    if (paymentVerdict(context().data(), m_storedDate, payment.dataPagamento).refused())
+        return true;
+    const bool taken = applyValueRules(payment, true);
+    if (!taken && !isClosed())
         fields().showField(QStringLiteral("VALORPARCELA"), Value(std::int64_t{0}));
     m_pagamento->rec.sinal = payment.sinal;
     if (!payment.valorParcela.raw() && !isClosed())
         keepValueFocus();
+    return taken && !isClosed();
 }
 
 // The value field keeps the focus with its whole text selected: what is typed replaces it.
@@ -277,8 +278,6 @@ void CadastraItensPagamento::keepValueFocus()
 std::optional<Refusal> CadastraItensPagamento::validate()
 {
     auto& state = orderFormState(app());
-    // OK accepts the value now: the focus it loses to a message is no second acceptance.
-    m_valueTyped = false;
     startup::PagamentoRecord& payment = m_pagamento->rec;
     // A payment is checked against its own date: the date stored (a change may not take a
     // payment out of a closed date) and the date it is given.

@@ -43,7 +43,7 @@ protected:
 
 private:
     void bindFields();
-    void valueEntered();
+    bool valueEntered();
     void keepValueFocus();
     // The value rules for `value`; false when the value was refused (it is then zeroed).
     bool applyValueRules(startup::PagamentoRecord& payment, bool asking);
@@ -57,7 +57,6 @@ private:
     // The value the rules last settled with the user (the stored one for a change): the same
     // value is not asked about again, whichever way the form is left or confirmed.
     std::optional<platform::Decimal<9, 2>> m_settledValue;
-    bool m_valueTyped = false;
     bool m_asking = false;                   // a question or refusal of the rules is open
 };
 

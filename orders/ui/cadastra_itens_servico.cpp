@@ -176,8 +176,9 @@ CadastraItensServico::CadastraItensServico(shell::ProcedureContext& context,
     m_ui->ITE_Quantidade->installEventFilter(this);
     // The quantity and the unit price price the item as they are left for another field or
     // OK; leaving them for "&Saída" cancels the form without it.
-    shell::checkOnLeaving(*this, *m_ui->ITE_Quantidade, [this] { onQuantityAccepted(); });
-    shell::checkOnLeaving(*this, *m_ui->ITE_PrecoUnitario, [this] { onUnitPriceAccepted(); });
+    shell::checkOnLeaving(*this, *m_ui->ITE_Quantidade, [this] { return onQuantityAccepted(); });
+    shell::checkOnLeaving(*this, *m_ui->ITE_PrecoUnitario,
+                          [this] { return onUnitPriceAccepted(); });
     connect(m_ui->Selecao_2, &QPushButton::clicked, this, &CadastraItensServico::pickBrands);
     connect(m_ui->Selecao, &QPushButton::clicked, this, &CadastraItensServico::pickRemarks);
     setHelpTip(cancelButton(), QStringLiteral("Cancela Esta Operação"));
@@ -370,30 +371,32 @@ QWidget* CadastraItensServico::refuseMissingEntry(ItemCheck check)
     return focus;
 }
 
-void CadastraItensServico::onQuantityAccepted()
+// A quantity typed prices the item and moves the order's forecast; false when it was refused
+// (told).
+bool CadastraItensServico::onQuantityAccepted()
 {
-    if (!m_ui->ITE_Quantidade->isModified() || isClosed())
-        return;
-    m_ui->ITE_Quantidade->setModified(false);
+    if (isClosed())
+        return false;
     if (!readFields() || !priceItem())
-        return;
+        return false;
     auto& tablesOf = context().tables();
     auto& order = tablesOf.table(startup::servicoTable()).rec;
     order.dataPrevistaEntrega = AdjustOrderForecast(
         platform::today(), order.dataPrevistaEntrega,
         tablesOf.table(startup::tecidoTable()).rec.diasEntregue);
     showRecord();
+    return true;
 }
 
-void CadastraItensServico::onUnitPriceAccepted()
+// A unit price typed prices the item; false when it was refused (told).
+bool CadastraItensServico::onUnitPriceAccepted()
 {
-    if (!m_ui->ITE_PrecoUnitario->isModified() || isClosed())
-        return;
-    m_ui->ITE_PrecoUnitario->setModified(false);
-    if (!readFields() || refuseNegativePrice())
-        return;
-    if (priceItem())
-        showRecord();
+    if (isClosed())
+        return false;
+    if (!readFields() || refuseNegativePrice() || !priceItem())
+        return false;
+    showRecord();
+    return true;
 }
 
 // FetchItemPriceRows and PriceOrderItem on the buffers; false after telling that the total

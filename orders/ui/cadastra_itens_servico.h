@@ -63,8 +63,8 @@ private:
     void fillCatalogueLists(bool opening);
     void onQuantitySelected();
     QWidget* refuseMissingEntry(ItemCheck check);
-    void onQuantityAccepted();
-    void onUnitPriceAccepted();
+    bool onQuantityAccepted();
+    bool onUnitPriceAccepted();
     bool priceItem();
     bool refuseNegativePrice();
     void pickBrands();

@@ -300,23 +300,20 @@ void CadastraServico::buildControls()
     connect(m_ui->Saida, &QPushButton::clicked, this, &CadastraServico::pressSaida);
     connect(m_ui->Help, &QPushButton::clicked, this,
             [this] { frame().showHelpTip(m_ui->Help); });
-    connect(m_ui->CallLookup, &QPushButton::clicked, this, &CadastraServico::callClientLookup);
+    connect(m_ui->CallLookup, &QPushButton::clicked, this, &CadastraServico::pressClientLookup);
     connect(m_ui->BUTTON_EDITOR, &QPushButton::clicked, this, &CadastraServico::openPhotoEditor);
 
-    connect(m_ui->SER_CodigoEntregador, &QLineEdit::textEdited, this,
-            [this] { m_delivererTyped = true; });
-    // The deliverer and the telephone are taken as they are left for another field; leaving
-    // them for "Cancela" or "&Saída" takes nothing.
+    // The deliverer and the telephone typed are taken as they are left for another field, or
+    // by the action the clerk gives from them; leaving them for "Cancela", "&Saída" or "&Ajuda"
+    // takes nothing.
     shell::markCancelButton(*m_ui->Cancela);
     shell::markCancelButton(*m_ui->Saida);
+    shell::markHelpButton(*m_ui->Help);
     shell::checkOnLeaving(*this, *m_ui->SER_CodigoEntregador, [this] {
-        if (!m_delivererTyped)
-            return;
-        m_delivererTyped = false;
         bool ok = false;
         const int code = m_ui->SER_CodigoEntregador->text().trimmed().toInt(&ok);
         rec().codigoEntregador = ok ? code : 0;
-        delivererAccepted();
+        return delivererAccepted();
     });
     for (QWidget* w : historyControls()) {
         w->installEventFilter(this);
@@ -335,13 +332,8 @@ void CadastraServico::buildControls()
         if (now && isAncestorOf(now))
             applyToolbarSetup();
     });
-    connect(m_ui->SER_Telefone, &QLineEdit::textEdited, this, [this] { m_phoneTyped = true; });
-    shell::checkOnLeaving(*this, *m_ui->SER_Telefone, [this] {
-        if (!m_phoneTyped)
-            return;
-        m_phoneTyped = false;
-        phoneAccepted(m_ui->SER_Telefone->text().trimmed());
-    });
+    shell::checkOnLeaving(*this, *m_ui->SER_Telefone,
+                          [this] { return phoneAccepted(m_ui->SER_Telefone->text().trimmed()); });
 }
 
 void CadastraServico::bindKeys()
@@ -376,7 +368,7 @@ void CadastraServico::bindKeys()
     });
     key(Qt::Key_F7, [=, this] {
         if (m_openingRequest == Request::Insert && !locked())
-            callClientLookup();
+            pressClientLookup();
     });
     key(Qt::Key_F10, [this] {
         if (m_openingRequest != Request::Insert && m_ui->OK_2->isVisible())
@@ -427,8 +419,7 @@ void CadastraServico::onOpened()
     }
     if (m_openingRequest == Request::Insert) {
         rec().codigoEntregador = app().currentDeliverer != 0 ? app().currentDeliverer : 1;
-        QMetaObject::invokeMethod(this, &CadastraServico::delivererAccepted,
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { delivererAccepted(); }, Qt::QueuedConnection);
     }
     m_ui->SER_CodigoEntregador->setFocus();
     QMetaObject::invokeMethod(this, &CadastraServico::keepWithinArea, Qt::QueuedConnection);
@@ -752,10 +743,8 @@ bool CadastraServico::takeStoredOrder()
     if (state.handOverMode)
         rec().dataEntrega = platform::today();
     // Every copy the form kept of what it read goes: the client and the deliverer are the
-    // stored order's (the save copies the client into the order), and what the entries show
-    // now was put there by the form, not typed.
-    m_phoneTyped = false;
-    m_delivererTyped = false;
+    // stored order's (the save copies the client into the order); what the entries show next
+    // is put there by the form, not typed.
     readDelivererAndClient();
     m_ui->LOC_Status->setText(m_openingRequest != Request::Insert && isIncomplete(rec())
                                   ? incompleteText()
@@ -850,10 +839,12 @@ bool CadastraServico::event(QEvent* event)
 
 // ---- Deliverer, numbering and client ----------------------------------------------------------
 
-void CadastraServico::delivererAccepted()
+// The deliverer's code chooses the deliverer, whose book numbers the new order. False when the
+// deliverer lookup opened (a code no deliverer has) or the numbering was refused (told).
+bool CadastraServico::delivererAccepted()
 {
     if (isClosed() || m_numbered)
-        return;
+        return true;
     const std::int32_t code = rec().codigoEntregador;
     auto& deliverers = context().tables().table(startup::entregadorTable());
     if (code != 0) {
@@ -871,12 +862,13 @@ void CadastraServico::delivererAccepted()
                           showOrder();
                           numberOrder();
                       });
-            return;
+            return false;
         }
     }
     showOrder();
     if (code != 0)
         numberOrder();
+    return !isClosed() && (code == 0 || m_numbered);
 }
 
 void CadastraServico::numberOrder()
@@ -931,8 +923,9 @@ void CadastraServico::numberOrder()
     }
 }
 
-// A telephone typed chooses its client; the order takes it only with the client.
-void CadastraServico::phoneAccepted(const QString& phone)
+// A telephone typed chooses its client; the order takes it only with the client. False when
+// no client has it: the client lookup opens.
+bool CadastraServico::phoneAccepted(const QString& phone)
 {
     auto& clients = context().tables().table(startup::clientesTable());
     if (!phone.isEmpty()) {
@@ -940,10 +933,18 @@ void CadastraServico::phoneAccepted(const QString& phone)
         clients.rec.telefones = phone;
         if (clients.get(QStringLiteral("CHAVE_04"))) {
             clientChosen();
-            return;
+            return true;
         }
     }
     callClientLookup();
+    return false;
+}
+
+// The lookup button and F7: what was typed is taken first.
+void CadastraServico::pressClientLookup()
+{
+    if (shell::completeTypedEntries(*this))
+        callClientLookup();
 }
 
 void CadastraServico::callClientLookup()
@@ -1009,7 +1010,8 @@ void CadastraServico::auditClientName()
 
 void CadastraServico::insertGarment()
 {
-    if (isCalling() || orderFormState(app()).consultMode || orderFormState(app()).handOverMode)
+    if (isCalling() || orderFormState(app()).consultMode || orderFormState(app()).handOverMode
+        || !shell::completeTypedEntries(*this))
         return;
     if (!m_ui->List->isVisible()) {
         // The first garment of a new order: its header is saved first.
@@ -1027,6 +1029,7 @@ void CadastraServico::changeGarment()
 {
     const OrderFormState& state = orderFormState(app());
     if (!state.consultMode && !state.handOverMode && !m_garments->isEmpty()
+        && shell::completeTypedEntries(*this)
         && !closedDateRefused(garmentVerdict(context().data(), m_primed)))
         runRows(*m_garments, Request::Change, false);
 }
@@ -1035,6 +1038,7 @@ void CadastraServico::deleteGarment()
 {
     const OrderFormState& state = orderFormState(app());
     if (!state.consultMode && !state.handOverMode && !m_garments->isEmpty()
+        && shell::completeTypedEntries(*this)
         && !closedDateRefused(garmentVerdict(context().data(), m_primed)))
         runRows(*m_garments, Request::Delete, false);
 }
@@ -1058,13 +1062,15 @@ void CadastraServico::insertPayment()
 {
     if (isCalling() || orderFormState(app()).consultMode || !m_ui->Insert_2->isEnabled())
         return;
-    if (!closedDateRefused(paymentVerdict(context().data(), {}, platform::today())))
+    if (!closedDateRefused(paymentVerdict(context().data(), {}, platform::today()))
+        && shell::completeTypedEntries(*this))
         runRows(*m_payments, Request::Insert, true);
 }
 
 void CadastraServico::changePayment()
 {
-    if (orderFormState(app()).consultMode || m_payments->isEmpty())
+    if (orderFormState(app()).consultMode || m_payments->isEmpty()
+        || !shell::completeTypedEntries(*this))
         return;
     const auto paid = context().tables().table(startup::pagamentoTable()).rec.dataPagamento;
     if (!closedDateRefused(paymentVerdict(context().data(), paid, {})))
@@ -1073,7 +1079,8 @@ void CadastraServico::changePayment()
 
 void CadastraServico::deletePayment()
 {
-    if (orderFormState(app()).consultMode || m_payments->isEmpty())
+    if (orderFormState(app()).consultMode || m_payments->isEmpty()
+        || !shell::completeTypedEntries(*this))
         return;
     const auto paid = context().tables().table(startup::pagamentoTable()).rec.dataPagamento;
     if (!closedDateRefused(paymentVerdict(context().data(), paid, {})))
@@ -1173,7 +1180,7 @@ void CadastraServico::callNamed(const char* name, Request request, Continuation 
 
 void CadastraServico::pressFinish()
 {
-    if (isCalling() || isClosed())
+    if (isCalling() || isClosed() || !shell::completeTypedEntries(*this))
         return;
     auto& state = orderFormState(app());
     OrderTotals totals;
@@ -1256,7 +1263,8 @@ bool CadastraServico::offerGiveBack()
 
 void CadastraServico::pressSecondCopy()
 {
-    if (isCalling() || !(frame().rights() & SecondCopyRight))
+    if (isCalling() || !(frame().rights() & SecondCopyRight)
+        || !shell::completeTypedEntries(*this))
         return;
     if (m_garments->isEmpty()) {
         showStop(QStringLiteral("Você precisa pelo menos incluir um item"));
@@ -1488,7 +1496,8 @@ void CadastraServico::onToolbar(int code)
         default: return;
         }
     }
-    if (!orderFormState(app()).consultMode && request() != Request::View && readControls())
+    if (!orderFormState(app()).consultMode && request() != Request::View
+        && shell::completeTypedEntries(*this) && readControls())
         save(code);
 }
 
@@ -1757,7 +1766,8 @@ void CadastraServico::openPhotoEditor()
 {
     // The garment read again, watched: a store from the editor then catches a change made
     // meanwhile at another station.
-    if (isCalling() || m_garments->isEmpty() || !m_garments->list().SyncSelectedRecord())
+    if (isCalling() || m_garments->isEmpty() || !shell::completeTypedEntries(*this)
+        || !m_garments->list().SyncSelectedRecord())
         return;
     runScannerEditor(*this, request() == Request::Change, [this] { reloadLists(); });
 }

@@ -118,9 +118,10 @@ private:
     void keepWithinArea();
     void showPhoto();
 
-    void delivererAccepted();
+    bool delivererAccepted();
     void numberOrder();
-    void phoneAccepted(const QString& phone);
+    bool phoneAccepted(const QString& phone);
+    void pressClientLookup();
     void callClientLookup();
     void clientChosen();
     void auditClientName();
@@ -168,8 +169,6 @@ private:
     bool m_actionStarted = false;
     bool m_windowShown = false;
     bool m_closeApproved = false;
-    bool m_delivererTyped = false;
-    bool m_phoneTyped = false;
     QSet<QObject*> m_historyControls;   // the entries the history key works on
 };
 

@@ -27,10 +27,7 @@ DelivererEntry::DelivererEntry(shell::ProcedureWindow& window, QLineEdit& code, 
       m_zeroAllowed(zeroAllowed)
 {
     shell::markValueEntry(m_code);   // "000001": a click lets the user type another code
-    shell::checkOnLeaving(window, m_code, [this] {
-        if (m_code.isModified() && !m_busy)
-            accept();
-    });
+    shell::checkOnLeaving(window, m_code, [this] { return !m_busy && accept(); });
 }
 
 void DelivererEntry::show()
@@ -87,12 +84,12 @@ void DelivererEntry::callLookup(std::int32_t code, std::function<void(bool chose
     }
 }
 
-void DelivererEntry::accept(std::function<void(bool taken)> then)
+bool DelivererEntry::accept(std::function<void(bool taken)> then)
 {
     const auto typed = typedNumber(m_code.text(), INT32_MAX);
     if (!typed) {
         refuse(then);
-        return;
+        return false;
     }
     const auto code = static_cast<std::int32_t>(*typed);
     auto& entregador = m_window.context().tables().table(startup::entregadorTable());
@@ -104,18 +101,20 @@ void DelivererEntry::accept(std::function<void(bool taken)> then)
         show();
         if (then)
             then(true);
-        return;
+        return true;
     }
-    callLookup(code, [this, then, typedText = m_code.text()](bool chosen) {
+    // The code typed stays in the entry, not taken, while the lookup is open and after it was
+    // left without a choice.
+    callLookup(code, [this, then](bool chosen) {
         if (chosen) {
             show();
             if (then)
                 then(true);
             return;
         }
-        m_code.setText(typedText);
         refuse(then);
     });
+    return false;
 }
 
 void DelivererEntry::lookUp(std::function<void(bool chosen)> then)

@@ -24,8 +24,8 @@ public:
 
     // Takes the typed code; `then` learns whether it was taken (a lookup may come first).
     // A code refused or left without a choice in the lookup beeps and keeps the focus, the
-    // typed text staying in the entry.
-    void accept(std::function<void(bool taken)> then = {});
+    // typed text staying in the entry. True when the code was taken at once, without a lookup.
+    bool accept(std::function<void(bool taken)> then = {});
     // The lookup over the code taken last; a choice there is taken.
     void lookUp(std::function<void(bool chosen)> then = {});
     // Shows the taken code ("n06"; blank for 0) and its deliverer's name.

@@ -9,6 +9,7 @@
 #include "shell/reporting/report_range.h"
 #include "shell/ui/control_names.h"
 #include "shell/ui/entry_typing.h"
+#include "shell/ui/leaving_entry.h"
 #include "startup/stock_messages.h"
 #include "startup/tables/entregador.h"
 #include "startup/tables/pagamento.h"
@@ -108,12 +109,10 @@ void EstornaNota::pressLookup()
 
 void EstornaNota::pressOk()
 {
-    if (isCalling() || isClosed() || m_entry->busy())
+    // A code typed is taken first; a lookup it opens stops the action.
+    if (isCalling() || isClosed() || m_entry->busy() || !shell::completeTypedEntries(*this))
         return;
-    m_entry->accept([this](bool taken) {
-        if (taken)
-            reverse();
-    });
+    reverse();
 }
 
 void EstornaNota::reverse()

@@ -5,6 +5,7 @@
 #include "orders/ui/followup_calls_internal.h"
 #include "shell/app_state.h"
 #include "shell/ui/control_names.h"
+#include "shell/ui/leaving_entry.h"
 #include "startup/tables/entregador.h"
 #include "ui_muda_entregador.h"
 
@@ -76,12 +77,10 @@ void MudaEntregador::pressLookup()
 
 void MudaEntregador::pressOk()
 {
-    if (isCalling() || isClosed() || m_entry->busy())
+    // A code typed is taken first; a lookup it opens stops the action.
+    if (isCalling() || isClosed() || m_entry->busy() || !shell::completeTypedEntries(*this))
         return;
-    m_entry->accept([this](bool taken) {
-        if (taken)
-            finish(Response::Completed);
-    });
+    finish(Response::Completed);
 }
 
 } // namespace orders

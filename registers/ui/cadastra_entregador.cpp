@@ -103,12 +103,9 @@ CadastraEntregador::CadastraEntregador(shell::ProcedureContext& context,
     // The first number of the book, when its entry is left for another field or OK (not when
     // the form is left for "Cancela").
     QLineEdit* first = m_ui->ENT_NumeroTalao;
-    connect(first, &QLineEdit::textEdited, this, [this] { m_firstNumberTyped = true; });
     shell::checkOnLeaving(*this, *first, [this] {
-        if (!m_firstNumberTyped)
-            return;
-        m_firstNumberTyped = false;
         firstNumberEntered();
+        return true;   // the book's end proposed or not, the form goes on
     });
     resize(520, 300);
 }
@@ -186,14 +183,6 @@ bool CadastraEntregador::beforeOpen()
 
 std::optional<Refusal> CadastraEntregador::validate()
 {
-    // A first number typed and left straight for OK is completed by that click, before the
-    // form is taken: its book end is proposed as when it is left for another field.
-    if (m_firstNumberTyped) {
-        m_firstNumberTyped = false;
-        firstNumberEntered();
-        if (!readFields())
-            return Refusal{};
-    }
     const startup::EntregadorRecord deliverer = delivererOf(*m_entregador);
     if (const auto refused = checkReceiptBook(deliverer.numeroTalao, deliverer.numeroTalao1))
         return Refusal{refused->message, fields().controlOf(refused->field)};

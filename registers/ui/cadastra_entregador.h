@@ -43,7 +43,6 @@ private:
     std::unique_ptr<Ui::CadastraEntregador> m_ui;
     QTabWidget* m_sheet = nullptr;
     platform::tables::TableInstance* m_entregador = nullptr;
-    bool m_firstNumberTyped = false;
 };
 
 } // namespace registers

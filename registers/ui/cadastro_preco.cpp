@@ -103,13 +103,11 @@ CadastroPreco::CadastroPreco(shell::ProcedureContext& context, std::function<boo
     for (const Derivation& d : Derivations) {
         const QString counter = QString::fromLatin1(d.counter);
         QLineEdit* entry = priceEntry(counter);
-        connect(entry, &QLineEdit::textEdited, this, [this, counter] { m_counterTyped = counter; });
         shell::checkOnLeaving(*this, *entry, [this, counter] {
-            if (m_counterTyped != counter)
-                return;
-            m_counterTyped.clear();
-            if (const auto refused = deriveHomePrice(counter))
+            const auto refused = deriveHomePrice(counter);
+            if (refused)
                 tell(*refused);
+            return !refused;
         });
     }
     body()->addWidget(m_sheet);
@@ -250,15 +248,6 @@ std::optional<frames::Refusal> CadastroPreco::deriveHomePrice(const QString& cou
 // codes, and its names as the catalogue spells them.
 std::optional<frames::Refusal> CadastroPreco::validate()
 {
-    // A counter price typed and left straight for OK is completed by that click, before the
-    // row is taken: its home price is derived as when it is left for another field.
-    if (!m_counterTyped.isEmpty()) {
-        const QString counter = std::exchange(m_counterTyped, QString());
-        if (auto refused = deriveHomePrice(counter))
-            return refused;
-        if (!readFields())
-            return frames::Refusal{};
-    }
     startup::PrecoRecord& row = m_preco->rec;
     const auto refused = choosePriceRow(row, m_garments, row.roupa, m_fabrics, row.tecido);
     if (!refused)

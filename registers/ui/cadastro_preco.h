@@ -66,7 +66,6 @@ private:
     bool m_saved = false;     // a completion wrote the row (or found nothing to write)
     bool m_leaving = false;   // "&Saída" was pressed
     bool m_updateFailed = false;
-    QString m_counterTyped;   // the counter price typed and not yet left, for OK to complete
 };
 
 } // namespace registers

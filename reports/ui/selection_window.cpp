@@ -204,16 +204,17 @@ SelectionWindow::SelectionWindow(shell::ProcedureContext& context, SelectionSetu
                     if (!setSelectionText(shell::reportRange(app()), control.field,
                                           typed(control))) {
                         refuse(control);
-                        continue;
+                        return false;
                     }
                     // A code or name not on file opens its lookup as the field is left.
                     if (control.field.checkDeliverer && !checkDeliverer(control, false))
-                        continue;
+                        return false;
                     if (control.field.kind == SelectionKind::Client
                         && !checkClient(control, false))
-                        continue;
+                        return false;
                     show(control);
                 }
+                return true;
             });
             widget = c.edit;
             // The client and the neighbourhoods offer what was typed in them before.
@@ -456,7 +457,7 @@ void SelectionWindow::refuse(Control& c)
 
 void SelectionWindow::onOk()
 {
-    if (isCalling() || isClosed() || !acceptAll())
+    if (isCalling() || isClosed() || !shell::completeTypedEntries(*this) || !acceptAll())
         return;
     m_history->rememberAll();
     const ReportRange snapshot = shell::reportRange(app());

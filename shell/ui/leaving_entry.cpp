@@ -1,44 +1,90 @@
-// The checks of entries as the user leaves them.
+// The checks of typed values as the person moves on from their entries.
+//
+// States of one entry: checked (nothing typed since the program put its value, or since the
+// check took what was typed) → unchecked (a key changed the value: the entry is modified) →
+// checked again, when the check takes the value or the program puts another one. An unchecked entry left with a click
+// waits for the click's release before its check runs; an action run meanwhile checks it at
+// once, and the wait ends with nothing to do.
 #include "shell/ui/leaving_entry.h"
 
 #include "shell/ui/procedure_window.h"
+#include "shell/ui/type_ahead.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
+
+#include <utility>
+#include <vector>
 
 namespace shell {
 
 namespace {
 
-const char* const CancelButtonProperty = "vestrinaCancelButton";
+// A button that leaves the entries as they are: the window's cancel and help.
+const char* const TakesNothingProperty = "vestrinaTakesNothing";
+
+bool takesNothing(const QWidget& control)
+{
+    return control.property(TakesNothingProperty).toBool();
+}
 
 // The check of one entry, owned by the entry. While a click that took the focus away is still
 // being made (its button held), it watches the program's events for the release.
 class LeavingCheck final : public QObject {
 public:
-    LeavingCheck(ProcedureWindow& window, QLineEdit& entry, std::function<void()> check)
+    LeavingCheck(ProcedureWindow& window, QLineEdit& entry, EntryCheck check)
         : QObject(&entry), m_window(&window), m_entry(&entry), m_check(std::move(check))
     {
-        connect(&entry, &QLineEdit::editingFinished, this, &LeavingCheck::onLeft);
+        // Enter in the entry: the value is given without the focus moving.
+        connect(&entry, &QLineEdit::editingFinished, this, [this] {
+            if (std::exchange(m_enterPressed, false) && m_entry->hasFocus())
+                onLeft();
+        });
+        entry.installEventFilter(this);
+    }
+
+    bool belongsTo(const ProcedureWindow& window) const { return m_window == &window; }
+    // Typed and not taken: the entry's own mark of a value changed by the keyboard, which the
+    // program's text clears.
+    bool unchecked() const { return m_entry && m_entry->isModified() && m_entry->isEnabled(); }
+
+    // The action's completion: the check runs now, the one awaiting a release does nothing.
+    bool complete()
+    {
+        stopWaiting();
+        return run();
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease
-            && QGuiApplication::mouseButtons() == Qt::NoButton) {
+        if (watched == m_entry && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            m_enterPressed = key == Qt::Key_Return || key == Qt::Key_Enter;
+            return false;
+        }
+        if (watched == m_entry && event->type() == QEvent::FocusOut) {
+            m_enterPressed = false;
+            onLeft();
+            return false;
+        }
+        if (watched != m_entry && event->type() == QEvent::MouseButtonRelease
+            && QGuiApplication::mouseButtons() == Qt::NoButton && m_waiting) {
             qApp->removeEventFilter(this);
-            // Posted: the release reaches its control first (a click on OK or "&Saída" ends
-            // the window before its check would run).
+            // Posted: the release reaches its control first. A click on an action completes
+            // the entry there; on "&Saída" it ends the window before the check would run.
             QMetaObject::invokeMethod(
                 this,
                 [this] {
+                    if (!m_waiting)
+                        return;
                     m_waiting = false;
-                    if (windowOpen())
-                        m_check();
+                    if (windowOpen() && unchecked())
+                        run();
                 },
                 Qt::QueuedConnection);
         }
@@ -54,40 +100,82 @@ private:
 
     void onLeft()
     {
-        if (m_waiting || !windowOpen())
+        if (!unchecked() || m_waiting || !windowOpen())
             return;
         const QWidget* to = QApplication::focusWidget();
-        if (!to || to->window() != m_entry->window() || isCancelButton(*to))
+        if (!to || to->window() != m_entry->window() || takesNothing(*to))
             return;
         if (QGuiApplication::mouseButtons() != Qt::NoButton) {
             m_waiting = true;
             qApp->installEventFilter(this);
             return;
         }
-        m_check();
+        run();
+    }
+
+    void stopWaiting()
+    {
+        if (m_waiting)
+            qApp->removeEventFilter(this);
+        m_waiting = false;
+    }
+
+    // Runs the check once; a value it refused and left in the entry stays unchecked.
+    bool run()
+    {
+        const QString typed = m_entry->text();
+        m_entry->setModified(false);
+        const bool taken = m_check();
+        if (!taken && m_entry && m_entry->text() == typed && m_window && !m_window->isClosed())
+            m_entry->setModified(true);
+        return taken;
     }
 
     QPointer<ProcedureWindow> m_window;
     QPointer<QLineEdit> m_entry;
-    std::function<void()> m_check;
-    bool m_waiting = false;   // the check waits for the release of the click that left
+    EntryCheck m_check;
+    bool m_waiting = false;     // the check waits for the release of the click that left
+    bool m_enterPressed = false;
 };
 
 } // namespace
 
 void markCancelButton(QWidget& button)
 {
-    button.setProperty(CancelButtonProperty, true);
+    button.setProperty(TakesNothingProperty, true);
 }
 
-bool isCancelButton(const QWidget& control)
+void markHelpButton(QWidget& button)
 {
-    return control.property(CancelButtonProperty).toBool();
+    button.setProperty(TakesNothingProperty, true);
 }
 
-void checkOnLeaving(ProcedureWindow& window, QLineEdit& entry, std::function<void()> check)
+void checkOnLeaving(ProcedureWindow& window, QLineEdit& entry, EntryCheck check)
 {
     new LeavingCheck(window, entry, std::move(check));
+}
+
+bool completeTypedEntries(ProcedureWindow& window)
+{
+    if (window.isClosed() || window.isCalling())
+        return false;
+    // The window's own entries: not those of a window it called, which may still be its child
+    // until it is deleted.
+    std::vector<QPointer<LeavingCheck>> checks;
+    for (QObject* child : window.findChildren<QObject*>())
+        if (auto* check = dynamic_cast<LeavingCheck*>(child); check && check->belongsTo(window))
+            checks.emplace_back(check);
+    ActionTyping typing;
+    for (const QPointer<LeavingCheck>& check : checks) {
+        if (!check || !check->unchecked())
+            continue;
+        if (!check->complete() || window.isClosed() || window.isCalling()) {
+            typing.drop();
+            return false;
+        }
+    }
+    typing.sendOn();
+    return true;
 }
 
 } // namespace shell

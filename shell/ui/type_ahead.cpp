@@ -20,6 +20,8 @@ namespace shell {
 
 namespace {
 
+void replay(const std::vector<HeldKey>& keys, const QPointer<QWidget>& meant);
+
 // How long no key must have come before the question shows, and the longest it waits.
 constexpr int QuietMs = 150;
 constexpr int LongestWaitMs = 1500;
@@ -83,11 +85,35 @@ void TypeAhead::deliverTyped()
 {
     if (!qApp || m_draining)
         return;
-    m_draining = true;
+    // Typed ahead of a question an action's completion asks: every key belongs to the action.
+    m_action = ActionTyping::current();
+    m_holding = m_action != nullptr;
     m_pressWaiting = QGuiApplication::mouseButtons() != Qt::NoButton;
+    drain();
+    m_focus = QApplication::focusWidget();
+}
+
+// Only what came before the windows the caller opened could be seen: nothing given once they
+// show is dropped.
+void TypeAhead::dropTyped()
+{
+    if (!qApp || m_draining)
+        return;
+    m_dropping = true;
+    m_draining = true;
     qApp->installEventFilter(this);
-    // Keys typed quickly are still arriving: the question waits until none has come for a
-    // moment (and never long).
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    qApp->removeEventFilter(this);
+    m_draining = false;
+    m_dropping = false;
+}
+
+// Reads the input given so far: keys typed quickly are still arriving, so it waits until none
+// has come for a moment (and never long).
+void TypeAhead::drain()
+{
+    m_draining = true;
+    qApp->installEventFilter(this);
     QElapsedTimer quiet;
     QElapsedTimer waited;
     quiet.start();
@@ -103,7 +129,6 @@ void TypeAhead::deliverTyped()
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     qApp->removeEventFilter(this);
-    m_focus = QApplication::focusWidget();
     m_draining = false;
 }
 
@@ -120,9 +145,9 @@ bool TypeAhead::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
-        // A key that is held back triggers no shortcut now: it is replayed later.
+        // A key that is held back or dropped triggers no shortcut now.
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (m_holding || !isPlainCharacter(*key)) {
+        if (m_dropping || m_holding || !isPlainCharacter(*key)) {
             event->accept();
             return true;
         }
@@ -131,6 +156,8 @@ bool TypeAhead::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         ++m_keysSeen;
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (m_dropping)
+            return true;
         if (!m_holding && isPlainCharacter(*key))
             return false;
         m_holding = true;
@@ -138,7 +165,7 @@ bool TypeAhead::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::KeyRelease:
-        return m_holding;
+        return m_dropping || m_holding;
     default:
         return false;
     }
@@ -149,6 +176,12 @@ void TypeAhead::replayLater()
     if (m_pressWaiting)
         new WaitingPressDrop;
     m_pressWaiting = false;
+    if (m_action && m_action == ActionTyping::current()) {
+        m_action->keep(std::move(m_held));
+        m_held.clear();
+        m_holding = false;
+        return;
+    }
     if (m_held.empty())
         return;
     QMetaObject::invokeMethod(
@@ -158,9 +191,62 @@ void TypeAhead::replayLater()
     m_holding = false;
 }
 
+// ---- The keys of an action --------------------------------------------------------------------
+
+namespace {
+
+ActionTyping* completingAction = nullptr;   // the action whose completion runs now
+
+} // namespace
+
+ActionTyping::ActionTyping() : m_outer(completingAction)
+{
+    completingAction = this;
+}
+
+ActionTyping::~ActionTyping()
+{
+    completingAction = m_outer;
+}
+
+ActionTyping* ActionTyping::current()
+{
+    return completingAction;
+}
+
+void ActionTyping::keep(std::vector<HeldKey> keys)
+{
+    m_kept.insert(m_kept.end(), std::make_move_iterator(keys.begin()),
+                  std::make_move_iterator(keys.end()));
+}
+
+void ActionTyping::sendOn()
+{
+    completingAction = m_outer;
+    if (m_kept.empty())
+        return;
+    QMetaObject::invokeMethod(
+        qApp,
+        [keys = std::exchange(m_kept, {}), meant = QPointer<QWidget>(QApplication::focusWidget())] {
+            replay(keys, meant);
+        },
+        Qt::QueuedConnection);
+}
+
+void ActionTyping::drop()
+{
+    completingAction = m_outer;
+    m_kept.clear();
+    TypeAhead().dropTyped();
+}
+
+// ---- Sending keys on ----------------------------------------------------------------------------
+
+namespace {
+
 // The keys go to the control that has the focus; while the window under the question has not
 // taken the focus back yet, to the control that had it when the question opened.
-void TypeAhead::replay(const std::vector<HeldKey>& keys, const QPointer<QWidget>& meant)
+void replay(const std::vector<HeldKey>& keys, const QPointer<QWidget>& meant)
 {
     for (const HeldKey& k : keys) {
         QPointer<QWidget> target = QApplication::focusWidget();
@@ -179,5 +265,7 @@ void TypeAhead::replay(const std::vector<HeldKey>& keys, const QPointer<QWidget>
         QApplication::sendEvent(target, &release);
     }
 }
+
+} // namespace
 
 } // namespace shell

@@ -12,6 +12,11 @@
 // question while it is being asked. A question opened by the focus change of a press (a
 // field's check as the user clicked elsewhere) drops that press too, which waits under the
 // question: the control clicked neither takes it nor, later, its release.
+//
+// While an action first completes what the person was typing (ActionTyping), the keys given
+// after the action's own belong to the action: a question that comes up meanwhile takes none of
+// them, delivered or sent on, but hands them to the action, which sends them on once it goes on
+// or drops them when it stops.
 
 #include <QObject>
 #include <QPointer>
@@ -21,6 +26,15 @@
 #include <vector>
 
 namespace shell {
+
+class ActionTyping;
+
+// A key held back, to be sent on later as if typed.
+struct HeldKey {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
 
 class TypeAhead final : public QObject {
 public:
@@ -35,24 +49,49 @@ public:
     // question came up under, if any.
     void replayLater();
     std::size_t heldKeys() const { return m_held.size(); }
+    // Drops every key and click already given and not handled yet.
+    void dropTyped();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct HeldKey {
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        QString text;
-    };
-    static void replay(const std::vector<HeldKey>& keys, const QPointer<QWidget>& meant);
+    void drain();
 
     std::vector<HeldKey> m_held;
+    ActionTyping* m_action = nullptr;   // the action the keys typed ahead belong to
+    bool m_dropping = false;
     QPointer<QWidget> m_focus;   // the control with the focus when the question opened
     bool m_draining = false;
     bool m_holding = false;
     bool m_pressWaiting = false;   // the question opened while a press was being delivered
     int m_keysSeen = 0;
+};
+
+// The keys given after an action's own key or click while the action completes what the person
+// was typing (its checks may ask questions): made by the action before it completes, and told
+// at the end whether the action goes on. One at a time, on the program's thread.
+class ActionTyping final {
+public:
+    ActionTyping();
+    ~ActionTyping();
+    ActionTyping(const ActionTyping&) = delete;
+    ActionTyping& operator=(const ActionTyping&) = delete;
+
+    // The action goes on: the keys a question held back reach it, as if typed now.
+    void sendOn();
+    // The action stops: the keys held back are dropped, and so are the keys and clicks still on
+    // their way.
+    void drop();
+
+    // The action whose completion runs now, if any.
+    static ActionTyping* current();
+    // A question answered during the completion hands over the keys it held back.
+    void keep(std::vector<HeldKey> keys);
+
+private:
+    std::vector<HeldKey> m_kept;
+    ActionTyping* m_outer = nullptr;
 };
 
 } // namespace shell

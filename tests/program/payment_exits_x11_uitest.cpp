@@ -33,43 +33,6 @@ QLineEdit* valueEntry()
     return form ? form->valueEntry() : nullptr;
 }
 
-// The payments of the order stored in PAGAMENTO, as "value/mark", read as another station
-// reads them.
-QStringList storedPayments(const QString& data, std::int64_t order)
-{
-    platform::tables::TableSet set(data);
-    auto& pagamento = set.table(startup::pagamentoTable());
-    QStringList rows;
-    if (!pagamento.open())
-        return {QStringLiteral("PAGAMENTO unreadable")};
-    pagamento.setPhysical();
-    while (pagamento.next())
-        if (pagamento.rec.numeroServico.raw() == order)
-            rows << QStringLiteral("%1/%2")
-                        .arg(pagamento.rec.valorParcela.raw())
-                        .arg(pagamento.rec.sinal.trimmed());
-    return rows;
-}
-
-// A new cash payment of 5 typed in its form: F2 on the payment list, Tab, "d", Tab, "5".
-void typeShortPayment(Clerk& clerk)
-{
-    clerk.input.key("F2");
-    clerk.waitUntil(QStringLiteral("the payment form"), [] {
-        auto* form = Clerk::open<CadastraItensPagamento>();
-        return form && Clerk::focus() == form->dateEntry();
-    });
-    clerk.input.key("Tab");
-    clerk.input.type(QStringLiteral("d"));
-    clerk.input.key("Tab");
-    clerk.input.type(QStringLiteral("5"));
-    clerk.waitUntil(QStringLiteral("5 in Valor, cash"), [] {
-        auto* form = Clerk::open<CadastraItensPagamento>();
-        return form && valueEntry()->hasFocus() && valueEntry()->text() == QLatin1String("5")
-            && form->formList()->currentText() == QLatin1String("Dinheiro");
-    });
-}
-
 bool formGoneOrAsking()
 {
     return Clerk::ended<CadastraItensPagamento>() || Clerk::question();
@@ -144,7 +107,7 @@ void PaymentExitsX11Test::theWaysOutOfAShortPaymentCancelOrAskAsTheClerkMeans()
 
         for (const Case& c : cases) {
             const QString name = QString::fromUtf8(c.name);
-            typeShortPayment(clerk);
+            clerk.typeCashPayment(QStringLiteral("5"));
             switch (c.way) {
             case Way::Saida: clickSaida(clerk); break;
             case Way::Esc: clerk.input.key("Escape"); break;
@@ -194,7 +157,8 @@ void PaymentExitsX11Test::theWaysOutOfAShortPaymentCancelOrAskAsTheClerkMeans()
             clerk.waitUntil(name + QStringLiteral(": the payment form closed"), [] {
                 return Clerk::ended<CadastraItensPagamento>() && !Clerk::question();
             });
-            const QStringList stored = clerk.gui([&] { return storedPayments(shop.data, order); });
+            const QStringList stored =
+                clerk.gui([&] { return x11_clerk::storedPayments(shop.data, order); });
             if (stored != c.stored)
                 wrong << name + QStringLiteral(": stored ") + stored.join(u',');
         }

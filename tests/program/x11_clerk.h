@@ -8,6 +8,7 @@
 // for a fixed time. Without an X server every test skips; scripts/run-x11-window-tests.sh runs
 // them on Xvfb with openbox.
 
+#include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/cadastra_itens_servico.h"
 #include "orders/ui/cadastra_servico.h"
 #include "orders/ui/pesquisa_servico.h"
@@ -19,6 +20,7 @@
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/ui/neat_message.h"
 #include "startup/program_halt.h"
+#include "startup/tables/pagamento.h"
 #include "tests/program/program_folders.h"
 #include "tests/support/shop_data.h"
 #include "tests/support/x11_input.h"
@@ -55,6 +57,9 @@ inline const QString Login = QStringLiteral("caixa");
 inline const QString Password = QStringLiteral("Caixa#2025");
 inline const QString Phone = QStringLiteral("5551234");
 inline const QString ClientName = QStringLiteral("Maria da Silva");
+// Another client, whose telephone the clerk types over Maria's.
+inline const QString OtherPhone = QStringLiteral("1133330106");
+inline const QString OtherClientName = QStringLiteral("Ana Almeida 262");
 
 // ---- The display ----------------------------------------------------------------------------
 
@@ -114,7 +119,8 @@ private slots:
 
 // The program folder (vestrina.INI naming the data folder, no help reminder, the typing history
 // of the login and of the cheque's bank data) and the data folder (a deliverer with a receipt
-// book, a client found by its phone, CAMISA in ALGODAO and PRETO at 10,00, the clerk's login),
+// book, two clients found by their phones, CAMISA in ALGODAO and PRETO at 10,00, the clerk's
+// login),
 // in a temporary folder with the per-user folders of the program's session.
 struct Shop : program_test::ProgramFolders {
     Shop() : ProgramFolders(QStringLiteral("[Lembrete]\r\nLembrete=1\r\n"))
@@ -124,6 +130,7 @@ struct Shop : program_test::ProgramFolders {
         auto& client = shop.client(7, ClientName);
         client.telefones = Phone;
         client.status = 1;
+        shop.client(262, OtherClientName).telefones = OtherPhone;
         shop.garment(1, QStringLiteral("CAMISA"), 2, 1)
             .fabric(1, QStringLiteral("ALGODAO"), 2)
             .colour(1, QStringLiteral("PRETO"));
@@ -153,6 +160,24 @@ struct Shop : program_test::ProgramFolders {
 
     bool written = false;
 };
+
+// The payments of an order stored in PAGAMENTO, as "value/mark", read as another station reads
+// them.
+inline QStringList storedPayments(const QString& data, std::int64_t order)
+{
+    platform::tables::TableSet set(data);
+    auto& pagamento = set.table(startup::pagamentoTable());
+    QStringList rows;
+    if (!pagamento.open())
+        return {QStringLiteral("PAGAMENTO unreadable")};
+    pagamento.setPhysical();
+    while (pagamento.next())
+        if (pagamento.rec.numeroServico.raw() == order)
+            rows << QStringLiteral("%1/%2")
+                        .arg(pagamento.rec.valorParcela.raw())
+                        .arg(pagamento.rec.sinal.trimmed());
+    return rows;
+}
 
 // ---- The clerk ------------------------------------------------------------------------------
 
@@ -426,6 +451,11 @@ public:
     void startGarment()
     {
         input.key("F2");
+        chooseGarment();
+    }
+    // The same once the item form is on its way.
+    void chooseGarment()
+    {
         waitUntil(QStringLiteral("the item form"), [] {
             return open<orders::CadastraItensServico>() && focusIs(QStringLiteral("List"));
         });
@@ -440,6 +470,26 @@ public:
                 && itemListText(QStringLiteral("List:2")) == QLatin1String("ALGODAO")
                 && itemListText(QStringLiteral("List:3")) == QLatin1String("PRETO")
                 && focusIs(QStringLiteral("List:3"));
+        });
+    }
+
+    // F2 on the order form's payment list: a new cash payment of `value` typed in its form (Tab,
+    // "d", Tab, the value), the focus left in "Valor".
+    void typeCashPayment(const QString& value)
+    {
+        input.key("F2");
+        waitUntil(QStringLiteral("the payment form"), [] {
+            auto* form = open<orders::CadastraItensPagamento>();
+            return form && focus() == form->dateEntry();
+        });
+        input.key("Tab");
+        input.type(QStringLiteral("d"));
+        input.key("Tab");
+        input.type(value);
+        waitUntil(value + QStringLiteral(" in Valor, cash"), [value] {
+            auto* form = open<orders::CadastraItensPagamento>();
+            return form && form->valueEntry()->hasFocus() && form->valueEntry()->text() == value
+                && form->formList()->currentText() == QLatin1String("Dinheiro");
         });
     }
 

@@ -26,7 +26,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <utility>
 
 namespace reports::grids {
 
@@ -188,8 +187,8 @@ GridParameterWindow::GridParameterWindow(shell::ProcedureContext& context, FillK
     connect(m_entries[0], &QLineEdit::editingFinished, this, &GridParameterWindow::onClientLeft);
     shell::markCancelButton(*m_cancel);
     shell::checkOnLeaving(*this, *m_entries[0], [this] {
-        if (std::exchange(m_clientToCheck, false))
-            checkClient([](bool) {});
+        shell::reportRange(app()).cliente1 = m_entries[0]->text().left(40);
+        return checkClient([](bool) {});
     });
     connect(m_ok, &QPushButton::clicked, this, &GridParameterWindow::onOk);
     connect(m_cancel, &QPushButton::clicked, this,
@@ -276,17 +275,15 @@ void GridParameterWindow::refresh()
     }
 }
 
-// The client entry left after a change: a name no client has opens the client browse at once;
-// leaving the browse without a choice puts the focus back on the entry. Leaving it for "&Não"
-// only keeps the text.
+// The client entry left after a change keeps its text in the shared values, also when it is
+// left for "&Não"; the name is looked up by the entry's check (a name no client has opens the
+// client browse, and leaving the browse without a choice puts the focus back on the entry).
 void GridParameterWindow::onClientLeft()
 {
     QLineEdit* client = m_entries[0];
     if (isClosed() || isCalling() || !client->isModified())
         return;
-    client->setModified(false);
     shell::reportRange(app()).cliente1 = client->text().left(40);
-    m_clientToCheck = true;
 }
 
 void GridParameterWindow::refuse(QWidget* field, const QString& message)
@@ -327,7 +324,7 @@ bool GridParameterWindow::takeEntries()
 
 void GridParameterWindow::onOk()
 {
-    if (isCalling() || isClosed() || !takeEntries())
+    if (isCalling() || isClosed() || !shell::completeTypedEntries(*this) || !takeEntries())
         return;
     checkClient([this](bool accepted) {
         if (!accepted)
@@ -337,24 +334,25 @@ void GridParameterWindow::onOk()
     });
 }
 
-void GridParameterWindow::checkClient(const std::function<void(bool)>& then)
+bool GridParameterWindow::checkClient(const std::function<void(bool)>& then)
 {
     const QString typed = shell::reportRange(app()).cliente1;
     if (typed.trimmed().isEmpty()) {
         then(true);   // every client
-        return;
+        return true;
     }
     auto& clientes = context().tables().table(startup::clientesTable());
     clientes.rec.nome = typed;
     if (clientes.get(QStringLiteral("CHAVE_02"))) {
         then(true);   // the name as typed, whatever its case
-        return;
+        return true;
     }
     callClientBrowse([this, then](bool chosen) {
         if (!chosen)
             m_entries[0]->setFocus();
         then(chosen);
     });
+    return false;
 }
 
 void GridParameterWindow::onLookup()

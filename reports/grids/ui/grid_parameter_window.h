@@ -45,9 +45,9 @@ private:
     // Reads every entry into the range values; at an entry that is refused: a beep, a message
     // when there is something to say, the focus on it, and false.
     bool takeEntries();
-    // Whether the typed client exists; otherwise the client browse is called, and `then` runs
-    // with true when a client was chosen.
-    void checkClient(const std::function<void(bool)>& then);
+    // Whether the typed client exists (true); otherwise the client browse is called (false),
+    // and `then` runs with true when a client was chosen.
+    bool checkClient(const std::function<void(bool)>& then);
     void callClientBrowse(const std::function<void(bool)>& then);
     void refresh();
     void fitToFont();
@@ -58,7 +58,6 @@ private:
     QComboBox* m_month = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
-    bool m_clientToCheck = false;   // the client changed since it was last looked up
     QPushButton* m_lookup = nullptr;
     shell::frames::AutoCompleteEntries* m_autoComplete = nullptr;
     bool m_opened = false;   // the window's values are in the shared ones

@@ -168,6 +168,8 @@ Refusal unstorableTextRefusal(const UnstorableText& text, QWidget* control)
 
 void showInEntry(QLineEdit* entry, const QString& text)
 {
+    // What the program shows is no typing: nothing is left to check in the entry.
+    entry->setModified(false);
     if (!entry->hasFocus()) {
         if (entry->text() != text)
             entry->setText(text);

@@ -97,6 +97,7 @@ FormWindow::FormWindow(ProcedureContext& context, FormWindowSettings settings, Q
     m_help = new QPushButton(QStringLiteral("&Ajuda"));
     m_help->setObjectName(QStringLiteral("Help"));
     setHelpTip(m_help, QStringLiteral("Ajuda desta Tela"));
+    markHelpButton(*m_help);
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
@@ -319,7 +320,7 @@ void FormWindow::pressOk()
     }
     if (m_form->request() == Request::View)
         return;
-    if (!readFields())
+    if (!completeTypedEntries(*this) || !readFields())
         return;
     if (const auto refused = validate()) {
         tell(*refused);
@@ -396,7 +397,7 @@ void FormWindow::onToolbar(int code)
         return;
     if (code != ToolbarCode::Insert && (code < ToolbarCode::Last || code > ToolbarCode::Previous))
         return;
-    if (!readFields())
+    if (!completeTypedEntries(*this) || !readFields())
         return;
     if (const auto refused = validate()) {
         tell(*refused);
@@ -536,7 +537,7 @@ void FormWindow::moveTo(NavigatorMove move)
     if (!m_navigator || !m_windowShown || isClosed())
         return;
     restoreTitle();
-    if (!readFields())
+    if (!completeTypedEntries(*this) || !readFields())
         return;
     for (const auto& field : m_settings.requiredFields) {
         if (isBlank(m_form->table().field(field))) {
@@ -571,7 +572,7 @@ void FormWindow::insertFromBar()
     if (!m_navigator || !m_windowShown || m_barInsertMark == 1 || isClosed())
         return;
     restoreTitle();
-    if (!readFields())
+    if (!completeTypedEntries(*this) || !readFields())
         return;
     if (m_form->changed() && !saveBeforeLeaving())
         return;
@@ -595,7 +596,7 @@ void FormWindow::searchText(bool again)
 {
     if (!m_navigator || !m_windowShown || !m_search->isEnabled() || isClosed())
         return;
-    if (!readFields())
+    if (!completeTypedEntries(*this) || !readFields())
         return;
     // Unsaved changes are offered for saving rather than lost to the record found.
     if (m_form->changed() && askToSave() && !saveBeforeLeaving())

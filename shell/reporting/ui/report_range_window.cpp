@@ -51,7 +51,7 @@ ReportRangeWindow::ReportRangeWindow(ProcedureContext& context, ReportRangeSetup
         if (e.field != RangeField::Cliente1)
             shell::markValueEntry(*edit);   // a code or a date
         setHelpTip(edit, e.tip.isEmpty() ? defaultRangeTip(e.field) : e.tip);
-        shell::checkOnLeaving(*this, *edit, [this, field = e.field] { onEdited(field); });
+        shell::checkOnLeaving(*this, *edit, [this, field = e.field] { return onEdited(field); });
         m_entries[e.field] = edit;
         if (e.field == RangeField::Cliente1 && m_clientLookup) {
             auto* row = new QHBoxLayout;
@@ -126,22 +126,25 @@ void ReportRangeWindow::changeEvent(QEvent* event)
     ProcedureWindow::changeEvent(event);
 }
 
-void ReportRangeWindow::onEdited(RangeField field)
+// A value typed goes into the range; false when it was refused.
+bool ReportRangeWindow::onEdited(RangeField field)
 {
     QLineEdit* edit = entry(field);
     if (!edit || isClosed())
-        return;
-    if (!setRangeText(shell::reportRange(app()), field, edit->text()))
+        return false;
+    if (!setRangeText(shell::reportRange(app()), field, edit->text())) {
         refuse(edit);
-    else
-        edit->setText(rangeText(shell::reportRange(app()), field));
+        return false;
+    }
+    edit->setText(rangeText(shell::reportRange(app()), field));
+    return true;
 }
 
 // A client typed that names no client opens the client browse first; leaving it without a
 // choice puts the focus back on the client, and the report does not run.
 void ReportRangeWindow::onOk()
 {
-    if (isCalling() || isClosed() || !acceptAll())
+    if (isCalling() || isClosed() || !shell::completeTypedEntries(*this) || !acceptAll())
         return;
     if (!clientUnknown()) {
         runReport();

@@ -42,7 +42,7 @@ private:
     // A typed client name that names no client (CLI:CHAVE_02, without regard to case).
     bool clientUnknown();
     void runReport();
-    void onEdited(RangeField field);
+    bool onEdited(RangeField field);
     // Reads every entry into the range values; at a value that is refused: a beep, the values
     // shown again, the focus on that entry, and false.
     bool acceptAll();

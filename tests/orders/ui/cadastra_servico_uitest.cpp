@@ -632,7 +632,18 @@ void OrderFormTest::aTelephoneGoesOnTheOrderOnlyWithItsClient()
     QVERIFY(Fixture::settled(form));
     QCOMPARE(form->order().telefone.trimmed(), QStringLiteral("5551234"));
     QCOMPARE(labelText(form, "CLI:NOME"), QStringLiteral("Maria da Silva"));
-    // The first garment stores the order with its client.
+    // The telephone no client has is still not taken: F2 looks it up again, and no garment
+    // comes while the lookup is left without a choice.
+    const auto told = f.texts().size();
+    press(Qt::Key_F2);
+    QVERIFY(Fixture::settled(form));
+    QCOMPARE(f.texts().size(), told + 1);   // the client lookup, which this program lacks
+    QCOMPARE(f.rows(startup::itensTable()).size(), std::size_t{0});
+    QCOMPARE(phone->text(), QStringLiteral("7770000"));
+    // Maria's telephone again from the history key: the first garment stores the order with
+    // its client.
+    phone->setFocus();
+    QTest::keyPress(phone, Qt::Key_Shift, Qt::ControlModifier);
     QVERIFY(f.addGarmentsByF2(form, {{1, 3, "1"}}));
     const auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
     QCOMPARE(stored.size(), std::size_t{1});

@@ -440,8 +440,13 @@ void FollowUpUiTest::theCurrentDelivererTakesOnlyExistingDeliverers()
     QCOMPARE(f.program.app.currentDeliverer, 7);
     QCOMPARE(w->codeEntry()->text(), QStringLiteral("55"));
     QVERIFY(!w->isClosed());
-    // A choice in the lookup is taken, and "&Sim" closes.
+    // "&Sim" again looks the code up again: a choice in the lookup is taken, and the window
+    // stays for "&Sim" to be given once more, which closes it.
     f.lookupChooses(1);
+    w->pressOk();
+    QVERIFY(FollowUpWindows::settled(w));
+    QCOMPARE(f.program.app.currentDeliverer, 1);
+    QVERIFY(!w->isClosed());
     w->pressOk();
     // Closed, the window may be deleted while the wait runs the event loop.
     const QPointer wLeft1(w);
