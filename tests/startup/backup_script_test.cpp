@@ -29,6 +29,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -226,14 +228,32 @@ bool startHolding(QProcess& script, const QString& data, const QString& destinat
     return waitFor([&] { return workFolders(destination).size() == 1; });
 }
 
-// A run at closing started behind another that holds `destination`: it says it waits for that
-// one (what it said on its error output otherwise).
+// How many closing runs have queued behind another in `destination`, as its record counts them
+// ("fila" in backup.lck; 0 while the record is missing or being written).
+int queuedRuns(const QString& destination)
+{
+    QFile record(QDir(destination).filePath(QStringLiteral("backup.lck")));
+    if (!record.open(QIODevice::ReadOnly))
+        return 0;
+    return QJsonDocument::fromJson(record.readAll()).object().value(QStringLiteral("fila")).toInt();
+}
+
+// A run at closing started behind another that holds `destination`: true once it waits in the
+// queue (what it said on its error output otherwise). With its station ended (`station` 0), that
+// is once the record counts it: it says it waits before it joins, so its line alone would let the
+// run holding the destination read the count without it. A run whose station is still running
+// joins only after that station has ended: until then it is told by its line, said once it has
+// found the destination held.
 ::testing::AssertionResult startQueued(QProcess& script, const QString& data,
                                        const QString& destination, qint64 station,
                                        QStringList bounds = {})
 {
+    const int before = queuedRuns(destination);
     startClosing(script, data, destination, station, std::move(bounds));
-    if (says(script, WaitingText))
+    const bool queued = station > 0 ? says(script, WaitingText) : waitFor([&] {
+        return queuedRuns(destination) > before || script.state() == QProcess::NotRunning;
+    }) && queuedRuns(destination) > before;
+    if (queued)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << script.readAllStandardError().toStdString();
 }
@@ -770,10 +790,10 @@ TEST(BackupScript, theLastStationToCloseGetsItsCopyWhateverRunHeldTheDestination
         QProcess xCopy;
         ASSERT_TRUE(startHolding(xCopy, x.path(), destination.path(), xStation.pid()));
         QProcess yCopy;
-        startClosing(yCopy, y.path(), destination.path(), 0, c.bounds);
         if (c.exitCode == 0) {
-            ASSERT_TRUE(says(yCopy, WaitingText)) << yCopy.readAllStandardError().toStdString();
+            ASSERT_TRUE(startQueued(yCopy, y.path(), destination.path(), 0, c.bounds));
         } else {
+            startClosing(yCopy, y.path(), destination.path(), 0, c.bounds);
             const ScriptRun ySaid = finish(yCopy);
             EXPECT_EQ(ySaid.exitCode, 2) << ySaid.err.toStdString();
             EXPECT_TRUE(ySaid.err.startsWith(QStringLiteral(
@@ -1358,3 +1378,4 @@ TEST(BackupScript, theLockFilesARootCopyMakesBelongToTheTablesOwner)
         EXPECT_EQ(st.st_mode & 07777, mode_t{0664});
     }
 }
+
