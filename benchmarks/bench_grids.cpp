@@ -2,15 +2,17 @@
 // items over 1,000 days):
 //
 //     build/benchmarks/gen_folder /tmp/loja --pedidos 1000000
-//     build/benchmarks/bench_grids /tmp/loja        (BENCH_PAIRS pairs, default 3)
+//     build/benchmarks/bench_grids /tmp/loja      (BENCH_PAIRS rounds, at least and by default 5)
 //
 // The item-movement grid over three months (10/2025 to 12/2025, 9.2 % of the orders) and over
 // three years (the whole folder): the fill (orders and items read in slices of time, as the
 // progress window steps it, each row summed into the crosstab) and the load (the crosstab put
-// in its row and column order). Each run takes turns with a hand-written SQLite query that reads
-// the same rows of the same sealed files (the period's orders through the entry date's index,
-// their items through the item key) and sums the same cells; the ratio of the medians is
-// weighed:
+// in its row and column order), against a hand-written SQLite query that reads the same rows of
+// the same sealed files (the period's orders through the entry date's index, their items
+// through the item key) and sums the same cells. The four runs (ours and SQLite's, three months
+// and three years) take turns in rounds, in one order in odd rounds and the reverse in even
+// ones, so that a load that climbs or falls during the run favours none; a ratio weighed is the
+// median of the rounds' ratios, each side's CPU seconds printed beside its wall time:
 //   - ours within 2x SQLite's, and the cells and grand totals of both sides equal;
 //   - three months cost a small fraction of three years (at most a fifth of the time);
 //   - the bar is up at once and "Cancela" and Esc answer within a second at any point: start()
@@ -47,7 +49,6 @@ using namespace reports::grids;
 using benchmarks::die;
 using benchmarks::kAgainstSqlite;
 using benchmarks::kShortAgainstLong;
-using benchmarks::median;
 using benchmarks::secondsSince;
 using Clock = std::chrono::steady_clock;
 using Period = benchmarks::ShopPeriod;
@@ -56,7 +57,6 @@ using Totals = benchmarks::ShopTotals;   // groups: the grid's cells
 constexpr double kAnswerSeconds = 1.0;
 
 struct Side {
-    std::vector<double> seconds;
     Totals totals;
     double startSeconds = 0;    // start(): before the window's first step
     double longestStep = 0;
@@ -146,6 +146,8 @@ struct Comparison {
     const Period* period;
     Side ours;
     Side sql;
+    int oursTurn = -1;   // the sides' numbers in the turns
+    int sqlTurn = -1;
 };
 
 } // namespace
@@ -158,7 +160,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QString data = benchmarks::shopFolder(
         QGuiApplication::arguments(), "bench_grids <folder written by gen_folder>", "SERVICO.TPS");
-    const int pairs = benchmarks::benchPairs(3);
+    const int rounds = benchmarks::benchPairs();
     frame_test::Program program;
     g = &program;
     program.app.folders.data = data;
@@ -166,36 +168,35 @@ int main(int argc, char** argv)
     const std::string loadBefore = benchmarks::loadAverage();
     std::printf("folder %s; load before: %s\n", qPrintable(data), loadBefore.c_str());
 
-    std::vector<Comparison> comparisons = {{&benchmarks::kThreeMonths, {}, {}},
-                                           {&benchmarks::kThreeYears, {}, {}}};
+    std::vector<Comparison> comparisons = {{&benchmarks::kThreeMonths, {}, {}, -1, -1},
+                                           {&benchmarks::kThreeYears, {}, {}, -1, -1}};
+    benchmarks::Turns turns;
     for (Comparison& c : comparisons) {
-        for (int i = 0; i < pairs; ++i) {
-            c.ours.seconds.push_back(fillOurs(*c.period, c.ours));
-            c.sql.seconds.push_back(fillSql(*c.period, c.sql));
-            std::printf("  item grid, %s, pair %d: ours %.3f s, SQLite %.3f s\n", c.period->name,
-                        i + 1, c.ours.seconds.back(), c.sql.seconds.back());
-            std::fflush(stdout);
-        }
+        c.oursTurn = turns.add(std::string("ours, ") + c.period->name,
+                               [&c] { return fillOurs(*c.period, c.ours); });
+        c.sqlTurn = turns.add(std::string("SQLite, ") + c.period->name,
+                              [&c] { return fillSql(*c.period, c.sql); });
     }
+    turns.run("item grid", rounds);
     const std::string loadAfter = benchmarks::loadAverage();
 
     benchmarks::Verdict verdict;
-    std::printf("\n== the item-movement grid on a million orders; medians of %d pairs, the sides "
-                "taking turns ==\nload before: %s; after: %s\n",
-                pairs, loadBefore.c_str(), loadAfter.c_str());
+    std::printf("\n== the item-movement grid on a million orders; the median of %d rounds, the "
+                "runs taking turns ==\nload before: %s; after: %s\n",
+                rounds, loadBefore.c_str(), loadAfter.c_str());
     for (const Comparison& c : comparisons) {
         const std::string what = std::string("item grid, ") + c.period->name;
-        const double o = median(c.ours.seconds);
-        const double s = median(c.sql.seconds);
         char figures[400];
         std::snprintf(figures, sizeof figures,
-                      "ours %.3f s, SQLite %.3f s: %.2fx (target <= %.1fx); %lld records read "
-                      "(%lld orders, items over %lld positions of the item file), %lld rows",
-                      o, s, o / s, kAgainstSqlite, static_cast<long long>(c.ours.recordsRead),
+                      "; %lld records read (%lld orders, items over %lld positions of the item "
+                      "file), %lld rows",
+                      static_cast<long long>(c.ours.recordsRead),
                       static_cast<long long>(c.ours.ordersRead),
-                      static_cast<long long>(c.ours.itemsSpan), static_cast<long long>(c.ours.rows));
+                      static_cast<long long>(c.ours.itemsSpan),
+                      static_cast<long long>(c.ours.rows));
         verdict.expect(what + ": fill and load against hand-written SQLite",
-                       o <= kAgainstSqlite * s, figures);
+                       turns.ratio(c.oursTurn, c.sqlTurn) <= kAgainstSqlite,
+                       turns.ratioFigures(c.oursTurn, c.sqlTurn, kAgainstSqlite) + figures);
         const Totals& a = c.ours.totals;
         const Totals& b = c.sql.totals;
         verdict.expect(what + ": cells and totals equal SQLite's", a == b && a.groups > 0,
@@ -207,11 +208,11 @@ int main(int argc, char** argv)
                        c.ours.startSeconds < kAnswerSeconds && c.ours.longestStep < kAnswerSeconds,
                        figures);
     }
-    const double shortRun = median(comparisons[0].ours.seconds);
-    const double longRun = median(comparisons[1].ours.seconds);
+    const int shortRun = comparisons[0].oursTurn;
+    const int longRun = comparisons[1].oursTurn;
     verdict.expect("item grid: three months against three years",
-                   shortRun <= kShortAgainstLong * longRun,
-                   benchmarks::periodsFigures(shortRun, longRun));
+                   turns.ratio(shortRun, longRun) <= kShortAgainstLong,
+                   turns.ratioFigures(shortRun, longRun, kShortAgainstLong));
     verdict.print();
     g = nullptr;
     return 0;

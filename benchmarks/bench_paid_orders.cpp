@@ -2,7 +2,7 @@
 // gen_folder (a million orders, 700,000 payments):
 //
 //     build/benchmarks/gen_folder /tmp/loja --pedidos 1000000
-//     build/benchmarks/bench_paid_orders /tmp/loja        (BENCH_PAIRS pairs, default 5)
+//     build/benchmarks/bench_paid_orders /tmp/loja   (BENCH_PAIRS pairs, at least and by default 5)
 //
 // The payments of 11/08/2025 to 31/12/2025 (about 100,000) in the report's order (deliverer,
 // payment form, day, order), which no stored key serves; each comparison runs its sides in pairs,
@@ -65,7 +65,6 @@ namespace {
 
 using benchmarks::check;
 using benchmarks::cpuSeconds;
-using benchmarks::median;
 using benchmarks::die;
 using benchmarks::secondsSince;
 using Clock = std::chrono::steady_clock;
@@ -306,51 +305,6 @@ double engineToPdf()
     return seconds;
 }
 
-struct Pairs {
-    std::vector<double> ours;
-    std::vector<double> reference;
-    std::vector<double> oursCpu;
-    std::vector<double> referenceCpu;
-};
-
-// `pairs` pairs of ours and the reference, the order turned in every other pair, each printed
-// with its wall and CPU seconds and the load.
-Pairs alternate(const char* what, int pairs, double (*ours)(), double (*reference)())
-{
-    Pairs p;
-    const auto run = [](double (*side)(), std::vector<double>& wall, std::vector<double>& cpu) {
-        const double from = cpuSeconds();
-        wall.push_back(side());
-        cpu.push_back(cpuSeconds() - from);
-    };
-    for (int i = 0; i < pairs; ++i) {
-        const bool oursFirst = i % 2 == 0;
-        if (oursFirst)
-            run(ours, p.ours, p.oursCpu);
-        run(reference, p.reference, p.referenceCpu);
-        if (!oursFirst)
-            run(ours, p.ours, p.oursCpu);
-        QFile f(QStringLiteral("/proc/loadavg"));
-        const QByteArray load = f.open(QIODevice::ReadOnly) ? f.readLine().trimmed() : "?";
-        std::printf("  %s, pair %d (%s first): ours %.3f s (CPU %.3f s), reference %.3f s "
-                    "(CPU %.3f s), %.2fx; load %s\n",
-                    what, i + 1, oursFirst ? "ours" : "reference", p.ours.back(),
-                    p.oursCpu.back(), p.reference.back(), p.referenceCpu.back(),
-                    p.ours.back() / p.reference.back(), load.constData());
-        std::fflush(stdout);
-    }
-    return p;
-}
-
-// The median of the pairs' ratios (ours over the reference).
-double medianRatio(const Pairs& p)
-{
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < p.ours.size() && i < p.reference.size(); ++i)
-        ratios.push_back(p.ours[i] / p.reference[i]);
-    return median(ratios);
-}
-
 void printLoad()
 {
     QFile f(QStringLiteral("/proc/loadavg"));
@@ -373,9 +327,7 @@ int main(int argc, char** argv)
     const QString data = QDir(args[1]).absolutePath();
     if (!QFileInfo::exists(QDir(data).filePath(QStringLiteral("PAGAMENT.TPS"))))
         die("no PAGAMENT.TPS in " + data.toStdString() + ": write the folder with gen_folder");
-    int pairs = 5;
-    if (const char* given = std::getenv("BENCH_PAIRS"))
-        pairs = std::max(1, std::atoi(given));
+    const int pairs = benchmarks::benchPairs();
     Fixture fixture;
     g = &fixture;
     g->program.app.folders.data = data;
@@ -383,9 +335,15 @@ int main(int argc, char** argv)
     choosePeriods(data);
     printLoad();
 
-    const Pairs read = alternate("read and sort", pairs, readOurs, readSqlite);
+    benchmarks::Turns read;
+    read.add("ours", readOurs);
+    read.add("SQLite", readSqlite);
+    read.run("read and sort", pairs);
     captured();
-    const Pairs report = alternate("report to PDF", pairs, reportToPdf, engineToPdf);
+    benchmarks::Turns report;
+    report.add("ours", reportToPdf);
+    report.add("engine", engineToPdf);
+    report.run("report to PDF", pairs);
     removeSavedPayment();
     const double cpuFrom = cpuSeconds();
     const auto smallFrom = Clock::now();
@@ -398,20 +356,15 @@ int main(int argc, char** argv)
     std::printf("\n== paid-orders report: %lld payments in the period, %d pairs, the median "
                 "of the pairs' ratios ==\n",
                 static_cast<long long>(g->bigRows), pairs);
-    const auto ratio = [&](const char* what, const Pairs& p, double target, const char* base) {
-        const double r = medianRatio(p);
-        char figures[240];
-        std::snprintf(figures, sizeof figures, "%.2fx, the median of the pairs' ratios (target <= "
-                      "%.1fx); medians: ours %.3f s (CPU %.3f s), %s %.3f s (CPU %.3f s)",
-                      r, target, median(p.ours), median(p.oursCpu), base, median(p.reference),
-                      median(p.referenceCpu));
-        verdict.expect(what, r <= target, figures);
+    // Ours (the first side) against the reference (the second).
+    const auto ratio = [&](const char* what, const benchmarks::Turns& t, double target) {
+        verdict.expect(what, t.ratio(0, 1) <= target, t.ratioFigures(0, 1, target));
     };
-    ratio("read and sort against SQLite's sorted pass", read, kReadAgainstSqlite, "SQLite");
+    ratio("read and sort against SQLite's sorted pass", read, kReadAgainstSqlite);
     verdict.expect("the same rows on both sides", g->readOurs == g->readSql && g->readOurs == g->bigRows,
                    "ours " + std::to_string(g->readOurs) + ", SQLite " + std::to_string(g->readSql)
                        + ", generated " + std::to_string(g->bigRows));
-    ratio("whole report to PDF against the engine alone", report, kReportAgainstEngine, "engine");
+    ratio("whole report to PDF against the engine alone", report, kReportAgainstEngine);
     verdict.expect("pages of the report and of the engine alone",
                    g->pagesReport == g->pagesEngine && g->pagesReport > 0,
                    std::to_string(g->pagesReport) + " and " + std::to_string(g->pagesEngine));

@@ -1,10 +1,13 @@
 // Report-engine benchmark: a list of 9,200 rows laid out on 200 pages under the shop's common
 // heading (page files written to a private folder), then written as one PDF. The whole run
-// must stay under 2 s. Beside it, in the same run, the sides taking turns (five pairs, the
-// medians weighed): a bare QPdfWriter/QPainter loop drawing the same strings with the same fonts
-// at the same places (and the same rules), which is what Qt's own PDF output costs; the engine
-// may add at most half of that (1.5x). The verdict is printed at the end. Runs offscreen unless
-// another platform is asked for.
+// must stay under 2 s of the process's CPU time (the wall time printed beside it). Beside it, in
+// the same run: a bare QPdfWriter/QPainter loop drawing the same strings with the same fonts at
+// the same places (and the same rules), which is what Qt's own PDF output costs; the engine may
+// add at most half of that (1.5x). The sides run in pairs (BENCH_PAIRS, at least and by default
+// 5), the engine first in one pair and Qt first in the next, so that a load that climbs or falls
+// during the run favours neither, and the median of the pairs' ratios is weighed, each side's
+// CPU seconds printed beside its wall time. The verdict is printed at the end. Runs offscreen
+// unless another platform is asked for.
 
 #include "benchmarks/bare_painting.h"
 #include "benchmarks/summary.h"
@@ -12,7 +15,6 @@
 #include "platform/report/page_queue.h"
 #include "platform/report/output/report_outputs.h"
 #include "shell/reporting/common_heading.h"
-
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,13 +31,10 @@
 namespace {
 
 using namespace platform::report;
-using benchmarks::median;
 
 constexpr int Rows = 9200;
 constexpr int Pages = 200;
-constexpr double TargetSeconds = 2.0;
-
-constexpr int Pairs = 5;
+constexpr double TargetCpuSeconds = 2.0;
 constexpr double AgainstQt = 1.5;
 
 int pagesWritten = 0;   // pages of the last PDF, for the verdict
@@ -126,32 +125,31 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     const ReportLayout layout = listLayout();
     const benchmarks::BareDocument bare = bareDocument(layout, folder.path());
-    std::vector<double> ours;
-    std::vector<double> qt;
     qint64 pdfSize = 0;
-    for (int i = 0; i < Pairs; ++i) {
-        ours.push_back(engineToPdf(layout, folder.path(), pdfSize));
-        qt.push_back(qtToPdf(bare, folder.path()));
-        std::printf("pair %d: engine %.3f s, bare QPdfWriter %.3f s\n", i + 1, ours.back(),
-                    qt.back());
-    }
-    const double o = median(ours);
-    const double q = median(qt);
+    benchmarks::Turns turns;
+    const int engine =
+        turns.add("engine", [&] { return engineToPdf(layout, folder.path(), pdfSize); });
+    const int qt = turns.add("bare QPdfWriter", [&] { return qtToPdf(bare, folder.path()); });
+    const int pairs = benchmarks::benchPairs();
+    turns.run("a list of 200 pages to PDF", pairs);
+    const double o = turns.wall(engine);
+    const double q = turns.wall(qt);
     const qint64 qtSize = QFileInfo(QDir(folder.path()).filePath(QStringLiteral("qt.pdf"))).size();
     std::printf("\n== a list of %d rows on %d pages, then one PDF (medians of %d pairs) ==\n",
-                Rows, Pages, Pairs);
-    std::printf("engine: %.3f s (%.2f ms a page), PDF of %lld kB\n", o, o * 1e3 / Pages,
-                static_cast<long long>(pdfSize / 1024));
-    std::printf("bare QPdfWriter/QPainter: %.3f s (%.2f ms a page), PDF of %lld kB\n", q,
-                q * 1e3 / Pages, static_cast<long long>(qtSize / 1024));
+                Rows, Pages, pairs);
+    std::printf("engine: %.3f s (%.2f ms a page; CPU %.3f s), PDF of %lld kB\n", o,
+                o * 1e3 / Pages, turns.cpu(engine), static_cast<long long>(pdfSize / 1024));
+    std::printf("bare QPdfWriter/QPainter: %.3f s (%.2f ms a page; CPU %.3f s), PDF of %lld kB\n",
+                q, q * 1e3 / Pages, turns.cpu(qt), static_cast<long long>(qtSize / 1024));
     benchmarks::Verdict verdict;
     verdict.expect("pages in the PDF", pagesWritten == Pages,
                    std::to_string(pagesWritten) + " (expected " + std::to_string(Pages) + ")");
-    verdict.below("the whole run", &o, TargetSeconds);
     char figures[120];
-    std::snprintf(figures, sizeof figures, "%.3f s against %.3f s: %.2fx (target <= %.1fx)", o, q,
-                  o / q, AgainstQt);
-    verdict.expect("the engine against Qt's own PDF painting", o <= AgainstQt * q, figures);
+    std::snprintf(figures, sizeof figures, "CPU %.3f s, wall %.3f s (target CPU < %.1f s)",
+                  turns.cpu(engine), o, TargetCpuSeconds);
+    verdict.expect("the whole run", turns.cpu(engine) < TargetCpuSeconds, figures);
+    verdict.expect("the engine against Qt's own PDF painting",
+                   turns.ratio(engine, qt) <= AgainstQt, turns.ratioFigures(engine, qt, AgainstQt));
     verdict.print();
     return 0;
 }

@@ -2,7 +2,7 @@
 // items over 1,000 days):
 //
 //     build/benchmarks/gen_folder /tmp/loja --pedidos 1000000
-//     build/benchmarks/bench_reports /tmp/loja        (BENCH_PAIRS pairs, default 3)
+//     build/benchmarks/bench_reports /tmp/loja    (BENCH_PAIRS rounds, at least and by default 5)
 //
 // BENCH_ONLY="intake report, three months" runs only the comparisons whose caption holds that
 // text (to profile one of them); the others are reported as not run.
@@ -10,10 +10,13 @@
 // The intake report's collection (every item of the period joined with its order, in deliverer,
 // garment and entry-day order, with the totals per day) and the ranking by quantity (summed per
 // month and garment and fabric, ranked), each over three months (10/2025 to 12/2025, 9.2 % of
-// the orders) and over three years (the whole folder). Each side of a comparison takes turns
-// with a hand-written SQLite query that reads the same rows of the same sealed files (the
-// period's orders through the entry date's index, their items through the item key) and
-// computes the same totals; the ratio of the medians is weighed:
+// the orders) and over three years (the whole folder), each against a hand-written SQLite query
+// that reads the same rows of the same sealed files (the period's orders through the entry
+// date's index, their items through the item key) and computes the same totals. A report's four
+// runs (ours and SQLite's, three months and three years) take turns in rounds, in one order in
+// odd rounds and the reverse in even ones, so that a load that climbs or falls during the run
+// favours none; a ratio weighed is the median of the rounds' ratios, each side's CPU seconds
+// printed beside its wall time:
 //   - ours within 2x SQLite's, and the totals of both sides equal;
 //   - three months cost a small fraction of three years (at most a fifth of the time): the
 //     collection grows with the period asked for, not with the shop's history;
@@ -64,7 +67,6 @@ using shell::reporting::SelectedItemsQueue;
 constexpr double kLongestStepSeconds = 1.0;
 
 struct Side {
-    std::vector<double> seconds;
     Totals totals;
     double longestStep = 0;
     double longestSort = 0;   // the longest step of the sort into the report's order
@@ -303,6 +305,8 @@ struct Comparison {
     double (*sql)(const Period&, Side&);
     Side oursSide;
     Side sqlSide;
+    int oursTurn = -1;   // the sides' numbers in their report's turns; -1 when not run
+    int sqlTurn = -1;
 };
 
 } // namespace
@@ -314,7 +318,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     const QString data = benchmarks::shopFolder(
         QCoreApplication::arguments(), "bench_reports <folder written by gen_folder>", "ITENS.TPS");
-    const int pairs = benchmarks::benchPairs(3);
+    const int rounds = benchmarks::benchPairs();
     Fixture fixture;
     g = &fixture;
     g->program.app.folders.data = data;
@@ -323,27 +327,32 @@ int main(int argc, char** argv)
     std::printf("folder %s; load before: %s\n", qPrintable(data), loadBefore.c_str());
 
     std::vector<Comparison> comparisons = {
-        {"intake report", &benchmarks::kThreeMonths, intakeOurs, intakeSql, {}, {}},
-        {"intake report", &benchmarks::kThreeYears, intakeOurs, intakeSql, {}, {}},
-        {"ranking by quantity", &benchmarks::kThreeMonths, rankingOurs, rankingSql, {}, {}},
-        {"ranking by quantity", &benchmarks::kThreeYears, rankingOurs, rankingSql, {}, {}},
+        {"intake report", &benchmarks::kThreeMonths, intakeOurs, intakeSql, {}, {}, -1, -1},
+        {"intake report", &benchmarks::kThreeYears, intakeOurs, intakeSql, {}, {}, -1, -1},
+        {"ranking by quantity", &benchmarks::kThreeMonths, rankingOurs, rankingSql, {}, {}, -1, -1},
+        {"ranking by quantity", &benchmarks::kThreeYears, rankingOurs, rankingSql, {}, {}, -1, -1},
     };
     const char* only = std::getenv("BENCH_ONLY");
     const auto runs = [only](const Comparison& c) {
         return !only || (std::string(c.what) + ", " + c.period->name).find(only) != std::string::npos;
     };
-    for (Comparison& c : comparisons) {
-        for (int i = 0; runs(c) && i < pairs; ++i) {
-            c.oursSide.seconds.push_back(c.ours(*c.period, c.oursSide));
-            c.sqlSide.seconds.push_back(c.sql(*c.period, c.sqlSide));
-            std::printf("  %s, %s, pair %d: ours %.3f s, SQLite %.3f s\n", c.what, c.period->name,
-                        i + 1, c.oursSide.seconds.back(), c.sqlSide.seconds.back());
-            std::fflush(stdout);
-        }
+    // Each report's periods and sides by turns; the reports one after the other.
+    std::vector<benchmarks::Turns> turns(comparisons.size() / 2);
+    for (std::size_t i = 0; i < comparisons.size(); ++i) {
+        Comparison& c = comparisons[i];
+        if (!runs(c))
+            continue;
+        benchmarks::Turns& t = turns[i / 2];
+        c.oursTurn = t.add(std::string("ours, ") + c.period->name,
+                           [&c] { return c.ours(*c.period, c.oursSide); });
+        c.sqlTurn = t.add(std::string("SQLite, ") + c.period->name,
+                          [&c] { return c.sql(*c.period, c.sqlSide); });
     }
+    for (std::size_t i = 0; i < turns.size(); ++i)
+        turns[i].run(comparisons[2 * i].what, rounds);
     std::vector<SummaryRun> summaries;
     const bool summaryRuns = !only || std::string("summary report").find(only) != std::string::npos;
-    for (int i = 0; summaryRuns && i < pairs; ++i) {
+    for (int i = 0; summaryRuns && i < rounds; ++i) {
         summaries.push_back(summaryOurs());
         const SummaryRun& s = summaries.back();
         std::printf("  summary report, orders 900001 to 1000000, run %d: collection %.3f s, "
@@ -355,24 +364,24 @@ int main(int argc, char** argv)
     const std::string loadAfter = benchmarks::loadAverage();
 
     benchmarks::Verdict verdict;
-    std::printf("\n== a million orders, three million items; medians of %d pairs, the sides "
+    std::printf("\n== a million orders, three million items; the median of %d rounds, the runs "
                 "taking turns ==\nload before: %s; after: %s\n",
-                pairs, loadBefore.c_str(), loadAfter.c_str());
-    for (const Comparison& c : comparisons) {
+                rounds, loadBefore.c_str(), loadAfter.c_str());
+    for (std::size_t i = 0; i < comparisons.size(); ++i) {
+        const Comparison& c = comparisons[i];
+        const benchmarks::Turns& t = turns[i / 2];
         const std::string what = std::string(c.what) + ", " + c.period->name;
-        if (c.oursSide.seconds.empty()) {
+        if (c.oursTurn < 0) {
             verdict.notRun(what);
             continue;
         }
-        const double o = median(c.oursSide.seconds);
-        const double s = median(c.sqlSide.seconds);
         char figures[240];
-        std::snprintf(figures, sizeof figures,
-                      "ours %.3f s, SQLite %.3f s: %.2fx (target <= %.1fx); read %lld orders, "
-                      "%lld items",
-                      o, s, o / s, kAgainstSqlite, static_cast<long long>(c.oursSide.ordersRead),
+        std::snprintf(figures, sizeof figures, "; read %lld orders, %lld items",
+                      static_cast<long long>(c.oursSide.ordersRead),
                       static_cast<long long>(c.oursSide.itemsRead));
-        verdict.expect(what + " against hand-written SQLite", o <= kAgainstSqlite * s, figures);
+        verdict.expect(what + " against hand-written SQLite",
+                       t.ratio(c.oursTurn, c.sqlTurn) <= kAgainstSqlite,
+                       t.ratioFigures(c.oursTurn, c.sqlTurn, kAgainstSqlite) + figures);
         const Totals& a = c.oursSide.totals;
         const Totals& b = c.sqlSide.totals;
         verdict.expect(what + " totals equal SQLite's", a == b && a.groups > 0,
@@ -386,13 +395,14 @@ int main(int argc, char** argv)
                        figures);
     }
     for (std::size_t i = 0; i + 1 < comparisons.size(); i += 2) {
-        if (comparisons[i].oursSide.seconds.empty() || comparisons[i + 1].oursSide.seconds.empty())
+        const int shortRun = comparisons[i].oursTurn;
+        const int longRun = comparisons[i + 1].oursTurn;
+        if (shortRun < 0 || longRun < 0)
             continue;
-        const double shortRun = median(comparisons[i].oursSide.seconds);
-        const double longRun = median(comparisons[i + 1].oursSide.seconds);
+        const benchmarks::Turns& t = turns[i / 2];
         verdict.expect(std::string(comparisons[i].what) + ": three months against three years",
-                       shortRun <= kShortAgainstLong * longRun,
-                       benchmarks::periodsFigures(shortRun, longRun));
+                       t.ratio(shortRun, longRun) <= kShortAgainstLong,
+                       t.ratioFigures(shortRun, longRun, kShortAgainstLong));
     }
     if (summaries.empty()) {
         verdict.notRun("summary report, orders 900001 to 1000000");

@@ -1,6 +1,7 @@
 // Table-layer benchmark: our typed tables against hand-written SQLite statements on the same
 // files, schema and data, with the ratio ours / raw of each operation and the memory of a full
-// scan printed at the end.
+// scan printed at the end. The sides take turns in rounds and each keeps its best; the ratios
+// and the page's own target are judged on the process's CPU time, the wall time printed beside.
 //
 // Both sides work on the shop's own ITENS and SERVICO, every column of them: the files are made
 // by the layer's create() from the declarations in startup/tables, and the raw statements are
@@ -822,11 +823,14 @@ void checkSameResults()
 void insertOurs(benchmark::State& state)
 {
     for (auto _ : state) {
+        // The CPU time, judged, is taken over the adds and the commit only, as the wall time.
+        state.PauseTiming();
         TableSet set(ourFolder(), {}, ourOwners());
         auto& t = set.table(itensTable());
         t.setFileName(QStringLiteral("ITENSA"));
         check(t.create(), "create");
         check(t.open(), "open");
+        state.ResumeTiming();
         const auto start = Clock::now();
         {
             Transaction tx(set, {&t}, 5000);
@@ -845,8 +849,10 @@ void insertOurs(benchmark::State& state)
 void insertRaw(benchmark::State& state)
 {
     for (auto _ : state) {
+        state.PauseTiming();
         createFile(itensTable(), "ITENSB");
         RawDb db(path("ITENSB"));
+        state.ResumeTiming();
         const auto start = Clock::now();
         db.exec("BEGIN IMMEDIATE");
         sqlite3_stmt* st = db.prepare(g->sql.itemsInsert);
@@ -1122,30 +1128,34 @@ const Operation kOperations[] = {
     {"page", "page of 25 from the middle of the order table", pageOurs, pageRaw},
 };
 
+// Judged on the process's CPU seconds (the best of the rounds), so that other work on the
+// machine, which stretches the wall time of whichever side it meets, does not decide; the wall
+// times are printed beside them.
 void printSummary(const benchmarks::BestTimeReporter& rep, const MemoryReport& m)
 {
     constexpr double kRatioTarget = 1.5;
     constexpr double kSealedRatioTarget = 2.0;
     constexpr double kPageTarget = 2e-3;
     benchmarks::Verdict verdict;
-    std::printf("\n== ours / raw SQLite on plain files (target: ratio <= %.1f; sealed files "
-                "<= %.1f) ==\n",
+    std::printf("\n== ours / raw SQLite on plain files, CPU time (target: ratio <= %.1f; sealed "
+                "files <= %.1f) ==\n",
                 kRatioTarget, kSealedRatioTarget);
     std::printf("%-48s %10s %10s %10s %7s %7s\n", "", "raw ms", "plain ms", "sealed ms",
                 "plain", "sealed");
     for (const auto& op : kOperations) {
-        const double* ours = rep.seconds(std::string(op.name) + "_ours");
-        const double* sealed = rep.seconds(std::string(op.name) + "_sealed");
-        const double* raw = rep.seconds(std::string(op.name) + "_raw");
+        const double* ours = rep.cpuSeconds(std::string(op.name) + "_ours");
+        const double* sealed = rep.cpuSeconds(std::string(op.name) + "_sealed");
+        const double* raw = rep.cpuSeconds(std::string(op.name) + "_raw");
         if (ours && sealed && raw)
             std::printf("%-48s %10.3f %10.3f %10.3f %7.2f %7.2f\n", op.caption, *raw * 1e3,
                         *ours * 1e3, *sealed * 1e3, *ours / *raw, *sealed / *raw);
     }
     for (const auto& op : kOperations) {
-        const double* raw = rep.seconds(std::string(op.name) + "_raw");
+        const std::string rawName = std::string(op.name) + "_raw";
+        const double* raw = rep.cpuSeconds(rawName);
         for (const bool sealedSide : {false, true}) {
-            const double* ours =
-                rep.seconds(std::string(op.name) + (sealedSide ? "_sealed" : "_ours"));
+            const std::string name = std::string(op.name) + (sealedSide ? "_sealed" : "_ours");
+            const double* ours = rep.cpuSeconds(name);
             const std::string caption =
                 std::string(op.caption) + (sealedSide ? ", sealed files" : ", plain files");
             if (!ours || !raw) {
@@ -1153,15 +1163,28 @@ void printSummary(const benchmarks::BestTimeReporter& rep, const MemoryReport& m
                 continue;
             }
             const double ratio = *ours / *raw;
-            char figures[96];
-            std::snprintf(figures, sizeof figures, "ours %10.3f ms  raw %10.3f ms  ratio %5.2f",
-                          *ours * 1e3, *raw * 1e3, ratio);
+            char figures[160];
+            std::snprintf(figures, sizeof figures,
+                          "CPU ours %10.3f ms  raw %10.3f ms  ratio %5.2f (wall %.3f / %.3f ms)",
+                          *ours * 1e3, *raw * 1e3, ratio, *rep.seconds(name) * 1e3,
+                          *rep.seconds(rawName) * 1e3);
             verdict.expect(caption, ratio <= (sealedSide ? kSealedRatioTarget : kRatioTarget),
                            figures);
         }
     }
-    verdict.below("page read, ours", rep.seconds("page_ours"), kPageTarget);
-    verdict.below("page read, ours on sealed files", rep.seconds("page_sealed"), kPageTarget);
+    const auto page = [&](const char* caption, const char* name) {
+        const double* cpu = rep.cpuSeconds(name);
+        if (!cpu) {
+            verdict.notRun(caption);
+            return;
+        }
+        char figures[120];
+        std::snprintf(figures, sizeof figures, "CPU %.3f ms, wall %.3f ms (target CPU < %g ms)",
+                      *cpu * 1e3, *rep.seconds(name) * 1e3, kPageTarget * 1e3);
+        verdict.expect(caption, *cpu < kPageTarget, figures);
+    };
+    page("page read, ours", "page_ours");
+    page("page read, ours on sealed files", "page_sealed");
 
     std::printf("\n== memory of a full scan of %lld orders (%.2f s) ==\n",
                 static_cast<long long>(m.rows), m.seconds);

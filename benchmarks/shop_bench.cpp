@@ -43,15 +43,6 @@ std::string totalsFigures(const ShopTotals& ours, const ShopTotals& sql, const c
     return figures;
 }
 
-std::string periodsFigures(double threeMonths, double threeYears)
-{
-    char figures[160];
-    std::snprintf(figures, sizeof figures,
-                  "three months %.3f s, three years %.3f s: %.2f (target <= %.2f)", threeMonths,
-                  threeYears, threeMonths / threeYears, kShortAgainstLong);
-    return figures;
-}
-
 void bindPeriod(sqlite3_stmt* st, const ShopPeriod& p)
 {
     sqlite3_bind_int64(st, 1, p.firstDay());
@@ -75,13 +66,6 @@ void openShopTables(const QString& folder)
     platform::tables::TableSet set(folder);
     check(set.table(startup::servicoTable()).open(), "open SERVICO");
     check(set.table(startup::itensTable()).open(), "open ITENS");
-}
-
-int benchPairs(int fallback)
-{
-    if (const char* given = std::getenv("BENCH_PAIRS"))
-        return std::max(1, std::atoi(given));
-    return fallback;
 }
 
 } // namespace benchmarks

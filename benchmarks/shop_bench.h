@@ -1,7 +1,7 @@
 #pragma once
 // What the benchmarks that time a generated shop (gen_folder's million orders) share: the two
-// periods they run, the totals both sides compute, the folder and its keys, the median of the
-// pairs, the machine's load, and how the two sides' totals are printed.
+// periods they run, the totals both sides compute, the folder and its keys, and how the two
+// sides' totals are printed.
 
 #include <sqlite3.h>
 
@@ -41,8 +41,6 @@ struct ShopTotals {
 
 // "ours <n> <groupsName>, <v> cents, <q> hundredths; SQLite <n>, <v>, <q>".
 std::string totalsFigures(const ShopTotals& ours, const ShopTotals& sql, const char* groupsName);
-// The figures of three months against three years, for their verdict.
-std::string periodsFigures(double threeMonths, double threeYears);
 
 // The period's first and last day bound to ?1 and ?2 of `st`, the day number of 1 January 1970
 // to ?3 (to turn day numbers into dates in SQL).
@@ -55,8 +53,5 @@ QString shopFolder(const QStringList& arguments, const char* usage, const char* 
 // Opens SERVICO and ITENS of `folder` once, so the process holds the files' keys as the program
 // does once the operator has logged in.
 void openShopTables(const QString& folder);
-
-// The pairs to run: BENCH_PAIRS when set, else `fallback`.
-int benchPairs(int fallback);
 
 } // namespace benchmarks

@@ -29,6 +29,10 @@ void BestTimeReporter::ReportRuns(const std::vector<Run>& runs)
         auto [it, added] = m_seconds.emplace(r.run_name.function_name, secs);
         if (!added)
             it->second = std::min(it->second, secs);
+        const double cpu = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+        auto [cpuIt, cpuAdded] = m_cpuSeconds.emplace(r.run_name.function_name, cpu);
+        if (!cpuAdded)
+            cpuIt->second = std::min(cpuIt->second, cpu);
         m_runs[r.run_name.function_name].push_back(secs);
     }
 }
@@ -47,6 +51,82 @@ const double* BestTimeReporter::seconds(const std::string& name) const
 {
     const auto it = m_seconds.find(name);
     return it == m_seconds.end() ? nullptr : &it->second;
+}
+
+const double* BestTimeReporter::cpuSeconds(const std::string& name) const
+{
+    const auto it = m_cpuSeconds.find(name);
+    return it == m_cpuSeconds.end() ? nullptr : &it->second;
+}
+
+int Turns::add(std::string name, Side side)
+{
+    m_sides.push_back({std::move(name), std::move(side), {}, {}});
+    return int(m_sides.size()) - 1;
+}
+
+void Turns::run(const std::string& what, int rounds)
+{
+    for (int round = 1; round <= rounds && !m_sides.empty(); ++round) {
+        std::string line = "  " + what + ", round " + std::to_string(round) + ":";
+        for (std::size_t i = 0; i < m_sides.size(); ++i) {
+            Runs& s = m_sides[round % 2 == 1 ? i : m_sides.size() - 1 - i];
+            const double from = benchmarks::cpuSeconds();
+            s.wall.push_back(s.side());
+            s.cpu.push_back(benchmarks::cpuSeconds() - from);
+            char figures[160];
+            std::snprintf(figures, sizeof figures, " %s %.3f s (CPU %.3f s);", s.name.c_str(),
+                          s.wall.back(), s.cpu.back());
+            line += figures;
+        }
+        if (m_sides.size() == 2) {
+            char figures[40];
+            std::snprintf(figures, sizeof figures, " %.2fx;", m_sides[0].wall.back()
+                                                                 / m_sides[1].wall.back());
+            line += figures;
+        }
+        std::printf("%s load %s\n", line.c_str(), loadAverage().c_str());
+        std::fflush(stdout);
+    }
+}
+
+double Turns::wall(int side) const
+{
+    return median(m_sides.at(std::size_t(side)).wall);
+}
+
+double Turns::cpu(int side) const
+{
+    return median(m_sides.at(std::size_t(side)).cpu);
+}
+
+double Turns::ratio(int a, int b) const
+{
+    const Runs& x = m_sides.at(std::size_t(a));
+    const Runs& y = m_sides.at(std::size_t(b));
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < x.wall.size() && i < y.wall.size(); ++i)
+        ratios.push_back(x.wall[i] / y.wall[i]);
+    return median(ratios);
+}
+
+std::string Turns::ratioFigures(int a, int b, double target) const
+{
+    char figures[320];
+    std::snprintf(figures, sizeof figures,
+                  "%.2fx, the median of the rounds' ratios (target <= %.2fx); medians: %s %.3f s "
+                  "(CPU %.3f s), %s %.3f s (CPU %.3f s)",
+                  ratio(a, b), target, m_sides.at(std::size_t(a)).name.c_str(), wall(a), cpu(a),
+                  m_sides.at(std::size_t(b)).name.c_str(), wall(b), cpu(b));
+    return figures;
+}
+
+int benchPairs()
+{
+    constexpr int AtLeast = 5;
+    if (const char* given = std::getenv("BENCH_PAIRS"))
+        return std::max(AtLeast, std::atoi(given));
+    return AtLeast;
 }
 
 void Verdict::below(const std::string& caption, const double* seconds, double limitSeconds)

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -27,12 +28,15 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override;
     // Seconds per iteration of a benchmark by its function name; nullptr when it did not run.
     const double* seconds(const std::string& name) const;
+    // The same for the process's CPU seconds: the best of its runs.
+    const double* cpuSeconds(const std::string& name) const;
     // The median of its runs (a benchmark registered once a round, the sides taking turns);
     // nullptr when it did not run.
     const double* median(const std::string& name) const;
 
 private:
     std::map<std::string, double> m_seconds;
+    std::map<std::string, double> m_cpuSeconds;
     std::map<std::string, std::vector<double>> m_runs;
     mutable std::map<std::string, double> m_medians;
 };
@@ -54,6 +58,41 @@ private:
     int m_missed = 0;
     int m_notRun = 0;
 };
+
+// Sides timed by turns, so that a load that climbs or falls during the run favours none: each
+// round runs every side once, in the order they were added in odd rounds and in the reverse
+// order in even ones (of two sides, ours first in one pair and the reference first in the
+// next). Each run's wall seconds, as the side returns them, and the process's CPU seconds
+// around it are kept; each round is printed with both and the machine's load.
+class Turns {
+public:
+    // Runs the side once and returns its wall seconds.
+    using Side = std::function<double()>;
+    // Adds a side named `name` in the printed figures; returns its number.
+    int add(std::string name, Side side);
+    // Runs `rounds` rounds (none without sides); `what` heads each round's line.
+    void run(const std::string& what, int rounds);
+    // A side's median wall and CPU seconds over the rounds.
+    double wall(int side) const;
+    double cpu(int side) const;
+    // The median over the rounds of side `a`'s wall seconds to side `b`'s in the same round.
+    double ratio(int a, int b) const;
+    // "0.93x, the median of the rounds' ratios (target <= 2.00x); medians: <a> 0.123 s (CPU
+    // 0.120 s), <b> 0.132 s (CPU 0.130 s)"
+    std::string ratioFigures(int a, int b, double target) const;
+
+private:
+    struct Runs {
+        std::string name;
+        Side side;
+        std::vector<double> wall;
+        std::vector<double> cpu;
+    };
+    std::vector<Runs> m_sides;
+};
+
+// The rounds of a run by turns: BENCH_PAIRS when it asks for more than five, else five.
+int benchPairs();
 
 // A figure of /proc/self/status in kB ("VmRSS", "VmHWM"), -1 when missing.
 long statusKb(const char* key);

@@ -1,6 +1,7 @@
 // The utility's remembered data folder and the check of a folder typed.
 #include "bulkdelete/utility_settings.h"
 
+#include "platform/files/broken_link.h"
 #include "platform/ini/ini_file.h"
 
 #include <QDir>
@@ -53,6 +54,8 @@ std::optional<QString> folderProblem(const QString& folder)
 {
     if (folder.isEmpty())
         return QStringLiteral("Informe o caminho da base de dados.");
+    if (const auto link = platform::files::brokenLink(folder))
+        return platform::files::brokenLinkText(*link, QStringLiteral("informe a pasta de novo"));
     if (!QFileInfo(folder).isDir())
         return QStringLiteral("A pasta \"%1\" não existe.").arg(folder);
     QStringList missing;

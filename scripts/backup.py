@@ -110,6 +110,14 @@ MADE_BY_ANOTHER_TEXT = ("Cópia de segurança desta pasta já feita por outra es
 MISSING_DESTINATION_TEXT = ('O destino "%s" não existe: ligue o disco de cópia ou crie a pasta. '
                             "Nada foi copiado.")
 DESTINATION_NOT_FOLDER_TEXT = 'O destino "%s" não é uma pasta. Nada foi copiado.'
+# A folder named through a link that leads nowhere, as the programs tell it.
+LINK_LEADS_NOWHERE_TEXT = ('O caminho "%s" é um link simbólico para "%s", que não existe (um disco '
+                           "externo desligado ou não montado?). Ligue o disco, ou corrija o link, "
+                           "e repita a cópia. Nada foi copiado.")
+LINK_LOOP_TEXT = ('O caminho "%s" é um link simbólico para "%s", mas os links formam um laço (um '
+                  "aponta para o outro) e nunca chegam a uma pasta. Corrija o link para que aponte "
+                  'para a pasta certa (no terminal: ln -sfn /caminho/da/pasta "%s") e repita a '
+                  "cópia. Nada foi copiado.")
 READ_ONLY_TEXT = ("A pasta de dados estava somente para leitura: as travas das estações foram "
                   "testadas sem gravar nela.")
 # The closing station's process id, given by the program that starts the copy as it closes: once
@@ -194,6 +202,31 @@ class Refusal(Exception):
         super().__init__(text)
         self.code = code
         self.logged = logged   # whether the destination's log may take it
+
+
+def broken_link_text(path):
+    """What keeps the folder `path` from being reached when a link on its way leads nowhere (its
+    target is not there, or the links loop), looking at each part of the path in turn; None when
+    no link fails (the folder is there, or merely missing)."""
+    part = ""
+    for name in [n for n in path.split("/") if n]:
+        part += "/" + name
+        try:
+            if not stat.S_ISLNK(os.lstat(part).st_mode):
+                continue
+        except OSError:
+            return None
+        try:
+            os.stat(part)
+            continue
+        except OSError as e:
+            if e.errno not in (errno.ELOOP, errno.ENOENT):
+                return None
+            target = os.path.normpath(os.path.join(os.path.dirname(part), os.readlink(part)))
+            if e.errno == errno.ELOOP:
+                return LINK_LOOP_TEXT % (part, target, part)
+            return LINK_LEADS_NOWHERE_TEXT % (part, target)
+    return None
 
 
 class SourceError(Exception):
@@ -771,11 +804,15 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
     opened here, before anything is copied."""
     log = log or DestinationLog(destination)
     if not os.path.isdir(data):
-        raise Refusal('A pasta de dados "%s" não existe.' % data)
+        raise Refusal(broken_link_text(data) or 'A pasta de dados "%s" não existe.' % data)
     # Through links too: a destination that reaches into the data folder by a link is inside it.
     if same_or_inside(os.path.realpath(destination), os.path.realpath(data)):
         raise Refusal('O destino "%s" fica dentro da pasta de dados: escolha outro.' % destination,
                       logged=False)
+    # Nothing can be made through a link that leads nowhere, the default destination's included.
+    link_refusal = broken_link_text(destination)
+    if link_refusal:
+        raise Refusal(link_refusal, logged=False)
     # A destination named on a disk that is not plugged in would otherwise be made on the disk
     # the system runs from, and the copy would seem made where nobody looks for it.
     if given and not os.path.isdir(destination):

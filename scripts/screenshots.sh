@@ -4,9 +4,9 @@
 # menu styles with a menu open, the shop settings form at its default size with a field's
 # right-click menu, the order browse and a new order, the printer set-up, a report's questions,
 # Qt's own dialogs (file, font), and the frame, a menu and the
-# form with a 14-point screen font, and the start waiting for a table another station keeps
-# locked. Installs what it uses (xvfb, openbox, imagemagick, xdotool)
-# when missing.
+# form with a 14-point screen font, the start waiting for a table another station keeps
+# locked, and the start told that the data folder is a loop of links. Installs what it uses
+# (xvfb, openbox, imagemagick, xdotool) when missing.
 #
 #   bash scripts/screenshots.sh [picture folder]        (default: ./screenshots)
 #
@@ -280,6 +280,19 @@ for font in "" 14; do
     keys Return
     window "$frame_title" >/dev/null
     shot "42-depois-de-tentar${font:+-fonte-$font}"
+    stop
+done
+
+# 7. A kept data folder that is two links pointing at each other: the start tells the loop and
+#    how to mend the link, with the plain font and with the 14-point screen font.
+ln -s "$work/dados-laco-2" "$work/dados-laco"
+ln -s "$work/dados-laco" "$work/dados-laco-2"
+for font in "" 14; do
+    program_settings "$work/dados-laco" "$font" >"$program/vestrina.INI"
+    start
+    # The title as X holds it need not be UTF-8: its first letters are matched.
+    shot_window '^Aten' "50-pasta-em-laco${font:+-fonte-$font}"
+    shot "51-tela-pasta-em-laco${font:+-fonte-$font}"
     stop
 done
 

@@ -5,6 +5,7 @@
 #include "startup/message_sink.h"
 #include "startup/program_halt.h"
 
+#include "platform/files/broken_link.h"
 #include "platform/ini/ini_file.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,13 @@ bool ProgramFolderUsable(const QString& folder, startup::MessageSink& messages)
     const QString caption = QStringLiteral("Pasta do Programa");
     const QString shown = QDir::toNativeSeparators(folder);
     const QFileInfo info(folder);
+    // Creating it would fail, or make it somewhere nobody named.
+    if (const auto link = platform::files::brokenLink(folder)) {
+        const QString then = QStringLiteral("abra o programa de novo");
+        messages.show({platform::files::brokenLinkText(*link, then), caption, MessageIcon::Stop,
+                       {MessageButton::Ok}, MessageButton::Ok});
+        return false;
+    }
     if (!info.exists()) {
         const int answer = messages.show(
             {QStringLiteral("Pasta do programa não encontrada: %1\n\nCriar a pasta?").arg(shown),

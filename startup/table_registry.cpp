@@ -35,6 +35,7 @@
 
 #include "startup/message_sink.h"
 
+#include "platform/files/broken_link.h"
 #include "platform/tables/table.h"
 
 #include <QDir>
@@ -57,9 +58,7 @@ const QString WindowsFolder = QStringLiteral(
     "O caminho \"%1\" é de uma instalação Windows (unidade ou compartilhamento de rede) e não "
     "existe neste computador. Informe a pasta de dados deste computador, por exemplo "
     "/srv/vestrina/dados ou ./DADOS.");
-const QString LinkLeadsNowhere = QStringLiteral(
-    "O caminho \"%1\" é um link simbólico para \"%2\", que não existe (um disco externo "
-    "desligado ou não montado?). Ligue o disco, ou corrija o link, e escolha a pasta de novo.");
+const QString ChooseAgain = QStringLiteral("escolha a pasta de novo");
 
 QString separatorsNormalised(const QString& path)
 {
@@ -232,8 +231,8 @@ FolderChoice DataPathManager::ChooseFolder(const QString& folder, MessageSink& m
     }
     const QString resolved = resolvedFolder(given, m_folders.program);
     // Creating the folder would fail, or make it somewhere the user never named.
-    if (const QFileInfo link(resolved); link.isSymLink() && !link.exists()) {
-        messages.show({LinkLeadsNowhere.arg(resolved, link.symLinkTarget()),
+    if (const auto link = platform::files::brokenLink(resolved)) {
+        messages.show({platform::files::brokenLinkText(*link, ChooseAgain),
                        QStringLiteral("Atenção"), MessageIcon::Exclamation, {MessageButton::Ok},
                        MessageButton::Ok});
         return FolderChoice::Refused;

@@ -2,8 +2,11 @@
 #include "orders/ui/order_browses_internal.h"
 
 #include "orders/followup_rules.h"
+#include "orders/order_rows.h"
 #include "shell/app_state.h"
+#include "startup/data_context.h"
 #include "startup/message_sink.h"
+#include "startup/stock_messages.h"
 #include "startup/tables/servico.h"
 
 #include <QPushButton>
@@ -80,6 +83,40 @@ bool mayDeleteOrder(shell::ProcedureContext& context, const tables::TableInstanc
                                   startup::MessageIcon::Question, {startup::MessageButton::Ok},
                                   startup::MessageButton::Ok});
     return false;
+}
+
+bool orderAsListed(frames::BrowseList& list, std::uint8_t settled)
+{
+    if (!list.hasRows())
+        return true;
+    startup::DataContext& data = list.data();
+    auto& servico = data.tables().table(startup::servicoTable());
+    const std::int64_t highlighted =
+        list.rows()[static_cast<std::size_t>(list.selected())].position.record;
+    tables::Status s;
+    startup::ServicoRecord order;
+    if (servico.currentRecord() == highlighted) {
+        s = checkOrderAsRead(data);
+        order = servico.rec;
+    } else {
+        // The read that follows the highlight did not take this order (it found none, or did
+        // not run): the order as stored, without moving the buffer.
+        tables::Record stored;
+        s = servico.peek(highlighted, stored);
+        if (s)
+            startup::servicoTable().fromRecord(stored, order);
+    }
+    if (s.is(tables::Code::RecordChanged) || (s && order.baixaServico != settled)) {
+        startup::SaveFileError(data, tables::Status::error(tables::Code::RecordChanged));
+        startup::ShowStockMessageOnly(data, 38);
+        return false;
+    }
+    if (!s) {
+        startup::SaveFileError(data, s);
+        startup::ShowStockMessageFor(data, 35, QStringLiteral("SERVICO"));
+        return false;
+    }
+    return true;
 }
 
 void callOrderForm(frames::BrowseWindow& browse, const shell::ProcedureWindow::Factory& form,

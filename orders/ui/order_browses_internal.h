@@ -37,6 +37,15 @@ QPushButton* keyButton(QWidget& window, const char* name, const QString& text,
 bool mayDeleteOrder(shell::ProcedureContext& context,
                     const platform::tables::TableInstance& servico);
 
+// Before a key of an order browse acts on the highlighted order (changes, cancels, hands over
+// or deletes it): whether the order is still stored as the list shows it, the list holding the
+// orders whose settlement flag is `settled`. Not so when another station changed it since the
+// list read it (checkOrderAsRead on the read that follows the highlight), or when that read
+// already found it settled or reopened, out of the list: told with stock message 38. An order
+// gone, or one that cannot be read, is told with stock message 35 for SERVICO. The caller then
+// shows its page again, as the orders are stored, and calls nothing.
+bool orderAsListed(shell::frames::BrowseList& list, std::uint8_t settled);
+
 // Calls the order form in `browse` on the highlighted order with request 2; `after` runs when
 // the form has ended, or at once when there was nothing to call it on or it could not be made.
 void callOrderForm(shell::frames::BrowseWindow& browse,

@@ -147,6 +147,13 @@ void PesquisaBaixas::showButtons()
     m_consult->setEnabled(rows && holdsRight(*this, ConsultaBit));
 }
 
+// A change or a delete acts on the settled order the clerk sees in the list: one another
+// station changed or reopened since it was read is shown again as stored.
+bool PesquisaBaixas::mayActOnHighlighted(Request)
+{
+    return orderAsListed(list(), 1);
+}
+
 // The order form by its name. A new order is taken in as the order browse takes it; a delete
 // is refused here for an order whose receipt was printed or whose movement is on a closed date.
 shell::ProcedureWindow* PesquisaBaixas::makeForm(shell::ProcedureContext& c)

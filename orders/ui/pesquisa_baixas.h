@@ -29,6 +29,7 @@ public:
 
 protected:
     void onOpened() override;
+    bool mayActOnHighlighted(shell::Request request) override;
 
 private:
     void showButtons();

@@ -347,9 +347,20 @@ bool PesquisaServico::delivererRegistered(shell::ProcedureContext& c)
     return found;
 }
 
+// A key that changes, cancels, hands over or deletes the highlighted order acts on the order
+// the clerk sees in the list: one another station changed or settled since it was read is
+// shown again as stored (the open orders only), and the clerk acts on what he then sees.
+bool PesquisaServico::mayActOnHighlighted(Request)
+{
+    return orderAsListed(list(), 0);
+}
+
 void PesquisaServico::callInMode(Mode mode)
 {
     if (!browseIdle(*this) || !list().hasRows())
+        return;
+    // Consulting shows the order as stored, whatever the list showed.
+    if (mode != Mode::Consult && !actsOnHighlighted(Request::Change))
         return;
     auto& flags = orderFormState(app());
     flags.printTags = false;

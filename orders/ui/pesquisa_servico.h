@@ -47,6 +47,7 @@ public:
 
 protected:
     void onOpened() override;
+    bool mayActOnHighlighted(shell::Request request) override;
 
 private:
     enum class Mode { Plain, Cancel, HandOver, Consult };

@@ -9,6 +9,8 @@
 #include "tests/support/data_folder.h"
 #include "tests/support/files.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace bulkdelete;
@@ -184,6 +186,15 @@ TEST(UtilitySettings, theFolderIsTakenWithoutItsClosingSlashAndMustHoldTheOrderT
     EXPECT_EQ(folderProblem(QString()), QStringLiteral("Informe o caminho da base de dados."));
     EXPECT_TRUE(folderProblem(folder.file(QStringLiteral("nada")))->contains(
         QStringLiteral("não existe")));
+    // A folder typed through links that loop is told as a loop, not as missing.
+    const QString loop = folder.file(QStringLiteral("laco"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    EXPECT_EQ(folderProblem(loop + QStringLiteral("/dados")),
+              QStringLiteral("O caminho \"%1\" é um link simbólico para \"%1\", mas os links "
+                             "formam um laço (um aponta para o outro) e nunca chegam a uma pasta. "
+                             "Corrija o link para que aponte para a pasta certa (no terminal: ln "
+                             "-sfn /caminho/da/pasta \"%1\") e informe a pasta de novo.")
+                  .arg(loop));
     test_support::writeAll(folder.file(QStringLiteral("SERVICO.TPS")), "x");
     EXPECT_TRUE(folderProblem(folder.path())->endsWith(QStringLiteral("falta ITENS.TPS, "
                                                                       "PAGAMENT.TPS.")));

@@ -1,7 +1,8 @@
-// Regular files only, links refused unless allowed, a size limit on whole-file reads, and the
-// locks of one open.
+// Regular files only, links refused unless allowed, a size limit on whole-file reads, the
+// locks of one open, and the link that keeps a folder from being reached.
 #include "platform/files/regular_file.h"
 
+#include "platform/files/broken_link.h"
 #include "platform/files/file_lock.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/files.h"
@@ -115,4 +116,52 @@ TEST(FileLock, twoOpensInOneProcessExcludeEachOtherByteByByte)
     first.fd.reset();
     EXPECT_EQ(lockedByOthers(b), false) << "closing the open let its locks go";
     EXPECT_TRUE(tryLock(b, LockType::Exclusive));
+}
+
+// The link told when a folder cannot be reached through the links on its way: the first one
+// that leads nowhere, whether its target is missing or the links loop; a folder merely missing,
+// or reached through links that work, has none.
+TEST(BrokenLink, theFirstLinkOnTheWayThatLeadsNowhereIsFound)
+{
+    test_support::DataFolder folder;
+    const auto at = [&](const char* name) { return folder.file(QString::fromLatin1(name)); };
+    QDir().mkpath(at("real/dados"));
+    const struct {
+        const char* link;
+        const char* target;   // relative targets are taken from the link's folder
+    } links[] = {{"bom", "real"},          {"desligado", "disco/dados"}, {"cadeia", "desligado"},
+                 {"eu", "eu"},             {"a", "b"},                   {"b", "a"},
+                 {"real/volta", "../a"}};
+    for (const auto& l : links)
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(l.target), at(l.link))) << l.link;
+
+    using Kind = BrokenLink::Kind;
+    struct Case {
+        const char* path;
+        std::optional<Kind> kind;
+        const char* link;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"real/dados", std::nullopt, "", ""},
+        {"nada/dados", std::nullopt, "", ""},
+        {"bom/dados", std::nullopt, "", ""},
+        {"bom/nada", std::nullopt, "", ""},
+        {"desligado", Kind::LeadsNowhere, "desligado", "disco/dados"},
+        {"cadeia/dados", Kind::LeadsNowhere, "cadeia", "desligado"},
+        {"eu", Kind::Loop, "eu", "eu"},
+        {"eu/dados", Kind::Loop, "eu", "eu"},
+        {"a", Kind::Loop, "a", "b"},
+        {"bom/volta/dados", Kind::Loop, "bom/volta", "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto found = brokenLink(at(c.path));
+        ASSERT_EQ(found.has_value(), c.kind.has_value());
+        if (!found)
+            continue;
+        EXPECT_EQ(found->kind, *c.kind);
+        EXPECT_EQ(found->link, at(c.link));
+        EXPECT_EQ(found->target, at(c.target));
+    }
 }

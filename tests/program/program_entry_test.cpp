@@ -801,6 +801,60 @@ TEST(ProgramEntry, aLinkToAFolderNotThereIsToldAndNothingIsCreated)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
+// Links that point at one another never reach a folder, though each target is there: the data
+// folder (or a folder on its way) and the program folder made so are told as a loop, with the
+// link to mend and how.
+TEST(ProgramEntry, aFolderThatIsALoopOfLinksIsToldAsALoop)
+{
+    const QString loopText = QStringLiteral(
+        "O caminho \"%1\" é um link simbólico para \"%2\", mas os links formam um laço (um aponta "
+        "para o outro) e nunca chegam a uma pasta. Corrija o link para que aponte para a pasta "
+        "certa (no terminal: ln -sfn /caminho/da/pasta \"%1\") e %3.");
+    enum class Folder { Data, Program };
+    struct Case {
+        const char* what;
+        Folder folder;
+        const char* link;     // the link at fault, under the test's root
+        const char* target;   // where it points, under the test's root
+        const char* named;    // the folder as given, under the test's root
+        const char* other;    // a link from the target back, when the loop has two
+        ProgramEnd end;
+        const char* then;
+    };
+    const Case cases[] = {
+        {"the data folder, two links pointing at each other", Folder::Data, "dados",
+         "dados-antigos", "dados", "dados-antigos", ProgramEnd::NoDataFolder,
+         "escolha a pasta de novo"},
+        {"a folder on the data folder's way, a link to itself", Folder::Data, "loja", "loja",
+         "loja/dados", nullptr, ProgramEnd::NoDataFolder, "escolha a pasta de novo"},
+        {"the program folder, two links pointing at each other", Folder::Program, "programa",
+         "programa-velho", "programa", "programa-velho", ProgramEnd::NoProgramFolder,
+         "abra o programa de novo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start s;
+        const QString link = s.root.file(QString::fromLatin1(c.link));
+        const QString target = s.root.file(QString::fromLatin1(c.target));
+        const QString named = s.root.file(QString::fromLatin1(c.named));
+        if (c.folder == Folder::Data) {
+            s.preserved(named, QStringLiteral("1"));
+        } else {
+            ASSERT_TRUE(QDir(s.program).removeRecursively());
+        }
+        ASSERT_TRUE(QFile::link(target, link));
+        if (c.other) {
+            ASSERT_TRUE(QFile::link(link, s.root.file(QString::fromLatin1(c.other))));
+        }
+
+        EXPECT_EQ(s.run(), c.end);
+        ASSERT_EQ(s.plain.shown.size(), 1u);
+        EXPECT_EQ(s.plain.shown[0].text, loopText.arg(link, target, QString::fromLatin1(c.then)));
+        EXPECT_EQ(s.folderChoices, c.folder == Folder::Data ? 1 : 0);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+}
+
 // ---- the restart loop ------------------------------------------------------------------------
 
 TEST(ProgramEntry, shiftHeldRunsMainAgainOnAFolderChosenAnew)

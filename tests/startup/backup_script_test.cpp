@@ -1135,20 +1135,34 @@ TEST(BackupScript, aCopyThatFillsTheDiskToItsLastBlockIsToldAsMade)
     EXPECT_EQ(orders, 2u);
 }
 
+// A shop's folder of two orders, an empty home and an empty disk for destinations, and the
+// environment of a run with that home and no destination named by the variable.
+namespace {
+struct DestinationFolders {
+    test_support::DataFolder data;
+    test_support::DataFolder home;
+    test_support::DataFolder media;
+    QStringList before;   // the data folder's files before a run
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    DestinationFolders()
+    {
+        startup_test::seedWholeOrders(data.path(), 2);
+        before = filesOf(data.path());
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.remove(QStringLiteral("VESTRINA_BACKUP_DESTINO"));
+    }
+};
+} // namespace
+
 // A destination named by --destino or VESTRINA_BACKUP_DESTINO must be there: a copy disk that is
 // not plugged in is told, and nothing is made anywhere (not its folder, not a log, not the
 // default destination, not a lock file in the data folder). Only the default destination, in the
 // user's home, is made.
 TEST(BackupScript, aNamedDestinationMustExistAndOnlyTheDefaultOneIsMade)
 {
-    test_support::DataFolder data;
-    test_support::DataFolder home;
-    test_support::DataFolder media;
-    startup_test::seedWholeOrders(data.path(), 2);
-    const QStringList before = filesOf(data.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.remove(QStringLiteral("VESTRINA_BACKUP_DESTINO"));
+    const DestinationFolders folders;
+    const auto& [data, home, media, before, env] = folders;
     const QString unplugged = media.file(QStringLiteral("pen/copias"));
     const QString missing = media.file(QStringLiteral("copias"));
     struct Case {
@@ -1186,6 +1200,67 @@ TEST(BackupScript, aNamedDestinationMustExistAndOnlyTheDefaultOneIsMade)
     const QString made = home.file(QStringLiteral("vestrina-backups"));
     EXPECT_EQ(copies(made).size(), 1);
     EXPECT_TRUE(QFileInfo::exists(QDir(made).filePath(QStringLiteral("backup.log"))));
+}
+
+// A destination or a data folder named through a link that leads nowhere is told as the programs
+// tell it: a link to a disk not plugged in, or links that loop (the default destination's too,
+// which is otherwise made when missing). Nothing is copied, and nothing is made.
+TEST(BackupScript, aFolderNamedThroughALinkThatLeadsNowhereIsToldWithTheLink)
+{
+    const DestinationFolders folders;
+    const auto& [data, home, media, before, env] = folders;
+    const QString nowhere = QStringLiteral(
+        "O caminho \"%1\" é um link simbólico para \"%2\", que não existe (um disco externo "
+        "desligado ou não montado?). Ligue o disco, ou corrija o link, e repita a cópia. Nada foi "
+        "copiado.\n");
+    const QString loop = QStringLiteral(
+        "O caminho \"%1\" é um link simbólico para \"%2\", mas os links formam um laço (um aponta "
+        "para o outro) e nunca chegam a uma pasta. Corrija o link para que aponte para a pasta "
+        "certa (no terminal: ln -sfn /caminho/da/pasta \"%1\") e repita a cópia. Nada foi "
+        "copiado.\n");
+    const QString pen = media.file(QStringLiteral("pen"));
+    const QString unplugged = media.file(QStringLiteral("disco/copias"));
+    const QString cycle = media.file(QStringLiteral("ciclo"));
+    const QString back = media.file(QStringLiteral("volta"));
+    const QString homeCopies = home.file(QStringLiteral("vestrina-backups"));
+    ASSERT_TRUE(QFile::link(unplugged, pen));
+    ASSERT_TRUE(QFile::link(back, cycle));
+    ASSERT_TRUE(QFile::link(cycle, back));
+    ASSERT_TRUE(QFile::link(homeCopies, homeCopies));
+    struct Case {
+        const char* what;
+        QString data;
+        QString destination;   // empty: the default one
+        QString told;
+    };
+    const Case cases[] = {
+        {"--destino, a link to a disk not plugged in", data.path(), pen,
+         nowhere.arg(pen, unplugged)},
+        {"--destino under links that loop", data.path(), cycle + QStringLiteral("/copias"),
+         loop.arg(cycle, back)},
+        {"the default destination, a link to itself", data.path(), {},
+         loop.arg(homeCopies, homeCopies)},
+        {"the data folder, links that loop", back, media.file(QStringLiteral("outra")),
+         loop.arg(back, cycle)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList arguments;
+        if (!c.destination.isEmpty())
+            arguments << QStringLiteral("--destino") << c.destination;
+        const ScriptRun run =
+            runToEnd(QStringLiteral(BACKUP_SCRIPT), arguments << c.data, env);
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_EQ(run.err, c.told);
+        EXPECT_EQ(QDir(media.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
+                                               | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("ciclo"), QStringLiteral("pen"),
+                               QStringLiteral("volta")}));
+        EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
+                                              | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("vestrina-backups")});
+        EXPECT_EQ(filesOf(data.path()), before);
+    }
 }
 
 // A write cut short is refused in a copy; in a folder moved since, the program undoes it only

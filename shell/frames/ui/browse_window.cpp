@@ -725,9 +725,25 @@ void BrowseWindow::pressClose()
 
 // ---- The update loop --------------------------------------------------------------------------
 
+bool BrowseWindow::mayActOnHighlighted(Request)
+{
+    return true;
+}
+
+bool BrowseWindow::actsOnHighlighted(Request request)
+{
+    if (!m_main.list->hasRows() || mayActOnHighlighted(request))
+        return true;
+    refresh(true);
+    m_main.view->setFocus();
+    return false;
+}
+
 void BrowseWindow::runUpdate(Request request)
 {
     if (!m_main.list || isUpdating() || isCalling() || isClosed())
+        return;
+    if (request != Request::Insert && !actsOnHighlighted(request))
         return;
     const Request first = m_loop->start(request);
     if (first == Request::None) {

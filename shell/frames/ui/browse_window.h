@@ -152,6 +152,13 @@ protected:
     // The select button: reads the highlighted record again; true ends the browse with
     // response 1 (the record in the buffer).
     virtual bool acceptSelection();
+    // Before the form is called to change or delete the highlighted record (`request`): false
+    // calls nothing, the browse having told why. Every call goes on here; a browse whose rows
+    // may not be acted on once another station changed them says otherwise.
+    virtual bool mayActOnHighlighted(Request request);
+    // Whether the form may be called on the highlighted record (mayActOnHighlighted); when not,
+    // the page is read again, as the records are stored, with the focus on the list.
+    bool actsOnHighlighted(Request request);
     // The entries of the list's popup menu; "&O que é isto ?" is added after them.
     virtual void fillPopup(QMenu& menu);
     // Shows the page and the controls that follow it.

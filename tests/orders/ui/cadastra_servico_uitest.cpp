@@ -231,19 +231,25 @@ bool theySettle(shell::ProcedureContext& station)
     return startup::TxUpdateSERVICO(station.data(), true) == 0;
 }
 
+// Station 1 takes a cash payment of `amount` for the order it read, marked `mark` ("E" taken
+// at the hand-over, "S" a deposit).
+bool theyPay(shell::ProcedureContext& station, const char* amount, const char* mark = "E")
+{
+    auto& pagamento = station.tables().table(startup::pagamentoTable());
+    pagamento.rec = test_support::ShopData::paymentRow(1, 0, QStringLiteral("Dinheiro"), amount,
+                                                       platform::today());
+    const auto& o = station.tables().table(startup::servicoTable()).rec;
+    pagamento.rec.numeroServico = o.numeroServico;
+    pagamento.rec.sinal = QString::fromLatin1(mark);
+    return orders::addOrderRow(station.data(), orders::OrderRowKind::Payment).outcome
+           == orders::RowWriteOutcome::Written;
+}
+
 // Station 1 at the hand-over: a cash payment of `amount` taken, then F11 and "Sim".
 bool theyPayAndSettle(shell::AppState& app, std::int64_t number, const char* amount)
 {
     return atTheOtherStation(app, number, [amount](shell::ProcedureContext& station) {
-        auto& pagamento = station.tables().table(startup::pagamentoTable());
-        pagamento.rec = test_support::ShopData::paymentRow(1, 0, QStringLiteral("Dinheiro"),
-                                                           amount, platform::today());
-        const auto& o = station.tables().table(startup::servicoTable()).rec;
-        pagamento.rec.numeroServico = o.numeroServico;
-        pagamento.rec.sinal = QStringLiteral("E");   // taken at the hand-over
-        return orders::addOrderRow(station.data(), orders::OrderRowKind::Payment).outcome
-                   == orders::RowWriteOutcome::Written
-               && theySettle(station);
+        return theyPay(station, amount) && theySettle(station);
     });
 }
 
@@ -366,6 +372,8 @@ private slots:
     void aNewOrderOnAClosedDayIsRefusedBeforeItIsNumbered();
     void cancelAndDeleteRunWithoutAWindow();
     void aCancelAnsweredAfterAnotherStationsHandOverStoresNothing();
+    void aBrowseKeyActsOnlyOnTheOrderItsListShows_data();
+    void aBrowseKeyActsOnlyOnTheOrderItsListShows();
     void theGarmentsOfAnOrderOfAClosedDayStay();
     void aPaymentStoresTheOrdersTotalsAtOnce();
     void aClickIntoADateOrAnAmountThenTypingReplacesIt_data();
@@ -1397,6 +1405,152 @@ void OrderFormTest::aCancelAnsweredAfterAnotherStationsHandOverStoresNothing()
     QCOMPARE(stored[0].usuarioEntrega, QStringLiteral("Bia"));
     QVERIFY(!stored[0].obs.contains(QStringLiteral("Tecla F6")));
     QCOMPARE(storedPayments(f), QStringList{QStringLiteral("Dinheiro 10.00")});
+}
+
+void OrderFormTest::aBrowseKeyActsOnlyOnTheOrderItsListShows_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("history");   // in the settled orders' browse
+    QTest::addColumn<bool>("opens");     // the key's form opens on the order as stored
+    const QString settle = QStringLiteral("settle");
+    QTest::newRow("F9 after a hand-over") << int(Qt::Key_F9) << settle << false << false;
+    QTest::newRow("F4 after a hand-over") << int(Qt::Key_F4) << settle << false << false;
+    QTest::newRow("F8 after a hand-over") << int(Qt::Key_F8) << settle << false << false;
+    QTest::newRow("F6 after a payment") << int(Qt::Key_F6) << QStringLiteral("pay") << false
+                                        << false;
+    QTest::newRow("F9 on the row highlighted after a hand-over")
+        << int(Qt::Key_F9) << QStringLiteral("settle, then highlight") << false << false;
+    QTest::newRow("F9 after a delete") << int(Qt::Key_F9) << QStringLiteral("delete") << false
+                                       << false;
+    QTest::newRow("history: F6 after a reversal")
+        << int(Qt::Key_F6) << QStringLiteral("reverse") << true << false;
+    QTest::newRow("F9 on a row nobody changed") << int(Qt::Key_F9) << QString() << false << true;
+    QTest::newRow("F10 after a hand-over") << int(Qt::Key_F10) << settle << false << true;
+}
+
+// Two stations on the orders 141 (12,50) and 142; station 2's browse has read its list when
+// station 1, in a data context of its own, settles 141 at its hand-over, takes a payment for
+// it, deletes it, or (in the settled orders' browse) reverses its hand-over. Station 2's key on
+// the row of 141 then opens nothing: stock message 38 (35 for SERVICO when the order is gone),
+// no question of the form ("Vai cancelar a Nota", the delete's), the page shown again as the
+// orders are stored, and the orders, garments and payments as station 1 left them. The same
+// when station 2 moved the highlight onto 141 only after the hand-over: the list still showed
+// it open. "F10 Consulta", and a key on an order nobody changed, open the form.
+void OrderFormTest::aBrowseKeyActsOnlyOnTheOrderItsListShows()
+{
+    QFETCH(int, key);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, history);
+    QFETCH(bool, opens);
+    Fixture f;
+    auto& app = f.program.app;
+    {
+        test_support::ShopData shop;
+        auto first = counterOrder(shop, 141).item({QStringLiteral("CALCA"), {}, {}}, "1",
+                                                  "12,50");
+        auto second = counterOrder(shop, 142).item({QStringLiteral("CAMISA"), {}, {}}, "1",
+                                                   "8,75");
+        if (history) {
+            first.payment(QStringLiteral("Dinheiro"), "12,50", platform::today(),
+                          [](startup::PagamentoRecord& p) { p.sinal = QStringLiteral("E"); })
+                .amounts("12,50", "12,50")
+                .delivered(platform::today())
+                .settled();
+            second.amounts("8,75", "0").delivered(platform::today()).settled();
+        } else {
+            first.amounts("12,50", "0");
+            second.amounts("8,75", "0");
+        }
+        QVERIFY(f.store(shop));
+    }
+    shell::frames::BrowseWindow* browse = nullptr;
+    if (history)
+        browse = frame_test::openInArea<orders::PesquisaBaixas>(app, f.area);
+    else
+        browse = f.openBrowse(2);
+    QVERIFY(browse);
+    QTableView* list = browse->listWidget();
+    QTRY_COMPARE(list->model()->rowCount(), 2);
+    list->setFocus();
+    const bool highlightAfter = meanwhile == QLatin1String("settle, then highlight");
+    if (highlightAfter)
+        press(Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), highlightAfter ? 1 : 0);
+
+    if (meanwhile.startsWith(QLatin1String("settle")))
+        QVERIFY(theyPayAndSettle(app, 141, "12,50"));
+    else if (meanwhile == QLatin1String("pay"))
+        QVERIFY(atTheOtherStation(app, 141, [](shell::ProcedureContext& station) {
+            return theyPay(station, "5", "S");
+        }));
+    else if (meanwhile == QLatin1String("delete"))
+        QVERIFY(atTheOtherStation(app, 141, [](shell::ProcedureContext& station) {
+            return startup::TxDeleteSERVICO(station.data()) == 0;
+        }));
+    else if (meanwhile == QLatin1String("reverse")) {
+        shell::ProcedureContext station(app);
+        QCOMPARE(orders::reverseOrder(station.data(), 1, 141).outcome,
+                 orders::ReversalOutcome::Reversed);
+    }
+    if (highlightAfter)
+        press(Qt::Key_Up);
+    QCOMPARE(list->currentIndex().row(), 0);
+
+    const auto storedOrders = [&f] {
+        std::vector<platform::tables::Record> out;
+        for (const auto& o : f.rows(startup::servicoTable(), "CHAVE_06"))
+            out.push_back(startup::servicoTable().toRecord(o));
+        return out;
+    };
+    const auto theirOrders = storedOrders();
+    const QStringList theirPayments = storedPayments(f);
+    const QStringList theirGarments = storedGarments(f);
+
+    if (opens) {
+        CadastraServico* form = order_form_test::formOpenedBy(Qt::Key(key));
+        QVERIFY(form);
+        QCOMPARE(form->order().numeroServico.raw(), 141);
+        QCOMPARE(int(form->order().baixaServico), meanwhile.isEmpty() ? 0 : 1);
+        QVERIFY(Fixture::leaveForm(form, browse, [form] { form->pressSaida(); }));
+        QCOMPARE(storedOrders(), theirOrders);
+        return;
+    }
+
+    // What the form would be answered: the cancel's and the delete's questions taken.
+    f.program.sink.answers = {startup::MessageButton::Sim, startup::MessageButton::Ok,
+                              startup::MessageButton::Sim};
+    const std::size_t shown = f.texts().size();
+    press(Qt::Key(key));
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(!browse->isCalling() && !browse->isUpdating());
+    QVERIFY(!test_support::openWindow<CadastraServico>());
+    const auto texts = f.texts();
+    const std::vector toldNow(texts.begin() + std::ptrdiff_t(shown), texts.end());
+    QCOMPARE(toldNow.size(), std::size_t{1});
+    if (meanwhile == QLatin1String("delete"))
+        QVERIFY2(toldNow[0].startsWith(QStringLiteral("Erro: ("))
+                     && toldNow[0].contains(QStringLiteral("registro do arquivo SERVICO")),
+                 qPrintable(toldNow[0]));
+    else
+        QCOMPARE(toldNow[0], ChangedElsewhere);
+
+    // Stored as station 1 left it: settled with its operator and remark, its payments kept.
+    QCOMPARE(storedOrders(), theirOrders);
+    QCOMPARE(storedPayments(f), theirPayments);
+    QCOMPARE(storedGarments(f), theirGarments);
+    // The page shows the orders as stored: 141 gone from it, or with its payment.
+    const bool stays = meanwhile == QLatin1String("pay");
+    QTRY_COMPARE(list->model()->rowCount(), stays ? 2 : 1);
+    QCOMPARE(list->model()->index(0, 0).data().toString().trimmed(),
+             QStringLiteral("%1").arg(stays ? 141 : 142));
+    if (stays) {
+        QCOMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(static_cast<orders::PesquisaServico*>(browse)
+                     ->detail(QStringLiteral("SER:ValorPago"))
+                     ->text(),
+                 QStringLiteral("5,00"));
+    }
 }
 
 // Each operation on a picture of 4x2 pixels whose top-left pixel is red.
