@@ -77,6 +77,9 @@ public:
     // The message of a failure: the file's error, the client whose code does not fit, the read.
     QString failureText() const;
     std::int64_t linesWritten() const { return m_lines; }
+    // Whether the payments of the range are still being counted, for the progress: the first
+    // steps count them for as long as a time slice lasts, and write nothing.
+    bool counting() const { return m_counting; }
     int percent() const;
     QString filePath() const;
 

@@ -168,11 +168,33 @@ class NotRegularFile(OSError):
     """A pipe, a device or a folder where a file belongs."""
 
 
+class LinkedFile(OSError):
+    """A file with another name besides this one: a hard link to a file somewhere else."""
+
+
 def reason(error):
     """The cause of a failed system call, in Portuguese."""
     if isinstance(error, NotRegularFile):
         return "não é um arquivo comum"
+    if isinstance(error, LinkedFile):
+        return "tem outro nome no disco (é um link para outro arquivo)"
     return REASONS.get(error.errno, "erro %s do sistema" % error.errno)
+
+
+def planted(error):
+    """Whether a file was refused for what was found under its name: a link of either kind, or
+    something that is not a regular file."""
+    return isinstance(error, (NotRegularFile, LinkedFile)) or error.errno == errno.ELOOP
+
+
+# A lock file, the destination's record or its log refused for what was found under its name.
+PLANTED_TEXT = '"%s" %s: por segurança, a cópia não o usa. %s Nada foi copiado.'
+PLANTED_IN_DATA_ADVICE = "Feche o sistema em todas as estações, apague-o e repita a cópia."
+PLANTED_IN_DESTINATION_ADVICE = "Apague-o e repita a cópia."
+
+
+def planted_refusal(path, error, advice, logged=True):
+    return Refusal(PLANTED_TEXT % (path, reason(error), advice), logged=logged)
 
 
 class Refusal(Exception):
@@ -252,17 +274,50 @@ def open_regular(path, flags, mode=0o666):
     return fd
 
 
+# How many times a file is looked for again when it is made or removed by another process
+# between the try to make it and the try to open it.
+OPEN_ROUNDS = 8
+
+
+def open_own(path, flags, create=False):
+    """Opens a file the copy locks or writes in a folder other users can write to: a table's lock
+    file, the destination's record or its log. With `create`, a missing one is made with O_EXCL.
+    What was opened is checked, not its name: a symbolic link, a hard link (a second name of a
+    file somewhere else) or anything but a regular file is refused, so that root never writes
+    into, nor gives away, a file planted under the name. Returns the descriptor and whether the
+    file was made here. Raises OSError (ELOOP, NotRegularFile, LinkedFile for what was found)."""
+    for _ in range(OPEN_ROUNDS):
+        if create:
+            try:
+                return open_regular(path, flags | os.O_CREAT | os.O_EXCL), True
+            except FileExistsError:
+                pass
+        try:
+            fd = open_regular(path, flags)
+        except FileNotFoundError:
+            if create:
+                continue   # removed since: made here after all
+            raise
+        # 0 links: removed since it was opened, which harms nobody's file.
+        if os.fstat(fd).st_nlink > 1:
+            os.close(fd)
+            raise LinkedFile(0, "more than one link", path)
+        return fd, False
+    raise FileExistsError(errno.EEXIST, os.strerror(errno.EEXIST), path)
+
+
 def give_table_owner(fd, table_path):
-    """A sidecar root made (the README's copies are run as root on the server) gets its table's
-    owner, group and mode, as the station that would have made it: left to root, the shop's
-    user could no longer open the table."""
+    """A sidecar this run made as root (the README's copies are run as root on the server) gets
+    its table's owner, group and mode, as the station that would have made it: left to root, the
+    shop's user could no longer open the table. Only one made here: a file found under the name
+    may be anybody's."""
     if os.geteuid() != 0:
         return
     try:
         table = os.stat(table_path)
     except OSError:
         return
-    if os.fstat(fd).st_uid != 0 or table.st_uid == 0:
+    if table.st_uid == 0:
         return
     try:
         os.fchown(fd, table.st_uid, table.st_gid)
@@ -284,17 +339,18 @@ class TableHold:
         self.fd = None
         self.read_only = False
         self.in_use = False
-        sidecar = table_path + SIDECAR
+        self.sidecar = table_path + SIDECAR
         try:
             # A table no station has opened yet has no sidecar: made here, as a station would.
-            self.fd = open_regular(sidecar, os.O_RDWR | os.O_CREAT)
-            give_table_owner(self.fd, table_path)
+            self.fd, made = open_own(self.sidecar, os.O_RDWR, create=True)
+            if made:
+                give_table_owner(self.fd, table_path)
         except OSError as e:
             if not cannot_write(e):
                 raise
             self.read_only = True
             try:
-                self.fd = open_regular(sidecar, os.O_RDONLY)
+                self.fd, _ = open_own(self.sidecar, os.O_RDONLY)
             except FileNotFoundError:
                 return
         try:
@@ -366,7 +422,7 @@ def data_files(folder):
 
 def is_hot_journal(path):
     try:
-        with open(path, "rb") as f:
+        with open(open_regular(path, os.O_RDONLY), "rb") as f:
             return f.read(len(JOURNAL_MAGIC)) == JOURNAL_MAGIC
     except OSError:
         return True   # unreadable: it may be one
@@ -384,7 +440,7 @@ def super_journal_named(journal):
     the name after the page records, then its length and checksum (big-endian 32 bits each) and
     the journal magic."""
     try:
-        with open(journal, "rb") as f:
+        with open(open_regular(journal, os.O_RDONLY), "rb") as f:
             if f.read(len(JOURNAL_MAGIC)) != JOURNAL_MAGIC:
                 return None
             size = f.seek(0, os.SEEK_END)
@@ -431,6 +487,9 @@ def hold_tables(data, tables):
             try:
                 hold = TableHold(os.path.join(data, table))
             except OSError as e:
+                if planted(e):
+                    raise planted_refusal(os.path.join(data, table + SIDECAR), e,
+                                          PLANTED_IN_DATA_ADVICE)
                 raise Refusal('Não foi possível testar se alguma estação grava a tabela "%s" '
                               "(trava %s): %s. Nada foi copiado."
                               % (table, table + SIDECAR, reason(e)))
@@ -524,8 +583,42 @@ def same_or_inside(path, folder):
 
 
 def open_destination(destination):
-    """The destination's lock file, opened (made when missing), not yet locked."""
-    return open_regular(os.path.join(destination, DESTINATION_LOCK), os.O_RDWR | os.O_CREAT)
+    """The destination's lock file, opened (made when missing), not yet locked. Its record is
+    written into it: one found with another name, or not a regular file, is refused."""
+    return open_own(os.path.join(destination, DESTINATION_LOCK), os.O_RDWR, create=True)[0]
+
+
+class DestinationLog:
+    """"backup.log" in the destination: each outcome, and the wait of a closing run behind
+    another copy, on a line of its own after its time. Opened as a file the copy writes in a
+    folder other users may write to (open_own); not made in a destination that is not there."""
+
+    NAME = "backup.log"
+
+    def __init__(self, destination):
+        self.path = os.path.join(destination, self.NAME)
+        self.fd = None
+
+    def open(self):
+        """Opens the log, made when missing. OSError when it cannot be, or is refused."""
+        if self.fd is None:
+            self.fd, _ = open_own(self.path, os.O_WRONLY | os.O_APPEND, create=True)
+
+    def write(self, text):
+        """Adds `text` as one line, when the log is open (a full disk loses only the line)."""
+        if self.fd is None:
+            return
+        line = "%s %s\n" % (datetime.datetime.now().isoformat(timespec="seconds"),
+                            text.replace("\n", " "))
+        try:
+            os.write(self.fd, line.encode("utf-8"))
+        except OSError:
+            pass
+
+    def close(self):
+        if self.fd is not None:
+            os.close(self.fd)
+            self.fd = None
 
 
 def take_destination(fd, seconds=0):
@@ -704,10 +797,12 @@ def free_copy_name(destination, now):
     return os.path.join(destination, name)
 
 
-def back_up(data, destination, now, at_closing=False, given=False, station=None):
+def back_up(data, destination, now, at_closing=False, given=False, station=None, log=None):
     """Copies `data` into `destination`, or raises a Refusal. `given`: the destination was named
     by whoever runs the copy, and is not made when it is missing. `station`: the ClosingStation
-    that asked at its closing, when it named itself."""
+    that asked at its closing, when it named itself. `log`: the destination's DestinationLog,
+    opened here, before anything is copied."""
+    log = log or DestinationLog(destination)
     if not os.path.isdir(data):
         raise Refusal(broken_link_text(data) or 'A pasta de dados "%s" não existe.' % data)
     # Through links too: a destination that reaches into the data folder by a link is inside it.
@@ -738,6 +833,17 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None)
             os.makedirs(destination, exist_ok=True)
         lock = open_destination(destination)
     except OSError as e:
+        if planted(e):
+            raise planted_refusal(os.path.join(destination, DESTINATION_LOCK), e,
+                                  PLANTED_IN_DESTINATION_ADVICE)
+        raise Refusal('Não foi possível usar o destino "%s": %s. Nada foi copiado.'
+                      % (destination, reason(e)))
+    try:
+        log.open()
+    except OSError as e:
+        os.close(lock)
+        if planted(e):
+            raise planted_refusal(log.path, e, PLANTED_IN_DESTINATION_ADVICE, logged=False)
         raise Refusal('Não foi possível usar o destino "%s": %s. Nada foi copiado.'
                       % (destination, reason(e)))
     holds, partial, notes = [], None, []
@@ -750,6 +856,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None)
             # The run joins the queue only once its station has ended (it still writes in the
             # folder as it ends), so that a copy counted for it holds all the station wrote.
             print(WAITING_FOR_ANOTHER_COPY_TEXT % destination, flush=True)
+            log.write(WAITING_FOR_ANOTHER_COPY_TEXT % destination)
             if station:
                 station.ended(STATION_END_WAIT_SECONDS)
             place = join_queue(lock)
@@ -860,18 +967,20 @@ def window_lines(text, columns=WINDOW_COLUMNS):
     return "\n".join(lines)
 
 
-def tell(text, failed, destination):
+def tell(text, failed, log):
+    """Says the outcome: on the output, in `log` (None: not logged) and in a window."""
     stream = sys.stderr if failed else sys.stdout
     print(text, file=stream)
-    try:
-        # Only into a destination that is there: none is made for its log alone.
-        if not destination or not os.path.isdir(destination):
-            raise FileNotFoundError()
-        with open(os.path.join(destination, "backup.log"), "a", encoding="utf-8") as log:
-            log.write("%s %s\n" % (datetime.datetime.now().isoformat(timespec="seconds"),
-                                   text.replace("\n", " ")))
-    except OSError:
-        pass
+    # Only into a destination that is there: none is made for its log alone.
+    if log and log.fd is None and os.path.isdir(os.path.dirname(log.path)):
+        try:
+            log.open()
+        except OSError as e:
+            if planted(e):
+                print(PLANTED_TEXT % (log.path, reason(e), PLANTED_IN_DESTINATION_ADVICE),
+                      file=sys.stderr)
+    if log:
+        log.write(text)
     if sys.stdout.isatty() or not (os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY")):
         return
     title = "Cópia de segurança"
@@ -910,17 +1019,18 @@ def main():
     given = args.destino or os.environ.get("VESTRINA_BACKUP_DESTINO")
     destination = given or os.path.join(os.path.expanduser("~"), "vestrina-backups")
     station = ClosingStation.named() if args.ao_fechar else None
+    log = DestinationLog(os.path.abspath(destination))
     try:
         data = args.pasta or find_data_folder()
         text = back_up(os.path.abspath(data), os.path.abspath(destination),
-                       datetime.datetime.now(), args.ao_fechar, bool(given), station)
+                       datetime.datetime.now(), args.ao_fechar, bool(given), station, log)
     except Refusal as refusal:
-        tell(str(refusal), True, destination if refusal.logged else None)
+        tell(str(refusal), True, log if refusal.logged else None)
         return refusal.code
     finally:
         if station:
             station.close()
-    tell(text, False, destination)
+    tell(text, False, log)
     return EXIT_DONE
 
 

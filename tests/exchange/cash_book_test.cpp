@@ -40,8 +40,9 @@ struct Shop {
     }
 
     // One export of 7 and 8 March 2012; returns whether the file was put in place. With
-    // `steps` above 0 the operator gives up after that many steps (the percent then shown in
-    // `percent`).
+    // `steps` above 0 the operator gives up after that many steps of writing (the percent then
+    // shown in `percent`): the steps that only count the payments are timed, and on a busy
+    // machine their count varies.
     bool run(CashBookExport::Failure* failure = nullptr, int stepRows = 2,
              QString* failureText = nullptr, int steps = 0, int* percent = nullptr)
     {
@@ -57,7 +58,7 @@ struct Shop {
                            date(2012, 3, 7).value, date(2012, 3, 8).value);
         if (run.start() == CashBookExport::Progress::Writing)
             for (int n = 0; run.WriteCashBookFile(stepRows) == CashBookExport::Progress::Writing
-                            && ++n != steps;) {
+                            && (run.counting() || ++n != steps);) {
             }
         if (percent)
             *percent = run.percent();

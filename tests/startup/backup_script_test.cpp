@@ -29,6 +29,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -226,14 +228,32 @@ bool startHolding(QProcess& script, const QString& data, const QString& destinat
     return waitFor([&] { return workFolders(destination).size() == 1; });
 }
 
-// A run at closing started behind another that holds `destination`: it says it waits for that
-// one (what it said on its error output otherwise).
+// How many closing runs have queued behind another in `destination`, as its record counts them
+// ("fila" in backup.lck; 0 while the record is missing or being written).
+int queuedRuns(const QString& destination)
+{
+    QFile record(QDir(destination).filePath(QStringLiteral("backup.lck")));
+    if (!record.open(QIODevice::ReadOnly))
+        return 0;
+    return QJsonDocument::fromJson(record.readAll()).object().value(QStringLiteral("fila")).toInt();
+}
+
+// A run at closing started behind another that holds `destination`: true once it waits in the
+// queue (what it said on its error output otherwise). With its station ended (`station` 0), that
+// is once the record counts it: it says it waits before it joins, so its line alone would let the
+// run holding the destination read the count without it. A run whose station is still running
+// joins only after that station has ended: until then it is told by its line, said once it has
+// found the destination held.
 ::testing::AssertionResult startQueued(QProcess& script, const QString& data,
                                        const QString& destination, qint64 station,
                                        QStringList bounds = {})
 {
+    const int before = queuedRuns(destination);
     startClosing(script, data, destination, station, std::move(bounds));
-    if (says(script, WaitingText))
+    const bool queued = station > 0 ? says(script, WaitingText) : waitFor([&] {
+        return queuedRuns(destination) > before || script.state() == QProcess::NotRunning;
+    }) && queuedRuns(destination) > before;
+    if (queued)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << script.readAllStandardError().toStdString();
 }
@@ -770,10 +790,10 @@ TEST(BackupScript, theLastStationToCloseGetsItsCopyWhateverRunHeldTheDestination
         QProcess xCopy;
         ASSERT_TRUE(startHolding(xCopy, x.path(), destination.path(), xStation.pid()));
         QProcess yCopy;
-        startClosing(yCopy, y.path(), destination.path(), 0, c.bounds);
         if (c.exitCode == 0) {
-            ASSERT_TRUE(says(yCopy, WaitingText)) << yCopy.readAllStandardError().toStdString();
+            ASSERT_TRUE(startQueued(yCopy, y.path(), destination.path(), 0, c.bounds));
         } else {
+            startClosing(yCopy, y.path(), destination.path(), 0, c.bounds);
             const ScriptRun ySaid = finish(yCopy);
             EXPECT_EQ(ySaid.exitCode, 2) << ySaid.err.toStdString();
             EXPECT_TRUE(ySaid.err.startsWith(QStringLiteral(
@@ -1432,4 +1452,133 @@ TEST(BackupScript, theLockFilesARootCopyMakesBelongToTheTablesOwner)
         EXPECT_EQ(st.st_gid, gid_t{100});
         EXPECT_EQ(st.st_mode & 07777, mode_t{0664});
     }
+}
+
+// Run as root, as the README's copy is, the script changes the owner, mode or contents of no
+// file it did not make: a hard link a shop user planted as a table's lock file or as the
+// destination's record, or a symbolic link planted as its log, each to a root file, is refused
+// with its name and nothing is copied; the root file stays as it was. A lock file a second shop
+// user's station made is used as it is, its owner and mode kept.
+TEST(BackupScript, aRootCopyChangesNoFileAShopUserPlantedUnderItsNames)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file planted for root to change matters only to a copy run as root";
+    test_support::DataFolder data;
+    test_support::DataFolder scratch;
+    test_support::DataFolder destinations;
+    startup_test::seedWholeOrders(data.path(), 2);
+    // The tables belong to the shop's user (uid 1, group 100), as the README sets them up.
+    for (const QString& table : QDir(data.path()).entryList({QStringLiteral("*.TPS")}, QDir::Files)) {
+        const QByteArray path = QFile::encodeName(data.file(table));
+        ASSERT_EQ(::chown(path.constData(), 1, 100), 0) << table.toStdString();
+        ASSERT_EQ(::chmod(path.constData(), 0664), 0) << table.toStdString();
+    }
+    const QByteArray rootBytes = "só do root\n";
+
+    struct Case {
+        const char* what;
+        bool inData;        // planted in the data folder (else in the destination)
+        const char* name;
+        bool symbolic;      // a symbolic link (else a hard link)
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a table's lock file", true, "SERVICO.TPS.lck", false,
+         "tem outro nome no disco (é um link para outro arquivo)"},
+        {"the destination's record", false, "backup.lck", false,
+         "tem outro nome no disco (é um link para outro arquivo)"},
+        {"the destination's log", false, "backup.log", true, "é um link simbólico"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString into = folderIn(destinations.path(), QString::fromUtf8(c.what));
+        const QString planted = c.inData ? data.file(QString::fromLatin1(c.name))
+                                         : QDir(into).filePath(QString::fromLatin1(c.name));
+        // A file of root's, readable and writable by root alone.
+        const QString rootFile = scratch.file(QString::fromLatin1(c.name));
+        ASSERT_NO_FATAL_FAILURE(test_support::writeAll(rootFile, rootBytes));
+        ASSERT_EQ(::chmod(QFile::encodeName(rootFile).constData(), 0600), 0);
+        QFile::remove(planted);
+        const QByteArray target = QFile::encodeName(rootFile);
+        ASSERT_EQ(c.symbolic ? ::symlink(target.constData(), QFile::encodeName(planted).constData())
+                             : ::link(target.constData(), QFile::encodeName(planted).constData()),
+                  0);
+
+        const ScriptRun run = backUp(data.path(), into);
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_TRUE(run.err.startsWith(
+            QStringLiteral("\"%1\" %2: por segurança, a cópia não o usa.")
+                .arg(planted, QString::fromUtf8(c.why))))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Nada foi copiado."))) << run.err.toStdString();
+        EXPECT_TRUE(copies(into).isEmpty());
+        struct stat st {};
+        ASSERT_EQ(::stat(target.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, uid_t{0});
+        EXPECT_EQ(st.st_gid, gid_t{0});
+        EXPECT_EQ(st.st_mode & 07777, mode_t{0600});
+        EXPECT_EQ(test_support::readAll(rootFile), rootBytes);
+        ASSERT_TRUE(QFile::remove(planted));
+    }
+
+    // A lock file made by the station of another shop user (here "nobody"), with its umask.
+    const QString theirs = data.file(QStringLiteral("ITENS.TPS.lck"));
+    QFile::remove(theirs);
+    ASSERT_NO_FATAL_FAILURE(test_support::writeAll(theirs, {}));
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0644), 0);
+    const QString into = folderIn(destinations.path(), QStringLiteral("normal"));
+    const ScriptRun run = backUp(data.path(), into);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(copies(into).size(), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(theirs).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, uid_t{65534});
+    EXPECT_EQ(st.st_gid, gid_t{65534});
+    EXPECT_EQ(st.st_mode & 07777, mode_t{0644});
+}
+
+// The README says where a closing run behind another copy tells its wait: the line it quotes is
+// in the destination's backup.log, with the destination in it, while the run waits.
+TEST(BackupScript, theReadmesLineOnTheWaitIsWhatTheLogHolds)
+{
+    QFile readme(QStringLiteral(README_FILE));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll()).simplified();
+    const QRegularExpressionMatch quoted =
+        QRegularExpression(QStringLiteral("\\(\"([^\"]*esta espera que ela termine\\.)\"\\)"))
+            .match(text);
+    ASSERT_TRUE(quoted.hasMatch()) << "the README quotes no wait line";
+    // Where it says the line goes: just before the quote.
+    const QString before = text.mid(std::max<qsizetype>(0, quoted.capturedStart() - 120), 120);
+    EXPECT_TRUE(before.contains(QStringLiteral("in `backup.log`"))) << before.toStdString();
+    // The quote as a pattern: each "…" stands for what the run puts there.
+    QStringList parts;
+    for (const QString& part : quoted.captured(1).split(QChar(0x2026)))
+        parts << QRegularExpression::escape(part);
+    const QRegularExpression line(QStringLiteral("^\\S+ ") + parts.join(QStringLiteral("(.+)"))
+                                  + QLatin1Char('$'));
+
+    test_support::DataFolder data;
+    test_support::DataFolder destination;
+    startup_test::seedWholeOrders(data.path(), 2);
+    Station station(data.path());
+    ASSERT_TRUE(station.open());
+    QProcess first;
+    ASSERT_TRUE(startHolding(first, data.path(), destination.path(), station.pid()));
+    QProcess second;   // another station, closed already
+    ASSERT_TRUE(startQueued(second, data.path(), destination.path(), 0));
+    const QStringList logged =
+        QString::fromUtf8(test_support::readAll(QDir(destination.path()).filePath(
+                              QStringLiteral("backup.log"))))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const auto said = std::find_if(logged.begin(), logged.end(), [&](const QString& l) {
+        return line.match(l).hasMatch();
+    });
+    ASSERT_NE(said, logged.end()) << logged.join('\n').toStdString();
+    EXPECT_EQ(line.match(*said).captured(1), destination.path());
+
+    station.close();
+    EXPECT_EQ(finish(first).exitCode, 0);
+    EXPECT_EQ(finish(second).exitCode, 0);
 }
