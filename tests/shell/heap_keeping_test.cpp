@@ -115,8 +115,9 @@ TEST(HeapKeeping, freedHeapGoesBackInStepsWhileTheEventLoopAnswers)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(shell::givingHeapBack());
     EXPECT_TRUE(answeredWhileGiving);
-    if (!SanitizerAllocator)
+    if (!SanitizerAllocator) {
         EXPECT_LT(residentMb(), full - 150);
+    }
     for (char* block : kept)
         std::free(block);
 }
