@@ -20,6 +20,10 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitizers.supp:print_suppressions=0"
+# The build runs several times slower than a release one: a window test's function (a report of
+# 900 pages written to a file) may take longer than Qt Test's own five minutes; CTest's limit
+# below still holds for each test.
+export QTEST_FUNCTION_TIMEOUT=1800000
 ctest --test-dir build-sanitizers --output-on-failure --parallel "$jobs" --timeout 1800
 # The tests on an X server (the program driven through the server as a clerk drives it) run too:
 # a window freed under a click that is still being delivered is reported there. They run without

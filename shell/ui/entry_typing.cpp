@@ -1,6 +1,8 @@
 // The program-wide handling of clicks into value entries and full entries.
 #include "shell/ui/entry_typing.h"
 
+#include "shell/ui/watched_pointer.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -63,21 +65,22 @@ protected:
             onFocusIn(watched, static_cast<QFocusEvent*>(event));
             break;
         case QEvent::FocusOut:
-            if (watched == m_entry.data())
+            // Also from ~QWidget, for an entry being destroyed with the focus.
+            if (m_entry.is(watched))
                 follow(nullptr);
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            if (watched == m_entry.data()
+            if (m_entry.is(watched)
                 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
                 onPress();
             break;
         case QEvent::MouseButtonRelease:
-            if (watched == m_entry.data())
+            if (m_entry.is(watched))
                 onRelease();
             break;
         case QEvent::KeyPress:
-            if (watched == m_entry.data())
+            if (m_entry.is(watched))
                 onKey(*static_cast<QKeyEvent*>(event));
             break;
         default:
@@ -113,7 +116,7 @@ private:
     void onPress()
     {
         const bool selects =
-            m_clicks == 0 && (isValueEntry(*m_entry) ? !m_touched : m_focusByClick);
+            m_clicks == 0 && (isValueEntry(*m_entry.get()) ? !m_touched : m_focusByClick);
         ++m_clicks;
         m_selectOnRelease = selects;
         m_typeOver = selects;
@@ -126,11 +129,11 @@ private:
         if (!m_selectOnRelease)
             return;
         m_selectOnRelease = false;
-        QPointer<QLineEdit> entry = m_entry;
+        QPointer<QLineEdit> entry = m_entry.get();
         QMetaObject::invokeMethod(
             entry,
             [this, entry] {
-                if (entry && entry == m_entry && entry->hasFocus() && !entry->hasSelectedText())
+                if (entry && m_entry.is(entry) && entry->hasFocus() && !entry->hasSelectedText())
                     entry->selectAll();
             },
             Qt::QueuedConnection);
@@ -141,7 +144,7 @@ private:
     // move the cursor count as the user's own, as typing does.
     void onKey(const QKeyEvent& key)
     {
-        QLineEdit& entry = *m_entry;
+        QLineEdit& entry = *m_entry.get();
         if (m_typeOver && typesACharacter(key) && !entry.hasSelectedText() && typedOver(entry))
             entry.selectAll();
         m_typeOver = false;
@@ -149,7 +152,7 @@ private:
             m_touched = true;
     }
 
-    QPointer<QLineEdit> m_entry;        // the entry with the focus, when it is typed over
+    WatchedPointer<QLineEdit> m_entry;  // the entry with the focus, when it is typed over
     QMetaObject::Connection m_edits;    // its edits by the user
     bool m_touched = false;             // the user typed or moved the cursor in it since
     int m_clicks = 0;                   // clicks into it since the focus arrived

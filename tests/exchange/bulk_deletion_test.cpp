@@ -238,7 +238,7 @@ public:
         }
     }
     // The next line the child tells, waiting for it.
-    QString line() { return test_support::nextLine(m_process, 10000); }
+    QString line() { return test_support::nextLine(m_process); }
     void goOn() { m_process.write("\n"); }
     void kill()
     {
@@ -248,7 +248,7 @@ public:
     int finish()
     {
         m_process.closeWriteChannel();
-        m_process.waitForFinished(10000);
+        m_process.waitForFinished(60000);
         return m_process.exitCode();
     }
 

@@ -613,7 +613,7 @@ struct StationProcess {
     {
         if (!process.waitForStarted(5000))
             return false;
-        return test_support::nextLine(process, 10000) == QStringLiteral("pronto");
+        return test_support::nextLine(process) == QStringLiteral("pronto");
     }
     bool killed()
     {

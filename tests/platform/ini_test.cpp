@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -13,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <ctime>
 #include <functional>
 
@@ -301,6 +301,18 @@ void countWarnings(QtMsgType type, const QMessageLogContext&, const QString&)
         ++g_warnings;
 }
 
+// The bytes this process has read so far, as the kernel counts them.
+qint64 bytesReadSoFar()
+{
+    long long read = -1;
+    if (FILE* io = std::fopen("/proc/self/io", "r")) {
+        if (std::fscanf(io, "rchar: %lld", &read) != 1)
+            read = -1;
+        std::fclose(io);
+    }
+    return read;
+}
+
 // Sets the file's times an hour back, as a settings file that has been there a while.
 void ageFile(const QString& path)
 {
@@ -351,7 +363,8 @@ TEST_F(IniFileTest, onlyRegularFilesUpTo1MiBAreRead)
 }
 
 // A lookup reads the file only when it changed since the last one: thousands of lookups in a
-// large file cost what one read does, and a change, even of the same size, is seen.
+// large file read it once, and a change, even of the same size, is seen. The reads are the
+// kernel's count of the bytes the process read, which no slow build or busy machine changes.
 TEST_F(IniFileTest, unchangedFileIsNotReadAgainForEveryLookup)
 {
     QByteArray text = "[Portas]\r\nLPT1=/dev/usb/lp0\r\n";
@@ -359,11 +372,11 @@ TEST_F(IniFileTest, unchangedFileIsNotReadAgainForEveryLookup)
         text += "Chave" + QByteArray::number(i) + "=um valor qualquer de teste\r\n";
     writeAll(path(), text);
     ageFile(path());
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 readBefore = bytesReadSoFar();
+    ASSERT_GE(readBefore, 0) << "the kernel's count of the bytes read is missing";
     for (int i = 0; i < 2000; ++i)
         ASSERT_EQ(IniFile(path()).value("Portas", "LPT1", "d"), "/dev/usb/lp0");
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(bytesReadSoFar() - readBefore, 2 * text.size()) << "the file was read again";
 
     writeAll(path(), QByteArray(text).replace("lp0", "lp1"));
     ageFile(path());

@@ -40,6 +40,22 @@ TEST(HeapKeeping, largeBlocksMadeAgainAndAgainComeFromTheKeptHeap)
 
 namespace {
 
+// Whether a sanitizer's allocator stands in for glibc's malloc in this build: the heap it keeps
+// and gives back is then not glibc's, and the resident size shows nothing of what is tested here.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) \
+    || defined(__SANITIZE_HWADDRESS__)
+constexpr bool SanitizerAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) \
+    || __has_feature(memory_sanitizer) || __has_feature(hwaddress_sanitizer)
+constexpr bool SanitizerAllocator = true;
+#else
+constexpr bool SanitizerAllocator = false;
+#endif
+#else
+constexpr bool SanitizerAllocator = false;
+#endif
+
 // The resident size now, in MB.
 double residentMb()
 {
@@ -81,7 +97,13 @@ TEST(HeapKeeping, freedHeapGoesBackInStepsWhileTheEventLoopAnswers)
     const double full = residentMb();
     for (char* block : freed)
         std::free(block);
-    ASSERT_GT(residentMb(), full - 50) << "the freed room is kept by the allocator until given back";
+    if (SanitizerAllocator) {
+        std::printf("The resident size is not measured: a sanitizer's allocator stands in for "
+                    "glibc's heap, which is what is given back here.\n");
+    } else {
+        ASSERT_GT(residentMb(), full - 50)
+            << "the freed room is kept by the allocator until given back";
+    }
 
     shell::giveFreedHeapBack();
     EXPECT_TRUE(shell::givingHeapBack());
@@ -93,7 +115,9 @@ TEST(HeapKeeping, freedHeapGoesBackInStepsWhileTheEventLoopAnswers)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(shell::givingHeapBack());
     EXPECT_TRUE(answeredWhileGiving);
-    EXPECT_LT(residentMb(), full - 150);
+    if (!SanitizerAllocator) {
+        EXPECT_LT(residentMb(), full - 150);
+    }
     for (char* block : kept)
         std::free(block);
 }

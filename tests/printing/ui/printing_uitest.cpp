@@ -495,6 +495,7 @@ private slots:
         first->cancelButton()->click();
         const QPointer firstLeft(first);
         QTRY_VERIFY(!firstLeft || firstLeft->isClosed());
+        delete firstLeft.data();
 
         // Opened again after a postal-code run: its kind and postal codes as left.
         QVERIFY(selections->addressShown);
@@ -516,6 +517,7 @@ private slots:
         // Closed, the window may be deleted while the wait runs the event loop.
         const QPointer windowLeft4(window);
         QTRY_VERIFY(!windowLeft4 || windowLeft4->isClosed());
+        delete windowLeft4.data();
 
         // The birthdays: another window's period is not this one's; the first time the days
         // of the current month, then what the window was closed with.

@@ -193,7 +193,7 @@ TEST(AutoNumber, aKilledHoldersCodeIsNeverListedAndIsClearedAtTheNextNumbering)
         station.start(QStringLiteral(FRAMES_CHILD),
                       {d.program.app.folders.data, d.program.app.folders.work});
         ASSERT_TRUE(station.waitForStarted(5000));
-        const QString line = test_support::nextLine(station, 10000);
+        const QString line = test_support::nextLine(station);
         ASSERT_EQ(line, QStringLiteral("reservado 4")) << round << station.readAllStandardError().data();
         EXPECT_EQ(listed(d.program.app), stored);
         {
