@@ -1001,7 +1001,7 @@ void OrderFormTest::anOrderTypedAtAStoppedStationKeepsItsGarmentsDate()
                        QString::number(yesterday.value), QStringLiteral("CALCA"),
                        QString::fromLatin1(round.tecido), QStringLiteral("1")});
         QVERIFY(station.waitForStarted(5000));
-        const QString line = test_support::nextLine(station, 10000);
+        const QString line = test_support::nextLine(station);
         QVERIFY2(line.startsWith(QStringLiteral("garment ")),
                  qPrintable(line + QString::fromLocal8Bit(station.readAllStandardError())));
         const std::int64_t number = line.mid(8).toLongLong();
