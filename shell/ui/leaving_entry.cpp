@@ -9,6 +9,7 @@
 
 #include "shell/ui/procedure_window.h"
 #include "shell/ui/type_ahead.h"
+#include "shell/ui/watched_pointer.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -44,10 +46,12 @@ public:
             if (std::exchange(m_enterPressed, false) && m_entry->hasFocus())
                 onLeft();
         });
+        // A key typed after a refusal makes the value new again.
+        connect(&entry, &QLineEdit::textEdited, this, [this] { m_refused.reset(); });
         entry.installEventFilter(this);
     }
 
-    bool belongsTo(const ProcedureWindow& window) const { return m_window == &window; }
+    bool belongsTo(const ProcedureWindow& window) const { return m_window.is(&window); }
     // Typed and not taken: the entry's own mark of a value changed by the keyboard, which the
     // program's text clears.
     bool unchecked() const { return m_entry && m_entry->isModified() && m_entry->isEnabled(); }
@@ -62,17 +66,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_entry && event->type() == QEvent::KeyPress) {
+        if (m_entry.is(watched) && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             m_enterPressed = key == Qt::Key_Return || key == Qt::Key_Enter;
             return false;
         }
-        if (watched == m_entry && event->type() == QEvent::FocusOut) {
+        if (m_entry.is(watched) && event->type() == QEvent::FocusOut) {
             m_enterPressed = false;
             onLeft();
             return false;
         }
-        if (watched != m_entry && event->type() == QEvent::MouseButtonRelease
+        if (!m_entry.is(watched) && event->type() == QEvent::MouseButtonRelease
             && QGuiApplication::mouseButtons() == Qt::NoButton && m_waiting) {
             qApp->removeEventFilter(this);
             // Posted: the release reaches its control first. A click on an action completes
@@ -102,6 +106,10 @@ private:
     {
         if (!unchecked() || m_waiting || !windowOpen())
             return;
+        // The value refused just now, left again as it is: the person has been told; the next
+        // action checks it again.
+        if (m_refused && *m_refused == m_entry->text())
+            return;
         const QWidget* to = QApplication::focusWidget();
         if (!to || to->window() != m_entry->window() || takesNothing(*to))
             return;
@@ -125,17 +133,23 @@ private:
     {
         const QString typed = m_entry->text();
         m_entry->setModified(false);
+        m_refused.reset();
         const bool taken = m_check();
-        if (!taken && m_entry && m_entry->text() == typed && m_window && !m_window->isClosed())
+        if (!taken && m_entry && m_entry->text() == typed && m_window && !m_window->isClosed()) {
             m_entry->setModified(true);
+            m_refused = typed;
+        }
         return taken;
     }
 
-    QPointer<ProcedureWindow> m_window;
-    QPointer<QLineEdit> m_entry;
+    // Compared as objects: the entry's focus-out comes from ~QWidget too, when it is no
+    // longer an entry (and the window may be going the same way).
+    WatchedPointer<ProcedureWindow> m_window;
+    WatchedPointer<QLineEdit> m_entry;
     EntryCheck m_check;
     bool m_waiting = false;     // the check waits for the release of the click that left
     bool m_enterPressed = false;
+    std::optional<QString> m_refused;   // the value the check refused and left in the entry
 };
 
 } // namespace
