@@ -84,18 +84,7 @@ void PaymentExitsX11Test::theWaysOutOfAShortPaymentCancelOrAskAsTheClerkMeans()
         clerk.logIn();
         clerk.newOrder();
         // One garment of 10,00: CAMISA, ALGODAO, PRETO, quantity 1.
-        clerk.startGarment();
-        clerk.input.key("Tab");
-        clerk.input.key("Tab");
-        clerk.waitUntil(QStringLiteral("Qtde"),
-                        [] { return Clerk::focusIs(QStringLiteral("ITE:Quantidade")); });
-        clerk.input.type(QStringLiteral("1"));
-        clerk.input.key("F2");
-        clerk.waitUntil(QStringLiteral("the garment on the order"), [] {
-            return Clerk::labelText(Clerk::open<orders::CadastraServico>(),
-                                    QStringLiteral("GLO:TotalItem"))
-                == QLatin1String("10,00");
-        });
+        clerk.addGarment();
         const std::int64_t order = clerk.gui(
             [] { return Clerk::open<orders::CadastraServico>()->order().numeroServico.raw(); });
         // "2-Pagamento".

@@ -101,27 +101,6 @@ std::int64_t orderNumber(Clerk& clerk)
     });
 }
 
-// One CAMISA, ALGODAO, PRETO of 10,00 on the order, its item form already on its way or opened
-// by F2 now.
-void addGarment(Clerk& clerk, bool pressF2)
-{
-    if (pressF2)
-        clerk.startGarment();
-    else
-        clerk.chooseGarment();
-    clerk.input.key("Tab");
-    clerk.input.key("Tab");
-    clerk.waitUntil(QStringLiteral("Qtde"),
-                    [] { return Clerk::focusIs(QStringLiteral("ITE:Quantidade")); });
-    clerk.input.type(QStringLiteral("1"));
-    clerk.input.key("F2");
-    clerk.waitUntil(QStringLiteral("the garment on the order"), [] {
-        return Clerk::ended<orders::CadastraItensServico>() && !Clerk::question()
-            && Clerk::labelText(Clerk::open<CadastraServico>(), QStringLiteral("GLO:TotalItem"))
-            == QLatin1String("10,00");
-    });
-}
-
 void showTab(Clerk& clerk, const char* key, int index)
 {
     clerk.input.altKey(key);
@@ -296,7 +275,7 @@ void TypedPhoneX11Test::aTypedTelephoneChoosesItsClientHoweverTheClerkMovesOn()
             }
             case Way::PaymentOk: {
                 clerk.newOrder();
-                addGarment(clerk, true);
+                clerk.addGarment(true);
                 const std::int64_t order = orderNumber(clerk);
                 typePayment(clerk, QStringLiteral("5"));
                 clerk.clickOn([] {
@@ -376,10 +355,10 @@ void TypedPhoneX11Test::aTypedTelephoneChoosesItsClientHoweverTheClerkMovesOn()
                     clerk.input.type(Phone);
                     clerk.waitForTyping(Phone);
                     clerk.input.key("F2");
-                    addGarment(clerk, false);
+                    clerk.addGarment(false);
                 } else {
                     clerk.newOrder();
-                    addGarment(clerk, true);
+                    clerk.addGarment(true);
                 }
                 const std::int64_t order = orderNumber(clerk);
                 // Paid in full, F11 asks "É entrega da roupa". A payment lets the order's form

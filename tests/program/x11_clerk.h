@@ -473,6 +473,27 @@ public:
         });
     }
 
+    // One CAMISA, ALGODAO, PRETO of 10,00, quantity 1, on the order: its item form opened by F2
+    // now, or already on its way; done once the form has ended, no question up.
+    void addGarment(bool pressF2 = true)
+    {
+        if (pressF2)
+            startGarment();
+        else
+            chooseGarment();
+        input.key("Tab");
+        input.key("Tab");
+        waitUntil(QStringLiteral("Qtde"),
+                  [] { return focusIs(QStringLiteral("ITE:Quantidade")); });
+        input.type(QStringLiteral("1"));
+        input.key("F2");
+        waitUntil(QStringLiteral("the garment on the order"), [] {
+            return ended<orders::CadastraItensServico>() && !question()
+                && labelText(open<orders::CadastraServico>(), QStringLiteral("GLO:TotalItem"))
+                == QLatin1String("10,00");
+        });
+    }
+
     // F2 on the order form's payment list: a new cash payment of `value` typed in its form (Tab,
     // "d", Tab, the value), the focus left in "Valor".
     void typeCashPayment(const QString& value)
