@@ -448,8 +448,9 @@ def find_data_folder():
                   "Use: backup.py PASTA_DE_DADOS, ou abra e feche o sistema uma vez.")
 
 
-FOLDER_CHANGED_TEXT = ('A pasta "%s" da pasta de dados mudou durante a cópia (foi trocada por outra '
-                       "pasta ou por um link): por segurança, nada foi copiado. Repita a cópia.")
+FOLDER_CHANGED_TEXT = ('A pasta "%s" da pasta de dados mudou durante a cópia (foi trocada por '
+                       "outra pasta ou por um link): por segurança, nada foi copiado. Repita a "
+                       "cópia.")
 
 
 def same_file(a, b):

@@ -1640,7 +1640,10 @@ struct ShopServer {
         EXPECT_TRUE(giveTree(media, ShopUser, ShopGroup));
         rootBefore = entriesOf(rootOnly);
     }
-    QString path(const char* name) const { return QDir(base.path()).filePath(QString::fromUtf8(name)); }
+    QString path(const char* name) const
+    {
+        return QDir(base.path()).filePath(QString::fromUtf8(name));
+    }
 };
 
 // The backup command run with the shop user's moves made at fixed points (backup_with_moves.py).
@@ -1682,7 +1685,7 @@ QString swapForALink(const QString& folder, const QString& target)
 TEST(BackupScript, aRootCopyGoesNowhereAShopUsersLinkLeads)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "what a shop user's link leads a copy to matters only to a copy run as root";
+        GTEST_SKIP() << "where a shop user's link leads a copy matters only to a copy run as root";
     const QString shop = accountName(ShopUser);
     const QString notWritable = QStringLiteral(
         "Não foi possível usar o destino \"%1\": a pasta \"%1\" é do usuário root, e a cópia é "
@@ -1883,6 +1886,30 @@ TEST(BackupScript, aRootCopyIsMadeAsTheDataFoldersOwner)
     EXPECT_EQ(own.exitCode, 0) << own.err.toStdString();
     EXPECT_EQ(copies(server.destination).size(), 2);
 
+    // An owner with no account here (a network disk's): the copy is made as that number, with
+    // the folder's group; with no home to go to, it needs a destination.
+    {
+        constexpr uid_t Unknown = 4242;
+        constexpr gid_t UnknownGroup = 4343;
+        ASSERT_EQ(::getpwuid(Unknown), nullptr);
+        ShopServer far;
+        ASSERT_TRUE(giveTree(far.data, Unknown, UnknownGroup));
+        ASSERT_TRUE(giveTree(far.media, Unknown, UnknownGroup));
+        const ScriptRun theirs = backUp(far.data, far.destination);
+        EXPECT_EQ(theirs.exitCode, 0) << theirs.err.toStdString();
+        ASSERT_EQ(copies(far.destination).size(), 1);
+        for (const auto& [name, entry] : entriesOf(far.destination)) {
+            EXPECT_EQ(std::get<0>(entry), Unknown) << name.toStdString();
+            EXPECT_EQ(std::get<1>(entry), UnknownGroup) << name.toStdString();
+        }
+        const ScriptRun homeless = runToEnd(QStringLiteral(BACKUP_SCRIPT), {far.data});
+        EXPECT_EQ(homeless.exitCode, 1);
+        EXPECT_EQ(homeless.err,
+                  QStringLiteral("Nenhum destino foi dado, e o dono da pasta de dados (o usuário "
+                                 "número 4242) não tem conta neste sistema, nem pasta pessoal: "
+                                 "dê o destino com --destino. Nada foi copiado.\n"));
+    }
+
     // A destination root made: refused, nothing made there.
     const QString rootMade = server.path("feito-pelo-root");
     ASSERT_TRUE(QDir().mkdir(rootMade));
@@ -1920,8 +1947,35 @@ TEST(BackupScript, aRootCopyIsMadeAsTheDataFoldersOwner)
                   .arg(rootsFolder, shop));
     EXPECT_TRUE(
         QDir(rootsDestination).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-    // The same folder, open to all, on a read-only mount: written by nobody, copied as root.
+    // Without it, copied as root: only where no other user can change what root makes, so not
+    // on the shop user's disk, nor through that user's link.
     ASSERT_TRUE(QDir(photos).removeRecursively());
+    const QString shopsLink = server.path("link-da-loja");
+    ASSERT_TRUE(QFile::link(rootsDestination, shopsLink));
+    ASSERT_EQ(::lchown(QFile::encodeName(shopsLink).constData(), ShopUser, ShopGroup), 0);
+    const std::pair<QString, QString> shopsWays[] = {
+        {server.destination,
+         QStringLiteral("o usuário %1 pode gravar em \"%2\" (é o dono)").arg(shop, server.media)},
+        {shopsLink,
+         QStringLiteral("\"%1\" é um link simbólico do usuário %2").arg(shopsLink, shop)},
+    };
+    for (const auto& [way, said] : shopsWays) {
+        SCOPED_TRACE(way.toStdString());
+        const ScriptRun refusedAsRoot = backUp(rootsFolder, way);
+        EXPECT_EQ(refusedAsRoot.exitCode, 1);
+        EXPECT_EQ(refusedAsRoot.err,
+                  QStringLiteral("A pasta de dados é do root e a cópia é feita como root, mas no "
+                                 "destino \"%1\" %2: gravando ali como root, a cópia poderia ser "
+                                 "levada a arquivos que só o root lê ou grava. Escolha um destino "
+                                 "em que só o root grave, ou dê a pasta de dados ao usuário do "
+                                 "sistema da loja (a cópia é então feita como ele, num destino "
+                                 "dele). Nada foi copiado.\n")
+                      .arg(way, said));
+    }
+    EXPECT_EQ(copies(server.destination).size(), 2);
+    EXPECT_TRUE(
+        QDir(rootsDestination).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    // The same folder, open to all, on a read-only mount: written by nobody, copied as root.
     ASSERT_EQ(::chmod(QFile::encodeName(rootsFolder).constData(), 0777), 0);
     const ScriptRun openToAll = backUp(rootsFolder, rootsDestination);
     EXPECT_EQ(openToAll.exitCode, 1);
