@@ -18,8 +18,14 @@ depois que cada arquivo está gravado no disco. Uma pasta de trabalho que ficou 
 interrompida (o computador desligou, a cópia foi morta) é apagada pela cópia seguinte, que avisa.
 Chamada ao fechar, a cópia que encontra o destino ocupado espera a outra terminar, e depois copia
 a sua pasta, a não ser que a outra tenha feito uma cópia inteira da mesma pasta depois que esta
-estação terminou de fechar. Cada arquivo e subpasta da cópia tem o dono, o grupo (quando quem
-copia é o root) e as permissões do original; a pasta da cópia fica só para quem a fez.
+estação terminou de fechar. Cada arquivo e subpasta da cópia tem o dono, o grupo (os de quem
+copia) e as permissões do original; a pasta da cópia fica só para quem a fez.
+
+Chamada pelo root, a cópia é feita inteira como o dono da pasta de dados (com o grupo da pasta e
+os grupos desse usuário): ela não lê, não cria e não muda nada que esse usuário não pudesse. Sem
+destino, vai para "vestrina-backups" na pasta pessoal desse usuário. Uma pasta de dados do
+próprio root só é copiada como root se nenhum outro usuário pode gravar nela (nem nas pastas
+dentro dela) nem no destino.
 
 Uso:
     backup.py [--destino PASTA] [--ao-fechar] [PASTA_DE_DADOS]
