@@ -135,9 +135,15 @@ OTHER_USERS_LOCK_TEXT = ('A trava "%s" é %s (feita pela estação desse usuári
                          "trava, como faz uma estação sem permissão de gravar.")
 # Run as root, the copy is made as the data folder's owner: what that user cannot write is told
 # with its owner and the mend.
-NOT_WRITABLE_TEXT = ('Não foi possível usar o destino "%s": %s "%s" é %s, e a cópia é feita pelo '
-                     "usuário %s%s, que não pode gravar ali. %s e repita a cópia. Nada foi "
+NOT_WRITABLE_TEXT = ('Não foi possível usar o destino "%s": %s "%s"%s é %s, e a cópia é feita '
+                     "pelo usuário %s%s, que não pode gravar ali. %s e repita a cópia. Nada foi "
                      "copiado.")
+NOT_REACHABLE_TEXT = ('Não foi possível usar o destino "%s"%s: o usuário %s, que faz a cópia%s, '
+                      "não chega a essa pasta (o caminho até ela passa por uma pasta em que esse "
+                      "usuário não pode entrar). Escolha um destino desse usuário e repita a "
+                      "cópia. Nada foi copiado.")
+LINK_TO_TEXT = ' (um link para "%s")'
+
 GIVE_FOLDER_ADVICE = ('Dê a pasta a esse usuário (no terminal: chown %s "%s"), ou monte o disco de '
                       "cópia para ele,")
 GIVE_FILE_ADVICE = 'Dê o arquivo a esse usuário (no terminal: chown %s "%s")'
@@ -1174,18 +1180,28 @@ def not_writable_text(destination, runner):
     as_owner = AS_OWNER_TEXT if runner.became else ""
     if not os.path.lexists(destination):   # the default one, not made
         return NO_DEFAULT_DESTINATION_TEXT % (destination, runner.name, as_owner)
-    blocked = [("a pasta", destination, os.W_OK | os.X_OK, GIVE_FOLDER_ADVICE)]
+    # A destination reached through a link is told by the folder the link leads to: the mend
+    # names that folder, never the link (chown follows it).
+    real = os.path.realpath(destination)
+    linked = real != destination
+    blocked = [("o link leva à pasta" if linked else "a pasta", real, ", que" if linked else "",
+                os.W_OK | os.X_OK, GIVE_FOLDER_ADVICE)]
     for name in (DESTINATION_LOCK, DestinationLog.NAME):
-        blocked.append(("o arquivo", os.path.join(destination, name), os.R_OK | os.W_OK,
+        blocked.append(("o arquivo", os.path.join(real, name), "", os.R_OK | os.W_OK,
                         GIVE_FILE_ADVICE))
-    for what, path, access, advice in blocked:
+    for what, path, joint, access, advice in blocked:
         try:
             owner = os.stat(path).st_uid
+        except PermissionError:
+            if path != real:
+                continue
+            return NOT_REACHABLE_TEXT % (destination, LINK_TO_TEXT % real if linked else "",
+                                         runner.name, as_owner)
         except OSError:
             continue
         if owner != runner.uid and not os.access(path, access):
-            return NOT_WRITABLE_TEXT % (destination, what, path, owner_text(owner), runner.name,
-                                        as_owner, advice % (runner.name, path))
+            return NOT_WRITABLE_TEXT % (destination, what, path, joint, owner_text(owner),
+                                        runner.name, as_owner, advice % (runner.name, path))
     return None
 
 

@@ -1687,11 +1687,16 @@ TEST(BackupScript, aRootCopyGoesNowhereAShopUsersLinkLeads)
     if (::geteuid() != 0)
         GTEST_SKIP() << "where a shop user's link leads a copy matters only to a copy run as root";
     const QString shop = accountName(ShopUser);
+    // A destination swapped for a link is told by where the link leads: the mend names root's
+    // folder, which nobody would give away, never the link (chown would follow it).
     const QString notWritable = QStringLiteral(
-        "Não foi possível usar o destino \"%1\": a pasta \"%1\" é do usuário root, e a cópia é "
-        "feita pelo usuário %2, dono da pasta de dados, que não pode gravar ali. Dê a pasta a "
-        "esse usuário (no terminal: chown %2 \"%1\"), ou monte o disco de cópia para ele, e "
-        "repita a cópia. Nada foi copiado.");
+        "Não foi possível usar o destino \"%1\": o link leva à pasta \"%3\", que é do usuário "
+        "root, e a cópia é feita pelo usuário %2, dono da pasta de dados, que não pode gravar "
+        "ali. Dê a pasta a esse usuário (no terminal: chown %2 \"%3\"), ou monte o disco de cópia "
+        "para ele, e repita a cópia. Nada foi copiado.");
+    const auto notWritableInto = [&](const QString& destination, const ShopServer& s) {
+        return notWritable.arg(destination, shop, QFileInfo(s.rootOnly).canonicalFilePath());
+    };
     struct Setup {
         QStringList moves;      // the shop user's, during the run
         QString destination;
@@ -1710,13 +1715,13 @@ TEST(BackupScript, aRootCopyGoesNowhereAShopUsersLinkLeads)
              EXPECT_EQ(::lchown(QFile::encodeName(s.destination).constData(), ShopUser,
                                 ShopGroup),
                        0);
-             return Setup{{}, s.destination, 1, notWritable.arg(s.destination, shop)};
+             return Setup{{}, s.destination, 1, notWritableInto(s.destination, s)};
          }},
         {"o destino trocado por um link quando a cópia o abre",
          [&](ShopServer& s) {
              return Setup{{QStringLiteral("open_destination:1:antes:")
                            + swapForALink(s.destination, s.rootOnly)},
-                          s.destination, 1, notWritable.arg(s.destination, shop)};
+                          s.destination, 1, notWritableInto(s.destination, s)};
          }},
         {"o destino trocado por um link no meio da cópia",
          [&](ShopServer& s) {
@@ -1750,7 +1755,7 @@ TEST(BackupScript, aRootCopyGoesNowhereAShopUsersLinkLeads)
              const QString step2 = QDir(s.destination).filePath(QStringLiteral("danificada"));
              EXPECT_TRUE(QDir().mkdir(step2));   // made by root in the shop user's folder
              return Setup{{QStringLiteral("data_files:1:antes:") + swapForALink(step2, s.rootOnly)},
-                          step2, 1, notWritable.arg(step2, shop)};
+                          step2, 1, notWritableInto(step2, s)};
          }},
         {"a trava de uma tabela, outro nome de um arquivo do root",
          [&](ShopServer& s) {
