@@ -1233,9 +1233,16 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
         raise Refusal(link_refusal, logged=False)
     # A destination named on a disk that is not plugged in would otherwise be made on the disk
     # the system runs from, and the copy would seem made where nobody looks for it.
-    if given and not os.path.isdir(destination):
-        raise Refusal((DESTINATION_NOT_FOLDER_TEXT if os.path.lexists(destination)
-                       else MISSING_DESTINATION_TEXT) % destination, logged=False)
+    if given:
+        try:
+            folder = stat.S_ISDIR(os.stat(destination).st_mode)
+        except PermissionError as e:   # there, but not for the user making the copy
+            raise destination_refusal(destination, e, runner)
+        except OSError:
+            folder = False
+        if not folder:
+            raise Refusal((DESTINATION_NOT_FOLDER_TEXT if os.path.lexists(destination)
+                           else MISSING_DESTINATION_TEXT) % destination, logged=False)
     on_the_way = destination_written_by_others(destination) if runner.uid == 0 else None
     if on_the_way:
         raise Refusal(ROOT_DESTINATION_TEXT % (destination, on_the_way), logged=False)

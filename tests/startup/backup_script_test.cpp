@@ -1717,6 +1717,24 @@ TEST(BackupScript, aRootCopyGoesNowhereAShopUsersLinkLeads)
                        0);
              return Setup{{}, s.destination, 1, notWritableInto(s.destination, s)};
          }},
+        {"o destino, um link para uma pasta do root a que o usuário da loja não chega",
+         [&](ShopServer& s) {
+             const QString inner = QDir(s.rootOnly).filePath(QStringLiteral("dentro"));
+             EXPECT_TRUE(QDir().mkdir(inner));
+             EXPECT_TRUE(QDir().rename(s.destination, s.destination + QStringLiteral(".velha")));
+             EXPECT_TRUE(QFile::link(inner, s.destination));
+             EXPECT_EQ(::lchown(QFile::encodeName(s.destination).constData(), ShopUser,
+                                ShopGroup),
+                       0);
+             return Setup{{}, s.destination, 1,
+                          QStringLiteral("Não foi possível usar o destino \"%1\" (um link para "
+                                         "\"%2\"): o usuário %3, que faz a cópia, dono da pasta "
+                                         "de dados, não chega a essa pasta (o caminho até ela "
+                                         "passa por uma pasta em que esse usuário não pode "
+                                         "entrar). Escolha um destino desse usuário e repita a "
+                                         "cópia. Nada foi copiado.")
+                              .arg(s.destination, QFileInfo(inner).canonicalFilePath(), shop)};
+         }},
         {"o destino trocado por um link quando a cópia o abre",
          [&](ShopServer& s) {
              return Setup{{QStringLiteral("open_destination:1:antes:")
@@ -1799,6 +1817,7 @@ TEST(BackupScript, aRootCopyGoesNowhereAShopUsersLinkLeads)
         SCOPED_TRACE(c.what);
         ShopServer server;
         const Setup setup = c.setUp(server);
+        server.rootBefore = entriesOf(server.rootOnly);
         const ScriptRun run = backUpWithMoves(setup.moves, server.data, setup.destination);
         EXPECT_EQ(run.exitCode, setup.exitCode) << run.out.toStdString() << run.err.toStdString();
         if (setup.exitCode == 0) {
