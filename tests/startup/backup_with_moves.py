@@ -11,6 +11,7 @@ import subprocess
 import sys
 
 SHOP_USER = 65534
+sys.dont_write_bytecode = True   # nothing of the run left beside the script
 
 arguments = sys.argv[1:]
 moves = []
