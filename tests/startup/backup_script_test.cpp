@@ -732,6 +732,51 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
     std::printf("%d de %d pares: as duas cópias feitas, uma depois da outra\n", bothMade, Rounds);
 }
 
+// A closing run that joins the queue just as the run holding the destination takes the tables is
+// counted by the copy that run makes: the count is read once the tables are held, and nothing of
+// the folder is read before it, so the copy holds all the queued run's station wrote; the queued
+// run makes no second copy. The holding run is stopped as it is about to hold the tables (a
+// barrier of the test's, set by backup_with_moves.py) while the other one joins.
+TEST(BackupScript, aRunQueuedAsTheTablesAreHeldIsCountedByTheCopyThenMade)
+{
+    test_support::DataFolder data;
+    test_support::DataFolder destination;
+    startup_test::seedWholeOrders(data.path(), 3);
+    QTemporaryDir barrier;   // the barrier's files, written by the moves' user
+    ASSERT_TRUE(barrier.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(barrier.path()).constData(), 0777), 0);
+    const QString stopped = QDir(barrier.path()).filePath(QStringLiteral("parado"));
+    const QString go = QDir(barrier.path()).filePath(QStringLiteral("vai"));
+    QProcess first;
+    first.setProcessEnvironment(runEnvironment(QProcessEnvironment::systemEnvironment()));
+    first.start(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                {QStringLiteral(BACKUP_WITH_MOVES),
+                 QStringLiteral("hold_tables:1:antes:touch '%1' && while [ ! -e '%2' ]; do sleep "
+                                "0.05; done")
+                     .arg(stopped, go),
+                 QStringLiteral(BACKUP_SCRIPT), QStringLiteral("--ao-fechar"),
+                 QStringLiteral("--destino"), destination.path(), data.path()});
+    ASSERT_TRUE(waitFor([&] {
+        return QFileInfo::exists(stopped) || first.state() == QProcess::NotRunning;
+    }) && QFileInfo::exists(stopped))
+        << first.readAllStandardError().toStdString();
+    QProcess second;   // another station, closed already
+    ASSERT_TRUE(startQueued(second, data.path(), destination.path(), 0));
+    ASSERT_NO_FATAL_FAILURE(test_support::writeAll(go, {}));
+
+    const ScriptRun made = finish(first);
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_EQ(copies(destination.path()).size(), 1);
+    const ScriptRun after = finish(second);
+    EXPECT_EQ(after.exitCode, 0) << after.err.toStdString();
+    EXPECT_TRUE(after.out.contains(
+        QStringLiteral("Cópia de segurança desta pasta já feita por outra estação, depois que "
+                       "esta fechou: %1")
+            .arg(QDir(destination.path()).filePath(copies(destination.path()).front()))))
+        << after.out.toStdString();
+    EXPECT_EQ(copies(destination.path()).size(), 1);
+}
+
 // Two stations closing a few seconds apart, each asking for the copy while it still holds the
 // folder: A's run takes the destination and waits for A; B's run waits behind A's. A ends while
 // B still has the folder open: A's run says so and ends. B ends after that: its run, next in

@@ -1,10 +1,11 @@
 # Runs the backup command with a shop user's moves made at fixed points of the run, so that a test
 # can swap a folder for a link exactly where a shop user could have done it:
 #   backup_with_moves.py FUNCTION:N:WHEN:COMMAND [FUNCTION:N:WHEN:COMMAND …] SCRIPT [its arguments]
-# FUNCTION is one of the script's functions (data_files, open_destination); N the call (1: the
-# first); WHEN "antes" (as the call is entered) or "depois" (once it has returned, before the run
-# goes on); COMMAND a shell command, run as the shop user (uid and gid 65534, no other group) in
-# a child process. A move that fails ends the run with status 97 and what the command said.
+# FUNCTION is one of the script's functions (data_files, open_destination, hold_tables); N the
+# call (1: the first); WHEN "antes" (as the call is entered) or "depois" (once it has returned,
+# before the run goes on); COMMAND a shell command, run as the shop user (uid and gid 65534, no
+# other group) in a child process; the run waits for it (a test's barrier holds the run there).
+# A move that fails ends the run with status 97 and what the command said.
 import importlib.util
 import os
 import subprocess
