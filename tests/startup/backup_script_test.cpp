@@ -1256,7 +1256,8 @@ TEST(BackupScript, aNamedDestinationMustExistAndOnlyTheDefaultOneIsMade)
 
 // A destination or a data folder named through a link that leads nowhere is told as the programs
 // tell it: a link to a disk not plugged in, or links that loop (the default destination's too,
-// which is otherwise made when missing). Nothing is copied, and nothing is made.
+// which is otherwise made when missing). Nothing is copied, and nothing is made, not even a log
+// in a destination that is there.
 TEST(BackupScript, aFolderNamedThroughALinkThatLeadsNowhereIsToldWithTheLink)
 {
     const DestinationFolders folders;
@@ -1293,6 +1294,9 @@ TEST(BackupScript, aFolderNamedThroughALinkThatLeadsNowhereIsToldWithTheLink)
         {"the default destination, a link to itself", data.path(), {},
          loop.arg(homeCopies, homeCopies)},
         {"the data folder, links that loop", back, media.file(QStringLiteral("outra")),
+         loop.arg(back, cycle)},
+        // Into a destination that is there: not even its log is made.
+        {"the data folder, links that loop, into a destination there", back, media.path(),
          loop.arg(back, cycle)},
     };
     for (const Case& c : cases) {
