@@ -18,8 +18,14 @@ depois que cada arquivo está gravado no disco. Uma pasta de trabalho que ficou 
 interrompida (o computador desligou, a cópia foi morta) é apagada pela cópia seguinte, que avisa.
 Chamada ao fechar, a cópia que encontra o destino ocupado espera a outra terminar, e depois copia
 a sua pasta, a não ser que a outra tenha feito uma cópia inteira da mesma pasta depois que esta
-estação terminou de fechar. Cada arquivo e subpasta da cópia tem o dono, o grupo (quando quem
-copia é o root) e as permissões do original; a pasta da cópia fica só para quem a fez.
+estação terminou de fechar. Cada arquivo e subpasta da cópia tem o dono, o grupo (os de quem
+copia) e as permissões do original; a pasta da cópia fica só para quem a fez.
+
+Chamada pelo root, a cópia é feita inteira como o dono da pasta de dados (com o grupo da pasta e
+os grupos desse usuário): ela não lê, não cria e não muda nada que esse usuário não pudesse. Sem
+destino, vai para "vestrina-backups" na pasta pessoal desse usuário. Uma pasta de dados do
+próprio root só é copiada como root se nenhum outro usuário pode gravar nela (nem nas pastas
+dentro dela) nem no destino.
 
 Uso:
     backup.py [--destino PASTA] [--ao-fechar] [PASTA_DE_DADOS]
@@ -47,9 +53,11 @@ import configparser
 import datetime
 import errno
 import fcntl
+import grp
 import hashlib
 import json
 import os
+import pwd
 import re
 import select
 import shutil
@@ -75,9 +83,9 @@ SUPER_JOURNAL = re.compile(r"-mj[0-9A-Fa-f]+$")
 # One copy at a time into a destination: the run that holds byte HELD of this file is the only one
 # there, and every work folder it finds is left by a run that no longer holds it. Byte RECORD
 # guards what the file holds: how many closing runs ever queued behind another ("fila"), and the
-# last whole copy made there ("copia": its data folder, its name, and the queue count read just
-# before its tables were held). A queued run whose number that count reached knows the copy was
-# made after its station had closed.
+# last whole copy made there ("copia": its data folder, its name, and the queue count read once
+# its tables were held, before anything of the folder was read). A queued run whose number that
+# count reached knows the copy was made after its station had closed.
 DESTINATION_LOCK = "backup.lck"
 HELD, RECORD = 0, 1
 COPY_PREFIX = "VESTRINA-"
@@ -120,6 +128,45 @@ LINK_LOOP_TEXT = ('O caminho "%s" é um link simbólico para "%s", mas os links 
                   "cópia. Nada foi copiado.")
 READ_ONLY_TEXT = ("A pasta de dados estava somente para leitura: as travas das estações foram "
                   "testadas sem gravar nela.")
+# A table's lock file made by the station of another user, which the user making the copy may
+# read but not write: held as a station without the right to write holds it.
+OTHER_USERS_LOCK_TEXT = ('A trava "%s" é %s (feita pela estação desse usuário) e o usuário %s, '
+                         "que faz a cópia, não pode gravá-la: a tabela foi testada só lendo a "
+                         "trava, como faz uma estação sem permissão de gravar.")
+# Run as root, the copy is made as the data folder's owner: what that user cannot write is told
+# with its owner and the mend.
+NOT_WRITABLE_TEXT = ('Não foi possível usar o destino "%s": %s "%s"%s é %s, e a cópia é feita '
+                     "pelo usuário %s%s, que não pode gravar ali. %s e repita a cópia. Nada foi "
+                     "copiado.")
+NOT_REACHABLE_TEXT = ('Não foi possível usar o destino "%s"%s: o usuário %s, que faz a cópia%s, '
+                      "não chega a essa pasta (o caminho até ela passa por uma pasta em que esse "
+                      "usuário não pode entrar). Escolha um destino desse usuário e repita a "
+                      "cópia. Nada foi copiado.")
+LINK_TO_TEXT = ' (um link para "%s")'
+
+GIVE_FOLDER_ADVICE = ('Dê a pasta a esse usuário (no terminal: chown %s "%s"), ou monte o disco de '
+                      "cópia para ele,")
+GIVE_FILE_ADVICE = 'Dê o arquivo a esse usuário (no terminal: chown %s "%s")'
+AS_OWNER_TEXT = ", dono da pasta de dados"
+NO_DEFAULT_DESTINATION_TEXT = ('Não foi possível criar o destino "%s" na pasta pessoal do usuário '
+                               "%s, que faz a cópia%s: sem permissão de acesso. Dê o destino com "
+                               "--destino, uma pasta em que esse usuário grave, e repita a cópia. "
+                               "Nada foi copiado.")
+NO_HOME_TEXT = ("Nenhum destino foi dado, e o dono da pasta de dados (o usuário número %d) não tem "
+                "conta neste sistema, nem pasta pessoal: dê o destino com --destino. Nada foi "
+                "copiado.")
+# A root run stays root's only on a folder no other user can write, and into a destination none
+# can: anywhere else, such a user could lead it to files only root may read or change.
+ROOT_FOLDER_SHARED_TEXT = (
+    'A pasta de dados "%s" é do root, mas %s: uma cópia feita como root ali poderia ser levada '
+    "por esse usuário a arquivos que só o root lê ou grava. Dê a pasta de dados ao usuário do "
+    'sistema da loja (no terminal: chown -R usuario:grupo "%s", com o usuário e o grupo da '
+    "loja) e repita a cópia: ela é então feita como esse usuário. Nada foi copiado.")
+ROOT_DESTINATION_TEXT = (
+    'A pasta de dados é do root e a cópia é feita como root, mas no destino "%s" %s: gravando '
+    "ali como root, a cópia poderia ser levada a arquivos que só o root lê ou grava. Escolha um "
+    "destino em que só o root grave, ou dê a pasta de dados ao usuário do sistema da loja (a "
+    "cópia é então feita como ele, num destino dele). Nada foi copiado.")
 # The closing station's process id, given by the program that starts the copy as it closes: once
 # that process has ended, every table it held is let go.
 CLOSING_STATION_VARIABLE = "VESTRINA_ESTACAO_FECHANDO"
@@ -263,10 +310,12 @@ def cannot_write(error):
     return error.errno in (errno.EACCES, errno.EPERM, errno.EROFS)
 
 
-def open_regular(path, flags, mode=0o666):
+def open_regular(path, flags, mode=0o666, dir_fd=None):
     """Opens a file without following a link planted under its name; non-blocking, so that a pipe
-    there does not hang. Raises OSError (ELOOP for a link, NotRegularFile for anything else)."""
-    fd = os.open(path, flags | os.O_NOFOLLOW | os.O_CLOEXEC | os.O_NONBLOCK | os.O_NOCTTY, mode)
+    there does not hang. With `dir_fd`, `path` is a name in that folder. Raises OSError (ELOOP
+    for a link, NotRegularFile for anything else)."""
+    fd = os.open(path, flags | os.O_NOFOLLOW | os.O_CLOEXEC | os.O_NONBLOCK | os.O_NOCTTY, mode,
+                 dir_fd=dir_fd)
     if not stat.S_ISREG(os.fstat(fd).st_mode):
         os.close(fd)
         raise NotRegularFile(0, "not a regular file", path)
@@ -279,24 +328,34 @@ def open_regular(path, flags, mode=0o666):
 OPEN_ROUNDS = 8
 
 
-def open_own(path, flags, create=False):
+def open_own(path, flags, create=False, dir_fd=None):
     """Opens a file the copy locks or writes in a folder other users can write to: a table's lock
     file, the destination's record or its log. With `create`, a missing one is made with O_EXCL.
     What was opened is checked, not its name: a symbolic link, a hard link (a second name of a
     file somewhere else) or anything but a regular file is refused, so that root never writes
     into, nor gives away, a file planted under the name. Returns the descriptor and whether the
-    file was made here. Raises OSError (ELOOP, NotRegularFile, LinkedFile for what was found)."""
+    file was made here. With `dir_fd`, `path` is a name in that folder. Raises OSError (ELOOP,
+    NotRegularFile, LinkedFile for what was found)."""
     for _ in range(OPEN_ROUNDS):
         if create:
             try:
-                return open_regular(path, flags | os.O_CREAT | os.O_EXCL), True
+                return open_regular(path, flags | os.O_CREAT | os.O_EXCL, dir_fd=dir_fd), True
             except FileExistsError:
                 pass
         try:
-            fd = open_regular(path, flags)
+            fd = open_regular(path, flags, dir_fd=dir_fd)
         except FileNotFoundError:
             if create:
                 continue   # removed since: made here after all
+            raise
+        except PermissionError:
+            # A second name of a file this user may not open is told as what it is.
+            try:
+                st = os.stat(path, dir_fd=dir_fd, follow_symlinks=False)
+            except OSError:
+                st = None
+            if st and stat.S_ISREG(st.st_mode) and st.st_nlink > 1:
+                raise LinkedFile(0, "more than one link", path)
             raise
         # 0 links: removed since it was opened, which harms nobody's file.
         if os.fstat(fd).st_nlink > 1:
@@ -306,15 +365,15 @@ def open_own(path, flags, create=False):
     raise FileExistsError(errno.EEXIST, os.strerror(errno.EEXIST), path)
 
 
-def give_table_owner(fd, table_path):
-    """A sidecar this run made as root (the README's copies are run as root on the server) gets
-    its table's owner, group and mode, as the station that would have made it: left to root, the
+def give_table_owner(fd, folder, table):
+    """A sidecar this run made as root (a copy run as root on a folder of root's own) gets its
+    table's owner, group and mode, as the station that would have made it: left to root, the
     shop's user could no longer open the table. Only one made here: a file found under the name
-    may be anybody's."""
+    may be anybody's. `folder`: the table's folder, opened; `table`: its name there."""
     if os.geteuid() != 0:
         return
     try:
-        table = os.stat(table_path)
+        table = os.stat(table, dir_fd=folder)
     except OSError:
         return
     if table.st_uid == 0:
@@ -330,29 +389,39 @@ def give_table_owner(fd, table_path):
 class TableHold:
     """A table read with writing denied to everyone else, as a station's open "read, deny write"
     would take it: refused when some station has the table open for writing, or denies reading.
-    Where the sidecar cannot be written (a read-only folder), it is only read, as a station's
-    read-only open does: the guard is then taken shared, and a table without a sidecar there is
-    one no station can hold."""
+    Where the sidecar cannot be written, it is only read, as a station's read-only open does: the
+    guard is then taken shared. On a read-only mount, a table without a sidecar is one no
+    station can hold; elsewhere a sidecar this user cannot make is refused (a station of the
+    folder's other users could make it and write meanwhile). `owner`: the user a sidecar found
+    there belongs to, when this user may not write it (another shop user's station made it)."""
 
-    def __init__(self, table_path):
-        self.table = os.path.basename(table_path)
+    def __init__(self, data, table):
+        self.table = os.path.basename(table)
         self.fd = None
         self.read_only = False
+        self.mount_read_only = False
+        self.owner = None
         self.in_use = False
-        self.sidecar = table_path + SIDECAR
+        self.sidecar = data.shown(table + SIDECAR)
+        folder, name = data.folder_of(table), self.table + SIDECAR
         try:
             # A table no station has opened yet has no sidecar: made here, as a station would.
-            self.fd, made = open_own(self.sidecar, os.O_RDWR, create=True)
+            self.fd, made = open_own(name, os.O_RDWR, create=True, dir_fd=folder)
             if made:
-                give_table_owner(self.fd, table_path)
+                give_table_owner(self.fd, folder, self.table)
         except OSError as e:
             if not cannot_write(e):
                 raise
             self.read_only = True
+            self.mount_read_only = e.errno == errno.EROFS
             try:
-                self.fd, _ = open_own(self.sidecar, os.O_RDONLY)
+                self.fd, _ = open_own(name, os.O_RDONLY, dir_fd=folder)
             except FileNotFoundError:
-                return
+                if self.mount_read_only:
+                    return
+                raise e
+            if not self.mount_read_only:
+                self.owner = os.fstat(self.fd).st_uid
         try:
             set_lock(self.fd, fcntl.F_RDLCK if self.read_only else fcntl.F_WRLCK, GUARD,
                      wait=True)
@@ -391,38 +460,158 @@ def find_data_folder():
                   "Use: backup.py PASTA_DE_DADOS, ou abra e feche o sistema uma vez.")
 
 
-def data_files(folder):
-    """Every file of the folder, its sub-folders included, but the lock files. A link or a special
-    file in it is refused, as the program refuses one in place of a table: a copy would hold the
-    link's target, or hang on a pipe."""
-    found = []
+FOLDER_CHANGED_TEXT = ('A pasta "%s" da pasta de dados mudou durante a cópia (foi trocada por '
+                       "outra pasta ou por um link): por segurança, nada foi copiado. Repita a "
+                       "cópia.")
 
-    def failed(error):
-        raise SourceError(os.path.relpath(error.filename or folder, folder), error)
 
-    for root, dirs, files in os.walk(folder, onerror=failed):
-        dirs.sort()
-        for name in sorted(dirs + files):
-            path = os.path.join(root, name)
-            shown = os.path.relpath(path, folder)
+def same_file(a, b):
+    return (a.st_dev, a.st_ino) == (b.st_dev, b.st_ino)
+
+
+def open_folder_in(parent, name):
+    """The sub-folder `name` of the folder opened as `parent`, opened without following a link
+    put in its place. Raises OSError (ELOOP for a link, ENOTDIR for anything but a folder)."""
+    return os.open(name, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW | os.O_CLOEXEC,
+                   dir_fd=parent)
+
+
+class DataFolder:
+    """The data folder, held by what was opened at the start of the run (a path through a link
+    is followed then, once), and its sub-folders as the last listing opened them: each opened by
+    its name in its opened parent without following a link, and compared with what the listing
+    saw. Every table, lock file and file of the copy is then opened in the folder that holds it:
+    a folder swapped for a link or for another folder during the run is never followed."""
+
+    def __init__(self, path, fd):
+        self.path = path   # as named, for the messages
+        self.fd = fd
+        self.real = real_path_of(fd, path)
+        self.folders = {"": fd}
+
+    @staticmethod
+    def open(path):
+        """The folder `path`, opened; a Refusal when it cannot be."""
+        try:
+            fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
+        except OSError as e:
+            if e.errno in (errno.ENOENT, errno.ENOTDIR, errno.ELOOP):
+                raise Refusal(broken_link_text(path)
+                              or 'A pasta de dados "%s" não existe.' % path, logged=False)
+            raise Refusal('Não foi possível abrir a pasta de dados "%s": %s. Nada foi copiado.'
+                          % (path, reason(e)), logged=False)
+        return DataFolder(path, fd)
+
+    def shown(self, name):
+        """A file or folder of the data folder (by its path in it), as the messages name it."""
+        return os.path.join(self.path, name)
+
+    def folder_of(self, name):
+        """The opened folder that holds the file `name` (its path in the data folder)."""
+        return self.folders[os.path.dirname(name)]
+
+    def stat(self, name, follow=False):
+        return os.stat(os.path.basename(name), dir_fd=self.folder_of(name),
+                       follow_symlinks=follow)
+
+    def exists(self, name):
+        try:
+            self.stat(name)
+            return True
+        except OSError:
+            return False
+
+    def is_file(self, name):
+        try:
+            return stat.S_ISREG(self.stat(name, follow=True).st_mode)
+        except OSError:
+            return False
+
+    def open_file(self, name):
+        """A file of the folder, opened for reading as open_regular opens it."""
+        return open_regular(os.path.basename(name), os.O_RDONLY, dir_fd=self.folder_of(name))
+
+    def list(self):
+        """Every file of the folder, its sub-folders included, but the lock files. A link or a
+        special file in it is refused, as the program refuses one in place of a table: a copy
+        would hold the link's target, or hang on a pipe. The sub-folders are opened as they are
+        listed and held for what follows (those of an earlier listing let go)."""
+        found, folders = [], {"": self.fd}
+
+        def visit(fd, where):
             try:
-                mode = os.lstat(path).st_mode
+                entries = sorted(os.scandir(fd), key=lambda e: e.name)
             except OSError as e:
-                raise SourceError(shown, e)
-            if stat.S_ISLNK(mode):
-                raise Refusal('"%s" na pasta de dados é um link simbólico; por segurança ele não '
-                              "é copiado. Nada foi copiado." % shown)
-            if name in files and not stat.S_ISREG(mode):
-                raise Refusal('"%s" na pasta de dados não é um arquivo comum; por segurança ele '
-                              "não é copiado. Nada foi copiado." % shown)
-            if name in files and not name.endswith(SIDECAR):
-                found.append(shown)
-    return found
+                raise SourceError(where or ".", e)
+            subs = []
+            for entry in entries:
+                shown = os.path.join(where, entry.name)
+                try:
+                    st = entry.stat(follow_symlinks=False)
+                except OSError as e:
+                    raise SourceError(shown, e)
+                if stat.S_ISLNK(st.st_mode):
+                    raise Refusal('"%s" na pasta de dados é um link simbólico; por segurança ele '
+                                  "não é copiado. Nada foi copiado." % shown)
+                if stat.S_ISDIR(st.st_mode):
+                    subs.append((entry.name, st))
+                elif not stat.S_ISREG(st.st_mode):
+                    raise Refusal('"%s" na pasta de dados não é um arquivo comum; por segurança '
+                                  "ele não é copiado. Nada foi copiado." % shown)
+                elif not entry.name.endswith(SIDECAR):
+                    found.append(shown)
+            for name, st in subs:
+                shown = os.path.join(where, name)
+                try:
+                    sub = open_folder_in(fd, name)
+                except OSError as e:
+                    if e.errno in (errno.ELOOP, errno.ENOTDIR, errno.ENOENT):
+                        raise Refusal(FOLDER_CHANGED_TEXT % shown)
+                    raise SourceError(shown, e)
+                folders[shown] = sub
+                if not same_file(os.fstat(sub), st):
+                    raise Refusal(FOLDER_CHANGED_TEXT % shown)
+                visit(sub, shown)
+
+        try:
+            visit(self.fd, "")
+        except BaseException:
+            self.close_folders(folders)
+            raise
+        self.close_folders(self.folders)
+        self.folders = folders
+        return found
+
+    def close_folders(self, folders):
+        for name, fd in folders.items():
+            if name:
+                os.close(fd)
+
+    def close(self):
+        self.close_folders(self.folders)
+        self.folders = {"": self.fd}
+        os.close(self.fd)
 
 
-def is_hot_journal(path):
+def real_path_of(fd, path):
+    """The path the opened folder `fd`, named `path`, has on the system."""
     try:
-        with open(open_regular(path, os.O_RDONLY), "rb") as f:
+        real = os.readlink("/proc/self/fd/%d" % fd)
+        if real.startswith("/") and os.path.isdir(real):
+            return real
+    except OSError:
+        pass
+    return os.path.realpath(path)
+
+
+def data_files(data):
+    """The files of the data folder (DataFolder.list)."""
+    return data.list()
+
+
+def is_hot_journal(data, name):
+    try:
+        with open(data.open_file(name), "rb") as f:
             return f.read(len(JOURNAL_MAGIC)) == JOURNAL_MAGIC
     except OSError:
         return True   # unreadable: it may be one
@@ -431,16 +620,15 @@ def is_hot_journal(path):
 def interrupted_writes(data, files):
     """The hot journals and the super-journals of the folder: what a write cut short leaves."""
     return [f for f in files
-            if SUPER_JOURNAL.search(f)
-            or (f.endswith(JOURNAL) and is_hot_journal(os.path.join(data, f)))]
+            if SUPER_JOURNAL.search(f) or (f.endswith(JOURNAL) and is_hot_journal(data, f))]
 
 
-def super_journal_named(journal):
+def super_journal_named(data, journal):
     """The super-journal a hot journal names at its end (None when it names none): SQLite writes
     the name after the page records, then its length and checksum (big-endian 32 bits each) and
     the journal magic."""
     try:
-        with open(open_regular(journal, os.O_RDONLY), "rb") as f:
+        with open(data.open_file(journal), "rb") as f:
             if f.read(len(JOURNAL_MAGIC)) != JOURNAL_MAGIC:
                 return None
             size = f.seek(0, os.SEEK_END)
@@ -467,14 +655,14 @@ def interrupted_elsewhere(data, interrupted):
     for f in interrupted:
         if not f.endswith(JOURNAL):
             continue
-        named = super_journal_named(os.path.join(data, f))
+        named = super_journal_named(data, f)
         if not named:
             continue
-        here = os.path.join(data, os.path.dirname(f))
+        here = os.path.normpath(os.path.join(data.real, os.path.dirname(f)))
         folder = os.path.dirname(named)
         # A super-journal no longer beside the journal: that write was finished.
-        if (os.path.lexists(os.path.join(here, os.path.basename(named)))
-                and os.path.realpath(folder) != os.path.realpath(here)):
+        if (data.exists(os.path.join(os.path.dirname(f), os.path.basename(named)))
+                and os.path.realpath(folder) != here):
             return folder
     return None
 
@@ -485,10 +673,10 @@ def hold_tables(data, tables):
     try:
         for table in tables:
             try:
-                hold = TableHold(os.path.join(data, table))
+                hold = TableHold(data, table)
             except OSError as e:
                 if planted(e):
-                    raise planted_refusal(os.path.join(data, table + SIDECAR), e,
+                    raise planted_refusal(data.shown(table + SIDECAR), e,
                                           PLANTED_IN_DATA_ADVICE)
                 raise Refusal('Não foi possível testar se alguma estação grava a tabela "%s" '
                               "(trava %s): %s. Nada foi copiado."
@@ -539,11 +727,12 @@ def keep_attributes(fd, st):
                 raise
 
 
-def copy_file(source, target, shown):
-    """Copies one file and puts it on the disk; OSError for the target, SourceError for the
-    source. The copy is read back and compared with what was read from the original."""
+def copy_file(data, shown, target):
+    """Copies the file `shown` of the data folder (its path there) to `target` and puts it on
+    the disk; OSError for the target, SourceError for the source. The copy is read back and
+    compared with what was read from the original."""
     try:
-        src = open_regular(source, os.O_RDONLY)
+        src = data.open_file(shown)
     except OSError as e:
         raise SourceError(shown, e)
     try:
@@ -675,7 +864,7 @@ def copy_made_since(fd, data, destination, place):
     if not isinstance(made, dict) or count(made, "fila") < place:
         return None
     name = made.get("nome")
-    if (made.get("pasta") != os.path.realpath(data) or not isinstance(name, str)
+    if (made.get("pasta") != data.real or not isinstance(name, str)
             or os.sep in name or not name.startswith(COPY_PREFIX)
             or not os.path.isdir(os.path.join(destination, name))):
         return None
@@ -686,7 +875,7 @@ def note_copy_made(fd, data, final, seen):
     """Records the whole copy just made. Not recorded (a full disk), the runs queued behind
     make their own copies: the copy made stands as it is."""
     def note(record):
-        record["copia"] = {"pasta": os.path.realpath(data), "nome": os.path.basename(final),
+        record["copia"] = {"pasta": data.real, "nome": os.path.basename(final),
                            "fila": seen}
     try:
         destination_record(fd, note)
@@ -742,8 +931,11 @@ class ClosingStation:
 
 def hold_when_free(data, tables, lock, at_closing, station):
     """Holds the tables: at once, or at closing once the closing station has let them go. The
-    holds, the table still in use (None when all are held), and the queue count read just before
-    the holds were taken."""
+    holds, the table still in use (None when all are held), and the queue count read once the
+    holds were taken: a run queued by then had its station ended by then (it joins only after),
+    and nothing of the folder is read before that count, so the copy holds all that station
+    wrote; counted before the holds, a run that joined in between would not be counted, and would
+    make a second copy of the same folder."""
     if station:
         bound = STATION_END_WAIT_SECONDS
     else:
@@ -752,9 +944,13 @@ def hold_when_free(data, tables, lock, at_closing, station):
     while True:
         # Once the station has ended, a table in use is held by another station: no use waiting.
         ended = station is not None and station.ended()
-        seen = count(destination_record(lock), "fila")
         holds, busy = hold_tables(data, tables)
         if not busy or ended or time.monotonic() >= deadline:
+            try:
+                seen = None if busy else count(destination_record(lock), "fila")
+            except BaseException:
+                release(holds)
+                raise
             return holds, busy, seen
         release(holds)
         if station:
@@ -797,16 +993,238 @@ def free_copy_name(destination, now):
     return os.path.join(destination, name)
 
 
-def back_up(data, destination, now, at_closing=False, given=False, station=None, log=None):
-    """Copies `data` into `destination`, or raises a Refusal. `given`: the destination was named
-    by whoever runs the copy, and is not made when it is missing. `station`: the ClosingStation
-    that asked at its closing, when it named itself. `log`: the destination's DestinationLog,
-    opened here, before anything is copied."""
+def account_of(uid):
+    try:
+        return pwd.getpwuid(uid)
+    except KeyError:
+        return None
+
+
+def user_text(uid):
+    """A user, as the messages name it."""
+    account = account_of(uid)
+    if account:
+        return account.pw_name
+    return "número %d (sem conta neste sistema)" % uid
+
+
+def owner_text(uid):
+    """Whose a file is, as the messages say it."""
+    return "do usuário %s" % user_text(uid)
+
+
+class Runner:
+    """Who makes the copy: whoever runs it, or, run as root, the data folder's owner (`became`)."""
+
+    def __init__(self, uid, became=False):
+        self.uid, self.became = uid, became
+        self.account = account_of(uid)
+
+    @property
+    def name(self):
+        return self.account.pw_name if self.account else str(self.uid)
+
+    def default_destination(self):
+        """Where a copy goes when no destination is given: "vestrina-backups" in the home of
+        the user the copy is made as (the system's user list tells the data folder owner's)."""
+        if not self.became:
+            return os.path.join(os.path.expanduser("~"), "vestrina-backups")
+        if not self.account:
+            raise Refusal(NO_HOME_TEXT % self.uid, logged=False)
+        return os.path.join(self.account.pw_dir, "vestrina-backups")
+
+
+def group_of_root_only(gid):
+    """Whether no user but root is in the group: no other account has it, as its own group or
+    as one more."""
+    try:
+        group = grp.getgrgid(gid)
+    except KeyError:
+        return False
+    if any(member != "root" for member in group.gr_mem):
+        return False
+    return all(account.pw_uid == 0 for account in pwd.getpwall() if account.pw_gid == gid)
+
+
+def group_text(gid):
+    try:
+        return '"%s"' % grp.getgrgid(gid).gr_name
+    except KeyError:
+        return "número %d" % gid
+
+
+def written_by_others(st, read_only, where, sticky_allowed=False, acl=False):
+    """How a user other than root can write in the folder `st` (where: as the message says
+    it), or None when none can. A read-only mount is written by nobody, whatever its modes; a
+    group of root's own is no other user. With `sticky_allowed`, a folder with the sticky bit
+    counts as root's (only root may rename or remove what root made there)."""
+    if read_only:
+        return None
+    if st.st_uid != 0:
+        return "o usuário %s pode gravar %s (é o dono)" % (user_text(st.st_uid), where)
+    if sticky_allowed and st.st_mode & stat.S_ISVTX:
+        return None
+    if st.st_mode & stat.S_IWOTH:
+        return "qualquer usuário pode gravar %s" % where
+    if st.st_mode & stat.S_IWGRP:
+        if not group_of_root_only(st.st_gid):
+            return "o grupo %s pode gravar %s" % (group_text(st.st_gid), where)
+        if acl:
+            return "outros usuários podem gravar %s (por uma lista de acesso)" % where
+    return None
+
+
+def has_acl(fd):
+    try:
+        return "system.posix_acl_access" in os.listxattr(fd)
+    except OSError:
+        return False
+
+
+def data_folder_written_by_others(data):
+    """How a user other than root can write in the data folder or a folder inside it (opened
+    without following links), as the message says it; None when none can."""
+    def visit(fd, where):
+        said = written_by_others(os.fstat(fd), os.fstatvfs(fd).f_flag & os.ST_RDONLY,
+                                 'em "%s", dentro dela' % where if where else "nela",
+                                 acl=has_acl(fd))
+        if said:
+            return said
+        for entry in sorted(os.scandir(fd), key=lambda e: e.name):
+            if not entry.is_dir(follow_symlinks=False):
+                continue
+            try:
+                sub = open_folder_in(fd, entry.name)
+            except OSError:
+                continue   # gone or swapped since: only root can, in a folder of root's alone
+            try:
+                said = visit(sub, os.path.join(where, entry.name))
+            finally:
+                os.close(sub)
+            if said:
+                return said
+        return None
+    return visit(data.fd, "")
+
+
+def destination_written_by_others(path):
+    """How a user other than root can change where `path` leads or what is in it: a folder on
+    the way, or the destination itself, that such a user may write (a folder with the sticky bit
+    allowed: there, what root makes stays root's), or a link of such a user; None when none
+    can. A missing part is not looked at: it is looked at again once made."""
+    def folder(path):
+        return written_by_others(os.stat(path), os.statvfs(path).f_flag & os.ST_RDONLY,
+                                 'em "%s"' % path, sticky_allowed=True)
+
+    parts = [name for name in path.split("/") if name]
+    current, hops = "/", 0
+    said = folder(current)
+    while not said and parts:
+        name = parts.pop(0)
+        if name == ".":
+            continue
+        if name == "..":
+            current = os.path.dirname(current)
+            continue
+        step = os.path.join(current, name)
+        try:
+            st = os.lstat(step)
+        except OSError:
+            return None
+        if stat.S_ISLNK(st.st_mode):
+            if st.st_uid != 0:
+                return '"%s" é um link simbólico %s' % (step, owner_text(st.st_uid))
+            hops += 1
+            if hops > 40:
+                return None   # links that loop: told as such by whoever opens it
+            target = os.readlink(step)
+            if target.startswith("/"):
+                current = "/"
+            parts = [n for n in target.split("/") if n] + parts
+            continue
+        if not stat.S_ISDIR(st.st_mode):
+            return None
+        current = step
+        said = folder(current)
+    return said
+
+
+def run_as_owner(data):
+    """Run as root, the copy is made as the data folder's owner: with the folder's group and
+    that user's other groups (an owner with no account here, as on a network disk: that number,
+    the folder's group and no other), so that it can read, make or change nothing that user
+    could not. On a folder of root's own it stays root's, when no other user can write in it.
+    Who makes the copy."""
+    if os.geteuid() != 0:
+        return Runner(os.geteuid())
+    st = os.fstat(data.fd)
+    if st.st_uid == 0:
+        said = data_folder_written_by_others(data)
+        if said:
+            raise Refusal(ROOT_FOLDER_SHARED_TEXT % (data.path, said, data.path), logged=False)
+        return Runner(0)
+    runner = Runner(st.st_uid, became=True)
+    account = runner.account
+    os.setgroups(os.getgrouplist(account.pw_name, account.pw_gid) if account else [])
+    os.setgid(st.st_gid)
+    os.setuid(st.st_uid)
+    if account:
+        os.environ.update(HOME=account.pw_dir, USER=account.pw_name, LOGNAME=account.pw_name)
+    return runner
+
+
+def not_writable_text(destination, runner):
+    """What keeps the user making the copy from using the destination, as the message says it:
+    the folder or a file of the copy's in it, with its owner and the mend (the default one, not
+    made, is told as such); None when it is none of them."""
+    as_owner = AS_OWNER_TEXT if runner.became else ""
+    if not os.path.lexists(destination):   # the default one, not made
+        return NO_DEFAULT_DESTINATION_TEXT % (destination, runner.name, as_owner)
+    # A destination reached through a link is told by the folder the link leads to: the mend
+    # names that folder, never the link (chown follows it).
+    real = os.path.realpath(destination)
+    linked = real != destination
+    blocked = [("o link leva à pasta" if linked else "a pasta", real, ", que" if linked else "",
+                os.W_OK | os.X_OK, GIVE_FOLDER_ADVICE)]
+    for name in (DESTINATION_LOCK, DestinationLog.NAME):
+        blocked.append(("o arquivo", os.path.join(real, name), "", os.R_OK | os.W_OK,
+                        GIVE_FILE_ADVICE))
+    for what, path, joint, access, advice in blocked:
+        try:
+            owner = os.stat(path).st_uid
+        except PermissionError:
+            if path != real:
+                continue
+            return NOT_REACHABLE_TEXT % (destination, LINK_TO_TEXT % real if linked else "",
+                                         runner.name, as_owner)
+        except OSError:
+            continue
+        if owner != runner.uid and not os.access(path, access):
+            return NOT_WRITABLE_TEXT % (destination, what, path, joint, owner_text(owner),
+                                        runner.name, as_owner, advice % (runner.name, path))
+    return None
+
+
+def destination_refusal(destination, error, runner):
+    if cannot_write(error) and error.errno != errno.EROFS:
+        said = not_writable_text(destination, runner)
+        if said:
+            return Refusal(said, logged=False)
+    return Refusal('Não foi possível usar o destino "%s": %s. Nada foi copiado.'
+                   % (destination, reason(error)))
+
+
+def back_up(data, destination, now, at_closing=False, given=False, station=None, log=None,
+            runner=None):
+    """Copies the DataFolder `data` into `destination`, or raises a Refusal. `given`: the
+    destination was named by whoever runs the copy, and is not made when it is missing.
+    `station`: the ClosingStation that asked at its closing, when it named itself. `log`: the
+    destination's DestinationLog, opened here, before anything is copied. `runner`: who makes
+    the copy (run_as_owner)."""
     log = log or DestinationLog(destination)
-    if not os.path.isdir(data):
-        raise Refusal(broken_link_text(data) or 'A pasta de dados "%s" não existe.' % data)
+    runner = runner or Runner(os.geteuid())
     # Through links too: a destination that reaches into the data folder by a link is inside it.
-    if same_or_inside(os.path.realpath(destination), os.path.realpath(data)):
+    if same_or_inside(os.path.realpath(destination), data.real):
         raise Refusal('O destino "%s" fica dentro da pasta de dados: escolha outro.' % destination,
                       logged=False)
     # Nothing can be made through a link that leads nowhere, the default destination's included.
@@ -815,37 +1233,48 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
         raise Refusal(link_refusal, logged=False)
     # A destination named on a disk that is not plugged in would otherwise be made on the disk
     # the system runs from, and the copy would seem made where nobody looks for it.
-    if given and not os.path.isdir(destination):
-        raise Refusal((DESTINATION_NOT_FOLDER_TEXT if os.path.lexists(destination)
-                       else MISSING_DESTINATION_TEXT) % destination, logged=False)
+    if given:
+        try:
+            folder = stat.S_ISDIR(os.stat(destination).st_mode)
+        except PermissionError as e:   # there, but not for the user making the copy
+            raise destination_refusal(destination, e, runner)
+        except OSError:
+            folder = False
+        if not folder:
+            raise Refusal((DESTINATION_NOT_FOLDER_TEXT if os.path.lexists(destination)
+                           else MISSING_DESTINATION_TEXT) % destination, logged=False)
+    on_the_way = destination_written_by_others(destination) if runner.uid == 0 else None
+    if on_the_way:
+        raise Refusal(ROOT_DESTINATION_TEXT % (destination, on_the_way), logged=False)
     try:
         files = data_files(data)
     except SourceError as e:
         raise Refusal('Não foi possível ler "%s" da pasta de dados: %s. Nada foi copiado.'
                       % (e.name, reason(e.error)))
     if not any(f.upper().endswith(".TPS") or f.upper() == "VESTRINA.SAL" for f in files):
-        raise Refusal('"%s" não parece uma pasta de dados do sistema (nenhuma tabela).' % data)
-    tables = sorted(f for f in files if f.upper().endswith(".TPS")
-                    or os.path.isfile(os.path.join(data, f + SIDECAR)))
+        raise Refusal('"%s" não parece uma pasta de dados do sistema (nenhuma tabela).'
+                      % data.path)
+    tables = sorted(f for f in files if f.upper().endswith(".TPS") or data.is_file(f + SIDECAR))
 
     try:
         if not given:
             os.makedirs(destination, exist_ok=True)
+            on_the_way = destination_written_by_others(destination) if runner.uid == 0 else None
+            if on_the_way:
+                raise Refusal(ROOT_DESTINATION_TEXT % (destination, on_the_way), logged=False)
         lock = open_destination(destination)
     except OSError as e:
         if planted(e):
             raise planted_refusal(os.path.join(destination, DESTINATION_LOCK), e,
                                   PLANTED_IN_DESTINATION_ADVICE)
-        raise Refusal('Não foi possível usar o destino "%s": %s. Nada foi copiado.'
-                      % (destination, reason(e)))
+        raise destination_refusal(destination, e, runner)
     try:
         log.open()
     except OSError as e:
         os.close(lock)
         if planted(e):
             raise planted_refusal(log.path, e, PLANTED_IN_DESTINATION_ADVICE, logged=False)
-        raise Refusal('Não foi possível usar o destino "%s": %s. Nada foi copiado.'
-                      % (destination, reason(e)))
+        raise destination_refusal(destination, e, runner)
     holds, partial, notes = [], None, []
     try:
         if not take_destination(lock):
@@ -880,8 +1309,11 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
             raise Refusal('A tabela "%s" está aberta para gravação em alguma estação: o '
                           "sistema está em uso.\nFeche o sistema em todas as estações e "
                           "tente de novo. Nada foi copiado." % busy, EXIT_IN_USE)
-        read_only = any(hold.read_only for hold in holds)
-        # Nobody writes from here on: take the list again, now that it cannot change.
+        read_only = any(hold.mount_read_only for hold in holds)
+        others_locks = [OTHER_USERS_LOCK_TEXT % (hold.sidecar, owner_text(hold.owner), runner.name)
+                        for hold in holds if hold.owner is not None]
+        # Nobody writes from here on: take the list again, now that it cannot change. The copy
+        # is made from the folders this listing opened.
         files = data_files(data)
         # A copy of a half-done write keeps half of it once the original rolls it back: its
         # journals name the original's super-journal by its full path.
@@ -896,7 +1328,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
         for f in files:
             target = os.path.join(partial, f)
             os.makedirs(os.path.dirname(target), exist_ok=True)
-            copy_file(os.path.join(data, f), target, f)
+            copy_file(data, f, target)
             total += os.path.getsize(target)
         # Every file is on the disk: then the folders that name them, deepest first (each
         # sub-folder as the original is, once its files are in it), and only then the name of a
@@ -904,11 +1336,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
         # for its maker only.
         for folder, _, _ in sorted(os.walk(partial), key=lambda w: -w[0].count(os.sep)):
             if folder != partial:
-                shown = os.path.relpath(folder, partial)
-                try:
-                    st = os.lstat(os.path.join(data, shown))
-                except OSError as e:
-                    raise SourceError(shown, e)
+                st = os.fstat(data.folders[os.path.relpath(folder, partial)])
                 fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
                 try:
                     keep_attributes(fd, st)
@@ -935,7 +1363,8 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
         release(holds)
         os.close(lock)
     lines = notes + ["Cópia de segurança feita em %s" % final,
-                     "%d arquivos, %.1f MB, da pasta %s." % (len(files), total / 1e6, data)]
+                     "%d arquivos, %.1f MB, da pasta %s." % (len(files), total / 1e6, data.path)]
+    lines += others_locks
     if read_only:
         lines.append(READ_ONLY_TEXT)
     return "\n".join(lines)
@@ -1017,19 +1446,25 @@ def main():
                         help="chamado por uma estação que está fechando")
     args = parser.parse_args()
     given = args.destino or os.environ.get("VESTRINA_BACKUP_DESTINO")
-    destination = given or os.path.join(os.path.expanduser("~"), "vestrina-backups")
     station = ClosingStation.named() if args.ao_fechar else None
-    log = DestinationLog(os.path.abspath(destination))
+    log, data = None, None
     try:
-        data = args.pasta or find_data_folder()
-        text = back_up(os.path.abspath(data), os.path.abspath(destination),
-                       datetime.datetime.now(), args.ao_fechar, bool(given), station, log)
+        # The folder is opened once, by whoever runs the copy, and held from then on; run as
+        # root, the rest is done as its owner.
+        data = DataFolder.open(os.path.abspath(args.pasta or find_data_folder()))
+        runner = run_as_owner(data)
+        destination = os.path.abspath(given or runner.default_destination())
+        log = DestinationLog(destination)
+        text = back_up(data, destination, datetime.datetime.now(), args.ao_fechar, bool(given),
+                       station, log, runner)
     except Refusal as refusal:
         tell(str(refusal), True, log if refusal.logged else None)
         return refusal.code
     finally:
         if station:
             station.close()
+        if data:
+            data.close()
     tell(text, False, log)
     return EXIT_DONE
 

@@ -47,6 +47,7 @@
 #include <thread>
 #include <tuple>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -72,11 +73,15 @@ QProcessEnvironment runEnvironment(QProcessEnvironment env)
     return env;
 }
 
+// The bound of every wait for a child (a run, a station) to do what the test waits for: python
+// alone may take 10 to 25 seconds to start on a loaded machine.
+constexpr int ChildBoundMs = 60000;
+
 // Waits for a started run to end, and what it said.
 ScriptRun finish(QProcess& script, const QElapsedTimer& clock = QElapsedTimer())
 {
     ScriptRun run;
-    if (!script.waitForFinished(60000))
+    if (!script.waitForFinished(ChildBoundMs))
         return run;
     run.elapsedMs = clock.isValid() ? clock.elapsed() : 0;
     run.exitCode = script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
@@ -130,9 +135,9 @@ void startClosing(QProcess& script, const QString& data, const QString& destinat
                                     QStringLiteral("--destino"), destination, data});
 }
 
-// Waits, up to a generous bound, for a condition another process brings about.
+// Waits, up to the children's bound, for a condition another process brings about.
 template <class Condition>
-bool waitFor(Condition condition, int boundMs = 30000)
+bool waitFor(Condition condition, int boundMs = ChildBoundMs)
 {
     QElapsedTimer clock;
     clock.start();
@@ -151,7 +156,7 @@ bool says(QProcess& script, const QString& text)
     QElapsedTimer clock;
     clock.start();
     while (!script.peek(1 << 20).contains(wanted)) {
-        if (clock.elapsed() > 60000 || (!script.waitForReadyRead(1000)
+        if (clock.elapsed() > ChildBoundMs || (!script.waitForReadyRead(1000)
                                         && script.state() == QProcess::NotRunning))
             return script.peek(1 << 20).contains(wanted);
     }
@@ -225,7 +230,9 @@ bool startHolding(QProcess& script, const QString& data, const QString& destinat
                   qint64 station)
 {
     startClosing(script, data, destination, station, {StationWaitAtWill});
-    return waitFor([&] { return workFolders(destination).size() == 1; });
+    return waitFor([&] {
+        return workFolders(destination).size() == 1 || script.state() == QProcess::NotRunning;
+    }) && workFolders(destination).size() == 1;
 }
 
 // How many closing runs have queued behind another in `destination`, as its record counts them
@@ -725,6 +732,51 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
     std::printf("%d de %d pares: as duas cópias feitas, uma depois da outra\n", bothMade, Rounds);
 }
 
+// A closing run that joins the queue just as the run holding the destination takes the tables is
+// counted by the copy that run makes: the count is read once the tables are held, and nothing of
+// the folder is read before it, so the copy holds all the queued run's station wrote; the queued
+// run makes no second copy. The holding run is stopped as it is about to hold the tables (a
+// barrier of the test's, set by backup_with_moves.py) while the other one joins.
+TEST(BackupScript, aRunQueuedAsTheTablesAreHeldIsCountedByTheCopyThenMade)
+{
+    test_support::DataFolder data;
+    test_support::DataFolder destination;
+    startup_test::seedWholeOrders(data.path(), 3);
+    QTemporaryDir barrier;   // the barrier's files, written by the moves' user
+    ASSERT_TRUE(barrier.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(barrier.path()).constData(), 0777), 0);
+    const QString stopped = QDir(barrier.path()).filePath(QStringLiteral("parado"));
+    const QString go = QDir(barrier.path()).filePath(QStringLiteral("vai"));
+    QProcess first;
+    first.setProcessEnvironment(runEnvironment(QProcessEnvironment::systemEnvironment()));
+    first.start(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                {QStringLiteral(BACKUP_WITH_MOVES),
+                 QStringLiteral("hold_tables:1:antes:touch '%1' && while [ ! -e '%2' ]; do sleep "
+                                "0.05; done")
+                     .arg(stopped, go),
+                 QStringLiteral(BACKUP_SCRIPT), QStringLiteral("--ao-fechar"),
+                 QStringLiteral("--destino"), destination.path(), data.path()});
+    ASSERT_TRUE(waitFor([&] {
+        return QFileInfo::exists(stopped) || first.state() == QProcess::NotRunning;
+    }) && QFileInfo::exists(stopped))
+        << first.readAllStandardError().toStdString();
+    QProcess second;   // another station, closed already
+    ASSERT_TRUE(startQueued(second, data.path(), destination.path(), 0));
+    ASSERT_NO_FATAL_FAILURE(test_support::writeAll(go, {}));
+
+    const ScriptRun made = finish(first);
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_EQ(copies(destination.path()).size(), 1);
+    const ScriptRun after = finish(second);
+    EXPECT_EQ(after.exitCode, 0) << after.err.toStdString();
+    EXPECT_TRUE(after.out.contains(
+        QStringLiteral("Cópia de segurança desta pasta já feita por outra estação, depois que "
+                       "esta fechou: %1")
+            .arg(QDir(destination.path()).filePath(copies(destination.path()).front()))))
+        << after.out.toStdString();
+    EXPECT_EQ(copies(destination.path()).size(), 1);
+}
+
 // Two stations closing a few seconds apart, each asking for the copy while it still holds the
 // folder: A's run takes the destination and waits for A; B's run waits behind A's. A ends while
 // B still has the folder open: A's run says so and ends. B ends after that: its run, next in
@@ -1204,7 +1256,8 @@ TEST(BackupScript, aNamedDestinationMustExistAndOnlyTheDefaultOneIsMade)
 
 // A destination or a data folder named through a link that leads nowhere is told as the programs
 // tell it: a link to a disk not plugged in, or links that loop (the default destination's too,
-// which is otherwise made when missing). Nothing is copied, and nothing is made.
+// which is otherwise made when missing). Nothing is copied, and nothing is made, not even a log
+// in a destination that is there.
 TEST(BackupScript, aFolderNamedThroughALinkThatLeadsNowhereIsToldWithTheLink)
 {
     const DestinationFolders folders;
@@ -1241,6 +1294,9 @@ TEST(BackupScript, aFolderNamedThroughALinkThatLeadsNowhereIsToldWithTheLink)
         {"the default destination, a link to itself", data.path(), {},
          loop.arg(homeCopies, homeCopies)},
         {"the data folder, links that loop", back, media.file(QStringLiteral("outra")),
+         loop.arg(back, cycle)},
+        // Into a destination that is there: not even its log is made.
+        {"the data folder, links that loop, into a destination there", back, media.path(),
          loop.arg(back, cycle)},
     };
     for (const Case& c : cases) {
@@ -1309,8 +1365,9 @@ TEST(BackupScript, aWriteInterruptedInAFolderMovedSinceNamesThePathItWasMadeAt)
 // it); it then holds the copy's files and no others: a sub-folder with its file, a file starting
 // with a dot, and nothing of what the folder held before, a file starting with a dot included.
 // Each file and sub-folder comes back with the owner, group and mode it had when the copy was
-// made: run as root, the copy and the restore give the files back to the shop's system user (here
-// another user and group), who could not write them otherwise.
+// made: run as root on the shop's system user's folder (here another user and group), the copy is
+// made as that user and keeps them, and the restore run as root gives the files back to that
+// user, who could not write them otherwise.
 TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
 {
     QFile readme(QStringLiteral(README_FILE));
@@ -1357,11 +1414,17 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
         return out;
     };
     if (::geteuid() == 0) {
+        // The folder is the shop's user's, as the shop sets it up: run as root, the copy is
+        // made as that user, into a destination given to that user (the README's step 2). (A
+        // folder of root's own holding a sub-folder the shop's user may write, as FOTOS is, is
+        // refused: that user could lead a copy made as root to root's files.)
         for (const auto& [name, kept] : attributes(data)) {
             const QByteArray path =
                 QFile::encodeName(QDir(data).filePath(QString::fromStdString(name)));
             ASSERT_EQ(::lchown(path.constData(), 1, 100), 0) << name;
         }
+        ASSERT_EQ(::chown(QFile::encodeName(data).constData(), 1, 100), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(destination.path()).constData(), 1, 100), 0);
     }
     auto original = attributes(data);
     std::erase_if(original, [](const auto& entry) {   // the lock files stay out of a copy
@@ -1536,6 +1599,503 @@ TEST(BackupScript, aRootCopyChangesNoFileAShopUserPlantedUnderItsNames)
     EXPECT_EQ(st.st_uid, uid_t{65534});
     EXPECT_EQ(st.st_gid, gid_t{65534});
     EXPECT_EQ(st.st_mode & 07777, mode_t{0644});
+}
+
+// The shop's user of the tests run as root ("nobody" here): the owner of the data folder and of
+// the destination there, whose moves a run made as root meets.
+namespace {
+constexpr uid_t ShopUser = 65534;
+constexpr gid_t ShopGroup = 65534;
+
+QString accountName(uid_t uid)
+{
+    const passwd* account = ::getpwuid(uid);
+    return account ? QString::fromLocal8Bit(account->pw_name) : QString::number(uid);
+}
+
+// Gives `root` and everything under it (links not followed) to `uid` and `gid`.
+testing::AssertionResult giveTree(const QString& root, uid_t uid, gid_t gid)
+{
+    QStringList paths{root};
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    for (const QString& path : paths)
+        if (::lchown(QFile::encodeName(path).constData(), uid, gid) != 0)
+            return testing::AssertionFailure() << "chown " << path.toStdString();
+    return testing::AssertionSuccess();
+}
+
+// Every entry under `root`, by its path there: owner, group, mode, and a file's bytes (a link's
+// target); links are not followed.
+using Entries = std::map<QString, std::tuple<uid_t, gid_t, mode_t, QByteArray>>;
+Entries entriesOf(const QString& root)
+{
+    Entries out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            continue;
+        QByteArray bytes;
+        if (S_ISREG(st.st_mode))
+            bytes = test_support::readAll(path);
+        else if (S_ISLNK(st.st_mode))
+            bytes = QFile::encodeName(QFile::symLinkTarget(path));
+        out[path.mid(root.size() + 1)] = {st.st_uid, st.st_gid, st.st_mode, bytes};
+    }
+    return out;
+}
+
+// What a file of root's holds: no copy and no file of the shop's may ever hold it.
+const QByteArray RootMark = "só do root: ";
+// What the shop's table in the data folder's sub-folder holds.
+const QByteArray ShopTable = "tabela da loja\n";
+
+// A server as a run made as root finds it: a folder of root's alone ("so-do-root", 0700) holding
+// root's files of the names the run uses (0600), the shop's data folder ("dados", with a table in
+// its sub-folder "sub") and the shop user's disk ("midia", its destination "backup"), both the
+// shop user's; the folders above them open to all.
+struct ShopServer {
+    QTemporaryDir base;
+    QString rootOnly;
+    QString data;
+    QString media;
+    QString destination;
+    Entries rootBefore;
+
+    ShopServer()
+    {
+        ::chmod(QFile::encodeName(base.path()).constData(), 0755);
+        rootOnly = QDir(base.path()).filePath(QStringLiteral("so-do-root"));
+        data = QDir(base.path()).filePath(QStringLiteral("dados"));
+        media = QDir(base.path()).filePath(QStringLiteral("midia"));
+        destination = QDir(media).filePath(QStringLiteral("backup"));
+        QDir().mkpath(rootOnly);
+        for (const char* name : {"X.TPS", "SERVICO.TPS.lck", "backup.lck", "backup.log"}) {
+            const QString file = QDir(rootOnly).filePath(QString::fromLatin1(name));
+            test_support::writeAll(file, RootMark + name);
+            ::chmod(QFile::encodeName(file).constData(), 0600);
+        }
+        ::chmod(QFile::encodeName(rootOnly).constData(), 0700);
+        QDir().mkpath(data);
+        startup_test::seedWholeOrders(data, 2);
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("sub/X.TPS")), ShopTable);
+        QDir().mkpath(destination);
+        EXPECT_TRUE(giveTree(data, ShopUser, ShopGroup));
+        EXPECT_TRUE(giveTree(media, ShopUser, ShopGroup));
+        rootBefore = entriesOf(rootOnly);
+    }
+    QString path(const char* name) const
+    {
+        return QDir(base.path()).filePath(QString::fromUtf8(name));
+    }
+};
+
+// The backup command run with the shop user's moves made at fixed points (backup_with_moves.py).
+ScriptRun backUpWithMoves(const QStringList& moves, const QString& data,
+                          const QString& destination)
+{
+    return runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                    QStringList{QStringLiteral(BACKUP_WITH_MOVES)}
+                        << moves
+                        << QStringList{QStringLiteral(BACKUP_SCRIPT), QStringLiteral("--destino"),
+                                       destination, data});
+}
+
+// The backup command run as the shop user.
+ScriptRun backUpAsShopUser(const QString& data, const QString& destination)
+{
+    return runToEnd(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=%1").arg(ShopUser),
+                     QStringLiteral("--regid=%1").arg(ShopGroup), QStringLiteral("--clear-groups"),
+                     QStringLiteral(BACKUP_SCRIPT), QStringLiteral("--destino"), destination,
+                     data});
+}
+
+// A shell command that puts a link to `target` in place of the folder `folder`, moved aside.
+QString swapForALink(const QString& folder, const QString& target)
+{
+    return QStringLiteral("mv '%1' '%1.velha' && ln -s '%2' '%1'").arg(folder, target);
+}
+} // namespace
+
+// Run as root, the copy is made as the data folder's owner, so that a shop user's link put in
+// place of a folder, before or during the run, leads it nowhere that user could not go: the
+// destination (before the run, as the run opens it, in the middle of the copy), the data folder's
+// sub-folder (after the first listing: the tables are then held in the folder listed; after the
+// second: the copy is made from the folders listed), the folder of the README's restore step 2,
+// and the names planted in the two folders. Each time root's files stay as they were, nothing is
+// made among them, nothing of theirs gets into a copy, and the run either is refused with a
+// clear message or copies the shop's own folder.
+TEST(BackupScript, aRootCopyGoesNowhereAShopUsersLinkLeads)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "where a shop user's link leads a copy matters only to a copy run as root";
+    const QString shop = accountName(ShopUser);
+    // A destination swapped for a link is told by where the link leads: the mend names root's
+    // folder, which nobody would give away, never the link (chown would follow it).
+    const QString notWritable = QStringLiteral(
+        "Não foi possível usar o destino \"%1\": o link leva à pasta \"%3\", que é do usuário "
+        "root, e a cópia é feita pelo usuário %2, dono da pasta de dados, que não pode gravar "
+        "ali. Dê a pasta a esse usuário (no terminal: chown %2 \"%3\"), ou monte o disco de cópia "
+        "para ele, e repita a cópia. Nada foi copiado.");
+    const auto notWritableInto = [&](const QString& destination, const ShopServer& s) {
+        return notWritable.arg(destination, shop, QFileInfo(s.rootOnly).canonicalFilePath());
+    };
+    struct Setup {
+        QStringList moves;      // the shop user's, during the run
+        QString destination;
+        int exitCode;
+        QString said;           // how the refusal starts, or what the outcome holds
+    };
+    struct Case {
+        const char* what;
+        std::function<Setup(ShopServer&)> setUp;
+    };
+    const Case cases[] = {
+        {"o destino, um link feito antes da cópia",
+         [&](ShopServer& s) {
+             EXPECT_TRUE(QDir().rename(s.destination, s.destination + QStringLiteral(".velha")));
+             EXPECT_TRUE(QFile::link(s.rootOnly, s.destination));
+             EXPECT_EQ(::lchown(QFile::encodeName(s.destination).constData(), ShopUser,
+                                ShopGroup),
+                       0);
+             return Setup{{}, s.destination, 1, notWritableInto(s.destination, s)};
+         }},
+        {"o destino, um link para uma pasta do root a que o usuário da loja não chega",
+         [&](ShopServer& s) {
+             const QString inner = QDir(s.rootOnly).filePath(QStringLiteral("dentro"));
+             EXPECT_TRUE(QDir().mkdir(inner));
+             EXPECT_TRUE(QDir().rename(s.destination, s.destination + QStringLiteral(".velha")));
+             EXPECT_TRUE(QFile::link(inner, s.destination));
+             EXPECT_EQ(::lchown(QFile::encodeName(s.destination).constData(), ShopUser,
+                                ShopGroup),
+                       0);
+             return Setup{{}, s.destination, 1,
+                          QStringLiteral("Não foi possível usar o destino \"%1\" (um link para "
+                                         "\"%2\"): o usuário %3, que faz a cópia, dono da pasta "
+                                         "de dados, não chega a essa pasta (o caminho até ela "
+                                         "passa por uma pasta em que esse usuário não pode "
+                                         "entrar). Escolha um destino desse usuário e repita a "
+                                         "cópia. Nada foi copiado.")
+                              .arg(s.destination, QFileInfo(inner).canonicalFilePath(), shop)};
+         }},
+        {"o destino trocado por um link quando a cópia o abre",
+         [&](ShopServer& s) {
+             return Setup{{QStringLiteral("open_destination:1:antes:")
+                           + swapForALink(s.destination, s.rootOnly)},
+                          s.destination, 1, notWritableInto(s.destination, s)};
+         }},
+        {"o destino trocado por um link no meio da cópia",
+         [&](ShopServer& s) {
+             return Setup{{QStringLiteral("data_files:2:antes:")
+                           + swapForALink(s.destination, s.rootOnly)},
+                          s.destination, 1,
+                          QStringLiteral("Não foi possível gravar a cópia no destino \"%1\": sem "
+                                         "permissão de acesso. Nada foi copiado.")
+                              .arg(s.destination)};
+         }},
+        {"a subpasta trocada por um link depois da primeira listagem",
+         [&](ShopServer& s) {
+             return Setup{{QStringLiteral("data_files:1:depois:")
+                           + swapForALink(QDir(s.data).filePath(QStringLiteral("sub")),
+                                          s.rootOnly)},
+                          s.destination, 1,
+                          QStringLiteral("\"sub\" na pasta de dados é um link simbólico; por "
+                                         "segurança ele não é copiado. Nada foi copiado.")};
+         }},
+        {"a subpasta trocada por um link depois da segunda listagem",
+         [&](ShopServer& s) {
+             return Setup{{QStringLiteral("data_files:2:depois:")
+                           + swapForALink(QDir(s.data).filePath(QStringLiteral("sub")),
+                                          s.rootOnly)},
+                          s.destination, 0,
+                          QStringLiteral("Cópia de segurança feita em %1/VESTRINA-")
+                              .arg(s.destination)};
+         }},
+        {"a pasta do passo 2 da restauração trocada por um link",
+         [&](ShopServer& s) {
+             const QString step2 = QDir(s.destination).filePath(QStringLiteral("danificada"));
+             EXPECT_TRUE(QDir().mkdir(step2));   // made by root in the shop user's folder
+             return Setup{{QStringLiteral("data_files:1:antes:") + swapForALink(step2, s.rootOnly)},
+                          step2, 1, notWritableInto(step2, s)};
+         }},
+        {"a trava de uma tabela, outro nome de um arquivo do root",
+         [&](ShopServer& s) {
+             const QString lock = QDir(s.data).filePath(QStringLiteral("SERVICO.TPS.lck"));
+             QFile::remove(lock);
+             EXPECT_EQ(::link(QFile::encodeName(QDir(s.rootOnly).filePath(
+                                                    QStringLiteral("SERVICO.TPS.lck")))
+                                  .constData(),
+                              QFile::encodeName(lock).constData()),
+                       0);
+             return Setup{{}, s.destination, 1,
+                          QStringLiteral("\"%1\" tem outro nome no disco (é um link para outro "
+                                         "arquivo): por segurança, a cópia não o usa.")
+                              .arg(lock)};
+         }},
+        {"o registro do destino, outro nome de um arquivo do root",
+         [&](ShopServer& s) {
+             const QString record = QDir(s.destination).filePath(QStringLiteral("backup.lck"));
+             EXPECT_EQ(::link(QFile::encodeName(QDir(s.rootOnly).filePath(
+                                                    QStringLiteral("backup.lck")))
+                                  .constData(),
+                              QFile::encodeName(record).constData()),
+                       0);
+             return Setup{{}, s.destination, 1,
+                          QStringLiteral("\"%1\" tem outro nome no disco (é um link para outro "
+                                         "arquivo): por segurança, a cópia não o usa.")
+                              .arg(record)};
+         }},
+        {"o log do destino, um link simbólico para um arquivo do root",
+         [&](ShopServer& s) {
+             const QString log = QDir(s.destination).filePath(QStringLiteral("backup.log"));
+             EXPECT_TRUE(
+                 QFile::link(QDir(s.rootOnly).filePath(QStringLiteral("backup.log")), log));
+             return Setup{{}, s.destination, 1,
+                          QStringLiteral("\"%1\" é um link simbólico: por segurança, a cópia não "
+                                         "o usa.")
+                              .arg(log)};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopServer server;
+        const Setup setup = c.setUp(server);
+        server.rootBefore = entriesOf(server.rootOnly);
+        const ScriptRun run = backUpWithMoves(setup.moves, server.data, setup.destination);
+        EXPECT_EQ(run.exitCode, setup.exitCode) << run.out.toStdString() << run.err.toStdString();
+        if (setup.exitCode == 0) {
+            EXPECT_TRUE(run.out.startsWith(setup.said)) << run.out.toStdString();
+        } else {
+            EXPECT_TRUE(run.err.startsWith(setup.said)) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QStringLiteral("Nada foi copiado.")));
+        }
+        // Root's files as they were, and nothing made among them.
+        EXPECT_EQ(entriesOf(server.rootOnly), server.rootBefore);
+        // Nothing of root's in any copy, whole or not, wherever the runs left it; a copy made
+        // holds the shop's own table, in a sub-folder as the shop's was.
+        for (const auto& [name, entry] : entriesOf(server.media)) {
+            const auto& [uid, gid, mode, bytes] = entry;
+            if (name.contains(QStringLiteral("VESTRINA-"))) {
+                EXPECT_FALSE(bytes.contains(RootMark)) << name.toStdString();
+            }
+        }
+        const QStringList made = copies(setup.destination);
+        EXPECT_EQ(made.size(), setup.exitCode == 0 ? 1 : 0);
+        for (const QString& copy : made) {
+            const QString sub = QDir(setup.destination).filePath(copy + QStringLiteral("/sub"));
+            EXPECT_EQ(test_support::readAll(QDir(sub).filePath(QStringLiteral("X.TPS"))),
+                      ShopTable);
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(sub).constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, ShopUser);
+            EXPECT_EQ(st.st_mode & 07777, mode_t{0755});
+        }
+    }
+}
+
+// Run as root, the copy is made as the data folder's owner: a folder named through root's link
+// is copied whole, each file and sub-folder with its owner, group and mode, into the owner's
+// destination, whose files stay that user's: the shop user's own runs there go on working. A
+// lock file another user's station made is held as a station that may not write it holds it,
+// and the outcome names it and its owner. A destination root made is refused, naming its owner
+// and the mend. Without a destination the copy goes to the owner's home, as the system's list
+// of users has it. A folder of root's own is copied as root only where no other user can write
+// in it, a read-only mount whatever its modes; otherwise it is refused, saying how to give it to
+// the shop's user.
+TEST(BackupScript, aRootCopyIsMadeAsTheDataFoldersOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a copy made as another user is made only by a run as root";
+    const QString shop = accountName(ShopUser);
+    ShopServer server;
+    const QString sub = QDir(server.data).filePath(QStringLiteral("sub"));
+    ASSERT_EQ(::chmod(QFile::encodeName(sub).constData(), 02775), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(QDir(sub).filePath(QStringLiteral("X.TPS"))).constData(),
+                      0640),
+              0);
+    // A lock file another user's station made (uid 1, with its umask).
+    const QString theirs = QDir(server.data).filePath(QStringLiteral("ITENS.TPS.lck"));
+    QFile::remove(theirs);
+    ASSERT_NO_FATAL_FAILURE(test_support::writeAll(theirs, {}));
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 1, 1), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0644), 0);
+    // The data folder named through a link of root's.
+    const QString named = server.path("atalho-do-root");
+    ASSERT_TRUE(QFile::link(server.data, named));
+
+    const ScriptRun made = backUp(named, server.destination);
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_TRUE(made.out.contains(QStringLiteral("da pasta %1.").arg(named)))
+        << made.out.toStdString();
+    EXPECT_TRUE(made.out.contains(
+        QStringLiteral("A trava \"%1\" é do usuário %2 (feita pela estação desse usuário) e o "
+                       "usuário %3, que faz a cópia, não pode gravá-la: a tabela foi testada só "
+                       "lendo a trava, como faz uma estação sem permissão de gravar.")
+            .arg(QDir(named).filePath(QStringLiteral("ITENS.TPS.lck")), accountName(1), shop)))
+        << made.out.toStdString();
+    EXPECT_FALSE(made.out.contains(QStringLiteral("somente para leitura")));
+    ASSERT_EQ(copies(server.destination).size(), 1);
+    const QString copy = QDir(server.destination).filePath(copies(server.destination).front());
+    Entries original = entriesOf(server.data);
+    std::erase_if(original, [](const auto& entry) {   // the lock files stay out of a copy
+        return entry.first.endsWith(QStringLiteral(".lck"));
+    });
+    EXPECT_EQ(entriesOf(copy), original);
+    for (const auto& [name, entry] : entriesOf(server.destination))
+        EXPECT_EQ(std::get<0>(entry), ShopUser) << name.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(theirs).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, uid_t{1});
+    EXPECT_EQ(st.st_mode & 07777, mode_t{0644});
+
+    // The shop user's own run into the same destination, afterwards.
+    const ScriptRun own = backUpAsShopUser(server.data, server.destination);
+    EXPECT_EQ(own.exitCode, 0) << own.err.toStdString();
+    EXPECT_EQ(copies(server.destination).size(), 2);
+
+    // An owner with no account here (a network disk's): the copy is made as that number, with
+    // the folder's group; with no home to go to, it needs a destination.
+    {
+        constexpr uid_t Unknown = 4242;
+        constexpr gid_t UnknownGroup = 4343;
+        ASSERT_EQ(::getpwuid(Unknown), nullptr);
+        ShopServer far;
+        ASSERT_TRUE(giveTree(far.data, Unknown, UnknownGroup));
+        ASSERT_TRUE(giveTree(far.media, Unknown, UnknownGroup));
+        const ScriptRun theirs = backUp(far.data, far.destination);
+        EXPECT_EQ(theirs.exitCode, 0) << theirs.err.toStdString();
+        ASSERT_EQ(copies(far.destination).size(), 1);
+        for (const auto& [name, entry] : entriesOf(far.destination)) {
+            EXPECT_EQ(std::get<0>(entry), Unknown) << name.toStdString();
+            EXPECT_EQ(std::get<1>(entry), UnknownGroup) << name.toStdString();
+        }
+        const ScriptRun homeless = runToEnd(QStringLiteral(BACKUP_SCRIPT), {far.data});
+        EXPECT_EQ(homeless.exitCode, 1);
+        EXPECT_EQ(homeless.err,
+                  QStringLiteral("Nenhum destino foi dado, e o dono da pasta de dados (o usuário "
+                                 "número 4242) não tem conta neste sistema, nem pasta pessoal: "
+                                 "dê o destino com --destino. Nada foi copiado.\n"));
+    }
+
+    // A destination root made: refused, nothing made there.
+    const QString rootMade = server.path("feito-pelo-root");
+    ASSERT_TRUE(QDir().mkdir(rootMade));
+    const ScriptRun refused = backUp(server.data, rootMade);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err,
+              QStringLiteral("Não foi possível usar o destino \"%1\": a pasta \"%1\" é do usuário "
+                             "root, e a cópia é feita pelo usuário %2, dono da pasta de dados, "
+                             "que não pode gravar ali. Dê a pasta a esse usuário (no terminal: "
+                             "chown %2 \"%1\"), ou monte o disco de cópia para ele, e repita a "
+                             "cópia. Nada foi copiado.\n")
+                  .arg(rootMade, shop));
+    EXPECT_TRUE(QDir(rootMade).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    // A folder of root's own with a sub-folder the shop user owns (shared through its group).
+    const QString rootsFolder = server.path("do-root");
+    ASSERT_TRUE(QDir().mkdir(rootsFolder));
+    startup_test::seedWholeOrders(rootsFolder, 1);
+    const QString photos = QDir(rootsFolder).filePath(QStringLiteral("FOTOS"));
+    ASSERT_TRUE(QDir().mkdir(photos));
+    ASSERT_EQ(::chown(QFile::encodeName(photos).constData(), ShopUser, ShopGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(photos).constData(), 02775), 0);
+    const QString rootsDestination = server.path("copias-do-root");
+    ASSERT_TRUE(QDir().mkdir(rootsDestination));
+    const ScriptRun shared = backUp(rootsFolder, rootsDestination);
+    EXPECT_EQ(shared.exitCode, 1);
+    EXPECT_EQ(shared.err,
+              QStringLiteral("A pasta de dados \"%1\" é do root, mas o usuário %2 pode gravar em "
+                             "\"FOTOS\", dentro dela (é o dono): uma cópia feita como root ali "
+                             "poderia ser levada por esse usuário a arquivos que só o root lê ou "
+                             "grava. Dê a pasta de dados ao usuário do sistema da loja (no "
+                             "terminal: chown -R usuario:grupo \"%1\", com o usuário e o grupo da "
+                             "loja) e repita a cópia: ela é então feita como esse usuário. Nada "
+                             "foi copiado.\n")
+                  .arg(rootsFolder, shop));
+    EXPECT_TRUE(
+        QDir(rootsDestination).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    // Without it, copied as root: only where no other user can change what root makes, so not
+    // on the shop user's disk, nor through that user's link.
+    ASSERT_TRUE(QDir(photos).removeRecursively());
+    const QString shopsLink = server.path("link-da-loja");
+    ASSERT_TRUE(QFile::link(rootsDestination, shopsLink));
+    ASSERT_EQ(::lchown(QFile::encodeName(shopsLink).constData(), ShopUser, ShopGroup), 0);
+    const std::pair<QString, QString> shopsWays[] = {
+        {server.destination,
+         QStringLiteral("o usuário %1 pode gravar em \"%2\" (é o dono)").arg(shop, server.media)},
+        {shopsLink,
+         QStringLiteral("\"%1\" é um link simbólico do usuário %2").arg(shopsLink, shop)},
+    };
+    for (const auto& [way, said] : shopsWays) {
+        SCOPED_TRACE(way.toStdString());
+        const ScriptRun refusedAsRoot = backUp(rootsFolder, way);
+        EXPECT_EQ(refusedAsRoot.exitCode, 1);
+        EXPECT_EQ(refusedAsRoot.err,
+                  QStringLiteral("A pasta de dados é do root e a cópia é feita como root, mas no "
+                                 "destino \"%1\" %2: gravando ali como root, a cópia poderia ser "
+                                 "levada a arquivos que só o root lê ou grava. Escolha um destino "
+                                 "em que só o root grave, ou dê a pasta de dados ao usuário do "
+                                 "sistema da loja (a cópia é então feita como ele, num destino "
+                                 "dele). Nada foi copiado.\n")
+                      .arg(way, said));
+    }
+    EXPECT_EQ(copies(server.destination).size(), 2);
+    EXPECT_TRUE(
+        QDir(rootsDestination).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    // The same folder, open to all, on a read-only mount: written by nobody, copied as root.
+    ASSERT_EQ(::chmod(QFile::encodeName(rootsFolder).constData(), 0777), 0);
+    const ScriptRun openToAll = backUp(rootsFolder, rootsDestination);
+    EXPECT_EQ(openToAll.exitCode, 1);
+    EXPECT_TRUE(openToAll.err.contains(QStringLiteral("qualquer usuário pode gravar nela")))
+        << openToAll.err.toStdString();
+    if (!canMountPrivately())
+        GTEST_SKIP() << "no private mount namespace on this machine";
+    const ScriptRun readOnly = backUpMounted(
+        QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\""),
+        rootsFolder, rootsDestination);
+    EXPECT_EQ(readOnly.exitCode, 0) << readOnly.err.toStdString();
+    ASSERT_EQ(copies(rootsDestination).size(), 1);
+
+    // No destination given: the owner's home, from the system's list of users (here one where
+    // the shop user's home is a folder of the test), made when missing; root's own home is not
+    // looked at.
+    const QString home = server.path("casa-da-loja");
+    ASSERT_TRUE(QDir().mkdir(home));
+    ASSERT_EQ(::chown(QFile::encodeName(home).constData(), ShopUser, ShopGroup), 0);
+    QString users = QString::fromUtf8(test_support::readAll(QStringLiteral("/etc/passwd")));
+    const QRegularExpression shopLine(QStringLiteral("^([^:]*:[^:]*:%1:[^:]*:[^:]*:)[^:]*:")
+                                          .arg(ShopUser),
+                                      QRegularExpression::MultilineOption);
+    ASSERT_TRUE(shopLine.match(users).hasMatch());
+    users.replace(shopLine, QStringLiteral("\\1") + home + QLatin1Char(':'));
+    const QString passwd = server.path("passwd");
+    ASSERT_NO_FATAL_FAILURE(test_support::writeAll(passwd, users.toUtf8()));
+    test_support::DataFolder rootsHome;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), rootsHome.path());
+    env.remove(QStringLiteral("VESTRINA_BACKUP_DESTINO"));
+    const ScriptRun byDefault = runToEnd(
+        QStringLiteral("unshare"),
+        {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("mount --bind \"$2\" /etc/passwd && exec \"$0\" \"$1\""),
+         QStringLiteral(BACKUP_SCRIPT), server.data, passwd},
+        env);
+    EXPECT_EQ(byDefault.exitCode, 0) << byDefault.err.toStdString();
+    const QString homeCopies = QDir(home).filePath(QStringLiteral("vestrina-backups"));
+    EXPECT_TRUE(byDefault.out.startsWith(
+        QStringLiteral("Cópia de segurança feita em %1/VESTRINA-").arg(homeCopies)))
+        << byDefault.out.toStdString();
+    EXPECT_EQ(copies(homeCopies).size(), 1);
+    ASSERT_EQ(::stat(QFile::encodeName(homeCopies).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, ShopUser);
+    EXPECT_TRUE(
+        QDir(rootsHome.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 // The README says where a closing run behind another copy tells its wait: the line it quotes is

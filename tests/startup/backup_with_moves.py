@@ -1,0 +1,65 @@
+# Runs the backup command with a shop user's moves made at fixed points of the run, so that a test
+# can swap a folder for a link exactly where a shop user could have done it:
+#   backup_with_moves.py FUNCTION:N:WHEN:COMMAND [FUNCTION:N:WHEN:COMMAND …] SCRIPT [its arguments]
+# FUNCTION is one of the script's functions (data_files, open_destination, hold_tables); N the
+# call (1: the first); WHEN "antes" (as the call is entered) or "depois" (once it has returned,
+# before the run goes on); COMMAND a shell command, run as the shop user (uid and gid 65534, no
+# other group) in a child process; the run waits for it (a test's barrier holds the run there).
+# A move that fails ends the run with status 97 and what the command said.
+import importlib.util
+import os
+import subprocess
+import sys
+
+SHOP_USER = 65534
+sys.dont_write_bytecode = True   # nothing of the run left beside the script
+
+arguments = sys.argv[1:]
+moves = []
+while arguments and ":" in arguments[0] and not arguments[0].startswith("/"):
+    function, call, when, command = arguments.pop(0).split(":", 3)
+    moves.append((function, int(call), when, command))
+script = arguments[0]
+module_spec = importlib.util.spec_from_file_location("backup", script)
+backup = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(backup)
+
+
+def as_shop_user():
+    if os.geteuid() == 0:
+        os.setgroups([])
+        os.setgid(SHOP_USER)
+        os.setuid(SHOP_USER)
+
+
+def move(command):
+    done = subprocess.run(["/bin/sh", "-c", command], preexec_fn=as_shop_user,
+                          capture_output=True, text=True)
+    if done.returncode != 0:
+        print("backup_with_moves: a mudança falhou (uid %d): %s: %s"
+              % (os.geteuid(), command, done.stderr.strip()), file=sys.stderr)
+        os._exit(97)
+
+
+def wrapped(name, original):
+    calls = [0]
+
+    def call(*args, **kwargs):
+        calls[0] += 1
+        for function, n, when, command in moves:
+            if function == name and n == calls[0] and when == "antes":
+                move(command)
+        result = original(*args, **kwargs)
+        for function, n, when, command in moves:
+            if function == name and n == calls[0] and when == "depois":
+                move(command)
+        return result
+    return call
+
+
+for name in {function for function, _, _, _ in moves}:
+    if not hasattr(backup, name):
+        sys.exit("backup_with_moves: %s não existe no script" % name)
+    setattr(backup, name, wrapped(name, getattr(backup, name)))
+sys.argv = arguments
+sys.exit(backup.main())
