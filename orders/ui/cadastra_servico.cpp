@@ -134,13 +134,16 @@ CadastraServico::CadastraServico(shell::ProcedureContext& context, QWidget* pare
     m_hasSettings = static_cast<bool>(usuario.next());
     if (m_hasSettings)
         m_settings = usuario.rec;
-    // An order opened from the browse is read again by its key, watched: the form works on the
-    // order as stored now, and its save catches a change another station makes meanwhile.
+    // An order opened from the browse is read again, watched: the form works on the order as
+    // stored now, and its save catches a change another station makes meanwhile. It is the
+    // record the browse read, at its position: an order deleted meanwhile is gone for the form
+    // (its first write or check says so), even when a new order has taken its number since.
     if (request() != Request::Insert && (servico.rec.codigoEntregador != 0
                                          || !servico.rec.numeroServico.isZero())) {
         const startup::ServicoRecord given = servico.rec;
+        const std::int64_t listed = servico.currentRecord();
         servico.watch();
-        if (!servico.get(QStringLiteral("CHAVE_06")))
+        if (!(listed != 0 ? servico.getPosition(listed) : servico.get(QStringLiteral("CHAVE_06"))))
             servico.rec = given;
     }
     m_primed = servico.rec;
@@ -1327,7 +1330,7 @@ bool CadastraServico::abandonNewOrder()
 {
     const startup::ServicoRecord o = rec();
     const AbandonResult r = ReturnOrderNumber(context().data(), o.codigoEntregador,
-                                              o.numeroServico.raw());
+                                              o.numeroServico.raw(), m_servico->currentRecord());
     if (r.outcome == AbandonOutcome::Failed) {
         startup::SaveFileError(context().data(), r.status);
         startup::ShowStockMessageFor(context().data(), 14, QStringLiteral("Código Entregador"));

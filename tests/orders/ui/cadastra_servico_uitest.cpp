@@ -2808,6 +2808,7 @@ void OrderFormTest::anOrderDeletedElsewhereTakesNothingMore()
     QCOMPARE(theirOrders.size(), std::size_t{numberTaken ? 1u : 0u});
 
     const std::size_t shown = f.texts().size();
+    const std::size_t printedBefore = f.printed.size();
     // The answers the code before gave its questions: the give-back "Sim", the hand-over
     // "Não", the failed write's message, and "Não" to trying it again.
     f.program.sink.answers = {startup::MessageButton::Sim, startup::MessageButton::Nao,
@@ -2831,9 +2832,10 @@ void OrderFormTest::anOrderDeletedElsewhereTakesNothingMore()
         press(Qt::Key_F2);
     }
     QVERIFY(test_support::postedCallsRan());
-    QVERIFY(Fixture::settled(browse));
+    QVERIFY(QTest::qWaitFor([&] { return !form || !form->isCalling(); }));
+    QVERIFY(test_support::postedCallsRan());
     // The clerk goes on to finish the order, were its form still there.
-    if (form && !form->isClosed() && !form->isCalling()) {
+    if (form && !form->isClosed()) {
         form->garments().view().setFocus();
         press(Qt::Key_F11);
     }
@@ -2853,7 +2855,7 @@ void OrderFormTest::anOrderDeletedElsewhereTakesNothingMore()
         QCOMPARE(orders[0].valorPago, money("0"));
         QCOMPARE(orders[0].reciboEmitido, std::uint8_t{0});
     }
-    QVERIFY(f.printed.empty());
+    QCOMPARE(f.printed.size(), printedBefore);
     const auto texts = f.texts();
     const std::vector told(texts.begin() + std::ptrdiff_t(shown), texts.end());
     QCOMPARE(told.size(), std::size_t{1});
