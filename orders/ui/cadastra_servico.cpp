@@ -706,6 +706,18 @@ bool CadastraServico::refuseUnstorableText()
 // form (stock message 35). False when the form closes.
 bool CadastraServico::reloadLists()
 {
+    // The rows are read by the order's key: they are this order's only while the record the
+    // form read is stored. Gone (deleted at another station, its number perhaps taken by a new
+    // order since), the form shows no other order's rows: it tells so once and ends.
+    if ((m_openingRequest != Request::Insert || m_numbered) && m_servico->currentRecord() != 0) {
+        platform::tables::Record stored;
+        const auto s = m_servico->peek(m_servico->currentRecord(), stored);
+        if (s.is(platform::tables::Code::RecordNotFound)) {
+            tellOrderGone(context().data(), s, orderFormState(app()));
+            QMetaObject::invokeMethod(this, [this] { endForGoneOrder(); }, Qt::QueuedConnection);
+            return false;
+        }
+    }
     m_garments->reload();
     m_payments->reload();
     const startup::ServicoRecord& o = rec();

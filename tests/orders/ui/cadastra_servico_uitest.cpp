@@ -2744,7 +2744,8 @@ void OrderFormTest::anOrderDeletedElsewhereTakesNothingMore_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("numberTaken");
     for (const bool taken : {false, true})
-        for (const char* how : {"a payment", "a garment", "F11 on an over-paid order"})
+        for (const char* how :
+             {"a payment", "a garment", "F11 on an over-paid order", "a payment form left"})
             QTest::newRow(qPrintable(QString::fromLatin1(how)
                                      + (taken ? QStringLiteral(", a new order took its number")
                                               : QString())))
@@ -2755,16 +2756,18 @@ void OrderFormTest::anOrderDeletedElsewhereTakesNothingMore_data()
 // station 1 then deletes it with its garments and payments, and may take a new order of Ana's
 // under the same number (it went back to the receipt book): CAMISA 30,00, still being taken.
 // Station 2 takes a cash payment of 12,50, or a garment, or presses F11 at the hand-over,
-// where the 7,50 paid above would be offered back; then F11 if its form is still there: stock
-// message 35 for SERVICO is told once, no question is asked (neither to give back, nor to hand
-// over, nor to try the write again), nothing is stored, and the order form ends. Ana's order
-// keeps its rows, its total, what was paid and its receipt unissued.
+// where the 7,50 paid above would be offered back, or leaves a payment form it opened (Esc);
+// then F11 if its form is still there: stock message 35 for SERVICO is told once, no question
+// is asked (neither to give back, nor to hand over, nor to try the write again), nothing is
+// stored, and the order form ends, never showing Ana's garment as its own. Ana's order keeps
+// its rows, its total, what was paid and its receipt unissued.
 void OrderFormTest::anOrderDeletedElsewhereTakesNothingMore()
 {
     QFETCH(QString, how);
     QFETCH(bool, numberTaken);
     const bool giveBack = how.startsWith(QLatin1String("F11"));
     const bool garment = how == QLatin1String("a garment");
+    const bool leftPayment = how == QLatin1String("a payment form left");
     Fixture f;
     auto& app = f.program.app;
     f.useProgramItemForm();
@@ -2822,6 +2825,12 @@ void OrderFormTest::anOrderDeletedElsewhereTakesNothingMore()
         auto* item = openedWindow<orders::CadastraItensServico>();
         QVERIFY(item);
         QTest::keyClick(fillItemForm(item, "CALCA", "1"), Qt::Key_F2);
+    } else if (leftPayment) {
+        clickTab(form, "Tab:2");
+        CadastraItensPagamento* pay = nullptr;
+        startCashPaymentByKeys(form, pay);
+        QVERIFY(pay);
+        press(Qt::Key_Escape);
     } else {
         clickTab(form, "Tab:2");
         CadastraItensPagamento* pay = nullptr;
@@ -2836,6 +2845,8 @@ void OrderFormTest::anOrderDeletedElsewhereTakesNothingMore()
     QVERIFY(test_support::postedCallsRan());
     // The clerk goes on to finish the order, were its form still there.
     if (form && !form->isClosed()) {
+        // What it shows is still its own order: never Ana's garment, nor what she owes.
+        QVERIFY(labelText(form, "LOC:ValorDevido") != QStringLiteral("30,00"));
         form->garments().view().setFocus();
         press(Qt::Key_F11);
     }
