@@ -702,8 +702,8 @@ bool CadastraServico::refuseUnstorableText()
 
 // ---- Lists and totals -------------------------------------------------------------------------
 
-// Both lists read again for the order's key and the totals summed; a failed read closes the
-// form (stock message 35). False when the form closes.
+// Both lists read again for the order's key and the totals summed; a failed read, or the
+// order no longer stored, closes the form (stock message 35). False when the form closes.
 bool CadastraServico::reloadLists()
 {
     // The rows are read by the order's key: they are this order's only while the record the
