@@ -159,7 +159,7 @@ NumberingResult AllocateOrderNumber(startup::DataContext& data, std::int32_t del
 }
 
 AbandonResult ReturnOrderNumber(startup::DataContext& data, std::int32_t deliverer,
-                                std::int64_t number)
+                                std::int64_t number, std::int64_t position)
 {
     auto& orders = data.tables().table(startup::servicoTable());
     auto& items = data.tables().table(startup::itensTable());
@@ -175,10 +175,16 @@ AbandonResult ReturnOrderNumber(startup::DataContext& data, std::int32_t deliver
     orders.rec.codigoEntregador = deliverer;
     orders.rec.numeroServico = platform::Decimal<9, 0>::fromRaw(number).value_or(
         platform::Decimal<9, 0>{});
-    if (const Status s = orders.get(OrderKey); !s) {
+    Status found = position != 0 ? orders.getPosition(position) : orders.get(OrderKey);
+    // The record added is the order: one stored under its key since is another's.
+    if (found && position != 0
+        && (orders.rec.codigoEntregador != deliverer || orders.rec.numeroServico.raw() != number))
+        found = Status::error(Code::RecordNotFound);
+    if (!found) {
         restore();
-        return s.is(Code::RecordNotFound) ? AbandonResult{AbandonOutcome::Gone, Status::ok()}
-                                          : AbandonResult{AbandonOutcome::Failed, s};
+        return found.is(Code::RecordNotFound)
+                   ? AbandonResult{AbandonOutcome::Gone, Status::ok()}
+                   : AbandonResult{AbandonOutcome::Failed, found};
     }
     for (auto* rows : {static_cast<tables::TableInstance*>(&items),
                        static_cast<tables::TableInstance*>(&payments)}) {

@@ -85,8 +85,10 @@ NumberingResult AllocateOrderNumber(startup::DataContext& data, std::int32_t del
 // PAGAMENTO and ENTREGADOR it is deleted unless rows are stored under it, and its number goes
 // back to the book only while the book still stands at it (no later number was handed out).
 // An order deleted that was the deliverer's only one leaves the book at that number, which is
-// then the book's next number again. Failed leaves everything as it was.
+// then the book's next number again. Failed leaves everything as it was. `position`, when
+// given, is the record the form added: the order is that record, Gone when it is no longer
+// stored, even when another order has been stored under the same key since.
 AbandonResult ReturnOrderNumber(startup::DataContext& data, std::int32_t deliverer,
-                                std::int64_t number);
+                                std::int64_t number, std::int64_t position = 0);
 
 } // namespace orders

@@ -106,8 +106,10 @@ RowWriteResult writeRow(startup::DataContext& data, const tables::TableDef<R>& d
                            data.transactionWaitMs());
     if (!tx.status())
         return failed(tx.status(), label);
-    // The order the form holds (the buffer read it) is the row's: gone since, nothing of the
-    // row may be written, and the form is told so rather than asked to try again.
+    // The order the form holds (the buffer read it) is the row's: its row is written only into
+    // the stored record the form read, found by its position (never reused), not by its key.
+    // Gone since (another station deleted it, even if a new order has taken its number), nothing
+    // of the row may be written, and the form is told so rather than asked to try again.
     const auto formHolds = [&](const R& row) {
         return formPosition != 0 && formOrder.codigoEntregador == row.codigoEntregador
                && formOrder.numeroServico.raw() == row.numeroServico.raw();
@@ -129,7 +131,7 @@ RowWriteResult writeRow(startup::DataContext& data, const tables::TableDef<R>& d
             if (s.is(Code::RecordNotFound) && formHolds(given)
                 && storedOrder(data, given.codigoEntregador, given.numeroServico.raw(), order,
                                orderPosition)
-                && orderPosition == 0)
+                && orderPosition != formPosition)
                 return gone();
             return failed(s, label);
         }
@@ -140,7 +142,7 @@ RowWriteResult writeRow(startup::DataContext& data, const tables::TableDef<R>& d
     const std::int64_t number = keyed.numeroServico.raw();
     if (const Status s = storedOrder(data, deliverer, number, order, orderPosition); !s)
         return failed(s, QStringLiteral("SERVICO"));
-    if (orderPosition == 0 && formHolds(keyed))
+    if (formHolds(keyed) && orderPosition != formPosition)
         return gone();
 
     ClosedDateVerdict verdict;

@@ -57,9 +57,11 @@ struct RowWriteResult {
 // totals, its watch then standing on the order as now stored: the form's own writes never
 // count as another station's. When the order that buffer holds is no longer stored (deleted at
 // another station with its rows), nothing is written (OrderGone): a row is written only while
-// its order exists, checked in the same transaction. A garment added or changed from that
-// buffer stores its forecast date with the totals, so a station stopped before the order is
-// finished leaves the date its garments need.
+// its order exists, checked in the same transaction. The order is the stored record the buffer
+// read, at its position: a new order stored under the same key since (its number went back to
+// the receipt book) is another order, the form's is gone, and the buffer never moves to it. A
+// garment added or changed from that buffer stores its forecast date with the totals, so a
+// station stopped before the order is finished leaves the date its garments need.
 RowWriteResult addOrderRow(startup::DataContext& data, OrderRowKind kind);
 RowWriteResult changeOrderRow(startup::DataContext& data, OrderRowKind kind);
 RowWriteResult deleteOrderRow(startup::DataContext& data, OrderRowKind kind);

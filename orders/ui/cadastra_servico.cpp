@@ -134,13 +134,16 @@ CadastraServico::CadastraServico(shell::ProcedureContext& context, QWidget* pare
     m_hasSettings = static_cast<bool>(usuario.next());
     if (m_hasSettings)
         m_settings = usuario.rec;
-    // An order opened from the browse is read again by its key, watched: the form works on the
-    // order as stored now, and its save catches a change another station makes meanwhile.
+    // An order opened from the browse is read again, watched: the form works on the order as
+    // stored now, and its save catches a change another station makes meanwhile. It is the
+    // record the browse read, at its position: an order deleted meanwhile is gone for the form
+    // (its first write or check says so), even when a new order has taken its number since.
     if (request() != Request::Insert && (servico.rec.codigoEntregador != 0
                                          || !servico.rec.numeroServico.isZero())) {
         const startup::ServicoRecord given = servico.rec;
+        const std::int64_t listed = servico.currentRecord();
         servico.watch();
-        if (!servico.get(QStringLiteral("CHAVE_06")))
+        if (!(listed != 0 ? servico.getPosition(listed) : servico.get(QStringLiteral("CHAVE_06"))))
             servico.rec = given;
     }
     m_primed = servico.rec;
@@ -699,10 +702,22 @@ bool CadastraServico::refuseUnstorableText()
 
 // ---- Lists and totals -------------------------------------------------------------------------
 
-// Both lists read again for the order's key and the totals summed; a failed read closes the
-// form (stock message 35). False when the form closes.
+// Both lists read again for the order's key and the totals summed; a failed read, or the
+// order no longer stored, closes the form (stock message 35). False when the form closes.
 bool CadastraServico::reloadLists()
 {
+    // The rows are read by the order's key: they are this order's only while the record the
+    // form read is stored. Gone (deleted at another station, its number perhaps taken by a new
+    // order since), the form shows no other order's rows: it tells so once and ends.
+    if ((m_openingRequest != Request::Insert || m_numbered) && m_servico->currentRecord() != 0) {
+        platform::tables::Record stored;
+        const auto s = m_servico->peek(m_servico->currentRecord(), stored);
+        if (s.is(platform::tables::Code::RecordNotFound)) {
+            tellOrderGone(context().data(), s, orderFormState(app()));
+            QMetaObject::invokeMethod(this, [this] { endForGoneOrder(); }, Qt::QueuedConnection);
+            return false;
+        }
+    }
     m_garments->reload();
     m_payments->reload();
     const startup::ServicoRecord& o = rec();
@@ -1327,7 +1342,7 @@ bool CadastraServico::abandonNewOrder()
 {
     const startup::ServicoRecord o = rec();
     const AbandonResult r = ReturnOrderNumber(context().data(), o.codigoEntregador,
-                                              o.numeroServico.raw());
+                                              o.numeroServico.raw(), m_servico->currentRecord());
     if (r.outcome == AbandonOutcome::Failed) {
         startup::SaveFileError(context().data(), r.status);
         startup::ShowStockMessageFor(context().data(), 14, QStringLiteral("Código Entregador"));

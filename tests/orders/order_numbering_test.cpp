@@ -114,6 +114,32 @@ TEST_F(Numbering, anAbandonedOrderGivesItsNumberBack)
     EXPECT_EQ(take(1).number, 102);
 }
 
+// The order abandoned is the record its form added. Deleted meanwhile at another station and a
+// new order typed there under its number, it is gone for the form: the new order stays.
+TEST_F(Numbering, anAbandonedOrderIsTheRecordItsFormAdded)
+{
+    deliverer(1, 101, 150);
+    auto& orders = open(startup::servicoTable());
+    ASSERT_EQ(orders::AllocateOrderNumber(data, 1, startup::ServicoRecord{}, QStringLiteral("ana"),
+                                          platform::today())
+                  .number,
+              101);
+    const std::int64_t added = orders.currentRecord();
+    ASSERT_NE(added, 0);
+    ASSERT_TRUE(orders.remove());
+    orders.rec = order(1, 101);
+    orders.rec.nomeCliente = QStringLiteral("Ana Almeida");
+    ASSERT_TRUE(orders.add());
+    ASSERT_NE(orders.currentRecord(), added);
+    startup::closeTableCounted(data, orders);
+
+    EXPECT_EQ(orders::ReturnOrderNumber(data, 1, 101, added).outcome, AbandonOutcome::Gone);
+    const auto stored = rows(startup::servicoTable());
+    ASSERT_EQ(stored.size(), std::size_t{1});
+    EXPECT_EQ(stored[0].nomeCliente.trimmed(), QStringLiteral("Ana Almeida"));
+    EXPECT_EQ(book(1), 101u);
+}
+
 // An order with a garment or a payment is never deleted by abandoning it; a number the book has
 // moved past is not handed back (the later number would be handed out twice).
 TEST_F(Numbering, anOrderWithRowsOrALaterNumberIsNotUnnumbered)

@@ -339,6 +339,9 @@ TEST_F(OrderRows, aGarmentStoresTheForecastItsFormMoved)
 // row nor the totals go in, and station 2's buffer gets the order as stored. Written again
 // from there, it goes in. Or station 1 deletes the order with its rows: whatever station 2
 // then writes is refused as written to an order gone (35), nothing stored, as often as asked.
+// The same when a new order has taken the deleted one's number since (the number went back to
+// the receipt book): it is another order, not the one station 2 read, and keeps its rows and
+// totals whole.
 TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
 {
     using Item = startup::ItensRecord;
@@ -404,6 +407,23 @@ TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
         theirForm(station, number,
                   [](Station& s) { ASSERT_EQ(startup::TxDeleteSERVICO(s.data()), 0); });
     };
+    // Deleted, and a new order of another client given its number: a garment of 30 taken,
+    // nothing paid yet.
+    const auto theirNewOrderUnderItsNumber = [&](Station& station, std::int64_t number) {
+        theirDeletion(station, number);
+        auto& servico = station.useTable(startup::servicoTable());
+        servico.rec = order(1, number);
+        servico.rec.nomeCliente = QStringLiteral("OUTRA CLIENTE");
+        servico.rec.dataLancamento = DayNumber{80110};
+        servico.rec.valorServico = money("30");
+        servico.rec.valorDeve = money("30");
+        ASSERT_TRUE(servico.add());
+        station.releaseTable(servico);
+        auto& itens = station.useTable(startup::itensTable());
+        itens.rec = garment(1, number, "CAMISA", "1", "30");
+        ASSERT_TRUE(itens.add());
+        station.releaseTable(itens);
+    };
     const auto ofOrder = [](std::int64_t number, const char* value) {
         return [number, value](const auto& row) {
             using Row = std::decay_t<decltype(row)>;
@@ -422,6 +442,7 @@ TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
         // order deleted meanwhile cannot be read after); ours then writes it as held.
         std::function<void(std::int64_t)> held = {};
         bool orderDeleted = false;   // theirs deleted the order: nothing can be written to it
+        bool numberTaken = false;    // and stored a new order under its key
     };
     const auto deleted = [](const Case& c) { return c.orderDeleted; };
     const std::vector<Case> cases = {
@@ -484,6 +505,50 @@ TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
          },
          [&](std::int64_t n) { hold<Item>(startup::itensTable(), ofOrder(n, "25")); },
          true},
+        {"a payment after a new order took its number", false, theirNewOrderUnderItsNumber,
+         [&](std::int64_t n) { return addPayment(n, "5", 80110); }, {}, true, true},
+        {"a give-back after a new order took its number", false, theirNewOrderUnderItsNumber,
+         [&](std::int64_t) {
+             auto& form = context->tables().table(startup::servicoTable());
+             return orders::recordGiveBack(data(), form.rec, money("15"), DayNumber{80110});
+         },
+         {}, true, true},
+        {"a garment after a new order took its number", false, theirNewOrderUnderItsNumber,
+         [&](std::int64_t n) { return addGarment(n, "7"); }, {}, true, true},
+        {"a payment changed after a new order took its number", false,
+         theirNewOrderUnderItsNumber,
+         [&](std::int64_t) {
+             return writeHeld<Pay>(startup::pagamentoTable(),
+                                   [](Pay& p) { p.valorParcela = money("35"); },
+                                   &orders::changeOrderRow, OrderRowKind::Payment);
+         },
+         [&](std::int64_t n) { hold<Pay>(startup::pagamentoTable(), ofOrder(n, "40")); }, true,
+         true},
+        {"a payment deleted after a new order took its number", false,
+         theirNewOrderUnderItsNumber,
+         [&](std::int64_t) {
+             return writeHeld<Pay>(startup::pagamentoTable(), {}, &orders::deleteOrderRow,
+                                   OrderRowKind::Payment);
+         },
+         [&](std::int64_t n) { hold<Pay>(startup::pagamentoTable(), ofOrder(n, "40")); }, true,
+         true},
+        {"a garment changed after a new order took its number", false,
+         theirNewOrderUnderItsNumber,
+         [&](std::int64_t) {
+             return writeHeld<Item>(startup::itensTable(),
+                                    [](Item& i) { i.precoTotal = money("20"); },
+                                    &orders::changeOrderRow, OrderRowKind::Garment);
+         },
+         [&](std::int64_t n) { hold<Item>(startup::itensTable(), ofOrder(n, "25")); }, true,
+         true},
+        {"a garment deleted after a new order took its number", false,
+         theirNewOrderUnderItsNumber,
+         [&](std::int64_t) {
+             return writeHeld<Item>(startup::itensTable(), {}, &orders::deleteOrderRow,
+                                    OrderRowKind::Garment);
+         },
+         [&](std::int64_t n) { hold<Item>(startup::itensTable(), ofOrder(n, "25")); }, true,
+         true},
     };
     // The stored rows of the order, read elsewhere: station 2's buffers keep the rows its
     // forms hold.
@@ -541,7 +606,11 @@ TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
         };
         const auto theirOrder = storedOrder();
         const auto formOrder = startup::servicoTable().toRecord(servico.rec);
-        if (deleted(c)) {
+        if (c.numberTaken) {
+            ASSERT_FALSE(theirOrder.empty()) << c.what;
+            ASSERT_EQ(items.size(), std::size_t{1}) << c.what;
+            ASSERT_TRUE(payments.empty()) << c.what;
+        } else if (deleted(c)) {
             ASSERT_TRUE(theirOrder.empty()) << c.what;
             ASSERT_TRUE(items.empty() && payments.empty()) << c.what;
         }
@@ -562,7 +631,9 @@ TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
             if (!c.held) {
                 EXPECT_EQ(c.ours(number).outcome, RowWriteOutcome::OrderGone) << c.what;
             }
-            EXPECT_TRUE(recordsOf(startup::pagamentoTable(), number).empty()) << c.what;
+            EXPECT_EQ(recordsOf(startup::itensTable(), number), items) << c.what;
+            EXPECT_EQ(recordsOf(startup::pagamentoTable(), number), payments) << c.what;
+            EXPECT_EQ(storedOrder(), theirOrder) << c.what;
             continue;
         }
         EXPECT_EQ(startup::servicoTable().toRecord(servico.rec), theirOrder)

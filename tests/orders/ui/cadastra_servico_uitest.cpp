@@ -2741,21 +2741,37 @@ void OrderFormTest::theOrderTakenAsStoredBringsItsClient()
 
 void OrderFormTest::anOrderDeletedElsewhereTakesNothingMore_data()
 {
-    QTest::addColumn<bool>("giveBack");
-    QTest::newRow("a payment") << false;
-    QTest::newRow("F11 on an over-paid order") << true;
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("numberTaken");
+    for (const bool taken : {false, true})
+        for (const char* how :
+             {"a payment", "a garment", "F11 on an over-paid order", "a payment form left"})
+            QTest::newRow(qPrintable(QString::fromLatin1(how)
+                                     + (taken ? QStringLiteral(", a new order took its number")
+                                              : QString())))
+                << QString::fromLatin1(how) << taken;
 }
 
 // Two stations on order 141 of 12,50. Station 2 opens it (F4; F9 for the order paid 20,00);
-// station 1 then deletes it with its garments and payments. Station 2 takes a cash payment of
-// 12,50, or presses F11 at the hand-over, where the 7,50 paid above would be offered back:
-// stock message 35 for SERVICO is told once, no question is asked (neither to give back, nor
-// to hand over, nor to try the write again), nothing is stored, and the order form ends.
+// station 1 then deletes it with its garments and payments, and may take a new order of Ana's
+// under the same number (it went back to the receipt book): CAMISA 30,00, still being taken.
+// Station 2 takes a cash payment of 12,50, or a garment, or presses F11 at the hand-over,
+// where the 7,50 paid above would be offered back, or leaves a payment form it opened (Esc);
+// then F11 if its form is still there: stock message 35 for SERVICO is told once, no question
+// is asked (neither to give back, nor to hand over, nor to try the write again), nothing is
+// stored, and the order form ends, never showing Ana's garment as its own. Ana's order keeps
+// its rows, its total, what was paid and its receipt unissued.
 void OrderFormTest::anOrderDeletedElsewhereTakesNothingMore()
 {
-    QFETCH(bool, giveBack);
+    QFETCH(QString, how);
+    QFETCH(bool, numberTaken);
+    const bool giveBack = how.startsWith(QLatin1String("F11"));
+    const bool garment = how == QLatin1String("a garment");
+    const bool leftPayment = how == QLatin1String("a payment form left");
     Fixture f;
     auto& app = f.program.app;
+    f.useProgramItemForm();
+    addColour(f);
     const platform::DayNumber yesterday{platform::today().value - 1};
     {
         test_support::ShopData shop;
@@ -2776,14 +2792,45 @@ void OrderFormTest::anOrderDeletedElsewhereTakesNothingMore()
     QVERIFY(atTheOtherStation(app, 141, [](shell::ProcedureContext& station) {
         return startup::TxDeleteSERVICO(station.data()) == 0;
     }));
+    if (numberTaken) {
+        test_support::ShopData shop;
+        shop.order(1, 141)
+            .with([](startup::ServicoRecord& o) {
+                o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
+                o.incompleto = 1;
+            })
+            .client(262, QStringLiteral("Ana Almeida"))
+            .entered(platform::today())
+            .item({QStringLiteral("CAMISA"), QStringLiteral("ALGODAO"), {}}, "1", "30")
+            .amounts("30", "0");
+        QVERIFY(f.store(shop));
+    }
+    const auto theirOrders = f.rows(startup::servicoTable());
+    const QStringList theirGarments = storedGarments(f);
+    const QStringList theirPayments = storedPayments(f);
+    QCOMPARE(theirOrders.size(), std::size_t{numberTaken ? 1u : 0u});
 
     const std::size_t shown = f.texts().size();
+    const std::size_t printedBefore = f.printed.size();
     // The answers the code before gave its questions: the give-back "Sim", the hand-over
     // "Não", the failed write's message, and "Não" to trying it again.
     f.program.sink.answers = {startup::MessageButton::Sim, startup::MessageButton::Nao,
                               startup::MessageButton::Ok, startup::MessageButton::Nao};
     if (giveBack) {
         press(Qt::Key_F11);
+    } else if (garment) {
+        clickTab(form, "Tab:1");
+        form->garments().view().setFocus();
+        QTest::keyClick(&form->garments().view(), Qt::Key_F2);
+        auto* item = openedWindow<orders::CadastraItensServico>();
+        QVERIFY(item);
+        QTest::keyClick(fillItemForm(item, "CALCA", "1"), Qt::Key_F2);
+    } else if (leftPayment) {
+        clickTab(form, "Tab:2");
+        CadastraItensPagamento* pay = nullptr;
+        startCashPaymentByKeys(form, pay);
+        QVERIFY(pay);
+        press(Qt::Key_Escape);
     } else {
         clickTab(form, "Tab:2");
         CadastraItensPagamento* pay = nullptr;
@@ -2793,19 +2840,39 @@ void OrderFormTest::anOrderDeletedElsewhereTakesNothingMore()
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12,50"));
         press(Qt::Key_F2);
     }
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(QTest::qWaitFor([&] { return !form || !form->isCalling(); }));
+    QVERIFY(test_support::postedCallsRan());
+    // The clerk goes on to finish the order, were its form still there.
+    if (form && !form->isClosed()) {
+        // What it shows is still its own order: never Ana's garment, nor what she owes.
+        QVERIFY(labelText(form, "LOC:ValorDevido") != QStringLiteral("30,00"));
+        form->garments().view().setFocus();
+        press(Qt::Key_F11);
+    }
     QVERIFY(QTest::qWaitFor([&] { return !form || form->isClosed(); }));
     QVERIFY(Fixture::settled(browse));
     QVERIFY(test_support::postedCallsRan());
     QVERIFY(!test_support::openWindow<CadastraItensPagamento>());
+    QVERIFY(!test_support::openWindow<orders::CadastraItensServico>());
+    QCOMPARE(storedGarments(f), theirGarments);
+    QCOMPARE(storedPayments(f), theirPayments);
+    const auto orders = f.rows(startup::servicoTable());
+    QCOMPARE(orders.size(), theirOrders.size());
+    if (numberTaken) {
+        QCOMPARE(startup::servicoTable().toRecord(orders[0]),
+                 startup::servicoTable().toRecord(theirOrders[0]));
+        QCOMPARE(orders[0].valorServico, money("30"));
+        QCOMPARE(orders[0].valorPago, money("0"));
+        QCOMPARE(orders[0].reciboEmitido, std::uint8_t{0});
+    }
+    QCOMPARE(f.printed.size(), printedBefore);
     const auto texts = f.texts();
     const std::vector told(texts.begin() + std::ptrdiff_t(shown), texts.end());
     QCOMPARE(told.size(), std::size_t{1});
     QCOMPARE(told[0], QStringLiteral("Erro: (Registro não encontrado (35)) tentando acessar um "
                                      "registro do arquivo SERVICO.  Retornando para janela "
                                      "anterior."));
-    QVERIFY(f.rows(startup::servicoTable()).empty());
-    QVERIFY(f.rows(startup::itensTable()).empty());
-    QVERIFY(f.rows(startup::pagamentoTable()).empty());
 }
 
 void OrderFormTest::aClosedTodayRefusesAPaymentBeforeItIsTyped_data()
