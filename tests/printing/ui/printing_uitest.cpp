@@ -767,8 +767,9 @@ private slots:
 
     void anAddressRunPicksItsDefinitionAndPrintsNothingWithoutAPrinter()
     {
-        if (!QPrinterInfo::availablePrinterNames().isEmpty())
-            QSKIP("this machine has printers: the test would print");
+        // A print service of the test's own, with no queue.
+        test_support::PrivatePrintService service;
+        QVERIFY2(service.error().isEmpty(), qPrintable(service.error()));
         Fixture f;
         startup::DynalblsRecord d;
         d.labelName = QStringLiteral("Pimaco");
