@@ -32,7 +32,8 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    const QString scenario = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("rolo-recusa");
+    const QString scenario =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("rolo-recusa");
     const bool roll = scenario.startsWith(QLatin1String("rolo"));
     const QString queue = roll ? QStringLiteral("rolo") : QStringLiteral("notas");
 
@@ -91,32 +92,37 @@ int main(int argc, char** argv)
             return;
         }
         line[n] = '\0';
-        const QStringList words = QString::fromLocal8Bit(line).simplified().split(u' ');
-        const QString command = words.value(0);
-        QString said;
-        if (command == QLatin1String("aceita"))
-            said = service.admin(QStringLiteral("cupsaccept"), {queue});
-        else if (command == QLatin1String("para"))
-            service.stop();
-        else if (command == QLatin1String("inicia"))
-            said = service.start();
-        else if (command == QLatin1String("cria"))
-            said = service.addQueue(queue);
-        else if (command == QLatin1String("trabalhos")) {
-            const QList<QByteArray> jobs = service.jobDocuments(queue);
-            said = QStringLiteral("%1 trabalho(s) na fila %2").arg(jobs.size()).arg(queue);
-            for (int i = 0; i < jobs.size() && words.size() > 1; ++i)
-                test_support::writeAll(
-                    QDir(words[1]).filePath(QStringLiteral("trabalho%1.pdf").arg(i + 1)), jobs[i]);
-        } else if (command == QLatin1String("emitido"))
-            said = QStringLiteral("SER:RECIBOEMITIDO = %1")
-                       .arg(f.rows(startup::servicoTable(), "CHAVE_06").back().reciboEmitido);
-        else if (command == QLatin1String("nova"))
-            newOrder();
-        else if (command == QLatin1String("sai"))
-            application.quit();
-        std::printf("%s: %s\n", qPrintable(command), said.isEmpty() ? "feito" : qPrintable(said));
-        std::fflush(stdout);
+        for (const QString& text :
+             QString::fromLocal8Bit(line).split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList words = text.simplified().split(u' ');
+            const QString command = words.value(0);
+            QString said;
+            if (command == QLatin1String("aceita"))
+                said = service.admin(QStringLiteral("cupsaccept"), {queue});
+            else if (command == QLatin1String("para"))
+                service.stop();
+            else if (command == QLatin1String("inicia"))
+                said = service.start();
+            else if (command == QLatin1String("cria"))
+                said = service.addQueue(queue);
+            else if (command == QLatin1String("trabalhos")) {
+                const QList<QByteArray> jobs = service.jobDocuments(queue);
+                said = QStringLiteral("%1 trabalho(s) na fila %2").arg(jobs.size()).arg(queue);
+                for (int i = 0; i < jobs.size() && words.size() > 1; ++i)
+                    test_support::writeAll(
+                        QDir(words[1]).filePath(QStringLiteral("trabalho%1.pdf").arg(i + 1)),
+                        jobs[i]);
+            } else if (command == QLatin1String("emitido"))
+                said = QStringLiteral("SER:RECIBOEMITIDO = %1")
+                           .arg(f.rows(startup::servicoTable(), "CHAVE_06").back().reciboEmitido);
+            else if (command == QLatin1String("nova"))
+                newOrder();
+            else if (command == QLatin1String("sai"))
+                application.quit();
+            std::printf("%s: %s\n", qPrintable(command),
+                        said.isEmpty() ? "feito" : qPrintable(said));
+            std::fflush(stdout);
+        }
     });
     return application.exec();
 }
