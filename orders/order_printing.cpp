@@ -118,6 +118,18 @@ std::vector<shell::OrderPrintRequest> notePrints(const PrintSettings& settings,
     return out;
 }
 
+bool issuesReceipt(const PrintSettings& settings, const shell::OrderPrintRequest& print)
+{
+    return !(settings.tipoImpressora == 3 && print.procedure == TextNote);
+}
+
+bool runsAfter(const shell::OrderPrintRequest& print, const QStringList& failed)
+{
+    if (failed.contains(print.procedure))
+        return false;   // its further copies would only tell the same failure again
+    return !(print.procedure == ReceiptPrinter && failed.contains(TextNote));
+}
+
 int receiptStateOf(const PaymentSummary& payments, int receiptState)
 {
     if (payments.hasDeposit)

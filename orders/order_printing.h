@@ -12,6 +12,7 @@
 #include "platform/tables/status.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,15 @@ struct ReceiptPlan {
 std::vector<shell::OrderPrintRequest> notePrints(const PrintSettings& settings,
                                                  std::int32_t deliverer, std::int64_t number,
                                                  int receiptState, int textCopies);
+
+// Whether `print`, one of the note procedures of notePrints, issues the order's receipt once it
+// printed: every note does but the text note that the receipt roll prints from (type 3, written
+// to "ROL.TXT"), which is only the roll page's text.
+bool issuesReceipt(const PrintSettings& settings, const shell::OrderPrintRequest& print);
+
+// Whether `print` still runs once the note procedures of `failed` failed: the roll page (type 3)
+// prints the text note written just before it, and prints nothing once that failed.
+bool runsAfter(const shell::OrderPrintRequest& print, const QStringList& failed);
 
 // The receipt state an order's notes print in when it is finished: the deposit note ("SINAL",
 // 2) only while a payment of this very order is stored as a deposit; a 2 left without one (an

@@ -1678,7 +1678,8 @@ bool CadastraServico::storeOrder(bool& closeNow)
     }
 }
 
-// The receipt after a finishing save. It counts as issued only when a note was printed.
+// The receipt after a finishing save. It counts as issued only when a note was printed: on
+// the receipt roll, when its page was (its text file alone is no receipt).
 void CadastraServico::printReceipts()
 {
     auto& state = orderFormState(app());
@@ -1701,16 +1702,16 @@ void CadastraServico::printReceipts()
         m_printReceipt = false;
         return;
     }
-    // A print that failed told why; its further copies would only tell it again.
+    // A print that failed told why and how to print the note later.
     bool printed = false;
     QStringList failed;
     for (const auto& r : plan.prints) {
-        if (failed.contains(r.procedure))
+        if (!runsAfter(r, failed))
             continue;
-        if (print(r))
-            printed = true;
-        else
+        if (!print(r))
             failed << r.procedure;
+        else if (issuesReceipt(settings, r))
+            printed = true;
     }
     if (printed && rec().reciboEmitido == 0) {
         rec().reciboEmitido = 1;

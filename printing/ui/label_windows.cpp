@@ -327,9 +327,10 @@ void UpdateDynaLbls::paperChosen(int index)
 
 void UpdateDynaLbls::choosePrinter()
 {
-    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    const shell::reporting::InstalledPrinters system = shell::reporting::installedPrinters();
+    const QStringList& printers = system.names;
     if (printers.isEmpty()) {
-        warn(app(), QStringLiteral("Nenhuma impressora está instalada neste computador."));
+        warn(app(), shell::reporting::noPrinterText(system) + u'.');
         return;
     }
     bool ok = false;

@@ -55,12 +55,14 @@ public:
         shell::reporting::PreviewCall withPrinter = call;
         withPrinter.printerName = wanted();
         withPrinter.messages = m_app.messages;
+        withPrinter.laterPrintHint = m_laterHint;
         return shell::reporting::runITPreviewer1(pages, withPrinter, m_parent, m_printPages);
     }
 
     // The printer the settings name must be there: when it is not, the operator is told which
-    // and chooses to look again, to save a PDF or to print nothing. Without a name the
-    // system's default prints, and the operator is told so.
+    // and chooses to look again, to save a PDF or to print nothing ("Não": then told how to
+    // print the pages later, when that is said). Without a name the system's default prints,
+    // and the operator is told so.
     bool print(platform::report::PageQueue& pages, const std::vector<int>& order,
                const QString& jobTitle) override
     {
@@ -74,6 +76,8 @@ public:
                 m_savedInstead = true;
             return false;
         case reporting::PrinterReach::Cancelled:
+            if (!m_laterHint.isEmpty())
+                tell(m_app, QStringLiteral("Nada foi impresso.") + m_laterHint, true, jobTitle);
             return false;
         case reporting::PrinterReach::Ready:
         case reporting::PrinterReach::Chosen:
@@ -266,7 +270,8 @@ shell::OrderPrintResult printReceiptRoll(shell::ProcedureContext& context, QWidg
     auto job = makeReceiptRoll(context, spool, request.order);
     const shell::OrderPrintResult printed =
         runOrderReport(context, parent, request.procedure, *job, request.preview,
-                       copiesOf(context), request.receiptPrinter, windows);
+                       copiesOf(context), request.receiptPrinter, windows,
+                       orderNoteRetryHint(request.receiptState));
     removeSpoolFile(spool);   // whatever the outcome: the next note starts afresh
     return printed;
 }

@@ -96,6 +96,9 @@ struct PreviewCall {
     QString printerName;          // the printer set-up's choice; empty: the system's default
     startup::MessageSink* messages = nullptr;   // the program's message window; null: a plain box
     int copies = 1;               // the copies its print buttons print ("Cópias"), the run's
+    // How the pages are printed later when they are not printed now (a refusal, the printer
+    // out of reach answered "Não"), told after the reason; empty: nothing to tell.
+    QString laterPrintHint;
 };
 
 // What the windows do with finished pages.
@@ -116,8 +119,9 @@ public:
     // True once print() saved the pages to a file the operator chose instead of printing them
     // (the printer out of reach): print() returned false, yet the pages were kept.
     virtual bool savedInsteadOfPrinting() const { return false; }
-    // How the pages can be printed later, said after the reason print() failed (a note's
-    // printing tells how to print the note again); empty says nothing more.
+    // How the pages can be printed later, said after the reason they were not printed (a
+    // refusal, the printer out of reach answered "Não"), by print() and by the preview's print
+    // (a note's printing tells how to print the note again); empty says nothing more.
     virtual void setLaterPrintHint(const QString& hint) { (void)hint; }
 };
 

@@ -1072,3 +1072,65 @@ TEST_F(ReportEngine, aPageJobIsPrintedOnlyWhenThePrintServiceTookIt)
         }
     }
 }
+
+// A page job stepped a page at a time on a queue of a print service of the test's own: the
+// queue is asked before the job begins, so a queue rejecting jobs then is sent nothing (the
+// service logs no job created for it); a queue set to reject jobs after the first page was
+// painted refuses the job when it is sent, and the job counts as not printed; a queue
+// accepting jobs throughout takes one job of both pages.
+TEST_F(ReportEngine, aQueueRejectingJobsWhenTheJobBeginsIsSentNothing)
+{
+    test_support::PrivatePrintService service;
+    ASSERT_TRUE(service.error().isEmpty()) << service.error().toStdString();
+    struct Case {
+        const char* queue;
+        bool rejectingAtTheStart;
+        bool rejectingAfterTheFirstPage;
+        int jobsCreated;   // "Create-Job" requests for the queue, taken or refused
+    };
+    const Case cases[] = {
+        {"recusa_desde_o_inicio", true, false, 0},
+        {"recusa_apos_a_primeira", false, true, 1},
+        {"aceita", false, false, 1},
+    };
+    PageQueue pages(m_folder.path());
+    PageComposer composer(listLayout(), pages, {Day, Time});
+    printList(composer, 50);
+    ASSERT_EQ(pages.size(), 2);
+    const platform::TimeSlice aPage(std::chrono::milliseconds(0));
+    for (const Case& c : cases) {
+        const QString queue = QString::fromLatin1(c.queue);
+        SCOPED_TRACE(c.queue);
+        ASSERT_EQ(service.addQueue(queue), QString());
+        if (c.rejectingAtTheStart) {
+            ASSERT_EQ(service.admin(QStringLiteral("cupsreject"), {queue}), QString());
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(queue);
+        ASSERT_EQ(printer.printerName(), queue);
+        PagePrinting printing(printer, pages, allPages(pages), QStringLiteral("Listagem"));
+        const bool more = printing.step(aPage);
+        EXPECT_EQ(more, !c.rejectingAtTheStart);
+        if (more) {
+            if (c.rejectingAfterTheFirstPage) {
+                ASSERT_EQ(service.admin(QStringLiteral("cupsreject"), {queue}), QString());
+            }
+            while (printing.step(aPage)) {
+            }
+        }
+        const bool refused = c.rejectingAtTheStart || c.rejectingAfterTheFirstPage;
+        EXPECT_TRUE(printing.ended());
+        EXPECT_EQ(printing.status().ok, !refused) << printing.status().error.toStdString();
+        if (refused) {
+            EXPECT_TRUE(printing.status().error.startsWith(
+                QStringLiteral("A fila \"%1\" não está aceitando trabalhos de impressão.")
+                    .arg(queue)))
+                << printing.status().error.toStdString();
+        }
+        EXPECT_EQ(service.jobDocuments(queue).size(), refused ? 0 : 1);
+        const QStringList created =
+            service.accessLog().split(u'\n').filter(QStringLiteral("/printers/%1 ").arg(queue))
+                .filter(QStringLiteral("Create-Job"));
+        EXPECT_EQ(created.size(), c.jobsCreated) << created.join(u'\n').toStdString();
+    }
+}

@@ -10,6 +10,7 @@
 #include "platform/report/page_queue.h"
 #include "shell/main_frame_rules.h"
 #include "tests/orders/ui/order_form_fixture.h"
+#include "shell/reporting/ui/it_previewer1.h"
 #include "shell/reporting/ui/report_windows.h"
 #include "tests/shell/reporting/ui/stand_in_printers.h"
 #include "tests/shell/ui/open_in_area.h"
@@ -18,13 +19,18 @@
 #include "tests/support/private_print_service.h"
 #include "tests/support/save_dialog_answers.h"
 #include "tests/support/qt_test_classes.h"
+#include "tests/support/qt_waits.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QTableView>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -58,6 +64,8 @@ private slots:
     void tagsNotPrintedWhenTakenPrintAtTheNextF11OfTheOrder();
     void pageJobsRefusedByTheirQueuesPrintAtF11OnceTheyAccept_data();
     void pageJobsRefusedByTheirQueuesPrintAtF11OnceTheyAccept();
+    void aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt_data();
+    void aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt();
 };
 
 // Three orders in a row, from the order browse: the first leaves a deposit of 10,00, the
@@ -619,6 +627,185 @@ void OrderNotesTest::pageJobsRefusedByTheirQueuesPrintAtF11OnceTheyAccept()
     const auto codes = test_support::pdfPageBarcodes(tagJob, f.program.workFolder.path());
     const QString barcode = QStringLiteral("I2/5:%1").arg(number, 10, 10, QLatin1Char('0'));
     QCOMPARE(codes, (std::vector<QStringList>(2, QStringList{barcode})));
+}
+
+// An order of one garment, no tags, whose receipt does not print when it is taken, through the
+// program's own printing down to a print service of the test's own: on the receipt roll
+// ("Bobina (USB)", its text note written to "ROL.TXT" first) with its queue rejecting jobs or
+// the print service stopped, and the A4 note ("Papel A4 (USB)") with its queue rejecting jobs
+// in its preview, or its printer out of reach answered "Não" in the preview or straight away.
+// The clerk is told why and, once, how to print it later (F4, F11); leaving the preview with
+// "Sair" adds nothing. The receipt is not issued and the service holds no job. Once the queue
+// is put right, F4 + F11 prints the receipt once and issues it; a second F4 + F11 prints none.
+void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt_data()
+{
+    QTest::addColumn<bool>("roll");      // the receipt roll; else the A4 note
+    QTest::addColumn<bool>("preview");   // the note's preview on
+    QTest::addColumn<QString>("fault");  // "rejecting", "service stopped", "queue missing"
+    QTest::newRow("roll, its queue rejecting") << true << false << "rejecting";
+    QTest::newRow("roll, the print service stopped") << true << false << "service stopped";
+    QTest::newRow("A4 in its preview, its queue rejecting") << false << true << "rejecting";
+    QTest::newRow("A4 in its preview, out of reach, Não") << false << true << "queue missing";
+    QTest::newRow("A4, out of reach, Não") << false << false << "queue missing";
+}
+
+void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt()
+{
+    QFETCH(bool, roll);
+    QFETCH(bool, preview);
+    QFETCH(QString, fault);
+    test_support::PrivatePrintService service;
+    QVERIFY2(service.error().isEmpty(), qPrintable(service.error()));
+    const QString queue = roll ? QStringLiteral("rolo") : QStringLiteral("notas");
+    if (fault != QLatin1String("queue missing"))
+        QCOMPARE(service.addQueue(queue), QString());
+    if (fault == QLatin1String("rejecting"))
+        QCOMPARE(service.admin(QStringLiteral("cupsreject"),
+                               {QStringLiteral("-r"), QStringLiteral("sem papel"), queue}),
+                 QString());
+    Fixture f;
+    auto& app = f.program.app;
+    QVERIFY(f.changeSettings([roll, preview, &queue](startup::UsuarioRecord& u) {
+        u.tipoImpressora = roll ? 3 : 2;
+        u.rolImpressora = roll ? queue : QString();
+        u.previsaoRol = preview ? 1 : 0;
+        u.imprimeDuasVias = 0;
+        u.imprimeEtiqueta = 0;
+    }));
+    app.printerName = roll ? QString() : queue;
+    // The receipt-number window that F4 shows is only taken as shown.
+    app.services.printOrder = [](shell::ProcedureContext& c, QWidget* parent,
+                                 const shell::OrderPrintRequest& r) {
+        if (r.procedure == QLatin1String("MostraRecibo"))
+            return shell::OrderPrintResult{true, {}};
+        return printing::printOrder(c, parent, r);
+    };
+    const auto issued = [&f] {
+        return f.rows(startup::servicoTable(), "CHAVE_06").back().reciboEmitido;
+    };
+    const auto saidSince = [&f](std::size_t shown) {
+        const auto texts = f.texts();
+        return QStringList(texts.begin() + qsizetype(shown), texts.end());
+    };
+    // With the preview on, "Selecione uma Saída" is answered with its first output, "Papel".
+    // Every message goes through the program's message window: a plain box is answered and
+    // counted against the test.
+    QStringList plainBoxes;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&plainBoxes] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            plainBoxes << box->text();
+            box->accept();
+        } else if (modal && modal->windowTitle() == QStringLiteral("Selecione uma Saída")) {
+            if (auto* buttons = modal->findChild<QDialogButtonBox*>()) {
+                for (QAbstractButton* b : buttons->buttons()) {
+                    if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                        b->click();   // "&OK"
+                }
+            }
+        }
+    });
+    answer.start();
+    // In the preview: "&Imprimir" (no printer dialog), then, when it is still open, "Sair".
+    std::size_t saidInPreview = 0;
+    const auto printInThePreview = [&f, &saidInPreview] {
+        test_support::whenShown<shell::reporting::ITPreviewer1>(
+            [&f, &saidInPreview](shell::reporting::ITPreviewer1& window) {
+                window.findChild<QAction*>(QStringLiteral("FILEPRINT"))->trigger();
+                saidInPreview = f.texts().size();
+                if (window.isVisible())
+                    window.findChild<QToolButton*>(QStringLiteral("CancelButton"))->click();
+            });
+    };
+
+    auto* browse = f.openBrowse();
+    QVERIFY(browse);
+    CadastraServico* form = newOrderForTheClient();
+    QVERIFY(form);
+    const std::int64_t number = form->order().numeroServico.raw();
+    QVERIFY(f.addGarmentsByF2(form, {{1, 3, "1"}}));
+    if (fault == QLatin1String("service stopped"))
+        service.stop();
+    if (preview)
+        printInThePreview();
+    f.program.sink.answers.clear();   // "Não", the default, where the printer is looked for
+    auto shown = f.texts().size();
+    QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
+
+    const QString later =
+        QStringLiteral("\n\nDepois de corrigir, imprima a nota deste serviço: abra-o em "
+                       "\"9-Movimento\" com \"F4 Altera\" e tecle F11 (um serviço já baixado: "
+                       "\"2ª Via\" no \"B-Histórico\").");
+    const QStringList said = saidSince(shown);
+    QVERIFY2(plainBoxes.isEmpty(), qPrintable(plainBoxes.join(u'|')));
+    QVERIFY2(said.filter(QStringLiteral("Depois de corrigir")).size() == 1,
+             qPrintable(said.join(u'|')));
+    if (fault == QLatin1String("rejecting")) {
+        QCOMPARE(said, QStringList{QStringLiteral("A fila \"%1\" não está aceitando trabalhos de "
+                                                  "impressão. (Texto do sistema: sem papel)")
+                                       .arg(queue)
+                                   + later});
+    } else {
+        // The printer looked for, "Não" answered: nothing printed.
+        QCOMPARE(said.size(), 2);
+        QVERIFY2(said[0].contains(QStringLiteral("\"%1\"").arg(queue))
+                     && said[0].contains(QStringLiteral("\"Não\" não imprime nada")),
+                 qPrintable(said[0]));
+        if (fault == QLatin1String("service stopped"))
+            QVERIFY2(said[0].startsWith(QStringLiteral("O serviço de impressão (CUPS) não pôde "
+                                                       "ser alcançado")),
+                     qPrintable(said[0]));
+        QCOMPARE(said[1], QStringLiteral("Nada foi impresso.") + later);
+    }
+    // "Sair" said nothing more.
+    if (preview)
+        QCOMPARE(saidInPreview, f.texts().size());
+    QCOMPARE(issued(), std::uint8_t{0});
+
+    // Put right: the queue accepts jobs, the service runs again, the queue is there.
+    if (fault == QLatin1String("rejecting"))
+        QCOMPARE(service.admin(QStringLiteral("cupsaccept"), {queue}), QString());
+    else if (fault == QLatin1String("service stopped"))
+        QCOMPARE(service.start(), QString());
+    else
+        QCOMPARE(service.addQueue(queue), QString());
+    QVERIFY(service.jobDocuments(queue).isEmpty());
+    QVERIFY(!service.accessLog().contains(QStringLiteral("Create-Job")));
+
+    // "F4 Altera" and F11 (in the preview, "&Imprimir"), from the browse: printed once.
+    const auto finishFromTheBrowse = [&] {
+        QTableView* list = browse->listWidget();
+        QTRY_COMPARE(list->model()->rowCount(), 1);
+        // The preview closed left no window active.
+        QApplication::setActiveWindow(&f.area);
+        list->setFocus();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+        CadastraServico* again = formOpenedBy(Qt::Key_F4);
+        QVERIFY(again);
+        QCOMPARE(again->order().numeroServico.raw(), number);
+        QVERIFY(Fixture::leaveForm(again, browse, Qt::Key_F11));
+    };
+    if (preview)
+        printInThePreview();
+    shown = f.texts().size();
+    finishFromTheBrowse();
+    QVERIFY2(saidSince(shown).isEmpty(), qPrintable(saidSince(shown).join(u'|')));
+    const QList<QByteArray> jobs = service.jobDocuments(queue);
+    QCOMPARE(jobs.size(), 1);
+    QVERIFY(jobs.front().startsWith("%PDF"));
+    QCOMPARE(issued(), std::uint8_t{1});
+    // VESTRINA_RECEIPT_JOB names a file that keeps the job's document, for a look at it.
+    if (const QString keep = qEnvironmentVariable("VESTRINA_RECEIPT_JOB"); !keep.isEmpty())
+        test_support::writeAll(keep, jobs.front());
+
+    // Issued: F4 + F11 once more prints nothing.
+    finishFromTheBrowse();
+    QVERIFY2(saidSince(shown).isEmpty(), qPrintable(saidSince(shown).join(u'|')));
+    QCOMPARE(service.jobDocuments(queue).size(), 1);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ PrivatePrintService::PrivatePrintService()
     // is kept.
     const QString conf = QStringLiteral(
                              "Listen %1\nLogLevel warn\nWebInterface No\nBrowsing No\n"
-                             "PreserveJobFiles Yes\nMaxJobs 0\n"
+                             "PreserveJobFiles Yes\nMaxJobs 0\nDirtyCleanInterval 0\n"
                              "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
                              "</Policy>\nDefaultPolicy default\n")
                              .arg(m_socket);
@@ -73,35 +73,40 @@ PrivatePrintService::PrivatePrintService()
     m_server = std::make_unique<ScopedEnvironment>("CUPS_SERVER", m_socket.toUtf8());
     // This thread may have asked another service already.
     cupsSetServer(m_socket.toUtf8().constData());
+    m_error = start();
+}
+
+QString PrivatePrintService::start()
+{
+    const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"),
+                                                         {QStringLiteral("/usr/sbin"),
+                                                          QStringLiteral("/sbin")});
+    const QDir dir(m_dir.path());
     m_daemon.setProcessChannelMode(QProcess::MergedChannels);
     // A test stopped before its end (killed, crashed) takes its service with it.
     m_daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_daemon.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"),
                            dir.filePath(QStringLiteral("conf/cupsd.conf")), QStringLiteral("-s"),
                            dir.filePath(QStringLiteral("conf/cups-files.conf"))});
-    if (!m_daemon.waitForStarted(30000)) {
-        m_error = QStringLiteral("cupsd did not start: %1").arg(m_daemon.errorString());
-        return;
-    }
+    if (!m_daemon.waitForStarted(30000))
+        return QStringLiteral("cupsd did not start: %1").arg(m_daemon.errorString());
     // Up once it answers a request on its socket (it knows of no queue yet).
     const QDeadlineTimer deadline(60000);
     for (;;) {
         if (ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT,
                                           ippNewRequest(IPP_OP_CUPS_GET_PRINTERS), "/")) {
             ippDelete(answer);
-            return;
+            return {};
         }
-        if (m_daemon.state() != QProcess::Running || deadline.hasExpired()) {
-            m_error = QStringLiteral("cupsd does not answer: %1 %2")
-                          .arg(QString::fromUtf8(cupsLastErrorString()),
-                               QString::fromLocal8Bit(m_daemon.readAll()));
-            return;
-        }
+        if (m_daemon.state() != QProcess::Running || deadline.hasExpired())
+            return QStringLiteral("cupsd does not answer: %1 %2")
+                .arg(QString::fromUtf8(cupsLastErrorString()),
+                     QString::fromLocal8Bit(m_daemon.readAll()));
         QThread::msleep(10);
     }
 }
 
-PrivatePrintService::~PrivatePrintService()
+void PrivatePrintService::stop()
 {
     if (m_daemon.state() != QProcess::NotRunning) {
         m_daemon.terminate();
@@ -110,6 +115,19 @@ PrivatePrintService::~PrivatePrintService()
             m_daemon.waitForFinished(30000);
         }
     }
+    // Gone with the service, as the system's socket goes with its service.
+    QFile::remove(m_socket);
+}
+
+QString PrivatePrintService::accessLog() const
+{
+    QFile log(QDir(m_dir.path()).filePath(QStringLiteral("log/access_log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+PrivatePrintService::~PrivatePrintService()
+{
+    stop();
     // The next request of this thread goes where CUPS_SERVER says again.
     m_server.reset();
     cupsSetServer(nullptr);

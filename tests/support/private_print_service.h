@@ -27,6 +27,8 @@ public:
 
     // Empty once the service answers; otherwise why it could not be started.
     const QString& error() const { return m_error; }
+    // The socket the service answers on (CUPS_SERVER).
+    const QString& socket() const { return m_socket; }
 
     // Adds a queue `name` that accepts jobs and prints them to nowhere. Returns the command's
     // complaint; empty once added.
@@ -37,6 +39,16 @@ public:
 
     // The documents of the jobs the service took for `queue`, oldest first, as they were sent.
     QList<QByteArray> jobDocuments(const QString& queue) const;
+
+    // The service's access log: a line for each request that did something or was refused
+    // ("Create-Job", with its answer), as the service wrote it.
+    QString accessLog() const;
+
+    // Stops the service, as a shop's computer with its print service not running: its socket
+    // goes with it. Its queues, and whether each accepts jobs, are kept for start().
+    void stop();
+    // Starts the stopped service again. Returns why it could not; empty once it answers.
+    QString start();
 
 private:
     QTemporaryDir m_dir;

@@ -54,6 +54,23 @@ ServiceAnswer queueAcceptance(const QString& queue)
     return answer;
 }
 
+bool printServiceReachable()
+{
+    // A connection of its own, as every request makes one: the thread's connection to the
+    // service, and the error its last request left, stay as they were.
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                5000, nullptr);
+    if (!http)
+        return false;
+    httpClose(http);
+    return true;
+}
+
+QString printServiceOutOfReach()
+{
+    return QStringLiteral("O serviço de impressão (CUPS) não pôde ser alcançado");
+}
+
 ServiceAnswer lastServiceAnswer()
 {
     // Every status past the successful ones is a refusal (a redirection included: nothing was

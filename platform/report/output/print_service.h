@@ -20,6 +20,15 @@ struct ServiceAnswer {
 // The request is this thread's last one to the service.
 ServiceAnswer queueAcceptance(const QString& queue);
 
+// Whether the print service can be reached now: false when no connection to it can be made
+// (not running, its socket gone, its host down). A service that answers with no queue is
+// reached: this tells "no printer installed" from "the service is not there".
+bool printServiceReachable();
+
+// What the shop is told when the print service cannot be reached, naming no queue: a sentence
+// without its full stop, for the caller to go on.
+QString printServiceOutOfReach();
+
 // The print service's answer to the last request this thread made to it: for a QPrinter on a
 // queue, the job its painting sent when it ended.
 ServiceAnswer lastServiceAnswer();

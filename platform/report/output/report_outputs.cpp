@@ -528,6 +528,8 @@ bool PagePrinting::step(const platform::TimeSlice& slice)
         if (sizeChanges(*page))
             m_printer.setPageSize(pageSizeOf(*page));
         if (m_next == 0) {
+            if (!queueTakesJobs())
+                return false;
             m_printer.setFullPage(true);
             m_printer.setCopyCount(1);
             if (!m_jobTitle.isEmpty())
@@ -536,9 +538,13 @@ bool PagePrinting::step(const platform::TimeSlice& slice)
             if (!m_painter->begin(&m_printer)) {
                 m_painter.reset();
                 fail(m_printer.printerName().isEmpty()
-                         ? QStringLiteral("Não foi possível iniciar a impressão: nenhuma "
-                                          "impressora está instalada neste computador. Escolha "
-                                          "a saída PDF para gravar o relatório em um arquivo.")
+                         ? QStringLiteral("Não foi possível iniciar a impressão: %1. Escolha a "
+                                          "saída PDF para gravar o relatório em um arquivo.")
+                               .arg(printServiceReachable()
+                                        ? QStringLiteral("nenhuma impressora está instalada "
+                                                         "neste computador")
+                                        : QStringLiteral("o serviço de impressão (CUPS) não "
+                                                         "pôde ser alcançado"))
                          : QStringLiteral("Não foi possível iniciar a impressão em \"%1\".")
                                .arg(m_printer.printerName()));
                 return false;
@@ -558,30 +564,39 @@ bool PagePrinting::step(const platform::TimeSlice& slice)
     return false;
 }
 
-// Qt's print engine sends the job to the print service when the painting ends and says it
-// ended well even when the service refused the job. So the queue is asked whether it accepts
-// jobs just before the job goes (a queue rejecting jobs gets none), and the service's answer
-// to the job is read after it went, in this thread, where the engine sent it.
+bool PagePrinting::toQueue() const
+{
+    return m_printer.outputFormat() == QPrinter::NativeFormat
+        && m_printer.outputFileName().isEmpty() && !m_printer.printerName().isEmpty();
+}
+
+// Qt's print engine sends the job to the print service when the painting ends, whatever
+// happened meanwhile: a job once begun cannot be withheld (QPrinter::abort stops nothing on a
+// queue). So the queue is asked whether it accepts jobs before the job is begun, and a queue
+// rejecting jobs gets none.
+bool PagePrinting::queueTakesJobs()
+{
+    if (!toQueue())
+        return true;
+    const QString queue = m_printer.printerName();
+    if (const ServiceAnswer answer = queueAcceptance(queue); answer.refused) {
+        fail(serviceRefusal(queue, answer));
+        return false;
+    }
+    return true;
+}
+
+// The service's answer to the job is read after it went, in this thread, where the engine sent
+// it: a queue set to reject jobs while the pages were painted refuses it then.
 OutputStatus PagePrinting::endJob()
 {
-    const bool toQueue = m_printer.outputFormat() == QPrinter::NativeFormat
-        && m_printer.outputFileName().isEmpty() && !m_printer.printerName().isEmpty();
-    const QString queue = m_printer.printerName();
-    if (toQueue) {
-        if (const ServiceAnswer answer = queueAcceptance(queue); answer.refused) {
-            m_printer.abort();
-            m_painter->end();
-            m_painter.reset();
-            return failure(serviceRefusal(queue, answer));
-        }
-    }
     const bool ended = m_painter->end();
     m_painter.reset();
     if (!ended)
         return failure(QStringLiteral("A impressão não foi concluída."));
-    if (toQueue) {
+    if (toQueue()) {
         if (const ServiceAnswer answer = lastServiceAnswer(); answer.refused)
-            return failure(serviceRefusal(queue, answer));
+            return failure(serviceRefusal(m_printer.printerName(), answer));
     }
     return {};
 }

@@ -170,8 +170,10 @@ OutputStatus writeText(const PageQueue& pages, const std::vector<int>& order,
 // driving it answers between steps; the printer makes one copy of each (the copies are in the
 // order already). A job cancelled, failed on a page that cannot be read, or dropped unfinished
 // is aborted at the printer. On a queue of the print service the job is printed only once the
-// service took it: a queue rejecting jobs, or a refusal of the job, ends it failed with the
-// service's reason in Portuguese and its own words (a queue only paused takes the job).
+// service took it: a queue rejecting jobs when the job is to begin is sent nothing, and a job
+// the service refuses when it is sent (the queue set to reject jobs meanwhile) is not printed;
+// either ends it failed with the service's reason in Portuguese and its own words (a queue
+// only paused takes the job).
 class PagePrinting : public PageSteps {
 public:
     PagePrinting(QPrinter& printer, const PageQueue& pages, std::vector<int> order,
@@ -184,6 +186,8 @@ public:
     void cancel() override;
 
 private:
+    bool toQueue() const;
+    bool queueTakesJobs();
     OutputStatus endJob();
 
     QPrinter& m_printer;

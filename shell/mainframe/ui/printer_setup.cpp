@@ -1,6 +1,8 @@
 // The printer set-up window.
 #include "shell/mainframe/ui/printer_setup.h"
 
+#include "platform/report/output/print_service.h"
+
 #include "shell/app_state.h"
 #include "startup/message_sink.h"
 
@@ -14,7 +16,20 @@ namespace shell {
 
 bool runPrinterSetup(AppState& app, QWidget* parent)
 {
-    return runPrinterSetup(app, parent, QPrinterInfo::availablePrinterNames());
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    // The system lists no printer alike when it has none and when its print service is not
+    // there to ask: the shop is told which.
+    if (printers.isEmpty() && !platform::report::printServiceReachable()) {
+        app.messages->show({platform::report::printServiceOutOfReach()
+                                + QStringLiteral(": as impressoras não podem ser listadas.\n"
+                                                 "Inicie o serviço de impressão e volte a esta "
+                                                 "opção."),
+                            QString::fromUtf8(PrinterSetupTitle),
+                            startup::MessageIcon::Exclamation, {startup::MessageButton::Ok},
+                            startup::MessageButton::Ok});
+        return false;
+    }
+    return runPrinterSetup(app, parent, printers);
 }
 
 bool runPrinterSetup(AppState& app, QWidget* parent, const QStringList& printers)

@@ -9,6 +9,7 @@
 #include "shell/reporting/ui/report_windows.h"
 #include "shell/ui/control_names.h"
 #include "shell/ui/window_position.h"
+#include "startup/message_sink.h"
 #include "ui_it_previewer1.h"
 
 #include <QApplication>
@@ -498,8 +499,13 @@ void ITPreviewer1::onPrint(bool onlyShownPage, bool askPrinter)
         return;
     }
     const PrintOutcome outcome = m_print(order, askPrinter);
+    // Pages that must still be printed later say how, after the reason they were not.
     if (!outcome.error.isEmpty()) {
-        showPlainMessage(this, windowTitle(), outcome.error, true);
+        tell(outcome.error + m_call.laterPrintHint);
+        return;
+    }
+    if (outcome.declined && !m_call.laterPrintHint.isEmpty()) {
+        tell(QStringLiteral("Nada foi impresso.") + m_call.laterPrintHint);
         return;
     }
     if (!outcome.printed)
@@ -507,6 +513,16 @@ void ITPreviewer1::onPrint(bool onlyShownPage, bool askPrinter)
     m_state = chosen;
     m_printed = true;
     accept();
+}
+
+void ITPreviewer1::tell(const QString& text)
+{
+    if (!m_call.messages) {
+        showPlainMessage(this, windowTitle(), text, true);
+        return;
+    }
+    m_call.messages->show({text, windowTitle(), startup::MessageIcon::Exclamation,
+                           {startup::MessageButton::Ok}, startup::MessageButton::Ok});
 }
 
 ITPreviewer1::PrintOutcome ITPreviewer1::printOnPrinter(const std::vector<int>& order,
@@ -528,7 +544,7 @@ ITPreviewer1::PrintOutcome ITPreviewer1::printOnPrinter(const std::vector<int>& 
         return {};
     }
     case PrinterReach::Cancelled:
-        return {};
+        return {false, {}, true};
     case PrinterReach::Chosen:
         askPrinter = false;   // chosen in "Selecione a Impressora" already
         break;

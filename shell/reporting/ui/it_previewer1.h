@@ -39,6 +39,7 @@ public:
     struct PrintOutcome {
         bool printed = false;     // false with no error: the operator cancelled the dialog
         QString error;
+        bool declined = false;    // the printer out of reach, "Não" answered: nothing printed
     };
     using PrintPages = std::function<PrintOutcome(const std::vector<int>& order, bool askPrinter)>;
     // How marked pages are exported through an output; true when a file was written.
@@ -87,6 +88,8 @@ private:
     void restoreSettings();
     void saveSettings();
     PrintOutcome printOnPrinter(const std::vector<int>& order, bool askPrinter);
+    // A warning over the preview, through the program's message window when it has one.
+    void tell(const QString& text);
 
     platform::report::PageQueue& m_pages;
     PreviewCall m_call;

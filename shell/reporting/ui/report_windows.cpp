@@ -2,6 +2,7 @@
 
 #include "shell/reporting/ui/report_windows.h"
 
+#include "platform/report/output/print_service.h"
 #include "platform/report/page_queue.h"
 #include "shell/reporting/ui/it_previewer1.h"
 #include "shell/neat_message.h"
@@ -200,30 +201,41 @@ std::optional<ReportOutput> WindowReportQuestions::chooseOutput(
     return chosen >= 0 ? choices[std::size_t(chosen)] : ReportOutput::Paper;
 }
 
-QString unreachablePrinterText(const QString& wanted, bool noneInstalled, bool offerInstalled)
+QString noPrinterText(const InstalledPrinters& system)
 {
+    return system.serviceOutOfReach
+               ? platform::report::printServiceOutOfReach()
+               : QStringLiteral("Nenhuma impressora está instalada neste computador");
+}
+
+QString unreachablePrinterText(const QString& wanted, const InstalledPrinters& system,
+                               bool offerInstalled)
+{
+    const bool none = system.names.isEmpty();
     QString what;
-    if (noneInstalled)
-        what = QStringLiteral("Nenhuma impressora está instalada neste computador");
+    if (none)
+        what = noPrinterText(system);
     if (!wanted.isEmpty()) {
-        what += noneInstalled ? QStringLiteral(": a impressora \"%1\" indicada na "
-                                               "configuração não está acessível.")
-                              : QStringLiteral("A impressora \"%1\" indicada na configuração "
-                                               "não está acessível: está desligada, "
-                                               "desconectada ou não está instalada no sistema "
-                                               "(CUPS).");
+        what += none ? QStringLiteral(": a impressora \"%1\" indicada na configuração não está "
+                                      "acessível.")
+                     : QStringLiteral("A impressora \"%1\" indicada na configuração não está "
+                                      "acessível: está desligada, desconectada ou não está "
+                                      "instalada no sistema (CUPS).");
         what = what.arg(wanted);
     } else {
         what += u'.';
     }
-    const QString others = offerInstalled && !noneInstalled
+    const QString others = offerInstalled && !none
                                ? QStringLiteral("; \"Ignora\" escolhe outra impressora instalada")
                                : QString();
+    const QString before = system.serviceOutOfReach
+                               ? QStringLiteral("inicie o serviço de impressão antes")
+                               : QStringLiteral("ligue-a ou instale-a antes");
     return what
            + QStringLiteral("\n\nDeseja salvar em um arquivo PDF em vez de imprimir?\n\n"
-                            "\"Insiste\" procura a impressora de novo (ligue-a ou instale-a "
-                            "antes)%1; \"Não\" não imprime nada.")
-                 .arg(others);
+                            "\"Insiste\" procura a impressora de novo (%1)%2; \"Não\" não "
+                            "imprime nada.")
+                 .arg(before, others);
 }
 
 namespace {
@@ -246,7 +258,13 @@ InstalledPrinters installedPrinters()
 {
     if (printersSource())
         return printersSource()();
-    return {QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName()};
+    InstalledPrinters system{QPrinterInfo::availablePrinterNames(),
+                             QPrinterInfo::defaultPrinterName()};
+    // The system lists no printer alike when it has none and when its print service is not
+    // there to ask.
+    system.serviceOutOfReach =
+        system.names.isEmpty() && !platform::report::printServiceReachable();
+    return system;
 }
 
 void setInstalledPrintersSource(std::function<InstalledPrinters()> source)
@@ -316,7 +334,7 @@ PrinterReach reachPrinter(QWidget* parent, startup::MessageSink* messages, const
         buttons.push_back(MessageButton::Tentar);
         buttons.push_back(MessageButton::Nao);
         const int answer =
-            sink.show({unreachablePrinterText(wanted, installed.isEmpty(), others), title,
+            sink.show({unreachablePrinterText(wanted, system, others), title,
                        startup::MessageIcon::Exclamation, buttons, MessageButton::Nao});
         if (answer == int(MessageButton::Sim))
             return PrinterReach::SavePdf;

@@ -78,6 +78,9 @@ enum class PrinterReach { Ready, Chosen, SavePdf, Cancelled };
 struct InstalledPrinters {
     QStringList names;
     QString defaultName;
+    // No printer could be listed because the print service could not be reached (not running,
+    // its socket gone): its printers are unknown, not absent.
+    bool serviceOutOfReach = false;
 };
 // The system's printers; tests stand in their own list with setInstalledPrintersSource (an
 // empty function puts the system's back).
@@ -91,7 +94,8 @@ void setPrinterSelection(std::function<void(QPrinter& printer, const QString& na
 
 // Puts on `printer` the printer `wanted` names (the settings' choice; empty: the system's
 // default). When that printer is not installed now (switched off, unplugged, removed from
-// CUPS), or no printer is installed at all, the operator is told so in a message titled `title`
+// CUPS), no printer is installed at all, or the print service cannot be reached, the operator
+// is told which in a message titled `title`
 // (the report's name) that names the printer, and chooses: look for it again ("Insiste"),
 // save a PDF file instead ("Sim") or print nothing ("Não", the default). With
 // `offerInstalled` and other printers installed, "Ignora" opens "Selecione a Impressora" with
@@ -103,9 +107,14 @@ PrinterReach reachPrinter(QWidget* parent, startup::MessageSink* messages, const
                           QPrinter& printer, const QString& wanted, bool offerInstalled = false);
 
 // The message of reachPrinter: the printer named (empty: none was named), whether any printer
-// is installed, whether the installed ones are offered, and the choices.
-QString unreachablePrinterText(const QString& wanted, bool noneInstalled,
+// is installed or the print service could not be reached (`system`), whether the installed ones
+// are offered, and the choices.
+QString unreachablePrinterText(const QString& wanted, const InstalledPrinters& system,
                                bool offerInstalled = false);
+
+// Why no printer can be listed (`system` has none): the print service out of reach, or no
+// printer installed; a sentence without its full stop.
+QString noPrinterText(const InstalledPrinters& system);
 
 // The dialog "Selecione a Impressora": `installed` in a list, `preselected` chosen. Returns
 // the printer chosen; empty when cancelled.

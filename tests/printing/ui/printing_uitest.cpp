@@ -17,6 +17,7 @@
 #include "tests/shell/reporting/ui/stand_in_printers.h"
 #include "tests/support/mdi_windows.h"
 #include "tests/support/files.h"
+#include "tests/support/private_print_service.h"
 #include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
 #include "tests/support/save_dialog_answers.h"
@@ -326,23 +327,84 @@ private slots:
         QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("a fila recusou")));
     }
 
+    // The print service of the test's own answers, with no queue: no printer is installed.
     void withNoPrinterNothingIsPrinted()
     {
-        if (!QPrinterInfo::availablePrinterNames().isEmpty())
-            QSKIP("this machine has printers: the test would print");
+        test_support::PrivatePrintService service;
+        QVERIFY2(service.error().isEmpty(), qPrintable(service.error()));
         Fixture f;
         QVERIFY(!printOrder(f.context, nullptr, request(WashableTagProcedure)).printed);
         QCOMPARE(f.program.sink.shown.size(), std::size_t(1));
         QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("Nenhuma impressora")));
         // With no printer named and none installed: said so, with the PDF offered instead,
-        // in a message titled with the print's name.
+        // in a message titled with the print's name; "Não", the default, and the note is
+        // told how to be printed later.
         auto untagged = request(GraphicNoteProcedure);
         QVERIFY(!printOrder(f.context, nullptr, untagged).printed);
-        QCOMPARE(f.program.sink.shown.size(), std::size_t(2));
-        QCOMPARE(f.program.sink.shown.back().caption, QStringLiteral("Rol de Roupas"));
-        QVERIFY(f.program.sink.shown.back().text.startsWith(
+        QCOMPARE(f.program.sink.shown.size(), std::size_t(3));
+        const auto& asked = f.program.sink.shown[1];
+        QCOMPARE(asked.caption, QStringLiteral("Rol de Roupas"));
+        QVERIFY(asked.text.startsWith(
             QStringLiteral("Nenhuma impressora está instalada neste computador.")));
-        QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("arquivo PDF")));
+        QVERIFY(asked.text.contains(QStringLiteral("arquivo PDF")));
+        QVERIFY(f.program.sink.shown.back().text.startsWith(
+            QStringLiteral("Nada foi impresso.\n\nDepois de corrigir, imprima a nota")));
+    }
+
+    // The print service out of reach (stopped, or its socket gone) is told as such, not as a
+    // computer without printers: a tag for the tag printer of the settings names the service
+    // and the printer, an A4 note for the system's default printer the service alone, and the
+    // label form's printer choice the service. The guard: a service that answers with no
+    // queue is told as no printer installed.
+    void aPrintServiceOutOfReachIsNotToldAsNoPrinterInstalled_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::newRow("stopped") << "stopped";
+        QTest::newRow("its socket gone") << "socket gone";
+        QTest::newRow("answering, with no queue") << "no queue";
+    }
+
+    void aPrintServiceOutOfReachIsNotToldAsNoPrinterInstalled()
+    {
+        QFETCH(QString, service);
+        test_support::PrivatePrintService cups;
+        QVERIFY2(cups.error().isEmpty(), qPrintable(cups.error()));
+        if (service == QLatin1String("stopped"))
+            cups.stop();
+        else if (service == QLatin1String("socket gone"))
+            QVERIFY(QFile::remove(cups.socket()));
+        Fixture f;
+        const auto& shown = f.program.sink.shown;
+        QVERIFY(!printOrder(f.context, nullptr, request(WashableTagProcedure)).printed);
+        QVERIFY(!printOrder(f.context, nullptr, request(GraphicNoteProcedure)).printed);
+        const QString cause = service == QLatin1String("no queue")
+                                  ? QStringLiteral("Nenhuma impressora está instalada neste "
+                                                   "computador")
+                                  : QStringLiteral("O serviço de impressão (CUPS) não pôde ser "
+                                                   "alcançado");
+        // The tag's question, the note's question, and ("Não") how to print the note later.
+        QVERIFY(shown.size() >= 2);
+        QCOMPARE(shown[0].text.section(QStringLiteral("\n\n"), 0, 0),
+                 cause + QStringLiteral(": a impressora \"Etiquetas\" indicada na configuração "
+                                        "não está acessível."));
+        QCOMPARE(shown[1].text.section(QStringLiteral("\n\n"), 0, 0), cause + u'.');
+        for (const auto& asked : {shown[0], shown[1]})
+            QCOMPARE(asked.text.contains(QStringLiteral("inicie o serviço de impressão antes")),
+                     service != QLatin1String("no queue"));
+        QCOMPARE(shown.size(), std::size_t(3));
+
+        // The label form's printer button ("...").
+        QMdiArea area;
+        area.resize(1000, 750);
+        area.show();
+        f.context.setGlobalRequest(shell::Request::Insert);
+        auto* form = new UpdateDynaLbls(f.context);
+        QVERIFY(form->openInArea(area));
+        form->findChild<QPushButton*>(QStringLiteral("SelectPrinter"))->click();
+        QCOMPARE(shown.size(), std::size_t(4));
+        QCOMPARE(shown.back().text, cause + u'.');
+        form->pressCancel();
+        test_support::closeAreaWindows(area, true);
     }
 
     // A printer the settings name that is not there: the message, titled with the print's
@@ -350,8 +412,9 @@ private slots:
     // where the operator points the save dialog. Qt's dialog never opens on a PDF file.
     void aPrinterNotThereIsNamedAndAPdfIsWrittenOnlyWhenAsked()
     {
-        if (!QPrinterInfo::availablePrinterNames().isEmpty())
-            QSKIP("this machine has printers: the test would print");
+        // A print service of the test's own, with no queue.
+        test_support::PrivatePrintService service;
+        QVERIFY2(service.error().isEmpty(), qPrintable(service.error()));
         Fixture f;
         auto& sink = f.program.sink;
         const auto tag = [] {
@@ -704,8 +767,9 @@ private slots:
 
     void anAddressRunPicksItsDefinitionAndPrintsNothingWithoutAPrinter()
     {
-        if (!QPrinterInfo::availablePrinterNames().isEmpty())
-            QSKIP("this machine has printers: the test would print");
+        // A print service of the test's own, with no queue.
+        test_support::PrivatePrintService service;
+        QVERIFY2(service.error().isEmpty(), qPrintable(service.error()));
         Fixture f;
         startup::DynalblsRecord d;
         d.labelName = QStringLiteral("Pimaco");

@@ -12,6 +12,7 @@
 #include "shell/style_choice.h"
 #include "tests/shell/frame_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/private_print_service.h"
 #include "tests/support/qt_test_classes.h"
 
 #include "platform/ini/ini_file.h"
@@ -25,7 +26,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -159,23 +159,29 @@ void FrameLookTest::menusFollowTheFramesScreenFont()
     QVERIFY(frame.close());
 }
 
-// The entry opens the print dialog over the system's printers, or says that there is none;
-// never "Procedure não definida".
+// The entry opens the print dialog over the system's printers, or says that there is none, or
+// that the print service could not be reached (a print service of the test's own, with no
+// queue, then stopped); never "Procedure não definida".
 void FrameLookTest::printerSetupOpensThePrintDialog()
 {
     Shop shop;
     Main frame(shop.app);
     QVERIFY(frame.open());
-    {
-        // Without a printer the entry says so; over one it opens the dialog, and says nothing.
-        PrintDialogWatch watch;
+    test_support::PrivatePrintService service;
+    QVERIFY2(service.error().isEmpty(), qPrintable(service.error()));
+    for (const bool running : {true, false}) {
+        if (!running)
+            service.stop();
+        // Without a printer the entry says so, titled with its name.
         const auto before = shop.sink.shown.size();
         frame.choose(-24);
-        const bool installed = !QPrinterInfo::availablePrinterNames().isEmpty();
-        QCOMPARE(shop.sink.shown.size(), before + (installed ? 0 : 1));
-        const QString caption =
-            installed ? watch.title : shop.sink.shown.back().caption;
-        QCOMPARE(caption, QString::fromUtf8(PrinterSetupTitle));
+        QCOMPARE(shop.sink.shown.size(), before + 1);
+        QCOMPARE(shop.sink.shown.back().caption, QString::fromUtf8(PrinterSetupTitle));
+        const QString told = shop.sink.shown.back().text;
+        QVERIFY2(told.startsWith(running ? QStringLiteral("Nenhuma impressora está instalada")
+                                         : QStringLiteral("O serviço de impressão (CUPS) não "
+                                                          "pôde ser alcançado")),
+                 qPrintable(told));
     }
 
     // Over a printer: the dialog confirms a choice rather than printing, and a cancel keeps the
