@@ -35,6 +35,9 @@ void replay(const std::vector<HeldKey>& keys, const QPointer<QWidget>& meant);
 // How long no key must have come before the question shows, and the longest it waits.
 constexpr int QuietMs = 150;
 constexpr int LongestWaitMs = 1500;
+// The least time a person takes to answer a window he sees come up: keys closer together than
+// this are one run, typed without looking.
+constexpr int ReactionMs = 250;
 
 bool isPlainCharacter(const QKeyEvent& key)
 {
@@ -287,7 +290,8 @@ void sendKeys(const std::vector<HeldKey>& keys, const QPointer<QWidget>& meant)
 
 // Keys held back wait for the window they are meant for to be active again: a function key's
 // shortcut acts only in the active window, and the window under a question becomes active a
-// moment after the question has closed (the window manager gives it the keyboard back). They go
+// moment after the question has closed (the window manager gives it the keyboard back; the
+// window asks for it too). They go
 // at once when the window is closed meanwhile, and before any key or click the person gives
 // next.
 class ActivationWait final : public QObject {
@@ -349,6 +353,9 @@ void replay(const std::vector<HeldKey>& keys, const QPointer<QWidget>& meant)
     QWidget* window = target ? target->window() : nullptr;
     if (window && window->isVisible() && !window->isActiveWindow()) {
         new ActivationWait(keys, meant, *window);
+        // Asked as the window manager gives it back (a platform without one gives it only
+        // when asked).
+        window->activateWindow();
         return;
     }
     sendKeys(keys, meant);
@@ -469,7 +476,13 @@ public:
     }
     ~InputBeforeUp() override { stop(); }
 
-    bool up() const { return m_stopped || upTime().has_value(); }
+    // Up, and any run of keys typed before it has ended: what is given now reaches the window.
+    bool up() const
+    {
+        return m_stopped
+            || (upTime().has_value()
+                && (!m_lastPress || m_sinceLastPress.elapsed() >= ReactionMs));
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -490,12 +503,22 @@ protected:
         if (!isStampedInput(*event))
             return false;
         const auto time = static_cast<std::uint32_t>(static_cast<QInputEvent*>(event)->timestamp());
-        // Earlier than the mark, on the server's clock (which goes round every 49 days).
+        // On the server's clock (which goes round every 49 days): given once the window was up,
+        // and not in the run of keys typed before it (one came less than a moment before).
+        const auto since = [time](std::uint32_t then) {
+            return static_cast<std::int32_t>(time - then);
+        };
         const std::optional<std::uint32_t> up = upTime();
-        if (up && static_cast<std::int32_t>(time - *up) >= 0) {
-            // Given once the window was up: so is everything after it.
+        const bool pressed = event->type() != QEvent::KeyRelease
+            && event->type() != QEvent::MouseButtonRelease;
+        if (up && since(*up) >= 0 && (!m_lastPress || since(*m_lastPress) >= ReactionMs)) {
+            // The person's own: so is everything after it.
             stop();
             return false;
+        }
+        if (pressed) {
+            m_lastPress = time;
+            m_sinceLastPress.start();
         }
         if (event->type() == QEvent::ShortcutOverride) {
             event->accept();
@@ -544,6 +567,8 @@ private:
     QPointer<QWidget> m_window;
     QPointer<TimeMarks> m_marks;
     std::uint64_t m_mark = 0;   // the number of the mark asked, 0 before
+    std::optional<std::uint32_t> m_lastPress;   // the server's time of the last press dropped
+    QElapsedTimer m_sinceLastPress;
     bool m_markPosted = false;
     bool m_stopped = false;
 };

@@ -26,12 +26,14 @@
 // A window a check opens (the lookup of a value no record has) comes up while the keys typed
 // after the action's key, or after the Tab or click that left the entry, are still on their way:
 // none of them is for it (an Enter among them would choose its highlighted row). From the moment
-// it shows until it is up on the screen, every key and click given before is dropped; what the
-// person gives once it is up reaches it. Up is told by the X server's clock: once the window has
-// been painted, the program asks the server for a mark of the time, and the input the server
-// stamped before that mark was given before the person could see the window, however late it
-// reaches the program. Without an X server (the offscreen platform of the tests, whose keys come
-// one at a time) nothing is dropped.
+// it shows until it is up on the screen, every key and click given before is dropped, and so is
+// the rest of a run of keys begun before (each less than a person's time to answer what he sees
+// after the one before: typed blind, not in answer to the window); what the person gives once it
+// is up, after such a pause, reaches it. Up is told by the X server's clock: once the window has been
+// painted, the program asks the server for a mark of the time, and the input the server stamped
+// before that mark was given before the person could see the window, however late it reaches
+// the program. Without an X server (the offscreen platform of the tests, whose keys come one at
+// a time) nothing is dropped.
 
 #include <QObject>
 #include <QPointer>
@@ -124,7 +126,8 @@ private:
 // Drops the keys and clicks given before `window`, which shows now, is up on the screen, as told
 // above. Ends with the window, or when it is hidden.
 void dropInputBeforeUp(QWidget& window);
-// False while `window` drops the input given before it was up and is not up yet.
+// False while `window` drops the input given before it was up: not up yet, or a run of keys
+// begun before it was up goes on.
 bool isUp(const QWidget& window);
 
 } // namespace shell
