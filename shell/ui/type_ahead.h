@@ -29,11 +29,11 @@
 // it shows until it is up on the screen, every key and click given before is dropped, and so is
 // the rest of a run of keys begun before (each less than a person's time to answer what he sees
 // after the one before: typed blind, not in answer to the window); what the person gives once it
-// is up, after such a pause, reaches it. Up is told by the X server's clock: once the window has been
-// painted, the program asks the server for a mark of the time, and the input the server stamped
-// before that mark was given before the person could see the window, however late it reaches
-// the program. Without an X server (the offscreen platform of the tests, whose keys come one at
-// a time) nothing is dropped.
+// is up, after such a pause, reaches it. Up is told by the X server's clock: once the window has
+// been painted, the program asks the server for a mark of the time, and the input the server
+// stamped before that mark was given before the person could see the window, however late it
+// reaches the program. Without an X server (the offscreen platform of the tests, whose keys
+// come one at a time) nothing is dropped.
 
 #include <QObject>
 #include <QPointer>
