@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <optional>
 
@@ -403,11 +404,34 @@ public:
     }
     void forget(std::uint64_t number) { m_times.erase(number); }
 
+    // The first press of the run of keys that the key pressed at `time` belongs to (each less
+    // than a person's time to answer after the one before); `time` itself when unknown.
+    std::uint32_t runStartOf(std::uint32_t time) const
+    {
+        for (auto p = m_presses.rbegin(); p != m_presses.rend(); ++p)
+            if (p->first == time)
+                return p->second;
+        return time;
+    }
+    // How long ago the last key was pressed, on the program's clock; -1 before any.
+    qint64 sinceLastPress() const { return m_presses.empty() ? -1 : m_sinceLastPress.elapsed(); }
+
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
         if (type != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) == XCB_KEY_PRESS) {
+            // Every key, before any part of the program may drop it.
+            const std::uint32_t time = static_cast<const xcb_key_press_event_t*>(message)->time;
+            const bool goesOn = !m_presses.empty()
+                && static_cast<std::int32_t>(time - m_presses.back().first) < ReactionMs;
+            m_presses.emplace_back(time, goesOn ? m_presses.back().second : time);
+            if (m_presses.size() > 256)
+                m_presses.pop_front();
+            m_sinceLastPress.start();
+            return false;
+        }
         if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
             return false;
         const auto* notice = static_cast<const xcb_property_notify_event_t*>(message);
@@ -448,6 +472,8 @@ private:
     std::uint64_t m_asked = 0;
     std::uint64_t m_received = 0;
     std::map<std::uint64_t, std::optional<std::uint32_t>> m_times;   // the marks awaited
+    std::deque<std::pair<std::uint32_t, std::uint32_t>> m_presses;   // time, start of its run
+    QElapsedTimer m_sinceLastPress;
 };
 
 // Input the window system stamped: a key, a click, or the shortcut check of a key.
@@ -479,9 +505,10 @@ public:
     // Up, and any run of keys typed before it has ended: what is given now reaches the window.
     bool up() const
     {
-        return m_stopped
-            || (upTime().has_value()
-                && (!m_lastPress || m_sinceLastPress.elapsed() >= ReactionMs));
+        if (m_stopped)
+            return true;
+        const qint64 quiet = m_marks ? m_marks->sinceLastPress() : -1;
+        return upTime().has_value() && (quiet < 0 || quiet >= ReactionMs);
     }
 
 protected:
@@ -503,22 +530,16 @@ protected:
         if (!isStampedInput(*event))
             return false;
         const auto time = static_cast<std::uint32_t>(static_cast<QInputEvent*>(event)->timestamp());
-        // On the server's clock (which goes round every 49 days): given once the window was up,
-        // and not in the run of keys typed before it (one came less than a moment before).
-        const auto since = [time](std::uint32_t then) {
-            return static_cast<std::int32_t>(time - then);
-        };
+        // On the server's clock (which goes round every 49 days): a press given once the window
+        // was up, beginning a run of keys of its own (not the rest of one typed before).
         const std::optional<std::uint32_t> up = upTime();
         const bool pressed = event->type() != QEvent::KeyRelease
             && event->type() != QEvent::MouseButtonRelease;
-        if (up && since(*up) >= 0 && (!m_lastPress || since(*m_lastPress) >= ReactionMs)) {
+        if (pressed && up && m_marks
+            && static_cast<std::int32_t>(m_marks->runStartOf(time) - *up) >= 0) {
             // The person's own: so is everything after it.
             stop();
             return false;
-        }
-        if (pressed) {
-            m_lastPress = time;
-            m_sinceLastPress.start();
         }
         if (event->type() == QEvent::ShortcutOverride) {
             event->accept();
@@ -567,8 +588,6 @@ private:
     QPointer<QWidget> m_window;
     QPointer<TimeMarks> m_marks;
     std::uint64_t m_mark = 0;   // the number of the mark asked, 0 before
-    std::optional<std::uint32_t> m_lastPress;   // the server's time of the last press dropped
-    QElapsedTimer m_sinceLastPress;
     bool m_markPosted = false;
     bool m_stopped = false;
 };
