@@ -34,6 +34,41 @@ bool takesNothing(const QWidget& control)
     return control.property(TakesNothingProperty).toBool();
 }
 
+// The window a check opens (a lookup), as it shows: the keys and clicks given before it is up
+// on the screen are not for it. The first procedure window shown during the check, other than
+// the check's own: a window opened from that one is the person's doing.
+class OpenedByCheck final : public QObject {
+public:
+    explicit OpenedByCheck(ProcedureWindow* checking) : m_checking(checking)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~OpenedByCheck() override { stop(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* window = qobject_cast<ProcedureWindow*>(watched);
+        if (!window || m_checking.is(window))
+            return false;
+        stop();
+        dropInputBeforeUp(*window);
+        return false;
+    }
+
+private:
+    void stop()
+    {
+        if (std::exchange(m_watching, false))
+            qApp->removeEventFilter(this);
+    }
+
+    WatchedPointer<ProcedureWindow> m_checking;
+    bool m_watching = true;
+};
+
 // The check of one entry, owned by the entry. While a click that took the focus away is still
 // being made (its button held), it watches the program's events for the release.
 class LeavingCheck final : public QObject {
@@ -134,7 +169,20 @@ private:
         const QString typed = m_entry->text();
         m_entry->setModified(false);
         m_refused.reset();
-        const bool taken = m_check();
+        // Left (not completed by an action): the keys a question of the check holds back go on
+        // when it takes the value, and not when it refuses it.
+        std::optional<ActionTyping> leaving;
+        if (!ActionTyping::current())
+            leaving.emplace(ActionTyping::Characters::Delivered);
+        bool taken = false;
+        {
+            const OpenedByCheck opened(m_window.get());
+            taken = m_check();
+        }
+        if (leaving && taken)
+            leaving->sendOn();
+        else if (leaving)
+            leaving->forget();
         if (!taken && m_entry && m_entry->text() == typed && m_window && !m_window->isClosed()) {
             m_entry->setModified(true);
             m_refused = typed;

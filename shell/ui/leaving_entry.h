@@ -6,7 +6,8 @@
 // An entry holds a typed value not checked yet from the first key that changes it until its
 // check takes it; a value the program puts into the entry (the record shown again) replaces
 // it and leaves nothing to check. A check that refuses the value and leaves it in the entry
-// leaves it unchecked. The check runs:
+// leaves it unchecked. A window the check opens (a lookup) takes no key or click given before it
+// is up on the screen (dropInputBeforeUp, type_ahead.h). The check runs:
 // - when the entry is left for another control of its window (Tab, Enter, a click on another
 //   field). Never inside the press of a click: the focus moves as the press is delivered, and
 //   a question opened there would run while the press waits, so that the click could end, or

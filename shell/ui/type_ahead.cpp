@@ -2,6 +2,7 @@
 // question has been answered.
 #include "shell/ui/type_ahead.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -9,6 +10,16 @@
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <optional>
 
 // The shortcut check a typed key goes through before it reaches its control (exported by Qt
 // Gui for the key simulation of its test library).
@@ -25,6 +36,9 @@ void replay(const std::vector<HeldKey>& keys, const QPointer<QWidget>& meant);
 // How long no key must have come before the question shows, and the longest it waits.
 constexpr int QuietMs = 150;
 constexpr int LongestWaitMs = 1500;
+// The least time a person takes to answer a window he sees come up: keys closer together than
+// this are one run, typed without looking.
+constexpr int ReactionMs = 250;
 
 bool isPlainCharacter(const QKeyEvent& key)
 {
@@ -87,7 +101,7 @@ void TypeAhead::deliverTyped()
         return;
     // Typed ahead of a question an action's completion asks: every key belongs to the action.
     m_action = ActionTyping::current();
-    m_holding = m_action != nullptr;
+    m_holding = m_action != nullptr && m_action->holdsCharacters();
     m_pressWaiting = QGuiApplication::mouseButtons() != Qt::NoButton;
     drain();
     m_focus = QApplication::focusWidget();
@@ -177,7 +191,7 @@ void TypeAhead::replayLater()
         new WaitingPressDrop;
     m_pressWaiting = false;
     if (m_action && m_action == ActionTyping::current()) {
-        m_action->keep(std::move(m_held));
+        m_action->keep(std::move(m_held), m_focus);
         m_held.clear();
         m_holding = false;
         return;
@@ -199,7 +213,8 @@ ActionTyping* completingAction = nullptr;   // the action whose completion runs 
 
 } // namespace
 
-ActionTyping::ActionTyping() : m_outer(completingAction)
+ActionTyping::ActionTyping(Characters characters)
+    : m_outer(completingAction), m_characters(characters)
 {
     completingAction = this;
 }
@@ -214,8 +229,10 @@ ActionTyping* ActionTyping::current()
     return completingAction;
 }
 
-void ActionTyping::keep(std::vector<HeldKey> keys)
+void ActionTyping::keep(std::vector<HeldKey> keys, QWidget* meant)
 {
+    if (m_kept.empty())
+        m_meant = meant;
     m_kept.insert(m_kept.end(), std::make_move_iterator(keys.begin()),
                   std::make_move_iterator(keys.end()));
 }
@@ -227,10 +244,16 @@ void ActionTyping::sendOn()
         return;
     QMetaObject::invokeMethod(
         qApp,
-        [keys = std::exchange(m_kept, {}), meant = QPointer<QWidget>(QApplication::focusWidget())] {
-            replay(keys, meant);
-        },
+        [keys = std::exchange(m_kept, {}),
+         meant = QApplication::focusWidget() ? QPointer<QWidget>(QApplication::focusWidget())
+                                             : m_meant] { replay(keys, meant); },
         Qt::QueuedConnection);
+}
+
+void ActionTyping::forget()
+{
+    completingAction = m_outer;
+    m_kept.clear();
 }
 
 void ActionTyping::drop()
@@ -246,7 +269,7 @@ namespace {
 
 // The keys go to the control that has the focus; while the window under the question has not
 // taken the focus back yet, to the control that had it when the question opened.
-void replay(const std::vector<HeldKey>& keys, const QPointer<QWidget>& meant)
+void sendKeys(const std::vector<HeldKey>& keys, const QPointer<QWidget>& meant)
 {
     for (const HeldKey& k : keys) {
         QPointer<QWidget> target = QApplication::focusWidget();
@@ -266,6 +289,323 @@ void replay(const std::vector<HeldKey>& keys, const QPointer<QWidget>& meant)
     }
 }
 
+// Keys held back wait for the window they are meant for to be active again: a function key's
+// shortcut acts only in the active window, and the window under a question becomes active a
+// moment after the question has closed (the window manager gives it the keyboard back; the
+// window asks for it too). They go
+// at once when the window is closed meanwhile, and before any key or click the person gives
+// next.
+class ActivationWait final : public QObject {
+public:
+    ActivationWait(std::vector<HeldKey> keys, QPointer<QWidget> meant, QWidget& window)
+        : QObject(qApp), m_keys(std::move(keys)), m_meant(std::move(meant)), m_window(&window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_done)
+            return false;
+        if (!m_window || (watched == m_window && event->type() == QEvent::Hide)) {
+            send();
+            return false;
+        }
+        if (watched == m_window && event->type() == QEvent::WindowActivate) {
+            // After the activation has given the focus back to the window's control.
+            finish();
+            QMetaObject::invokeMethod(
+                qApp, [keys = std::move(m_keys), meant = m_meant] { sendKeys(keys, meant); },
+                Qt::QueuedConnection);
+            return false;
+        }
+        const bool given = event->spontaneous()
+            && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress);
+        if (given)
+            send();
+        return false;
+    }
+
+private:
+    void send()
+    {
+        finish();
+        sendKeys(m_keys, m_meant);
+    }
+    void finish()
+    {
+        m_done = true;
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    std::vector<HeldKey> m_keys;
+    QPointer<QWidget> m_meant;
+    QPointer<QWidget> m_window;
+    bool m_done = false;
+};
+
+void replay(const std::vector<HeldKey>& keys, const QPointer<QWidget>& meant)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target || !target->window()->isVisible())
+        target = meant;
+    QWidget* window = target ? target->window() : nullptr;
+    if (window && window->isVisible() && !window->isActiveWindow()) {
+        new ActivationWait(keys, meant, *window);
+        // Asked as the window manager gives it back (a platform without one gives it only
+        // when asked).
+        window->activateWindow();
+        return;
+    }
+    sendKeys(keys, meant);
+}
+
 } // namespace
+
+// ---- The input given before a window is up ----------------------------------------------------
+
+namespace {
+
+// The X server's marks of the time: a property of no length appended to a window of the program,
+// whose notice comes back stamped with the server's time, after every key and click the server
+// stamped before. The notices come in the order the marks were asked. One for the application.
+class TimeMarks final : public QObject, public QAbstractNativeEventFilter {
+public:
+    // The application's marks; none without an X server.
+    static TimeMarks* get()
+    {
+        static QPointer<TimeMarks> marks;
+        if (!marks && qApp)
+            marks = make();
+        return marks;
+    }
+    ~TimeMarks() override
+    {
+        if (qApp)
+            qApp->removeNativeEventFilter(this);
+    }
+
+    // Asks for a mark on the X window `window`; returns its number.
+    std::uint64_t ask(xcb_window_t window)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, window, m_atom, XCB_ATOM_INTEGER,
+                            32, 0, nullptr);
+        xcb_flush(m_connection);
+        m_times.emplace(++m_asked, std::nullopt);
+        return m_asked;
+    }
+    // The server's time of mark `number`, once its notice has come.
+    std::optional<std::uint32_t> timeOf(std::uint64_t number) const
+    {
+        const auto found = m_times.find(number);
+        return found == m_times.end() ? std::nullopt : found->second;
+    }
+    void forget(std::uint64_t number) { m_times.erase(number); }
+
+    // The first press of the run of keys that the key pressed at `time` belongs to (each less
+    // than a person's time to answer after the one before); `time` itself when unknown.
+    std::uint32_t runStartOf(std::uint32_t time) const
+    {
+        for (auto p = m_presses.rbegin(); p != m_presses.rend(); ++p)
+            if (p->first == time)
+                return p->second;
+        return time;
+    }
+    // How long ago the last key was pressed, on the program's clock; -1 before any.
+    qint64 sinceLastPress() const { return m_presses.empty() ? -1 : m_sinceLastPress.elapsed(); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) == XCB_KEY_PRESS) {
+            // Every key, before any part of the program may drop it.
+            const std::uint32_t time = static_cast<const xcb_key_press_event_t*>(message)->time;
+            const bool goesOn = !m_presses.empty()
+                && static_cast<std::int32_t>(time - m_presses.back().first) < ReactionMs;
+            m_presses.emplace_back(time, goesOn ? m_presses.back().second : time);
+            if (m_presses.size() > 256)
+                m_presses.pop_front();
+            m_sinceLastPress.start();
+            return false;
+        }
+        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* notice = static_cast<const xcb_property_notify_event_t*>(message);
+        if (notice->atom != m_atom)
+            return false;
+        if (const auto found = m_times.find(++m_received); found != m_times.end())
+            found->second = notice->time;
+        return true;
+    }
+
+private:
+    TimeMarks(xcb_connection_t* connection, xcb_atom_t atom)
+        : QObject(qApp), m_connection(connection), m_atom(atom)
+    {
+        qApp->installNativeEventFilter(this);
+    }
+
+    static TimeMarks* make()
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return nullptr;
+        const char* const name = "_VESTRINA_TIME_MARK";
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        if (!reply)
+            return nullptr;
+        const xcb_atom_t atom = reply->atom;
+        std::free(reply);
+        return new TimeMarks(connection, atom);
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_atom_t m_atom;
+    std::uint64_t m_asked = 0;
+    std::uint64_t m_received = 0;
+    std::map<std::uint64_t, std::optional<std::uint32_t>> m_times;   // the marks awaited
+    std::deque<std::pair<std::uint32_t, std::uint32_t>> m_presses;   // time, start of its run
+    QElapsedTimer m_sinceLastPress;
+};
+
+// Input the window system stamped: a key, a click, or the shortcut check of a key.
+bool isStampedInput(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return event.spontaneous();
+    case QEvent::ShortcutOverride:
+        return event.spontaneous() || static_cast<const QInputEvent&>(event).timestamp() != 0;
+    default:
+        return false;
+    }
+}
+
+class InputBeforeUp final : public QObject {
+public:
+    InputBeforeUp(QWidget& window, TimeMarks& marks)
+        : QObject(&window), m_window(&window), m_marks(&marks)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~InputBeforeUp() override { stop(); }
+
+    // Up, and any run of keys typed before it has ended: what is given now reaches the window.
+    bool up() const
+    {
+        if (m_stopped)
+            return true;
+        const qint64 quiet = m_marks ? m_marks->sinceLastPress() : -1;
+        return upTime().has_value() && (quiet < 0 || quiet >= ReactionMs);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_stopped)
+            return false;
+        if (watched == m_window && event->type() == QEvent::Hide) {
+            stop();
+            return false;
+        }
+        if (event->type() == QEvent::Paint && !m_markPosted && painted(watched)) {
+            // Asked once the painting has reached the screen: the paint is flushed after every
+            // widget of the window has painted.
+            m_markPosted = true;
+            QMetaObject::invokeMethod(this, &InputBeforeUp::askMark, Qt::QueuedConnection);
+            return false;
+        }
+        if (!isStampedInput(*event))
+            return false;
+        const auto time = static_cast<std::uint32_t>(static_cast<QInputEvent*>(event)->timestamp());
+        // On the server's clock (which goes round every 49 days): a press given once the window
+        // was up, beginning a run of keys of its own (not the rest of one typed before).
+        const std::optional<std::uint32_t> up = upTime();
+        const bool pressed = event->type() != QEvent::KeyRelease
+            && event->type() != QEvent::MouseButtonRelease;
+        if (pressed && up && m_marks
+            && static_cast<std::int32_t>(m_marks->runStartOf(time) - *up) >= 0) {
+            // The person's own: so is everything after it.
+            stop();
+            return false;
+        }
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        // A release still reaches the window, so that no control keeps the mouse as if its
+        // button were held; no control sees it.
+        return event->type() != QEvent::MouseButtonRelease || watched->isWidgetType();
+    }
+
+private:
+    std::optional<std::uint32_t> upTime() const
+    {
+        return m_marks && m_mark != 0 ? m_marks->timeOf(m_mark) : std::nullopt;
+    }
+
+    bool painted(QObject* watched) const
+    {
+        if (!m_window || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        QWindow* handle = m_window->window()->windowHandle();
+        return handle && handle->isExposed()
+            && (widget == m_window || m_window->isAncestorOf(widget));
+    }
+
+    void askMark()
+    {
+        QWindow* handle = m_window ? m_window->window()->windowHandle() : nullptr;
+        if (m_stopped || !handle || !m_marks)
+            return;
+        m_mark = m_marks->ask(static_cast<xcb_window_t>(handle->winId()));
+    }
+
+    void stop()
+    {
+        if (m_stopped)
+            return;
+        m_stopped = true;
+        if (qApp)
+            qApp->removeEventFilter(this);
+        if (m_marks && m_mark != 0)
+            m_marks->forget(m_mark);
+    }
+
+    QPointer<QWidget> m_window;
+    QPointer<TimeMarks> m_marks;
+    std::uint64_t m_mark = 0;   // the number of the mark asked, 0 before
+    bool m_markPosted = false;
+    bool m_stopped = false;
+};
+
+} // namespace
+
+void dropInputBeforeUp(QWidget& window)
+{
+    if (TimeMarks* marks = TimeMarks::get())
+        new InputBeforeUp(window, *marks);
+}
+
+bool isUp(const QWidget& window)
+{
+    for (const QObject* child : window.children())
+        if (const auto* guard = dynamic_cast<const InputBeforeUp*>(child); guard && !guard->up())
+            return false;
+    return true;
+}
 
 } // namespace shell

@@ -16,7 +16,24 @@
 // While an action first completes what the person was typing (ActionTyping), the keys given
 // after the action's own belong to the action: a question that comes up meanwhile takes none of
 // them, delivered or sent on, but hands them to the action, which sends them on once it goes on
-// or drops them when it stops.
+// or drops them when it stops. The keys held back by a question the check of an entry asks as
+// the entry is left (Tab) go on the same way when the check takes the value, and are dropped
+// when it refuses it: a key typed ahead does not run against a value refused. Keys sent on
+// wait for the window they are meant for to be active again (the window manager gives it the
+// keyboard back a moment after the question has closed), as a function key's shortcut acts
+// only in the active window.
+//
+// A window a check opens (the lookup of a value no record has) comes up while the keys typed
+// after the action's key, or after the Tab or click that left the entry, are still on their way:
+// none of them is for it (an Enter among them would choose its highlighted row). From the moment
+// it shows until it is up on the screen, every key and click given before is dropped, and so is
+// the rest of a run of keys begun before (each less than a person's time to answer what he sees
+// after the one before: typed blind, not in answer to the window); what the person gives once it
+// is up, after such a pause, reaches it. Up is told by the X server's clock: once the window has
+// been painted, the program asks the server for a mark of the time, and the input the server
+// stamped before that mark was given before the person could see the window, however late it
+// reaches the program. Without an X server (the offscreen platform of the tests, whose keys
+// come one at a time) nothing is dropped.
 
 #include <QObject>
 #include <QPointer>
@@ -73,7 +90,12 @@ private:
 // at the end whether the action goes on. One at a time, on the program's thread.
 class ActionTyping final {
 public:
-    ActionTyping();
+    // What a question does with the plain characters typed ahead of it.
+    enum class Characters {
+        Held,        // held back with the other keys: an action's
+        Delivered,   // delivered where the focus stands: the leaving of an entry (Tab)
+    };
+    explicit ActionTyping(Characters characters = Characters::Held);
     ~ActionTyping();
     ActionTyping(const ActionTyping&) = delete;
     ActionTyping& operator=(const ActionTyping&) = delete;
@@ -83,15 +105,29 @@ public:
     // The action stops: the keys held back are dropped, and so are the keys and clicks still on
     // their way.
     void drop();
+    // The leaving of an entry stops (its check refused the value): the keys held back are
+    // dropped.
+    void forget();
+    bool holdsCharacters() const { return m_characters == Characters::Held; }
 
     // The action whose completion runs now, if any.
     static ActionTyping* current();
-    // A question answered during the completion hands over the keys it held back.
-    void keep(std::vector<HeldKey> keys);
+    // A question answered during the completion hands over the keys it held back, and the
+    // control that had the focus when it opened.
+    void keep(std::vector<HeldKey> keys, QWidget* meant);
 
 private:
     std::vector<HeldKey> m_kept;
+    QPointer<QWidget> m_meant;   // the control the first keys kept were meant for
     ActionTyping* m_outer = nullptr;
+    Characters m_characters;
 };
+
+// Drops the keys and clicks given before `window`, which shows now, is up on the screen, as told
+// above. Ends with the window, or when it is hidden.
+void dropInputBeforeUp(QWidget& window);
+// False while `window` drops the input given before it was up: not up yet, or a run of keys
+// begun before it was up goes on.
+bool isUp(const QWidget& window);
 
 } // namespace shell

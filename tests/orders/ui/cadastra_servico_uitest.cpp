@@ -2955,62 +2955,89 @@ void OrderFormTest::aClosedTodayRefusesAPaymentBeforeItIsTyped()
     QCOMPARE(startup::servicoTable().toRecord(f.rows(startup::servicoTable())[0]), storedOrder);
 }
 
-// A new order for Maria; on its payment tab a cash payment of 10,00 is refused ("Pagamento não
-// pode ser maior que o total a receber", nothing owed yet) and the payment form left
-// ("&Saída"). The first garment (12,50) then saves the order's header without asking whether
-// the garments go; the order cannot be left unfinished; F11 with nothing paid prints the note
-// and leaves the order open with 12,50 owed, in the browse's list. The guard: a new order paid
-// in full is asked at F11 whether its garments go.
+// A new order for Maria; on its payment tab a payment is refused and the payment form left
+// ("&Saída"): a cash payment of 10,00 refused by the check of its value ("Pagamento não pode ser
+// maior que o total a receber", nothing owed yet), or the payment form's own OK refusing the
+// default "Cheque" without its bank data. The first garment (12,50) then saves the order's
+// header without asking whether the garments go; the order cannot be left unfinished; F11 with
+// nothing paid prints the note and leaves the order open with 12,50 owed, in the browse's list.
+// The guard: a new order paid in full is asked at F11 whether its garments go.
 void OrderFormTest::aRefusedPaymentArmsNoHandOver()
 {
+    struct Row {
+        const char* name;
+        bool cheque;   // the payment form's OK refuses; else the value's check
+    };
+    const Row rows[] = {
+        {"the value's check refuses", false},
+        {"the payment form's OK refuses a cheque without its bank data", true},
+    };
     Fixture f;
     auto* browse = f.openBrowse(0);
     QVERIFY(browse);
-    CadastraServico* form = order_form_test::newOrderForTheClient();
-    QVERIFY(form);
-    clickTab(form, "Tab:2");
-    CadastraItensPagamento* pay = nullptr;
-    startCashPaymentByKeys(form, pay);
-    QVERIFY(pay);
-    press(Qt::Key_Tab);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10,00"));
-    press(Qt::Key_F2);
-    QCOMPARE(f.texts().back(),
-             QStringLiteral("Pagamento não pode ser maior que o total a receber"));
-    QVERIFY(!pay->isClosed());
-    QTest::mouseClick(pay->cancelButton(), Qt::LeftButton);
-    QVERIFY(Fixture::settled(form));
-    QVERIFY(test_support::postedCallsRan());
-    QVERIFY(f.rows(startup::pagamentoTable()).empty());
-
-    clickTab(form, "Tab:1");
-    QVERIFY(f.addGarmentsByF2(form, {{1, 3, "1"}}));   // CALCA in silk, 12,50
-    QCOMPARE(labelText(form, "GLO:TotalItem"), QStringLiteral("12,50"));
     const QString handOver = QStringLiteral("É entrega da roupa");
-    QCOMPARE(countStartingWith(f.texts(), handOver), std::size_t{0});
-    QTest::mouseClick(form->button(QStringLiteral("Saida")), Qt::LeftButton);
-    QVERIFY(test_support::postedCallsRan());
-    QCOMPARE(f.texts().back(),
-             QStringLiteral("Você não pode sair enquanto não Finalizar o Recebimento"));
-    QVERIFY(!form->isClosed());
+    int orders = 0;
+    for (const Row& row : rows) {
+        const QByteArray name(row.name);
+        browse->listWidget()->setFocus();
+        CadastraServico* form = order_form_test::newOrderForTheClient();
+        QVERIFY2(form, name);
+        clickTab(form, "Tab:2");
+        CadastraItensPagamento* pay = nullptr;
+        if (row.cheque) {
+            QTest::mouseClick(form->payments().view().viewport(), Qt::LeftButton);
+            press(Qt::Key_F2);
+            QVERIFY2((pay = order_form_test::openedWindow<CadastraItensPagamento>()), name);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pay->dateEntry()));
+            QCOMPARE(pay->formList()->currentText(), QStringLiteral("Cheque"));
+            QTest::mouseClick(pay->okButton(), Qt::LeftButton);
+            QVERIFY2(test_support::postedCallsRan(), name);
+            QCOMPARE(f.texts().back(), QStringLiteral("Preencher DADOS DO CHEQUE"));
+        } else {
+            startCashPaymentByKeys(form, pay);
+            QVERIFY2(pay, name);
+            press(Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10,00"));
+            press(Qt::Key_F2);
+            QCOMPARE(f.texts().back(),
+                     QStringLiteral("Pagamento não pode ser maior que o total a receber"));
+        }
+        QVERIFY2(!pay->isClosed(), name);
+        QTest::mouseClick(pay->cancelButton(), Qt::LeftButton);
+        QVERIFY2(Fixture::settled(form), name);
+        QVERIFY2(test_support::postedCallsRan(), name);
+        QVERIFY2(f.rows(startup::pagamentoTable()).empty(), name);
 
-    f.printed.clear();
-    QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
-    QCOMPARE(countStartingWith(f.texts(), handOver), std::size_t{0});
-    QVERIFY(!f.printed.empty());
-    QCOMPARE(f.printed[0].procedure, QStringLiteral("RelatorioServico"));
-    auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
-    QCOMPARE(stored.size(), std::size_t{1});
-    QCOMPARE(stored[0].baixaServico, std::uint8_t{0});
-    QVERIFY(stored[0].dataEntrega.isNull());
-    QCOMPARE(stored[0].valorServico, money("12,50"));
-    QCOMPARE(stored[0].valorPago, money("0"));
-    QCOMPARE(stored[0].valorDeve, money("12,50"));
-    QTRY_COMPARE(browse->listWidget()->model()->rowCount(), 1);
+        clickTab(form, "Tab:1");
+        QVERIFY2(f.addGarmentsByF2(form, {{1, 3, "1"}}), name);   // CALCA in silk, 12,50
+        QCOMPARE(labelText(form, "GLO:TotalItem"), QStringLiteral("12,50"));
+        QVERIFY2(countStartingWith(f.texts(), handOver) == 0, name);
+        QTest::mouseClick(form->button(QStringLiteral("Saida")), Qt::LeftButton);
+        QVERIFY2(test_support::postedCallsRan(), name);
+        QCOMPARE(f.texts().back(),
+                 QStringLiteral("Você não pode sair enquanto não Finalizar o Recebimento"));
+        QVERIFY2(!form->isClosed(), name);
+
+        f.printed.clear();
+        QVERIFY2(Fixture::leaveForm(form, browse, Qt::Key_F11), name);
+        ++orders;
+        QVERIFY2(countStartingWith(f.texts(), handOver) == 0, name);
+        QVERIFY2(!f.printed.empty(), name);
+        QCOMPARE(f.printed[0].procedure, QStringLiteral("RelatorioServico"));
+        auto stored = f.rows(startup::servicoTable(), "CHAVE_06");
+        QCOMPARE(stored.size(), std::size_t(orders));
+        const auto& order = stored.back();
+        QCOMPARE(order.baixaServico, std::uint8_t{0});
+        QVERIFY(order.dataEntrega.isNull());
+        QCOMPARE(order.valorServico, money("12,50"));
+        QCOMPARE(order.valorPago, money("0"));
+        QCOMPARE(order.valorDeve, money("12,50"));
+        QTRY_COMPARE(browse->listWidget()->model()->rowCount(), orders);
+    }
 
     // The guard: paid in full, F11 asks.
     browse->listWidget()->setFocus();
-    form = order_form_test::newOrderForTheClient();
+    CadastraServico* form = order_form_test::newOrderForTheClient();
     QVERIFY(form);
     QVERIFY(f.addGarmentsByF2(form, {{1, 3, "1"}}));
     QVERIFY(f.payInCashByKeys(form, "12,50"));
