@@ -13,11 +13,10 @@
 // SER:RECIBOEMITIDO of the order), "nova" (a new order of one garment on the browse) and "sai".
 // F11, F4 and the answers are the clerk's.
 #include "orders/ui/cadastra_servico.h"
-#include "printing/ui/print_services.h"
-#include "shell/called_procedures.h"
 #include "shell/ui/appearance_services.h"
 #include "shell/ui/neat_message.h"
 #include "tests/orders/ui/order_form_fixture.h"
+#include "tests/program/look_printing.h"
 #include "tests/support/files.h"
 #include "tests/support/private_print_service.h"
 
@@ -60,12 +59,7 @@ int main(int argc, char** argv)
         }))
         return 1;
     app.printerName = roll ? QString() : queue;
-    app.services.printOrder = [](shell::ProcedureContext& c, QWidget* parent,
-                                 const shell::OrderPrintRequest& r) {
-        if (r.procedure == QLatin1String(shell::called::MostraRecibo))
-            return shell::OrderPrintResult{true, {}};
-        return printing::printOrder(c, parent, r);
-    };
+    look::printOrdersWithoutTheReceiptWindow(app);
     f.area.showMaximized();
     QCoreApplication::processEvents();
     shell::NeatMessageSink window(app, &f.area);
