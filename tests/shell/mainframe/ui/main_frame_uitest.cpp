@@ -13,6 +13,7 @@
 #include "startup/table_registry.h"
 #include "startup/tables/blobs.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/child_lines.h"
 #include "tests/support/frozen_station.h"
 #include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
@@ -828,13 +829,13 @@ void MainFrameTest::startWaitsForATableABackupHolds()
                                      "where = importlib.util.spec_from_file_location('b', sys.argv[1])\n"
                                      "b = importlib.util.module_from_spec(where)\n"
                                      "where.loader.exec_module(b)\n"
-                                     "hold = b.TableHold(sys.argv[2])\n"
+                                     "data = b.DataFolder.open(sys.argv[2])\n"
+                                     "hold = b.TableHold(data, 'BLOBS.TPS')\n"
                                      "print('em uso' if hold.in_use else 'copiando', flush=True)\n"
                                      "sys.stdin.read()\n"),
                       QStringLiteral(BACKUP_SCRIPT),
-                      QDir(shop.app.folders.data).filePath(QStringLiteral("BLOBS.TPS"))});
-        QVERIFY(backup.waitForReadyRead(20000));
-        QCOMPARE(backup.readLine().trimmed(), QByteArray("copiando"));
+                      shop.app.folders.data});
+        QCOMPARE(test_support::nextLine(backup), QStringLiteral("copiando"));
         startWithBlobsHeld(
             shop, retry,
             [&] {
