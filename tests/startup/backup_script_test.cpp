@@ -1706,14 +1706,20 @@ ScriptRun backUpWithMoves(const QStringList& moves, const QString& data,
                                        destination, data});
 }
 
-// The backup command run as the shop user.
+// The backup command run as the shop user: a copy of the script in a folder open to all, as an
+// install has it (the tree the tests were built from may be closed to other users).
 ScriptRun backUpAsShopUser(const QString& data, const QString& destination)
 {
+    QTemporaryDir bin;
+    const QString script = QDir(bin.path()).filePath(QStringLiteral("backup.py"));
+    if (!QFile::copy(QStringLiteral(BACKUP_SCRIPT), script)
+        || ::chmod(QFile::encodeName(bin.path()).constData(), 0755) != 0
+        || ::chmod(QFile::encodeName(script).constData(), 0755) != 0)
+        return {};
     return runToEnd(QStringLiteral("setpriv"),
                     {QStringLiteral("--reuid=%1").arg(ShopUser),
                      QStringLiteral("--regid=%1").arg(ShopGroup), QStringLiteral("--clear-groups"),
-                     QStringLiteral(BACKUP_SCRIPT), QStringLiteral("--destino"), destination,
-                     data});
+                     script, QStringLiteral("--destino"), destination, data});
 }
 
 // A shell command that puts a link to `target` in place of the folder `folder`, moved aside.
