@@ -54,6 +54,26 @@ QStringList stateLines(const QString& note)
     return lines;
 }
 
+// The one order the browse `from` lists, clicked, and its form opened by `key` (F4, F9): `form`
+// is that order's form, null when none opened. A window closed before (a PDF's save dialog, a
+// preview) may have left none active: the frame's area is made active first.
+void openTheListedOrder(Fixture& f, shell::frames::BrowseWindow* from, Qt::Key key,
+                        std::int64_t number, CadastraServico*& form)
+{
+    form = nullptr;
+    QTableView* list = from->listWidget();
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    QApplication::setActiveWindow(&f.area);
+    list->setFocus();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+    CadastraServico* opened = formOpenedBy(key);
+    QVERIFY(opened);
+    QCOMPARE(opened->order().numeroServico.raw(), number);
+    form = opened;
+}
+
 class OrderNotesTest : public QObject {
     Q_OBJECT
 private slots:
@@ -217,14 +237,10 @@ void OrderNotesTest::aNoteRefusedForAnUnmappedPortPrintsAtF11OnceMapped()
 
     // "F4 Altera" and F11: the order's own note, with its deposit, and the receipt issued.
     const auto finishFromTheBrowse = [&] {
-        QTableView* list = browse->listWidget();
-        QTRY_COMPARE(list->model()->rowCount(), 1);
-        list->setFocus();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(0, 0)).center());
-        CadastraServico* again = formOpenedBy(Qt::Key_F4);
-        QVERIFY(again);
-        QCOMPARE(again->order().numeroServico.raw(), number);
+        CadastraServico* again = nullptr;
+        openTheListedOrder(f, browse, Qt::Key_F4, number, again);
+        if (!again)
+            return;
         QVERIFY(Fixture::leaveForm(again, browse, Qt::Key_F11));
     };
     shown = f.texts().size();
@@ -449,17 +465,10 @@ void OrderNotesTest::tagsNotPrintedWhenTakenPrintAtTheNextF11OfTheOrder()
     if (tagsOff)
         QVERIFY(f.changeSettings([](startup::UsuarioRecord& u) { u.imprimeEtiqueta = 0; }));
     const auto finishFrom = [&](shell::frames::BrowseWindow* from, Qt::Key key) {
-        QTableView* list = from->listWidget();
-        QTRY_COMPARE(list->model()->rowCount(), 1);
-        // The save dialog of a PDF left no window active.
-        QApplication::setActiveWindow(&f.area);
-        list->setFocus();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(0, 0)).center());
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
-        CadastraServico* again = formOpenedBy(key);
-        QVERIFY(again);
-        QCOMPARE(again->order().numeroServico.raw(), number);
+        CadastraServico* again = nullptr;
+        openTheListedOrder(f, from, key, number, again);
+        if (!again)
+            return;
         f.program.sink.answers.clear();
         if (taken == QLatin1String("handed over"))
             f.program.sink.answers = {startup::MessageButton::Sim};   // still handed over
@@ -596,14 +605,10 @@ void OrderNotesTest::pageJobsRefusedByTheirQueuesPrintAtF11OnceTheyAccept()
             QCOMPARE(service.admin(QStringLiteral("cupsaccept"), {queue}), QString());
             QCOMPARE(service.admin(QStringLiteral("cupsenable"), {queue}), QString());
         }
-        QTableView* list = browse->listWidget();
-        QTRY_COMPARE(list->model()->rowCount(), 1);
-        list->setFocus();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(0, 0)).center());
-        CadastraServico* again = formOpenedBy(Qt::Key_F4);
-        QVERIFY(again);
-        QCOMPARE(again->order().numeroServico.raw(), number);
+        CadastraServico* again = nullptr;
+        openTheListedOrder(f, browse, Qt::Key_F4, number, again);
+        if (!again)
+            return;
         shown = f.texts().size();
         QVERIFY(Fixture::leaveForm(again, browse, Qt::Key_F11));
     }
@@ -776,17 +781,10 @@ void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt
 
     // "F4 Altera" and F11 (in the preview, "&Imprimir"), from the browse: printed once.
     const auto finishFromTheBrowse = [&] {
-        QTableView* list = browse->listWidget();
-        QTRY_COMPARE(list->model()->rowCount(), 1);
-        // The preview closed left no window active.
-        QApplication::setActiveWindow(&f.area);
-        list->setFocus();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(0, 0)).center());
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
-        CadastraServico* again = formOpenedBy(Qt::Key_F4);
-        QVERIFY(again);
-        QCOMPARE(again->order().numeroServico.raw(), number);
+        CadastraServico* again = nullptr;
+        openTheListedOrder(f, browse, Qt::Key_F4, number, again);
+        if (!again)
+            return;
         QVERIFY(Fixture::leaveForm(again, browse, Qt::Key_F11));
     };
     if (preview)
