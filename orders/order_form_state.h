@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "platform/decimal/decimal.h"
+#include "startup/held_order.h"
 
 namespace shell {
 struct AppState;
@@ -28,6 +29,9 @@ struct OrderFormState {
     QString labelPrinterName;
     QString receiptPrinterName;
     bool orderFormOpen = false;                      // one order form at a time
+    // The order the open order form holds, from its numbering or its opening on: every write
+    // of its rows, every save, check and print of the form goes to that stored record.
+    startup::HeldOrder heldOrder;
     // A write of the order form's rows, or of the order, found the order changed by another
     // station and read it again: the form takes the order as stored.
     bool orderReread = false;

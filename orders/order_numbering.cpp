@@ -22,6 +22,8 @@
 
 #include "platform/tables/typed.h"
 
+#include <optional>
+
 namespace orders {
 
 namespace tables = platform::tables;
@@ -159,7 +161,7 @@ NumberingResult AllocateOrderNumber(startup::DataContext& data, std::int32_t del
 }
 
 AbandonResult ReturnOrderNumber(startup::DataContext& data, std::int32_t deliverer,
-                                std::int64_t number, std::int64_t position)
+                                std::int64_t number, const startup::HeldOrder& held)
 {
     auto& orders = data.tables().table(startup::servicoTable());
     auto& items = data.tables().table(startup::itensTable());
@@ -170,69 +172,67 @@ AbandonResult ReturnOrderNumber(startup::DataContext& data, std::int32_t deliver
     if (!tx.status())
         return {AbandonOutcome::Failed, tx.status()};
 
-    const startup::ServicoRecord kept = orders.rec;
-    const auto restore = [&orders, &kept] { orders.rec = kept; };
-    orders.rec.codigoEntregador = deliverer;
-    orders.rec.numeroServico = platform::Decimal<9, 0>::fromRaw(number).value_or(
-        platform::Decimal<9, 0>{});
-    Status found = position != 0 ? orders.getPosition(position) : orders.get(OrderKey);
-    // The record added is the order: one stored under its key since is another's.
-    if (found && position != 0
-        && (orders.rec.codigoEntregador != deliverer || orders.rec.numeroServico.raw() != number))
-        found = Status::error(Code::RecordNotFound);
-    if (!found) {
-        restore();
-        return found.is(Code::RecordNotFound)
-                   ? AbandonResult{AbandonOutcome::Gone, Status::ok()}
-                   : AbandonResult{AbandonOutcome::Failed, found};
+    // The form's copy stays as it is until the order is deleted.
+    std::optional<detail::KeptBuffer<startup::ServicoRecord>> kept(std::in_place, orders);
+    // The order given up: the record the form holds, checked as held (one stored under its key
+    // since is another's); without one, the order stored under the key.
+    startup::HeldOrder order = held;
+    if (!order.held()) {
+        std::int64_t at = 0;
+        if (const Status s = detail::forKeyRows(data, orders, OrderKey, orderKey(deliverer, number),
+                                                [&at](const tables::Record&, std::int64_t p) {
+                                                    at = p;
+                                                    return detail::RowStep::Stop;
+                                                });
+            !s)
+            return {AbandonOutcome::Failed, s};
+        if (at == 0)
+            return {AbandonOutcome::Gone, Status::ok()};
+        order = {at, deliverer, number, 0};
+    }
+    std::int64_t version = 0;
+    if (const Status s = startup::checkHeldOrder(data, order, nullptr, &version); !s) {
+        if (s.is(Code::RecordNotFound))
+            return {AbandonOutcome::Gone, Status::ok()};
+        if (s.is(Code::RecordChanged))
+            return {AbandonOutcome::Changed, s};
+        return {AbandonOutcome::Failed, s};
     }
     for (auto* rows : {static_cast<tables::TableInstance*>(&items),
                        static_cast<tables::TableInstance*>(&payments)}) {
         bool found = false;
-        if (const Status s = anyRow(data, *rows, RowsKey, orderKey(deliverer, number), found); !s) {
-            restore();
+        if (const Status s = anyRow(data, *rows, RowsKey, orderKey(deliverer, number), found); !s)
             return {AbandonOutcome::Failed, s};
-        }
-        if (found) {
-            restore();
+        if (found)
             return {AbandonOutcome::Kept, Status::ok()};
-        }
     }
-    if (const Status s = orders.remove(); !s) {
-        restore();
+    orders.setCurrent(order.position, version, true);
+    if (const Status s = orders.remove(); !s)
         return {AbandonOutcome::Failed, s};
-    }
     AbandonOutcome outcome = AbandonOutcome::Deleted;
     books.rec = startup::EntregadorRecord{};
     books.rec.codigo = deliverer;
     const Status read = books.get(QStringLiteral("CHAVE_01"));
-    if (!read && !read.is(Code::RecordNotFound)) {
-        restore();
+    if (!read && !read.is(Code::RecordNotFound))
         return {AbandonOutcome::Failed, read};
-    }
     if (read && std::int64_t{books.rec.numeroTalao} == number) {
         bool hasOrders = false;
         if (const Status s = anyRow(data, orders, OrderKey, {Value(std::int64_t{deliverer})},
                                     hasOrders);
-            !s) {
-            restore();
+            !s)
             return {AbandonOutcome::Failed, s};
-        }
         // With other orders the book holds the last number handed out; without any it holds
         // the next one, which is this number again.
         if (hasOrders && books.rec.numeroTalao > 0) {
             books.rec.numeroTalao -= 1;
-            if (const Status s = books.put(); !s) {
-                restore();
+            if (const Status s = books.put(); !s)
                 return {AbandonOutcome::Failed, s};
-            }
         }
         outcome = AbandonOutcome::Returned;
     }
-    if (const Status s = tx.commit(); !s) {
-        restore();
+    if (const Status s = tx.commit(); !s)
         return {AbandonOutcome::Failed, s};
-    }
+    kept.reset();
     orders.rec = startup::ServicoRecord{};
     return {outcome, Status::ok()};
 }

@@ -2,6 +2,7 @@
 // Numbering a new service order from its deliverer's receipt book ("talão"), and giving the
 // number back when the new order is abandoned before anything was stored under it.
 
+#include "startup/held_order.h"
 #include "startup/tables/servico.h"
 
 #include "platform/dates/dates.h"
@@ -40,6 +41,7 @@ enum class AbandonOutcome {
     Deleted,     // the order was deleted; the book had moved on, so it keeps its place
     Kept,        // garments or payments are stored under the order: it stays, with its number
     Gone,        // the order is no longer stored (deleted elsewhere): nothing to do
+    Changed,     // another station changed the order held since it was read: nothing changed
     Failed,      // a read or write failed (status): nothing was changed
 };
 
@@ -85,10 +87,12 @@ NumberingResult AllocateOrderNumber(startup::DataContext& data, std::int32_t del
 // PAGAMENTO and ENTREGADOR it is deleted unless rows are stored under it, and its number goes
 // back to the book only while the book still stands at it (no later number was handed out).
 // An order deleted that was the deliverer's only one leaves the book at that number, which is
-// then the book's next number again. Failed leaves everything as it was. `position`, when
-// given, is the record the form added: the order is that record, Gone when it is no longer
-// stored, even when another order has been stored under the same key since.
+// then the book's next number again. Failed leaves everything as it was. `held`, when given, is
+// the order the form holds (startup::HeldOrder): the order is that record, Gone when it is no
+// longer stored there, even when another order has been stored under the same key since, and
+// Changed when another station changed it since the form read it. The SERVICO buffer is left as
+// the form holds it unless the order was deleted (it is then cleared).
 AbandonResult ReturnOrderNumber(startup::DataContext& data, std::int32_t deliverer,
-                                std::int64_t number, std::int64_t position = 0);
+                                std::int64_t number, const startup::HeldOrder& held = {});
 
 } // namespace orders

@@ -165,6 +165,52 @@ ReceiptPlan planReceipts(const PrintSettings& settings, const startup::ServicoRe
     return plan;
 }
 
+Status markReceiptIssued(startup::DataContext& data, startup::HeldOrder& held)
+{
+    auto& servico = data.tables().table(startup::servicoTable());
+    const detail::Opened opened(data, {&servico});
+    const startup::ServicoRecord form = servico.rec;
+    std::int64_t written = 0;
+    {
+        tables::Transaction tx(data.tables(), {&servico}, data.transactionWaitMs());
+        if (!tx.status())
+            return tx.status();
+        startup::ServicoRecord stored;
+        if (const Status s = startup::checkHeldOrder(data, held, &stored); !s) {
+            tx.rollback();
+            if (s.is(Code::RecordChanged) && !startup::rereadHeldOrder(servico, held))
+                servico.rec = form;
+            return s;
+        }
+        stored.reciboEmitido = 1;
+        servico.rec = stored;
+        startup::armHeldOrder(servico, held);
+        Status s = servico.put();
+        written = servico.currentVersion();
+        if (s)
+            s = tx.commit();
+        if (!s) {
+            servico.rec = form;
+            startup::armHeldOrder(servico, held);
+            return s;
+        }
+    }
+    held.version = written;
+    servico.rec = form;
+    servico.rec.reciboEmitido = 1;
+    startup::armHeldOrder(servico, held);
+    return Status::ok();
+}
+
+QString receiptLeftDueText(std::int64_t order)
+{
+    return QStringLiteral("A nota do serviço %1 foi impressa, mas o serviço foi alterado por outra "
+                          "estação enquanto ela saía: a nota não foi registrada como emitida.\n\n"
+                          "Confira o serviço e imprima a nota de novo: abra-o em \"9-Movimento\" "
+                          "com \"F4 Altera\" e tecle F11.")
+        .arg(order);
+}
+
 std::vector<shell::OrderPrintRequest> secondCopyPrints(const PrintSettings& settings,
                                                        const startup::ServicoRecord& order)
 {
@@ -183,7 +229,7 @@ bool tagsDueAtFinish(const PrintSettings& settings, const startup::ServicoRecord
 
 Status PrintOrderItemTags(
     startup::DataContext& data, const startup::ServicoRecord& order,
-    const PrintSettings& settings, bool printTags, bool handOver,
+    const startup::HeldOrder& held, const PrintSettings& settings, bool printTags, bool handOver,
     const std::function<shell::OrderPrintResult(const shell::OrderPrintRequest&)>& print,
     int* tagsPrinted, QString* toTell)
 {
@@ -208,7 +254,13 @@ Status PrintOrderItemTags(
     r.order = static_cast<std::int32_t>(order.numeroServico.raw());
     r.labelPrinter = settings.labelPrinter;
     r.receiptPrinter = settings.receiptPrinter;
+    // The tags are the held record's: read before it, they were its rows if the print finds
+    // it there still (a position is never another record's).
+    if (held.hasKey(order.codigoEntregador, order.numeroServico.raw()))
+        r.record = held.position;
     const shell::OrderPrintResult done = print(r);
+    if (done.orderGone)
+        return Status::ok();
     if (!done.printed && toTell) {
         // Its printing told why; what stays without its tags is named, and when it prints. A
         // PDF saved instead holds them: they count as printed, or they would come out again.

@@ -7,6 +7,7 @@
 
 #include "orders/order_totals.h"
 
+#include "startup/held_order.h"
 #include "startup/order_tags.h"
 
 #include "platform/tables/status.h"
@@ -77,6 +78,17 @@ int receiptStateOf(const PaymentSummary& payments, int receiptState);
 ReceiptPlan planReceipts(const PrintSettings& settings, const startup::ServicoRecord& order,
                          const PaymentSummary& payments, int receiptState, bool handOver);
 
+// The receipt of the order `held` marked issued once its note printed: SER:RECIBOEMITIDO 1, that
+// mark alone written into the stored record held, in one transaction, and only while it is
+// stored as held. 89 when another station changed it since (nothing written: the SERVICO
+// buffer then holds the order as stored and `held` its change); 35 when it is no longer stored
+// there. Written, `held` holds the change written and the buffer the mark.
+platform::tables::Status markReceiptIssued(startup::DataContext& data, startup::HeldOrder& held);
+
+// What the clerk is told when the note of `order` printed but the order had changed at another
+// station meanwhile: the receipt is not counted as issued, and how to print it.
+QString receiptLeftDueText(std::int64_t order);
+
 // F10: the note once more as "2a. VIA".
 std::vector<shell::OrderPrintRequest> secondCopyPrints(const PrintSettings& settings,
                                                        const startup::ServicoRecord& order);
@@ -105,12 +117,15 @@ bool tagsDueAtFinish(const PrintSettings& settings, const startup::ServicoRecord
 // tag's job printing every tag the order owes (see startup::readDueTags), so that a job turned
 // into a PDF holds them all. Once printed, or saved to a file instead (they then count as
 // printed), every due garment is stored with ITE:ETIQUETAEMITIDA 1; a failed store is
-// returned (the garments stored before it keep their mark). `tagsPrinted` counts the tags;
+// returned (the garments stored before it keep their mark). `held`, when it holds the order, is
+// the record the tags are for: the print reads it there, and when it is gone (told by the
+// print, `print`'s result saying so) nothing is printed, marked or told here: Ok is returned.
+// `tagsPrinted` counts the tags;
 // `toTell` gets what the operator is told of tags that did not reach the tag printer (empty
 // when all printed).
 platform::tables::Status PrintOrderItemTags(
     startup::DataContext& data, const startup::ServicoRecord& order,
-    const PrintSettings& settings, bool printTags, bool handOver,
+    const startup::HeldOrder& held, const PrintSettings& settings, bool printTags, bool handOver,
     const std::function<shell::OrderPrintResult(const shell::OrderPrintRequest&)>& print,
     int* tagsPrinted = nullptr, QString* toTell = nullptr);
 

@@ -58,26 +58,25 @@ Status storedOrder(startup::DataContext& data, std::int32_t deliverer, std::int6
                               });
 }
 
-// Writes `sums` into the stored order at `position` through the context's SERVICO instance,
-// and `forecast`, when given, as its forecast date. When the instance stood on that order
-// (`formPosition`), the write is watched as the instance's own read was: another station's
-// change since then is found (`changedElsewhere`) and nothing is written.
+// Writes `sums` into `stored`, the order at `position`, through the context's SERVICO instance,
+// and `forecast`, when given, as its forecast date. The order the form holds is written at its
+// held change (checked in this transaction before); another order is read again there and
+// written without moving the form's copy.
 Status writeTotals(tables::Table<startup::ServicoRecord>& servico, std::int64_t position,
                    const startup::ServicoRecord& stored, const OrderTotals& sums,
-                   std::optional<platform::DayNumber> forecast, std::int64_t formPosition,
-                   bool& changedElsewhere)
+                   std::optional<platform::DayNumber> forecast, const startup::HeldOrder& form)
 {
     startup::ServicoRecord toWrite = stored;
     if (!setStoredTotals(toWrite, sums))
         return Status::error(Code::ValueDoesNotFit, QStringLiteral("Valor Devido"));
-    if (formPosition == position) {
+    if (form.held() && form.position == position) {
         servico.rec = toWrite;
         if (forecast)
             servico.rec.dataPrevistaEntrega = *forecast;
-        const Status s = servico.put();
-        changedElsewhere = s.is(Code::RecordChanged);
-        return changedElsewhere ? Status::ok() : s;
+        startup::armHeldOrder(servico, form);
+        return servico.put();
     }
+    const detail::KeptBuffer kept(servico);
     servico.watch();
     if (const Status s = servico.getPosition(position); !s)
         return s;
@@ -89,7 +88,8 @@ Status writeTotals(tables::Table<startup::ServicoRecord>& servico, std::int64_t 
 }
 
 template <class R>
-RowWriteResult writeRow(startup::DataContext& data, const tables::TableDef<R>& def, Op op)
+RowWriteResult writeRow(startup::DataContext& data, const tables::TableDef<R>& def, Op op,
+                        startup::HeldOrder* held)
 {
     constexpr bool isPayment = std::is_same_v<R, startup::PagamentoRecord>;
     const QString label = isPayment ? QStringLiteral("PAGAMENTO") : QStringLiteral("ITENS");
@@ -100,19 +100,19 @@ RowWriteResult writeRow(startup::DataContext& data, const tables::TableDef<R>& d
     const R given = child.rec;
     const std::int64_t position = child.currentRecord();
     const startup::ServicoRecord formOrder = servico.rec;
-    const std::int64_t formPosition = servico.currentRecord();
+    const startup::HeldOrder form = held ? *held : startup::HeldOrder{};
 
     tables::Transaction tx(data.tables(), {&servico, &child, &fechamento},
                            data.transactionWaitMs());
     if (!tx.status())
         return failed(tx.status(), label);
-    // The order the form holds (the buffer read it) is the row's: its row is written only into
-    // the stored record the form read, found by its position (never reused), not by its key.
-    // Gone since (another station deleted it, even if a new order has taken its number), nothing
-    // of the row may be written, and the form is told so rather than asked to try again.
-    const auto formHolds = [&](const R& row) {
-        return formPosition != 0 && formOrder.codigoEntregador == row.codigoEntregador
-               && formOrder.numeroServico.raw() == row.numeroServico.raw();
+    // A row of the order the form holds is written only into the stored record the form read
+    // (startup::HeldOrder), as the form read it: gone since (another station deleted it, even if
+    // a new order has taken its number), nothing of the row may be written, and the form is told
+    // so rather than asked to try again; changed since, nothing is written and the form gets
+    // the order as stored.
+    const auto formHolds = [&form](const R& row) {
+        return form.hasKey(row.codigoEntregador, row.numeroServico.raw());
     };
     const auto gone = [] {
         RowWriteResult r;
@@ -121,17 +121,13 @@ RowWriteResult writeRow(startup::DataContext& data, const tables::TableDef<R>& d
         r.table = QStringLiteral("SERVICO");
         return r;
     };
-    startup::ServicoRecord order;
-    std::int64_t orderPosition = 0;
     R stored{};
     if (op != Op::Add) {
         tables::Record row;
         if (const Status s = child.peek(position, row); !s) {
             // The row went with its order.
             if (s.is(Code::RecordNotFound) && formHolds(given)
-                && storedOrder(data, given.codigoEntregador, given.numeroServico.raw(), order,
-                               orderPosition)
-                && orderPosition != formPosition)
+                && startup::checkHeldOrder(data, form).is(Code::RecordNotFound))
                 return gone();
             return failed(s, label);
         }
@@ -140,10 +136,30 @@ RowWriteResult writeRow(startup::DataContext& data, const tables::TableDef<R>& d
     const R& keyed = op == Op::Delete ? stored : given;
     const std::int32_t deliverer = keyed.codigoEntregador;
     const std::int64_t number = keyed.numeroServico.raw();
-    if (const Status s = storedOrder(data, deliverer, number, order, orderPosition); !s)
+    startup::ServicoRecord order;
+    std::int64_t orderPosition = 0;
+    if (formHolds(keyed)) {
+        const Status s = startup::checkHeldOrder(data, form, &order);
+        if (s.is(Code::RecordNotFound))
+            return gone();
+        if (s.is(Code::RecordChanged)) {
+            tx.rollback();
+            if (const Status r = startup::rereadHeldOrder(servico, *held); !r) {
+                servico.rec = formOrder;
+                return r.is(Code::RecordNotFound) ? gone() : failed(r, QStringLiteral("SERVICO"));
+            }
+            RowWriteResult r;
+            r.outcome = RowWriteOutcome::OrderChanged;
+            r.status = s;
+            r.table = QStringLiteral("SERVICO");
+            return r;
+        }
+        if (!s)
+            return failed(s, QStringLiteral("SERVICO"));
+        orderPosition = form.position;
+    } else if (const Status s = storedOrder(data, deliverer, number, order, orderPosition); !s) {
         return failed(s, QStringLiteral("SERVICO"));
-    if (formHolds(keyed) && orderPosition != formPosition)
-        return gone();
+    }
 
     ClosedDateVerdict verdict;
     if constexpr (isPayment)
@@ -186,6 +202,7 @@ RowWriteResult writeRow(startup::DataContext& data, const tables::TableDef<R>& d
 
     RowWriteResult result;
     result.outcome = RowWriteOutcome::Written;
+    const bool formsOrder = orderPosition != 0 && orderPosition == form.position;
     if (orderPosition != 0) {
         QString table;
         if (const Status t = readOrderTotals(data, deliverer, number, result.totals, &table); !t)
@@ -193,68 +210,61 @@ RowWriteResult writeRow(startup::DataContext& data, const tables::TableDef<R>& d
         // A garment moves the order's forecast date (the item form moved it in the form's
         // order): the date is stored with the garment, as the totals are.
         std::optional<platform::DayNumber> forecast;
-        if (!isPayment && op != Op::Delete && formPosition == orderPosition)
+        if (!isPayment && op != Op::Delete && formsOrder)
             forecast = formOrder.dataPrevistaEntrega;
-        bool changedElsewhere = false;
-        if (const Status w = writeTotals(servico, orderPosition, order, result.totals, forecast,
-                                         formPosition, changedElsewhere);
+        if (const Status w =
+                writeTotals(servico, orderPosition, order, result.totals, forecast, form);
             !w) {
             servico.rec = formOrder;
             return failed(w, QStringLiteral("SERVICO"));
         }
-        if (changedElsewhere) {
-            // The form wrote against an order it no longer holds as stored: nothing of it
-            // goes in, and the form gets the order as it is now.
-            tx.rollback();
-            servico.watch();
-            if (const Status s = servico.getPosition(orderPosition); !s) {
-                servico.rec = formOrder;
-                return failed(s, QStringLiteral("SERVICO"));
-            }
-            RowWriteResult r;
-            r.outcome = RowWriteOutcome::OrderChanged;
-            r.status = Status::error(Code::RecordChanged);
-            r.table = QStringLiteral("SERVICO");
-            return r;
-        }
     }
+    const std::int64_t written = servico.currentVersion();
     if (const Status c = tx.commit(); !c) {
         servico.rec = formOrder;
         return failed(c, label);
     }
-    // The form's order keeps what the form holds, with the totals as stored.
-    if (orderPosition != 0 && formPosition == orderPosition) {
+    // The form's order keeps what the form holds, with the totals as stored, and the form holds
+    // it at the change just written: its own writes never count as another station's.
+    if (formsOrder) {
+        held->version = written;
         servico.rec = formOrder;
         (void)setStoredTotals(servico.rec, result.totals);
+        startup::armHeldOrder(servico, *held);
     }
     return result;
 }
 
-RowWriteResult dispatch(startup::DataContext& data, OrderRowKind kind, Op op)
+RowWriteResult dispatch(startup::DataContext& data, OrderRowKind kind, Op op,
+                        startup::HeldOrder* held)
 {
-    return kind == OrderRowKind::Garment ? writeRow(data, startup::itensTable(), op)
-                                         : writeRow(data, startup::pagamentoTable(), op);
+    return kind == OrderRowKind::Garment ? writeRow(data, startup::itensTable(), op, held)
+                                         : writeRow(data, startup::pagamentoTable(), op, held);
 }
 
 } // namespace
 
-RowWriteResult addOrderRow(startup::DataContext& data, OrderRowKind kind)
+RowWriteResult addOrderRow(startup::DataContext& data, OrderRowKind kind,
+                              startup::HeldOrder* held)
 {
-    return dispatch(data, kind, Op::Add);
+    return dispatch(data, kind, Op::Add, held);
 }
 
-RowWriteResult changeOrderRow(startup::DataContext& data, OrderRowKind kind)
+RowWriteResult changeOrderRow(startup::DataContext& data, OrderRowKind kind,
+                              startup::HeldOrder* held)
 {
-    return dispatch(data, kind, Op::Change);
+    return dispatch(data, kind, Op::Change, held);
 }
 
-RowWriteResult deleteOrderRow(startup::DataContext& data, OrderRowKind kind)
+RowWriteResult deleteOrderRow(startup::DataContext& data, OrderRowKind kind,
+                              startup::HeldOrder* held)
 {
-    return dispatch(data, kind, Op::Delete);
+    return dispatch(data, kind, Op::Delete, held);
 }
 
-RowWriteResult recordGiveBack(startup::DataContext& data, const startup::ServicoRecord& order,
-                              Money amount, platform::DayNumber today)
+RowWriteResult recordGiveBack(startup::DataContext& data, startup::HeldOrder& held,
+                              const startup::ServicoRecord& order, Money amount,
+                              platform::DayNumber today)
 {
     auto& pagamento = data.tables().table(startup::pagamentoTable());
     pagamento.rec = {};
@@ -264,23 +274,17 @@ RowWriteResult recordGiveBack(startup::DataContext& data, const startup::Servico
     pagamento.rec.dataPagamento = today;
     pagamento.rec.valorParcela = withdrawalAmount(amount);
     pagamento.rec.sinal = handOverMark();
-    return addOrderRow(data, OrderRowKind::Payment);
+    return addOrderRow(data, OrderRowKind::Payment, &held);
 }
 
-Status checkOrderAsRead(startup::DataContext& data)
+Status checkOrderAsRead(startup::DataContext& data, startup::HeldOrder& held)
 {
-    auto& servico = data.tables().table(startup::servicoTable());
-    Status s = servico.unchangedSinceRead();
-    // A new order's buffer, stored by this form, is not watched: whether it is still there
-    // is read all the same.
-    if (s && servico.currentRecord() != 0) {
-        tables::Record row;
-        s = servico.peek(servico.currentRecord(), row);
-    }
+    const Status s = startup::checkHeldOrder(data, held);
     if (!s.is(Code::RecordChanged))
         return s;
-    servico.watch();
-    if (const Status r = servico.getPosition(servico.currentRecord()); !r)
+    if (const Status r = startup::rereadHeldOrder(data.tables().table(startup::servicoTable()),
+                                                  held);
+        !r)
         return r;
     return s;
 }

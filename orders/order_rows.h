@@ -8,6 +8,8 @@
 
 #include "orders/order_totals.h"
 
+#include "startup/held_order.h"
+
 #include "platform/tables/status.h"
 
 #include <QString>
@@ -50,40 +52,41 @@ struct RowWriteResult {
 // SERVICO, the row's table and FECHAMENTO, so a date closed meanwhile, or another station's
 // write, cannot slip between the check and the write; a failure anywhere rolls it all back.
 //
-// The context's SERVICO buffer, when it holds that order (the order form's), is the copy the
-// row is written against: the order's write is watched as the buffer's read was, and when
-// another station changed the order since, nothing is written (OrderChanged) and the buffer
-// gets the order as stored. Otherwise the buffer keeps what the form holds and gets the new
-// totals, its watch then standing on the order as now stored: the form's own writes never
-// count as another station's. When the order that buffer holds is no longer stored (deleted at
-// another station with its rows), nothing is written (OrderGone): a row is written only while
-// its order exists, checked in the same transaction. The order is the stored record the buffer
-// read, at its position: a new order stored under the same key since (its number went back to
-// the receipt book) is another order, the form's is gone, and the buffer never moves to it. A
-// garment added or changed from that buffer stores its forecast date with the totals, so a
-// station stopped before the order is finished leaves the date its garments need.
-RowWriteResult addOrderRow(startup::DataContext& data, OrderRowKind kind);
-RowWriteResult changeOrderRow(startup::DataContext& data, OrderRowKind kind);
-RowWriteResult deleteOrderRow(startup::DataContext& data, OrderRowKind kind);
+// `held`, when given, is the order the form writing the row holds (the order form's). A row of
+// that order is written only into the stored record held, as held (startup::checkHeldOrder, in
+// the same transaction): changed by another station since, nothing is written (OrderChanged),
+// and the SERVICO buffer and `held` get the order as stored; no longer stored there (deleted at
+// another station, even when a new order has taken its number since), nothing is written
+// (OrderGone). Written, the buffer keeps what the form holds with the new totals, and `held`
+// the change just written: the form's own writes never count as another station's. A garment
+// added or changed for the held order stores the buffer's forecast date with the totals, so a
+// station stopped before the order is finished leaves the date its garments need. The totals of
+// any other order are written where it is stored now, the buffer left as it was.
+RowWriteResult addOrderRow(startup::DataContext& data, OrderRowKind kind,
+                           startup::HeldOrder* held = nullptr);
+RowWriteResult changeOrderRow(startup::DataContext& data, OrderRowKind kind,
+                              startup::HeldOrder* held = nullptr);
+RowWriteResult deleteOrderRow(startup::DataContext& data, OrderRowKind kind,
+                              startup::HeldOrder* held = nullptr);
 
 // The over-payment of `order` handed back to the client at its hand-over on `today`: a
 // withdrawal ("SANGRIA", `amount` stored negative) under the order's own key, so the order's
 // payments then come to its total, marked as taken at the hand-over (reversing the hand-over
 // takes it away again). Written as addOrderRow writes a payment, through the context's
 // PAGAMENTO buffer: with the order's totals, refused when `today` is closed, and refused too
-// when the context's SERVICO buffer holds the order and another station changed or deleted it
-// since.
-RowWriteResult recordGiveBack(startup::DataContext& data, const startup::ServicoRecord& order,
-                              Money amount, platform::DayNumber today);
+// when another station changed or deleted the order `held` since (as addOrderRow refuses it).
+RowWriteResult recordGiveBack(startup::DataContext& data, startup::HeldOrder& held,
+                              const startup::ServicoRecord& order, Money amount,
+                              platform::DayNumber today);
 
-// Whether the order the context's SERVICO buffer holds (the order form's copy, read watched) is
-// still stored as it was read, for the form to check before it asks anything of its copy (a
-// give-back, "É entrega da roupa"). Ok when it is (or the buffer watches no stored order); 89
-// when another station changed it since: the buffer then holds the order as stored, watched
-// from there on, as after a write refused for that change (OrderChanged); 35 when it is no
-// longer stored (deleted at another station), the buffer as it was. Any other failure of the
-// read is returned with the buffer as it was.
-platform::tables::Status checkOrderAsRead(startup::DataContext& data);
+// Whether the order `held` (the order form's, or the order a browse read) is still stored as it
+// was read, for the form to check before it asks anything of its copy (a give-back, "É entrega
+// da roupa", a print). Ok when it is (or nothing is held); 89 when another station changed it
+// since: the SERVICO buffer then holds the order as stored, watched, and `held` its change, as
+// after a write refused for that change (OrderChanged); 35 when it is no longer stored there
+// (deleted at another station, its number perhaps taken by a new order since), the buffer as
+// it was. Any other failure of the read is returned with the buffer as it was.
+platform::tables::Status checkOrderAsRead(startup::DataContext& data, startup::HeldOrder& held);
 
 // The stored totals of an order: SER:VALORSERVICO, SER:VALORPAGO and SER:VALORDEVE (what is
 // still owed, the total less what was paid). False when the amount owed does not fit (it is

@@ -6,6 +6,7 @@
 #include "startup/table_opening.h"
 
 #include "platform/tables/table.h"
+#include "platform/tables/typed.h"
 
 #include <QString>
 
@@ -72,6 +73,32 @@ platform::tables::Status forKeyRows(startup::DataContext& data,
     }
     return result;
 }
+
+// A table's buffer and current record, put back as they were when the scope ends: a step that
+// must read or write another record of a table leaves the copy a form holds there as it was.
+template <class R>
+class KeptBuffer {
+public:
+    explicit KeptBuffer(platform::tables::Table<R>& table)
+        : m_table(table), m_rec(table.rec), m_record(table.currentRecord()),
+          m_version(table.currentVersion()), m_watched(table.currentWatched())
+    {
+    }
+    ~KeptBuffer()
+    {
+        m_table.rec = m_rec;
+        m_table.setCurrent(m_record, m_version, m_watched);
+    }
+    KeptBuffer(const KeptBuffer&) = delete;
+    KeptBuffer& operator=(const KeptBuffer&) = delete;
+
+private:
+    platform::tables::Table<R>& m_table;
+    R m_rec;
+    std::int64_t m_record;
+    std::int64_t m_version;
+    bool m_watched;
+};
 
 // A number field of a row, 0 when it holds none.
 inline std::int64_t number(const platform::tables::Record& row, int field)

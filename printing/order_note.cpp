@@ -58,10 +58,47 @@ bool readFailed(const tables::Status& s)
     return !s && !s.is(tables::Code::RecordNotAvailable) && !s.is(tables::Code::RecordNotFound);
 }
 
+// The order stored at `record` (its position), or under (`deliverer`, `number`) when `record` is
+// 0, read without moving the context's buffer of SERVICO: the buffer is a form's copy of the
+// order it holds. RecordNotFound when there is none there.
+tables::Status storedOrder(tables::Table<startup::ServicoRecord>& servico, std::int64_t record,
+                           std::int32_t deliverer, std::int64_t number,
+                           startup::ServicoRecord& order)
+{
+    tables::Record row;
+    if (record != 0) {
+        if (const auto s = servico.peek(record, row); !s)
+            return s;
+        startup::servicoTable().fromRecord(row, order);
+        return order.codigoEntregador == deliverer && order.numeroServico.raw() == number
+                   ? tables::Status::ok()
+                   : tables::Status::error(tables::Code::RecordNotFound);
+    }
+    const auto& key = servico.decl().keys[static_cast<std::size_t>(
+        servico.decl().keyIndex(QStringLiteral("CHAVE_06")))];
+    tables::View view(servico, QStringLiteral("CHAVE_06"),
+                      {{key.components[0], tables::CompareOp::Equal,
+                        tables::Value(std::int64_t{deliverer})},
+                       {key.components[1], tables::CompareOp::Equal, tables::Value(number)}});
+    tables::Status s = view.status();
+    if (s)
+        s = view.setFrom({tables::Value(std::int64_t{deliverer}), tables::Value(number)});
+    tables::ViewRow found;
+    if (s)
+        s = view.next(found);
+    if (!s)
+        return s.is(tables::Code::RecordNotAvailable)
+                   ? tables::Status::error(tables::Code::RecordNotFound)
+                   : s;
+    startup::servicoTable().fromRecord(found.values, order);
+    return tables::Status::ok();
+}
+
 } // namespace
 
 std::optional<OrderNote> readOrderNote(shell::ProcedureContext& context, std::int32_t deliverer,
-                                       std::int64_t number, tables::Status* status)
+                                       std::int64_t number, tables::Status* status,
+                                       std::int64_t record)
 {
     if (status)
         *status = tables::Status::ok();
@@ -73,13 +110,15 @@ std::optional<OrderNote> readOrderNote(shell::ProcedureContext& context, std::in
     Used servico(context, startup::servicoTable());
     const auto key = platform::Decimal<9, 0>::fromInteger(number);
     if (!key)
-        return std::nullopt;   // no order can have that number
-    servico->rec = startup::ServicoRecord{};
-    servico->rec.codigoEntregador = deliverer;
-    servico->rec.numeroServico = *key;
-    if (const auto s = servico->get(QStringLiteral("CHAVE_06")); !s)
+        return record != 0 ? fail(tables::Status::error(tables::Code::RecordNotFound))
+                           : std::nullopt;   // no order can have that number
+    startup::ServicoRecord order;
+    if (const auto s = storedOrder(*servico, record, deliverer, key->raw(), order); !s) {
+        // The record asked for no longer the order is told; a key with no order prints nothing.
+        if (record != 0 && s.is(tables::Code::RecordNotFound))
+            return fail(s);
         return readFailed(s) ? fail(s) : std::nullopt;
-    const startup::ServicoRecord order = servico->rec;
+    }
 
     OrderNote note;
     note.deliverer = deliverer;
@@ -152,6 +191,13 @@ std::optional<OrderNote> readOrderNote(shell::ProcedureContext& context, std::in
                 break;
             note.payments.push_back({p.valorParcela.raw(), p.sinal.trimmed() == u"S"});
         }
+    }
+    // The record asked for, stored there still once its rows are read, was stored all along (a
+    // position is never another record's): the rows read under its key are its own.
+    if (record != 0) {
+        startup::ServicoRecord still;
+        if (const auto s = storedOrder(*servico, record, deliverer, key->raw(), still); !s)
+            return fail(s);
     }
     return note;
 }

@@ -61,10 +61,15 @@ struct OrderNote {
 };
 
 // Reads the order (deliverer, number) with everything its notes print, through the context's
-// tables (each opened and released by its use counter). Returns nullopt when no order has that
-// key, or when a read failed (`status` then says which; it stays Ok for a missing order).
+// tables (each opened and released by its use counter), never moving the context's buffer of
+// SERVICO. Returns nullopt when no order has that key, or when a read failed (`status` then
+// says which; it stays Ok for a missing order). `record`, when given, is the stored record of the
+// order the asker holds (its position): the order is read there, and when that record is gone,
+// or holds another order (its number taken by a new order since), nothing is read and `status`
+// is 35 (RecordNotFound).
 std::optional<OrderNote> readOrderNote(shell::ProcedureContext& context, std::int32_t deliverer,
-                                       std::int64_t number, platform::tables::Status* status);
+                                       std::int64_t number, platform::tables::Status* status,
+                                       std::int64_t record = 0);
 
 // The shop's settings record: record 1 of USUARIO, else the last one read on; a default
 // record when the table is empty.

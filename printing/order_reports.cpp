@@ -20,6 +20,7 @@
 
 namespace printing {
 
+namespace tables = platform::tables;
 namespace report = platform::report;
 using report::Align;
 using report::BandKind;
@@ -97,10 +98,13 @@ public:
     void openSource() override
     {
         platform::tables::Status status;
-        m_note = readOrderNote(m_context, m_print.deliverer, m_print.number, &status);
+        m_note = readOrderNote(m_context, m_print.deliverer, m_print.number, &status,
+                               m_print.record);
         m_readFailed = !status;
         if (m_readFailed)
             startup::ShowStockMessageFor(m_context.data(), 35, QStringLiteral("SERVICO"));
+        if (m_print.orderGone && m_print.record != 0 && status.is(tables::Code::RecordNotFound))
+            *m_print.orderGone = true;
     }
     ReadOutcome readNext() override
     {
@@ -250,26 +254,12 @@ public:
 
     report::ReportLayout layout() override { return washableTagLayout(); }
 
+    // The tags due are read before the order's note: the note's read of the record asked for
+    // then finds it stored still, so the garments read under its key were its own.
     void openSource() override
     {
+        readDueTags();
         OrderReportJob::openSource();
-        if (!m_note)
-            return;
-        auto& itens = m_context.useTable(startup::itensTable());
-        auto& roupa = m_context.useTable(startup::roupaTable());
-        startup::ServicoRecord order;
-        order.codigoEntregador = m_print.deliverer;
-        order.numeroServico = platform::Decimal<9, 0>::fromRaw(m_print.number).value_or(
-            platform::Decimal<9, 0>{});
-        std::vector<startup::DueTags> due;
-        if (startup::readDueTags(itens, roupa, order, due)) {
-            std::int64_t tags = 0;
-            for (const startup::DueTags& d : due)
-                tags += d.tags;
-            m_tags = std::max<std::int64_t>(1, tags);
-        }
-        m_context.releaseTable(roupa);
-        m_context.releaseTable(itens);
     }
 
     void printRecord(report::BandPrinter& printer) override
@@ -290,6 +280,25 @@ public:
     }
 
 private:
+    void readDueTags()
+    {
+        auto& itens = m_context.useTable(startup::itensTable());
+        auto& roupa = m_context.useTable(startup::roupaTable());
+        startup::ServicoRecord order;
+        order.codigoEntregador = m_print.deliverer;
+        order.numeroServico = platform::Decimal<9, 0>::fromRaw(m_print.number).value_or(
+            platform::Decimal<9, 0>{});
+        std::vector<startup::DueTags> due;
+        if (startup::readDueTags(itens, roupa, order, due)) {
+            std::int64_t tags = 0;
+            for (const startup::DueTags& d : due)
+                tags += d.tags;
+            m_tags = std::max<std::int64_t>(1, tags);
+        }
+        m_context.releaseTable(roupa);
+        m_context.releaseTable(itens);
+    }
+
     std::int64_t m_tags = 1;
 };
 

@@ -25,6 +25,11 @@ struct OrderPrint {
     std::int32_t deliverer = 0;
     std::int64_t number = 0;
     int state = OpenNote;
+    // The stored record of the order the asker holds (see readOrderNote); 0: by the key.
+    std::int64_t record = 0;
+    // Set, when given, once the job found that record no longer the order (told, 35): it then
+    // prints nothing. Must outlive the job.
+    bool* orderGone = nullptr;
 };
 
 // The names the order form and the settled-orders browse ask for them by.

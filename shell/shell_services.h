@@ -47,6 +47,10 @@ struct OrderPrintRequest {
     QString procedure;            // which printing procedure runs (see printOrder)
     std::int32_t deliverer = 0;   // the order's deliverer code (GLO:SERVICO1)
     std::int32_t order = 0;       // the order's number (GLO:SERVICO2), also the barcode's value
+    // The stored record of the order the asker holds (its position): the print reads the order
+    // there, and prints nothing when that record is gone or holds another order (told with
+    // stock message 35; `orderGone` in the result). 0: the order stored under the key.
+    std::int64_t record = 0;
     int receiptState = 0;         // ReceiptState: 0 open, 1 "2a. VIA", 2 "SINAL", 3 "PAGO"
     QString receiptPrinter;       // ReceiptPrinterName (USU:ROL_IMPRESSORA)
     QString labelPrinter;         // LabelPrinterName (USU:ETIQUETA_IMPRESSORA)
@@ -62,6 +66,8 @@ struct OrderPrintResult {
     std::optional<platform::Decimal<9, 2>> paidTotal;
     // Not printed, but saved to a file the operator chose instead (the printer out of reach).
     bool savedToFile = false;
+    // Nothing printed: the record asked for is no longer the order (told with stock message 35).
+    bool orderGone = false;
 };
 
 // What a window tells the appearance services when it opens.

@@ -138,13 +138,21 @@ CadastraServico::CadastraServico(shell::ProcedureContext& context, QWidget* pare
     // stored now, and its save catches a change another station makes meanwhile. It is the
     // record the browse read, at its position: an order deleted meanwhile is gone for the form
     // (its first write or check says so), even when a new order has taken its number since.
+    startup::HeldOrder held;
     if (request() != Request::Insert && (servico.rec.codigoEntregador != 0
                                          || !servico.rec.numeroServico.isZero())) {
         const startup::ServicoRecord given = servico.rec;
         const std::int64_t listed = servico.currentRecord();
         servico.watch();
-        if (!(listed != 0 ? servico.getPosition(listed) : servico.get(QStringLiteral("CHAVE_06"))))
+        if (listed != 0 ? servico.getPosition(listed) : servico.get(QStringLiteral("CHAVE_06"))) {
+            held = startup::heldOrderAt(servico);
+        } else {
             servico.rec = given;
+            // Gone since the browse read it: the form holds that record, and its first check
+            // or write says it is gone.
+            if (listed != 0)
+                held = {listed, given.codigoEntregador, given.numeroServico.raw(), 0};
+        }
     }
     m_primed = servico.rec;
     startup::SnapKeysSERVICO(context.data());
@@ -155,6 +163,7 @@ CadastraServico::CadastraServico(shell::ProcedureContext& context, QWidget* pare
     state.finishRequested = false;
     state.orderReread = false;
     state.orderGone = false;
+    state.heldOrder = held;
     // Every order starts as an open note: a deposit ("SINAL") is this order's own, never one
     // left by the order before it.
     state.receiptState = 0;
@@ -187,6 +196,16 @@ void CadastraServico::setPrinterControlFactory(PrinterControlFactory factory)
 startup::ServicoRecord& CadastraServico::rec() const
 {
     return context().tables().table(startup::servicoTable()).rec;
+}
+
+startup::HeldOrder& CadastraServico::held() const
+{
+    return orderFormState(app()).heldOrder;
+}
+
+void CadastraServico::holdOrderAsRead()
+{
+    held() = startup::heldOrderAt(*m_servico);
 }
 
 const startup::ServicoRecord& CadastraServico::order() const
@@ -488,6 +507,7 @@ bool CadastraServico::openWithoutWindow()
                 cancelOrder(rec(), app().operatorSession.name, platform::today());
                 if (closedDateRefused(orderVerdict(data, asRead, rec())))
                     break;
+                startup::armHeldOrder(*m_servico, held());
                 const int result = startup::TxUpdateSERVICO(data, true);
                 // Changed by another station since it was read (told): the clerk answered for
                 // the order as read, so it is not cancelled over that change.
@@ -709,15 +729,8 @@ bool CadastraServico::reloadLists()
     // The rows are read by the order's key: they are this order's only while the record the
     // form read is stored. Gone (deleted at another station, its number perhaps taken by a new
     // order since), the form shows no other order's rows: it tells so once and ends.
-    if ((m_openingRequest != Request::Insert || m_numbered) && m_servico->currentRecord() != 0) {
-        platform::tables::Record stored;
-        const auto s = m_servico->peek(m_servico->currentRecord(), stored);
-        if (s.is(platform::tables::Code::RecordNotFound)) {
-            tellOrderGone(context().data(), s, orderFormState(app()));
-            QMetaObject::invokeMethod(this, [this] { endForGoneOrder(); }, Qt::QueuedConnection);
-            return false;
-        }
-    }
+    // Checked once the rows are read: the record stored there still, it was stored all along
+    // (a position is never another record's), so the rows read were its own.
     m_garments->reload();
     m_payments->reload();
     const startup::ServicoRecord& o = rec();
@@ -725,6 +738,14 @@ bool CadastraServico::reloadLists()
     QString failed;
     const auto s = readOrderTotals(context().data(), o.codigoEntregador, o.numeroServico.raw(),
                                    totals, &failed);
+    startup::HeldOrder record = held();
+    record.version = 0;   // whatever change: the rows are read for the record
+    if (const auto check = startup::checkHeldOrder(context().data(), record);
+        check.is(platform::tables::Code::RecordNotFound)) {
+        tellOrderGone(context().data(), check, orderFormState(app()));
+        QMetaObject::invokeMethod(this, [this] { endForGoneOrder(); }, Qt::QueuedConnection);
+        return false;
+    }
     if (!s || m_garments->list().closeRequested() || m_payments->list().closeRequested()) {
         if (!s) {
             startup::SaveFileError(context().data(), s);
@@ -897,6 +918,10 @@ void CadastraServico::numberOrder()
                                                       platform::today());
         switch (r.outcome) {
         case NumberingOutcome::Numbered:
+            // The order added is the one the form holds from now on, watched as an order
+            // opened from the list is: another station's change of it is found at every save.
+            holdOrderAsRead();
+            startup::armHeldOrder(*m_servico, held());
             m_numbered = true;
             m_ui->SER_CodigoEntregador->setEnabled(false);
             // The order exists from now on: its payments (a deposit) may be taken at once.
@@ -1251,7 +1276,8 @@ bool CadastraServico::offerGiveBack()
         return false;
     if (!ask(giveBackQuestion(state.totalItems, state.totalPaid), MessageIcon::Question))
         return true;
-    const RowWriteResult r = recordGiveBack(context().data(), rec(), back, platform::today());
+    const RowWriteResult r =
+        recordGiveBack(context().data(), held(), rec(), back, platform::today());
     switch (r.outcome) {
     case RowWriteOutcome::Written:
         return reloadLists();
@@ -1285,10 +1311,19 @@ void CadastraServico::pressSecondCopy()
         showStop(QStringLiteral("Você precisa pelo menos incluir um item"));
         return;
     }
+    // The second copy is of the order as stored: changed elsewhere it is shown first (38), gone
+    // it is told (35) and nothing prints.
+    if (tookOrderChangedElsewhere())
+        return;
     m_actionStarted = true;
     orderFormState(app()).receiptState = 1;
-    for (const auto& r : secondCopyPrints(printSettingsOf(m_settings), rec()))
+    for (const auto& r : secondCopyPrints(printSettingsOf(m_settings), rec())) {
         print(r);
+        if (orderFormState(app()).orderGone) {
+            endForGoneOrder();
+            return;
+        }
+    }
     m_closeApproved = m_openingRequest != Request::Insert;
     finish(m_localResponse);
 }
@@ -1299,6 +1334,10 @@ void CadastraServico::pressCancela()
         return;
     if (!ask(QStringLiteral("Vai cancelar este lançamento ainda incompleto"),
              MessageIcon::Question))
+        return;
+    // The answer was for the order as the form holds it: changed elsewhere since, it is shown
+    // as stored and nothing is cancelled (38); gone, that is told once and the form ends (35).
+    if (tookOrderChangedElsewhere())
         return;
     // A new order without garments or payments goes, and its number back to the book while
     // the book stands at it; one with rows, or finished once, stays cancelled with its number.
@@ -1315,9 +1354,19 @@ void CadastraServico::pressCancela()
         // The order is the shop's: it stays, cancelled, with its number and the remark of a
         // cancellation, as the order browse's cancel leaves it.
         cancelOrder(rec(), app().operatorSession.name, platform::today());
-        if (startup::TxUpdateSERVICO(context().data(), true) == 1)
+        startup::armHeldOrder(*m_servico, held());
+        const int result = startup::TxUpdateSERVICO(context().data(), true);
+        if (result == 2) {
+            // Changed by another station meanwhile (told, and read again as stored).
+            holdOrderAsRead();
+            takeStoredOrder();
+            return;
+        }
+        if (result == 1)
             showStop(QStringLiteral("Erro cancelando serviço: ")
                      + context().data().lastError().runtimeText);
+        else
+            holdOrderAsRead();
     }
     m_closeApproved = true;
     m_localResponse = Response::Cancelled;
@@ -1342,7 +1391,18 @@ bool CadastraServico::abandonNewOrder()
 {
     const startup::ServicoRecord o = rec();
     const AbandonResult r = ReturnOrderNumber(context().data(), o.codigoEntregador,
-                                              o.numeroServico.raw(), m_servico->currentRecord());
+                                              o.numeroServico.raw(), held());
+    if (r.outcome == AbandonOutcome::Changed) {
+        (void)tookOrderChangedElsewhere();   // told (38): the form shows the order as stored
+        return false;
+    }
+    if (r.outcome == AbandonOutcome::Gone) {
+        tellOrderGone(context().data(), platform::tables::Status::error(
+                                            platform::tables::Code::RecordNotFound),
+                      orderFormState(app()));
+        endForGoneOrder();
+        return false;
+    }
     if (r.outcome == AbandonOutcome::Failed) {
         startup::SaveFileError(context().data(), r.status);
         startup::ShowStockMessageFor(context().data(), 14, QStringLiteral("Código Entregador"));
@@ -1604,13 +1664,17 @@ bool CadastraServico::save(int navigation, bool completing)
     const bool noteDue = m_printReceipt && !state.consultMode;
     if (noteDue)
         printReceipts();
-    if (state.finishRequested && !state.consultMode) {
+    if (state.finishRequested && !state.consultMode && !state.orderGone) {
         TagOccasion tags;
         tags.takenAsNew = state.printTags || (completing && wasIncomplete);
         tags.reopened = m_openingRequest == Request::Change;
         tags.noteDue = noteDue;
         tags.handOverMode = state.handOverMode;
         printDueTags(tags);
+    }
+    if (state.orderGone) {
+        endForGoneOrder();
+        return true;
     }
     if (m_printReceipt || state.finishRequested || navigation != 0 || closeNow) {
         m_closeApproved = true;
@@ -1646,10 +1710,13 @@ bool CadastraServico::storeOrder(bool& closeNow)
     if (closedDateRefused(orderVerdict(data, m_primed, rec())))
         return false;
     for (;;) {
+        // Written only over the order held, as held: a new order's as much as one opened.
+        startup::armHeldOrder(*m_servico, held());
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const int result = startup::TxUpdateSERVICO(data, true);
         QApplication::restoreOverrideCursor();
         if (result == 0) {
+            holdOrderAsRead();
             m_saved = true;
             m_primed = rec();
             m_localResponse = Response::Completed;
@@ -1658,6 +1725,7 @@ bool CadastraServico::storeOrder(bool& closeNow)
         }
         if (result == 2) {
             // Told (stock message 38) and read again as stored.
+            holdOrderAsRead();
             orderFormState(app()).orderReread = true;
             m_ui->SER_NumeroServico->setFocus();
             context().setNavigationRequest(0);
@@ -1702,7 +1770,8 @@ void CadastraServico::printReceipts()
         m_printReceipt = false;
         return;
     }
-    // A print that failed told why and how to print the note later.
+    // A print that failed told why and how to print the note later; one that found the order
+    // gone told that (35), and nothing more is printed.
     bool printed = false;
     QStringList failed;
     for (const auto& r : plan.prints) {
@@ -1712,11 +1781,27 @@ void CadastraServico::printReceipts()
             failed << r.procedure;
         else if (issuesReceipt(settings, r))
             printed = true;
+        if (state.orderGone)
+            return;
     }
-    if (printed && rec().reciboEmitido == 0) {
+    if (!printed || rec().reciboEmitido != 0)
+        return;
+    // The mark alone, into the order held as held: another station's change since the form
+    // stored it (a payment taken while the note was up) is not written over.
+    const auto s = markReceiptIssued(context().data(), held());
+    if (s) {
         rec().reciboEmitido = 1;
-        if (startup::TxUpdateSERVICO(context().data(), true) == 0)
-            m_primed = rec();
+        m_primed = rec();
+    } else if (s.is(platform::tables::Code::RecordChanged)) {
+        startup::SaveFileError(context().data(), s);
+        startup::ShowStockMessageOnly(context().data(), 38);
+        takeStoredOrder();
+        showStop(receiptLeftDueText(o.numeroServico.raw()));
+    } else if (s.is(platform::tables::Code::RecordNotFound)) {
+        tellOrderGone(context().data(), s, state);
+    } else {
+        startup::SaveFileError(context().data(), s);
+        startup::ShowStockMessageFor(context().data(), 15, QStringLiteral("SERVICO"));
     }
 }
 
@@ -1726,7 +1811,7 @@ void CadastraServico::printDueTags(const TagOccasion& occasion)
     const PrintSettings settings = printSettingsOf(m_settings);
     QString told;
     const auto tags = PrintOrderItemTags(
-        context().data(), rec(), settings, tagsDueAtFinish(settings, rec(), occasion),
+        context().data(), rec(), held(), settings, tagsDueAtFinish(settings, rec(), occasion),
         occasion.handOverMode,
         [this](const shell::OrderPrintRequest& r) { return printOrder(r); }, nullptr, &told);
     if (!told.isEmpty())
@@ -1766,11 +1851,17 @@ shell::OrderPrintResult CadastraServico::printOrder(const shell::OrderPrintReque
         return {};
     }
     shell::OrderPrintRequest r = request;
+    if (r.record == 0 && held().hasKey(r.deliverer, r.order))
+        r.record = held().position;
     if (r.receiptPrinter.isEmpty())
         r.receiptPrinter = orderFormState(app()).receiptPrinterName;
     if (r.labelPrinter.isEmpty())
         r.labelPrinter = orderFormState(app()).labelPrinterName;
     const shell::OrderPrintResult result = service(context(), this, r);
+    // The print found the order held no longer stored (told): the form has nothing to print
+    // or store for it.
+    if (result.orderGone)
+        orderFormState(app()).orderGone = true;
     if (result.paidTotal)
         orderFormState(app()).totalPaid = *result.paidTotal;   // as the note printed it
     return result;

@@ -9,6 +9,7 @@
 #include "orders/printer_control.h"
 #include "shell/ui/procedure_window.h"
 #include "startup/tables/clientes.h"
+#include "startup/held_order.h"
 #include "startup/tables/servico.h"
 #include "startup/tables/usuario.h"
 
@@ -29,6 +30,10 @@ class QTabWidget;
 
 namespace Ui {
 class CadastraServico;
+}
+
+namespace platform::tables {
+template <class R> class Table;
 }
 
 namespace orders {
@@ -83,6 +88,12 @@ protected:
 
 private:
     startup::ServicoRecord& rec() const;
+    // The order the form holds (startup::HeldOrder): every check, write and print of it goes
+    // to that stored record.
+    startup::HeldOrder& held() const;
+    // The form's buffer of SERVICO was read again as stored (another station's change found):
+    // the form holds the order at that change.
+    void holdOrderAsRead();
     void buildControls();
     void bindKeys();
     bool openWithoutWindow();
@@ -151,7 +162,7 @@ private:
     std::unique_ptr<OrderRowsPane> m_garments;
     std::unique_ptr<OrderRowsPane> m_payments;
     std::unique_ptr<PrinterControl> m_printer;
-    platform::tables::TableInstance* m_servico = nullptr;
+    platform::tables::Table<startup::ServicoRecord>* m_servico = nullptr;
     QButtonGroup* m_coleta = nullptr;
     QButtonGroup* m_entrega = nullptr;
     QButtonGroup* m_sinal = nullptr;

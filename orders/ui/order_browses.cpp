@@ -96,7 +96,11 @@ bool orderAsListed(frames::BrowseList& list, std::uint8_t settled)
     tables::Status s;
     startup::ServicoRecord order;
     if (servico.currentRecord() == highlighted) {
-        s = checkOrderAsRead(data);
+        // The list's read, when it watched the order, is the change it shows.
+        startup::HeldOrder listed = startup::heldOrderAt(servico);
+        if (!servico.currentWatched())
+            listed.version = 0;
+        s = checkOrderAsRead(data, listed);
         order = servico.rec;
     } else {
         // The read that follows the highlight did not take this order (it found none, or did

@@ -80,7 +80,7 @@ void tellOrderGone(startup::DataContext& data, const platform::tables::Status& s
 
 bool orderChangedSinceRead(startup::DataContext& data, OrderFormState& state)
 {
-    const platform::tables::Status s = checkOrderAsRead(data);
+    const platform::tables::Status s = checkOrderAsRead(data, state.heldOrder);
     if (s.is(platform::tables::Code::RecordNotFound)) {
         tellOrderGone(data, s, state);
         return true;
@@ -96,7 +96,7 @@ void useOrderRowWrites(shell::frames::FormSettings& form, OrderRowKind kind,
                        OrderFormState& state)
 {
     form.add = [kind, &state](startup::DataContext& data) {
-        const RowWriteResult r = addOrderRow(data, kind);
+        const RowWriteResult r = addOrderRow(data, kind, &state.heldOrder);
         switch (r.outcome) {
         case RowWriteOutcome::Written:
             return platform::tables::Status::ok();
@@ -120,7 +120,7 @@ void useOrderRowWrites(shell::frames::FormSettings& form, OrderRowKind kind,
         return r.status;
     };
     form.update = [kind, &state](startup::DataContext& data, bool askToShow) {
-        const RowWriteResult r = changeOrderRow(data, kind);
+        const RowWriteResult r = changeOrderRow(data, kind, &state.heldOrder);
         if (const auto answer = writtenOrRefused(data, r, state, askToShow))
             return *answer;
         if (r.outcome == RowWriteOutcome::Changed) {
@@ -132,7 +132,7 @@ void useOrderRowWrites(shell::frames::FormSettings& form, OrderRowKind kind,
         return 1;
     };
     form.remove = [kind, &state](startup::DataContext& data) {
-        const RowWriteResult r = deleteOrderRow(data, kind);
+        const RowWriteResult r = deleteOrderRow(data, kind, &state.heldOrder);
         if (const auto answer = writtenOrRefused(data, r, state))
             return *answer;
         startup::SaveFileError(data, r.status);

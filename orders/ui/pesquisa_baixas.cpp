@@ -196,6 +196,9 @@ void PesquisaBaixas::pressSecondCopy()
     print.procedure = QString::fromLatin1(shell::called::PrintOrderNoteText);
     print.deliverer = order.codigoEntregador;
     print.order = static_cast<std::int32_t>(order.numeroServico.raw());
+    // The copy is of the row listed, read again at its place: deleted since (its number perhaps
+    // taken by a new order), it is told and nothing prints.
+    print.record = m_servico->currentRecord();
     print.receiptState = 1;
     OrderFormState& form = orderFormState(app());
     form.receiptState = 1;

@@ -1474,11 +1474,23 @@ Status TableInstance::readStored(std::int64_t record, Record& out)
     return Status::ok();
 }
 
-Status TableInstance::peek(std::int64_t record, Record& out)
+Status TableInstance::peek(std::int64_t record, Record& out, std::int64_t* version)
 {
     if (auto s = ensureOpen(); !s)
         return s;
-    return readStored(record, out);
+    if (auto s = readStored(record, out); !s)
+        return s;
+    if (version)
+        *version = m_single->versions[0];
+    return Status::ok();
+}
+
+void TableInstance::setCurrent(std::int64_t record, std::int64_t version, bool watched)
+{
+    m_record = record;
+    m_version = version;
+    m_watched = watched;
+    m_watchNext = false;
 }
 
 Status TableInstance::getPosition(std::int64_t record)

@@ -198,8 +198,9 @@ public:
     // Reads the first record whose key equals the buffer's key values.
     Status get(const QString& key);
     Status getPosition(std::int64_t record);
-    // Reads the stored record at a position without touching the buffer or the position.
-    Status peek(std::int64_t record, Record& out);
+    // Reads the stored record at a position without touching the buffer or the position;
+    // `version`, when given, gets the change of it read (as a watched read would hold it).
+    Status peek(std::int64_t record, Record& out, std::int64_t* version = nullptr);
     // Reads the next record with watch: a later put() or remove() fails with 89 when another
     // context or station changed the record meanwhile.
     void watch() { m_watchNext = true; }
@@ -212,6 +213,14 @@ public:
 
     // Position of the current record, in the file and in a key.
     std::int64_t currentRecord() const { return m_record; }
+    // The change of the current record that was read or written last (0 with none), and
+    // whether it is watched.
+    std::int64_t currentVersion() const { return m_version; }
+    bool currentWatched() const { return m_watched; }
+    // Makes the stored record at `record`, as read at change `version`, the current record
+    // without reading it: the buffer stays as it is. Watched, the next put() or remove() then
+    // writes that record only while it is stored at that change (89 otherwise, 35 when gone).
+    void setCurrent(std::int64_t record, std::int64_t version, bool watched);
     Position position() const;
     Position positionInKey(const QString& key) const;
 

@@ -184,10 +184,13 @@ shell::OrderPrintResult printTextNote(shell::ProcedureContext& context,
     shell::AppState& app = context.app();
     const startup::UsuarioRecord shop = readShopSettings(context);
     platform::tables::Status status;
-    const auto note = readOrderNote(context, request.deliverer, request.order, &status);
+    const auto note =
+        readOrderNote(context, request.deliverer, request.order, &status, request.record);
     if (!status) {
         startup::ShowStockMessageFor(context.data(), 35, QStringLiteral("SERVICO"));
-        return {};
+        shell::OrderPrintResult gone;
+        gone.orderGone = request.record != 0 && status.is(platform::tables::Code::RecordNotFound);
+        return gone;
     }
     if (!note)
         return {};   // no such order: nothing to print
@@ -234,9 +237,9 @@ int copiesOf(shell::ProcedureContext& context)
     return readShopSettings(context).imprimeDuasVias == 1 ? 2 : 1;
 }
 
-OrderPrint orderPrintOf(const shell::OrderPrintRequest& request)
+OrderPrint orderPrintOf(const shell::OrderPrintRequest& request, bool& orderGone)
 {
-    return {request.deliverer, request.order, request.receiptState};
+    return {request.deliverer, request.order, request.receiptState, request.record, &orderGone};
 }
 
 shell::OrderPrintResult printGraphicNote(shell::ProcedureContext& context, QWidget* parent,
@@ -244,12 +247,14 @@ shell::OrderPrintResult printGraphicNote(shell::ProcedureContext& context, QWidg
                                          const PrintWindowsFactory& windows)
 {
     PaidTotal paidTotal;
-    auto job = makeGraphicNote(context, orderPrintOf(request), paidTotal);
+    bool orderGone = false;
+    auto job = makeGraphicNote(context, orderPrintOf(request, orderGone), paidTotal);
     shell::OrderPrintResult result =
         runOrderReport(context, parent, request.procedure, *job, request.preview,
                        copiesOf(context), context.app().printerName, windows,
                        orderNoteRetryHint(request.receiptState));
     result.paidTotal = paidTotal;
+    result.orderGone = orderGone;
     return result;
 }
 
@@ -257,9 +262,13 @@ shell::OrderPrintResult printWashableTag(shell::ProcedureContext& context, QWidg
                                          const shell::OrderPrintRequest& request,
                                          const PrintWindowsFactory& windows)
 {
-    auto job = makeWashableTag(context, orderPrintOf(request));
-    return runOrderReport(context, parent, request.procedure, *job, false, copiesOf(context),
-                          request.labelPrinter, windows);
+    bool orderGone = false;
+    auto job = makeWashableTag(context, orderPrintOf(request, orderGone));
+    shell::OrderPrintResult result = runOrderReport(
+        context, parent, request.procedure, *job, false, copiesOf(context), request.labelPrinter,
+        windows);
+    result.orderGone = orderGone;
+    return result;
 }
 
 shell::OrderPrintResult printReceiptRoll(shell::ProcedureContext& context, QWidget* parent,

@@ -124,13 +124,13 @@ TEST_F(Numbering, anAbandonedOrderIsTheRecordItsFormAdded)
                                           platform::today())
                   .number,
               101);
-    const std::int64_t added = orders.currentRecord();
-    ASSERT_NE(added, 0);
+    const startup::HeldOrder added = startup::heldOrderAt(orders);
+    ASSERT_TRUE(added.held());
     ASSERT_TRUE(orders.remove());
     orders.rec = order(1, 101);
     orders.rec.nomeCliente = QStringLiteral("Ana Almeida");
     ASSERT_TRUE(orders.add());
-    ASSERT_NE(orders.currentRecord(), added);
+    ASSERT_NE(orders.currentRecord(), added.position);
     startup::closeTableCounted(data, orders);
 
     EXPECT_EQ(orders::ReturnOrderNumber(data, 1, 101, added).outcome, AbandonOutcome::Gone);

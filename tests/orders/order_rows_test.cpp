@@ -78,13 +78,14 @@ struct OrderRows : FollowUp {
     orders::RowWriteResult writeHeld(const platform::tables::TableDef<R>& def,
                                      const std::function<void(R&)>& edit,
                                      orders::RowWriteResult (*write)(startup::DataContext&,
-                                                                     OrderRowKind),
+                                                                     OrderRowKind,
+                                                                     startup::HeldOrder*),
                                      OrderRowKind kind)
     {
         auto& t = context->tables().table(def);
         if (edit)
             edit(t.rec);
-        const auto r = write(data(), kind);
+        const auto r = write(data(), kind, &form);
         context->releaseTable(t);
         return r;
     }
@@ -95,7 +96,8 @@ struct OrderRows : FollowUp {
                                  const std::function<bool(const R&)>& pick,
                                  const std::function<void(R&)>& edit,
                                  orders::RowWriteResult (*write)(startup::DataContext&,
-                                                                 OrderRowKind),
+                                                                 OrderRowKind,
+                                                                 startup::HeldOrder*),
                                  OrderRowKind kind)
     {
         if (!hold(def, pick))
@@ -108,7 +110,7 @@ struct OrderRows : FollowUp {
     {
         auto& t = context->useTable(def);
         t.rec = row;
-        const auto r = orders::addOrderRow(data(), kind);
+        const auto r = orders::addOrderRow(data(), kind, &form);
         context->releaseTable(t);
         return r;
     }
@@ -122,6 +124,8 @@ struct OrderRows : FollowUp {
         return added(startup::pagamentoTable(), payment(1, number, value, day),
                      OrderRowKind::Payment);
     }
+    // The order the form of this context holds (its read of the order), once it read one.
+    startup::HeldOrder form;
 };
 
 // Each write leaves the order's stored totals as its rows give them: the browse never shows an
@@ -203,7 +207,7 @@ TEST_F(OrderRows, anOverPaymentGivenBackIsAWithdrawalOfTheOrder)
     ASSERT_EQ(addPayment(51, "40", 80100).outcome, RowWriteOutcome::Written);
     ASSERT_EQ(orders::closeDate(data(), DayNumber{80100}).outcome, orders::ClosingOutcome::Closed);
     ASSERT_EQ(totals(51), (std::vector<QString>{"25.00", "40.00", "-15.00"}));
-    const auto r = orders::recordGiveBack(data(), stored(51), money("15"), DayNumber{80111});
+    const auto r = orders::recordGiveBack(data(), form, stored(51), money("15"), DayNumber{80111});
     EXPECT_EQ(r.outcome, RowWriteOutcome::Written);
     EXPECT_EQ(totals(51), (std::vector<QString>{"25.00", "25.00", "0.00"}));
     const auto payments = rows(startup::pagamentoTable());
@@ -222,7 +226,7 @@ TEST_F(OrderRows, anOverPaymentGivenBackIsAWithdrawalOfTheOrder)
 
     // On a closed day nothing is given back.
     ASSERT_EQ(orders::closeDate(data(), DayNumber{80112}).outcome, orders::ClosingOutcome::Closed);
-    const auto refused = orders::recordGiveBack(data(), stored(51), money("1"), DayNumber{80112});
+    const auto refused = orders::recordGiveBack(data(), form, stored(51), money("1"), DayNumber{80112});
     EXPECT_EQ(refused.outcome, RowWriteOutcome::ClosedDate);
     EXPECT_EQ(refused.refusal, closedText("30/04/2020"));
     EXPECT_EQ(rows(startup::pagamentoTable()).size(), 2u);
@@ -253,6 +257,7 @@ TEST_F(OrderRows, theOrderFormKeepsItsEditsAndItsSave)
     servico.rec = order(1, 51);
     servico.watch();
     ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06")));
+    form = startup::heldOrderAt(servico);
     servico.rec.obs = QStringLiteral("editado no balcão");
     ASSERT_EQ(addGarment(51, "36").outcome, RowWriteOutcome::Written);
     EXPECT_EQ(servico.rec.obs, QStringLiteral("editado no balcão"));
@@ -265,6 +270,7 @@ TEST_F(OrderRows, theOrderFormKeepsItsEditsAndItsSave)
     servico.rec = order(1, 51);
     servico.watch();
     ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06")));
+    form = startup::heldOrderAt(servico);
     servico.rec.obs = QStringLiteral("editado de novo");
     {
         shell::ProcedureContext station(program.app);
@@ -314,6 +320,7 @@ TEST_F(OrderRows, aGarmentStoresTheForecastItsFormMoved)
         servico.rec = order(1, 51);
         servico.watch();
         ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06"))) << step.what;
+        form = startup::heldOrderAt(servico);
         if (step.theirForecast != 0) {
             shell::ProcedureContext station(program.app);
             auto& theirs = station.useTable(startup::servicoTable());
@@ -375,8 +382,10 @@ TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
     const auto theirGiveBack = [&](Station& station, std::int64_t number) {
         theirForm(station, number, [&](Station& s) {
             auto& pagamento = s.useTable(startup::pagamentoTable());
-            ASSERT_EQ(orders::recordGiveBack(s.data(), s.tables().table(startup::servicoTable()).rec,
-                                             money("15"), DayNumber{80110})
+            auto& theirs = s.tables().table(startup::servicoTable());
+            startup::HeldOrder held = startup::heldOrderAt(theirs);
+            ASSERT_EQ(orders::recordGiveBack(s.data(), held, theirs.rec, money("15"),
+                                             DayNumber{80110})
                           .outcome,
                       RowWriteOutcome::Written);
             s.releaseTable(pagamento);
@@ -450,7 +459,7 @@ TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
          [&](std::int64_t n) { return addPayment(n, "5", 80110); }},
         {"a give-back after theirs and the settle", false, theirGiveBack,
          [&](std::int64_t) {
-             return orders::recordGiveBack(data(),
+             return orders::recordGiveBack(data(), form,
                                            context->tables().table(startup::servicoTable()).rec,
                                            money("15"), DayNumber{80110});
          }},
@@ -484,8 +493,9 @@ TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
          [&](std::int64_t n) { return addPayment(n, "5", 80110); }, {}, true},
         {"a give-back after they deleted the order", false, theirDeletion,
          [&](std::int64_t) {
-             auto& form = context->tables().table(startup::servicoTable());
-             return orders::recordGiveBack(data(), form.rec, money("15"), DayNumber{80110});
+             auto& servico = context->tables().table(startup::servicoTable());
+             return orders::recordGiveBack(data(), form, servico.rec, money("15"),
+                                           DayNumber{80110});
          },
          {}, true},
         {"a garment after they deleted the order", false, theirDeletion,
@@ -509,8 +519,9 @@ TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
          [&](std::int64_t n) { return addPayment(n, "5", 80110); }, {}, true, true},
         {"a give-back after a new order took its number", false, theirNewOrderUnderItsNumber,
          [&](std::int64_t) {
-             auto& form = context->tables().table(startup::servicoTable());
-             return orders::recordGiveBack(data(), form.rec, money("15"), DayNumber{80110});
+             auto& servico = context->tables().table(startup::servicoTable());
+             return orders::recordGiveBack(data(), form, servico.rec, money("15"),
+                                           DayNumber{80110});
          },
          {}, true, true},
         {"a garment after a new order took its number", false, theirNewOrderUnderItsNumber,
@@ -584,6 +595,7 @@ TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
         servico.rec = order(1, number);
         servico.watch();
         ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06"))) << c.what;
+        form = startup::heldOrderAt(servico);
         if (c.held)
             c.held(number);
         {
@@ -662,6 +674,7 @@ TEST_F(OrderRows, theFormsOwnWritesAreNoOtherStationsChange)
     servico.rec = order(1, 51);
     servico.watch();
     ASSERT_TRUE(servico.get(QStringLiteral("CHAVE_06")));
+    form = startup::heldOrderAt(servico);
     struct Step {
         const char* what;
         std::function<orders::RowWriteResult()> write;

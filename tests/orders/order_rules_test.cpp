@@ -372,15 +372,15 @@ TEST_F(Rules, tagsArePrintedOncePerPieceAndMarked)
         return shell::OrderPrintResult{true, {}};
     };
     int count = 0;
-    ASSERT_TRUE(orders::PrintOrderItemTags(data, o, s, false, false, printer, &count));
-    ASSERT_TRUE(orders::PrintOrderItemTags(data, o, s, true, true, printer, &count));
+    ASSERT_TRUE(orders::PrintOrderItemTags(data, o, {}, s, false, false, printer, &count));
+    ASSERT_TRUE(orders::PrintOrderItemTags(data, o, {}, s, true, true, printer, &count));
     EXPECT_TRUE(printed.empty());
-    ASSERT_TRUE(orders::PrintOrderItemTags(data, o, s, true, false, printer, &count));
+    ASSERT_TRUE(orders::PrintOrderItemTags(data, o, {}, s, true, false, printer, &count));
     EXPECT_EQ(count, 6);
     ASSERT_EQ(printed.size(), 1u);   // every tag of the order in one job
     EXPECT_EQ(printed[0].procedure, QStringLiteral("ImprimeEtiquetaLavavel"));
     EXPECT_EQ(printed[0].order, 10);
-    ASSERT_TRUE(orders::PrintOrderItemTags(data, o, s, true, false, printer, &count));
+    ASSERT_TRUE(orders::PrintOrderItemTags(data, o, {}, s, true, false, printer, &count));
     EXPECT_EQ(count, 0);   // re-finishing prints no tag again
     const auto items = rows(startup::itensTable());
     ASSERT_EQ(items.size(), 2u);
@@ -415,7 +415,7 @@ TEST_F(Rules, aTagThatDidNotPrintLeavesItsGarmentDue)
     QString told;
     int count = -1;
     const auto printTags = [&] {
-        return orders::PrintOrderItemTags(data, order(1, 10), s, true, false, printer, &count,
+        return orders::PrintOrderItemTags(data, order(1, 10), {}, s, true, false, printer, &count,
                                           &told);
     };
     ASSERT_TRUE(printTags());

@@ -54,12 +54,19 @@
 
 namespace {
 
+using order_form_test::addColour;
+using order_form_test::addGarmentInItemForm;
+using order_form_test::atTheOtherStation;
 using order_form_test::clickTab;
+using order_form_test::counterOrder;
+using order_form_test::fillItemForm;
 using order_form_test::Fixture;
 using order_form_test::labelText;
 using order_form_test::openedWindow;
 using order_form_test::press;
 using order_form_test::startCashPaymentByKeys;
+using order_form_test::theyPay;
+using order_form_test::typeInto;
 using orders::CadastraItensPagamento;
 using orders::CadastraServico;
 using shell::Request;
@@ -85,14 +92,6 @@ platform::DayNumber workingDaysAfter(platform::DayNumber today, int days)
 QString dateShown(platform::DayNumber day)
 {
     return QString::fromStdString(platform::formatDate(day));
-}
-
-void typeInto(QLineEdit* entry, const QString& text)
-{
-    entry->setFocus();
-    entry->selectAll();
-    QTest::keyClicks(entry, text);
-    QTest::keyClick(entry, Qt::Key_Return);
 }
 
 // Opens the payment form from the order form and pays `value` in cash.
@@ -174,14 +173,6 @@ private:
     std::function<void()> m_meanwhile;
 };
 
-// An order of Maria's taken at the counter by deliverer 1, for its garments and payments.
-test_support::ShopData::Order counterOrder(test_support::ShopData& shop, std::int64_t number)
-{
-    return shop.order(1, number)
-        .with([](startup::ServicoRecord& o) { o.tipoColeta = o.tipoEntrega = QStringLiteral("B"); })
-        .client(7, QStringLiteral("Maria da Silva"));
-}
-
 // The second and last garment of the order form's list deleted as the clerk does it: a click on
 // the list, End, F6, and Ok to the stock question. False when the second row was not the one
 // picked or the form did not take the deletion back.
@@ -204,46 +195,12 @@ std::size_t countStartingWith(const std::vector<QString>& texts, const QString& 
                                      [&](const QString& t) { return t.startsWith(start); }));
 }
 
-// Station 1 on the same data folder, in a data context of its own: the order read as its order
-// form reads it (watched), then `write` as that form writes. False when anything failed.
-bool atTheOtherStation(shell::AppState& app, std::int64_t number,
-                       const std::function<bool(shell::ProcedureContext&)>& write)
-{
-    shell::ProcedureContext station(app);
-    auto& servico = station.useTable(startup::servicoTable());
-    auto& itens = station.useTable(startup::itensTable());
-    auto& pagamento = station.useTable(startup::pagamentoTable());
-    servico.rec = startup::ServicoRecord{};
-    servico.rec.codigoEntregador = 1;
-    servico.rec.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
-    servico.watch();
-    const bool done = servico.get(QStringLiteral("CHAVE_06")) && write(station);
-    station.releaseTable(pagamento);
-    station.releaseTable(itens);
-    station.releaseTable(servico);
-    return done;
-}
-
 // Station 1's F11 answered "Sim" to "É entrega da roupa": the order settled and stored.
 bool theySettle(shell::ProcedureContext& station)
 {
     auto& o = station.tables().table(startup::servicoTable()).rec;
     orders::settleAtHandOver(o, true, platform::today(), QStringLiteral("Bia"));
     return startup::TxUpdateSERVICO(station.data(), true) == 0;
-}
-
-// Station 1 takes a cash payment of `amount` for the order it read, marked `mark` ("E" taken
-// at the hand-over, "S" a deposit).
-bool theyPay(shell::ProcedureContext& station, const char* amount, const char* mark = "E")
-{
-    auto& pagamento = station.tables().table(startup::pagamentoTable());
-    pagamento.rec = test_support::ShopData::paymentRow(1, 0, QStringLiteral("Dinheiro"), amount,
-                                                       platform::today());
-    const auto& o = station.tables().table(startup::servicoTable()).rec;
-    pagamento.rec.numeroServico = o.numeroServico;
-    pagamento.rec.sinal = QString::fromLatin1(mark);
-    return orders::addOrderRow(station.data(), orders::OrderRowKind::Payment).outcome
-           == orders::RowWriteOutcome::Written;
 }
 
 // Station 1 at the hand-over: a cash payment of `amount` taken, then F11 and "Sim".
@@ -258,8 +215,10 @@ bool theyPayAndSettle(shell::AppState& app, std::int64_t number, const char* amo
 bool theyGiveBackAndSettle(shell::AppState& app, std::int64_t number, const char* amount)
 {
     return atTheOtherStation(app, number, [amount](shell::ProcedureContext& station) {
-        const auto& o = station.tables().table(startup::servicoTable()).rec;
-        return orders::recordGiveBack(station.data(), o, money(amount), platform::today())
+        auto& servico = station.tables().table(startup::servicoTable());
+        startup::HeldOrder held = startup::heldOrderAt(servico);
+        return orders::recordGiveBack(station.data(), held, servico.rec, money(amount),
+                                      platform::today())
                        .outcome
                    == orders::RowWriteOutcome::Written
                && theySettle(station);
@@ -306,46 +265,6 @@ QStringList storedGarments(Fixture& f)
         out << i.nomeRoupa.trimmed() + QLatin1Char(' ')
                    + QString::fromStdString(i.precoTotal.toPlainText());
     return out;
-}
-
-// The colour the item form offers besides the blank one (the fixture's catalogue has none).
-void addColour(Fixture& f)
-{
-    shell::ProcedureContext c(f.program.app);
-    QVERIFY(test_support::addRows(c.useTable(startup::corTable()),
-                                  std::vector<startup::CorRecord>{{1, QStringLiteral("AZUL")}}));
-}
-
-// The program's item form filled in for a silk garment in blue (see addColour): garment,
-// fabric and colour picked, the quantity typed. Returns the quantity's entry, for the key that
-// ends the form.
-QLineEdit* fillItemForm(orders::CadastraItensServico* item, const char* garment,
-                        const char* quantity)
-{
-    auto* garments = item->findChild<QComboBox*>(QStringLiteral("List"));
-    garments->setCurrentIndex(garments->findText(QString::fromLatin1(garment)));
-    auto* fabrics = item->findChild<QComboBox*>(QStringLiteral("List:2"));
-    fabrics->setCurrentIndex(fabrics->findText(QStringLiteral("SEDA")));
-    auto* colours = item->findChild<QComboBox*>(QStringLiteral("List:3"));
-    colours->setCurrentIndex(colours->findText(QStringLiteral("AZUL")));
-    auto* entry = item->findChild<QLineEdit*>(QStringLiteral("ITE:Quantidade"));
-    typeInto(entry, QString::fromLatin1(quantity));
-    return entry;
-}
-
-// A garment taken in the program's item form by F2 on the garment list: garment, fabric and
-// colour picked, the quantity typed, F2. True once the order form has taken it back.
-bool addGarmentInItemForm(CadastraServico* form, const char* garment, const char* quantity)
-{
-    clickTab(form, "Tab:1");
-    form->garments().view().setFocus();
-    QTest::keyClick(&form->garments().view(), Qt::Key_F2);
-    orders::CadastraItensServico* item = openedWindow<orders::CadastraItensServico>();
-    if (!item)
-        return false;
-    QTest::keyClick(fillItemForm(item, garment, quantity), Qt::Key_F2);
-    return test_support::postedCallsRan() && Fixture::settled(form)
-           && test_support::postedCallsRan();
 }
 
 const QString ChangedElsewhere =

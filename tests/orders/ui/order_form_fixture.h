@@ -6,6 +6,7 @@
 // order form and the payment form by keys and wait for the windows.
 
 #include "orders/order_form_state.h"
+#include "orders/order_rows.h"
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/cadastra_itens_servico.h"
 #include "orders/ui/camera.h"
@@ -17,6 +18,7 @@
 #include "shell/procedure_context.h"
 #include "shell/ui/toolbar_host.h"
 #include "startup/tables/clientes.h"
+#include "startup/tables/cor.h"
 #include "startup/tables/entregador.h"
 #include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
@@ -34,6 +36,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -438,5 +441,97 @@ struct Fixture {
     std::optional<platform::Decimal<9, 2>> paidTotalPrinted;   // what each print hands back
     startup::UsuarioRecord settings;
 };
+
+// An order of Maria's taken at the counter by deliverer 1, for its garments and payments.
+inline test_support::ShopData::Order counterOrder(test_support::ShopData& shop, std::int64_t number)
+{
+    return shop.order(1, number)
+        .with([](startup::ServicoRecord& o) { o.tipoColeta = o.tipoEntrega = QStringLiteral("B"); })
+        .client(7, QStringLiteral("Maria da Silva"));
+}
+
+// `text` typed over the entry's text, then Return.
+inline void typeInto(QLineEdit* entry, const QString& text)
+{
+    entry->setFocus();
+    entry->selectAll();
+    QTest::keyClicks(entry, text);
+    QTest::keyClick(entry, Qt::Key_Return);
+}
+
+// The colour the item form offers besides the blank one (the fixture's catalogue has none).
+inline void addColour(Fixture& f)
+{
+    shell::ProcedureContext c(f.program.app);
+    QVERIFY(test_support::addRows(c.useTable(startup::corTable()),
+                                  std::vector<startup::CorRecord>{{1, QStringLiteral("AZUL")}}));
+}
+
+// The program's item form filled in for a silk garment in blue (see addColour): garment,
+// fabric and colour picked, the quantity typed. Returns the quantity's entry, for the key that
+// ends the form.
+inline QLineEdit* fillItemForm(orders::CadastraItensServico* item, const char* garment,
+                        const char* quantity)
+{
+    auto* garments = item->findChild<QComboBox*>(QStringLiteral("List"));
+    garments->setCurrentIndex(garments->findText(QString::fromLatin1(garment)));
+    auto* fabrics = item->findChild<QComboBox*>(QStringLiteral("List:2"));
+    fabrics->setCurrentIndex(fabrics->findText(QStringLiteral("SEDA")));
+    auto* colours = item->findChild<QComboBox*>(QStringLiteral("List:3"));
+    colours->setCurrentIndex(colours->findText(QStringLiteral("AZUL")));
+    auto* entry = item->findChild<QLineEdit*>(QStringLiteral("ITE:Quantidade"));
+    typeInto(entry, QString::fromLatin1(quantity));
+    return entry;
+}
+
+// A garment taken in the program's item form by F2 on the garment list: garment, fabric and
+// colour picked, the quantity typed, F2. True once the order form has taken it back.
+inline bool addGarmentInItemForm(orders::CadastraServico* form, const char* garment,
+                                 const char* quantity)
+{
+    clickTab(form, "Tab:1");
+    form->garments().view().setFocus();
+    QTest::keyClick(&form->garments().view(), Qt::Key_F2);
+    orders::CadastraItensServico* item = openedWindow<orders::CadastraItensServico>();
+    if (!item)
+        return false;
+    QTest::keyClick(fillItemForm(item, garment, quantity), Qt::Key_F2);
+    return test_support::postedCallsRan() && Fixture::settled(form)
+           && test_support::postedCallsRan();
+}
+
+// Station 1 on the same data folder, in a data context of its own: the order read as its order
+// form reads it (watched), then `write` as that form writes. False when anything failed.
+inline bool atTheOtherStation(shell::AppState& app, std::int64_t number,
+                              const std::function<bool(shell::ProcedureContext&)>& write)
+{
+    shell::ProcedureContext station(app);
+    auto& servico = station.useTable(startup::servicoTable());
+    auto& itens = station.useTable(startup::itensTable());
+    auto& pagamento = station.useTable(startup::pagamentoTable());
+    servico.rec = startup::ServicoRecord{};
+    servico.rec.codigoEntregador = 1;
+    servico.rec.numeroServico = *platform::Decimal<9, 0>::fromRaw(number);
+    servico.watch();
+    const bool done = servico.get(QStringLiteral("CHAVE_06")) && write(station);
+    station.releaseTable(pagamento);
+    station.releaseTable(itens);
+    station.releaseTable(servico);
+    return done;
+}
+
+// Station 1 takes a cash payment of `amount` for the order it read, marked `mark` ("E" taken
+// at the hand-over, "S" a deposit).
+inline bool theyPay(shell::ProcedureContext& station, const char* amount, const char* mark = "E")
+{
+    auto& pagamento = station.tables().table(startup::pagamentoTable());
+    pagamento.rec = test_support::ShopData::paymentRow(1, 0, QStringLiteral("Dinheiro"), amount,
+                                                       platform::today());
+    const auto& o = station.tables().table(startup::servicoTable()).rec;
+    pagamento.rec.numeroServico = o.numeroServico;
+    pagamento.rec.sinal = QString::fromLatin1(mark);
+    return orders::addOrderRow(station.data(), orders::OrderRowKind::Payment).outcome
+           == orders::RowWriteOutcome::Written;
+}
 
 } // namespace order_form_test

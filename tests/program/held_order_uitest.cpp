@@ -1,0 +1,364 @@
+// Two stations on one data folder: station 2 is the order form driven here by the clerk's keys,
+// printing through the program's own printing; station 1 acts in a data context of its own, as
+// its forms write. Whatever station 1 did to the order station 2's form holds (a payment taken,
+// a garment changed, the order deleted, the order deleted and its number taken by a new order),
+// station 2's F11, "Cancela" and F10 write, print and mark only the order the form holds, as it
+// holds it: the stored totals always agree with the rows, and nothing prints for another client.
+#include "orders/order_form_state.h"
+#include "orders/order_rows.h"
+#include "orders/ui/pesquisa_servico.h"
+#include "platform/report/output/report_outputs.h"
+#include "platform/report/page_queue.h"
+#include "printing/ui/print_services.h"
+#include "shell/main_frame_rules.h"
+#include "startup/integrity.h"
+#include "startup/order_marks.h"
+#include "tests/orders/ui/order_form_fixture.h"
+#include "tests/shell/reporting/ui/stand_in_printers.h"
+#include "tests/support/files.h"
+#include "tests/support/qt_test_classes.h"
+#include "tests/support/qt_waits.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QPrinter>
+
+namespace {
+
+using order_form_test::addColour;
+using order_form_test::addGarmentInItemForm;
+using order_form_test::atTheOtherStation;
+using order_form_test::counterOrder;
+using order_form_test::Fixture;
+using order_form_test::formOpenedBy;
+using order_form_test::labelText;
+using order_form_test::newOrderForTheClient;
+using order_form_test::press;
+using order_form_test::theyPay;
+using orders::CadastraServico;
+
+const QString ChangedElsewhere =
+    QStringLiteral("Este registro foi alterado por outra estação. Essas mudanças serão agora "
+                   "mostradas. Use o botão 'Ditto' ou 'Ctrl+' p/ recuperar suas alterações.");
+const QString Gone = QStringLiteral("Erro: (Registro não encontrado (35)) tentando acessar um "
+                                    "registro do arquivo SERVICO.  Retornando para janela "
+                                    "anterior.");
+
+// What station 1 does to the order.
+enum class Other { Nothing, Paid, GarmentChanged, Deleted, NumberTaken };
+// What station 2's form then does.
+enum class Act { F11New, CancelaNew, F11WhileTheNotePrints, F10 };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Other)
+Q_DECLARE_METATYPE(Act)
+
+namespace {
+
+// Station 1, in a data context of its own, on the order `number` of deliverer 1: 5,00 taken in
+// cash; the CALCA made two pieces (25,00); the order deleted with its rows; or deleted and a
+// new order of Ana's stored under its number (it went back to the receipt book): CAMISA 30,00,
+// its tag due. False when station 1 could not do it.
+bool stationOneActs(Fixture& f, Other other, std::int64_t number)
+{
+    auto& app = f.program.app;
+    switch (other) {
+    case Other::Nothing:
+        return true;
+    case Other::Paid:
+        return atTheOtherStation(app, number, [](shell::ProcedureContext& station) {
+            return theyPay(station, "5", "S");
+        });
+    case Other::GarmentChanged:
+        return atTheOtherStation(app, number, [number](shell::ProcedureContext& station) {
+            auto& itens = station.tables().table(startup::itensTable());
+            if (!itens.setKeyFrom(QStringLiteral("CHAVE_01"),
+                                  {platform::tables::Value(std::int64_t{1}),
+                                   platform::tables::Value(number)}))
+                return false;
+            itens.watch();
+            if (!itens.next() || itens.rec.numeroServico.raw() != number)
+                return false;
+            itens.rec.quantidade = *platform::Decimal<7, 2>::parse("2");
+            itens.rec.precoTotal = *platform::Decimal<9, 2>::parse("25");
+            return orders::changeOrderRow(station.data(), orders::OrderRowKind::Garment).outcome
+                   == orders::RowWriteOutcome::Written;
+        });
+    case Other::Deleted:
+    case Other::NumberTaken:
+        break;
+    }
+    if (!atTheOtherStation(app, number, [](shell::ProcedureContext& station) {
+            return startup::TxDeleteSERVICO(station.data()) == 0;
+        }))
+        return false;
+    if (other == Other::Deleted)
+        return true;
+    test_support::ShopData shop;
+    shop.order(1, number)
+        .with([](startup::ServicoRecord& o) {
+            o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
+            o.incompleto = 1;
+        })
+        .client(262, QStringLiteral("Ana Almeida"))
+        .entered(platform::today())
+        .item({QStringLiteral("CAMISA"), QStringLiteral("SEDA"), {}}, "1", "30",
+              [](startup::ItensRecord& i) { i.emiteEtiqueta = 1; })
+        .amounts("30", "0")
+        .with([](startup::ServicoRecord& o) { o.valorDeve = o.valorServico; });
+    return f.store(shop);
+}
+
+// Every stored order's total, paid and owed are what its garments and payments give.
+void totalsAgreeWithTheRows(Fixture& f)
+{
+    for (const auto& o : f.rows(startup::servicoTable())) {
+        std::int64_t items = 0;
+        for (const auto& i : f.rows(startup::itensTable()))
+            if (i.codigoEntregador == o.codigoEntregador
+                && i.numeroServico.raw() == o.numeroServico.raw())
+                items += i.precoTotal.raw();
+        std::int64_t paid = 0;
+        for (const auto& p : f.rows(startup::pagamentoTable()))
+            if (p.codigoEntregador == o.codigoEntregador
+                && p.numeroServico.raw() == o.numeroServico.raw())
+                paid += p.valorParcela.raw();
+        QCOMPARE(o.valorServico.raw(), items);
+        QCOMPARE(o.valorPago.raw(), paid);
+        QCOMPARE(o.valorDeve.raw(), items - paid);
+    }
+}
+
+class HeldOrderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theFormActsOnlyOnTheOrderItHolds_data();
+    void theFormActsOnlyOnTheOrderItHolds();
+};
+
+void HeldOrderTest::theFormActsOnlyOnTheOrderItHolds_data()
+{
+    QTest::addColumn<Other>("other");
+    QTest::addColumn<Act>("act");
+    const std::pair<Act, const char*> acts[] = {
+        {Act::F11New, "F11 on a new order"},
+        {Act::CancelaNew, "\"Cancela\" on a new order"},
+        {Act::F11WhileTheNotePrints, "F11, station 1 acting while the note prints"},
+        {Act::F10, "F10"},
+    };
+    const std::pair<Other, const char*> others[] = {
+        {Other::Nothing, "nothing elsewhere"},
+        {Other::Paid, "paid elsewhere"},
+        {Other::GarmentChanged, "a garment changed elsewhere"},
+        {Other::Deleted, "deleted elsewhere"},
+        {Other::NumberTaken, "deleted and its number taken by a new order"},
+    };
+    for (const auto& [act, actName] : acts)
+        for (const auto& [other, otherName] : others)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromUtf8(actName),
+                                                                  QString::fromUtf8(otherName))))
+                << other << act;
+}
+
+// Station 2 holds Maria's order of CALCA 12,50, nothing paid: a new order it has just taken
+// (101, numbered and stored, the garment typed in the item form), or order 141 taken yesterday
+// and opened with "F4 Altera". Station 1 acts on that order before station 2's key, or, for
+// F11, while station 2's note prints (once its text is read, before it counts as issued).
+// Then station 2 presses F11, "Cancela" ("Sim") or F10. Checked: what station 2 is told and
+// whether its form stays, what is stored (the order's totals always its rows', its receipt
+// mark, a cancellation), and what printed for whom (the notes on the note printer, the jobs
+// of the tag printer and the garments' tag marks).
+void HeldOrderTest::theFormActsOnlyOnTheOrderItHolds()
+{
+    QFETCH(Other, other);
+    QFETCH(Act, act);
+    const bool newOrder = act == Act::F11New || act == Act::CancelaNew;
+    const bool gone = other == Other::Deleted || other == Other::NumberTaken;
+    const bool changed = other == Other::Paid || other == Other::GarmentChanged;
+    Fixture f;
+    auto& app = f.program.app;
+    f.useProgramItemForm();
+    addColour(f);
+    // The note to LPT1 (a file here); the tags to the tag printer, each job written to a PDF.
+    const QString device = f.program.workFolder.file(QStringLiteral("lp0"));
+    test_support::writeAll(device, {});
+    test_support::writeAll(shell::programIniPath(app.folders.program),
+                           QStringLiteral("[Portas]\r\nLPT1=%1\r\n").arg(device).toUtf8());
+    const QString tagPrinter = QStringLiteral("Etiquetadora do balcão");
+    QVERIFY(f.changeSettings([&tagPrinter](startup::UsuarioRecord& u) {
+        u.tipoImpressora = 1;
+        u.rolPorta = 1;
+        u.imprimeDuasVias = 0;
+        u.imprimeEtiqueta = 1;
+        u.etiquetaImpressora = tagPrinter;
+    }));
+    const test_support::StandInPrinters printers([&tagPrinter] {
+        return shell::reporting::InstalledPrinters{{tagPrinter}, {}};
+    });
+    int tagJobs = 0;
+    const shell::reporting::PagePrinter printTags =
+        [&](QPrinter&, const platform::report::PageQueue& pages, const std::vector<int>& order,
+            const QString&) {
+            const QString pdf =
+                f.program.workFolder.file(QStringLiteral("etiquetas%1.pdf").arg(tagJobs++));
+            return platform::report::writePdf(pages, order, pdf);
+        };
+    // Station 1's act while the note prints: once the note's text is out, before the form
+    // counts its receipt as issued.
+    std::function<void()> whileTheNotePrints;
+    app.services.printOrder = [&](shell::ProcedureContext& c, QWidget* parent,
+                                  const shell::OrderPrintRequest& r) {
+        if (r.procedure == QLatin1String("MostraRecibo"))
+            return shell::OrderPrintResult{true, {}};
+        const shell::OrderPrintResult printed = printing::printOrder(
+            c, parent, r, [&printTags](QWidget* p, shell::AppState& a, const QString& printer) {
+                return printing::programPrintWindows(p, a, printer, printTags);
+            });
+        if (r.procedure == QLatin1String("PrintOrderNoteText") && whileTheNotePrints)
+            std::exchange(whileTheNotePrints, {})();
+        return printed;
+    };
+
+    std::int64_t number = 141;
+    if (!newOrder) {
+        test_support::ShopData shop;
+        counterOrder(shop, 141)
+            .entered(platform::DayNumber{platform::today().value - 1})
+            .item({QStringLiteral("CALCA"), QStringLiteral("SEDA"), {}}, "1", "12,50",
+                  [](startup::ItensRecord& i) { i.emiteEtiqueta = 1; })
+            .amounts("12,50", "0")
+            .with([](startup::ServicoRecord& o) { o.valorDeve = o.valorServico; });
+        QVERIFY(f.store(shop));
+    }
+    auto* browse = f.openBrowse(newOrder ? -1 : 1);
+    QVERIFY(browse);
+    QPointer<CadastraServico> form;
+    if (newOrder) {
+        form = newOrderForTheClient();
+        QVERIFY(form);
+        number = form->order().numeroServico.raw();
+        QVERIFY(addGarmentInItemForm(form, "CALCA", "1"));
+        QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("12,50"));
+    } else {
+        form = formOpenedBy(Qt::Key_F4);
+        QVERIFY(form);
+        QCOMPARE(form->order().numeroServico.raw(), number);
+    }
+    const auto act1 = [&] { QVERIFY(stationOneActs(f, other, number)); };
+    if (act == Act::F11WhileTheNotePrints)
+        whileTheNotePrints = act1;
+    else
+        act1();
+    if (QTest::currentTestFailed())
+        return;
+
+    const std::size_t shown = f.texts().size();
+    f.program.sink.answers.clear();
+    if (act == Act::CancelaNew)
+        f.program.sink.answers = {startup::MessageButton::Sim};   // "Vai cancelar …"
+    form->garments().view().setFocus();
+    if (act == Act::CancelaNew)
+        QTest::mouseClick(form->button(QStringLiteral("Cancela")), Qt::LeftButton);
+    else
+        press(act == Act::F10 ? Qt::Key_F10 : Qt::Key_F11);
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(QTest::qWaitFor([&] { return !form || !form->isCalling(); }));
+    QVERIFY(test_support::postedCallsRan());
+
+    const auto texts = f.texts();
+    QStringList told(texts.begin() + qsizetype(shown), texts.end());
+    // "Cancela" asks first; what follows is what the answer came to.
+    if (act == Act::CancelaNew) {
+        QVERIFY(!told.isEmpty());
+        QCOMPARE(told.takeFirst(), QStringLiteral("Vai cancelar este lançamento ainda incompleto"));
+    }
+    const QString notes = QString::fromLatin1(test_support::readAll(device));
+    const int notesPrinted = int(notes.count(QStringLiteral("Nota Nr.:")));
+    const auto orders = f.rows(startup::servicoTable());
+    const auto items = f.rows(startup::itensTable());
+    totalsAgreeWithTheRows(f);
+    if (QTest::currentTestFailed())
+        return;
+
+    // What station 2 is told, whether its form stays and what it printed.
+    const bool noteOut = act == Act::F11WhileTheNotePrints
+                         || (other == Other::Nothing && act != Act::CancelaNew);
+    QCOMPARE(notesPrinted, noteOut ? 1 : 0);
+    if (noteOut) {
+        QVERIFY2(notes.contains(QStringLiteral("Cliente: Maria da Silva")), qPrintable(notes));
+        QCOMPARE(notes.contains(QStringLiteral("2a. VIA")), act == Act::F10);
+    }
+    QVERIFY2(!notes.contains(QStringLiteral("Ana Almeida")), qPrintable(notes));
+    if (gone) {
+        QCOMPARE(told, QStringList{Gone});
+        QVERIFY(!form || form->isClosed());
+        QCOMPARE(tagJobs, 0);
+        if (other == Other::Deleted) {
+            QVERIFY(orders.empty());
+            return;
+        }
+        // Ana's order as station 1 stored it: nothing of station 2's went into it.
+        QCOMPARE(orders.size(), std::size_t{1});
+        QCOMPARE(orders[0].nomeCliente.trimmed(), QStringLiteral("Ana Almeida"));
+        QCOMPARE(orders[0].valorServico.raw(), std::int64_t{3000});
+        QCOMPARE(orders[0].valorPago.raw(), std::int64_t{0});
+        QCOMPARE(orders[0].reciboEmitido, std::uint8_t{0});
+        QCOMPARE(orders[0].baixaServico, std::uint8_t{0});
+        QCOMPARE(items.size(), std::size_t{1});
+        QCOMPARE(items[0].etiquetaEmitida, std::uint8_t{0});
+        return;
+    }
+
+    QCOMPARE(orders.size(), std::size_t{1});
+    const startup::ServicoRecord& o = orders[0];
+    QCOMPARE(o.numeroServico.raw(), number);
+    const std::int64_t total = other == Other::GarmentChanged ? 2500 : 1250;
+    const std::int64_t paid = other == Other::Paid ? 500 : 0;
+    QCOMPARE(o.valorServico.raw(), total);
+    QCOMPARE(o.valorPago.raw(), paid);
+    if (changed && act != Act::F11WhileTheNotePrints) {
+        // Told once; the form stays, showing the order as stored; nothing printed or stored.
+        QCOMPARE(told, QStringList{ChangedElsewhere});
+        QVERIFY(form && !form->isClosed());
+        QCOMPARE(labelText(form, "LOC:ValorDevido"),
+                 other == Other::Paid ? QStringLiteral("7,50") : QStringLiteral("25,00"));
+        QCOMPARE(tagJobs, 0);
+        QCOMPARE(o.reciboEmitido, std::uint8_t{0});
+        QVERIFY(!startup::isCancelledOrder(o));
+        return;
+    }
+    QVERIFY(!form || form->isClosed());
+    if (act == Act::CancelaNew) {
+        QVERIFY(told.isEmpty());
+        QVERIFY(startup::isCancelledOrder(o));
+        QCOMPARE(tagJobs, 0);
+        return;
+    }
+    QVERIFY(!startup::isCancelledOrder(o));
+    if (act == Act::F10) {
+        QVERIFY(told.isEmpty());
+        QCOMPARE(tagJobs, 0);
+        QCOMPARE(o.reciboEmitido, std::uint8_t{0});
+        return;
+    }
+    // F11: the note printed; its receipt counts as issued only when the order was not changed
+    // meanwhile (told, with how to print it); the order's own tags print and are marked.
+    QCOMPARE(tagJobs, 1);
+    QCOMPARE(items.size(), std::size_t{1});
+    QCOMPARE(items[0].etiquetaEmitida, std::uint8_t{1});
+    QCOMPARE(o.reciboEmitido, std::uint8_t(changed ? 0 : 1));
+    if (changed) {
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told[0], ChangedElsewhere);
+        QVERIFY2(told[1].contains(QStringLiteral("não foi registrada como emitida")),
+                 qPrintable(told[1]));
+    } else {
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+    }
+}
+
+} // namespace
+
+UI_TEST_CLASS(HeldOrderTest)
+#include "held_order_uitest.moc"
