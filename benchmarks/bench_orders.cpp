@@ -268,20 +268,24 @@ std::int64_t saveAsTheFormDoes(startup::DataContext& data)
                                     platform::today());
     if (numbered.outcome != orders::NumberingOutcome::Numbered)
         die("AllocateOrderNumber");
+    // The order the form holds from its numbering on, watched.
+    startup::HeldOrder held = startup::heldOrderAt(servico);
+    startup::armHeldOrder(servico, held);
     const NewOrder typed = newOrder(1, numbered.number);
     for (const auto& item : typed.items) {
         itens.rec = item;
-        if (orders::addOrderRow(data, orders::OrderRowKind::Garment).outcome
+        if (orders::addOrderRow(data, orders::OrderRowKind::Garment, &held).outcome
             != orders::RowWriteOutcome::Written)
             die("addOrderRow ITENS");
     }
     for (const auto& payment : typed.payments) {
         pagamento.rec = payment;
-        if (orders::addOrderRow(data, orders::OrderRowKind::Payment).outcome
+        if (orders::addOrderRow(data, orders::OrderRowKind::Payment, &held).outcome
             != orders::RowWriteOutcome::Written)
             die("addOrderRow PAGAMENTO");
     }
     typeOrderFields(servico.rec);
+    startup::armHeldOrder(servico, held);
     if (startup::TxUpdateSERVICO(data, false) != 0)
         die("TxUpdateSERVICO");
     return numbered.number;

@@ -1441,6 +1441,9 @@ bool CadastraServico::settleForFrameClosing()
 
 void CadastraServico::onClosing()
 {
+    // No order is held once the form is gone: the item and payment forms opened elsewhere write
+    // for no order form.
+    orderFormState(app()).heldOrder = {};
     if (m_windowShown) {
         orderFormState(app()).orderFormOpen = false;
         orderFormState(app()).handOverMode = false;

@@ -73,6 +73,8 @@ int takeGarment(OrderStation& station, char** argv)
         orders::deliveryForecast(day, settings.rec.qtdadeDiasEntrega);
     if (const auto s = servico.put(); !s)
         return failed("header", s);
+    // The order the form holds from its numbering on.
+    startup::HeldOrder held = startup::heldOrderAt(servico);
     // The item form: the garment priced, the order's forecast moved, the garment written.
     auto& itens = set.table(startup::itensTable());
     itens.rec = startup::ItensRecord{};
@@ -92,7 +94,7 @@ int takeGarment(OrderStation& station, char** argv)
         return 1;
     servico.rec.dataPrevistaEntrega = orders::AdjustOrderForecast(
         day, servico.rec.dataPrevistaEntrega, tecido.rec.diasEntregue);
-    const auto written = orders::addOrderRow(data, orders::OrderRowKind::Garment);
+    const auto written = orders::addOrderRow(data, orders::OrderRowKind::Garment, &held);
     if (written.outcome != orders::RowWriteOutcome::Written)
         return failed("garment", written.status);
     std::printf("garment %lld\n", static_cast<long long>(r.number));

@@ -10,6 +10,7 @@
 #include "platform/report/output/report_outputs.h"
 #include "platform/report/page_queue.h"
 #include "printing/ui/print_services.h"
+#include "shell/frames/toolbar_setup.h"
 #include "shell/main_frame_rules.h"
 #include "startup/integrity.h"
 #include "startup/order_marks.h"
@@ -33,6 +34,7 @@ using order_form_test::Fixture;
 using order_form_test::formOpenedBy;
 using order_form_test::labelText;
 using order_form_test::newOrderForTheClient;
+using order_form_test::openedWindow;
 using order_form_test::press;
 using order_form_test::theyPay;
 using orders::CadastraServico;
@@ -135,6 +137,8 @@ class HeldOrderTest : public QObject {
 private slots:
     void theFormActsOnlyOnTheOrderItHolds_data();
     void theFormActsOnlyOnTheOrderItHolds();
+    void theNextOrdersFormHoldsTheRecordTheBrowseMovedTo_data();
+    void theNextOrdersFormHoldsTheRecordTheBrowseMovedTo();
 };
 
 void HeldOrderTest::theFormActsOnlyOnTheOrderItHolds_data()
@@ -355,6 +359,76 @@ void HeldOrderTest::theFormActsOnlyOnTheOrderItHolds()
                  qPrintable(told[1]));
     } else {
         QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+    }
+}
+
+void HeldOrderTest::theNextOrdersFormHoldsTheRecordTheBrowseMovedTo_data()
+{
+    QTest::addColumn<Other>("other");
+    QTest::newRow("paid elsewhere") << Other::Paid;
+    QTest::newRow("deleted and its number taken by a new order") << Other::NumberTaken;
+}
+
+// Orders 141 and 142 of Maria's, CALCA 12,50 each. Station 2 opens 141 with "F4 Altera" and
+// goes to the next record from the toolbar: the browse moves to 142 and the form opens on it,
+// by the record the browse read. Station 1 then pays 5,00 for 142, or deletes it and stores a
+// new order of Ana's under its number. Station 2's F11 writes nothing over station 1's work:
+// told once (38, the form showing 142 as stored; 35, the form ending), Ana's order untouched.
+void HeldOrderTest::theNextOrdersFormHoldsTheRecordTheBrowseMovedTo()
+{
+    QFETCH(Other, other);
+    Fixture f;
+    {
+        test_support::ShopData shop;
+        for (const std::int64_t number : {141, 142})
+            counterOrder(shop, number)
+                .entered(platform::DayNumber{platform::today().value - 1})
+                .item({QStringLiteral("CALCA"), QStringLiteral("SEDA"), {}}, "1", "12,50")
+                .amounts("12,50", "0")
+                .with([](startup::ServicoRecord& o) { o.valorDeve = o.valorServico; });
+        QVERIFY(f.store(shop));
+    }
+    auto* browse = f.openBrowse(2);
+    QVERIFY(browse);
+    QPointer<CadastraServico> form = formOpenedBy(Qt::Key_F4);
+    QVERIFY(form);
+    QCOMPARE(form->order().numeroServico.raw(), std::int64_t{141});
+    const QPointer<CadastraServico> first = form;
+    QVERIFY(f.area.press(form, shell::frames::ToolbarCode::Next));
+    QVERIFY(QTest::qWaitFor([&] { return !first || first->isClosed(); }));
+    QVERIFY(test_support::postedCallsRan());
+    form = openedWindow<CadastraServico>();
+    QVERIFY(form);
+    QCOMPARE(form->order().numeroServico.raw(), std::int64_t{142});
+
+    QVERIFY(stationOneActs(f, other, 142));
+    const std::size_t shown = f.texts().size();
+    const std::size_t printedBefore = f.printed.size();
+    f.program.sink.answers.clear();
+    form->garments().view().setFocus();
+    press(Qt::Key_F11);
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(QTest::qWaitFor([&] { return !form || !form->isCalling(); }));
+    QVERIFY(test_support::postedCallsRan());
+    const auto texts = f.texts();
+    const QStringList told(texts.begin() + qsizetype(shown), texts.end());
+    totalsAgreeWithTheRows(f);
+    QCOMPARE(f.printed.size(), printedBefore);
+    const auto orders = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(orders.size(), std::size_t{2});
+    if (other == Other::Paid) {
+        QCOMPARE(told, QStringList{ChangedElsewhere});
+        QVERIFY(form && !form->isClosed());
+        QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("7,50"));
+        QCOMPARE(orders[1].valorPago.raw(), std::int64_t{500});
+        QCOMPARE(orders[1].reciboEmitido, std::uint8_t{0});
+    } else {
+        QCOMPARE(told, QStringList{Gone});
+        QVERIFY(!form || form->isClosed());
+        QCOMPARE(orders[1].nomeCliente.trimmed(), QStringLiteral("Ana Almeida"));
+        QCOMPARE(orders[1].valorServico.raw(), std::int64_t{3000});
+        QCOMPARE(orders[1].reciboEmitido, std::uint8_t{0});
+        QCOMPARE(orders[1].baixaServico, std::uint8_t{0});
     }
 }
 

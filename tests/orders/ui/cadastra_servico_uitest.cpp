@@ -233,7 +233,9 @@ bool theyAddAGarment(shell::AppState& app, std::int64_t number, const char* roup
         auto& itens = station.tables().table(startup::itensTable());
         itens.rec = test_support::ShopData::itemRow(1, number, {QString::fromLatin1(roupa)}, "1",
                                                     total);
-        return orders::addOrderRow(station.data(), orders::OrderRowKind::Garment).outcome
+        startup::HeldOrder held =
+            startup::heldOrderAt(station.tables().table(startup::servicoTable()));
+        return orders::addOrderRow(station.data(), orders::OrderRowKind::Garment, &held).outcome
                == orders::RowWriteOutcome::Written;
     });
 }

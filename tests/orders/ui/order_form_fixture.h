@@ -530,7 +530,9 @@ inline bool theyPay(shell::ProcedureContext& station, const char* amount, const 
     const auto& o = station.tables().table(startup::servicoTable()).rec;
     pagamento.rec.numeroServico = o.numeroServico;
     pagamento.rec.sinal = QString::fromLatin1(mark);
-    return orders::addOrderRow(station.data(), orders::OrderRowKind::Payment).outcome
+    // Station 1's form holds the order it read.
+    startup::HeldOrder held = startup::heldOrderAt(station.tables().table(startup::servicoTable()));
+    return orders::addOrderRow(station.data(), orders::OrderRowKind::Payment, &held).outcome
            == orders::RowWriteOutcome::Written;
 }
 
