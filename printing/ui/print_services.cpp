@@ -55,14 +55,15 @@ public:
         shell::reporting::PreviewCall withPrinter = call;
         withPrinter.printerName = wanted();
         withPrinter.messages = m_app.messages;
-        withPrinter.laterPrintHint = m_laterHint;
+        withPrinter.laterPrint = m_later;
         return shell::reporting::runITPreviewer1(pages, withPrinter, m_parent, m_printPages);
     }
 
     // The printer the settings name must be there: when it is not, the operator is told which
-    // and chooses to look again, to save a PDF or to print nothing ("Não": then told how to
-    // print the pages later, when that is said). Without a name the system's default prints,
-    // and the operator is told so.
+    // and chooses to look again, to save a PDF or to print nothing. Pages still to be printed
+    // later (a note) then say how, once: after "Não", after the PDF's save dialog cancelled, and
+    // with the saved PDF's "Relatório gravado em …" (a file is no print). Without a name the
+    // system's default prints, and the operator is told so.
     bool print(platform::report::PageQueue& pages, const std::vector<int>& order,
                const QString& jobTitle) override
     {
@@ -70,14 +71,21 @@ public:
         QPrinter printer(QPrinter::HighResolution);
         switch (reporting::reachPrinter(m_parent, m_app.messages, jobTitle, printer, wanted())) {
         case reporting::PrinterReach::SavePdf:
-            if (reporting::saveReportOutput(m_parent, reporting::ReportOutput::Pdf, pages,
-                                            platform::report::allPages(pages),
-                                            reporting::pdfPresetName(jobTitle)))
+            switch (reporting::saveReportFile(m_parent, reporting::ReportOutput::Pdf, pages,
+                                              platform::report::allPages(pages),
+                                              reporting::pdfPresetName(jobTitle), telling())) {
+            case reporting::SaveOutcome::Written:
                 m_savedInstead = true;
+                break;
+            case reporting::SaveOutcome::NotWritten:
+                tellNothingPrinted(jobTitle);
+                break;
+            case reporting::SaveOutcome::Failed:
+                break;
+            }
             return false;
         case reporting::PrinterReach::Cancelled:
-            if (!m_laterHint.isEmpty())
-                tell(m_app, QStringLiteral("Nada foi impresso.") + m_laterHint, true, jobTitle);
+            tellNothingPrinted(jobTitle);
             return false;
         case reporting::PrinterReach::Ready:
         case reporting::PrinterReach::Chosen:
@@ -93,19 +101,21 @@ public:
             printer, pages, order, jobTitle,
             m_printPages ? m_printPages : shell::reporting::PagePrinter(&platform::report::printPages));
         if (!error.isEmpty()) {
-            tell(m_app, error + m_laterHint, true, jobTitle);
+            tell(m_app, error + m_later.hint, true, jobTitle);
             return false;
         }
         return true;
     }
 
-    void setLaterPrintHint(const QString& hint) override { m_laterHint = hint; }
+    void setLaterPrint(const shell::reporting::LaterPrint& later) override { m_later = later; }
 
     bool writeFile(shell::reporting::ReportOutput output, platform::report::PageQueue& pages,
                    const QString& presetName) override
     {
-        return shell::reporting::saveReportOutput(m_parent, output, pages,
-                                        platform::report::allPages(pages), presetName);
+        return shell::reporting::saveReportFile(m_parent, output, pages,
+                                                platform::report::allPages(pages), presetName,
+                                                telling())
+               == shell::reporting::SaveOutcome::Written;
     }
 
     bool savedInsteadOfPrinting() const override { return m_savedInstead; }
@@ -113,11 +123,20 @@ public:
 private:
     QString wanted() const { return m_printer.trimmed(); }
 
+    // A file of pages still to be printed is told through the program's message window.
+    shell::reporting::SaveTelling telling() const { return {m_app.messages, m_later}; }
+
+    void tellNothingPrinted(const QString& jobTitle)
+    {
+        if (!m_later.hint.isEmpty())
+            tell(m_app, QStringLiteral("Nada foi impresso.") + m_later.hint, true, jobTitle);
+    }
+
     QWidget* m_parent;
     shell::AppState& m_app;
     QString m_printer;
     shell::reporting::PagePrinter m_printPages;
-    QString m_laterHint;
+    shell::reporting::LaterPrint m_later;
     bool m_savedInstead = false;
 };
 
@@ -147,13 +166,25 @@ QString orderNoteRetryHint(int receiptState)
                           "\"2ª Via\" no \"B-Histórico\").");
 }
 
+// What an order's own note says when it is not printed: how to print it later, and, of a file
+// written from it (a PDF instead of an out-of-reach printer, a file of its preview), that the
+// receipt is still due.
+shell::reporting::LaterPrint orderNoteLaterPrint(int receiptState)
+{
+    const QString hint = orderNoteRetryHint(receiptState);
+    if (hint.isEmpty())
+        return {};
+    return {hint, QStringLiteral("\n\nUm arquivo não conta como nota impressa: o recibo deste "
+                                 "serviço continua pendente.")};
+}
+
 // Printed, or saved to a file instead of printed (the printer out of reach).
-// `laterHint`: how to print the pages later, told after the reason they did not print.
+// `later`: what is told when the pages are not printed (see shell::reporting::LaterPrint).
 shell::OrderPrintResult runOrderReport(shell::ProcedureContext& context, QWidget* parent,
                                        const QString& procedure, shell::reporting::ReportJob& job,
                                        bool preview, int copies, const QString& printer,
                                        const PrintWindowsFactory& windows,
-                                       const QString& laterHint = {})
+                                       const shell::reporting::LaterPrint& later = {})
 {
     shell::AppState& app = context.app();
     const Queued queued(context, procedure);
@@ -164,7 +195,7 @@ shell::OrderPrintResult runOrderReport(shell::ProcedureContext& context, QWidget
     run.fileOutputsEnabled = !settings.pdfFileName.isEmpty();
     PrintWindows w = windows ? windows(parent, app, printer)
                              : programPrintWindows(parent, app, printer);
-    w.delivery->setLaterPrintHint(laterHint);
+    w.delivery->setLaterPrint(later);
     shell::reporting::ReportRunner runner(run, shell::reporting::loadReportTexts(settings, app.folders.userConfig),
                                 job, *w.questions, *w.delivery);
     // One order is read at once: no progress window is worth showing for it.
@@ -252,7 +283,7 @@ shell::OrderPrintResult printGraphicNote(shell::ProcedureContext& context, QWidg
     shell::OrderPrintResult result =
         runOrderReport(context, parent, request.procedure, *job, request.preview,
                        copiesOf(context), context.app().printerName, windows,
-                       orderNoteRetryHint(request.receiptState));
+                       orderNoteLaterPrint(request.receiptState));
     result.paidTotal = paidTotal;
     result.orderGone = orderGone;
     return result;
@@ -280,7 +311,7 @@ shell::OrderPrintResult printReceiptRoll(shell::ProcedureContext& context, QWidg
     const shell::OrderPrintResult printed =
         runOrderReport(context, parent, request.procedure, *job, request.preview,
                        copiesOf(context), request.receiptPrinter, windows,
-                       orderNoteRetryHint(request.receiptState));
+                       orderNoteLaterPrint(request.receiptState));
     removeSpoolFile(spool);   // whatever the outcome: the next note starts afresh
     return printed;
 }

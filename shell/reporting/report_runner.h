@@ -83,6 +83,18 @@ public:
     virtual std::optional<ReportOutput> chooseOutput(const std::vector<ReportOutput>& outputs) = 0;
 };
 
+// What is said of pages that must still be printed when they are not printed now (an order's
+// note: its receipt is issued only once it printed); empty texts say nothing.
+struct LaterPrint {
+    // How the pages are printed later, told after the reason they were not printed now (a
+    // refusal, the printer out of reach answered "Não", the PDF offered instead not saved).
+    QString hint;
+    // Told after "Relatório gravado em …" when the pages were written to a file: a file is no
+    // print. The hint follows it.
+    QString savedToFile;
+    bool isEmpty() const { return hint.isEmpty() && savedToFile.isEmpty(); }
+};
+
 // How the preview window is called.
 struct PreviewCall {
     int initialZoom = -2;         // 0: 100 %, -1: fit the width, -2: fit the height, else a %
@@ -96,9 +108,8 @@ struct PreviewCall {
     QString printerName;          // the printer set-up's choice; empty: the system's default
     startup::MessageSink* messages = nullptr;   // the program's message window; null: a plain box
     int copies = 1;               // the copies its print buttons print ("Cópias"), the run's
-    // How the pages are printed later when they are not printed now (a refusal, the printer
-    // out of reach answered "Não"), told after the reason; empty: nothing to tell.
-    QString laterPrintHint;
+    // What is said when the pages are not printed from the preview (see LaterPrint).
+    LaterPrint laterPrint;
 };
 
 // What the windows do with finished pages.
@@ -119,10 +130,10 @@ public:
     // True once print() saved the pages to a file the operator chose instead of printing them
     // (the printer out of reach): print() returned false, yet the pages were kept.
     virtual bool savedInsteadOfPrinting() const { return false; }
-    // How the pages can be printed later, said after the reason they were not printed (a
-    // refusal, the printer out of reach answered "Não"), by print() and by the preview's print
-    // (a note's printing tells how to print the note again); empty says nothing more.
-    virtual void setLaterPrintHint(const QString& hint) { (void)hint; }
+    // What print(), writeFile() and the preview say when the pages are not printed (a note's
+    // printing tells how to print the note again, and that a file of it is no receipt); empty
+    // says nothing more.
+    virtual void setLaterPrint(const LaterPrint& later) { (void)later; }
 };
 
 enum class ReadOutcome {

@@ -27,7 +27,10 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -638,20 +641,41 @@ void OrderNotesTest::pageJobsRefusedByTheirQueuesPrintAtF11OnceTheyAccept()
 // program's own printing down to a print service of the test's own: on the receipt roll
 // ("Bobina (USB)", its text note written to "ROL.TXT" first) with its queue rejecting jobs or
 // the print service stopped, and the A4 note ("Papel A4 (USB)") with its queue rejecting jobs
-// in its preview, or its printer out of reach answered "Não" in the preview or straight away.
-// The clerk is told why and, once, how to print it later (F4, F11); leaving the preview with
-// "Sair" adds nothing. The receipt is not issued and the service holds no job. Once the queue
-// is put right, F4 + F11 prints the receipt once and issues it; a second F4 + F11 prints none.
+// in its preview, or its printer out of reach answered "Não" in the preview or straight away;
+// or the printer out of reach answered "Sim" (a PDF instead) and the PDF saved or its save
+// dialog cancelled, and the preview's own "PDF" button. The clerk is told why and, once, how to
+// print it later (F4, F11): a saved PDF is told with "Relatório gravado em …" as no receipt.
+// Leaving the preview with "Sair" adds nothing. The receipt is not issued and the service holds
+// no job. Once the queue is put right, F4 + F11 prints the receipt once and issues it; a
+// second F4 + F11 prints none.
 void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt_data()
 {
     QTest::addColumn<bool>("roll");      // the receipt roll; else the A4 note
     QTest::addColumn<bool>("preview");   // the note's preview on
     QTest::addColumn<QString>("fault");  // "rejecting", "service stopped", "queue missing"
-    QTest::newRow("roll, its queue rejecting") << true << false << "rejecting";
-    QTest::newRow("roll, the print service stopped") << true << false << "service stopped";
-    QTest::newRow("A4 in its preview, its queue rejecting") << false << true << "rejecting";
-    QTest::newRow("A4 in its preview, out of reach, Não") << false << true << "queue missing";
-    QTest::newRow("A4, out of reach, Não") << false << false << "queue missing";
+    // The printer out of reach: "Não", "PDF" ("Sim" and the PDF saved), "PDF cancelled" ("Sim"
+    // and the save dialog cancelled); "PDF button": the preview's "PDF" saved, no print asked.
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("roll, its queue rejecting") << true << false << "rejecting" << "Não";
+    QTest::newRow("roll, the print service stopped")
+        << true << false << "service stopped" << "Não";
+    QTest::newRow("A4 in its preview, its queue rejecting")
+        << false << true << "rejecting" << "Não";
+    QTest::newRow("A4 in its preview, out of reach, Não")
+        << false << true << "queue missing" << "Não";
+    QTest::newRow("A4, out of reach, Não") << false << false << "queue missing" << "Não";
+    QTest::newRow("A4, out of reach, Sim, PDF saved")
+        << false << false << "queue missing" << "PDF";
+    QTest::newRow("A4, out of reach, Sim, save dialog cancelled")
+        << false << false << "queue missing" << "PDF cancelled";
+    QTest::newRow("A4 in its preview, out of reach, Sim, PDF saved")
+        << false << true << "queue missing" << "PDF";
+    QTest::newRow("A4 in its preview, out of reach, Sim, save dialog cancelled")
+        << false << true << "queue missing" << "PDF cancelled";
+    QTest::newRow("A4 in its preview, its PDF button")
+        << false << true << "queue missing" << "PDF button";
+    QTest::newRow("roll, out of reach, Sim, PDF saved")
+        << true << false << "queue missing" << "PDF";
 }
 
 void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt()
@@ -659,6 +683,8 @@ void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt
     QFETCH(bool, roll);
     QFETCH(bool, preview);
     QFETCH(QString, fault);
+    QFETCH(QString, answer);
+    const bool pdfSaved = answer == QLatin1String("PDF") || answer == QLatin1String("PDF button");
     test_support::PrivatePrintService service;
     QVERIFY2(service.error().isEmpty(), qPrintable(service.error()));
     const QString queue = roll ? QStringLiteral("rolo") : QStringLiteral("notas");
@@ -693,14 +719,29 @@ void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt
         return QStringList(texts.begin() + qsizetype(shown), texts.end());
     };
     // With the preview on, "Selecione uma Saída" is answered with its first output, "Papel".
+    // A PDF's save dialog is given the file's name and saved, or cancelled, as the row says.
     // Every message goes through the program's message window: a plain box is answered and
     // counted against the test.
+    const QString pdf = f.program.workFolder.file(QStringLiteral("nota.pdf"));
     QStringList plainBoxes;
-    QTimer answer;
-    answer.setInterval(10);
-    connect(&answer, &QTimer::timeout, this, [&plainBoxes] {
+    int saveDialogs = 0;
+    QPointer<QFileDialog> named;
+    QTimer person;
+    person.setInterval(10);
+    connect(&person, &QTimer::timeout, this, [&, pdfSaved] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            if (!pdfSaved) {
+                ++saveDialogs;
+                files->reject();
+            } else if (named != files) {
+                ++saveDialogs;
+                named = files;   // the name typed; saved at the next look
+                files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(pdf);
+            } else {
+                static_cast<QDialog*>(files)->accept();
+            }
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             plainBoxes << box->text();
             box->accept();
         } else if (modal && modal->windowTitle() == QStringLiteral("Selecione uma Saída")) {
@@ -712,13 +753,21 @@ void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt
             }
         }
     });
-    answer.start();
-    // In the preview: "&Imprimir" (no printer dialog), then, when it is still open, "Sair".
+    person.start();
+    // In the preview: "&Imprimir" (no printer dialog), or its "PDF" button, then, when it is
+    // still open, "Sair".
     std::size_t saidInPreview = 0;
-    const auto printInThePreview = [&f, &saidInPreview] {
+    const auto printInThePreview = [&f, &saidInPreview](bool pdfButton) {
         test_support::whenShown<shell::reporting::ITPreviewer1>(
-            [&f, &saidInPreview](shell::reporting::ITPreviewer1& window) {
-                window.findChild<QAction*>(QStringLiteral("FILEPRINT"))->trigger();
+            [&f, &saidInPreview, pdfButton](shell::reporting::ITPreviewer1& window) {
+                if (!pdfButton) {
+                    window.findChild<QAction*>(QStringLiteral("FILEPRINT"))->trigger();
+                } else {
+                    for (QToolButton* b : window.findChildren<QToolButton*>()) {
+                        if (b->isVisible() && b->text() == QLatin1String("PDF"))
+                            b->click();
+                    }
+                }
                 saidInPreview = f.texts().size();
                 if (window.isVisible())
                     window.findChild<QToolButton*>(QStringLiteral("CancelButton"))->click();
@@ -734,8 +783,10 @@ void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt
     if (fault == QLatin1String("service stopped"))
         service.stop();
     if (preview)
-        printInThePreview();
+        printInThePreview(answer == QLatin1String("PDF button"));
     f.program.sink.answers.clear();   // "Não", the default, where the printer is looked for
+    if (answer == QLatin1String("PDF") || answer == QLatin1String("PDF cancelled"))
+        f.program.sink.answers = {startup::MessageButton::Sim};   // a PDF instead
     auto shown = f.texts().size();
     QVERIFY(Fixture::leaveForm(form, browse, Qt::Key_F11));
 
@@ -747,13 +798,25 @@ void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt
     QVERIFY2(plainBoxes.isEmpty(), qPrintable(plainBoxes.join(u'|')));
     QVERIFY2(said.filter(QStringLiteral("Depois de corrigir")).size() == 1,
              qPrintable(said.join(u'|')));
+    const QString saved = QStringLiteral("Relatório gravado em %1.\n\nUm arquivo não conta como "
+                                         "nota impressa: o recibo deste serviço continua "
+                                         "pendente.")
+                              .arg(pdf)
+                          + later;
+    QCOMPARE(saveDialogs, answer == QStringLiteral("Não") ? 0 : 1);
+    QCOMPARE(QFile::exists(pdf), pdfSaved);
+    if (pdfSaved)
+        QVERIFY(test_support::readAll(pdf).startsWith("%PDF"));
     if (fault == QLatin1String("rejecting")) {
         QCOMPARE(said, QStringList{QStringLiteral("A fila \"%1\" não está aceitando trabalhos de "
                                                   "impressão. (Texto do sistema: sem papel)")
                                        .arg(queue)
                                    + later});
+    } else if (answer == QLatin1String("PDF button")) {
+        QCOMPARE(said, QStringList{saved});
     } else {
-        // The printer looked for, "Não" answered: nothing printed.
+        // The printer looked for, "Não" answered or the PDF's save cancelled: nothing printed;
+        // "Sim" and the PDF saved: said where, and that it is no receipt.
         QCOMPARE(said.size(), 2);
         QVERIFY2(said[0].contains(QStringLiteral("\"%1\"").arg(queue))
                      && said[0].contains(QStringLiteral("\"Não\" não imprime nada")),
@@ -762,7 +825,7 @@ void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt
             QVERIFY2(said[0].startsWith(QStringLiteral("O serviço de impressão (CUPS) não pôde "
                                                        "ser alcançado")),
                      qPrintable(said[0]));
-        QCOMPARE(said[1], QStringLiteral("Nada foi impresso.") + later);
+        QCOMPARE(said[1], pdfSaved ? saved : QStringLiteral("Nada foi impresso.") + later);
     }
     // "Sair" said nothing more.
     if (preview)
@@ -788,7 +851,7 @@ void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt
         QVERIFY(Fixture::leaveForm(again, browse, Qt::Key_F11));
     };
     if (preview)
-        printInThePreview();
+        printInThePreview(false);
     shown = f.texts().size();
     finishFromTheBrowse();
     QVERIFY2(saidSince(shown).isEmpty(), qPrintable(saidSince(shown).join(u'|')));

@@ -6,7 +6,10 @@
 //   rolo-recusa     the receipt roll ("Bobina (USB)"), its queue "rolo" rejecting jobs;
 //   rolo-parado     the receipt roll, the print service stopped;
 //   a4-previa       the A4 note in its preview, its queue "notas" rejecting jobs;
-//   a4-ausente      the A4 note, its queue "notas" not there.
+//   a4-ausente      the A4 note, its queue "notas" not there;
+//   a4-previa-ausente  the A4 note in its preview, its queue "notas" not there (the preview's
+//                   "PDF", or "Imprimir" and "Sim", a PDF instead).
+// A second argument gives the screen font's points (0: the default).
 // The look reads commands on its input, one a line: "aceita" (the queue accepts jobs), "para" and
 // "inicia" (the service stopped and started), "cria" (the queue added), "trabalhos FOLDER" (says
 // how many jobs the queue took and writes their documents to FOLDER), "emitido" (says
@@ -26,6 +29,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -35,11 +39,13 @@ int main(int argc, char** argv)
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("rolo-recusa");
     const bool roll = scenario.startsWith(QLatin1String("rolo"));
     const QString queue = roll ? QStringLiteral("rolo") : QStringLiteral("notas");
+    const bool missing = scenario.endsWith(QLatin1String("ausente"));
+    const int points = argc > 2 ? std::atoi(argv[2]) : 0;
 
     test_support::PrivatePrintService service;
     if (!service.error().isEmpty())
         return 1;
-    if (scenario != QLatin1String("a4-ausente") && !service.addQueue(queue).isEmpty())
+    if (!missing && !service.addQueue(queue).isEmpty())
         return 1;
     if (scenario.endsWith(QLatin1String("recusa")) || scenario == QLatin1String("a4-previa")) {
         if (!service.admin(QStringLiteral("cupsreject"),
@@ -50,10 +56,14 @@ int main(int argc, char** argv)
     order_form_test::Fixture f;
     shell::AppState& app = f.program.app;
     shell::installAppearanceServices(app);
+    if (points > 0) {
+        app.screenFont.name = QStringLiteral("DejaVu Sans");
+        app.screenFont.size = points;
+    }
     if (!f.changeSettings([&](startup::UsuarioRecord& u) {
             u.tipoImpressora = roll ? 3 : 2;
             u.rolImpressora = roll ? queue : QString();
-            u.previsaoRol = scenario == QLatin1String("a4-previa") ? 1 : 0;
+            u.previsaoRol = scenario.startsWith(QLatin1String("a4-previa")) ? 1 : 0;
             u.imprimeDuasVias = 0;
             u.imprimeEtiqueta = 0;
         }))

@@ -191,9 +191,12 @@ ITPreviewer1::ITPreviewer1(platform::report::PageQueue& pages, const PreviewCall
     m_print = [this](const std::vector<int>& order, bool askPrinter) {
         return printOnPrinter(order, askPrinter);
     };
+    // A file of pages still to be printed (a note) says, through the program's message window,
+    // that it is no print.
     m_export = [this](ReportOutput output, const std::vector<int>& marked) {
-        return saveReportOutput(this, output, m_pages, marked,
-                                output == ReportOutput::Pdf ? m_call.pdfFileName : QString());
+        return saveReportFile(this, output, m_pages, marked,
+                              output == ReportOutput::Pdf ? m_call.pdfFileName : QString(),
+                              {m_call.messages, m_call.laterPrint});
     };
 
     // The copies the report asks for (two of a note the shop prints twice) until the operator
@@ -500,12 +503,13 @@ void ITPreviewer1::onPrint(bool onlyShownPage, bool askPrinter)
     }
     const PrintOutcome outcome = m_print(order, askPrinter);
     // Pages that must still be printed later say how, after the reason they were not.
+    const QString& hint = m_call.laterPrint.hint;
     if (!outcome.error.isEmpty()) {
-        tell(outcome.error + m_call.laterPrintHint);
+        tell(outcome.error + hint);
         return;
     }
-    if (outcome.declined && !m_call.laterPrintHint.isEmpty()) {
-        tell(QStringLiteral("Nada foi impresso.") + m_call.laterPrintHint);
+    if (outcome.declined && !hint.isEmpty()) {
+        tell(QStringLiteral("Nada foi impresso.") + hint);
         return;
     }
     if (!outcome.printed)
@@ -539,8 +543,18 @@ ITPreviewer1::PrintOutcome ITPreviewer1::printOnPrinter(const std::vector<int>& 
         std::vector<int> pages(order.begin(), order.end());
         std::sort(pages.begin(), pages.end());
         pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-        if (m_export(ReportOutput::Pdf, pages))
-            m_ui->Status1->setText(QStringLiteral("%1 gravado.").arg(reportOutputName(ReportOutput::Pdf)));
+        // Saved, or its failure told: the preview stays to print. The save dialog cancelled
+        // is as "Não": nothing printed.
+        switch (m_export(ReportOutput::Pdf, pages)) {
+        case SaveOutcome::Written:
+            m_ui->Status1->setText(
+                QStringLiteral("%1 gravado.").arg(reportOutputName(ReportOutput::Pdf)));
+            return {};
+        case SaveOutcome::NotWritten:
+            return {false, {}, true};
+        case SaveOutcome::Failed:
+            return {};
+        }
         return {};
     }
     case PrinterReach::Cancelled:
@@ -566,7 +580,7 @@ void ITPreviewer1::onExport(ReportOutput output)
     const auto marked = m_state.markedPages();
     if (marked.empty())
         return;
-    if (m_export(output, marked))
+    if (m_export(output, marked) == SaveOutcome::Written)
         m_ui->Status1->setText(QStringLiteral("%1 gravado.").arg(reportOutputName(output)));
 }
 

@@ -39,11 +39,14 @@ public:
     struct PrintOutcome {
         bool printed = false;     // false with no error: the operator cancelled the dialog
         QString error;
-        bool declined = false;    // the printer out of reach, "Não" answered: nothing printed
+        // The printer out of reach, "Não" answered or the PDF offered instead not saved:
+        // nothing printed.
+        bool declined = false;
     };
     using PrintPages = std::function<PrintOutcome(const std::vector<int>& order, bool askPrinter)>;
-    // How marked pages are exported through an output; true when a file was written.
-    using ExportPages = std::function<bool(ReportOutput output, const std::vector<int>& pages)>;
+    // How marked pages are exported through an output: whether a file was written.
+    using ExportPages =
+        std::function<SaveOutcome(ReportOutput output, const std::vector<int>& pages)>;
 
     // `pages` must outlive the window.
     ITPreviewer1(platform::report::PageQueue& pages, const PreviewCall& call,

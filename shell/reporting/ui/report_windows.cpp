@@ -499,11 +499,12 @@ platform::report::OutputStatus printReportPages(QWidget* parent, QPrinter& print
                              printing);
 }
 
-bool saveReportOutput(QWidget* parent, ReportOutput output, platform::report::PageQueue& pages,
-                      const std::vector<int>& order, const QString& presetName)
+SaveOutcome saveReportFile(QWidget* parent, ReportOutput output,
+                           platform::report::PageQueue& pages, const std::vector<int>& order,
+                           const QString& presetName, const SaveTelling& telling)
 {
     if (order.empty())
-        return false;
+        return SaveOutcome::NotWritten;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString preset = presetName.isEmpty() ? QString() : QDir(folder).filePath(presetName);
     QFileDialog dialog(parent, QStringLiteral("Salvar %1").arg(reportOutputName(output)),
@@ -511,19 +512,37 @@ bool saveReportOutput(QWidget* parent, ReportOutput output, platform::report::Pa
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix(output));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
+        return SaveOutcome::NotWritten;
     const QString path = dialog.selectedFiles().constFirst();
     const auto status = writeReportFile(parent, output, pages, order, path);
     if (!status && status.error.isEmpty())
-        return false;   // the operator stopped the writing: no file, nothing to say
+        return SaveOutcome::NotWritten;   // the operator stopped the writing: no file
+    const auto tell = [&](const QString& text, bool warning) {
+        if (telling.later.isEmpty() || !telling.messages) {
+            showPlainMessage(parent, reportOutputName(output), text, warning);
+            return;
+        }
+        telling.messages->show({text, reportOutputName(output),
+                                warning ? startup::MessageIcon::Exclamation
+                                        : startup::MessageIcon::Information,
+                                {startup::MessageButton::Ok}, startup::MessageButton::Ok});
+    };
     if (!status) {
-        showPlainMessage(parent, reportOutputName(output), status.error, true);
-        return false;
+        tell(status.error + telling.later.hint, true);
+        return SaveOutcome::Failed;
     }
-    const QString written =
+    QString written =
         QStringLiteral("Relatório gravado em %1.").arg(QDir::toNativeSeparators(path));
-    showPlainMessage(parent, reportOutputName(output), written, false);
-    return true;
+    if (!telling.later.savedToFile.isEmpty())
+        written += telling.later.savedToFile + telling.later.hint;
+    tell(written, !telling.later.savedToFile.isEmpty());
+    return SaveOutcome::Written;
+}
+
+bool saveReportOutput(QWidget* parent, ReportOutput output, platform::report::PageQueue& pages,
+                      const std::vector<int>& order, const QString& presetName)
+{
+    return saveReportFile(parent, output, pages, order, presetName) == SaveOutcome::Written;
 }
 
 ReportProgressWindow::ReportProgressWindow(const QString& title, const QString& userText,

@@ -153,9 +153,29 @@ private:
     PagePrinter m_printPages;
 };
 
+// How a save of pages to a file ended.
+enum class SaveOutcome {
+    Written,      // the file was written, and the operator told where
+    NotWritten,   // the save dialog cancelled, or the writing stopped: no file, nothing said
+    Failed,       // the file could not be written; the operator was told why
+};
+
+// What a save says besides its own words. With `later` empty it says them in a plain message
+// box; otherwise through `messages` (the program's message window; null: a plain box), with
+// `later.savedToFile` and `later.hint` after "Relatório gravado em …" and the hint after the
+// reason a write failed.
+struct SaveTelling {
+    startup::MessageSink* messages = nullptr;
+    LaterPrint later;
+};
+
 // Asks where to write `order` of `pages` as `output` (offering `presetName` in the user's
-// documents folder), writes it and says so. Returns true only once the file was written; a
-// cancelled dialog returns false without a message, a failed write after telling why.
+// documents folder), writes it and says so (see SaveTelling).
+SaveOutcome saveReportFile(QWidget* parent, ReportOutput output,
+                           platform::report::PageQueue& pages, const std::vector<int>& order,
+                           const QString& presetName, const SaveTelling& telling = {});
+
+// saveReportFile, true only once the file was written.
 bool saveReportOutput(QWidget* parent, ReportOutput output, platform::report::PageQueue& pages,
                       const std::vector<int>& order, const QString& presetName);
 

@@ -451,15 +451,22 @@ private slots:
                  qPrintable(answers.seen.join(u'|')));
         QVERIFY(test_support::readAll(pdf).startsWith("%PDF"));
 
-        // The graphic note on the page printer of the printer set-up: the same, under its name.
+        // The graphic note on the page printer of the printer set-up: the same, under its name;
+        // where its PDF went is said in the program's message window, as no receipt.
         f.program.app.printerName = QStringLiteral("Laser da loja");
         const QString notePdf = f.program.workFolder.file(QStringLiteral("nota.pdf"));
         SaveDialogAnswers noteAnswers(notePdf);
         sink.answers = {startup::MessageButton::Sim};
+        const auto before = sink.shown.size();
         QVERIFY(!printOrder(f.context, nullptr, request(GraphicNoteProcedure, PaidNote)).printed);
         noteAnswers.stop();
-        QCOMPARE(sink.shown.back().caption, QStringLiteral("Rol de Roupas"));
-        QVERIFY(sink.shown.back().text.contains(QStringLiteral("\"Laser da loja\"")));
+        QCOMPARE(sink.shown.size(), before + 2);
+        QCOMPARE(sink.shown[before].caption, QStringLiteral("Rol de Roupas"));
+        QVERIFY(sink.shown[before].text.contains(QStringLiteral("\"Laser da loja\"")));
+        QVERIFY2(sink.shown.back().text.startsWith(
+                     QStringLiteral("Relatório gravado em %1.").arg(notePdf))
+                     && sink.shown.back().text.contains(QStringLiteral("continua pendente")),
+                 qPrintable(sink.shown.back().text));
         QVERIFY2(test_support::readAll(notePdf).startsWith("%PDF"),
                  qPrintable(noteAnswers.seen.join(u'|')));
         if (const QByteArray keep = qgetenv("VESTRINA_GUARDA_NOTA_PDF"); !keep.isEmpty())
