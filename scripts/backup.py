@@ -1853,7 +1853,7 @@ def window_lines(text, columns=WINDOW_COLUMNS):
     return "\n".join(lines)
 
 
-def tell(text, failed, log):
+def tell(text, failed, log, title="Cópia de segurança"):
     """Says the outcome: on the output, in `log` (None: not logged) and in a window."""
     stream = sys.stderr if failed else sys.stdout
     print(text, file=stream)
@@ -1869,7 +1869,6 @@ def tell(text, failed, log):
         log.write(text)
     if sys.stdout.isatty() or not (os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY")):
         return
-    title = "Cópia de segurança"
     # The window programs do not break a long path: the lines are broken here, and shown as
     # they are (zenity would read "<" or "&" of a folder's name as markup).
     text = window_lines(text)
@@ -1909,6 +1908,7 @@ def main():
         parser.error("--restaurar não se usa com --destino nem com --ao-fechar")
     given = args.destino or os.environ.get("VESTRINA_BACKUP_DESTINO")
     station = ClosingStation.named() if args.ao_fechar else None
+    title = "Restauração da cópia de segurança" if args.restaurar else "Cópia de segurança"
     log, data = None, None
     try:
         if not args.pasta and args.restaurar:
@@ -1931,14 +1931,14 @@ def main():
             text = back_up(data, destination, datetime.datetime.now(), args.ao_fechar,
                            bool(given), station, log, runner)
     except Refusal as refusal:
-        tell(str(refusal), True, log if refusal.logged else None)
+        tell(str(refusal), True, log if refusal.logged else None, title)
         return refusal.code
     finally:
         if station:
             station.close()
         if data:
             data.close()
-    tell(text, False, log)
+    tell(text, False, log, title)
     return EXIT_DONE
 
 

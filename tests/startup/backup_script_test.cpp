@@ -106,8 +106,8 @@ ScriptRun runToEnd(const QString& program, const QStringList& arguments,
 
 // The backup command as an install has it: a copy of the script in a folder of its own that only
 // its owner writes, in a folder every user reaches. Run as root the script refuses a place another
-// user could change, so the runs do not hang on who owns the tree the tests were built from; the
-// shop user's runs reach it too.
+// user could change, so the runs do not depend on who owns the tree the tests were built from;
+// the shop user's runs reach it too.
 const QString& backupScript()
 {
     static const test_support::SharedFolder bin;
@@ -1677,9 +1677,10 @@ const QByteArray RootMark = "só do root: ";
 const QByteArray ShopTable = "tabela da loja\n";
 
 // A server as a run made as root finds it: a folder of root's alone ("so-do-root", 0700) holding
-// root's files of the names the run uses (0600), the shop's data folder ("dados", with a table in
-// its sub-folder "sub") and the shop user's disk ("midia", its destination "backup"), both the
-// shop user's; the folders above them open to all.
+// root's files of the names the run uses (0600), a folder of root's group ("do-grupo-do-root",
+// 0770, with a file of that group), the shop's data folder ("dados", with a table in its
+// sub-folder "sub") and the shop user's disk ("midia", its destination "backup"), both the shop
+// user's; the folders above them open to all.
 struct ShopServer {
     test_support::SharedFolder base;
     QString rootOnly;
@@ -1714,7 +1715,7 @@ struct ShopServer {
         QDir().mkpath(destination);
         EXPECT_TRUE(giveTree(data, ShopUser, ShopGroup));
         EXPECT_TRUE(giveTree(media, ShopUser, ShopGroup));
-        rootBefore = entriesOf(rootOnly);
+        rootBefore = rootsEntries();
     }
     QString path(const char* name) const
     {
