@@ -2209,9 +2209,10 @@ TEST(BackupScript, aRootRunRunsNothingAShopUserCanChange)
 // Run as root, the README's restore (step 3) is made as the data folder's owner, in folders opened
 // without following a link, making nothing through a name found there: a shop user's link put in
 // the data folder as it is emptied, or in the middle of the copy, stops it and says so, and
-// leads nowhere; one put in the copy (the owner's) is refused before anything is removed. Each
-// time root's files stay as they were and the copy is untouched; a restore left alone puts the
-// copy back whole, each file and sub-folder the owner's, and the data folder as it was.
+// leads nowhere; one put in the copy (the owner's), or a station still open, is refused before
+// anything is removed. Each time root's files stay as they were and the copy is untouched; a
+// restore left alone puts the copy back whole, each file and sub-folder the owner's, and the
+// data folder itself as it was.
 TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
 {
     if (::geteuid() != 0)
@@ -2235,6 +2236,7 @@ TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
         int exitCode;
         QString err;            // all it says on its error output
         bool emptied;           // the data folder's own files gone
+        std::shared_ptr<Station> station = {};   // one left open during the restore
     };
     struct Case {
         const char* what;
@@ -2252,6 +2254,18 @@ TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
              return Setup{{QStringLiteral("restore_file:1:depois:ln -s '%1/X.TPS' '%2/SERVICO.TPS'")
                                .arg(s.rootOnly, s.data)},
                           1, stopped(s, copy, QStringLiteral("SERVICO.TPS")), true};
+         }},
+        {"uma estação ainda aberta",
+         [](ShopServer& s, const QString&) {
+             auto station = std::make_shared<Station>(s.data);
+             EXPECT_TRUE(station->open());
+             return Setup{{}, 2,
+                          QStringLiteral("A tabela \"SERVICO.TPS\" está aberta para gravação em "
+                                         "alguma estação: o sistema está em uso.\nFeche o "
+                                         "sistema em todas as estações, faça a cópia da pasta "
+                                         "(passo 2 da restauração) e repita a restauração. Nada "
+                                         "foi restaurado.\n"),
+                          false, station};
          }},
         {"um link na cópia",
          [&](ShopServer& s, const QString& copy) {
