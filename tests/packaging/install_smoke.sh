@@ -98,10 +98,12 @@ run_backup()
 }
 if [ "$(id -u)" -eq 0 ]; then
     run_backup
-    [ "$backup_status" -eq 1 ] || fail "backup.py como root, sem a pasta, terminou com $backup_status"
+    [ "$backup_status" -eq 1 ] \
+        || fail "backup.py como root, sem a pasta, terminou com $backup_status"
     grep -q "^Como root, a cópia só é feita da pasta de dados dada no comando" "$work/backup.log" \
         || fail "backup.py como root, sem a pasta, não disse que ela falta"
-    ! ls -d "$work/copias"/VESTRINA-* >/dev/null 2>&1 || fail "backup.py como root copiou sem a pasta"
+    ! ls -d "$work/copias"/VESTRINA-* >/dev/null 2>&1 \
+        || fail "backup.py como root copiou sem a pasta"
     run_backup "$data"
 else
     run_backup
