@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3 -I
 """Cópia de segurança da pasta de dados do vestrina.
 
 Copia a pasta de dados inteira (tabelas, VESTRINA.SAL e o que mais houver nela; os arquivos
@@ -21,14 +21,22 @@ a sua pasta, a não ser que a outra tenha feito uma cópia inteira da mesma past
 estação terminou de fechar. Cada arquivo e subpasta da cópia tem o dono, o grupo (os de quem
 copia) e as permissões do original; a pasta da cópia fica só para quem a fez.
 
-Chamada pelo root, a cópia é feita inteira como o dono da pasta de dados (com o grupo da pasta e
-os grupos desse usuário): ela não lê, não cria e não muda nada que esse usuário não pudesse. Sem
-destino, vai para "vestrina-backups" na pasta pessoal desse usuário. Uma pasta de dados do
-próprio root só é copiada como root se nenhum outro usuário pode gravar nela (nem nas pastas
-dentro dela) nem no destino.
+Chamada pelo root, a cópia é feita inteira como o dono da pasta de dados (com os grupos desse
+usuário; o grupo da pasta só quando ele é desse grupo): ela não lê, não cria e não muda nada que
+esse usuário não pudesse. A pasta de dados é então dada no comando. Sem destino, vai para
+"vestrina-backups" na pasta pessoal desse usuário. Uma pasta de dados do próprio root só é
+copiada como root se nenhum outro usuário pode gravar nela (nem nas pastas dentro dela) nem no
+destino. Antes de tudo, o root recusa este script quando ele, ou uma pasta no caminho dele, pode
+ser mudado por outro usuário.
+
+Com --restaurar, põe uma cópia no lugar do que a pasta de dados tem: a pasta fica (com as suas
+permissões, dono e grupo), tudo o que há nela é apagado e cada arquivo e subpasta da cópia é
+feito de novo nela, com o dono, o grupo e as permissões que tem na cópia; pelo root, também como
+o dono da pasta de dados. Uma estação com uma tabela aberta faz recusar antes de apagar.
 
 Uso:
     backup.py [--destino PASTA] [--ao-fechar] [PASTA_DE_DADOS]
+    backup.py --restaurar COPIA PASTA_DE_DADOS
 
 Os programas passam a pasta de dados em uso: o lembrete ao fechar (com --ao-fechar: a estação
 que o chamou ainda está fechando, e a cópia espera que ela solte as tabelas; a estação dá o seu
@@ -41,12 +49,153 @@ VESTRINA_BACKUP_DESTINO, ou "vestrina-backups" na pasta pessoal do usuário. Um 
 (--destino ou VESTRINA_BACKUP_DESTINO) precisa existir: um disco de cópia que não está ligado não
 vira uma pasta no disco do sistema. Só o destino da pasta pessoal é criado.
 
-Saída: 0 cópia feita (ou feita há pouco por outra estação, ao fechar); 1 erro (pasta, disco,
-destino); 2 sistema em uso ou outra cópia sendo feita no mesmo destino, nada copiado; 3 gravação
-interrompida na pasta, nada copiado. O resultado também vai para "backup.log" no destino (quando
-ele existe) e, sem terminal, para uma janela (zenity, kdialog ou xmessage, o que houver) que não
-prende quem chamou.
+Saída: 0 cópia (ou restauração) feita, ou feita há pouco por outra estação, ao fechar; 1 erro
+(pasta, disco, destino); 2 sistema em uso ou outra cópia sendo feita no mesmo destino, nada
+copiado (nem restaurado); 3 gravação interrompida na pasta, nada copiado. O resultado de uma
+cópia também vai para "backup.log" no destino (quando ele existe) e, sem terminal, para uma
+janela (zenity, kdialog ou xmessage, o que houver) que não prende quem chamou.
 """
+
+# Run as root, this file is checked before anything else is imported: only the interpreter's
+# built-in modules are used until then, since a module taken from a folder another user can write
+# would already have run as root. The first line starts the interpreter isolated (-I), so neither
+# this file's folder nor the environment adds modules.
+import posix
+import sys
+
+# What keeps root from running this file, and the mend.
+UNSAFE_TEXT = ("Por segurança, este script não roda como root: %s (o que outro usuário pusesse "
+               "ali rodaria como root). %s; confira se o que está ali é o que foi instalado (ou "
+               "instale de novo) e repita. Os programas e este script ficam numa pasta só do "
+               "root; a pasta do programa, que os usuários da loja gravam, fica fora dela (veja a "
+               "instalação no README). Nada foi feito.")
+UNSAFE_MEND = ('Dê %s ao root e tire a gravação dos outros (no terminal: chown root:root "%s" && '
+               'chmod go-w "%s")')
+UNSAFE_LINK_MEND = ("Rode o script pelo caminho em que ele está instalado, não por esse link (ou "
+                    "apague o link e faça-o de novo como root)")
+UNSAFE_NOT_ISOLATED_MEND = ("Rode o script como ele é instalado (diretamente: ele chama o python3 "
+                            "com -I, que não procura módulos na pasta dele), ou ponha-o numa "
+                            "pasta em que só o root grave")
+
+
+def _user_named(uid):
+    if "pwd" in sys.builtin_module_names:
+        import pwd
+        try:
+            return pwd.getpwuid(uid).pw_name
+        except KeyError:
+            pass
+    return "número %d" % uid
+
+
+def _group_of_root_only(gid):
+    """Whether no user but root is in the group (without the built-in account modules: as if
+    some were)."""
+    if "grp" not in sys.builtin_module_names or "pwd" not in sys.builtin_module_names:
+        return False
+    import grp
+    import pwd
+    try:
+        group = grp.getgrgid(gid)
+    except KeyError:
+        return False
+    if any(member != "root" for member in group.gr_mem):
+        return False
+    return all(account.pw_uid == 0 for account in pwd.getpwall() if account.pw_gid == gid)
+
+
+def _group_named(gid):
+    if "grp" in sys.builtin_module_names:
+        import grp
+        try:
+            return '"%s"' % grp.getgrgid(gid).gr_name
+        except KeyError:
+            pass
+    return "número %d" % gid
+
+
+def _written_by_others(path, st, folder, sticky_allowed):
+    """How a user other than root can change `path` (a folder, or this file), or None."""
+    what = ('a pasta "%s"' if folder else 'o arquivo "%s"') % path
+    if st.st_uid != 0:
+        return "%s é do usuário %s, que pode mudá-l%s" % (what, _user_named(st.st_uid), what[0])
+    if folder and sticky_allowed and st.st_mode & 0o1000:
+        return None   # only root renames or replaces what is root's there
+    if st.st_mode & 0o002:
+        return "qualquer usuário pode gravar n%s" % what
+    if st.st_mode & 0o020:
+        if not _group_of_root_only(st.st_gid):
+            return "o grupo %s pode gravar n%s" % (_group_named(st.st_gid), what)
+        try:
+            acl = "system.posix_acl_access" in posix.listxattr(path)
+        except OSError:
+            acl = False
+        if acl:
+            return "outros usuários podem gravar n%s (por uma lista de acesso)" % what
+    return None
+
+
+def others_can_change_this_script(path, isolated):
+    """Run as root: how a user other than root could change what runs here (this file, a folder
+    from it up to /, a link on the way), and the mend; None when none can. A folder with the
+    sticky bit, such as /tmp, is no such folder (another user can neither rename nor replace what
+    root has there), but for the file's own folder when the interpreter was started without -I:
+    that folder's modules come first then."""
+    if not path.startswith("/"):
+        path = posix.getcwd() + "/" + path
+    parts = [name for name in path.split("/") if name]
+    current, hops = "/", 0
+    said = _written_by_others("/", posix.stat("/"), True, True)
+    if said:
+        return said, UNSAFE_MEND % ("a pasta", "/", "/")
+    while parts:
+        name = parts.pop(0)
+        if name == ".":
+            continue
+        if name == "..":
+            current = current.rsplit("/", 1)[0] or "/"
+            continue
+        step = current.rstrip("/") + "/" + name
+        try:
+            st = posix.lstat(step)
+        except OSError:
+            return None   # gone since the interpreter read it: nothing more to look at
+        kind = st.st_mode & 0o170000
+        if kind == 0o120000:
+            if st.st_uid != 0:
+                return ('"%s" é um link simbólico do usuário %s' % (step, _user_named(st.st_uid)),
+                        UNSAFE_LINK_MEND)
+            hops += 1
+            if hops > 40:
+                return None
+            target = posix.readlink(step)
+            if target.startswith("/"):
+                current = "/"
+            parts = [n for n in target.split("/") if n] + parts
+            continue
+        folder = kind == 0o040000
+        said = _written_by_others(step, st, folder, True)
+        if said:
+            return said, UNSAFE_MEND % ("a pasta" if folder else "o arquivo", step, step)
+        if not folder:
+            break
+        current = step
+    if not isolated:
+        st = posix.stat(current)
+        if st.st_mode & 0o022 and _written_by_others(current, st, True, False):
+            return ('a pasta "%s", de onde o script foi chamado sem -I, aceita arquivos de outros '
+                    "usuários, que o python3 tomaria como módulos" % current,
+                    UNSAFE_NOT_ISOLATED_MEND)
+    return None
+
+
+if posix.geteuid() == 0:
+    _unsafe = others_can_change_this_script(
+        __file__, sys.flags.isolated or getattr(sys.flags, "safe_path", False)
+        or __name__ != "__main__")
+    if _unsafe:
+        sys.stderr.write(UNSAFE_TEXT % _unsafe + "\n")
+        sys.exit(1)
 
 import argparse
 import configparser
@@ -144,6 +293,15 @@ NOT_REACHABLE_TEXT = ('Não foi possível usar o destino "%s"%s: o usuário %s, 
                       "cópia. Nada foi copiado.")
 LINK_TO_TEXT = ' (um link para "%s")'
 
+# A link on the way to the destination that another user made, or that leads to a folder of
+# root's: the message names it, and gives no advice to hand that folder over (a technician runs
+# what the message prints, and a shop user's link would then get root's folder for that user).
+LINK_ON_THE_WAY_TEXT = (
+    'Não foi possível usar o destino "%s": o caminho passa pelo link simbólico "%s", %s, e leva '
+    'à pasta "%s", %s; a cópia é feita pelo usuário %s%s, que não pode gravar ali. Por '
+    "segurança, não dê essa pasta a esse usuário: o link pode ter sido posto para levar a cópia "
+    "até ela. Veja quem fez o link e para onde ele leva, e dê como destino uma pasta desse "
+    "usuário sem link no caminho; então repita a cópia. Nada foi copiado.")
 GIVE_FOLDER_ADVICE = ('Dê a pasta a esse usuário (no terminal: chown %s "%s"), ou monte o disco de '
                       "cópia para ele,")
 GIVE_FILE_ADVICE = 'Dê o arquivo a esse usuário (no terminal: chown %s "%s")'
@@ -167,6 +325,13 @@ ROOT_DESTINATION_TEXT = (
     "ali como root, a cópia poderia ser levada a arquivos que só o root lê ou grava. Escolha um "
     "destino em que só o root grave, ou dê a pasta de dados ao usuário do sistema da loja (a "
     "cópia é então feita como ele, num destino dele). Nada foi copiado.")
+# An owner without an account here takes the data folder's group only when it is a group of the
+# system's users: one of the system's own (root's, say) is never taken on.
+SYSTEM_GROUP_TEXT = (
+    'A pasta de dados "%s" é do usuário número %d, que não tem conta neste sistema, e do grupo '
+    "%s, um grupo do próprio sistema: a cópia, feita como esse usuário, não toma esse grupo. Dê "
+    "a pasta a um grupo da loja (no terminal: chown -R %d:grupo \"%s\", com o grupo da loja), "
+    "ou crie neste sistema a conta desse usuário, e repita a cópia. Nada foi copiado.")
 # The closing station's process id, given by the program that starts the copy as it closes: once
 # that process has ended, every table it held is let go.
 CLOSING_STATION_VARIABLE = "VESTRINA_ESTACAO_FECHANDO"
@@ -483,6 +648,12 @@ class DataFolder:
     saw. Every table, lock file and file of the copy is then opened in the folder that holds it:
     a folder swapped for a link or for another folder during the run is never followed."""
 
+    LINK_TEXT = ('"%s" na pasta de dados é um link simbólico; por segurança ele não é copiado. '
+                 "Nada foi copiado.")
+    SPECIAL_TEXT = ('"%s" na pasta de dados não é um arquivo comum; por segurança ele não é '
+                    "copiado. Nada foi copiado.")
+    CHANGED_TEXT = FOLDER_CHANGED_TEXT
+
     def __init__(self, path, fd):
         self.path = path   # as named, for the messages
         self.fd = fd
@@ -551,13 +722,11 @@ class DataFolder:
                 except OSError as e:
                     raise SourceError(shown, e)
                 if stat.S_ISLNK(st.st_mode):
-                    raise Refusal('"%s" na pasta de dados é um link simbólico; por segurança ele '
-                                  "não é copiado. Nada foi copiado." % shown)
+                    raise Refusal(self.LINK_TEXT % shown)
                 if stat.S_ISDIR(st.st_mode):
                     subs.append((entry.name, st))
                 elif not stat.S_ISREG(st.st_mode):
-                    raise Refusal('"%s" na pasta de dados não é um arquivo comum; por segurança '
-                                  "ele não é copiado. Nada foi copiado." % shown)
+                    raise Refusal(self.SPECIAL_TEXT % shown)
                 elif not entry.name.endswith(SIDECAR):
                     found.append(shown)
             for name, st in subs:
@@ -566,11 +735,11 @@ class DataFolder:
                     sub = open_folder_in(fd, name)
                 except OSError as e:
                     if e.errno in (errno.ELOOP, errno.ENOTDIR, errno.ENOENT):
-                        raise Refusal(FOLDER_CHANGED_TEXT % shown)
+                        raise Refusal(self.CHANGED_TEXT % shown)
                     raise SourceError(shown, e)
                 folders[shown] = sub
                 if not same_file(os.fstat(sub), st):
-                    raise Refusal(FOLDER_CHANGED_TEXT % shown)
+                    raise Refusal(self.CHANGED_TEXT % shown)
                 visit(sub, shown)
 
         try:
@@ -703,13 +872,18 @@ def flush(fd):
 def flush_folder(path):
     fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
     try:
+        flush_opened_folder(fd)
+    finally:
+        os.close(fd)
+
+
+def flush_opened_folder(fd):
+    try:
         flush(fd)
     except OSError as e:
         # Some network file systems take no flush of a folder: theirs is made by the server.
         if e.errno not in (errno.EINVAL, errno.ENOTSUP):
             raise
-    finally:
-        os.close(fd)
 
 
 def keep_attributes(fd, st):
@@ -1149,12 +1323,27 @@ def destination_written_by_others(path):
     return said
 
 
+def first_user_group():
+    """The first group number of the system's users (GID_MIN of /etc/login.defs): those below
+    are the system's own, root's among them."""
+    try:
+        with open("/etc/login.defs", encoding="utf-8", errors="replace") as f:
+            for line in f:
+                words = line.split()
+                if len(words) >= 2 and words[0] == "GID_MIN" and words[1].isdigit():
+                    return int(words[1])
+    except OSError:
+        pass
+    return 1000
+
+
 def run_as_owner(data):
-    """Run as root, the copy is made as the data folder's owner: with the folder's group and
-    that user's other groups (an owner with no account here, as on a network disk: that number,
-    the folder's group and no other), so that it can read, make or change nothing that user
-    could not. On a folder of root's own it stays root's, when no other user can write in it.
-    Who makes the copy."""
+    """Run as root, the copy is made as the data folder's owner: with that user's own groups,
+    as a login gives them, the folder's group among them only when the owner is in it (an owner
+    with no account here, as on a network disk: that number and the folder's group, when it is
+    no group of the system's), so that it can read, make or change nothing that user could not.
+    On a folder of root's own it stays root's, when no other user can write in it. Who makes
+    the copy."""
     if os.geteuid() != 0:
         return Runner(os.geteuid())
     st = os.fstat(data.fd)
@@ -1165,12 +1354,46 @@ def run_as_owner(data):
         return Runner(0)
     runner = Runner(st.st_uid, became=True)
     account = runner.account
-    os.setgroups(os.getgrouplist(account.pw_name, account.pw_gid) if account else [])
-    os.setgid(st.st_gid)
+    if account:
+        groups = os.getgrouplist(account.pw_name, account.pw_gid)
+        gid = st.st_gid if st.st_gid in groups else account.pw_gid
+    elif st.st_gid >= first_user_group():
+        groups, gid = [st.st_gid], st.st_gid
+    else:
+        raise Refusal(SYSTEM_GROUP_TEXT % (data.path, st.st_uid, group_text(st.st_gid),
+                                           st.st_uid, data.path), logged=False)
+    os.setgroups(groups)
+    os.setgid(gid)
     os.setuid(st.st_uid)
     if account:
         os.environ.update(HOME=account.pw_dir, USER=account.pw_name, LOGNAME=account.pw_name)
     return runner
+
+
+def links_on_the_way(path):
+    """The symbolic links met on the way to `path`, as the system follows them: each link and its
+    owner. The walk stops where a part is not there or not reached."""
+    parts = [name for name in path.split("/") if name]
+    current, found = "/", []
+    while parts and len(found) <= 40:
+        name = parts.pop(0)
+        if name in (".", ".."):
+            current = current if name == "." else os.path.dirname(current)
+            continue
+        step = os.path.join(current, name)
+        try:
+            st = os.lstat(step)
+        except OSError:
+            break
+        if stat.S_ISLNK(st.st_mode):
+            found.append((step, st.st_uid))
+            target = os.readlink(step)
+            if target.startswith("/"):
+                current = "/"
+            parts = [n for n in target.split("/") if n] + parts
+            continue
+        current = step
+    return found
 
 
 def not_writable_text(destination, runner):
@@ -1180,6 +1403,20 @@ def not_writable_text(destination, runner):
     as_owner = AS_OWNER_TEXT if runner.became else ""
     if not os.path.lexists(destination):   # the default one, not made
         return NO_DEFAULT_DESTINATION_TEXT % (destination, runner.name, as_owner)
+    # A link another user made, or one that leads to a folder of root's: told as such, with no
+    # advice to give that folder away.
+    links = links_on_the_way(destination)
+    if links:
+        real = os.path.realpath(destination)
+        try:
+            real_owner = os.stat(real).st_uid
+        except OSError:
+            real_owner = None   # not reached: told below as such
+        others = [link for link in links if link[1] not in (0, runner.uid)]
+        if real_owner is not None and (others or real_owner == 0):
+            link, made_by = (others or links[-1:])[0]
+            return LINK_ON_THE_WAY_TEXT % (destination, link, owner_text(made_by), real,
+                                           owner_text(real_owner), runner.name, as_owner)
     # A destination reached through a link is told by the folder the link leads to: the mend
     # names that folder, never the link (chown follows it).
     real = os.path.realpath(destination)
@@ -1370,6 +1607,226 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
     return "\n".join(lines)
 
 
+# Run as root, the data folder is named: GUARDIX.INI is in the program folder, which the shop's
+# users write, and could name any folder (or be a link to anything).
+ROOT_NEEDS_FOLDER_TEXT = ("Como root, a cópia só é feita da pasta de dados dada no comando "
+                          "(backup.py PASTA_DE_DADOS): o GUARDIX.INI da pasta do programa, onde "
+                          "ela seria procurada, pode ser mudado pelos usuários da loja. Nada foi "
+                          "copiado.")
+RESTORE_NEEDS_FOLDER_TEXT = ("Dê a pasta de dados em que a cópia vai ser posta: backup.py "
+                             "--restaurar COPIA PASTA_DE_DADOS. Nada foi restaurado.")
+
+
+class CopyFolder(DataFolder):
+    """A copy this script made, opened to be restored: read as the data folder is read."""
+
+    LINK_TEXT = ('"%s" na cópia é um link simbólico (uma cópia feita por este script não tem '
+                 "nenhum): por segurança, nada foi restaurado.")
+    SPECIAL_TEXT = ('"%s" na cópia não é um arquivo comum (uma cópia feita por este script não '
+                    "tem nenhum): por segurança, nada foi restaurado.")
+    CHANGED_TEXT = ('A pasta "%s" da cópia mudou durante a restauração (foi trocada por outra '
+                    "pasta ou por um link): por segurança, nada foi restaurado. Repita a "
+                    "restauração.")
+
+
+RESTORE_IN_USE_TEXT = ('A tabela "%s" está aberta para gravação em alguma estação: o sistema está '
+                       "em uso.\nFeche o sistema em todas as estações, faça a cópia da pasta "
+                       "(passo 2 da restauração) e repita a restauração. Nada foi restaurado.")
+# Once the data folder is being emptied, a failure leaves it part emptied or part restored: said
+# so, with the copy untouched, so that the restore is simply made again once the cause is mended.
+RESTORE_STOPPED_TEXT = ("A restauração parou: %s. A pasta de dados %s ficou %s; a cópia %s não "
+                        "foi mudada. Resolva a causa e repita a restauração.")
+
+
+def as_restore(text):
+    """A refusal of the run as the data folder's owner, said of a restore."""
+    return text.replace("cópia", "restauração").replace("Nada foi copiado", "Nada foi restaurado")
+
+
+class RemovalError(Exception):
+    """Something of the data folder could not be removed."""
+
+    def __init__(self, name, error):
+        super().__init__(name)
+        self.name, self.error = name, error
+
+
+def empty_folder(fd, where="", removed=None):
+    """Removes everything inside the opened folder `fd` (`where`: its path in the data folder),
+    each sub-folder opened in its opened parent without following a link, and a link removed as
+    the link it is. RemovalError names what could not be removed; `removed` (a list) gets what
+    was."""
+    removed = [] if removed is None else removed
+    for entry in sorted(os.scandir(fd), key=lambda e: e.name):
+        name = os.path.join(where, entry.name)
+        try:
+            if entry.is_dir(follow_symlinks=False):
+                sub = open_folder_in(fd, entry.name)
+                try:
+                    empty_folder(sub, name, removed)
+                finally:
+                    os.close(sub)
+                os.rmdir(entry.name, dir_fd=fd)
+            else:
+                os.unlink(entry.name, dir_fd=fd)
+        except OSError as e:
+            raise RemovalError(name, e)
+        removed.append(name)
+
+
+def restore_file(copy, name, folder):
+    """Makes the file `name` of the copy (its path there) in the opened folder `folder` of the
+    data folder, as a new file (never through a name found there) with the original's bytes,
+    mode, times and, where this user may give them, owner and group; read back and compared,
+    and put on the disk. Its size. SourceError for the copy, OSError for the data folder."""
+    try:
+        src = copy.open_file(name)
+    except OSError as e:
+        raise SourceError(name, e)
+    try:
+        dst = os.open(os.path.basename(name),
+                      os.O_RDWR | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600,
+                      dir_fd=folder)
+        try:
+            made, size = hashlib.sha256(), 0
+            while True:
+                try:
+                    block = os.read(src, 1 << 20)
+                except OSError as e:
+                    raise SourceError(name, e)
+                if not block:
+                    break
+                made.update(block)
+                view = memoryview(block)
+                while view:
+                    view = view[os.write(dst, view):]
+                size += len(block)
+            keep_attributes(dst, os.fstat(src))
+            flush(dst)
+            read, at = hashlib.sha256(), 0
+            for block in iter(lambda: os.pread(dst, 1 << 20, at), b""):
+                read.update(block)
+                at += len(block)
+            if read.digest() != made.digest():
+                raise OSError(errno.EIO, os.strerror(errno.EIO))
+            return size
+        finally:
+            os.close(dst)
+    finally:
+        os.close(src)
+
+
+def restore(copy_path, data, runner):
+    """Puts the copy `copy_path` (a folder VESTRINA-… of this script's) in place of what the
+    DataFolder `data` holds, as `runner` (run_as_owner): the data folder itself stays, with its
+    mode, owner and group; everything in it is removed, and each file and sub-folder of the copy
+    is made anew in it, with the owner, group and mode it has in the copy. Everything is done in
+    folders opened without following a link, and nothing is made through a name found there:
+    a link a shop user puts in the folder during the restore stops it, and leads nowhere. What
+    the restore says, or a Refusal."""
+    shown = data.shown
+    if (same_or_inside(os.path.realpath(copy_path), data.real)
+            or same_or_inside(data.real, os.path.realpath(copy_path))):
+        raise Refusal('A cópia "%s" e a pasta de dados "%s" ficam uma dentro da outra: nada foi '
+                      "restaurado." % (copy_path, data.path))
+    if runner.uid == 0:
+        on_the_way = destination_written_by_others(copy_path)
+        if on_the_way:
+            raise Refusal('A pasta de dados é do root e a restauração é feita como root, mas na '
+                          'cópia "%s" %s: lendo dali como root, a restauração poderia ser levada a '
+                          "arquivos que só o root lê. Nada foi restaurado."
+                          % (copy_path, on_the_way))
+    try:
+        fd = os.open(copy_path, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
+    except OSError as e:
+        if e.errno in (errno.ENOENT, errno.ENOTDIR, errno.ELOOP):
+            raise Refusal(broken_link_text(copy_path)
+                          or 'A cópia "%s" não existe (ou não é uma pasta). Nada foi restaurado.'
+                          % copy_path)
+        raise Refusal('Não foi possível abrir a cópia "%s" como o usuário %s, que faz a '
+                      "restauração%s: %s. Nada foi restaurado."
+                      % (copy_path, runner.name, AS_OWNER_TEXT if runner.became else "",
+                         reason(e)))
+    copy = CopyFolder(copy_path, fd)
+    holds = []
+    try:
+        try:
+            files = copy.list()
+            # Everything of the copy can be read before anything of the folder is removed.
+            for name in files:
+                try:
+                    os.close(copy.open_file(name))
+                except OSError as e:
+                    raise SourceError(name, e)
+        except SourceError as e:
+            raise Refusal('Não foi possível ler "%s" da cópia como o usuário %s, que faz a '
+                          "restauração%s: %s. Nada foi restaurado."
+                          % (copy.shown(e.name), runner.name,
+                             AS_OWNER_TEXT if runner.became else "", reason(e.error)))
+        if not any(f.upper().endswith(".TPS") or f.upper() == "VESTRINA.SAL" for f in files):
+            raise Refusal('"%s" não parece uma cópia da pasta de dados (nenhuma tabela). Nada foi '
+                          "restaurado." % copy_path)
+        # No station may have the folder open: what it wrote would be lost, or go into the
+        # restored tables.
+        tables = sorted(entry.name for entry in os.scandir(data.fd)
+                        if entry.name.upper().endswith(".TPS")
+                        and entry.is_file(follow_symlinks=False))
+        try:
+            holds, busy = hold_tables(data, tables)
+        except Refusal as refusal:
+            raise Refusal(as_restore(str(refusal)), refusal.code)
+        release(holds)
+        if busy:
+            raise Refusal(RESTORE_IN_USE_TEXT % busy, EXIT_IN_USE)
+
+        removed = []
+        try:
+            empty_folder(data.fd, removed=removed)
+        except RemovalError as e:
+            cause = 'não foi possível apagar "%s" (%s)' % (shown(e.name), reason(e.error))
+            if not removed:
+                raise Refusal("Não foi possível restaurar: %s. Nada foi restaurado." % cause)
+            raise Refusal(RESTORE_STOPPED_TEXT % (cause, data.path, "em parte apagada",
+                                                  copy_path))
+        made, total, done = {"": data.fd}, 0, None
+        try:
+            for folder in sorted(copy.folders, key=lambda f: (f.count(os.sep), f)):
+                if folder:
+                    done = shown(folder)
+                    parent = made[os.path.dirname(folder)]
+                    os.mkdir(os.path.basename(folder), 0o700, dir_fd=parent)
+                    made[folder] = open_folder_in(parent, os.path.basename(folder))
+            for name in files:
+                done = shown(name)
+                total += restore_file(copy, name, made[os.path.dirname(name)])
+            # Each sub-folder as it is in the copy once its files are in it, deepest first; the
+            # data folder itself as it was.
+            for folder in sorted(made, key=lambda f: -f.count(os.sep) if f else 1):
+                done = shown(folder)
+                if folder:
+                    keep_attributes(made[folder], os.fstat(copy.folders[folder]))
+                flush_opened_folder(made[folder])
+        except SourceError as e:
+            raise Refusal(RESTORE_STOPPED_TEXT % (
+                'não foi possível ler "%s" da cópia (%s)' % (copy.shown(e.name), reason(e.error)),
+                data.path, "só com parte da cópia", copy_path))
+        except OSError as e:
+            what = (' ("%s" apareceu na pasta durante a restauração: outro programa ou usuário '
+                    "grava nela)" % done if e.errno == errno.EEXIST else "")
+            raise Refusal(RESTORE_STOPPED_TEXT % (
+                'não foi possível gravar "%s" (%s)%s' % (done, reason(e), what), data.path,
+                "só com parte da cópia", copy_path))
+        finally:
+            for folder, opened in made.items():
+                if folder:
+                    os.close(opened)
+    finally:
+        release(holds)
+        copy.close()
+    return ("Restauração feita: a pasta de dados %s tem agora os %d arquivos (%.1f MB) da "
+            "cópia %s." % (data.path, len(files), total / 1e6, copy_path))
+
+
 def window_lines(text, columns=WINDOW_COLUMNS):
     """The text broken into lines of at most `columns` characters, at its spaces; a longer word
     (a path) is broken after its slashes, and only where it has none, anywhere."""
@@ -1396,7 +1853,7 @@ def window_lines(text, columns=WINDOW_COLUMNS):
     return "\n".join(lines)
 
 
-def tell(text, failed, log):
+def tell(text, failed, log, title="Cópia de segurança"):
     """Says the outcome: on the output, in `log` (None: not logged) and in a window."""
     stream = sys.stderr if failed else sys.stdout
     print(text, file=stream)
@@ -1412,7 +1869,6 @@ def tell(text, failed, log):
         log.write(text)
     if sys.stdout.isatty() or not (os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY")):
         return
-    title = "Cópia de segurança"
     # The window programs do not break a long path: the lines are broken here, and shown as
     # they are (zenity would read "<" or "&" of a folder's name as markup).
     text = window_lines(text)
@@ -1444,28 +1900,45 @@ def main():
     parser.add_argument("--destino", help="onde criar a cópia")
     parser.add_argument("--ao-fechar", action="store_true",
                         help="chamado por uma estação que está fechando")
+    parser.add_argument("--restaurar", metavar="COPIA",
+                        help="põe a cópia COPIA (uma pasta VESTRINA-…) no lugar do que a pasta "
+                             "de dados tem")
     args = parser.parse_args()
+    if args.restaurar and (args.destino or args.ao_fechar):
+        parser.error("--restaurar não se usa com --destino nem com --ao-fechar")
     given = args.destino or os.environ.get("VESTRINA_BACKUP_DESTINO")
     station = ClosingStation.named() if args.ao_fechar else None
+    title = "Restauração da cópia de segurança" if args.restaurar else "Cópia de segurança"
     log, data = None, None
     try:
+        if not args.pasta and args.restaurar:
+            raise Refusal(RESTORE_NEEDS_FOLDER_TEXT, logged=False)
+        if not args.pasta and os.geteuid() == 0:
+            raise Refusal(ROOT_NEEDS_FOLDER_TEXT, logged=False)
         # The folder is opened once, by whoever runs the copy, and held from then on; run as
         # root, the rest is done as its owner.
         data = DataFolder.open(os.path.abspath(args.pasta or find_data_folder()))
-        runner = run_as_owner(data)
-        destination = os.path.abspath(given or runner.default_destination())
-        log = DestinationLog(destination)
-        text = back_up(data, destination, datetime.datetime.now(), args.ao_fechar, bool(given),
-                       station, log, runner)
+        if args.restaurar:
+            try:
+                runner = run_as_owner(data)
+            except Refusal as refusal:
+                raise Refusal(as_restore(str(refusal)), refusal.code, logged=False)
+            text = restore(os.path.abspath(args.restaurar), data, runner)
+        else:
+            runner = run_as_owner(data)
+            destination = os.path.abspath(given or runner.default_destination())
+            log = DestinationLog(destination)
+            text = back_up(data, destination, datetime.datetime.now(), args.ao_fechar,
+                           bool(given), station, log, runner)
     except Refusal as refusal:
-        tell(str(refusal), True, log if refusal.logged else None)
+        tell(str(refusal), True, log if refusal.logged else None, title)
         return refusal.code
     finally:
         if station:
             station.close()
         if data:
             data.close()
-    tell(text, False, log)
+    tell(text, False, log, title)
     return EXIT_DONE
 
 

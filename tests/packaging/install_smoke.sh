@@ -5,7 +5,8 @@
 # programs look for them, no library missing, the installed vestrina, started offscreen on a
 # fresh program folder, reaching its first window (the login asking for the first administrator
 # of an empty data folder), and the backup script installed beside the programs, which, run by
-# hand from elsewhere, copies the data folder named in the GUARDIX.INI of bin/.
+# hand from elsewhere, copies the data folder named in the GUARDIX.INI of bin/ (run as root,
+# only the one named on its command line).
 #
 #   install_smoke.sh CMAKE BUILD_DIR
 set -euo pipefail
@@ -81,15 +82,32 @@ grep -q "^janela aberta: shell::SplashLogin\$" "$work/vestrina.log" \
     || fail "vestrina instalado não mostrou a janela de login"
 
 # The program folder as installed is bin/: the GUARDIX.INI the main program writes there at its
-# closing names the data folder, and the script run by hand, from another folder, finds it.
+# closing names the data folder, and the script run by hand, from another folder, finds it. Run
+# as root it takes no folder from there (the shop's users write the program folder): it says so,
+# and copies the folder named.
 printf '[Diretório Cópia]\r\nDiretórioPath=%s/\r\n' "$data" >"$prefix/bin/GUARDIX.INI"
-backup_status=0
-(
-    cd "$home"
-    env -u VESTRINA_PASTA_PROGRAMA -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" \
-        timeout 60 "$prefix/bin/backup.py" --destino "$work/copias"
-) >"$work/backup.log" 2>&1 || backup_status=$?
-cat "$work/backup.log"
+run_backup()
+{
+    backup_status=0
+    (
+        cd "$home"
+        env -u VESTRINA_PASTA_PROGRAMA -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" \
+            timeout 60 "$prefix/bin/backup.py" --destino "$work/copias" "$@"
+    ) >"$work/backup.log" 2>&1 || backup_status=$?
+    cat "$work/backup.log"
+}
+if [ "$(id -u)" -eq 0 ]; then
+    run_backup
+    [ "$backup_status" -eq 1 ] \
+        || fail "backup.py como root, sem a pasta, terminou com $backup_status"
+    grep -q "^Como root, a cópia só é feita da pasta de dados dada no comando" "$work/backup.log" \
+        || fail "backup.py como root, sem a pasta, não disse que ela falta"
+    ! ls -d "$work/copias"/VESTRINA-* >/dev/null 2>&1 \
+        || fail "backup.py como root copiou sem a pasta"
+    run_backup "$data"
+else
+    run_backup
+fi
 [ "$backup_status" -eq 0 ] || fail "backup.py instalado terminou com $backup_status"
 ls -d "$work/copias"/VESTRINA-* >/dev/null 2>&1 || fail "backup.py instalado não fez a cópia"
 [ "$failed" -eq 0 ]

@@ -33,6 +33,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <deque>
@@ -340,6 +341,9 @@ TEST(SingleCopy, lockLivesInAFolderOnlyTheUserCanWrite)
     const QString group = folderWith("grupo", owner | QFile::WriteGroup | QFile::ReadGroup
                                                   | QFile::ExeGroup);
     const QString cache = folderWith("cache", owner);
+    // A folder every user writes, as /tmp is (sticky: only an entry's owner removes it).
+    const QString everyones = folderWith("todos", owner);
+    ASSERT_EQ(::chmod(QFile::encodeName(everyones).constData(), 01777), 0);
     const QString link = root.file(QStringLiteral("atalho"));
     ASSERT_TRUE(QFile::link(own, link));
     writeAll(root.file(QStringLiteral("arquivo")), "x");
@@ -360,7 +364,7 @@ TEST(SingleCopy, lockLivesInAFolderOnlyTheUserCanWrite)
         {root.file(QStringLiteral("falta")), cache, inCache},
         {QString(), cache, inCache},
         {shared, shared, QString()},
-        {QDir::tempPath(), QString(), QString()},
+        {everyones, QString(), QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.runtime.toStdString() + " | " + c.cache.toStdString());

@@ -20,6 +20,7 @@
 #include "tests/support/files.h"
 #include "tests/support/replayable_random.h"
 #include "tests/support/scripted_sink.h"
+#include "tests/support/shared_folder.h"
 #include "tests/support/table_rows.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@
 #include <thread>
 #include <tuple>
 
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -102,10 +104,27 @@ ScriptRun runToEnd(const QString& program, const QStringList& arguments,
     return finish(script, clock);
 }
 
+// The backup command as an install has it: a copy of the script in a folder of its own that only
+// its owner writes, in a folder every user reaches. Run as root the script refuses a place another
+// user could change, so the runs do not depend on who owns the tree the tests were built from;
+// the shop user's runs reach it too.
+const QString& backupScript()
+{
+    static const test_support::SharedFolder bin;
+    static const QString script = [] {
+        const QString path = bin.file(QStringLiteral("backup.py"));
+        if (!QFile::copy(QStringLiteral(BACKUP_SCRIPT), path)
+            || ::chmod(QFile::encodeName(path).constData(), 0755) != 0)
+            ADD_FAILURE() << "the script could not be put in " << bin.path().toStdString();
+        return path;
+    }();
+    return script;
+}
+
 ScriptRun backUp(const QString& data, const QString& destination, QStringList more = {},
                  const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
-    return runToEnd(QStringLiteral(BACKUP_SCRIPT),
+    return runToEnd(backupScript(),
                     more << QStringLiteral("--destino") << destination << data, env);
 }
 
@@ -114,7 +133,7 @@ void startBackUp(QProcess& script, const QString& data, const QString& destinati
                  QStringList more = {})
 {
     script.setProcessEnvironment(runEnvironment(QProcessEnvironment::systemEnvironment()));
-    script.start(QStringLiteral(BACKUP_SCRIPT),
+    script.start(backupScript(),
                  more << QStringLiteral("--destino") << destination << data);
 }
 
@@ -131,7 +150,7 @@ void startClosing(QProcess& script, const QString& data, const QString& destinat
     script.start(QStandardPaths::findExecutable(QStringLiteral("python3")),
                  QStringList{QStringLiteral(BACKUP_WITH_WAITS)}
                      << bounds
-                     << QStringList{QStringLiteral(BACKUP_SCRIPT), QStringLiteral("--ao-fechar"),
+                     << QStringList{backupScript(), QStringLiteral("--ao-fechar"),
                                     QStringLiteral("--destino"), destination, data});
 }
 
@@ -282,7 +301,7 @@ ScriptRun backUpMounted(const QString& setup, const QString& data, const QString
     return runToEnd(QStringLiteral("unshare"),
                     {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
                      setup + QStringLiteral(" && exec \"$0\" --destino \"$2\" \"$1\""),
-                     QStringLiteral(BACKUP_SCRIPT), data, destination});
+                     backupScript(), data, destination});
 }
 
 const QString InterruptedText = QStringLiteral(
@@ -742,7 +761,7 @@ TEST(BackupScript, aRunQueuedAsTheTablesAreHeldIsCountedByTheCopyThenMade)
     test_support::DataFolder data;
     test_support::DataFolder destination;
     startup_test::seedWholeOrders(data.path(), 3);
-    QTemporaryDir barrier;   // the barrier's files, written by the moves' user
+    test_support::SharedFolder barrier;   // the barrier's files, written by the moves' user
     ASSERT_TRUE(barrier.isValid());
     ASSERT_EQ(::chmod(QFile::encodeName(barrier.path()).constData(), 0777), 0);
     const QString stopped = QDir(barrier.path()).filePath(QStringLiteral("parado"));
@@ -754,7 +773,7 @@ TEST(BackupScript, aRunQueuedAsTheTablesAreHeldIsCountedByTheCopyThenMade)
                  QStringLiteral("hold_tables:1:antes:touch '%1' && while [ ! -e '%2' ]; do sleep "
                                 "0.05; done")
                      .arg(stopped, go),
-                 QStringLiteral(BACKUP_SCRIPT), QStringLiteral("--ao-fechar"),
+                 backupScript(), QStringLiteral("--ao-fechar"),
                  QStringLiteral("--destino"), destination.path(), data.path()});
     ASSERT_TRUE(waitFor([&] {
         return QFileInfo::exists(stopped) || first.state() == QProcess::NotRunning;
@@ -1003,7 +1022,7 @@ TEST(BackupScript, everyFileIsOnTheDiskBeforeTheCopyIsNamedAndTheNameAfter)
     const QString recordFile = notes.file(QStringLiteral("registro"));
     env.insert(QStringLiteral("VESTRINA_REGISTRO_FLUSH"), recordFile);
     const ScriptRun done = runToEnd(python,
-                                    {QStringLiteral(FLUSH_RECORDER), QStringLiteral(BACKUP_SCRIPT),
+                                    {QStringLiteral(FLUSH_RECORDER), backupScript(),
                                      QStringLiteral("--destino"), destination.path(), data.path()},
                                     env);
     ASSERT_EQ(done.exitCode, 0) << done.err.toStdString();
@@ -1236,7 +1255,7 @@ TEST(BackupScript, aNamedDestinationMustExistAndOnlyTheDefaultOneIsMade)
         else
             arguments << QStringLiteral("--destino") << c.destination;
         const ScriptRun run =
-            runToEnd(QStringLiteral(BACKUP_SCRIPT), arguments << data.path(), caseEnv);
+            runToEnd(backupScript(), arguments << data.path(), caseEnv);
         EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
         EXPECT_EQ(run.err, QStringLiteral("O destino \"%1\" não existe: ligue o disco de cópia ou "
                                           "crie a pasta. Nada foi copiado.\n")
@@ -1247,7 +1266,7 @@ TEST(BackupScript, aNamedDestinationMustExistAndOnlyTheDefaultOneIsMade)
         EXPECT_EQ(filesOf(data.path()), before);
     }
 
-    const ScriptRun byDefault = runToEnd(QStringLiteral(BACKUP_SCRIPT), {data.path()}, env);
+    const ScriptRun byDefault = runToEnd(backupScript(), {data.path()}, env);
     EXPECT_EQ(byDefault.exitCode, 0) << byDefault.err.toStdString();
     const QString made = home.file(QStringLiteral("vestrina-backups"));
     EXPECT_EQ(copies(made).size(), 1);
@@ -1305,7 +1324,7 @@ TEST(BackupScript, aFolderNamedThroughALinkThatLeadsNowhereIsToldWithTheLink)
         if (!c.destination.isEmpty())
             arguments << QStringLiteral("--destino") << c.destination;
         const ScriptRun run =
-            runToEnd(QStringLiteral(BACKUP_SCRIPT), arguments << c.data, env);
+            runToEnd(backupScript(), arguments << c.data, env);
         EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
         EXPECT_EQ(run.err, c.told);
         EXPECT_EQ(QDir(media.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
@@ -1385,9 +1404,10 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
     }
     ASSERT_FALSE(commands.isEmpty()) << "no commands under step 3";
 
-    QTemporaryDir server;
+    // Where the data folder's owner reaches them.
+    test_support::SharedFolder server;
     ASSERT_TRUE(server.isValid());
-    test_support::DataFolder destination;
+    test_support::SharedFolder destination;
     const QString data = QDir(server.path()).filePath(QStringLiteral("dados"));
     ASSERT_TRUE(QDir().mkdir(data));
     startup_test::seedWholeOrders(data, 4);
@@ -1421,10 +1441,10 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
         for (const auto& [name, kept] : attributes(data)) {
             const QByteArray path =
                 QFile::encodeName(QDir(data).filePath(QString::fromStdString(name)));
-            ASSERT_EQ(::lchown(path.constData(), 1, 100), 0) << name;
+            ASSERT_EQ(::lchown(path.constData(), 1, 1), 0) << name;
         }
-        ASSERT_EQ(::chown(QFile::encodeName(data).constData(), 1, 100), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(destination.path()).constData(), 1, 100), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(data).constData(), 1, 1), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(destination.path()).constData(), 1, 1), 0);
     }
     auto original = attributes(data);
     std::erase_if(original, [](const auto& entry) {   // the lock files stay out of a copy
@@ -1441,7 +1461,7 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
     // The folder as the shop shares it, and what it came to hold since the copy.
     const QByteArray folder = QFile::encodeName(data);
     if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(folder.constData(), 1, 100), 0);   // another user, another group
+        ASSERT_EQ(::chown(folder.constData(), 1, 1), 0);   // another user, another group
     }
     ASSERT_EQ(::chmod(folder.constData(), 02775), 0);
     struct stat shared {};
@@ -1455,6 +1475,7 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
         test_support::writeAll(QDir(data).filePath(QStringLiteral("FOTOS/0002.JPG")), "velho"));
 
     QString script = commands.join(QLatin1Char('\n'));
+    script.replace(QStringLiteral("/opt/vestrina/bin/backup.py"), backupScript());
     script.replace(QStringLiteral("/srv/vestrina"), server.path());
     script.replace(QStringLiteral("/media/backup/VESTRINA-…"), copy);
     const ScriptRun restored =
@@ -1656,12 +1677,14 @@ const QByteArray RootMark = "só do root: ";
 const QByteArray ShopTable = "tabela da loja\n";
 
 // A server as a run made as root finds it: a folder of root's alone ("so-do-root", 0700) holding
-// root's files of the names the run uses (0600), the shop's data folder ("dados", with a table in
-// its sub-folder "sub") and the shop user's disk ("midia", its destination "backup"), both the
-// shop user's; the folders above them open to all.
+// root's files of the names the run uses (0600), a folder of root's group ("do-grupo-do-root",
+// 0770, with a file of that group), the shop's data folder ("dados", with a table in its
+// sub-folder "sub") and the shop user's disk ("midia", its destination "backup"), both the shop
+// user's; the folders above them open to all.
 struct ShopServer {
-    QTemporaryDir base;
+    test_support::SharedFolder base;
     QString rootOnly;
+    QString rootGroup;
     QString data;
     QString media;
     QString destination;
@@ -1669,7 +1692,6 @@ struct ShopServer {
 
     ShopServer()
     {
-        ::chmod(QFile::encodeName(base.path()).constData(), 0755);
         rootOnly = QDir(base.path()).filePath(QStringLiteral("so-do-root"));
         data = QDir(base.path()).filePath(QStringLiteral("dados"));
         media = QDir(base.path()).filePath(QStringLiteral("midia"));
@@ -1681,45 +1703,65 @@ struct ShopServer {
             ::chmod(QFile::encodeName(file).constData(), 0600);
         }
         ::chmod(QFile::encodeName(rootOnly).constData(), 0700);
+        rootGroup = QDir(base.path()).filePath(QStringLiteral("do-grupo-do-root"));
+        QDir().mkpath(rootGroup);
+        const QString groupFile = QDir(rootGroup).filePath(QStringLiteral("G.TPS"));
+        test_support::writeAll(groupFile, RootMark + "G.TPS");
+        ::chmod(QFile::encodeName(groupFile).constData(), 0640);
+        ::chmod(QFile::encodeName(rootGroup).constData(), 0770);
         QDir().mkpath(data);
         startup_test::seedWholeOrders(data, 2);
         test_support::writeAll(QDir(data).filePath(QStringLiteral("sub/X.TPS")), ShopTable);
         QDir().mkpath(destination);
         EXPECT_TRUE(giveTree(data, ShopUser, ShopGroup));
         EXPECT_TRUE(giveTree(media, ShopUser, ShopGroup));
-        rootBefore = entriesOf(rootOnly);
+        rootBefore = rootsEntries();
     }
     QString path(const char* name) const
     {
         return QDir(base.path()).filePath(QString::fromUtf8(name));
     }
+    // Everything of the server but the shop user's data folder and disk.
+    Entries rootsEntries() const
+    {
+        Entries out = entriesOf(base.path());
+        std::erase_if(out, [](const auto& entry) {
+            return entry.first.startsWith(QStringLiteral("dados"))
+                || entry.first.startsWith(QStringLiteral("midia"));
+        });
+        return out;
+    }
 };
 
+// Makes `folder` (and the folders on its way) root's, with `mode`.
+testing::AssertionResult rootsFolder(const QString& folder, mode_t mode)
+{
+    if (!QDir().mkpath(folder) || ::chmod(QFile::encodeName(folder).constData(), mode) != 0)
+        return testing::AssertionFailure() << "mkdir " << folder.toStdString();
+    return testing::AssertionSuccess();
+}
+
 // The backup command run with the shop user's moves made at fixed points (backup_with_moves.py).
+ScriptRun runWithMoves(const QStringList& moves, const QStringList& arguments)
+{
+    return runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                    QStringList{QStringLiteral(BACKUP_WITH_MOVES)} << moves << backupScript()
+                                                                   << arguments);
+}
+
 ScriptRun backUpWithMoves(const QStringList& moves, const QString& data,
                           const QString& destination)
 {
-    return runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
-                    QStringList{QStringLiteral(BACKUP_WITH_MOVES)}
-                        << moves
-                        << QStringList{QStringLiteral(BACKUP_SCRIPT), QStringLiteral("--destino"),
-                                       destination, data});
+    return runWithMoves(moves, {QStringLiteral("--destino"), destination, data});
 }
 
-// The backup command run as the shop user: a copy of the script in a folder open to all, as an
-// install has it (the tree the tests were built from may be closed to other users).
+// The backup command run as the shop user.
 ScriptRun backUpAsShopUser(const QString& data, const QString& destination)
 {
-    QTemporaryDir bin;
-    const QString script = QDir(bin.path()).filePath(QStringLiteral("backup.py"));
-    if (!QFile::copy(QStringLiteral(BACKUP_SCRIPT), script)
-        || ::chmod(QFile::encodeName(bin.path()).constData(), 0755) != 0
-        || ::chmod(QFile::encodeName(script).constData(), 0755) != 0)
-        return {};
     return runToEnd(QStringLiteral("setpriv"),
                     {QStringLiteral("--reuid=%1").arg(ShopUser),
                      QStringLiteral("--regid=%1").arg(ShopGroup), QStringLiteral("--clear-groups"),
-                     script, QStringLiteral("--destino"), destination, data});
+                     backupScript(), QStringLiteral("--destino"), destination, data});
 }
 
 // A shell command that puts a link to `target` in place of the folder `folder`, moved aside.
@@ -1729,28 +1771,44 @@ QString swapForALink(const QString& folder, const QString& target)
 }
 } // namespace
 
-// Run as root, the copy is made as the data folder's owner, so that a shop user's link put in
-// place of a folder, before or during the run, leads it nowhere that user could not go: the
-// destination (before the run, as the run opens it, in the middle of the copy), the data folder's
-// sub-folder (after the first listing: the tables are then held in the folder listed; after the
-// second: the copy is made from the folders listed), the folder of the README's restore step 2,
-// and the names planted in the two folders. Each time root's files stay as they were, nothing is
-// made among them, nothing of theirs gets into a copy, and the run either is refused with a
-// clear message or copies the shop's own folder.
+// Run as root, the copy is made as the data folder's owner, with that user's own groups, so that
+// a shop user's link put in place of a folder, before or during the run, leads it nowhere that
+// user could not go: the destination (before the run, as the run opens it, in the middle of the
+// copy), a folder on its way, the data folder's sub-folder (after the first listing: the tables
+// are then held in the folder listed; after the second: the copy is made from the folders
+// listed), the folder of the README's restore step 2, and the names planted in the two folders.
+// A data folder of root's group, which the owner is not in, lends the copy nothing of that
+// group's (a folder the destination leads to, a file in the data folder), and an owner without an
+// account takes no group of the system's. A destination reached through another user's link, or
+// leading to a folder of root's, is told with the link and no advice to hand that folder over.
+// Each time root's files stay as they were, nothing is made among them, nothing of theirs gets
+// into a copy, and the run either is refused with a clear message or copies the shop's own
+// folder.
 TEST(BackupScript, aRootCopyGoesNowhereAShopUsersLinkLeads)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "where a shop user's link leads a copy matters only to a copy run as root";
     const QString shop = accountName(ShopUser);
-    // A destination swapped for a link is told by where the link leads: the mend names root's
-    // folder, which nobody would give away, never the link (chown would follow it).
-    const QString notWritable = QStringLiteral(
-        "Não foi possível usar o destino \"%1\": o link leva à pasta \"%3\", que é do usuário "
-        "root, e a cópia é feita pelo usuário %2, dono da pasta de dados, que não pode gravar "
-        "ali. Dê a pasta a esse usuário (no terminal: chown %2 \"%3\"), ou monte o disco de cópia "
-        "para ele, e repita a cópia. Nada foi copiado.");
+    // A destination reached through a link of another user's, or one leading to a folder of
+    // root's, is told with the link and where it leads, and with no advice to give that folder
+    // to the owner: a technician runs what the message prints, and the link's maker would then
+    // have root's folder.
+    const auto throughALink = [&](const QString& destination, const QString& link,
+                                  const QString& linksOwner, const QString& folder,
+                                  const QString& foldersOwner) {
+        return QStringLiteral(
+                   "Não foi possível usar o destino \"%1\": o caminho passa pelo link simbólico "
+                   "\"%2\", do usuário %3, e leva à pasta \"%4\", do usuário %5; a cópia é feita "
+                   "pelo usuário %6, dono da pasta de dados, que não pode gravar ali. Por "
+                   "segurança, não dê essa pasta a esse usuário: o link pode ter sido posto para "
+                   "levar a cópia até ela. Veja quem fez o link e para onde ele leva, e dê como "
+                   "destino uma pasta desse usuário sem link no caminho; então repita a cópia. "
+                   "Nada foi copiado.")
+            .arg(destination, link, linksOwner, QFileInfo(folder).canonicalFilePath(),
+                 foldersOwner, shop);
+    };
     const auto notWritableInto = [&](const QString& destination, const ShopServer& s) {
-        return notWritable.arg(destination, shop, QFileInfo(s.rootOnly).canonicalFilePath());
+        return throughALink(destination, destination, shop, s.rootOnly, QStringLiteral("root"));
     };
     struct Setup {
         QStringList moves;      // the shop user's, during the run
@@ -1867,12 +1925,93 @@ TEST(BackupScript, aRootCopyGoesNowhereAShopUsersLinkLeads)
                                          "o usa.")
                               .arg(log)};
          }},
+        // The data folder's group is root's, which the owner is not in: the copy takes only the
+        // owner's own groups, so a folder of root's group is no more the copy's than the owner's.
+        {"a pasta de dados do grupo do root, e o destino um link para uma pasta desse grupo",
+         [&](ShopServer& s) {
+             EXPECT_EQ(::lchown(QFile::encodeName(s.data).constData(), ShopUser, 0), 0);
+             EXPECT_TRUE(QDir().rename(s.destination, s.destination + QStringLiteral(".velha")));
+             EXPECT_TRUE(QFile::link(s.rootGroup, s.destination));
+             EXPECT_EQ(::lchown(QFile::encodeName(s.destination).constData(), ShopUser,
+                                ShopGroup),
+                       0);
+             return Setup{{}, s.destination, 1,
+                          throughALink(s.destination, s.destination, shop, s.rootGroup,
+                                       QStringLiteral("root"))};
+         }},
+        {"um arquivo do grupo do root na pasta de dados desse grupo (outro nome dele)",
+         [&](ShopServer& s) {
+             EXPECT_EQ(::lchown(QFile::encodeName(s.data).constData(), ShopUser, 0), 0);
+             EXPECT_EQ(::link(QFile::encodeName(QDir(s.rootGroup).filePath(
+                                                    QStringLiteral("G.TPS")))
+                                  .constData(),
+                              QFile::encodeName(QDir(s.data).filePath(QStringLiteral("G.TPS")))
+                                  .constData()),
+                       0);
+             return Setup{{}, s.destination, 1,
+                          QStringLiteral("Não foi possível ler \"G.TPS\" da pasta de dados: sem "
+                                         "permissão de acesso. Nada foi copiado.")};
+         }},
+        {"um dono sem conta, a pasta de dados do grupo do root",
+         [&](ShopServer& s) {
+             EXPECT_TRUE(giveTree(s.data, 4242, 0));
+             EXPECT_TRUE(giveTree(s.media, 4242, 4242));
+             return Setup{{}, s.destination, 1,
+                          QStringLiteral("A pasta de dados \"%1\" é do usuário número 4242, que "
+                                         "não tem conta neste sistema, e do grupo \"root\", um "
+                                         "grupo do próprio sistema: a cópia, feita como esse "
+                                         "usuário, não toma esse grupo. Dê a pasta a um grupo da "
+                                         "loja (no terminal: chown -R 4242:grupo \"%1\", com o "
+                                         "grupo da loja), ou crie neste sistema a conta desse "
+                                         "usuário, e repita a cópia. Nada foi copiado.")
+                              .arg(s.data)};
+         }},
+        // Links told with no advice to hand the folder over.
+        {"o destino, um link de outro usuário para uma pasta dele",
+         [&](ShopServer& s) {
+             const QString theirs = s.path("do-daemon");
+             EXPECT_TRUE(QDir().mkdir(theirs));
+             EXPECT_EQ(::chown(QFile::encodeName(theirs).constData(), 1, 1), 0);
+             EXPECT_TRUE(QDir().rename(s.destination, s.destination + QStringLiteral(".velha")));
+             EXPECT_TRUE(QFile::link(theirs, s.destination));
+             EXPECT_EQ(::lchown(QFile::encodeName(s.destination).constData(), 1, 1), 0);
+             return Setup{{}, s.destination, 1,
+                          throughALink(s.destination, s.destination, accountName(1), theirs,
+                                       accountName(1))};
+         }},
+        {"uma pasta no caminho do destino trocada por um link para uma pasta do root",
+         [&](ShopServer& s) {
+             const QString disk = QDir(s.media).filePath(QStringLiteral("disco"));
+             const QString destination = QDir(disk).filePath(QStringLiteral("backup"));
+             EXPECT_TRUE(QDir().mkpath(destination));
+             EXPECT_TRUE(giveTree(disk, ShopUser, ShopGroup));
+             const QString roots = s.path("raiz");
+             EXPECT_TRUE(rootsFolder(QDir(roots).filePath(QStringLiteral("backup")), 0755));
+             return Setup{{QStringLiteral("data_files:1:antes:") + swapForALink(disk, roots)},
+                          destination, 1,
+                          throughALink(destination, disk, shop,
+                                       QDir(roots).filePath(QStringLiteral("backup")),
+                                       QStringLiteral("root"))};
+         }},
+        {"o destino, um link para uma pasta do root aberta a todos, com a trava do root",
+         [&](ShopServer& s) {
+             const QString open = s.path("aberta-do-root");
+             EXPECT_TRUE(rootsFolder(open, 01777));
+             const QString lock = QDir(open).filePath(QStringLiteral("backup.lck"));
+             EXPECT_NO_FATAL_FAILURE(test_support::writeAll(lock, RootMark + "backup.lck"));
+             EXPECT_EQ(::chmod(QFile::encodeName(lock).constData(), 0600), 0);
+             return Setup{{QStringLiteral("data_files:1:antes:")
+                           + swapForALink(s.destination, open)},
+                          s.destination, 1,
+                          throughALink(s.destination, s.destination, shop, open,
+                                       QStringLiteral("root"))};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShopServer server;
         const Setup setup = c.setUp(server);
-        server.rootBefore = entriesOf(server.rootOnly);
+        server.rootBefore = server.rootsEntries();
         const ScriptRun run = backUpWithMoves(setup.moves, server.data, setup.destination);
         EXPECT_EQ(run.exitCode, setup.exitCode) << run.out.toStdString() << run.err.toStdString();
         if (setup.exitCode == 0) {
@@ -1882,7 +2021,7 @@ TEST(BackupScript, aRootCopyGoesNowhereAShopUsersLinkLeads)
             EXPECT_TRUE(run.err.contains(QStringLiteral("Nada foi copiado.")));
         }
         // Root's files as they were, and nothing made among them.
-        EXPECT_EQ(entriesOf(server.rootOnly), server.rootBefore);
+        EXPECT_EQ(server.rootsEntries(), server.rootBefore);
         // Nothing of root's in any copy, whole or not, wherever the runs left it; a copy made
         // holds the shop's own table, in a sub-folder as the shop's was.
         for (const auto& [name, entry] : entriesOf(server.media)) {
@@ -1901,6 +2040,286 @@ TEST(BackupScript, aRootCopyGoesNowhereAShopUsersLinkLeads)
             ASSERT_EQ(::lstat(QFile::encodeName(sub).constData(), &st), 0);
             EXPECT_EQ(st.st_uid, ShopUser);
             EXPECT_EQ(st.st_mode & 07777, mode_t{0755});
+        }
+    }
+}
+
+// Run as root, the script runs nothing a shop user can change: before it imports anything but the
+// interpreter's built-in modules, it refuses its own file, a folder from it up to /, or a link on
+// the way, that another user could change (a module put beside it, the script replaced), naming
+// it and the mend; and it starts isolated, so a module in a folder of the environment's is not
+// taken either. A folder with the sticky bit (as /tmp is) is none such: another user can neither
+// rename nor replace what is root's there. Started without -I, the folder of the script itself
+// must take no other user's file, sticky or not. Each time nothing of the shop user's module
+// runs, and root's files stay as they were.
+TEST(BackupScript, aRootRunRunsNothingAShopUserCanChange)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "what root runs matters only to a run as root";
+    const QString shop = accountName(ShopUser);
+    const auto refusal = [](const QString& said, const QString& mend) {
+        return QStringLiteral("Por segurança, este script não roda como root: %1 (o que outro "
+                              "usuário pusesse ali rodaria como root). %2; confira se o que está "
+                              "ali é o que foi instalado (ou instale de novo) e repita. Os "
+                              "programas e este script ficam numa pasta só do root; a pasta do "
+                              "programa, que os usuários da loja gravam, fica fora dela (veja a "
+                              "instalação no README). Nada foi feito.\n")
+            .arg(said, mend);
+    };
+    const auto giveBack = [](const char* what, const QString& path) {
+        return QStringLiteral("Dê %1 ao root e tire a gravação dos outros (no terminal: chown "
+                              "root:root \"%2\" && chmod go-w \"%2\")")
+            .arg(QString::fromUtf8(what), path);
+    };
+    // A module the script imports, put where the shop user can: it marks that it ran in a folder
+    // only root writes.
+    const auto plantModule = [](const ShopServer& s, const QString& folder) {
+        const QString module = QDir(folder).filePath(QStringLiteral("json.py"));
+        test_support::writeAll(module,
+                               QStringLiteral("open(%1, 'w').write('rodou')\n")
+                                   .arg(QStringLiteral("'%1/rodou'").arg(s.rootOnly))
+                                   .toUtf8());
+        return ::chown(QFile::encodeName(module).constData(), ShopUser, ShopGroup) == 0;
+    };
+    // The script put in `bin` as root puts it, the folders on the way made as root's.
+    const auto install = [](const QString& bin) {
+        const QString script = QDir(bin).filePath(QStringLiteral("backup.py"));
+        EXPECT_TRUE(rootsFolder(bin, 0755));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(BACKUP_SCRIPT), script));
+        EXPECT_EQ(::chmod(QFile::encodeName(script).constData(), 0755), 0);
+        return script;
+    };
+    struct Setup {
+        QStringList command;    // the program and its first arguments: the script, run as root
+        int exitCode;
+        QString err;            // all it says on its error output
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    };
+    struct Case {
+        const char* what;
+        std::function<Setup(ShopServer&)> setUp;
+    };
+    const Case cases[] = {
+        {"um módulo posto ao lado do script, numa pasta bin/ do usuário da loja",
+         [&](ShopServer& s) {
+             const QString bin = s.path("opt/bin");
+             const QString script = install(bin);
+             EXPECT_EQ(::chown(QFile::encodeName(bin).constData(), ShopUser, ShopGroup), 0);
+             EXPECT_TRUE(plantModule(s, bin));
+             return Setup{{script}, 1,
+                          refusal(QStringLiteral("a pasta \"%1\" é do usuário %2, que pode "
+                                                 "mudá-la")
+                                      .arg(bin, shop),
+                                  giveBack("a pasta", bin))};
+         }},
+        {"o script, um arquivo do usuário da loja",
+         [&](ShopServer& s) {
+             const QString script = install(s.path("opt/bin"));
+             EXPECT_EQ(::chown(QFile::encodeName(script).constData(), ShopUser, ShopGroup), 0);
+             return Setup{{script}, 1,
+                          refusal(QStringLiteral("o arquivo \"%1\" é do usuário %2, que pode "
+                                                 "mudá-lo")
+                                      .arg(script, shop),
+                                  giveBack("o arquivo", script))};
+         }},
+        {"a pasta acima de bin/, do usuário da loja (que pode trocar bin/ inteira)",
+         [&](ShopServer& s) {
+             const QString script = install(s.path("opt/bin"));
+             EXPECT_EQ(::chown(QFile::encodeName(s.path("opt")).constData(), ShopUser,
+                               ShopGroup),
+                       0);
+             return Setup{{script}, 1,
+                          refusal(QStringLiteral("a pasta \"%1\" é do usuário %2, que pode "
+                                                 "mudá-la")
+                                      .arg(s.path("opt"), shop),
+                                  giveBack("a pasta", s.path("opt")))};
+         }},
+        {"bin/, que o grupo do usuário da loja grava",
+         [&](ShopServer& s) {
+             const QString bin = s.path("opt/bin");
+             const QString script = install(bin);
+             EXPECT_EQ(::chown(QFile::encodeName(bin).constData(), 0, ShopGroup), 0);
+             EXPECT_EQ(::chmod(QFile::encodeName(bin).constData(), 0775), 0);
+             return Setup{{script}, 1,
+                          refusal(QStringLiteral("o grupo \"%1\" pode gravar na pasta \"%2\"")
+                                      .arg(QString::fromLocal8Bit(::getgrgid(ShopGroup)->gr_name),
+                                           bin),
+                                  giveBack("a pasta", bin))};
+         }},
+        {"o script chamado por um link do usuário da loja, numa pasta aberta a todos (1777)",
+         [&](ShopServer& s) {
+             const QString script = install(s.path("opt/bin"));
+             EXPECT_TRUE(rootsFolder(s.path("atalhos"), 01777));
+             const QString link = s.path("atalhos/backup.py");
+             EXPECT_TRUE(QFile::link(script, link));
+             EXPECT_EQ(::lchown(QFile::encodeName(link).constData(), ShopUser, ShopGroup), 0);
+             return Setup{{link}, 1,
+                          refusal(QStringLiteral("\"%1\" é um link simbólico do usuário %2")
+                                      .arg(link, shop),
+                                  QStringLiteral("Rode o script pelo caminho em que ele está "
+                                                 "instalado, não por esse link (ou apague o link "
+                                                 "e faça-o de novo como root)"))};
+         }},
+        {"o script chamado sem -I numa pasta aberta a todos (1777), com um módulo ao lado",
+         [&](ShopServer& s) {
+             const QString open = s.path("publica");
+             EXPECT_TRUE(rootsFolder(open, 01777));
+             const QString script = QDir(open).filePath(QStringLiteral("backup.py"));
+             EXPECT_TRUE(QFile::copy(QStringLiteral(BACKUP_SCRIPT), script));
+             EXPECT_TRUE(plantModule(s, open));
+             return Setup{{QStringLiteral("/usr/bin/python3"), script}, 1,
+                          refusal(QStringLiteral("a pasta \"%1\", de onde o script foi chamado "
+                                                 "sem -I, aceita arquivos de outros usuários, "
+                                                 "que o python3 tomaria como módulos")
+                                      .arg(open),
+                                  QStringLiteral("Rode o script como ele é instalado "
+                                                 "(diretamente: ele chama o python3 com -I, que "
+                                                 "não procura módulos na pasta dele), ou ponha-o "
+                                                 "numa pasta em que só o root grave"))};
+         }},
+        // Copied: a sticky folder on the way, and a module the environment names, not taken.
+        {"bin/ numa pasta aberta a todos (1777), um módulo na pasta que PYTHONPATH nomeia",
+         [&](ShopServer& s) {
+             const QString script = install(s.path("publica/bin"));
+             EXPECT_EQ(::chmod(QFile::encodeName(s.path("publica")).constData(), 01777), 0);
+             EXPECT_TRUE(plantModule(s, s.media));
+             Setup setup{{script}, 0, QString()};
+             setup.env.insert(QStringLiteral("PYTHONPATH"), s.media);
+             return setup;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopServer server;
+        const Setup setup = c.setUp(server);
+        server.rootBefore = server.rootsEntries();
+        const ScriptRun run =
+            runToEnd(setup.command.front(),
+                     setup.command.mid(1) + QStringList{QStringLiteral("--destino"),
+                                                        server.destination, server.data},
+                     setup.env);
+        EXPECT_EQ(run.exitCode, setup.exitCode) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(run.err, setup.err);
+        EXPECT_FALSE(QFileInfo::exists(QDir(server.rootOnly).filePath(QStringLiteral("rodou"))));
+        EXPECT_EQ(server.rootsEntries(), server.rootBefore);
+        EXPECT_EQ(copies(server.destination).size(), setup.exitCode == 0 ? 1 : 0);
+    }
+}
+
+// Run as root, the README's restore (step 3) is made as the data folder's owner, in folders opened
+// without following a link, making nothing through a name found there: a shop user's link put in
+// the data folder as it is emptied, or in the middle of the copy, stops it and says so, and
+// leads nowhere; one put in the copy (the owner's), or a station still open, is refused before
+// anything is removed. Each time root's files stay as they were and the copy is untouched; a
+// restore left alone puts the copy back whole, each file and sub-folder the owner's, and the
+// data folder itself as it was.
+TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "where a shop user's link leads a restore matters only to one run as root";
+    const auto stopped = [](const ShopServer& s, const QString& copy, const QString& name) {
+        const QString path = QDir(s.data).filePath(name);
+        return QStringLiteral("A restauração parou: não foi possível gravar \"%1\" (já existe) "
+                              "(\"%1\" apareceu na pasta durante a restauração: outro programa "
+                              "ou usuário grava nela). A pasta de dados %2 ficou só com parte da "
+                              "cópia; a cópia %3 não foi mudada. Resolva a causa e repita a "
+                              "restauração.\n")
+            .arg(path, s.data, copy);
+    };
+    // Links to root's file and folder, put as the shop user.
+    const auto plantLinks = [](const ShopServer& s) {
+        return QStringLiteral("ln -s '%1/X.TPS' '%2/SERVICO.TPS' && ln -s '%1' '%2/sub'")
+            .arg(s.rootOnly, s.data);
+    };
+    struct Setup {
+        QStringList moves;
+        int exitCode;
+        QString err;            // all it says on its error output
+        bool emptied;           // the data folder's own files gone
+        std::shared_ptr<Station> station = {};   // one left open during the restore
+    };
+    struct Case {
+        const char* what;
+        std::function<Setup(ShopServer&, const QString&)> setUp;
+    };
+    const Case cases[] = {
+        {"sem links", [](ShopServer&, const QString&) { return Setup{{}, 0, QString(), true}; }},
+        {"links postos na pasta de dados entre o esvaziamento e a cópia",
+         [&](ShopServer& s, const QString& copy) {
+             return Setup{{QStringLiteral("empty_folder:1:depois:") + plantLinks(s)}, 1,
+                          stopped(s, copy, QStringLiteral("sub")), true};
+         }},
+        {"um link posto no lugar de uma tabela no meio da cópia",
+         [&](ShopServer& s, const QString& copy) {
+             return Setup{{QStringLiteral("restore_file:1:depois:ln -s '%1/X.TPS' '%2/SERVICO.TPS'")
+                               .arg(s.rootOnly, s.data)},
+                          1, stopped(s, copy, QStringLiteral("SERVICO.TPS")), true};
+         }},
+        {"uma estação ainda aberta",
+         [](ShopServer& s, const QString&) {
+             auto station = std::make_shared<Station>(s.data);
+             EXPECT_TRUE(station->open());
+             return Setup{{}, 2,
+                          QStringLiteral("A tabela \"SERVICO.TPS\" está aberta para gravação em "
+                                         "alguma estação: o sistema está em uso.\nFeche o "
+                                         "sistema em todas as estações, faça a cópia da pasta "
+                                         "(passo 2 da restauração) e repita a restauração. Nada "
+                                         "foi restaurado.\n"),
+                          false, station};
+         }},
+        {"um link na cópia",
+         [&](ShopServer& s, const QString& copy) {
+             const QString table = QDir(copy).filePath(QStringLiteral("SERVICO.TPS"));
+             EXPECT_TRUE(QFile::remove(table));
+             EXPECT_TRUE(QFile::link(QDir(s.rootOnly).filePath(QStringLiteral("X.TPS")), table));
+             EXPECT_EQ(::lchown(QFile::encodeName(table).constData(), ShopUser, ShopGroup), 0);
+             return Setup{{}, 1,
+                          QStringLiteral("\"SERVICO.TPS\" na cópia é um link simbólico (uma "
+                                         "cópia feita por este script não tem nenhum): por "
+                                         "segurança, nada foi restaurado.\n"),
+                          false};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopServer server;
+        const ScriptRun made = backUp(server.data, server.destination);
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        ASSERT_EQ(copies(server.destination).size(), 1);
+        const QString copy =
+            QDir(server.destination).filePath(copies(server.destination).front());
+        Entries copied = entriesOf(copy);
+        // What the folder came to hold since the copy.
+        const QString since = QDir(server.data).filePath(QStringLiteral("NOVO.TPS"));
+        ASSERT_NO_FATAL_FAILURE(test_support::writeAll(since, "depois da cópia"));
+        ASSERT_EQ(::chown(QFile::encodeName(since).constData(), ShopUser, ShopGroup), 0);
+        struct stat folder {};
+        ASSERT_EQ(::stat(QFile::encodeName(server.data).constData(), &folder), 0);
+        const Setup setup = c.setUp(server, copy);
+        copied = entriesOf(copy);
+        server.rootBefore = server.rootsEntries();
+
+        const ScriptRun run = runWithMoves(
+            setup.moves, {QStringLiteral("--restaurar"), copy, server.data});
+        EXPECT_EQ(run.exitCode, setup.exitCode) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(run.err, setup.err);
+        EXPECT_EQ(server.rootsEntries(), server.rootBefore);
+        EXPECT_EQ(entriesOf(copy), copied);
+        EXPECT_EQ(QFileInfo::exists(since), !setup.emptied);
+        for (const auto& [name, entry] : entriesOf(server.data)) {
+            const auto& [uid, gid, mode, bytes] = entry;
+            EXPECT_FALSE(bytes.contains(RootMark)) << name.toStdString();
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(server.data).constData(), &after), 0);
+        EXPECT_EQ(std::tie(after.st_uid, after.st_gid, after.st_mode),
+                  std::tie(folder.st_uid, folder.st_gid, folder.st_mode));
+        if (setup.exitCode == 0) {
+            EXPECT_TRUE(run.out.startsWith(
+                QStringLiteral("Restauração feita: a pasta de dados %1 tem agora os ")
+                    .arg(server.data)))
+                << run.out.toStdString();
+            EXPECT_EQ(entriesOf(server.data), copied);
         }
     }
 }
@@ -1981,7 +2400,7 @@ TEST(BackupScript, aRootCopyIsMadeAsTheDataFoldersOwner)
             EXPECT_EQ(std::get<0>(entry), Unknown) << name.toStdString();
             EXPECT_EQ(std::get<1>(entry), UnknownGroup) << name.toStdString();
         }
-        const ScriptRun homeless = runToEnd(QStringLiteral(BACKUP_SCRIPT), {far.data});
+        const ScriptRun homeless = runToEnd(backupScript(), {far.data});
         EXPECT_EQ(homeless.exitCode, 1);
         EXPECT_EQ(homeless.err,
                   QStringLiteral("Nenhum destino foi dado, e o dono da pasta de dados (o usuário "
@@ -2090,7 +2509,7 @@ TEST(BackupScript, aRootCopyIsMadeAsTheDataFoldersOwner)
         QStringLiteral("unshare"),
         {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
          QStringLiteral("mount --bind \"$2\" /etc/passwd && exec \"$0\" \"$1\""),
-         QStringLiteral(BACKUP_SCRIPT), server.data, passwd},
+         backupScript(), server.data, passwd},
         env);
     EXPECT_EQ(byDefault.exitCode, 0) << byDefault.err.toStdString();
     const QString homeCopies = QDir(home).filePath(QStringLiteral("vestrina-backups"));

@@ -1,7 +1,8 @@
 # Runs the backup command with a shop user's moves made at fixed points of the run, so that a test
 # can swap a folder for a link exactly where a shop user could have done it:
 #   backup_with_moves.py FUNCTION:N:WHEN:COMMAND [FUNCTION:N:WHEN:COMMAND …] SCRIPT [its arguments]
-# FUNCTION is one of the script's functions (data_files, open_destination, hold_tables); N the
+# FUNCTION is one of the script's functions (data_files, open_destination, hold_tables, and in a
+# restore empty_folder, restore_file); N the
 # call (1: the first); WHEN "antes" (as the call is entered) or "depois" (once it has returned,
 # before the run goes on); COMMAND a shell command, run as the shop user (uid and gid 65534, no
 # other group) in a child process; the run waits for it (a test's barrier holds the run there).
@@ -46,12 +47,13 @@ def wrapped(name, original):
 
     def call(*args, **kwargs):
         calls[0] += 1
+        number = calls[0]   # a function that calls itself counts its inner calls meanwhile
         for function, n, when, command in moves:
-            if function == name and n == calls[0] and when == "antes":
+            if function == name and n == number and when == "antes":
                 move(command)
         result = original(*args, **kwargs)
         for function, n, when, command in moves:
-            if function == name and n == calls[0] and when == "depois":
+            if function == name and n == number and when == "depois":
                 move(command)
         return result
     return call

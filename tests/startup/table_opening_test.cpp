@@ -16,6 +16,7 @@
 #include "tests/support/child_lines.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/frozen_station.h"
+#include "tests/support/shared_folder.h"
 #include "tests/support/table_rows.h"
 
 #include "platform/tables/file_family.h"
@@ -856,7 +857,7 @@ TEST(TableOpening, emptyFileLeftByAKilledCreationIsSetAsideAndTheTableMadeAgain)
 // user may not write in still says. The start says it before the login (the operators' files
 // are the first it writes), and the opening of a table says it too. The station of the second
 // user is a child process that drops root for the unprivileged user "nobody" (root itself may
-// write anything).
+// write anything); the folder is made where that user can reach it.
 TEST(TableOpening, anotherSystemUsersTableFilesAreToldAsSuchNotAsAReadOnlyFolder)
 {
     if (::geteuid() != 0)
@@ -883,7 +884,7 @@ TEST(TableOpening, anotherSystemUsersTableFilesAreToldAsSuchNotAsAReadOnlyFolder
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test_support::DataFolder folder;
+        test_support::SharedFolder folder;
         {
             TableSet first(folder.path());
             auto& messages = first.instance(startup::messagesTable().decl());

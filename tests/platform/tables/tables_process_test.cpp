@@ -2,6 +2,7 @@
 // interrupted by SIGKILL.
 #include "tests/platform/tables/sample_tables.h"
 #include "tests/support/data_folder.h"
+#include "tests/support/shared_folder.h"
 #include "tests/support/replayable_random.h"
 #include "tests/support/child_lines.h"
 
@@ -76,7 +77,8 @@ private:
 // A station that may only read the data folder (the table files read-only to it, no new file
 // allowed) still opens a table for reading: through the sidecar opened for reading, which still
 // sees another station's exclusive open, or without one when there is none. Nothing is written
-// through that open, and a read-write open is refused.
+// through that open, and a read-write open is refused. Run as root, the station is another user,
+// who must reach the folder: it is made where every user can.
 TEST(TablesBetweenProcesses, folderThatMayOnlyBeReadOpensForReadingOnly)
 {
     struct Case {
@@ -91,7 +93,7 @@ TEST(TablesBetweenProcesses, folderThatMayOnlyBeReadOpensForReadingOnly)
         {"sidecar readable only, another station exclusive", true, true, "5 0 37 5"},
     };
     for (const auto& c : cases) {
-        test_support::DataFolder folder;
+        test_support::SharedFolder folder;
         seed(folder.path());
         const QDir dir(folder.path());
         for (const auto& name : dir.entryList({QStringLiteral("*.lck")}, QDir::Files)) {
