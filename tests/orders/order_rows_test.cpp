@@ -373,7 +373,8 @@ TEST_F(OrderRows, aRowWrittenAgainstAnOrderChangedElsewhereIsRefusedWhole)
         theirForm(station, number, [&](Station& s) {
             auto& pagamento = s.useTable(startup::pagamentoTable());
             pagamento.rec = payment(1, number, "5", 80110);
-            ASSERT_EQ(orders::addOrderRow(s.data(), OrderRowKind::Payment).outcome,
+            startup::HeldOrder held = startup::heldOrderAt(s.tables().table(startup::servicoTable()));
+            ASSERT_EQ(orders::addOrderRow(s.data(), OrderRowKind::Payment, &held).outcome,
                       RowWriteOutcome::Written);
             s.releaseTable(pagamento);
             settle(s);

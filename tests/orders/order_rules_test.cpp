@@ -512,18 +512,21 @@ TEST_F(Rules, anOrderBuiltRowByRowStoresTheSumsOfItsRows)
                                     platform::today());
     ASSERT_EQ(numbered.outcome, orders::NumberingOutcome::Numbered);
     ASSERT_EQ(numbered.number, 500);
+    // The form holds the order it numbered, and writes everything against it.
+    startup::HeldOrder held = startup::heldOrderAt(servico);
     for (const auto& g : {garment(2, 500, "CALCA", "2", "25"), garment(2, 500, "SAIA", "1", "8,75")}) {
         itens.rec = g;
-        ASSERT_EQ(orders::addOrderRow(data, orders::OrderRowKind::Garment).outcome,
+        ASSERT_EQ(orders::addOrderRow(data, orders::OrderRowKind::Garment, &held).outcome,
                   orders::RowWriteOutcome::Written);
     }
     for (const auto& p : {payment(2, 500, "10"), payment(2, 500, "23,75")}) {
         pagamento.rec = p;
-        ASSERT_EQ(orders::addOrderRow(data, orders::OrderRowKind::Payment).outcome,
+        ASSERT_EQ(orders::addOrderRow(data, orders::OrderRowKind::Payment, &held).outcome,
                   orders::RowWriteOutcome::Written);
     }
     servico.rec.nomeCliente = QStringLiteral("MARIA");
     servico.rec.incompleto = 0;
+    startup::armHeldOrder(servico, held);
     ASSERT_EQ(startup::TxUpdateSERVICO(data, false), 0);
     auto stored = rows(startup::servicoTable(), "CHAVE_06");
     ASSERT_EQ(stored.size(), 2u);
