@@ -95,6 +95,13 @@ def _group_of_root_only(gid):
         return False
     import grp
     import pwd
+    return _root_alone_in(gid, grp, pwd)
+
+
+def _root_alone_in(gid, grp, pwd):
+    """Whether no user but root is in the group: no other account has it, as its own group or
+    as one more (`grp` and `pwd` the account modules, passed in by a caller that may import
+    them)."""
     try:
         group = grp.getgrgid(gid)
     except KeyError:
@@ -1211,13 +1218,7 @@ class Runner:
 def group_of_root_only(gid):
     """Whether no user but root is in the group: no other account has it, as its own group or
     as one more."""
-    try:
-        group = grp.getgrgid(gid)
-    except KeyError:
-        return False
-    if any(member != "root" for member in group.gr_mem):
-        return False
-    return all(account.pw_uid == 0 for account in pwd.getpwall() if account.pw_gid == gid)
+    return _root_alone_in(gid, grp, pwd)
 
 
 def group_text(gid):

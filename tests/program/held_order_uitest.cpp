@@ -27,8 +27,9 @@
 namespace {
 
 using order_form_test::addColour;
+using order_form_test::Other;
+using order_form_test::stationOneActs;
 using order_form_test::addGarmentInItemForm;
-using order_form_test::atTheOtherStation;
 using order_form_test::counterOrder;
 using order_form_test::Fixture;
 using order_form_test::formOpenedBy;
@@ -36,7 +37,6 @@ using order_form_test::labelText;
 using order_form_test::newOrderForTheClient;
 using order_form_test::openedWindow;
 using order_form_test::press;
-using order_form_test::theyPay;
 using orders::CadastraServico;
 
 const QString ChangedElsewhere =
@@ -46,8 +46,6 @@ const QString Gone = QStringLiteral("Erro: (Registro não encontrado (35)) tenta
                                     "registro do arquivo SERVICO.  Retornando para janela "
                                     "anterior.");
 
-// What station 1 does to the order.
-enum class Other { Nothing, Paid, GarmentChanged, Deleted, NumberTaken };
 // What station 2's form then does.
 enum class Act { F11New, CancelaNew, F11WhileTheNotePrints, F10 };
 
@@ -57,60 +55,6 @@ Q_DECLARE_METATYPE(Other)
 Q_DECLARE_METATYPE(Act)
 
 namespace {
-
-// Station 1, in a data context of its own, on the order `number` of deliverer 1: 5,00 taken in
-// cash; the CALCA made two pieces (25,00); the order deleted with its rows; or deleted and a
-// new order of Ana's stored under its number (it went back to the receipt book): CAMISA 30,00,
-// its tag due. False when station 1 could not do it.
-bool stationOneActs(Fixture& f, Other other, std::int64_t number)
-{
-    auto& app = f.program.app;
-    switch (other) {
-    case Other::Nothing:
-        return true;
-    case Other::Paid:
-        return atTheOtherStation(app, number, [](shell::ProcedureContext& station) {
-            return theyPay(station, "5", "S");
-        });
-    case Other::GarmentChanged:
-        return atTheOtherStation(app, number, [number](shell::ProcedureContext& station) {
-            auto& itens = station.tables().table(startup::itensTable());
-            if (!itens.setKeyFrom(QStringLiteral("CHAVE_01"),
-                                  {platform::tables::Value(std::int64_t{1}),
-                                   platform::tables::Value(number)}))
-                return false;
-            itens.watch();
-            if (!itens.next() || itens.rec.numeroServico.raw() != number)
-                return false;
-            itens.rec.quantidade = *platform::Decimal<7, 2>::parse("2");
-            itens.rec.precoTotal = *platform::Decimal<9, 2>::parse("25");
-            return orders::changeOrderRow(station.data(), orders::OrderRowKind::Garment).outcome
-                   == orders::RowWriteOutcome::Written;
-        });
-    case Other::Deleted:
-    case Other::NumberTaken:
-        break;
-    }
-    if (!atTheOtherStation(app, number, [](shell::ProcedureContext& station) {
-            return startup::TxDeleteSERVICO(station.data()) == 0;
-        }))
-        return false;
-    if (other == Other::Deleted)
-        return true;
-    test_support::ShopData shop;
-    shop.order(1, number)
-        .with([](startup::ServicoRecord& o) {
-            o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
-            o.incompleto = 1;
-        })
-        .client(262, QStringLiteral("Ana Almeida"))
-        .entered(platform::today())
-        .item({QStringLiteral("CAMISA"), QStringLiteral("SEDA"), {}}, "1", "30",
-              [](startup::ItensRecord& i) { i.emiteEtiqueta = 1; })
-        .amounts("30", "0")
-        .with([](startup::ServicoRecord& o) { o.valorDeve = o.valorServico; });
-    return f.store(shop);
-}
 
 // Every stored order's total, paid and owed are what its garments and payments give.
 void totalsAgreeWithTheRows(Fixture& f)
@@ -185,18 +129,9 @@ void HeldOrderTest::theFormActsOnlyOnTheOrderItHolds()
     f.useProgramItemForm();
     addColour(f);
     // The note to LPT1 (a file here); the tags to the tag printer, each job written to a PDF.
-    const QString device = f.program.workFolder.file(QStringLiteral("lp0"));
-    test_support::writeAll(device, {});
-    test_support::writeAll(shell::programIniPath(app.folders.program),
-                           QStringLiteral("[Portas]\r\nLPT1=%1\r\n").arg(device).toUtf8());
     const QString tagPrinter = QStringLiteral("Etiquetadora do balcão");
-    QVERIFY(f.changeSettings([&tagPrinter](startup::UsuarioRecord& u) {
-        u.tipoImpressora = 1;
-        u.rolPorta = 1;
-        u.imprimeDuasVias = 0;
-        u.imprimeEtiqueta = 1;
-        u.etiquetaImpressora = tagPrinter;
-    }));
+    const QString device = f.printNotesToAFileAndTagsTo(tagPrinter);
+    QVERIFY(!device.isEmpty());
     const test_support::StandInPrinters printers([&tagPrinter] {
         return shell::reporting::InstalledPrinters{{tagPrinter}, {}};
     });

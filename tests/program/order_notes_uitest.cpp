@@ -372,18 +372,9 @@ void OrderNotesTest::tagsNotPrintedWhenTakenPrintAtTheNextF11OfTheOrder()
     Fixture f;
     auto& app = f.program.app;
     // The note to LPT1, which works; the tags to the tag printer of the settings.
-    const QString device = f.program.workFolder.file(QStringLiteral("lp0"));
-    test_support::writeAll(device, {});
-    test_support::writeAll(shell::programIniPath(app.folders.program),
-                           QStringLiteral("[Portas]\r\nLPT1=%1\r\n").arg(device).toUtf8());
     const QString tagPrinter = QStringLiteral("Etiquetadora do balcão");
-    QVERIFY(f.changeSettings([&tagPrinter](startup::UsuarioRecord& u) {
-        u.tipoImpressora = 1;
-        u.rolPorta = 1;
-        u.imprimeDuasVias = 0;
-        u.imprimeEtiqueta = 1;
-        u.etiquetaImpressora = tagPrinter;
-    }));
+    const QString device = f.printNotesToAFileAndTagsTo(tagPrinter);
+    QVERIFY(!device.isEmpty());
     // The tag printer is out of reach until it is switched on. The system does not know these
     // printers: the one chosen for each print is recorded, and each tag job is written to a PDF
     // instead of reaching it.

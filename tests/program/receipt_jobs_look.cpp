@@ -13,8 +13,11 @@
 // The look reads commands on its input, one a line: "aceita" (the queue accepts jobs), "para" and
 // "inicia" (the service stopped and started), "cria" (the queue added), "trabalhos FOLDER" (says
 // how many jobs the queue took and writes their documents to FOLDER), "emitido" (says
-// SER:RECIBOEMITIDO of the order), "nova" (a new order of one garment on the browse) and "sai".
-// F11, F4 and the answers are the clerk's.
+// SER:RECIBOEMITIDO of the order), "nova" (a new order of one garment on the browse) and "sai";
+// and, for another station on the same data folder (a data context of its own), "paga N" (5,00
+// taken for order N), "apaga N" (N deleted), "toma N" (N deleted and a new order of Ana's stored
+// under its number) and "pedidos" (says every stored order's client, total, paid, owed and
+// receipt mark). F11, F4, F10 and the answers are the clerk's.
 #include "orders/ui/cadastra_servico.h"
 #include "shell/ui/appearance_services.h"
 #include "shell/ui/neat_message.h"
@@ -121,6 +124,23 @@ int main(int argc, char** argv)
                            .arg(f.rows(startup::servicoTable(), "CHAVE_06").back().reciboEmitido);
             else if (command == QLatin1String("nova"))
                 newOrder();
+            else if (command == QLatin1String("paga") || command == QLatin1String("apaga")
+                     || command == QLatin1String("toma")) {
+                const auto other = command == QLatin1String("paga")    ? order_form_test::Other::Paid
+                                   : command == QLatin1String("apaga") ? order_form_test::Other::Deleted
+                                                                       : order_form_test::Other::NumberTaken;
+                if (!order_form_test::stationOneActs(f, other, words.value(1).toLongLong()))
+                    said = QStringLiteral("a outra estação não conseguiu");
+            } else if (command == QLatin1String("pedidos")) {
+                for (const auto& o : f.rows(startup::servicoTable(), "CHAVE_06"))
+                    said += QStringLiteral("\n  %1 %2: total %3, pago %4, deve %5, recibo %6")
+                                .arg(o.numeroServico.raw())
+                                .arg(o.nomeCliente.trimmed(),
+                                     QString::fromStdString(o.valorServico.toPlainText()),
+                                     QString::fromStdString(o.valorPago.toPlainText()),
+                                     QString::fromStdString(o.valorDeve.toPlainText()))
+                                .arg(o.reciboEmitido);
+            }
             else if (command == QLatin1String("sai"))
                 application.quit();
             std::printf("%s: %s\n", qPrintable(command),

@@ -15,8 +15,10 @@
 #include "orders/ui/order_procedures.h"
 #include "orders/ui/pesquisa_servico.h"
 #include "shell/app_state.h"
+#include "shell/main_frame_rules.h"
 #include "shell/procedure_context.h"
 #include "shell/ui/toolbar_host.h"
+#include "startup/integrity.h"
 #include "startup/tables/clientes.h"
 #include "startup/tables/cor.h"
 #include "startup/tables/entregador.h"
@@ -30,6 +32,7 @@
 #include "tests/shell/frame_fixture.h"
 #include "tests/shell/ui/open_in_area.h"
 #include "tests/support/mdi_windows.h"
+#include "tests/support/files.h"
 #include "tests/support/qt_waits.h"
 #include "tests/support/shop_data.h"
 #include "tests/support/table_rows.h"
@@ -433,6 +436,25 @@ struct Fixture {
 
     std::vector<QString> texts() const { return program.sink.texts(); }
 
+    // The shop's notes printed as text to LPT1, mapped to a file of the work folder (its path
+    // returned, the file empty), one copy each, and its washable tags to `tagPrinter`; empty
+    // when the settings could not be stored.
+    QString printNotesToAFileAndTagsTo(const QString& tagPrinter)
+    {
+        const QString device = program.workFolder.file(QStringLiteral("lp0"));
+        test_support::writeAll(device, {});
+        test_support::writeAll(shell::programIniPath(program.app.folders.program),
+                               QStringLiteral("[Portas]\r\nLPT1=%1\r\n").arg(device).toUtf8());
+        const bool stored = changeSettings([&tagPrinter](startup::UsuarioRecord& u) {
+            u.tipoImpressora = 1;
+            u.rolPorta = 1;
+            u.imprimeDuasVias = 0;
+            u.imprimeEtiqueta = 1;
+            u.etiquetaImpressora = tagPrinter;
+        });
+        return stored ? device : QString();
+    }
+
     frame_test::Program program;
     ToolbarArea area;
     std::deque<GarmentWanted> wanted;
@@ -534,6 +556,62 @@ inline bool theyPay(shell::ProcedureContext& station, const char* amount, const 
     startup::HeldOrder held = startup::heldOrderAt(station.tables().table(startup::servicoTable()));
     return orders::addOrderRow(station.data(), orders::OrderRowKind::Payment, &held).outcome
            == orders::RowWriteOutcome::Written;
+}
+
+// What station 1 does to the order.
+enum class Other { Nothing, Paid, GarmentChanged, Deleted, NumberTaken };
+// Station 1, in a data context of its own, on the order `number` of deliverer 1: 5,00 taken in
+// cash; the CALCA made two pieces (25,00); the order deleted with its rows; or deleted and a
+// new order of Ana's stored under its number (it went back to the receipt book): CAMISA 30,00,
+// its tag due. False when station 1 could not do it.
+inline bool stationOneActs(Fixture& f, Other other, std::int64_t number)
+{
+    auto& app = f.program.app;
+    switch (other) {
+    case Other::Nothing:
+        return true;
+    case Other::Paid:
+        return atTheOtherStation(app, number, [](shell::ProcedureContext& station) {
+            return theyPay(station, "5", "S");
+        });
+    case Other::GarmentChanged:
+        return atTheOtherStation(app, number, [number](shell::ProcedureContext& station) {
+            auto& itens = station.tables().table(startup::itensTable());
+            if (!itens.setKeyFrom(QStringLiteral("CHAVE_01"),
+                                  {platform::tables::Value(std::int64_t{1}),
+                                   platform::tables::Value(number)}))
+                return false;
+            itens.watch();
+            if (!itens.next() || itens.rec.numeroServico.raw() != number)
+                return false;
+            itens.rec.quantidade = *platform::Decimal<7, 2>::parse("2");
+            itens.rec.precoTotal = *platform::Decimal<9, 2>::parse("25");
+            return orders::changeOrderRow(station.data(), orders::OrderRowKind::Garment).outcome
+                   == orders::RowWriteOutcome::Written;
+        });
+    case Other::Deleted:
+    case Other::NumberTaken:
+        break;
+    }
+    if (!atTheOtherStation(app, number, [](shell::ProcedureContext& station) {
+            return startup::TxDeleteSERVICO(station.data()) == 0;
+        }))
+        return false;
+    if (other == Other::Deleted)
+        return true;
+    test_support::ShopData shop;
+    shop.order(1, number)
+        .with([](startup::ServicoRecord& o) {
+            o.tipoColeta = o.tipoEntrega = QStringLiteral("B");
+            o.incompleto = 1;
+        })
+        .client(262, QStringLiteral("Ana Almeida"))
+        .entered(platform::today())
+        .item({QStringLiteral("CAMISA"), QStringLiteral("SEDA"), {}}, "1", "30",
+              [](startup::ItensRecord& i) { i.emiteEtiqueta = 1; })
+        .amounts("30", "0")
+        .with([](startup::ServicoRecord& o) { o.valorDeve = o.valorServico; });
+    return f.store(shop);
 }
 
 } // namespace order_form_test
