@@ -17,7 +17,8 @@
 // and, for another station on the same data folder (a data context of its own), "paga N" (5,00
 // taken for order N), "apaga N" (N deleted), "toma N" (N deleted and a new order of Ana's stored
 // under its number) and "pedidos" (says every stored order's client, total, paid, owed and
-// receipt mark). F11, F4, F10 and the answers are the clerk's.
+// receipt mark), and "ditos" (says the stock messages told since it was last asked: they go to
+// the data's own message sink, not to a window). F11, F4, F10 and the answers are the clerk's.
 #include "orders/ui/cadastra_servico.h"
 #include "shell/ui/appearance_services.h"
 #include "shell/ui/neat_message.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
         if (f.openBrowse())
             newOrder();
     });
+    std::size_t toldBefore = 0;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
         char line[512];
@@ -131,6 +133,11 @@ int main(int argc, char** argv)
                                                                        : order_form_test::Other::NumberTaken;
                 if (!order_form_test::stationOneActs(f, other, words.value(1).toLongLong()))
                     said = QStringLiteral("a outra estação não conseguiu");
+            } else if (command == QLatin1String("ditos")) {
+                const auto texts = f.texts();
+                for (std::size_t i = toldBefore; i < texts.size(); ++i)
+                    said += QStringLiteral("\n  ") + texts[i];
+                toldBefore = texts.size();
             } else if (command == QLatin1String("pedidos")) {
                 for (const auto& o : f.rows(startup::servicoTable(), "CHAVE_06"))
                     said += QStringLiteral("\n  %1 %2: total %3, pago %4, deve %5, recibo %6")
