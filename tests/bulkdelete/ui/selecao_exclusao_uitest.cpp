@@ -18,6 +18,7 @@
 #include "tests/support/files.h"
 #include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
+#include "tests/support/wait_bound.h"
 #include "tests/support/scripted_sink.h"
 
 #include <QApplication>
@@ -456,9 +457,9 @@ void SelecaoExclusaoTest::aHeldEnterPressesOkOnceAndItsMessageShowsUntilAnswered
     });
     watch.start();
     QVERIFY(QTest::qWaitFor([&] { return enter.released() && !QApplication::activeModalWidget(); },
-                            60000));
+                            test_support::WaitBoundMs));
     // Nothing the key left behind presses OK again.
-    QVERIFY(test_support::postedCallsRan(60000));
+    QVERIFY(test_support::postedCallsRan(test_support::WaitBoundMs));
     QVERIFY(upWhileHeld);
     QCOMPARE(shown, 1);
     QVERIFY(window.isVisible());

@@ -20,6 +20,7 @@
 #include "tests/support/entry_clicks.h"
 #include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
+#include "tests/support/wait_bound.h"
 
 #include "platform/access/access_store.h"
 #include "platform/access/access_tables.h"
@@ -243,13 +244,14 @@ void AccessWindowsTest::aStoreACopyHoldsIsWaitedForAndARetryThatOpensItSaysNoMor
         m->press(0);
     });
     messageWatch.start();
-    test_support::whenShown<shell::ArquivoTravado>(answerInUse, 60000);
+    test_support::whenShown<shell::ArquivoTravado>(answerInUse, test_support::WaitBoundMs);
 
     SplashLogin window(p.context());
     window.show();
     QVERIFY(QTest::qWaitFor(
-        [&] { return !child<QLabel>(window, "tt:tickertape")->text().isEmpty(); }, 60000));
-    QVERIFY(test_support::postedCallsRan(60000));
+        [&] { return !child<QLabel>(window, "tt:tickertape")->text().isEmpty(); },
+        test_support::WaitBoundMs));
+    QVERIFY(test_support::postedCallsRan(test_support::WaitBoundMs));
     QCOMPARE(told, QStringList{});
     QCOMPARE(asked, QStringList{QStringLiteral("O arquivo OPERADOR.TPS está em uso por outra "
                                                "estação ou por uma cópia da pasta.")});
