@@ -9,7 +9,9 @@
 #include "shell/app_state.h"
 #include "shell/ui/neat_message.h"
 
+#include "platform/access/access_tables.h"
 #include "platform/ini/ini_file.h"
+#include "platform/tables/table.h"
 
 #include "tests/bulkdelete/operators.h"
 #include "tests/exchange/order_fixture.h"
@@ -78,7 +80,8 @@ void fill(QWidget& window, std::initializer_list<std::pair<const char*, const ch
     }
 }
 
-// Logs in with the login window as soon as it shows: `password` for "login", or Cancela.
+// Logs in with the login window as soon as it shows: `password` for "login", or Cancela. A
+// refusal is read as the window shows it: `refusal` empty unless its whole text is in view.
 void logInWhenAsked(const QString& login, const QString& password, QString* refusal = nullptr)
 {
     test_support::whenShown<bulkdelete::LoginAdministrador>(
@@ -88,12 +91,17 @@ void logInWhenAsked(const QString& login, const QString& password, QString* refu
             QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("OKBUTTON")),
                               Qt::LeftButton);
             if (w.isVisible()) {
+                auto* said = w.findChild<QLabel*>(QStringLiteral("RECUSA"));
+                QCoreApplication::processEvents();   // the window's new layout
+                const bool whole = said->height() >= said->heightForWidth(said->width())
+                    && w.rect().contains(said->geometry());
                 if (refusal)
-                    *refusal = w.findChild<QLabel*>(QStringLiteral("RECUSA"))->text();
+                    *refusal = whole ? said->text() : QString();
                 QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CANCELBUTTON")),
                                   Qt::LeftButton);
             }
-        });
+        },
+        test_support::WaitBoundMs);
 }
 
 void clickOk(QWidget& window)
@@ -280,6 +288,7 @@ void SelecaoExclusaoTest::nothingIsDeletedWithoutAnAdministratorsLogin()
         const char* login;
         QString password;
         const char* refusal;   // what the login window says; nullptr: the user gave up
+        bool held = false;     // a copy of the folder holds the operators' tables
     };
     const Case cases[] = {
         {"a store without operators", false, "gerente", bulkdelete_test::AdminPassword,
@@ -287,9 +296,21 @@ void SelecaoExclusaoTest::nothingIsDeletedWithoutAnAdministratorsLogin()
         {"a clerk", true, "caixa", bulkdelete_test::ClerkPassword, "Somente um administrador"},
         {"a wrong password", true, "gerente", bulkdelete_test::ClerkPassword, "senha"},
         {"Cancela", true, "", QString(), nullptr},
+        // Waited for, then told whole: the window grows for the text.
+        {"the operators held by a copy", true, "gerente", bulkdelete_test::AdminPassword,
+         "O cadastro de operadores está em uso por outra estação ou por uma cópia da pasta.\n"
+         "Espere que ela termine e tente novamente.",
+         true},
     };
     for (const auto& c : cases) {
         Setup s(c.operators);
+        // The copy's hold: open for reading, closed to writers.
+        platform::tables::TableSet copy(s.data.path());
+        if (c.held)
+            for (const auto* decl : {&platform::access::operadorTable().decl(),
+                                     &platform::access::direitosTable().decl()})
+                QVERIFY(copy.instance(*decl).open(platform::tables::OpenMode::ReadOnly
+                                                  | platform::tables::OpenMode::DenyWrite));
         bulkdelete::SelecaoExclusao window(s.app, s.settings());
         window.show();
         window.findChild<QRadioButton*>(QStringLiteral("OPTION2"))->click();
