@@ -59,7 +59,8 @@ private:
 
     QWidget& m_window;
     QList<int> m_keys;
-    std::map<int, quint64> m_released;   // the time each key was last let go, on the server's clock
+    // The time each key was last let go, on the window system's clock.
+    std::map<int, quint64> m_released;
 };
 
 } // namespace

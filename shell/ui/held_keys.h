@@ -6,9 +6,9 @@
 //
 // The toolkit marks most repeats, not all: the window system sends each repeat as a release and
 // a press stamped with the same time, and when the press has not reached the program yet as the
-// release is read, both come unmarked. A press stamped at the time of the release of the same key
-// before it is taken for a repeat too: nobody lets a key go and presses it again within the same
-// moment.
+// release is read, both come unmarked. So a press stamped with the time of the release of the
+// same key just before it is a repeat too: nobody lets a key go and presses it again within the
+// same millisecond.
 
 #include <QList>
 
