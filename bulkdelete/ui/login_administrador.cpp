@@ -21,11 +21,21 @@ LoginAdministrador::LoginAdministrador(QString dataFolder, platform::access::Has
 
 LoginAdministrador::~LoginAdministrador() = default;
 
+// The window grows, at its width, for the whole of a refusal wrapped on its lines.
+void LoginAdministrador::showWhole()
+{
+    layout()->activate();
+    const int needed = heightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
+}
+
 void LoginAdministrador::onOk()
 {
     const auto refuse = [this](const QString& text) {
         m_ui->RECUSA->setText(text);
         m_ui->RECUSA->show();
+        showWhole();
         m_ui->SENHA->clear();
         m_ui->SENHA->setFocus();
     };

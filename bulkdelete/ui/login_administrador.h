@@ -27,6 +27,7 @@ public:
 
 private:
     void onOk();
+    void showWhole();
 
     std::unique_ptr<Ui::LoginAdministrador> m_ui;
     QString m_dataFolder;

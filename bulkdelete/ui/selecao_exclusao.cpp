@@ -9,7 +9,9 @@
 #include "shell/app_state.h"
 #include "shell/main_frame_rules.h"
 #include "shell/ui/control_font_manager.h"
+#include "shell/ui/held_keys.h"
 #include "shell/ui/progress_bar.h"
+#include "shell/ui/type_ahead.h"
 #include "startup/message_sink.h"
 #include "startup/table_registry.h"
 
@@ -73,6 +75,8 @@ SelecaoExclusao::SelecaoExclusao(shell::AppState& app, QString settingsFile, QWi
         });
     }
     connect(m_ui->OKBUTTON, &QPushButton::clicked, this, &SelecaoExclusao::onOk);
+    // Enter held down presses OK once, not once for every repeat.
+    shell::ignoreHeldKeys(*this, {Qt::Key_Return, Qt::Key_Enter});
     connect(m_ui->CANCELBUTTON, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->BUTTON_BACKUP, &QPushButton::clicked, this, &SelecaoExclusao::onBackup);
     onOption();
@@ -104,7 +108,17 @@ void SelecaoExclusao::onOption()
     m_ui->GROUP3->setEnabled(m_ui->OPTION3->isChecked());
 }
 
+// The keys given while OK is handled belong to it: the questions it asks hold them back, and
+// they are dropped when it is done, so that a key held down (Enter on OK) presses OK once, never
+// once for every repeat its questions held back.
 void SelecaoExclusao::onOk()
+{
+    shell::ActionTyping typing;
+    checkAndRun();
+    typing.drop();
+}
+
+void SelecaoExclusao::checkAndRun()
 {
     const QString typed = trimmedFolder(m_ui->CAMINHODADOS->text());
     m_ui->CAMINHODADOS->setText(typed);
@@ -196,6 +210,8 @@ bool SelecaoExclusao::loggedIn(const QString& folder)
     if (m_loggedFolder == folder)
         return true;
     LoginAdministrador login(folder, m_app.passwordCost, m_app.passwordThrottle, this);
+    // The Enter that pressed OK, still held, tries no password.
+    shell::ignoreHeldKeys(login, {Qt::Key_Return, Qt::Key_Enter});
     shell::ControlFontManager fonts(&login);
     fonts.applyScreenFont(m_app.screenFont);
     shell::growToContents(&login);

@@ -41,6 +41,7 @@ protected:
 private:
     void onOption();
     void onOk();
+    void checkAndRun();
     void onBackup();
     // Reads every entry into the request; a text that is not a value leaves the focus there.
     std::optional<DeletionRequest> takeFields();

@@ -303,6 +303,11 @@ AccessStore::AccessStore(QString dataFolder, HashCost cost)
 {
 }
 
+QString AccessStore::operatorsFile() const
+{
+    return tableFilePath(m_folder, operadorTable().decl().fileName);
+}
+
 AccessResult AccessStore::checkNewPassword(const QString& password, const QString& confirmation)
 {
     if (password.size() < MinPasswordLength)

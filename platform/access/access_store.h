@@ -88,6 +88,8 @@ public:
     explicit AccessStore(QString dataFolder, HashCost cost = HashCost::interactive());
 
     const QString& dataFolder() const { return m_folder; }
+    // The store's file, as a question about the store in use elsewhere names it (OPERADOR.TPS).
+    QString operatorsFile() const;
 
     // The number of operators: 0 when the tables do not exist yet, -1 when they cannot be read
     // (the reason in `error`).

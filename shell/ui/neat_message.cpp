@@ -3,6 +3,7 @@
 
 #include "shell/app_state.h"
 #include "shell/ui/control_font_manager.h"
+#include "shell/ui/held_keys.h"
 #include "shell/ui/type_ahead.h"
 #include "shell/ui/window_placement.h"
 #include "shell/ui/window_position.h"
@@ -87,6 +88,8 @@ NeatMessageWindow::NeatMessageWindow(const NeatMessagePlan& plan, QWidget* paren
     m_ui->setupUi(this);
     setWindowTitle(m_plan.caption);
     build();
+    // The key that brought the message up, still held, answers nothing: it is seen first.
+    ignoreHeldKeys(*this);
 }
 
 NeatMessageWindow::~NeatMessageWindow() = default;

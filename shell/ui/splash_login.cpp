@@ -12,6 +12,7 @@
 #include "shell/ui/entry_history.h"
 #include "shell/ui/procedure_window.h"
 #include "shell/ui/shell_resources.h"
+#include "startup/data_context.h"
 #include "ui_splash_login.h"
 
 #include <QApplication>
@@ -115,9 +116,19 @@ void SplashLogin::onOpened()
         m_resolutionSwitched = m_resolutionOffer(this);
 
     platform::access::AccessResult error;
-    const int operators = AccessRights(m_app).store().operatorCount(&error);
-    if (operators < 0)
-        detail::warn(m_app, this, error.message);
+    int operators = -1;
+    for (;;) {
+        operators = AccessRights(m_app).store().operatorCount(&error);
+        if (operators >= 0)
+            break;
+        const HeldStore held = whileStoreHeld(error);
+        if (held == HeldStore::Left)
+            return;
+        if (held == HeldStore::Tell) {
+            detail::warn(m_app, this, error.message);
+            break;
+        }
+    }
     if (operators == 0) {
         showPage(m_ui->firstAdministratorPage);
         m_ui->novoLoginEdit->setFocus();
@@ -201,8 +212,20 @@ void SplashLogin::submitLogin()
         return;
     }
     AccessRights rights(m_app);
-    const auto result = rights.store().login(m_ui->loginEdit->text(), m_ui->senhaEdit->text());
+    const QString login = m_ui->loginEdit->text();
+    const QString password = m_ui->senhaEdit->text();
     m_ui->senhaEdit->clear();
+    platform::access::LoginResult result;
+    for (;;) {
+        result = rights.store().login(login, password);
+        if (result)
+            break;
+        const HeldStore held = whileStoreHeld(result.result);
+        if (held == HeldStore::Left)
+            return;
+        if (held == HeldStore::Tell)
+            break;
+    }
     if (result) {
         m_tries.accepted();
         rights.logIn(result.session);
@@ -232,11 +255,23 @@ void SplashLogin::submitLogin()
 void SplashLogin::submitFirstAdministrator()
 {
     AccessRights rights(m_app);
-    const auto result = rights.store().createFirstAdministrator(
-        m_ui->novoLoginEdit->text(), m_ui->novoNomeEdit->text(), m_ui->novaSenhaEdit->text(),
-        m_ui->confirmaSenhaEdit->text());
+    const QString login = m_ui->novoLoginEdit->text();
+    const QString name = m_ui->novoNomeEdit->text();
+    const QString password = m_ui->novaSenhaEdit->text();
+    const QString confirmation = m_ui->confirmaSenhaEdit->text();
     m_ui->novaSenhaEdit->clear();
     m_ui->confirmaSenhaEdit->clear();
+    platform::access::LoginResult result;
+    for (;;) {
+        result = rights.store().createFirstAdministrator(login, name, password, confirmation);
+        if (result)
+            break;
+        const HeldStore held = whileStoreHeld(result.result);
+        if (held == HeldStore::Left)
+            return;
+        if (held == HeldStore::Tell)
+            break;
+    }
     if (result) {
         rights.logIn(result.session);
         finish(Outcome::LoggedIn);
@@ -249,6 +284,24 @@ void SplashLogin::submitFirstAdministrator()
     } else {
         m_ui->novaSenhaEdit->setFocus();
     }
+}
+
+// The operators' store held by another open (a copy of the folder being made, a station that
+// has it for itself alone) is waited for and asked about as the opening of any table is, naming
+// the store's file: "Tentar novamente" tries again, "Sair" leaves the program. The refusal is not
+// told meanwhile, so nothing said about a copy outlives it: a retry that opens the store goes on
+// without a word. Any other refusal, or a program with no one to ask, is told.
+SplashLogin::HeldStore SplashLogin::whileStoreHeld(const platform::access::AccessResult& refusal)
+{
+    const auto& ask = m_app.services.lockedFile;
+    if (refusal.refusal != platform::access::Refusal::Storage || !refusal.status.heldElsewhere
+        || !ask)
+        return HeldStore::Tell;
+    if (ask(AccessRights(m_app).store().operatorsFile(), startup::LockedFileCause::InUse)
+        == startup::LockedFileAnswer::Retry)
+        return HeldStore::TryAgain;
+    finish(Outcome::Left);
+    return HeldStore::Left;
 }
 
 // The window takes the size of the page it shows: the login's two fields leave no room of the

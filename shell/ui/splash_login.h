@@ -5,6 +5,7 @@
 // show and edit the quick help of its controls, and the login entry offers the login names
 // accepted before.
 
+#include "platform/access/access_store.h"
 #include "platform/access/password_tries.h"
 
 #include <QDialog>
@@ -64,6 +65,11 @@ private:
     bool takeSingleCopy();
     void submitLogin();
     void submitFirstAdministrator();
+    // What the window does about a refusal of the operators' store: tries again once the store
+    // another open held (a copy of the folder) has been waited for and the operator asked to
+    // try again, has left the program, or tells the refusal.
+    enum class HeldStore { TryAgain, Left, Tell };
+    HeldStore whileStoreHeld(const platform::access::AccessResult& refusal);
     void finish(Outcome outcome);
     void showPage(QWidget* page);
 

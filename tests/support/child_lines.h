@@ -1,6 +1,8 @@
 #pragma once
 // The test's side of a child station's lines (the child says them with say(), station_output.h).
 
+#include "tests/support/wait_bound.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
@@ -9,7 +11,7 @@ namespace test_support {
 
 // The next line `child` says, without its line end, waiting for it up to `boundMs`; empty when
 // the child ends (or the bound runs out) first.
-inline QString nextLine(QProcess& child, int boundMs = 60000)
+inline QString nextLine(QProcess& child, int boundMs = WaitBoundMs)
 {
     QElapsedTimer waited;
     waited.start();

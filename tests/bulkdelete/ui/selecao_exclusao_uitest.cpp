@@ -1,14 +1,17 @@
 // The utility's selection window offscreen, on real folders: the three options, bounds
 // included and the counter's 0 a deliverer like any other, end with "Trabalho Encerrado.", nothing is deleted without an administrator's login,
-// a failure leaves the tables as they were, a bound or folder left wrong runs nothing, and the
-// utility starts with core dumps off.
+// a failure leaves the tables as they were, a bound or folder left wrong runs nothing, Enter held
+// down presses OK once and its message shows, and the utility starts with core dumps off.
 #include "bulkdelete/ui/bulk_delete_main.h"
 #include "bulkdelete/ui/login_administrador.h"
 #include "bulkdelete/ui/selecao_exclusao.h"
 #include "bulkdelete/utility_settings.h"
 #include "shell/app_state.h"
+#include "shell/ui/neat_message.h"
 
+#include "platform/access/access_tables.h"
 #include "platform/ini/ini_file.h"
+#include "platform/tables/table.h"
 
 #include "tests/bulkdelete/operators.h"
 #include "tests/exchange/order_fixture.h"
@@ -17,6 +20,7 @@
 #include "tests/support/files.h"
 #include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
+#include "tests/support/wait_bound.h"
 #include "tests/support/scripted_sink.h"
 
 #include <QApplication>
@@ -27,7 +31,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -74,7 +80,8 @@ void fill(QWidget& window, std::initializer_list<std::pair<const char*, const ch
     }
 }
 
-// Logs in with the login window as soon as it shows: `password` for "login", or Cancela.
+// Logs in with the login window as soon as it shows: `password` for "login", or Cancela. A
+// refusal is read as the window shows it: `refusal` empty unless its whole text is in view.
 void logInWhenAsked(const QString& login, const QString& password, QString* refusal = nullptr)
 {
     test_support::whenShown<bulkdelete::LoginAdministrador>(
@@ -84,18 +91,97 @@ void logInWhenAsked(const QString& login, const QString& password, QString* refu
             QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("OKBUTTON")),
                               Qt::LeftButton);
             if (w.isVisible()) {
+                auto* said = w.findChild<QLabel*>(QStringLiteral("RECUSA"));
+                QCoreApplication::processEvents();   // the window's new layout
+                const bool whole = said->height() >= said->heightForWidth(said->width())
+                    && w.rect().contains(said->geometry());
                 if (refusal)
-                    *refusal = w.findChild<QLabel*>(QStringLiteral("RECUSA"))->text();
+                    *refusal = whole ? said->text() : QString();
                 QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("CANCELBUTTON")),
                                   Qt::LeftButton);
             }
-        });
+        },
+        test_support::WaitBoundMs);
 }
 
 void clickOk(QWidget& window)
 {
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("OKBUTTON")), Qt::LeftButton);
 }
+
+// Enter held down, as the window system sends it to the window that has the keyboard (the
+// modal one on top, if any; `under` once that one has closed, as the window manager gives it
+// the keyboard back): a press, then every 40 ms a release and a press stamped with the
+// same time. The toolkit marks them as a repeat, except now and then: when the press had not
+// reached the program yet as the release was read, both come unmarked. Each key is sent when
+// its turn comes in the event loop running then (the utility's own waits included).
+class HeldEnter final : public QObject {
+public:
+    HeldEnter(QWidget& under, int repeats) : m_under(under), m_left(repeats)
+    {
+        m_clock.setInterval(40);
+        connect(&m_clock, &QTimer::timeout, this, [this] {
+            QMetaObject::invokeMethod(this, [this] { step(); }, Qt::QueuedConnection);
+        });
+        m_clock.start();
+    }
+    // The key has been let go.
+    bool released() const { return m_released; }
+    int repeatsLeft() const { return m_left; }
+
+private:
+    void step()
+    {
+        if (m_released)
+            return;
+        m_time += 40;
+        if (!m_pressed) {
+            m_pressed = true;
+            send(QEvent::KeyPress, false);
+            return;
+        }
+        if (m_left-- > 0) {
+            // One repeat in seven comes unmarked.
+            const bool marked = m_left % 7 != 0;
+            send(QEvent::KeyRelease, marked);
+            send(QEvent::KeyPress, marked);
+            return;
+        }
+        m_clock.stop();
+        send(QEvent::KeyRelease, false);
+        m_released = true;
+    }
+    void send(QEvent::Type type, bool repeat)
+    {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window)
+            window = QApplication::activeWindow();
+        if (!window)
+            window = &m_under;
+        QWidget* target = window && window->focusWidget() ? window->focusWidget() : window;
+        if (!target)
+            return;
+        // Its shortcut check first, as for every key; Enter is no shortcut of these windows.
+        if (type == QEvent::KeyPress) {
+            QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier,
+                               QStringLiteral("\r"), repeat);
+            shortcut.setTimestamp(m_time);
+            QSpontaneKeyEvent::setSpontaneous(&shortcut);
+            QApplication::sendEvent(target, &shortcut);
+        }
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+        key.setTimestamp(m_time);
+        QSpontaneKeyEvent::setSpontaneous(&key);
+        QApplication::sendEvent(target, &key);
+    }
+
+    QWidget& m_under;
+    QTimer m_clock;
+    int m_left;
+    quint64 m_time = 100000;
+    bool m_pressed = false;
+    bool m_released = false;
+};
 
 } // namespace
 
@@ -108,6 +194,7 @@ private slots:
     void aFailedRunLeavesTheTablesAsTheyWereAndEndsTheProgram();
     void anEmptyBoundOrAWrongFolderRunsNothing();
     void aClickIntoAPaddedBoundLetsTheUserTypeOverIt();
+    void aHeldEnterPressesOkOnceAndItsMessageShowsUntilAnswered();
     void startsWithCoreDumpsOff();
     void theBackupButtonCopiesTheFolderTypedInTheWindow();
 };
@@ -201,6 +288,7 @@ void SelecaoExclusaoTest::nothingIsDeletedWithoutAnAdministratorsLogin()
         const char* login;
         QString password;
         const char* refusal;   // what the login window says; nullptr: the user gave up
+        bool held = false;     // a copy of the folder holds the operators' tables
     };
     const Case cases[] = {
         {"a store without operators", false, "gerente", bulkdelete_test::AdminPassword,
@@ -208,9 +296,21 @@ void SelecaoExclusaoTest::nothingIsDeletedWithoutAnAdministratorsLogin()
         {"a clerk", true, "caixa", bulkdelete_test::ClerkPassword, "Somente um administrador"},
         {"a wrong password", true, "gerente", bulkdelete_test::ClerkPassword, "senha"},
         {"Cancela", true, "", QString(), nullptr},
+        // Waited for, then told whole: the window grows for the text.
+        {"the operators held by a copy", true, "gerente", bulkdelete_test::AdminPassword,
+         "O cadastro de operadores está em uso por outra estação ou por uma cópia da pasta.\n"
+         "Espere que ela termine e tente novamente.",
+         true},
     };
     for (const auto& c : cases) {
         Setup s(c.operators);
+        // The copy's hold: open for reading, closed to writers.
+        platform::tables::TableSet copy(s.data.path());
+        if (c.held)
+            for (const auto* decl : {&platform::access::operadorTable().decl(),
+                                     &platform::access::direitosTable().decl()})
+                QVERIFY(copy.instance(*decl).open(platform::tables::OpenMode::ReadOnly
+                                                  | platform::tables::OpenMode::DenyWrite));
         bulkdelete::SelecaoExclusao window(s.app, s.settings());
         window.show();
         window.findChild<QRadioButton*>(QStringLiteral("OPTION2"))->click();
@@ -321,6 +421,70 @@ void SelecaoExclusaoTest::aClickIntoAPaddedBoundLetsTheUserTypeOverIt()
     QTest::keyClick(upTo, Qt::Key_2);
     QTest::keyClick(upTo, Qt::Key_Tab);
     QCOMPARE(upTo->text(), QStringLiteral("000002"));
+}
+
+// Enter held down on a window with its bounds left empty: OK is pressed once and its message
+// shows, and stays up while the key repeats; answered with a click while the key still repeats,
+// nothing follows. The repeats neither answer the message before it is seen nor press OK again,
+// and the repeats its wait for typed-ahead keys held back are not sent on afterwards (before, the
+// utility made a message every 1.6 s and showed none, dropping every click meanwhile).
+void SelecaoExclusaoTest::aHeldEnterPressesOkOnceAndItsMessageShowsUntilAnswered()
+{
+    Setup s;
+    // The program's own message window, as the utility shows its messages.
+    shell::NeatMessageSink messages(s.app);
+    s.app.messages = &messages;
+    bulkdelete::SelecaoExclusao window(s.app, s.settings());
+    messages.setParentWindow(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field(window, "NUMERO1")->setFocus();
+
+    // Every message window that shows.
+    int shown = 0;
+    struct Count final : QObject {
+        int& shown;
+        explicit Count(int& s) : shown(s) { qApp->installEventFilter(this); }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<shell::NeatMessageWindow*>(watched))
+                ++shown;
+            return false;
+        }
+    } count(shown);
+
+    HeldEnter enter(window, 80);   // 3.2 s: twice as long as the wait for keys typed ahead
+    bool upWhileHeld = false;
+    bool answered = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* message = qobject_cast<shell::NeatMessageWindow*>(QApplication::activeModalWidget());
+        const bool up = message && message->isVisible();
+        // The window manager gives the keyboard back to the window under a message gone.
+        if (!up && !QApplication::activeWindow() && window.isVisible())
+            QApplication::setActiveWindow(&window);
+        if (!up)
+            return;
+        // Three quarters into the hold, the message is answered with a click; so is any other.
+        if (!answered) {
+            if (enter.repeatsLeft() > 20)
+                return;
+            upWhileHeld = true;
+            answered = true;
+        }
+        QTest::mouseClick(message->button(0), Qt::LeftButton);
+    });
+    watch.start();
+    QVERIFY(QTest::qWaitFor([&] { return enter.released() && !QApplication::activeModalWidget(); },
+                            test_support::WaitBoundMs));
+    // Nothing the key left behind presses OK again.
+    QVERIFY(test_support::postedCallsRan(test_support::WaitBoundMs));
+    QVERIFY(upWhileHeld);
+    QCOMPARE(shown, 1);
+    QVERIFY(window.isVisible());
+    QVERIFY(s.now() == s.before);
 }
 
 // Started with an owner-password file it has to refuse, the utility says so and ends; core dumps

@@ -5,21 +5,28 @@
 #include "shell/procedure_context.h"
 #include "shell/ui/altera_login.h"
 #include "shell/ui/altera_senha.h"
+#include "shell/ui/arquivo_travado.h"
 #include "shell/ui/bloqueia_tela.h"
 #include "shell/ui/define_direitos.h"
 #include "shell/ui/entry_history.h"
+#include "shell/ui/neat_message.h"
 #include "shell/ui/pesquisa_operadores.h"
 #include "shell/ui/splash_login.h"
 #include "startup/message_sink.h"
 #include "startup/program_halt.h"
+#include "startup/tables/mes_controls.h"
+#include "startup/tables/messages.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/entry_clicks.h"
 #include "tests/support/qt_test_classes.h"
+#include "tests/support/qt_waits.h"
+#include "tests/support/wait_bound.h"
 
 #include "platform/access/access_store.h"
 #include "platform/access/access_tables.h"
 #include "platform/access/connected_stations.h"
 #include "platform/access/password_tries.h"
+#include "platform/tables/table.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -144,6 +151,7 @@ private slots:
     void rightsWindowIsForAdministratorsAndStoresTheTickedItems();
     void loginWindowIsFixedToTheSizeOfEachPage();
     void aClickOnThePasswordWhileTheLoginListShowsGoesToThePassword();
+    void aStoreACopyHoldsIsWaitedForAndARetryThatOpensItSaysNoMore();
 };
 
 // The clerk types the login, which the list of earlier logins offers below, and clicks into
@@ -185,6 +193,76 @@ void AccessWindowsTest::aClickOnThePasswordWhileTheLoginListShowsGoesToThePasswo
     QCOMPARE(completer->model()->rowCount(), 1);
     QCOMPARE(completer->model()->index(0, 0).data().toString(), QStringLiteral("gerente"));
     child<QPushButton>(again, "Cancel")->click();
+}
+
+// The station starts while a copy of the folder holds every table (open for reading, closed to
+// writers, as the backup script holds them). The login waits for the operators' store and asks
+// about it, naming its file, as the opening of any table does; once the copy has ended,
+// "Tentar novamente" goes on to the login with no word of the copy, and the login works. Before,
+// the refusal was made into a message first, which waited behind the message box's own tables
+// (held too) and their question, and was shown after the retry, when nothing held the store.
+void AccessWindowsTest::aStoreACopyHoldsIsWaitedForAndARetryThatOpensItSaysNoMore()
+{
+    Program p;
+    p.withAdministrator();
+    // The message box of the program, with its statistics tables in the folder.
+    shell::NeatMessageSink messages(p.app);
+    p.app.messages = &messages;
+    p.app.neatMessage = &messages;
+    p.app.services.lockedFile = [&p](const QString& file, startup::LockedFileCause cause) {
+        return shell::askLockedFile(p.app, file, cause);
+    };
+    {
+        platform::tables::TableSet made(p.folder.path(), {}, p.app.ownerPasswords);
+        QVERIFY(made.table(startup::messagesTable()).create());
+        QVERIFY(made.table(startup::mesControlsTable()).create());
+    }
+    auto copy = std::make_unique<platform::tables::TableSet>(p.folder.path(), nullptr,
+                                                             p.app.ownerPasswords);
+    for (const platform::tables::TableDecl* decl :
+         {&operadorTable().decl(), &direitosTable().decl(), &startup::messagesTable().decl(),
+          &startup::mesControlsTable().decl()})
+        QVERIFY(copy->instance(*decl).open(platform::tables::OpenMode::ReadOnly
+                                           | platform::tables::OpenMode::DenyWrite));
+
+    // Each question about a file in use: the copy ends, then "Tentar novamente".
+    QStringList asked;
+    const auto answerInUse = [&](shell::ArquivoTravado& question) {
+        asked << child<QLabel>(question, "arquivoText")->text();
+        copy.reset();
+        QTest::mouseClick(child<QPushButton>(question, "tentarButton"), Qt::LeftButton);
+    };
+    // Every message that shows, answered.
+    QStringList told;
+    QTimer messageWatch;
+    messageWatch.setInterval(5);
+    QObject::connect(&messageWatch, &QTimer::timeout, [&told] {
+        auto* m = qobject_cast<shell::NeatMessageWindow*>(QApplication::activeModalWidget());
+        if (!m || !m->isVisible())
+            return;
+        told << m->textLabel()->text();
+        m->press(0);
+    });
+    messageWatch.start();
+    test_support::whenShown<shell::ArquivoTravado>(answerInUse, test_support::WaitBoundMs);
+
+    SplashLogin window(p.context());
+    window.show();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !child<QLabel>(window, "tt:tickertape")->text().isEmpty(); },
+        test_support::WaitBoundMs));
+    QVERIFY(test_support::postedCallsRan(test_support::WaitBoundMs));
+    QCOMPARE(told, QStringList{});
+    QCOMPARE(asked, QStringList{QStringLiteral("O arquivo OPERADOR.TPS está em uso por outra "
+                                               "estação ou por uma cópia da pasta.")});
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.asksForFirstAdministrator());
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(window, "GLO:Login"));
+    typeLogin(window, QStringLiteral("gerente"), AdminPassword);
+    QCOMPARE(window.outcome(), SplashLogin::Outcome::LoggedIn);
+    QCOMPARE(told, QStringList{});
 }
 
 // The login window has a fixed size, the size of the page it shows (the window manager draws no

@@ -11,6 +11,7 @@
 #include "tests/shell/ui/open_in_area.h"
 #include "tests/support/mdi_windows.h"
 #include "tests/support/table_rows.h"
+#include "tests/support/wait_bound.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -83,7 +84,8 @@ struct Fixture {
     {
         auto* browse = qobject_cast<shell::frames::BrowseWindow*>(caller);
         return QTest::qWaitFor(
-            [&] { return !caller->isCalling() && !(browse && browse->isUpdating()); });
+            [&] { return !caller->isCalling() && !(browse && browse->isUpdating()); },
+            test_support::WaitBoundMs);
     }
     std::vector<QString> captions() const
     {
