@@ -7,11 +7,9 @@
 #include "shell/mainframe/ui/frame_services.h"
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/mainframe/ui/temas.h"
-#include "shell/numeric_locale.h"
 #include "shell/ui/neat_message.h"
-#include "shell/ui/program_icon.h"
+#include "shell/ui/program_start.h"
 #include "shell/ui/qt_message_sink.h"
-#include "shell/ui/qt_translations.h"
 #include "program/procedures.h"
 
 #include <QApplication>
@@ -33,12 +31,7 @@ const char* const ProgramFolderVariable = "VESTRINA_PASTA_PROGRAMA";
 void VestrinaStart::prepareApplication()
 {
     shell::keepHeapWhileRunning();
-    shell::keepNumbersInCLocale();
-    QApplication::setApplicationName(QStringLiteral("vestrina"));
-    QApplication::setWindowIcon(shell::programIcon());
-    if (!shell::installQtTranslations())
-        qWarning().noquote() << "traduções do Qt (pt_BR) ausentes em"
-                             << shell::qtTranslationsFolder();
+    shell::prepareProgram(QStringLiteral("vestrina"));
 }
 
 VestrinaStart::VestrinaStart() : m_plainMessages(std::make_unique<shell::QtMessageSink>())

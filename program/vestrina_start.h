@@ -16,8 +16,9 @@ namespace program {
 
 class VestrinaStart {
 public:
-    // Sets up the running application: numbers in the C locale, the application's name and
-    // Qt's own pt_BR translations (a warning when they are missing).
+    // Sets up the running application as the three programs do (shell::prepareProgram: numbers
+    // in the C locale, the name, Qt's pt_BR translations, the watch of the keys and clicks
+    // given) and keeps the heap's freed memory while it runs.
     static void prepareApplication();
 
     // The options of ProgramEntry for vestrina, the program folder taken from

@@ -506,6 +506,8 @@ bool SelectionWindow::checkDeliverer(Control& c, bool thenOk)
         entregador.rec.codigo = code;
         if (!entregador.get(QStringLiteral("CHAVE_01"))) {
             const QString name = c.field.name;
+            // Opened by the check, also in "&Sim"'s reading of every field.
+            const shell::OpenedByCheck opened(this);
             callLookup(shell::called::LookupEntregador, [this, name, thenOk](bool chosen) {
                 for (Control& control : m_controls) {
                     if (control.field.name != name)
@@ -542,6 +544,8 @@ bool SelectionWindow::checkClient(Control& c, bool thenOk)
     clientes.rec.nome = name.trimmed();
     if (clientes.get(QStringLiteral("CHAVE_02")))
         return true;
+    // Opened by the check, also in "&Sim"'s reading of every field.
+    const shell::OpenedByCheck opened(this);
     lookUpClient(thenOk);
     return false;
 }

@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -18,6 +19,14 @@
 namespace shell {
 
 namespace {
+
+// The text of its history last chosen in an entry, until the entry's check takes it.
+const char* const HistoryChoiceProperty = "vestrinaHistoryChoice";
+
+bool isEnter(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
 
 // The list of earlier texts covers no other control of its window: it opens below its entry as
 // usual when nothing there takes the focus, otherwise beside the entry, above it, or beside the
@@ -52,6 +61,16 @@ protected:
             return false;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
+            // Enter on the list takes the name highlighted there (the list has put it in the
+            // entry already) and reaches the entry: it gives the field's value as Enter in the
+            // field does.
+            if (m_popup->isVisible() && m_entry && isEnter(*static_cast<QKeyEvent*>(event))) {
+                if (event->type() == QEvent::KeyPress) {
+                    m_popup->hide();
+                    QCoreApplication::sendEvent(m_entry, event);
+                }
+                return true;
+            }
             // The keys that reach the list while it is so activated belong to the field the
             // user is in.
             if (m_popup->isVisible() || !m_entry)
@@ -183,6 +202,30 @@ void offerEntryHistory(const AppState& app, const QString& procedure, QLineEdit*
     completer->setCompletionMode(QCompleter::PopupCompletion);
     entry->setCompleter(completer);
     new HistoryPopup(entry, completer->popup());
+    // A text of the history put into the entry as the person chooses it is his typing, as if
+    // he had typed it out: the entry's check takes it as it is left. Kept apart from the
+    // entry's own mark of a changed value, which the entry clears as it sets the text.
+    // (Received by the list's own object: the entry drops every connection from the list to
+    // itself as it loses the focus.)
+    const auto chosen = [entry = QPointer<QLineEdit>(entry)](const QString& text) {
+        if (entry)
+            entry->setProperty(HistoryChoiceProperty, text);
+    };
+    QObject::connect(completer, qOverload<const QString&>(&QCompleter::activated), completer,
+                     chosen);
+    QObject::connect(completer, qOverload<const QString&>(&QCompleter::highlighted), completer,
+                     chosen);
+}
+
+bool holdsHistoryChoice(const QLineEdit& entry)
+{
+    const QVariant chosen = entry.property(HistoryChoiceProperty);
+    return chosen.isValid() && !entry.text().isEmpty() && chosen.toString() == entry.text();
+}
+
+void forgetHistoryChoice(QLineEdit& entry)
+{
+    entry.setProperty(HistoryChoiceProperty, QVariant());
 }
 
 void rememberEntry(const AppState& app, const QString& procedure, const QString& control,

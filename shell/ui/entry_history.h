@@ -15,9 +15,16 @@ namespace shell {
 struct AppState;
 
 // Offers the history of `control` (the control's name with a leading "?": "?GLO:Login") of
-// `procedure` in `entry`, newest first, as the user types.
+// `procedure` in `entry`, newest first, as the user types. Enter on the list takes the name
+// highlighted there and gives the field's value, as Enter in the entry does.
 void offerEntryHistory(const AppState& app, const QString& procedure, QLineEdit* entry,
                        const QString& control);
+
+// Whether `entry` holds a text of its history that the person chose there: his typing, which
+// the entry's check takes as it is left (leaving_entry.h), though the entry marks the text as
+// the program's. Until forgetHistoryChoice(), or another text.
+bool holdsHistoryChoice(const QLineEdit& entry);
+void forgetHistoryChoice(QLineEdit& entry);
 
 // Keeps `text` (trailing blanks removed; a blank one is left out) as the newest of that history.
 // A history that cannot be written is left as it was; only a disk with no room for the text is

@@ -7,17 +7,21 @@
 // once, and the wait ends with nothing to do.
 #include "shell/ui/leaving_entry.h"
 
+#include "shell/ui/entry_history.h"
 #include "shell/ui/procedure_window.h"
 #include "shell/ui/type_ahead.h"
 #include "shell/ui/watched_pointer.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,13 +41,18 @@ bool takesNothing(const QWidget& control)
 // The window a check opens (a lookup), as it shows: the keys and clicks given before it is up
 // on the screen are not for it. The first procedure window shown during the check, other than
 // the check's own: a window opened from that one is the person's doing.
-class OpenedByCheck final : public QObject {
+class OpenedWindowWatch final : public QObject {
 public:
-    explicit OpenedByCheck(ProcedureWindow* checking) : m_checking(checking)
+    explicit OpenedWindowWatch(ProcedureWindow* checking) : m_checking(checking)
     {
         qApp->installEventFilter(this);
+        ++s_watching;
     }
-    ~OpenedByCheck() override { stop(); }
+    ~OpenedWindowWatch() override { stop(); }
+
+    // A check runs inside another's (a leaving check calls the window's own): the outer one
+    // watches.
+    static bool watching() { return s_watching > 0; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -61,13 +70,28 @@ protected:
 private:
     void stop()
     {
-        if (std::exchange(m_watching, false))
+        if (std::exchange(m_watching, false)) {
             qApp->removeEventFilter(this);
+            --s_watching;
+        }
     }
 
+    static inline int s_watching = 0;   // the watches that have not seen their window yet
     WatchedPointer<ProcedureWindow> m_checking;
     bool m_watching = true;
 };
+
+} // namespace
+
+OpenedByCheck::OpenedByCheck(ProcedureWindow* checking)
+{
+    if (!OpenedWindowWatch::watching())
+        m_watch = std::make_unique<OpenedWindowWatch>(checking);
+}
+
+OpenedByCheck::~OpenedByCheck() = default;
+
+namespace {
 
 // The check of one entry, owned by the entry. While a click that took the focus away is still
 // being made (its button held), it watches the program's events for the release.
@@ -88,8 +112,12 @@ public:
 
     bool belongsTo(const ProcedureWindow& window) const { return m_window.is(&window); }
     // Typed and not taken: the entry's own mark of a value changed by the keyboard, which the
-    // program's text clears.
-    bool unchecked() const { return m_entry && m_entry->isModified() && m_entry->isEnabled(); }
+    // program's text clears, or a text of its history the person chose.
+    bool unchecked() const
+    {
+        return m_entry && m_entry->isEnabled()
+            && (m_entry->isModified() || holdsHistoryChoice(*m_entry.get()));
+    }
 
     // The action's completion: the check runs now, the one awaiting a release does nothing.
     bool complete()
@@ -168,6 +196,11 @@ private:
     {
         const QString typed = m_entry->text();
         m_entry->setModified(false);
+        forgetHistoryChoice(*m_entry.get());
+        // The value is given: the list of its earlier texts closes (it would hold the mouse
+        // over a window the check opens).
+        if (QCompleter* history = m_entry->completer(); history && history->popup()->isVisible())
+            history->popup()->hide();
         m_refused.reset();
         // Left (not completed by an action): the keys a question of the check holds back go on
         // when it takes the value, and not when it refuses it.

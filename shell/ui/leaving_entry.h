@@ -5,7 +5,8 @@
 //
 // An entry holds a typed value not checked yet from the first key that changes it until its
 // check takes it; a value the program puts into the entry (the record shown again) replaces
-// it and leaves nothing to check. A check that refuses the value and leaves it in the entry
+// it and leaves nothing to check. A text of the entry's history that the person chooses as he
+// types (shell/ui/entry_history.h) is his typing too. A check that refuses the value and leaves it in the entry
 // leaves it unchecked. A window the check opens (a lookup) takes no key or click given before it
 // is up on the screen (dropInputBeforeUp, type_ahead.h). The check runs:
 // - when the entry is left for another control of its window (Tab, Enter, a click on another
@@ -22,13 +23,32 @@
 // unchecked, and is checked when the entry is left for another control, or by the next action.
 
 #include <functional>
+#include <memory>
 
 class QLineEdit;
+class QObject;
 class QWidget;
 
 namespace shell {
 
 class ProcedureWindow;
+
+// While it lives, the first procedure window that shows, other than `checking`, is one a check
+// of a value opened (a lookup): it takes no key or click given before it is up on the screen
+// (dropInputBeforeUp, type_ahead.h). The checks run as an entry is left and by
+// completeTypedEntries() run under one; a check the window runs itself afterwards ("&Sim"
+// reading every field again, a value the window already held) makes its own (nothing more
+// inside one that watches already).
+class OpenedByCheck final {
+public:
+    explicit OpenedByCheck(ProcedureWindow* checking);
+    ~OpenedByCheck();
+    OpenedByCheck(const OpenedByCheck&) = delete;
+    OpenedByCheck& operator=(const OpenedByCheck&) = delete;
+
+private:
+    std::unique_ptr<QObject> m_watch;
+};
 
 // True when the check took the value and the person may go on (a question answered to go on
 // included); false when it refused the value, told something or opened another window: the

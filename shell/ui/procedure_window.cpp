@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -269,17 +270,29 @@ bool ProcedureFrame::ownsControl(const QWidget* widget) const
 
 // The keys every window handles before its controls: F12 and Ctrl+F12 (quick help, where the
 // window offers it), Ctrl+F8 (the rights of a procedure that has them), Shift+F1 (What's
-// This) and Enter while Enter moves to the next field; and the right click on an entry, whose
-// menu offers the help of the field. The innermost window's frame takes them, so the main
-// frame leaves its MDI children's keys alone.
+// This) and Enter while Enter moves to the next field; a button's Alt key ("&Sim"), which
+// clicks it as it is pressed (not after the button has shown itself pressed for a moment, while
+// the keys typed after it would still reach the field the action reads); and the right click
+// on an entry, whose menu offers the help of the field. The innermost window's frame takes
+// them, so the main frame leaves its MDI children's keys alone.
 bool ProcedureFrame::eventFilter(QObject* watched, QEvent* event)
 {
     const bool keyPress = event->type() == QEvent::KeyPress;
-    if ((!keyPress && event->type() != QEvent::ContextMenu) || !m_opened || m_closed)
+    const bool shortcut = event->type() == QEvent::Shortcut;
+    if ((!keyPress && !shortcut && event->type() != QEvent::ContextMenu) || !m_opened
+        || m_closed)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !ownsControl(widget))
         return false;
+    if (shortcut) {
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (!button || button->isCheckable()
+            || static_cast<QShortcutEvent*>(event)->isAmbiguous() || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
     if (!keyPress) {
         auto* entry = qobject_cast<QLineEdit*>(widget);
         return entry && entry->contextMenuPolicy() == Qt::DefaultContextMenu

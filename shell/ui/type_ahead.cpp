@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -36,9 +37,14 @@ void replay(const std::vector<HeldKey>& keys, const QPointer<QWidget>& meant);
 // How long no key must have come before the question shows, and the longest it waits.
 constexpr int QuietMs = 150;
 constexpr int LongestWaitMs = 1500;
-// The least time a person takes to answer a window he sees come up: keys closer together than
-// this are one run, typed without looking.
-constexpr int ReactionMs = 250;
+// The least time a person takes to answer a window he sees come up: keys and clicks closer
+// together than this are one run, given without looking.
+constexpr int DefaultReactionMs = 250;
+int reactionMs = DefaultReactionMs;
+// How long a window a check opened drops the input given before it is up when it is not on the
+// screen at all (the main window minimised or on another desktop, a window manager that holds it
+// back): the person cannot be answering a window he does not see.
+constexpr int LongestUnseenMs = 5000;
 
 bool isPlainCharacter(const QKeyEvent& key)
 {
@@ -175,7 +181,8 @@ bool TypeAhead::eventFilter(QObject* watched, QEvent* event)
         if (!m_holding && isPlainCharacter(*key))
             return false;
         m_holding = true;
-        m_held.push_back({key->key(), key->modifiers(), key->text()});
+        m_held.push_back({key->key(), key->modifiers(), key->text(),
+                          static_cast<std::uint32_t>(key->timestamp())});
         return true;
     }
     case QEvent::KeyRelease:
@@ -277,14 +284,18 @@ void sendKeys(const std::vector<HeldKey>& keys, const QPointer<QWidget>& meant)
             target = meant;
         if (!target)
             return;
-        // A modal window that opened meanwhile takes the rest as typed.
-        if (qt_sendShortcutOverrideEvent(target, 0, k.key, k.modifiers, k.text, false, 1))
+        // A modal window that opened meanwhile takes the rest as typed. Each key keeps the
+        // server's stamp of its press: a window a check opened meanwhile drops it as given
+        // before it was up.
+        if (qt_sendShortcutOverrideEvent(target, k.time, k.key, k.modifiers, k.text, false, 1))
             continue;
         QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
+        press.setTimestamp(k.time);
         QApplication::sendEvent(target, &press);
         if (!target)
             continue;
         QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text);
+        release.setTimestamp(k.time);
         QApplication::sendEvent(target, &release);
     }
 }
@@ -404,8 +415,9 @@ public:
     }
     void forget(std::uint64_t number) { m_times.erase(number); }
 
-    // The first press of the run of keys that the key pressed at `time` belongs to (each less
-    // than a person's time to answer after the one before); `time` itself when unknown.
+    // The first press of the run of keys and clicks that the key or click pressed at `time`
+    // belongs to (each less than a person's time to answer after the one before); `time` itself
+    // when unknown.
     std::uint32_t runStartOf(std::uint32_t time) const
     {
         for (auto p = m_presses.rbegin(); p != m_presses.rend(); ++p)
@@ -413,7 +425,7 @@ public:
                 return p->second;
         return time;
     }
-    // How long ago the last key was pressed, on the program's clock; -1 before any.
+    // How long ago the last key or button was pressed, on the program's clock; -1 before any.
     qint64 sinceLastPress() const { return m_presses.empty() ? -1 : m_sinceLastPress.elapsed(); }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
@@ -421,18 +433,20 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7F) == XCB_KEY_PRESS) {
-            // Every key, before any part of the program may drop it.
-            const std::uint32_t time = static_cast<const xcb_key_press_event_t*>(message)->time;
+        const auto kind = event->response_type & 0x7F;
+        if (const std::optional<std::uint32_t> pressed = pressTime(*event)) {
+            // Every key and click, before any part of the program may drop it: a click begins
+            // a run as a key does (the click on an action, and Enter at once).
+            const std::uint32_t time = *pressed;
             const bool goesOn = !m_presses.empty()
-                && static_cast<std::int32_t>(time - m_presses.back().first) < ReactionMs;
+                && static_cast<std::int32_t>(time - m_presses.back().first) < reactionMs;
             m_presses.emplace_back(time, goesOn ? m_presses.back().second : time);
             if (m_presses.size() > 256)
                 m_presses.pop_front();
             m_sinceLastPress.start();
             return false;
         }
-        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
+        if (kind != XCB_PROPERTY_NOTIFY)
             return false;
         const auto* notice = static_cast<const xcb_property_notify_event_t*>(message);
         if (notice->atom != m_atom)
@@ -443,10 +457,36 @@ public:
     }
 
 private:
-    TimeMarks(xcb_connection_t* connection, xcb_atom_t atom)
-        : QObject(qApp), m_connection(connection), m_atom(atom)
+    TimeMarks(xcb_connection_t* connection, xcb_atom_t atom, std::uint8_t xinput)
+        : QObject(qApp), m_connection(connection), m_atom(atom), m_xinput(xinput)
     {
         qApp->installNativeEventFilter(this);
+    }
+
+    // The server's time of a key or button pressed: the core events, and the button presses of
+    // the input extension, through which Qt takes the mouse where the server has it.
+    std::optional<std::uint32_t> pressTime(const xcb_generic_event_t& event) const
+    {
+        switch (event.response_type & 0x7F) {
+        case XCB_KEY_PRESS:
+            return reinterpret_cast<const xcb_key_press_event_t&>(event).time;
+        case XCB_BUTTON_PRESS:
+            return reinterpret_cast<const xcb_button_press_event_t&>(event).time;
+        case XCB_GE_GENERIC: {
+            const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+            // XI_ButtonPress; its device, then its time, follow the event's type.
+            constexpr std::uint16_t ButtonPress = 4;
+            constexpr std::size_t TimeOffset = 12;
+            if (m_xinput == 0 || generic.extension != m_xinput
+                || generic.event_type != ButtonPress)
+                return std::nullopt;
+            std::uint32_t time = 0;
+            std::memcpy(&time, reinterpret_cast<const char*>(&event) + TimeOffset, sizeof time);
+            return time;
+        }
+        default:
+            return std::nullopt;
+        }
     }
 
     static TimeMarks* make()
@@ -464,11 +504,20 @@ private:
             return nullptr;
         const xcb_atom_t atom = reply->atom;
         std::free(reply);
-        return new TimeMarks(connection, atom);
+        const char* const xinputName = "XInputExtension";
+        xcb_query_extension_reply_t* xinput = xcb_query_extension_reply(
+            connection,
+            xcb_query_extension(connection,
+                                static_cast<std::uint16_t>(std::strlen(xinputName)), xinputName),
+            nullptr);
+        const std::uint8_t xinputOpcode = xinput && xinput->present ? xinput->major_opcode : 0;
+        std::free(xinput);
+        return new TimeMarks(connection, atom, xinputOpcode);
     }
 
     xcb_connection_t* m_connection;
     xcb_atom_t m_atom;
+    std::uint8_t m_xinput;   // the input extension's major opcode; 0 without it
     std::uint64_t m_asked = 0;
     std::uint64_t m_received = 0;
     std::map<std::uint64_t, std::optional<std::uint32_t>> m_times;   // the marks awaited
@@ -476,12 +525,14 @@ private:
     QElapsedTimer m_sinceLastPress;
 };
 
-// Input the window system stamped: a key, a click, or the shortcut check of a key.
+// Input the window system stamped: a key (also one held back and sent on, which keeps its
+// stamp), a click, or the shortcut check of a key.
 bool isStampedInput(const QEvent& event)
 {
     switch (event.type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+        return event.spontaneous() || static_cast<const QInputEvent&>(event).timestamp() != 0;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -499,6 +550,7 @@ public:
         : QObject(&window), m_window(&window), m_marks(&marks)
     {
         qApp->installEventFilter(this);
+        QTimer::singleShot(LongestUnseenMs, this, &InputBeforeUp::checkSeen);
     }
     ~InputBeforeUp() override { stop(); }
 
@@ -508,8 +560,10 @@ public:
         if (m_stopped)
             return true;
         const qint64 quiet = m_marks ? m_marks->sinceLastPress() : -1;
-        return upTime().has_value() && (quiet < 0 || quiet >= ReactionMs);
+        return upTime().has_value() && (quiet < 0 || quiet >= reactionMs);
     }
+    // Up on the screen, or dropping nothing any more.
+    bool onScreen() const { return m_stopped || upTime().has_value(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -572,6 +626,25 @@ private:
         if (m_stopped || !handle || !m_marks)
             return;
         m_mark = m_marks->ask(static_cast<xcb_window_t>(handle->winId()));
+        m_markAsked.start();
+    }
+
+    // Never a dead end: a window that is not on the screen a while after it showed (the main
+    // window minimised or on another desktop, a window manager that holds it back), or whose
+    // mark of the time the server did not answer, stops dropping. One on the screen and still
+    // being drawn on a busy machine is given the time it takes.
+    void checkSeen()
+    {
+        if (m_stopped || upTime())
+            return;
+        QWindow* handle = m_window ? m_window->window()->windowHandle() : nullptr;
+        const bool drawing = handle && handle->isExposed()
+            && (m_mark == 0 || m_markAsked.elapsed() < LongestUnseenMs);
+        if (drawing) {
+            QTimer::singleShot(LongestUnseenMs, this, &InputBeforeUp::checkSeen);
+            return;
+        }
+        stop();
     }
 
     void stop()
@@ -588,11 +661,22 @@ private:
     QPointer<QWidget> m_window;
     QPointer<TimeMarks> m_marks;
     std::uint64_t m_mark = 0;   // the number of the mark asked, 0 before
+    QElapsedTimer m_markAsked;
     bool m_markPosted = false;
     bool m_stopped = false;
 };
 
 } // namespace
+
+void watchInput()
+{
+    (void)TimeMarks::get();
+}
+
+void setReactionTime(int ms)
+{
+    reactionMs = ms > 0 ? ms : DefaultReactionMs;
+}
 
 void dropInputBeforeUp(QWidget& window)
 {
@@ -604,6 +688,15 @@ bool isUp(const QWidget& window)
 {
     for (const QObject* child : window.children())
         if (const auto* guard = dynamic_cast<const InputBeforeUp*>(child); guard && !guard->up())
+            return false;
+    return true;
+}
+
+bool isOnScreen(const QWidget& window)
+{
+    for (const QObject* child : window.children())
+        if (const auto* guard = dynamic_cast<const InputBeforeUp*>(child);
+            guard && !guard->onScreen())
             return false;
     return true;
 }

@@ -27,19 +27,25 @@
 // after the action's key, or after the Tab or click that left the entry, are still on their way:
 // none of them is for it (an Enter among them would choose its highlighted row). From the moment
 // it shows until it is up on the screen, every key and click given before is dropped, and so is
-// the rest of a run of keys begun before (each less than a person's time to answer what he sees
-// after the one before: typed blind, not in answer to the window); what the person gives once it
-// is up, after such a pause, reaches it. Up is told by the X server's clock: once the window has
-// been painted, the program asks the server for a mark of the time, and the input the server
-// stamped before that mark was given before the person could see the window, however late it
-// reaches the program. Without an X server (the offscreen platform of the tests, whose keys
-// come one at a time) nothing is dropped.
+// the rest of a run of keys and clicks begun before (each less than a person's time to answer
+// what he sees after the one before: given blind, not in answer to the window; a click begins a
+// run as a key does). What the person gives once it is up, after such a pause, reaches it. Up is
+// told by the X server's clock: once the window has been painted, the program asks the server
+// for a mark of the time, and the input the server stamped before that mark was given before
+// the person could see the window, however late it reaches the program. The runs are told from
+// every key and click the server sends from the program's start on (watchInput). Keys held back
+// by a question and sent on keep their stamp, and are judged as when they were typed. A window
+// that is not on the screen a few seconds after it showed (the main window minimised, on another
+// desktop) drops nothing more: the person cannot be answering what he does not see.
+// Without an X server (the offscreen platform of the tests, whose keys come one at a time)
+// nothing is dropped: the program runs on X.
 
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 namespace shell {
@@ -51,6 +57,7 @@ struct HeldKey {
     int key;
     Qt::KeyboardModifiers modifiers;
     QString text;
+    std::uint32_t time = 0;   // the server's stamp of the press; 0 when not known
 };
 
 class TypeAhead final : public QObject {
@@ -123,11 +130,22 @@ private:
     Characters m_characters;
 };
 
+// Starts telling the runs of keys and clicks from every one the X server sends (nothing without
+// an X server): called once by each program as it starts, before its first window.
+void watchInput();
+// The least time a person takes to answer a window he sees come up (250 ms; 0 puts that back).
+// The X server tests of the rule give more, so that a window that comes up slowly on a busy
+// machine still comes up within the run of keys they type.
+void setReactionTime(int ms);
+
 // Drops the keys and clicks given before `window`, which shows now, is up on the screen, as told
 // above. Ends with the window, or when it is hidden.
 void dropInputBeforeUp(QWidget& window);
 // False while `window` drops the input given before it was up: not up yet, or a run of keys
 // begun before it was up goes on.
 bool isUp(const QWidget& window);
+// False while `window` drops the input given before it was up and is not up on the screen yet
+// (the server's mark of the time after its first drawing has not come).
+bool isOnScreen(const QWidget& window);
 
 } // namespace shell

@@ -10,12 +10,16 @@
 // and F11 does not run. The guards: Tab then F11; "Cancela" answered "Sim" and a "&Saída" that
 // closes the form ask nothing of the telephone; the payment form's OK with a short value asks
 // the deposit question once. And a date typed in a report's range window with its "&Sim"
-// clicked straight is the date the report runs with.
+// clicked straight is the date the report runs with. Keys typed blind, or a click and Enter at
+// once, reach no window a check opened, also once it is up and from the first one of a program's
+// run on; and the client of the reports' and grids' windows opens its lookup however it is
+// accepted, the keys typed after Alt+S reaching neither the client nor the lookup.
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/muda_entregador.h"
 #include "registers/ui/cadastra_clientes.h"
 #include "registers/ui/lookup_entregador.h"
 #include "registers/ui/pesquisa_clientes.h"
+#include "shell/auto_complete.h"
 #include "shell/ui/type_ahead.h"
 #include "shell/reporting/report_range.h"
 #include "shell/reporting/ui/report_range_window.h"
@@ -24,10 +28,13 @@
 #include "tests/program/x11_clerk.h"
 #include "tests/support/qt_test_classes.h"
 
+#include <QTableView>
+
 #include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -216,6 +223,19 @@ class TypedAheadX11Test : public x11_clerk::ScreenTest {
     Q_OBJECT
 private slots:
     void keysTypedWithNoPaceReachNoWindowACheckOpened();
+};
+
+// A run of its own: its first lookup is the first window a check opens in the program's run.
+class BlindKeysX11Test : public x11_clerk::ScreenTest {
+    Q_OBJECT
+private slots:
+    void keysGivenBlindAfterTheWindowIsUpReachNone();
+};
+
+class ReportLookupsX11Test : public x11_clerk::ScreenTest {
+    Q_OBJECT
+private slots:
+    void aClientNameNoClientHasOpensTheLookupHoweverItIsAccepted();
 };
 
 void TypedPhoneX11Test::aTypedTelephoneChoosesItsClientHoweverTheClerkMovesOn()
@@ -869,6 +889,373 @@ void TypedAheadX11Test::keysTypedWithNoPaceReachNoWindowACheckOpened()
              qPrintable((wrong + failures).join(QStringLiteral("\n"))));
 }
 
+namespace {
+
+// The least time a person takes to answer a window he sees, as the rows below give it to the
+// program: longer than its own, so that a window that comes up slowly on a busy machine still
+// comes up within the run of keys the clerk types blind.
+constexpr int BlindRunMs = 1500;
+// The time between two keys typed blind (under that of a run), and a pause longer than a run.
+constexpr int BlindPaceMs = 150;
+constexpr int PauseMs = BlindRunMs + 500;
+
+// The window of that class open and up on the screen (the server's mark of the time after its
+// first drawing has come), a run of keys begun before it perhaps still going on.
+template <class W>
+W* onScreen()
+{
+    W* window = Clerk::open<W>();
+    return window && shell::isOnScreen(*window) ? window : nullptr;
+}
+
+// Waits until the window of class W is up on the screen; then the clerk types `keys` blind,
+// BlindPaceMs apart (after `first`, the first of them, at once): each within the run of what
+// opened the window, and each stamped after the window was up.
+template <class W>
+void typeBlindOnceUp(Clerk& clerk, const QString& name, std::initializer_list<const char*> keys)
+{
+    clerk.waitUntil(name + QStringLiteral(": the window up on the screen"),
+                    [] { return onScreen<W>() != nullptr; });
+    bool first = true;
+    for (const char* k : keys) {
+        const QString text = QString::fromLatin1(k[0] == '@' ? k + 1 : k);
+        for (qsizetype i = 0; i < (k[0] == '@' ? 1 : text.size()); ++i) {
+            clerk.input.setPace(first ? 0 : BlindPaceMs);
+            first = false;
+            if (k[0] == '@')
+                clerk.input.key(k + 1);
+            else
+                clerk.input.type(text.mid(i, 1));
+        }
+    }
+    clerk.input.setPace(0);
+}
+
+// The highlighted row of the client lookup, as its list shows it.
+QString highlightedClient()
+{
+    auto* lookup = Clerk::open<PesquisaClientes>();
+    const QModelIndex row = lookup ? lookup->listWidget()->currentIndex() : QModelIndex();
+    return row.isValid() ? row.siblingAtColumn(0).data().toString().trimmed() : QString();
+}
+
+} // namespace
+
+// Keys and clicks given blind (each within a person's time to answer after the one before),
+// typed once the window a check opened is up on the screen: none reaches it, whatever left the
+// telephone (a key, Tab, a click on a button), from the first lookup of the program's run on;
+// the clerk's own key, once he has seen the lookup, chooses its client.
+void BlindKeysX11Test::keysGivenBlindAfterTheWindowIsUpReachNone()
+{
+    enum class Row {
+        F2Keys,      // a telephone not on file and F2 in one burst, then CAMISA and Enter blind
+        ClickEnter,  // a telephone not on file, a pause, a click on a button and Enter at once
+        TabKeys,     // a telephone not on file and Tab, then CAMISA and Enter blind
+    };
+    struct Case {
+        const char* name;
+        Row row;
+        const char* button;   // ClickEnter: the button clicked
+    };
+    const Case cases[] = {
+        {"5550004 and F2, CAMISA and Enter blind: the first lookup of the run", Row::F2Keys, ""},
+        {"5550004 and F2, CAMISA and Enter blind: the second lookup", Row::F2Keys, ""},
+        {"a click on \"F11 Finalizar Recebimento\" and Enter at once", Row::ClickEnter, "OK:1"},
+        {"a click on \"F2 Inclui\" and Enter at once", Row::ClickEnter, "Insert"},
+        {"a telephone not on file and Tab, CAMISA and Enter blind", Row::TabKeys, ""},
+    };
+    x11_clerk::Shop shop;
+    QVERIFY(shop.written);
+    QStringList wrong;
+    const QStringList failures = x11_clerk::runProgram(shop, [&](Clerk& clerk) {
+        clerk.gui([] { shell::setReactionTime(BlindRunMs); });
+        clerk.logIn();
+        for (const Case& c : cases) {
+            const QString name = QString::fromUtf8(c.name);
+            const auto fault = [&wrong, &name](const QString& what) {
+                wrong << name + QStringLiteral(": ") + what;
+            };
+            clerk.openNewOrder();
+            const std::int64_t order = orderNumber(clerk);
+            QString highlighted;
+            switch (c.row) {
+            case Row::F2Keys:
+                burst(clerk, {"5550004", "@F2"});
+                typeBlindOnceUp<PesquisaClientes>(clerk, name, {"CAMISA", "@Return"});
+                break;
+            case Row::TabKeys:
+                burst(clerk, {"5550005", "@Tab"});
+                typeBlindOnceUp<PesquisaClientes>(clerk, name, {"CAMISA", "@Return"});
+                break;
+            case Row::ClickEnter: {
+                clerk.input.type(UnknownPhone);
+                clerk.waitForTyping(UnknownPhone);
+                const QPoint at = clerk.gui([button = c.button] {
+                    QWidget* w = formButton(button);
+                    return w ? Clerk::onScreen(w, w->rect().center()) : QPoint();
+                });
+                // After a pause: the click begins a run of its own.
+                clerk.input.click(at, PauseMs);
+                typeBlindOnceUp<PesquisaClientes>(clerk, name, {"@Return"});
+                break;
+            }
+            }
+            highlighted = clerk.gui(highlightedClient);
+            // The lookup up with the keyboard, or what the keys did instead.
+            clerk.waitUntil(name + QStringLiteral(": the lookup up"), [] {
+                return upWithTheKeys<PesquisaClientes>() || Clerk::open<CadastraClientes>()
+                    || !clientShown().isEmpty() || Clerk::open<CadastraItensServico>()
+                    || Clerk::question() || Clerk::ended<PesquisaClientes>();
+            });
+            if (!clerk.gui([] { return Clerk::open<PesquisaClientes>() != nullptr; }))
+                fault(QStringLiteral("the client lookup did not stay open"));
+            if (const QString shown = clerk.gui(clientShown); !shown.isEmpty())
+                fault(QStringLiteral("the order form shows the client ") + shown);
+            if (clerk.gui([] { return Clerk::open<CadastraItensServico>() != nullptr; }))
+                fault(QStringLiteral("the garment form opened"));
+            if (const QString asked = clerk.gui(questionText); !asked.isEmpty())
+                fault(QStringLiteral("asked \"%1\"").arg(asked));
+            if (const QString now = clerk.gui(highlightedClient);
+                clerk.gui([] { return Clerk::open<PesquisaClientes>() != nullptr; })
+                && now != highlighted)
+                fault(QStringLiteral("the lookup went from %1 to %2").arg(highlighted, now));
+            const QString located = clerk.gui([] {
+                auto* lookup = Clerk::open<PesquisaClientes>();
+                return lookup && lookup->locatorEntry() ? lookup->locatorEntry()->text()
+                                                        : QString();
+            });
+            if (!located.isEmpty())
+                fault(QStringLiteral("the lookup's locator holds ") + located);
+            const auto stored = clerk.gui([&] { return storedOrder(shop.data, order); });
+            if (stored && stored->codigoCliente != 0)
+                fault(QStringLiteral("stored for ") + clientOf(stored));
+            if (wrong.isEmpty() || !wrong.last().startsWith(name)) {
+                // Once the lookup is up, the clerk's Enter chooses its highlighted client.
+                clerk.input.key("Return");
+                clerk.waitUntil(name + QStringLiteral(": the client chosen in the lookup"), [] {
+                    return Clerk::ended<PesquisaClientes>() && !clientShown().isEmpty();
+                });
+            }
+            leaveEverything(clerk);
+            if (!clerk.gui([] { return Clerk::ended<CadastraServico>(); }))
+                fault(QStringLiteral("the order form could not be left; ")
+                      + clerk.gui(&Clerk::pictureOfTheScreen));
+        }
+        clerk.quit();
+    });
+    QVERIFY2(failures.isEmpty() && wrong.isEmpty(),
+             qPrintable((wrong + failures).join(QStringLiteral("\n"))));
+}
+
+namespace {
+
+// A range or selection window of the reports and grids with a client entry.
+struct ClientWindow {
+    const char* name;        // the procedure, under which its client's history is kept
+    const char* menu;        // the keys after Alt+C that open it
+    const char* entry;       // the client entry's name
+};
+
+shell::ProcedureWindow* procedureWindow(const QString& name)
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* window = qobject_cast<shell::ProcedureWindow*>(w); window
+            && window->procedureName() == name && !window->isClosed() && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+QLineEdit* clientEntry(const ClientWindow& w)
+{
+    shell::ProcedureWindow* window = procedureWindow(QString::fromLatin1(w.name));
+    return window ? window->findChild<QLineEdit*>(QString::fromLatin1(w.entry)) : nullptr;
+}
+
+// The window opened from the menu (a grid's settings of its page taken as they are first), the
+// keyboard in it.
+void openClientWindow(Clerk& clerk, const ClientWindow& w)
+{
+    clerk.input.altKey("c");
+    for (const char* k = w.menu; *k; ++k)
+        clerk.input.key(std::string(1, *k).c_str());
+    const auto up = [&w] {
+        shell::ProcedureWindow* window = procedureWindow(QString::fromLatin1(w.name));
+        return window && Clerk::focus() && window->isAncestorOf(Clerk::focus());
+    };
+    clerk.waitUntil(QString::fromLatin1(w.name) + QStringLiteral(": the window"), [&up] {
+        return up()
+            || (QApplication::activeWindow()
+                && !qobject_cast<shell::Main*>(QApplication::activeWindow()));
+    });
+    if (!clerk.gui(up)) {
+        // "Selecione uma Saída": "Papel", as it stands.
+        clerk.clickOn([] {
+            QWidget* choice = QApplication::activeWindow();
+            for (auto* button : choice ? choice->findChildren<QPushButton*>() : QList<QPushButton*>())
+                if (button->text().remove(u'&') == QLatin1String("OK"))
+                    return static_cast<QWidget*>(button);
+            return static_cast<QWidget*>(nullptr);
+        });
+        clerk.waitUntil(QString::fromLatin1(w.name) + QStringLiteral(": the window"), up);
+    }
+}
+
+// The lookup's close button, then the window's "&Não": nothing left open.
+void leaveClientWindow(Clerk& clerk, const ClientWindow& w, const QString& name)
+{
+    if (clerk.gui([] { return Clerk::open<PesquisaClientes>() != nullptr; })) {
+        clerk.waitUntil(name + QStringLiteral(": the lookup up"),
+                        [] { return upWithTheKeys<PesquisaClientes>() != nullptr; });
+        clerk.clickOn([] {
+            auto* lookup = Clerk::open<PesquisaClientes>();
+            return lookup ? static_cast<QWidget*>(lookup->closeButton()) : nullptr;
+        });
+        clerk.waitUntil(name + QStringLiteral(": the lookup left"),
+                        [] { return Clerk::ended<PesquisaClientes>(); });
+    }
+    clerk.clickOn([&w] {
+        shell::ProcedureWindow* window = procedureWindow(QString::fromLatin1(w.name));
+        return window ? window->findChild<QWidget*>(QStringLiteral("CancelButton"))
+                            ? window->findChild<QWidget*>(QStringLiteral("CancelButton"))
+                            : window->findChild<QWidget*>(QStringLiteral("?CancelButton"))
+                      : nullptr;
+    });
+    clerk.waitUntil(QString::fromLatin1(w.name) + QStringLiteral(" closed"),
+                    [&w] { return !procedureWindow(QString::fromLatin1(w.name)); });
+}
+
+} // namespace
+
+// A client name that no client has, in a report's range window, its selection window and a
+// grid's parameter window: the client lookup opens whenever the name is accepted (left with
+// Shift+Tab, read by "&Sim"), also when the name is the entry's history's; and the keys typed
+// blind after Alt+S reach neither the entry "&Sim" reads nor the lookup it opens.
+void ReportLookupsX11Test::aClientNameNoClientHasOpensTheLookupHoweverItIsAccepted()
+{
+    const ClientWindow windows[] = {
+        {"ItensNaoEntregues", "b2", "Cliente1"},        // "2-Notas não pagas - Cliente"
+        {"RelatorioRecebimentos", "b10", "Cliente1"},   // "1-Relação de Entradas", "0-Completa"
+        {"GradeNotasEmAberto", "b64", "?Cliente1"},     // "6-Grades", "4-Grade Notas em Aberto"
+    };
+    enum class Row {
+        HistoryShiftTab,   // "Zef", the history's "Zeferino" chosen, Shift+Tab
+        StoredAltS,        // the window opened again on "Zeferino"; Alt+S and "xyz" in a burst
+        TypedAltS,         // "Zeferino" typed, Alt+S and "xyz" in the same burst
+    };
+    const std::pair<const char*, Row> rows[] = {
+        {"the history's name left with Shift+Tab", Row::HistoryShiftTab},
+        {"the name the window holds, Alt+S and xyz at once", Row::StoredAltS},
+        {"the name typed, Alt+S and xyz at once", Row::TypedAltS},
+    };
+    const QString zeferino = QStringLiteral("Zeferino");
+    x11_clerk::Shop shop;
+    QVERIFY(shop.written);
+    {
+        const shell::AutoCompleteHistory history(shop.program);
+        for (const ClientWindow& w : windows)
+            QVERIFY(bool(history.remember(QString::fromLatin1(w.name),
+                                          QStringLiteral("?Cliente1"), zeferino)));
+    }
+    QStringList wrong;
+    const QStringList failures = x11_clerk::runProgram(shop, [&](Clerk& clerk) {
+        clerk.logIn();
+        for (const ClientWindow& w : windows) {
+            for (const auto& [rowName, row] : rows) {
+                const QString name = QString::fromLatin1(w.name) + QStringLiteral(", ")
+                    + QString::fromUtf8(rowName);
+                const auto fault = [&wrong, &name](const QString& what) {
+                    wrong << name + QStringLiteral(": ") + what;
+                };
+                openClientWindow(clerk, w);
+                if (row != Row::StoredAltS) {
+                    clerk.clickOn([&w] { return static_cast<QWidget*>(clientEntry(w)); });
+                    clerk.waitUntil(name + QStringLiteral(": the focus in the client"), [&w] {
+                        return clientEntry(w) && clientEntry(w)->hasFocus();
+                    });
+                    clerk.input.ctrlKey("a");
+                    clerk.input.key("BackSpace");
+                    clerk.waitUntil(name + QStringLiteral(": the client blank"),
+                                    [&w] { return clientEntry(w)->text().isEmpty(); });
+                }
+                QString highlighted;
+                switch (row) {
+                case Row::HistoryShiftTab:
+                    clerk.input.type(QStringLiteral("Zef"));
+                    clerk.waitForTyping(QStringLiteral("Zef"));
+                    clerk.input.key("Down");
+                    // The name highlighted in the list, as the clerk sees it, and Enter.
+                    clerk.waitUntil(name + QStringLiteral(": the history's name highlighted"),
+                                    [&] { return clientEntry(w)->text() == zeferino; });
+                    clerk.input.key("Return");
+                    clerk.waitUntil(name + QStringLiteral(": the history's name chosen"), [&] {
+                        return clientEntry(w)->text() == zeferino
+                            && !QApplication::activePopupWidget();
+                    });
+                    clerk.input.shiftKey("Tab");
+                    break;
+                case Row::StoredAltS:
+                    if (clerk.gui([&w] { return clientEntry(w)->text(); }) != zeferino)
+                        fault(QStringLiteral("the window holds ")
+                              + clerk.gui([&w] { return clientEntry(w)->text(); }));
+                    clerk.input.altKey("s");
+                    clerk.input.type(QStringLiteral("xyz"));
+                    break;
+                case Row::TypedAltS:
+                    clerk.input.type(zeferino);
+                    clerk.input.altKey("s");
+                    clerk.input.type(QStringLiteral("xyz"));
+                    break;
+                }
+                clerk.waitUntil(name + QStringLiteral(": the lookup, or the focus moved on"), [&] {
+                    return onScreen<PesquisaClientes>()
+                        || (!clientEntry(w) || !clientEntry(w)->hasFocus());
+                });
+                if (!clerk.gui([] { return Clerk::open<PesquisaClientes>() != nullptr; })) {
+                    fault(QStringLiteral("no client lookup; the client holds ")
+                          + clerk.gui([&w] {
+                                return clientEntry(w) ? clientEntry(w)->text()
+                                                      : QStringLiteral("(window closed)");
+                            })
+                          + QStringLiteral("; ") + clerk.gui(&Clerk::pictureOfTheScreen));
+                } else {
+                    highlighted = clerk.gui(highlightedClient);
+                    clerk.waitUntil(name + QStringLiteral(": the lookup up"),
+                                    [] { return upWithTheKeys<PesquisaClientes>() != nullptr; });
+                    const QString located = clerk.gui([] {
+                        auto* lookup = Clerk::open<PesquisaClientes>();
+                        return lookup->locatorEntry() ? lookup->locatorEntry()->text()
+                                                      : QString();
+                    });
+                    if (!located.isEmpty())
+                        fault(QStringLiteral("the lookup's locator holds ") + located);
+                    if (const QString now = clerk.gui(highlightedClient); now != highlighted)
+                        fault(QStringLiteral("the lookup went from %1 to %2")
+                                  .arg(highlighted, now));
+                    const QString asked = clerk.gui([&w] {
+                        shell::ProcedureWindow* window =
+                            procedureWindow(QString::fromLatin1(w.name));
+                        return window ? shell::reportRange(window->app()).cliente1.trimmed()
+                                      : QString();
+                    });
+                    if (asked != zeferino)
+                        fault(QStringLiteral("the lookup was asked for ") + asked);
+                }
+                if (const QString held = clerk.gui([&w] {
+                        return clientEntry(w) ? clientEntry(w)->text() : QString();
+                    });
+                    held != zeferino)
+                    fault(QStringLiteral("the client holds ") + held);
+                leaveClientWindow(clerk, w, name);
+            }
+        }
+        clerk.quit();
+    });
+    QVERIFY2(failures.isEmpty() && wrong.isEmpty(),
+             qPrintable((wrong + failures).join(QStringLiteral("\n"))));
+}
+
 UI_TEST_CLASS(TypedPhoneX11Test)
 UI_TEST_CLASS(TypedAheadX11Test)
+UI_TEST_CLASS(BlindKeysX11Test)
+UI_TEST_CLASS(ReportLookupsX11Test)
 #include "typed_phone_x11_uitest.moc"

@@ -285,8 +285,10 @@ public:
     // The program's thread: what the screen shows now, saved in the temporary folder.
     static QString pictureOfTheScreen()
     {
-        const QString file = QDir::temp().filePath(
-            QStringLiteral("vestrina-x11-%1.png").arg(QCoreApplication::applicationPid()));
+        static int taken = 0;
+        const QString file = QDir::temp().filePath(QStringLiteral("vestrina-x11-%1-%2.png")
+                                                       .arg(QCoreApplication::applicationPid())
+                                                       .arg(++taken));
         QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen || !screen->grabWindow(0).save(file))
             return QStringLiteral("no picture of the screen");

@@ -38,22 +38,25 @@ bool X11Input::usable() const
     return m_display->x && m_display->xtest;
 }
 
-void X11Input::click(QPoint global)
+void X11Input::click(QPoint global, int afterMs)
 {
     ::Display* x = m_display->x;
     XTestFakeMotionEvent(x, -1, global.x(), global.y(), CurrentTime);
-    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, static_cast<unsigned long>(afterMs));
     XTestFakeButtonEvent(x, 1, False, CurrentTime);
     XSync(x, False);
 }
 
-void X11Input::keyCode(unsigned code, bool shift, bool alt)
+void X11Input::keyCode(unsigned code, bool shift, bool alt, bool ctrl)
 {
     ::Display* x = m_display->x;
     const unsigned shiftCode = XKeysymToKeycode(x, XK_Shift_L);
     const unsigned altCode = XKeysymToKeycode(x, XK_Alt_L);
+    const unsigned ctrlCode = XKeysymToKeycode(x, XK_Control_L);
     // The server holds the key's first event back for the pace, after the one before it.
     unsigned long delay = static_cast<unsigned long>(m_paceMs);
+    if (ctrl)
+        XTestFakeKeyEvent(x, ctrlCode, True, std::exchange(delay, CurrentTime));
     if (alt)
         XTestFakeKeyEvent(x, altCode, True, std::exchange(delay, CurrentTime));
     if (shift)
@@ -64,6 +67,8 @@ void X11Input::keyCode(unsigned code, bool shift, bool alt)
         XTestFakeKeyEvent(x, shiftCode, False, CurrentTime);
     if (alt)
         XTestFakeKeyEvent(x, altCode, False, CurrentTime);
+    if (ctrl)
+        XTestFakeKeyEvent(x, ctrlCode, False, CurrentTime);
     XSync(x, False);
 }
 
@@ -77,6 +82,18 @@ void X11Input::altKey(const char* name)
 {
     const KeySym sym = XStringToKeysym(name);
     keyCode(XKeysymToKeycode(m_display->x, sym), false, true);
+}
+
+void X11Input::shiftKey(const char* name)
+{
+    const KeySym sym = XStringToKeysym(name);
+    keyCode(XKeysymToKeycode(m_display->x, sym), true, false);
+}
+
+void X11Input::ctrlKey(const char* name)
+{
+    const KeySym sym = XStringToKeysym(name);
+    keyCode(XKeysymToKeycode(m_display->x, sym), false, false, true);
 }
 
 void X11Input::type(const QString& text)

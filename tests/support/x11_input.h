@@ -22,11 +22,15 @@ public:
 
     bool usable() const;
 
-    // A left click at a point of the screen (the pointer moves there first).
-    void click(QPoint global);
+    // A left click at a point of the screen (the pointer moves there first); with `afterMs`, the
+    // server delivers its press that long after the key or click before it (a pause of the
+    // person's).
+    void click(QPoint global, int afterMs = 0);
     // A key by its X name ("Tab", "F2", "Return", "Escape", "a"), with Alt or Shift held.
     void key(const char* name);
     void altKey(const char* name);
+    void shiftKey(const char* name);
+    void ctrlKey(const char* name);
     // Printable ASCII text, character by character (Shift for capitals and the shifted signs).
     void type(const QString& text);
     // The time between two keys as a typist's fingers leave it, from then on: the server
@@ -35,7 +39,7 @@ public:
 
 private:
     struct Display;
-    void keyCode(unsigned code, bool shift, bool alt);
+    void keyCode(unsigned code, bool shift, bool alt, bool ctrl = false);
     std::unique_ptr<Display> m_display;
     int m_paceMs = 0;
 };

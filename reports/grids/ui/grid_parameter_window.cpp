@@ -347,6 +347,8 @@ bool GridParameterWindow::checkClient(const std::function<void(bool)>& then)
         then(true);   // the name as typed, whatever its case
         return true;
     }
+    // Opened by the check, also in "&Sim"'s reading of the client.
+    const shell::OpenedByCheck opened(this);
     callClientBrowse([this, then](bool chosen) {
         if (!chosen)
             m_entries[0]->setFocus();

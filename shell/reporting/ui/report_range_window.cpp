@@ -3,6 +3,7 @@
 #include "shell/reporting/ui/report_range_window.h"
 
 #include "shell/reporting/report_range.h"
+#include "shell/ui/entry_history.h"
 #include "shell/ui/entry_typing.h"
 #include "shell/ui/leaving_entry.h"
 #include "startup/tables/clientes.h"
@@ -30,6 +31,8 @@ namespace {
 
 // The kind the appearance services style a plain window as.
 constexpr int WindowStyleKind = 4;
+// The client entry's history of names.
+const QString ClientHistory = QStringLiteral("?Cliente1");
 
 } // namespace
 
@@ -54,6 +57,8 @@ ReportRangeWindow::ReportRangeWindow(ProcedureContext& context, ReportRangeSetup
         shell::checkOnLeaving(*this, *edit, [this, field = e.field] { return onEdited(field); });
         m_entries[e.field] = edit;
         if (e.field == RangeField::Cliente1 && m_clientLookup) {
+            // The client offers the names accepted here before.
+            shell::offerEntryHistory(app(), m_setup.procedureName, edit, ClientHistory);
             auto* row = new QHBoxLayout;
             row->addWidget(edit, 1);
             m_lookup = new QPushButton(QStringLiteral("..."), group);
@@ -126,7 +131,8 @@ void ReportRangeWindow::changeEvent(QEvent* event)
     ProcedureWindow::changeEvent(event);
 }
 
-// A value typed goes into the range; false when it was refused.
+// A value typed goes into the range; false when it was refused, or when the client it names
+// is none (the client browse opens, as the entry is accepted however it is left, or by "&Sim").
 bool ReportRangeWindow::onEdited(RangeField field)
 {
     QLineEdit* edit = entry(field);
@@ -137,6 +143,10 @@ bool ReportRangeWindow::onEdited(RangeField field)
         return false;
     }
     edit->setText(rangeText(shell::reportRange(app()), field));
+    if (field == RangeField::Cliente1 && clientUnknown()) {
+        lookUpUnknownClient(m_accepting);
+        return false;
+    }
     return true;
 }
 
@@ -144,15 +154,30 @@ bool ReportRangeWindow::onEdited(RangeField field)
 // choice puts the focus back on the client, and the report does not run.
 void ReportRangeWindow::onOk()
 {
-    if (isCalling() || isClosed() || !shell::completeTypedEntries(*this) || !acceptAll())
+    if (isCalling() || isClosed())
+        return;
+    m_accepting = true;
+    const bool accepted = shell::completeTypedEntries(*this) && acceptAll();
+    m_accepting = false;
+    if (!accepted)
         return;
     if (!clientUnknown()) {
         runReport();
         return;
     }
-    lookUpClient([this](bool chosen) {
+    lookUpUnknownClient(true);
+}
+
+// The client browse a name of no client opens, as a check opens it: a choice takes the client's
+// name (and runs the report, when "&Sim" read the name); leaving it without one puts the focus
+// back on the client.
+void ReportRangeWindow::lookUpUnknownClient(bool thenRun)
+{
+    const shell::OpenedByCheck opened(this);
+    lookUpClient([this, thenRun](bool chosen) {
         if (chosen) {
-            runReport();
+            if (thenRun)
+                runReport();
         } else if (QLineEdit* edit = entry(RangeField::Cliente1)) {
             edit->setFocus();
             edit->selectAll();
@@ -162,6 +187,9 @@ void ReportRangeWindow::onOk()
 
 void ReportRangeWindow::runReport()
 {
+    if (m_clientLookup && entry(RangeField::Cliente1))
+        shell::rememberEntry(app(), m_setup.procedureName, ClientHistory,
+                             entry(RangeField::Cliente1)->text());
     callProcedure(Request::None, m_report,
                   [this](Response, int) { finish(Response::Completed); });
 }

@@ -39,6 +39,7 @@ private:
     // The client browse in select mode over the typed name; `then` learns whether a client
     // was chosen (its name is then the range's client).
     void lookUpClient(std::function<void(bool chosen)> then);
+    void lookUpUnknownClient(bool thenRun);
     // A typed client name that names no client (CLI:CHAVE_02, without regard to case).
     bool clientUnknown();
     void runReport();
@@ -57,6 +58,7 @@ private:
     QPushButton* m_cancelButton = nullptr;
     QPushButton* m_lookup = nullptr;
     bool m_opened = false;   // the window's values are in the shared ones
+    bool m_accepting = false;   // "&Sim" reads the entries: a client chosen then runs the report
 };
 
 } // namespace shell::reporting

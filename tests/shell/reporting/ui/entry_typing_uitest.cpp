@@ -168,6 +168,8 @@ private slots:
     void anEntrysMenuEndsWithTheHelpOfTheField();
     void theClickThatClosesTheHistoryPopupReachesItsControl();
     void theHistoryPopupCoversNoFieldAndAClickReachesTheFieldBelow();
+    void aClientNameOfNoneOpensTheLookupHoweverItIsAccepted_data();
+    void aClientNameOfNoneOpensTheLookupHoweverItIsAccepted();
 };
 
 void EntryTypingTest::aClickIntoThePaddedDelivererLetsTheUserTypeANewOne()
@@ -496,6 +498,115 @@ void EntryTypingTest::theHistoryPopupCoversNoFieldAndAClickReachesTheFieldBelow(
     QCOMPARE(street->text(), QStringLiteral("Rua A"));
     QVERIFY(!listOnScreen.intersects(onScreen(street)));
     QVERIFY(!listOnScreen.intersects(onScreen(district)));
+}
+
+// A window the client lookup stands in for: it counts its openings and is left at once.
+class LookupStandIn final : public ProcedureWindow {
+public:
+    explicit LookupStandIn(ProcedureContext& context)
+        : ProcedureWindow(context, {QStringLiteral("PesquisaClientes"), {}, 2, false, false})
+    {
+    }
+
+protected:
+    void onOpened() override
+    {
+        ++s_opened;
+        QMetaObject::invokeMethod(this, [this] { finish(Response::Cancelled); },
+                                  Qt::QueuedConnection);
+    }
+
+public:
+    static inline int s_opened = 0;
+};
+
+void EntryTypingTest::aClientNameOfNoneOpensTheLookupHoweverItIsAccepted_data()
+{
+    QTest::addColumn<bool>("fromHistory");
+    QTest::addColumn<QString>("way");
+    for (const bool history : {false, true})
+        for (const char* way : {"Tab", "Shift+Tab", "Enter", "a click on another field", "Sim"})
+            QTest::addRow("%s, %s", history ? "the history's" : "typed", way)
+                << history << QString::fromLatin1(way);
+}
+
+// The client of a report's range window, a name no client has, typed or chosen from the names
+// accepted there before: the client lookup opens as the name is accepted, however the person
+// moves on from it, and the report does not run.
+void EntryTypingTest::aClientNameOfNoneOpensTheLookupHoweverItIsAccepted()
+{
+    QFETCH(bool, fromHistory);
+    QFETCH(QString, way);
+    frame_test::Program program;
+    rememberEntry(program.app, QStringLiteral("ItensTeste"), QStringLiteral("?Cliente1"),
+                  QStringLiteral("Zeferino"));
+    ProcedureContext context(program.app);
+    QWidget top;
+    auto* area = new QMdiArea(&top);
+    top.resize(900, 700);
+    area->resize(900, 700);
+    top.show();
+    QApplication::setActiveWindow(&top);
+    QVERIFY(QTest::qWaitForWindowActive(&top));
+    ReportRangeSetup setup{QStringLiteral("ItensTeste"),
+                           QStringLiteral("Notas Não Pagas por Cliente"),
+                           QStringLiteral("Selecione:"),
+                           {{RangeField::Numero1, QStringLiteral("Entregador, de:"), {}},
+                            {RangeField::Cliente1, QStringLiteral("Cliente:"), {}}}};
+    int reports = 0;
+    auto* window = new ReportRangeWindow(
+        context, setup,
+        [&reports](ProcedureContext&) -> ProcedureWindow* {
+            ++reports;
+            return nullptr;
+        },
+        [](ProcedureContext& c) -> ProcedureWindow* { return new LookupStandIn(c); });
+    QVERIFY(window->openInArea(*area));
+    QLineEdit* client = window->entry(RangeField::Cliente1);
+    QLineEdit* deliverer = window->entry(RangeField::Numero1);
+    QTRY_VERIFY(deliverer->hasFocus());
+    client->setFocus();
+    LookupStandIn::s_opened = 0;
+    if (fromHistory) {
+        QTest::keyClicks(client, QStringLiteral("Zef"));
+        QAbstractItemView* list = client->completer() ? client->completer()->popup() : nullptr;
+        QVERIFY2(list, "the client offers no history");
+        QTRY_VERIFY(list->isVisible());
+        if (way == QLatin1String("Enter")) {
+            QTest::keyClick(list, Qt::Key_Down);   // highlighted: Enter below takes it
+        } else {
+            const QModelIndex name = list->model()->index(0, 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(name).center());
+            QTRY_VERIFY(!list->isVisible());
+        }
+    } else {
+        QTest::keyClicks(client, QStringLiteral("Zeferino"));
+    }
+    QCOMPARE(client->text(), QStringLiteral("Zeferino"));
+    QCOMPARE(LookupStandIn::s_opened, 0);
+
+    // A key goes where a keyboard's goes: to the list of earlier texts while it shows.
+    const auto key = [client](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* popup = QApplication::activePopupWidget();
+        QTest::keyClick(popup ? popup : client, k, modifiers);
+    };
+    if (way == QLatin1String("Tab"))
+        key(Qt::Key_Tab);
+    else if (way == QLatin1String("Shift+Tab"))
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+    else if (way == QLatin1String("Enter"))
+        key(Qt::Key_Return);
+    else if (way == QLatin1String("Sim"))
+        QTest::mouseClick(window->okButton(), Qt::LeftButton);
+    else
+        test_support::clickOnScreen(deliverer->mapToGlobal(deliverer->rect().center()));
+    QTRY_COMPARE(LookupStandIn::s_opened, 1);
+    QCOMPARE(shell::reportRange(program.app).cliente1, QStringLiteral("Zeferino"));
+    // Left without a choice: the report not run, the window open.
+    QTRY_VERIFY(!window->isCalling());
+    QCOMPARE(reports, 0);
+    QVERIFY(!window->isClosed());
 }
 
 UI_TEST_CLASS(EntryTypingTest)

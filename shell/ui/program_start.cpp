@@ -1,0 +1,24 @@
+// The programs' common start.
+#include "shell/ui/program_start.h"
+
+#include "shell/numeric_locale.h"
+#include "shell/ui/program_icon.h"
+#include "shell/ui/qt_translations.h"
+#include "shell/ui/type_ahead.h"
+
+#include <QApplication>
+#include <QDebug>
+
+namespace shell {
+
+void prepareProgram(const QString& name)
+{
+    keepNumbersInCLocale();
+    QApplication::setApplicationName(name);
+    QApplication::setWindowIcon(programIcon());
+    if (!installQtTranslations())
+        qWarning().noquote() << "traduções do Qt (pt_BR) ausentes em" << qtTranslationsFolder();
+    watchInput();
+}
+
+} // namespace shell
