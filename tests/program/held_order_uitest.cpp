@@ -19,6 +19,7 @@
 #include "tests/support/files.h"
 #include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
+#include "tests/support/wait_bound.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -202,7 +203,8 @@ void HeldOrderTest::theFormActsOnlyOnTheOrderItHolds()
     else
         press(act == Act::F10 ? Qt::Key_F10 : Qt::Key_F11);
     QVERIFY(test_support::postedCallsRan());
-    QVERIFY(QTest::qWaitFor([&] { return !form || !form->isCalling(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !form || !form->isCalling(); },
+                            test_support::WaitBoundMs));
     QVERIFY(test_support::postedCallsRan());
 
     const auto texts = f.texts();
@@ -330,7 +332,8 @@ void HeldOrderTest::theNextOrdersFormHoldsTheRecordTheBrowseMovedTo()
     QCOMPARE(form->order().numeroServico.raw(), std::int64_t{141});
     const QPointer<CadastraServico> first = form;
     QVERIFY(f.area.press(form, shell::frames::ToolbarCode::Next));
-    QVERIFY(QTest::qWaitFor([&] { return !first || first->isClosed(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !first || first->isClosed(); },
+                            test_support::WaitBoundMs));
     QVERIFY(test_support::postedCallsRan());
     form = openedWindow<CadastraServico>();
     QVERIFY(form);
@@ -343,7 +346,8 @@ void HeldOrderTest::theNextOrdersFormHoldsTheRecordTheBrowseMovedTo()
     form->garments().view().setFocus();
     press(Qt::Key_F11);
     QVERIFY(test_support::postedCallsRan());
-    QVERIFY(QTest::qWaitFor([&] { return !form || !form->isCalling(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !form || !form->isCalling(); },
+                            test_support::WaitBoundMs));
     QVERIFY(test_support::postedCallsRan());
     const auto texts = f.texts();
     const QStringList told(texts.begin() + qsizetype(shown), texts.end());

@@ -34,6 +34,7 @@
 #include "tests/support/mdi_windows.h"
 #include "tests/support/files.h"
 #include "tests/support/qt_waits.h"
+#include "tests/support/wait_bound.h"
 #include "tests/support/shop_data.h"
 #include "tests/support/table_rows.h"
 
@@ -350,7 +351,7 @@ struct Fixture {
 
     static bool settled(shell::ProcedureWindow* caller)
     {
-        return QTest::qWaitFor([&] { return !caller->isCalling(); });
+        return QTest::qWaitFor([&] { return !caller->isCalling(); }, test_support::WaitBoundMs);
     }
 
     // The order browse opened in the area as the menu opens it, with the focus on its list once
@@ -379,7 +380,8 @@ struct Fixture {
         // The window that called the form deletes it once it has closed.
         const QPointer<orders::CadastraServico> leaving = form;
         act();
-        return QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); })
+        return QTest::qWaitFor([&] { return !leaving || leaving->isClosed(); },
+                               test_support::WaitBoundMs)
                && (!caller || settled(caller)) && test_support::postedCallsRan();
     }
     static bool leaveForm(orders::CadastraServico* form, shell::ProcedureWindow* caller,
