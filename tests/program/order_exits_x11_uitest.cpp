@@ -3,6 +3,7 @@
 // server. "&Saída" leaves the form at once, and "Cancela" asks its own question and nothing
 // else: neither looks the telephone up. Tab still looks it up (the client lookup opens).
 #include "registers/ui/pesquisa_clientes.h"
+#include "shell/ui/type_ahead.h"
 #include "tests/program/x11_clerk.h"
 #include "tests/support/qt_test_classes.h"
 
@@ -71,6 +72,11 @@ void OrderExitsX11Test::aTelephoneTypedIsLookedUpOnlyWhenTheClerkMovesOn()
                 wrong << name + (lookedUp ? QStringLiteral(": the client lookup opened")
                                           : QStringLiteral(": no client lookup"));
             if (lookedUp) {
+                // Once the clerk has seen it (a click given blind is not for it).
+                clerk.waitUntil(name + QStringLiteral(": the lookup up"), [] {
+                    auto* lookup = Clerk::open<PesquisaClientes>();
+                    return lookup && shell::isUp(*lookup);
+                });
                 clerk.clickOn([] {
                     auto* lookup = Clerk::open<PesquisaClientes>();
                     return lookup ? static_cast<QWidget*>(lookup->closeButton()) : nullptr;

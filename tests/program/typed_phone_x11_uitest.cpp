@@ -180,6 +180,11 @@ void leaveEverything(Clerk& clerk)
             continue;
         }
         if (clerk.gui([] { return Clerk::open<PesquisaClientes>() != nullptr; })) {
+            // Once the clerk has seen it (a click given blind is not for it).
+            clerk.waitUntil(QStringLiteral("the lookup up"), [] {
+                auto* lookup = Clerk::open<PesquisaClientes>();
+                return !lookup || shell::isUp(*lookup);
+            });
             clerk.clickOn([] {
                 auto* lookup = Clerk::open<PesquisaClientes>();
                 return lookup ? static_cast<QWidget*>(lookup->closeButton()) : nullptr;
@@ -1139,13 +1144,13 @@ void ReportLookupsX11Test::aClientNameNoClientHasOpensTheLookupHoweverItIsAccept
     };
     enum class Row {
         HistoryShiftTab,   // "Zef", the history's "Zeferino" chosen, Shift+Tab
-        StoredAltS,        // the window opened again on "Zeferino"; Alt+S and "xyz" in a burst
-        TypedAltS,         // "Zeferino" typed, Alt+S and "xyz" in the same burst
+        StoredAltS,        // the window opened again on "Zeferino"; Alt+S, "xyz", Enter in a burst
+        TypedAltS,         // "Zeferino" typed, Alt+S, "xyz" and Enter in the same burst
     };
     const std::pair<const char*, Row> rows[] = {
         {"the history's name left with Shift+Tab", Row::HistoryShiftTab},
-        {"the name the window holds, Alt+S and xyz at once", Row::StoredAltS},
-        {"the name typed, Alt+S and xyz at once", Row::TypedAltS},
+        {"the name the window holds, Alt+S, xyz and Enter at once", Row::StoredAltS},
+        {"the name typed, Alt+S, xyz and Enter at once", Row::TypedAltS},
     };
     const QString zeferino = QStringLiteral("Zeferino");
     x11_clerk::Shop shop;
@@ -1199,16 +1204,20 @@ void ReportLookupsX11Test::aClientNameNoClientHasOpensTheLookupHoweverItIsAccept
                               + clerk.gui([&w] { return clientEntry(w)->text(); }));
                     clerk.input.altKey("s");
                     clerk.input.type(QStringLiteral("xyz"));
+                    clerk.input.key("Return");
                     break;
                 case Row::TypedAltS:
                     clerk.input.type(zeferino);
                     clerk.input.altKey("s");
                     clerk.input.type(QStringLiteral("xyz"));
+                    clerk.input.key("Return");
                     break;
                 }
-                clerk.waitUntil(name + QStringLiteral(": the lookup, or the focus moved on"), [&] {
-                    return onScreen<PesquisaClientes>()
-                        || (!clientEntry(w) || !clientEntry(w)->hasFocus());
+                // The lookup up, or what the keys did instead: the focus moved on from the
+                // client (Shift+Tab), the window ended (the report ran) or a question.
+                clerk.waitUntil(name + QStringLiteral(": the lookup, or what the keys did"), [&] {
+                    return onScreen<PesquisaClientes>() || !clientEntry(w) || Clerk::question()
+                        || (row == Row::HistoryShiftTab && !clientEntry(w)->hasFocus());
                 });
                 if (!clerk.gui([] { return Clerk::open<PesquisaClientes>() != nullptr; })) {
                     fault(QStringLiteral("no client lookup; the client holds ")
