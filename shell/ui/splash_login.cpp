@@ -215,17 +215,11 @@ void SplashLogin::submitLogin()
     const QString login = m_ui->loginEdit->text();
     const QString password = m_ui->senhaEdit->text();
     m_ui->senhaEdit->clear();
-    platform::access::LoginResult result;
-    for (;;) {
-        result = rights.store().login(login, password);
-        if (result)
-            break;
-        const HeldStore held = whileStoreHeld(result.result);
-        if (held == HeldStore::Left)
-            return;
-        if (held == HeldStore::Tell)
-            break;
-    }
+    const auto tried =
+        tryWhileStoreHeld([&] { return rights.store().login(login, password); });
+    if (!tried)
+        return;
+    const platform::access::LoginResult& result = *tried;
     if (result) {
         m_tries.accepted();
         rights.logIn(result.session);
@@ -261,17 +255,12 @@ void SplashLogin::submitFirstAdministrator()
     const QString confirmation = m_ui->confirmaSenhaEdit->text();
     m_ui->novaSenhaEdit->clear();
     m_ui->confirmaSenhaEdit->clear();
-    platform::access::LoginResult result;
-    for (;;) {
-        result = rights.store().createFirstAdministrator(login, name, password, confirmation);
-        if (result)
-            break;
-        const HeldStore held = whileStoreHeld(result.result);
-        if (held == HeldStore::Left)
-            return;
-        if (held == HeldStore::Tell)
-            break;
-    }
+    const auto tried = tryWhileStoreHeld([&] {
+        return rights.store().createFirstAdministrator(login, name, password, confirmation);
+    });
+    if (!tried)
+        return;
+    const platform::access::LoginResult& result = *tried;
     if (result) {
         rights.logIn(result.session);
         finish(Outcome::LoggedIn);
@@ -302,6 +291,24 @@ SplashLogin::HeldStore SplashLogin::whileStoreHeld(const platform::access::Acces
         return HeldStore::TryAgain;
     finish(Outcome::Left);
     return HeldStore::Left;
+}
+
+std::optional<platform::access::LoginResult>
+SplashLogin::tryWhileStoreHeld(const std::function<platform::access::LoginResult()>& attempt)
+{
+    for (;;) {
+        platform::access::LoginResult result = attempt();
+        if (result)
+            return result;
+        switch (whileStoreHeld(result.result)) {
+        case HeldStore::Left:
+            return std::nullopt;
+        case HeldStore::Tell:
+            return result;
+        case HeldStore::TryAgain:
+            break;
+        }
+    }
 }
 
 // The window takes the size of the page it shows: the login's two fields leave no room of the

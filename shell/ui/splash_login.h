@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class SplashLogin;
@@ -70,6 +71,10 @@ private:
     // try again, has left the program, or tells the refusal.
     enum class HeldStore { TryAgain, Left, Tell };
     HeldStore whileStoreHeld(const platform::access::AccessResult& refusal);
+    // `attempt` of the operators' store, tried again while the store is held and the operator
+    // asks for it (whileStoreHeld); nullopt when he left the program.
+    std::optional<platform::access::LoginResult>
+    tryWhileStoreHeld(const std::function<platform::access::LoginResult()>& attempt);
     void finish(Outcome outcome);
     void showPage(QWidget* page);
 
