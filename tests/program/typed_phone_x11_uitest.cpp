@@ -164,8 +164,9 @@ void typeOverPhone(Clerk& clerk, const QString& phone)
 }
 
 // Whatever a row left open is closed: questions answered "Não" (or with Enter), the lookup
-// left, the order cancelled, the report's windows closed.
-void leaveEverything(Clerk& clerk)
+// left, the order cancelled, the report's windows closed. Empty, or what says (with a picture of
+// the screen) that the order form could not be left.
+QString leaveEverything(Clerk& clerk)
 {
     for (int step = 0; step < 20; ++step) {
         if (clerk.gui([] { return Clerk::question() != nullptr; })) {
@@ -212,8 +213,12 @@ void leaveEverything(Clerk& clerk)
             });
             continue;
         }
-        return;
+        break;
     }
+    if (clerk.gui([] { return Clerk::ended<CadastraServico>(); }))
+        return {};
+    return QStringLiteral("the order form could not be left; ")
+           + clerk.gui(&Clerk::pictureOfTheScreen);
 }
 
 } // namespace
@@ -506,10 +511,8 @@ void TypedPhoneX11Test::aTypedTelephoneChoosesItsClientHoweverTheClerkMovesOn()
                 break;
             }
             }
-            leaveEverything(clerk);
-            if (!clerk.gui([] { return Clerk::ended<CadastraServico>(); }))
-                fault(QStringLiteral("the order form could not be left; ")
-                      + clerk.gui(&Clerk::pictureOfTheScreen));
+            if (const QString stuck = leaveEverything(clerk); !stuck.isEmpty())
+                fault(stuck);
         }
         clerk.quit();
     });
@@ -883,10 +886,8 @@ void TypedAheadX11Test::keysTypedWithNoPaceReachNoWindowACheckOpened()
                 break;
             }
             }
-            leaveEverything(clerk);
-            if (!clerk.gui([] { return Clerk::ended<CadastraServico>(); }))
-                fault(QStringLiteral("the order form could not be left; ")
-                      + clerk.gui(&Clerk::pictureOfTheScreen));
+            if (const QString stuck = leaveEverything(clerk); !stuck.isEmpty())
+                fault(stuck);
         }
         clerk.quit();
     });
@@ -1041,10 +1042,8 @@ void BlindKeysX11Test::keysGivenBlindAfterTheWindowIsUpReachNone()
                     return Clerk::ended<PesquisaClientes>() && !clientShown().isEmpty();
                 });
             }
-            leaveEverything(clerk);
-            if (!clerk.gui([] { return Clerk::ended<CadastraServico>(); }))
-                fault(QStringLiteral("the order form could not be left; ")
-                      + clerk.gui(&Clerk::pictureOfTheScreen));
+            if (const QString stuck = leaveEverything(clerk); !stuck.isEmpty())
+                fault(stuck);
         }
         clerk.quit();
     });

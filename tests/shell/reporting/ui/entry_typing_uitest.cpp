@@ -156,6 +156,19 @@ public:
 
 } // namespace
 
+// A top-level window holding an MDI area, shown and made active, for a range window to open in.
+struct ShownArea {
+    ShownArea() : area(new QMdiArea(&top))
+    {
+        top.resize(900, 700);
+        area->resize(900, 700);
+        top.show();
+        QApplication::setActiveWindow(&top);
+    }
+    QWidget top;
+    QMdiArea* area;
+};
+
 class EntryTypingTest : public QObject {
     Q_OBJECT
 private slots:
@@ -176,13 +189,9 @@ void EntryTypingTest::aClickIntoThePaddedDelivererLetsTheUserTypeANewOne()
 {
     frame_test::Program program;
     ProcedureContext context(program.app);
-    QWidget top;
-    auto* area = new QMdiArea(&top);
-    top.resize(900, 700);
-    area->resize(900, 700);
-    top.show();
-    QApplication::setActiveWindow(&top);
-    QVERIFY(QTest::qWaitForWindowActive(&top));
+    ShownArea screen;
+    QMdiArea* area = screen.area;
+    QVERIFY(QTest::qWaitForWindowActive(&screen.top));
     ReportRangeSetup setup{QStringLiteral("ItensTeste"),
                            QStringLiteral("Itens a Serem Entregues"),
                            QStringLiteral("Selecione o período"),
@@ -541,13 +550,9 @@ void EntryTypingTest::aClientNameOfNoneOpensTheLookupHoweverItIsAccepted()
     rememberEntry(program.app, QStringLiteral("ItensTeste"), QStringLiteral("?Cliente1"),
                   QStringLiteral("Zeferino"));
     ProcedureContext context(program.app);
-    QWidget top;
-    auto* area = new QMdiArea(&top);
-    top.resize(900, 700);
-    area->resize(900, 700);
-    top.show();
-    QApplication::setActiveWindow(&top);
-    QVERIFY(QTest::qWaitForWindowActive(&top));
+    ShownArea screen;
+    QMdiArea* area = screen.area;
+    QVERIFY(QTest::qWaitForWindowActive(&screen.top));
     ReportRangeSetup setup{QStringLiteral("ItensTeste"),
                            QStringLiteral("Notas Não Pagas por Cliente"),
                            QStringLiteral("Selecione:"),
