@@ -514,15 +514,16 @@ TEST(BackupScript, aClosingStationNamedByItsProcessIsWaitedForUntilItEnds)
 // once, leaving the window to whoever reads it; xmessage gets its text in Latin-1, the only
 // encoding it draws, and its title in the encoding of the locale it runs in (which it converts
 // for the window manager), on a desktop whose locale is UTF-8. xmessage breaks no line: the text
-// comes in lines that fit a screen, a long destination path broken after its slashes.
+// comes in lines that fit a screen, a long destination path broken after its slashes. Run as the
+// shop's user where the tests run as root: a run as root shows no window.
 TEST(BackupScript, theOutcomeWindowKeepsNobodyWaitingAndShowsTheAccents)
 {
-    test_support::DataFolder data;
-    test_support::DataFolder media;
+    test_support::SharedFolder data;
+    test_support::SharedFolder media;
     const QString destination = folderIn(
         media.path(), QStringLiteral("disco-de-copias-da-loja/copias-de-seguranca-diarias/"
                                      "vestrina-pasta-de-dados-principal-da-loja-do-centro"));
-    test_support::DataFolder tools;
+    test_support::SharedFolder tools;
     startup_test::seedWholeOrders(data.path(), 1);
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     ASSERT_FALSE(python.isEmpty());
@@ -557,7 +558,23 @@ TEST(BackupScript, theOutcomeWindowKeepsNobodyWaitingAndShowsTheAccents)
     if (!found.isEmpty())
         GTEST_SKIP() << "this desktop has " << found.join(' ').toStdString();
 
-    const ScriptRun done = backUp(data.path(), destination, {}, env);
+    QStringList asShopUser;
+    if (::geteuid() == 0) {
+        for (const QString& folder : {data.path(), media.path(), tools.path()})
+            ASSERT_TRUE(startup_test::giveTree(folder, startup_test::ShopUser,
+                                               startup_test::ShopGroup));
+        asShopUser = {QStringLiteral("setpriv"),
+                      QStringLiteral("--reuid=%1").arg(startup_test::ShopUser),
+                      QStringLiteral("--regid=%1").arg(startup_test::ShopGroup),
+                      QStringLiteral("--clear-groups")};
+    }
+    const ScriptRun done =
+        asShopUser.isEmpty()
+            ? backUp(data.path(), destination, {}, env)
+            : runToEnd(asShopUser.front(),
+                       asShopUser.mid(1) + QStringList{backupScript(), QStringLiteral("--destino"),
+                                                       destination, data.path()},
+                       env);
     EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
     EXPECT_LT(done.elapsedMs, 15000);
     QElapsedTimer waited;
@@ -1084,7 +1101,8 @@ TEST(BackupScript, linksAreRefusedAndAReadOnlyFolderIsCopiedWhenNobodyWrites)
 }
 
 // The messages say in Portuguese what went wrong and where: a destination disk that fills up is
-// named as the destination (not the table being copied), with the cause in Portuguese.
+// named as the destination, with the cause in Portuguese and the file of the data folder being
+// copied then (a photo far bigger than the disk).
 TEST(BackupScript, aFullDestinationIsNamedWithItsCauseInPortuguese)
 {
     if (!canMountPrivately())
@@ -1100,10 +1118,10 @@ TEST(BackupScript, aFullDestinationIsNamedWithItsCauseInPortuguese)
     EXPECT_EQ(full.exitCode, 1);
     EXPECT_TRUE(full.err.startsWith(
         QStringLiteral("Não foi possível gravar a cópia no destino \"%1\": não há mais espaço "
-                       "livre no disco. Nada foi copiado.")
+                       "livre no disco, ao copiar \"FOTO.JPG\" da pasta de dados. Nada foi "
+                       "copiado.")
             .arg(destination.path())))
         << full.err.toStdString();
-    EXPECT_FALSE(full.err.contains(QStringLiteral("FOTO.JPG"))) << full.err.toStdString();
     EXPECT_FALSE(full.err.contains(QStringLiteral("No space"))) << full.err.toStdString();
 }
 
@@ -1691,7 +1709,8 @@ TEST(BackupScript, aRootCopyGoesNowhereAShopUsersLinkLeads)
                            + swapForALink(s.destination, s.rootOnly)},
                           s.destination, 1,
                           QStringLiteral("Não foi possível gravar a cópia no destino \"%1\": sem "
-                                         "permissão de acesso. Nada foi copiado.")
+                                         "permissão de acesso, ao copiar \"ITENS.TPS\" da "
+                                         "pasta de dados. Nada foi copiado.")
                               .arg(s.destination)};
          }},
         {"a subpasta trocada por um link depois da primeira listagem",
