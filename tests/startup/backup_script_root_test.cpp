@@ -365,3 +365,106 @@ TEST(BackupScript, aNameThatIsNotUtf8IsToldWithItsByteEscapedEverywhere)
                                     ignored);
     }
 }
+
+// Run as root, the README's restore step 2 makes a folder in the shop user's destination and gives
+// it to that user (the data folder's owner, as whom the copy is made); the user swaps it for a
+// link to another user's home, a folder in it, or a service's settings. The copy is refused
+// naming the link and where it leads, with no advice to give that folder to the shop's user (a
+// technician runs what the message prints); nothing is made there, nor changed.
+TEST(BackupScript, aRootCopyLedByTheShopUsersLinkToAnotherUsersFolderGivesNoFolderAway)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "where a shop user's link leads a copy matters only to a copy run as root";
+    struct Case {
+        const char* what;
+        const char* top;        // the other user's folder, in the server's folder
+        const char* target;     // where the link leads, in it
+        uid_t owner;            // the other user (daemon; www-data)
+        mode_t mode;            // the target's
+    };
+    const Case cases[] = {
+        {"a pasta pessoal de outro usuário", "home-outro", "", 1, 0755},
+        {"uma pasta privada dentro dela", "home-outro", "privado", 1, 0700},
+        {"a pasta de configuração de um serviço", "etc-servico", "", 33, 0755},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopServer server;
+        const QString top = server.path(c.top);
+        const QString target = QDir(top).filePath(QString::fromLatin1(c.target));
+        test_support::writeAll(QDir(target).filePath(QStringLiteral("config")), "de outro\n");
+        ASSERT_TRUE(giveTree(top, c.owner, c.owner));
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.mode), 0);
+        const startup_test::Entries theirs = entriesOf(top);
+        // Made by root and given to the shop's user, then swapped by that user for a link.
+        const QString step2 = QDir(server.destination).filePath(QStringLiteral("danificada"));
+        ASSERT_TRUE(QDir().mkdir(step2));
+        ASSERT_EQ(::chown(QFile::encodeName(step2).constData(), ShopUser, ShopGroup), 0);
+        ASSERT_TRUE(QDir().rename(step2, step2 + QStringLiteral(".velha")));
+        ASSERT_TRUE(QFile::link(target, step2));
+        ASSERT_EQ(::lchown(QFile::encodeName(step2).constData(), ShopUser, ShopGroup), 0);
+
+        const ScriptRun run = runToEnd(backupScript(),
+                                       {QStringLiteral("--destino"), step2, server.data});
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(run.err,
+                  QStringLiteral(
+                      "Não foi possível usar o destino \"%1\": o caminho passa pelo link "
+                      "simbólico \"%1\", do usuário %2, e leva à pasta \"%3\", do usuário %4; a "
+                      "cópia é feita pelo usuário %2, dono da pasta de dados, que não pode gravar "
+                      "ali. Por segurança, não dê essa pasta a esse usuário: o link pode ter sido "
+                      "posto para levar a cópia até ela. Veja quem fez o link e para onde ele "
+                      "leva, e dê como destino uma pasta desse usuário sem link no caminho; então "
+                      "repita a cópia. Nada foi copiado.\n")
+                      .arg(step2, accountName(ShopUser), QFileInfo(target).canonicalFilePath(),
+                           accountName(c.owner)));
+        EXPECT_FALSE(run.err.contains(QStringLiteral("chown"))) << run.err.toStdString();
+        EXPECT_EQ(entriesOf(top), theirs);
+    }
+}
+
+// Run as root through a link root made in the shop user's folder, the script is refused (that
+// user could swap the link), with the advice to run it by its installed path: not to give that
+// folder to root, which would take it from its user. Through root's link in a folder of root's
+// it runs.
+TEST(BackupScript, aRootRunThroughALinkInTheShopUsersFolderIsToldToUseTheInstalledPath)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "what root runs matters only to a run as root";
+    struct Case {
+        const char* what;
+        const char* folder;     // where root puts the link, in the server's folder
+        int exitCode;
+        QString err;
+    };
+    ShopServer server;
+    const QString inShops = QDir(server.media).filePath(QStringLiteral("backup.py"));
+    ASSERT_TRUE(rootsFolder(server.path("atalhos"), 0755));
+    const Case cases[] = {
+        {"na pasta do usuário da loja", "midia", 1,
+         QStringLiteral(
+             "Por segurança, este script não roda como root: a pasta \"%1\" é do usuário %2, que "
+             "pode mudá-la (o que outro usuário pusesse ali rodaria como root). Rode o script "
+             "pelo caminho em que ele está instalado, \"%3\", não pelo link \"%4\", que fica "
+             "nessa pasta (não tire a pasta do seu usuário); confira se o que está ali é o que "
+             "foi instalado (ou instale de novo) e repita. Os programas e este script ficam numa "
+             "pasta só do root; a pasta do programa, que os usuários da loja gravam, fica fora "
+             "dela (veja a instalação no README). Nada foi feito.\n")
+             .arg(server.media, accountName(ShopUser), backupScript(), inShops)},
+        {"numa pasta do root", "atalhos", 0, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString link = server.path(c.folder) + QStringLiteral("/backup.py");
+        ASSERT_TRUE(QFile::link(backupScript(), link));   // root's
+        const startup_test::Entries shops = entriesOf(server.media);
+        const ScriptRun run =
+            runToEnd(link, {QStringLiteral("--destino"), server.destination, server.data});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(run.err, c.err);
+        if (c.exitCode != 0) {
+            EXPECT_EQ(entriesOf(server.media), shops);
+        }
+        EXPECT_TRUE(QFile::remove(link));
+    }
+}
