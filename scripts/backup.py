@@ -88,7 +88,10 @@ UNSAFE_NOT_ISOLATED_MEND = ("Rode o script como ele é instalado (diretamente: e
 def printable(text):
     """The text with each byte of a name that is not UTF-8 (read by Python as a lone surrogate)
     written as "\\xff": a message names such a file as it is, and can be written anywhere."""
-    return text.encode("utf-8", "surrogateescape").decode("utf-8", "backslashreplace")
+    try:
+        return text.encode("utf-8", "surrogateescape").decode("utf-8", "backslashreplace")
+    except UnicodeEncodeError:   # a surrogate no name on the disk gives
+        return text.encode("utf-8", "backslashreplace").decode("utf-8")
 
 
 def _user_named(uid):
