@@ -53,7 +53,10 @@ Saída: 0 cópia (ou restauração) feita, ou feita há pouco por outra estaçã
 (pasta, disco, destino); 2 sistema em uso ou outra cópia sendo feita no mesmo destino, nada
 copiado (nem restaurado); 3 gravação interrompida na pasta, nada copiado. O resultado de uma
 cópia também vai para "backup.log" no destino (quando ele existe) e, sem terminal, para uma
-janela (zenity, kdialog ou xmessage, o que houver) que não prende quem chamou.
+janela (zenity, kdialog ou xmessage, o que houver) que não prende quem chamou; nenhuma janela
+enquanto a cópia roda como root (antes de passar a ser o dono da pasta de dados, ou numa pasta do
+root): o programa da janela seria o que o PATH de quem chamou nomeia. Um nome de arquivo que não
+é UTF-8 é dito com o byte escrito como "\\xff".
 """
 
 # Run as root, this file is checked before anything else is imported: only the interpreter's
@@ -73,9 +76,22 @@ UNSAFE_MEND = ('Dê %s ao root e tire a gravação dos outros (no terminal: chow
                'chmod go-w "%s")')
 UNSAFE_LINK_MEND = ("Rode o script pelo caminho em que ele está instalado, não por esse link (ou "
                     "apague o link e faça-o de novo como root)")
+# The folder another user changes holds only a link on the way, not the script: given to root, it
+# would be taken from its user for nothing.
+UNSAFE_LINK_IN_FOLDER_MEND = ('Rode o script pelo caminho em que ele está instalado, "%s", não pelo '
+                              'link "%s", que fica nessa pasta (não tire a pasta do seu usuário)')
 UNSAFE_NOT_ISOLATED_MEND = ("Rode o script como ele é instalado (diretamente: ele chama o python3 "
                             "com -I, que não procura módulos na pasta dele), ou ponha-o numa "
                             "pasta em que só o root grave")
+
+
+def printable(text):
+    """The text with each byte of a name that is not UTF-8 (read by Python as a lone surrogate)
+    written as "\\xff": a message names such a file as it is, and can be written anywhere."""
+    try:
+        return text.encode("utf-8", "surrogateescape").decode("utf-8", "backslashreplace")
+    except UnicodeEncodeError:   # a surrogate no name on the disk gives
+        return text.encode("utf-8", "backslashreplace").decode("utf-8")
 
 
 def _user_named(uid):
@@ -147,7 +163,10 @@ def others_can_change_this_script(path, isolated):
     from it up to /, a link on the way), and the mend; None when none can. A folder with the
     sticky bit, such as /tmp, is no such folder (another user can neither rename nor replace what
     root has there), but for the file's own folder when the interpreter was started without -I:
-    that folder's modules come first then."""
+    that folder's modules come first then. A folder found on the way only to a link (root's
+    link put in a shop user's folder, say), and not on the way to the file the link leads to,
+    is told with the file's own path to run instead: giving that folder to root would take it
+    from its user."""
     if not path.startswith("/"):
         path = posix.getcwd() + "/" + path
     parts = [name for name in path.split("/") if name]
@@ -155,6 +174,9 @@ def others_can_change_this_script(path, isolated):
     said = _written_by_others("/", posix.stat("/"), True, True)
     if said:
         return said, UNSAFE_MEND % ("a pasta", "/", "/")
+    # The first folder or file another user can change, and the first link met after it: the
+    # rest of the path is only followed, to the file it leads to.
+    found, link_after, reached = None, None, None
     while parts:
         name = parts.pop(0)
         if name == ".":
@@ -166,14 +188,20 @@ def others_can_change_this_script(path, isolated):
         try:
             st = posix.lstat(step)
         except OSError:
+            if found:
+                break
             return None   # gone since the interpreter read it: nothing more to look at
         kind = st.st_mode & 0o170000
         if kind == 0o120000:
-            if st.st_uid != 0:
+            if not found and st.st_uid != 0:
                 return ('"%s" é um link simbólico do usuário %s' % (step, _user_named(st.st_uid)),
                         UNSAFE_LINK_MEND)
+            if found and not link_after:
+                link_after = step
             hops += 1
             if hops > 40:
+                if found:
+                    break
                 return None
             target = posix.readlink(step)
             if target.startswith("/"):
@@ -181,12 +209,19 @@ def others_can_change_this_script(path, isolated):
             parts = [n for n in target.split("/") if n] + parts
             continue
         folder = kind == 0o040000
-        said = _written_by_others(step, st, folder, True)
-        if said:
-            return said, UNSAFE_MEND % ("a pasta" if folder else "o arquivo", step, step)
+        if not found:
+            said = _written_by_others(step, st, folder, True)
+            if said:
+                found = (said, step, folder)
         if not folder:
+            reached = step
             break
         current = step
+    if found:
+        said, step, folder = found
+        if link_after and reached and not reached.startswith(step.rstrip("/") + "/"):
+            return said, UNSAFE_LINK_IN_FOLDER_MEND % (reached, link_after)
+        return said, UNSAFE_MEND % ("a pasta" if folder else "o arquivo", step, step)
     if not isolated:
         st = posix.stat(current)
         if st.st_mode & 0o022 and _written_by_others(current, st, True, False):
@@ -201,7 +236,7 @@ if posix.geteuid() == 0:
         __file__, sys.flags.isolated or getattr(sys.flags, "safe_path", False)
         or __name__ != "__main__")
     if _unsafe:
-        sys.stderr.write(UNSAFE_TEXT % _unsafe + "\n")
+        sys.stderr.write(printable(UNSAFE_TEXT % _unsafe) + "\n")
         sys.exit(1)
 
 import argparse
@@ -979,7 +1014,7 @@ class DestinationLog:
         if self.fd is None:
             return
         line = "%s %s\n" % (datetime.datetime.now().isoformat(timespec="seconds"),
-                            text.replace("\n", " "))
+                            printable(text).replace("\n", " "))
         try:
             os.write(self.fd, line.encode("utf-8"))
         except OSError:
@@ -1015,7 +1050,9 @@ def destination_record(fd, change=None):
             record = {}
         if change:
             change(record)
-            text = (json.dumps(record, ensure_ascii=False) + "\n").encode("utf-8")
+            # A folder's name that is not UTF-8 is written escaped, as JSON does every letter
+            # past ASCII: any reader reads it back as it was.
+            text = (json.dumps(record) + "\n").encode("ascii")
             os.pwrite(fd, text, 0)
             os.ftruncate(fd, len(text))
         return record
@@ -1404,8 +1441,11 @@ def not_writable_text(destination, runner):
     as_owner = AS_OWNER_TEXT if runner.became else ""
     if not os.path.lexists(destination):   # the default one, not made
         return NO_DEFAULT_DESTINATION_TEXT % (destination, runner.name, as_owner)
-    # A link another user made, or one that leads to a folder of root's: told as such, with no
-    # advice to give that folder away.
+    # A link that leads to a folder of another user's (root's, or anyone's but the user making
+    # the copy): told as such, with no advice to give that folder away. Whoever made the link,
+    # the folder is not the copy's to take: a shop user's link in its own folder (the README's
+    # restore step 2, made by root and given to it) could lead to another user's home or to a
+    # service's settings. The link named is the first one a user other than root made.
     links = links_on_the_way(destination)
     if links:
         real = os.path.realpath(destination)
@@ -1413,9 +1453,8 @@ def not_writable_text(destination, runner):
             real_owner = os.stat(real).st_uid
         except OSError:
             real_owner = None   # not reached: told below as such
-        others = [link for link in links if link[1] not in (0, runner.uid)]
-        if real_owner is not None and (others or real_owner == 0):
-            link, made_by = (others or links[-1:])[0]
+        if real_owner is not None and real_owner != runner.uid:
+            link, made_by = ([link for link in links if link[1] != 0] or links[-1:])[0]
             return LINK_ON_THE_WAY_TEXT % (destination, link, owner_text(made_by), real,
                                            owner_text(real_owner), runner.name, as_owner)
     # A destination reached through a link is told by the folder the link leads to: the mend
@@ -1513,7 +1552,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
         if planted(e):
             raise planted_refusal(log.path, e, PLANTED_IN_DESTINATION_ADVICE, logged=False)
         raise destination_refusal(destination, e, runner)
-    holds, partial, notes = [], None, []
+    holds, partial, notes, copying = [], None, [], None
     try:
         if not take_destination(lock):
             if not at_closing:
@@ -1522,7 +1561,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
             # after it, unless it was a whole copy of this folder made after this station closed.
             # The run joins the queue only once its station has ended (it still writes in the
             # folder as it ends), so that a copy counted for it holds all the station wrote.
-            print(WAITING_FOR_ANOTHER_COPY_TEXT % destination, flush=True)
+            print(printable(WAITING_FOR_ANOTHER_COPY_TEXT % destination), flush=True)
             log.write(WAITING_FOR_ANOTHER_COPY_TEXT % destination)
             if station:
                 station.ended(STATION_END_WAIT_SECONDS)
@@ -1564,10 +1603,12 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
                           % (said, ", ".join(left)), EXIT_INTERRUPTED)
         total = 0
         for f in files:
+            copying = f
             target = os.path.join(partial, f)
             os.makedirs(os.path.dirname(target), exist_ok=True)
             copy_file(data, f, target)
             total += os.path.getsize(target)
+        copying = None
         # Every file is on the disk: then the folders that name them, deepest first (each
         # sub-folder as the original is, once its files are in it), and only then the name of a
         # whole copy, itself put on the disk with the destination. The copy's own folder stays
@@ -1592,8 +1633,10 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
         raise Refusal("\n".join(notes + ['Não foi possível ler "%s" da pasta de dados: %s. Nada '
                                           "foi copiado." % (e.name, reason(e.error))]))
     except OSError as e:
-        raise Refusal("\n".join(notes + ['Não foi possível gravar a cópia no destino "%s": %s. '
-                                          "Nada foi copiado." % (destination, reason(e))]))
+        # Named with the file being copied then: a disk that filled on one big photo, say.
+        during = ', ao copiar "%s" da pasta de dados' % copying if copying else ""
+        raise Refusal("\n".join(notes + ['Não foi possível gravar a cópia no destino "%s": %s%s. '
+                                          "Nada foi copiado." % (destination, reason(e), during)]))
     finally:
         # A copy that did not end is not left looking like one.
         if partial:
@@ -1855,7 +1898,12 @@ def window_lines(text, columns=WINDOW_COLUMNS):
 
 
 def tell(text, failed, log, title="Cópia de segurança"):
-    """Says the outcome: on the output, in `log` (None: not logged) and in a window."""
+    """Says the outcome: on the output, in `log` (None: not logged) and in a window. A file named
+    in it whose name is not UTF-8 is named with that byte escaped, everywhere. A run that is
+    still root's (before it has become the data folder's owner, or on a folder of root's) shows
+    no window: the window program would be the one the caller's PATH names, and its libraries
+    those the caller's environment names (GTK_MODULES, GTK_PATH …), all run as root."""
+    text = printable(text)
     stream = sys.stderr if failed else sys.stdout
     print(text, file=stream)
     # Only into a destination that is there: none is made for its log alone.
@@ -1864,11 +1912,13 @@ def tell(text, failed, log, title="Cópia de segurança"):
             log.open()
         except OSError as e:
             if planted(e):
-                print(PLANTED_TEXT % (log.path, reason(e), PLANTED_IN_DESTINATION_ADVICE),
+                print(printable(PLANTED_TEXT % (log.path, reason(e),
+                                                PLANTED_IN_DESTINATION_ADVICE)),
                       file=sys.stderr)
     if log:
         log.write(text)
-    if sys.stdout.isatty() or not (os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY")):
+    if (os.geteuid() == 0 or sys.stdout.isatty()
+            or not (os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY"))):
         return
     # The window programs do not break a long path: the lines are broken here, and shown as
     # they are (zenity would read "<" or "&" of a folder's name as markup).

@@ -14,6 +14,7 @@
 #include "startup/tables/pagamento.h"
 #include "startup/tables/preco.h"
 #include "startup/tables/servico.h"
+#include "tests/startup/backup_script_runs.h"
 #include "tests/startup/whole_orders.h"
 #include "tests/support/child_lines.h"
 #include "tests/support/data_folder.h"
@@ -56,70 +57,13 @@
 
 namespace {
 
-struct ScriptRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    qint64 elapsedMs = 0;
-};
-
-// The environment of a run: no message window in a test unless the test asks for one, and no
-// closing station unless the test names one.
-QProcessEnvironment runEnvironment(QProcessEnvironment env)
-{
-    env.remove(QStringLiteral("VESTRINA_ESTACAO_FECHANDO"));
-    if (!env.contains(QStringLiteral("VESTRINA_JANELA_TESTE"))) {
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    }
-    return env;
-}
-
-// The bound of every wait for a child (a run, a station) to do what the test waits for: python
-// alone may take 10 to 25 seconds to start on a loaded machine.
-constexpr int ChildBoundMs = 60000;
-
-// Waits for a started run to end, and what it said.
-ScriptRun finish(QProcess& script, const QElapsedTimer& clock = QElapsedTimer())
-{
-    ScriptRun run;
-    if (!script.waitForFinished(ChildBoundMs))
-        return run;
-    run.elapsedMs = clock.isValid() ? clock.elapsed() : 0;
-    run.exitCode = script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
-    run.out = QString::fromUtf8(script.readAllStandardOutput());
-    run.err = QString::fromUtf8(script.readAllStandardError());
-    return run;
-}
-
-// Runs `program` (the backup command, or something that runs it) to its end.
-ScriptRun runToEnd(const QString& program, const QStringList& arguments,
-                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess script;
-    script.setProcessEnvironment(runEnvironment(env));
-    QElapsedTimer clock;
-    clock.start();
-    script.start(program, arguments);
-    return finish(script, clock);
-}
-
-// The backup command as an install has it: a copy of the script in a folder of its own that only
-// its owner writes, in a folder every user reaches. Run as root the script refuses a place another
-// user could change, so the runs do not depend on who owns the tree the tests were built from;
-// the shop user's runs reach it too.
-const QString& backupScript()
-{
-    static const test_support::SharedFolder bin;
-    static const QString script = [] {
-        const QString path = bin.file(QStringLiteral("backup.py"));
-        if (!QFile::copy(QStringLiteral(BACKUP_SCRIPT), path)
-            || ::chmod(QFile::encodeName(path).constData(), 0755) != 0)
-            ADD_FAILURE() << "the script could not be put in " << bin.path().toStdString();
-        return path;
-    }();
-    return script;
-}
+using startup_test::backupScript;
+using startup_test::ChildBoundMs;
+using startup_test::copies;
+using startup_test::finish;
+using startup_test::runEnvironment;
+using startup_test::runToEnd;
+using startup_test::ScriptRun;
 
 ScriptRun backUp(const QString& data, const QString& destination, QStringList more = {},
                  const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
@@ -360,12 +304,6 @@ void openOnce(const QString& folder)
     ctx.closeAll();
 }
 
-QStringList copies(const QString& destination)
-{
-    return QDir(destination).entryList({QStringLiteral("VESTRINA-*")},
-                                       QDir::Dirs | QDir::Hidden);
-}
-
 QStringList filesOf(const QString& folder)
 {
     QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
@@ -576,15 +514,16 @@ TEST(BackupScript, aClosingStationNamedByItsProcessIsWaitedForUntilItEnds)
 // once, leaving the window to whoever reads it; xmessage gets its text in Latin-1, the only
 // encoding it draws, and its title in the encoding of the locale it runs in (which it converts
 // for the window manager), on a desktop whose locale is UTF-8. xmessage breaks no line: the text
-// comes in lines that fit a screen, a long destination path broken after its slashes.
+// comes in lines that fit a screen, a long destination path broken after its slashes. Run as the
+// shop's user where the tests run as root: a run as root shows no window.
 TEST(BackupScript, theOutcomeWindowKeepsNobodyWaitingAndShowsTheAccents)
 {
-    test_support::DataFolder data;
-    test_support::DataFolder media;
+    test_support::SharedFolder data;
+    test_support::SharedFolder media;
     const QString destination = folderIn(
         media.path(), QStringLiteral("disco-de-copias-da-loja/copias-de-seguranca-diarias/"
                                      "vestrina-pasta-de-dados-principal-da-loja-do-centro"));
-    test_support::DataFolder tools;
+    test_support::SharedFolder tools;
     startup_test::seedWholeOrders(data.path(), 1);
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     ASSERT_FALSE(python.isEmpty());
@@ -619,7 +558,23 @@ TEST(BackupScript, theOutcomeWindowKeepsNobodyWaitingAndShowsTheAccents)
     if (!found.isEmpty())
         GTEST_SKIP() << "this desktop has " << found.join(' ').toStdString();
 
-    const ScriptRun done = backUp(data.path(), destination, {}, env);
+    QStringList asShopUser;
+    if (::geteuid() == 0) {
+        for (const QString& folder : {data.path(), media.path(), tools.path()})
+            ASSERT_TRUE(startup_test::giveTree(folder, startup_test::ShopUser,
+                                               startup_test::ShopGroup));
+        asShopUser = {QStringLiteral("setpriv"),
+                      QStringLiteral("--reuid=%1").arg(startup_test::ShopUser),
+                      QStringLiteral("--regid=%1").arg(startup_test::ShopGroup),
+                      QStringLiteral("--clear-groups")};
+    }
+    const ScriptRun done =
+        asShopUser.isEmpty()
+            ? backUp(data.path(), destination, {}, env)
+            : runToEnd(asShopUser.front(),
+                       asShopUser.mid(1) + QStringList{backupScript(), QStringLiteral("--destino"),
+                                                       destination, data.path()},
+                       env);
     EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
     EXPECT_LT(done.elapsedMs, 15000);
     QElapsedTimer waited;
@@ -1146,7 +1101,8 @@ TEST(BackupScript, linksAreRefusedAndAReadOnlyFolderIsCopiedWhenNobodyWrites)
 }
 
 // The messages say in Portuguese what went wrong and where: a destination disk that fills up is
-// named as the destination (not the table being copied), with the cause in Portuguese.
+// named as the destination, with the cause in Portuguese and the file of the data folder being
+// copied then (a photo far bigger than the disk).
 TEST(BackupScript, aFullDestinationIsNamedWithItsCauseInPortuguese)
 {
     if (!canMountPrivately())
@@ -1162,10 +1118,10 @@ TEST(BackupScript, aFullDestinationIsNamedWithItsCauseInPortuguese)
     EXPECT_EQ(full.exitCode, 1);
     EXPECT_TRUE(full.err.startsWith(
         QStringLiteral("Não foi possível gravar a cópia no destino \"%1\": não há mais espaço "
-                       "livre no disco. Nada foi copiado.")
+                       "livre no disco, ao copiar \"FOTO.JPG\" da pasta de dados. Nada foi "
+                       "copiado.")
             .arg(destination.path())))
         << full.err.toStdString();
-    EXPECT_FALSE(full.err.contains(QStringLiteral("FOTO.JPG"))) << full.err.toStdString();
     EXPECT_FALSE(full.err.contains(QStringLiteral("No space"))) << full.err.toStdString();
 }
 
@@ -1622,124 +1578,17 @@ TEST(BackupScript, aRootCopyChangesNoFileAShopUserPlantedUnderItsNames)
     EXPECT_EQ(st.st_mode & 07777, mode_t{0644});
 }
 
-// The shop's user of the tests run as root ("nobody" here): the owner of the data folder and of
-// the destination there, whose moves a run made as root meets.
 namespace {
-constexpr uid_t ShopUser = 65534;
-constexpr gid_t ShopGroup = 65534;
-
-QString accountName(uid_t uid)
-{
-    const passwd* account = ::getpwuid(uid);
-    return account ? QString::fromLocal8Bit(account->pw_name) : QString::number(uid);
-}
-
-// Gives `root` and everything under it (links not followed) to `uid` and `gid`.
-testing::AssertionResult giveTree(const QString& root, uid_t uid, gid_t gid)
-{
-    QStringList paths{root};
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths << it.next();
-    for (const QString& path : paths)
-        if (::lchown(QFile::encodeName(path).constData(), uid, gid) != 0)
-            return testing::AssertionFailure() << "chown " << path.toStdString();
-    return testing::AssertionSuccess();
-}
-
-// Every entry under `root`, by its path there: owner, group, mode, and a file's bytes (a link's
-// target); links are not followed.
-using Entries = std::map<QString, std::tuple<uid_t, gid_t, mode_t, QByteArray>>;
-Entries entriesOf(const QString& root)
-{
-    Entries out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-            continue;
-        QByteArray bytes;
-        if (S_ISREG(st.st_mode))
-            bytes = test_support::readAll(path);
-        else if (S_ISLNK(st.st_mode))
-            bytes = QFile::encodeName(QFile::symLinkTarget(path));
-        out[path.mid(root.size() + 1)] = {st.st_uid, st.st_gid, st.st_mode, bytes};
-    }
-    return out;
-}
-
-// What a file of root's holds: no copy and no file of the shop's may ever hold it.
-const QByteArray RootMark = "só do root: ";
-// What the shop's table in the data folder's sub-folder holds.
-const QByteArray ShopTable = "tabela da loja\n";
-
-// A server as a run made as root finds it: a folder of root's alone ("so-do-root", 0700) holding
-// root's files of the names the run uses (0600), a folder of root's group ("do-grupo-do-root",
-// 0770, with a file of that group), the shop's data folder ("dados", with a table in its
-// sub-folder "sub") and the shop user's disk ("midia", its destination "backup"), both the shop
-// user's; the folders above them open to all.
-struct ShopServer {
-    test_support::SharedFolder base;
-    QString rootOnly;
-    QString rootGroup;
-    QString data;
-    QString media;
-    QString destination;
-    Entries rootBefore;
-
-    ShopServer()
-    {
-        rootOnly = QDir(base.path()).filePath(QStringLiteral("so-do-root"));
-        data = QDir(base.path()).filePath(QStringLiteral("dados"));
-        media = QDir(base.path()).filePath(QStringLiteral("midia"));
-        destination = QDir(media).filePath(QStringLiteral("backup"));
-        QDir().mkpath(rootOnly);
-        for (const char* name : {"X.TPS", "SERVICO.TPS.lck", "backup.lck", "backup.log"}) {
-            const QString file = QDir(rootOnly).filePath(QString::fromLatin1(name));
-            test_support::writeAll(file, RootMark + name);
-            ::chmod(QFile::encodeName(file).constData(), 0600);
-        }
-        ::chmod(QFile::encodeName(rootOnly).constData(), 0700);
-        rootGroup = QDir(base.path()).filePath(QStringLiteral("do-grupo-do-root"));
-        QDir().mkpath(rootGroup);
-        const QString groupFile = QDir(rootGroup).filePath(QStringLiteral("G.TPS"));
-        test_support::writeAll(groupFile, RootMark + "G.TPS");
-        ::chmod(QFile::encodeName(groupFile).constData(), 0640);
-        ::chmod(QFile::encodeName(rootGroup).constData(), 0770);
-        QDir().mkpath(data);
-        startup_test::seedWholeOrders(data, 2);
-        test_support::writeAll(QDir(data).filePath(QStringLiteral("sub/X.TPS")), ShopTable);
-        QDir().mkpath(destination);
-        EXPECT_TRUE(giveTree(data, ShopUser, ShopGroup));
-        EXPECT_TRUE(giveTree(media, ShopUser, ShopGroup));
-        rootBefore = rootsEntries();
-    }
-    QString path(const char* name) const
-    {
-        return QDir(base.path()).filePath(QString::fromUtf8(name));
-    }
-    // Everything of the server but the shop user's data folder and disk.
-    Entries rootsEntries() const
-    {
-        Entries out = entriesOf(base.path());
-        std::erase_if(out, [](const auto& entry) {
-            return entry.first.startsWith(QStringLiteral("dados"))
-                || entry.first.startsWith(QStringLiteral("midia"));
-        });
-        return out;
-    }
-};
-
-// Makes `folder` (and the folders on its way) root's, with `mode`.
-testing::AssertionResult rootsFolder(const QString& folder, mode_t mode)
-{
-    if (!QDir().mkpath(folder) || ::chmod(QFile::encodeName(folder).constData(), mode) != 0)
-        return testing::AssertionFailure() << "mkdir " << folder.toStdString();
-    return testing::AssertionSuccess();
-}
+using startup_test::accountName;
+using startup_test::entriesOf;
+using startup_test::Entries;
+using startup_test::giveTree;
+using startup_test::rootsFolder;
+using startup_test::RootMark;
+using startup_test::ShopGroup;
+using startup_test::ShopServer;
+using startup_test::ShopTable;
+using startup_test::ShopUser;
 
 // The backup command run with the shop user's moves made at fixed points (backup_with_moves.py).
 ScriptRun runWithMoves(const QStringList& moves, const QStringList& arguments)
@@ -1860,7 +1709,8 @@ TEST(BackupScript, aRootCopyGoesNowhereAShopUsersLinkLeads)
                            + swapForALink(s.destination, s.rootOnly)},
                           s.destination, 1,
                           QStringLiteral("Não foi possível gravar a cópia no destino \"%1\": sem "
-                                         "permissão de acesso. Nada foi copiado.")
+                                         "permissão de acesso, ao copiar \"ITENS.TPS\" da "
+                                         "pasta de dados. Nada foi copiado.")
                               .arg(s.destination)};
          }},
         {"a subpasta trocada por um link depois da primeira listagem",

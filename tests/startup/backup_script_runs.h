@@ -1,0 +1,221 @@
+#pragma once
+// Runs of the backup command (scripts/backup.py) for its tests: the command as an install has it,
+// run to its end with what it said, and the server a run made as root meets, with the shop's
+// user and root's own files.
+
+#include "tests/startup/whole_orders.h"
+#include "tests/support/files.h"
+#include "tests/support/shared_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace startup_test {
+
+struct ScriptRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    qint64 elapsedMs = 0;
+};
+
+// The environment of a run: no message window in a test unless the test asks for one, and no
+// closing station unless the test names one.
+inline QProcessEnvironment runEnvironment(QProcessEnvironment env)
+{
+    env.remove(QStringLiteral("VESTRINA_ESTACAO_FECHANDO"));
+    if (!env.contains(QStringLiteral("VESTRINA_JANELA_TESTE"))) {
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    }
+    return env;
+}
+
+// The bound of every wait for a child (a run, a station) to do what the test waits for: python
+// alone may take 10 to 25 seconds to start on a loaded machine.
+constexpr int ChildBoundMs = 60000;
+
+// Waits for a started run to end, and what it said.
+inline ScriptRun finish(QProcess& script, const QElapsedTimer& clock = QElapsedTimer())
+{
+    ScriptRun run;
+    if (!script.waitForFinished(ChildBoundMs))
+        return run;
+    run.elapsedMs = clock.isValid() ? clock.elapsed() : 0;
+    run.exitCode = script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
+    run.out = QString::fromUtf8(script.readAllStandardOutput());
+    run.err = QString::fromUtf8(script.readAllStandardError());
+    return run;
+}
+
+// Runs `program` (the backup command, or something that runs it) to its end.
+inline ScriptRun runToEnd(const QString& program, const QStringList& arguments,
+                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess script;
+    script.setProcessEnvironment(runEnvironment(env));
+    QElapsedTimer clock;
+    clock.start();
+    script.start(program, arguments);
+    return finish(script, clock);
+}
+
+// The backup command as an install has it: a copy of the script in a folder of its own that only
+// its owner writes, in a folder every user reaches. Run as root the script refuses a place another
+// user could change, so the runs do not depend on who owns the tree the tests were built from;
+// the shop user's runs reach it too.
+inline const QString& backupScript()
+{
+    static const test_support::SharedFolder bin;
+    static const QString script = [] {
+        const QString path = bin.file(QStringLiteral("backup.py"));
+        if (!QFile::copy(QStringLiteral(BACKUP_SCRIPT), path)
+            || ::chmod(QFile::encodeName(path).constData(), 0755) != 0)
+            ADD_FAILURE() << "the script could not be put in " << bin.path().toStdString();
+        return path;
+    }();
+    return script;
+}
+
+inline QStringList copies(const QString& destination)
+{
+    return QDir(destination).entryList({QStringLiteral("VESTRINA-*")},
+                                       QDir::Dirs | QDir::Hidden);
+}
+
+// The shop's user of the tests run as root ("nobody" here): the owner of the data folder and of
+// the destination there, whose moves a run made as root meets.
+constexpr uid_t ShopUser = 65534;
+constexpr gid_t ShopGroup = 65534;
+
+inline QString accountName(uid_t uid)
+{
+    const passwd* account = ::getpwuid(uid);
+    return account ? QString::fromLocal8Bit(account->pw_name) : QString::number(uid);
+}
+
+// Gives `root` and everything under it (links not followed) to `uid` and `gid`.
+inline testing::AssertionResult giveTree(const QString& root, uid_t uid, gid_t gid)
+{
+    QStringList paths{root};
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    for (const QString& path : paths)
+        if (::lchown(QFile::encodeName(path).constData(), uid, gid) != 0)
+            return testing::AssertionFailure() << "chown " << path.toStdString();
+    return testing::AssertionSuccess();
+}
+
+// Every entry under `root`, by its path there: owner, group, mode, and a file's bytes (a link's
+// target); links are not followed.
+using Entries = std::map<QString, std::tuple<uid_t, gid_t, mode_t, QByteArray>>;
+inline Entries entriesOf(const QString& root)
+{
+    Entries out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            continue;
+        QByteArray bytes;
+        if (S_ISREG(st.st_mode))
+            bytes = test_support::readAll(path);
+        else if (S_ISLNK(st.st_mode))
+            bytes = QFile::encodeName(QFile::symLinkTarget(path));
+        out[path.mid(root.size() + 1)] = {st.st_uid, st.st_gid, st.st_mode, bytes};
+    }
+    return out;
+}
+
+// What a file of root's holds: no copy and no file of the shop's may ever hold it.
+inline const QByteArray RootMark = "só do root: ";
+// What the shop's table in the data folder's sub-folder holds.
+inline const QByteArray ShopTable = "tabela da loja\n";
+
+// A server as a run made as root finds it: a folder of root's alone ("so-do-root", 0700) holding
+// root's files of the names the run uses (0600), a folder of root's group ("do-grupo-do-root",
+// 0770, with a file of that group), the shop's data folder ("dados", with a table in its
+// sub-folder "sub") and the shop user's disk ("midia", its destination "backup"), both the shop
+// user's; the folders above them open to all.
+struct ShopServer {
+    test_support::SharedFolder base;
+    QString rootOnly;
+    QString rootGroup;
+    QString data;
+    QString media;
+    QString destination;
+    Entries rootBefore;
+
+    ShopServer()
+    {
+        rootOnly = QDir(base.path()).filePath(QStringLiteral("so-do-root"));
+        data = QDir(base.path()).filePath(QStringLiteral("dados"));
+        media = QDir(base.path()).filePath(QStringLiteral("midia"));
+        destination = QDir(media).filePath(QStringLiteral("backup"));
+        QDir().mkpath(rootOnly);
+        for (const char* name : {"X.TPS", "SERVICO.TPS.lck", "backup.lck", "backup.log"}) {
+            const QString file = QDir(rootOnly).filePath(QString::fromLatin1(name));
+            test_support::writeAll(file, RootMark + name);
+            ::chmod(QFile::encodeName(file).constData(), 0600);
+        }
+        ::chmod(QFile::encodeName(rootOnly).constData(), 0700);
+        rootGroup = QDir(base.path()).filePath(QStringLiteral("do-grupo-do-root"));
+        QDir().mkpath(rootGroup);
+        const QString groupFile = QDir(rootGroup).filePath(QStringLiteral("G.TPS"));
+        test_support::writeAll(groupFile, RootMark + "G.TPS");
+        ::chmod(QFile::encodeName(groupFile).constData(), 0640);
+        ::chmod(QFile::encodeName(rootGroup).constData(), 0770);
+        QDir().mkpath(data);
+        startup_test::seedWholeOrders(data, 2);
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("sub/X.TPS")), ShopTable);
+        QDir().mkpath(destination);
+        EXPECT_TRUE(giveTree(data, ShopUser, ShopGroup));
+        EXPECT_TRUE(giveTree(media, ShopUser, ShopGroup));
+        rootBefore = rootsEntries();
+    }
+    QString path(const char* name) const
+    {
+        return QDir(base.path()).filePath(QString::fromUtf8(name));
+    }
+    // Everything of the server but the shop user's data folder and disk.
+    Entries rootsEntries() const
+    {
+        Entries out = entriesOf(base.path());
+        std::erase_if(out, [](const auto& entry) {
+            return entry.first.startsWith(QStringLiteral("dados"))
+                || entry.first.startsWith(QStringLiteral("midia"));
+        });
+        return out;
+    }
+};
+
+// Makes `folder` (and the folders on its way) root's, with `mode`.
+inline testing::AssertionResult rootsFolder(const QString& folder, mode_t mode)
+{
+    if (!QDir().mkpath(folder) || ::chmod(QFile::encodeName(folder).constData(), mode) != 0)
+        return testing::AssertionFailure() << "mkdir " << folder.toStdString();
+    return testing::AssertionSuccess();
+}
+
+} // namespace startup_test
