@@ -373,6 +373,21 @@ QStringList filesOf(const QString& folder)
     return names;
 }
 
+// What a copy holds besides the data folder's files: the list of what it copied, which a restore
+// checks it against and never puts into the data folder.
+const QString CopyList = QStringLiteral("LISTA-DA-COPIA.json");
+// The mark of a restore under way (or cut short) in a data folder.
+const QString RestoreMark = QStringLiteral("RESTAURACAO.INCOMPLETA");
+
+// The data folder's files a copy holds (its list left out).
+QStringList copiedFiles(const QString& copy)
+{
+    QStringList names = filesOf(copy);
+    EXPECT_TRUE(names.contains(CopyList)) << copy.toStdString();
+    names.removeAll(CopyList);
+    return names;
+}
+
 startup::ClientesRecord client(std::uint32_t code, const char* name)
 {
     startup::ClientesRecord c;
@@ -424,7 +439,7 @@ TEST(BackupScript, stopsWhileAStationWritesAndOtherwiseCopiesTheWholeFolder)
     for (const QString& name : before)
         if (!name.endsWith(QStringLiteral(".lck")))
             expected << name;
-    EXPECT_EQ(filesOf(copy), expected);
+    EXPECT_EQ(copiedFiles(copy), expected);
     EXPECT_TRUE(expected.contains(QStringLiteral("PRECO.TPS-journal")));
     EXPECT_FALSE(done.out.contains(QStringLiteral("interrompida"))) << done.out.toStdString();
     EXPECT_TRUE(QFile::exists(destination.file(QStringLiteral("backup.log"))));
@@ -746,7 +761,7 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
         EXPECT_EQ(copies(into).size(), static_cast<qsizetype>(made));
         EXPECT_TRUE(workFolders(into).isEmpty());
         for (const QString& copy : copies(into))
-            EXPECT_EQ(filesOf(QDir(into).filePath(copy)), original);
+            EXPECT_EQ(copiedFiles(QDir(into).filePath(copy)), original);
     }
     std::printf("%d de %d pares: as duas cópias feitas, uma depois da outra\n", bothMade, Rounds);
 }
@@ -1043,12 +1058,13 @@ TEST(BackupScript, everyFileIsOnTheDiskBeforeTheCopyIsNamedAndTheNameAfter)
     const QStringList before(calls.begin(), renamed);
     const QStringList after(renamed + 1, calls.end());
 
-    // Each copied file, then its folders, the work folder last; the destination after.
+    // Each copied file and the copy's list, then its folders, the work folder last; the
+    // destination after.
     QStringList expected;
     QDirIterator files(copy, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext())
         expected << QStringLiteral("flush ") + work + files.next().mid(copy.size());
-    EXPECT_EQ(expected.size(), filesOf(data.path()).filter(QRegularExpression("^(?!.*\\.lck$)")).size() + 1);
+    EXPECT_EQ(expected.size(), filesOf(data.path()).filter(QRegularExpression("^(?!.*\\.lck$)")).size() + 2);
     for (const QString& file : expected)
         EXPECT_TRUE(before.contains(file)) << file.toStdString();
     const qsizetype photos = before.indexOf(QStringLiteral("flush ") + work + QStringLiteral("/FOTOS"));
@@ -1185,7 +1201,7 @@ TEST(BackupScript, aCopyThatFillsTheDiskToItsLastBlockIsToldAsMade)
     struct statvfs space {};
     ASSERT_EQ(::statvfs(QFile::encodeName(destination).constData(), &space), 0);
     const auto blockSize = static_cast<qint64>(space.f_bsize);
-    qint64 copyBlocks = 0;
+    qint64 copyBlocks = 1;   // the copy's list
     for (const QString& name : filesOf(data.path()))
         if (!name.endsWith(QStringLiteral(".lck")))
             copyBlocks += (QFileInfo(data.file(name)).size() + blockSize - 1) / blockSize;
@@ -1487,18 +1503,27 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
     EXPECT_EQ(after.st_mode & 07777, 02775u) << std::oct << (after.st_mode & 07777);
     EXPECT_EQ(after.st_uid, shared.st_uid);
     EXPECT_EQ(after.st_gid, shared.st_gid);
+    // The tables' lock files stay in the data folder (the restore holds them); the copy's list
+    // stays in the copy.
     const auto everyFile = [](const QString& root) {
         QStringList out;
         QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            out << it.next().mid(root.size() + 1);
+        while (it.hasNext()) {
+            const QString name = it.next().mid(root.size() + 1);
+            if (!name.endsWith(QStringLiteral(".lck")) && name != CopyList)
+                out << name;
+        }
         out.sort();
         return out;
     };
     EXPECT_EQ(everyFile(data), everyFile(copy));
     EXPECT_TRUE(everyFile(data).contains(QStringLiteral("FOTOS/0001.JPG")));
     EXPECT_TRUE(everyFile(data).contains(QStringLiteral(".estacoes")));
-    EXPECT_EQ(attributes(data), original);
+    auto kept = attributes(data);
+    std::erase_if(kept, [](const auto& entry) {
+        return QString::fromStdString(entry.first).endsWith(QStringLiteral(".lck"));
+    });
+    EXPECT_EQ(kept, original);
     std::size_t orders = 0;
     EXPECT_TRUE(wholeOrders(data, orders));
     EXPECT_EQ(orders, 4u);
@@ -1669,6 +1694,29 @@ Entries entriesOf(const QString& root)
         out[path.mid(root.size() + 1)] = {st.st_uid, st.st_gid, st.st_mode, bytes};
     }
     return out;
+}
+
+// The entries without the tables' lock files (which a restore keeps in the data folder).
+Entries withoutLocks(Entries entries)
+{
+    std::erase_if(entries,
+                  [](const auto& entry) { return entry.first.endsWith(QStringLiteral(".lck")); });
+    return entries;
+}
+
+// A copy's entries without its list.
+Entries withoutList(Entries entries)
+{
+    EXPECT_EQ(entries.erase(CopyList), 1u);
+    return entries;
+}
+
+// The command a restore's mark and messages give to put `copy` into `data` again.
+QString restoreCommand(const QString& copy, const QString& data)
+{
+    return QStringLiteral("%1 --restaurar \"%2\" \"%3\"")
+        .arg(QFileInfo(backupScript()).canonicalFilePath(), QFileInfo(copy).canonicalFilePath(),
+             QFileInfo(data).canonicalFilePath());
 }
 
 // What a file of root's holds: no copy and no file of the shop's may ever hold it.
@@ -2222,13 +2270,16 @@ TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
         return QStringLiteral("A restauração parou: não foi possível gravar \"%1\" (já existe) "
                               "(\"%1\" apareceu na pasta durante a restauração: outro programa "
                               "ou usuário grava nela). A pasta de dados %2 ficou só com parte da "
-                              "cópia; a cópia %3 não foi mudada. Resolva a causa e repita a "
-                              "restauração.\n")
-            .arg(path, s.data, copy);
+                              "cópia, marcada como restauração incompleta "
+                              "(\"RESTAURACAO.INCOMPLETA\"): nenhum programa a abre assim, e "
+                              "nenhuma cópia é feita dela. A cópia %3 não foi mudada. Resolva a "
+                              "causa e repita a restauração (no terminal: %4).\n")
+            .arg(path, s.data, copy, restoreCommand(copy, s.data));
     };
-    // Links to root's file and folder, put as the shop user.
+    // Links to root's files, put as the shop user: in the data folder, and in its sub-folder,
+    // kept for the lock file the restore holds there.
     const auto plantLinks = [](const ShopServer& s) {
-        return QStringLiteral("ln -s '%1/X.TPS' '%2/SERVICO.TPS' && ln -s '%1' '%2/sub'")
+        return QStringLiteral("ln -s '%1/X.TPS' '%2/SERVICO.TPS' && ln -s '%1/X.TPS' '%2/sub/X.TPS'")
             .arg(s.rootOnly, s.data);
     };
     struct Setup {
@@ -2247,7 +2298,7 @@ TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
         {"links postos na pasta de dados entre o esvaziamento e a cópia",
          [&](ShopServer& s, const QString& copy) {
              return Setup{{QStringLiteral("empty_folder:1:depois:") + plantLinks(s)}, 1,
-                          stopped(s, copy, QStringLiteral("sub")), true};
+                          stopped(s, copy, QStringLiteral("SERVICO.TPS")), true};
          }},
         {"um link posto no lugar de uma tabela no meio da cópia",
          [&](ShopServer& s, const QString& copy) {
@@ -2260,8 +2311,8 @@ TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
              auto station = std::make_shared<Station>(s.data);
              EXPECT_TRUE(station->open());
              return Setup{{}, 2,
-                          QStringLiteral("A tabela \"SERVICO.TPS\" está aberta para gravação em "
-                                         "alguma estação: o sistema está em uso.\nFeche o "
+                          QStringLiteral("A tabela \"SERVICO.TPS\" está aberta em alguma "
+                                         "estação: o sistema está em uso.\nFeche o "
                                          "sistema em todas as estações, faça a cópia da pasta "
                                          "(passo 2 da restauração) e repita a restauração. Nada "
                                          "foi restaurado.\n"),
@@ -2302,10 +2353,13 @@ TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
         const ScriptRun run = runWithMoves(
             setup.moves, {QStringLiteral("--restaurar"), copy, server.data});
         EXPECT_EQ(run.exitCode, setup.exitCode) << run.out.toStdString() << run.err.toStdString();
-        EXPECT_EQ(run.err, setup.err);
+        EXPECT_EQ(run.err.toStdString(), setup.err.toStdString());
         EXPECT_EQ(server.rootsEntries(), server.rootBefore);
         EXPECT_EQ(entriesOf(copy), copied);
         EXPECT_EQ(QFileInfo::exists(since), !setup.emptied);
+        // Stopped once begun, the folder stays marked.
+        EXPECT_EQ(QFileInfo::exists(QDir(server.data).filePath(RestoreMark)),
+                  setup.emptied && setup.exitCode != 0);
         for (const auto& [name, entry] : entriesOf(server.data)) {
             const auto& [uid, gid, mode, bytes] = entry;
             EXPECT_FALSE(bytes.contains(RootMark)) << name.toStdString();
@@ -2319,7 +2373,7 @@ TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
                 QStringLiteral("Restauração feita: a pasta de dados %1 tem agora os ")
                     .arg(server.data)))
                 << run.out.toStdString();
-            EXPECT_EQ(entriesOf(server.data), copied);
+            EXPECT_EQ(withoutLocks(entriesOf(server.data)), withoutList(copied));
         }
     }
 }
@@ -2371,7 +2425,9 @@ TEST(BackupScript, aRootCopyIsMadeAsTheDataFoldersOwner)
     std::erase_if(original, [](const auto& entry) {   // the lock files stay out of a copy
         return entry.first.endsWith(QStringLiteral(".lck"));
     });
-    EXPECT_EQ(entriesOf(copy), original);
+    Entries copied = entriesOf(copy);
+    EXPECT_EQ(copied.erase(CopyList), 1u);
+    EXPECT_EQ(copied, original);
     for (const auto& [name, entry] : entriesOf(server.destination))
         EXPECT_EQ(std::get<0>(entry), ShopUser) << name.toStdString();
     struct stat st {};
