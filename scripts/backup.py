@@ -2202,13 +2202,20 @@ def restore(copy_path, data, runner):
                           % (copy.shown(e.name), runner.name, as_owner, reason(e.error)))
         files = [f for f in files if f != COPY_LIST]
 
-        # Every table of the folder held closed to reading and writing, as a station that opens
-        # it exclusively holds it: no station, and no copy, has it open from here to the end.
-        # Looked at again once held, for a table made meanwhile.
+        # A folder of the shop's data, marked by a restore cut short or empty; nothing of it
+        # changed, its tables' lock files included, until then. Every table of it then held
+        # closed to reading and writing, as a station that opens it exclusively holds it: no
+        # station, and no copy, has it open from here to the end. Looked at again once held, for
+        # a table made meanwhile, and what is to be removed checked removable then.
         held, survey = set(), None
         try:
+            survey = DataSurvey(data, runner)
+            if COPY_LIST in survey.files():
+                raise Refusal(IS_A_COPY_TEXT % (data_named(data), COPY_LIST, "restauração")
+                              + " Nada foi restaurado.")
+            if not survey.marked and survey.entries and not looks_like_data(survey.files()):
+                raise Refusal(NOT_DATA_FOLDER_TEXT % data_named(data))
             while True:
-                survey = DataSurvey(data, runner)
                 tables = [t for t in survey.tables() if t not in held]
                 if not tables:
                     break
@@ -2220,15 +2227,11 @@ def restore(copy_path, data, runner):
                 held.update(tables)
                 if busy:
                     raise Refusal(RESTORE_IN_USE_TEXT % busy, EXIT_IN_USE)
+                survey = DataSurvey(data, runner)
         except SourceError as e:
             raise Refusal('Não foi possível ler "%s" na pasta de dados %s como o usuário %s, que '
                           "faz a restauração%s: %s. Nada foi restaurado."
                           % (e.name, data_named(data), runner.name, as_owner, reason(e.error)))
-        if COPY_LIST in survey.files():
-            raise Refusal(IS_A_COPY_TEXT % (data_named(data), COPY_LIST, "restauração")
-                          + " Nada foi restaurado.")
-        if not survey.marked and survey.entries and not looks_like_data(survey.files()):
-            raise Refusal(NOT_DATA_FOLDER_TEXT % data_named(data))
         if survey.blocked:
             cause, mend = survey.blocked
             raise Refusal(NOT_REMOVABLE_TEXT % (cause, data_named(data), mend))

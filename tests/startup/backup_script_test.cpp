@@ -2623,3 +2623,361 @@ TEST(BackupScript, theReadmesLineOnTheWaitIsWhatTheLogHolds)
     EXPECT_EQ(finish(first).exitCode, 0);
     EXPECT_EQ(finish(second).exitCode, 0);
 }
+
+namespace {
+// The files a restore puts in a data folder, by path, with their bytes: the tables' lock files
+// (never in a copy, kept by a restore), the restore's mark and a copy's list left out.
+std::map<QString, QByteArray> dataFiles(const QString& root)
+{
+    std::map<QString, QByteArray> out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = path.mid(root.size() + 1);
+        if (!name.endsWith(QStringLiteral(".lck")) && name != RestoreMark && name != CopyList)
+            out[name] = test_support::readAll(path);
+    }
+    return out;
+}
+
+// `from` copied to `to` as it is (cp -a).
+testing::AssertionResult copyTree(const QString& from, const QString& to)
+{
+    const ScriptRun cp = runToEnd(QStringLiteral("cp"), {QStringLiteral("-a"), from, to});
+    if (cp.exitCode != 0)
+        return testing::AssertionFailure() << "cp -a " << from.toStdString() << ": "
+                                           << cp.err.toStdString();
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult removeTree(const QString& folder)
+{
+    if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively())
+        return testing::AssertionFailure() << "rm -r " << folder.toStdString();
+    return testing::AssertionSuccess();
+}
+
+ScriptRun restoreRun(const QString& copy, const QString& data)
+{
+    return runToEnd(backupScript(), {QStringLiteral("--restaurar"), copy, data});
+}
+
+// A data folder of three orders and a photo, and a copy of it made by the script; the folder
+// then comes to hold a table and a photo the copy lacks, and another photo changes.
+struct FolderAndCopy {
+    test_support::SharedFolder base;
+    QString data = folderIn(base.path(), QStringLiteral("dados"));
+    QString destination = folderIn(base.path(), QStringLiteral("backup"));
+    QString copy;
+
+    FolderAndCopy()
+    {
+        startup_test::seedWholeOrders(data, 3);
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("FOTOS/0001.JPG")), "foto");
+        const ScriptRun made = backUp(data, destination);
+        EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+        if (copies(destination).size() == 1)
+            copy = QDir(destination).filePath(copies(destination).front());
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("NOVO.TPS")), "depois da cópia");
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("FOTOS/0001.JPG")), "outra");
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("FOTOS/0002.JPG")), "nova");
+    }
+    // A copy of the copy, named `name` in the destination.
+    QString clone(const char* name) const
+    {
+        const QString path = QDir(destination).filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(copyTree(copy, path));
+        return path;
+    }
+};
+
+// Changes the bytes of `file` from `at` on.
+void overwrite(const QString& file, qint64 at, const QByteArray& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(at));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+} // namespace
+
+// Only a whole copy is put in place, and only into a data folder: a copy's unfinished work
+// folder, the two folders given the other way round, a copy damaged after it was made (a table
+// missing, empty, cut short or with a page zeroed, VESTRINA.SAL missing, a file added), a copy
+// without a list that is not named as a whole copy or lacks VESTRINA.SAL, a folder that is not
+// a data folder and another copy given as the data folder are each refused with "Nada foi
+// restaurado." and what to do, with every byte of the data folder, the copy and the folder
+// given as it was, and no mark left. A copy of an earlier version, without a list, is restored
+// when it is named and filled as a whole copy, and the outcome says it was checked only by its
+// names; a copy is put into an empty folder too.
+TEST(BackupScript, aRestorePutsInPlaceOnlyAWholeCopyThatMatchesItsList)
+{
+    FolderAndCopy f;
+    ASSERT_FALSE(f.copy.isEmpty());
+    ASSERT_TRUE(QFileInfo::exists(QDir(f.copy).filePath(CopyList)));
+    const qint64 orders = QFileInfo(QDir(f.copy).filePath(QStringLiteral("SERVICO.TPS"))).size();
+    ASSERT_GE(orders, 8192);
+    const auto file = [](const QString& folder, const char* name) {
+        return QDir(folder).filePath(QString::fromLatin1(name));
+    };
+    struct Case {
+        const char* what;
+        std::function<std::pair<QString, QString>()> given;   // the copy and the data folder
+        QString said;
+    };
+    const QString damaged = QStringLiteral("não confere com a lista do que foi copiado");
+    const Case cases[] = {
+        {"a pasta de trabalho de uma cópia que não terminou",
+         [&] {
+             const QString work = folderIn(f.destination,
+                                           QStringLiteral(".VESTRINA-2026-12-15-0700-x.incompleta"));
+             EXPECT_TRUE(QFile::copy(file(f.copy, "SERVICO.TPS"), file(work, "SERVICO.TPS")));
+             return std::pair{work, f.data};
+         },
+         QStringLiteral("é a pasta de trabalho de uma cópia que não terminou")},
+        {"os caminhos trocados", [&] { return std::pair{f.data, f.copy}; },
+         QStringLiteral("tem travas de estações (\"ITENS.TPS.lck\"): é uma pasta de dados, "
+                        "não uma cópia (os caminhos foram trocados?")},
+        {"SERVICO.TPS faltando",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070001");
+             EXPECT_TRUE(QFile::remove(file(c, "SERVICO.TPS")));
+             return std::pair{c, f.data};
+         },
+         damaged + QStringLiteral(" (\"LISTA-DA-COPIA.json\"): \"SERVICO.TPS\" falta na cópia")},
+        {"SERVICO.TPS vazio",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070002");
+             EXPECT_TRUE(QFile::resize(file(c, "SERVICO.TPS"), 0));
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("\"SERVICO.TPS\" tem 0 bytes, e a lista diz %1").arg(orders)},
+        {"SERVICO.TPS cortado",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070003");
+             EXPECT_TRUE(QFile::resize(file(c, "SERVICO.TPS"), orders - 4096));
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("\"SERVICO.TPS\" tem %1 bytes, e a lista diz %2").arg(orders - 4096).arg(orders)},
+        {"uma página de SERVICO.TPS zerada",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070004");
+             overwrite(file(c, "SERVICO.TPS"), 4096, QByteArray(4096, '\0'));
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("\"SERVICO.TPS\" não tem o conteúdo que a lista diz")},
+        {"ITENS.TPS faltando",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070005");
+             EXPECT_TRUE(QFile::remove(file(c, "ITENS.TPS")));
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("\"ITENS.TPS\" falta na cópia")},
+        {"VESTRINA.SAL faltando",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070006");
+             EXPECT_TRUE(QFile::remove(file(c, "VESTRINA.SAL")));
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("\"VESTRINA.SAL\" falta na cópia")},
+        {"um arquivo posto na cópia",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070007");
+             test_support::writeAll(file(c, "FOTOS/0009.JPG"), "posta");
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("\"FOTOS/0009.JPG\" está na cópia, mas não na lista")},
+        {"uma cópia sem lista e sem nome de cópia",
+         [&] {
+             const QString c = f.clone("minha-copia");
+             EXPECT_TRUE(QFile::remove(file(c, "LISTA-DA-COPIA.json")));
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("o nome \"minha-copia\" não é o de uma cópia")},
+        {"uma cópia sem lista e sem VESTRINA.SAL",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070008");
+             EXPECT_TRUE(QFile::remove(file(c, "LISTA-DA-COPIA.json")));
+             EXPECT_TRUE(QFile::remove(file(c, "VESTRINA.SAL")));
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("falta \"VESTRINA.SAL\"")},
+        {"uma pasta que não é de dados",
+         [&] {
+             const QString other = folderIn(f.base.path(), QStringLiteral("documentos"));
+             test_support::writeAll(file(other, "cartas/carta.txt"), "carta");
+             return std::pair{f.copy, other};
+         },
+         QStringLiteral("não é uma pasta de dados do sistema (não tem \"VESTRINA.SAL\" nem "
+                        "nenhuma tabela) e não está vazia")},
+        {"outra cópia dada como a pasta de dados",
+         [&] { return std::pair{f.copy, f.clone("VESTRINA-2026-12-15-070009")}; },
+         QStringLiteral("tem a lista de uma cópia de segurança (\"LISTA-DA-COPIA.json\"): é uma "
+                        "cópia, não a pasta de dados")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [copy, data] = c.given();
+        const Entries dataBefore = entriesOf(data);
+        const Entries copyBefore = entriesOf(copy);
+        const Entries folderBefore = entriesOf(f.data);
+        const ScriptRun run = restoreRun(copy, data);
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.trimmed().endsWith(QStringLiteral("Nada foi restaurado.")))
+            << run.err.toStdString();
+        EXPECT_EQ(entriesOf(data), dataBefore);
+        EXPECT_EQ(entriesOf(copy), copyBefore);
+        EXPECT_EQ(entriesOf(f.data), folderBefore);
+    }
+
+    // A copy made before copies had their list, named and filled as a whole copy.
+    const QString older = f.clone("VESTRINA-2026-12-15-070000");
+    ASSERT_TRUE(QFile::remove(QDir(older).filePath(CopyList)));
+    const ScriptRun restored = restoreRun(older, f.data);
+    EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+    EXPECT_TRUE(restored.out.contains(
+        QStringLiteral("A cópia, feita por uma versão anterior, não tem a lista do que foi "
+                       "copiado: ela foi conferida só pelos nomes")))
+        << restored.out.toStdString();
+    EXPECT_EQ(dataFiles(f.data), dataFiles(f.copy));
+    EXPECT_FALSE(QFileInfo::exists(QDir(f.data).filePath(RestoreMark)));
+
+    // Into an empty folder, made for it; a copy with its list says nothing of names.
+    const QString empty = folderIn(f.base.path(), QStringLiteral("vazia"));
+    const ScriptRun intoEmpty = restoreRun(f.copy, empty);
+    EXPECT_EQ(intoEmpty.exitCode, 0) << intoEmpty.err.toStdString();
+    EXPECT_FALSE(intoEmpty.out.contains(QStringLiteral("nomes"))) << intoEmpty.out.toStdString();
+    EXPECT_EQ(dataFiles(empty), dataFiles(f.copy));
+    EXPECT_FALSE(QFileInfo::exists(QDir(empty).filePath(CopyList)));
+}
+
+// A restore stopped dead (a power cut, kill -9) before any of its changes to the disk (each file
+// or folder removed, made or renamed) leaves the folder as it was, or as the copy, or marked:
+// "RESTAURACAO.INCOMPLETA" names the copy and the command that repeats the restore, and a copy
+// of the marked folder is refused, naming them. That command then completes the restore: the
+// folder holds the copy's files, and no mark.
+TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
+{
+    FolderAndCopy f;
+    ASSERT_FALSE(f.copy.isEmpty());
+    test_support::writeAll(QDir(f.data).filePath(QStringLiteral("EXTRA/nota.txt")), "nota");
+    const QString before = QDir(f.base.path()).filePath(QStringLiteral("antes"));
+    ASSERT_TRUE(copyTree(f.data, before));
+    const auto old = dataFiles(before);
+    const auto restored = dataFiles(f.copy);
+    ASSERT_NE(old, restored);
+    const QString mark = QDir(f.data).filePath(RestoreMark);
+    const QByteArray markText = QStringLiteral("copia=%1\ncomando=%2\n")
+                                    .arg(QFileInfo(f.copy).canonicalFilePath(),
+                                         restoreCommand(f.copy, f.data))
+                                    .toUtf8();
+    int points = 0;
+    bool finished = false, copyRefused = false;
+    for (int point = 1; point <= 300 && !finished; ++point) {
+        SCOPED_TRACE(point);
+        ASSERT_TRUE(removeTree(f.data));
+        ASSERT_TRUE(copyTree(before, f.data));
+        const ScriptRun cut = runToEnd(
+            QStandardPaths::findExecutable(QStringLiteral("python3")),
+            {QStringLiteral(RESTORE_CUT_SHORT), QString::number(point), backupScript(),
+             QStringLiteral("--restaurar"), f.copy, f.data});
+        if (cut.exitCode == 0) {
+            finished = true;
+            EXPECT_EQ(dataFiles(f.data), restored);
+            EXPECT_FALSE(QFileInfo::exists(mark));
+            break;
+        }
+        ASSERT_EQ(cut.exitCode, -1) << cut.err.toStdString();
+        ++points;
+        const auto left = dataFiles(f.data);
+        const bool marked = QFileInfo::exists(mark);
+        if (left != old && left != restored) {
+            EXPECT_TRUE(marked) << "a pasta ficou diferente da antiga e da cópia, sem marca";
+        }
+        QString again = restoreCommand(f.copy, f.data);
+        if (marked) {
+            EXPECT_EQ(test_support::readAll(mark), markText);
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(mark).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0644u);
+            if (!copyRefused && left != old) {
+                copyRefused = true;
+                const QString elsewhere = folderIn(f.base.path(), QStringLiteral("outro-disco"));
+                const ScriptRun copy = backUp(f.data, elsewhere);
+                EXPECT_EQ(copy.exitCode, 3) << copy.out.toStdString();
+                EXPECT_TRUE(copy.err.contains(QStringLiteral(
+                    "tem uma restauração que não terminou (o arquivo \"RESTAURACAO.INCOMPLETA\" "
+                    "nela): ela tem parte do que tinha e parte de uma cópia. Repita a "
+                    "restauração da cópia \"%1\" (no terminal: %2); se essa cópia não existe "
+                    "mais, restaure outra cópia")
+                                                    .arg(QFileInfo(f.copy).canonicalFilePath(),
+                                                         again)))
+                    << copy.err.toStdString();
+                EXPECT_TRUE(copies(elsewhere).isEmpty());
+            }
+            const QString line = QString::fromUtf8(test_support::readAll(mark)).split('\n').value(1);
+            again = line.mid(QStringLiteral("comando=").size());
+        }
+        const ScriptRun next =
+            runToEnd(QStringLiteral("sh"), {QStringLiteral("-c"), again});
+        EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+        EXPECT_EQ(dataFiles(f.data), restored);
+        EXPECT_FALSE(QFileInfo::exists(mark));
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(copyRefused);
+    std::printf("%d pontos de parada\n", points);
+}
+
+// From the check of its tables to its end, the restore holds every table closed to reading and
+// writing, the tables' lock files kept in place through the emptying: a copy started while it
+// is held after marking the folder, after emptying it, or halfway through making the copy's
+// files is refused as "in use" (status 2), and copies nothing.
+TEST(BackupScript, aCopyStartedDuringARestoreIsRefusedAsInUse)
+{
+    FolderAndCopy f;
+    ASSERT_FALSE(f.copy.isEmpty());
+    // The restore waits at its point for the test: the shop user's move (run as the shop user
+    // when the test runs as root) says so, and reads the pipe until the test closes it.
+    const QString gate = folderIn(f.base.path(), QStringLiteral("portao"));
+    ASSERT_EQ(::chmod(QFile::encodeName(gate).constData(), 0777), 0);
+    const QString waiting = QDir(gate).filePath(QStringLiteral("parado"));
+    const QString go = QDir(gate).filePath(QStringLiteral("siga"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(go).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(go).constData(), 0666), 0);
+    const char* const points[] = {"write_restore_mark:1:depois", "empty_folder:1:depois",
+                                  "restore_file:2:antes"};
+    int round = 0;
+    for (const char* point : points) {
+        SCOPED_TRACE(point);
+        test_support::writeAll(QDir(f.data).filePath(QStringLiteral("NOVO.TPS")), "de novo");
+        QProcess restore;
+        restore.setProcessEnvironment(runEnvironment(QProcessEnvironment::systemEnvironment()));
+        restore.start(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                      {QStringLiteral(BACKUP_WITH_MOVES),
+                       QStringLiteral("%1:touch '%2' && cat '%3' >/dev/null")
+                           .arg(QString::fromLatin1(point), waiting, go),
+                       backupScript(), QStringLiteral("--restaurar"), f.copy, f.data});
+        ASSERT_TRUE(waitFor([&] {
+            return QFileInfo::exists(waiting) || restore.state() == QProcess::NotRunning;
+        }));
+        ASSERT_TRUE(QFileInfo::exists(waiting)) << restore.readAllStandardError().toStdString();
+        const QString elsewhere =
+            folderIn(f.base.path(), QStringLiteral("outro-disco-%1").arg(++round));
+        const ScriptRun copy = backUp(f.data, elsewhere);
+        EXPECT_EQ(copy.exitCode, 2) << copy.out.toStdString() << copy.err.toStdString();
+        EXPECT_TRUE(copy.err.contains(QStringLiteral("está aberta para gravação em alguma "
+                                                     "estação: o sistema está em uso")))
+            << copy.err.toStdString();
+        EXPECT_TRUE(copies(elsewhere).isEmpty());
+        QFile pipe(go);
+        ASSERT_TRUE(pipe.open(QIODevice::WriteOnly));
+        pipe.close();
+        const ScriptRun done = finish(restore);
+        EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
+        EXPECT_EQ(dataFiles(f.data), dataFiles(f.copy));
+        EXPECT_FALSE(QFileInfo::exists(QDir(f.data).filePath(RestoreMark)));
+        ASSERT_TRUE(QFile::remove(waiting));
+    }
+}
