@@ -2034,6 +2034,12 @@ class DataSurvey:
     def files(self):
         return [name for name, st in self.entries if stat.S_ISREG(st.st_mode)]
 
+    def refuse_blocked(self, data):
+        """A Refusal naming the first thing the restore could not remove, if any."""
+        if self.blocked:
+            cause, mend = self.blocked
+            raise Refusal(NOT_REMOVABLE_TEXT % (cause, data_named(data), mend))
+
     def tables(self):
         """Every table of the folder, and each one its lock file names (the table may be gone)."""
         return sorted(set(f for f in self.files() if is_table(f))
@@ -2215,6 +2221,7 @@ def restore(copy_path, data, runner):
                               + " Nada foi restaurado.")
             if not survey.marked and survey.entries and not looks_like_data(survey.files()):
                 raise Refusal(NOT_DATA_FOLDER_TEXT % data_named(data))
+            survey.refuse_blocked(data)
             while True:
                 tables = [t for t in survey.tables() if t not in held]
                 if not tables:
@@ -2232,9 +2239,7 @@ def restore(copy_path, data, runner):
             raise Refusal('Não foi possível ler "%s" na pasta de dados %s como o usuário %s, que '
                           "faz a restauração%s: %s. Nada foi restaurado."
                           % (e.name, data_named(data), runner.name, as_owner, reason(e.error)))
-        if survey.blocked:
-            cause, mend = survey.blocked
-            raise Refusal(NOT_REMOVABLE_TEXT % (cause, data_named(data), mend))
+        survey.refuse_blocked(data)
 
         # Marked, and the mark on the disk, before the first removal.
         command = restore_command(copy_real, data.real)

@@ -2981,3 +2981,161 @@ TEST(BackupScript, aCopyStartedDuringARestoreIsRefusedAsInUse)
         ASSERT_TRUE(QFile::remove(waiting));
     }
 }
+
+// Run as root, the restore empties no folder a user other than root could lead it to: a data
+// folder reached through the shop user's link (to the shop's folder, or to another user's), or
+// kept in a folder of the shop user's, is refused, naming the folder as opened and its owner,
+// with every byte of it as before; the way on the refusal gives, the restore run as the data
+// folder's owner, puts the copy in place.
+TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "where another user leads a restore matters only to one run as root";
+    const QString shop = accountName(ShopUser);
+    struct Case {
+        const char* what;
+        // The folder given, and the folder it leads to.
+        std::function<std::pair<QString, QString>(ShopServer&, const QString&)> given;
+        bool wayOn;      // the way on the refusal gives is run, and restores the shop's folder
+    };
+    const auto link = [](const QString& target, const QString& at) {
+        EXPECT_TRUE(QFile::link(target, at));
+        EXPECT_EQ(::lchown(QFile::encodeName(at).constData(), ShopUser, ShopGroup), 0);
+    };
+    const Case cases[] = {
+        {"o link do usuário da loja para a pasta de dados",
+         [&](ShopServer& s, const QString& home) {
+             link(s.data, QDir(home).filePath(QStringLiteral("dados")));
+             return std::pair{QDir(home).filePath(QStringLiteral("dados")), s.data};
+         },
+         true},
+        {"a pasta de dados numa pasta do usuário da loja",
+         [&](ShopServer& s, const QString& home) {
+             const QString moved = QDir(home).filePath(QStringLiteral("dados"));
+             EXPECT_TRUE(QDir().rename(s.data, moved));
+             return std::pair{moved, moved};
+         },
+         true},
+        {"o link do usuário da loja para a pasta de outro usuário",
+         [&](ShopServer& s, const QString& home) {
+             const QString other = s.path("do-outro");
+             EXPECT_TRUE(QDir().mkpath(QDir(other).filePath(QStringLiteral("cartas"))));
+             test_support::writeAll(QDir(other).filePath(QStringLiteral("cartas/carta.txt")),
+                                    "do outro");
+             EXPECT_TRUE(giveTree(other, 1, 1));
+             link(other, QDir(home).filePath(QStringLiteral("dados")));
+             return std::pair{QDir(home).filePath(QStringLiteral("dados")), other};
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopServer server;
+        const ScriptRun made = backUp(server.data, server.destination);
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        ASSERT_EQ(copies(server.destination).size(), 1);
+        const QString copy =
+            QDir(server.destination).filePath(copies(server.destination).front());
+        const QString home = server.path("loja");
+        ASSERT_TRUE(QDir().mkpath(home));
+        ASSERT_TRUE(giveTree(home, ShopUser, ShopGroup));
+        const auto [given, real] = c.given(server, home);
+        const Entries before = entriesOf(real);
+        server.rootBefore = server.rootsEntries();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+        const QString owner = accountName(st.st_uid);
+        // The folder as opened, with its owner (and the path given, when it is another one).
+        const QString named = given == real
+            ? QStringLiteral("\"%1\" (do usuário %2)").arg(real, owner)
+            : QStringLiteral("\"%1\" (dada como \"%2\", do usuário %3)").arg(real, given, owner);
+
+        const ScriptRun refused = restoreRun(copy, given);
+        EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
+        const QString wayOn =
+            QStringLiteral("runuser -u %1 -- %2 --restaurar \"%3\" \"%4\"")
+                .arg(owner, QFileInfo(backupScript()).canonicalFilePath(), copy, real);
+        EXPECT_EQ(refused.err.toStdString(),
+                  QStringLiteral(
+                      "A pasta de dados %1 fica num caminho que outro usuário pode mudar: o "
+                      "usuário %2 pode gravar em \"%3\" (é o dono). Como root, a restauração "
+                      "poderia ser levada por esse usuário a apagar e refazer outra pasta. Faça a "
+                      "restauração como o dono da pasta, que só chega ao que esse usuário já "
+                      "alcança (no terminal: %4). Nada foi restaurado.\n")
+                      .arg(named, shop, home, wayOn)
+                      .toStdString());
+        EXPECT_EQ(entriesOf(real), before);
+        EXPECT_EQ(server.rootsEntries(), server.rootBefore);
+        EXPECT_FALSE(QFileInfo::exists(QDir(real).filePath(RestoreMark)));
+        if (c.wayOn) {
+            const ScriptRun done = runToEnd(QStringLiteral("sh"), {QStringLiteral("-c"), wayOn});
+            EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
+            EXPECT_EQ(dataFiles(real), dataFiles(copy));
+        }
+    }
+}
+
+// Nothing is removed unless everything can be: a sub-folder of root's in the shop's data folder
+// (named to sort after the tables), whose files the restore, made as the folder's owner, cannot
+// remove, and a disk mounted in the folder are named and refused before anything is removed,
+// with the way on; the folder, the disk's files included, stays as it was, and unmarked.
+TEST(BackupScript, aRestoreRemovesNothingUnlessItCanRemoveEverything)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder of root's in the shop's folder, and a mount, need root";
+    const QString shop = accountName(ShopUser);
+    ShopServer server;
+    const ScriptRun made = backUp(server.data, server.destination);
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_EQ(copies(server.destination).size(), 1);
+    const QString copy = QDir(server.destination).filePath(copies(server.destination).front());
+    test_support::writeAll(QDir(server.data).filePath(QStringLiteral("NOVO.TPS")), "depois");
+    ASSERT_TRUE(giveTree(server.data, ShopUser, ShopGroup));
+    const QString roots = QDir(server.data).filePath(QStringLiteral("zz"));
+    ASSERT_TRUE(rootsFolder(roots, 0755));
+    test_support::writeAll(QDir(roots).filePath(QStringLiteral("do-root.txt")), "do root");
+    const Entries before = entriesOf(server.data);
+
+    const ScriptRun refused = restoreRun(copy, server.data);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err.toStdString(),
+              QStringLiteral("Não foi possível restaurar: \"%1\" é uma pasta do usuário root, e o "
+                             "usuário %2, que faz a restauração, dono da pasta de dados, não pode "
+                             "apagar o que há nela. Nada foi apagado da pasta de dados \"%3\" (do "
+                             "usuário %2). Tire-o da pasta de dados (veja antes o que é: não é da "
+                             "cópia) e repita a restauração. Nada foi restaurado.\n")
+                  .arg(roots, shop, server.data)
+                  .toStdString());
+    EXPECT_EQ(entriesOf(server.data), before);
+    EXPECT_FALSE(QFileInfo::exists(QDir(server.data).filePath(RestoreMark)));
+    ASSERT_TRUE(QDir(roots).removeRecursively());
+
+    if (!canMountPrivately()) {
+        std::printf("sem montagem própria nesta máquina: o disco montado na pasta não foi "
+                    "testado\n");
+        return;
+    }
+    // A disk mounted at "sub" in a mount namespace of the run's own, a file on it; whether the
+    // file is still there is told by the status (99: gone).
+    const Entries unmounted = entriesOf(server.data);
+    const QString sub = QDir(server.data).filePath(QStringLiteral("sub"));
+    const ScriptRun mounted = runToEnd(
+        QStringLiteral("unshare"),
+        {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("mount -t tmpfs disco \"$1\" && echo foto > \"$1/foto-do-disco\" && "
+                        "\"$0\" --restaurar \"$2\" \"$3\"; status=$?; "
+                        "test -f \"$1/foto-do-disco\" || exit 99; exit $status"),
+         backupScript(), sub, copy, server.data});
+    EXPECT_EQ(mounted.exitCode, 1) << mounted.out.toStdString();
+    EXPECT_EQ(mounted.err.toStdString(),
+              QStringLiteral("Não foi possível restaurar: \"%1\" é um ponto de montagem (há um "
+                             "disco montado ali, dentro da pasta de dados), e a restauração não "
+                             "apaga o que há num disco. Nada foi apagado da pasta de dados \"%2\" "
+                             "(do usuário %3). Desmonte o disco (no terminal: umount \"%1\"), "
+                             "repita a restauração, e então ponha nesse disco o que a restauração "
+                             "pôs em \"%1\" (as fotos, por exemplo) e monte-o ali de novo. Nada foi "
+                             "restaurado.\n")
+                  .arg(sub, server.data, shop)
+                  .toStdString());
+    EXPECT_EQ(entriesOf(server.data), unmounted);
+}
