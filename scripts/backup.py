@@ -29,10 +29,20 @@ copiada como root se nenhum outro usuário pode gravar nela (nem nas pastas dent
 destino. Antes de tudo, o root recusa este script quando ele, ou uma pasta no caminho dele, pode
 ser mudado por outro usuário.
 
-Com --restaurar, põe uma cópia no lugar do que a pasta de dados tem: a pasta fica (com as suas
-permissões, dono e grupo), tudo o que há nela é apagado e cada arquivo e subpasta da cópia é
-feito de novo nela, com o dono, o grupo e as permissões que tem na cópia; pelo root, também como
-o dono da pasta de dados. Uma estação com uma tabela aberta faz recusar antes de apagar.
+Como último passo antes de ganhar o nome, a cópia grava nela a sua lista ("LISTA-DA-COPIA.json":
+cada arquivo, com o tamanho e o resumo SHA-256, e cada subpasta).
+
+Com --restaurar, põe uma cópia inteira no lugar do que a pasta de dados tem: a pasta fica (com
+as suas permissões, dono e grupo), tudo o que há nela, menos as travas ".lck" das tabelas, é
+apagado e cada arquivo e subpasta da cópia é feito de novo nela, com o dono, o grupo e as
+permissões que tem na cópia; pelo root, também como o dono da pasta de dados. Antes de apagar
+qualquer coisa, confere a cópia com a sua lista (uma cópia sem lista, de uma versão anterior, só
+pelos nomes), confere que a pasta é uma pasta de dados e que tudo o que vai ser apagado pode ser
+apagado, e, pelo root, que nenhum outro usuário pode mudar o caminho até ela. Do começo ao fim,
+cada tabela fica fechada para leitura e gravação, como uma estação que a abre com exclusividade a
+deixa; uma estação com uma tabela aberta faz recusar antes de apagar. A pasta fica marcada
+("RESTAURACAO.INCOMPLETA", com a cópia e o comando que repete a restauração) do primeiro arquivo
+apagado até o último posto no disco: uma restauração interrompida é completada pela seguinte.
 
 Uso:
     backup.py [--destino PASTA] [--ao-fechar] [PASTA_DE_DADOS]
@@ -50,8 +60,9 @@ VESTRINA_BACKUP_DESTINO, ou "vestrina-backups" na pasta pessoal do usuário. Um 
 vira uma pasta no disco do sistema. Só o destino da pasta pessoal é criado.
 
 Saída: 0 cópia (ou restauração) feita, ou feita há pouco por outra estação, ao fechar; 1 erro
-(pasta, disco, destino); 2 sistema em uso ou outra cópia sendo feita no mesmo destino, nada
-copiado (nem restaurado); 3 gravação interrompida na pasta, nada copiado. O resultado de uma
+(pasta, disco, destino, cópia danificada); 2 sistema em uso (uma estação, ou uma restauração) ou
+outra cópia sendo feita no mesmo destino, nada copiado (nem restaurado); 3 gravação ou
+restauração interrompida na pasta, nada copiado. O resultado de uma
 cópia também vai para "backup.log" no destino (quando ele existe) e, sem terminal, para uma
 janela (zenity, kdialog ou xmessage, o que houver) que não prende quem chamou.
 """
