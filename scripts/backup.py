@@ -29,10 +29,20 @@ copiada como root se nenhum outro usuário pode gravar nela (nem nas pastas dent
 destino. Antes de tudo, o root recusa este script quando ele, ou uma pasta no caminho dele, pode
 ser mudado por outro usuário.
 
-Com --restaurar, põe uma cópia no lugar do que a pasta de dados tem: a pasta fica (com as suas
-permissões, dono e grupo), tudo o que há nela é apagado e cada arquivo e subpasta da cópia é
-feito de novo nela, com o dono, o grupo e as permissões que tem na cópia; pelo root, também como
-o dono da pasta de dados. Uma estação com uma tabela aberta faz recusar antes de apagar.
+Como último passo antes de ganhar o nome, a cópia grava nela a sua lista ("LISTA-DA-COPIA.json":
+cada arquivo, com o tamanho e o resumo SHA-256, e cada subpasta).
+
+Com --restaurar, põe uma cópia inteira no lugar do que a pasta de dados tem: a pasta fica (com
+as suas permissões, dono e grupo), tudo o que há nela, menos as travas ".lck" das tabelas, é
+apagado e cada arquivo e subpasta da cópia é feito de novo nela, com o dono, o grupo e as
+permissões que tem na cópia; pelo root, também como o dono da pasta de dados. Antes de apagar
+qualquer coisa, confere a cópia com a sua lista (uma cópia sem lista, de uma versão anterior, só
+pelos nomes), confere que a pasta é uma pasta de dados e que tudo o que vai ser apagado pode ser
+apagado, e, pelo root, que nenhum outro usuário pode mudar o caminho até ela. Do começo ao fim,
+cada tabela fica fechada para leitura e gravação, como uma estação que a abre com exclusividade a
+deixa; uma estação com uma tabela aberta faz recusar antes de apagar. A pasta fica marcada
+("RESTAURACAO.INCOMPLETA", com a cópia e o comando que repete a restauração) do primeiro arquivo
+apagado até o último posto no disco: uma restauração interrompida é completada pela seguinte.
 
 Uso:
     backup.py [--destino PASTA] [--ao-fechar] [PASTA_DE_DADOS]
@@ -50,8 +60,9 @@ VESTRINA_BACKUP_DESTINO, ou "vestrina-backups" na pasta pessoal do usuário. Um 
 vira uma pasta no disco do sistema. Só o destino da pasta pessoal é criado.
 
 Saída: 0 cópia (ou restauração) feita, ou feita há pouco por outra estação, ao fechar; 1 erro
-(pasta, disco, destino); 2 sistema em uso ou outra cópia sendo feita no mesmo destino, nada
-copiado (nem restaurado); 3 gravação interrompida na pasta, nada copiado. O resultado de uma
+(pasta, disco, destino, cópia danificada); 2 sistema em uso (uma estação, ou uma restauração) ou
+outra cópia sendo feita no mesmo destino, nada copiado (nem restaurado); 3 gravação ou
+restauração interrompida na pasta, nada copiado. O resultado de uma
 cópia também vai para "backup.log" no destino (quando ele existe) e, sem terminal, para uma
 janela (zenity, kdialog ou xmessage, o que houver) que não prende quem chamou; nenhuma janela
 enquanto a cópia roda como root (antes de passar a ser o dono da pasta de dados, ou numa pasta do
@@ -281,6 +292,17 @@ DESTINATION_LOCK = "backup.lck"
 HELD, RECORD = 0, 1
 COPY_PREFIX = "VESTRINA-"
 WORK_FOLDER = re.compile(r"^\.VESTRINA-.*\.incompleta$")
+# A whole copy's name, as this script gives it (a second copy in the same second gets "-2" …).
+COPY_NAME = re.compile(r"^VESTRINA-\d{4}-\d{2}-\d{2}-\d{6}(-\d+)?$")
+# What a copy holds, written into it as the last step before it takes its name: each file by its
+# path in the copy, with its size and SHA-256 digest, and each sub-folder. A restore puts in place
+# only a copy that matches it; it is never put into the data folder.
+COPY_LIST = "LISTA-DA-COPIA.json"
+# The mark of a restore under way in the data folder, written and put on the disk before the
+# first removal and removed once every file and folder of the copy is on the disk: UTF-8 lines
+# "copia=" (the copy's real path) and "comando=" (the command that repeats the restore). The
+# programs refuse a folder that holds it, and so does a copy.
+RESTORE_MARK = "RESTAURACAO.INCOMPLETA"
 
 # Set by the install: the program folder the installed programs were configured with.
 INSTALLED_PROGRAM_FOLDER = ""
@@ -600,9 +622,11 @@ class TableHold:
     guard is then taken shared. On a read-only mount, a table without a sidecar is one no
     station can hold; elsewhere a sidecar this user cannot make is refused (a station of the
     folder's other users could make it and write meanwhile). `owner`: the user a sidecar found
-    there belongs to, when this user may not write it (another shop user's station made it)."""
+    there belongs to, when this user may not write it (another shop user's station made it).
+    `exclusive`: held closed to reading and writing as well, as a station's open "read and write,
+    deny all" takes it (a restore): refused when some station has the table open at all."""
 
-    def __init__(self, data, table):
+    def __init__(self, data, table, exclusive=False):
         self.table = os.path.basename(table)
         self.fd = None
         self.read_only = False
@@ -632,10 +656,15 @@ class TableHold:
         try:
             set_lock(self.fd, fcntl.F_RDLCK if self.read_only else fcntl.F_WRLCK, GUARD,
                      wait=True)
-            taken = (set_lock(self.fd, fcntl.F_RDLCK, READERS)
-                     and set_lock(self.fd, fcntl.F_RDLCK, DENY_WRITE))
-            self.in_use = (not taken or held_by_others(self.fd, WRITERS)
-                           or held_by_others(self.fd, DENY_READ))
+            if exclusive:
+                every = (READERS, WRITERS, DENY_READ, DENY_WRITE)
+                taken = all([set_lock(self.fd, fcntl.F_RDLCK, byte) for byte in every])
+                self.in_use = not taken or any(held_by_others(self.fd, byte) for byte in every)
+            else:
+                taken = (set_lock(self.fd, fcntl.F_RDLCK, READERS)
+                         and set_lock(self.fd, fcntl.F_RDLCK, DENY_WRITE))
+                self.in_use = (not taken or held_by_others(self.fd, WRITERS)
+                               or held_by_others(self.fd, DENY_READ))
             set_lock(self.fd, fcntl.F_UNLCK, GUARD)
         except BaseException:
             self.release()
@@ -701,6 +730,7 @@ class DataFolder:
         self.fd = fd
         self.real = real_path_of(fd, path)
         self.folders = {"": fd}
+        self.sidecars = []   # the lock files the last listing found, by their paths in it
 
     @staticmethod
     def open(path):
@@ -749,7 +779,7 @@ class DataFolder:
         special file in it is refused, as the program refuses one in place of a table: a copy
         would hold the link's target, or hang on a pipe. The sub-folders are opened as they are
         listed and held for what follows (those of an earlier listing let go)."""
-        found, folders = [], {"": self.fd}
+        found, folders, sidecars = [], {"": self.fd}, []
 
         def visit(fd, where):
             try:
@@ -771,6 +801,8 @@ class DataFolder:
                     raise Refusal(self.SPECIAL_TEXT % shown)
                 elif not entry.name.endswith(SIDECAR):
                     found.append(shown)
+                else:
+                    sidecars.append(shown)
             for name, st in subs:
                 shown = os.path.join(where, name)
                 try:
@@ -791,6 +823,7 @@ class DataFolder:
             raise
         self.close_folders(self.folders)
         self.folders = folders
+        self.sidecars = sidecars
         return found
 
     def close_folders(self, folders):
@@ -878,13 +911,14 @@ def interrupted_elsewhere(data, interrupted):
     return None
 
 
-def hold_tables(data, tables):
-    """Holds every table closed to writing; the holds and the first table found in use."""
+def hold_tables(data, tables, exclusive=False):
+    """Holds every table closed to writing (`exclusive`: to reading too); the holds and the
+    first table found in use."""
     holds = []
     try:
         for table in tables:
             try:
-                hold = TableHold(data, table)
+                hold = TableHold(data, table, exclusive)
             except OSError as e:
                 if planted(e):
                     raise planted_refusal(data.shown(table + SIDECAR), e,
@@ -946,7 +980,7 @@ def keep_attributes(fd, st):
 def copy_file(data, shown, target):
     """Copies the file `shown` of the data folder (its path there) to `target` and puts it on
     the disk; OSError for the target, SourceError for the source. The copy is read back and
-    compared with what was read from the original."""
+    compared with what was read from the original. Its size and SHA-256 digest (hex)."""
     try:
         src = data.open_file(shown)
     except OSError as e:
@@ -981,6 +1015,7 @@ def copy_file(data, shown, target):
         raise Refusal('A cópia de "%s" gravada no destino não confere com o que foi lido do '
                       "original: o disco de destino pode estar com defeito. Nada foi copiado."
                       % shown)
+    return os.path.getsize(target), made.hexdigest()
 
 
 def same_or_inside(path, folder):
@@ -1319,11 +1354,13 @@ def data_folder_written_by_others(data):
     return visit(data.fd, "")
 
 
-def destination_written_by_others(path):
+def destination_written_by_others(path, itself=True):
     """How a user other than root can change where `path` leads or what is in it: a folder on
     the way, or the destination itself, that such a user may write (a folder with the sticky bit
     allowed: there, what root makes stays root's), or a link of such a user; None when none
-    can. A missing part is not looked at: it is looked at again once made."""
+    can. A missing part is not looked at: it is looked at again once made. Without `itself`,
+    only where `path` leads is looked at (the links and the folders above it), not the folder it
+    leads to."""
     def folder(path):
         return written_by_others(os.stat(path), os.statvfs(path).f_flag & os.ST_RDONLY,
                                  'em "%s"' % path, sticky_allowed=True)
@@ -1357,7 +1394,8 @@ def destination_written_by_others(path):
         if not stat.S_ISDIR(st.st_mode):
             return None
         current = step
-        said = folder(current)
+        if parts or itself:
+            said = folder(current)
     return said
 
 
@@ -1528,10 +1566,17 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
     except SourceError as e:
         raise Refusal('Não foi possível ler "%s" da pasta de dados: %s. Nada foi copiado.'
                       % (e.name, reason(e.error)))
-    if not any(f.upper().endswith(".TPS") or f.upper() == "VESTRINA.SAL" for f in files):
+    if COPY_LIST in files:
+        raise Refusal(IS_A_COPY_TEXT % (data_named(data), COPY_LIST, "cópia")
+                      + " Nada foi copiado.", logged=False)
+    # A folder a restore was cut short in may hold no table at all: it is still the shop's.
+    if not looks_like_data(files) and RESTORE_MARK not in files:
         raise Refusal('"%s" não parece uma pasta de dados do sistema (nenhuma tabela).'
                       % data.path)
-    tables = sorted(f for f in files if f.upper().endswith(".TPS") or data.is_file(f + SIDECAR))
+    # A table's lock without the table (a restore under way, or cut short, between the removal
+    # of the table and its making anew) is held too: a restore holds it.
+    tables = sorted(set(f for f in files if is_table(f) or data.is_file(f + SIDECAR))
+                    | set(lock[:-len(SIDECAR)] for lock in data.sidecars))
 
     try:
         if not given:
@@ -1592,6 +1637,10 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
         # Nobody writes from here on: take the list again, now that it cannot change. The copy
         # is made from the folders this listing opened.
         files = data_files(data)
+        # A restore cut short left part of the old folder and part of a copy: no copy of that.
+        if RESTORE_MARK in files:
+            raise Refusal(MARKED_FOLDER_TEXT % (data_named(data), restore_mark_said(data.fd))
+                          + " Nada foi copiado.", EXIT_INTERRUPTED)
         # A copy of a half-done write keeps half of it once the original rolls it back: its
         # journals name the original's super-journal by its full path.
         left = interrupted_writes(data, files)
@@ -1601,14 +1650,17 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
                     else INTERRUPTED_TEXT)
             raise Refusal("%s.\nNada foi copiado. (Arquivos da gravação interrompida: %s)"
                           % (said, ", ".join(left)), EXIT_INTERRUPTED)
-        total = 0
+        total, listed = 0, []
         for f in files:
             copying = f
             target = os.path.join(partial, f)
             os.makedirs(os.path.dirname(target), exist_ok=True)
-            copy_file(data, f, target)
-            total += os.path.getsize(target)
+            size, digest = copy_file(data, f, target)
+            listed.append((f, size, digest))
+            total += size
         copying = None
+        # The copy's list, last: a restore puts in place only a copy that matches it.
+        write_copy_list(partial, listed, [folder for folder in data.folders if folder])
         # Every file is on the disk: then the folders that name them, deepest first (each
         # sub-folder as the original is, once its files are in it), and only then the name of a
         # whole copy, itself put on the disk with the destination. The copy's own folder stays
@@ -1673,18 +1725,392 @@ class CopyFolder(DataFolder):
                     "restauração.")
 
 
-RESTORE_IN_USE_TEXT = ('A tabela "%s" está aberta para gravação em alguma estação: o sistema está '
-                       "em uso.\nFeche o sistema em todas as estações, faça a cópia da pasta "
-                       "(passo 2 da restauração) e repita a restauração. Nada foi restaurado.")
-# Once the data folder is being emptied, a failure leaves it part emptied or part restored: said
-# so, with the copy untouched, so that the restore is simply made again once the cause is mended.
-RESTORE_STOPPED_TEXT = ("A restauração parou: %s. A pasta de dados %s ficou %s; a cópia %s não "
-                        "foi mudada. Resolva a causa e repita a restauração.")
+RESTORE_IN_USE_TEXT = ('A tabela "%s" está aberta em alguma estação: o sistema está em uso.\nFeche '
+                       "o sistema em todas as estações, faça a cópia da pasta (passo 2 da "
+                       "restauração) e repita a restauração. Nada foi restaurado.")
+# Once the data folder is being emptied, a failure leaves it part emptied or part restored, and
+# marked so: said so, with the copy untouched, so that the restore is simply made again once the
+# cause is mended.
+RESTORE_STOPPED_TEXT = ("A restauração parou: %s. A pasta de dados %s ficou %s, marcada como "
+                        'restauração incompleta ("' + RESTORE_MARK + '"): nenhum programa a abre '
+                        "assim, e nenhuma cópia é feita dela. A cópia %s não foi mudada. Resolva "
+                        "a causa e repita a restauração (no terminal: %s).")
+WORK_FOLDER_GIVEN_TEXT = ('A pasta "%s" é a pasta de trabalho de uma cópia que não terminou (a '
+                          "cópia foi interrompida antes de ficar inteira): ela não tem tudo da "
+                          'pasta de dados. Restaure uma cópia inteira, uma pasta "VESTRINA-'
+                          'AAAA-MM-DD-HHMMSS" ao lado dela. Nada foi restaurado.')
+COPY_HAS_LOCKS_TEXT = ('A pasta "%s", dada como a cópia, tem travas de estações ("%s"): é uma '
+                       "pasta de dados, não uma cópia (os caminhos foram trocados? o comando é "
+                       "backup.py --restaurar COPIA PASTA_DE_DADOS). Nada foi restaurado.")
+NO_LIST_TEXT = ('A pasta "%s" não tem a lista do que foi copiado ("' + COPY_LIST + '"), que toda '
+                "cópia feita por esta versão tem, e não é uma cópia inteira de uma versão "
+                'anterior (uma pasta "VESTRINA-AAAA-MM-DD-HHMMSS" com "VESTRINA.SAL" e as '
+                "tabelas): %s. Restaure uma cópia inteira. Nada foi restaurado.")
+LIST_MISMATCH_TEXT = ('A cópia "%s" não confere com a lista do que foi copiado ("' + COPY_LIST
+                      + '"): %s. Ela foi mudada ou danificada depois de feita: restaure outra '
+                      "cópia (a mais recente que esteja inteira). Nada foi restaurado.")
+CHECKED_BY_NAMES_TEXT = ("A cópia, feita por uma versão anterior, não tem a lista do que foi "
+                         "copiado: ela foi conferida só pelos nomes (VESTRINA.SAL e as tabelas "
+                         "estão nela), não pelo conteúdo de cada arquivo.")
+IS_A_COPY_TEXT = ('A pasta %s tem a lista de uma cópia de segurança ("%s"): é uma cópia, não a '
+                  "pasta de dados (os caminhos foram trocados? o comando é backup.py --restaurar "
+                  "COPIA PASTA_DE_DADOS). Dê a pasta de dados da loja e repita a %s.")
+NOT_DATA_FOLDER_TEXT = ('A pasta %s não é uma pasta de dados do sistema (não tem "VESTRINA.SAL" '
+                        "nem nenhuma tabela) e não está vazia: a restauração apagaria o que há "
+                        "nela. Dê a pasta de dados da loja (ou uma pasta vazia, feita para ela) e "
+                        "repita a restauração. Nada foi restaurado.")
+MARKED_FOLDER_TEXT = ('A pasta de dados %s tem uma restauração que não terminou (o arquivo "'
+                      + RESTORE_MARK + '" nela): ela tem parte do que tinha e parte de uma '
+                      "cópia. %s")
+REPEAT_RESTORE_TEXT = ('Repita a restauração da cópia "%s" (no terminal: %s); se essa cópia não '
+                       "existe mais, restaure outra cópia (backup.py --restaurar COPIA "
+                       "PASTA_DE_DADOS).")
+REPEAT_ANY_RESTORE_TEXT = ("Restaure de novo uma cópia de segurança (backup.py --restaurar COPIA "
+                           "PASTA_DE_DADOS).")
+# Run as root, the data folder is emptied and made anew only where no other user can lead it.
+ROOT_RESTORE_PATH_TEXT = ("A pasta de dados %s fica num caminho que outro usuário pode mudar: %s. "
+                          "Como root, a restauração poderia ser levada por esse usuário a apagar "
+                          "e refazer outra pasta. %s Nada foi restaurado.")
+RUN_AS_OWNER_MEND = ("Faça a restauração como o dono da pasta, que só chega ao que esse usuário "
+                     "já alcança (no terminal: runuser -u %s -- %s --restaurar %s %s).")
+ROOTS_FOLDER_MEND = ("Ponha a pasta de dados num caminho em que só o root grave, sem link de "
+                     "outro usuário, e repita a restauração.")
+NOT_REMOVABLE_TEXT = "Não foi possível restaurar: %s. Nada foi apagado da pasta de dados %s. %s"
+TAKE_IT_OUT_MEND = ("Tire-o da pasta de dados (veja antes o que é: não é da cópia) e repita a "
+                    "restauração. Nada foi restaurado.")
+MOUNT_MEND = ('Desmonte o disco (no terminal: umount "%s"), repita a restauração, e então ponha '
+              'nesse disco o que a restauração pôs em "%s" (as fotos, por exemplo) e monte-o ali '
+              "de novo. Nada foi restaurado.")
+DATA_FOLDER_CHANGED_TEXT = ('A pasta "%s" da pasta de dados mudou durante a restauração (foi trocada '
+                            "por outra pasta ou por um link): por segurança, nada foi "
+                            "restaurado. Repita a restauração.")
+READ_ONLY_MEND = "Monte o disco para gravação e repita a restauração. Nada foi restaurado."
 
 
 def as_restore(text):
     """A refusal of the run as the data folder's owner, said of a restore."""
     return text.replace("cópia", "restauração").replace("Nada foi copiado", "Nada foi restaurado")
+
+
+def is_table(name):
+    return name.upper().endswith(".TPS")
+
+
+def looks_like_data(files):
+    """Whether the files (paths in a folder) are a data folder's: `VESTRINA.SAL` or a table."""
+    return any(is_table(f) or f.upper() == "VESTRINA.SAL" for f in files)
+
+
+def data_named(data):
+    """The data folder as the messages name it: as opened (its real path), with its owner, and
+    the path it was given by when that is another."""
+    owner = owner_text(os.fstat(data.fd).st_uid)
+    if data.real != os.path.normpath(data.path):
+        return '"%s" (dada como "%s", %s)' % (data.real, data.path, owner)
+    return '"%s" (%s)' % (data.real, owner)
+
+
+def shell_quoted(text):
+    """`text` in double quotes, as a shell reads it back."""
+    return '"%s"' % re.sub(r'(["$`\\])', r"\\\1", text)
+
+
+def restore_command(copy, folder):
+    """The command that puts the copy `copy` in the data folder `folder` (real paths)."""
+    return "%s --restaurar %s %s" % (os.path.realpath(__file__), shell_quoted(copy),
+                                     shell_quoted(folder))
+
+
+def read_restore_mark(folder):
+    """What the restore mark in the opened data folder `folder` says ("copia", "comando"); None
+    when there is none, {} when it cannot be read."""
+    try:
+        fd = open_regular(RESTORE_MARK, os.O_RDONLY, dir_fd=folder)
+    except FileNotFoundError:
+        return None
+    except OSError:
+        return {}
+    with open(fd, "rb") as f:
+        text = f.read(1 << 16).decode("utf-8", errors="surrogateescape")
+    mark = {}
+    for line in text.splitlines():
+        key, equal, value = line.partition("=")
+        if equal:
+            mark[key.strip()] = value
+    return mark
+
+
+def restore_mark_said(folder):
+    """The way on for a folder a restore was cut short in: the restore its mark names."""
+    mark = read_restore_mark(folder) or {}
+    if mark.get("copia") and mark.get("comando"):
+        return REPEAT_RESTORE_TEXT % (mark["copia"], mark["comando"])
+    return REPEAT_ANY_RESTORE_TEXT
+
+
+def write_restore_mark(folder, copy, command, replace):
+    """Writes the restore mark in the opened data folder `folder` and puts it and the folder on
+    the disk: made anew (O_EXCL), or, on a folder marked already (`replace`), put in place of the
+    mark found there in one rename. Mode 644, this run's user's (the folder's owner)."""
+    text = ("copia=%s\ncomando=%s\n" % (copy, command)).encode("utf-8", errors="surrogateescape")
+    name = RESTORE_MARK + ".nova" if replace else RESTORE_MARK
+    if replace:
+        try:
+            os.unlink(name, dir_fd=folder)   # left by a run killed as it marked the folder
+        except FileNotFoundError:
+            pass
+    fd = os.open(name, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC,
+                 0o644, dir_fd=folder)
+    try:
+        os.fchmod(fd, 0o644)
+        view = memoryview(text)
+        while view:
+            view = view[os.write(fd, view):]
+        flush(fd)
+    finally:
+        os.close(fd)
+    if replace:
+        os.replace(name, RESTORE_MARK, src_dir_fd=folder, dst_dir_fd=folder)
+    flush_opened_folder(folder)
+
+
+def remove_restore_mark(folder):
+    os.unlink(RESTORE_MARK, dir_fd=folder)
+    flush_opened_folder(folder)
+
+
+def write_copy_list(folder, files, folders):
+    """Writes the copy's list in its work folder `folder`, and puts it on the disk: `files` the
+    copied files (path in the copy, size, SHA-256 digest), `folders` its sub-folders."""
+    record = {"formato": 1, "pastas": sorted(folders),
+              "arquivos": [{"nome": name, "tamanho": size, "sha256": digest}
+                           for name, size, digest in files]}
+    # Escaped to ASCII: a name that is not UTF-8 comes back as the same bytes.
+    text = (json.dumps(record, ensure_ascii=True, indent=1) + "\n").encode("ascii")
+    fd = os.open(os.path.join(folder, COPY_LIST),
+                 os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600)
+    try:
+        view = memoryview(text)
+        while view:
+            view = view[os.write(fd, view):]
+        flush(fd)
+    finally:
+        os.close(fd)
+
+
+def file_digest(fd):
+    """The size and SHA-256 digest (hex) of what the opened file holds, read from its start."""
+    digest, size = hashlib.sha256(), 0
+    for block in iter(lambda: os.pread(fd, 1 << 20, size), b""):
+        digest.update(block)
+        size += len(block)
+    return size, digest.hexdigest()
+
+
+def checked_copy(copy, copy_path, files):
+    """Checks the opened copy (`files`: its listing) before anything of the data folder is
+    removed: a copy of this script's must match its list, file by file, size and digest; one
+    without a list (made by an earlier version) must be named as a whole copy and hold
+    VESTRINA.SAL, a table and no lock file. The digests the list gives, by file, or None for a
+    copy checked only by its names. A Refusal otherwise."""
+    if copy.sidecars:
+        raise Refusal(COPY_HAS_LOCKS_TEXT % (copy_path, copy.sidecars[0]))
+    if COPY_LIST not in files:
+        name = os.path.basename(os.path.realpath(copy_path))
+        if not COPY_NAME.match(name):
+            lacks = 'o nome "%s" não é o de uma cópia' % name
+        elif "VESTRINA.SAL" not in files:
+            lacks = 'falta "VESTRINA.SAL"'
+        elif not any(is_table(f) for f in files):
+            lacks = "não há nela nenhuma tabela"
+        else:
+            return None
+        raise Refusal(NO_LIST_TEXT % (copy_path, lacks))
+    try:
+        fd = copy.open_file(COPY_LIST)
+        with open(fd, "rb") as f:
+            record = json.loads(f.read().decode("ascii"))
+        listed = {entry["nome"]: (int(entry["tamanho"]), str(entry["sha256"]))
+                  for entry in record["arquivos"]}
+        folders = set(record["pastas"])
+        if not all(isinstance(n, str) for n in list(listed) + list(folders)):
+            raise ValueError(listed)
+    except (OSError, ValueError, KeyError, TypeError, AttributeError):
+        raise Refusal(LIST_MISMATCH_TEXT % (copy_path, "a lista não pode ser lida"))
+    found = [f for f in files if f != COPY_LIST]
+    for name in sorted(set(listed) - set(found)):
+        raise Refusal(LIST_MISMATCH_TEXT % (copy_path, '"%s" falta na cópia' % name))
+    for name in sorted(set(found) - set(listed)):
+        raise Refusal(LIST_MISMATCH_TEXT % (copy_path, '"%s" está na cópia, mas não na lista'
+                                            % name))
+    for name in sorted(folders ^ set(f for f in copy.folders if f)):
+        raise Refusal(LIST_MISMATCH_TEXT % (copy_path, 'a pasta "%s" %s' % (
+            name, "falta na cópia" if name in folders else "está na cópia, mas não na lista")))
+    for name in found:
+        try:
+            fd = copy.open_file(name)
+            try:
+                size, digest = file_digest(fd)
+            finally:
+                os.close(fd)
+        except OSError as e:
+            raise SourceError(name, e)
+        if size != listed[name][0]:
+            raise Refusal(LIST_MISMATCH_TEXT % (copy_path, '"%s" tem %d bytes, e a lista diz %d'
+                                                % (name, size, listed[name][0])))
+        if digest != listed[name][1]:
+            raise Refusal(LIST_MISMATCH_TEXT % (copy_path, '"%s" não tem o conteúdo que a lista '
+                                                "diz (o resumo SHA-256 não confere)" % name))
+    return {name: digest for name, (_, digest) in listed.items()}
+
+
+def restore_path_refusal(data, copy):
+    """Run as root: a Refusal when a user other than root can change where the data folder's
+    path leads (a link or a folder above the data folder), giving the way on: the restore made
+    as the folder's owner. None when none can."""
+    said = destination_written_by_others(data.path, itself=False)
+    if not said:
+        try:
+            if same_file(os.stat(data.path), os.fstat(data.fd)):
+                return None
+        except OSError:
+            pass
+        said = 'o caminho "%s" mudou desde que a pasta foi aberta' % data.path
+    owner = os.fstat(data.fd).st_uid
+    if owner == 0:
+        mend = ROOTS_FOLDER_MEND
+    else:
+        mend = RUN_AS_OWNER_MEND % (Runner(owner).name, os.path.realpath(__file__),
+                                    shell_quoted(copy), shell_quoted(data.real))
+    return Refusal(ROOT_RESTORE_PATH_TEXT % (data_named(data), said, mend), logged=False)
+
+
+def mount_points():
+    """The mount points of this process's system (their paths, as /proc says them)."""
+    try:
+        with open("/proc/self/mountinfo", "rb") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return set()
+    points = set()
+    for line in lines:
+        fields = line.split()
+        if len(fields) > 4:
+            point = re.sub(rb"\\([0-7]{3})", lambda m: bytes([int(m.group(1), 8)]), fields[4])
+            points.add(os.fsdecode(point))
+    return points
+
+
+class DataSurvey:
+    """What the data folder holds, walked in folders opened without following a link (each
+    held in `data.folders` for the holds that follow): `entries` everything the restore removes
+    (path in the folder, lstat), `sidecars` the tables' lock files it keeps, `marked` whether a
+    restore was cut short there, `blocked` the first thing it could not remove (what it is, and
+    the way on), or None."""
+
+    def __init__(self, data, runner):
+        self.entries, self.sidecars, self.blocked = [], [], None
+        self.marked = read_restore_mark(data.fd) is not None
+        points = mount_points()
+        folders = {"": data.fd}
+
+        def block(cause, mend):
+            if not self.blocked:
+                self.blocked = (cause, mend)
+
+        def visit(fd, where, folder_st):
+            try:
+                found = sorted(os.scandir(fd), key=lambda e: e.name)
+            except OSError as e:
+                raise SourceError(where or ".", e)
+            removed_here = False
+            for entry in found:
+                name = os.path.join(where, entry.name)
+                real = os.path.join(data.real, name)
+                try:
+                    st = entry.stat(follow_symlinks=False)
+                except OSError as e:
+                    raise SourceError(name, e)
+                if not where and entry.name == RESTORE_MARK:
+                    continue
+                if stat.S_ISREG(st.st_mode) and entry.name.endswith(SIDECAR):
+                    self.sidecars.append(name)
+                    continue
+                self.entries.append((name, st))
+                removed_here = True
+                if (folder_st.st_mode & stat.S_ISVTX and runner.uid not in (0, st.st_uid,
+                                                                            folder_st.st_uid)):
+                    block('"%s" é %s, numa pasta com o bit "sticky", em que só o dono apaga o '
+                          "que é seu" % (real, owner_text(st.st_uid)), TAKE_IT_OUT_MEND)
+                if st.st_dev != folder_st.st_dev or real in points:
+                    block('"%s" é um ponto de montagem (há um disco montado ali, dentro da pasta '
+                          "de dados), e a restauração não apaga o que há num disco" % real,
+                          MOUNT_MEND % (real, real))
+                    continue
+                if not stat.S_ISDIR(st.st_mode):
+                    continue
+                try:
+                    sub = open_folder_in(fd, entry.name)
+                except PermissionError:
+                    block('"%s" é uma pasta %s, e o usuário %s, que faz a restauração%s, não '
+                          "pode apagar o que há nela" % (real, owner_text(st.st_uid),
+                                                        runner.name, AS_OWNER_TEXT
+                                                        if runner.became else ""),
+                          TAKE_IT_OUT_MEND)
+                    continue
+                except OSError as e:
+                    if e.errno in (errno.ELOOP, errno.ENOTDIR, errno.ENOENT):
+                        raise Refusal(DATA_FOLDER_CHANGED_TEXT % name)
+                    raise SourceError(name, e)
+                folders[name] = sub
+                if not same_file(os.fstat(sub), st):
+                    raise Refusal(DATA_FOLDER_CHANGED_TEXT % name)
+                visit(sub, name, st)
+            if removed_here and not os.access(".", os.W_OK | os.X_OK, dir_fd=fd):
+                real = os.path.join(data.real, where) if where else data.real
+                if os.fstatvfs(fd).f_flag & os.ST_RDONLY:
+                    block('"%s" fica num disco somente para leitura' % real, READ_ONLY_MEND)
+                else:
+                    block('"%s" é uma pasta %s, e o usuário %s, que faz a restauração%s, não '
+                          "pode apagar o que há nela" % (real, owner_text(folder_st.st_uid),
+                                                        runner.name, AS_OWNER_TEXT
+                                                        if runner.became else ""),
+                          TAKE_IT_OUT_MEND)
+
+        try:
+            visit(data.fd, "", os.fstat(data.fd))
+        except BaseException:
+            data.close_folders(folders)
+            raise
+        data.close_folders(data.folders)
+        data.folders = folders
+
+    def files(self):
+        return [name for name, st in self.entries if stat.S_ISREG(st.st_mode)]
+
+    def refuse_blocked(self, data):
+        """A Refusal naming the first thing the restore could not remove, if any."""
+        if self.blocked:
+            cause, mend = self.blocked
+            raise Refusal(NOT_REMOVABLE_TEXT % (cause, data_named(data), mend))
+
+    def tables(self):
+        """Every table of the folder, and each one its lock file names (the table may be gone)."""
+        return sorted(set(f for f in self.files() if is_table(f))
+                      | set(lock[:-len(SIDECAR)] for lock in self.sidecars))
+
+
+class OpenedFolders:
+    """Folders of the data folder opened by the restore, as TableHold finds a table's folder."""
+
+    def __init__(self, data, folders):
+        self.data, self.folders = data, folders
+
+    def shown(self, name):
+        return self.data.shown(name)
+
+    def folder_of(self, name):
+        return self.folders[os.path.dirname(name)]
 
 
 class RemovalError(Exception):
@@ -1695,34 +2121,49 @@ class RemovalError(Exception):
         self.name, self.error = name, error
 
 
-def empty_folder(fd, where="", removed=None):
-    """Removes everything inside the opened folder `fd` (`where`: its path in the data folder),
-    each sub-folder opened in its opened parent without following a link, and a link removed as
-    the link it is. RemovalError names what could not be removed; `removed` (a list) gets what
-    was."""
+def empty_folder(fd, where="", removed=None, kept=None):
+    """Removes everything inside the opened folder `fd` (`where`: its path in the data folder)
+    but the tables' lock files, which the restore holds, and, in the data folder itself, the
+    restore's mark: each sub-folder opened in its opened parent without following a link, and
+    removed when nothing is left in it (`kept`, a set, gets those that stay), and a link removed
+    as the link it is. RemovalError names what could not be removed; `removed` (a list) gets
+    what was. Whether anything stays in the folder."""
     removed = [] if removed is None else removed
+    kept = set() if kept is None else kept
+    stays = False
     for entry in sorted(os.scandir(fd), key=lambda e: e.name):
         name = os.path.join(where, entry.name)
         try:
             if entry.is_dir(follow_symlinks=False):
                 sub = open_folder_in(fd, entry.name)
                 try:
-                    empty_folder(sub, name, removed)
+                    left = empty_folder(sub, name, removed, kept)
                 finally:
                     os.close(sub)
+                if left:
+                    kept.add(name)
+                    stays = True
+                    continue
                 os.rmdir(entry.name, dir_fd=fd)
+            elif ((entry.name.endswith(SIDECAR) and entry.is_file(follow_symlinks=False))
+                  or (not where and entry.name == RESTORE_MARK)):
+                stays = True
+                continue
             else:
                 os.unlink(entry.name, dir_fd=fd)
         except OSError as e:
             raise RemovalError(name, e)
         removed.append(name)
+    return stays
 
 
-def restore_file(copy, name, folder):
+def restore_file(copy, name, folder, expected=None):
     """Makes the file `name` of the copy (its path there) in the opened folder `folder` of the
     data folder, as a new file (never through a name found there) with the original's bytes,
     mode, times and, where this user may give them, owner and group; read back and compared,
-    and put on the disk. Its size. SourceError for the copy, OSError for the data folder."""
+    and put on the disk. `expected`: the digest (hex) the copy's list gives it. Its size.
+    SourceError for the copy (one that no longer matches its list too), OSError for the data
+    folder."""
     try:
         src = copy.open_file(name)
     except OSError as e:
@@ -1745,6 +2186,8 @@ def restore_file(copy, name, folder):
                 while view:
                     view = view[os.write(dst, view):]
                 size += len(block)
+            if expected is not None and made.hexdigest() != expected:
+                raise SourceError(name, OSError(errno.EIO, os.strerror(errno.EIO)))
             keep_attributes(dst, os.fstat(src))
             flush(dst)
             read, at = hashlib.sha256(), 0
@@ -1762,17 +2205,25 @@ def restore_file(copy, name, folder):
 
 def restore(copy_path, data, runner):
     """Puts the copy `copy_path` (a folder VESTRINA-… of this script's) in place of what the
-    DataFolder `data` holds, as `runner` (run_as_owner): the data folder itself stays, with its
-    mode, owner and group; everything in it is removed, and each file and sub-folder of the copy
-    is made anew in it, with the owner, group and mode it has in the copy. Everything is done in
-    folders opened without following a link, and nothing is made through a name found there:
-    a link a shop user puts in the folder during the restore stops it, and leads nowhere. What
-    the restore says, or a Refusal."""
+    DataFolder `data` holds, as `runner` (run_as_owner), all or nothing: the data folder itself
+    stays, with its mode, owner and group; everything in it but the tables' lock files is
+    removed, and each file and sub-folder of the copy is made anew in it, with the owner, group
+    and mode it has in the copy. Before anything is removed, the copy is checked against its list
+    and everything to remove is checked removable; every table is held closed to reading and
+    writing, as a station that opens it exclusively holds it, from that check to the end (a table
+    the copy brings, from before it is made); the folder is marked, and the mark put on the disk,
+    and removed only once every file and folder of the copy is on the disk. A folder marked by a
+    restore cut short counts as a data folder, and the restore made again there completes it.
+    Everything is done in folders opened without following a link, and nothing is made through
+    a name found there: a link a shop user puts in the folder during the restore stops it, and
+    leads nowhere. What the restore says, or a Refusal."""
     shown = data.shown
-    if (same_or_inside(os.path.realpath(copy_path), data.real)
-            or same_or_inside(data.real, os.path.realpath(copy_path))):
+    copy_real = os.path.realpath(copy_path)
+    if same_or_inside(copy_real, data.real) or same_or_inside(data.real, copy_real):
         raise Refusal('A cópia "%s" e a pasta de dados "%s" ficam uma dentro da outra: nada foi '
                       "restaurado." % (copy_path, data.path))
+    if WORK_FOLDER.match(os.path.basename(copy_real)):
+        raise Refusal(WORK_FOLDER_GIVEN_TEXT % copy_path)
     if runner.uid == 0:
         on_the_way = destination_written_by_others(copy_path)
         if on_the_way:
@@ -1792,83 +2243,147 @@ def restore(copy_path, data, runner):
                       % (copy_path, runner.name, AS_OWNER_TEXT if runner.became else "",
                          reason(e)))
     copy = CopyFolder(copy_path, fd)
+    as_owner = AS_OWNER_TEXT if runner.became else ""
     holds = []
     try:
         try:
             files = copy.list()
-            # Everything of the copy can be read before anything of the folder is removed.
+            # Everything of the copy can be read, and matches its list, before anything of the
+            # folder is removed.
             for name in files:
                 try:
                     os.close(copy.open_file(name))
                 except OSError as e:
                     raise SourceError(name, e)
+            digests = checked_copy(copy, copy_path, files)
         except SourceError as e:
             raise Refusal('Não foi possível ler "%s" da cópia como o usuário %s, que faz a '
                           "restauração%s: %s. Nada foi restaurado."
-                          % (copy.shown(e.name), runner.name,
-                             AS_OWNER_TEXT if runner.became else "", reason(e.error)))
-        if not any(f.upper().endswith(".TPS") or f.upper() == "VESTRINA.SAL" for f in files):
-            raise Refusal('"%s" não parece uma cópia da pasta de dados (nenhuma tabela). Nada foi '
-                          "restaurado." % copy_path)
-        # No station may have the folder open: what it wrote would be lost, or go into the
-        # restored tables.
-        tables = sorted(entry.name for entry in os.scandir(data.fd)
-                        if entry.name.upper().endswith(".TPS")
-                        and entry.is_file(follow_symlinks=False))
-        try:
-            holds, busy = hold_tables(data, tables)
-        except Refusal as refusal:
-            raise Refusal(as_restore(str(refusal)), refusal.code)
-        release(holds)
-        if busy:
-            raise Refusal(RESTORE_IN_USE_TEXT % busy, EXIT_IN_USE)
+                          % (copy.shown(e.name), runner.name, as_owner, reason(e.error)))
+        files = [f for f in files if f != COPY_LIST]
 
-        removed = []
+        # A folder of the shop's data, marked by a restore cut short or empty; nothing of it
+        # changed, its tables' lock files included, until then. Every table of it then held
+        # closed to reading and writing, as a station that opens it exclusively holds it: no
+        # station, and no copy, has it open from here to the end. Looked at again once held, for
+        # a table made meanwhile, and what is to be removed checked removable then.
+        held, survey = set(), None
         try:
-            empty_folder(data.fd, removed=removed)
+            survey = DataSurvey(data, runner)
+            if COPY_LIST in survey.files():
+                raise Refusal(IS_A_COPY_TEXT % (data_named(data), COPY_LIST, "restauração")
+                              + " Nada foi restaurado.")
+            if not survey.marked and survey.entries and not looks_like_data(survey.files()):
+                raise Refusal(NOT_DATA_FOLDER_TEXT % data_named(data))
+            survey.refuse_blocked(data)
+            while True:
+                tables = [t for t in survey.tables() if t not in held]
+                if not tables:
+                    break
+                try:
+                    more, busy = hold_tables(data, tables, exclusive=True)
+                except Refusal as refusal:
+                    raise Refusal(as_restore(str(refusal)), refusal.code)
+                holds += more
+                held.update(tables)
+                if busy:
+                    raise Refusal(RESTORE_IN_USE_TEXT % busy, EXIT_IN_USE)
+                survey = DataSurvey(data, runner)
+        except SourceError as e:
+            raise Refusal('Não foi possível ler "%s" na pasta de dados %s como o usuário %s, que '
+                          "faz a restauração%s: %s. Nada foi restaurado."
+                          % (e.name, data_named(data), runner.name, as_owner, reason(e.error)))
+        survey.refuse_blocked(data)
+
+        # Marked, and the mark on the disk, before the first removal.
+        command = restore_command(copy_real, data.real)
+        stopped_as = "só com parte da cópia"
+        try:
+            write_restore_mark(data.fd, copy_real, command, survey.marked)
+        except OSError as e:
+            raise Refusal('Não foi possível restaurar: não foi possível gravar "%s" (%s). Nada '
+                          "foi restaurado." % (shown(RESTORE_MARK), reason(e)))
+        removed, kept = [], set()
+        try:
+            empty_folder(data.fd, removed=removed, kept=kept)
         except RemovalError as e:
             cause = 'não foi possível apagar "%s" (%s)' % (shown(e.name), reason(e.error))
-            if not removed:
+            if not removed and not survey.marked:
+                remove_restore_mark(data.fd)
                 raise Refusal("Não foi possível restaurar: %s. Nada foi restaurado." % cause)
             raise Refusal(RESTORE_STOPPED_TEXT % (cause, data.path, "em parte apagada",
-                                                  copy_path))
+                                                  copy_path, command))
         made, total, done = {"": data.fd}, 0, None
         try:
             for folder in sorted(copy.folders, key=lambda f: (f.count(os.sep), f)):
                 if folder:
                     done = shown(folder)
                     parent = made[os.path.dirname(folder)]
-                    os.mkdir(os.path.basename(folder), 0o700, dir_fd=parent)
+                    try:
+                        os.mkdir(os.path.basename(folder), 0o700, dir_fd=parent)
+                    except FileExistsError:
+                        # Only a folder the emptying kept, for the lock files in it.
+                        if folder not in kept:
+                            raise
                     made[folder] = open_folder_in(parent, os.path.basename(folder))
+                    if folder in kept and not same_file(os.fstat(made[folder]),
+                                                        os.fstat(data.folders[folder])):
+                        raise OSError(errno.EEXIST, os.strerror(errno.EEXIST))
+            opened = OpenedFolders(data, made)
             for name in files:
                 done = shown(name)
-                total += restore_file(copy, name, made[os.path.dirname(name)])
+                # A table the copy brings gets its lock file, held, before it is made.
+                if is_table(name) and name not in held:
+                    done = shown(name + SIDECAR)
+                    hold = TableHold(opened, name, exclusive=True)
+                    holds.append(hold)
+                    held.add(name)
+                    done = shown(name)
+                    if hold.in_use:
+                        raise Refusal(RESTORE_STOPPED_TEXT % (
+                            'a tabela "%s" foi aberta por uma estação durante a restauração'
+                            % name, data.path, stopped_as, copy_path, command), EXIT_IN_USE)
+                total += restore_file(copy, name, made[os.path.dirname(name)],
+                                      None if digests is None else digests[name])
             # Each sub-folder as it is in the copy once its files are in it, deepest first; the
-            # data folder itself as it was.
+            # data folder itself as it was; a folder kept for its lock files only, put on the
+            # disk too.
             for folder in sorted(made, key=lambda f: -f.count(os.sep) if f else 1):
                 done = shown(folder)
                 if folder:
                     keep_attributes(made[folder], os.fstat(copy.folders[folder]))
                 flush_opened_folder(made[folder])
+            for folder in sorted(kept - set(made)):
+                flush_opened_folder(data.folders[folder])
         except SourceError as e:
             raise Refusal(RESTORE_STOPPED_TEXT % (
                 'não foi possível ler "%s" da cópia (%s)' % (copy.shown(e.name), reason(e.error)),
-                data.path, "só com parte da cópia", copy_path))
+                data.path, stopped_as, copy_path, command))
         except OSError as e:
             what = (' ("%s" apareceu na pasta durante a restauração: outro programa ou usuário '
                     "grava nela)" % done if e.errno == errno.EEXIST else "")
             raise Refusal(RESTORE_STOPPED_TEXT % (
                 'não foi possível gravar "%s" (%s)%s' % (done, reason(e), what), data.path,
-                "só com parte da cópia", copy_path))
+                stopped_as, copy_path, command))
         finally:
-            for folder, opened in made.items():
+            for folder, opened_fd in made.items():
                 if folder:
-                    os.close(opened)
+                    os.close(opened_fd)
+        # Every file and folder of the copy is on the disk: only now is the mark taken away.
+        try:
+            remove_restore_mark(data.fd)
+        except OSError as e:
+            raise Refusal(RESTORE_STOPPED_TEXT % (
+                'não foi possível apagar "%s" (%s)' % (shown(RESTORE_MARK), reason(e)),
+                data.path, "com toda a cópia", copy_path, command))
     finally:
         release(holds)
         copy.close()
-    return ("Restauração feita: a pasta de dados %s tem agora os %d arquivos (%.1f MB) da "
+    said = ("Restauração feita: a pasta de dados %s tem agora os %d arquivos (%.1f MB) da "
             "cópia %s." % (data.path, len(files), total / 1e6, copy_path))
+    if digests is None:
+        said += "\n" + CHECKED_BY_NAMES_TEXT
+    return said
 
 
 def window_lines(text, columns=WINDOW_COLUMNS):
@@ -1970,6 +2485,11 @@ def main():
         # root, the rest is done as its owner.
         data = DataFolder.open(os.path.abspath(args.pasta or find_data_folder()))
         if args.restaurar:
+            # Run as root, nothing another user could lead elsewhere is emptied.
+            if os.geteuid() == 0:
+                refusal = restore_path_refusal(data, os.path.abspath(args.restaurar))
+                if refusal:
+                    raise refusal
             try:
                 runner = run_as_owner(data)
             except Refusal as refusal:

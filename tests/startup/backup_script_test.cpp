@@ -311,6 +311,21 @@ QStringList filesOf(const QString& folder)
     return names;
 }
 
+// What a copy holds besides the data folder's files: the list of what it copied, which a restore
+// checks it against and never puts into the data folder.
+const QString CopyList = QStringLiteral("LISTA-DA-COPIA.json");
+// The mark of a restore under way (or cut short) in a data folder.
+const QString RestoreMark = QStringLiteral("RESTAURACAO.INCOMPLETA");
+
+// The data folder's files a copy holds (its list left out).
+QStringList copiedFiles(const QString& copy)
+{
+    QStringList names = filesOf(copy);
+    EXPECT_TRUE(names.contains(CopyList)) << copy.toStdString();
+    names.removeAll(CopyList);
+    return names;
+}
+
 startup::ClientesRecord client(std::uint32_t code, const char* name)
 {
     startup::ClientesRecord c;
@@ -362,7 +377,7 @@ TEST(BackupScript, stopsWhileAStationWritesAndOtherwiseCopiesTheWholeFolder)
     for (const QString& name : before)
         if (!name.endsWith(QStringLiteral(".lck")))
             expected << name;
-    EXPECT_EQ(filesOf(copy), expected);
+    EXPECT_EQ(copiedFiles(copy), expected);
     EXPECT_TRUE(expected.contains(QStringLiteral("PRECO.TPS-journal")));
     EXPECT_FALSE(done.out.contains(QStringLiteral("interrompida"))) << done.out.toStdString();
     EXPECT_TRUE(QFile::exists(destination.file(QStringLiteral("backup.log"))));
@@ -701,7 +716,7 @@ TEST(BackupScript, twoRunsIntoOneDestinationNeverSpoilEachOther)
         EXPECT_EQ(copies(into).size(), static_cast<qsizetype>(made));
         EXPECT_TRUE(workFolders(into).isEmpty());
         for (const QString& copy : copies(into))
-            EXPECT_EQ(filesOf(QDir(into).filePath(copy)), original);
+            EXPECT_EQ(copiedFiles(QDir(into).filePath(copy)), original);
     }
     std::printf("%d de %d pares: as duas cópias feitas, uma depois da outra\n", bothMade, Rounds);
 }
@@ -998,12 +1013,13 @@ TEST(BackupScript, everyFileIsOnTheDiskBeforeTheCopyIsNamedAndTheNameAfter)
     const QStringList before(calls.begin(), renamed);
     const QStringList after(renamed + 1, calls.end());
 
-    // Each copied file, then its folders, the work folder last; the destination after.
+    // Each copied file and the copy's list, then its folders, the work folder last; the
+    // destination after.
     QStringList expected;
     QDirIterator files(copy, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext())
         expected << QStringLiteral("flush ") + work + files.next().mid(copy.size());
-    EXPECT_EQ(expected.size(), filesOf(data.path()).filter(QRegularExpression("^(?!.*\\.lck$)")).size() + 1);
+    EXPECT_EQ(expected.size(), filesOf(data.path()).filter(QRegularExpression("^(?!.*\\.lck$)")).size() + 2);
     for (const QString& file : expected)
         EXPECT_TRUE(before.contains(file)) << file.toStdString();
     const qsizetype photos = before.indexOf(QStringLiteral("flush ") + work + QStringLiteral("/FOTOS"));
@@ -1141,7 +1157,7 @@ TEST(BackupScript, aCopyThatFillsTheDiskToItsLastBlockIsToldAsMade)
     struct statvfs space {};
     ASSERT_EQ(::statvfs(QFile::encodeName(destination).constData(), &space), 0);
     const auto blockSize = static_cast<qint64>(space.f_bsize);
-    qint64 copyBlocks = 0;
+    qint64 copyBlocks = 1;   // the copy's list
     for (const QString& name : filesOf(data.path()))
         if (!name.endsWith(QStringLiteral(".lck")))
             copyBlocks += (QFileInfo(data.file(name)).size() + blockSize - 1) / blockSize;
@@ -1443,18 +1459,27 @@ TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
     EXPECT_EQ(after.st_mode & 07777, 02775u) << std::oct << (after.st_mode & 07777);
     EXPECT_EQ(after.st_uid, shared.st_uid);
     EXPECT_EQ(after.st_gid, shared.st_gid);
+    // The tables' lock files stay in the data folder (the restore holds them); the copy's list
+    // stays in the copy.
     const auto everyFile = [](const QString& root) {
         QStringList out;
         QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            out << it.next().mid(root.size() + 1);
+        while (it.hasNext()) {
+            const QString name = it.next().mid(root.size() + 1);
+            if (!name.endsWith(QStringLiteral(".lck")) && name != CopyList)
+                out << name;
+        }
         out.sort();
         return out;
     };
     EXPECT_EQ(everyFile(data), everyFile(copy));
     EXPECT_TRUE(everyFile(data).contains(QStringLiteral("FOTOS/0001.JPG")));
     EXPECT_TRUE(everyFile(data).contains(QStringLiteral(".estacoes")));
-    EXPECT_EQ(attributes(data), original);
+    auto kept = attributes(data);
+    std::erase_if(kept, [](const auto& entry) {
+        return QString::fromStdString(entry.first).endsWith(QStringLiteral(".lck"));
+    });
+    EXPECT_EQ(kept, original);
     std::size_t orders = 0;
     EXPECT_TRUE(wholeOrders(data, orders));
     EXPECT_EQ(orders, 4u);
@@ -1589,6 +1614,29 @@ using startup_test::ShopGroup;
 using startup_test::ShopServer;
 using startup_test::ShopTable;
 using startup_test::ShopUser;
+
+// The entries without the tables' lock files (which a restore keeps in the data folder).
+Entries withoutLocks(Entries entries)
+{
+    std::erase_if(entries,
+                  [](const auto& entry) { return entry.first.endsWith(QStringLiteral(".lck")); });
+    return entries;
+}
+
+// A copy's entries without its list.
+Entries withoutList(Entries entries)
+{
+    EXPECT_EQ(entries.erase(CopyList), 1u);
+    return entries;
+}
+
+// The command a restore's mark and messages give to put `copy` into `data` again.
+QString restoreCommand(const QString& copy, const QString& data)
+{
+    return QStringLiteral("%1 --restaurar \"%2\" \"%3\"")
+        .arg(QFileInfo(backupScript()).canonicalFilePath(), QFileInfo(copy).canonicalFilePath(),
+             QFileInfo(data).canonicalFilePath());
+}
 
 // The backup command run with the shop user's moves made at fixed points (backup_with_moves.py).
 ScriptRun runWithMoves(const QStringList& moves, const QStringList& arguments)
@@ -2072,13 +2120,16 @@ TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
         return QStringLiteral("A restauração parou: não foi possível gravar \"%1\" (já existe) "
                               "(\"%1\" apareceu na pasta durante a restauração: outro programa "
                               "ou usuário grava nela). A pasta de dados %2 ficou só com parte da "
-                              "cópia; a cópia %3 não foi mudada. Resolva a causa e repita a "
-                              "restauração.\n")
-            .arg(path, s.data, copy);
+                              "cópia, marcada como restauração incompleta "
+                              "(\"RESTAURACAO.INCOMPLETA\"): nenhum programa a abre assim, e "
+                              "nenhuma cópia é feita dela. A cópia %3 não foi mudada. Resolva a "
+                              "causa e repita a restauração (no terminal: %4).\n")
+            .arg(path, s.data, copy, restoreCommand(copy, s.data));
     };
-    // Links to root's file and folder, put as the shop user.
+    // Links to root's files, put as the shop user: in the data folder, and in its sub-folder,
+    // kept for the lock file the restore holds there.
     const auto plantLinks = [](const ShopServer& s) {
-        return QStringLiteral("ln -s '%1/X.TPS' '%2/SERVICO.TPS' && ln -s '%1' '%2/sub'")
+        return QStringLiteral("ln -s '%1/X.TPS' '%2/SERVICO.TPS' && ln -s '%1/X.TPS' '%2/sub/X.TPS'")
             .arg(s.rootOnly, s.data);
     };
     struct Setup {
@@ -2097,7 +2148,7 @@ TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
         {"links postos na pasta de dados entre o esvaziamento e a cópia",
          [&](ShopServer& s, const QString& copy) {
              return Setup{{QStringLiteral("empty_folder:1:depois:") + plantLinks(s)}, 1,
-                          stopped(s, copy, QStringLiteral("sub")), true};
+                          stopped(s, copy, QStringLiteral("SERVICO.TPS")), true};
          }},
         {"um link posto no lugar de uma tabela no meio da cópia",
          [&](ShopServer& s, const QString& copy) {
@@ -2110,8 +2161,8 @@ TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
              auto station = std::make_shared<Station>(s.data);
              EXPECT_TRUE(station->open());
              return Setup{{}, 2,
-                          QStringLiteral("A tabela \"SERVICO.TPS\" está aberta para gravação em "
-                                         "alguma estação: o sistema está em uso.\nFeche o "
+                          QStringLiteral("A tabela \"SERVICO.TPS\" está aberta em alguma "
+                                         "estação: o sistema está em uso.\nFeche o "
                                          "sistema em todas as estações, faça a cópia da pasta "
                                          "(passo 2 da restauração) e repita a restauração. Nada "
                                          "foi restaurado.\n"),
@@ -2152,10 +2203,13 @@ TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
         const ScriptRun run = runWithMoves(
             setup.moves, {QStringLiteral("--restaurar"), copy, server.data});
         EXPECT_EQ(run.exitCode, setup.exitCode) << run.out.toStdString() << run.err.toStdString();
-        EXPECT_EQ(run.err, setup.err);
+        EXPECT_EQ(run.err.toStdString(), setup.err.toStdString());
         EXPECT_EQ(server.rootsEntries(), server.rootBefore);
         EXPECT_EQ(entriesOf(copy), copied);
         EXPECT_EQ(QFileInfo::exists(since), !setup.emptied);
+        // Stopped once begun, the folder stays marked.
+        EXPECT_EQ(QFileInfo::exists(QDir(server.data).filePath(RestoreMark)),
+                  setup.emptied && setup.exitCode != 0);
         for (const auto& [name, entry] : entriesOf(server.data)) {
             const auto& [uid, gid, mode, bytes] = entry;
             EXPECT_FALSE(bytes.contains(RootMark)) << name.toStdString();
@@ -2169,7 +2223,7 @@ TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
                 QStringLiteral("Restauração feita: a pasta de dados %1 tem agora os ")
                     .arg(server.data)))
                 << run.out.toStdString();
-            EXPECT_EQ(entriesOf(server.data), copied);
+            EXPECT_EQ(withoutLocks(entriesOf(server.data)), withoutList(copied));
         }
     }
 }
@@ -2221,7 +2275,9 @@ TEST(BackupScript, aRootCopyIsMadeAsTheDataFoldersOwner)
     std::erase_if(original, [](const auto& entry) {   // the lock files stay out of a copy
         return entry.first.endsWith(QStringLiteral(".lck"));
     });
-    EXPECT_EQ(entriesOf(copy), original);
+    Entries copied = entriesOf(copy);
+    EXPECT_EQ(copied.erase(CopyList), 1u);
+    EXPECT_EQ(copied, original);
     for (const auto& [name, entry] : entriesOf(server.destination))
         EXPECT_EQ(std::get<0>(entry), ShopUser) << name.toStdString();
     struct stat st {};
@@ -2416,4 +2472,520 @@ TEST(BackupScript, theReadmesLineOnTheWaitIsWhatTheLogHolds)
     station.close();
     EXPECT_EQ(finish(first).exitCode, 0);
     EXPECT_EQ(finish(second).exitCode, 0);
+}
+
+namespace {
+// The files a restore puts in a data folder, by path, with their bytes: the tables' lock files
+// (never in a copy, kept by a restore), the restore's mark and a copy's list left out.
+std::map<QString, QByteArray> dataFiles(const QString& root)
+{
+    std::map<QString, QByteArray> out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = path.mid(root.size() + 1);
+        if (!name.endsWith(QStringLiteral(".lck")) && name != RestoreMark && name != CopyList)
+            out[name] = test_support::readAll(path);
+    }
+    return out;
+}
+
+// `from` copied to `to` as it is (cp -a).
+testing::AssertionResult copyTree(const QString& from, const QString& to)
+{
+    const ScriptRun cp = runToEnd(QStringLiteral("cp"), {QStringLiteral("-a"), from, to});
+    if (cp.exitCode != 0)
+        return testing::AssertionFailure() << "cp -a " << from.toStdString() << ": "
+                                           << cp.err.toStdString();
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult removeTree(const QString& folder)
+{
+    if (QFileInfo::exists(folder) && !QDir(folder).removeRecursively())
+        return testing::AssertionFailure() << "rm -r " << folder.toStdString();
+    return testing::AssertionSuccess();
+}
+
+ScriptRun restoreRun(const QString& copy, const QString& data)
+{
+    return runToEnd(backupScript(), {QStringLiteral("--restaurar"), copy, data});
+}
+
+// A data folder of three orders and a photo, and a copy of it made by the script; the folder
+// then comes to hold a table and a photo the copy lacks, and another photo changes.
+struct FolderAndCopy {
+    test_support::SharedFolder base;
+    QString data = folderIn(base.path(), QStringLiteral("dados"));
+    QString destination = folderIn(base.path(), QStringLiteral("backup"));
+    QString copy;
+
+    FolderAndCopy()
+    {
+        startup_test::seedWholeOrders(data, 3);
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("FOTOS/0001.JPG")), "foto");
+        const ScriptRun made = backUp(data, destination);
+        EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+        if (copies(destination).size() == 1)
+            copy = QDir(destination).filePath(copies(destination).front());
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("NOVO.TPS")), "depois da cópia");
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("FOTOS/0001.JPG")), "outra");
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("FOTOS/0002.JPG")), "nova");
+    }
+    // A copy of the copy, named `name` in the destination.
+    QString clone(const char* name) const
+    {
+        const QString path = QDir(destination).filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(copyTree(copy, path));
+        return path;
+    }
+};
+
+// Changes the bytes of `file` from `at` on.
+void overwrite(const QString& file, qint64 at, const QByteArray& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(at));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+} // namespace
+
+// Only a whole copy is put in place, and only into a data folder: a copy's unfinished work
+// folder, the two folders given the other way round, a copy damaged after it was made (a table
+// missing, empty, cut short or with a page zeroed, VESTRINA.SAL missing, a file added), a copy
+// without a list that is not named as a whole copy or lacks VESTRINA.SAL, a folder that is not
+// a data folder and another copy given as the data folder are each refused with "Nada foi
+// restaurado." and what to do, with every byte of the data folder, the copy and the folder
+// given as it was, and no mark left. A copy of an earlier version, without a list, is restored
+// when it is named and filled as a whole copy, and the outcome says it was checked only by its
+// names; a copy is put into an empty folder too.
+TEST(BackupScript, aRestorePutsInPlaceOnlyAWholeCopyThatMatchesItsList)
+{
+    FolderAndCopy f;
+    ASSERT_FALSE(f.copy.isEmpty());
+    ASSERT_TRUE(QFileInfo::exists(QDir(f.copy).filePath(CopyList)));
+    const qint64 orders = QFileInfo(QDir(f.copy).filePath(QStringLiteral("SERVICO.TPS"))).size();
+    ASSERT_GE(orders, 8192);
+    const auto file = [](const QString& folder, const char* name) {
+        return QDir(folder).filePath(QString::fromLatin1(name));
+    };
+    struct Case {
+        const char* what;
+        std::function<std::pair<QString, QString>()> given;   // the copy and the data folder
+        QString said;
+    };
+    const QString damaged = QStringLiteral("não confere com a lista do que foi copiado");
+    const Case cases[] = {
+        {"a pasta de trabalho de uma cópia que não terminou",
+         [&] {
+             const QString work = folderIn(f.destination,
+                                           QStringLiteral(".VESTRINA-2026-12-15-0700-x.incompleta"));
+             EXPECT_TRUE(QFile::copy(file(f.copy, "SERVICO.TPS"), file(work, "SERVICO.TPS")));
+             return std::pair{work, f.data};
+         },
+         QStringLiteral("é a pasta de trabalho de uma cópia que não terminou")},
+        {"os caminhos trocados", [&] { return std::pair{f.data, f.copy}; },
+         QStringLiteral("tem travas de estações (\"ITENS.TPS.lck\"): é uma pasta de dados, "
+                        "não uma cópia (os caminhos foram trocados?")},
+        {"SERVICO.TPS faltando",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070001");
+             EXPECT_TRUE(QFile::remove(file(c, "SERVICO.TPS")));
+             return std::pair{c, f.data};
+         },
+         damaged + QStringLiteral(" (\"LISTA-DA-COPIA.json\"): \"SERVICO.TPS\" falta na cópia")},
+        {"SERVICO.TPS vazio",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070002");
+             EXPECT_TRUE(QFile::resize(file(c, "SERVICO.TPS"), 0));
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("\"SERVICO.TPS\" tem 0 bytes, e a lista diz %1").arg(orders)},
+        {"SERVICO.TPS cortado",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070003");
+             EXPECT_TRUE(QFile::resize(file(c, "SERVICO.TPS"), orders - 4096));
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("\"SERVICO.TPS\" tem %1 bytes, e a lista diz %2").arg(orders - 4096).arg(orders)},
+        {"uma página de SERVICO.TPS zerada",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070004");
+             overwrite(file(c, "SERVICO.TPS"), 4096, QByteArray(4096, '\0'));
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("\"SERVICO.TPS\" não tem o conteúdo que a lista diz")},
+        {"ITENS.TPS faltando",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070005");
+             EXPECT_TRUE(QFile::remove(file(c, "ITENS.TPS")));
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("\"ITENS.TPS\" falta na cópia")},
+        {"VESTRINA.SAL faltando",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070006");
+             EXPECT_TRUE(QFile::remove(file(c, "VESTRINA.SAL")));
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("\"VESTRINA.SAL\" falta na cópia")},
+        {"um arquivo posto na cópia",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070007");
+             test_support::writeAll(file(c, "FOTOS/0009.JPG"), "posta");
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("\"FOTOS/0009.JPG\" está na cópia, mas não na lista")},
+        {"uma cópia sem lista e sem nome de cópia",
+         [&] {
+             const QString c = f.clone("minha-copia");
+             EXPECT_TRUE(QFile::remove(file(c, "LISTA-DA-COPIA.json")));
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("o nome \"minha-copia\" não é o de uma cópia")},
+        {"uma cópia sem lista e sem VESTRINA.SAL",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070008");
+             EXPECT_TRUE(QFile::remove(file(c, "LISTA-DA-COPIA.json")));
+             EXPECT_TRUE(QFile::remove(file(c, "VESTRINA.SAL")));
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("falta \"VESTRINA.SAL\"")},
+        {"uma pasta que não é de dados",
+         [&] {
+             const QString other = folderIn(f.base.path(), QStringLiteral("documentos"));
+             test_support::writeAll(file(other, "cartas/carta.txt"), "carta");
+             return std::pair{f.copy, other};
+         },
+         QStringLiteral("não é uma pasta de dados do sistema (não tem \"VESTRINA.SAL\" nem "
+                        "nenhuma tabela) e não está vazia")},
+        {"outra cópia dada como a pasta de dados",
+         [&] { return std::pair{f.copy, f.clone("VESTRINA-2026-12-15-070009")}; },
+         QStringLiteral("tem a lista de uma cópia de segurança (\"LISTA-DA-COPIA.json\"): é uma "
+                        "cópia, não a pasta de dados")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [copy, data] = c.given();
+        const Entries dataBefore = entriesOf(data);
+        const Entries copyBefore = entriesOf(copy);
+        const Entries folderBefore = entriesOf(f.data);
+        const ScriptRun run = restoreRun(copy, data);
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.trimmed().endsWith(QStringLiteral("Nada foi restaurado.")))
+            << run.err.toStdString();
+        EXPECT_EQ(entriesOf(data), dataBefore);
+        EXPECT_EQ(entriesOf(copy), copyBefore);
+        EXPECT_EQ(entriesOf(f.data), folderBefore);
+    }
+
+    // A copy made before copies had their list, named and filled as a whole copy.
+    const QString older = f.clone("VESTRINA-2026-12-15-070000");
+    ASSERT_TRUE(QFile::remove(QDir(older).filePath(CopyList)));
+    const ScriptRun restored = restoreRun(older, f.data);
+    EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+    EXPECT_TRUE(restored.out.contains(
+        QStringLiteral("A cópia, feita por uma versão anterior, não tem a lista do que foi "
+                       "copiado: ela foi conferida só pelos nomes")))
+        << restored.out.toStdString();
+    EXPECT_EQ(dataFiles(f.data), dataFiles(f.copy));
+    EXPECT_FALSE(QFileInfo::exists(QDir(f.data).filePath(RestoreMark)));
+
+    // Into an empty folder, made for it; a copy with its list says nothing of names.
+    const QString empty = folderIn(f.base.path(), QStringLiteral("vazia"));
+    const ScriptRun intoEmpty = restoreRun(f.copy, empty);
+    EXPECT_EQ(intoEmpty.exitCode, 0) << intoEmpty.err.toStdString();
+    EXPECT_FALSE(intoEmpty.out.contains(QStringLiteral("nomes"))) << intoEmpty.out.toStdString();
+    EXPECT_EQ(dataFiles(empty), dataFiles(f.copy));
+    EXPECT_FALSE(QFileInfo::exists(QDir(empty).filePath(CopyList)));
+}
+
+// A restore stopped dead (a power cut, kill -9) before any of its changes to the disk (each file
+// or folder removed, made or renamed) leaves the folder as it was, or as the copy, or marked:
+// "RESTAURACAO.INCOMPLETA" names the copy and the command that repeats the restore, and a copy
+// of the marked folder is refused, naming them. That command then completes the restore: the
+// folder holds the copy's files, and no mark.
+TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
+{
+    FolderAndCopy f;
+    ASSERT_FALSE(f.copy.isEmpty());
+    test_support::writeAll(QDir(f.data).filePath(QStringLiteral("EXTRA/nota.txt")), "nota");
+    const QString before = QDir(f.base.path()).filePath(QStringLiteral("antes"));
+    ASSERT_TRUE(copyTree(f.data, before));
+    const auto old = dataFiles(before);
+    const auto restored = dataFiles(f.copy);
+    ASSERT_NE(old, restored);
+    const QString mark = QDir(f.data).filePath(RestoreMark);
+    const QByteArray markText = QStringLiteral("copia=%1\ncomando=%2\n")
+                                    .arg(QFileInfo(f.copy).canonicalFilePath(),
+                                         restoreCommand(f.copy, f.data))
+                                    .toUtf8();
+    int points = 0;
+    bool finished = false, copyRefused = false;
+    for (int point = 1; point <= 300 && !finished; ++point) {
+        SCOPED_TRACE(point);
+        ASSERT_TRUE(removeTree(f.data));
+        ASSERT_TRUE(copyTree(before, f.data));
+        const ScriptRun cut = runToEnd(
+            QStandardPaths::findExecutable(QStringLiteral("python3")),
+            {QStringLiteral(RESTORE_CUT_SHORT), QString::number(point), backupScript(),
+             QStringLiteral("--restaurar"), f.copy, f.data});
+        if (cut.exitCode == 0) {
+            finished = true;
+            EXPECT_EQ(dataFiles(f.data), restored);
+            EXPECT_FALSE(QFileInfo::exists(mark));
+            break;
+        }
+        ASSERT_EQ(cut.exitCode, -1) << cut.err.toStdString();
+        ++points;
+        const auto left = dataFiles(f.data);
+        const bool marked = QFileInfo::exists(mark);
+        if (left != old && left != restored) {
+            EXPECT_TRUE(marked) << "a pasta ficou diferente da antiga e da cópia, sem marca";
+        }
+        QString again = restoreCommand(f.copy, f.data);
+        if (marked) {
+            EXPECT_EQ(test_support::readAll(mark), markText);
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(mark).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0644u);
+            if (!copyRefused && left != old) {
+                copyRefused = true;
+                const QString elsewhere = folderIn(f.base.path(), QStringLiteral("outro-disco"));
+                const ScriptRun copy = backUp(f.data, elsewhere);
+                EXPECT_EQ(copy.exitCode, 3) << copy.out.toStdString();
+                EXPECT_TRUE(copy.err.contains(QStringLiteral(
+                    "tem uma restauração que não terminou (o arquivo \"RESTAURACAO.INCOMPLETA\" "
+                    "nela): ela tem parte do que tinha e parte de uma cópia. Repita a "
+                    "restauração da cópia \"%1\" (no terminal: %2); se essa cópia não existe "
+                    "mais, restaure outra cópia")
+                                                    .arg(QFileInfo(f.copy).canonicalFilePath(),
+                                                         again)))
+                    << copy.err.toStdString();
+                EXPECT_TRUE(copies(elsewhere).isEmpty());
+            }
+            const QString line = QString::fromUtf8(test_support::readAll(mark)).split('\n').value(1);
+            again = line.mid(QStringLiteral("comando=").size());
+        }
+        const ScriptRun next =
+            runToEnd(QStringLiteral("sh"), {QStringLiteral("-c"), again});
+        EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+        EXPECT_EQ(dataFiles(f.data), restored);
+        EXPECT_FALSE(QFileInfo::exists(mark));
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(copyRefused);
+    std::printf("%d pontos de parada\n", points);
+}
+
+// From the check of its tables to its end, the restore holds every table closed to reading and
+// writing, the tables' lock files kept in place through the emptying: a copy started while it
+// is held after marking the folder, after emptying it, or halfway through making the copy's
+// files is refused as "in use" (status 2), and copies nothing.
+TEST(BackupScript, aCopyStartedDuringARestoreIsRefusedAsInUse)
+{
+    FolderAndCopy f;
+    ASSERT_FALSE(f.copy.isEmpty());
+    // The restore waits at its point for the test: the shop user's move (run as the shop user
+    // when the test runs as root) says so, and reads the pipe until the test closes it.
+    const QString gate = folderIn(f.base.path(), QStringLiteral("portao"));
+    ASSERT_EQ(::chmod(QFile::encodeName(gate).constData(), 0777), 0);
+    const QString waiting = QDir(gate).filePath(QStringLiteral("parado"));
+    const QString go = QDir(gate).filePath(QStringLiteral("siga"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(go).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(go).constData(), 0666), 0);
+    const char* const points[] = {"write_restore_mark:1:depois", "empty_folder:1:depois",
+                                  "restore_file:2:antes"};
+    int round = 0;
+    for (const char* point : points) {
+        SCOPED_TRACE(point);
+        test_support::writeAll(QDir(f.data).filePath(QStringLiteral("NOVO.TPS")), "de novo");
+        QProcess restore;
+        restore.setProcessEnvironment(runEnvironment(QProcessEnvironment::systemEnvironment()));
+        restore.start(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                      {QStringLiteral(BACKUP_WITH_MOVES),
+                       QStringLiteral("%1:touch '%2' && cat '%3' >/dev/null")
+                           .arg(QString::fromLatin1(point), waiting, go),
+                       backupScript(), QStringLiteral("--restaurar"), f.copy, f.data});
+        ASSERT_TRUE(waitFor([&] {
+            return QFileInfo::exists(waiting) || restore.state() == QProcess::NotRunning;
+        }));
+        ASSERT_TRUE(QFileInfo::exists(waiting)) << restore.readAllStandardError().toStdString();
+        const QString elsewhere =
+            folderIn(f.base.path(), QStringLiteral("outro-disco-%1").arg(++round));
+        const ScriptRun copy = backUp(f.data, elsewhere);
+        EXPECT_EQ(copy.exitCode, 2) << copy.out.toStdString() << copy.err.toStdString();
+        EXPECT_TRUE(copy.err.contains(QStringLiteral("está aberta para gravação em alguma "
+                                                     "estação: o sistema está em uso")))
+            << copy.err.toStdString();
+        EXPECT_TRUE(copies(elsewhere).isEmpty());
+        QFile pipe(go);
+        ASSERT_TRUE(pipe.open(QIODevice::WriteOnly));
+        pipe.close();
+        const ScriptRun done = finish(restore);
+        EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
+        EXPECT_EQ(dataFiles(f.data), dataFiles(f.copy));
+        EXPECT_FALSE(QFileInfo::exists(QDir(f.data).filePath(RestoreMark)));
+        ASSERT_TRUE(QFile::remove(waiting));
+    }
+}
+
+// Run as root, the restore empties no folder a user other than root could lead it to: a data
+// folder reached through the shop user's link (to the shop's folder, or to another user's), or
+// kept in a folder of the shop user's, is refused, naming the folder as opened and its owner,
+// with every byte of it as before; the way on the refusal gives, the restore run as the data
+// folder's owner, puts the copy in place.
+TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "where another user leads a restore matters only to one run as root";
+    const QString shop = accountName(ShopUser);
+    struct Case {
+        const char* what;
+        // The folder given, and the folder it leads to.
+        std::function<std::pair<QString, QString>(ShopServer&, const QString&)> given;
+        bool wayOn;      // the way on the refusal gives is run, and restores the shop's folder
+    };
+    const auto link = [](const QString& target, const QString& at) {
+        EXPECT_TRUE(QFile::link(target, at));
+        EXPECT_EQ(::lchown(QFile::encodeName(at).constData(), ShopUser, ShopGroup), 0);
+    };
+    const Case cases[] = {
+        {"o link do usuário da loja para a pasta de dados",
+         [&](ShopServer& s, const QString& home) {
+             link(s.data, QDir(home).filePath(QStringLiteral("dados")));
+             return std::pair{QDir(home).filePath(QStringLiteral("dados")), s.data};
+         },
+         true},
+        {"a pasta de dados numa pasta do usuário da loja",
+         [&](ShopServer& s, const QString& home) {
+             const QString moved = QDir(home).filePath(QStringLiteral("dados"));
+             EXPECT_TRUE(QDir().rename(s.data, moved));
+             return std::pair{moved, moved};
+         },
+         true},
+        {"o link do usuário da loja para a pasta de outro usuário",
+         [&](ShopServer& s, const QString& home) {
+             const QString other = s.path("do-outro");
+             EXPECT_TRUE(QDir().mkpath(QDir(other).filePath(QStringLiteral("cartas"))));
+             test_support::writeAll(QDir(other).filePath(QStringLiteral("cartas/carta.txt")),
+                                    "do outro");
+             EXPECT_TRUE(giveTree(other, 1, 1));
+             link(other, QDir(home).filePath(QStringLiteral("dados")));
+             return std::pair{QDir(home).filePath(QStringLiteral("dados")), other};
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopServer server;
+        const ScriptRun made = backUp(server.data, server.destination);
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        ASSERT_EQ(copies(server.destination).size(), 1);
+        const QString copy =
+            QDir(server.destination).filePath(copies(server.destination).front());
+        const QString home = server.path("loja");
+        ASSERT_TRUE(QDir().mkpath(home));
+        ASSERT_TRUE(giveTree(home, ShopUser, ShopGroup));
+        const auto [given, real] = c.given(server, home);
+        const Entries before = entriesOf(real);
+        server.rootBefore = server.rootsEntries();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+        const QString owner = accountName(st.st_uid);
+        // The folder as opened, with its owner (and the path given, when it is another one).
+        const QString named = given == real
+            ? QStringLiteral("\"%1\" (do usuário %2)").arg(real, owner)
+            : QStringLiteral("\"%1\" (dada como \"%2\", do usuário %3)").arg(real, given, owner);
+
+        const ScriptRun refused = restoreRun(copy, given);
+        EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
+        const QString wayOn =
+            QStringLiteral("runuser -u %1 -- %2 --restaurar \"%3\" \"%4\"")
+                .arg(owner, QFileInfo(backupScript()).canonicalFilePath(), copy, real);
+        EXPECT_EQ(refused.err.toStdString(),
+                  QStringLiteral(
+                      "A pasta de dados %1 fica num caminho que outro usuário pode mudar: o "
+                      "usuário %2 pode gravar em \"%3\" (é o dono). Como root, a restauração "
+                      "poderia ser levada por esse usuário a apagar e refazer outra pasta. Faça a "
+                      "restauração como o dono da pasta, que só chega ao que esse usuário já "
+                      "alcança (no terminal: %4). Nada foi restaurado.\n")
+                      .arg(named, shop, home, wayOn)
+                      .toStdString());
+        EXPECT_EQ(entriesOf(real), before);
+        EXPECT_EQ(server.rootsEntries(), server.rootBefore);
+        EXPECT_FALSE(QFileInfo::exists(QDir(real).filePath(RestoreMark)));
+        if (c.wayOn) {
+            const ScriptRun done = runToEnd(QStringLiteral("sh"), {QStringLiteral("-c"), wayOn});
+            EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
+            EXPECT_EQ(dataFiles(real), dataFiles(copy));
+        }
+    }
+}
+
+// Nothing is removed unless everything can be: a sub-folder of root's in the shop's data folder
+// (named to sort after the tables), whose files the restore, made as the folder's owner, cannot
+// remove, and a disk mounted in the folder are named and refused before anything is removed,
+// with the way on; the folder, the disk's files included, stays as it was, and unmarked.
+TEST(BackupScript, aRestoreRemovesNothingUnlessItCanRemoveEverything)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder of root's in the shop's folder, and a mount, need root";
+    const QString shop = accountName(ShopUser);
+    ShopServer server;
+    const ScriptRun made = backUp(server.data, server.destination);
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_EQ(copies(server.destination).size(), 1);
+    const QString copy = QDir(server.destination).filePath(copies(server.destination).front());
+    test_support::writeAll(QDir(server.data).filePath(QStringLiteral("NOVO.TPS")), "depois");
+    ASSERT_TRUE(giveTree(server.data, ShopUser, ShopGroup));
+    const QString roots = QDir(server.data).filePath(QStringLiteral("zz"));
+    ASSERT_TRUE(rootsFolder(roots, 0755));
+    test_support::writeAll(QDir(roots).filePath(QStringLiteral("do-root.txt")), "do root");
+    const Entries before = entriesOf(server.data);
+
+    const ScriptRun refused = restoreRun(copy, server.data);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err.toStdString(),
+              QStringLiteral("Não foi possível restaurar: \"%1\" é uma pasta do usuário root, e o "
+                             "usuário %2, que faz a restauração, dono da pasta de dados, não pode "
+                             "apagar o que há nela. Nada foi apagado da pasta de dados \"%3\" (do "
+                             "usuário %2). Tire-o da pasta de dados (veja antes o que é: não é da "
+                             "cópia) e repita a restauração. Nada foi restaurado.\n")
+                  .arg(roots, shop, server.data)
+                  .toStdString());
+    EXPECT_EQ(entriesOf(server.data), before);
+    EXPECT_FALSE(QFileInfo::exists(QDir(server.data).filePath(RestoreMark)));
+    ASSERT_TRUE(QDir(roots).removeRecursively());
+
+    if (!canMountPrivately()) {
+        std::printf("sem montagem própria nesta máquina: o disco montado na pasta não foi "
+                    "testado\n");
+        return;
+    }
+    // A disk mounted at "sub" in a mount namespace of the run's own, a file on it; whether the
+    // file is still there is told by the status (99: gone).
+    const Entries unmounted = entriesOf(server.data);
+    const QString sub = QDir(server.data).filePath(QStringLiteral("sub"));
+    const ScriptRun mounted = runToEnd(
+        QStringLiteral("unshare"),
+        {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("mount -t tmpfs disco \"$1\" && echo foto > \"$1/foto-do-disco\" && "
+                        "\"$0\" --restaurar \"$2\" \"$3\"; status=$?; "
+                        "test -f \"$1/foto-do-disco\" || exit 99; exit $status"),
+         backupScript(), sub, copy, server.data});
+    EXPECT_EQ(mounted.exitCode, 1) << mounted.out.toStdString();
+    EXPECT_EQ(mounted.err.toStdString(),
+              QStringLiteral("Não foi possível restaurar: \"%1\" é um ponto de montagem (há um "
+                             "disco montado ali, dentro da pasta de dados), e a restauração não "
+                             "apaga o que há num disco. Nada foi apagado da pasta de dados \"%2\" "
+                             "(do usuário %3). Desmonte o disco (no terminal: umount \"%1\"), "
+                             "repita a restauração, e então ponha nesse disco o que a restauração "
+                             "pôs em \"%1\" (as fotos, por exemplo) e monte-o ali de novo. Nada foi "
+                             "restaurado.\n")
+                  .arg(sub, server.data, shop)
+                  .toStdString());
+    EXPECT_EQ(entriesOf(server.data), unmounted);
 }
