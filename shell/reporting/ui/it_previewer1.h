@@ -75,6 +75,7 @@ private:
     void sizeToFont();
     void onPrint(bool onlyShownPage, bool askPrinter);
     void onExport(ReportOutput output);
+    void showSaved(ReportOutput output, SaveOutcome outcome);
     void onSearch();
     void onPagesToPrint();
     void onTag(bool withText);
