@@ -545,9 +545,7 @@ ITPreviewer1::PrintOutcome ITPreviewer1::printOnPrinter(const std::vector<int>& 
         pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
         // Saved, or its failure told: the preview stays to print. The save dialog cancelled
         // is as "Não": nothing printed.
-        const SaveOutcome saved = m_export(ReportOutput::Pdf, pages);
-        showSaved(ReportOutput::Pdf, saved);
-        return {false, {}, saved == SaveOutcome::NotWritten};
+        return {false, {}, save(ReportOutput::Pdf, pages) == SaveOutcome::NotWritten};
     }
     case PrinterReach::Cancelled:
         return {false, {}, true};
@@ -572,23 +570,20 @@ void ITPreviewer1::onExport(ReportOutput output)
     const auto marked = m_state.markedPages();
     if (marked.empty())
         return;
-    showSaved(output, m_export(output, marked));
+    save(output, marked);
 }
 
-// The status bar says how the last save ended, never what an earlier one did.
-void ITPreviewer1::showSaved(ReportOutput output, SaveOutcome outcome)
+// The status bar says how this save ended, never what an earlier one did: cleared as it
+// begins, "… gravado." or "… não gravado." at its end, and nothing when it was cancelled.
+SaveOutcome ITPreviewer1::save(ReportOutput output, const std::vector<int>& pages)
 {
-    switch (outcome) {
-    case SaveOutcome::Written:
-        m_ui->Status1->setText(QStringLiteral("%1 gravado.").arg(reportOutputName(output)));
-        return;
-    case SaveOutcome::Failed:
-        m_ui->Status1->setText(QStringLiteral("%1 não gravado.").arg(reportOutputName(output)));
-        return;
-    case SaveOutcome::NotWritten:
-        break;
-    }
     m_ui->Status1->clear();
+    const SaveOutcome outcome = m_export(output, pages);
+    if (outcome == SaveOutcome::Written)
+        m_ui->Status1->setText(QStringLiteral("%1 gravado.").arg(reportOutputName(output)));
+    else if (outcome == SaveOutcome::Failed)
+        m_ui->Status1->setText(QStringLiteral("%1 não gravado.").arg(reportOutputName(output)));
+    return outcome;
 }
 
 int ITPreviewer1::scrollPosition() const

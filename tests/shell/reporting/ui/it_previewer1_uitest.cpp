@@ -41,6 +41,32 @@
 using namespace shell::reporting;
 using namespace platform::report;
 
+namespace {
+
+// What a label showed each time a message box came up.
+class ShownUnderMessages final : public QObject {
+public:
+    explicit ShownUnderMessages(const QLabel& label) : m_label(label)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ShownUnderMessages() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched))
+            texts << m_label.text();
+        return false;
+    }
+
+private:
+    const QLabel& m_label;
+};
+
+} // namespace
+
 class ITPreviewer1Test : public QObject {
     Q_OBJECT
 
@@ -453,7 +479,8 @@ void ITPreviewer1Test::theStatusBarSaysHowEachSaveEnded_data()
 
 // Every save of a PDF from the preview says in the status bar how it ended: one written says
 // so; one that could not be written (a folder that is not there), or whose save dialog was
-// cancelled, no longer shows the "PDF gravado." of the one before it.
+// cancelled, no longer shows the "PDF gravado." of the one before it, nor while its message is
+// up.
 void ITPreviewer1Test::theStatusBarSaysHowEachSaveEnded()
 {
     QFETCH(bool, printButton);
@@ -493,7 +520,9 @@ void ITPreviewer1Test::theStatusBarSaysHowEachSaveEnded()
     QCOMPARE(status->text(), QStringLiteral("PDF gravado."));
 
     const QString nowhere = m_dir->filePath(QStringLiteral("sem-pasta/segundo.pdf"));
+    ShownUnderMessages under(*status);
     seen = saveAs(nowhere);
+    QCOMPARE(under.texts, QStringList{QString()});
     QCOMPARE(seen.size(), 2);
     QVERIFY2(!seen[1].startsWith(QStringLiteral("Relatório gravado")), qPrintable(seen[1]));
     QVERIFY(!QFile::exists(nowhere));
