@@ -100,7 +100,8 @@ QString periodTitle(const QString& format, const shell::ReportRange& range)
 
 QString orderNumbersTitle(const QString& format, const shell::ReportRange& range)
 {
-    static const platform::Picture orders = *platform::Picture::compile(u"n10");
+    static const platform::Picture orders =
+        *platform::Picture::compile(shell::reporting::OrderNumberPicture);
     return format.arg(orders.formatNumber(range.numero3, 0).trimmed(),
                       orders.formatNumber(range.numero4, 0).trimmed());
 }

@@ -109,13 +109,18 @@ public:
 
     void setLaterPrint(const shell::reporting::LaterPrint& later) override { m_later = later; }
 
+    // The file output chosen before the preview. Its save dialog cancelled says, as the PDF
+    // offered instead of a printer does, that pages still to be printed were not.
     bool writeFile(shell::reporting::ReportOutput output, platform::report::PageQueue& pages,
                    const QString& presetName) override
     {
-        return shell::reporting::saveReportFile(m_parent, output, pages,
-                                                platform::report::allPages(pages), presetName,
-                                                telling())
-               == shell::reporting::SaveOutcome::Written;
+        const auto saved =
+            shell::reporting::saveReportFile(m_parent, output, pages,
+                                             platform::report::allPages(pages), presetName,
+                                             telling());
+        if (saved == shell::reporting::SaveOutcome::NotWritten)
+            tellNothingPrinted(shell::reporting::reportOutputName(output));
+        return saved == shell::reporting::SaveOutcome::Written;
     }
 
     bool savedInsteadOfPrinting() const override { return m_savedInstead; }
@@ -126,10 +131,10 @@ private:
     // A file of pages still to be printed is told through the program's message window.
     shell::reporting::SaveTelling telling() const { return {m_app.messages, m_later}; }
 
-    void tellNothingPrinted(const QString& jobTitle)
+    void tellNothingPrinted(const QString& caption)
     {
-        if (!m_later.hint.isEmpty())
-            tell(m_app, QStringLiteral("Nada foi impresso.") + m_later.hint, true, jobTitle);
+        if (const QString nothing = m_later.nothingPrinted(); !nothing.isEmpty())
+            tell(m_app, nothing, true, caption);
     }
 
     QWidget* m_parent;

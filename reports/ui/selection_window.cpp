@@ -48,7 +48,8 @@ const platform::Picture& picture(SelectionKind kind)
 {
     static const std::map<SelectionKind, platform::Picture> pictures = {
         {SelectionKind::Deliverer, *platform::Picture::compile(u"@n06")},
-        {SelectionKind::OrderNumber, *platform::Picture::compile(u"@n11")},
+        {SelectionKind::OrderNumber,
+         *platform::Picture::compile(shell::reporting::OrderNumberPicture)},
         {SelectionKind::Month, *platform::Picture::compile(u"@n02")},
         {SelectionKind::Year, *platform::Picture::compile(u"@n04")},
         {SelectionKind::Count, *platform::Picture::compile(u"@n2")},

@@ -102,6 +102,9 @@ inline constexpr std::int32_t FirstDelivererCode = 0;
 inline constexpr std::int32_t LastDelivererCode = 999999;
 inline constexpr std::int32_t FirstOrderNumber = 0;
 inline constexpr std::int32_t LastOrderNumber = 999999999;
+// An order number bound as the range windows show it and the report titles repeat it: points
+// between thousands, wide enough for LastOrderNumber ("999.999.999").
+inline constexpr char16_t OrderNumberPicture[] = u"@n11";
 inline constexpr int NeighbourhoodLength = 30;
 void wholeDelivererRange(std::int32_t& first, std::int32_t& last);
 void wholeOrderNumberRange(std::int32_t& first, std::int32_t& last);

@@ -60,6 +60,11 @@ NoticeShown::~NoticeShown()
         m_notices->closeNotice();
 }
 
+QString LaterPrint::nothingPrinted() const
+{
+    return hint.isEmpty() ? QString() : QStringLiteral("Nada foi impresso.") + hint;
+}
+
 QString reportOutputName(ReportOutput output)
 {
     switch (output) {

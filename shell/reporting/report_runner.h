@@ -93,6 +93,10 @@ struct LaterPrint {
     // print. The hint follows it.
     QString savedToFile;
     bool isEmpty() const { return hint.isEmpty() && savedToFile.isEmpty(); }
+    // What is told when the pages were not printed and nothing else said why (the printer out
+    // of reach answered "Não", the PDF's save dialog cancelled): "Nada foi impresso." and the
+    // hint. Empty without a hint: nothing to tell.
+    QString nothingPrinted() const;
 };
 
 // How the preview window is called.

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -634,7 +635,8 @@ void OrderNotesTest::pageJobsRefusedByTheirQueuesPrintAtF11OnceTheyAccept()
 // the print service stopped, and the A4 note ("Papel A4 (USB)") with its queue rejecting jobs
 // in its preview, or its printer out of reach answered "Não" in the preview or straight away;
 // or the printer out of reach answered "Sim" (a PDF instead) and the PDF saved or its save
-// dialog cancelled, and the preview's own "PDF" button. The clerk is told why and, once, how to
+// dialog cancelled, the preview's own "PDF" button, and "PDF" chosen in "Selecione uma Saída"
+// with its save dialog cancelled before the preview. The clerk is told why and, once, how to
 // print it later (F4, F11): a saved PDF is told with "Relatório gravado em …" as no receipt.
 // Leaving the preview with "Sair" adds nothing. The receipt is not issued and the service holds
 // no job. Once the queue is put right, F4 + F11 prints the receipt once and issues it; a
@@ -645,7 +647,9 @@ void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt
     QTest::addColumn<bool>("preview");   // the note's preview on
     QTest::addColumn<QString>("fault");  // "rejecting", "service stopped", "queue missing"
     // The printer out of reach: "Não", "PDF" ("Sim" and the PDF saved), "PDF cancelled" ("Sim"
-    // and the save dialog cancelled); "PDF button": the preview's "PDF" saved, no print asked.
+    // and the save dialog cancelled); "PDF button": the preview's "PDF" saved, no print asked;
+    // "PDF output cancelled": "PDF" chosen in "Selecione uma Saída", its save dialog cancelled,
+    // then "Sair" in the preview.
     QTest::addColumn<QString>("answer");
     QTest::newRow("roll, its queue rejecting") << true << false << "rejecting" << "Não";
     QTest::newRow("roll, the print service stopped")
@@ -667,6 +671,8 @@ void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt
         << false << true << "queue missing" << "PDF button";
     QTest::newRow("roll, out of reach, Sim, PDF saved")
         << true << false << "queue missing" << "PDF";
+    QTest::newRow("A4 in its preview, its output PDF, save dialog cancelled")
+        << false << true << "queue missing" << "PDF output cancelled";
 }
 
 void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt()
@@ -709,13 +715,14 @@ void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt
         const auto texts = f.texts();
         return QStringList(texts.begin() + qsizetype(shown), texts.end());
     };
-    // With the preview on, "Selecione uma Saída" is answered with its first output, "Papel".
-    // A PDF's save dialog is given the file's name and saved, or cancelled, as the row says.
+    // With the preview on, "Selecione uma Saída" is answered with its first output, "Papel"
+    // ("PDF" the first time, as the row says). A PDF's save dialog is given the file's name and saved, or cancelled, as the row says.
     // Every message goes through the program's message window: a plain box is answered and
     // counted against the test.
     const QString pdf = f.program.workFolder.file(QStringLiteral("nota.pdf"));
     QStringList plainBoxes;
     int saveDialogs = 0;
+    bool pdfOutput = answer == QLatin1String("PDF output cancelled");
     QPointer<QFileDialog> named;
     QTimer person;
     person.setInterval(10);
@@ -736,6 +743,13 @@ void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt
             plainBoxes << box->text();
             box->accept();
         } else if (modal && modal->windowTitle() == QStringLiteral("Selecione uma Saída")) {
+            if (pdfOutput) {
+                pdfOutput = false;
+                for (QRadioButton* r : modal->findChildren<QRadioButton*>()) {
+                    if (r->text() == QLatin1String("PDF"))
+                        r->setChecked(true);
+                }
+            }
             if (auto* buttons = modal->findChild<QDialogButtonBox*>()) {
                 for (QAbstractButton* b : buttons->buttons()) {
                     if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
@@ -745,15 +759,16 @@ void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt
         }
     });
     person.start();
-    // In the preview: "&Imprimir" (no printer dialog), or its "PDF" button, then, when it is
-    // still open, "Sair".
+    // In the preview: "&Imprimir" (no printer dialog), its "PDF" button, or nothing, then,
+    // when it is still open, "Sair".
+    enum class InPreview { Print, PdfButton, Nothing };
     std::size_t saidInPreview = 0;
-    const auto printInThePreview = [&f, &saidInPreview](bool pdfButton) {
+    const auto printInThePreview = [&f, &saidInPreview](InPreview act) {
         test_support::whenShown<shell::reporting::ITPreviewer1>(
-            [&f, &saidInPreview, pdfButton](shell::reporting::ITPreviewer1& window) {
-                if (!pdfButton) {
+            [&f, &saidInPreview, act](shell::reporting::ITPreviewer1& window) {
+                if (act == InPreview::Print) {
                     window.findChild<QAction*>(QStringLiteral("FILEPRINT"))->trigger();
-                } else {
+                } else if (act == InPreview::PdfButton) {
                     for (QToolButton* b : window.findChildren<QToolButton*>()) {
                         if (b->isVisible() && b->text() == QLatin1String("PDF"))
                             b->click();
@@ -773,8 +788,11 @@ void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt
     QVERIFY(f.addGarmentsByF2(form, {{1, 3, "1"}}));
     if (fault == QLatin1String("service stopped"))
         service.stop();
-    if (preview)
-        printInThePreview(answer == QLatin1String("PDF button"));
+    if (preview) {
+        printInThePreview(answer == QLatin1String("PDF button") ? InPreview::PdfButton
+                          : answer == QLatin1String("PDF output cancelled") ? InPreview::Nothing
+                                                                             : InPreview::Print);
+    }
     f.program.sink.answers.clear();   // "Não", the default, where the printer is looked for
     if (answer == QLatin1String("PDF") || answer == QLatin1String("PDF cancelled"))
         f.program.sink.answers = {startup::MessageButton::Sim};   // a PDF instead
@@ -805,6 +823,8 @@ void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt
                                    + later});
     } else if (answer == QLatin1String("PDF button")) {
         QCOMPARE(said, QStringList{saved});
+    } else if (answer == QLatin1String("PDF output cancelled")) {
+        QCOMPARE(said, QStringList{QStringLiteral("Nada foi impresso.") + later});
     } else {
         // The printer looked for, "Não" answered or the PDF's save cancelled: nothing printed;
         // "Sim" and the PDF saved: said where, and that it is no receipt.
@@ -842,7 +862,7 @@ void OrderNotesTest::aReceiptNotPrintedStaysDueAndTheClerkIsToldOnceHowToPrintIt
         QVERIFY(Fixture::leaveForm(again, browse, Qt::Key_F11));
     };
     if (preview)
-        printInThePreview(false);
+        printInThePreview(InPreview::Print);
     shown = f.texts().size();
     finishFromTheBrowse();
     QVERIFY2(saidSince(shown).isEmpty(), qPrintable(saidSince(shown).join(u'|')));

@@ -503,13 +503,13 @@ void ITPreviewer1::onPrint(bool onlyShownPage, bool askPrinter)
     }
     const PrintOutcome outcome = m_print(order, askPrinter);
     // Pages that must still be printed later say how, after the reason they were not.
-    const QString& hint = m_call.laterPrint.hint;
     if (!outcome.error.isEmpty()) {
-        tell(outcome.error + hint);
+        tell(outcome.error + m_call.laterPrint.hint);
         return;
     }
-    if (outcome.declined && !hint.isEmpty()) {
-        tell(QStringLiteral("Nada foi impresso.") + hint);
+    if (outcome.declined) {
+        if (const QString nothing = m_call.laterPrint.nothingPrinted(); !nothing.isEmpty())
+            tell(nothing);
         return;
     }
     if (!outcome.printed)
@@ -545,17 +545,7 @@ ITPreviewer1::PrintOutcome ITPreviewer1::printOnPrinter(const std::vector<int>& 
         pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
         // Saved, or its failure told: the preview stays to print. The save dialog cancelled
         // is as "Não": nothing printed.
-        switch (m_export(ReportOutput::Pdf, pages)) {
-        case SaveOutcome::Written:
-            m_ui->Status1->setText(
-                QStringLiteral("%1 gravado.").arg(reportOutputName(ReportOutput::Pdf)));
-            return {};
-        case SaveOutcome::NotWritten:
-            return {false, {}, true};
-        case SaveOutcome::Failed:
-            return {};
-        }
-        return {};
+        return {false, {}, save(ReportOutput::Pdf, pages) == SaveOutcome::NotWritten};
     }
     case PrinterReach::Cancelled:
         return {false, {}, true};
@@ -580,8 +570,20 @@ void ITPreviewer1::onExport(ReportOutput output)
     const auto marked = m_state.markedPages();
     if (marked.empty())
         return;
-    if (m_export(output, marked) == SaveOutcome::Written)
+    save(output, marked);
+}
+
+// The status bar says how this save ended, never what an earlier one did: cleared as it
+// begins, "… gravado." or "… não gravado." at its end, and nothing when it was cancelled.
+SaveOutcome ITPreviewer1::save(ReportOutput output, const std::vector<int>& pages)
+{
+    m_ui->Status1->clear();
+    const SaveOutcome outcome = m_export(output, pages);
+    if (outcome == SaveOutcome::Written)
         m_ui->Status1->setText(QStringLiteral("%1 gravado.").arg(reportOutputName(output)));
+    else if (outcome == SaveOutcome::Failed)
+        m_ui->Status1->setText(QStringLiteral("%1 não gravado.").arg(reportOutputName(output)));
+    return outcome;
 }
 
 int ITPreviewer1::scrollPosition() const

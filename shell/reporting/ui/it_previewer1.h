@@ -75,6 +75,8 @@ private:
     void sizeToFont();
     void onPrint(bool onlyShownPage, bool askPrinter);
     void onExport(ReportOutput output);
+    // Writes `pages` through the output's export and says in the status bar how it ended.
+    SaveOutcome save(ReportOutput output, const std::vector<int>& pages);
     void onSearch();
     void onPagesToPrint();
     void onTag(bool withText);

@@ -243,6 +243,13 @@ void ShopReportsUiTest::eachReportRunsFromItsWindowIntoAPdf_data()
                        "Total Entregador> 40,00", "Bruno Lima", "Carla Dias",
                        "Total Entregador> 12,50"}
         << QStringList{"João", "Zélia"};
+    // The bounds the window offers, untouched: its largest order number whole in the title.
+    QTest::newRow("Relatorio_canceladas, the bounds its window offers")
+        << QStringLiteral("Relatorio_canceladas") << std::function<void(W&)>([](W&) {})
+        << QStringList{QStringLiteral("Relatório de Notas Canceladas, de: 0 Até: 999.999.999"),
+                       "Entregador: 000001 Ana Souza",
+                       "103 000001 MARIA DA SILVA 10/03/2026 40,00 Cliente desistiu"}
+        << QStringList{"##"};
     QTest::newRow("RelatorioRecebimentos")
         << QStringLiteral("RelatorioRecebimentos")
         << std::function<void(W&)>([march](W& w) {
@@ -274,6 +281,11 @@ void ShopReportsUiTest::eachReportRunsFromItsWindowIntoAPdf_data()
                        "* EM ABERTO *", "Nota: 103", "* CANCELADA *", "Total Entregador> 95,00",
                        "Bruno Lima", "Total Entregador> 62,50"}
         << QStringList{"Nota: 105", "Nota: 200"};
+    QTest::newRow("RelatorioRecebimentos_resumido, the bounds its window offers")
+        << QStringLiteral("RelatorioRecebimentos_resumido") << std::function<void(W&)>([](W&) {})
+        << QStringList{QStringLiteral("Relatório de Entradas (RESUMIDO), de: 0 Até: 999.999.999"),
+                       "Nota: 101", "Total Entregador> 95,00"}
+        << QStringList{"##"};
     QTest::newRow("LimitaCliente")
         << QStringLiteral("LimitaCliente")
         << std::function<void(W&)>([](W& w) {

@@ -11,12 +11,15 @@
 #include "tests/support/qt_test_classes.h"
 #include "tests/shell/reporting/ui/stand_in_printers.h"
 #include "tests/support/private_print_service.h"
+#include "tests/support/save_dialog_answers.h"
 #include "tests/support/scripted_sink.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +41,32 @@
 using namespace shell::reporting;
 using namespace platform::report;
 
+namespace {
+
+// What a label showed each time a message box came up.
+class ShownUnderMessages final : public QObject {
+public:
+    explicit ShownUnderMessages(const QLabel& label) : m_label(label)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ShownUnderMessages() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched))
+            texts << m_label.text();
+        return false;
+    }
+
+private:
+    const QLabel& m_label;
+};
+
+} // namespace
+
 class ITPreviewer1Test : public QObject {
     Q_OBJECT
 
@@ -50,6 +79,8 @@ private slots:
     void printsOnThePrinterChosenInTheSetUp();
     void aPrinterGoneOffersTheInstalledOnesFromThePrintButtons();
     void aQueueRejectingJobsIsToldAndThePreviewStaysOpenToPrintAgain();
+    void theStatusBarSaysHowEachSaveEnded_data();
+    void theStatusBarSaysHowEachSaveEnded();
     void keepsItsListLayoutsAndPlace();
     void aStoredPlaceDecidesWhetherItOpensMaximised();
     void aLargeFontLeavesTheListHeadingsAndEntriesWhole();
@@ -437,6 +468,83 @@ void ITPreviewer1Test::aPrinterGoneOffersTheInstalledOnesFromThePrintButtons()
                                                   startup::MessageButton::Nao}));
     QCOMPARE(sent, 1);
     QVERIFY(!menu.printed());
+}
+
+void ITPreviewer1Test::theStatusBarSaysHowEachSaveEnded_data()
+{
+    QTest::addColumn<bool>("printButton");   // else the "PDF" export button
+    QTest::newRow("the PDF button") << false;
+    QTest::newRow("a print button, its printer out of reach, Sim") << true;
+}
+
+// Every save of a PDF from the preview says in the status bar how it ended: one written says
+// so; one that could not be written (a folder that is not there), or whose save dialog was
+// cancelled, no longer shows the "PDF gravado." of the one before it, nor while its message is
+// up.
+void ITPreviewer1Test::theStatusBarSaysHowEachSaveEnded()
+{
+    QFETCH(bool, printButton);
+    const test_support::StandInPrinters none([] { return InstalledPrinters{}; });
+    test_support::ScriptedSink sink;
+    PreviewCall call;
+    call.maximize = false;
+    call.exports = {ReportOutput::Text, ReportOutput::Pdf, ReportOutput::Html};
+    call.printerName = QStringLiteral("Impressora-Que-Saiu");
+    call.messages = &sink;
+    ITPreviewer1 preview(*m_pages, call);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QToolButton* pdfButton = nullptr;
+    for (QToolButton* b : preview.findChildren<QToolButton*>()) {
+        if (b->isVisible() && b->text() == QLatin1String("PDF"))
+            pdfButton = b;
+    }
+    QVERIFY(pdfButton);
+    auto* status = child<QLabel>(preview, "Status1");
+    const auto press = [&] {
+        sink.answers = {startup::MessageButton::Sim};   // a PDF instead of the printer gone
+        QTest::mouseClick(printButton ? child<QToolButton>(preview, "PrintAllButton") : pdfButton,
+                          Qt::LeftButton);
+    };
+    // The save dialog given `path` and saved; what it and the message after it showed.
+    const auto saveAs = [&](const QString& path) {
+        test_support::SaveDialogAnswers person(path);
+        press();
+        return person.seen;
+    };
+
+    const QString written = m_dir->filePath(QStringLiteral("primeiro.pdf"));
+    QStringList seen = saveAs(written);
+    QCOMPARE(seen.size(), 2);
+    QVERIFY(QFileInfo(written).size() > 0);
+    QCOMPARE(status->text(), QStringLiteral("PDF gravado."));
+
+    const QString nowhere = m_dir->filePath(QStringLiteral("sem-pasta/segundo.pdf"));
+    ShownUnderMessages under(*status);
+    seen = saveAs(nowhere);
+    QCOMPARE(under.texts, QStringList{QString()});
+    QCOMPARE(seen.size(), 2);
+    QVERIFY2(!seen[1].startsWith(QStringLiteral("Relatório gravado")), qPrintable(seen[1]));
+    QVERIFY(!QFile::exists(nowhere));
+    QCOMPARE(status->text(), QStringLiteral("PDF não gravado."));
+
+    const QString third = m_dir->filePath(QStringLiteral("terceiro.pdf"));
+    QCOMPARE(saveAs(third).size(), 2);
+    QVERIFY(QFileInfo(third).size() > 0);
+    QCOMPARE(status->text(), QStringLiteral("PDF gravado."));
+
+    // "Cancelar" in the save dialog.
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [] {
+        if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            files->reject();
+    });
+    person.start(20);
+    press();
+    person.stop();
+    QCOMPARE(status->text(), QString());
+    QVERIFY(preview.isVisible());
+    QVERIFY(!preview.printed());
 }
 
 void ITPreviewer1Test::keepsItsListLayoutsAndPlace()
