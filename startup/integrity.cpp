@@ -418,16 +418,6 @@ int TxUpdateVISTORIA(DataContext& ctx, bool ask) { return updateRecord(ctx, memb
 int TxUpdateUSUARIO(DataContext& ctx, bool ask) { return updateRecord(ctx, member("USUARIO"), ask); }
 int TxUpdateTECIDO(DataContext& ctx, bool ask) { return updateRecord(ctx, member("TECIDO"), ask); }
 int TxUpdateSERVICO(DataContext& ctx, bool ask) { return updateRecord(ctx, member("SERVICO"), ask); }
-
-int TxUpdateHeldSERVICO(DataContext& ctx, HeldOrder& held, bool ask)
-{
-    auto& table = servico(ctx);
-    armHeldOrder(table, held);
-    const int result = updateRecord(ctx, member("SERVICO"), ask, &held);
-    if (result == 0 || result == 2)
-        held = heldOrderAt(table);
-    return result;
-}
 int TxUpdateROUPA(DataContext& ctx, bool ask) { return updateRecord(ctx, member("ROUPA"), ask); }
 int TxUpdatePaths(DataContext& ctx, bool ask) { return updateRecord(ctx, member("Paths"), ask); }
 int TxUpdatePRECO(DataContext& ctx, bool ask) { return updateRecord(ctx, member("PRECO"), ask); }
@@ -438,5 +428,15 @@ int TxUpdateENTREGADOR(DataContext& ctx, bool ask) { return updateRecord(ctx, me
 int TxUpdateDYNALBLS(DataContext& ctx, bool ask) { return updateRecord(ctx, member("DYNALBLS"), ask); }
 int TxUpdateCOR(DataContext& ctx, bool ask) { return updateRecord(ctx, member("COR"), ask); }
 int TxUpdateCLIENTES(DataContext& ctx, bool ask) { return updateRecord(ctx, member("CLIENTES"), ask); }
+
+int TxUpdateHeldSERVICO(DataContext& ctx, HeldOrder& held, bool ask)
+{
+    auto& table = servico(ctx);
+    armHeldOrder(table, held);
+    const int result = updateRecord(ctx, member("SERVICO"), ask, &held);
+    if (result == 0 || result == 2)
+        held = heldOrderAt(table);
+    return result;
+}
 
 } // namespace startup

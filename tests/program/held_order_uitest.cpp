@@ -461,9 +461,10 @@ void HeldOrderTest::theBrowsesDeleteAndCancelActOnTheOrderAsAnswered_data()
 // Maria's order 160 of yesterday, CALCA 10,00, nothing paid, no receipt, in station 2's order
 // browse. Station 2 presses "F6 Estorna" or "F8 Cancela"; while its question is up (stock
 // message 32, "Vai cancelar a Nota") station 1 acts on the order; then the clerk answers
-// "Ok" / "Sim" for the order as he saw it. A refused write is answered "Sim" (try again) once
-// and then "Não". Checked: what station 2 is told after the question, that no order form is
-// left, what is stored (the totals always the rows'), and what the browse then lists.
+// "Ok" / "Sim" for the order as he saw it. The messages after it are answered "Sim", then
+// "Não": a question to write again comes to an end. Checked: what station 2 is told after the
+// question, that no order form is left, what is stored (the totals always the rows'), and what
+// the browse then lists.
 void HeldOrderTest::theBrowsesDeleteAndCancelActOnTheOrderAsAnswered()
 {
     QFETCH(BrowseKey, key);
