@@ -14,9 +14,11 @@
 
 #include "platform/tables/typed.h"
 #include "startup/data_context.h"
+#include "startup/held_order.h"
 #include "startup/order_marks.h"
 #include "startup/table_opening.h"
 #include "startup/tables/fechamento.h"
+#include "startup/tables/itens.h"
 #include "startup/tables/pagamento.h"
 #include "startup/tables/servico.h"
 #include "startup/tables/usuario.h"
@@ -252,6 +254,59 @@ QString orderDeleteRefusal(startup::DataContext& data, const startup::ServicoRec
             return v.message();
     }
     return {};
+}
+
+OrderDeleteResult deleteHeldOrder(startup::DataContext& data, const startup::HeldOrder& held)
+{
+    auto& servico = data.tables().table(startup::servicoTable());
+    auto& itens = data.tables().table(startup::itensTable());
+    auto& pagamento = data.tables().table(startup::pagamentoTable());
+    auto& fechamento = data.tables().table(startup::fechamentoTable());
+    const Opened opened(data, {&servico, &itens, &pagamento, &fechamento});
+    const auto failed = [](const Status& s, const char* table) {
+        return OrderDeleteResult{OrderDeleteOutcome::Failed, s, QString::fromLatin1(table), {}};
+    };
+    if (!held.held())
+        return {OrderDeleteOutcome::Gone, Status::error(Code::RecordNotFound), {}, {}};
+    // The form's copy stays as the form holds it, whatever the delete reads.
+    const startup::ServicoRecord form = servico.rec;
+    const std::int64_t formRecord = servico.currentRecord();
+    const std::int64_t formVersion = servico.currentVersion();
+    const bool formWatched = servico.currentWatched();
+    const auto restore = [&] {
+        servico.rec = form;
+        servico.setCurrent(formRecord, formVersion, formWatched);
+    };
+
+    tables::Transaction tx(data.tables(), {&servico, &itens, &pagamento, &fechamento},
+                           data.transactionWaitMs());
+    if (!tx.status())
+        return failed(tx.status(), "SERVICO");
+    startup::ServicoRecord stored;
+    if (const Status s = startup::checkHeldOrder(data, held, &stored); !s) {
+        if (s.is(Code::RecordNotFound))
+            return {OrderDeleteOutcome::Gone, s, {}, {}};
+        if (s.is(Code::RecordChanged))
+            return {OrderDeleteOutcome::Changed, s, {}, {}};
+        return failed(s, "SERVICO");
+    }
+    if (const QString refusal = orderDeleteRefusal(data, stored); !refusal.isEmpty())
+        return {OrderDeleteOutcome::Refused, {}, {}, refusal};
+    const std::vector<tables::Value> key{tables::Value(std::int64_t{held.deliverer}),
+                                         tables::Value(held.number)};
+    if (const Status s = itens.removeByKey(QStringLiteral("CHAVE_01"), key); !s)
+        return failed(s, "ITENS");
+    if (const Status s = pagamento.removeByKey(QStringLiteral("CHAVE_01"), key); !s)
+        return failed(s, "PAGAMENTO");
+    servico.rec = stored;
+    startup::armHeldOrder(servico, held);
+    Status s = servico.remove();
+    if (s)
+        s = tx.commit();
+    restore();
+    if (!s)
+        return failed(s, "SERVICO");
+    return {OrderDeleteOutcome::Deleted, {}, {}, {}};
 }
 
 // ---- Cash withdrawals -------------------------------------------------------------------------

@@ -16,6 +16,7 @@ template <class R> class Table;
 
 namespace startup {
 class DataContext;
+struct HeldOrder;
 struct PagamentoRecord;
 struct ServicoRecord;
 }
@@ -84,6 +85,31 @@ ClosingResult closeDate(startup::DataContext& data, platform::DayNumber day);
 // closed date (the refusal names the day). Empty when it may go. A failed read refuses too,
 // with its own text.
 QString orderDeleteRefusal(startup::DataContext& data, const startup::ServicoRecord& order);
+
+enum class OrderDeleteOutcome {
+    Deleted,   // the order, its garments and its payments are gone
+    Refused,   // the order as stored may not go (refusal): nothing was deleted
+    Changed,   // another station changed the order since the form read it: nothing was deleted
+    Gone,      // the order the form read is no longer stored: nothing was deleted (status 35)
+    Failed,    // a read or delete failed: nothing was deleted (status, table)
+};
+
+struct OrderDeleteResult {
+    OrderDeleteOutcome outcome = OrderDeleteOutcome::Failed;
+    platform::tables::Status status{};
+    QString table{};     // Failed: "SERVICO", "ITENS" or "PAGAMENTO"
+    QString refusal{};   // Refused: as orderDeleteRefusal words it
+};
+
+// Deletes the order the form holds (`held`, see startup::HeldOrder), the one the clerk
+// answered the delete's question for, with its garments and payments. In one transaction over
+// SERVICO, ITENS, PAGAMENTO and FECHAMENTO: the held record is checked as held (Changed when
+// another station changed it since, a payment taken or its receipt printed; Gone when it is no
+// longer stored there, even when a new order has taken its number since), the refusals are
+// judged again on the record as stored (orderDeleteRefusal: a date closed meanwhile), and the
+// record is removed watched at the held change. Anything but Deleted leaves every file as it
+// was. The context's buffers are not moved.
+OrderDeleteResult deleteHeldOrder(startup::DataContext& data, const startup::HeldOrder& held);
 
 // ---- Cash withdrawals -------------------------------------------------------------------------
 

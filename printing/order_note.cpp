@@ -21,6 +21,12 @@ namespace tables = platform::tables;
 
 namespace {
 
+std::function<void()>& orderNoteReadHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 // A table used for the length of one read, released on every way out.
 template <class R>
 class Used {
@@ -119,6 +125,8 @@ std::optional<OrderNote> readOrderNote(shell::ProcedureContext& context, std::in
             return fail(s);
         return readFailed(s) ? fail(s) : std::nullopt;
     }
+    if (const std::function<void()> hook = orderNoteReadHook())
+        hook();
 
     OrderNote note;
     note.deliverer = deliverer;
@@ -200,6 +208,11 @@ std::optional<OrderNote> readOrderNote(shell::ProcedureContext& context, std::in
             return fail(s);
     }
     return note;
+}
+
+void setOrderNoteReadHook(std::function<void()> hook)
+{
+    orderNoteReadHook() = std::move(hook);
 }
 
 startup::UsuarioRecord readShopSettings(shell::ProcedureContext& context)

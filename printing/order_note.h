@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -70,6 +71,10 @@ struct OrderNote {
 std::optional<OrderNote> readOrderNote(shell::ProcedureContext& context, std::int32_t deliverer,
                                        std::int64_t number, platform::tables::Status* status,
                                        std::int64_t record = 0);
+
+// For tests: runs in readOrderNote once the order's record is read, before its rows are (a
+// test lets another station act between the two). An empty function removes it.
+void setOrderNoteReadHook(std::function<void()> hook);
 
 // The shop's settings record: record 1 of USUARIO, else the last one read on; a default
 // record when the table is empty.

@@ -101,8 +101,10 @@ public:
         m_note = readOrderNote(m_context, m_print.deliverer, m_print.number, &status,
                                m_print.record);
         m_readFailed = !status;
-        if (m_readFailed)
+        if (m_readFailed) {
+            startup::SaveFileError(m_context.data(), status);
             startup::ShowStockMessageFor(m_context.data(), 35, QStringLiteral("SERVICO"));
+        }
         if (m_print.orderGone && m_print.record != 0 && status.is(tables::Code::RecordNotFound))
             *m_print.orderGone = true;
     }

@@ -8,6 +8,7 @@
 #include "startup/integrity.h"
 
 #include "startup/data_context.h"
+#include "startup/held_order.h"
 #include "startup/stock_messages.h"
 #include "startup/table_opening.h"
 #include "startup/tables/clientes.h"
@@ -213,7 +214,12 @@ Status storedRow(platform::tables::Table<Row>& table, const platform::tables::Ta
     return Status::ok();
 }
 
-int updateRecord(DataContext& ctx, const Member& m, bool askToShow)
+// The held order's write returns this when the record is gone: not a write to try again.
+constexpr int HeldOrderGone = 3;
+
+// `held`: the order a form holds (SERVICO only), armed in the buffer's table before the call.
+int updateRecord(DataContext& ctx, const Member& m, bool askToShow,
+                 const HeldOrder* held = nullptr)
 {
     TableInstance& table = m.table(ctx);
     Dependents dependents(ctx, m.cascade);
@@ -223,6 +229,14 @@ int updateRecord(DataContext& ctx, const Member& m, bool askToShow)
     if (!tx.status())
         return reportFailure(ctx, tx.status(), 34, QStringLiteral("Update"), QString::fromLatin1(m.label));
     const std::int64_t saved = table.currentRecord();
+    // Whatever its change: a change is the put's to find, told as any other station's change.
+    if (held) {
+        const HeldOrder record{held->position, held->deliverer, held->number, 0};
+        if (const Status s = checkHeldOrder(ctx, record); s.is(Code::RecordNotFound)) {
+            SaveFileError(ctx, s);
+            return HeldOrderGone;
+        }
+    }
 
     ServicoRecord oldOrder;
     ClientesRecord oldClient;
@@ -414,5 +428,15 @@ int TxUpdateENTREGADOR(DataContext& ctx, bool ask) { return updateRecord(ctx, me
 int TxUpdateDYNALBLS(DataContext& ctx, bool ask) { return updateRecord(ctx, member("DYNALBLS"), ask); }
 int TxUpdateCOR(DataContext& ctx, bool ask) { return updateRecord(ctx, member("COR"), ask); }
 int TxUpdateCLIENTES(DataContext& ctx, bool ask) { return updateRecord(ctx, member("CLIENTES"), ask); }
+
+int TxUpdateHeldSERVICO(DataContext& ctx, HeldOrder& held, bool ask)
+{
+    auto& table = servico(ctx);
+    armHeldOrder(table, held);
+    const int result = updateRecord(ctx, member("SERVICO"), ask, &held);
+    if (result == 0 || result == 2)
+        held = heldOrderAt(table);
+    return result;
+}
 
 } // namespace startup

@@ -11,6 +11,7 @@
 namespace startup {
 
 class DataContext;
+struct HeldOrder;
 
 // Key snapshots: called by a form when it loads a record for change, before the user edits it.
 // They keep nothing: the update reads the key stored in the file inside its transaction and
@@ -65,6 +66,15 @@ int TxUpdateENTREGADOR(DataContext& ctx, bool askToShow);
 int TxUpdateDYNALBLS(DataContext& ctx, bool askToShow);
 int TxUpdateCOR(DataContext& ctx, bool askToShow);
 int TxUpdateCLIENTES(DataContext& ctx, bool askToShow);
+
+// TxUpdateSERVICO for the order a form holds (startup::HeldOrder): the buffer is written over
+// that stored record only, and only while it is stored as held (89 otherwise: 2, told as
+// TxUpdateSERVICO tells it, the buffer read again as stored). 3 when the held record is no
+// longer stored (another station deleted it, even when a new order has taken its number
+// since): nothing is written and nothing told, the failure (35) saved for the caller, which
+// tells it; there is nothing to try again. `held` gets the change written (0) or the change
+// as now stored (2).
+int TxUpdateHeldSERVICO(DataContext& ctx, HeldOrder& held, bool askToShow);
 
 // The cascades, used inside the family's transactions; each returns 0 when done and 1 after an
 // error it has reported. The order or client is the one in the context's buffer.

@@ -11,12 +11,14 @@
 #include "orders/ui/cadastra_servico.h"
 
 #include "orders/closed_dates.h"
+#include "orders/followup_rules.h"
 #include "orders/order_form_state.h"
 #include "orders/order_numbering.h"
 #include "orders/order_printing.h"
 #include "orders/order_rows.h"
 #include "orders/order_totals.h"
 #include "orders/ui/cadastra_itens_pagamento.h"
+#include "orders/ui/order_browses_internal.h"
 #include "orders/ui/order_row_writes_internal.h"
 #include "orders/ui/order_rows_pane.h"
 #include "orders/ui/scanner_editor.h"
@@ -479,20 +481,21 @@ bool CadastraServico::openWithoutWindow()
     if (request() == Request::Delete) {
         m_closeApproved = true;
         Response response = Response::Cancelled;
+        // The clerk answers for the order the form holds: changed at another station since
+        // (a payment taken, its receipt printed), or gone, nothing is deleted, and the browse
+        // reads its page again as the orders are stored.
         if (startup::ShowStockMessageOnly(data, 32) == static_cast<int>(MessageButton::Ok)) {
             for (;;) {
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-                const int result = startup::TxDeleteSERVICO(data);
-                QApplication::restoreOverrideCursor();
-                if (result == 0) {
+                const HeldWrite written = writeHeldOrder(true);
+                if (written == HeldWrite::Written)
                     response = Response::Completed;
-                    break;
-                }
-                if (startup::ShowStockMessageFor(data, 18, QStringLiteral("SERVICO"))
-                    != static_cast<int>(MessageButton::Sim))
+                if (written != HeldWrite::Failed
+                    || startup::ShowStockMessageFor(data, 18, QStringLiteral("SERVICO"))
+                           != static_cast<int>(MessageButton::Sim))
                     break;
             }
         }
+        orderFormState(app()).orderGone = false;
         finish(response);
         return true;
     }
@@ -507,18 +510,16 @@ bool CadastraServico::openWithoutWindow()
                 cancelOrder(rec(), app().operatorSession.name, platform::today());
                 if (closedDateRefused(orderVerdict(data, asRead, rec())))
                     break;
-                startup::armHeldOrder(*m_servico, held());
-                const int result = startup::TxUpdateSERVICO(data, true);
                 // Changed by another station since it was read (told): the clerk answered for
-                // the order as read, so it is not cancelled over that change.
-                if (result == 0 || result == 2)
-                    break;
-                if (result == 1
-                    && startup::ShowStockMessageFor(data, 16, QStringLiteral("SERVICO"))
+                // the order as read, so it is not cancelled over that change. Gone (told once):
+                // there is nothing to try again.
+                if (writeHeldOrder() != HeldWrite::Failed
+                    || startup::ShowStockMessageFor(data, 16, QStringLiteral("SERVICO"))
                            == static_cast<int>(MessageButton::Nao))
                     break;
             }
         }
+        orderFormState(app()).orderGone = false;
         finish(Response::Cancelled);
         return true;
     }
@@ -1354,19 +1355,22 @@ void CadastraServico::pressCancela()
         // The order is the shop's: it stays, cancelled, with its number and the remark of a
         // cancellation, as the order browse's cancel leaves it.
         cancelOrder(rec(), app().operatorSession.name, platform::today());
-        startup::armHeldOrder(*m_servico, held());
-        const int result = startup::TxUpdateSERVICO(context().data(), true);
-        if (result == 2) {
+        switch (writeHeldOrder()) {
+        case HeldWrite::Written:
+        case HeldWrite::Refused:
+            break;
+        case HeldWrite::Changed:
             // Changed by another station meanwhile (told, and read again as stored).
-            holdOrderAsRead();
             takeStoredOrder();
             return;
-        }
-        if (result == 1)
+        case HeldWrite::Gone:
+            endForGoneOrder();
+            return;
+        case HeldWrite::Failed:
             showStop(QStringLiteral("Erro cancelando serviço: ")
                      + context().data().lastError().runtimeText);
-        else
-            holdOrderAsRead();
+            break;
+        }
     }
     m_closeApproved = true;
     m_localResponse = Response::Cancelled;
@@ -1714,21 +1718,20 @@ bool CadastraServico::storeOrder(bool& closeNow)
         return false;
     for (;;) {
         // Written only over the order held, as held: a new order's as much as one opened.
-        startup::armHeldOrder(*m_servico, held());
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const int result = startup::TxUpdateSERVICO(data, true);
-        QApplication::restoreOverrideCursor();
-        if (result == 0) {
-            holdOrderAsRead();
+        const HeldWrite written = writeHeldOrder();
+        if (written == HeldWrite::Written) {
             m_saved = true;
             m_primed = rec();
             m_localResponse = Response::Completed;
             closeNow = orderFormState(app()).consultMode;
             return true;
         }
-        if (result == 2) {
+        if (written == HeldWrite::Gone) {
+            endForGoneOrder();
+            return false;
+        }
+        if (written == HeldWrite::Changed) {
             // Told (stock message 38) and read again as stored.
-            holdOrderAsRead();
             orderFormState(app()).orderReread = true;
             m_ui->SER_NumeroServico->setFocus();
             context().setNavigationRequest(0);
@@ -1747,6 +1750,48 @@ bool CadastraServico::storeOrder(bool& closeNow)
         context().setNavigationRequest(0);
         return false;
     }
+}
+
+CadastraServico::HeldWrite CadastraServico::writeHeldOrder(bool remove)
+{
+    auto& data = context().data();
+    auto& state = orderFormState(app());
+    const auto gone = [&](const platform::tables::Status& status) {
+        tellOrderGone(data, status, state);
+        return HeldWrite::Gone;
+    };
+    if (!remove) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const int result = startup::TxUpdateHeldSERVICO(data, held(), true);
+        QApplication::restoreOverrideCursor();
+        switch (result) {
+        case 0: return HeldWrite::Written;
+        case 2: return HeldWrite::Changed;   // told, and the copy read again as stored
+        case 3: return gone(platform::tables::Status::error(platform::tables::Code::RecordNotFound));
+        default: return HeldWrite::Failed;   // told
+        }
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const OrderDeleteResult r = deleteHeldOrder(data, held());
+    QApplication::restoreOverrideCursor();
+    switch (r.outcome) {
+    case OrderDeleteOutcome::Deleted:
+        return HeldWrite::Written;
+    case OrderDeleteOutcome::Refused:
+        tellDeleteRefusal(context(), r.refusal);
+        return HeldWrite::Refused;
+    case OrderDeleteOutcome::Changed:
+        startup::SaveFileError(data, r.status);
+        startup::ShowStockMessageOnly(data, 38);
+        return HeldWrite::Changed;
+    case OrderDeleteOutcome::Gone:
+        return gone(r.status);
+    case OrderDeleteOutcome::Failed:
+        break;
+    }
+    startup::SaveFileError(data, r.status);
+    startup::ShowStockMessageFor(data, 17, r.table);
+    return HeldWrite::Failed;
 }
 
 // The receipt after a finishing save. It counts as issued only when a note was printed: on

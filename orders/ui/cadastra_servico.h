@@ -137,6 +137,18 @@ private:
     void clientChosen();
     void auditClientName();
 
+    // What writing the held order came to (writeHeldOrder).
+    enum class HeldWrite { Written, Refused, Changed, Gone, Failed };
+    // Writes the order the form holds, as held (every save, cancel and delete of the form goes
+    // through here): the form's copy over the stored record, or (`remove`) the stored record
+    // deleted with its garments and payments. Written: the form holds the change written.
+    // Refused: the delete's refusal, judged on the order as stored, told. Changed: another
+    // station changed the order since (stock message 38 told), nothing written; a save's copy
+    // is then the order as stored, held at that change. Gone: deleted at another station,
+    // even when a new order has taken its number since (35 told once, the state marked
+    // orderGone); nothing is written, and there is nothing to try again. Failed: the failure
+    // told; the caller asks whether to try again.
+    HeldWrite writeHeldOrder(bool remove = false);
     // `completing`: the save F11 starts, which completes an order left incomplete.
     bool save(int navigation = 0, bool completing = false);
     bool storeOrder(bool& closeNow);

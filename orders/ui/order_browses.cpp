@@ -79,10 +79,15 @@ bool mayDeleteOrder(shell::ProcedureContext& context, const tables::TableInstanc
     const QString refusal = orderDeleteRefusal(context.data(), order);
     if (refusal.isEmpty())
         return true;
+    tellDeleteRefusal(context, refusal);
+    return false;
+}
+
+void tellDeleteRefusal(shell::ProcedureContext& context, const QString& refusal)
+{
     context.app().messages->show({refusal, QStringLiteral("Aviso"),
                                   startup::MessageIcon::Question, {startup::MessageButton::Ok},
                                   startup::MessageButton::Ok});
-    return false;
 }
 
 bool orderAsListed(frames::BrowseList& list, std::uint8_t settled)

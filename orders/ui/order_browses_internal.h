@@ -36,6 +36,8 @@ QPushButton* keyButton(QWidget& window, const char* name, const QString& text,
 // (the order in `servico`'s buffer) is refused with its message. True when it may be deleted.
 bool mayDeleteOrder(shell::ProcedureContext& context,
                     const platform::tables::TableInstance& servico);
+// The refusal of a delete (orderDeleteRefusal), told as the delete guard tells it.
+void tellDeleteRefusal(shell::ProcedureContext& context, const QString& refusal);
 
 // Before a key of an order browse acts on the highlighted order (changes, cancels, hands over
 // or deletes it): whether the order is still stored as the list shows it, the list holding the

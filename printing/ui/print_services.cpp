@@ -223,6 +223,7 @@ shell::OrderPrintResult printTextNote(shell::ProcedureContext& context,
     const auto note =
         readOrderNote(context, request.deliverer, request.order, &status, request.record);
     if (!status) {
+        startup::SaveFileError(context.data(), status);
         startup::ShowStockMessageFor(context.data(), 35, QStringLiteral("SERVICO"));
         shell::OrderPrintResult gone;
         gone.orderGone = request.record != 0 && status.is(platform::tables::Code::RecordNotFound);

@@ -3,12 +3,16 @@
 // its forms write. Whatever station 1 did to the order station 2's form holds (a payment taken,
 // a garment changed, the order deleted, the order deleted and its number taken by a new order),
 // station 2's F11, "Cancela" and F10 write, print and mark only the order the form holds, as it
-// holds it: the stored totals always agree with the rows, and nothing prints for another client.
+// holds it, and so do the order browse's delete and cancel: the stored totals always agree with
+// the rows, and nothing prints for another client.
 #include "orders/order_form_state.h"
+#include "orders/closed_dates.h"     // after a header that brings Qt in: moc reads it
+#include "orders/followup_rules.h"
 #include "orders/order_rows.h"
 #include "orders/ui/pesquisa_servico.h"
 #include "platform/report/output/report_outputs.h"
 #include "platform/report/page_queue.h"
+#include "printing/order_note.h"
 #include "printing/ui/print_services.h"
 #include "shell/frames/toolbar_setup.h"
 #include "shell/main_frame_rules.h"
@@ -24,6 +28,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QPrinter>
+#include <QScopeGuard>
+#include <QTableView>
 
 namespace {
 
@@ -31,14 +37,20 @@ using order_form_test::addColour;
 using order_form_test::Other;
 using order_form_test::stationOneActs;
 using order_form_test::addGarmentInItemForm;
+using order_form_test::atTheOtherStation;
 using order_form_test::counterOrder;
 using order_form_test::Fixture;
 using order_form_test::formOpenedBy;
 using order_form_test::labelText;
+using order_form_test::MeanwhileSink;
+using order_form_test::newOrderByF2;
 using order_form_test::newOrderForTheClient;
 using order_form_test::openedWindow;
 using order_form_test::press;
+using order_form_test::theyPay;
+using order_form_test::theySettle;
 using orders::CadastraServico;
+using startup::MessageButton;
 
 const QString ChangedElsewhere =
     QStringLiteral("Este registro foi alterado por outra estação. Essas mudanças serão agora "
@@ -47,13 +59,28 @@ const QString Gone = QStringLiteral("Erro: (Registro não encontrado (35)) tenta
                                     "registro do arquivo SERVICO.  Retornando para janela "
                                     "anterior.");
 
+const QString DeleteQuestion =
+    QStringLiteral("Você selecionou excluir o registro iluminado.  Press OK p/ confirmar a "
+                   "exclusão deste registro.");
+const QString CancelQuestion = QStringLiteral("Vai cancelar a Nota");
+
 // What station 2's form then does.
 enum class Act { F11New, CancelaNew, F11WhileTheNotePrints, F10 };
+
+// The order browse's key station 2 presses on the highlighted order.
+enum class BrowseKey { F6Delete, F8Cancel };
+
+// What station 1 does while station 2's question about the order is up: 5,00 taken in cash; the
+// 10,00 taken in cash, the receipt printed and the order handed over; the order deleted; deleted
+// and a new order of Ana's stored under its number; the order's day closed.
+enum class Meanwhile { Nothing, Paid, HandedOver, Deleted, NumberTaken, DayClosed };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Other)
 Q_DECLARE_METATYPE(Act)
+Q_DECLARE_METATYPE(BrowseKey)
+Q_DECLARE_METATYPE(Meanwhile)
 
 namespace {
 
@@ -77,6 +104,35 @@ void totalsAgreeWithTheRows(Fixture& f)
     }
 }
 
+// Station 1 does `meanwhile` to the order `number`; false when it could not.
+bool stationOneMeanwhile(Fixture& f, Meanwhile meanwhile, std::int64_t number,
+                         platform::DayNumber orderDay)
+{
+    switch (meanwhile) {
+    case Meanwhile::Nothing:
+        return true;
+    case Meanwhile::Paid:
+        return stationOneActs(f, Other::Paid, number);
+    case Meanwhile::HandedOver:
+        return atTheOtherStation(f.program.app, number, [](shell::ProcedureContext& station) {
+            if (!theyPay(station, "10"))
+                return false;
+            station.tables().table(startup::servicoTable()).rec.reciboEmitido = 1;
+            return theySettle(station);
+        });
+    case Meanwhile::Deleted:
+        return stationOneActs(f, Other::Deleted, number);
+    case Meanwhile::NumberTaken:
+        return stationOneActs(f, Other::NumberTaken, number);
+    case Meanwhile::DayClosed: {
+        shell::ProcedureContext station(f.program.app);
+        return orders::closeDate(station.data(), orderDay).outcome
+               == orders::ClosingOutcome::Closed;
+    }
+    }
+    return false;
+}
+
 class HeldOrderTest : public QObject {
     Q_OBJECT
 private slots:
@@ -84,6 +140,12 @@ private slots:
     void theFormActsOnlyOnTheOrderItHolds();
     void theNextOrdersFormHoldsTheRecordTheBrowseMovedTo_data();
     void theNextOrdersFormHoldsTheRecordTheBrowseMovedTo();
+    void theBrowsesDeleteAndCancelActOnTheOrderAsAnswered_data();
+    void theBrowsesDeleteAndCancelActOnTheOrderAsAnswered();
+    void aNewOrderIsHeldFromItsNumbering();
+    void aCancelAfterTheDepositFindsTheOrderGone();
+    void theNoteIsOfTheOrderWhoseRowsItRead_data();
+    void theNoteIsOfTheOrderWhoseRowsItRead();
 };
 
 void HeldOrderTest::theFormActsOnlyOnTheOrderItHolds_data()
@@ -369,6 +431,310 @@ void HeldOrderTest::theNextOrdersFormHoldsTheRecordTheBrowseMovedTo()
         QCOMPARE(orders[1].reciboEmitido, std::uint8_t{0});
         QCOMPARE(orders[1].baixaServico, std::uint8_t{0});
     }
+}
+
+void HeldOrderTest::theBrowsesDeleteAndCancelActOnTheOrderAsAnswered_data()
+{
+    QTest::addColumn<BrowseKey>("key");
+    QTest::addColumn<Meanwhile>("meanwhile");
+    const std::pair<BrowseKey, const char*> keys[] = {
+        {BrowseKey::F6Delete, "\"F6 Estorna\""},
+        {BrowseKey::F8Cancel, "\"F8 Cancela\""},
+    };
+    const std::pair<Meanwhile, const char*> meanwhiles[] = {
+        {Meanwhile::Nothing, "nothing elsewhere"},
+        {Meanwhile::Paid, "paid elsewhere"},
+        {Meanwhile::HandedOver, "paid, its receipt printed and handed over elsewhere"},
+        {Meanwhile::Deleted, "deleted elsewhere"},
+        {Meanwhile::NumberTaken, "deleted and its number taken by a new order"},
+        {Meanwhile::DayClosed, "its day closed elsewhere"},
+    };
+    for (const auto& [key, keyName] : keys)
+        for (const auto& [meanwhile, meanwhileName] : meanwhiles)
+            // A cancellation is dated today: a day closed before it is not the cancel's.
+            if (key == BrowseKey::F6Delete || meanwhile != Meanwhile::DayClosed)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                    QString::fromUtf8(keyName), QString::fromUtf8(meanwhileName))))
+                    << key << meanwhile;
+}
+
+// Maria's order 160 of yesterday, CALCA 10,00, nothing paid, no receipt, in station 2's order
+// browse. Station 2 presses "F6 Estorna" or "F8 Cancela"; while its question is up (stock
+// message 32, "Vai cancelar a Nota") station 1 acts on the order; then the clerk answers
+// "Ok" / "Sim" for the order as he saw it. The messages after it are answered "Sim", then
+// "Não": a question to write again comes to an end. Checked: what station 2 is told after the
+// question, that no order form is left, what is stored (the totals always the rows'), and what
+// the browse then lists.
+void HeldOrderTest::theBrowsesDeleteAndCancelActOnTheOrderAsAnswered()
+{
+    QFETCH(BrowseKey, key);
+    QFETCH(Meanwhile, meanwhile);
+    const bool deleting = key == BrowseKey::F6Delete;
+    Fixture f;
+    auto& app = f.program.app;
+    const platform::DayNumber yesterday{platform::today().value - 1};
+    {
+        test_support::ShopData shop;
+        counterOrder(shop, 160)
+            .entered(yesterday)
+            .item({QStringLiteral("CALCA"), QStringLiteral("SEDA"), {}}, "1", "10")
+            .amounts("10", "0")
+            .with([](startup::ServicoRecord& o) { o.valorDeve = o.valorServico; });
+        QVERIFY(f.store(shop));
+    }
+    bool acted = false;
+    MeanwhileSink sink(f.program.sink, deleting ? DeleteQuestion : CancelQuestion,
+                       [&] { acted = stationOneMeanwhile(f, meanwhile, 160, yesterday); });
+    startup::MessageSink* const before = app.messages;
+    app.messages = &sink;
+    const auto restore = qScopeGuard([&app, before] { app.messages = before; });
+    auto* browse = f.openBrowse(1);
+    QVERIFY(browse);
+
+    const std::size_t shown = f.texts().size();
+    f.program.sink.answers = {deleting ? MessageButton::Ok : MessageButton::Sim,
+                              MessageButton::Sim, MessageButton::Nao};
+    press(deleting ? Qt::Key_F6 : Qt::Key_F8);
+    QVERIFY(Fixture::settled(browse));
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(QTest::qWaitFor([] { return !test_support::openWindow<CadastraServico>(); },
+                            test_support::WaitBoundMs));
+    QVERIFY(acted);
+    const auto texts = f.texts();
+    QStringList told(texts.begin() + qsizetype(shown), texts.end());
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.takeFirst(), deleting ? DeleteQuestion : CancelQuestion);
+    totalsAgreeWithTheRows(f);
+    if (QTest::currentTestFailed())
+        return;
+
+    const auto orders = f.rows(startup::servicoTable());
+    const auto items = f.rows(startup::itensTable());
+    const auto payments = f.rows(startup::pagamentoTable());
+    QTableView* list = browse->listWidget();
+    switch (meanwhile) {
+    case Meanwhile::Nothing:
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(u'|')));
+        if (deleting) {
+            QVERIFY(orders.empty());
+            QVERIFY(items.empty());
+            QTRY_COMPARE(list->model()->rowCount(), 0);
+        } else {
+            QCOMPARE(orders.size(), std::size_t{1});
+            QVERIFY(startup::isCancelledOrder(orders[0]));
+            QCOMPARE(items.size(), std::size_t{1});
+        }
+        return;
+    case Meanwhile::Paid:
+    case Meanwhile::HandedOver: {
+        // Told once; nothing deleted or cancelled; the browse lists the order as stored.
+        QCOMPARE(told, QStringList{ChangedElsewhere});
+        QCOMPARE(orders.size(), std::size_t{1});
+        const startup::ServicoRecord& o = orders[0];
+        QVERIFY(!startup::isCancelledOrder(o));
+        QCOMPARE(items.size(), std::size_t{1});
+        QCOMPARE(payments.size(), std::size_t{1});
+        if (meanwhile == Meanwhile::Paid) {
+            QCOMPARE(o.valorPago.raw(), std::int64_t{500});
+            QTRY_COMPARE(list->model()->rowCount(), 1);
+            QCOMPARE(browse->detail(QStringLiteral("SER:ValorPago"))->text(),
+                     QStringLiteral("5,00"));
+        } else {
+            QCOMPARE(o.valorPago.raw(), std::int64_t{1000});
+            QCOMPARE(o.reciboEmitido, std::uint8_t{1});
+            QCOMPARE(o.baixaServico, std::uint8_t{1});
+            QCOMPARE(o.usuarioEntrega, QStringLiteral("Bia"));
+            // Settled, it is no longer an open order.
+            QTRY_COMPARE(list->model()->rowCount(), 0);
+        }
+        return;
+    }
+    case Meanwhile::Deleted:
+    case Meanwhile::NumberTaken:
+        QCOMPARE(told, QStringList{Gone});
+        if (meanwhile == Meanwhile::Deleted) {
+            QVERIFY(orders.empty());
+            QTRY_COMPARE(list->model()->rowCount(), 0);
+            return;
+        }
+        // Ana's order as station 1 stored it.
+        QCOMPARE(orders.size(), std::size_t{1});
+        QCOMPARE(orders[0].nomeCliente.trimmed(), QStringLiteral("Ana Almeida"));
+        QCOMPARE(orders[0].valorServico.raw(), std::int64_t{3000});
+        QCOMPARE(orders[0].baixaServico, std::uint8_t{0});
+        QVERIFY(!startup::isCancelledOrder(orders[0]));
+        QCOMPARE(items.size(), std::size_t{1});
+        QCOMPARE(items[0].nomeRoupa.trimmed(), QStringLiteral("CAMISA"));
+        return;
+    case Meanwhile::DayClosed:
+        // The refusal judged on the order as stored, its day closed since the browse judged it.
+        QCOMPARE(told, QStringList{orders::closedDateMessage(yesterday)});
+        QCOMPARE(orders.size(), std::size_t{1});
+        QCOMPARE(items.size(), std::size_t{1});
+        QTRY_COMPARE(list->model()->rowCount(), 1);
+        return;
+    }
+}
+
+// A new order is the form's from its numbering on. Station 2 numbers Maria's new order (F2 in
+// the browse); at once station 1 takes 5,00 on it, before its first garment. Station 2 adds a
+// garment (told that the order changed, it adds it again on the order as stored) and presses
+// F11: the 5,00 is kept, told once, the note and the stored totals agree with the rows.
+void HeldOrderTest::aNewOrderIsHeldFromItsNumbering()
+{
+    Fixture f;
+    auto* browse = f.openBrowse(-1);
+    QVERIFY(browse);
+    QPointer<CadastraServico> form = newOrderByF2();
+    QVERIFY(form);
+    const std::int64_t number = form->order().numeroServico.raw();
+    QVERIFY(stationOneActs(f, Other::Paid, number));
+
+    const std::size_t shown = f.texts().size();
+    // The garment: the header is stored first, then the item form takes CALCA (12,50). When
+    // the header's save finds the order changed, no item form opens: the clerk adds it again.
+    const auto addGarment = [&] {
+        f.wanted = {{1, 3, "1"}};
+        QTest::mouseClick(form->button(QStringLiteral("Insert")), Qt::LeftButton);
+        return Fixture::settled(form) && test_support::postedCallsRan()
+               && Fixture::settled(form) && test_support::postedCallsRan();
+    };
+    QVERIFY(addGarment());
+    if (form->garments().isEmpty())
+        QVERIFY(addGarment());
+    QVERIFY(!form->garments().isEmpty());
+    form->garments().view().setFocus();
+    press(Qt::Key_F11);
+    QVERIFY(QTest::qWaitFor([&] { return !form || !form->isCalling(); },
+                            test_support::WaitBoundMs));
+    QVERIFY(test_support::postedCallsRan());
+
+    const auto texts = f.texts();
+    const QStringList told(texts.begin() + qsizetype(shown), texts.end());
+    totalsAgreeWithTheRows(f);
+    QCOMPARE(told, QStringList{ChangedElsewhere});
+    const auto orders = f.rows(startup::servicoTable());
+    QCOMPARE(orders.size(), std::size_t{1});
+    QCOMPARE(orders[0].valorServico.raw(), std::int64_t{1250});
+    QCOMPARE(orders[0].valorPago.raw(), std::int64_t{500});
+    QCOMPARE(f.rows(startup::pagamentoTable()).size(), std::size_t{1});
+    // F11 finished the order: the form is gone.
+    QVERIFY(!form || form->isClosed());
+}
+
+// Maria's new order with CALCA 12,50, marked as leaving a deposit: F11 asks for it ("Antes de
+// finalizar a nota informe o sinal ou pgto"), and 5,00 is taken on the payment tab, answered
+// "Sim" as a deposit, which makes the order the shop's. Station 1 then deletes it; station 2's
+// "Cancela" ("Sim") is told 35 once, and its form ends.
+void HeldOrderTest::aCancelAfterTheDepositFindsTheOrderGone()
+{
+    Fixture f;
+    auto* browse = f.openBrowse(-1);
+    QVERIFY(browse);
+    QPointer<CadastraServico> form = newOrderForTheClient();
+    QVERIFY(form);
+    const std::int64_t number = form->order().numeroServico.raw();
+    QVERIFY(f.addGarmentsByF2(form, {{1, 3, "1"}}));
+    QCOMPARE(labelText(form, "LOC:ValorDevido"), QStringLiteral("12,50"));
+    QTest::mouseClick(form->findChild<QWidget*>(QStringLiteral("SER:Sinal:Radio1")), Qt::LeftButton);
+    form->garments().view().setFocus();
+    std::size_t shown = f.texts().size();
+    press(Qt::Key_F11);
+    QVERIFY(Fixture::settled(form));
+    {
+        const auto texts = f.texts();
+        QCOMPARE(QStringList(texts.begin() + qsizetype(shown), texts.end()),
+                 QStringList{QStringLiteral("Antes de finalizar a nota informe o sinal ou pgto, "
+                                            "utilizando para isso a orelha \"2-Pagamento\"")});
+    }
+    QVERIFY(f.payInCashByKeys(form, "5", {MessageButton::Sim}));
+    QCOMPARE(f.rows(startup::pagamentoTable()).size(), std::size_t{1});
+    QVERIFY(form && !form->isClosed());
+    QVERIFY(stationOneActs(f, Other::Deleted, number));
+
+    shown = f.texts().size();
+    f.program.sink.answers = {MessageButton::Sim, MessageButton::Nao};
+    QTest::mouseClick(form->button(QStringLiteral("Cancela")), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !form || !form->isCalling(); },
+                            test_support::WaitBoundMs));
+    QVERIFY(test_support::postedCallsRan());
+    const auto texts = f.texts();
+    const QStringList told(texts.begin() + qsizetype(shown), texts.end());
+    QCOMPARE(told, (QStringList{QStringLiteral("Vai cancelar este lançamento ainda incompleto"),
+                                Gone}));
+    QVERIFY(!form || form->isClosed());
+    QVERIFY(f.rows(startup::servicoTable()).empty());
+    QVERIFY(f.rows(startup::pagamentoTable()).empty());
+    totalsAgreeWithTheRows(f);
+}
+
+void HeldOrderTest::theNoteIsOfTheOrderWhoseRowsItRead_data()
+{
+    QTest::addColumn<Other>("other");
+    QTest::newRow("deleted elsewhere") << Other::Deleted;
+    QTest::newRow("deleted and its number taken by a new order") << Other::NumberTaken;
+}
+
+// Maria's order 141, CALCA 12,50, opened with "F4 Altera"; F10 prints its second copy through
+// the program's printing. Once the note has read the order's record, before it reads its rows,
+// station 1 deletes the order, or deletes it and stores Ana's under its number. Nothing
+// prints: the rows read are not the order's (35, told once), and the form ends.
+void HeldOrderTest::theNoteIsOfTheOrderWhoseRowsItRead()
+{
+    QFETCH(Other, other);
+    Fixture f;
+    auto& app = f.program.app;
+    const QString device = f.printNotesToAFileAndTagsTo(QStringLiteral("Etiquetadora"));
+    QVERIFY(!device.isEmpty());
+    app.services.printOrder = [](shell::ProcedureContext& c, QWidget* parent,
+                                 const shell::OrderPrintRequest& r) {
+        if (r.procedure == QLatin1String("MostraRecibo"))
+            return shell::OrderPrintResult{true, {}};
+        return printing::printOrder(c, parent, r);
+    };
+    {
+        test_support::ShopData shop;
+        counterOrder(shop, 141)
+            .entered(platform::DayNumber{platform::today().value - 1})
+            .item({QStringLiteral("CALCA"), QStringLiteral("SEDA"), {}}, "1", "12,50")
+            .amounts("12,50", "0")
+            .with([](startup::ServicoRecord& o) { o.valorDeve = o.valorServico; });
+        QVERIFY(f.store(shop));
+    }
+    auto* browse = f.openBrowse(1);
+    QVERIFY(browse);
+    QPointer<CadastraServico> form = formOpenedBy(Qt::Key_F4);
+    QVERIFY(form);
+    bool acted = false;
+    std::function<void()> meanwhile = [&] { acted = stationOneActs(f, other, 141); };
+    printing::setOrderNoteReadHook([&meanwhile] {
+        if (meanwhile)
+            std::exchange(meanwhile, {})();
+    });
+    const auto unhook = qScopeGuard([] { printing::setOrderNoteReadHook({}); });
+
+    const std::size_t shown = f.texts().size();
+    form->garments().view().setFocus();
+    press(Qt::Key_F10);
+    QVERIFY(QTest::qWaitFor([&] { return !form || !form->isCalling(); },
+                            test_support::WaitBoundMs));
+    QVERIFY(test_support::postedCallsRan());
+    QVERIFY(acted);
+    const auto texts = f.texts();
+    const QStringList told(texts.begin() + qsizetype(shown), texts.end());
+    const QString notes = QString::fromLatin1(test_support::readAll(device));
+    QVERIFY2(!notes.contains(QStringLiteral("Nota Nr.:")), qPrintable(notes));
+    QCOMPARE(told, QStringList{Gone});
+    QVERIFY(!form || form->isClosed());
+    totalsAgreeWithTheRows(f);
+    const auto orders = f.rows(startup::servicoTable());
+    if (other == Other::Deleted) {
+        QVERIFY(orders.empty());
+        return;
+    }
+    QCOMPARE(orders.size(), std::size_t{1});
+    QCOMPARE(orders[0].nomeCliente.trimmed(), QStringLiteral("Ana Almeida"));
+    QCOMPARE(orders[0].reciboEmitido, std::uint8_t{0});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The transactional update and delete family and its cascades, on real files.
 #include "tests/startup/access_fixture.h"
 
+#include "startup/held_order.h"
 #include "startup/integrity.h"
 #include "startup/table_opening.h"
 #include "startup/tables/clientes.h"
@@ -365,3 +366,82 @@ TEST_F(Shop, saveAfterAConflictMovesNoOrderOfTheClientRegisteredUnderTheOldCode)
     EXPECT_EQ(clientOfOrder,
               (std::set<ClientOrder>{{1, 1, 100}, {1, 1, 101}, {1, 2, 100}, {8, 1, 102}, {2, 3, 200}}));
 }
+
+namespace {
+
+// What the other station did to the order this station holds.
+enum class Elsewhere { Nothing, Changed, Deleted, NumberTaken };
+
+struct HeldShop : Shop, ::testing::WithParamInterface<Elsewhere> {};
+
+} // namespace
+
+// The order a form holds (order 100 of deliverer 1, read with watch) written as held: written
+// while stored as read (0, the held change moving on, so a second write goes too); changed by
+// the other station since (2, told with 38, the buffer as stored and held at that change); and
+// deleted there, or deleted and its number booked again (3: nothing written, nothing told, the
+// new order untouched). TxUpdateSERVICO goes on answering a deleted record with 1 and message 15.
+TEST_P(HeldShop, theHeldOrderIsWrittenOnlyAsHeldAndAGoneOneIsLeftToItsWriterToTell)
+{
+    const Elsewhere elsewhere = GetParam();
+    ASSERT_TRUE(loadOrder(1, 100));
+    startup::HeldOrder held = startup::heldOrderAt(orders);
+    OtherStation other(folder.path());
+    if (elsewhere != Elsewhere::Nothing) {
+        other.orders.rec.codigoEntregador = 1;
+        other.orders.rec.numeroServico = Decimal<9, 0>::fromRaw(100).value();
+        other.orders.watch();
+        ASSERT_TRUE(other.orders.get(QStringLiteral("CHAVE_06")));
+        if (elsewhere == Elsewhere::Changed) {
+            other.orders.rec.obs = QStringLiteral("Pago na outra estação");
+            ASSERT_EQ(startup::TxUpdateSERVICO(other.ctx, true), 0);
+        } else {
+            ASSERT_EQ(startup::TxDeleteSERVICO(other.ctx), 0);
+            if (elsewhere == Elsewhere::NumberTaken)
+                other.book(1, 100, 2, QStringLiteral("NOVO"));
+        }
+    }
+    sink.shown.clear();
+    orders.rec.obs = QStringLiteral("Entregar à tarde");
+    const int result = startup::TxUpdateHeldSERVICO(ctx, held, true);
+    switch (elsewhere) {
+    case Elsewhere::Nothing:
+        ASSERT_EQ(result, 0);
+        EXPECT_TRUE(sink.shown.empty());
+        orders.rec.obs = QStringLiteral("Entregar de manhã");
+        EXPECT_EQ(startup::TxUpdateHeldSERVICO(ctx, held, true), 0);
+        EXPECT_EQ(held.version, orders.currentVersion());
+        return;
+    case Elsewhere::Changed:
+        ASSERT_EQ(result, 2);
+        ASSERT_EQ(sink.texts().size(), 1u);
+        EXPECT_TRUE(sink.texts()[0].startsWith(QStringLiteral("Este registro foi alterado")));
+        EXPECT_EQ(orders.rec.obs, QStringLiteral("Pago na outra estação"));
+        EXPECT_EQ(held.version, orders.currentVersion());
+        orders.rec.obs = QStringLiteral("Entregar à tarde");
+        EXPECT_EQ(startup::TxUpdateHeldSERVICO(ctx, held, true), 0);
+        return;
+    case Elsewhere::Deleted:
+    case Elsewhere::NumberTaken:
+        break;
+    }
+    ASSERT_EQ(result, 3);
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_EQ(keysOf(items).count({1, 100}), elsewhere == Elsewhere::NumberTaken ? 1u : 0u);
+    if (elsewhere == Elsewhere::NumberTaken) {
+        ASSERT_TRUE(loadOrder(1, 100));
+        EXPECT_EQ(orders.rec.codigoCliente, 2) << "the new order 100 as booked";
+        EXPECT_TRUE(orders.rec.obs.trimmed().isEmpty());
+    }
+    // The shared update of a record another station deleted, as before.
+    startup::armHeldOrder(orders, held);
+    orders.rec.obs = QStringLiteral("Entregar à tarde");
+    sink.shown.clear();
+    EXPECT_EQ(startup::TxUpdateSERVICO(ctx, true), 1);
+    ASSERT_EQ(sink.texts().size(), 1u);
+    EXPECT_TRUE(sink.texts()[0].startsWith(QStringLiteral("Um erro (")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Elsewhere, HeldShop,
+                         ::testing::Values(Elsewhere::Nothing, Elsewhere::Changed,
+                                           Elsewhere::Deleted, Elsewhere::NumberTaken));

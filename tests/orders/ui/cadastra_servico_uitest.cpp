@@ -62,10 +62,13 @@ using order_form_test::counterOrder;
 using order_form_test::fillItemForm;
 using order_form_test::Fixture;
 using order_form_test::labelText;
+using order_form_test::MeanwhileSink;
 using order_form_test::openedWindow;
 using order_form_test::press;
 using order_form_test::startCashPaymentByKeys;
 using order_form_test::theyPay;
+using order_form_test::theyPayAndSettle;
+using order_form_test::theySettle;
 using order_form_test::typeInto;
 using orders::CadastraItensPagamento;
 using orders::CadastraServico;
@@ -151,28 +154,6 @@ private:
     test_support::ScriptedSink& m_answers;
 };
 
-// The answers of the scripted sink, with `meanwhile` run once as `question` is shown: what
-// another station does while this one's question is up.
-class MeanwhileSink final : public startup::MessageSink {
-public:
-    MeanwhileSink(test_support::ScriptedSink& answers, QString question,
-                  std::function<void()> meanwhile)
-        : m_answers(answers), m_question(std::move(question)), m_meanwhile(std::move(meanwhile))
-    {
-    }
-    int show(const startup::MessageRequest& request) override
-    {
-        if (m_meanwhile && request.text == m_question)
-            std::exchange(m_meanwhile, {})();
-        return m_answers.show(request);
-    }
-
-private:
-    test_support::ScriptedSink& m_answers;
-    QString m_question;
-    std::function<void()> m_meanwhile;
-};
-
 // The second and last garment of the order form's list deleted as the clerk does it: a click on
 // the list, End, F6, and Ok to the stock question. False when the second row was not the one
 // picked or the form did not take the deletion back.
@@ -193,22 +174,6 @@ std::size_t countStartingWith(const std::vector<QString>& texts, const QString& 
 {
     return std::size_t(std::count_if(texts.begin(), texts.end(),
                                      [&](const QString& t) { return t.startsWith(start); }));
-}
-
-// Station 1's F11 answered "Sim" to "É entrega da roupa": the order settled and stored.
-bool theySettle(shell::ProcedureContext& station)
-{
-    auto& o = station.tables().table(startup::servicoTable()).rec;
-    orders::settleAtHandOver(o, true, platform::today(), QStringLiteral("Bia"));
-    return startup::TxUpdateSERVICO(station.data(), true) == 0;
-}
-
-// Station 1 at the hand-over: a cash payment of `amount` taken, then F11 and "Sim".
-bool theyPayAndSettle(shell::AppState& app, std::int64_t number, const char* amount)
-{
-    return atTheOtherStation(app, number, [amount](shell::ProcedureContext& station) {
-        return theyPay(station, amount) && theySettle(station);
-    });
 }
 
 // Station 1 at the hand-over: F11, the give-back of `amount` answered "Sim", then "Sim".

@@ -7,6 +7,7 @@
 
 #include "orders/order_form_state.h"
 #include "orders/order_rows.h"
+#include "orders/order_totals.h"
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/cadastra_itens_servico.h"
 #include "orders/ui/camera.h"
@@ -559,6 +560,44 @@ inline bool theyPay(shell::ProcedureContext& station, const char* amount, const 
     return orders::addOrderRow(station.data(), orders::OrderRowKind::Payment, &held).outcome
            == orders::RowWriteOutcome::Written;
 }
+
+// Station 1's F11 answered "Sim" to "É entrega da roupa": the order settled and stored.
+inline bool theySettle(shell::ProcedureContext& station)
+{
+    auto& o = station.tables().table(startup::servicoTable()).rec;
+    orders::settleAtHandOver(o, true, platform::today(), QStringLiteral("Bia"));
+    return startup::TxUpdateSERVICO(station.data(), true) == 0;
+}
+
+// Station 1 at the hand-over: a cash payment of `amount` taken, then F11 and "Sim".
+inline bool theyPayAndSettle(shell::AppState& app, std::int64_t number, const char* amount)
+{
+    return atTheOtherStation(app, number, [amount](shell::ProcedureContext& station) {
+        return theyPay(station, amount) && theySettle(station);
+    });
+}
+
+// The answers of the scripted sink, with `meanwhile` run once as `question` is shown: what
+// another station does while this one's question is up.
+class MeanwhileSink final : public startup::MessageSink {
+public:
+    MeanwhileSink(test_support::ScriptedSink& answers, QString question,
+                  std::function<void()> meanwhile)
+        : m_answers(answers), m_question(std::move(question)), m_meanwhile(std::move(meanwhile))
+    {
+    }
+    int show(const startup::MessageRequest& request) override
+    {
+        if (m_meanwhile && request.text == m_question)
+            std::exchange(m_meanwhile, {})();
+        return m_answers.show(request);
+    }
+
+private:
+    test_support::ScriptedSink& m_answers;
+    QString m_question;
+    std::function<void()> m_meanwhile;
+};
 
 // What station 1 does to the order.
 enum class Other { Nothing, Paid, GarmentChanged, Deleted, NumberTaken };
