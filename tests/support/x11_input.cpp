@@ -72,6 +72,41 @@ void X11Input::keyCode(unsigned code, bool shift, bool alt, bool ctrl)
     XSync(x, False);
 }
 
+void X11Input::keyDown(const char* name)
+{
+    ::Display* x = m_display->x;
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XStringToKeysym(name)), True,
+                      static_cast<unsigned long>(m_paceMs));
+    XSync(x, False);
+}
+
+void X11Input::keyUp(const char* name)
+{
+    ::Display* x = m_display->x;
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XStringToKeysym(name)), False, CurrentTime);
+    XSync(x, False);
+}
+
+void X11Input::keyStamped(unsigned long window, const char* name, unsigned long time)
+{
+    ::Display* x = m_display->x;
+    XKeyEvent key{};
+    key.display = x;
+    key.window = window;
+    key.root = DefaultRootWindow(x);
+    key.subwindow = None;
+    key.time = time;
+    key.same_screen = True;
+    key.keycode = XKeysymToKeycode(x, XStringToKeysym(name));
+    for (const int type : {KeyPress, KeyRelease}) {
+        key.type = type;
+        XEvent event{};
+        event.xkey = key;
+        XSendEvent(x, window, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XSync(x, False);
+}
+
 void X11Input::key(const char* name)
 {
     const KeySym sym = XStringToKeysym(name);
