@@ -466,7 +466,7 @@ public:
             const auto& key = *static_cast<const xcb_key_release_event_t*>(message);
             KeyState& state = m_keys[key.detail];
             state.down = false;
-            state.released = key.time;
+            m_lastRelease = {key.detail, key.time};
             return false;
         }
         if (kind == XCB_KEY_PRESS && isRepeat(*static_cast<const xcb_key_press_event_t*>(message)))
@@ -510,7 +510,6 @@ private:
     struct KeyState {
         bool down = false;
         std::uint32_t pressed = 0;    // the stamp of its last press (not a repeat)
-        std::optional<std::uint32_t> released;
     };
     struct Repeat {
         std::uint32_t code;
@@ -519,15 +518,18 @@ private:
     };
 
     // A key held down repeats as a press of a key not let go (the server repeats a key so
-    // for a program that asked for it), or as a release and a press stamped with the same time:
-    // nobody lets a key go and presses it again within the same millisecond. A repeat belongs
-    // to the press it repeats: to its run, and it is no press of the person's since.
+    // for a program that asked for it), or as a release and, next, a press of the same key
+    // stamped with the same time: nobody lets a key go and presses it again within the same
+    // millisecond. A repeat belongs to the press it repeats: to its run, and it is no press of
+    // the person's since.
     bool isRepeat(const xcb_key_press_event_t& key)
     {
         KeyState& state = m_keys[key.detail];
-        const bool repeat = state.down || (state.released && *state.released == key.time);
+        const bool repeat = state.down
+            || (m_lastRelease && m_lastRelease->first == key.detail
+                && m_lastRelease->second == key.time);
         state.down = true;
-        state.released.reset();
+        m_lastRelease.reset();
         if (!repeat) {
             state.pressed = key.time;
             return false;
@@ -602,6 +604,8 @@ private:
     std::deque<std::pair<std::uint32_t, std::uint32_t>> m_presses;   // time, start of its run
     QElapsedTimer m_sinceLastPress;
     std::map<std::uint32_t, KeyState> m_keys;   // by key code
+    // The key let go last, and when, if no key was pressed since.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> m_lastRelease;
     std::deque<Repeat> m_repeats;               // the last repeats
 };
 

@@ -1343,6 +1343,16 @@ private:
     int m_count = 0;
 };
 
+// The first widget of class W that shows, if any (a window that is not a procedure's).
+template <class W>
+W* shownWindow()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<W*>(w); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
 // Waits, on the test's clock, until `ms` have passed since `since`: the server's clock, which
 // stamped what came before, is then at least that far on too.
 void letPass(const QElapsedTimer& since, int ms)
@@ -1500,7 +1510,10 @@ void HeldKeyX11Test::anEnterHeldOnAWrongPasswordTriesItOnce()
         clerk.gui([] {});
         const int messages = clerk.gui([shown] { return shown->count(); });
         const bool anyMessage = clerk.gui([] {
-            return Clerk::notEnded<shell::NeatMessageWindow>(false) != nullptr;
+            for (QWidget* w : QApplication::allWidgets())
+                if (qobject_cast<shell::NeatMessageWindow*>(w))
+                    return true;
+            return false;
         });
         if (messages != 1 || anyMessage)
             fault(QStringLiteral("%1 messages shown; one now: %2; %3")
@@ -1579,18 +1592,20 @@ void GridSettingsX11Test::keysTypedWithAltSReachNoFieldOfTheGridSettings()
         typeWhileDrawn<CrosstabSettingsWindow>(
             clerk, name, [&clerk] { clerk.input.altKey("s"); }, {"xy"});
         clerk.waitUntil(name + QStringLiteral(": the grid's settings up"), [] {
-            return upWithTheKeys<CrosstabSettingsWindow>() != nullptr;
+            auto* window = shownWindow<CrosstabSettingsWindow>();
+            return window && shell::isUp(*window) && Clerk::focus()
+                && window->isAncestorOf(Clerk::focus());
         });
         clerk.gui([] {});
         const QString title = clerk.gui([] {
-            auto* window = Clerk::open<CrosstabSettingsWindow>();
+            auto* window = shownWindow<CrosstabSettingsWindow>();
             return window ? window->titleEntry()->text() : QString();
         });
         if (title.contains(QLatin1Char('x')) || title.contains(QLatin1Char('y')))
             fault(QStringLiteral("the title is ") + title);
         const QString typedIn = clerk.gui([] {
             QStringList texts;
-            auto* window = Clerk::open<CrosstabSettingsWindow>();
+            auto* window = shownWindow<CrosstabSettingsWindow>();
             for (auto* entry : window ? window->findChildren<QLineEdit*>() : QList<QLineEdit*>())
                 if (entry->isModified())
                     texts << entry->text();
@@ -1599,11 +1614,11 @@ void GridSettingsX11Test::keysTypedWithAltSReachNoFieldOfTheGridSettings()
         if (!typedIn.isEmpty())
             fault(QStringLiteral("typed into the settings: ") + typedIn);
         clerk.clickOn([] {
-            auto* window = Clerk::open<CrosstabSettingsWindow>();
+            auto* window = shownWindow<CrosstabSettingsWindow>();
             return window ? window->findChild<QWidget*>(QStringLiteral("?CancelButton")) : nullptr;
         });
         clerk.waitUntil(name + QStringLiteral(": the settings left"),
-                        [] { return Clerk::ended<CrosstabSettingsWindow>(); });
+                        [] { return !shownWindow<CrosstabSettingsWindow>(); });
         clerk.quit();
     });
     QVERIFY2(failures.isEmpty() && wrong.isEmpty(),

@@ -53,8 +53,13 @@ void X11Input::keyCode(unsigned code, bool shift, bool alt, bool ctrl)
     const unsigned shiftCode = XKeysymToKeycode(x, XK_Shift_L);
     const unsigned altCode = XKeysymToKeycode(x, XK_Alt_L);
     const unsigned ctrlCode = XKeysymToKeycode(x, XK_Control_L);
-    // The server holds the key's first event back for the pace, after the one before it.
+    // The server holds the key's first event back for the pace, after the one before it; a key
+    // pressed again right after it was let go at least a millisecond later, as no finger can be
+    // quicker (within the same one the server sends the repeat of a key held).
     unsigned long delay = static_cast<unsigned long>(m_paceMs);
+    if (delay == 0 && code == m_lastCode)
+        delay = 1;
+    m_lastCode = code;
     if (ctrl)
         XTestFakeKeyEvent(x, ctrlCode, True, std::exchange(delay, CurrentTime));
     if (alt)

@@ -49,6 +49,7 @@ private:
     void keyCode(unsigned code, bool shift, bool alt, bool ctrl = false);
     std::unique_ptr<Display> m_display;
     int m_paceMs = 0;
+    unsigned m_lastCode = 0;   // the key sent last
 };
 
 } // namespace test_support
