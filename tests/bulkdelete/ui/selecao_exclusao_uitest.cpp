@@ -508,12 +508,31 @@ void SelecaoExclusaoTest::aSecondEnterGivenAsOksMessageComesIsDroppedWhenOkIsDon
     int shown = 0;
     const MessagesShown count(shown);
 
+    // Enter as the window system gives it, to the control with the keyboard, stamped `time`.
+    const auto give = [](QEvent::Type type, quint64 time) {
+        QWidget* target = QApplication::focusWidget();
+        if (type == QEvent::KeyPress) {
+            QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier,
+                               QStringLiteral("\r"));
+            shortcut.setTimestamp(time);
+            shortcut.ignore();
+            QSpontaneKeyEvent::setSpontaneous(&shortcut);
+            QApplication::sendEvent(target, &shortcut);
+        }
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        key.setTimestamp(time);
+        QSpontaneKeyEvent::setSpontaneous(&key);
+        QApplication::sendEvent(target, &key);
+    };
     // The second Enter comes as the message waits for the keys typed ahead of it (the first
-    // event the program reads after OK); the message, once up, is answered with a click.
+    // event the program reads after OK), let go and pressed again a person's time apart; the
+    // message, once up, is answered with a click.
     bool secondGiven = false;
     QTimer::singleShot(0, first, [&] {
         QVERIFY(!QApplication::activeModalWidget());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        give(QEvent::KeyRelease, 100080);
+        give(QEvent::KeyPress, 100300);
+        give(QEvent::KeyRelease, 100380);
         secondGiven = true;
     });
     QTimer answer;
@@ -526,10 +545,12 @@ void SelecaoExclusaoTest::aSecondEnterGivenAsOksMessageComesIsDroppedWhenOkIsDon
             QApplication::setActiveWindow(&window);
     });
     answer.start();
-    QTest::keyClick(first, Qt::Key_Return);
+    give(QEvent::KeyPress, 100000);
     QVERIFY(secondGiven);
-    QVERIFY(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); },
-                            test_support::WaitBoundMs));
+    // The window has the keyboard back, as a key held back waits for before it is sent on.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !QApplication::activeModalWidget() && QApplication::activeWindow() == &window; },
+        test_support::WaitBoundMs));
     QVERIFY(test_support::postedCallsRan(test_support::WaitBoundMs));
     QCOMPARE(shown, 1);
     QVERIFY(window.isVisible());
