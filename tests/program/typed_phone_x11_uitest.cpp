@@ -1613,10 +1613,8 @@ void GridSettingsX11Test::keysTypedWithAltSReachNoFieldOfTheGridSettings()
         });
         if (!typedIn.isEmpty())
             fault(QStringLiteral("typed into the settings: ") + typedIn);
-        clerk.clickOn([] {
-            auto* window = shownWindow<CrosstabSettingsWindow>();
-            return window ? window->findChild<QWidget*>(QStringLiteral("?CancelButton")) : nullptr;
-        });
+        // Left with Escape: nothing printed, nothing kept.
+        clerk.input.key("Escape");
         clerk.waitUntil(name + QStringLiteral(": the settings left"),
                         [] { return !shownWindow<CrosstabSettingsWindow>(); });
         clerk.quit();
