@@ -2,6 +2,8 @@
 // question has been answered.
 #include "shell/ui/type_ahead.h"
 
+#include "shell/ui/held_keys.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -165,28 +167,36 @@ bool TypeAhead::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
-        // A key that is held back or dropped triggers no shortcut now.
+        // A key that is held back or dropped triggers no shortcut now; nor does a repeat.
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (m_dropping || m_holding || !isPlainCharacter(*key)) {
+        if (m_dropping || m_holding || !isPlainCharacter(*key) || isRepeat(*key)) {
             event->accept();
             return true;
         }
         return false;
     }
     case QEvent::KeyPress: {
-        ++m_keysSeen;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (m_dropping)
+        // The repeat of a key held down is no key of its own: never held back nor sent on (a
+        // held Enter would answer every window that comes up after the question), and no
+        // reason to wait longer for the keys typed ahead.
+        if (isRepeat(*key))
             return true;
+        ++m_keysSeen;
+        if (m_dropping) {
+            pressTakenAway(*key);
+            return true;
+        }
         if (!m_holding && isPlainCharacter(*key))
             return false;
         m_holding = true;
+        pressTakenAway(*key);
         m_held.push_back({key->key(), key->modifiers(), key->text(),
                           static_cast<std::uint32_t>(key->timestamp())});
         return true;
     }
     case QEvent::KeyRelease:
-        return m_dropping || m_holding;
+        return m_dropping || m_holding || static_cast<QKeyEvent*>(event)->isAutoRepeat();
     default:
         return false;
     }
@@ -404,14 +414,22 @@ public:
         xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, window, m_atom, XCB_ATOM_INTEGER,
                             32, 0, nullptr);
         xcb_flush(m_connection);
-        m_times.emplace(++m_asked, std::nullopt);
+        m_times.emplace(++m_asked, Mark{});
         return m_asked;
     }
     // The server's time of mark `number`, once its notice has come.
     std::optional<std::uint32_t> timeOf(std::uint64_t number) const
     {
         const auto found = m_times.find(number);
-        return found == m_times.end() ? std::nullopt : found->second;
+        return found == m_times.end() ? std::nullopt : found->second.time;
+    }
+    // How long ago the notice of mark `number` came, on the program's clock; -1 before. What
+    // the server stamps from then on is at least that long after the mark.
+    qint64 sinceMark(std::uint64_t number) const
+    {
+        const auto found = m_times.find(number);
+        return found == m_times.end() || !found->second.time ? -1
+                                                             : found->second.came.elapsed();
     }
     void forget(std::uint64_t number) { m_times.erase(number); }
 
@@ -428,12 +446,31 @@ public:
     // How long ago the last key or button was pressed, on the program's clock; -1 before any.
     qint64 sinceLastPress() const { return m_presses.empty() ? -1 : m_sinceLastPress.elapsed(); }
 
+    // The server's stamp of the press that the press of key `code` stamped at `time` repeats,
+    // if it is a repeat.
+    std::optional<std::uint32_t> repeatedPress(std::uint32_t code, std::uint32_t time) const
+    {
+        for (auto r = m_repeats.rbegin(); r != m_repeats.rend(); ++r)
+            if (r->code == code && r->time == time)
+                return r->press;
+        return std::nullopt;
+    }
+
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
         if (type != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const auto kind = event->response_type & 0x7F;
+        if (kind == XCB_KEY_RELEASE) {
+            const auto& key = *static_cast<const xcb_key_release_event_t*>(message);
+            KeyState& state = m_keys[key.detail];
+            state.down = false;
+            m_lastRelease = {key.detail, key.time};
+            return false;
+        }
+        if (kind == XCB_KEY_PRESS && isRepeat(*static_cast<const xcb_key_press_event_t*>(message)))
+            return false;
         if (const std::optional<std::uint32_t> pressed = pressTime(*event)) {
             // Every key and click, before any part of the program may drop it: a click begins
             // a run as a key does (the click on an action, and Enter at once).
@@ -451,8 +488,10 @@ public:
         const auto* notice = static_cast<const xcb_property_notify_event_t*>(message);
         if (notice->atom != m_atom)
             return false;
-        if (const auto found = m_times.find(++m_received); found != m_times.end())
-            found->second = notice->time;
+        if (const auto found = m_times.find(++m_received); found != m_times.end()) {
+            found->second.time = notice->time;
+            found->second.came.start();
+        }
         return true;
     }
 
@@ -461,6 +500,47 @@ private:
         : QObject(qApp), m_connection(connection), m_atom(atom), m_xinput(xinput)
     {
         qApp->installNativeEventFilter(this);
+    }
+
+    struct Mark {
+        std::optional<std::uint32_t> time;   // once its notice has come
+        QElapsedTimer came;                  // since its notice came
+    };
+    // A key as the server last told it.
+    struct KeyState {
+        bool down = false;
+        std::uint32_t pressed = 0;    // the stamp of its last press (not a repeat)
+    };
+    struct Repeat {
+        std::uint32_t code;
+        std::uint32_t time;
+        std::uint32_t press;   // the stamp of the press it repeats
+    };
+
+    // A key held down repeats as a press of a key not let go (the server repeats a key so
+    // for a program that asked for it), or as a release and, next, a press of the same key
+    // stamped with the same time: nobody lets a key go and presses it again within the same
+    // millisecond. A repeat belongs to the press it repeats: to its run, and it is no press of
+    // the person's since.
+    bool isRepeat(const xcb_key_press_event_t& key)
+    {
+        KeyState& state = m_keys[key.detail];
+        const bool repeat = state.down
+            || (m_lastRelease && m_lastRelease->first == key.detail
+                && m_lastRelease->second == key.time);
+        state.down = true;
+        m_lastRelease.reset();
+        if (!repeat) {
+            state.pressed = key.time;
+            return false;
+        }
+        m_repeats.push_back({key.detail, key.time, state.pressed});
+        if (m_repeats.size() > 256)
+            m_repeats.pop_front();
+        m_presses.emplace_back(key.time, runStartOf(state.pressed));
+        if (m_presses.size() > 256)
+            m_presses.pop_front();
+        return true;
     }
 
     // The server's time of a key or button pressed: the core events, and the button presses of
@@ -520,9 +600,13 @@ private:
     std::uint8_t m_xinput;   // the input extension's major opcode; 0 without it
     std::uint64_t m_asked = 0;
     std::uint64_t m_received = 0;
-    std::map<std::uint64_t, std::optional<std::uint32_t>> m_times;   // the marks awaited
+    std::map<std::uint64_t, Mark> m_times;   // the marks awaited
     std::deque<std::pair<std::uint32_t, std::uint32_t>> m_presses;   // time, start of its run
     QElapsedTimer m_sinceLastPress;
+    std::map<std::uint32_t, KeyState> m_keys;   // by key code
+    // The key let go last, and when, if no key was pressed since.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> m_lastRelease;
+    std::deque<Repeat> m_repeats;               // the last repeats
 };
 
 // Input the window system stamped: a key (also one held back and sent on, which keeps its
@@ -554,13 +638,22 @@ public:
     }
     ~InputBeforeUp() override { stop(); }
 
-    // Up, and any run of keys typed before it has ended: what is given now reaches the window.
+    // Up a person's time ago, and any run of keys typed before it has ended: what is given now
+    // reaches the window.
     bool up() const
     {
         if (m_stopped)
             return true;
         const qint64 quiet = m_marks ? m_marks->sinceLastPress() : -1;
-        return upTime().has_value() && (quiet < 0 || quiet >= reactionMs);
+        const qint64 seen = m_marks && m_mark != 0 ? m_marks->sinceMark(m_mark) : -1;
+        return seen >= reactionMs && (quiet < 0 || quiet >= reactionMs);
+    }
+    // The server's time the window was up at, once known.
+    std::optional<std::uint32_t> upAt() const
+    {
+        if (!m_upAt)
+            m_upAt = upTime();
+        return m_upAt;
     }
     // Up on the screen, or dropping nothing any more.
     bool onScreen() const { return m_stopped || upTime().has_value(); }
@@ -584,17 +677,20 @@ protected:
         if (!isStampedInput(*event))
             return false;
         const auto time = static_cast<std::uint32_t>(static_cast<QInputEvent*>(event)->timestamp());
-        // On the server's clock (which goes round every 49 days): a press given once the window
-        // was up, beginning a run of keys of its own (not the rest of one typed before).
-        const std::optional<std::uint32_t> up = upTime();
+        // On the server's clock (which goes round every 49 days): a press that begins a run of
+        // keys of its own (not the rest of one typed before; a repeat is of its press's run) a
+        // person's time or more after the window was up, in answer to what he saw.
+        const std::optional<std::uint32_t> up = upAt();
         const bool pressed = event->type() != QEvent::KeyRelease
             && event->type() != QEvent::MouseButtonRelease;
         if (pressed && up && m_marks
-            && static_cast<std::int32_t>(m_marks->runStartOf(time) - *up) >= 0) {
+            && static_cast<std::int32_t>(m_marks->runStartOf(time) - *up) >= reactionMs) {
             // The person's own: so is everything after it.
             stop();
             return false;
         }
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+            pressTakenAway(*static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::ShortcutOverride) {
             event->accept();
             return true;
@@ -651,6 +747,7 @@ private:
     {
         if (m_stopped)
             return;
+        (void)upAt();   // kept once the mark is forgotten
         m_stopped = true;
         if (qApp)
             qApp->removeEventFilter(this);
@@ -661,6 +758,7 @@ private:
     QPointer<QWidget> m_window;
     QPointer<TimeMarks> m_marks;
     std::uint64_t m_mark = 0;   // the number of the mark asked, 0 before
+    mutable std::optional<std::uint32_t> m_upAt;
     QElapsedTimer m_markAsked;
     bool m_markPosted = false;
     bool m_stopped = false;
@@ -671,6 +769,7 @@ private:
 void watchInput()
 {
     (void)TimeMarks::get();
+    keepRepeatsWithTheirPress();
 }
 
 void setReactionTime(int ms)
@@ -690,6 +789,23 @@ bool isUp(const QWidget& window)
         if (const auto* guard = dynamic_cast<const InputBeforeUp*>(child); guard && !guard->up())
             return false;
     return true;
+}
+
+std::optional<std::uint32_t> upTime(const QWidget& window)
+{
+    for (const QObject* child : window.children())
+        if (const auto* guard = dynamic_cast<const InputBeforeUp*>(child))
+            if (const auto at = guard->upAt())
+                return at;
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> repeatedPress(const QKeyEvent& key)
+{
+    const TimeMarks* marks = TimeMarks::get();
+    if (!marks || key.nativeScanCode() == 0 || key.timestamp() == 0)
+        return std::nullopt;
+    return marks->repeatedPress(key.nativeScanCode(), static_cast<std::uint32_t>(key.timestamp()));
 }
 
 bool isOnScreen(const QWidget& window)

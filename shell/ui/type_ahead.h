@@ -23,29 +23,35 @@
 // keyboard back a moment after the question has closed), as a function key's shortcut acts
 // only in the active window.
 //
-// A window a check opens (the lookup of a value no record has) comes up while the keys typed
-// after the action's key, or after the Tab or click that left the entry, are still on their way:
-// none of them is for it (an Enter among them would choose its highlighted row). From the moment
-// it shows until it is up on the screen, every key and click given before is dropped, and so is
-// the rest of a run of keys and clicks begun before (each less than a person's time to answer
-// what he sees after the one before: given blind, not in answer to the window; a click begins a
-// run as a key does). What the person gives once it is up, after such a pause, reaches it. Up is
-// told by the X server's clock: once the window has been painted, the program asks the server
-// for a mark of the time, and the input the server stamped before that mark was given before
-// the person could see the window, however late it reaches the program. The runs are told from
-// every key and click the server sends from the program's start on (watchInput). Keys held back
-// by a question and sent on keep their stamp, and are judged as when they were typed. A window
-// that is not on the screen a few seconds after it showed (the main window minimised, on another
-// desktop) drops nothing more: the person cannot be answering what he does not see.
+// A window a check opens (the lookup of a value no record has) comes up while the keys typed after
+// the action's key, or after the Tab or click that left the entry, are still on their way: none of
+// them is for it (an Enter among them would choose its highlighted row). From the moment it shows
+// until it is up on the screen, every key and click given before is dropped, and so is the rest of
+// a run of keys and clicks begun before (each less than a person's time to answer what he sees
+// after the one before: given blind, not in answer to the window; a click begins a run as a key
+// does). Up is told by the X server's clock: once the window has been painted, the program asks the
+// server for a mark of the time, and the input the server stamped before that mark was given before
+// the person could see the window, however late it reaches the program. So was a run begun less
+// than a person's time to answer (the reaction time, 250 ms) after that mark: its first key answers
+// what came before the window, not the window (a click and an Enter at once reach no lookup the
+// click opened, however quickly it comes up). What the person gives once the window has been up for
+// that time, after such a pause, reaches it. The runs are told from every key and click the server
+// sends from the program's start on (watchInput); the repeats of a key held down belong to its
+// press and to its run. Keys held back by a question and sent on keep their stamp, and are judged
+// as when they were typed. A window that is not on the screen a few seconds after it showed (the
+// main window minimised, on another desktop) drops nothing more: the person cannot be answering
+// what he does not see.
 // Without an X server (the offscreen platform of the tests, whose keys come one at a time)
 // nothing is dropped: the program runs on X.
 
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace shell {
@@ -131,7 +137,8 @@ private:
 };
 
 // Starts telling the runs of keys and clicks from every one the X server sends (nothing without
-// an X server): called once by each program as it starts, before its first window.
+// an X server), and the repeats of a held key (held_keys.h): called once by each program as it
+// starts, before its first window.
 void watchInput();
 // The least time a person takes to answer a window he sees come up (250 ms; 0 puts that back).
 // The X server tests of the rule give more, so that a window that comes up slowly on a busy
@@ -141,9 +148,16 @@ void setReactionTime(int ms);
 // Drops the keys and clicks given before `window`, which shows now, is up on the screen, as told
 // above. Ends with the window, or when it is hidden.
 void dropInputBeforeUp(QWidget& window);
-// False while `window` drops the input given before it was up: not up yet, or a run of keys
-// begun before it was up goes on.
+// False while `window` drops the input given before it was up: not up a person's time ago yet,
+// or a run of keys begun before then goes on.
 bool isUp(const QWidget& window);
+// The X server's time `window` was up at (its mark after its first drawing), once known; none
+// for a window that drops nothing.
+std::optional<std::uint32_t> upTime(const QWidget& window);
+// The X server's stamp of the press that `key` repeats, when it is the repeat of a key held down
+// (the same key pressed again with no release between, as the server repeats a key held);
+// none for a key of its own, or without an X server.
+std::optional<std::uint32_t> repeatedPress(const QKeyEvent& key);
 // False while `window` drops the input given before it was up and is not up on the screen yet
 // (the server's mark of the time after its first drawing has not come).
 bool isOnScreen(const QWidget& window);

@@ -13,12 +13,17 @@
 // clicked straight is the date the report runs with. Keys typed blind, or a click and Enter at
 // once, reach no window a check opened, also once it is up and from the first one of a program's
 // run on; and the client of the reports' and grids' windows opens its lookup however it is
-// accepted, the keys typed after Alt+S reaching neither the client nor the lookup.
+// accepted, the keys typed after Alt+S reaching neither the client nor the lookup, nor the titles
+// of a grid's settings window. An Enter given less than a person's time after the lookup was up
+// chooses nothing; one given 300 ms or more after it chooses. Enter held on a wrong password
+// tries it once.
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/muda_entregador.h"
 #include "registers/ui/cadastra_clientes.h"
 #include "registers/ui/lookup_entregador.h"
+#include "platform/dates/dates.h"
 #include "registers/ui/pesquisa_clientes.h"
+#include "reports/grids/ui/crosstab_settings_window.h"
 #include "shell/auto_complete.h"
 #include "shell/ui/type_ahead.h"
 #include "shell/reporting/report_range.h"
@@ -28,8 +33,12 @@
 #include "tests/program/x11_clerk.h"
 #include "tests/support/qt_test_classes.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QTableView>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -1262,8 +1271,363 @@ void ReportLookupsX11Test::aClientNameNoClientHasOpensTheLookupHoweverItIsAccept
              qPrintable((wrong + failures).join(QStringLiteral("\n"))));
 }
 
+namespace {
+
+// The reaction time the program gives a person to see a window come up.
+constexpr int ReactionMs = 250;
+
+// The key presses the program received from the X server, by their stamps, as they come (before
+// any part of the program may drop them). Read on the program's thread.
+class ServerKeys final : public QAbstractNativeEventFilter {
+public:
+    ServerKeys() { qApp->installNativeEventFilter(this); }
+    ~ServerKeys() override { qApp->removeNativeEventFilter(this); }
+    int count() const { return int(m_presses.size()); }
+    std::uint32_t last() const { return m_presses.empty() ? 0 : m_presses.back(); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        if ((static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F)
+            == XCB_KEY_PRESS)
+            m_presses.push_back(static_cast<const xcb_key_press_event_t*>(message)->time);
+        return false;
+    }
+
+private:
+    std::vector<std::uint32_t> m_presses;
+};
+
+// The key presses the toolkit has handed to the program, by their stamps: made after the
+// program's own filters, it sees each key before any of them may drop it.
+class DeliveredKeys final : public QObject {
+public:
+    DeliveredKeys() : QObject(qApp) { qApp->installEventFilter(this); }
+    bool has(std::uint32_t time) const
+    {
+        return std::find(m_stamps.begin(), m_stamps.end(), time) != m_stamps.end();
+    }
+    std::uint32_t last() const { return m_stamps.empty() ? 0 : m_stamps.back(); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            const auto stamp = static_cast<std::uint32_t>(static_cast<QKeyEvent*>(event)->timestamp());
+            if (!has(stamp))
+                m_stamps.push_back(stamp);
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::uint32_t> m_stamps;
+};
+
+// Counts the message windows that show.
+class ShownMessages final : public QObject {
+public:
+    ShownMessages() : QObject(qApp) { qApp->installEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<shell::NeatMessageWindow*>(watched))
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
+// The first widget of class W that shows, if any (a window that is not a procedure's).
+template <class W>
+W* shownWindow()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* found = qobject_cast<W*>(w); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+// Waits, on the test's clock, until `ms` have passed since `since`: the server's clock, which
+// stamped what came before, is then at least that far on too.
+void letPass(const QElapsedTimer& since, int ms)
+{
+    while (since.elapsed() < ms)
+        QThread::msleep(5);
+}
+
+} // namespace
+
+class ReactionTimeX11Test : public x11_clerk::ScreenTest {
+    Q_OBJECT
+private slots:
+    void anEnterChoosesOnlyAPersonsTimeAfterTheLookupWasUp();
+};
+
+class HeldKeyX11Test : public x11_clerk::ScreenTest {
+    Q_OBJECT
+private slots:
+    void anEnterHeldOnAWrongPasswordTriesItOnce();
+};
+
+class GridSettingsX11Test : public x11_clerk::ScreenTest {
+    Q_OBJECT
+private slots:
+    void keysTypedWithAltSReachNoFieldOfTheGridSettings();
+};
+
+// A telephone not on file, a click on "F11 Finalizar Recebimento": the lookup comes up (late, a
+// person's time and more after the click, so that the Enter after it begins a run of its own and
+// is judged by the lookup alone). The program's up mark read, an Enter stamped 100 ms after it
+// leaves the lookup open with nothing chosen; the clerk's Enter 350 ms after it chooses the
+// client. The first Enter is sent with the stamp the row gives it, not left to the moment the
+// server takes it: the row does not hang on how fast the machine is.
+void ReactionTimeX11Test::anEnterChoosesOnlyAPersonsTimeAfterTheLookupWasUp()
+{
+    x11_clerk::Shop shop;
+    QVERIFY(shop.written);
+    QStringList wrong;
+    const QStringList failures = x11_clerk::runProgram(shop, [&](Clerk& clerk) {
+        const auto fault = [&wrong](const QString& what) { wrong << what; };
+        clerk.logIn();
+        clerk.openNewOrder();
+        clerk.input.type(UnknownPhone);
+        clerk.waitForTyping(UnknownPhone);
+        const QPoint f11 = clerk.gui([] {
+            QWidget* button = formButton("OK:1");
+            return button ? Clerk::onScreen(button, button->rect().center()) : QPoint();
+        });
+        auto drawing = std::make_shared<std::promise<void>>();
+        std::future<void> drawn = drawing->get_future();
+        std::promise<void> late;
+        clerk.gui([drawing, done = late.get_future().share()] {
+            new DrawingHold<PesquisaClientes>(drawing, done);
+        });
+        clerk.input.click(f11);
+        QElapsedTimer sinceClick;
+        sinceClick.start();
+        const bool held = drawn.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        if (held)
+            letPass(sinceClick, 2 * ReactionMs);
+        late.set_value();
+        if (!held) {
+            clerk.failures << QStringLiteral("no lookup drawn; ")
+                    + clerk.gui(&Clerk::pictureOfTheScreen);
+            throw x11_clerk::GaveUp{};
+        }
+        clerk.waitUntil(QStringLiteral("the lookup's up mark"), [] {
+            auto* lookup = Clerk::open<PesquisaClientes>();
+            return lookup && shell::upTime(*lookup).has_value();
+        });
+        QElapsedTimer sinceUp;
+        sinceUp.start();
+        const std::uint32_t up =
+            clerk.gui([] { return *shell::upTime(*Clerk::open<PesquisaClientes>()); });
+        DeliveredKeys* delivered = clerk.gui([] { return new DeliveredKeys; });
+
+        // 100 ms after the mark (past on the server's clock by now).
+        const std::uint32_t early = up + 100;
+        letPass(sinceUp, 100);
+        const auto window = clerk.gui([] {
+            QWindow* w = QGuiApplication::focusWindow();
+            return w ? static_cast<unsigned long>(w->winId()) : 0UL;
+        });
+        clerk.input.keyStamped(window, "Return", early);
+        clerk.waitUntil(QStringLiteral("the Enter of 100 ms after the lookup was up received"),
+                        [delivered, early] { return delivered->has(early); });
+        clerk.gui([] {});
+        if (!clerk.gui([] { return Clerk::open<PesquisaClientes>() != nullptr; }))
+            fault(QStringLiteral("100 ms: the client lookup did not stay open"));
+        if (const QString shown = clerk.gui(clientShown); !shown.isEmpty())
+            fault(QStringLiteral("100 ms: the order form shows the client ") + shown);
+        if (const QString asked = clerk.gui(questionText); !asked.isEmpty())
+            fault(QStringLiteral("100 ms: asked \"%1\"").arg(asked));
+
+        // 350 ms after the mark: a person's time after the early Enter too, a run of its own.
+        letPass(sinceUp, 350);
+        clerk.input.key("Return");
+        clerk.waitUntil(QStringLiteral("350 ms: the client chosen in the lookup"), [] {
+            return Clerk::ended<PesquisaClientes>() && !clientShown().isEmpty();
+        });
+        const std::uint32_t given = clerk.gui([delivered] { return delivered->last(); });
+        if (static_cast<std::int32_t>(given - up) < 300)
+            fault(QStringLiteral("the chosing Enter came %1 ms after the mark")
+                      .arg(static_cast<std::int32_t>(given - up)));
+        clerk.gui([delivered] { delete delivered; });
+        if (const QString stuck = leaveEverything(clerk); !stuck.isEmpty())
+            fault(stuck);
+        clerk.quit();
+    });
+    QVERIFY2(failures.isEmpty() && wrong.isEmpty(),
+             qPrintable((wrong + failures).join(QStringLiteral("\n"))));
+}
+
+// Enter held down on a wrong password: "Login Inválido", answered with a click while the key is
+// still held and repeating; its repeats try the login no more, and no message follows. Then the
+// clerk logs in.
+void HeldKeyX11Test::anEnterHeldOnAWrongPasswordTriesItOnce()
+{
+    x11_clerk::Shop shop;
+    QVERIFY(shop.written);
+    QStringList wrong;
+    const QStringList failures = x11_clerk::runProgram(shop, [&](Clerk& clerk) {
+        const auto fault = [&wrong](const QString& what) { wrong << what; };
+        clerk.waitUntil(QStringLiteral("the login window"), [] { return Clerk::loginEntry(); },
+                        120000);
+        clerk.clickOn([] { return static_cast<QWidget*>(Clerk::loginEntry()); });
+        clerk.waitUntil(QStringLiteral("the focus in the login"),
+                        [] { return Clerk::loginEntry() && Clerk::loginEntry()->hasFocus(); });
+        clerk.input.type(x11_clerk::Login);
+        clerk.waitForTyping(x11_clerk::Login);
+        clerk.input.key("Tab");
+        clerk.waitUntil(QStringLiteral("the password entry"),
+                        [] { return Clerk::focusIs(QStringLiteral("GLO:Password")); });
+        clerk.input.type(QStringLiteral("errada"));
+        ServerKeys* keys = clerk.gui([] { return new ServerKeys; });
+        ShownMessages* shown = clerk.gui([] { return new ShownMessages; });
+        DeliveredKeys* delivered = clerk.gui([] { return new DeliveredKeys; });
+        clerk.input.keyDown("Return");
+        clerk.waitUntil(QStringLiteral("\"Login Inválido\""), [] {
+            return questionText().startsWith(QStringLiteral("Login Inválido"));
+        });
+        clerk.clickOn([] {
+            auto* message = Clerk::question();
+            return message ? static_cast<QWidget*>(message->button(0)) : nullptr;
+        });
+        // The key still held: the server repeats it.
+        const int before = clerk.gui([keys] { return keys->count(); });
+        clerk.waitUntil(QStringLiteral("ten repeats of the held Enter"),
+                        [keys, before] { return keys->count() >= before + 10; });
+        clerk.input.keyUp("Return");
+        const std::uint32_t lastRepeat = clerk.gui([keys] { return keys->last(); });
+        clerk.waitUntil(QStringLiteral("the last repeat handed to the program"),
+                        [delivered, lastRepeat] { return delivered->has(lastRepeat); });
+        clerk.gui([] {});
+        const int messages = clerk.gui([shown] { return shown->count(); });
+        const bool anyMessage = clerk.gui([] {
+            for (QWidget* w : QApplication::allWidgets())
+                if (qobject_cast<shell::NeatMessageWindow*>(w))
+                    return true;
+            return false;
+        });
+        if (messages != 1 || anyMessage)
+            fault(QStringLiteral("%1 messages shown; one now: %2; %3")
+                      .arg(messages)
+                      .arg(anyMessage ? clerk.gui(questionText) : QStringLiteral("none"),
+                           clerk.gui(&Clerk::pictureOfTheScreen)));
+        clerk.gui([keys, shown, delivered] {
+            delete keys;
+            delete shown;
+            delete delivered;
+        });
+        leaveEverything(clerk);
+        // The clerk logs in.
+        clerk.clickOn([] { return static_cast<QWidget*>(Clerk::loginEntry()); });
+        clerk.waitUntil(QStringLiteral("the focus in the login"),
+                        [] { return Clerk::loginEntry() && Clerk::loginEntry()->hasFocus(); });
+        clerk.input.ctrlKey("a");
+        clerk.input.type(x11_clerk::Login);
+        clerk.waitForTyping(x11_clerk::Login);
+        clerk.input.key("Tab");
+        clerk.waitUntil(QStringLiteral("the password entry"),
+                        [] { return Clerk::focusIs(QStringLiteral("GLO:Password")); });
+        clerk.input.type(x11_clerk::Password);
+        clerk.input.key("Return");
+        clerk.waitUntil(QStringLiteral("the main frame"), &Clerk::frameUp, 120000);
+        clerk.quit();
+    });
+    QVERIFY2(failures.isEmpty() && wrong.isEmpty(),
+             qPrintable((wrong + failures).join(QStringLiteral("\n"))));
+}
+
+// "4-Grade Notas em Aberto" on paper, deliverers 1 to 1 this month, an open order on file:
+// "&Sim" with Alt+S and "xy" typed at once, while the grid's settings window comes up. The letters
+// reach none of its fields: its title is the grid's own.
+void GridSettingsX11Test::keysTypedWithAltSReachNoFieldOfTheGridSettings()
+{
+    using reports::grids::CrosstabSettingsWindow;
+    const platform::DayNumber today = platform::today();
+    x11_clerk::Shop shop([today](test_support::ShopData& data) {
+        data.order(1, 170)
+            .client(7, x11_clerk::ClientName)
+            .entered(today)
+            .item({QStringLiteral("CAMISA"), {}, {}}, "1", "10")
+            .amounts("10", "0");
+    });
+    QVERIFY(shop.written);
+    const auto date = platform::dateFromDayNumber(today);
+    QVERIFY(date);
+    const QString month = QStringLiteral("%1").arg(date->month, 2, 10, QLatin1Char('0'));
+    const QString year = QString::number(date->year);
+    QStringList wrong;
+    const QStringList failures = x11_clerk::runProgram(shop, [&](Clerk& clerk) {
+        const auto fault = [&wrong](const QString& what) { wrong << what; };
+        clerk.logIn();
+        const ClientWindow grid{"GradeNotasEmAberto", "b64", "?Cliente1"};
+        const QString name = QString::fromLatin1(grid.name);
+        openClientWindow(clerk, grid);
+        for (const auto& [field, value] :
+             {std::pair{"?Numero1", QStringLiteral("1")}, std::pair{"?Numero2", QStringLiteral("1")},
+              std::pair{"?Numero3", month}, std::pair{"?Numero4", year},
+              std::pair{"?Numero5", month}, std::pair{"?Numero6", year}}) {
+            const auto entry = [field = QString::fromLatin1(field), &name] {
+                shell::ProcedureWindow* window = procedureWindow(name);
+                return window ? window->findChild<QLineEdit*>(field) : nullptr;
+            };
+            clerk.clickOn([entry] { return static_cast<QWidget*>(entry()); });
+            clerk.waitUntil(name + QStringLiteral(": the focus in ") + QString::fromLatin1(field),
+                            [entry] { return entry() && entry()->hasFocus(); });
+            clerk.input.ctrlKey("a");
+            clerk.input.key("BackSpace");
+            clerk.input.type(value);
+            clerk.waitUntil(name + QStringLiteral(": ") + value, [entry, value] {
+                return entry() && entry()->text().trimmed().endsWith(value);
+            });
+        }
+        typeWhileDrawn<CrosstabSettingsWindow>(
+            clerk, name, [&clerk] { clerk.input.altKey("s"); }, {"xy"});
+        clerk.waitUntil(name + QStringLiteral(": the grid's settings up"), [] {
+            auto* window = shownWindow<CrosstabSettingsWindow>();
+            return window && shell::isUp(*window) && Clerk::focus()
+                && window->isAncestorOf(Clerk::focus());
+        });
+        clerk.gui([] {});
+        const QString title = clerk.gui([] {
+            auto* window = shownWindow<CrosstabSettingsWindow>();
+            return window ? window->titleEntry()->text() : QString();
+        });
+        if (title.contains(QLatin1Char('x')) || title.contains(QLatin1Char('y')))
+            fault(QStringLiteral("the title is ") + title);
+        const QString typedIn = clerk.gui([] {
+            QStringList texts;
+            auto* window = shownWindow<CrosstabSettingsWindow>();
+            for (auto* entry : window ? window->findChildren<QLineEdit*>() : QList<QLineEdit*>())
+                if (entry->isModified())
+                    texts << entry->text();
+            return texts.join(u',');
+        });
+        if (!typedIn.isEmpty())
+            fault(QStringLiteral("typed into the settings: ") + typedIn);
+        // Left with Escape: nothing printed, nothing kept.
+        clerk.input.key("Escape");
+        clerk.waitUntil(name + QStringLiteral(": the settings left"),
+                        [] { return !shownWindow<CrosstabSettingsWindow>(); });
+        clerk.quit();
+    });
+    QVERIFY2(failures.isEmpty() && wrong.isEmpty(),
+             qPrintable((wrong + failures).join(QStringLiteral("\n"))));
+}
+
 UI_TEST_CLASS(TypedPhoneX11Test)
 UI_TEST_CLASS(TypedAheadX11Test)
 UI_TEST_CLASS(BlindKeysX11Test)
 UI_TEST_CLASS(ReportLookupsX11Test)
+UI_TEST_CLASS(ReactionTimeX11Test)
+UI_TEST_CLASS(HeldKeyX11Test)
+UI_TEST_CLASS(GridSettingsX11Test)
 #include "typed_phone_x11_uitest.moc"

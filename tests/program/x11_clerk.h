@@ -123,7 +123,9 @@ private slots:
 // login),
 // in a temporary folder with the per-user folders of the program's session.
 struct Shop : program_test::ProgramFolders {
-    Shop() : ProgramFolders(QStringLiteral("[Lembrete]\r\nLembrete=1\r\n"))
+    // `more`: what a row adds to the shop (an order on file …).
+    explicit Shop(const std::function<void(test_support::ShopData&)>& more = {})
+        : ProgramFolders(QStringLiteral("[Lembrete]\r\nLembrete=1\r\n"))
     {
         test_support::ShopData shop;
         shop.deliverer(1, QStringLiteral("Balcão"), 101, 999);
@@ -136,6 +138,8 @@ struct Shop : program_test::ProgramFolders {
             .colour(1, QStringLiteral("PRETO"));
         shop.price(1, QStringLiteral("CAMISA"), 1, QStringLiteral("ALGODAO"), "10,00");
         shop.settings().imprimeEtiqueta = 0;
+        if (more)
+            more(shop);
         platform::tables::TableSet set(data);
         written = bool(shop.createIn(set));
 

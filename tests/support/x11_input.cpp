@@ -53,8 +53,13 @@ void X11Input::keyCode(unsigned code, bool shift, bool alt, bool ctrl)
     const unsigned shiftCode = XKeysymToKeycode(x, XK_Shift_L);
     const unsigned altCode = XKeysymToKeycode(x, XK_Alt_L);
     const unsigned ctrlCode = XKeysymToKeycode(x, XK_Control_L);
-    // The server holds the key's first event back for the pace, after the one before it.
+    // The server holds the key's first event back for the pace, after the one before it; a key
+    // pressed again right after it was let go at least a millisecond later, as no finger can be
+    // quicker (within the same one the server sends the repeat of a key held).
     unsigned long delay = static_cast<unsigned long>(m_paceMs);
+    if (delay == 0 && code == m_lastCode)
+        delay = 1;
+    m_lastCode = code;
     if (ctrl)
         XTestFakeKeyEvent(x, ctrlCode, True, std::exchange(delay, CurrentTime));
     if (alt)
@@ -69,6 +74,41 @@ void X11Input::keyCode(unsigned code, bool shift, bool alt, bool ctrl)
         XTestFakeKeyEvent(x, altCode, False, CurrentTime);
     if (ctrl)
         XTestFakeKeyEvent(x, ctrlCode, False, CurrentTime);
+    XSync(x, False);
+}
+
+void X11Input::keyDown(const char* name)
+{
+    ::Display* x = m_display->x;
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XStringToKeysym(name)), True,
+                      static_cast<unsigned long>(m_paceMs));
+    XSync(x, False);
+}
+
+void X11Input::keyUp(const char* name)
+{
+    ::Display* x = m_display->x;
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, XStringToKeysym(name)), False, CurrentTime);
+    XSync(x, False);
+}
+
+void X11Input::keyStamped(unsigned long window, const char* name, unsigned long time)
+{
+    ::Display* x = m_display->x;
+    XKeyEvent key{};
+    key.display = x;
+    key.window = window;
+    key.root = DefaultRootWindow(x);
+    key.subwindow = None;
+    key.time = time;
+    key.same_screen = True;
+    key.keycode = XKeysymToKeycode(x, XStringToKeysym(name));
+    for (const int type : {KeyPress, KeyRelease}) {
+        key.type = type;
+        XEvent event{};
+        event.xkey = key;
+        XSendEvent(x, window, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
     XSync(x, False);
 }
 

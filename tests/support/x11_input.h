@@ -33,6 +33,13 @@ public:
     void ctrlKey(const char* name);
     // Printable ASCII text, character by character (Shift for capitals and the shifted signs).
     void type(const QString& text);
+    // A key held down, and let go: the server repeats it meanwhile, as a keyboard does.
+    void keyDown(const char* name);
+    void keyUp(const char* name);
+    // A press and a release of the key sent to the X window `window` stamped with the server's
+    // time `time`, as if the server had delivered them then: for the rows that judge a key by
+    // its stamp, which XTEST leaves to the moment the server takes the key.
+    void keyStamped(unsigned long window, const char* name, unsigned long time);
     // The time between two keys as a typist's fingers leave it, from then on: the server
     // delivers each key that long after the one before (0, the default: at once).
     void setPace(int ms) { m_paceMs = ms; }
@@ -42,6 +49,7 @@ private:
     void keyCode(unsigned code, bool shift, bool alt, bool ctrl = false);
     std::unique_ptr<Display> m_display;
     int m_paceMs = 0;
+    unsigned m_lastCode = 0;   // the key sent last
 };
 
 } // namespace test_support

@@ -19,6 +19,7 @@
 #include "shell/heap_keeping.h"
 #include "shell/reporting/report_frame.h"
 #include "shell/reporting/report_range.h"
+#include "shell/ui/type_ahead.h"
 
 #include <QApplication>
 #include <QDir>
@@ -276,6 +277,9 @@ void GridReportProcedure::fillEnded()
                                ? m_hooks.confirmSettings(this, m_settings)
                                : [&] {
                                      CrosstabSettingsWindow window(m_settings, this);
+                                     // The keys typed after the parameter window's "&Sim"
+                                     // while the grid was filled are not for its titles.
+                                     shell::dropInputBeforeUp(window);
                                      if (window.exec() != QDialog::Accepted)
                                          return false;
                                      m_settings = window.settings();

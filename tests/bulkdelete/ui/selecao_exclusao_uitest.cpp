@@ -183,6 +183,18 @@ private:
     bool m_released = false;
 };
 
+// Counts every message window that shows.
+struct MessagesShown final : QObject {
+    int& shown;
+    explicit MessagesShown(int& s) : shown(s) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<shell::NeatMessageWindow*>(watched))
+            ++shown;
+        return false;
+    }
+};
+
 } // namespace
 
 class SelecaoExclusaoTest final : public QObject {
@@ -195,6 +207,7 @@ private slots:
     void anEmptyBoundOrAWrongFolderRunsNothing();
     void aClickIntoAPaddedBoundLetsTheUserTypeOverIt();
     void aHeldEnterPressesOkOnceAndItsMessageShowsUntilAnswered();
+    void aSecondEnterGivenAsOksMessageComesIsDroppedWhenOkIsDone();
     void startsWithCoreDumpsOff();
     void theBackupButtonCopiesTheFolderTypedInTheWindow();
 };
@@ -441,18 +454,8 @@ void SelecaoExclusaoTest::aHeldEnterPressesOkOnceAndItsMessageShowsUntilAnswered
     QVERIFY(QTest::qWaitForWindowActive(&window));
     field(window, "NUMERO1")->setFocus();
 
-    // Every message window that shows.
     int shown = 0;
-    struct Count final : QObject {
-        int& shown;
-        explicit Count(int& s) : shown(s) { qApp->installEventFilter(this); }
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::Show && qobject_cast<shell::NeatMessageWindow*>(watched))
-                ++shown;
-            return false;
-        }
-    } count(shown);
+    const MessagesShown count(shown);
 
     HeldEnter enter(window, 80);   // 3.2 s: twice as long as the wait for keys typed ahead
     bool upWhileHeld = false;
@@ -482,6 +485,73 @@ void SelecaoExclusaoTest::aHeldEnterPressesOkOnceAndItsMessageShowsUntilAnswered
     // Nothing the key left behind presses OK again.
     QVERIFY(test_support::postedCallsRan(test_support::WaitBoundMs));
     QVERIFY(upWhileHeld);
+    QCOMPARE(shown, 1);
+    QVERIFY(window.isVisible());
+    QVERIFY(s.now() == s.before);
+}
+
+// Enter on a window with its bounds left empty, and a second Enter (let go and pressed again)
+// given while OK's message comes up, before it shows: the message holds it back, and OK drops it
+// when it is done. The message shows once; once it is answered, nothing more happens.
+void SelecaoExclusaoTest::aSecondEnterGivenAsOksMessageComesIsDroppedWhenOkIsDone()
+{
+    Setup s;
+    shell::NeatMessageSink messages(s.app);
+    s.app.messages = &messages;
+    bulkdelete::SelecaoExclusao window(s.app, s.settings());
+    messages.setParentWindow(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QLineEdit* first = field(window, "NUMERO1");
+    first->setFocus();
+    int shown = 0;
+    const MessagesShown count(shown);
+
+    // Enter as the window system gives it, to the control with the keyboard, stamped `time`.
+    const auto give = [](QEvent::Type type, quint64 time) {
+        QWidget* target = QApplication::focusWidget();
+        if (type == QEvent::KeyPress) {
+            QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier,
+                               QStringLiteral("\r"));
+            shortcut.setTimestamp(time);
+            shortcut.ignore();
+            QSpontaneKeyEvent::setSpontaneous(&shortcut);
+            QApplication::sendEvent(target, &shortcut);
+        }
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        key.setTimestamp(time);
+        QSpontaneKeyEvent::setSpontaneous(&key);
+        QApplication::sendEvent(target, &key);
+    };
+    // The second Enter comes as the message waits for the keys typed ahead of it (the first
+    // event the program reads after OK), let go and pressed again a person's time apart; the
+    // message, once up, is answered with a click.
+    bool secondGiven = false;
+    QTimer::singleShot(0, first, [&] {
+        QVERIFY(!QApplication::activeModalWidget());
+        give(QEvent::KeyRelease, 100080);
+        give(QEvent::KeyPress, 100300);
+        give(QEvent::KeyRelease, 100380);
+        secondGiven = true;
+    });
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* message = qobject_cast<shell::NeatMessageWindow*>(QApplication::activeModalWidget());
+        if (message && message->isVisible())
+            QTest::mouseClick(message->button(0), Qt::LeftButton);
+        else if (!QApplication::activeWindow() && window.isVisible())
+            QApplication::setActiveWindow(&window);
+    });
+    answer.start();
+    give(QEvent::KeyPress, 100000);
+    QVERIFY(secondGiven);
+    // The window has the keyboard back, as a key held back waits for before it is sent on.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !QApplication::activeModalWidget() && QApplication::activeWindow() == &window; },
+        test_support::WaitBoundMs));
+    QVERIFY(test_support::postedCallsRan(test_support::WaitBoundMs));
     QCOMPARE(shown, 1);
     QVERIFY(window.isVisible());
     QVERIFY(s.now() == s.before);
