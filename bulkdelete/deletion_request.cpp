@@ -2,6 +2,7 @@
 #include "bulkdelete/deletion_request.h"
 
 #include "platform/dates/dates.h"
+#include "platform/tables/restore_mark.h"
 
 #include <QDir>
 #include <QLocale>
@@ -131,6 +132,9 @@ QString doneText(const exchange::DeletionCounts& removed)
 
 QString runErrorText(const platform::tables::Status& error, const QString& table)
 {
+    // A restore begun on the folder meanwhile: its message says the whole of it.
+    if (platform::tables::refusedForUnfinishedRestore(error))
+        return error.engineText;
     QString text = exchange::fileErrorText(error, QStringLiteral("Erro de sistema de Arquivo: "),
                                            QStringLiteral("Error: "))
         + QStringLiteral("\nArquivo: %1. Nenhuma nota foi excluída; as tabelas ficaram como "

@@ -3,6 +3,7 @@
 
 #include "platform/files/broken_link.h"
 #include "platform/ini/ini_file.h"
+#include "platform/tables/restore_mark.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,6 +59,11 @@ std::optional<QString> folderProblem(const QString& folder)
         return platform::files::brokenLinkText(*link, QStringLiteral("informe a pasta de novo"));
     if (!QFileInfo(folder).isDir())
         return QStringLiteral("A pasta \"%1\" não existe.").arg(folder);
+    // In the middle of a restore, whatever tables it holds are part of a copy.
+    if (const auto mark = platform::tables::unfinishedRestore(folder)) {
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        return platform::tables::unfinishedRestoreText(real.isEmpty() ? folder : real, *mark);
+    }
     QStringList missing;
     for (const char* file : {"SERVICO.TPS", "ITENS.TPS", "PAGAMENT.TPS"})
         if (!QFileInfo(QDir(folder).filePath(QString::fromLatin1(file))).isFile())

@@ -23,8 +23,8 @@ bool writeDataFolder(const QString& settingsFile, const QString& folder);
 // The folder as typed, without blanks around it and without one closing "\" or "/" (a root
 // keeps its own); "\" is taken as "/".
 QString trimmedFolder(const QString& typed);
-// Why the folder cannot be used: empty, missing, or without SERVICO.TPS, ITENS.TPS and
-// PAGAMENT.TPS. Nothing when it can.
+// Why the folder cannot be used: empty, missing, in the middle of a restore (what its mark
+// says), or without SERVICO.TPS, ITENS.TPS and PAGAMENT.TPS. Nothing when it can.
 std::optional<QString> folderProblem(const QString& folder);
 
 } // namespace bulkdelete

@@ -139,6 +139,9 @@ void useChosenFolder(shell::AppState& app)
         app.halt->halt(ErrorExitCode, {});
     }
     const QString folder = realFolderPath(named);
+    // A folder in the middle of a restore holds part of a copy: nothing of it is opened, and
+    // nothing made in it (no missing table anew, no salt file), until the restore is done.
+    RefuseWhenRestoreUnfinished(*app.messages, *app.halt, folder);
     // A folder the user may only read, or whose files another system user made: said before
     // the login, which writes there first.
     RefuseWhenNotWritable(*app.messages, *app.halt, folder);

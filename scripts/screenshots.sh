@@ -5,7 +5,8 @@
 # right-click menu, the order browse and a new order, the printer set-up, a report's questions,
 # Qt's own dialogs (file, font), and the frame, a menu and the
 # form with a 14-point screen font, the start waiting for a table another station keeps
-# locked, and the start told that the data folder is a loop of links. Installs what it uses
+# locked, the start told that the data folder is a loop of links, and a data folder a restore
+# left half done refused at the start and at the login. Installs what it uses
 # (xvfb, openbox, imagemagick, xdotool) when missing.
 #
 #   bash scripts/screenshots.sh [picture folder]        (default: ./screenshots)
@@ -294,6 +295,36 @@ for font in "" 14; do
     shot_window '^Aten' "50-pasta-em-laco${font:+-fonte-$font}"
     shot "51-tela-pasta-em-laco${font:+-fonte-$font}"
     stop
+done
+
+# 8. A data folder a restore left half done (its mark in the folder): the start refuses it
+#    before the login, naming the copy and the restore to repeat; a station at its login window
+#    when the restore begins refuses it at the login. With the plain font and with the 14-point
+#    screen font.
+mark="$data/RESTAURACAO.INCOMPLETA"
+mark_folder()
+{
+    printf 'copia=%s\ncomando=%s\n' /media/backup/VESTRINA-2026-12-15-070000 \
+        "/opt/vestrina/bin/backup.py --restaurar /media/backup/VESTRINA-2026-12-15-070000 $data" \
+        >"$mark"
+}
+for font in "" 14; do
+    write_settings "$font"
+    mark_folder
+    start
+    shot_window '^Restaura' "60-restauracao-incompleta${font:+-fonte-$font}"
+    shot "61-tela-restauracao-incompleta${font:+-fonte-$font}"
+    stop
+    rm -f "$mark"
+    start
+    xdotool windowactivate --sync "$(window "$login_title")" >/dev/null 2>&1 || true
+    sleep 0.5
+    mark_folder
+    type_text admin; keys Tab
+    type_text "$password"; keys Return
+    shot_window '^Restaura' "62-restauracao-incompleta-no-login${font:+-fonte-$font}"
+    stop
+    rm -f "$mark"
 done
 
 echo "Figuras em $out"

@@ -6,6 +6,7 @@
 #include "startup/program_halt.h"
 
 #include "platform/files/broken_link.h"
+#include "platform/files/folder_creation.h"
 #include "platform/ini/ini_file.h"
 
 #include <QCoreApplication>
@@ -52,8 +53,11 @@ bool ProgramFolderUsable(const QString& folder, startup::MessageSink& messages)
              MessageButton::Sim});
         if (answer != static_cast<int>(MessageButton::Sim))
             return false;
-        if (!QDir().mkpath(folder)) {
-            messages.show({QStringLiteral("Erro criando a pasta do programa %1.").arg(shown),
+        if (const auto failure = platform::files::makeFolders(folder)) {
+            const QString why = platform::files::folderNotMadeText(
+                *failure, QStringLiteral("abra o programa de novo"));
+            messages.show({QStringLiteral("Erro criando a pasta do programa %1.\n\n%2")
+                               .arg(shown, why),
                            caption, MessageIcon::Stop, {MessageButton::Ok}, MessageButton::Ok});
             return false;
         }

@@ -33,8 +33,10 @@
 #include "platform/tables/file_family.h"
 #include "platform/tables/held_open.h"
 #include "platform/tables/owner_check.h"
+#include "platform/tables/restore_mark.h"
 #include "platform/tables/table.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -76,10 +78,19 @@ const QStringList& convertibleLabels()
     return labels;
 }
 
+// Records the outcome of an open or a creation as the context's current error; a folder an
+// unfinished restore marked ends the program there.
+const Status& noted(DataContext& ctx, Status status)
+{
+    if (platform::tables::refusedForUnfinishedRestore(status))
+        RefuseUnfinishedRestore(ctx.messages(), ctx.halt(), status);
+    return ctx.note(std::move(status));
+}
+
 // Opens, records the outcome as the context's current error, and tracks the open table.
 bool openNoted(DataContext& ctx, TableInstance& table, int mode)
 {
-    const Status& s = ctx.note(table.open(mode));
+    const Status& s = noted(ctx, table.open(mode));
     if (s && !s.is(Code::AlreadyOpen))
         ctx.trackOpen(table);
     return s || s.is(Code::AlreadyOpen);
@@ -92,7 +103,7 @@ constexpr int HeldFileWaitMs = 3000;
 
 bool openWhenLetGo(DataContext& ctx, TableInstance& table, int mode)
 {
-    const Status& s = ctx.note(platform::tables::openWhenLetGo(table, mode, HeldFileWaitMs));
+    const Status& s = noted(ctx, platform::tables::openWhenLetGo(table, mode, HeldFileWaitMs));
     if (s && !s.is(Code::AlreadyOpen))
         ctx.trackOpen(table);
     return s || s.is(Code::AlreadyOpen);
@@ -228,7 +239,7 @@ bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool u
     QString aside;
     // Another station creating the file at the same moment holds it until its file is whole:
     // it is waited for (as a file in use is), and its file opened instead of a second one made.
-    Status created = ctx.note(table.createMissing(&aside));
+    Status created = noted(ctx, table.createMissing(&aside));
     if (created.heldElsewhere && !QFileInfo::exists(name) && ctx.creationElsewhere())
         ctx.creationElsewhere()(name);
     const auto creatingElsewhere = [&] {
@@ -238,7 +249,7 @@ bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool u
     waited.start();
     while (creatingElsewhere() && waited.elapsed() < ctx.creationWaitMs()) {
         QThread::msleep(50);
-        created = ctx.note(table.createMissing(&aside));
+        created = noted(ctx, table.createMissing(&aside));
     }
     // Held past the wait: the other station stopped in the middle of its creation (a suspended
     // computer, a stalled mount) and makes the file when it is back. The operator waits for it,
@@ -246,7 +257,7 @@ bool CreateAndOpenTable(DataContext& ctx, TableInstance& table, int mode, bool u
     while (creatingElsewhere() && ctx.lockedFile()) {
         if (ctx.lockedFile()(name, LockedFileCause::InUse) == LockedFileAnswer::Quit)
             ctx.halt().halt(ErrorExitCode, {});
-        created = ctx.note(table.createMissing(&aside));
+        created = noted(ctx, table.createMissing(&aside));
     }
     if (!created) {
         // Refused because another station holds the file open: it has just created it.
@@ -401,6 +412,25 @@ void RefuseWriteInterruptedElsewhere(DataContext& ctx, const QString& file,
          QStringLiteral("Gravação Interrompida"), MessageIcon::Stop, {MessageButton::Ok},
          MessageButton::Ok});
     ctx.halt().halt(ErrorExitCode, {});
+}
+
+void ShowUnfinishedRestore(MessageSink& messages, const Status& refusal)
+{
+    qWarning().noquote() << "restauração incompleta:" << refusal.engineText;
+    messages.show({refusal.engineText, QStringLiteral("Restauração Incompleta"), MessageIcon::Stop,
+                   {MessageButton::Ok}, MessageButton::Ok});
+}
+
+void RefuseUnfinishedRestore(MessageSink& messages, ProgramHalt& halt, const Status& refusal)
+{
+    ShowUnfinishedRestore(messages, refusal);
+    halt.halt(ErrorExitCode, {});
+}
+
+void RefuseWhenRestoreUnfinished(MessageSink& messages, ProgramHalt& halt, const QString& folder)
+{
+    if (const Status refusal = platform::tables::unfinishedRestoreRefusal(folder); !refusal)
+        RefuseUnfinishedRestore(messages, halt, refusal);
 }
 
 QString rolFilePath(const QString& privateWorkFolder)

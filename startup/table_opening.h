@@ -6,6 +6,7 @@
 
 namespace platform::tables {
 class TableInstance;
+struct Status;
 }
 
 namespace startup {
@@ -69,6 +70,17 @@ void RefuseWhenNotWritable(MessageSink& messages, ProgramHalt& halt, const QStri
 // `writtenFolder` (another path), to be opened once there, and ends the program.
 [[noreturn]] void RefuseWriteInterruptedElsewhere(DataContext& ctx, const QString& file,
                                                   const QString& writtenFolder);
+
+// Tells the refusal `refusal` (platform::tables::refusedForUnfinishedRestore) of a data folder
+// an unfinished restore marked, in the box "Restauração Incompleta" and in the program's log.
+void ShowUnfinishedRestore(MessageSink& messages, const platform::tables::Status& refusal);
+// Tells it so and ends the program with ErrorExitCode.
+[[noreturn]] void RefuseUnfinishedRestore(MessageSink& messages, ProgramHalt& halt,
+                                          const platform::tables::Status& refusal);
+// When `folder` holds the mark of a restore that has not finished, refuses it as above, before
+// any table of it is opened or made; returns otherwise. Every program checks the data folder so
+// before its first table, and every table open checks it again.
+void RefuseWhenRestoreUnfinished(MessageSink& messages, ProgramHalt& halt, const QString& folder);
 
 // The spooled order note "ROL.TXT" in the process's private work folder.
 QString rolFilePath(const QString& privateWorkFolder);

@@ -36,6 +36,7 @@
 #include "startup/message_sink.h"
 
 #include "platform/files/broken_link.h"
+#include "platform/files/folder_creation.h"
 #include "platform/tables/table.h"
 
 #include <QDir>
@@ -59,6 +60,9 @@ const QString WindowsFolder = QStringLiteral(
     "existe neste computador. Informe a pasta de dados deste computador, por exemplo "
     "/srv/vestrina/dados ou ./DADOS.");
 const QString ChooseAgain = QStringLiteral("escolha a pasta de novo");
+// After a folder could not be made, the question whether to make it comes again.
+const QString AnswerAgain =
+    QStringLiteral("responda \"Sim\" de novo à pergunta que vem a seguir");
 
 QString separatorsNormalised(const QString& path)
 {
@@ -239,9 +243,11 @@ FolderChoice DataPathManager::ChooseFolder(const QString& folder, MessageSink& m
     }
     bool exists = PathExists(resolved);
     while (!exists && ShowPathMessage(messages, 1)) {
-        exists = CreateFolders(resolved);
-        if (!exists)
-            ShowPathMessage(messages, 3);
+        const auto failure = platform::files::makeFolders(resolved);
+        exists = !failure;
+        if (failure)
+            ShowPathMessage(messages, 3,
+                            platform::files::folderNotMadeText(*failure, AnswerAgain));
     }
     if (!exists)
         return FolderChoice::Declined;
@@ -352,9 +358,11 @@ QString pathMessageText(int number)
     return {};
 }
 
-bool ShowPathMessage(MessageSink& messages, int number)
+bool ShowPathMessage(MessageSink& messages, int number, const QString& detail)
 {
-    MessageRequest request{pathMessageText(number), QStringLiteral("Atenção"),
+    const QString text =
+        detail.isEmpty() ? pathMessageText(number) : pathMessageText(number) + "\n\n" + detail;
+    MessageRequest request{text, QStringLiteral("Atenção"),
                            MessageIcon::Information, {MessageButton::Ok}, MessageButton::Ok};
     if (number == 1) {
         request.buttons = {MessageButton::Sim, MessageButton::Nao};

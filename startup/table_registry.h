@@ -91,7 +91,8 @@ public:
     // Takes a folder the user named (a row of Paths, the default of [Preserved]) as data
     // folder, a relative one ("./DADOS") inside the program folder. An existing folder is
     // chosen at once. A missing one is created, every level, when the user answers "Sim" to
-    // message 1; while creating fails message 3 is shown and the question asked again. A blank
+    // message 1; while creating fails message 3 is shown, followed by the level the system
+    // refused, its reason and the mend, and the question asked again. A blank
     // path or a Windows one ("C:\DADOS", "\\servidor\dados") is refused with a message
     // and nothing is created, and so is a link whose folder is not there (an external disk
     // not plugged in), which the message names with where it leads. Only Chosen changes the
@@ -143,8 +144,9 @@ bool isWindowsPath(const QString& path);
 // any other number.
 QString pathMessageText(int number);
 // Shows message `number` with the caption "Atenção" and the information icon: 1 with "Sim"
-// (the default) and "Não", the others with OK. Returns true when the answer was "Sim". Message
-// 2 only tells: ending the program is the caller's affair.
-bool ShowPathMessage(MessageSink& messages, int number);
+// (the default) and "Não", the others with OK; `detail`, when given, follows the message's own
+// text after a blank line. Returns true when the answer was "Sim". Message 2 only tells: ending
+// the program is the caller's affair.
+bool ShowPathMessage(MessageSink& messages, int number, const QString& detail = {});
 
 } // namespace startup

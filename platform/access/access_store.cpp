@@ -5,6 +5,7 @@
 #include "platform/files/file_lock.h"
 #include "platform/files/regular_file.h"
 #include "platform/tables/held_open.h"
+#include "platform/tables/restore_mark.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,6 +167,9 @@ struct Tables {
     {
         if (missing)
             *missing = false;
+        // A folder in the middle of a restore: not even the creation guard is made in it.
+        if (auto s = unfinishedRestoreRefusal(set.dataFolder()); !s)
+            return s;
         // DIREITOS is made again beside an existing OPERADOR; OPERADOR only when asked.
         if (create || QFile::exists(ope.filePath())) {
             if (auto s = ensureTables(set.dataFolder()); !s)

@@ -16,6 +16,7 @@
 #include "platform/tables/page_cipher_internal.h"
 
 #include "platform/tables/owner_check.h"
+#include "platform/tables/restore_mark.h"
 #include "platform/tables/table.h"
 
 #include <sodium.h>
@@ -784,7 +785,7 @@ bool holdsSealedFile(const std::string& folder)
     return false;
 }
 
-enum class SaltState { Read, Missing, Damaged, Failed };
+enum class SaltState { Read, Missing, Damaged, Failed, RestoreUnfinished };
 
 // The folder's salt: read from its salt file, or made when the folder has neither a salt file
 // nor a sealed file (written aside, then linked in place, so a station reading it never sees
@@ -809,6 +810,9 @@ SaltState folderSalt(const std::string& folder, unsigned char* salt)
             return SaltState::Failed;
         if (holdsSealedFile(folder))
             return SaltState::Missing;
+        // A folder in the middle of a restore gets its salt file with the rest of the copy.
+        if (unfinishedRestore(QFile::decodeName(QByteArray::fromStdString(folder))))
+            return SaltState::RestoreUnfinished;
         // Named for this thread: the keys of one folder are derived on several threads at
         // once, and each may be the one that makes the salt.
         const std::string temp = path + "." + std::to_string(getpid()) + "."
@@ -871,6 +875,11 @@ Derivation derive(const std::string& folder, const QByteArray& password)
                                                 "segurança da pasta de dados")
                                      .arg(QString::fromLatin1(kSaltFileName)),
                                  SQLITE_AUTH);
+        return d;
+    case SaltState::RestoreUnfinished:
+        d.status = unfinishedRestoreRefusal(QFile::decodeName(QByteArray::fromStdString(folder)));
+        if (d.status)   // the restore ended meanwhile: its salt file is there now
+            d.status = Status::error(Code::FileLocked, QStringLiteral("restauração terminando"));
         return d;
     case SaltState::Failed:
         d.status = Status::error(

@@ -18,6 +18,7 @@
 #include "platform/tables/page_cipher_internal.h"
 #include "platform/tables/file_family.h"
 #include "platform/tables/owner_check.h"
+#include "platform/tables/restore_mark.h"
 #include "platform/tables/file_family_internal.h"
 #include "platform/tables/sidecar_lock_internal.h"
 
@@ -737,6 +738,10 @@ Status TableInstance::open(int mode)
     const QFileInfo fi(m_path);
     if (!fi.dir().exists())
         return Status::error(Code::PathNotFound, fi.dir().path());
+    // A folder in the middle of a restore holds part of a copy: nothing of it is opened, not
+    // even a lock file made, until the restore is done.
+    if (auto s = unfinishedRestoreRefusal(fi.dir().path()); !s)
+        return s;
     // A write interrupted under another path of the folder is undone only there: no file of
     // the folder is read here before that.
     if (const QString elsewhere = interruptedWriteFolder(fi.dir().path()); !elsewhere.isEmpty())
@@ -1003,6 +1008,8 @@ Status TableInstance::createFile(bool replace, QString* setAside)
     const QFileInfo fi(path);
     if (!fi.dir().exists())
         return Status::error(Code::PathNotFound, fi.dir().path());
+    if (auto s = unfinishedRestoreRefusal(fi.dir().path()); !s)
+        return s;
     if (const QString elsewhere = interruptedWriteFolder(fi.dir().path()); !elsewhere.isEmpty())
         return writeInterruptedElsewhere(elsewhere);
     detail::SidecarLock lock;

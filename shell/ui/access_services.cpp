@@ -11,6 +11,8 @@
 #include "shell/ui/pesquisa_operadores.h"
 #include "shell/ui/quem_esta_conectado.h"
 #include "shell/ui/splash_login.h"
+#include "startup/exit_status.h"
+#include "startup/program_halt.h"
 
 namespace shell {
 
@@ -26,6 +28,9 @@ LoginOutcome runLoginWindow(AppState& app, QWidget* parent,
     case SplashLogin::Outcome::Refused: return LoginOutcome::Refused;
     case SplashLogin::Outcome::Left:
     case SplashLogin::Outcome::SecondCopy: return LoginOutcome::Cancelled;
+    case SplashLogin::Outcome::FolderRefused:
+        // Once the window is gone: the halt never crosses its event loop.
+        app.halt->halt(startup::ErrorExitCode, {});
     }
     return LoginOutcome::Cancelled;
 }

@@ -13,7 +13,10 @@
 #include "shell/ui/procedure_window.h"
 #include "shell/ui/shell_resources.h"
 #include "startup/data_context.h"
+#include "startup/table_opening.h"
 #include "ui_splash_login.h"
+
+#include "platform/tables/restore_mark.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -282,6 +285,13 @@ void SplashLogin::submitFirstAdministrator()
 // without a word. Any other refusal, or a program with no one to ask, is told.
 SplashLogin::HeldStore SplashLogin::whileStoreHeld(const platform::access::AccessResult& refusal)
 {
+    // A restore begun on the folder while the window waited: said, and the program ends.
+    if (platform::tables::refusedForUnfinishedRestore(refusal.status)) {
+        hide();
+        startup::ShowUnfinishedRestore(*m_app.messages, refusal.status);
+        finish(Outcome::FolderRefused);
+        return HeldStore::Left;
+    }
     const auto& ask = m_app.services.lockedFile;
     if (refusal.refusal != platform::access::Refusal::Storage || !refusal.status.heldElsewhere
         || !ask)

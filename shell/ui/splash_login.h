@@ -34,6 +34,9 @@ public:
         Refused,      // four refused tries ("Acesso Negado"): the frame may call the window again
         Left,         // "&Saída" or the window closed: the program ends
         SecondCopy,   // the program already runs for this user: the program ends
+        // The data folder may not be used (a restore begun on it meanwhile), as told: the
+        // program ends with the error status
+        FolderRefused,
     };
 
     // Runs in `context` (the program's state, its data folder, its procedure queue).

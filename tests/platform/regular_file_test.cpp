@@ -1,9 +1,11 @@
 // Regular files only, links refused unless allowed, a size limit on whole-file reads, the
-// locks of one open, and the link that keeps a folder from being reached.
+// locks of one open, the link that keeps a folder from being reached, and the making of a
+// folder with every level above it and the message of one that could not be made.
 #include "platform/files/regular_file.h"
 
 #include "platform/files/broken_link.h"
 #include "platform/files/file_lock.h"
+#include "platform/files/folder_creation.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/files.h"
 
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 
 #include <sys/stat.h>
@@ -164,4 +167,50 @@ TEST(BrokenLink, theFirstLinkOnTheWayThatLeadsNowhereIsFound)
         EXPECT_EQ(found->link, at(c.link));
         EXPECT_EQ(found->target, at(c.target));
     }
+}
+
+// A folder made with every level above it; one that cannot be made is told with the level the
+// system refused, its reason in Portuguese and the mend: a folder this user may not make there
+// is made by whoever administers the machine, who gives it to this user.
+TEST(FolderCreation, aFolderThatCannotBeMadeIsToldWithWhereWhyAndTheMend)
+{
+    test_support::DataFolder root;
+    const QString deep = root.file(QStringLiteral("srv/vestrina/dados"));
+    EXPECT_EQ(makeFolders(deep), std::nullopt);
+    EXPECT_TRUE(QFileInfo(deep).isDir());
+    EXPECT_EQ(makeFolders(deep), std::nullopt);   // there already
+
+    // A file where a level belongs.
+    test_support::writeAll(root.file(QStringLiteral("arquivo")), "não é pasta");
+    const auto inFile = makeFolders(root.file(QStringLiteral("arquivo/dados/loja")));
+    ASSERT_TRUE(inFile);
+    EXPECT_EQ(inFile->level, root.file(QStringLiteral("arquivo")));
+    EXPECT_EQ(inFile->error, ENOTDIR);
+    EXPECT_EQ(folderNotMadeText(*inFile, QStringLiteral("abra o programa de novo")),
+              QStringLiteral("A pasta \"%1\" não pôde ser criada: \"%2\" já existe e não é uma "
+                             "pasta.\n\nVerifique o caminho e o disco.\n\n"
+                             "Depois, abra o programa de novo.")
+                  .arg(root.file(QStringLiteral("arquivo/dados/loja")),
+                       root.file(QStringLiteral("arquivo"))));
+
+    // A level this user may not write: the administrator's commands, for this user.
+    const FolderNotMade refused{QStringLiteral("/srv/vestrina/dados"),
+                                QStringLiteral("/srv/vestrina"), EACCES};
+    const QString text = folderNotMadeText(refused, QStringLiteral("escolha a pasta de novo"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral(
+        "A pasta \"/srv/vestrina/dados\" não pôde ser criada: ao criar \"/srv/vestrina\", sem "
+        "permissão de acesso.\n\nEste usuário (")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Peça a quem administra o computador que crie a "
+                                             "pasta e a dê a este usuário; no terminal:\n\n"
+                                             "sudo mkdir -p \"/srv/vestrina/dados\" && sudo "
+                                             "chown ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(": \"/srv/vestrina/dados\"\n\nDepois, escolha a "
+                                             "pasta de novo.")))
+        << text.toStdString();
+    // A name the shell would read otherwise stays one word.
+    const FolderNotMade odd{QStringLiteral("/srv/a \"b\" $c"), QStringLiteral("/srv"), EPERM};
+    EXPECT_TRUE(folderNotMadeText(odd, QStringLiteral("x"))
+                    .contains(QStringLiteral("sudo mkdir -p \"/srv/a \\\"b\\\" \\$c\"")));
 }

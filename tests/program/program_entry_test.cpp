@@ -470,10 +470,16 @@ TEST(ProgramEntry, preservedFolderIsUsedWithoutAskingOrCreatedOnSim)
 TEST(ProgramEntry, folderThatCannotBeCreatedIsAskedAgainUntilNao)
 {
     const QString ask = QStringLiteral("Caminho não encontrado, criar ?");
-    const QString failed = QStringLiteral("Erro criando caminho !");
     Start s;
     writeAll(s.root.file(QStringLiteral("arquivo")), "not a folder");
     s.preserved(s.root.file(QStringLiteral("arquivo/dados")), QStringLiteral("1"));
+    // The failure says which folder, where and why.
+    const QString failed =
+        QStringLiteral("Erro criando caminho !\n\nA pasta \"%1\" não pôde ser criada: \"%2\" já "
+                       "existe e não é uma pasta.\n\nVerifique o caminho e o disco.\n\nDepois, "
+                       "responda \"Sim\" de novo à pergunta que vem a seguir.")
+            .arg(s.root.file(QStringLiteral("arquivo/dados")),
+                 s.root.file(QStringLiteral("arquivo")));
     s.plain.answers = {MessageButton::Sim, MessageButton::Ok, MessageButton::Sim,
                        MessageButton::Ok, MessageButton::Nao};
 

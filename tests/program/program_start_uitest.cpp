@@ -1,6 +1,7 @@
 // The start of the program as the operator meets it: the login window is on screen before the
 // keys of the sealed tables are derived, and the tables the frame opens after the login are
-// sealed under the owner password's own key.
+// sealed under the owner password's own key; a folder a restore left half done is refused at the
+// start and at the login.
 #include "startup/message_sink.h"
 #include "program/procedures.h"
 #include "program/program_entry.h"
@@ -156,6 +157,7 @@ class ProgramStartTest : public QObject {
 private slots:
     void loginWindowShowsBeforeTheOwnerKeysAreDerived();
     void entryHistoryIsLeftAloneWhenTheStartIsRefusedForTheOwnerPasswords();
+    void aFolderAnUnfinishedRestoreMarkedIsRefusedAtTheStartAndAtTheLogin();
 };
 
 void ProgramStartTest::loginWindowShowsBeforeTheOwnerKeysAreDerived()
@@ -290,6 +292,90 @@ void ProgramStartTest::entryHistoryIsLeftAloneWhenTheStartIsRefusedForTheOwnerPa
     QVERIFY2(starts.plain.shown.isEmpty() && starts.window.shown.isEmpty(),
              qPrintable((starts.plain.shown + starts.window.shown).join(u'|')));
     QVERIFY(!QFileInfo::exists(starts.program + QStringLiteral("/danificados")));
+}
+
+// A restore that stopped midway leaves its mark in the data folder, with part of the copy in it
+// (here: no SERVICO and no salt file left). Started on it, the program says so, naming the copy
+// and the restore to repeat, and ends before its login: nothing of the folder is opened, no
+// missing table made anew, no salt file. A station that was at its login window when the
+// restore began refuses the folder at the login's open. Once the restore is done (its mark
+// gone) the program opens the folder.
+void ProgramStartTest::aFolderAnUnfinishedRestoreMarkedIsRefusedAtTheStartAndAtTheLogin()
+{
+    Starts starts;
+    const QString manager = QStringLiteral("gerente");
+    const QString password = QStringLiteral("Gerente#1");
+    const QString copy = QStringLiteral("/media/backup/VESTRINA-2026-12-15-070000");
+    const QString command =
+        QStringLiteral("/opt/vestrina/bin/backup.py --restaurar %1 %2").arg(copy, starts.data);
+    const QString mark = starts.data + QStringLiteral("/RESTAURACAO.INCOMPLETA");
+    const auto markFolder = [&] {
+        test_support::writeAll(
+            mark, QStringLiteral("copia=%1\ncomando=%2\n").arg(copy, command).toUtf8());
+    };
+    const auto toldTheRestore = [&](const QStringList& shown) {
+        return shown.size() == 1
+            && shown[0].startsWith(QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma "
+                                                  "restauração que não terminou")
+                                       .arg(starts.data))
+            && shown[0].contains(copy) && shown[0].contains(command);
+    };
+    bool frameShown = false;
+
+    // The shop's first start: the first administrator, the frame's tables made.
+    QVERIFY(starts.run(
+        [&](shell::SplashLogin& login) {
+            typeInto(login, "novoLoginEdit", manager);
+            typeInto(login, "novoNomeEdit", QStringLiteral("Gerente da Loja"));
+            typeInto(login, "novaSenhaEdit", password);
+            typeInto(login, "confirmaSenhaEdit", password);
+            QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("OkButton")),
+                              Qt::LeftButton);
+        },
+        &frameShown));
+    QVERIFY(frameShown);
+    const QString servico = starts.data + QStringLiteral("/SERVICO.TPS");
+    const QString salt = starts.data + QStringLiteral("/VESTRINA.SAL");
+    QVERIFY(QFileInfo::exists(servico) && QFileInfo::exists(salt));
+
+    // Started on the folder the restore left half done.
+    const QByteArray servicoBytes = test_support::readAll(servico);
+    const QByteArray saltBytes = test_support::readAll(salt);
+    QVERIFY(QFile::remove(servico) && QFile::remove(salt));
+    markFolder();
+    auto before = test_support::folderEntries(starts.data);
+    bool loginSeen = false;
+    QVERIFY(!starts.run(
+        [&](shell::SplashLogin& login) {
+            loginSeen = true;
+            QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("Cancel")),
+                              Qt::LeftButton);
+        },
+        &frameShown));
+    QVERIFY(!loginSeen && !frameShown);
+    const QStringList refused = starts.plain.shown + starts.window.shown;
+    QVERIFY2(toldTheRestore(refused), qPrintable(refused.join(u'|')));
+    QVERIFY(test_support::folderEntries(starts.data) == before);
+
+    // The restore done over it: the station at its login window when the next one begins.
+    test_support::writeAll(servico, servicoBytes);
+    test_support::writeAll(salt, saltBytes);
+    QVERIFY(QFile::remove(mark));
+    QVERIFY(starts.run([&](shell::SplashLogin& login) { logIn(login, manager, password); },
+                       &frameShown));
+    QVERIFY(frameShown);
+    QVERIFY(starts.plain.shown.isEmpty() && starts.window.shown.isEmpty());
+    QVERIFY(!starts.run(
+        [&](shell::SplashLogin& login) {
+            markFolder();
+            before = test_support::folderEntries(starts.data);
+            logIn(login, manager, password);
+        },
+        &frameShown));
+    QVERIFY(!frameShown);
+    const QStringList atLogin = starts.plain.shown + starts.window.shown;
+    QVERIFY2(toldTheRestore(atLogin), qPrintable(atLogin.join(u'|')));
+    QVERIFY(test_support::folderEntries(starts.data) == before);
 }
 
 UI_TEST_CLASS(ProgramStartTest)

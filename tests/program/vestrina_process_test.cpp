@@ -261,3 +261,37 @@ TEST(VestrinaProgram, refusalsToStartEndWithAnErrorStatus)
         EXPECT_FALSE(QFileInfo::exists(install.root.file(QStringLiteral("ainda-nao"))));
     }
 }
+
+// Started on a data folder a restore left half done (its mark, part of the copy: no salt file, a
+// table missing), the program says so before its login, naming the copy and the restore to
+// repeat, and ends with the error status: nothing in the folder is opened, made or written (no
+// missing table made anew, no salt file, no lock file).
+TEST(VestrinaProgram, aFolderAnUnfinishedRestoreMarkedIsRefusedWithTheRestoreToRepeat)
+{
+    Install install;
+    QDir().mkpath(install.data);
+    install.preserve(1);
+    const QString copy = QStringLiteral("/media/backup/VESTRINA-2026-12-15-070000");
+    const QString command =
+        QStringLiteral("/opt/vestrina/bin/backup.py --restaurar %1 %2").arg(copy, install.data);
+    test_support::writeAll(QDir(install.data).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA")),
+                           QStringLiteral("copia=%1\ncomando=%2\n").arg(copy, command).toUtf8());
+    test_support::writeAll(QDir(install.data).filePath(QStringLiteral("CLIENTES.TPS")),
+                           "parte da cópia");
+    const auto before = test_support::folderEntries(install.data);
+
+    const Outcome run = install.run({QStringLiteral("--sair-apos-abrir")});
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, startup::ErrorExitCode) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("janela aberta: QMessageBox")))
+        << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(
+        QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma restauração que não "
+                       "terminou: ela tem só parte da cópia \"%2\".")
+            .arg(install.data, copy)))
+        << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(command)) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(QStringLiteral("pasta de dados:")))
+        << run.output.toStdString();
+    EXPECT_TRUE(test_support::folderEntries(install.data) == before);
+}

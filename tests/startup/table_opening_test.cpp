@@ -20,6 +20,7 @@
 #include "tests/support/table_rows.h"
 
 #include "platform/tables/file_family.h"
+#include "platform/tables/restore_mark.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,6 +39,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -931,4 +933,151 @@ TEST(TableOpening, aReadOnlyDataFolderIsToldAsSuchNotAsACreationError)
     EXPECT_TRUE(a.sink.shown.back().text.startsWith(
         QStringLiteral("A pasta %1 é somente leitura para este usuário").arg(a.folder.path())))
         << a.sink.shown.back().text.toStdString();
+}
+
+// The mark an unfinished restore leaves: whatever stands under its name (a mark the script
+// wrote, one with a line missing, a link, a folder, a pipe) refuses every table of the folder
+// before anything in it is read or made: an existing table is not opened (not even its lock
+// file made), a missing one is not made anew, nor a salt file; the message names the folder,
+// the copy and the command, and the program ends with the error status. Below the opening
+// routine the tables refuse it too, for whoever opens one. Once the mark is gone, the folder
+// opens.
+TEST(TableOpening, aFolderAnUnfinishedRestoreMarkedIsRefusedBeforeAnythingIsOpenedOrMade)
+{
+    const QString copy = QStringLiteral("/media/backup/VESTRINA-2026-12-15-070000");
+    struct Case {
+        const char* name;
+        std::function<void(const QString& mark)> arrange;
+        QStringList said;      // in the message
+        QStringList notSaid;   // never in it
+    };
+    const QString command =
+        QStringLiteral("/opt/vestrina/bin/backup.py --restaurar %1 ").arg(copy);
+    const Case cases[] = {
+        {"written by the restore",
+         [&](const QString& mark) {
+             const QString line = QStringLiteral("copia=%1\ncomando=%2\"%3\"\n")
+                                      .arg(copy, command, QFileInfo(mark).path());
+             test_support::writeAll(mark, line.toUtf8());
+         },
+         {QStringLiteral("ela tem só parte da cópia \"%1\".").arg(copy),
+          QStringLiteral("no terminal, como root ou como o dono da pasta):\n\n") + command},
+         {QStringLiteral("A marca")}},
+        {"without the command",
+         [&](const QString& mark) {
+             test_support::writeAll(mark, QStringLiteral("copia=%1\n").arg(copy).toUtf8());
+         },
+         {QStringLiteral("ela tem só parte da cópia \"%1\".").arg(copy),
+          QStringLiteral("não diz o comando da restauração"),
+          QStringLiteral("Repita a restauração da cópia \"%1\"").arg(copy)},
+         {}},
+        {"empty", [](const QString& mark) { test_support::writeAll(mark, ""); },
+         {QStringLiteral("ela tem só parte de uma cópia de segurança."),
+          QStringLiteral("não diz a cópia nem o comando")},
+         {}},
+        {"a link to a file that names another copy",
+         [](const QString& mark) {
+             const QString planted = QFileInfo(mark).dir().filePath(QStringLiteral("../plantada"));
+             test_support::writeAll(planted, "copia=/outra/copia\ncomando=rm -rf /\n");
+             ASSERT_TRUE(QFile::link(planted, mark));
+         },
+         {QStringLiteral("é um link simbólico"), QStringLiteral("que não é seguido")},
+         {QStringLiteral("/outra/copia"), QStringLiteral("rm -rf")}},
+        {"a folder",
+         [](const QString& mark) { ASSERT_TRUE(QDir().mkdir(mark)); },
+         {QStringLiteral("é uma pasta")}, {}},
+        {"a pipe nobody writes",
+         [](const QString& mark) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(mark).constData(), 0644), 0);
+         },
+         {QStringLiteral("é um pipe")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir base;
+        ASSERT_TRUE(base.isValid());
+        const QString folder = QDir(base.path()).filePath(QStringLiteral("dados"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        seedPecas(folder, 3);   // a sealed table, and the folder's salt file with it
+        const QString mark = QDir(folder).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA"));
+        ASSERT_NO_FATAL_FAILURE(c.arrange(mark));
+        const auto before = test_support::folderEntries(folder);
+        ASSERT_TRUE(before.count(QStringLiteral("ROUPA.TPS")));
+        ASSERT_FALSE(before.count(QStringLiteral("AJUDA.TPS")));
+
+        // The table there, and one missing that the opening would make.
+        for (const TableDecl* decl : {&pecaTable().decl(), &ajudaTable().decl()}) {
+            SCOPED_TRACE(decl->label.toStdString());
+            TableSet set(folder);
+            ScriptedSink sink;
+            startup::ProgramHalt halt(sink, &startup::ProgramHalt::throwHalted);
+            startup::DataContext ctx(set, sink, halt);
+            auto& t = set.instance(*decl);
+            try {
+                startup::OpenTableChecked(ctx, t);
+                ADD_FAILURE() << "the program went on";
+            } catch (const ProgramHalted& h) {
+                EXPECT_EQ(h.code(), startup::ErrorExitCode);
+            }
+            EXPECT_FALSE(t.isOpen());
+            ASSERT_EQ(sink.shown.size(), 1u);
+            EXPECT_EQ(sink.shown[0].caption, QStringLiteral("Restauração Incompleta"));
+            const QString& text = sink.shown[0].text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("A pasta de dados \"%1\" ficou no meio de "
+                                                       "uma restauração que não terminou: ")
+                                            .arg(folder)))
+                << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QStringLiteral("Se essa cópia não existe mais, restaure "
+                                                     "outra cópia de segurança da pasta.\n\n"
+                                                     "Nada foi aberto nem gravado nesta pasta.")))
+                << text.toStdString();
+            for (const QString& said : c.said)
+                EXPECT_TRUE(text.contains(said)) << said.toStdString() << "\n"
+                                                 << text.toStdString();
+            for (const QString& notSaid : c.notSaid)
+                EXPECT_FALSE(text.contains(notSaid)) << text.toStdString();
+
+            // Whoever opens or makes a table of the folder without the opening routine.
+            TableSet plain(folder);
+            auto& direct = plain.instance(*decl);
+            EXPECT_TRUE(platform::tables::refusedForUnfinishedRestore(direct.open()));
+            EXPECT_TRUE(platform::tables::refusedForUnfinishedRestore(direct.createMissing()));
+            EXPECT_TRUE(platform::tables::refusedForUnfinishedRestore(direct.create()));
+        }
+        // Nothing opened, made, locked or replaced.
+        EXPECT_EQ(test_support::folderEntries(folder), before);
+
+        // The restore done: its mark gone, the folder opens, the missing table made.
+        ASSERT_TRUE(QFile::remove(mark) || QDir().rmdir(mark));
+        Access unmarked;
+        TableSet set(folder);
+        startup::DataContext ctx(set, unmarked.sink, unmarked.halt);
+        startup::OpenTableChecked(ctx, set.table(pecaTable()));
+        startup::OpenTableChecked(ctx, set.table(ajudaTable()));
+        EXPECT_TRUE(unmarked.sink.shown.empty());
+        EXPECT_EQ(set.table(pecaTable()).records(), 3);
+        EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("AJUDA.TPS"))));
+        ctx.closeAll();
+    }
+}
+
+// The whole message of a mark the restore wrote, as the user reads it.
+TEST(TableOpening, theRestoreMarksMessageNamesTheFolderTheCopyAndTheCommand)
+{
+    platform::tables::RestoreMark mark;
+    mark.path = QStringLiteral("/srv/vestrina/dados/RESTAURACAO.INCOMPLETA");
+    mark.copy = QStringLiteral("/media/backup/VESTRINA-2026-12-15-070000");
+    mark.command = QStringLiteral("/opt/vestrina/bin/backup.py --restaurar "
+                                  "/media/backup/VESTRINA-2026-12-15-070000 /srv/vestrina/dados");
+    EXPECT_EQ(platform::tables::unfinishedRestoreText(QStringLiteral("/srv/vestrina/dados"), mark),
+              QStringLiteral(
+                  "A pasta de dados \"/srv/vestrina/dados\" ficou no meio de uma restauração que "
+                  "não terminou: ela tem só parte da cópia "
+                  "\"/media/backup/VESTRINA-2026-12-15-070000\".\n\n"
+                  "Repita a restauração antes de usar o sistema (no terminal, como root ou como o "
+                  "dono da pasta):\n\n"
+                  "/opt/vestrina/bin/backup.py --restaurar "
+                  "/media/backup/VESTRINA-2026-12-15-070000 /srv/vestrina/dados\n\n"
+                  "Se essa cópia não existe mais, restaure outra cópia de segurança da pasta.\n\n"
+                  "Nada foi aberto nem gravado nesta pasta."));
 }

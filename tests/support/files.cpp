@@ -13,6 +13,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace test_support {
@@ -134,6 +135,32 @@ ReadOnlyFolder::~ReadOnlyFolder()
         (void)runs({QStringLiteral("umount"), m_folder});
     else
         QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+std::map<QString, QByteArray> folderEntries(const QString& folder)
+{
+    std::map<QString, QByteArray> out;
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString path = dir.filePath(name);
+        QByteArray& seen = out[name];
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+            seen = "sumiu";
+        } else if (S_ISLNK(st.st_mode)) {
+            seen = "link:" + QFile::encodeName(QFile::symLinkTarget(path));
+        } else if (S_ISDIR(st.st_mode)) {
+            seen = "pasta";
+            for (const auto& [inner, bytes] : folderEntries(path))
+                out[name + u'/' + inner] = bytes;
+        } else if (S_ISREG(st.st_mode)) {
+            seen = readAll(path);
+        } else {
+            seen = "especial";
+        }
+    }
+    return out;
 }
 
 } // namespace test_support

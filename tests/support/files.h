@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 
 namespace test_support {
 
@@ -52,6 +53,12 @@ private:
     QString m_folder;
     bool m_mounted = false;
 };
+
+// Every entry under `folder`, sub-folders, lock files and hidden files included, by its path
+// relative to `folder`: a regular file with its bytes, a folder as "pasta", a link as "link:"
+// and where it points (never followed), anything else as "especial". Two of them compare equal
+// when nothing in the folder was made, removed or written.
+std::map<QString, QByteArray> folderEntries(const QString& folder);
 
 // Replaces a file by `bytes`, creating its folder when missing. A failure fails the test.
 void writeAll(const QString& path, const QByteArray& bytes);

@@ -205,6 +205,7 @@ private slots:
     void nothingIsDeletedWithoutAnAdministratorsLogin();
     void aFailedRunLeavesTheTablesAsTheyWereAndEndsTheProgram();
     void anEmptyBoundOrAWrongFolderRunsNothing();
+    void aFolderAnUnfinishedRestoreMarkedIsRefusedBeforeTheLogin();
     void aClickIntoAPaddedBoundLetsTheUserTypeOverIt();
     void aHeldEnterPressesOkOnceAndItsMessageShowsUntilAnswered();
     void aSecondEnterGivenAsOksMessageComesIsDroppedWhenOkIsDone();
@@ -416,6 +417,68 @@ void SelecaoExclusaoTest::anEmptyBoundOrAWrongFolderRunsNothing()
 }
 
 // "Até: 000001" clicked at its end: the digit typed next replaces the padded value.
+// A folder a restore left half done (its mark in it) is refused as OK is pressed, before the
+// login opens its operators: the message names the folder, the copy and the restore to repeat,
+// nothing in the folder is touched, and the focus goes back to the folder entry, for the user to
+// type another. The restore done (its mark gone), the same folder goes on to the login.
+void SelecaoExclusaoTest::aFolderAnUnfinishedRestoreMarkedIsRefusedBeforeTheLogin()
+{
+    Setup s;
+    const QString copy = QStringLiteral("/media/backup/VESTRINA-2026-12-15-070000");
+    const QString command =
+        QStringLiteral("/opt/vestrina/bin/backup.py --restaurar %1 %2").arg(copy, s.data.path());
+    const QString mark = s.data.file(QStringLiteral("RESTAURACAO.INCOMPLETA"));
+    test_support::writeAll(mark,
+                           QStringLiteral("copia=%1\ncomando=%2\n").arg(copy, command).toUtf8());
+    const auto entries = test_support::folderEntries(s.data.path());
+
+    bulkdelete::SelecaoExclusao window(s.app, s.settings());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.findChild<QRadioButton*>(QStringLiteral("OPTION2"))->click();
+    fill(window, {{"NUMERO3", "1"}, {"NUMERO4", "3"}, {"CAMINHODADOS", ""}});
+    QTest::keyClicks(field(window, "CAMINHODADOS"), s.data.path());
+    // The login, when it comes, is answered by the administrator; the question that follows
+    // it by its default, "Não".
+    std::size_t toldBeforeLogin = 0;
+    bool loginShown = false;
+    test_support::whenShown<bulkdelete::LoginAdministrador>(
+        [&](bulkdelete::LoginAdministrador& w) {
+            loginShown = true;
+            toldBeforeLogin = s.sink.shown.size();
+            w.findChild<QLineEdit*>(QStringLiteral("LOGIN"))->setText(QStringLiteral("gerente"));
+            w.findChild<QLineEdit*>(QStringLiteral("SENHA"))->setText(
+                bulkdelete_test::AdminPassword);
+            QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("OKBUTTON")),
+                              Qt::LeftButton);
+        },
+        test_support::WaitBoundMs);
+    clickOk(window);
+
+    QVERIFY(!loginShown);
+    QCOMPARE(int(s.sink.shown.size()), 1);
+    const QString& text = s.sink.shown[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma "
+                                            "restauração que não terminou: ela tem só parte da "
+                                            "cópia \"%2\".")
+                                 .arg(s.data.path(), copy)),
+             qPrintable(text));
+    QVERIFY2(text.contains(command), qPrintable(text));
+    QCOMPARE(QApplication::focusWidget(), field(window, "CAMINHODADOS"));
+    QVERIFY(window.isVisible());
+    QVERIFY(test_support::folderEntries(s.data.path()) == entries);
+
+    // The restore done: the same folder goes on to the login, then to the question.
+    QVERIFY(QFile::remove(mark));
+    clickOk(window);
+    QVERIFY(loginShown);
+    QCOMPARE(toldBeforeLogin, std::size_t(1));
+    QCOMPARE(int(s.sink.shown.size()), 2);
+    QVERIFY2(s.sink.shown[1].text.contains(QStringLiteral("5 notas serão excluídas")),
+             qPrintable(s.sink.shown[1].text));
+    QVERIFY(s.now() == s.before);
+}
+
 void SelecaoExclusaoTest::aClickIntoAPaddedBoundLetsTheUserTypeOverIt()
 {
     Setup s;

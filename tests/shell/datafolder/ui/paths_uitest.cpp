@@ -14,6 +14,7 @@
 #include "startup/table_registry.h"
 #include "startup/tables/paths.h"
 #include "tests/shell/frame_fixture.h"
+#include "tests/support/files.h"
 #include "tests/support/mdi_windows.h"
 #include "tests/support/qt_test_classes.h"
 #include "tests/support/table_rows.h"
@@ -31,6 +32,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+#include <unistd.h>
 
 using namespace shell;
 using startup::MessageButton;
@@ -128,6 +131,7 @@ private slots:
     void aRowWithoutAFolderIsRefused();
     void relativeFoldersAndNoDriveMapping();
     void choosingAnExistingOrAMissingFolder();
+    void aFolderThatCannotBeMadeIsToldWithWhereWhyAndTheMend();
     void relativeAndWindowsRowsAreTakenAgainstTheProgramFolder();
     void oneLetterWalksThroughThePathsThatBeginWithIt();
     void theChoiceAtProgramStartRunsAsADialog();
@@ -326,6 +330,56 @@ void PathsWindowsTest::choosingAnExistingOrAMissingFolder()
     QVERIFY(select->isClosed());
     QVERIFY(f.manager.IsFolderChosen());
     QCOMPARE(f.manager.dataFolder(), existing);
+}
+
+// The first start of the shop's user: a folder whose parent this user may not write (for root,
+// whom permissions do not hold back, a read-only disk) is included through the form and chosen;
+// "Sim" to creating it fails, and the failure names the folder, the level refused and why, and
+// the mend, before the question comes again. Nothing is made, nothing chosen.
+void PathsWindowsTest::aFolderThatCannotBeMadeIsToldWithWhereWhyAndTheMend()
+{
+    Fixture f;
+    const QString srv = f.folder(QStringLiteral("srv"));
+    QVERIFY(QDir().mkpath(srv));
+    test_support::ReadOnlyFolder readOnly(srv);
+    if (!readOnly.active())
+        QSKIP("the folder could not be made read-only for this user");
+    const QString wanted = srv + QStringLiteral("/vestrina/dados");
+
+    auto* select = f.openSelect(Request::Select);
+    select->pressInsert();
+    auto* form = openWindow<shell::datafolder::UpdatePaths>();
+    QVERIFY(form);
+    QTest::keyClicks(form->pathEntry(), wanted);
+    form->pressOk();
+    QVERIFY(Fixture::settled(select));
+    QCOMPARE(f.listed(select), std::vector<QString>{wanted});
+
+    select->list().TakeNewSelection(0);
+    const auto before = f.program.sink.shown.size();
+    f.answers() = {MessageButton::Sim, MessageButton::Ok, MessageButton::Nao};
+    select->pressSelect();
+    QVERIFY(!select->isClosed());
+    QVERIFY(!f.manager.IsFolderChosen());
+    QVERIFY(!QFileInfo::exists(srv + QStringLiteral("/vestrina")));
+    QCOMPARE(f.program.sink.shown.size(), before + 3);
+    QCOMPARE(f.program.sink.shown[before].text, startup::pathMessageText(1));
+    QCOMPARE(f.program.sink.shown[before + 2].text, startup::pathMessageText(1));
+    const QString told = f.program.sink.shown[before + 1].text;
+    const bool permissions = ::geteuid() != 0;
+    QVERIFY2(told.startsWith(QStringLiteral("Erro criando caminho !\n\nA pasta \"%1\" não pôde "
+                                            "ser criada: ao criar \"%2/vestrina\", %3.\n\n")
+                                 .arg(wanted, srv,
+                                      permissions
+                                          ? QStringLiteral("sem permissão de acesso")
+                                          : QStringLiteral("o disco está somente para leitura"))),
+             qPrintable(told));
+    if (permissions)
+        QVERIFY2(told.contains(QStringLiteral("sudo mkdir -p \"%1\" && sudo chown ").arg(wanted)),
+                 qPrintable(told));
+    QVERIFY2(told.endsWith(QStringLiteral("Depois, responda \"Sim\" de novo à pergunta que vem a "
+                                          "seguir.")),
+             qPrintable(told));
 }
 
 // Rows are taken as the program start takes [Preserved]: a relative row inside the program

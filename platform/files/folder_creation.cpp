@@ -1,0 +1,129 @@
+// Making a folder and every level above it, and the message of a folder that could not be made.
+#include "platform/files/folder_creation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace platform::files {
+
+namespace {
+
+bool isFolder(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// This user's login name, or its number when it has none (chown takes either).
+QString userName()
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(::geteuid());
+}
+
+// A path as a word of a shell command, in double quotes.
+QString shellWord(const QString& path)
+{
+    QString quoted;
+    for (const QChar c : path) {
+        if (c == u'"' || c == u'\\' || c == u'$' || c == u'`')
+            quoted += u'\\';
+        quoted += c;
+    }
+    return u'"' + quoted + u'"';
+}
+
+} // namespace
+
+QString systemReason(int error)
+{
+    switch (error) {
+    case EACCES: return QStringLiteral("sem permissão de acesso");
+    case EPERM: return QStringLiteral("operação não permitida");
+    case EROFS: return QStringLiteral("o disco está somente para leitura");
+    case ENOSPC: return QStringLiteral("não há mais espaço livre no disco");
+    case EDQUOT: return QStringLiteral("a cota de espaço do usuário no disco acabou");
+    case ENOENT: return QStringLiteral("arquivo ou pasta não encontrado");
+    case ENOTDIR: return QStringLiteral("um nome do caminho não é uma pasta");
+    case EEXIST: return QStringLiteral("já existe");
+    case ELOOP: return QStringLiteral("é um link simbólico");
+    case ENAMETOOLONG: return QStringLiteral("nome longo demais");
+    case EIO: return QStringLiteral("erro de leitura ou gravação no disco");
+    case ENODEV:
+    case ENXIO: return QStringLiteral("o disco não está mais ligado");
+    case ESTALE:
+    case ENOTCONN:
+    case EHOSTDOWN: return QStringLiteral("a pasta de rede não está mais disponível");
+    case ETIMEDOUT: return QStringLiteral("o disco ou a rede não respondeu a tempo");
+    case EBUSY: return QStringLiteral("em uso pelo sistema");
+    case ENOMEM: return QStringLiteral("memória insuficiente");
+    case EMLINK: return QStringLiteral("a pasta acima já tem pastas demais");
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+std::optional<FolderNotMade> makeFolders(const QString& folder)
+{
+    const QString path = QDir::cleanPath(folder);
+    // The levels from the top down: "/srv", "/srv/vestrina", "/srv/vestrina/dados".
+    QStringList levels;
+    for (QString level = path; !level.isEmpty(); ) {
+        levels.prepend(level);
+        const QString parent = QDir::cleanPath(level + QStringLiteral("/.."));
+        if (parent == level || level == QStringLiteral("/"))
+            break;
+        level = parent;
+    }
+    for (const QString& level : levels) {
+        if (::mkdir(QFile::encodeName(level).constData(), 0777) == 0)
+            continue;
+        const int error = errno;
+        // A level that is there already (some systems say so only after another refusal).
+        if (isFolder(level))
+            continue;
+        // A file, or a link to one, where a level belongs.
+        return FolderNotMade{path, level, error == EEXIST ? ENOTDIR : error};
+    }
+    if (isFolder(path))
+        return std::nullopt;
+    return FolderNotMade{path, path, ENOTDIR};
+}
+
+QString folderNotMadeText(const FolderNotMade& failure, const QString& then)
+{
+    const QString folder = QDir::toNativeSeparators(failure.folder);
+    const QString level = QDir::toNativeSeparators(failure.level);
+    QString text = QStringLiteral("A pasta \"%1\" não pôde ser criada: ").arg(folder);
+    if (failure.error == ENOTDIR)
+        text += QStringLiteral("\"%1\" já existe e não é uma pasta.").arg(level);
+    else if (failure.level == failure.folder)
+        text += systemReason(failure.error) + u'.';
+    else
+        text += QStringLiteral("ao criar \"%1\", %2.").arg(level, systemReason(failure.error));
+    if (failure.error == EACCES || failure.error == EPERM) {
+        const QString user = userName();
+        const QString word = shellWord(folder);
+        text += QStringLiteral("\n\nEste usuário (%1) não pode criar pastas ali. Peça a quem "
+                               "administra o computador que crie a pasta e a dê a este usuário; "
+                               "no terminal:\n\nsudo mkdir -p %2 && sudo chown %1: %2")
+                    .arg(user, word);
+    } else {
+        text += QStringLiteral("\n\nVerifique o caminho e o disco.");
+    }
+    return text + QStringLiteral("\n\nDepois, %1.").arg(then);
+}
+
+} // namespace platform::files
