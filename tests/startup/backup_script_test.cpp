@@ -2745,6 +2745,27 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
         if (left != old && left != restored) {
             EXPECT_TRUE(marked) << "a pasta ficou diferente da antiga e da cópia, sem marca";
         }
+        // A station started now refuses the marked folder, naming the restore to repeat, and
+        // opens a folder left whole (the old one, or the copy) as it is.
+        {
+            QProcess station;
+            station.start(QStringLiteral(OPENING_CHILD), {f.data, QStringLiteral("SERVICO")});
+            ASSERT_EQ(test_support::nextLine(station), QStringLiteral("pronto"));
+            station.write("vai\n");
+            station.closeWriteChannel();
+            ASSERT_TRUE(station.waitForFinished(test_support::WaitBoundMs));
+            const QString said = QString::fromLocal8Bit(station.readAllStandardOutput());
+            if (marked) {
+                EXPECT_EQ(station.exitCode(), 2) << said.toStdString();
+                EXPECT_TRUE(said.contains(QStringLiteral("ficou no meio de uma restauração que "
+                                                         "não terminou")))
+                    << said.toStdString();
+                EXPECT_TRUE(said.contains(restoreCommand(f.copy, f.data))) << said.toStdString();
+            } else {
+                EXPECT_EQ(station.exitCode(), 0) << said.toStdString();
+            }
+            EXPECT_EQ(dataFiles(f.data), left) << "a estação mudou a pasta";
+        }
         QString again = restoreCommand(f.copy, f.data);
         if (marked) {
             EXPECT_EQ(test_support::readAll(mark), markText);
