@@ -945,6 +945,13 @@ def flush(fd):
     os.fsync(fd)
 
 
+def write_all(fd, data):
+    """Writes all of `data` through fd (a write may take only part of it)."""
+    view = memoryview(data)
+    while view:
+        view = view[os.write(fd, view):]
+
+
 def flush_folder(path):
     fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
     try:
@@ -998,9 +1005,7 @@ def copy_file(data, shown, target):
                     raise SourceError(shown, e)
                 if not block:
                     break
-                view = memoryview(block)
-                while view:
-                    view = view[os.write(dst, view):]
+                write_all(dst, block)
             keep_attributes(dst, os.fstat(src))
             flush(dst)
         finally:
@@ -1863,9 +1868,7 @@ def write_restore_mark(folder, copy, command, replace):
                  0o644, dir_fd=folder)
     try:
         os.fchmod(fd, 0o644)
-        view = memoryview(text)
-        while view:
-            view = view[os.write(fd, view):]
+        write_all(fd, text)
         flush(fd)
     finally:
         os.close(fd)
@@ -1890,9 +1893,7 @@ def write_copy_list(folder, files, folders):
     fd = os.open(os.path.join(folder, COPY_LIST),
                  os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600)
     try:
-        view = memoryview(text)
-        while view:
-            view = view[os.write(fd, view):]
+        write_all(fd, text)
         flush(fd)
     finally:
         os.close(fd)
@@ -2182,9 +2183,7 @@ def restore_file(copy, name, folder, expected=None):
                 if not block:
                     break
                 made.update(block)
-                view = memoryview(block)
-                while view:
-                    view = view[os.write(dst, view):]
+                write_all(dst, block)
                 size += len(block)
             if expected is not None and made.hexdigest() != expected:
                 raise SourceError(name, OSError(errno.EIO, os.strerror(errno.EIO)))
