@@ -515,15 +515,15 @@ bool ProcedureWindow::closeProcedure()
     return true;
 }
 
-void ProcedureWindow::callProcedure(Request request, const Factory& make, Continuation onFinished)
+bool ProcedureWindow::callProcedure(Request request, const Factory& make, Continuation onFinished)
 {
     if (isCalling() || isClosed())
-        return;
+        return false;
     context().setGlobalRequest(request);
     ProcedureWindow* callee = make(context());
     if (!callee) {
         context().setGlobalRequest(Request::None);
-        return;
+        return false;
     }
     QMdiSubWindow* sub = subWindow();
     QMdiArea* area = sub ? sub->mdiArea() : nullptr;
@@ -532,7 +532,7 @@ void ProcedureWindow::callProcedure(Request request, const Factory& make, Contin
         const Response response = callee->exec(this, &navigation);
         if (onFinished)
             onFinished(response, navigation);
-        return;
+        return true;
     }
     m_callee = callee;
     sub->setEnabled(false);
@@ -559,6 +559,7 @@ void ProcedureWindow::callProcedure(Request request, const Factory& make, Contin
                     Qt::QueuedConnection);
             });
     callee->openInArea(*area);
+    return true;
 }
 
 void ProcedureWindow::handleToolbar(int code)

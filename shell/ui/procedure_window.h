@@ -174,8 +174,9 @@ public:
     // callee opens as a sub-window of its own and this one is disabled (it cannot be closed)
     // until the callee ends; `onFinished` then runs as a posted call, so other windows stay
     // usable meanwhile. When this window is a dialog, the callee runs as a dialog and
-    // `onFinished` runs once it returns.
-    void callProcedure(Request request, const Factory& make, Continuation onFinished);
+    // `onFinished` runs once it returns. False when no callee was made (nor will `onFinished`
+    // run); a callee that ended while it opened (a delete answered without a window) was made.
+    bool callProcedure(Request request, const Factory& make, Continuation onFinished);
     bool isCalling() const { return !m_callee.isNull(); }
 
     // A navigation code (2000 to 2012) of the frame's toolbar, handed to the active window.

@@ -756,9 +756,8 @@ void BrowseWindow::runUpdate(Request request)
 void BrowseWindow::callForm(Request request)
 {
     context().setNavigationRequest(0);
-    auto answered = std::make_shared<bool>(false);
-    callProcedure(request, m_settings.form, [this, answered](Response response, int navigation) {
-        *answered = true;
+    const bool made = callProcedure(request, m_settings.form, [this](Response response,
+                                                                     int navigation) {
         const Request next = m_loop->next(response, navigation);
         if (next != Request::None) {
             callForm(next);
@@ -767,8 +766,10 @@ void BrowseWindow::callForm(Request request)
         afterUpdate();
     });
     // A form that could not be made (a procedure the program does not have, told to the
-    // operator by its factory) ends the loop as a cancelled call does.
-    if (!*answered && !isCalling()) {
+    // operator by its factory) ends the loop as a cancelled call does. One that ended while it
+    // opened (a delete asked and done without a window) ends it with its own response, when
+    // its posted answer comes.
+    if (!made) {
         (void)m_loop->next(Response::Cancelled, 0);
         afterUpdate();
     }

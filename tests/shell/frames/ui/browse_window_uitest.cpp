@@ -6,6 +6,7 @@
 #include "tests/shell/frames/ui/teste_browse.h"
 #include "tests/shell/ui/help_tips.h"
 #include "tests/support/mdi_windows.h"
+#include "tests/support/qt_waits.h"
 #include "tests/support/qt_test_classes.h"
 
 #include "shell/app_state.h"
@@ -123,6 +124,23 @@ QColor background(QTableView* view, int row)
     return view->model()->index(row, 0).data(Qt::BackgroundRole).value<QBrush>().color();
 }
 
+// A form that deletes the record it was called for as it opens and ends, as a delete asked and
+// done without a window of its own does: it has ended before the browse's call returns.
+class DeleteAtOpeningForm final : public ProcedureWindow {
+public:
+    explicit DeleteAtOpeningForm(ProcedureContext& context)
+        : ProcedureWindow(context, {QStringLiteral("CadastraTeste"), {}, 2, true, false})
+    {
+    }
+
+protected:
+    void onOpened() override
+    {
+        auto& t = useTable(testeTable());
+        finish(t.remove() ? Response::Completed : Response::Cancelled);
+    }
+};
+
 } // namespace
 
 class BrowseWindowTest : public QObject {
@@ -140,6 +158,7 @@ private slots:
     void columnsShowTheirPicturesAndColours();
     void aLargeScreenFontFitsTheWindowInTheArea();
     void theListsHelpTipStaysUntilTheNextClick();
+    void aDeleteDoneAsTheFormOpensHighlightsTheRowAfterIt();
 };
 
 void BrowseWindowTest::theChildListFollowsTheHighlightedRow()
@@ -573,5 +592,33 @@ void BrowseWindowTest::theListsHelpTipStaysUntilTheNextClick()
     QCOMPARE(list->currentIndex().row(), row);
 }
 
+// The form deletes the highlighted row (4) while it opens: the row after it (5) is highlighted
+// and the page stays full, however soon the form ended.
+void BrowseWindowTest::aDeleteDoneAsTheFormOpensHighlightsTheRowAfterIt()
+{
+    Fixture f;
+    BrowseWindowSettings settings = TesteBrowse::browseSettings();
+    settings.singleCopy = false;
+    settings.form = [](ProcedureContext& c) -> ProcedureWindow* {
+        return new DeleteAtOpeningForm(c);
+    };
+    auto* b = f.start(Request::None, settings);
+    QVERIFY(b);
+    QTableView* main = b->listWidget();
+    const int shown = rowCount(main);
+    QVERIFY(shown > 6);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(main, Qt::Key_Down);
+    QCOMPARE(highlightedCode(b), 4);
+    b->pressDelete();
+    QTRY_VERIFY(!b->isUpdating() && !b->isCalling());
+    QVERIFY(test_support::postedCallsRan());
+    QCOMPARE(cell(main, 3, 0).toInt(), 5);
+    QCOMPARE(highlightedCode(b), 5);
+    QCOMPARE(rowCount(main), shown);
+    QCOMPARE(f.data.table().records(), std::int64_t{Rows - 1});
+}
+
 UI_TEST_CLASS(BrowseWindowTest)
 #include "browse_window_uitest.moc"
+
