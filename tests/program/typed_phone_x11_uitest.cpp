@@ -15,8 +15,9 @@
 // run on; and the client of the reports' and grids' windows opens its lookup however it is
 // accepted, the keys typed after Alt+S reaching neither the client nor the lookup, nor the titles
 // of a grid's settings window. An Enter given less than a person's time after the lookup was up
-// chooses nothing; one given 300 ms or more after it chooses. Enter held on a wrong password
-// tries it once.
+// chooses nothing; one given 300 ms or more after it chooses; so does an Enter a moment after the
+// click that opened it, on each of three targets, exactly when it came a person's time after the
+// lookup was up. Enter held on a wrong password tries it once.
 #include "orders/ui/cadastra_itens_pagamento.h"
 #include "orders/ui/muda_entregador.h"
 #include "registers/ui/cadastra_clientes.h"
@@ -39,6 +40,8 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -1363,10 +1366,153 @@ void letPass(const QElapsedTimer& since, int ms)
 
 } // namespace
 
+namespace {
+
+// The presses the X server sent the program, by their stamps, as they come (before any part of
+// the program may drop them): from the moment it is armed, the first click's (a button press of
+// the input extension, through which Qt takes the mouse, or of the core protocol) and the first
+// key's after that click. Read on the program's thread.
+class ServerPresses final : public QAbstractNativeEventFilter {
+public:
+    ServerPresses()
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        const char* const name = "XInputExtension";
+        xcb_query_extension_reply_t* reply = connection
+            ? xcb_query_extension_reply(
+                  connection,
+                  xcb_query_extension(connection, static_cast<std::uint16_t>(std::strlen(name)),
+                                      name),
+                  nullptr)
+            : nullptr;
+        m_xinput = reply && reply->present ? reply->major_opcode : 0;
+        std::free(reply);
+        qApp->installNativeEventFilter(this);
+    }
+    ~ServerPresses() override { qApp->removeNativeEventFilter(this); }
+
+    void arm()
+    {
+        click.reset();
+        key.reset();
+    }
+    std::optional<std::uint32_t> click;
+    std::optional<std::uint32_t> key;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7F) {
+        case XCB_KEY_PRESS:
+            if (click && !key)
+                key = reinterpret_cast<const xcb_key_press_event_t*>(event)->time;
+            break;
+        case XCB_BUTTON_PRESS:
+            if (!click)
+                click = reinterpret_cast<const xcb_button_press_event_t*>(event)->time;
+            break;
+        case XCB_GE_GENERIC: {
+            // XI_ButtonPress; its device, then its time, follow the event's type.
+            const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+            if (click || m_xinput == 0 || generic->extension != m_xinput
+                || generic->event_type != 4)
+                break;
+            std::uint32_t time = 0;
+            std::memcpy(&time, reinterpret_cast<const char*>(event) + 12, sizeof time);
+            click = time;
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::uint8_t m_xinput = 0;
+};
+
+// The presses of Enter the toolkit hands to the program, by their stamps, with the client
+// lookup's up mark as the program knew it then, if it was open. Made before the click, it puts
+// itself first again as the lookup shows (after the lookup's own watch of the input given before
+// it was up): it sees each Enter before any part of the program may drop it.
+class EnterSeen final : public QObject {
+public:
+    EnterSeen() : QObject(qApp) { qApp->installEventFilter(this); }
+
+    struct Seen {
+        std::uint32_t time;
+        bool lookupOpen;
+        std::optional<std::uint32_t> up;
+    };
+    std::optional<Seen> find(std::uint32_t time) const
+    {
+        for (const Seen& s : m_seen)
+            if (s.time == time)
+                return s;
+        return std::nullopt;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<PesquisaClientes*>(watched)) {
+            qApp->installEventFilter(this);   // first again
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return || find(static_cast<std::uint32_t>(key->timestamp())))
+            return false;
+        auto* lookup = Clerk::open<PesquisaClientes>();
+        m_seen.push_back({static_cast<std::uint32_t>(key->timestamp()), lookup != nullptr,
+                          lookup ? shell::upTime(*lookup) : std::nullopt});
+        return false;
+    }
+
+private:
+    std::vector<Seen> m_seen;
+};
+
+// Where the click that leaves the telephone goes.
+enum class Target {
+    F11,         // "F11 Finalizar Recebimento"
+    Insert,      // the garments' "F2 Inclui"
+    NossoNumero, // into "Nosso Nº"
+};
+
+QWidget* targetOf(Target target)
+{
+    auto* form = Clerk::open<CadastraServico>();
+    if (!form)
+        return nullptr;
+    switch (target) {
+    case Target::F11:
+        return form->button(QStringLiteral("OK:1"));
+    case Target::Insert:
+        return form->button(QStringLiteral("Insert"));
+    case Target::NossoNumero:
+        return form->entry(QStringLiteral("SER:NossoNumero"));
+    }
+    return nullptr;
+}
+
+} // namespace
+
 class ReactionTimeX11Test : public x11_clerk::ScreenTest {
     Q_OBJECT
 private slots:
     void anEnterChoosesOnlyAPersonsTimeAfterTheLookupWasUp();
+};
+
+class LookupAnswerX11Test : public x11_clerk::ScreenTest {
+    Q_OBJECT
+private slots:
+    void anEnterAfterTheClickChoosesOnlyAPersonsTimeAfterTheLookupWasUp();
 };
 
 class HeldKeyX11Test : public x11_clerk::ScreenTest {
@@ -1463,6 +1609,132 @@ void ReactionTimeX11Test::anEnterChoosesOnlyAPersonsTimeAfterTheLookupWasUp()
             fault(stuck);
         clerk.quit();
     });
+    QVERIFY2(failures.isEmpty() && wrong.isEmpty(),
+             qPrintable((wrong + failures).join(QStringLiteral("\n"))));
+}
+
+// A telephone not on file, a pause, then a click that leaves the field (on "F11 Finalizar
+// Recebimento", on the garments' "F2 Inclui", into "Nosso Nº") and Enter d ms after it, for d
+// from none to a second: the click's check opens the client lookup, and the Enter chooses its
+// first client exactly when the server stamped it a person's time (250 ms) or more after the
+// lookup's up mark; otherwise the lookup stays open, nothing chosen. An Enter less than that
+// after the click is of the click's run, begun before the lookup was up; one later begins its
+// own run. The rows assert the relation from the stamps, whichever side the machine's pace
+// puts each delay on, and print them.
+void LookupAnswerX11Test::anEnterAfterTheClickChoosesOnlyAPersonsTimeAfterTheLookupWasUp()
+{
+    const std::pair<const char*, Target> targets[] = {
+        {"F11 Finalizar Recebimento", Target::F11},
+        {"F2 Inclui", Target::Insert},
+        {"Nosso Nº", Target::NossoNumero},
+    };
+    const int delays[] = {0, 150, 250, 270, 290, 320, 500, 1000};
+    x11_clerk::Shop shop;
+    QVERIFY(shop.written);
+    QStringList wrong;
+    QStringList table;
+    int chosenCount = 0;
+    int keptCount = 0;
+    const QStringList failures = x11_clerk::runProgram(shop, [&](Clerk& clerk) {
+        clerk.gui([] { shell::setReactionTime(0); });
+        ServerPresses* presses = clerk.gui([] { return new ServerPresses; });
+        EnterSeen* entered = clerk.gui([] { return new EnterSeen; });
+        clerk.logIn();
+        for (const auto& [targetName, target] : targets) {
+            for (const int d : delays) {
+                const QString name = QStringLiteral("%1, Enter %2 ms after").arg(
+                    QString::fromUtf8(targetName)).arg(d);
+                const auto fault = [&wrong, &name](const QString& what) {
+                    wrong << name + QStringLiteral(": ") + what;
+                };
+                clerk.openNewOrder();
+                clerk.input.type(UnknownPhone);
+                clerk.waitForTyping(UnknownPhone);
+                QPoint at;
+                clerk.waitUntil(name + QStringLiteral(": the place of the click"),
+                                [&at, t = target] {
+                                    QWidget* w = targetOf(t);
+                                    at = w ? Clerk::onScreen(w, w->rect().center()) : QPoint();
+                                    return !at.isNull();
+                                });
+                clerk.gui([presses] { presses->arm(); });
+                // A pause, the click, and Enter d ms after it on the server's clock.
+                clerk.input.click(at, 2 * ReactionMs);
+                clerk.input.setPace(d);
+                clerk.input.key("Return");
+                clerk.input.setPace(0);
+                clerk.waitUntil(name + QStringLiteral(": the click and Enter received"),
+                                [presses] { return presses->click && presses->key; });
+                const auto [click, enter] =
+                    clerk.gui([presses] { return std::pair{*presses->click, *presses->key}; });
+                clerk.waitUntil(name + QStringLiteral(": Enter handed to the program"),
+                                [entered, e = enter] { return entered->find(e).has_value(); });
+                const EnterSeen::Seen seen =
+                    *clerk.gui([entered, e = enter] { return entered->find(e); });
+                // Handled by now: chosen (the lookup left) or dropped (the lookup still open).
+                const bool chosen =
+                    !clerk.gui([] { return Clerk::open<PesquisaClientes>() != nullptr; });
+                std::optional<std::uint32_t> up = seen.up;
+                if (chosen) {
+                    clerk.waitUntil(name + QStringLiteral(": the client chosen shown"), [] {
+                        return Clerk::ended<PesquisaClientes>() && !clientShown().isEmpty();
+                    });
+                } else {
+                    // Open a person's time after it was up and the Enter: nothing chose since.
+                    clerk.waitUntil(name + QStringLiteral(": the lookup up"), [] {
+                        auto* lookup = Clerk::open<PesquisaClientes>();
+                        return !lookup || shell::isUp(*lookup);
+                    });
+                    if (!up)
+                        up = clerk.gui([] {
+                            auto* lookup = Clerk::open<PesquisaClientes>();
+                            return lookup ? shell::upTime(*lookup) : std::nullopt;
+                        });
+                    if (!clerk.gui([] { return Clerk::open<PesquisaClientes>() != nullptr; }))
+                        fault(QStringLiteral("the lookup did not stay open"));
+                    if (const QString shown = clerk.gui(clientShown); !shown.isEmpty())
+                        fault(QStringLiteral("the order form shows the client ") + shown);
+                }
+                if (!up) {
+                    fault(QStringLiteral("no up mark of the lookup"));
+                } else {
+                    const auto markAfterClick = static_cast<std::int32_t>(*up - click);
+                    const auto enterAfterMark = static_cast<std::int32_t>(enter - *up);
+                    const bool due = enterAfterMark >= ReactionMs;
+                    table << QStringLiteral(
+                                 "%1 | d %2 | mark-click %3 | Enter-mark %4 | Enter-click %5 | %6")
+                                 .arg(QString::fromUtf8(targetName), -26)
+                                 .arg(d, 4)
+                                 .arg(markAfterClick, 4).arg(enterAfterMark, 5)
+                                 .arg(static_cast<std::int32_t>(enter - click), 4)
+                                 .arg(chosen ? QStringLiteral("chosen") : QStringLiteral("open"));
+                    ++(chosen ? chosenCount : keptCount);
+                    if (chosen != due)
+                        fault(QStringLiteral("Enter %1 ms after the mark (up %2 ms after the "
+                                             "click): %3")
+                                  .arg(enterAfterMark)
+                                  .arg(markAfterClick)
+                                  .arg(chosen ? QStringLiteral("chose")
+                                              : QStringLiteral("chose nothing")));
+                }
+                if (clerk.gui([] { return Clerk::open<CadastraItensServico>() != nullptr; })) {
+                    clerk.input.key("Escape");
+                    clerk.waitUntil(name + QStringLiteral(": the item form left"), [] {
+                        return Clerk::ended<CadastraItensServico>() || Clerk::question();
+                    });
+                }
+                if (const QString stuck = leaveEverything(clerk); !stuck.isEmpty()) {
+                    fault(stuck);
+                    throw x11_clerk::GaveUp{};
+                }
+            }
+        }
+        clerk.quit();
+    });
+    for (const QString& line : table)
+        qInfo().noquote() << line;
+    qInfo().noquote()
+        << QStringLiteral("chosen %1, left open %2").arg(chosenCount).arg(keptCount);
     QVERIFY2(failures.isEmpty() && wrong.isEmpty(),
              qPrintable((wrong + failures).join(QStringLiteral("\n"))));
 }
@@ -1628,6 +1900,7 @@ UI_TEST_CLASS(TypedAheadX11Test)
 UI_TEST_CLASS(BlindKeysX11Test)
 UI_TEST_CLASS(ReportLookupsX11Test)
 UI_TEST_CLASS(ReactionTimeX11Test)
+UI_TEST_CLASS(LookupAnswerX11Test)
 UI_TEST_CLASS(HeldKeyX11Test)
 UI_TEST_CLASS(GridSettingsX11Test)
 #include "typed_phone_x11_uitest.moc"
