@@ -57,6 +57,17 @@ void typeInto(QWidget& window, const char* name, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
+// The first start's own question: the first administrator, typed and confirmed.
+void makeFirstAdministrator(shell::SplashLogin& login, const QString& name,
+                            const QString& password)
+{
+    typeInto(login, "novoLoginEdit", name);
+    typeInto(login, "novoNomeEdit", QStringLiteral("Gerente da Loja"));
+    typeInto(login, "novaSenhaEdit", password);
+    typeInto(login, "confirmaSenhaEdit", password);
+    QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
+}
+
 // Calls `seen` when a window of type W is shown, before it is drawn.
 template <class W>
 class ShowWatch final : public QObject {
@@ -203,12 +214,7 @@ void ProgramStartTest::loginWindowShowsBeforeTheOwnerKeysAreDerived()
             goneOnAtLogin = goneOn;
             letGo();
             // The first start asks for the administrator.
-            typeInto(login, "novoLoginEdit", QStringLiteral("gerente"));
-            typeInto(login, "novoNomeEdit", QStringLiteral("Gerente da Loja"));
-            typeInto(login, "novaSenhaEdit", QStringLiteral("Gerente#1"));
-            typeInto(login, "confirmaSenhaEdit", QStringLiteral("Gerente#1"));
-            QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("OkButton")),
-                              Qt::LeftButton);
+            makeFirstAdministrator(login, QStringLiteral("gerente"), QStringLiteral("Gerente#1"));
         },
         &frameShown));
 
@@ -246,12 +252,7 @@ void ProgramStartTest::entryHistoryIsLeftAloneWhenTheStartIsRefusedForTheOwnerPa
     // The first start: the first administrator, whose login joins the history.
     QVERIFY(starts.run(
         [&](shell::SplashLogin& login) {
-            typeInto(login, "novoLoginEdit", manager);
-            typeInto(login, "novoNomeEdit", QStringLiteral("Gerente da Loja"));
-            typeInto(login, "novaSenhaEdit", password);
-            typeInto(login, "confirmaSenhaEdit", password);
-            QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("OkButton")),
-                              Qt::LeftButton);
+            makeFirstAdministrator(login, manager, password);
         },
         &frameShown));
     QVERIFY(frameShown);
@@ -325,12 +326,7 @@ void ProgramStartTest::aFolderAnUnfinishedRestoreMarkedIsRefusedAtTheStartAndAtT
     // The shop's first start: the first administrator, the frame's tables made.
     QVERIFY(starts.run(
         [&](shell::SplashLogin& login) {
-            typeInto(login, "novoLoginEdit", manager);
-            typeInto(login, "novoNomeEdit", QStringLiteral("Gerente da Loja"));
-            typeInto(login, "novaSenhaEdit", password);
-            typeInto(login, "confirmaSenhaEdit", password);
-            QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("OkButton")),
-                              Qt::LeftButton);
+            makeFirstAdministrator(login, manager, password);
         },
         &frameShown));
     QVERIFY(frameShown);

@@ -183,6 +183,27 @@ private:
     bool m_released = false;
 };
 
+// The selection window as the utility shows it, with the program's own message window, up and
+// active, the focus in the first bound.
+struct WindowWithMessages {
+    // The program's message window, made the utility's before the window is.
+    struct OwnMessages {
+        explicit OwnMessages(Setup& s) : sink(s.app) { s.app.messages = &sink; }
+        shell::NeatMessageSink sink;
+    };
+    explicit WindowWithMessages(Setup& s) : messages(s), window(s.app, s.settings())
+    {
+        messages.sink.setParentWindow(&window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        active = QTest::qWaitForWindowActive(&window);
+        field(window, "NUMERO1")->setFocus();
+    }
+    OwnMessages messages;
+    bulkdelete::SelecaoExclusao window;
+    bool active = false;
+};
+
 // Counts every message window that shows.
 struct MessagesShown final : QObject {
     int& shown;
@@ -507,15 +528,9 @@ void SelecaoExclusaoTest::aClickIntoAPaddedBoundLetsTheUserTypeOverIt()
 void SelecaoExclusaoTest::aHeldEnterPressesOkOnceAndItsMessageShowsUntilAnswered()
 {
     Setup s;
-    // The program's own message window, as the utility shows its messages.
-    shell::NeatMessageSink messages(s.app);
-    s.app.messages = &messages;
-    bulkdelete::SelecaoExclusao window(s.app, s.settings());
-    messages.setParentWindow(&window);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    field(window, "NUMERO1")->setFocus();
+    WindowWithMessages shownWindow(s);
+    QVERIFY(shownWindow.active);
+    bulkdelete::SelecaoExclusao& window = shownWindow.window;
 
     int shown = 0;
     const MessagesShown count(shown);
@@ -559,15 +574,10 @@ void SelecaoExclusaoTest::aHeldEnterPressesOkOnceAndItsMessageShowsUntilAnswered
 void SelecaoExclusaoTest::aSecondEnterGivenAsOksMessageComesIsDroppedWhenOkIsDone()
 {
     Setup s;
-    shell::NeatMessageSink messages(s.app);
-    s.app.messages = &messages;
-    bulkdelete::SelecaoExclusao window(s.app, s.settings());
-    messages.setParentWindow(&window);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    WindowWithMessages shownWindow(s);
+    QVERIFY(shownWindow.active);
+    bulkdelete::SelecaoExclusao& window = shownWindow.window;
     QLineEdit* first = field(window, "NUMERO1");
-    first->setFocus();
     int shown = 0;
     const MessagesShown count(shown);
 
