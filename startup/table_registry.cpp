@@ -201,10 +201,9 @@ PathResult ApplyDataPath(TableSet& set, const QString& dataFolder, const Outside
     const QString folder = resolvedFolder(dataFolder, folders.program);
     if (folder.isEmpty())
         return {QStringLiteral("Nenhuma pasta de dados foi indicada.")};
-    if (!PathExists(folder) && !CreateFolders(folder))
-        return {QStringLiteral("A pasta de dados \"%1\" não existe e não pôde ser criada. "
-                               "Verifique o caminho e as permissões.")
-                    .arg(folder)};
+    if (!PathExists(folder))
+        if (const auto failure = platform::files::makeFolders(separatorsNormalised(folder)))
+            return {platform::files::folderNotMadeText(*failure, ChooseAgain)};
     set.setDataFolder(folder);
     return {};
 }
@@ -293,10 +292,7 @@ QString realFolderPath(const QString& folder)
 bool CreateFolders(const QString& folder)
 {
     const QString f = separatorsNormalised(folder);
-    if (f.isEmpty())
-        return false;
-    QDir().mkpath(f);
-    return PathExists(f);
+    return !f.isEmpty() && !platform::files::makeFolders(f);
 }
 
 bool CreateOneFolder(const QString& folder)

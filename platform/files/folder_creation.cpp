@@ -77,7 +77,8 @@ QString systemReason(int error)
 
 std::optional<FolderNotMade> makeFolders(const QString& folder)
 {
-    const QString path = QDir::cleanPath(folder);
+    // Relative to the current folder, as mkdir takes it: the climb below ends at "/".
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
     // The levels from the top down: "/srv", "/srv/vestrina", "/srv/vestrina/dados".
     QStringList levels;
     for (QString level = path; !level.isEmpty(); ) {

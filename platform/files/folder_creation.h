@@ -20,7 +20,7 @@ struct FolderNotMade {
     int error = 0;    // errno of that refusal; ENOTDIR: `level` is there, and not a folder
 };
 
-// Makes `folder` (absolute) and every missing folder above it, as mkdir -p does. Nothing when it
+// Makes `folder` and every missing folder above it, as mkdir -p does. Nothing when it
 // is a folder afterwards; else where and why it stopped. The levels made before the refusal
 // stay.
 std::optional<FolderNotMade> makeFolders(const QString& folder);

@@ -20,11 +20,6 @@ namespace {
 // A mark is a few lines; more than this is not read.
 constexpr qsizetype MarkReadLimit = 64 * 1024;
 
-QString systemError(int error)
-{
-    return files::systemReason(error);
-}
-
 // What an entry that is not a regular file is, as a sentence about it.
 QString kindOf(mode_t mode)
 {
@@ -84,7 +79,7 @@ void readMark(const QByteArray& path, RestoreMark& mark)
     if (fd < 0) {
         mark.fault = errno == ELOOP
             ? QStringLiteral("é um link simbólico, que não é seguido")
-            : QStringLiteral("não pôde ser lida (%1)").arg(systemError(errno));
+            : QStringLiteral("não pôde ser lida (%1)").arg(files::systemReason(errno));
         return;
     }
     struct stat now {};
@@ -113,7 +108,7 @@ void readMark(const QByteArray& path, RestoreMark& mark)
     readLines(bytes, mark);
     if (error != 0) {
         const QString unread =
-            QStringLiteral("não pôde ser lida inteira (%1)").arg(systemError(error));
+            QStringLiteral("não pôde ser lida inteira (%1)").arg(files::systemReason(error));
         mark.fault = mark.fault.isEmpty() ? unread : unread + QStringLiteral(" e ") + mark.fault;
     }
 }

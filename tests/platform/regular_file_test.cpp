@@ -214,3 +214,16 @@ TEST(FolderCreation, aFolderThatCannotBeMadeIsToldWithWhereWhyAndTheMend)
     EXPECT_TRUE(folderNotMadeText(odd, QStringLiteral("x"))
                     .contains(QStringLiteral("sudo mkdir -p \"/srv/a \\\"b\\\" \\$c\"")));
 }
+
+// A folder named relative to the current folder is made there, as mkdir -p makes it (the climb
+// to the top level once went on above the current folder for ever).
+TEST(FolderCreation, aRelativeFolderIsMadeInTheCurrentFolder)
+{
+    test_support::DataFolder root;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root.path()));
+    const auto made = makeFolders(QStringLiteral("dados/loja"));
+    QDir::setCurrent(before);
+    EXPECT_EQ(made, std::nullopt);
+    EXPECT_TRUE(QFileInfo(root.file(QStringLiteral("dados/loja"))).isDir());
+}
