@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -82,10 +83,13 @@ void fill(QWidget& window, std::initializer_list<std::pair<const char*, const ch
 
 // Logs in with the login window as soon as it shows: `password` for "login", or Cancela. A
 // refusal is read as the window shows it: `refusal` empty unless its whole text is in view.
-void logInWhenAsked(const QString& login, const QString& password, QString* refusal = nullptr)
+void logInWhenAsked(const QString& login, const QString& password, QString* refusal = nullptr,
+                    std::function<void()> shown = {})
 {
     test_support::whenShown<bulkdelete::LoginAdministrador>(
         [=](bulkdelete::LoginAdministrador& w) {
+            if (shown)
+                shown();
             w.findChild<QLineEdit*>(QStringLiteral("LOGIN"))->setText(login);
             w.findChild<QLineEdit*>(QStringLiteral("SENHA"))->setText(password);
             QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("OKBUTTON")),
@@ -437,7 +441,6 @@ void SelecaoExclusaoTest::anEmptyBoundOrAWrongFolderRunsNothing()
     QVERIFY(s.now() == s.before);
 }
 
-// "Até: 000001" clicked at its end: the digit typed next replaces the padded value.
 // A folder a restore left half done (its mark in it) is refused as OK is pressed, before the
 // login opens its operators: the message names the folder, the copy and the restore to repeat,
 // nothing in the folder is touched, and the focus goes back to the folder entry, for the user to
@@ -463,17 +466,10 @@ void SelecaoExclusaoTest::aFolderAnUnfinishedRestoreMarkedIsRefusedBeforeTheLogi
     // it by its default, "Não".
     std::size_t toldBeforeLogin = 0;
     bool loginShown = false;
-    test_support::whenShown<bulkdelete::LoginAdministrador>(
-        [&](bulkdelete::LoginAdministrador& w) {
-            loginShown = true;
-            toldBeforeLogin = s.sink.shown.size();
-            w.findChild<QLineEdit*>(QStringLiteral("LOGIN"))->setText(QStringLiteral("gerente"));
-            w.findChild<QLineEdit*>(QStringLiteral("SENHA"))->setText(
-                bulkdelete_test::AdminPassword);
-            QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("OKBUTTON")),
-                              Qt::LeftButton);
-        },
-        test_support::WaitBoundMs);
+    logInWhenAsked(QStringLiteral("gerente"), bulkdelete_test::AdminPassword, nullptr, [&] {
+        loginShown = true;
+        toldBeforeLogin = s.sink.shown.size();
+    });
     clickOk(window);
 
     QVERIFY(!loginShown);
@@ -500,6 +496,7 @@ void SelecaoExclusaoTest::aFolderAnUnfinishedRestoreMarkedIsRefusedBeforeTheLogi
     QVERIFY(s.now() == s.before);
 }
 
+// "Até: 000001" clicked at its end: the digit typed next replaces the padded value.
 void SelecaoExclusaoTest::aClickIntoAPaddedBoundLetsTheUserTypeOverIt()
 {
     Setup s;
