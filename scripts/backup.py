@@ -952,6 +952,15 @@ def write_all(fd, data):
         view = view[os.write(fd, view):]
 
 
+def file_digest(fd):
+    """The size and SHA-256 digest (hex) of what the opened file holds, read from its start."""
+    digest, size = hashlib.sha256(), 0
+    for block in iter(lambda: os.pread(fd, 1 << 20, size), b""):
+        digest.update(block)
+        size += len(block)
+    return size, digest.hexdigest()
+
+
 def flush_folder(path):
     fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
     try:
@@ -1012,15 +1021,16 @@ def copy_file(data, shown, target):
             os.close(dst)
     finally:
         os.close(src)
-    copied = hashlib.sha256()
-    with open(target, "rb") as f:
-        for block in iter(lambda: f.read(1 << 20), b""):
-            copied.update(block)
-    if copied.digest() != made.digest():
+    fd = os.open(target, os.O_RDONLY | os.O_CLOEXEC)
+    try:
+        size, copied = file_digest(fd)
+    finally:
+        os.close(fd)
+    if copied != made.hexdigest():
         raise Refusal('A cópia de "%s" gravada no destino não confere com o que foi lido do '
                       "original: o disco de destino pode estar com defeito. Nada foi copiado."
                       % shown)
-    return os.path.getsize(target), made.hexdigest()
+    return size, copied
 
 
 def same_or_inside(path, folder):
@@ -1899,15 +1909,6 @@ def write_copy_list(folder, files, folders):
         os.close(fd)
 
 
-def file_digest(fd):
-    """The size and SHA-256 digest (hex) of what the opened file holds, read from its start."""
-    digest, size = hashlib.sha256(), 0
-    for block in iter(lambda: os.pread(fd, 1 << 20, size), b""):
-        digest.update(block)
-        size += len(block)
-    return size, digest.hexdigest()
-
-
 def checked_copy(copy, copy_path, files):
     """Checks the opened copy (`files`: its listing) before anything of the data folder is
     removed: a copy of this script's must match its list, file by file, size and digest; one
@@ -2174,7 +2175,7 @@ def restore_file(copy, name, folder, expected=None):
                       os.O_RDWR | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600,
                       dir_fd=folder)
         try:
-            made, size = hashlib.sha256(), 0
+            made = hashlib.sha256()
             while True:
                 try:
                     block = os.read(src, 1 << 20)
@@ -2184,16 +2185,12 @@ def restore_file(copy, name, folder, expected=None):
                     break
                 made.update(block)
                 write_all(dst, block)
-                size += len(block)
             if expected is not None and made.hexdigest() != expected:
                 raise SourceError(name, OSError(errno.EIO, os.strerror(errno.EIO)))
             keep_attributes(dst, os.fstat(src))
             flush(dst)
-            read, at = hashlib.sha256(), 0
-            for block in iter(lambda: os.pread(dst, 1 << 20, at), b""):
-                read.update(block)
-                at += len(block)
-            if read.digest() != made.digest():
+            size, read = file_digest(dst)
+            if read != made.hexdigest():
                 raise OSError(errno.EIO, os.strerror(errno.EIO))
             return size
         finally:
