@@ -952,6 +952,19 @@ def write_all(fd, data):
         view = view[os.write(fd, view):]
 
 
+def write_new_file(name, text, mode, dir_fd=None):
+    """Makes the file `name` anew (never through a name found there), with mode `mode` and the
+    bytes `text`, and puts it on the disk."""
+    fd = os.open(name, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, mode,
+                 dir_fd=dir_fd)
+    try:
+        os.fchmod(fd, mode)
+        write_all(fd, text)
+        flush(fd)
+    finally:
+        os.close(fd)
+
+
 def file_digest(fd):
     """The size and SHA-256 digest (hex) of what the opened file holds, read from its start."""
     digest, size = hashlib.sha256(), 0
@@ -1874,14 +1887,7 @@ def write_restore_mark(folder, copy, command, replace):
             os.unlink(name, dir_fd=folder)   # left by a run killed as it marked the folder
         except FileNotFoundError:
             pass
-    fd = os.open(name, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC,
-                 0o644, dir_fd=folder)
-    try:
-        os.fchmod(fd, 0o644)
-        write_all(fd, text)
-        flush(fd)
-    finally:
-        os.close(fd)
+    write_new_file(name, text, 0o644, dir_fd=folder)
     if replace:
         os.replace(name, RESTORE_MARK, src_dir_fd=folder, dst_dir_fd=folder)
     flush_opened_folder(folder)
@@ -1900,13 +1906,7 @@ def write_copy_list(folder, files, folders):
                            for name, size, digest in files]}
     # Escaped to ASCII: a name that is not UTF-8 comes back as the same bytes.
     text = (json.dumps(record, ensure_ascii=True, indent=1) + "\n").encode("ascii")
-    fd = os.open(os.path.join(folder, COPY_LIST),
-                 os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600)
-    try:
-        write_all(fd, text)
-        flush(fd)
-    finally:
-        os.close(fd)
+    write_new_file(os.path.join(folder, COPY_LIST), text, 0o600)
 
 
 def checked_copy(copy, copy_path, files):
