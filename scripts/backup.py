@@ -2020,6 +2020,11 @@ class DataSurvey:
             if not self.blocked:
                 self.blocked = (cause, mend)
 
+        def cannot_empty(real, folder_st):
+            block('"%s" é uma pasta %s, e o usuário %s, que faz a restauração%s, não pode apagar '
+                  "o que há nela" % (real, owner_text(folder_st.st_uid), runner.name,
+                                     AS_OWNER_TEXT if runner.became else ""), TAKE_IT_OUT_MEND)
+
         def visit(fd, where, folder_st):
             try:
                 found = sorted(os.scandir(fd), key=lambda e: e.name)
@@ -2054,11 +2059,7 @@ class DataSurvey:
                 try:
                     sub = open_folder_in(fd, entry.name)
                 except PermissionError:
-                    block('"%s" é uma pasta %s, e o usuário %s, que faz a restauração%s, não '
-                          "pode apagar o que há nela" % (real, owner_text(st.st_uid),
-                                                        runner.name, AS_OWNER_TEXT
-                                                        if runner.became else ""),
-                          TAKE_IT_OUT_MEND)
+                    cannot_empty(real, st)
                     continue
                 except OSError as e:
                     if e.errno in (errno.ELOOP, errno.ENOTDIR, errno.ENOENT):
@@ -2073,11 +2074,7 @@ class DataSurvey:
                 if os.fstatvfs(fd).f_flag & os.ST_RDONLY:
                     block('"%s" fica num disco somente para leitura' % real, READ_ONLY_MEND)
                 else:
-                    block('"%s" é uma pasta %s, e o usuário %s, que faz a restauração%s, não '
-                          "pode apagar o que há nela" % (real, owner_text(folder_st.st_uid),
-                                                        runner.name, AS_OWNER_TEXT
-                                                        if runner.became else ""),
-                          TAKE_IT_OUT_MEND)
+                    cannot_empty(real, folder_st)
 
         try:
             visit(data.fd, "", os.fstat(data.fd))
