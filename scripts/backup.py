@@ -753,20 +753,13 @@ class DataFolder:
         """The opened folder that holds the file `name` (its path in the data folder)."""
         return self.folders[os.path.dirname(name)]
 
-    def stat(self, name, follow=False):
-        return os.stat(os.path.basename(name), dir_fd=self.folder_of(name),
-                       follow_symlinks=follow)
+    def stat(self, name):
+        return os.stat(os.path.basename(name), dir_fd=self.folder_of(name), follow_symlinks=False)
 
     def exists(self, name):
         try:
             self.stat(name)
             return True
-        except OSError:
-            return False
-
-    def is_file(self, name):
-        try:
-            return stat.S_ISREG(self.stat(name, follow=True).st_mode)
         except OSError:
             return False
 
@@ -1603,8 +1596,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
                       % data.path)
     # A table's lock without the table (a restore under way, or cut short, between the removal
     # of the table and its making anew) is held too: a restore holds it.
-    tables = sorted(set(f for f in files if is_table(f) or data.is_file(f + SIDECAR))
-                    | set(lock[:-len(SIDECAR)] for lock in data.sidecars))
+    tables = tables_of(files, data.sidecars)
 
     try:
         if not given:
@@ -1822,6 +1814,13 @@ def as_restore(text):
 
 def is_table(name):
     return name.upper().endswith(".TPS")
+
+
+def tables_of(files, sidecars):
+    """The tables of a folder's listing (`files`, and the lock files `sidecars`): each table, and
+    each one a lock file names (the table may be gone)."""
+    return sorted(set(f for f in files if is_table(f))
+                  | set(lock[:-len(SIDECAR)] for lock in sidecars))
 
 
 def looks_like_data(files):
@@ -2095,8 +2094,7 @@ class DataSurvey:
 
     def tables(self):
         """Every table of the folder, and each one its lock file names (the table may be gone)."""
-        return sorted(set(f for f in self.files() if is_table(f))
-                      | set(lock[:-len(SIDECAR)] for lock in self.sidecars))
+        return tables_of(self.files(), self.sidecars)
 
 
 class OpenedFolders:
