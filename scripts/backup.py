@@ -2209,6 +2209,7 @@ def restore(copy_path, data, runner):
     a name found there: a link a shop user puts in the folder during the restore stops it, and
     leads nowhere. What the restore says, or a Refusal."""
     shown = data.shown
+    as_owner = AS_OWNER_TEXT if runner.became else ""
     copy_real = os.path.realpath(copy_path)
     if same_or_inside(copy_real, data.real) or same_or_inside(data.real, copy_real):
         raise Refusal('A cópia "%s" e a pasta de dados "%s" ficam uma dentro da outra: nada foi '
@@ -2231,10 +2232,8 @@ def restore(copy_path, data, runner):
                           % copy_path)
         raise Refusal('Não foi possível abrir a cópia "%s" como o usuário %s, que faz a '
                       "restauração%s: %s. Nada foi restaurado."
-                      % (copy_path, runner.name, AS_OWNER_TEXT if runner.became else "",
-                         reason(e)))
+                      % (copy_path, runner.name, as_owner, reason(e)))
     copy = CopyFolder(copy_path, fd)
-    as_owner = AS_OWNER_TEXT if runner.became else ""
     holds = []
     try:
         try:
