@@ -753,20 +753,13 @@ class DataFolder:
         """The opened folder that holds the file `name` (its path in the data folder)."""
         return self.folders[os.path.dirname(name)]
 
-    def stat(self, name, follow=False):
-        return os.stat(os.path.basename(name), dir_fd=self.folder_of(name),
-                       follow_symlinks=follow)
+    def stat(self, name):
+        return os.stat(os.path.basename(name), dir_fd=self.folder_of(name), follow_symlinks=False)
 
     def exists(self, name):
         try:
             self.stat(name)
             return True
-        except OSError:
-            return False
-
-    def is_file(self, name):
-        try:
-            return stat.S_ISREG(self.stat(name, follow=True).st_mode)
         except OSError:
             return False
 
@@ -952,6 +945,28 @@ def write_all(fd, data):
         view = view[os.write(fd, view):]
 
 
+def write_new_file(name, text, mode, dir_fd=None):
+    """Makes the file `name` anew (never through a name found there), with mode `mode` and the
+    bytes `text`, and puts it on the disk."""
+    fd = os.open(name, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, mode,
+                 dir_fd=dir_fd)
+    try:
+        os.fchmod(fd, mode)
+        write_all(fd, text)
+        flush(fd)
+    finally:
+        os.close(fd)
+
+
+def file_digest(fd):
+    """The size and SHA-256 digest (hex) of what the opened file holds, read from its start."""
+    digest, size = hashlib.sha256(), 0
+    for block in iter(lambda: os.pread(fd, 1 << 20, size), b""):
+        digest.update(block)
+        size += len(block)
+    return size, digest.hexdigest()
+
+
 def flush_folder(path):
     fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
     try:
@@ -1012,15 +1027,16 @@ def copy_file(data, shown, target):
             os.close(dst)
     finally:
         os.close(src)
-    copied = hashlib.sha256()
-    with open(target, "rb") as f:
-        for block in iter(lambda: f.read(1 << 20), b""):
-            copied.update(block)
-    if copied.digest() != made.digest():
+    fd = os.open(target, os.O_RDONLY | os.O_CLOEXEC)
+    try:
+        size, copied = file_digest(fd)
+    finally:
+        os.close(fd)
+    if copied != made.hexdigest():
         raise Refusal('A cópia de "%s" gravada no destino não confere com o que foi lido do '
                       "original: o disco de destino pode estar com defeito. Nada foi copiado."
                       % shown)
-    return os.path.getsize(target), made.hexdigest()
+    return size, copied
 
 
 def same_or_inside(path, folder):
@@ -1580,8 +1596,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
                       % data.path)
     # A table's lock without the table (a restore under way, or cut short, between the removal
     # of the table and its making anew) is held too: a restore holds it.
-    tables = sorted(set(f for f in files if is_table(f) or data.is_file(f + SIDECAR))
-                    | set(lock[:-len(SIDECAR)] for lock in data.sidecars))
+    tables = tables_of(files, data.sidecars)
 
     try:
         if not given:
@@ -1801,6 +1816,13 @@ def is_table(name):
     return name.upper().endswith(".TPS")
 
 
+def tables_of(files, sidecars):
+    """The tables of a folder's listing (`files`, and the lock files `sidecars`): each table, and
+    each one a lock file names (the table may be gone)."""
+    return sorted(set(f for f in files if is_table(f))
+                  | set(lock[:-len(SIDECAR)] for lock in sidecars))
+
+
 def looks_like_data(files):
     """Whether the files (paths in a folder) are a data folder's: `VESTRINA.SAL` or a table."""
     return any(is_table(f) or f.upper() == "VESTRINA.SAL" for f in files)
@@ -1864,14 +1886,7 @@ def write_restore_mark(folder, copy, command, replace):
             os.unlink(name, dir_fd=folder)   # left by a run killed as it marked the folder
         except FileNotFoundError:
             pass
-    fd = os.open(name, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC,
-                 0o644, dir_fd=folder)
-    try:
-        os.fchmod(fd, 0o644)
-        write_all(fd, text)
-        flush(fd)
-    finally:
-        os.close(fd)
+    write_new_file(name, text, 0o644, dir_fd=folder)
     if replace:
         os.replace(name, RESTORE_MARK, src_dir_fd=folder, dst_dir_fd=folder)
     flush_opened_folder(folder)
@@ -1890,22 +1905,7 @@ def write_copy_list(folder, files, folders):
                            for name, size, digest in files]}
     # Escaped to ASCII: a name that is not UTF-8 comes back as the same bytes.
     text = (json.dumps(record, ensure_ascii=True, indent=1) + "\n").encode("ascii")
-    fd = os.open(os.path.join(folder, COPY_LIST),
-                 os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600)
-    try:
-        write_all(fd, text)
-        flush(fd)
-    finally:
-        os.close(fd)
-
-
-def file_digest(fd):
-    """The size and SHA-256 digest (hex) of what the opened file holds, read from its start."""
-    digest, size = hashlib.sha256(), 0
-    for block in iter(lambda: os.pread(fd, 1 << 20, size), b""):
-        digest.update(block)
-        size += len(block)
-    return size, digest.hexdigest()
+    write_new_file(os.path.join(folder, COPY_LIST), text, 0o600)
 
 
 def checked_copy(copy, copy_path, files):
@@ -2019,6 +2019,11 @@ class DataSurvey:
             if not self.blocked:
                 self.blocked = (cause, mend)
 
+        def cannot_empty(real, folder_st):
+            block('"%s" é uma pasta %s, e o usuário %s, que faz a restauração%s, não pode apagar '
+                  "o que há nela" % (real, owner_text(folder_st.st_uid), runner.name,
+                                     AS_OWNER_TEXT if runner.became else ""), TAKE_IT_OUT_MEND)
+
         def visit(fd, where, folder_st):
             try:
                 found = sorted(os.scandir(fd), key=lambda e: e.name)
@@ -2053,11 +2058,7 @@ class DataSurvey:
                 try:
                     sub = open_folder_in(fd, entry.name)
                 except PermissionError:
-                    block('"%s" é uma pasta %s, e o usuário %s, que faz a restauração%s, não '
-                          "pode apagar o que há nela" % (real, owner_text(st.st_uid),
-                                                        runner.name, AS_OWNER_TEXT
-                                                        if runner.became else ""),
-                          TAKE_IT_OUT_MEND)
+                    cannot_empty(real, st)
                     continue
                 except OSError as e:
                     if e.errno in (errno.ELOOP, errno.ENOTDIR, errno.ENOENT):
@@ -2072,11 +2073,7 @@ class DataSurvey:
                 if os.fstatvfs(fd).f_flag & os.ST_RDONLY:
                     block('"%s" fica num disco somente para leitura' % real, READ_ONLY_MEND)
                 else:
-                    block('"%s" é uma pasta %s, e o usuário %s, que faz a restauração%s, não '
-                          "pode apagar o que há nela" % (real, owner_text(folder_st.st_uid),
-                                                        runner.name, AS_OWNER_TEXT
-                                                        if runner.became else ""),
-                          TAKE_IT_OUT_MEND)
+                    cannot_empty(real, folder_st)
 
         try:
             visit(data.fd, "", os.fstat(data.fd))
@@ -2097,8 +2094,7 @@ class DataSurvey:
 
     def tables(self):
         """Every table of the folder, and each one its lock file names (the table may be gone)."""
-        return sorted(set(f for f in self.files() if is_table(f))
-                      | set(lock[:-len(SIDECAR)] for lock in self.sidecars))
+        return tables_of(self.files(), self.sidecars)
 
 
 class OpenedFolders:
@@ -2174,7 +2170,7 @@ def restore_file(copy, name, folder, expected=None):
                       os.O_RDWR | os.O_CREAT | os.O_EXCL | os.O_NOFOLLOW | os.O_CLOEXEC, 0o600,
                       dir_fd=folder)
         try:
-            made, size = hashlib.sha256(), 0
+            made = hashlib.sha256()
             while True:
                 try:
                     block = os.read(src, 1 << 20)
@@ -2184,16 +2180,12 @@ def restore_file(copy, name, folder, expected=None):
                     break
                 made.update(block)
                 write_all(dst, block)
-                size += len(block)
             if expected is not None and made.hexdigest() != expected:
                 raise SourceError(name, OSError(errno.EIO, os.strerror(errno.EIO)))
             keep_attributes(dst, os.fstat(src))
             flush(dst)
-            read, at = hashlib.sha256(), 0
-            for block in iter(lambda: os.pread(dst, 1 << 20, at), b""):
-                read.update(block)
-                at += len(block)
-            if read.digest() != made.digest():
+            size, read = file_digest(dst)
+            if read != made.hexdigest():
                 raise OSError(errno.EIO, os.strerror(errno.EIO))
             return size
         finally:
@@ -2217,6 +2209,7 @@ def restore(copy_path, data, runner):
     a name found there: a link a shop user puts in the folder during the restore stops it, and
     leads nowhere. What the restore says, or a Refusal."""
     shown = data.shown
+    as_owner = AS_OWNER_TEXT if runner.became else ""
     copy_real = os.path.realpath(copy_path)
     if same_or_inside(copy_real, data.real) or same_or_inside(data.real, copy_real):
         raise Refusal('A cópia "%s" e a pasta de dados "%s" ficam uma dentro da outra: nada foi '
@@ -2239,10 +2232,8 @@ def restore(copy_path, data, runner):
                           % copy_path)
         raise Refusal('Não foi possível abrir a cópia "%s" como o usuário %s, que faz a '
                       "restauração%s: %s. Nada foi restaurado."
-                      % (copy_path, runner.name, AS_OWNER_TEXT if runner.became else "",
-                         reason(e)))
+                      % (copy_path, runner.name, as_owner, reason(e)))
     copy = CopyFolder(copy_path, fd)
-    as_owner = AS_OWNER_TEXT if runner.became else ""
     holds = []
     try:
         try:
