@@ -2,8 +2,10 @@
 #include "registers/postal_code.h"
 
 #include "platform/ini/ini_file.h"
+#include "platform/tls/tls_setup.h"
 
 #include <QDir>
+#include <QThreadPool>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -11,19 +13,12 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 
 namespace registers {
 
 namespace {
 
 const QString Section = QStringLiteral("CEP");
-
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Download {
     QByteArray body;
@@ -125,7 +120,7 @@ CheckedPostalCodeRequest postalCodeRequest(const PostalCodeService& service,
 
 PostalCodeFetch fetchPostalCode(const PostalCodeRequest& request, const std::atomic<bool>* cancel)
 {
-    initCurlOnce();
+    platform::tls::initialise();
     PostalCodeFetch result;
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -164,6 +159,18 @@ PostalCodeFetch fetchPostalCode(const PostalCodeRequest& request, const std::ato
     result.ok = true;
     result.body = std::move(download.body);
     return result;
+}
+
+void startPostalCodeFetch(const PostalCodeRequest& request,
+                          std::shared_ptr<const std::atomic<bool>> cancel,
+                          std::function<void(const PostalCodeFetch&)> done)
+{
+    QThreadPool::globalInstance()->start([request, cancel = std::move(cancel),
+                                          done = std::move(done)] {
+        const PostalCodeFetch fetch = fetchPostalCode(request, cancel.get());
+        platform::tls::endThreadState();
+        done(fetch);
+    });
 }
 
 std::optional<PostalAddress> parsePostalCodeReply(const QByteArray& reply)
