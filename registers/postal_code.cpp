@@ -38,13 +38,6 @@ size_t keepChunk(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
-// Non-zero ends the transfer: the lookup that asked for it is gone.
-int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
-    return cancel && cancel->load() ? 1 : 0;
-}
-
 QString cut(const QString& text, int width)
 {
     return text.trimmed().left(width);
@@ -143,9 +136,7 @@ PostalCodeFetch fetchPostalCode(const PostalCodeRequest& request, const std::ato
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMs));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &keepChunk);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &checkCancel);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, cancel);
+    platform::tls::endWhenCancelled(curl, cancel);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);

@@ -46,13 +46,6 @@ size_t writeChunk(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
-// Non-zero ends the transfer: the check that asked for it was cancelled.
-int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
-    return cancel && cancel->load() ? 1 : 0;
-}
-
 } // namespace
 
 VersionSource readVersionSource(const QString& programFolder)
@@ -142,9 +135,7 @@ FetchResult fetchWithCurl(const FetchRequest& request)
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxFileBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeChunk);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &checkCancel);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, request.cancel);
+    platform::tls::endWhenCancelled(curl, request.cancel);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);

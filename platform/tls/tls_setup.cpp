@@ -8,6 +8,17 @@
 
 namespace platform::tls {
 
+namespace {
+
+// Non-zero ends the transfer: whoever asked for it has gone.
+int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel && cancel->load() ? 1 : 0;
+}
+
+} // namespace
+
 void initialise()
 {
     static std::once_flag once;
@@ -16,6 +27,13 @@ void initialise()
         OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
         curl_global_init(CURL_GLOBAL_DEFAULT);
     });
+}
+
+void endWhenCancelled(void* curl, const std::atomic<bool>* cancel)
+{
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &checkCancel);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, cancel);
 }
 
 void endThreadState()
