@@ -281,7 +281,7 @@ OrderDeleteResult deleteHeldOrder(startup::DataContext& data, const startup::Hel
     tables::Transaction tx(data.tables(), {&servico, &itens, &pagamento, &fechamento},
                            data.transactionWaitMs());
     if (!tx.status())
-        return failed(tx.status(), "SERVICO");
+        return {OrderDeleteOutcome::TransactionFailed, tx.status(), {}, {}};
     startup::ServicoRecord stored;
     if (const Status s = startup::checkHeldOrder(data, held, &stored); !s) {
         if (s.is(Code::RecordNotFound))
@@ -300,12 +300,13 @@ OrderDeleteResult deleteHeldOrder(startup::DataContext& data, const startup::Hel
         return failed(s, "PAGAMENTO");
     servico.rec = stored;
     startup::armHeldOrder(servico, held);
-    Status s = servico.remove();
-    if (s)
-        s = tx.commit();
+    const Status removed = servico.remove();
+    const Status committed = removed ? tx.commit() : Status::ok();
     restore();
-    if (!s)
-        return failed(s, "SERVICO");
+    if (!removed)
+        return failed(removed, "SERVICO");
+    if (!committed)
+        return {OrderDeleteOutcome::TransactionFailed, committed, {}, {}};
     return {OrderDeleteOutcome::Deleted, {}, {}, {}};
 }
 

@@ -92,6 +92,8 @@ enum class OrderDeleteOutcome {
     Changed,   // another station changed the order since the form read it: nothing was deleted
     Gone,      // the order the form read is no longer stored: nothing was deleted (status 35)
     Failed,    // a read or delete failed: nothing was deleted (status, table)
+    TransactionFailed,   // the transaction could not start (another station holds a file
+                         // past the wait) or be committed: nothing was deleted (status)
 };
 
 struct OrderDeleteResult {

@@ -1,6 +1,7 @@
 // vestrina: the counter and back-office program of the shop.
 #include "program/vestrina_start.h"
 
+#include "platform/tls/tls_setup.h"
 #include "program/program_entry.h"
 #include "startup/exit_status.h"
 
@@ -41,6 +42,8 @@ void closeWhenAWindowShows()
 
 int main(int argc, char* argv[])
 {
+    // Before any thread may use TLS: its state is kept until the process ends.
+    platform::tls::initialise();
     QApplication application(argc, argv);
     program::VestrinaStart::prepareApplication();
     const QStringList arguments = QApplication::arguments();

@@ -2,8 +2,10 @@
 #include "registers/postal_code.h"
 
 #include "platform/ini/ini_file.h"
+#include "platform/tls/tls_setup.h"
 
 #include <QDir>
+#include <QThreadPool>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -11,19 +13,12 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 
 namespace registers {
 
 namespace {
 
 const QString Section = QStringLiteral("CEP");
-
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Download {
     QByteArray body;
@@ -41,13 +36,6 @@ size_t keepChunk(char* data, size_t size, size_t count, void* user)
     }
     download.body.append(data, bytes);
     return size * count;
-}
-
-// Non-zero ends the transfer: the lookup that asked for it is gone.
-int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
-    return cancel && cancel->load() ? 1 : 0;
 }
 
 QString cut(const QString& text, int width)
@@ -125,7 +113,7 @@ CheckedPostalCodeRequest postalCodeRequest(const PostalCodeService& service,
 
 PostalCodeFetch fetchPostalCode(const PostalCodeRequest& request, const std::atomic<bool>* cancel)
 {
-    initCurlOnce();
+    platform::tls::initialise();
     PostalCodeFetch result;
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -148,9 +136,7 @@ PostalCodeFetch fetchPostalCode(const PostalCodeRequest& request, const std::ato
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMs));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &keepChunk);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &checkCancel);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, cancel);
+    platform::tls::endWhenCancelled(curl, cancel);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
@@ -164,6 +150,18 @@ PostalCodeFetch fetchPostalCode(const PostalCodeRequest& request, const std::ato
     result.ok = true;
     result.body = std::move(download.body);
     return result;
+}
+
+void startPostalCodeFetch(const PostalCodeRequest& request,
+                          std::shared_ptr<const std::atomic<bool>> cancel,
+                          std::function<void(const PostalCodeFetch&)> done)
+{
+    QThreadPool::globalInstance()->start([request, cancel = std::move(cancel),
+                                          done = std::move(done)] {
+        const PostalCodeFetch fetch = fetchPostalCode(request, cancel.get());
+        platform::tls::endThreadState();
+        done(fetch);
+    });
 }
 
 std::optional<PostalAddress> parsePostalCodeReply(const QByteArray& reply)

@@ -19,6 +19,8 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace registers {
@@ -74,6 +76,13 @@ inline constexpr int MaxReplyBytes = 30000;
 // early. Asks nothing of the user, so it may run on a worker thread.
 PostalCodeFetch fetchPostalCode(const PostalCodeRequest& request,
                                 const std::atomic<bool>* cancel = nullptr);
+
+// Runs fetchPostalCode on a thread of Qt's global pool and returns at once; `done` gets the
+// outcome on that thread, after the thread's TLS state has been ended (so nothing of OpenSSL is
+// left to free once the pool thread ends). `cancel`, when given, ends the transfer early.
+void startPostalCodeFetch(const PostalCodeRequest& request,
+                          std::shared_ptr<const std::atomic<bool>> cancel,
+                          std::function<void(const PostalCodeFetch&)> done);
 
 // The address parts a reply gives, cut to the widths of their CLIENTES fields.
 struct PostalAddress {

@@ -5,6 +5,7 @@
 #include "shell/status_panel.h"
 
 #include "platform/ini/ini_file.h"
+#include "platform/tls/tls_setup.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <mutex>
 
 namespace shell {
 
@@ -44,12 +44,6 @@ size_t writeChunk(char* data, size_t size, size_t count, void* user)
     }
     download.written += bytes;
     return size * count;
-}
-
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 } // namespace
@@ -103,7 +97,7 @@ CheckedSource checkVersionSource(const VersionSource& source)
 
 FetchResult fetchWithCurl(const FetchRequest& request)
 {
-    initCurlOnce();
+    platform::tls::initialise();
     FetchResult result;
     QFile file(request.destination);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -141,6 +135,7 @@ FetchResult fetchWithCurl(const FetchRequest& request)
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxFileBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeChunk);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
+    platform::tls::endWhenCancelled(curl, request.cancel);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
@@ -187,7 +182,8 @@ int compareVersions(const std::vector<int>& a, const std::vector<int>& b)
 }
 
 VersionCheckResult checkPublishedVersion(const VersionSource& source, const VersionInfo& running,
-                                         const QString& workFolder, const VersionFetcher& fetch)
+                                         const QString& workFolder, const VersionFetcher& fetch,
+                                         const std::atomic<bool>* cancel)
 {
     VersionCheckResult result;
     const CheckedSource checked = checkVersionSource(source);
@@ -203,6 +199,7 @@ VersionCheckResult checkPublishedVersion(const VersionSource& source, const Vers
     file.close();
     FetchRequest request = *checked.request;
     request.destination = file.fileName();
+    request.cancel = cancel;
     const FetchResult fetched = fetch(request);
     if (!fetched.ok) {
         result.reason = fetched.error;
@@ -225,6 +222,27 @@ VersionCheckResult checkPublishedVersion(const VersionSource& source, const Vers
     result.verdict = compareVersions(*numbers, current) > 0 ? VersionVerdict::NewVersion
                                                             : VersionVerdict::UpToDate;
     return result;
+}
+
+VersionCheckThread::VersionCheckThread(VersionSource source, const VersionInfo& running,
+                                       QString workFolder, VersionFetcher fetch)
+    : m_source(std::move(source)),
+      m_running(std::make_unique<const VersionInfo>(running)),
+      m_workFolder(std::move(workFolder)),
+      m_fetch(std::move(fetch))
+{
+}
+
+VersionCheckThread::~VersionCheckThread()
+{
+    cancel();
+    wait();
+}
+
+void VersionCheckThread::run()
+{
+    m_result = checkPublishedVersion(m_source, *m_running, m_workFolder, m_fetch, &m_cancel);
+    platform::tls::endThreadState();
 }
 
 QString newVersionMessage(const QString& runningText, const QString& published)

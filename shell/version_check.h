@@ -14,8 +14,12 @@
 // ("ftp://conta:senha@servidor") is refused, so the password stays in its own key.
 
 #include <QString>
+#include <QThread>
+
+#include <atomic>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,6 +45,7 @@ struct FetchRequest {
     QString protocols;        // libcurl's list: "ftps,https", "ftp,ftps,https", "file" …
     bool requireTls = true;   // an "ftp://" login must switch to TLS first
     QString destination;
+    const std::atomic<bool>* cancel = nullptr;   // when set, the transfer ends early
 };
 
 struct FetchResult {
@@ -51,7 +56,8 @@ struct FetchResult {
 using VersionFetcher = std::function<FetchResult(const FetchRequest& request)>;
 
 // The transfer through libcurl: text mode for FTP, time limits, at most 1 MB, redirects only
-// to the allowed protocols. Asks nothing, so it may run on a worker thread.
+// to the allowed protocols; the request's cancel flag ends it early. Asks nothing, so it may run
+// on a worker thread.
 FetchResult fetchWithCurl(const FetchRequest& request);
 
 // The request for `source`, or the Portuguese reason it cannot be made (no address, a scheme
@@ -88,9 +94,40 @@ inline constexpr int MaxVersionTextLength = 32;
 // compares [14] "ver" with the running version. A failed transfer, a file without that key or
 // a version that is not a number give NotChecked; only a published version newer than the
 // running one gives NewVersion. Asks nothing, so it may run on a worker thread.
+// `cancel`, when given, goes with the request to the transfer.
 VersionCheckResult checkPublishedVersion(const VersionSource& source, const VersionInfo& running,
                                          const QString& workFolder,
-                                         const VersionFetcher& fetch = fetchWithCurl);
+                                         const VersionFetcher& fetch = fetchWithCurl,
+                                         const std::atomic<bool>* cancel = nullptr);
+
+// The check on a thread of its own, owned by whoever shows it: start() runs
+// checkPublishedVersion there (QThread::finished tells when result() is ready) and ends the
+// thread's TLS state before the thread ends. Destroying it cancels the transfer and waits for
+// the thread, so nothing of the check outlives its owner.
+class VersionCheckThread final : public QThread {
+public:
+    VersionCheckThread(VersionSource source, const VersionInfo& running, QString workFolder,
+                       VersionFetcher fetch = fetchWithCurl);
+    ~VersionCheckThread() override;
+    VersionCheckThread(const VersionCheckThread&) = delete;
+    VersionCheckThread& operator=(const VersionCheckThread&) = delete;
+
+    // Ends the transfer early; the result then says the check was not made.
+    void cancel() { m_cancel = true; }
+    // The outcome, once the thread has finished.
+    const VersionCheckResult& result() const { return m_result; }
+
+protected:
+    void run() override;
+
+private:
+    VersionSource m_source;
+    std::unique_ptr<const VersionInfo> m_running;
+    QString m_workFolder;
+    VersionFetcher m_fetch;
+    std::atomic<bool> m_cancel{false};
+    VersionCheckResult m_result;
+};
 
 // The messages of the window, with "|" for the message box's line breaks.
 QString newVersionMessage(const QString& runningText, const QString& published);

@@ -1786,6 +1786,10 @@ CadastraServico::HeldWrite CadastraServico::writeHeldOrder(bool remove)
         return HeldWrite::Changed;
     case OrderDeleteOutcome::Gone:
         return gone(r.status);
+    case OrderDeleteOutcome::TransactionFailed:
+        startup::SaveFileError(data, r.status);
+        startup::ShowStockMessage(data, 34, QStringLiteral("Delete"), QStringLiteral("SERVICO"));
+        return HeldWrite::Failed;
     case OrderDeleteOutcome::Failed:
         break;
     }

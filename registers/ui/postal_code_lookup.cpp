@@ -2,7 +2,6 @@
 #include "registers/ui/postal_code_lookup.h"
 
 #include <QLoggingCategory>
-#include <QThreadPool>
 
 #include <atomic>
 #include <mutex>
@@ -42,8 +41,8 @@ void PostalCodeLookup::start(const PostalCodeRequest& request)
     const std::uint64_t id = ++m_latest;
     m_pending = true;
     std::shared_ptr<Shared> shared = m_shared;
-    QThreadPool::globalInstance()->start([shared, request, id] {
-        const PostalCodeFetch fetch = fetchPostalCode(request, &shared->cancel);
+    std::shared_ptr<const std::atomic<bool>> cancel(m_shared, &m_shared->cancel);
+    startPostalCodeFetch(request, std::move(cancel), [shared, id](const PostalCodeFetch& fetch) {
         const std::lock_guard lock(shared->mutex);
         if (PostalCodeLookup* receiver = shared->receiver)
             QMetaObject::invokeMethod(

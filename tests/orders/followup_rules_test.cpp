@@ -5,6 +5,7 @@
 #include "orders/order_totals.h"
 
 #include "platform/tables/hooks.h"
+#include "startup/held_order.h"
 #include "startup/order_marks.h"
 #include "tests/orders/followup_fixture.h"
 
@@ -269,6 +270,89 @@ TEST_F(FollowUp, anOrderWithItsReceiptOrOnAClosedDateIsNotDeleted)
     EXPECT_EQ(orders::orderDeleteRefusal(data(), paidClosed), closedText);
     EXPECT_TRUE(orders::orderDeleteRefusal(data(), free).isEmpty())
         << "the next order's payment on the closed date is not this order's";
+}
+
+// ---- Deleting an order -------------------------------------------------------------------------
+
+// Order 1/20 with two garments and two payments, and order 1/21 with one of each, which no
+// delete of 1/20 touches.
+struct OrderDelete : FollowUp {
+    void SetUp() override
+    {
+        add(startup::servicoTable(), {order(1, 20), order(1, 21)});
+        add(startup::itensTable(), {garment(1, 20, "TERNO", "1", "30"),
+                                    garment(1, 20, "CALCA", "1", "20"),
+                                    garment(1, 21, "SAIA", "1", "10")});
+        add(startup::pagamentoTable(), {payment(1, 20, "10", 80001), payment(1, 20, "5", 80002),
+                                        payment(1, 21, "5", 80002)});
+    }
+    // The order 1/`number` as a form holds it once read.
+    startup::HeldOrder held(std::int64_t number)
+    {
+        auto& servico = context->useTable(startup::servicoTable());
+        startup::HeldOrder order;
+        if (servico.setKeyFrom(QStringLiteral("CHAVE_06"),
+                               {platform::tables::Value(std::int64_t{1}),
+                                platform::tables::Value(number)})
+            && servico.next())
+            order = startup::heldOrderAt(servico);
+        context->releaseTable(servico);
+        return order;
+    }
+    // How many orders, garments and payments of number 1/`number` are stored.
+    std::vector<std::size_t> stored(std::int64_t number)
+    {
+        std::vector<std::size_t> counts(3, 0);
+        for (const auto& o : rows(startup::servicoTable(), "CHAVE_06"))
+            counts[0] += o.numeroServico.raw() == number;
+        for (const auto& i : rows(startup::itensTable()))
+            counts[1] += i.numeroServico.raw() == number;
+        for (const auto& p : rows(startup::pagamentoTable()))
+            counts[2] += p.numeroServico.raw() == number;
+        return counts;
+    }
+};
+
+// A delete that fails anywhere, the order's own removal after its garments and payments went
+// included, leaves the order with all its rows and says which table failed.
+TEST_F(OrderDelete, aFailedDeleteKeepsTheOrderWithItsGarmentsAndPayments)
+{
+    for (const char* table : {"SERVICO", "PAGAMENTO", "ITENS"}) {
+        SCOPED_TRACE(table);
+        const startup::HeldOrder order = held(20);
+        ASSERT_TRUE(order.held());
+        failAt(program.app, QString::fromLatin1(table), Operation::Delete);
+        const auto result = orders::deleteHeldOrder(data(), order);
+        program.app.tableHooks->clear(QString::fromLatin1(table));
+        EXPECT_EQ(result.outcome, orders::OrderDeleteOutcome::Failed);
+        EXPECT_EQ(result.table, QString::fromLatin1(table));
+        EXPECT_FALSE(result.status);
+        EXPECT_EQ(stored(20), (std::vector<std::size_t>{1, 2, 2}));
+    }
+    EXPECT_EQ(orders::deleteHeldOrder(data(), held(20)).outcome,
+              orders::OrderDeleteOutcome::Deleted);
+    EXPECT_EQ(stored(20), (std::vector<std::size_t>{0, 0, 0}));
+    EXPECT_EQ(stored(21), (std::vector<std::size_t>{1, 1, 1}));
+}
+
+// Another station in the middle of its own change holds the orders: the delete gives up after
+// its wait without deleting anything, and says it was the transaction that could not start.
+TEST_F(OrderDelete, aStationHoldingTheOrdersMakesItGiveUpWithoutDeleting)
+{
+    const startup::HeldOrder order = held(20);
+    ASSERT_TRUE(order.held());
+    shell::ProcedureContext other(program.app);
+    auto& servico = other.useTable(startup::servicoTable());
+    {
+        platform::tables::Transaction holding(other.tables(), {&servico}, 2000);
+        ASSERT_TRUE(holding.status());
+        data().setTransactionWaitMs(200);
+        const auto result = orders::deleteHeldOrder(data(), order);
+        EXPECT_EQ(result.outcome, orders::OrderDeleteOutcome::TransactionFailed);
+        EXPECT_FALSE(result.status);
+    }
+    other.releaseTable(servico);
+    EXPECT_EQ(stored(20), (std::vector<std::size_t>{1, 2, 2}));
 }
 
 // ---- Cash withdrawals -------------------------------------------------------------------------

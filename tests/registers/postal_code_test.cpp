@@ -2,6 +2,9 @@
 // the reply, and transfers from a loopback server over TLS and plain HTTP.
 #include "registers/postal_code.h"
 
+#include "platform/tls/tls_setup.h"
+#include "shell/app_state.h"
+#include "shell/version_check.h"
 #include "tests/registers/loopback_server.h"
 
 #include <QDir>
@@ -9,8 +12,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <openssl/crypto.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <future>
 #include <thread>
 
 using registers::PostalAddress;
@@ -225,6 +232,82 @@ TEST(PostalCode, aCancelledTransferEndsBeforeItsTimeLimit)
     stopper.join();
     EXPECT_FALSE(fetch.ok);
     EXPECT_FALSE(fetch.timedOut);
+}
+
+// ---- The end of a program whose workers used TLS -----------------------------------------------
+
+// Registered before anything touches OpenSSL, so that it runs after any exit handler OpenSSL
+// registers: the process ends 0 only while OpenSSL's state is still there (once its clean-up at
+// exit has run, initialising it again fails). A worker thread still ending at exit would use
+// what that clean-up freed.
+void failWhenTlsWasCleanedUp()
+{
+    if (OPENSSL_init_crypto(0, nullptr) != 1)
+        ::_exit(1);
+}
+
+// The client form's lookup: one request over TLS on a thread of Qt's global pool.
+void lookUpOnThePool(const LoopbackServer& server)
+{
+    registers::PostalCodeService service;
+    service.address = server.address();
+    service.caFile = server.certificateFile();
+    const auto request = registers::postalCodeRequest(service, QStringLiteral("01001000")).request;
+    if (!request)
+        ::_exit(2);
+    auto answered = std::make_shared<std::promise<registers::PostalCodeFetch>>();
+    auto reply = answered->get_future();
+    registers::startPostalCodeFetch(*request, nullptr,
+                                    [answered](const registers::PostalCodeFetch& fetch) {
+                                        answered->set_value(fetch);
+                                    });
+    if (!reply.get().ok)
+        ::_exit(2);
+}
+
+// The new-version check on its own thread. The version file's address is the loopback server
+// over TLS, whose certificate the check does not trust: the handshake is made and refused.
+void checkTheVersionOnItsThread(const LoopbackServer& server)
+{
+    QTemporaryDir work;
+    shell::VersionSource source;
+    source.address = server.address() + QStringLiteral("/");
+    shell::VersionCheckThread check(source, shell::VersionInfo{}, work.path());
+    check.start();
+    check.wait();
+    if (check.result().verdict != shell::VersionVerdict::NotChecked
+        || check.result().reason.isEmpty())
+        ::_exit(2);
+}
+
+// A program that made a transfer over TLS on a worker thread and then ends: OpenSSL's state is
+// not freed under a worker still ending. Each case runs in a fresh child process (threadsafe
+// style), so nothing has touched OpenSSL before the child's first line.
+TEST(PostalCodeDeathTest, aProgramEndsWithItsTlsStateStillThere)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* worker;
+        void (*transfer)(const LoopbackServer&);
+    };
+    for (const Case c : {Case{"postal-code lookup", &lookUpOnThePool},
+                         Case{"version check", &checkTheVersionOnItsThread}}) {
+        SCOPED_TRACE(c.worker);
+        EXPECT_EXIT(
+            {
+                std::atexit(&failWhenTlsWasCleanedUp);
+                platform::tls::initialise();   // as the program's main starts
+                {
+                    const LoopbackServer server(LoopbackServer::Scheme::Https,
+                                                [](const QByteArray&) {
+                                                    return Answer{foundReply()};
+                                                });
+                    c.transfer(server);
+                }
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 } // namespace

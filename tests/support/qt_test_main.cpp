@@ -3,6 +3,8 @@
 // class it lists the classes it holds.
 #include "tests/support/qt_test_classes.h"
 
+#include "platform/tls/tls_setup.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -33,6 +35,8 @@ bool registerUiTest(const char* name, UiTestRun run)
 
 int main(int argc, char** argv)
 {
+    // As the program starts: TLS state kept until the process ends.
+    platform::tls::initialise();
     const auto& classes = test_support::classes();
     const auto found = argc > 1 ? classes.find(argv[1]) : classes.end();
     if (found == classes.end()) {

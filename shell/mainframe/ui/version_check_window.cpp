@@ -8,10 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
-#include <QThread>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace shell {
 
@@ -35,21 +32,17 @@ CheckForNewVersion::CheckForNewVersion(ProcedureContext& context, QWidget* paren
 
 CheckForNewVersion::~CheckForNewVersion() = default;
 
-// The transfer asks nothing, so it runs on a worker thread with copies of what it needs; the
-// window stays responsive, and a result that arrives after the window closed is dropped.
+// The transfer asks nothing, so it runs on a worker thread of the window's own with copies of
+// what it needs; the window stays responsive. Closing the window cancels the transfer and
+// waits for the thread, so no check outlives the window (nor the program's shut-down).
 void CheckForNewVersion::onOpened()
 {
     m_checking = true;
-    const VersionSource source = readVersionSource(app().folders.program);
-    const VersionInfo running = app().version;
     const QString work = app().folders.work.isEmpty() ? QDir::tempPath() : app().folders.work;
-    auto result = std::make_shared<VersionCheckResult>();
-    QThread* worker = QThread::create([source, running, work, fetch = m_fetch, result] {
-        *result = checkPublishedVersion(source, running, work, fetch);
-    });
-    connect(worker, &QThread::finished, this, [this, result] { onResult(*result); });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    m_worker = std::make_unique<VersionCheckThread>(readVersionSource(app().folders.program),
+                                                    app().version, work, m_fetch);
+    connect(m_worker.get(), &QThread::finished, this, [this] { onResult(m_worker->result()); });
+    m_worker->start();
 }
 
 void CheckForNewVersion::onResult(const VersionCheckResult& result)

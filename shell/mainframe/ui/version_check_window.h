@@ -6,6 +6,8 @@
 #include "shell/ui/procedure_window.h"
 #include "shell/version_check.h"
 
+#include <memory>
+
 namespace shell {
 
 class CheckForNewVersion final : public ProcedureWindow {
@@ -30,6 +32,7 @@ private:
     void onResult(const VersionCheckResult& result);
 
     VersionFetcher m_fetch;
+    std::unique_ptr<VersionCheckThread> m_worker;
     bool m_checking = false;
 };
 

@@ -258,6 +258,7 @@ private slots:
     void anOrderTypedAtAStoppedStationKeepsItsGarmentsDate();
     void aNewOrderOnAClosedDayIsRefusedBeforeItIsNumbered();
     void cancelAndDeleteRunWithoutAWindow();
+    void aDeleteWhileAnotherStationHoldsTheOrdersSaysSoAndKeepsThem();
     void aCancelAnsweredAfterAnotherStationsHandOverStoresNothing();
     void aBrowseKeyActsOnlyOnTheOrderItsListShows_data();
     void aBrowseKeyActsOnlyOnTheOrderItsListShows();
@@ -1282,6 +1283,36 @@ void OrderFormTest::cancelAndDeleteRunWithoutAWindow()
     QVERIFY(QTest::qWaitFor([] { return !test_support::openWindow<CadastraServico>(); }));
     QVERIFY(f.rows(startup::servicoTable(), "CHAVE_06").empty());
     QVERIFY(f.rows(startup::itensTable()).empty());
+}
+
+// The delete answered while another station, in the middle of its own change, holds the orders:
+// after its wait it says the delete's transaction could not be made (stock message 34), asks
+// whether to try again (18, answered with its default, Cancelar), and the order keeps its
+// garment.
+void OrderFormTest::aDeleteWhileAnotherStationHoldsTheOrdersSaysSoAndKeepsThem()
+{
+    Fixture f;
+    const startup::ServicoRecord o = f.storeOrder(160, "10");
+    shell::ProcedureContext other(f.program.app);
+    auto& servico = other.useTable(startup::servicoTable());
+    {
+        platform::tables::Transaction holding(other.tables(), {&servico}, 2000);
+        QVERIFY(holding.status());
+        f.program.sink.answers = {startup::MessageButton::Ok};   // stock message 32
+        f.open(Request::Delete, &o);
+        QVERIFY(QTest::qWaitFor([] { return !test_support::openWindow<CadastraServico>(); }));
+    }
+    other.releaseTable(servico);
+    const std::vector<QString> texts = f.texts();
+    QCOMPARE(texts.size(), std::size_t{3});
+    QVERIFY2(texts[1].startsWith(QStringLiteral("Erro: ("))
+                 && texts[1].endsWith(QStringLiteral(") tentando compor delete transação em "
+                                                     "SERVICO.  Delete transação cancelada.")),
+             qPrintable(texts[1]));
+    QCOMPARE(texts[2], QStringLiteral("Um erro aconteceu excluindo este registro.  Você deseja "
+                                      "tentar gravar outra vez?"));
+    QCOMPARE(f.rows(startup::servicoTable(), "CHAVE_06").size(), std::size_t{1});
+    QCOMPARE(storedGarments(f), QStringList{QStringLiteral("CALCA 10.00")});
 }
 
 // The browse's cancel: while "Vai cancelar a Nota" is up at station 2, station 1 takes the

@@ -43,7 +43,11 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <set>
+#include <thread>
 
 using namespace shell;
 
@@ -87,6 +91,7 @@ private slots:
     void quickAccessButtonsCarryTheirIcons();
     void aboutPageIsWrittenAndOutsideAddressesGoToTheBrowser();
     void versionCheckTellsTheResult();
+    void versionCheckEndsWithItsWindow();
     void statusPanelShowsTheOperatorAndStartsTheQuickAccess();
 };
 
@@ -510,6 +515,33 @@ void PanelsUiTest::versionCheckTellsTheResult()
     QCOMPARE(second[0][0].value<VersionVerdict>(), VersionVerdict::NotChecked);
     QVERIFY(program.sink.texts().back().startsWith(
         QStringLiteral("Não foi possível verificar se há uma nova versão.")));
+}
+
+// The window closed while the transfer runs: the transfer is told to stop and the window waits
+// for it, so nothing of the check still runs once the window is gone (nor at the program's end).
+void PanelsUiTest::versionCheckEndsWithItsWindow()
+{
+    frame_test::Program program;
+    writeFile(QDir(program.app.folders.program).filePath("vestrina.INI"),
+              "[Atualizacao]\r\nEndereco=ftps://srv/KTW/\r\n");
+    ProcedureContext context(program.app);
+    QMdiArea area;
+    area.show();
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    QPointer<CheckForNewVersion> w = new CheckForNewVersion(
+        context, nullptr, [started, ended](const FetchRequest& request) {
+            *started = true;
+            while (!request.cancel || !request.cancel->load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            *ended = true;
+            return FetchResult{false, QStringLiteral("cancelada")};
+        });
+    QVERIFY(w->openInArea(area));
+    QTRY_VERIFY(started->load());
+    area.closeAllSubWindows();
+    QTRY_VERIFY(!w);
+    QVERIFY(ended->load());
 }
 
 void PanelsUiTest::statusPanelShowsTheOperatorAndStartsTheQuickAccess()
