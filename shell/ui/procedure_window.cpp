@@ -39,61 +39,11 @@ namespace {
 // Marks the widgets that carry a frame, so that a frame leaves the controls of the windows
 // inside it (the main frame's MDI children) to their own frames.
 constexpr const char* FrameProperty = "vestrinaProcedureFrame";
-// Marks a window whose keyboard is given back once the events now queued have run.
-constexpr const char* KeyboardBackPosted = "vestrinaKeyboardBackPosted";
 
 bool isEnter(const QKeyEvent& key)
 {
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
         && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-
-// A sub-window made active again, when the one over it closed (by "&Saída", or by itself as a
-// report run to paper does) or the procedure it called ended, shows its title lit; Qt does not
-// always hand it the keyboard too (the window that closed may take the focus with it, or the
-// sub-window was still disabled when it was made active), and the keys would then reach no
-// control until a click. Once the closing has settled, the control that last had the focus in
-// the window takes it again, else the window's first control.
-void takeKeyboardBack(ProcedureWindow& window)
-{
-    auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget());
-    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    if (!area || area->activeSubWindow() != sub || !sub->isEnabled() || !sub->isVisible()
-        || sub->isMinimized() || window.isClosed() || window.isCalling()
-        || !window.isActiveWindow() || QApplication::activeModalWidget()
-        || QApplication::activePopupWidget())
-        return;
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && window.isAncestorOf(focus))
-        return;
-    const auto takes = [&window](QWidget* control) {
-        return control && window.isAncestorOf(control) && control->isVisible()
-            && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus);
-    };
-    QWidget* control = window.frame().lastControl();
-    for (QWidget* next = window.nextInFocusChain(); !takes(control) && next && next != &window;
-         next = next->nextInFocusChain())
-        control = next;
-    if (takes(control))
-        control->setFocus(Qt::ActiveWindowFocusReason);
-}
-
-// Once for the events that come together (the sub-window enabled and made active).
-void keyboardBackLater(ProcedureWindow& window)
-{
-    if (!qobject_cast<QMdiSubWindow*>(window.parentWidget())
-        || window.property(KeyboardBackPosted).toBool())
-        return;
-    window.setProperty(KeyboardBackPosted, true);
-    QPointer<ProcedureWindow> guarded = &window;
-    QMetaObject::invokeMethod(
-        &window,
-        [guarded] {
-            guarded->setProperty(KeyboardBackPosted, false);
-            takeKeyboardBack(*guarded);
-        },
-        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -457,11 +407,6 @@ bool ProcedureWindow::openInArea(QMdiArea& area)
     // style's own).
     sub->setWindowIcon(area.window()->windowIcon());
     connect(this, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
-    connect(sub, &QMdiSubWindow::windowStateChanged, this,
-            [this](Qt::WindowStates before, Qt::WindowStates now) {
-                if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
-                    keyboardBackLater(*this);
-            });
     area.addSubWindow(sub);
     sub->show();
     m_frame->open(sub);
@@ -533,9 +478,6 @@ bool ProcedureWindow::event(QEvent* event)
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::LayoutRequest)
         fitHostToControls();
-    // Enabled again: the procedure it called has ended.
-    if (event->type() == QEvent::EnabledChange && isEnabled())
-        keyboardBackLater(*this);
     return handled;
 }
 

@@ -48,13 +48,12 @@ QWidget* buttonOf(QWidget* window, const QString& caption)
     return nullptr;
 }
 
-// The order browse's sub-window is the active one of the frame, the frame active, nothing over
-// it: the clerk sees its title lit.
+// The order browse's sub-window shows its title lit, the frame active, nothing over it.
 bool orderBrowseActive()
 {
     auto* browse = Clerk::open<PesquisaServico>();
     auto* sub = browse ? qobject_cast<QMdiSubWindow*>(browse->parentWidget()) : nullptr;
-    return sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub && Clerk::frameUp();
+    return sub && (sub->windowState() & Qt::WindowActive) && Clerk::frameUp();
 }
 
 void goToOrderBrowse(Clerk& clerk)
@@ -242,7 +241,7 @@ void WindowComesBackX11Test::theWindowUnderAClosedOneTakesTheKeys()
             clerk.waitUntil(name + QStringLiteral(": the order form active"), [] {
                 auto* form = Clerk::open<CadastraServico>();
                 auto* sub = form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
-                return sub && sub->isEnabled() && sub->mdiArea()->activeSubWindow() == sub
+                return sub && sub->isEnabled() && (sub->windowState() & Qt::WindowActive)
                     && Clerk::frameUp();
             });
             clerk.gui([] {});
