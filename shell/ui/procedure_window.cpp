@@ -1,6 +1,7 @@
 // The window procedure frame and the window base with its call-and-continue primitive.
 #include "shell/ui/procedure_window.h"
 
+#include "shell/ui/alt_keys.h"
 #include "shell/ui/entry_typing.h"
 #include "shell/ui/enter_accepts.h"
 #include "shell/ui/help_tip.h"
@@ -98,6 +99,7 @@ ProcedureFrame::ProcedureFrame(ProcedureContext& context, QWidget& window, Proce
     m_context.setGlobalResponse(Response::None);
     readRights();
     installEntryTyping();
+    installAltKeys();
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && ownsControl(now))

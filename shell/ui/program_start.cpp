@@ -2,6 +2,7 @@
 #include "shell/ui/program_start.h"
 
 #include "shell/numeric_locale.h"
+#include "shell/ui/alt_keys.h"
 #include "shell/ui/program_icon.h"
 #include "shell/ui/qt_translations.h"
 #include "shell/ui/type_ahead.h"
@@ -18,6 +19,9 @@ void prepareProgram(const QString& name)
     QApplication::setWindowIcon(programIcon());
     if (!installQtTranslations())
         qWarning().noquote() << "traduções do Qt (pt_BR) ausentes em" << qtTranslationsFolder();
+    // Before the watch of the keys: the filter installed first runs last, so the watch sees
+    // every key given, also an Alt+letter that then does nothing.
+    installAltKeys();
     watchInput();
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+// Alt with a letter, in every window of the program: it clicks the button whose caption marks
+// that letter ("&Sim" for Alt+S), and opens the menu whose title marks it; an Alt+letter that
+// neither a button nor a menu of the window claims does nothing. Qt hands such a key to the
+// control with the focus as the plain letter, so an entry would take it as typed ("Mooca" and
+// Alt+P, Alt+I, Alt+X became "Moocapix") and a list would jump to a row starting with it.
+//
+// The buttons and menus take their letters as shortcuts, before the key reaches any control:
+// what comes to a control with Alt held was claimed by none. An open menu keeps its own
+// letters, with or without Alt.
+
+namespace shell {
+
+// Installs the program-wide handling once; later calls do nothing. Needs a QApplication.
+void installAltKeys();
+
+} // namespace shell
