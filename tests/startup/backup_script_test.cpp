@@ -1352,6 +1352,34 @@ TEST(BackupScript, aWriteInterruptedInAFolderMovedSinceNamesThePathItWasMadeAt)
     }
 }
 
+namespace {
+
+// The README, as the technician reads it.
+QString readmeText()
+{
+    QFile readme(QStringLiteral(README_FILE));
+    return readme.open(QIODevice::ReadOnly) ? QString::fromUtf8(readme.readAll()) : QString();
+}
+
+// The command lines of the first block indented as code after `heading` in `text`.
+QStringList readmeCommands(const QString& text, const QString& heading)
+{
+    QStringList commands;
+    const qsizetype at = text.indexOf(heading);
+    if (at < 0)
+        return commands;
+    for (const QString& line : text.mid(at).split(QLatin1Char('\n')).mid(1)) {
+        if (line.startsWith(QStringLiteral("    ")) && line.contains(QLatin1Char('/'))
+            && !line.trimmed().startsWith(QLatin1Char('-')))
+            commands << line.trimmed();
+        else if (!commands.isEmpty())
+            break;
+    }
+    return commands;
+}
+
+} // namespace
+
 // The README's restore (its step 3, run as written, with this test's folders in place of the
 // example's) on a data folder shared through its group (mode 2775, set-group-id): the folder
 // keeps its mode, owner and group (the copies are 700, and the restore must not carry that onto
@@ -1363,19 +1391,9 @@ TEST(BackupScript, aWriteInterruptedInAFolderMovedSinceNamesThePathItWasMadeAt)
 // user, who could not write them otherwise.
 TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
 {
-    QFile readme(QStringLiteral(README_FILE));
-    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(readme.readAll());
-    const qsizetype step = text.indexOf(QStringLiteral("3. Only then put the backup in its place"));
-    ASSERT_GE(step, 0);
     // The commands: the block of lines indented as code under the step.
-    QStringList commands;
-    for (const QString& line : text.mid(step).split(QLatin1Char('\n')).mid(1)) {
-        if (line.startsWith(QStringLiteral("       ")))
-            commands << line.trimmed();
-        else if (!commands.isEmpty())
-            break;
-    }
+    const QStringList commands =
+        readmeCommands(readmeText(), QStringLiteral("3. Only then put the backup in its place"));
     ASSERT_FALSE(commands.isEmpty()) << "no commands under step 3";
 
     // Where the data folder's owner reaches them.
@@ -2936,26 +2954,9 @@ runpy.run_path(sys.argv[0], run_name="__main__")
 // command that completes it, and that command (as the README says: run as root) completes it.
 TEST(BackupScript, theReadmesBackupAndRestoreWalkedOnAFolderTheProgramUsed)
 {
-    QFile readme(QStringLiteral(README_FILE));
-    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(readme.readAll());
-    const qsizetype section = text.indexOf(QStringLiteral("\n## Backup\n"));
-    ASSERT_GE(section, 0);
-    // The indented command lines that follow `heading` in the section.
-    const auto block = [&](const QString& heading) {
-        QStringList commands;
-        const qsizetype at = text.indexOf(heading, section);
-        if (at < 0)
-            return commands;
-        for (const QString& line : text.mid(at).split(QLatin1Char('\n')).mid(1)) {
-            if (line.startsWith(QStringLiteral("    ")) && !line.trimmed().startsWith('-')
-                && line.trimmed().size() > 0 && line.contains(QStringLiteral("/")))
-                commands << line.trimmed();
-            else if (!commands.isEmpty())
-                break;
-        }
-        return commands;
-    };
+    const QString readme = readmeText();
+    const QString text = readme.mid(readme.indexOf(QStringLiteral("\n## Backup\n")));
+    const auto block = [&](const QString& heading) { return readmeCommands(text, heading); };
     const QStringList copyStep = block(QStringLiteral("**Copy.**"));
     const QStringList step2 = block(QStringLiteral("2. Copy the folder about to be replaced"));
     const QStringList step3 = block(QStringLiteral("3. Only then put the backup in its place"));

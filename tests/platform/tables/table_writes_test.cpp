@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <vector>
 
 using namespace sample;
 
@@ -42,6 +43,22 @@ const TableDef<Counter>& counterTable()
     return def;
 }
 
+// A write of a table's current row, named.
+struct Write {
+    const char* what;
+    std::function<Status()> write;
+};
+
+// The writes of a row through the table: a new row (2, "lã"), the current one changed, removed.
+std::vector<Write> rowWrites(Table<Fabric>& t)
+{
+    return {
+        {"add", [&t] { t.rec = Fabric{2, QStringLiteral("lã")}; return t.add(); }},
+        {"put", [&t] { t.rec.tecido = QStringLiteral("linho"); return t.put(); }},
+        {"remove", [&t] { return t.remove(); }},
+    };
+}
+
 } // namespace
 
 TEST_F(Folder, readOnlyOpenWritesNothingWhileAnotherStationWritesUnderDenyWrite)
@@ -55,17 +72,10 @@ TEST_F(Folder, readOnlyOpenWritesNothingWhileAnotherStationWritesUnderDenyWrite)
     ASSERT_TRUE(t.open(OpenMode::ReadOnly | OpenMode::DenyNone)) << "reading is not denied";
 
     View view(t, QStringLiteral("CHAVE_01"));
-    struct Case {
-        const char* what;
-        std::function<Status()> write;
-    };
-    const Case cases[] = {
-        {"add", [&] { t.rec = Fabric{2, QStringLiteral("lã")}; return t.add(); }},
-        {"put", [&] { t.rec.tecido = QStringLiteral("linho"); return t.put(); }},
-        {"remove", [&] { return t.remove(); }},
-        {"put through a view", [&] { t.rec.tecido = QStringLiteral("linho"); return view.put(); }},
-        {"remove through a view", [&] { return view.remove(); }},
-    };
+    std::vector<Write> cases = rowWrites(t);
+    cases.push_back(
+        {"put through a view", [&] { t.rec.tecido = QStringLiteral("linho"); return view.put(); }});
+    cases.push_back({"remove through a view", [&] { return view.remove(); }});
     for (const auto& c : cases) {
         view.set();
         ASSERT_TRUE(view.next()) << c.what;
@@ -90,16 +100,7 @@ TEST_F(Folder, anOpenTableWritesNothingIntoAFolderARestoreMarkedMeanwhile)
     ASSERT_TRUE(marked.open(QIODevice::WriteOnly));
     marked.write("{\"formato\": 2, \"copia\": \"/m/VESTRINA-2026-12-15-070000\"}\n");
     marked.close();
-    struct Case {
-        const char* what;
-        std::function<Status()> write;
-    };
-    const Case cases[] = {
-        {"add", [&] { t.rec = Fabric{2, QStringLiteral("lã")}; return t.add(); }},
-        {"put", [&] { t.rec.tecido = QStringLiteral("linho"); return t.put(); }},
-        {"remove", [&] { return t.remove(); }},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : rowWrites(t)) {
         ASSERT_TRUE(t.getPosition(1)) << c.what;
         const Status s = c.write();
         EXPECT_TRUE(refusedForUnfinishedRestore(s)) << c.what << " " << s.runtimeCode;
