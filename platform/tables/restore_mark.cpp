@@ -336,7 +336,8 @@ QString restoreCommand(const QByteArray& script, const QByteArray& copy, const Q
 
 QString installedBackupScript()
 {
-    const QString programs = QCoreApplication::applicationDirPath();
+    const QString programs =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     QString programFolder = qEnvironmentVariable("VESTRINA_PASTA_PROGRAMA");
     if (programFolder.isEmpty())
         programFolder = programs;

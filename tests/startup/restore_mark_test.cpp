@@ -130,7 +130,7 @@ TEST(RestoreMark, theScriptAndTheProgramsReadTheSameBytesToTheSameValues)
             EXPECT_TRUE(ch == QLatin1Char('\n') || (ch.unicode() >= 0x20 && ch.unicode() != 0x7F
                                                      && (ch.unicode() < 0x80 || ch.unicode() > 0x9F)
                                                      && ch != QChar(0x202E)))
-                << "U+" << std::hex << ch.unicode();
+                << "U+" << std::hex << static_cast<unsigned>(ch.unicode());
     }
 }
 
