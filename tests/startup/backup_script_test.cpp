@@ -2763,6 +2763,14 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
             .toUtf8();
     const QString newMark = mark + QStringLiteral(".nova");
     int points = 0, markedUntouched = 0;
+    // The stations' installation names the backup script, as vestrina.INI does.
+    const QString programFolder = folderIn(f.base.path(), QStringLiteral("programa"));
+    test_support::writeAll(QDir(programFolder).filePath(QStringLiteral("vestrina.INI")),
+                           QStringLiteral("[Programas]\nBackup=%1\n")
+                               .arg(QFileInfo(backupScript()).canonicalFilePath())
+                               .toUtf8());
+    QProcessEnvironment installed = QProcessEnvironment::systemEnvironment();
+    installed.insert(QStringLiteral("VESTRINA_PASTA_PROGRAMA"), programFolder);
     bool finished = false, copyRefused = false;
     for (int point = 1; point <= 300 && !finished; ++point) {
         SCOPED_TRACE(point);
@@ -2780,7 +2788,8 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
         }
         ASSERT_EQ(cut.exitCode, -1) << cut.err.toStdString();
         ++points;
-        auto left = dataFiles(f.data);
+        const auto seen = dataFiles(f.data);
+        auto left = seen;
         left.erase(QStringLiteral("RESTAURACAO.INCOMPLETA.nova"));   // never a mark
         const bool marked = QFileInfo::exists(mark);
         if (left != old && left != restored) {
@@ -2795,6 +2804,7 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
         // opens a folder left whole (the old one, or the copy) as it is.
         {
             QProcess station;
+            station.setProcessEnvironment(installed);
             station.start(QStringLiteral(OPENING_CHILD), {f.data, QStringLiteral("SERVICO")});
             ASSERT_EQ(test_support::nextLine(station), QStringLiteral("pronto"));
             station.write("vai\n");
@@ -2811,7 +2821,7 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
             } else {
                 EXPECT_EQ(station.exitCode(), 0) << said.toStdString();
             }
-            EXPECT_EQ(dataFiles(f.data), left) << "a estação mudou a pasta";
+            EXPECT_EQ(dataFiles(f.data), seen) << "a estação mudou a pasta";
         }
         const QString again = runnableCommand(restoreCommand(f.copy, f.data));
         if (marked) {
@@ -3174,7 +3184,7 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
         const ScriptRun refused = restoreRun(copy, given);
         EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
         const QString wayOn =
-            QStringLiteral("runuser -u %1 -- %2 --restaurar \"%3\" \"%4\"")
+            QStringLiteral("runuser -u %1 -- %2 --restaurar '%3' '%4'")
                 .arg(owner, QFileInfo(backupScript()).canonicalFilePath(), copy, real);
         EXPECT_EQ(refused.err.toStdString(),
                   QStringLiteral(
