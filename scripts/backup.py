@@ -41,8 +41,9 @@ pelos nomes), confere que a pasta é uma pasta de dados e que tudo o que vai ser
 apagado, e, pelo root, que nenhum outro usuário pode mudar o caminho até ela. Do começo ao fim,
 cada tabela fica fechada para leitura e gravação, como uma estação que a abre com exclusividade a
 deixa; uma estação com uma tabela aberta faz recusar antes de apagar. A pasta fica marcada
-("RESTAURACAO.INCOMPLETA", com a cópia e o comando que repete a restauração) do primeiro arquivo
-apagado até o último posto no disco: uma restauração interrompida é completada pela seguinte.
+("RESTAURACAO.INCOMPLETA", só dados: a cópia e a pasta, em JSON) do primeiro arquivo apagado até
+o último posto no disco: uma restauração interrompida é completada pela seguinte. O comando que
+a repete é montado por quem o mostra, nunca lido da marca.
 
 Uso:
     backup.py [--destino PASTA] [--ao-fechar] [PASTA_DE_DADOS]
@@ -96,13 +97,33 @@ UNSAFE_NOT_ISOLATED_MEND = ("Rode o script como ele é instalado (diretamente: e
                             "pasta em que só o root grave")
 
 
-def printable(text):
-    """The text with each byte of a name that is not UTF-8 (read by Python as a lone surrogate)
-    written as "\\xff": a message names such a file as it is, and can be written anywhere."""
-    try:
-        return text.encode("utf-8", "surrogateescape").decode("utf-8", "backslashreplace")
-    except UnicodeEncodeError:   # a surrogate no name on the disk gives
-        return text.encode("utf-8", "backslashreplace").decode("utf-8")
+# Bidirectional marks: a name holding one can show its characters in another order than they are.
+BIDI_MARKS = frozenset("\u061c\u200e\u200f\u202a\u202b\u202c\u202d\u202e\u2066\u2067\u2068\u2069")
+
+
+def _escaped_char(c, keep_newlines):
+    """How `c` is shown: itself, or escaped ("\\x1b", "\\xff" for a byte that is not UTF-8,
+    "\\u202e") when it is a control character (C0, DEL, C1), a bidirectional mark or such a
+    byte (a lone surrogate, as Python reads it)."""
+    n = ord(c)
+    if c == "\n" and keep_newlines:
+        return c
+    if 0xDC80 <= n <= 0xDCFF:
+        return "\\x%02x" % (n - 0xDC00)
+    if n < 0x20 or n == 0x7F:
+        return "\\x%02x" % n
+    if 0x80 <= n <= 0x9F or c in BIDI_MARKS or 0xD800 <= n <= 0xDFFF:
+        return "\\u%04x" % n
+    return c
+
+
+def printable(text, keep_newlines=False):
+    """`text` as it is shown anywhere (a terminal, a log, a window): its control characters
+    (C0, DEL, C1), bidirectional marks and the bytes of a name that are not UTF-8 (read by
+    Python as lone surrogates) written as escapes ("\\x1b", "\\u202e", "\\xff"), so that no name
+    moves the cursor, colours, clears or reorders what is shown. A name is shown with its
+    newlines escaped too; a whole message keeps its own (`keep_newlines`)."""
+    return "".join(_escaped_char(c, keep_newlines) for c in text)
 
 
 def _user_named(uid):
@@ -247,7 +268,7 @@ if posix.geteuid() == 0:
         __file__, sys.flags.isolated or getattr(sys.flags, "safe_path", False)
         or __name__ != "__main__")
     if _unsafe:
-        sys.stderr.write(printable(UNSAFE_TEXT % _unsafe) + "\n")
+        sys.stderr.write(printable(UNSAFE_TEXT % _unsafe, True) + "\n")
         sys.exit(1)
 
 import argparse
@@ -298,11 +319,15 @@ COPY_NAME = re.compile(r"^VESTRINA-\d{4}-\d{2}-\d{2}-\d{6}(-\d+)?$")
 # path in the copy, with its size and SHA-256 digest, and each sub-folder. A restore puts in place
 # only a copy that matches it; it is never put into the data folder.
 COPY_LIST = "LISTA-DA-COPIA.json"
-# The mark of a restore under way in the data folder, written and put on the disk before the
-# first removal and removed once every file and folder of the copy is on the disk: UTF-8 lines
-# "copia=" (the copy's real path) and "comando=" (the command that repeats the restore). The
-# programs refuse a folder that holds it, and so does a copy.
+# The mark of a restore under way in the data folder, written whole (into NEW_RESTORE_MARK, then
+# renamed) and put on the disk just before the first removal, and removed once every file and
+# folder of the copy is on the disk. Data only, one JSON object in ASCII: {"formato": 2, "copia":
+# the copy's real path, "pasta": the data folder's real path}, a byte of a name that is not UTF-8
+# as Python's surrogate escape ("\udcff"). The command that repeats the restore is built by
+# whoever shows it, never read from the mark. The programs refuse a folder that holds it, and so
+# does a copy; a NEW_RESTORE_MARK left alone is no mark, and the next restore removes it.
 RESTORE_MARK = "RESTAURACAO.INCOMPLETA"
+NEW_RESTORE_MARK = RESTORE_MARK + ".nova"
 
 # Set by the install: the program folder the installed programs were configured with.
 INSTALLED_PROGRAM_FOLDER = ""
@@ -747,7 +772,7 @@ class DataFolder:
 
     def shown(self, name):
         """A file or folder of the data folder (by its path in it), as the messages name it."""
-        return os.path.join(self.path, name)
+        return printable(os.path.join(self.path, name))
 
     def folder_of(self, name):
         """The opened folder that holds the file `name` (its path in the data folder)."""
@@ -1070,7 +1095,7 @@ class DestinationLog:
         if self.fd is None:
             return
         line = "%s %s\n" % (datetime.datetime.now().isoformat(timespec="seconds"),
-                            printable(text).replace("\n", " "))
+                            printable(text, True).replace("\n", " "))
         try:
             os.write(self.fd, line.encode("utf-8"))
         except OSError:
@@ -1626,7 +1651,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
             # after it, unless it was a whole copy of this folder made after this station closed.
             # The run joins the queue only once its station has ended (it still writes in the
             # folder as it ends), so that a copy counted for it holds all the station wrote.
-            print(printable(WAITING_FOR_ANOTHER_COPY_TEXT % destination), flush=True)
+            print(printable(WAITING_FOR_ANOTHER_COPY_TEXT % destination, True), flush=True)
             log.write(WAITING_FOR_ANOTHER_COPY_TEXT % destination)
             if station:
                 station.ended(STATION_END_WAIT_SECONDS)
@@ -1659,7 +1684,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
         files = data_files(data)
         # A restore cut short left part of the old folder and part of a copy: no copy of that.
         if RESTORE_MARK in files:
-            raise Refusal(MARKED_FOLDER_TEXT % (data_named(data), restore_mark_said(data.fd))
+            raise Refusal(MARKED_FOLDER_TEXT % (data_named(data), restore_mark_said(data))
                           + " Nada foi copiado.", EXIT_INTERRUPTED)
         # A copy of a half-done write keeps half of it once the original rolls it back: its
         # journals name the original's super-journal by its full path.
@@ -1754,7 +1779,7 @@ RESTORE_IN_USE_TEXT = ('A tabela "%s" está aberta em alguma estação: o sistem
 RESTORE_STOPPED_TEXT = ("A restauração parou: %s. A pasta de dados %s ficou %s, marcada como "
                         'restauração incompleta ("' + RESTORE_MARK + '"): nenhum programa a abre '
                         "assim, e nenhuma cópia é feita dela. A cópia %s não foi mudada. Resolva "
-                        "a causa e repita a restauração (no terminal: %s).")
+                        "a causa e repita a restauração (no terminal, como root: %s).")
 WORK_FOLDER_GIVEN_TEXT = ('A pasta "%s" é a pasta de trabalho de uma cópia que não terminou (a '
                           "cópia foi interrompida antes de ficar inteira): ela não tem tudo da "
                           'pasta de dados. Restaure uma cópia inteira, uma pasta "VESTRINA-'
@@ -1782,11 +1807,12 @@ NOT_DATA_FOLDER_TEXT = ('A pasta %s não é uma pasta de dados do sistema (não 
 MARKED_FOLDER_TEXT = ('A pasta de dados %s tem uma restauração que não terminou (o arquivo "'
                       + RESTORE_MARK + '" nela): ela tem parte do que tinha e parte de uma '
                       "cópia. %s")
-REPEAT_RESTORE_TEXT = ('Repita a restauração da cópia "%s" (no terminal: %s); se essa cópia não '
-                       "existe mais, restaure outra cópia (backup.py --restaurar COPIA "
+REPEAT_RESTORE_TEXT = ('Repita a restauração da cópia "%s" (no terminal, como root: %s); se essa '
+                       "cópia não existe mais, restaure outra cópia (backup.py --restaurar COPIA "
                        "PASTA_DE_DADOS).")
-REPEAT_ANY_RESTORE_TEXT = ("Restaure de novo uma cópia de segurança (backup.py --restaurar COPIA "
-                           "PASTA_DE_DADOS).")
+UNREADABLE_MARK_TEXT = ('A marca "' + RESTORE_MARK + '" %s, e nada dela é usado. Restaure de novo '
+                        "uma cópia de segurança da pasta (backup.py --restaurar COPIA "
+                        "PASTA_DE_DADOS).")
 # Run as root, the data folder is emptied and made anew only where no other user can lead it.
 ROOT_RESTORE_PATH_TEXT = ("A pasta de dados %s fica num caminho que outro usuário pode mudar: %s. "
                           "Como root, a restauração poderia ser levada por esse usuário a apagar "
@@ -1833,62 +1859,131 @@ def data_named(data):
     the path it was given by when that is another."""
     owner = owner_text(os.fstat(data.fd).st_uid)
     if data.real != os.path.normpath(data.path):
-        return '"%s" (dada como "%s", %s)' % (data.real, data.path, owner)
-    return '"%s" (%s)' % (data.real, owner)
+        return '"%s" (dada como "%s", %s)' % (printable(data.real), printable(data.path), owner)
+    return '"%s" (%s)' % (printable(data.real), owner)
 
 
 def shell_quoted(text):
-    """`text` in double quotes, as a shell reads it back."""
-    return '"%s"' % re.sub(r'(["$`\\])', r"\\\1", text)
+    """`text` as a POSIX shell reads it back as one word: in single quotes; a name holding a
+    control character, a bidirectional mark or a byte that is not UTF-8, as bash's $'…' with
+    each of those written as its bytes, "\\xNN" (nothing of it then reaches a terminal raw)."""
+    if not any(_escaped_char(c, False) != c for c in text):
+        return "'%s'" % text.replace("'", "'\\''")
+    out = []
+    for c in text:
+        if c in "\\'":
+            out.append("\\" + c)
+        elif _escaped_char(c, False) != c:
+            out.extend("\\x%02x" % b for b in c.encode("utf-8", "surrogateescape"))
+        else:
+            out.append(c)
+    return "$'%s'" % "".join(out)
 
 
-def restore_command(copy, folder):
-    """The command that puts the copy `copy` in the data folder `folder` (real paths)."""
-    return "%s --restaurar %s %s" % (os.path.realpath(__file__), shell_quoted(copy),
-                                     shell_quoted(folder))
+def restore_command(copy, folder, owner):
+    """The command that puts the copy `copy` in the data folder `folder` (real paths) of the user
+    `owner` (uid) again: this script by its real path, run by root as that user when the folder
+    is not root's."""
+    command = "%s --restaurar %s %s" % (shell_quoted(os.path.realpath(__file__)),
+                                        shell_quoted(copy), shell_quoted(folder))
+    if owner == 0:
+        return command
+    account = account_of(owner)
+    return "runuser -u %s -- %s" % (shell_quoted(account.pw_name if account else "#%d" % owner),
+                                    command)
+
+
+# A mark is a few hundred bytes; more than this is not a mark the restore wrote.
+MARK_READ_LIMIT = 1 << 16
+MARK_FORMAT = 2
+# Why a mark cannot be read, as the programs say it too.
+MARK_NOT_UNDERSTOOD = "não pôde ser entendida (não é a marca que a restauração grava)"
+MARK_WITHOUT_COPY = "não diz a cópia"
+MARK_TOO_LARGE = "é grande demais para ser uma marca"
+
+
+def mark_values(raw):
+    """What the bytes `raw` of a mark say: {"copia", "pasta"} (names as Python reads a path,
+    "pasta" None when not said) or {"defeito": why they cannot be read}. The JSON form this
+    version writes gives both as data; the "copia=" lines of the previous version give only the
+    first "copia=" (its "comando=" is never read)."""
+    if len(raw) > MARK_READ_LIMIT:
+        return {"defeito": MARK_TOO_LARGE}
+    if raw.lstrip().startswith(b"{"):
+        try:
+            mark = json.loads(raw.decode("ascii"))
+        except ValueError:
+            return {"defeito": MARK_NOT_UNDERSTOOD}
+        form = mark.get("formato") if isinstance(mark, dict) else None
+        if (not isinstance(form, (int, float)) or isinstance(form, bool) or form != MARK_FORMAT
+                or not isinstance(mark.get("copia"), str)
+                or not mark["copia"] or not isinstance(mark.get("pasta", ""), str)):
+            return {"defeito": MARK_NOT_UNDERSTOOD}
+        names = [mark["copia"], mark.get("pasta") or None]
+        try:   # each name as the bytes it stands for: a lone surrogate outside \udc80-\udcff
+            names = [n and os.fsdecode(n.encode("utf-8", "surrogateescape")) for n in names]
+        except UnicodeEncodeError:
+            return {"defeito": MARK_NOT_UNDERSTOOD}
+        return {"copia": names[0], "pasta": names[1]}
+    for line in raw.split(b"\n"):
+        key, equal, value = line.partition(b"=")
+        if equal and key.strip() == b"copia":
+            value = value[:-1] if value.endswith(b"\r") else value
+            if not value.strip():
+                break
+            return {"copia": os.fsdecode(value), "pasta": None}
+    return {"defeito": MARK_WITHOUT_COPY}
 
 
 def read_restore_mark(folder):
-    """What the restore mark in the opened data folder `folder` says ("copia", "comando"); None
-    when there is none, {} when it cannot be read."""
+    """What the restore mark in the opened data folder `folder` says (mark_values); None when
+    there is none. A mark that cannot be read (a link, not a file, unreadable) gives why."""
     try:
         fd = open_regular(RESTORE_MARK, os.O_RDONLY, dir_fd=folder)
+        with open(fd, "rb") as f:
+            return mark_values(f.read(MARK_READ_LIMIT + 1))
     except FileNotFoundError:
         return None
+    except NotRegularFile:
+        return {"defeito": "não é um arquivo comum"}
+    except OSError as e:
+        if e.errno == errno.ELOOP:
+            return {"defeito": "é um link simbólico, que não é seguido"}
+        return {"defeito": "não pôde ser lida (%s)" % reason(e)}
+
+
+def restore_mark_said(data):
+    """The way on for the DataFolder `data` a restore was cut short in: the restore of the copy
+    its mark names, by the command built here; or, when the mark cannot be read, why, and to
+    restore a copy."""
+    mark = read_restore_mark(data.fd) or {"defeito": MARK_NOT_UNDERSTOOD}
+    if mark.get("copia"):
+        return REPEAT_RESTORE_TEXT % (printable(mark["copia"]), restore_command(
+            mark["copia"], data.real, os.fstat(data.fd).st_uid))
+    return UNREADABLE_MARK_TEXT % mark["defeito"]
+
+
+def write_restore_mark(folder, copy, data_folder):
+    """Writes the restore mark in the opened data folder `folder`, whole or not at all: into
+    "RESTAURACAO.INCOMPLETA.nova" (one left by a run cut short is removed first), put on the
+    disk, renamed into place (over a mark found there) and the folder put on the disk. Mode
+    644, this run's user's (the folder's owner). Data only: the copy's and the folder's real
+    paths, as JSON."""
+    text = json.dumps({"formato": MARK_FORMAT, "copia": copy, "pasta": data_folder},
+                      ensure_ascii=True).encode("ascii")
+    try:
+        os.unlink(NEW_RESTORE_MARK, dir_fd=folder)
+    except FileNotFoundError:
+        pass
+    try:
+        write_new_file(NEW_RESTORE_MARK, text + b"\n", 0o644, dir_fd=folder)
     except OSError:
-        return {}
-    with open(fd, "rb") as f:
-        text = f.read(1 << 16).decode("utf-8", errors="surrogateescape")
-    mark = {}
-    for line in text.splitlines():
-        key, equal, value = line.partition("=")
-        if equal:
-            mark[key.strip()] = value
-    return mark
-
-
-def restore_mark_said(folder):
-    """The way on for a folder a restore was cut short in: the restore its mark names."""
-    mark = read_restore_mark(folder) or {}
-    if mark.get("copia") and mark.get("comando"):
-        return REPEAT_RESTORE_TEXT % (mark["copia"], mark["comando"])
-    return REPEAT_ANY_RESTORE_TEXT
-
-
-def write_restore_mark(folder, copy, command, replace):
-    """Writes the restore mark in the opened data folder `folder` and puts it and the folder on
-    the disk: made anew (O_EXCL), or, on a folder marked already (`replace`), put in place of the
-    mark found there in one rename. Mode 644, this run's user's (the folder's owner)."""
-    text = ("copia=%s\ncomando=%s\n" % (copy, command)).encode("utf-8", errors="surrogateescape")
-    name = RESTORE_MARK + ".nova" if replace else RESTORE_MARK
-    if replace:
-        try:
-            os.unlink(name, dir_fd=folder)   # left by a run killed as it marked the folder
-        except FileNotFoundError:
+        try:   # a disk that filled up as it was written: no part of a mark stays
+            os.unlink(NEW_RESTORE_MARK, dir_fd=folder)
+        except OSError:
             pass
-    write_new_file(name, text, 0o644, dir_fd=folder)
-    if replace:
-        os.replace(name, RESTORE_MARK, src_dir_fd=folder, dst_dir_fd=folder)
+        raise
+    os.replace(NEW_RESTORE_MARK, RESTORE_MARK, src_dir_fd=folder, dst_dir_fd=folder)
     flush_opened_folder(folder)
 
 
@@ -2037,7 +2132,7 @@ class DataSurvey:
                     st = entry.stat(follow_symlinks=False)
                 except OSError as e:
                     raise SourceError(name, e)
-                if not where and entry.name == RESTORE_MARK:
+                if not where and entry.name in (RESTORE_MARK, NEW_RESTORE_MARK):
                     continue
                 if stat.S_ISREG(st.st_mode) and entry.name.endswith(SIDECAR):
                     self.sidecars.append(name)
@@ -2286,10 +2381,10 @@ def restore(copy_path, data, runner):
         survey.refuse_blocked(data)
 
         # Marked, and the mark on the disk, before the first removal.
-        command = restore_command(copy_real, data.real)
+        command = restore_command(copy_real, data.real, os.fstat(data.fd).st_uid)
         stopped_as = "só com parte da cópia"
         try:
-            write_restore_mark(data.fd, copy_real, command, survey.marked)
+            write_restore_mark(data.fd, copy_real, data.real)
         except OSError as e:
             raise Refusal('Não foi possível restaurar: não foi possível gravar "%s" (%s). Nada '
                           "foi restaurado." % (shown(RESTORE_MARK), reason(e)))
@@ -2370,7 +2465,7 @@ def restore(copy_path, data, runner):
         release(holds)
         copy.close()
     said = ("Restauração feita: a pasta de dados %s tem agora os %d arquivos (%.1f MB) da "
-            "cópia %s." % (data.path, len(files), total / 1e6, copy_path))
+            "cópia %s." % (printable(data.path), len(files), total / 1e6, printable(copy_path)))
     if digests is None:
         said += "\n" + CHECKED_BY_NAMES_TEXT
     return said
@@ -2408,7 +2503,7 @@ def tell(text, failed, log, title="Cópia de segurança"):
     still root's (before it has become the data folder's owner, or on a folder of root's) shows
     no window: the window program would be the one the caller's PATH names, and its libraries
     those the caller's environment names (GTK_MODULES, GTK_PATH …), all run as root."""
-    text = printable(text)
+    text = printable(text, True)
     stream = sys.stderr if failed else sys.stdout
     print(text, file=stream)
     # Only into a destination that is there: none is made for its log alone.
@@ -2418,7 +2513,7 @@ def tell(text, failed, log, title="Cópia de segurança"):
         except OSError as e:
             if planted(e):
                 print(printable(PLANTED_TEXT % (log.path, reason(e),
-                                                PLANTED_IN_DESTINATION_ADVICE)),
+                                                PLANTED_IN_DESTINATION_ADVICE), True),
                       file=sys.stderr)
     if log:
         log.write(text)

@@ -304,9 +304,8 @@ done
 mark="$data/RESTAURACAO.INCOMPLETA"
 mark_folder()
 {
-    printf 'copia=%s\ncomando=%s\n' /media/backup/VESTRINA-2026-12-15-070000 \
-        "/opt/vestrina/bin/backup.py --restaurar /media/backup/VESTRINA-2026-12-15-070000 $data" \
-        >"$mark"
+    printf '{"formato": 2, "copia": "%s", "pasta": "%s"}\n' \
+        /media/backup/VESTRINA-2026-12-15-070000 "$data" >"$mark"
 }
 for font in "" 14; do
     write_settings "$font"

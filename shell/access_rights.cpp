@@ -3,8 +3,10 @@
 
 #include "shell/app_state.h"
 #include "startup/message_sink.h"
+#include "startup/table_opening.h"
 
 #include "platform/access/connected_stations.h"
+#include "platform/tables/restore_mark.h"
 
 #include <QLoggingCategory>
 
@@ -42,6 +44,12 @@ std::uint32_t AccessRights::accessMask(const QString& procedure, const QString& 
                           &error);
     if (!error)
         qCWarning(lcRights) << "direitos de" << procedure << "não lidos:" << error.message;
+    // A restore begun in the folder while this station works in it: the procedure is not
+    // refused in silence as if the right were missing; the folder's state is told, and the
+    // program ends.
+    if (platform::tables::refusedForUnfinishedRestore(error.status) && m_app.messages
+        && m_app.halt)
+        startup::RefuseUnfinishedRestore(*m_app.messages, *m_app.halt, error.status);
     return mask;
 }
 

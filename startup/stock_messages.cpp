@@ -4,8 +4,10 @@
 #include "startup/data_context.h"
 #include "startup/exit_status.h"
 #include "startup/program_halt.h"
+#include "startup/table_opening.h"
 
 #include "platform/codepage/text_clip.h"
+#include "platform/tables/restore_mark.h"
 #include "platform/tables/table.h"
 
 #include <QStringList>
@@ -272,6 +274,10 @@ void SaveFileError(DataContext& ctx, const Status& failed)
     ctx.tables().saveError(failed);
     if (ctx.tables().inTransaction())
         ctx.tables().rollback();
+    // A restore began in the folder while this program worked in it: told as such, and the
+    // program ends, with nothing of the refused change written.
+    if (platform::tables::refusedForUnfinishedRestore(failed))
+        RefuseUnfinishedRestore(ctx.messages(), ctx.halt(), failed);
 }
 
 void SaveFileError(DataContext& ctx)
@@ -286,6 +292,8 @@ int ShowStockMessage(DataContext& ctx, int n, const QString& text1, const QStrin
     const Status& saved = ctx.tables().savedError();
     const Status error = saved.runtimeCode != 0 ? saved : ctx.lastError();
     ctx.tables().clearSavedError();
+    if (platform::tables::refusedForUnfinishedRestore(error))
+        RefuseUnfinishedRestore(ctx.messages(), ctx.halt(), error);
 
     const QString part = stockErrorPart(error);
     auto message = composeStockMessage(n, clipped(text1), clipped(text2), part, error.runtimeCode);

@@ -429,8 +429,13 @@ void RefuseUnfinishedRestore(MessageSink& messages, ProgramHalt& halt, const Sta
 
 void RefuseWhenRestoreUnfinished(MessageSink& messages, ProgramHalt& halt, const QString& folder)
 {
-    if (const Status refusal = platform::tables::unfinishedRestoreRefusal(folder); !refusal)
-        RefuseUnfinishedRestore(messages, halt, refusal);
+    if (const auto mark = platform::tables::unfinishedRestore(folder)) {
+        RefuseUnfinishedRestore(
+            messages, halt,
+            Status::error(platform::tables::Code::AccessDenied,
+                          platform::tables::unfinishedRestoreText(folder, *mark),
+                          platform::tables::UnfinishedRestoreRefused));
+    }
 }
 
 QString rolFilePath(const QString& privateWorkFolder)

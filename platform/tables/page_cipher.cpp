@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cstdint>
@@ -218,6 +219,7 @@ bool openPage(const FileKey& key, unsigned char* page, int size, std::uint32_t p
 struct Derivation {
     std::shared_ptr<const FolderKey> key;
     Status status;
+    std::array<unsigned char, crypto_pwhash_SALTBYTES> salt {};   // the salt it was derived with
 };
 
 struct Registry {
@@ -226,8 +228,8 @@ struct Registry {
     std::map<std::pair<std::string, int>, std::vector<std::shared_ptr<const FolderKey>>> folders;
     // canonical path -> the role and key a file made there is sealed with
     std::map<std::string, std::pair<int, std::shared_ptr<const FolderKey>>> creations;
-    // (canonical folder, password digest) -> its derived key
-    std::map<std::pair<std::string, std::string>, std::shared_ptr<const FolderKey>> derived;
+    // (canonical folder, password digest) -> its derived key, and the salt it was derived with
+    std::map<std::pair<std::string, std::string>, Derivation> derived;
     // (canonical folder, password digest) -> a derivation under way on a thread of its own
     std::map<std::pair<std::string, std::string>, std::shared_future<Derivation>> pending;
     std::function<void()> aheadHook;
@@ -901,16 +903,36 @@ Derivation derive(const std::string& folder, const QByteArray& password)
         return d;
     }
     d.key = std::move(key);
+    std::copy(std::begin(salt), std::end(salt), d.salt.begin());
     return d;
+}
+
+// Whether the salt file of `folder` now holds another salt than `salt` (a restore brought the
+// VESTRINA.SAL of a copy): a salt file that cannot be read is no other one, as the derivation
+// tells why.
+bool saltChanged(const std::string& folder, const std::array<unsigned char, crypto_pwhash_SALTBYTES>& salt)
+{
+    const std::string path = folder + "/" + kSaltFileName;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    unsigned char now[crypto_pwhash_SALTBYTES];
+    struct stat st {};
+    const bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+        && st.st_size == crypto_pwhash_SALTBYTES
+        && pread(fd, now, sizeof now, 0) == static_cast<ssize_t>(sizeof now);
+    ::close(fd);
+    return read && sodium_memcmp(now, salt.data(), sizeof now) != 0;
 }
 
 } // namespace
 
 // States of a folder key in this process: not derived; under way (in `pending`, on a thread
-// started by deriveFolderKeysAhead); derived (in `derived`, for the rest of the process). A
-// derivation under way moves to `derived` and leaves `pending` under one hold of the mutex, so
-// a caller finds it in the one or the other; one that failed only leaves `pending`, and the
-// next caller tries again.
+// started by deriveFolderKeysAhead); derived (in `derived`, while the folder keeps the salt it
+// was derived with: a folder restored from a copy with another VESTRINA.SAL gets its key derived
+// again). A derivation under way moves to `derived` and leaves `pending` under one hold of the
+// mutex, so a caller finds it in the one or the other; one that failed only leaves `pending`,
+// and the next caller tries again.
 std::shared_ptr<const FolderKey> folderKey(const QString& folderPath, const QByteArray& password,
                                            Status& status)
 {
@@ -919,12 +941,17 @@ std::shared_ptr<const FolderKey> folderKey(const QString& folderPath, const QByt
     const auto id = keyId(folder, password);
     auto& r = registry();
     std::shared_future<Derivation> underWay;
+    std::optional<std::array<unsigned char, crypto_pwhash_SALTBYTES>> derivedWith;
     {
         std::lock_guard lock(r.mutex);
         if (const auto it = r.derived.find(id); it != r.derived.end())
-            return it->second;
-        if (const auto it = r.pending.find(id); it != r.pending.end())
+            derivedWith = it->second.salt;
+        else if (const auto it = r.pending.find(id); it != r.pending.end())
             underWay = it->second;
+    }
+    if (derivedWith && !saltChanged(folder, *derivedWith)) {
+        std::lock_guard lock(r.mutex);
+        return r.derived.at(id).key;
     }
     Derivation d = underWay.valid() ? underWay.get() : derive(folder, password);
     if (!d.key) {
@@ -932,7 +959,8 @@ std::shared_ptr<const FolderKey> folderKey(const QString& folderPath, const QByt
         return nullptr;
     }
     std::lock_guard lock(r.mutex);
-    return r.derived.emplace(id, std::move(d.key)).first->second;
+    r.derived.insert_or_assign(id, d);
+    return d.key;
 }
 
 bool isPlainFile(const QString& path)
@@ -1061,7 +1089,7 @@ void deriveFolderKeysAhead(const QString& folderPath, const std::vector<QByteArr
             {
                 std::lock_guard lock(r.mutex);
                 if (d.key)
-                    r.derived.emplace(id, d.key);
+                    r.derived.emplace(id, d);
                 r.pending.erase(id);
             }
             promise->set_value(std::move(d));

@@ -1,15 +1,23 @@
-// The mark of an unfinished restore: read without following a link, and told.
+// The mark of an unfinished restore: read without following a link, as data, and told with the
+// command built here.
 #include "platform/tables/restore_mark.h"
 
 #include "platform/files/folder_creation.h"
+#include "platform/ini/ini_file.h"
 
-#include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,8 +25,15 @@ namespace platform::tables {
 
 namespace {
 
-// A mark is a few lines; more than this is not read.
+// A mark is a few hundred bytes; more than this is not a mark the restore wrote.
 constexpr qsizetype MarkReadLimit = 64 * 1024;
+constexpr int MarkFormat = 2;
+
+// Why a mark cannot be read: the script's words.
+QString notUnderstood()
+{
+    return QStringLiteral("não pôde ser entendida (não é a marca que a restauração grava)");
+}
 
 // What an entry that is not a regular file is, as a sentence about it.
 QString kindOf(mode_t mode)
@@ -34,40 +49,138 @@ QString kindOf(mode_t mode)
     return QStringLiteral("não é um arquivo comum");
 }
 
-// A value shown in a message: the control characters a planted mark could hold are not passed
-// on to the screen.
-QString shownValue(const QByteArray& bytes)
+bool isBidiMark(char32_t c)
 {
-    QString value = QString::fromUtf8(bytes);
-    for (QChar& c : value)
-        if (c.category() == QChar::Other_Control)
-            c = QChar::ReplacementCharacter;
-    return value;
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
+        || (c >= 0x2066 && c <= 0x2069);
 }
 
-// Reads the "chave=valor" lines of the mark's bytes into `mark`; says in its fault what they
-// lack.
-void readLines(const QByteArray& bytes, RestoreMark& mark)
+bool isControl(char32_t c)
 {
-    for (QByteArray line : bytes.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const qsizetype equals = line.indexOf('=');
-        if (equals < 0)
-            continue;
-        const QByteArray key = line.left(equals).trimmed();
-        const QByteArray value = line.mid(equals + 1);
-        if (key == "copia" && mark.copy.isEmpty())
-            mark.copy = shownValue(value);
-        else if (key == "comando" && mark.command.isEmpty())
-            mark.command = shownValue(value);
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
+}
+
+// The UTF-8 sequence starting at `bytes[at]`: its code point and length, or length 0 when the
+// byte there does not start a valid one (Python's decoder takes the same sequences).
+std::pair<char32_t, int> utf8At(const QByteArray& bytes, qsizetype at)
+{
+    const auto b = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char first = b(at);
+    if (first < 0x80)
+        return {first, 1};
+    int length = 0;
+    char32_t c = 0, least = 0;
+    if (first >= 0xC2 && first <= 0xDF)
+        length = 2, c = first & 0x1F, least = 0x80;
+    else if (first >= 0xE0 && first <= 0xEF)
+        length = 3, c = first & 0x0F, least = 0x800;
+    else if (first >= 0xF0 && first <= 0xF4)
+        length = 4, c = first & 0x07, least = 0x10000;
+    else
+        return {0, 0};
+    if (at + length > bytes.size())
+        return {0, 0};
+    for (int i = 1; i < length; ++i) {
+        if ((b(at + i) & 0xC0) != 0x80)
+            return {0, 0};
+        c = (c << 6) | (b(at + i) & 0x3F);
     }
-    if (mark.copy.trimmed().isEmpty() && mark.command.trimmed().isEmpty())
-        mark.fault = QStringLiteral("não diz a cópia nem o comando da restauração");
-    else if (mark.copy.trimmed().isEmpty())
-        mark.fault = QStringLiteral("não diz a cópia");
-    else if (mark.command.trimmed().isEmpty())
-        mark.fault = QStringLiteral("não diz o comando da restauração");
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return {0, 0};
+    return {c, length};
+}
+
+// Walks the name's bytes: `plain` for each character shown as it is (with its bytes),
+// `escaped` for each one escaped (its code point, or 0 with its one byte that is not UTF-8).
+template <typename Plain, typename Escaped>
+void walkName(const QByteArray& name, Plain plain, Escaped escaped)
+{
+    for (qsizetype at = 0; at < name.size();) {
+        const auto [c, length] = utf8At(name, at);
+        if (length == 0) {
+            escaped(char32_t{0}, name.mid(at, 1));
+            ++at;
+            continue;
+        }
+        if (isControl(c) || isBidiMark(c))
+            escaped(c, name.mid(at, length));
+        else
+            plain(name.mid(at, length));
+        at += length;
+    }
+}
+
+// The bytes a JSON string stands for: each character as UTF-8, a lone surrogate U+DC80–U+DCFF
+// as the byte it escapes. Empty (and `ok` false) for any other lone surrogate.
+QByteArray nameBytes(const QString& text, bool& ok)
+{
+    QByteArray out;
+    ok = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size()
+            && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            out += QString(text.mid(i, 2)).toUtf8();
+            ++i;
+        } else if (u >= 0xDC80 && u <= 0xDCFF) {
+            out += static_cast<char>(u - 0xDC00);
+        } else if (QChar::isSurrogate(u)) {
+            ok = false;
+            return {};
+        } else {
+            out += QString(QChar(u)).toUtf8();
+        }
+    }
+    return out;
+}
+
+// Whether the bytes are JSON as the script's reader takes it: ASCII, with no control character
+// inside a string (Python's strict reading; Qt's would take one).
+bool strictAscii(const QByteArray& bytes)
+{
+    bool inString = false, escape = false;
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c > 0x7F)
+            return false;
+        if (!inString) {
+            inString = c == '"';
+            continue;
+        }
+        if (c < 0x20)
+            return false;
+        if (escape)
+            escape = false;
+        else if (c == '\\')
+            escape = true;
+        else if (c == '"')
+            inString = false;
+    }
+    return true;
+}
+
+void readJson(const QByteArray& bytes, RestoreMark& mark)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonObject object = document.object();
+    const QJsonValue form = object.value(QStringLiteral("formato"));
+    const QJsonValue copy = object.value(QStringLiteral("copia"));
+    const QJsonValue folder = object.value(QStringLiteral("pasta"));
+    if (!strictAscii(bytes) || error.error != QJsonParseError::NoError || !document.isObject()
+        || !form.isDouble() || form.toDouble() != MarkFormat || !copy.isString()
+        || copy.toString().isEmpty() || !(folder.isUndefined() || folder.isString())) {
+        mark.fault = notUnderstood();
+        return;
+    }
+    bool copyOk = false, folderOk = false;
+    mark.copy = nameBytes(copy.toString(), copyOk);
+    mark.folder = nameBytes(folder.toString(), folderOk);
+    if (!copyOk || !folderOk) {
+        mark.copy.clear();
+        mark.folder.clear();
+        mark.fault = notUnderstood();
+    }
 }
 
 // Reads the mark at `path`, never following a link nor blocking on what was put in the place
@@ -91,7 +204,7 @@ void readMark(const QByteArray& path, RestoreMark& mark)
         mark.fault = kindOf(now.st_mode);
     } else {
         char buffer[4096];
-        while (bytes.size() < MarkReadLimit) {
+        while (bytes.size() <= MarkReadLimit) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR)
                 continue;
@@ -103,17 +216,54 @@ void readMark(const QByteArray& path, RestoreMark& mark)
         }
     }
     ::close(fd);
+    if (error != 0)
+        mark.fault = QStringLiteral("não pôde ser lida (%1)").arg(files::systemReason(error));
     if (!mark.fault.isEmpty())
         return;
-    readLines(bytes, mark);
-    if (error != 0) {
-        const QString unread =
-            QStringLiteral("não pôde ser lida inteira (%1)").arg(files::systemReason(error));
-        mark.fault = mark.fault.isEmpty() ? unread : unread + QStringLiteral(" e ") + mark.fault;
-    }
+    const RestoreMark read = restoreMarkValues(bytes);
+    mark.copy = read.copy;
+    mark.folder = read.folder;
+    mark.fault = read.fault;
+}
+
+// The name of the user `uid`, or "#uid" when no account has it (as runuser takes neither, the
+// command then fails rather than run as someone else).
+QByteArray userName(uid_t uid)
+{
+    if (const passwd* account = ::getpwuid(uid))
+        return QByteArray(account->pw_name);
+    return "#" + QByteArray::number(uid);
 }
 
 } // namespace
+
+RestoreMark restoreMarkValues(const QByteArray& bytes)
+{
+    RestoreMark mark;
+    if (bytes.size() > MarkReadLimit) {
+        mark.fault = QStringLiteral("é grande demais para ser uma marca");
+        return mark;
+    }
+    if (bytes.trimmed().startsWith('{')) {
+        readJson(bytes, mark);
+        return mark;
+    }
+    // The previous version's lines: only the first "copia=" is taken, as data.
+    for (QByteArray line : bytes.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0 || line.left(equals).trimmed() != "copia")
+            continue;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArray value = line.mid(equals + 1);
+        if (!value.trimmed().isEmpty())
+            mark.copy = value;
+        break;
+    }
+    if (mark.copy.isEmpty())
+        mark.fault = QStringLiteral("não diz a cópia");
+    return mark;
+}
 
 std::optional<RestoreMark> unfinishedRestore(const QString& folder)
 {
@@ -124,11 +274,7 @@ std::optional<RestoreMark> unfinishedRestore(const QString& folder)
     if (::lstat(path.constData(), &seen) != 0)
         return std::nullopt;   // none, or a folder that cannot be searched
     if (S_ISLNK(seen.st_mode)) {
-        const QString target = QFile::symLinkTarget(mark.path);
-        mark.fault = target.isEmpty()
-            ? QStringLiteral("é um link simbólico, que não é seguido")
-            : QStringLiteral("é um link simbólico (para \"%1\"), que não é seguido")
-                  .arg(QDir::toNativeSeparators(target));
+        mark.fault = QStringLiteral("é um link simbólico, que não é seguido");
     } else if (!S_ISREG(seen.st_mode)) {
         mark.fault = kindOf(seen.st_mode);
     } else {
@@ -137,31 +283,114 @@ std::optional<RestoreMark> unfinishedRestore(const QString& folder)
     return mark;
 }
 
-QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark)
+QString shownName(const QByteArray& name)
 {
-    const QString shownFolder = QDir::toNativeSeparators(folder);
-    const bool copyKnown = !mark.copy.trimmed().isEmpty();
-    const bool commandKnown = !mark.command.trimmed().isEmpty();
-    QString text =
-        QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma restauração que não "
-                       "terminou: ela tem só parte %2.")
-            .arg(shownFolder, copyKnown ? QStringLiteral("da cópia \"%1\"").arg(mark.copy)
-                                        : QStringLiteral("de uma cópia de segurança"));
-    if (!mark.fault.isEmpty())
-        text += QStringLiteral(" A marca que essa restauração deixou, \"%1\", %2.")
-                    .arg(QDir::toNativeSeparators(mark.path), mark.fault);
-    const QString where =
-        QStringLiteral("antes de usar o sistema (no terminal, como root ou como o dono da pasta)");
-    if (commandKnown)
-        text += QStringLiteral("\n\nRepita a restauração %1:\n\n%2").arg(where, mark.command);
-    else
-        text += QStringLiteral("\n\nRepita a restauração %1 %2, com o backup.py --restaurar, "
-                               "dando a cópia e esta pasta, como diz o README.")
-                    .arg(copyKnown ? QStringLiteral("da cópia \"%1\"").arg(mark.copy)
-                                   : QStringLiteral("da cópia que estava sendo restaurada"),
-                         where);
-    text += QStringLiteral("\n\nSe essa cópia não existe mais, restaure outra cópia de segurança "
-                           "da pasta.\n\nNada foi aberto nem gravado nesta pasta.");
+    QString shown;
+    walkName(
+        name, [&](const QByteArray& bytes) { shown += QString::fromUtf8(bytes); },
+        [&](char32_t c, const QByteArray& bytes) {
+            if (c == 0 && bytes != QByteArray(1, '\0'))
+                shown += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(bytes[0]), 2, 16,
+                                                     QLatin1Char('0'));
+            else if (c < 0x80)
+                shown += QStringLiteral("\\x%1").arg(static_cast<uint>(c), 2, 16, QLatin1Char('0'));
+            else
+                shown += QStringLiteral("\\u%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0'));
+        });
+    return shown;
+}
+
+QString shellQuoted(const QByteArray& word)
+{
+    bool plainOnly = true;
+    walkName(word, [](const QByteArray&) {}, [&](char32_t, const QByteArray&) { plainOnly = false; });
+    if (plainOnly)
+        return QLatin1Char('\'') + QString::fromUtf8(word).replace(QLatin1Char('\''),
+                                                                   QStringLiteral("'\\''"))
+            + QLatin1Char('\'');
+    QString quoted = QStringLiteral("$'");
+    walkName(
+        word,
+        [&](const QByteArray& bytes) {
+            if (bytes == "\\" || bytes == "'")
+                quoted += QLatin1Char('\\');
+            quoted += QString::fromUtf8(bytes);
+        },
+        [&](char32_t, const QByteArray& bytes) {
+            for (const char b : bytes)
+                quoted += QStringLiteral("\\x%1").arg(static_cast<unsigned char>(b), 2, 16,
+                                                      QLatin1Char('0'));
+        });
+    return quoted + QLatin1Char('\'');
+}
+
+QString restoreCommand(const QByteArray& script, const QByteArray& copy, const QByteArray& folder,
+                       const QByteArray& owner)
+{
+    const QString command = QStringLiteral("%1 --restaurar %2 %3")
+                                .arg(shellQuoted(script), shellQuoted(copy), shellQuoted(folder));
+    if (owner.isEmpty())
+        return command;
+    return QStringLiteral("runuser -u %1 -- %2").arg(shellQuoted(owner), command);
+}
+
+QString installedBackupScript()
+{
+    const QString programs =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    QString programFolder = qEnvironmentVariable("VESTRINA_PASTA_PROGRAMA");
+    if (programFolder.isEmpty())
+        programFolder = programs;
+    const QString configured = ini::normalizePath(
+        ini::IniFile(QDir(programFolder).filePath(QStringLiteral("vestrina.INI")))
+            .value(QStringLiteral("Programas"), QStringLiteral("Backup"), QString())
+            .trimmed());
+    if (!configured.isEmpty())
+        return QFileInfo(configured).isAbsolute() && QFileInfo(configured).isFile() ? configured
+                                                                                   : QString();
+    const QString beside = QDir(programs).filePath(QStringLiteral("backup.py"));
+    return !programs.isEmpty() && QFileInfo(beside).isFile() ? QFileInfo(beside).absoluteFilePath()
+                                                             : QString();
+}
+
+QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark, bool nothingOpened)
+{
+    // The folder by its real path, and its owner, as the restore takes them.
+    const QByteArray given = QFile::encodeName(folder);
+    QByteArray real = given;
+    if (char* resolved = ::realpath(given.constData(), nullptr)) {
+        real = QByteArray(resolved);
+        std::free(resolved);
+    }
+    struct stat st {};
+    const QByteArray owner =
+        ::stat(real.constData(), &st) == 0 && st.st_uid != 0 ? userName(st.st_uid) : QByteArray();
+    const QString shownFolder = shownName(real);
+    QString text;
+    if (mark.fault.isEmpty()) {
+        QString script = installedBackupScript();
+        if (script.isEmpty())
+            script = QStringLiteral("backup.py");
+        text = QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma restauração que não "
+                              "terminou: ela tem só parte da cópia \"%2\".\n\n"
+                              "Repita a restauração antes de usar o sistema (no terminal, como "
+                              "root):\n\n%3\n\n"
+                              "Se essa cópia não existe mais, restaure outra cópia de segurança "
+                              "da pasta.")
+                   .arg(shownFolder, shownName(mark.copy),
+                        restoreCommand(QFile::encodeName(script), mark.copy, real, owner));
+    } else {
+        text = QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma restauração que não "
+                              "terminou: ela tem só parte de uma cópia de segurança. A marca que "
+                              "essa restauração deixou, \"%2\", %3, e nada dela é usado.\n\n"
+                              "Restaure de novo uma cópia de segurança da pasta antes de usar o "
+                              "sistema (no terminal, como root: backup.py --restaurar COPIA "
+                              "PASTA_DE_DADOS, como diz o README).")
+                   .arg(shownFolder, shownName(QFile::encodeName(mark.path)), mark.fault);
+    }
+    text += nothingOpened
+        ? QStringLiteral("\n\nNada foi aberto nem gravado nesta pasta.")
+        : QStringLiteral("\n\nO programa será fechado sem gravar mais nada nesta pasta.");
     return text;
 }
 
@@ -170,7 +399,7 @@ Status unfinishedRestoreRefusal(const QString& folder)
     const auto mark = unfinishedRestore(folder);
     if (!mark)
         return Status::ok();
-    return Status::error(Code::AccessDenied, unfinishedRestoreText(folder, *mark),
+    return Status::error(Code::AccessDenied, unfinishedRestoreText(folder, *mark, false),
                          UnfinishedRestoreRefused);
 }
 

@@ -2,15 +2,22 @@
 // The mark an unfinished restore leaves in a data folder, and the refusal of every table of a
 // folder that holds one.
 //
-// The backup script's restore writes the file "RESTAURACAO.INCOMPLETA" into the data folder
-// before it removes anything, and removes it only once the whole copy is in place. Between the
-// two the folder holds part of the old tables and part of the copy's: a table opened or made
-// then (a missing one made anew, empty; a new VESTRINA.SAL) would be taken for the shop's data.
-// The mark is UTF-8 text, one "chave=valor" a line: "copia=" the real path of the copy being
-// restored, "comando=" the whole command line that repeats the restore.
+// The backup script's restore writes the file "RESTAURACAO.INCOMPLETA" into the data folder just
+// before its first removal, and removes it only once the whole copy is in place. Between the two
+// the folder holds part of the old tables and part of the copy's: a table opened or made then (a
+// missing one made anew, empty; a new VESTRINA.SAL) would be taken for the shop's data.
+//
+// The mark is data only, one JSON object in ASCII: {"formato": 2, "copia": the copy's real path,
+// "pasta": the data folder's real path}; a byte of a name that is not UTF-8 is written as
+// Python's surrogate escape ("\udcff") and read back as that byte. The previous version's mark,
+// "chave=valor" lines, gives only its first "copia=". Its "comando=" is never read: the command
+// that repeats the restore is built here, from the installed backup script, the copy and the
+// folder, and run as the folder's owner. The script (scripts/backup.py) reads the same bytes to
+// the same values.
 
 #include "platform/tables/status.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -21,27 +28,53 @@ inline constexpr const char* RestoreMarkName = "RESTAURACAO.INCOMPLETA";
 
 // What the mark of a folder says.
 struct RestoreMark {
-    QString path;      // the mark itself
-    QString copy;      // "copia=": empty when it could not be read
-    QString command;   // "comando=": empty when it could not be read
-    // Why the mark could not be read whole, in Portuguese ("é um link simbólico …", "não
-    // pôde ser lida (…)", "não diz o comando …"); empty when it was.
+    QString path;        // the mark itself
+    QByteArray copy;     // "copia": the bytes of the copy's path; empty when it could not be read
+    QByteArray folder;   // "pasta": the bytes of the folder's path; empty when not said
+    // Why the mark could not be read, in Portuguese ("é um link simbólico …", "não pôde ser
+    // lida (…)", "não diz a cópia"), the script's words; empty when it was.
     QString fault;
 };
+
+// What the bytes of a mark say (`path` left empty).
+RestoreMark restoreMarkValues(const QByteArray& bytes);
 
 // The mark of `folder`, looked at without following a link: whatever is there under the mark's
 // name is a mark, a link, a folder or a file that cannot be read included (what can be read of
 // it is given). Empty when there is none, or when the folder itself cannot be searched (nothing
-// in it can be opened then either).
+// in it can be opened then either). "RESTAURACAO.INCOMPLETA.nova", a mark not yet whole, is none.
 std::optional<RestoreMark> unfinishedRestore(const QString& folder);
 
-// The whole message for the user: the folder, the copy, the command that repeats the restore
-// (or what to do when the mark does not say), what to do when that copy is lost, and that
-// nothing was opened.
-QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark);
+// A name as a message shows it: its control characters (C0, DEL, C1) and bidirectional marks
+// escaped ("\x1b", "\u202e"), and each byte that is not UTF-8 as "\xff" — as the script shows it.
+QString shownName(const QByteArray& name);
+
+// `word` as a POSIX shell reads it back as one word: in single quotes; holding a control
+// character, a bidirectional mark or a byte that is not UTF-8, as bash's $'…' with those written
+// as their bytes, "\xNN" — the script's rule.
+QString shellQuoted(const QByteArray& word);
+
+// The command that puts `copy` into the data folder `folder` again with the backup script
+// `script`, run by root as `owner` (empty: the folder is root's, and it is run as it is).
+QString restoreCommand(const QByteArray& script, const QByteArray& copy, const QByteArray& folder,
+                       const QByteArray& owner);
+
+// The backup script this installation runs: vestrina.INI of the program folder, [Programas]
+// "Backup", when it names a file by its absolute path; else "backup.py" beside the programs.
+// Empty when neither is there.
+QString installedBackupScript();
+
+// The whole message for the user: the folder, the copy, the command that repeats the restore,
+// built from the mark's copy alone (or, when the mark cannot be read, why, and to restore a
+// copy), and what to do when that copy is lost. `nothingOpened`: this process has opened no
+// table of the folder, and it is said; otherwise, that the program closes without writing
+// anything more there.
+QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark,
+                              bool nothingOpened = true);
 
 // The engine code of our refusal (with 5, "Acesso negado") to open or create a table in a folder
-// an unfinished restore marked; the detail is unfinishedRestoreText.
+// an unfinished restore marked; the detail is unfinishedRestoreText of a program that may have
+// opened tables of the folder before the mark appeared.
 inline constexpr int UnfinishedRestoreRefused = -7;
 inline bool refusedForUnfinishedRestore(const Status& s)
 {

@@ -706,6 +706,10 @@ Status TableInstance::ensureWritable() const
     if ((m_mode & 0x0F) == OpenMode::ReadOnly)
         return Status::error(Code::AccessDenied,
                              QStringLiteral("%1 foi aberto só para leitura").arg(m_decl.label));
+    // A restore begun in the folder since the table was opened: nothing more is written there
+    // (a row typed into a window already open would land among the copy's files).
+    if (!m_decl.memory)
+        return unfinishedRestoreRefusal(QFileInfo(filePath()).dir().path());
     return Status::ok();
 }
 

@@ -272,10 +272,12 @@ TEST(VestrinaProgram, aFolderAnUnfinishedRestoreMarkedIsRefusedWithTheRestoreToR
     QDir().mkpath(install.data);
     install.preserve(1);
     const QString copy = QStringLiteral("/media/backup/VESTRINA-2026-12-15-070000");
-    const QString command =
-        QStringLiteral("/opt/vestrina/bin/backup.py --restaurar %1 %2").arg(copy, install.data);
+    const QString data = QFileInfo(install.data).canonicalFilePath();
+    const QString command = QStringLiteral("--restaurar '%1' '%2'").arg(copy, data);
     test_support::writeAll(QDir(install.data).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA")),
-                           QStringLiteral("copia=%1\ncomando=%2\n").arg(copy, command).toUtf8());
+                           QStringLiteral("{\"formato\": 2, \"copia\": \"%1\", \"pasta\": \"%2\"}\n")
+                               .arg(copy, data)
+                               .toUtf8());
     test_support::writeAll(QDir(install.data).filePath(QStringLiteral("CLIENTES.TPS")),
                            "parte da cópia");
     const auto before = test_support::folderEntries(install.data);
@@ -288,7 +290,7 @@ TEST(VestrinaProgram, aFolderAnUnfinishedRestoreMarkedIsRefusedWithTheRestoreToR
     EXPECT_TRUE(run.output.contains(
         QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma restauração que não "
                        "terminou: ela tem só parte da cópia \"%2\".")
-            .arg(install.data, copy)))
+            .arg(data, copy)))
         << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(command)) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains(QStringLiteral("pasta de dados:")))

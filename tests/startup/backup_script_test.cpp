@@ -5,6 +5,8 @@
 // copy ever holds half of such a write. Asked by a closing station, it waits for that station to
 // let go, and says when another one still has the folder open; without a terminal, it shows its
 // outcome in a window that keeps nobody waiting.
+#include "platform/access/access_store.h"
+#include "platform/access/connected_stations.h"
 #include "startup/data_context.h"
 #include "startup/message_sink.h"
 #include "startup/program_halt.h"
@@ -1350,6 +1352,34 @@ TEST(BackupScript, aWriteInterruptedInAFolderMovedSinceNamesThePathItWasMadeAt)
     }
 }
 
+namespace {
+
+// The README, as the technician reads it.
+QString readmeText()
+{
+    QFile readme(QStringLiteral(README_FILE));
+    return readme.open(QIODevice::ReadOnly) ? QString::fromUtf8(readme.readAll()) : QString();
+}
+
+// The command lines of the first block indented as code after `heading` in `text`.
+QStringList readmeCommands(const QString& text, const QString& heading)
+{
+    QStringList commands;
+    const qsizetype at = text.indexOf(heading);
+    if (at < 0)
+        return commands;
+    for (const QString& line : text.mid(at).split(QLatin1Char('\n')).mid(1)) {
+        if (line.startsWith(QStringLiteral("    ")) && line.contains(QLatin1Char('/'))
+            && !line.trimmed().startsWith(QLatin1Char('-')))
+            commands << line.trimmed();
+        else if (!commands.isEmpty())
+            break;
+    }
+    return commands;
+}
+
+} // namespace
+
 // The README's restore (its step 3, run as written, with this test's folders in place of the
 // example's) on a data folder shared through its group (mode 2775, set-group-id): the folder
 // keeps its mode, owner and group (the copies are 700, and the restore must not carry that onto
@@ -1361,19 +1391,9 @@ TEST(BackupScript, aWriteInterruptedInAFolderMovedSinceNamesThePathItWasMadeAt)
 // user, who could not write them otherwise.
 TEST(BackupScript, theReadmesRestoreKeepsTheDataFoldersModeOwnerAndGroup)
 {
-    QFile readme(QStringLiteral(README_FILE));
-    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(readme.readAll());
-    const qsizetype step = text.indexOf(QStringLiteral("3. Only then put the backup in its place"));
-    ASSERT_GE(step, 0);
     // The commands: the block of lines indented as code under the step.
-    QStringList commands;
-    for (const QString& line : text.mid(step).split(QLatin1Char('\n')).mid(1)) {
-        if (line.startsWith(QStringLiteral("       ")))
-            commands << line.trimmed();
-        else if (!commands.isEmpty())
-            break;
-    }
+    const QStringList commands =
+        readmeCommands(readmeText(), QStringLiteral("3. Only then put the backup in its place"));
     ASSERT_FALSE(commands.isEmpty()) << "no commands under step 3";
 
     // Where the data folder's owner reaches them.
@@ -1630,12 +1650,28 @@ Entries withoutList(Entries entries)
     return entries;
 }
 
-// The command a restore's mark and messages give to put `copy` into `data` again.
+// The command a restore's messages give to put `copy` into `data` again: the script, the copy
+// and the folder by their real paths in single quotes (the tests' paths hold none), run by root
+// as the folder's owner when that is not root.
 QString restoreCommand(const QString& copy, const QString& data)
 {
-    return QStringLiteral("%1 --restaurar \"%2\" \"%3\"")
-        .arg(QFileInfo(backupScript()).canonicalFilePath(), QFileInfo(copy).canonicalFilePath(),
-             QFileInfo(data).canonicalFilePath());
+    const QString command = QStringLiteral("'%1' --restaurar '%2' '%3'")
+                                .arg(QFileInfo(backupScript()).canonicalFilePath(),
+                                     QFileInfo(copy).canonicalFilePath(),
+                                     QFileInfo(data).canonicalFilePath());
+    struct stat st {};
+    if (::stat(QFile::encodeName(data).constData(), &st) != 0 || st.st_uid == 0)
+        return command;
+    return QStringLiteral("runuser -u '%1' -- %2").arg(accountName(st.st_uid), command);
+}
+
+// The command as whoever runs the tests can run it: root as it is; another user, who is the
+// folder's owner, without the runuser that only root may use.
+QString runnableCommand(const QString& command)
+{
+    if (::geteuid() == 0 || !command.startsWith(QStringLiteral("runuser ")))
+        return command;
+    return command.mid(command.indexOf(QStringLiteral(" -- ")) + 4);
 }
 
 // The backup command run with the shop user's moves made at fixed points (backup_with_moves.py).
@@ -2123,7 +2159,7 @@ TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
                               "cópia, marcada como restauração incompleta "
                               "(\"RESTAURACAO.INCOMPLETA\"): nenhum programa a abre assim, e "
                               "nenhuma cópia é feita dela. A cópia %3 não foi mudada. Resolva a "
-                              "causa e repita a restauração (no terminal: %4).\n")
+                              "causa e repita a restauração (no terminal, como root: %4).\n")
             .arg(path, s.data, copy, restoreCommand(copy, s.data));
     };
     // Links to root's files, put as the shop user: in the data folder, and in its sub-folder,
@@ -2429,11 +2465,11 @@ TEST(BackupScript, aRootCopyIsMadeAsTheDataFoldersOwner)
         QDir(rootsHome.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
-// The README says where a closing run behind another copy tells its wait: the line it quotes is
+// BACKUP.md says where a closing run behind another copy tells its wait: the line it quotes is
 // in the destination's backup.log, with the destination in it, while the run waits.
 TEST(BackupScript, theReadmesLineOnTheWaitIsWhatTheLogHolds)
 {
-    QFile readme(QStringLiteral(README_FILE));
+    QFile readme(QStringLiteral(BACKUP_DOC_FILE));
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(readme.readAll()).simplified();
     const QRegularExpressionMatch quoted =
@@ -2704,9 +2740,12 @@ TEST(BackupScript, aRestorePutsInPlaceOnlyAWholeCopyThatMatchesItsList)
 
 // A restore stopped dead (a power cut, kill -9) before any of its changes to the disk (each file
 // or folder removed, made or renamed) leaves the folder as it was, or as the copy, or marked:
-// "RESTAURACAO.INCOMPLETA" names the copy and the command that repeats the restore, and a copy
-// of the marked folder is refused, naming them. That command then completes the restore: the
-// folder holds the copy's files, and no mark.
+// "RESTAURACAO.INCOMPLETA" names the copy and the folder, as data, and a copy of the marked
+// folder is refused, naming the copy and the command that repeats the restore, built by the
+// script. That command then completes the restore: the folder holds the copy's files, and no
+// mark. A mark is never left on a folder nothing was removed from, but at the one point between
+// its renaming into place and the first removal, whole; a mark not yet renamed
+// ("….nova") is no mark, and the next restore clears it.
 TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
 {
     FolderAndCopy f;
@@ -2718,11 +2757,20 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
     const auto restored = dataFiles(f.copy);
     ASSERT_NE(old, restored);
     const QString mark = QDir(f.data).filePath(RestoreMark);
-    const QByteArray markText = QStringLiteral("copia=%1\ncomando=%2\n")
-                                    .arg(QFileInfo(f.copy).canonicalFilePath(),
-                                         restoreCommand(f.copy, f.data))
-                                    .toUtf8();
-    int points = 0;
+    const QByteArray markText =
+        QStringLiteral("{\"formato\": 2, \"copia\": \"%1\", \"pasta\": \"%2\"}\n")
+            .arg(QFileInfo(f.copy).canonicalFilePath(), QFileInfo(f.data).canonicalFilePath())
+            .toUtf8();
+    const QString newMark = mark + QStringLiteral(".nova");
+    int points = 0, markedUntouched = 0;
+    // The stations' installation names the backup script, as vestrina.INI does.
+    const QString programFolder = folderIn(f.base.path(), QStringLiteral("programa"));
+    test_support::writeAll(QDir(programFolder).filePath(QStringLiteral("vestrina.INI")),
+                           QStringLiteral("[Programas]\nBackup=%1\n")
+                               .arg(QFileInfo(backupScript()).canonicalFilePath())
+                               .toUtf8());
+    QProcessEnvironment installed = QProcessEnvironment::systemEnvironment();
+    installed.insert(QStringLiteral("VESTRINA_PASTA_PROGRAMA"), programFolder);
     bool finished = false, copyRefused = false;
     for (int point = 1; point <= 300 && !finished; ++point) {
         SCOPED_TRACE(point);
@@ -2740,15 +2788,23 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
         }
         ASSERT_EQ(cut.exitCode, -1) << cut.err.toStdString();
         ++points;
-        const auto left = dataFiles(f.data);
+        const auto seen = dataFiles(f.data);
+        auto left = seen;
+        left.erase(QStringLiteral("RESTAURACAO.INCOMPLETA.nova"));   // never a mark
         const bool marked = QFileInfo::exists(mark);
         if (left != old && left != restored) {
             EXPECT_TRUE(marked) << "a pasta ficou diferente da antiga e da cópia, sem marca";
+        }
+        if (marked && left == old)
+            ++markedUntouched;
+        if (QFileInfo::exists(newMark)) {
+            EXPECT_FALSE(marked) << "a marca nova ficou ao lado da marca";
         }
         // A station started now refuses the marked folder, naming the restore to repeat, and
         // opens a folder left whole (the old one, or the copy) as it is.
         {
             QProcess station;
+            station.setProcessEnvironment(installed);
             station.start(QStringLiteral(OPENING_CHILD), {f.data, QStringLiteral("SERVICO")});
             ASSERT_EQ(test_support::nextLine(station), QStringLiteral("pronto"));
             station.write("vai\n");
@@ -2761,12 +2817,13 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
                                                          "não terminou")))
                     << said.toStdString();
                 EXPECT_TRUE(said.contains(restoreCommand(f.copy, f.data))) << said.toStdString();
+                EXPECT_FALSE(said.contains(QStringLiteral("A marca"))) << said.toStdString();
             } else {
                 EXPECT_EQ(station.exitCode(), 0) << said.toStdString();
             }
-            EXPECT_EQ(dataFiles(f.data), left) << "a estação mudou a pasta";
+            EXPECT_EQ(dataFiles(f.data), seen) << "a estação mudou a pasta";
         }
-        QString again = restoreCommand(f.copy, f.data);
+        const QString again = runnableCommand(restoreCommand(f.copy, f.data));
         if (marked) {
             EXPECT_EQ(test_support::readAll(mark), markText);
             struct stat st {};
@@ -2780,25 +2837,228 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
                 EXPECT_TRUE(copy.err.contains(QStringLiteral(
                     "tem uma restauração que não terminou (o arquivo \"RESTAURACAO.INCOMPLETA\" "
                     "nela): ela tem parte do que tinha e parte de uma cópia. Repita a "
-                    "restauração da cópia \"%1\" (no terminal: %2); se essa cópia não existe "
-                    "mais, restaure outra cópia")
+                    "restauração da cópia \"%1\" (no terminal, como root: %2); se essa cópia "
+                    "não existe mais, restaure outra cópia")
                                                     .arg(QFileInfo(f.copy).canonicalFilePath(),
-                                                         again)))
+                                                         restoreCommand(f.copy, f.data))))
                     << copy.err.toStdString();
                 EXPECT_TRUE(copies(elsewhere).isEmpty());
             }
-            const QString line = QString::fromUtf8(test_support::readAll(mark)).split('\n').value(1);
-            again = line.mid(QStringLiteral("comando=").size());
         }
         const ScriptRun next =
             runToEnd(QStringLiteral("sh"), {QStringLiteral("-c"), again});
         EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
         EXPECT_EQ(dataFiles(f.data), restored);
         EXPECT_FALSE(QFileInfo::exists(mark));
+        EXPECT_FALSE(QFileInfo::exists(newMark));
     }
     EXPECT_TRUE(finished);
     EXPECT_TRUE(copyRefused);
+    EXPECT_LE(markedUntouched, 1) << "uma marca numa pasta de que nada foi apagado";
     std::printf("%d pontos de parada\n", points);
+}
+
+// The mark is put on the disk whole before the first removal: written into "….nova", that file
+// flushed, renamed into place and the folder flushed, and only then is anything removed; it is
+// removed only after the last flush of the copy's files and folders, and that removal put on the
+// disk too (a stand-in for the flush notes each call).
+TEST(BackupScript, theMarkIsOnTheDiskBeforeTheFirstRemovalAndGoesAfterTheLastFlush)
+{
+    FolderAndCopy f;
+    ASSERT_FALSE(f.copy.isEmpty());
+    test_support::DataFolder notes;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString recordFile = notes.file(QStringLiteral("registro"));
+    env.insert(QStringLiteral("VESTRINA_REGISTRO_FLUSH"), recordFile);
+    const ScriptRun done = runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                                    {QStringLiteral(FLUSH_RECORDER), backupScript(),
+                                     QStringLiteral("--restaurar"), f.copy, f.data},
+                                    env);
+    ASSERT_EQ(done.exitCode, 0) << done.err.toStdString();
+    const QStringList calls =
+        QString::fromUtf8(test_support::readAll(recordFile)).split('\n', Qt::SkipEmptyParts);
+    const QString data = QFileInfo(f.data).canonicalFilePath();
+    const QString mark = QDir(data).filePath(RestoreMark);
+    const QString newMark = mark + QStringLiteral(".nova");
+    const auto at = [&](const QString& call) { return calls.indexOf(call); };
+    const auto firstRemoval = std::find_if(calls.begin(), calls.end(), [&](const QString& c) {
+        return c.startsWith(QStringLiteral("remove ")) && c != QStringLiteral("remove ") + newMark;
+    });
+    ASSERT_NE(firstRemoval, calls.end()) << calls.join('\n').toStdString();
+    const qsizetype removing = firstRemoval - calls.begin();
+    const qsizetype renamed = at(QStringLiteral("rename %1 %2").arg(newMark, mark));
+    ASSERT_GE(renamed, 0) << calls.join('\n').toStdString();
+    EXPECT_LT(at(QStringLiteral("flush ") + newMark), renamed);
+    EXPECT_EQ(calls.indexOf(QStringLiteral("flush ") + data, renamed), renamed + 1);
+    EXPECT_LT(renamed + 1, removing) << calls.join('\n').toStdString();
+    // Nothing of the data folder was removed before the mark was there.
+    for (qsizetype i = 0; i < renamed; ++i)
+        EXPECT_FALSE(calls[i].startsWith(QStringLiteral("remove ") + data + QLatin1Char('/'))
+                     && calls[i] != QStringLiteral("remove ") + newMark)
+            << calls[i].toStdString();
+    // Every file of the copy flushed where the restore made it, before the mark went.
+    const qsizetype unmarked = at(QStringLiteral("remove ") + mark);
+    ASSERT_GE(unmarked, 0) << calls.join('\n').toStdString();
+    for (const auto& [name, bytes] : dataFiles(f.copy)) {
+        const qsizetype flushed = at(QStringLiteral("flush %1/%2").arg(data, name));
+        EXPECT_GE(flushed, 0) << name.toStdString();
+        EXPECT_LT(flushed, unmarked) << name.toStdString();
+    }
+    for (qsizetype i = unmarked + 1; i + 1 < calls.size(); ++i)
+        EXPECT_FALSE(calls[i].startsWith(QStringLiteral("flush "))) << calls[i].toStdString();
+    EXPECT_EQ(calls.back(), QStringLiteral("flush ") + data) << calls.join('\n').toStdString();
+}
+
+// A mark that cannot be written whole (the disk fills up as it is written) leaves nothing: no
+// mark, no "….nova", nothing removed, "Nada foi restaurado."; the next restore puts the copy in
+// place. A "….nova" a run killed before its renaming left is no mark: the folder opens and copies
+// as it is, and the next restore removes it.
+TEST(BackupScript, aMarkNotWrittenWholeIsNoMarkAndLeavesNothing)
+{
+    FolderAndCopy f;
+    ASSERT_FALSE(f.copy.isEmpty());
+    const auto before = dataFiles(f.data);
+    const QString mark = QDir(f.data).filePath(RestoreMark);
+    const QString newMark = mark + QStringLiteral(".nova");
+    // The script run with every write into the new mark cut short by a full disk.
+    const QString full = QStringLiteral(R"(
+import errno, os, runpy, sys
+real_write = os.write
+def write(fd, data):
+    if os.readlink("/proc/self/fd/%d" % fd).endswith(".nova"):
+        real_write(fd, data[:len(data) // 2])
+        raise OSError(errno.ENOSPC, os.strerror(errno.ENOSPC))
+    return real_write(fd, data)
+os.write = write
+sys.argv = sys.argv[1:]
+runpy.run_path(sys.argv[0], run_name="__main__")
+)");
+    const ScriptRun refused = runToEnd(QStandardPaths::findExecutable(QStringLiteral("python3")),
+                                       {QStringLiteral("-c"), full, backupScript(),
+                                        QStringLiteral("--restaurar"), f.copy, f.data});
+    EXPECT_EQ(refused.exitCode, 1) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("(não há mais espaço livre no disco). Nada "
+                                                    "foi restaurado.")))
+        << refused.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(mark));
+    EXPECT_FALSE(QFileInfo::exists(newMark));
+    EXPECT_EQ(dataFiles(f.data), before);
+
+    // Left by a run killed before the renaming: the folder is no marked one.
+    test_support::writeAll(newMark, "{\"formato\": 2, \"co");
+    const QString elsewhere = folderIn(f.base.path(), QStringLiteral("outro-disco"));
+    const ScriptRun copy = backUp(f.data, elsewhere);
+    EXPECT_EQ(copy.exitCode, 0) << copy.err.toStdString();
+    const ScriptRun restored = runToEnd(backupScript(), {QStringLiteral("--restaurar"), f.copy, f.data});
+    EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+    EXPECT_EQ(dataFiles(f.data), dataFiles(f.copy));
+    EXPECT_FALSE(QFileInfo::exists(mark));
+    EXPECT_FALSE(QFileInfo::exists(newMark));
+}
+
+// The README's Backup section walked as a technician would, on a data folder the program made and
+// used (its tables, a photo, a station that logged in and out, leaving "CONECTADOS"): the copy
+// its "Copy" gives, then the restore's steps 2 and 3, as written there, put the copy back; the
+// restore given the two folders the other way round is refused with the way on and "Nada foi
+// restaurado."; a restore cut short midway is refused by a station and a copy, which name the
+// command that completes it, and that command (as the README says: run as root) completes it.
+TEST(BackupScript, theReadmesBackupAndRestoreWalkedOnAFolderTheProgramUsed)
+{
+    const QString readme = readmeText();
+    const QString text = readme.mid(readme.indexOf(QStringLiteral("\n## Backup\n")));
+    const auto block = [&](const QString& heading) { return readmeCommands(text, heading); };
+    const QStringList copyStep = block(QStringLiteral("**Copy.**"));
+    const QStringList step2 = block(QStringLiteral("2. Copy the folder about to be replaced"));
+    const QStringList step3 = block(QStringLiteral("3. Only then put the backup in its place"));
+    ASSERT_EQ(copyStep.size(), 1);
+    ASSERT_EQ(step2.size(), 3);
+    ASSERT_EQ(step3.size(), 1);
+
+    // The shop's machine: the data folder the program made and used, the copy disk.
+    test_support::SharedFolder machine;
+    const QString server = folderIn(machine.path(), QStringLiteral("srv"));
+    const QString disk = folderIn(machine.path(), QStringLiteral("media"));
+    const QString backupDisk = folderIn(disk, QStringLiteral("backup"));
+    const QString data = folderIn(folderIn(server, QStringLiteral("vestrina")), QStringLiteral("dados"));
+    startup_test::seedWholeOrders(data, 3);
+    test_support::writeAll(QDir(data).filePath(QStringLiteral("FOTOS/0001.JPG")), "foto");
+    {
+        platform::access::Session clerk{1, QStringLiteral("caixa"), QStringLiteral("Caixa"), false};
+        QString error;
+        auto station = platform::access::StationMark::connect(data, QStringLiteral("CAIXA1"),
+                                                              clerk, &error);
+        ASSERT_TRUE(station) << error.toStdString();
+    }
+    ASSERT_TRUE(QFileInfo(QDir(data).filePath(QStringLiteral("CONECTADOS"))).isDir());
+    const auto onThisMachine = [&](QString command) {
+        command.replace(QStringLiteral("/opt/vestrina/bin/backup.py"), backupScript());
+        command.replace(QStringLiteral("/srv/"), server + QLatin1Char('/'));
+        command.replace(QStringLiteral("/media/"), disk + QLatin1Char('/'));
+        return command;
+    };
+    const auto sh = [](const QString& command) {
+        return runToEnd(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+    };
+
+    // The copy, as the README gives it.
+    const ScriptRun copied = sh(onThisMachine(copyStep[0]));
+    ASSERT_EQ(copied.exitCode, 0) << copied.err.toStdString();
+    ASSERT_EQ(copies(backupDisk).size(), 1);
+    const QString copy = QDir(backupDisk).filePath(copies(backupDisk).front());
+    const auto kept = dataFiles(data);
+    // The shop works on: a new table, a photo changed.
+    test_support::writeAll(QDir(data).filePath(QStringLiteral("NOVO.TPS")), "depois da cópia");
+    test_support::writeAll(QDir(data).filePath(QStringLiteral("FOTOS/0001.JPG")), "outra");
+    const auto worked = dataFiles(data);
+    QString restore = onThisMachine(step3[0]);
+    restore.replace(backupDisk + QStringLiteral("/VESTRINA-…"), copy);
+
+    // Given the other way round: refused, nothing changed, and the way on said.
+    const ScriptRun refused = runToEnd(backupScript(), {QStringLiteral("--restaurar"), data, copy});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Nada foi restaurado."))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("backup.py --restaurar COPIA PASTA_DE_DADOS")))
+        << refused.err.toStdString();
+    EXPECT_EQ(dataFiles(data), worked);
+
+    // Steps 2 and 3 as written.
+    for (const QString& line : step2) {
+        const ScriptRun done = sh(onThisMachine(line));
+        ASSERT_EQ(done.exitCode, 0) << line.toStdString() << "\n" << done.err.toStdString();
+    }
+    EXPECT_EQ(copies(QDir(backupDisk).filePath(QStringLiteral("danificada"))).size(), 1);
+    const ScriptRun restored = sh(restore);
+    ASSERT_EQ(restored.exitCode, 0) << restore.toStdString() << "\n" << restored.err.toStdString();
+    EXPECT_TRUE(restored.out.startsWith(QStringLiteral("Restauração feita: a pasta de dados ")))
+        << restored.out.toStdString();
+    EXPECT_EQ(dataFiles(data), kept);
+
+    // Cut short once the folder is being emptied: a station and a copy name the command that
+    // completes it; run, it does.
+    test_support::writeAll(QDir(data).filePath(QStringLiteral("NOVO.TPS")), "de novo");
+    const QString mark = QDir(data).filePath(RestoreMark);
+    for (int point = 1; !QFileInfo::exists(mark) || dataFiles(data) == worked; ++point) {
+        ASSERT_LT(point, 100) << "the restore was never cut short with its mark in place";
+        if (QFileInfo::exists(mark)) {
+            ASSERT_TRUE(QFile::remove(mark));
+        }
+        const ScriptRun cut = runToEnd(
+            QStandardPaths::findExecutable(QStringLiteral("python3")),
+            {QStringLiteral(RESTORE_CUT_SHORT), QString::number(point), backupScript(),
+             QStringLiteral("--restaurar"), copy, data});
+        ASSERT_EQ(cut.exitCode, -1) << cut.err.toStdString();
+        if (QFileInfo::exists(mark) && dataFiles(data) != worked)
+            break;
+    }
+    const ScriptRun refusedCopy = backUp(data, QDir(backupDisk).filePath(QStringLiteral("danificada")));
+    EXPECT_EQ(refusedCopy.exitCode, 3) << refusedCopy.err.toStdString();
+    const QString command = restoreCommand(copy, data);
+    EXPECT_TRUE(refusedCopy.err.contains(QStringLiteral("(no terminal, como root: %1)").arg(command)))
+        << refusedCopy.err.toStdString();
+    const ScriptRun completed = sh(runnableCommand(command));
+    EXPECT_EQ(completed.exitCode, 0) << completed.err.toStdString();
+    EXPECT_EQ(dataFiles(data), kept);
+    EXPECT_FALSE(QFileInfo::exists(mark));
 }
 
 // From the check of its tables to its end, the restore holds every table closed to reading and
@@ -2924,7 +3184,7 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
         const ScriptRun refused = restoreRun(copy, given);
         EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
         const QString wayOn =
-            QStringLiteral("runuser -u %1 -- %2 --restaurar \"%3\" \"%4\"")
+            QStringLiteral("runuser -u %1 -- %2 --restaurar '%3' '%4'")
                 .arg(owner, QFileInfo(backupScript()).canonicalFilePath(), copy, real);
         EXPECT_EQ(refused.err.toStdString(),
                   QStringLiteral(

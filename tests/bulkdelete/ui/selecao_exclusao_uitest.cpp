@@ -449,11 +449,10 @@ void SelecaoExclusaoTest::aFolderAnUnfinishedRestoreMarkedIsRefusedBeforeTheLogi
 {
     Setup s;
     const QString copy = QStringLiteral("/media/backup/VESTRINA-2026-12-15-070000");
-    const QString command =
-        QStringLiteral("/opt/vestrina/bin/backup.py --restaurar %1 %2").arg(copy, s.data.path());
+    const QString data = QFileInfo(s.data.path()).canonicalFilePath();
+    const QString command = QStringLiteral("--restaurar '%1' '%2'").arg(copy, data);
     const QString mark = s.data.file(QStringLiteral("RESTAURACAO.INCOMPLETA"));
-    test_support::writeAll(mark,
-                           QStringLiteral("copia=%1\ncomando=%2\n").arg(copy, command).toUtf8());
+    test_support::writeAll(mark, QStringLiteral("copia=%1\ncomando=rm -rf /\n").arg(copy).toUtf8());
     const auto entries = test_support::folderEntries(s.data.path());
 
     bulkdelete::SelecaoExclusao window(s.app, s.settings());
@@ -478,9 +477,10 @@ void SelecaoExclusaoTest::aFolderAnUnfinishedRestoreMarkedIsRefusedBeforeTheLogi
     QVERIFY2(text.startsWith(QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma "
                                             "restauração que não terminou: ela tem só parte da "
                                             "cópia \"%2\".")
-                                 .arg(s.data.path(), copy)),
+                                 .arg(data, copy)),
              qPrintable(text));
     QVERIFY2(text.contains(command), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("rm -rf")), qPrintable(text));
     QCOMPARE(QApplication::focusWidget(), field(window, "CAMINHODADOS"));
     QVERIFY(window.isVisible());
     QVERIFY(test_support::folderEntries(s.data.path()) == entries);

@@ -292,6 +292,7 @@ private slots:
     void aClosedTodayRefusesAPaymentBeforeItIsTyped_data();
     void aClosedTodayRefusesAPaymentBeforeItIsTyped();
     void aRefusedPaymentArmsNoHandOver();
+    void aPaymentTypedAsARestoreBeganIsNotStored();
 };
 
 // Client by phone, two garments priced from the price table, a payment of the whole amount,
@@ -2966,4 +2967,39 @@ void OrderFormTest::aRefusedPaymentArmsNoHandOver()
 }
 
 UI_TEST_CLASS(OrderFormTest)
+// A restore begun in the folder while the order form is open (its mark put there by hand: a
+// restore refuses while a station holds a table): the payment typed then is not stored in the
+// folder, which holds part of a copy now. Its OK tells "Restauração Incompleta", naming the copy,
+// and, tables of the folder being open, not that nothing was opened; the program ends.
+void OrderFormTest::aPaymentTypedAsARestoreBeganIsNotStored()
+{
+    Fixture f;
+    const startup::ServicoRecord o = f.storeOrder(130, "100");
+    CadastraServico* form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    auto* pay = payInCash(*form, "100");
+    QVERIFY(pay);
+    const QString copy = QStringLiteral("/media/backup/VESTRINA-2026-12-15-070000");
+    const QString mark =
+        QDir(f.program.app.folders.data).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA"));
+    test_support::writeAll(mark, QStringLiteral("{\"formato\": 2, \"copia\": \"%1\"}\n")
+                                     .arg(copy)
+                                     .toUtf8());
+    const std::size_t before = f.program.sink.shown.size();
+    bool halted = false;
+    try {
+        pay->okButton()->click();
+    } catch (const startup::ProgramHalted&) {
+        halted = true;
+    }
+    QVERIFY(halted);
+    QVERIFY(f.program.sink.shown.size() > before);
+    const auto& told = f.program.sink.shown.back();
+    QCOMPARE(told.caption, QStringLiteral("Restauração Incompleta"));
+    QVERIFY2(told.text.contains(copy), qPrintable(told.text));
+    QVERIFY2(!told.text.contains(QStringLiteral("Nada foi aberto")), qPrintable(told.text));
+    QVERIFY(QFile::remove(mark));
+    QCOMPARE(f.rows(startup::pagamentoTable()).size(), std::size_t(0));
+}
+
 #include "cadastra_servico_uitest.moc"

@@ -442,3 +442,35 @@ TEST(SealedTables, pagesOfZerosAreSealedAndAZeroedPageIsDamage)
     ASSERT_TRUE(t.getPosition(2));
     EXPECT_EQ(t.rec.imagem, QByteArray(300, 'x'));
 }
+
+// A folder restored, while this program runs, from a copy that brings another VESTRINA.SAL (the
+// copy of another folder, or of this one before its salt was made anew): the key this process
+// derived with the old salt is not the folder's any more, and the next open derives it again
+// from the new salt instead of refusing the owner's right password.
+TEST(SealedTables, aFolderRestoredWithAnotherSaltOpensWithTheKeyTakenAgain)
+{
+    test_support::DataFolder folder;
+    test_support::DataFolder copy;
+    seedOrders(folder.path(), OwnerPasswords::defaults());
+    seedOrders(copy.path(), OwnerPasswords::defaults());
+    const QString salt = QStringLiteral("VESTRINA.SAL");
+    ASSERT_NE(bytesOf(folder.file(salt)), bytesOf(copy.file(salt)));
+    {
+        TableSet set(folder.path());
+        auto& t = set.table(orderTable());
+        ASSERT_TRUE(t.open());
+        EXPECT_EQ(t.records(), 300);
+    }
+    // The restore: the copy's files in place of the folder's.
+    for (const QString& name : {salt, QStringLiteral("SERVICO.TPS")}) {
+        ASSERT_TRUE(QFile::remove(folder.file(name)));
+        ASSERT_TRUE(QFile::copy(copy.file(name), folder.file(name)));
+    }
+    TableSet set(folder.path());
+    auto& t = set.table(orderTable());
+    const Status s = t.open();
+    ASSERT_TRUE(s) << s.runtimeText.toStdString() << " " << s.engineText.toStdString();
+    EXPECT_EQ(t.records(), 300);
+    ASSERT_TRUE(t.getPosition(8));
+    EXPECT_EQ(t.rec.nomeCliente, kClient);
+}

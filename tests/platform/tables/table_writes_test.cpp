@@ -1,7 +1,9 @@
-// What a table instance refuses to write: anything through a read-only open, and values its
-// record buffer cannot hold.
+// What a table instance refuses to write: anything through a read-only open, anything into a
+// folder a restore marked since it was opened, and values its record buffer cannot hold.
 #include "tests/platform/tables/sample_tables.h"
 #include "tests/support/table_folder.h"
+
+#include "platform/tables/restore_mark.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <vector>
 
 using namespace sample;
 
@@ -40,6 +43,22 @@ const TableDef<Counter>& counterTable()
     return def;
 }
 
+// A write of a table's current row, named.
+struct Write {
+    const char* what;
+    std::function<Status()> write;
+};
+
+// The writes of a row through the table: a new row (2, "lã"), the current one changed, removed.
+std::vector<Write> rowWrites(Table<Fabric>& t)
+{
+    return {
+        {"add", [&t] { t.rec = Fabric{2, QStringLiteral("lã")}; return t.add(); }},
+        {"put", [&t] { t.rec.tecido = QStringLiteral("linho"); return t.put(); }},
+        {"remove", [&t] { return t.remove(); }},
+    };
+}
+
 } // namespace
 
 TEST_F(Folder, readOnlyOpenWritesNothingWhileAnotherStationWritesUnderDenyWrite)
@@ -53,17 +72,10 @@ TEST_F(Folder, readOnlyOpenWritesNothingWhileAnotherStationWritesUnderDenyWrite)
     ASSERT_TRUE(t.open(OpenMode::ReadOnly | OpenMode::DenyNone)) << "reading is not denied";
 
     View view(t, QStringLiteral("CHAVE_01"));
-    struct Case {
-        const char* what;
-        std::function<Status()> write;
-    };
-    const Case cases[] = {
-        {"add", [&] { t.rec = Fabric{2, QStringLiteral("lã")}; return t.add(); }},
-        {"put", [&] { t.rec.tecido = QStringLiteral("linho"); return t.put(); }},
-        {"remove", [&] { return t.remove(); }},
-        {"put through a view", [&] { t.rec.tecido = QStringLiteral("linho"); return view.put(); }},
-        {"remove through a view", [&] { return view.remove(); }},
-    };
+    std::vector<Write> cases = rowWrites(t);
+    cases.push_back(
+        {"put through a view", [&] { t.rec.tecido = QStringLiteral("linho"); return view.put(); }});
+    cases.push_back({"remove through a view", [&] { return view.remove(); }});
     for (const auto& c : cases) {
         view.set();
         ASSERT_TRUE(view.next()) << c.what;
@@ -73,6 +85,35 @@ TEST_F(Folder, readOnlyOpenWritesNothingWhileAnotherStationWritesUnderDenyWrite)
     ASSERT_TRUE(t.getPosition(1));
     EXPECT_EQ(t.rec.tecido, QStringLiteral("seda"));
     EXPECT_EQ(t.rec.codigo, 1);
+}
+
+// A restore begun in the folder while a table of it is open (its mark there): no write of the
+// open table reaches the folder, which now holds part of a copy; each is refused as the open of a
+// marked folder is. The restore done (its mark gone), the same open table writes again.
+TEST_F(Folder, anOpenTableWritesNothingIntoAFolderARestoreMarkedMeanwhile)
+{
+    auto& t = created(fabricTable());
+    t.rec = Fabric{1, QStringLiteral("seda")};
+    ASSERT_TRUE(t.add());
+    const QString mark = folder.file(QStringLiteral("RESTAURACAO.INCOMPLETA"));
+    QFile marked(mark);
+    ASSERT_TRUE(marked.open(QIODevice::WriteOnly));
+    marked.write("{\"formato\": 2, \"copia\": \"/m/VESTRINA-2026-12-15-070000\"}\n");
+    marked.close();
+    for (const auto& c : rowWrites(t)) {
+        ASSERT_TRUE(t.getPosition(1)) << c.what;
+        const Status s = c.write();
+        EXPECT_TRUE(refusedForUnfinishedRestore(s)) << c.what << " " << s.runtimeCode;
+        EXPECT_TRUE(s.engineText.contains(QStringLiteral("/m/VESTRINA-2026-12-15-070000")))
+            << s.engineText.toStdString();
+    }
+    EXPECT_EQ(t.records(), 1);
+    ASSERT_TRUE(t.getPosition(1));
+    EXPECT_EQ(t.rec.tecido, QStringLiteral("seda"));
+    ASSERT_TRUE(QFile::remove(mark));
+    t.rec = Fabric{2, QStringLiteral("lã")};
+    EXPECT_TRUE(t.add());
+    EXPECT_EQ(t.records(), 2);
 }
 
 TEST_F(Folder, settersRefuseValuesTheRecordCannotHoldAndTheStoredRowStays)

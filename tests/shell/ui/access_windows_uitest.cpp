@@ -18,6 +18,7 @@
 #include "startup/tables/messages.h"
 #include "tests/support/data_folder.h"
 #include "tests/support/entry_clicks.h"
+#include "tests/support/files.h"
 #include "tests/support/qt_test_classes.h"
 #include "tests/support/qt_waits.h"
 #include "tests/support/wait_bound.h"
@@ -152,6 +153,7 @@ private slots:
     void loginWindowIsFixedToTheSizeOfEachPage();
     void aClickOnThePasswordWhileTheLoginListShowsGoesToThePassword();
     void aStoreACopyHoldsIsWaitedForAndARetryThatOpensItSaysNoMore();
+    void aRightsReadARestoreRefusesTellsTheRestore();
 };
 
 // The clerk types the login, which the list of earlier logins offers below, and clicks into
@@ -623,6 +625,34 @@ void AccessWindowsTest::rightsWindowIsForAdministratorsAndStoresTheTickedItems()
     QCOMPARE(store.rightsFor(clerkId, QStringLiteral("CadastraServico"), parsed), 1u | 8u);
     QCOMPARE(shell::AccessRights(p.app).accessMask(QStringLiteral("CadastraServico"), items),
              0xFFFFFFFFu);
+}
+
+// A restore begun in the folder while a clerk works (its mark put there by hand): the read of the
+// clerk's rights for a procedure is refused, and the procedure is not refused in silence as if
+// the right were missing: "Restauração Incompleta" names the copy, and the program ends.
+void AccessWindowsTest::aRightsReadARestoreRefusesTellsTheRestore()
+{
+    Program p;
+    const Session admin = p.withAdministrator();
+    QVERIFY(p.store().addOperator(admin, {QStringLiteral("caixa"), QStringLiteral("Caixa"), false,
+                                          QStringLiteral("balcao01"), QStringLiteral("balcao01")}));
+    shell::AccessRights(p.app).logIn(
+        p.store().login(QStringLiteral("caixa"), QStringLiteral("balcao01")).session);
+    const QString items = QStringLiteral("Access|2a Via") + QString(24, QLatin1Char('|'));
+    const QString copy = QStringLiteral("/media/backup/VESTRINA-2026-12-15-070000");
+    test_support::writeAll(p.folder.file(QStringLiteral("RESTAURACAO.INCOMPLETA")),
+                           QStringLiteral("{\"formato\": 2, \"copia\": \"%1\"}\n").arg(copy).toUtf8());
+    const std::size_t before = p.sink.shown.size();
+    bool halted = false;
+    try {
+        (void)shell::AccessRights(p.app).accessMask(QStringLiteral("CadastraServico"), items);
+    } catch (const startup::ProgramHalted&) {
+        halted = true;
+    }
+    QVERIFY(halted);
+    QCOMPARE(p.sink.shown.size(), before + 1);
+    QCOMPARE(p.sink.shown.back().caption, QStringLiteral("Restauração Incompleta"));
+    QVERIFY2(p.sink.shown.back().text.contains(copy), qPrintable(p.sink.shown.back().text));
 }
 
 static int runAccessWindowsTest(int argc, char** argv)
