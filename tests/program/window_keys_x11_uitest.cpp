@@ -2,7 +2,8 @@
 // manager, the clerk's keys and clicks sent through the server. A window that comes back when
 // the one over it closes takes the keys at once: the order browse after the settings browse, a
 // register's browse or a report run to paper (which closes by itself), and the order form after
-// the client chosen in its lookup with "F5 Este". An Alt+letter that no button of the window
+// the client chosen in its lookup with "F5 Este" (not run by CTest yet: the frame's status panel
+// still takes the activation when the settings browse closes). An Alt+letter that no button of the window
 // marks does nothing: the entry with the focus keeps its text.
 #include "orders/ui/cadastra_itens_servico.h"
 #include "registers/ui/pesquisa_clientes.h"
