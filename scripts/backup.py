@@ -1698,17 +1698,18 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
             raise Refusal("%s.\nNada foi copiado. (Arquivos da gravação interrompida: %s)"
                           % (said, ", ".join(left)), EXIT_INTERRUPTED)
         total, listed = 0, []
-        # Every sub-folder the list names is made, an empty one too (the stations' CONECTADOS
-        # once they have all closed, or holding only their lock files): a restore makes each.
-        for folder in sorted(f for f in data.folders if f):
-            os.makedirs(os.path.join(partial, folder), exist_ok=True)
         for f in files:
             copying = f
             target = os.path.join(partial, f)
+            os.makedirs(os.path.dirname(target), exist_ok=True)
             size, digest = copy_file(data, f, target)
             listed.append((f, size, digest))
             total += size
         copying = None
+        # Every sub-folder the list names is made, an empty one too (the stations' CONECTADOS
+        # once they have all closed, or holding only their lock files): a restore makes each.
+        for folder in sorted(f for f in data.folders if f):
+            os.makedirs(os.path.join(partial, folder), exist_ok=True)
         # The copy's list, last: a restore puts in place only a copy that matches it.
         write_copy_list(partial, listed, [folder for folder in data.folders if folder])
         # Every file is on the disk: then the folders that name them, deepest first (each
@@ -1865,8 +1866,8 @@ OWNERS_FOLDER_MEND = ("Ponha a pasta de dados num caminho que só o root e o don
                       "mudar, sem link de outro usuário, e repita a restauração.")
 REAL_PATH_MEND = 'Repita a restauração com o caminho real da pasta, "%s", sem links.'
 LED_BY_LINK_TEXT = ('O caminho "%s" da pasta de dados passa pelo link simbólico "%s", %s, que leva '
-                    'a "%s", e %s: como root, a restauração não segue um link que outro usuário '
-                    "pode mudar, pois ele pode levá-la a apagar a pasta de outro usuário. Veja "
+                    'a "%s"%s: como root, a restauração não segue um link que outro usuário pode '
+                    "mudar, pois ele pode levá-la a apagar a pasta de outro usuário. Veja "
                     "quem fez o link e para onde ele leva, dê o caminho real da pasta de dados da "
                     "loja, sem esse link, e repita a restauração. Nada foi restaurado.")
 NOT_REMOVABLE_TEXT = "Não foi possível restaurar: %s. Nada foi apagado da pasta de dados %s. %s"
@@ -2124,8 +2125,7 @@ def open_way_as_root(path):
             if stat.S_ISLNK(st.st_mode):
                 target = os.readlink(name, dir_fd=fd)
                 if st.st_uid != 0 or here or changers:
-                    how = ((here or changers)[0][1] if st.st_uid == 0
-                           else "o link é desse usuário")
+                    how = ", e " + (here or changers)[0][1] if st.st_uid == 0 else ""
                     raise LedByLink(step, st, target, how)
                 hops += 1
                 if hops > 40:
