@@ -754,14 +754,16 @@ class DataFolder:
         self.sidecars = []   # the lock files the last listing found, by their paths in it
 
     @staticmethod
-    def open(path):
-        """The folder `path`, opened; a Refusal when it cannot be."""
+    def open(path, missing_mend=""):
+        """The folder `path`, opened; a Refusal when it cannot be (`missing_mend`: what to do
+        about one that does not exist, said after the refusal's first sentence)."""
         try:
             fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
         except OSError as e:
             if e.errno in (errno.ENOENT, errno.ENOTDIR, errno.ELOOP):
                 raise Refusal(broken_link_text(path)
-                              or 'A pasta de dados "%s" não existe.' % path, logged=False)
+                              or ('A pasta de dados "%s" não existe.' % path + missing_mend),
+                              logged=False)
             raise Refusal('Não foi possível abrir a pasta de dados "%s": %s. Nada foi copiado.'
                           % (path, reason(e)), logged=False)
         return DataFolder(path, fd)
@@ -1864,6 +1866,11 @@ ROOTS_FOLDER_MEND = ("Ponha a pasta de dados num caminho em que só o root grave
                      "outro usuário, e repita a restauração.")
 OWNERS_FOLDER_MEND = ("Ponha a pasta de dados num caminho que só o root e o dono dela possam "
                       "mudar, sem link de outro usuário, e repita a restauração.")
+# A restore puts a copy into a folder that is there, empty or not: a new one is made by whoever
+# gives it its owner and mode.
+NEW_FOLDER_MEND = (" Para restaurar uma cópia numa pasta nova, crie a pasta, vazia, e dê-a ao "
+                   "usuário do sistema da loja (no terminal: mkdir, e chown usuario:grupo, com o "
+                   "usuário e o grupo da loja); então repita a restauração. Nada foi restaurado.")
 REAL_PATH_MEND = 'Repita a restauração com o caminho real da pasta, "%s", sem links.'
 LED_BY_LINK_TEXT = ('O caminho "%s" da pasta de dados passa pelo link simbólico "%s", %s, que leva '
                     'a "%s"%s: como root, a restauração não segue um link que outro usuário pode '
@@ -2163,7 +2170,8 @@ def open_restore_folder_as_root(path, copy):
                                           led.how), logged=False)
     except OSError as e:
         if e.errno in (errno.ENOENT, errno.ENOTDIR, errno.ELOOP):
-            raise Refusal('A pasta de dados "%s" não existe.' % path, logged=False)
+            raise Refusal('A pasta de dados "%s" não existe.' % path + NEW_FOLDER_MEND,
+                          logged=False)
         raise Refusal('Não foi possível abrir a pasta de dados "%s": %s. Nada foi restaurado.'
                       % (path, reason(e)), logged=False)
     data = DataFolder(path, fd)
@@ -2763,7 +2771,7 @@ def main():
             # Run as root, nothing another user could lead elsewhere is emptied.
             data = open_restore_folder_as_root(path, os.path.abspath(args.restaurar))
         else:
-            data = DataFolder.open(path)
+            data = DataFolder.open(path, NEW_FOLDER_MEND if args.restaurar else "")
         if args.restaurar:
             runner = run_as_owner(data, RESTORING)
             text = restore(os.path.abspath(args.restaurar), data, runner)

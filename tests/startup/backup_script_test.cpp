@@ -2512,6 +2512,20 @@ ScriptRun restoreRun(const QString& copy, const QString& data)
     return runToEnd(backupScript(), {QStringLiteral("--restaurar"), copy, data});
 }
 
+// Another person on the server, besides the shop's user: the owner of a folder a restore run as
+// root must never empty, and of a file the shop's user may not remove.
+constexpr uid_t OtherPerson = 1;
+
+// The copy of the shop's folder on `server`, made by the script into its destination (empty
+// when it could not be made).
+QString copyOfTheShop(const startup_test::ShopServer& server)
+{
+    const ScriptRun made = backUp(server.data, server.destination);
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QStringList copied = copies(server.destination);
+    return copied.size() == 1 ? QDir(server.destination).filePath(copied.front()) : QString();
+}
+
 // A data folder of three orders and a photo, and a copy of it made by the script; the folder
 // then comes to hold a table and a photo the copy lacks, and another photo changes.
 struct FolderAndCopy {
@@ -2888,7 +2902,6 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
     if (::geteuid() != 0)
         GTEST_SKIP() << "where another user leads a restore matters only to one run as root";
     const QString shop = accountName(ShopUser);
-    const uid_t other = 1;   // another person on the machine
     struct Given {
         QString path;    // the folder given
         QString real;    // the folder it leads to
@@ -2904,7 +2917,7 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
         EXPECT_TRUE(QDir().mkpath(QDir(theirs).filePath(QStringLiteral("cartas"))));
         test_support::writeAll(QDir(theirs).filePath(QStringLiteral("cartas/carta.txt")),
                                "do outro");
-        EXPECT_TRUE(giveTree(theirs, other, other));
+        EXPECT_TRUE(giveTree(theirs, OtherPerson, OtherPerson));
         EXPECT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0700), 0);
         return theirs;
     };
@@ -2928,6 +2941,21 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
     const QString ownersMend = QStringLiteral(
         "Ponha a pasta de dados num caminho que só o root e o dono dela possam mudar, sem link de "
         "outro usuário, e repita a restauração.");
+    // The shop user's link at `at` to another user's folder.
+    const auto linkToTheirs = [&](ShopServer& s, const QString& at) {
+        const QString theirs = othersFolder(s);
+        link(theirs, at, ShopUser);
+        return Given{at, theirs, ledByLink(at, theirs), false};
+    };
+    // The shop's data folder moved into `folder`, and who can change the way there (`how`, "%1"
+    // the folder; empty: nobody but root), with the mend.
+    const auto movedInto = [&](ShopServer& s, const QString& folder, const QString& how = {},
+                               const QString& mend = {}, bool wayOn = false) {
+        const QString moved = QDir(folder).filePath(QStringLiteral("dados"));
+        EXPECT_TRUE(QDir().rename(s.data, moved));
+        return Given{moved, moved,
+                     how.isEmpty() ? QString() : changeable(moved, how.arg(folder), mend), wayOn};
+    };
     struct Case {
         const char* what;
         std::function<Given(ShopServer&, const QString& home, const QString& copy)> given;
@@ -2941,50 +2969,33 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
          }},
         {"a pasta de dados numa pasta do usuário da loja",
          [&](ShopServer& s, const QString& home, const QString& copy) {
-             const QString moved = QDir(home).filePath(QStringLiteral("dados"));
-             EXPECT_TRUE(QDir().rename(s.data, moved));
-             return Given{
-                 moved, moved,
-                 changeable(moved,
-                            QStringLiteral("o usuário %1 pode gravar em \"%2\" (é o dono)")
-                                .arg(shop, home),
-                            QStringLiteral("Faça a restauração como o dono da pasta, que só chega "
-                                           "ao que esse usuário já alcança (no terminal: runuser "
-                                           "-u %1 -- %2 --restaurar \"%3\" \"%4\").")
-                                .arg(shop, QFileInfo(backupScript()).canonicalFilePath(), copy,
-                                     moved)),
-                 true};
+             return movedInto(
+                 s, home, QStringLiteral("o usuário %1 pode gravar em \"%2\" (é o dono)")
+                              .arg(shop, QStringLiteral("%1")),
+                 QStringLiteral("Faça a restauração como o dono da pasta, que só chega ao que esse "
+                                "usuário já alcança (no terminal: runuser -u %1 -- %2 --restaurar "
+                                "\"%3\" \"%4/dados\").")
+                     .arg(shop, QFileInfo(backupScript()).canonicalFilePath(), copy, home),
+                 true);
          }},
         {"o link do usuário da loja para a pasta de outro usuário",
          [&](ShopServer& s, const QString& home, const QString&) {
-             const QString at = QDir(home).filePath(QStringLiteral("dados"));
-             const QString theirs = othersFolder(s);
-             link(theirs, at, ShopUser);
-             return Given{at, theirs, ledByLink(at, theirs), false};
+             return linkToTheirs(s, QDir(home).filePath(QStringLiteral("dados")));
          }},
         {"a pasta de dados numa pasta \"sticky\" do root",
          [&](ShopServer& s, const QString&, const QString&) {
-             const QString open = s.path("publica");
-             EXPECT_TRUE(rootsFolder(open, 01777));
-             const QString moved = QDir(open).filePath(QStringLiteral("dados"));
-             EXPECT_TRUE(QDir().rename(s.data, moved));
-             return Given{moved, moved,
-                          changeable(moved,
-                                     QStringLiteral("qualquer usuário pode gravar em \"%1\" (com o "
-                                                    "bit \"sticky\", mas o que está ali no "
-                                                    "caminho é do usuário %2)")
-                                         .arg(open, shop),
-                                     ownersMend),
-                          false};
+             EXPECT_TRUE(rootsFolder(s.path("publica"), 01777));
+             return movedInto(s, s.path("publica"),
+                              QStringLiteral("qualquer usuário pode gravar em \"%1\" (com o bit "
+                                             "\"sticky\", mas o que está ali no caminho é do "
+                                             "usuário ")
+                                  + shop + QLatin1Char(')'),
+                              ownersMend);
          }},
         {"o link do usuário da loja, numa pasta \"sticky\", para a pasta de outro usuário",
          [&](ShopServer& s, const QString&, const QString&) {
-             const QString open = s.path("publica");
-             EXPECT_TRUE(rootsFolder(open, 01777));
-             const QString at = QDir(open).filePath(QStringLiteral("dados"));
-             const QString theirs = othersFolder(s);
-             link(theirs, at, ShopUser);
-             return Given{at, theirs, ledByLink(at, theirs), false};
+             EXPECT_TRUE(rootsFolder(s.path("publica"), 01777));
+             return linkToTheirs(s, s.path("publica/dados"));
          }},
         {"a pasta de dados numa pasta do root que o usuário da loja grava por uma lista de acesso",
          [&](ShopServer& s, const QString&, const QString&) {
@@ -2995,40 +3006,28 @@ TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
                                  listed})
                            .exitCode,
                        0);
-             const QString moved = QDir(listed).filePath(QStringLiteral("dados"));
-             EXPECT_TRUE(QDir().rename(s.data, moved));
-             return Given{moved, moved,
-                          changeable(moved,
-                                     QStringLiteral("outros usuários podem gravar em \"%1\" (por "
-                                                    "uma lista de acesso)")
-                                         .arg(listed),
-                                     ownersMend),
-                          false};
+             return movedInto(s, listed,
+                              QStringLiteral("outros usuários podem gravar em \"%1\" (por uma "
+                                             "lista de acesso)"),
+                              ownersMend);
          }},
         {"um link do root, numa pasta do root, para a pasta de dados",
          [&](ShopServer& s, const QString&, const QString&) {
-             const QString at = s.path("atalho");
-             link(s.data, at, 0);
-             return Given{at, s.data, {}, false};
+             link(s.data, s.path("atalho"), 0);
+             return Given{s.path("atalho"), s.data, {}, false};
          }},
         {"a pasta de dados numa pasta do root dentro de uma pasta \"sticky\"",
          [&](ShopServer& s, const QString&, const QString&) {
-             const QString open = s.path("publica");
-             EXPECT_TRUE(rootsFolder(QDir(open).filePath(QStringLiteral("srv")), 0755));
-             EXPECT_EQ(::chmod(QFile::encodeName(open).constData(), 01777), 0);
-             const QString moved = QDir(open).filePath(QStringLiteral("srv/dados"));
-             EXPECT_TRUE(QDir().rename(s.data, moved));
-             return Given{moved, moved, {}, false};
+             EXPECT_TRUE(rootsFolder(s.path("publica/srv"), 0755));
+             EXPECT_EQ(::chmod(QFile::encodeName(s.path("publica")).constData(), 01777), 0);
+             return movedInto(s, s.path("publica/srv"));
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShopServer server;
-        const ScriptRun made = backUp(server.data, server.destination);
-        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-        ASSERT_EQ(copies(server.destination).size(), 1);
-        const QString copy =
-            QDir(server.destination).filePath(copies(server.destination).front());
+        const QString copy = copyOfTheShop(server);
+        ASSERT_FALSE(copy.isEmpty());
         const QString home = server.path("loja");
         ASSERT_TRUE(QDir().mkpath(home));
         ASSERT_TRUE(giveTree(home, ShopUser, ShopGroup));
@@ -3275,6 +3274,21 @@ TEST(BackupScript, aRestoreEmptiesOnlyADataFolder)
         std::function<QString(const QString& copy, const QString& data)> said;
         int exitCode = 1;
     };
+    // A data folder holding `inside` (a copy's or a destination's file, `what`), and what the
+    // refusal says of it.
+    const auto withInside = [&](const char* row, const char* name, const char* inside,
+                                const char* what) {
+        return Case{row,
+                    [&, name, inside] {
+                        const QString data = dataLike(name);
+                        test_support::writeAll(file(data, inside), "{}\n");
+                        return std::pair{f.copy, data};
+                    },
+                    [inside, what](const QString&, const QString& data) {
+                        return QStringLiteral("(%1 \"%2/%3\" está nela)")
+                            .arg(QString::fromUtf8(what), data, QString::fromLatin1(inside));
+                    }};
+    };
     const Case refused[] = {
         {"a pasta acima da pasta de dados",
          [&] {
@@ -3311,29 +3325,10 @@ TEST(BackupScript, aRestoreEmptiesOnlyADataFolder)
                                    "de dados (é o destino das cópias, ou uma pasta acima dele?)")
                  .arg(copy, data);
          }},
-        {"uma pasta com a lista de uma cópia dentro",
-         [&] {
-             const QString data = dataLike("com-lista");
-             EXPECT_TRUE(QFile::copy(file(f.copy, "LISTA-DA-COPIA.json"),
-                                     file(data, "FOTOS/LISTA-DA-COPIA.json")));
-             return std::pair{f.copy, data};
-         },
-         [](const QString&, const QString& data) {
-             return QStringLiteral("(a lista de uma cópia \"%1/FOTOS/LISTA-DA-COPIA.json\" está "
-                                   "nela)")
-                 .arg(data);
-         }},
-        {"uma pasta com o registro de um destino dentro",
-         [&] {
-             const QString data = dataLike("com-registro");
-             test_support::writeAll(file(data, "FOTOS/backup.log"), "2026-12-15 cópia feita\n");
-             return std::pair{f.copy, data};
-         },
-         [](const QString&, const QString& data) {
-             return QStringLiteral("(o registro das cópias de um destino \"%1/FOTOS/backup.log\" "
-                                   "está nela)")
-                 .arg(data);
-         }},
+        withInside("uma pasta com a lista de uma cópia dentro", "com-lista",
+                   "FOTOS/LISTA-DA-COPIA.json", "a lista de uma cópia"),
+        withInside("uma pasta com o registro de um destino dentro", "com-registro",
+                   "FOTOS/backup.log", "o registro das cópias de um destino"),
         {"a pasta do programa",
          [&] {
              const QString program = dataLike("programa");
@@ -3455,8 +3450,8 @@ TEST(BackupScript, aRestoreSaysWhatHappened)
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("\"FOTOS/0001.JPG\" tem")))
         << again.err.toStdString();
-    const ScriptRun other = restoreRun(before, f.data);
-    EXPECT_EQ(other.exitCode, 0) << other.err.toStdString();
+    const ScriptRun another = restoreRun(before, f.data);
+    EXPECT_EQ(another.exitCode, 0) << another.err.toStdString();
     EXPECT_EQ(dataFiles(f.data), dataFiles(before));
 
     const Entries dataBefore = entriesOf(f.data);
@@ -3506,7 +3501,6 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
     if (::geteuid() != 0)
         GTEST_SKIP() << "another user's file, and a folder of root's, in the shop's folder need root";
     const QString shop = accountName(ShopUser);
-    const uid_t other = 1;   // another person on the machine
     struct Case {
         const char* what;
         std::function<QStringList(const ShopServer&)> setUp;   // the shop user's moves
@@ -3517,7 +3511,7 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
         EXPECT_TRUE(QDir().mkpath(sticky));
         const QString theirs = QDir(sticky).filePath(QStringLiteral("foto-do-outro.jpg"));
         test_support::writeAll(theirs, "do outro");
-        EXPECT_EQ(::chown(QFile::encodeName(theirs).constData(), other, other), 0);
+        EXPECT_EQ(::chown(QFile::encodeName(theirs).constData(), OtherPerson, OtherPerson), 0);
         EXPECT_EQ(::chown(QFile::encodeName(sticky).constData(), folderOwner, folderOwner), 0);
         EXPECT_EQ(::chmod(QFile::encodeName(sticky).constData(), 01777), 0);
         return theirs;
@@ -3561,7 +3555,7 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
                                    "\"%1\" (do usuário %3). Tire-o da pasta de dados (veja antes o "
                                    "que é: não é da cópia) e repita a restauração. Nada foi "
                                    "restaurado.\n")
-                 .arg(s.data, accountName(other), shop);
+                 .arg(s.data, accountName(OtherPerson), shop);
          }},
         {"o arquivo de outro usuário numa pasta \"sticky\" do usuário da loja",
          [&](const ShopServer& s) {
@@ -3573,10 +3567,8 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShopServer server;
-        const ScriptRun made = backUp(server.data, server.destination);
-        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-        ASSERT_EQ(copies(server.destination).size(), 1);
-        const QString copy = QDir(server.destination).filePath(copies(server.destination).front());
+        const QString copy = copyOfTheShop(server);
+        ASSERT_FALSE(copy.isEmpty());
         test_support::writeAll(QDir(server.data).filePath(QStringLiteral("NOVO.TPS")), "depois");
         ASSERT_TRUE(giveTree(server.data, ShopUser, ShopGroup));
         const QStringList moves = c.setUp(server);
