@@ -342,6 +342,9 @@ INTERRUPTED_ELSEWHERE_TEXT = (
     "pasta estava em %s. Essa gravação só é desfeita por inteiro nesse caminho: ponha a pasta de "
     "volta em %s (ou use a estação que chega a ela por esse caminho), abra o programa uma vez e "
     "repita a cópia")
+RESTORE_RUNNING_TEXT = ("Uma restauração está sendo feita agora na pasta de dados %s (ela tem a "
+                        'tabela "%s" e as outras fechadas até terminar): espere que ela termine e '
+                        "faça a cópia depois. Nada foi copiado.")
 IN_USE_AT_CLOSING_TEXT = ("outra estação ainda está com a pasta aberta: a cópia será feita "
                           "quando a última estação fechar")
 ANOTHER_COPY_TEXT = ("Outra cópia de segurança está sendo feita neste destino (%s): espere que "
@@ -405,10 +408,10 @@ NO_HOME_TEXT = ("Nenhum destino foi dado, e o dono da pasta de dados (o usuário
 # A root run stays root's only on a folder no other user can write, and into a destination none
 # can: anywhere else, such a user could lead it to files only root may read or change.
 ROOT_FOLDER_SHARED_TEXT = (
-    'A pasta de dados "%s" é do root, mas %s: uma cópia feita como root ali poderia ser levada '
-    "por esse usuário a arquivos que só o root lê ou grava. Dê a pasta de dados ao usuário do "
+    'A pasta de dados "%s" é do root, mas %s: %s feita como root ali poderia ser levada por '
+    "esse usuário a arquivos que só o root lê ou grava. Dê a pasta de dados ao usuário do "
     'sistema da loja (no terminal: chown -R usuario:grupo "%s", com o usuário e o grupo da '
-    "loja) e repita a cópia: ela é então feita como esse usuário. Nada foi copiado.")
+    "loja) e repita %s: ela é então feita como esse usuário. %s")
 ROOT_DESTINATION_TEXT = (
     'A pasta de dados é do root e a cópia é feita como root, mas no destino "%s" %s: gravando '
     "ali como root, a cópia poderia ser levada a arquivos que só o root lê ou grava. Escolha um "
@@ -418,9 +421,9 @@ ROOT_DESTINATION_TEXT = (
 # system's users: one of the system's own (root's, say) is never taken on.
 SYSTEM_GROUP_TEXT = (
     'A pasta de dados "%s" é do usuário número %d, que não tem conta neste sistema, e do grupo '
-    "%s, um grupo do próprio sistema: a cópia, feita como esse usuário, não toma esse grupo. Dê "
-    "a pasta a um grupo da loja (no terminal: chown -R %d:grupo \"%s\", com o grupo da loja), "
-    "ou crie neste sistema a conta desse usuário, e repita a cópia. Nada foi copiado.")
+    "%s, um grupo do próprio sistema: %s, feita como esse usuário, não toma esse grupo. Dê a "
+    "pasta a um grupo da loja (no terminal: chown -R %d:grupo \"%s\", com o grupo da loja), ou "
+    "crie neste sistema a conta desse usuário, e repita %s. %s")
 # The closing station's process id, given by the program that starts the copy as it closes: once
 # that process has ended, every table it held is let go.
 CLOSING_STATION_VARIABLE = "VESTRINA_ESTACAO_FECHANDO"
@@ -479,6 +482,9 @@ def reason(error):
         return "não é um arquivo comum"
     if isinstance(error, LinkedFile):
         return "tem outro nome no disco (é um link para outro arquivo)"
+    if isinstance(error, NotInPlan):
+        return ("apareceu na pasta de dados, ou foi trocado, depois que ela foi conferida (outro "
+                "programa ou usuário grava nela)")
     return REASONS.get(error.errno, "erro %s do sistema" % error.errno)
 
 
@@ -488,14 +494,29 @@ def planted(error):
     return isinstance(error, (NotRegularFile, LinkedFile)) or error.errno == errno.ELOOP
 
 
+class Act:
+    """What the run does, in the words its messages share: a copy or a restore. The messages
+    both make are written once, with these words put in their places (never replaced in a text
+    already made, where a path could hold them too)."""
+
+    def __init__(self, noun, one, nothing):
+        self.noun = noun          # "a cópia"
+        self.one = one            # "uma cópia"
+        self.nothing = nothing    # "Nada foi copiado."
+
+
+COPYING = Act("a cópia", "uma cópia", "Nada foi copiado.")
+RESTORING = Act("a restauração", "uma restauração", "Nada foi restaurado.")
+
 # A lock file, the destination's record or its log refused for what was found under its name.
-PLANTED_TEXT = '"%s" %s: por segurança, a cópia não o usa. %s Nada foi copiado.'
-PLANTED_IN_DATA_ADVICE = "Feche o sistema em todas as estações, apague-o e repita a cópia."
-PLANTED_IN_DESTINATION_ADVICE = "Apague-o e repita a cópia."
+PLANTED_TEXT = '"%s" %s: por segurança, %s não o usa. %s %s'
+PLANTED_IN_DATA_ADVICE = "Feche o sistema em todas as estações, apague-o e repita %s."
+PLANTED_IN_DESTINATION_ADVICE = "Apague-o e repita %s."
 
 
-def planted_refusal(path, error, advice, logged=True):
-    return Refusal(PLANTED_TEXT % (path, reason(error), advice), logged=logged)
+def planted_refusal(path, error, advice, logged=True, act=COPYING):
+    return Refusal(PLANTED_TEXT % (path, reason(error), act.noun, advice % act.noun, act.nothing),
+                   logged=logged)
 
 
 class Refusal(Exception):
@@ -758,14 +779,16 @@ class DataFolder:
         self.sidecars = []   # the lock files the last listing found, by their paths in it
 
     @staticmethod
-    def open(path):
-        """The folder `path`, opened; a Refusal when it cannot be."""
+    def open(path, missing_mend=""):
+        """The folder `path`, opened; a Refusal when it cannot be (`missing_mend`: what to do
+        about one that does not exist, said after the refusal's first sentence)."""
         try:
             fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
         except OSError as e:
             if e.errno in (errno.ENOENT, errno.ENOTDIR, errno.ELOOP):
                 raise Refusal(broken_link_text(path)
-                              or 'A pasta de dados "%s" não existe.' % path, logged=False)
+                              or ('A pasta de dados "%s" não existe.' % path + missing_mend),
+                              logged=False)
             raise Refusal('Não foi possível abrir a pasta de dados "%s": %s. Nada foi copiado.'
                           % (path, reason(e)), logged=False)
         return DataFolder(path, fd)
@@ -929,9 +952,9 @@ def interrupted_elsewhere(data, interrupted):
     return None
 
 
-def hold_tables(data, tables, exclusive=False):
+def hold_tables(data, tables, exclusive=False, act=COPYING):
     """Holds every table closed to writing (`exclusive`: to reading too); the holds and the
-    first table found in use."""
+    first table found in use. `act`: what the run does, as its refusals say it."""
     holds = []
     try:
         for table in tables:
@@ -940,10 +963,10 @@ def hold_tables(data, tables, exclusive=False):
             except OSError as e:
                 if planted(e):
                     raise planted_refusal(data.shown(table + SIDECAR), e,
-                                          PLANTED_IN_DATA_ADVICE)
+                                          PLANTED_IN_DATA_ADVICE, act=act)
                 raise Refusal('Não foi possível testar se alguma estação grava a tabela "%s" '
-                              "(trava %s): %s. Nada foi copiado."
-                              % (table, table + SIDECAR, reason(e)))
+                              "(trava %s): %s. %s"
+                              % (table, table + SIDECAR, reason(e), act.nothing))
             holds.append(hold)
             if hold.in_use:
                 return holds, table
@@ -1459,20 +1482,21 @@ def first_user_group():
     return 1000
 
 
-def run_as_owner(data):
+def run_as_owner(data, act=COPYING):
     """Run as root, the copy is made as the data folder's owner: with that user's own groups,
     as a login gives them, the folder's group among them only when the owner is in it (an owner
     with no account here, as on a network disk: that number and the folder's group, when it is
     no group of the system's), so that it can read, make or change nothing that user could not.
     On a folder of root's own it stays root's, when no other user can write in it. Who makes
-    the copy."""
+    the copy. `act`: what the run does, as its refusals say it."""
     if os.geteuid() != 0:
         return Runner(os.geteuid())
     st = os.fstat(data.fd)
     if st.st_uid == 0:
         said = data_folder_written_by_others(data)
         if said:
-            raise Refusal(ROOT_FOLDER_SHARED_TEXT % (data.path, said, data.path), logged=False)
+            raise Refusal(ROOT_FOLDER_SHARED_TEXT % (data.path, said, act.one, data.path, act.noun,
+                                                     act.nothing), logged=False)
         return Runner(0)
     runner = Runner(st.st_uid, became=True)
     account = runner.account
@@ -1482,8 +1506,9 @@ def run_as_owner(data):
     elif st.st_gid >= first_user_group():
         groups, gid = [st.st_gid], st.st_gid
     else:
-        raise Refusal(SYSTEM_GROUP_TEXT % (data.path, st.st_uid, group_text(st.st_gid),
-                                           st.st_uid, data.path), logged=False)
+        raise Refusal(SYSTEM_GROUP_TEXT % (data.path, st.st_uid, group_text(st.st_gid), act.noun,
+                                           st.st_uid, data.path, act.noun, act.nothing),
+                      logged=False)
     os.setgroups(groups)
     os.setgid(gid)
     os.setuid(st.st_uid)
@@ -1616,7 +1641,7 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
         raise Refusal(IS_A_COPY_TEXT % (data_named(data), COPY_LIST, "cópia")
                       + " Nada foi copiado.", logged=False)
     # A folder a restore was cut short in may hold no table at all: it is still the shop's.
-    if not looks_like_data(files) and RESTORE_MARK not in files:
+    if not is_data_folder(files) and RESTORE_MARK not in files:
         raise Refusal('"%s" não parece uma pasta de dados do sistema (nenhuma tabela).'
                       % data.path)
     # A table's lock without the table (a restore under way, or cut short, between the removal
@@ -1669,6 +1694,10 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
                                    dir=destination)
         # The station that asked at its closing lets its tables go a moment later.
         holds, busy, seen = hold_when_free(data, tables, lock, at_closing, station)
+        # A table held while the folder is marked: a restore holds every table from before it
+        # marks the folder to its end (a station refuses a marked folder).
+        if busy and data.exists(RESTORE_MARK):
+            raise Refusal(RESTORE_RUNNING_TEXT % (data_named(data), busy), EXIT_IN_USE)
         if busy:
             if at_closing:
                 raise Refusal("Cópia de segurança não feita: %s.\n(A tabela \"%s\" está em "
@@ -1704,6 +1733,10 @@ def back_up(data, destination, now, at_closing=False, given=False, station=None,
             listed.append((f, size, digest))
             total += size
         copying = None
+        # Every sub-folder the list names is made, an empty one too (the stations' CONECTADOS
+        # once they have all closed, or holding only their lock files): a restore makes each.
+        for folder in sorted(f for f in data.folders if f):
+            os.makedirs(os.path.join(partial, folder), exist_ok=True)
         # The copy's list, last: a restore puts in place only a copy that matches it.
         write_copy_list(partial, listed, [folder for folder in data.folders if folder])
         # Every file is on the disk: then the folders that name them, deepest first (each
@@ -1779,7 +1812,21 @@ RESTORE_IN_USE_TEXT = ('A tabela "%s" está aberta em alguma estação: o sistem
 RESTORE_STOPPED_TEXT = ("A restauração parou: %s. A pasta de dados %s ficou %s, marcada como "
                         'restauração incompleta ("' + RESTORE_MARK + '"): nenhum programa a abre '
                         "assim, e nenhuma cópia é feita dela. A cópia %s não foi mudada. Resolva "
-                        "a causa e repita a restauração (no terminal, como root: %s).")
+                        "a causa e repita a restauração (no terminal: %s).")
+# The copy changed after it was checked: it no longer matches its list, and another is restored.
+COPY_CHANGED_TEXT = ('A restauração parou: "%s" não confere mais com a lista do que foi copiado '
+                     '("' + COPY_LIST + '"): a cópia "%s" foi mudada durante a restauração, e '
+                     "não serve mais. A pasta de dados %s ficou %s, marcada como restauração "
+                     'incompleta ("' + RESTORE_MARK + '"): nenhum programa a abre assim, e '
+                     "nenhuma cópia é feita dela. Restaure outra cópia (a mais recente que esteja "
+                     "inteira; no terminal: %s, com essa cópia no lugar de COPIA).")
+COPY_INSIDE_TEXT = ('A cópia "%s" fica dentro da pasta "%s", dada como a pasta de dados (é o '
+                    "destino das cópias, ou uma pasta acima dele?): a restauração apagaria a "
+                    "própria cópia. Dê a pasta de dados da loja e repita a restauração. Nada foi "
+                    "restaurado.")
+FOLDER_INSIDE_TEXT = ('A pasta "%s", dada como a pasta de dados, fica dentro da cópia "%s": a '
+                      "restauração apagaria parte da própria cópia. Dê a pasta de dados da loja, "
+                      "fora da cópia, e repita a restauração. Nada foi restaurado.")
 WORK_FOLDER_GIVEN_TEXT = ('A pasta "%s" é a pasta de trabalho de uma cópia que não terminou (a '
                           "cópia foi interrompida antes de ficar inteira): ela não tem tudo da "
                           'pasta de dados. Restaure uma cópia inteira, uma pasta "VESTRINA-'
@@ -1787,6 +1834,10 @@ WORK_FOLDER_GIVEN_TEXT = ('A pasta "%s" é a pasta de trabalho de uma cópia que
 COPY_HAS_LOCKS_TEXT = ('A pasta "%s", dada como a cópia, tem travas de estações ("%s"): é uma '
                        "pasta de dados, não uma cópia (os caminhos foram trocados? o comando é "
                        "backup.py --restaurar COPIA PASTA_DE_DADOS). Nada foi restaurado.")
+DESTINATION_GIVEN_TEXT = ('A pasta "%s", dada como a cópia, é um destino de cópias de segurança '
+                          '(tem "%s"): cada cópia é uma pasta "VESTRINA-AAAA-MM-DD-HHMMSS" dentro '
+                          "dele. Dê uma das cópias que há nela%s, e repita a restauração. Nada "
+                          "foi restaurado.")
 NO_LIST_TEXT = ('A pasta "%s" não tem a lista do que foi copiado ("' + COPY_LIST + '"), que toda '
                 "cópia feita por esta versão tem, e não é uma cópia inteira de uma versão "
                 'anterior (uma pasta "VESTRINA-AAAA-MM-DD-HHMMSS" com "VESTRINA.SAL" e as '
@@ -1804,6 +1855,24 @@ NOT_DATA_FOLDER_TEXT = ('A pasta %s não é uma pasta de dados do sistema (não 
                         "nem nenhuma tabela) e não está vazia: a restauração apagaria o que há "
                         "nela. Dê a pasta de dados da loja (ou uma pasta vazia, feita para ela) e "
                         "repita a restauração. Nada foi restaurado.")
+HOLDS_DATA_FOLDER_TEXT = ('A pasta %s não é a pasta de dados: a pasta de dados "%s" fica dentro '
+                          'dela (com "%s"), e a restauração apagaria tudo o que há nela. Se é '
+                          'essa a pasta de dados da loja, dê "%s" e repita a restauração. Nada '
+                          "foi restaurado.")
+HOLDS_COPIES_TEXT = ("A pasta %s não é a pasta de dados: ela guarda cópias de segurança (%s "
+                     '"%s" está nela), e a restauração as apagaria. Dê a pasta de dados da loja, '
+                     "a que o programa usa, não o destino das cópias, e repita a restauração. "
+                     "Nada foi restaurado.")
+PROGRAM_FOLDER_TEXT = ("A pasta %s tem os arquivos da pasta do programa (%s), que a cópia não "
+                       "tem: é a pasta do programa, não a pasta de dados, e a restauração os "
+                       "apagaria. Dê a pasta de dados da loja (a do GUARDIX.INI da pasta do "
+                       'programa, seção "Diretório Cópia") e repita a restauração. Nada foi '
+                       "restaurado.")
+# The program folder's own files (it has a VESTRINA.SAL of its own, and tables): a folder holding
+# them is the program folder, unless the copy holds them too (a shop whose data folder is its
+# program folder restores a copy of that folder, settings included). Compared in lower case.
+PROGRAM_FOLDER_FILES = ("vestrina.ini", "preferences.ini", "guardix.ini", "paths.tps",
+                        "easyautoentry.tps")
 MARKED_FOLDER_TEXT = ('A pasta de dados %s tem uma restauração que não terminou (o arquivo "'
                       + RESTORE_MARK + '" nela): ela tem parte do que tinha e parte de uma '
                       "cópia. %s")
@@ -1818,9 +1887,22 @@ ROOT_RESTORE_PATH_TEXT = ("A pasta de dados %s fica num caminho que outro usuár
                           "Como root, a restauração poderia ser levada por esse usuário a apagar "
                           "e refazer outra pasta. %s Nada foi restaurado.")
 RUN_AS_OWNER_MEND = ("Faça a restauração como o dono da pasta, que só chega ao que esse usuário "
-                     "já alcança (no terminal: runuser -u %s -- %s --restaurar %s %s).")
+                     "já alcança (no terminal: %s).")
 ROOTS_FOLDER_MEND = ("Ponha a pasta de dados num caminho em que só o root grave, sem link de "
                      "outro usuário, e repita a restauração.")
+OWNERS_FOLDER_MEND = ("Ponha a pasta de dados num caminho que só o root e o dono dela possam "
+                      "mudar, sem link de outro usuário, e repita a restauração.")
+# A restore puts a copy into a folder that is there, empty or not: a new one is made by whoever
+# gives it its owner and mode.
+NEW_FOLDER_MEND = (" Para restaurar uma cópia numa pasta nova, crie a pasta, vazia, e dê-a ao "
+                   "usuário do sistema da loja (no terminal: mkdir, e chown usuario:grupo, com o "
+                   "usuário e o grupo da loja); então repita a restauração. Nada foi restaurado.")
+REAL_PATH_MEND = 'Repita a restauração com o caminho real da pasta, "%s", sem links.'
+LED_BY_LINK_TEXT = ('O caminho "%s" da pasta de dados passa pelo link simbólico "%s", %s, que leva '
+                    'a "%s"%s: como root, a restauração não segue um link que outro usuário pode '
+                    "mudar, pois ele pode levá-la a apagar a pasta de outro usuário. Veja "
+                    "quem fez o link e para onde ele leva, dê o caminho real da pasta de dados da "
+                    "loja, sem esse link, e repita a restauração. Nada foi restaurado.")
 NOT_REMOVABLE_TEXT = "Não foi possível restaurar: %s. Nada foi apagado da pasta de dados %s. %s"
 TAKE_IT_OUT_MEND = ("Tire-o da pasta de dados (veja antes o que é: não é da cópia) e repita a "
                     "restauração. Nada foi restaurado.")
@@ -1833,25 +1915,28 @@ DATA_FOLDER_CHANGED_TEXT = ('A pasta "%s" da pasta de dados mudou durante a rest
 READ_ONLY_MEND = "Monte o disco para gravação e repita a restauração. Nada foi restaurado."
 
 
-def as_restore(text):
-    """A refusal of the run as the data folder's owner, said of a restore."""
-    return text.replace("cópia", "restauração").replace("Nada foi copiado", "Nada foi restaurado")
-
-
 def is_table(name):
     return name.upper().endswith(".TPS")
 
 
 def tables_of(files, sidecars):
     """The tables of a folder's listing (`files`, and the lock files `sidecars`): each table, and
-    each one a lock file names (the table may be gone)."""
+    each one a table's lock file names (the table may be gone). Any other lock file (a station's
+    mark in CONECTADOS, held as long as it is logged in) names no table."""
     return sorted(set(f for f in files if is_table(f))
-                  | set(lock[:-len(SIDECAR)] for lock in sidecars))
+                  | set(lock[:-len(SIDECAR)] for lock in sidecars
+                        if is_table(lock[:-len(SIDECAR)])))
 
 
-def looks_like_data(files):
-    """Whether the files (paths in a folder) are a data folder's: `VESTRINA.SAL` or a table."""
-    return any(is_table(f) or f.upper() == "VESTRINA.SAL" for f in files)
+def is_data_folder(files):
+    """Whether a folder is a data folder, by its own top level only: `VESTRINA.SAL` or a table
+    there (`files`: the paths of its files, lock files left out, its sub-folders' files
+    included or not). A folder with tables only further down is not one (the folder above the
+    data folder, a destination of copies): the copy and the restore share this test; a damaged
+    folder that lost its VESTRINA.SAL or some tables, or one of the old layout with its
+    conversion's files beside the tables, still is one."""
+    return any((is_table(f) or f.upper() == "VESTRINA.SAL")
+               and "/" not in f and not f.endswith(SIDECAR) for f in files)
 
 
 def data_named(data):
@@ -2003,12 +2088,27 @@ def write_copy_list(folder, files, folders):
     write_new_file(os.path.join(folder, COPY_LIST), text, 0o600)
 
 
+def refuse_destination_given(copy, copy_path):
+    """A Refusal when the folder given as the copy is a destination of copies (its record or
+    log, or copies, at its top), naming one of the copies in it to give instead."""
+    names = os.listdir(copy.fd)
+    copies = sorted(n for n in names if COPY_NAME.match(n))
+    found = [n for n in (DESTINATION_LOCK, DestinationLog.NAME) if n in names] + copies[-1:]
+    if found:
+        latest = (', por exemplo a mais recente, "%s"' % os.path.join(copy_path, copies[-1])
+                  if copies else "")
+        raise Refusal(DESTINATION_GIVEN_TEXT % (copy_path, found[0], latest))
+
+
 def checked_copy(copy, copy_path, files):
     """Checks the opened copy (`files`: its listing) before anything of the data folder is
     removed: a copy of this script's must match its list, file by file, size and digest; one
     without a list (made by an earlier version) must be named as a whole copy and hold
-    VESTRINA.SAL, a table and no lock file. The digests the list gives, by file, or None for a
-    copy checked only by its names. A Refusal otherwise."""
+    VESTRINA.SAL, a table and no lock file. A sub-folder the list names that the copy lacks,
+    with no file listed below it, held nothing the copy keeps (an earlier version made a folder
+    only as the parent of a file it copied): it is made empty by the restore, and is no
+    difference. The digests the list gives, by file, or None for a copy checked only by its
+    names; and the sub-folders the restore makes, the copy's and those. A Refusal otherwise."""
     if copy.sidecars:
         raise Refusal(COPY_HAS_LOCKS_TEXT % (copy_path, copy.sidecars[0]))
     if COPY_LIST not in files:
@@ -2020,7 +2120,7 @@ def checked_copy(copy, copy_path, files):
         elif not any(is_table(f) for f in files):
             lacks = "não há nela nenhuma tabela"
         else:
-            return None
+            return None, set(f for f in copy.folders if f)
         raise Refusal(NO_LIST_TEXT % (copy_path, lacks))
     try:
         fd = copy.open_file(COPY_LIST)
@@ -2039,7 +2139,10 @@ def checked_copy(copy, copy_path, files):
     for name in sorted(set(found) - set(listed)):
         raise Refusal(LIST_MISMATCH_TEXT % (copy_path, '"%s" está na cópia, mas não na lista'
                                             % name))
-    for name in sorted(folders ^ set(f for f in copy.folders if f)):
+    found_folders = set(f for f in copy.folders if f)
+    for name in sorted(folders ^ found_folders):
+        if name in folders and not any(f.startswith(name + "/") for f in listed):
+            continue
         raise Refusal(LIST_MISMATCH_TEXT % (copy_path, 'a pasta "%s" %s' % (
             name, "falta na cópia" if name in folders else "está na cópia, mas não na lista")))
     for name in found:
@@ -2057,28 +2160,135 @@ def checked_copy(copy, copy_path, files):
         if digest != listed[name][1]:
             raise Refusal(LIST_MISMATCH_TEXT % (copy_path, '"%s" não tem o conteúdo que a lista '
                                                 "diz (o resumo SHA-256 não confere)" % name))
-    return {name: digest for name, (_, digest) in listed.items()}
+    return {name: digest for name, (_, digest) in listed.items()}, folders | found_folders
 
 
-def restore_path_refusal(data, copy):
-    """Run as root: a Refusal when a user other than root can change where the data folder's
-    path leads (a link or a folder above the data folder), giving the way on: the restore made
-    as the folder's owner. None when none can."""
-    said = destination_written_by_others(data.path, itself=False)
-    if not said:
-        try:
-            if same_file(os.stat(data.path), os.fstat(data.fd)):
-                return None
-        except OSError:
-            pass
-        said = 'o caminho "%s" mudou desde que a pasta foi aberta' % data.path
-    owner = os.fstat(data.fd).st_uid
-    if owner == 0:
-        mend = ROOTS_FOLDER_MEND
+def way_changers(folder_st, folder_fd, folder, entry_st):
+    """Who but root can change what the name of `entry_st` in the opened folder `folder_fd`
+    (`folder_st`, its path `folder`) leads to: each as (its user, or None for more than one
+    user, and how, as the messages say it). A folder with the sticky bit that others write
+    counts as changeable by them unless it and the entry are root's: there, only root renames
+    or replaces what is root's."""
+    if os.fstatvfs(folder_fd).f_flag & os.ST_RDONLY:
+        return []
+    where = 'em "%s"' % folder
+    found = []
+    if folder_st.st_uid != 0:
+        found.append((folder_st.st_uid, "o usuário %s pode gravar %s (é o dono)"
+                      % (user_text(folder_st.st_uid), where)))
+    mode = folder_st.st_mode
+    if mode & stat.S_IWOTH:
+        said = "qualquer usuário pode gravar %s" % where
+    elif mode & stat.S_IWGRP and not group_of_root_only(folder_st.st_gid):
+        said = "o grupo %s pode gravar %s" % (group_text(folder_st.st_gid), where)
+    elif mode & stat.S_IWGRP and has_acl(folder_fd):
+        said = "outros usuários podem gravar %s (por uma lista de acesso)" % where
     else:
-        mend = RUN_AS_OWNER_MEND % (Runner(owner).name, os.path.realpath(__file__),
-                                    shell_quoted(copy), shell_quoted(data.real))
-    return Refusal(ROOT_RESTORE_PATH_TEXT % (data_named(data), said, mend), logged=False)
+        return found
+    if mode & stat.S_ISVTX:
+        if folder_st.st_uid == 0 and entry_st.st_uid == 0:
+            return found
+        said += (' (com o bit "sticky", mas o que está ali no caminho é %s)'
+                 % owner_text(entry_st.st_uid))
+    return found + [(None, said)]
+
+
+class LedByLink(Exception):
+    """The way to the data folder passes a link that a user other than root can change."""
+
+    def __init__(self, link, st, target, how):
+        super().__init__(link)
+        self.link, self.owner, self.target, self.how = link, st.st_uid, target, how
+
+
+def open_way_as_root(path):
+    """Run as root: the folder `path` opened one level at a time from /, each level relative to
+    the one before and without following a link in its place, a link followed only where the
+    link and the way to what it leads to can be changed by root alone. The opened folder, its
+    real path, the links followed, and who but root can change the way to it (way_changers;
+    the folder itself is not looked at). Raises LedByLink for a link another user can change,
+    OSError when a level cannot be opened."""
+    stack = [(os.open("/", os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC), "/")]
+    parts = [name for name in path.split("/") if name]
+    changers, links, hops = [], [], 0
+    try:
+        while parts:
+            name = parts.pop(0)
+            if name == ".":
+                continue
+            if name == "..":
+                if len(stack) > 1:
+                    os.close(stack.pop()[0])
+                continue
+            fd, current = stack[-1]
+            step = os.path.join(current, name)
+            st = os.stat(name, dir_fd=fd, follow_symlinks=False)
+            here = way_changers(os.fstat(fd), fd, current, st)
+            if stat.S_ISLNK(st.st_mode):
+                target = os.readlink(name, dir_fd=fd)
+                if st.st_uid != 0 or here or changers:
+                    how = ", e " + (here or changers)[0][1] if st.st_uid == 0 else ""
+                    raise LedByLink(step, st, target, how)
+                hops += 1
+                if hops > 40:
+                    raise OSError(errno.ELOOP, os.strerror(errno.ELOOP), path)
+                links.append(step)
+                if target.startswith("/"):
+                    while len(stack) > 1:
+                        os.close(stack.pop()[0])
+                parts = [n for n in target.split("/") if n] + parts
+                continue
+            changers += here
+            sub = open_folder_in(fd, name)
+            stack.append((sub, step))
+            if not same_file(os.fstat(sub), st):
+                raise OSError(errno.ENOENT, os.strerror(errno.ENOENT), step)
+        fd, real = stack.pop()
+        return fd, real, links, changers
+    finally:
+        for fd, _ in stack:
+            os.close(fd)
+
+
+def open_restore_folder_as_root(path, copy):
+    """Run as root: the data folder `path` of a restore, opened as open_way_as_root opens it; a
+    Refusal when a user other than root can change the way to it. The way on is the restore run
+    as the folder's owner only when the folder opened is the one the path names without links
+    and no user but root and that owner can change the way: a user other than the owner could
+    lead that run too, and a path led by a link is not the shop's data folder's own. Led by
+    another user's link, the refusal names the link and its owner, and asks for the shop's real
+    data folder."""
+    try:
+        fd, real, links, changers = open_way_as_root(path)
+    except LedByLink as led:
+        raise Refusal(LED_BY_LINK_TEXT % (path, led.link, owner_text(led.owner), led.target,
+                                          led.how), logged=False)
+    except OSError as e:
+        if e.errno in (errno.ENOENT, errno.ENOTDIR, errno.ELOOP):
+            raise Refusal('A pasta de dados "%s" não existe.' % path + NEW_FOLDER_MEND,
+                          logged=False)
+        raise Refusal('Não foi possível abrir a pasta de dados "%s": %s. Nada foi restaurado.'
+                      % (path, reason(e)), logged=False)
+    data = DataFolder(path, fd)
+    data.real = real
+    if not changers:
+        return data
+    try:
+        owner = os.fstat(fd).st_uid
+        alone = all(uid == owner for uid, _ in changers)
+        if owner == 0:
+            mend = ROOTS_FOLDER_MEND
+        elif alone and not links:
+            mend = RUN_AS_OWNER_MEND % restore_command(os.path.realpath(copy), real, owner)
+        elif alone:
+            mend = REAL_PATH_MEND % real
+        else:
+            mend = OWNERS_FOLDER_MEND
+        said = ([how for uid, how in changers if uid != owner] or [changers[0][1]])[0]
+        raise Refusal(ROOT_RESTORE_PATH_TEXT % (data_named(data), said, mend), logged=False)
+    except BaseException:
+        data.close()
+        raise
 
 
 def mount_points():
@@ -2097,15 +2307,24 @@ def mount_points():
     return points
 
 
+def identity(st):
+    """What an entry of the data folder is, as the restore's plan holds it: its device and
+    inode, its type and its owner."""
+    return st.st_dev, st.st_ino, stat.S_IFMT(st.st_mode), st.st_uid
+
+
 class DataSurvey:
     """What the data folder holds, walked in folders opened without following a link (each
     held in `data.folders` for the holds that follow): `entries` everything the restore removes
-    (path in the folder, lstat), `sidecars` the tables' lock files it keeps, `marked` whether a
-    restore was cut short there, `blocked` the first thing it could not remove (what it is, and
-    the way on), or None."""
+    (path in the folder, lstat), the plan the emptying carries out; `sidecars` the lock files
+    it keeps; `folders` each folder's own files (by its path in the folder, "" for the data
+    folder itself; lock files left out); `marked` whether a restore was cut short there;
+    `blocked` the first thing it could not remove (what it is, and the way on), or None. Only
+    read: nothing is written in the folder."""
 
     def __init__(self, data, runner):
         self.entries, self.sidecars, self.blocked = [], [], None
+        self.folders = {}
         self.marked = read_restore_mark(data.fd) is not None
         points = mount_points()
         folders = {"": data.fd}
@@ -2125,6 +2344,7 @@ class DataSurvey:
             except OSError as e:
                 raise SourceError(where or ".", e)
             removed_here = False
+            own = self.folders.setdefault(where, [])
             for entry in found:
                 name = os.path.join(where, entry.name)
                 real = os.path.join(data.real, name)
@@ -2138,6 +2358,8 @@ class DataSurvey:
                     self.sidecars.append(name)
                     continue
                 self.entries.append((name, st))
+                if stat.S_ISREG(st.st_mode):
+                    own.append(entry.name)
                 removed_here = True
                 if (folder_st.st_mode & stat.S_ISVTX and runner.uid not in (0, st.st_uid,
                                                                             folder_st.st_uid)):
@@ -2181,6 +2403,45 @@ class DataSurvey:
     def files(self):
         return [name for name, st in self.entries if stat.S_ISREG(st.st_mode)]
 
+    def plan(self):
+        """Each entry the emptying removes, by its path in the folder, with what it is."""
+        return {name: identity(st) for name, st in self.entries}
+
+    def refuse_not_data(self, data, copy_files, copy_folders):
+        """A Refusal when the folder is not the shop's data folder, naming what was found and
+        what to give instead: a copy's list at its top (a copy); inside it, a data folder, a
+        copy, a copy's list or a destination's record or log (the folder above the data
+        folder, a destination of copies); at its top, the program folder's own files; or no
+        data folder at all, and not empty. What the copy (`copy_files`, `copy_folders`: its
+        paths) holds too is the shop's: a data folder held it when it was copied. A folder a
+        restore was cut short in may hold no table at all: it is still the shop's."""
+        top = self.folders.get("", [])
+        named = data_named(data)
+        if COPY_LIST in top:
+            raise Refusal(IS_A_COPY_TEXT % (named, COPY_LIST, "restauração")
+                          + " Nada foi restaurado.")
+        for where in sorted(self.folders):
+            if not where or where in copy_folders:
+                continue
+            base = os.path.basename(where)
+            inside = os.path.join(data.real, where)
+            if COPY_NAME.match(base) or WORK_FOLDER.match(base):
+                raise Refusal(HOLDS_COPIES_TEXT % (named, "a cópia de segurança", inside))
+            if is_data_folder(self.folders[where]):
+                sign = sorted(f for f in self.folders[where] if is_data_folder([f]))[0]
+                raise Refusal(HOLDS_DATA_FOLDER_TEXT % (named, inside, sign, inside))
+        for name in self.files():
+            if (os.path.basename(name) in (COPY_LIST, DESTINATION_LOCK, DestinationLog.NAME)
+                    and name not in copy_files):
+                what = ("a lista de uma cópia" if name.endswith(COPY_LIST)
+                        else "o registro das cópias de um destino")
+                raise Refusal(HOLDS_COPIES_TEXT % (named, what, os.path.join(data.real, name)))
+        program = [f for f in top if f.lower() in PROGRAM_FOLDER_FILES and f not in copy_files]
+        if program:
+            raise Refusal(PROGRAM_FOLDER_TEXT % (named, ", ".join('"%s"' % f for f in program)))
+        if not self.marked and self.entries and not is_data_folder(top):
+            raise Refusal(NOT_DATA_FOLDER_TEXT % named)
+
     def refuse_blocked(self, data):
         """A Refusal naming the first thing the restore could not remove, if any."""
         if self.blocked:
@@ -2205,6 +2466,19 @@ class OpenedFolders:
         return self.folders[os.path.dirname(name)]
 
 
+class CopyChanged(Exception):
+    """A file of the copy that no longer matches its list: the copy changed since it was
+    checked."""
+
+    def __init__(self, name):
+        super().__init__(name)
+        self.name = name
+
+
+class NotInPlan(OSError):
+    """An entry of the data folder that is not what the survey found there."""
+
+
 class RemovalError(Exception):
     """Something of the data folder could not be removed."""
 
@@ -2213,23 +2487,36 @@ class RemovalError(Exception):
         self.name, self.error = name, error
 
 
-def empty_folder(fd, where="", removed=None, kept=None):
+def empty_folder(fd, where="", removed=None, kept=None, plan=None):
     """Removes everything inside the opened folder `fd` (`where`: its path in the data folder)
-    but the tables' lock files, which the restore holds, and, in the data folder itself, the
-    restore's mark: each sub-folder opened in its opened parent without following a link, and
-    removed when nothing is left in it (`kept`, a set, gets those that stay), and a link removed
-    as the link it is. RemovalError names what could not be removed; `removed` (a list) gets
-    what was. Whether anything stays in the folder."""
+    but the lock files, which the restore holds or the stations keep, and, in the data folder
+    itself, the restore's mark: each sub-folder opened in its opened parent without following a
+    link, and removed when nothing is left in it (`kept`, a set, gets those that stay), and a
+    link removed as the link it is. `plan` (DataSurvey.plan): only what it names, as it was
+    found, is removed; anything else stops the emptying (RemovalError with NotInPlan).
+    RemovalError names what could not be removed; `removed` (a list) gets what was. Whether
+    anything stays in the folder."""
     removed = [] if removed is None else removed
     kept = set() if kept is None else kept
     stays = False
+
+    def planned(name, st):
+        if plan is not None and plan.get(name) != identity(st):
+            raise NotInPlan(errno.EEXIST, "not in the plan", name)
+
     for entry in sorted(os.scandir(fd), key=lambda e: e.name):
         name = os.path.join(where, entry.name)
         try:
+            if ((entry.name.endswith(SIDECAR) and entry.is_file(follow_symlinks=False))
+                    or (not where and entry.name == RESTORE_MARK)):
+                stays = True
+                continue
+            planned(name, entry.stat(follow_symlinks=False))
             if entry.is_dir(follow_symlinks=False):
                 sub = open_folder_in(fd, entry.name)
                 try:
-                    left = empty_folder(sub, name, removed, kept)
+                    planned(name, os.fstat(sub))
+                    left = empty_folder(sub, name, removed, kept, plan)
                 finally:
                     os.close(sub)
                 if left:
@@ -2237,10 +2524,6 @@ def empty_folder(fd, where="", removed=None, kept=None):
                     stays = True
                     continue
                 os.rmdir(entry.name, dir_fd=fd)
-            elif ((entry.name.endswith(SIDECAR) and entry.is_file(follow_symlinks=False))
-                  or (not where and entry.name == RESTORE_MARK)):
-                stays = True
-                continue
             else:
                 os.unlink(entry.name, dir_fd=fd)
         except OSError as e:
@@ -2254,8 +2537,8 @@ def restore_file(copy, name, folder, expected=None):
     data folder, as a new file (never through a name found there) with the original's bytes,
     mode, times and, where this user may give them, owner and group; read back and compared,
     and put on the disk. `expected`: the digest (hex) the copy's list gives it. Its size.
-    SourceError for the copy (one that no longer matches its list too), OSError for the data
-    folder."""
+    SourceError for the copy, CopyChanged for one that no longer matches its list, OSError for
+    the data folder."""
     try:
         src = copy.open_file(name)
     except OSError as e:
@@ -2276,7 +2559,7 @@ def restore_file(copy, name, folder, expected=None):
                 made.update(block)
                 write_all(dst, block)
             if expected is not None and made.hexdigest() != expected:
-                raise SourceError(name, OSError(errno.EIO, os.strerror(errno.EIO)))
+                raise CopyChanged(name)
             keep_attributes(dst, os.fstat(src))
             flush(dst)
             size, read = file_digest(dst)
@@ -2306,9 +2589,10 @@ def restore(copy_path, data, runner):
     shown = data.shown
     as_owner = AS_OWNER_TEXT if runner.became else ""
     copy_real = os.path.realpath(copy_path)
-    if same_or_inside(copy_real, data.real) or same_or_inside(data.real, copy_real):
-        raise Refusal('A cópia "%s" e a pasta de dados "%s" ficam uma dentro da outra: nada foi '
-                      "restaurado." % (copy_path, data.path))
+    if same_or_inside(copy_real, data.real):
+        raise Refusal(COPY_INSIDE_TEXT % (copy_path, data.path))
+    if same_or_inside(data.real, copy_real):
+        raise Refusal(FOLDER_INSIDE_TEXT % (data.path, copy_path))
     if WORK_FOLDER.match(os.path.basename(copy_real)):
         raise Refusal(WORK_FOLDER_GIVEN_TEXT % copy_path)
     if runner.uid == 0:
@@ -2331,6 +2615,7 @@ def restore(copy_path, data, runner):
     copy = CopyFolder(copy_path, fd)
     holds = []
     try:
+        refuse_destination_given(copy, copy_path)
         try:
             files = copy.list()
             # Everything of the copy can be read, and matches its list, before anything of the
@@ -2340,7 +2625,7 @@ def restore(copy_path, data, runner):
                     os.close(copy.open_file(name))
                 except OSError as e:
                     raise SourceError(name, e)
-            digests = checked_copy(copy, copy_path, files)
+            digests, copy_folders = checked_copy(copy, copy_path, files)
         except SourceError as e:
             raise Refusal('Não foi possível ler "%s" da cópia como o usuário %s, que faz a '
                           "restauração%s: %s. Nada foi restaurado."
@@ -2348,37 +2633,38 @@ def restore(copy_path, data, runner):
         files = [f for f in files if f != COPY_LIST]
 
         # A folder of the shop's data, marked by a restore cut short or empty; nothing of it
-        # changed, its tables' lock files included, until then. Every table of it then held
-        # closed to reading and writing, as a station that opens it exclusively holds it: no
-        # station, and no copy, has it open from here to the end. Looked at again once held, for
-        # a table made meanwhile, and what is to be removed checked removable then.
+        # changed, its tables' lock files included, until every refusal that needs no hold is
+        # past. Every table of it then held closed to reading and writing, as a station that
+        # opens it exclusively holds it: no station, and no copy, has it open from here to the
+        # end; the tables whose lock files are there first, so that a table in use refuses
+        # before any lock file is made. Looked at again once held, for a table made meanwhile:
+        # that last look is the plan the emptying carries out.
         held, survey = set(), None
+        copy_paths = set(files) | set([COPY_LIST])
+
+        def refuse(survey):
+            survey.refuse_not_data(data, copy_paths, copy_folders)
+            survey.refuse_blocked(data)
+
         try:
             survey = DataSurvey(data, runner)
-            if COPY_LIST in survey.files():
-                raise Refusal(IS_A_COPY_TEXT % (data_named(data), COPY_LIST, "restauração")
-                              + " Nada foi restaurado.")
-            if not survey.marked and survey.entries and not looks_like_data(survey.files()):
-                raise Refusal(NOT_DATA_FOLDER_TEXT % data_named(data))
-            survey.refuse_blocked(data)
+            refuse(survey)
             while True:
-                tables = [t for t in survey.tables() if t not in held]
+                tables = sorted((t for t in survey.tables() if t not in held),
+                                key=lambda t: (t + SIDECAR not in survey.sidecars, t))
                 if not tables:
                     break
-                try:
-                    more, busy = hold_tables(data, tables, exclusive=True)
-                except Refusal as refusal:
-                    raise Refusal(as_restore(str(refusal)), refusal.code)
+                more, busy = hold_tables(data, tables, exclusive=True, act=RESTORING)
                 holds += more
                 held.update(tables)
                 if busy:
                     raise Refusal(RESTORE_IN_USE_TEXT % busy, EXIT_IN_USE)
                 survey = DataSurvey(data, runner)
+                refuse(survey)
         except SourceError as e:
             raise Refusal('Não foi possível ler "%s" na pasta de dados %s como o usuário %s, que '
                           "faz a restauração%s: %s. Nada foi restaurado."
                           % (e.name, data_named(data), runner.name, as_owner, reason(e.error)))
-        survey.refuse_blocked(data)
 
         # Marked, and the mark on the disk, before the first removal.
         command = restore_command(copy_real, data.real, os.fstat(data.fd).st_uid)
@@ -2390,9 +2676,10 @@ def restore(copy_path, data, runner):
                           "foi restaurado." % (shown(RESTORE_MARK), reason(e)))
         removed, kept = [], set()
         try:
-            empty_folder(data.fd, removed=removed, kept=kept)
+            empty_folder(data.fd, removed=removed, kept=kept, plan=survey.plan())
         except RemovalError as e:
-            cause = 'não foi possível apagar "%s" (%s)' % (shown(e.name), reason(e.error))
+            cause = ('"%s" %s' if isinstance(e.error, NotInPlan)
+                     else 'não foi possível apagar "%s" (%s)') % (shown(e.name), reason(e.error))
             if not removed and not survey.marked:
                 remove_restore_mark(data.fd)
                 raise Refusal("Não foi possível restaurar: %s. Nada foi restaurado." % cause)
@@ -2400,7 +2687,7 @@ def restore(copy_path, data, runner):
                                                   copy_path, command))
         made, total, done = {"": data.fd}, 0, None
         try:
-            for folder in sorted(copy.folders, key=lambda f: (f.count(os.sep), f)):
+            for folder in sorted(copy_folders, key=lambda f: (f.count(os.sep), f)):
                 if folder:
                     done = shown(folder)
                     parent = made[os.path.dirname(folder)]
@@ -2436,7 +2723,9 @@ def restore(copy_path, data, runner):
             for folder in sorted(made, key=lambda f: -f.count(os.sep) if f else 1):
                 done = shown(folder)
                 if folder:
-                    keep_attributes(made[folder], os.fstat(copy.folders[folder]))
+                    # A folder the copy lacks (an empty one an earlier version left out) is
+                    # shared as the data folder is.
+                    keep_attributes(made[folder], os.fstat(copy.folders.get(folder, data.fd)))
                 flush_opened_folder(made[folder])
             for folder in sorted(kept - set(made)):
                 flush_opened_folder(data.folders[folder])
@@ -2444,6 +2733,10 @@ def restore(copy_path, data, runner):
             raise Refusal(RESTORE_STOPPED_TEXT % (
                 'não foi possível ler "%s" da cópia (%s)' % (copy.shown(e.name), reason(e.error)),
                 data.path, stopped_as, copy_path, command))
+        except CopyChanged as e:
+            raise Refusal(COPY_CHANGED_TEXT % (copy.shown(e.name), copy_path, data.path,
+                                               stopped_as, restore_command("COPIA", data.real,
+                                                                           os.fstat(data.fd).st_uid)))
         except OSError as e:
             what = (' ("%s" apareceu na pasta durante a restauração: outro programa ou usuário '
                     "grava nela)" % done if e.errno == errno.EEXIST else "")
@@ -2512,8 +2805,8 @@ def tell(text, failed, log, title="Cópia de segurança"):
             log.open()
         except OSError as e:
             if planted(e):
-                print(printable(PLANTED_TEXT % (log.path, reason(e),
-                                                PLANTED_IN_DESTINATION_ADVICE), True),
+                print(printable(str(planted_refusal(log.path, e,
+                                                    PLANTED_IN_DESTINATION_ADVICE)), True),
                       file=sys.stderr)
     if log:
         log.write(text)
@@ -2568,17 +2861,14 @@ def main():
             raise Refusal(ROOT_NEEDS_FOLDER_TEXT, logged=False)
         # The folder is opened once, by whoever runs the copy, and held from then on; run as
         # root, the rest is done as its owner.
-        data = DataFolder.open(os.path.abspath(args.pasta or find_data_folder()))
-        if args.restaurar:
+        path = os.path.abspath(args.pasta or find_data_folder())
+        if args.restaurar and os.geteuid() == 0:
             # Run as root, nothing another user could lead elsewhere is emptied.
-            if os.geteuid() == 0:
-                refusal = restore_path_refusal(data, os.path.abspath(args.restaurar))
-                if refusal:
-                    raise refusal
-            try:
-                runner = run_as_owner(data)
-            except Refusal as refusal:
-                raise Refusal(as_restore(str(refusal)), refusal.code, logged=False)
+            data = open_restore_folder_as_root(path, os.path.abspath(args.restaurar))
+        else:
+            data = DataFolder.open(path, NEW_FOLDER_MEND if args.restaurar else "")
+        if args.restaurar:
+            runner = run_as_owner(data, RESTORING)
             text = restore(os.path.abspath(args.restaurar), data, runner)
         else:
             runner = run_as_owner(data)

@@ -2548,6 +2548,20 @@ ScriptRun restoreRun(const QString& copy, const QString& data)
     return runToEnd(backupScript(), {QStringLiteral("--restaurar"), copy, data});
 }
 
+// Another person on the server, besides the shop's user: the owner of a folder a restore run as
+// root must never empty, and of a file the shop's user may not remove.
+constexpr uid_t OtherPerson = 1;
+
+// The copy of the shop's folder on `server`, made by the script into its destination (empty
+// when it could not be made).
+QString copyOfTheShop(const startup_test::ShopServer& server)
+{
+    const ScriptRun made = backUp(server.data, server.destination);
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QStringList copied = copies(server.destination);
+    return copied.size() == 1 ? QDir(server.destination).filePath(copied.front()) : QString();
+}
+
 // A data folder of three orders and a photo, and a copy of it made by the script; the folder
 // then comes to hold a table and a photo the copy lacks, and another photo changes.
 struct FolderAndCopy {
@@ -2589,7 +2603,8 @@ void overwrite(const QString& file, qint64 at, const QByteArray& bytes)
 
 // Only a whole copy is put in place, and only into a data folder: a copy's unfinished work
 // folder, the two folders given the other way round, a copy damaged after it was made (a table
-// missing, empty, cut short or with a page zeroed, VESTRINA.SAL missing, a file added), a copy
+// missing, empty, cut short or with a page zeroed, VESTRINA.SAL missing, a file or an empty
+// folder added, a sub-folder missing with its file), a copy
 // without a list that is not named as a whole copy or lacks VESTRINA.SAL, a folder that is not
 // a data folder and another copy given as the data folder are each refused with "Nada foi
 // restaurado." and what to do, with every byte of the data folder, the copy and the folder
@@ -2673,6 +2688,20 @@ TEST(BackupScript, aRestorePutsInPlaceOnlyAWholeCopyThatMatchesItsList)
              return std::pair{c, f.data};
          },
          QStringLiteral("\"FOTOS/0009.JPG\" está na cópia, mas não na lista")},
+        {"uma pasta vazia posta na cópia",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070010");
+             EXPECT_TRUE(QDir(c).mkdir(QStringLiteral("VAZIA")));
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("a pasta \"VAZIA\" está na cópia, mas não na lista")},
+        {"uma pasta da cópia faltando, com o seu arquivo",
+         [&] {
+             const QString c = f.clone("VESTRINA-2026-12-15-070011");
+             EXPECT_TRUE(QDir(file(c, "FOTOS")).removeRecursively());
+             return std::pair{c, f.data};
+         },
+         QStringLiteral("\"FOTOS/0001.JPG\" falta na cópia")},
         {"uma cópia sem lista e sem nome de cópia",
          [&] {
              const QString c = f.clone("minha-copia");
@@ -3064,7 +3093,8 @@ TEST(BackupScript, theReadmesBackupAndRestoreWalkedOnAFolderTheProgramUsed)
 // From the check of its tables to its end, the restore holds every table closed to reading and
 // writing, the tables' lock files kept in place through the emptying: a copy started while it
 // is held after marking the folder, after emptying it, or halfway through making the copy's
-// files is refused as "in use" (status 2), and copies nothing.
+// files is refused as "in use" (status 2), saying a restore is being made now, and copies
+// nothing.
 TEST(BackupScript, aCopyStartedDuringARestoreIsRefusedAsInUse)
 {
     FolderAndCopy f;
@@ -3098,8 +3128,12 @@ TEST(BackupScript, aCopyStartedDuringARestoreIsRefusedAsInUse)
             folderIn(f.base.path(), QStringLiteral("outro-disco-%1").arg(++round));
         const ScriptRun copy = backUp(f.data, elsewhere);
         EXPECT_EQ(copy.exitCode, 2) << copy.out.toStdString() << copy.err.toStdString();
-        EXPECT_TRUE(copy.err.contains(QStringLiteral("está aberta para gravação em alguma "
-                                                     "estação: o sistema está em uso")))
+        EXPECT_TRUE(copy.err.startsWith(
+            QStringLiteral("Uma restauração está sendo feita agora na pasta de dados \"%1\" (")
+                .arg(f.data)))
+            << copy.err.toStdString();
+        EXPECT_TRUE(copy.err.contains(QStringLiteral("espere que ela termine e faça a cópia "
+                                                     "depois. Nada foi copiado.")))
             << copy.err.toStdString();
         EXPECT_TRUE(copies(elsewhere).isEmpty());
         QFile pipe(go);
@@ -3113,95 +3147,176 @@ TEST(BackupScript, aCopyStartedDuringARestoreIsRefusedAsInUse)
     }
 }
 
-// Run as root, the restore empties no folder a user other than root could lead it to: a data
-// folder reached through the shop user's link (to the shop's folder, or to another user's), or
-// kept in a folder of the shop user's, is refused, naming the folder as opened and its owner,
-// with every byte of it as before; the way on the refusal gives, the restore run as the data
-// folder's owner, puts the copy in place.
+// Run as root, the restore opens the data folder one level at a time from /, follows a link only
+// where only root can change it and the way to what it leads to, and empties no folder a user
+// other than root could lead it to. A data folder reached through the shop user's link (to the
+// shop's folder, or to another user's), in a sticky folder, or in a folder the shop's user writes
+// by an access list, is refused naming the folder as opened and its owner, or the link and its
+// maker, with every byte of it (and of the other user's) as before. The advice to run the
+// restore as the folder's owner is given only for a folder named without links whose way no one
+// but root and that owner can change (kept in a folder of the shop user's), and then restores
+// the shop's folder; the real path asked for instead of a link restores it too. Through root's
+// own link, or in a folder of root's inside a sticky one, the folder is restored.
 TEST(BackupScript, aRootRestoreEmptiesNoFolderAnotherUserCouldLeadItTo)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "where another user leads a restore matters only to one run as root";
     const QString shop = accountName(ShopUser);
+    struct Given {
+        QString path;    // the folder given
+        QString real;    // the folder it leads to
+        QString said;    // all the refusal says ("%1": the folder as named); empty: restored
+        bool wayOn;      // the runuser the refusal gives is run, and restores the shop's folder
+    };
+    const auto link = [](const QString& target, const QString& at, uid_t owner) {
+        EXPECT_TRUE(QFile::link(target, at));
+        EXPECT_EQ(::lchown(QFile::encodeName(at).constData(), owner, owner), 0);
+    };
+    const auto othersFolder = [&](ShopServer& s) {
+        const QString theirs = s.path("do-outro");
+        EXPECT_TRUE(QDir().mkpath(QDir(theirs).filePath(QStringLiteral("cartas"))));
+        test_support::writeAll(QDir(theirs).filePath(QStringLiteral("cartas/carta.txt")),
+                               "do outro");
+        EXPECT_TRUE(giveTree(theirs, OtherPerson, OtherPerson));
+        EXPECT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0700), 0);
+        return theirs;
+    };
+    const auto ledByLink = [&](const QString& given, const QString& target) {
+        return QStringLiteral(
+                   "O caminho \"%1\" da pasta de dados passa pelo link simbólico \"%1\", do "
+                   "usuário %2, que leva a \"%3\": como root, a restauração não segue um link "
+                   "que outro usuário pode mudar, pois ele pode levá-la a apagar a pasta de outro "
+                   "usuário. Veja quem fez o link e para onde ele leva, dê o caminho real da pasta "
+                   "de dados da loja, sem esse link, e repita a restauração. Nada foi "
+                   "restaurado.\n")
+            .arg(given, shop, target);
+    };
+    const auto changeable = [&](const QString& real, const QString& how, const QString& mend) {
+        return QStringLiteral(
+                   "A pasta de dados \"%1\" (do usuário %2) fica num caminho que outro usuário "
+                   "pode mudar: %3. Como root, a restauração poderia ser levada por esse usuário a "
+                   "apagar e refazer outra pasta. %4 Nada foi restaurado.\n")
+            .arg(real, shop, how, mend);
+    };
+    const QString ownersMend = QStringLiteral(
+        "Ponha a pasta de dados num caminho que só o root e o dono dela possam mudar, sem link de "
+        "outro usuário, e repita a restauração.");
+    // The shop user's link at `at` to another user's folder.
+    const auto linkToTheirs = [&](ShopServer& s, const QString& at) {
+        const QString theirs = othersFolder(s);
+        link(theirs, at, ShopUser);
+        return Given{at, theirs, ledByLink(at, theirs), false};
+    };
+    // The shop's data folder moved into `folder`, and who can change the way there (`how`, "%1"
+    // the folder; empty: nobody but root), with the mend.
+    const auto movedInto = [&](ShopServer& s, const QString& folder, const QString& how = {},
+                               const QString& mend = {}, bool wayOn = false) {
+        const QString moved = QDir(folder).filePath(QStringLiteral("dados"));
+        EXPECT_TRUE(QDir().rename(s.data, moved));
+        return Given{moved, moved,
+                     how.isEmpty() ? QString() : changeable(moved, how.arg(folder), mend), wayOn};
+    };
     struct Case {
         const char* what;
-        // The folder given, and the folder it leads to.
-        std::function<std::pair<QString, QString>(ShopServer&, const QString&)> given;
-        bool wayOn;      // the way on the refusal gives is run, and restores the shop's folder
-    };
-    const auto link = [](const QString& target, const QString& at) {
-        EXPECT_TRUE(QFile::link(target, at));
-        EXPECT_EQ(::lchown(QFile::encodeName(at).constData(), ShopUser, ShopGroup), 0);
+        std::function<Given(ShopServer&, const QString& home, const QString& copy)> given;
     };
     const Case cases[] = {
         {"o link do usuário da loja para a pasta de dados",
-         [&](ShopServer& s, const QString& home) {
-             link(s.data, QDir(home).filePath(QStringLiteral("dados")));
-             return std::pair{QDir(home).filePath(QStringLiteral("dados")), s.data};
-         },
-         true},
+         [&](ShopServer& s, const QString& home, const QString&) {
+             const QString at = QDir(home).filePath(QStringLiteral("dados"));
+             link(s.data, at, ShopUser);
+             return Given{at, s.data, ledByLink(at, s.data), false};
+         }},
         {"a pasta de dados numa pasta do usuário da loja",
-         [&](ShopServer& s, const QString& home) {
-             const QString moved = QDir(home).filePath(QStringLiteral("dados"));
-             EXPECT_TRUE(QDir().rename(s.data, moved));
-             return std::pair{moved, moved};
-         },
-         true},
+         [&](ShopServer& s, const QString& home, const QString& copy) {
+             return movedInto(
+                 s, home, QStringLiteral("o usuário %1 pode gravar em \"%2\" (é o dono)")
+                              .arg(shop, QStringLiteral("%1")),
+                 QStringLiteral("Faça a restauração como o dono da pasta, que só chega ao que esse "
+                                "usuário já alcança (no terminal: runuser -u '%1' -- '%2' --restaurar "
+                                "'%3' '%4/dados').")
+                     .arg(shop, QFileInfo(backupScript()).canonicalFilePath(), copy, home),
+                 true);
+         }},
         {"o link do usuário da loja para a pasta de outro usuário",
-         [&](ShopServer& s, const QString& home) {
-             const QString other = s.path("do-outro");
-             EXPECT_TRUE(QDir().mkpath(QDir(other).filePath(QStringLiteral("cartas"))));
-             test_support::writeAll(QDir(other).filePath(QStringLiteral("cartas/carta.txt")),
-                                    "do outro");
-             EXPECT_TRUE(giveTree(other, 1, 1));
-             link(other, QDir(home).filePath(QStringLiteral("dados")));
-             return std::pair{QDir(home).filePath(QStringLiteral("dados")), other};
-         },
-         false},
+         [&](ShopServer& s, const QString& home, const QString&) {
+             return linkToTheirs(s, QDir(home).filePath(QStringLiteral("dados")));
+         }},
+        {"a pasta de dados numa pasta \"sticky\" do root",
+         [&](ShopServer& s, const QString&, const QString&) {
+             EXPECT_TRUE(rootsFolder(s.path("publica"), 01777));
+             return movedInto(s, s.path("publica"),
+                              QStringLiteral("qualquer usuário pode gravar em \"%1\" (com o bit "
+                                             "\"sticky\", mas o que está ali no caminho é do "
+                                             "usuário ")
+                                  + shop + QLatin1Char(')'),
+                              ownersMend);
+         }},
+        {"o link do usuário da loja, numa pasta \"sticky\", para a pasta de outro usuário",
+         [&](ShopServer& s, const QString&, const QString&) {
+             EXPECT_TRUE(rootsFolder(s.path("publica"), 01777));
+             return linkToTheirs(s, s.path("publica/dados"));
+         }},
+        {"a pasta de dados numa pasta do root que o usuário da loja grava por uma lista de acesso",
+         [&](ShopServer& s, const QString&, const QString&) {
+             const QString listed = s.path("com-acl");
+             EXPECT_TRUE(rootsFolder(listed, 0755));
+             EXPECT_EQ(runToEnd(QStringLiteral("setfacl"),
+                                {QStringLiteral("-m"), QStringLiteral("u:%1:rwx").arg(ShopUser),
+                                 listed})
+                           .exitCode,
+                       0);
+             return movedInto(s, listed,
+                              QStringLiteral("outros usuários podem gravar em \"%1\" (por uma "
+                                             "lista de acesso)"),
+                              ownersMend);
+         }},
+        {"um link do root, numa pasta do root, para a pasta de dados",
+         [&](ShopServer& s, const QString&, const QString&) {
+             link(s.data, s.path("atalho"), 0);
+             return Given{s.path("atalho"), s.data, {}, false};
+         }},
+        {"a pasta de dados numa pasta do root dentro de uma pasta \"sticky\"",
+         [&](ShopServer& s, const QString&, const QString&) {
+             EXPECT_TRUE(rootsFolder(s.path("publica/srv"), 0755));
+             EXPECT_EQ(::chmod(QFile::encodeName(s.path("publica")).constData(), 01777), 0);
+             return movedInto(s, s.path("publica/srv"));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShopServer server;
-        const ScriptRun made = backUp(server.data, server.destination);
-        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-        ASSERT_EQ(copies(server.destination).size(), 1);
-        const QString copy =
-            QDir(server.destination).filePath(copies(server.destination).front());
+        const QString copy = copyOfTheShop(server);
+        ASSERT_FALSE(copy.isEmpty());
         const QString home = server.path("loja");
         ASSERT_TRUE(QDir().mkpath(home));
         ASSERT_TRUE(giveTree(home, ShopUser, ShopGroup));
-        const auto [given, real] = c.given(server, home);
-        const Entries before = entriesOf(real);
+        const Given given = c.given(server, home, copy);
+        const Entries before = entriesOf(given.real);
         server.rootBefore = server.rootsEntries();
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
-        const QString owner = accountName(st.st_uid);
-        // The folder as opened, with its owner (and the path given, when it is another one).
-        const QString named = given == real
-            ? QStringLiteral("\"%1\" (do usuário %2)").arg(real, owner)
-            : QStringLiteral("\"%1\" (dada como \"%2\", do usuário %3)").arg(real, given, owner);
 
-        const ScriptRun refused = restoreRun(copy, given);
-        EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
-        const QString wayOn =
-            QStringLiteral("runuser -u %1 -- %2 --restaurar '%3' '%4'")
-                .arg(owner, QFileInfo(backupScript()).canonicalFilePath(), copy, real);
-        EXPECT_EQ(refused.err.toStdString(),
-                  QStringLiteral(
-                      "A pasta de dados %1 fica num caminho que outro usuário pode mudar: o "
-                      "usuário %2 pode gravar em \"%3\" (é o dono). Como root, a restauração "
-                      "poderia ser levada por esse usuário a apagar e refazer outra pasta. Faça a "
-                      "restauração como o dono da pasta, que só chega ao que esse usuário já "
-                      "alcança (no terminal: %4). Nada foi restaurado.\n")
-                      .arg(named, shop, home, wayOn)
-                      .toStdString());
-        EXPECT_EQ(entriesOf(real), before);
+        const ScriptRun run = restoreRun(copy, given.path);
+        if (given.said.isEmpty()) {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(dataFiles(given.real), dataFiles(copy));
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_EQ(run.err.toStdString(), given.said.toStdString());
+        EXPECT_EQ(entriesOf(given.real), before);
         EXPECT_EQ(server.rootsEntries(), server.rootBefore);
-        EXPECT_FALSE(QFileInfo::exists(QDir(real).filePath(RestoreMark)));
-        if (c.wayOn) {
+        EXPECT_FALSE(QFileInfo::exists(QDir(given.real).filePath(RestoreMark)));
+        if (given.wayOn) {
+            const qsizetype from = run.err.indexOf(QStringLiteral("runuser"));
+            const QString wayOn = run.err.mid(from, run.err.indexOf(QStringLiteral(")."), from) - from);
             const ScriptRun done = runToEnd(QStringLiteral("sh"), {QStringLiteral("-c"), wayOn});
             EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
-            EXPECT_EQ(dataFiles(real), dataFiles(copy));
+            EXPECT_EQ(dataFiles(given.real), dataFiles(copy));
+        } else if (given.real == server.data) {
+            // The real path, asked for instead of the link, restores the shop's folder.
+            const ScriptRun done = restoreRun(copy, given.real);
+            EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
+            EXPECT_EQ(dataFiles(given.real), dataFiles(copy));
         }
     }
 }
@@ -3269,4 +3384,472 @@ TEST(BackupScript, aRestoreRemovesNothingUnlessItCanRemoveEverything)
                   .arg(sub, server.data, shop)
                   .toStdString());
     EXPECT_EQ(entriesOf(server.data), unmounted);
+}
+
+namespace {
+// Reads the lines a child station says until `word` (true), or its end (false).
+bool saysLine(QProcess& station, const char* word)
+{
+    for (QString line = test_support::nextLine(station); !line.isEmpty();
+         line = test_support::nextLine(station))
+        if (line == QLatin1String(word))
+            return true;
+    return false;
+}
+
+// The program at a station in `folder`, as the shop uses it: its orders' table opened through
+// the table opening (made when missing), then the login (the folder's first administrator made
+// when it has none), which marks the station in CONECTADOS. `whileIn` runs while it is logged
+// in; it then logs out (its mark removed: CONECTADOS left empty) or, `crashed`, ends at once
+// (its mark left there, held by nobody).
+testing::AssertionResult usedByTheProgram(const QString& folder, bool crashed = false,
+                                          const std::function<void()>& whileIn = {})
+{
+    QProcess station;
+    station.start(QStringLiteral(OPENING_CHILD),
+                  {folder, QStringLiteral("SERVICO"), QStringLiteral("entra")});
+    if (!saysLine(station, "pronto"))
+        return testing::AssertionFailure() << "a estação não começou";
+    station.write("vai\n");
+    if (!saysLine(station, "conectado"))
+        return testing::AssertionFailure()
+            << "a estação não entrou: " << station.readAllStandardOutput().toStdString();
+    if (whileIn)
+        whileIn();
+    station.write(crashed ? "cai\n" : "sai\n");
+    station.closeWriteChannel();
+    if (!station.waitForFinished(ChildBoundMs) || station.exitCode() != 0)
+        return testing::AssertionFailure() << "a estação não terminou";
+    return testing::AssertionSuccess();
+}
+
+QString connectedIn(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("CONECTADOS"));
+}
+} // namespace
+
+// A data folder the program made and used (its orders' table opened as every procedure opens it,
+// a station logged in: CONECTADOS made) is copied, and the copy restored both into the folder,
+// changed since, and into a new empty folder; the stations' folder comes back with it, empty,
+// and the program logs in there again. So whether the stations had all logged out (CONECTADOS
+// empty), one had crashed (only its mark there, which a restore keeps), or one was still logged
+// in as the copy was made (its mark held: the copy neither waits for it nor takes it for a
+// table). A copy an earlier version made without that empty folder, though its list names it,
+// is restored too, the folder made empty.
+TEST(BackupScript, everyCopyOfAFolderTheProgramUsedIsRestored)
+{
+    struct Case {
+        const char* what;
+        bool crashed;       // the station ends without logging out
+        bool copyWhileIn;   // the copy is made while it is logged in
+        bool olderCopy;     // the copy lacks the empty folder, as an earlier version made it
+    };
+    const Case cases[] = {
+        {"as estações saíram: CONECTADOS vazia", false, false, false},
+        {"uma estação caiu: CONECTADOS só com a sua trava", true, false, false},
+        {"a cópia feita com uma estação conectada", false, true, false},
+        {"uma cópia de uma versão anterior, sem a pasta vazia", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::SharedFolder base;
+        const QString data = folderIn(base.path(), QStringLiteral("dados"));
+        const QString destination = folderIn(base.path(), QStringLiteral("backup"));
+        ScriptRun made;
+        ASSERT_TRUE(usedByTheProgram(data, c.crashed, [&] {
+            if (c.copyWhileIn)
+                made = backUp(data, destination);
+        }));
+        ASSERT_EQ(QFileInfo(connectedIn(data)).isDir(), true);
+        ASSERT_EQ(QDir(connectedIn(data)).isEmpty(), !c.crashed);
+        if (!c.copyWhileIn)
+            made = backUp(data, destination);
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        ASSERT_EQ(copies(destination).size(), 1);
+        const QString copy = QDir(destination).filePath(copies(destination).front());
+        EXPECT_TRUE(QFileInfo(connectedIn(copy)).isDir());
+        EXPECT_TRUE(QDir(connectedIn(copy)).isEmpty());
+        if (c.olderCopy) {
+            ASSERT_TRUE(QDir(copy).rmdir(QStringLiteral("CONECTADOS")));
+        }
+        const auto copied = dataFiles(copy);
+        ASSERT_TRUE(copied.count(QStringLiteral("SERVICO.TPS")));
+        test_support::writeAll(QDir(data).filePath(QStringLiteral("NOVO.TPS")), "depois");
+
+        for (const QString& into : {data, folderIn(base.path(), QStringLiteral("nova"))}) {
+            SCOPED_TRACE(into.toStdString());
+            const ScriptRun restored = restoreRun(copy, into);
+            EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+            EXPECT_EQ(dataFiles(into), copied);
+            EXPECT_TRUE(QFileInfo(connectedIn(into)).isDir());
+            EXPECT_TRUE(usedByTheProgram(into));
+        }
+    }
+}
+
+namespace {
+// Removes the tables' lock files under `folder` (a folder no station has opened since it was
+// copied): a lock file a run makes there is then seen.
+void removeLocks(const QString& folder)
+{
+    QDirIterator it(folder, {QStringLiteral("*.lck")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        EXPECT_TRUE(QFile::remove(it.next()));
+}
+} // namespace
+
+// Only a data folder is emptied, by the one test the copy shares (VESTRINA.SAL or a table at the
+// folder's own top): the folder above the data folder, the copies' destination (given with a
+// copy from elsewhere, or with one of its own), a folder holding a copy's list or a
+// destination's log further down, the program folder, and a folder inside the copy are each
+// refused with what was found and what to give instead; a table some station has open refuses
+// the restore before any lock file is made for the tables that have none. Every byte of both
+// folders stays as it was: no lock file made for the tables found. A damaged data folder that
+// lost its VESTRINA.SAL and a table, one of the old layout with its conversion's file beside the
+// tables, and a shop's data folder that is its program folder (its copy holds the program's
+// files too) are restored.
+TEST(BackupScript, aRestoreEmptiesOnlyADataFolder)
+{
+    FolderAndCopy f;
+    ASSERT_FALSE(f.copy.isEmpty());
+    const auto file = [](const QString& folder, const char* name) {
+        return QDir(folder).filePath(QString::fromLatin1(name));
+    };
+    // A data folder like the shop's, none of its tables opened since.
+    const auto dataLike = [&](const char* name) {
+        const QString folder = QDir(f.base.path()).filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(copyTree(f.data, folder));
+        removeLocks(folder);
+        return folder;
+    };
+    const QString programFiles[] = {QStringLiteral("vestrina.INI"), QStringLiteral("GUARDIX.INI"),
+                                    QStringLiteral("preferences.ini"), QStringLiteral("PATHS.TPS"),
+                                    QStringLiteral("EasyAutoEntry.TPS")};
+    std::unique_ptr<Station> station;
+    struct Case {
+        const char* what;
+        std::function<std::pair<QString, QString>()> given;   // the copy and the data folder
+        std::function<QString(const QString& copy, const QString& data)> said;
+        int exitCode = 1;
+    };
+    // A data folder holding `inside` (a copy's or a destination's file, `what`), and what the
+    // refusal says of it.
+    const auto withInside = [&](const char* row, const char* name, const char* inside,
+                                const char* what) {
+        return Case{row,
+                    [&, name, inside] {
+                        const QString data = dataLike(name);
+                        test_support::writeAll(file(data, inside), "{}\n");
+                        return std::pair{f.copy, data};
+                    },
+                    [inside, what](const QString&, const QString& data) {
+                        return QStringLiteral("(%1 \"%2/%3\" está nela)")
+                            .arg(QString::fromUtf8(what), data, QString::fromLatin1(inside));
+                    }};
+    };
+    const Case refused[] = {
+        {"a pasta acima da pasta de dados",
+         [&] {
+             const QString above = folderIn(f.base.path(), QStringLiteral("loja"));
+             EXPECT_TRUE(copyTree(f.data, QDir(above).filePath(QStringLiteral("dados"))));
+             removeLocks(above);
+             test_support::writeAll(file(above, "documentos/carta.txt"), "carta");
+             return std::pair{f.copy, above};
+         },
+         [](const QString&, const QString& data) {
+             return QStringLiteral("não é a pasta de dados: a pasta de dados \"%1/dados\" fica "
+                                   "dentro dela (com \"ITENS.TPS\"), e a restauração apagaria "
+                                   "tudo o que há nela. Se é essa a pasta de dados da loja, dê "
+                                   "\"%1/dados\" e repita a restauração.")
+                 .arg(data);
+         }},
+        {"o destino das cópias, com uma cópia de outro destino",
+         [&] {
+             const QString other = folderIn(f.base.path(), QStringLiteral("outro-disco"));
+             const QString elsewhere = QDir(other).filePath(QFileInfo(f.copy).fileName());
+             EXPECT_TRUE(copyTree(f.copy, elsewhere));
+             return std::pair{elsewhere, f.destination};
+         },
+         [&](const QString&, const QString& data) {
+             return QStringLiteral("ela guarda cópias de segurança (a cópia de segurança \"%1\" "
+                                   "está nela), e a restauração as apagaria. Dê a pasta de dados "
+                                   "da loja, a que o programa usa, não o destino das cópias")
+                 .arg(QDir(data).filePath(QFileInfo(f.copy).fileName()));
+         }},
+        {"o destino das cópias, com uma das suas cópias",
+         [&] { return std::pair{f.copy, f.destination}; },
+         [](const QString& copy, const QString& data) {
+             return QStringLiteral("A cópia \"%1\" fica dentro da pasta \"%2\", dada como a pasta "
+                                   "de dados (é o destino das cópias, ou uma pasta acima dele?)")
+                 .arg(copy, data);
+         }},
+        withInside("uma pasta com a lista de uma cópia dentro", "com-lista",
+                   "FOTOS/LISTA-DA-COPIA.json", "a lista de uma cópia"),
+        withInside("uma pasta com o registro de um destino dentro", "com-registro",
+                   "FOTOS/backup.log", "o registro das cópias de um destino"),
+        {"a pasta do programa",
+         [&] {
+             const QString program = dataLike("programa");
+             for (const QString& name : programFiles)
+                 test_support::writeAll(QDir(program).filePath(name), "do programa");
+             return std::pair{f.copy, program};
+         },
+         [](const QString&, const QString&) {
+             return QStringLiteral("tem os arquivos da pasta do programa (\"EasyAutoEntry.TPS\", "
+                                   "\"GUARDIX.INI\", \"PATHS.TPS\", \"preferences.ini\", "
+                                   "\"vestrina.INI\"), que a cópia não tem: é a pasta do "
+                                   "programa, não a pasta de dados");
+         }},
+        {"uma pasta dentro da cópia",
+         [&] { return std::pair{f.copy, QDir(f.copy).filePath(QStringLiteral("FOTOS"))}; },
+         [](const QString& copy, const QString& data) {
+             return QStringLiteral("A pasta \"%1\", dada como a pasta de dados, fica dentro da "
+                                   "cópia \"%2\"")
+                 .arg(data, copy);
+         }},
+        {"uma estação com uma tabela aberta, e tabelas sem trava",
+         [&] {
+             const QString data = dataLike("em-uso");
+             station = std::make_unique<Station>(data);
+             EXPECT_TRUE(station->open());
+             return std::pair{f.copy, data};
+         },
+         [](const QString&, const QString&) {
+             return QStringLiteral("A tabela \"SERVICO.TPS\" está aberta em alguma estação");
+         },
+         2},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        const auto [copy, data] = c.given();
+        const Entries dataBefore = entriesOf(data);
+        const Entries copyBefore = entriesOf(copy);
+        const ScriptRun run = restoreRun(copy, data);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(c.said(copy, data))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.trimmed().endsWith(QStringLiteral("Nada foi restaurado.")))
+            << run.err.toStdString();
+        EXPECT_EQ(entriesOf(data), dataBefore);
+        EXPECT_EQ(entriesOf(copy), copyBefore);
+        station.reset();
+    }
+
+    const Case restored[] = {
+        {"uma pasta de dados danificada, sem VESTRINA.SAL e sem uma tabela",
+         [&] {
+             const QString data = dataLike("danificada");
+             EXPECT_TRUE(QFile::remove(file(data, "VESTRINA.SAL")));
+             EXPECT_TRUE(QFile::remove(file(data, "SERVICO.TPS")));
+             return std::pair{f.copy, data};
+         },
+         {}},
+        {"uma pasta de dados antiga, com um arquivo da conversão ao lado das tabelas",
+         [&] {
+             const QString data = dataLike("antiga");
+             test_support::writeAll(file(data, "SERVICO$001.TPS"), "da conversão");
+             return std::pair{f.copy, data};
+         },
+         {}},
+        {"a pasta de dados que é a pasta do programa, e a cópia dela",
+         [&] {
+             const QString program = dataLike("programa-e-dados");
+             for (const QString& name : programFiles)
+                 test_support::writeAll(QDir(program).filePath(name), "do programa");
+             const QString into = folderIn(f.base.path(), QStringLiteral("copias-do-programa"));
+             const ScriptRun made = backUp(program, into);
+             EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+             test_support::writeAll(file(program, "GUARDIX.INI"), "mudado depois");
+             return std::pair{QDir(into).filePath(copies(into).value(0)), program};
+         },
+         {}},
+    };
+    for (const Case& c : restored) {
+        SCOPED_TRACE(c.what);
+        const auto [copy, data] = c.given();
+        const ScriptRun run = restoreRun(copy, data);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(dataFiles(data), dataFiles(copy));
+    }
+}
+
+// What a restore says is what happened: a copy changed while it is restored stops the restore,
+// told as a copy that no longer matches its list, with another copy to restore (and that copy
+// is then refused by its list, while another one completes the restore); the copies' destination
+// given as the copy is named as such, with the latest copy in it to give instead; run as root,
+// a refusal of a folder whose path holds "cópia" names that path as it is.
+TEST(BackupScript, aRestoreSaysWhatHappened)
+{
+    FolderAndCopy f;
+    ASSERT_FALSE(f.copy.isEmpty());
+    const QString before = f.clone("VESTRINA-2026-12-15-070000");
+    const QString changed = QDir(f.copy).filePath(QStringLiteral("FOTOS/0001.JPG"));
+    // The shop user (the moves' user) may pass through the copy and change that one file.
+    ASSERT_EQ(::chmod(QFile::encodeName(f.copy).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(changed).constData(), 0666), 0);
+    const ScriptRun stopped =
+        runWithMoves({QStringLiteral("restore_file:1:antes:printf mudada >> '%1'").arg(changed)},
+                     {QStringLiteral("--restaurar"), f.copy, f.data});
+    EXPECT_EQ(stopped.exitCode, 1) << stopped.out.toStdString();
+    EXPECT_TRUE(stopped.err.startsWith(
+        QStringLiteral("A restauração parou: \"%1\" não confere mais com a lista do que foi "
+                       "copiado (\"LISTA-DA-COPIA.json\"): a cópia \"%2\" foi mudada durante a "
+                       "restauração, e não serve mais. A pasta de dados %3 ficou só com parte da "
+                       "cópia, marcada como restauração incompleta")
+            .arg(changed, f.copy, f.data)))
+        << stopped.err.toStdString();
+    EXPECT_TRUE(stopped.err.contains(
+        QStringLiteral("Restaure outra cópia (a mais recente que esteja inteira; no terminal: %1 "
+                       "--restaurar \"COPIA\" \"%2\", com essa cópia no lugar de COPIA).")
+            .arg(QFileInfo(backupScript()).canonicalFilePath(), f.data)))
+        << stopped.err.toStdString();
+    EXPECT_FALSE(stopped.err.contains(QStringLiteral("não foi mudada"))) << stopped.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(f.data).filePath(RestoreMark)));
+    const ScriptRun again = restoreRun(f.copy, f.data);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("\"FOTOS/0001.JPG\" tem")))
+        << again.err.toStdString();
+    const ScriptRun another = restoreRun(before, f.data);
+    EXPECT_EQ(another.exitCode, 0) << another.err.toStdString();
+    EXPECT_EQ(dataFiles(f.data), dataFiles(before));
+
+    const Entries dataBefore = entriesOf(f.data);
+    const ScriptRun destination = restoreRun(f.destination, f.data);
+    EXPECT_EQ(destination.exitCode, 1);
+    EXPECT_EQ(destination.err.toStdString(),
+              QStringLiteral("A pasta \"%1\", dada como a cópia, é um destino de cópias de "
+                             "segurança (tem \"backup.lck\"): cada cópia é uma pasta "
+                             "\"VESTRINA-AAAA-MM-DD-HHMMSS\" dentro dele. Dê uma das cópias que "
+                             "há nela, por exemplo a mais recente, \"%2\", e repita a "
+                             "restauração. Nada foi restaurado.\n")
+                  .arg(f.destination,
+                       QDir(f.destination).filePath(copies(f.destination).constLast()))
+                  .toStdString());
+    EXPECT_EQ(entriesOf(f.data), dataBefore);
+
+    if (::geteuid() != 0)
+        return;
+    // A data folder of root's that the shop's group writes, in a folder named "cópias".
+    const QString named = QDir(folderIn(f.base.path(), QStringLiteral("cópias-da-loja")))
+                              .filePath(QStringLiteral("dados"));
+    ASSERT_TRUE(copyTree(f.data, named));
+    ASSERT_EQ(::chown(QFile::encodeName(named).constData(), 0, startup_test::ShopGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(named).constData(), 0775), 0);
+    const Entries namedBefore = entriesOf(named);
+    const ScriptRun shared = restoreRun(before, named);
+    EXPECT_EQ(shared.exitCode, 1);
+    EXPECT_TRUE(shared.err.contains(
+        QStringLiteral("uma restauração feita como root ali poderia ser levada por esse usuário "
+                       "a arquivos que só o root lê ou grava. Dê a pasta de dados ao usuário do "
+                       "sistema da loja (no terminal: chown -R usuario:grupo \"%1\", com o "
+                       "usuário e o grupo da loja) e repita a restauração: ela é então feita "
+                       "como esse usuário. Nada foi restaurado.")
+            .arg(named)))
+        << shared.err.toStdString();
+    EXPECT_EQ(entriesOf(named), namedBefore);
+}
+
+// Run as root on the shop's folder, the restore empties only what its survey found there, and
+// only what its user may remove: a file that appears in the folder, or a table swapped for
+// another file, between the survey and the emptying stops it before it removes anything (told,
+// the folder otherwise as it was, and unmarked); another user's file in a sticky sub-folder of
+// root's, which the shop's user may not remove, is refused before anything is removed; one in a
+// sticky sub-folder of the shop user's own is removed with the rest.
+TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file, and a folder of root's, in the shop's folder need root";
+    const QString shop = accountName(ShopUser);
+    struct Case {
+        const char* what;
+        std::function<QStringList(const ShopServer&)> setUp;   // the shop user's moves
+        std::function<QString(const ShopServer&)> said;        // empty: restored
+    };
+    const auto stickyWithTheirs = [&](const ShopServer& s, uid_t folderOwner) {
+        const QString sticky = QDir(s.data).filePath(QStringLiteral("zz-fotos"));
+        EXPECT_TRUE(QDir().mkpath(sticky));
+        const QString theirs = QDir(sticky).filePath(QStringLiteral("foto-do-outro.jpg"));
+        test_support::writeAll(theirs, "do outro");
+        EXPECT_EQ(::chown(QFile::encodeName(theirs).constData(), OtherPerson, OtherPerson), 0);
+        EXPECT_EQ(::chown(QFile::encodeName(sticky).constData(), folderOwner, folderOwner), 0);
+        EXPECT_EQ(::chmod(QFile::encodeName(sticky).constData(), 01777), 0);
+        return theirs;
+    };
+    const Case cases[] = {
+        {"um arquivo que aparece na pasta depois da conferência",
+         [](const ShopServer& s) {
+             return QStringList{
+                 QStringLiteral("empty_folder:1:antes:echo novo > '%1/A-NOVO.TXT'").arg(s.data)};
+         },
+         [](const ShopServer& s) {
+             return QStringLiteral("Não foi possível restaurar: \"%1/A-NOVO.TXT\" apareceu na "
+                                   "pasta de dados, ou foi trocado, depois que ela foi conferida "
+                                   "(outro programa ou usuário grava nela). Nada foi "
+                                   "restaurado.\n")
+                 .arg(s.data);
+         }},
+        {"uma tabela trocada por outro arquivo depois da conferência",
+         [](const ShopServer& s) {
+             return QStringList{QStringLiteral("empty_folder:1:antes:mv '%1/ITENS.TPS' "
+                                               "'%1/sub/ITENS.velho' && echo outro > "
+                                               "'%1/ITENS.TPS'")
+                                    .arg(s.data)};
+         },
+         [](const ShopServer& s) {
+             return QStringLiteral("Não foi possível restaurar: \"%1/ITENS.TPS\" apareceu na "
+                                   "pasta de dados, ou foi trocado, depois que ela foi conferida "
+                                   "(outro programa ou usuário grava nela). Nada foi "
+                                   "restaurado.\n")
+                 .arg(s.data);
+         }},
+        {"o arquivo de outro usuário numa pasta \"sticky\" do root",
+         [&](const ShopServer& s) {
+             stickyWithTheirs(s, 0);
+             return QStringList{};
+         },
+         [&](const ShopServer& s) {
+             return QStringLiteral("Não foi possível restaurar: \"%1/zz-fotos/foto-do-outro.jpg\" "
+                                   "é do usuário %2, numa pasta com o bit \"sticky\", em que só o "
+                                   "dono apaga o que é seu. Nada foi apagado da pasta de dados "
+                                   "\"%1\" (do usuário %3). Tire-o da pasta de dados (veja antes o "
+                                   "que é: não é da cópia) e repita a restauração. Nada foi "
+                                   "restaurado.\n")
+                 .arg(s.data, accountName(OtherPerson), shop);
+         }},
+        {"o arquivo de outro usuário numa pasta \"sticky\" do usuário da loja",
+         [&](const ShopServer& s) {
+             stickyWithTheirs(s, ShopUser);
+             return QStringList{};
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopServer server;
+        const QString copy = copyOfTheShop(server);
+        ASSERT_FALSE(copy.isEmpty());
+        test_support::writeAll(QDir(server.data).filePath(QStringLiteral("NOVO.TPS")), "depois");
+        ASSERT_TRUE(giveTree(server.data, ShopUser, ShopGroup));
+        const QStringList moves = c.setUp(server);
+        const Entries before = entriesOf(server.data);
+        const ScriptRun run =
+            runWithMoves(moves, {QStringLiteral("--restaurar"), copy, server.data});
+        EXPECT_FALSE(QFileInfo::exists(QDir(server.data).filePath(RestoreMark)));
+        if (!c.said) {
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            EXPECT_EQ(dataFiles(server.data), dataFiles(copy));
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_EQ(run.err.toStdString(), c.said(server).toStdString());
+        Entries after = entriesOf(server.data);
+        // What the move did, and nothing else.
+        after.erase(QStringLiteral("A-NOVO.TXT"));
+        if (after.erase(QStringLiteral("sub/ITENS.velho")))
+            after[QStringLiteral("ITENS.TPS")] = before.at(QStringLiteral("ITENS.TPS"));
+        // The holds, taken once nothing but the folder's change could refuse, may have made
+        // the lock file of the sub-folder's table.
+        EXPECT_EQ(withoutLocks(after), withoutLocks(before));
+    }
 }

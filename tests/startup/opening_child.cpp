@@ -14,10 +14,18 @@
 // work does, until a line from the test (or the end of its input); it then ends, letting go of
 // it as a closing station's process does.
 //
+// With a third argument "entra" it then lets the table go and logs in as the program's login does
+// (the folder's first administrator made when it has none), marked connected in the folder's
+// CONECTADOS as "CAIXA 1"; it says "conectado" and waits for a line from the test: "cai" ends
+// the process at once, as a station that crashed (its mark left behind, held by nobody), and
+// anything else logs out (the mark removed) and ends.
+//
 // With a third argument "criando" it is a station in the middle of creating the closed-dates
 // table instead: it holds the file for its creation (the lock a creation takes), says
 // "criando", and on a line from the test makes the file with one closed month, "122026", puts
 // it under the table's name as a creation does and lets go, saying "criado". Ends with 0 then.
+#include "platform/access/access_store.h"
+#include "platform/access/connected_stations.h"
 #include "startup/table_registry.h"
 #include "startup/tables/fechamento.h"
 #include "tests/startup/printing_sink.h"
@@ -31,6 +39,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 #include <grp.h>
 #include <unistd.h>
 
@@ -40,6 +49,34 @@ bool waitForWord()
 {
     char word[16];
     return std::fgets(word, sizeof word, stdin) != nullptr;
+}
+
+// The login of the program at a station: the folder's first administrator made when it has no
+// operator yet, then the station marked connected until the test's line.
+int logIn(const QString& folder)
+{
+    using platform::access::AccessStore;
+    const AccessStore store(folder, platform::access::HashCost::minimum());
+    const QString password = QStringLiteral("senha-da-loja");
+    const platform::access::LoginResult in = store.operatorCount() == 0
+        ? AccessStore(folder, platform::access::HashCost::minimum())
+              .createFirstAdministrator(QStringLiteral("ana"), QStringLiteral("Ana"), password,
+                                        password)
+        : store.login(QStringLiteral("ana"), password);
+    if (!in.session.isValid())
+        return 1;
+    QString error;
+    const auto mark = platform::access::StationMark::connect(folder, QStringLiteral("CAIXA 1"),
+                                                             in.session, &error);
+    if (!mark) {
+        test_support::say(error.toLocal8Bit().constData());
+        return 1;
+    }
+    test_support::say("conectado");
+    char line[16] = {};
+    if (std::fgets(line, sizeof line, stdin) && QByteArray(line).trimmed() == "cai")
+        std::_Exit(0);
+    return 0;
 }
 
 int holdCreation(const QString& folder)
@@ -142,7 +179,11 @@ int main(int argc, char* argv[])
     if (!table.isOpen())
         return 2;
     test_support::say("aberto");
-    if (argc > 3 && QByteArray(argv[3]) == "ate-fechar")
+    if (option == "ate-fechar")
         (void)waitForWord();
+    if (option == "entra") {
+        table.close();
+        return logIn(QString::fromLocal8Bit(argv[1]));
+    }
     return 0;
 }
