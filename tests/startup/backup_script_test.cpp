@@ -3700,8 +3700,7 @@ TEST(BackupScript, aRestoreSaysWhatHappened)
             .arg(changed, f.copy, f.data)))
         << stopped.err.toStdString();
     EXPECT_TRUE(stopped.err.contains(
-        QStringLiteral("Restaure outra cópia (a mais recente que esteja inteira; no terminal: %1 "
-                       "--restaurar \"COPIA\" \"%2\", com essa cópia no lugar de COPIA).")
+        QStringLiteral("'%1' --restaurar 'COPIA' '%2', com essa cópia no lugar de COPIA).")
             .arg(QFileInfo(backupScript()).canonicalFilePath(), f.data)))
         << stopped.err.toStdString();
     EXPECT_FALSE(stopped.err.contains(QStringLiteral("não foi mudada"))) << stopped.err.toStdString();
