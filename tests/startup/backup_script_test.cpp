@@ -2159,7 +2159,7 @@ TEST(BackupScript, aRootRestoreGoesNowhereAShopUsersLinkLeads)
                               "cópia, marcada como restauração incompleta "
                               "(\"RESTAURACAO.INCOMPLETA\"): nenhum programa a abre assim, e "
                               "nenhuma cópia é feita dela. A cópia %3 não foi mudada. Resolva a "
-                              "causa e repita a restauração (no terminal, como root: %4).\n")
+                              "causa e repita a restauração (no terminal: %4).\n")
             .arg(path, s.data, copy, restoreCommand(copy, s.data));
     };
     // Links to root's files, put as the shop user: in the data folder, and in its sub-folder,
