@@ -4,7 +4,8 @@
 #include "shell/numeric_locale.h"
 #include "shell/ui/program_icon.h"
 #include "shell/ui/qt_translations.h"
-#include "shell/ui/type_ahead.h"
+#include "shell/ui/held_keys.h"
+#include "shell/ui/input_judge.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -19,6 +20,7 @@ void prepareProgram(const QString& name)
     if (!installQtTranslations())
         qWarning().noquote() << "traduções do Qt (pt_BR) ausentes em" << qtTranslationsFolder();
     watchInput();
+    keepRepeatsWithTheirPress();
 }
 
 } // namespace shell
