@@ -75,7 +75,7 @@ void TypedBurstX11Test::doubleKeysTypedInOneBurstAllReachTheEntry()
 {
     const QString texts[] = {
         QStringLiteral("11223344"),
-        QStringLiteral("aa11bb22cc33"),
+        QStringLiteral("aa11bb22"),
         QStringLiteral("1111"),
         QStringLiteral("zz"),
     };

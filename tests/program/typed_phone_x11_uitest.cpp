@@ -183,6 +183,10 @@ void typeOverPhone(Clerk& clerk, const QString& phone)
 QString leaveEverything(Clerk& clerk)
 {
     for (int step = 0; step < 20; ++step) {
+        // A message shown is answered once the clerk has seen it.
+        clerk.waitUntil(QStringLiteral("the message up"), [] {
+            return Clerk::question() || !Clerk::shownQuestion();
+        });
         if (clerk.gui([] { return Clerk::question() != nullptr; })) {
             if (clerk.gui([] { return Clerk::questionButton(QStringLiteral("Não")) != nullptr; }))
                 clerk.clickOn([] {
@@ -1408,7 +1412,8 @@ QWidget* openedWindow()
 {
     if (auto* lookup = Clerk::open<PesquisaClientes>())
         return lookup;
-    return Clerk::shownQuestion();
+    auto* message = qobject_cast<shell::NeatMessageWindow*>(QApplication::activeModalWidget());
+    return message && message->isVisible() ? message : nullptr;
 }
 
 // The presses of Enter the toolkit hands to the program, by their stamps, with the up mark of the
@@ -1622,6 +1627,7 @@ void LookupAnswerX11Test::anEnterAfterTheClickChoosesOnlyAPersonsTimeAfterTheLoo
         clerk.gui([] { shell::setReactionTime(0); });
         ServerPresses* presses = clerk.gui([] { return new ServerPresses; });
         EnterSeen* entered = clerk.gui([] { return new EnterSeen; });
+        ShownMessages* messagesShown = clerk.gui([] { return new ShownMessages; });
         clerk.logIn();
         for (const auto& [targetName, target] : targets) {
             const bool message = target == Target::Message;
@@ -1646,6 +1652,7 @@ void LookupAnswerX11Test::anEnterAfterTheClickChoosesOnlyAPersonsTimeAfterTheLoo
                                     return !at.isNull();
                                 });
                 clerk.gui([presses] { presses->arm(); });
+                const int before = clerk.gui([messagesShown] { return messagesShown->count(); });
                 // A pause, the click, and Enter d ms after it on the server's clock.
                 clerk.input.click(at, 2 * ReactionMs);
                 clerk.input.setPace(d);
@@ -1659,6 +1666,11 @@ void LookupAnswerX11Test::anEnterAfterTheClickChoosesOnlyAPersonsTimeAfterTheLoo
                                 [entered, e = enter] { return entered->find(e).has_value(); });
                 const EnterSeen::Seen seen =
                     *clerk.gui([entered, e = enter] { return entered->find(e); });
+                if (message)
+                    clerk.waitUntil(name + QStringLiteral(": the message shown"),
+                                    [messagesShown, before] {
+                                        return messagesShown->count() > before;
+                                    });
                 // Handled by now: chosen, or the message closed (the window left), or dropped
                 // (the window still open).
                 const bool chosen = !clerk.gui([] { return openedWindow() != nullptr; });

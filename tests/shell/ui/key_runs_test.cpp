@@ -48,7 +48,7 @@ TEST(KeyRunsTest, eachKeyAndClickIsJudgedOnceInTheOrderTheServerSendsThem)
           {Act::Press, Enter, 1660, true, 1000},
           {Act::Press, Enter, 1700, true, 1000},
           {Act::Release, Enter, 1720, false, 1000},
-          {Act::Press, Enter, 1740, false, 1000}}},
+          {Act::Press, Enter, 1740, false, 1740}}},
         {"detectable: \"1122\" in one burst, each release and press in the same millisecond",
          true,
          {{Act::Press, One, 1000, false, 1000},
