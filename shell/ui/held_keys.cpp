@@ -1,7 +1,7 @@
 // The repeats of a held key kept from the windows that are not theirs.
 #include "shell/ui/held_keys.h"
 
-#include "shell/ui/type_ahead.h"
+#include "shell/ui/input_judge.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -43,10 +43,7 @@ protected:
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!m_keys.isEmpty() && !m_keys.contains(key->key()))
             return false;
-        const bool repeat = isRepeat(*key) || releasedNow(*key);
-        if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat() && key->timestamp() != 0)
-            m_released[key->key()] = key->timestamp();
-        if (!repeat)
+        if (!isRepeat(*key))
             return false;
         // Taken as a key of the control, so that no shortcut acts on it; then dropped.
         event->accept();
@@ -54,20 +51,8 @@ protected:
     }
 
 private:
-    // A press (or its shortcut check) stamped at the time the same key was let go: a repeat
-    // the toolkit did not mark.
-    bool releasedNow(const QKeyEvent& key) const
-    {
-        if (key.type() == QEvent::KeyRelease || key.timestamp() == 0)
-            return false;
-        const auto released = m_released.find(key.key());
-        return released != m_released.end() && released->second == key.timestamp();
-    }
-
     QWidget& m_window;
     QList<int> m_keys;
-    // The time each key was last let go, on the window system's clock.
-    std::map<int, quint64> m_released;
 };
 
 // The window a control is in, as the person tells windows apart: a procedure's window in the
@@ -105,8 +90,8 @@ public:
 
     void takenAway(const QKeyEvent& key)
     {
-        if (!isRepeat(key))
-            m_pressed[key.key()] = {key.timestamp(), nullptr};
+        if (const auto judged = judgementOf(key); judged && !judged->repeat)
+            m_pressed[key.key()] = {judged->press, nullptr};
     }
 
 protected:
@@ -123,18 +108,20 @@ protected:
         if (!isKeyEvent(*event))
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
+        const std::optional<InputJudgement> judged = judgementOf(*key);
+        if (!judged)
+            return false;
         QWidget* window = windowOf(static_cast<QWidget*>(watched));
-        if (!isRepeat(*key)) {
+        if (!judged->repeat) {
             // Its shortcut check comes first, and may be all of it (a shortcut acts on it).
             if (event->type() != QEvent::KeyRelease)
-                m_pressed[key->key()] = {key->timestamp(), window};
+                m_pressed[key->key()] = {judged->press, window};
             return false;
         }
         const auto found = m_pressed.find(key->key());
-        const std::optional<std::uint32_t> press = repeatedPress(*key);
         const bool itsWindow = found != m_pressed.end() && found->second.window
-            && found->second.window == window
-            && (!press || *press == static_cast<std::uint32_t>(found->second.stamp));
+            && found->second.window == window && judged->press != 0
+            && judged->press == found->second.stamp;
         if (itsWindow)
             return false;
         // Taken as a key of the control, so that no shortcut acts on it; then dropped.
@@ -144,7 +131,7 @@ protected:
 
 private:
     struct Press {
-        quint64 stamp = 0;
+        std::uint32_t stamp = 0;   // the server's stamp of the press
         QPointer<QWidget> window;   // none when it reached no window
     };
     std::map<int, Press> m_pressed;   // by key
@@ -165,7 +152,8 @@ void keepRepeatsWithTheirPress()
 
 bool isRepeat(const QKeyEvent& key)
 {
-    return key.isAutoRepeat() || repeatedPress(key).has_value();
+    const std::optional<InputJudgement> judged = judgementOf(key);
+    return judged && judged->repeat;
 }
 
 void pressTakenAway(const QKeyEvent& key)

@@ -6,16 +6,13 @@
 // key, not let go between): it reaches only the window that press went to, and only until
 // another window comes up (a question or a form the press opened, a lookup): never that one, nor
 // the window under it once it has gone, so that a held key answers at most the one window that
-// was up when it was pressed. A key held in an entry or a list repeats there as before. A press that reached no window (held back ahead of a question, dropped as given
-// before a window was up) takes its repeats with it. A window guarded here takes no repeat at
-// all.
+// was up when it was pressed. A key held in an entry or a list repeats there as before. A press
+// that reached no window (held back ahead of a question, dropped as given before a window was up)
+// takes its repeats with it. A window guarded here takes no repeat at all.
 //
-// The toolkit marks most repeats, not all: the window system sends each repeat as a release and
-// a press stamped with the same time, and when the press has not reached the program yet as the
-// release is read, both come unmarked. So a press stamped with the time of the release of the
-// same key just before it is a repeat too: nobody lets a key go and presses it again within the
-// same millisecond. On X the program tells the repeats from what the server sends
-// (repeatedPress, type_ahead.h).
+// Whether a key is a repeat, and of which press, is told once as the window system sends it
+// (input_judge.h) and read here from the key; the toolkit's own mark of a repeat is not read
+// (it takes a burst's second press for one, and misses the server's repeats).
 
 #include <QList>
 
@@ -29,7 +26,7 @@ namespace shell {
 void ignoreHeldKeys(QWidget& window, const QList<int>& keys = {});
 
 // From now on every repeat reaches only the window its press went to, as told above: called
-// once by each program as it starts (watchInput), before its first window.
+// once by each program as it starts (prepareProgram), before its first window.
 void keepRepeatsWithTheirPress();
 // Whether `key` (a press, its shortcut check or a release) is the repeat of a key held down.
 bool isRepeat(const QKeyEvent& key);

@@ -416,6 +416,8 @@ int NeatMessageSink::runWindow(NeatMessageWindow& window, bool rememberPlace)
     // What the user typed before the question came up goes where it was meant to.
     TypeAhead typedAhead;
     typedAhead.deliverTyped();
+    // A message is a window a check opens: nothing given blind before it was up answers it.
+    dropInputBeforeUp(window);
     QApplication::setOverrideCursor(Qt::ArrowCursor);   // a busy step's wait cursor is no answer
     window.exec();
     QApplication::restoreOverrideCursor();

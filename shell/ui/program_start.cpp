@@ -5,7 +5,8 @@
 #include "shell/ui/alt_keys.h"
 #include "shell/ui/program_icon.h"
 #include "shell/ui/qt_translations.h"
-#include "shell/ui/type_ahead.h"
+#include "shell/ui/held_keys.h"
+#include "shell/ui/input_judge.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -23,6 +24,7 @@ void prepareProgram(const QString& name)
     // every key given, also an Alt+letter that then does nothing.
     installAltKeys();
     watchInput();
+    keepRepeatsWithTheirPress();
 }
 
 } // namespace shell

@@ -23,26 +23,27 @@
 // keyboard back a moment after the question has closed), as a function key's shortcut acts
 // only in the active window.
 //
-// A window a check opens (the lookup of a value no record has) comes up while the keys typed after
-// the action's key, or after the Tab or click that left the entry, are still on their way: none of
-// them is for it (an Enter among them would choose its highlighted row). From the moment it shows
-// until it is up on the screen, every key and click given before is dropped, and so is the rest of
-// a run of keys and clicks begun before (each less than a person's time to answer what he sees
-// after the one before: given blind, not in answer to the window; a click begins a run as a key
-// does). Up is told by the X server's clock: once the window has been painted, the program asks the
-// server for a mark of the time, and the input the server stamped before that mark was given before
-// the person could see the window, however late it reaches the program. So was a run begun less
-// than a person's time to answer (the reaction time, 250 ms) after that mark: its first key answers
-// what came before the window, not the window (a click and an Enter at once reach no lookup the
-// click opened, however quickly it comes up). What the person gives once the window has been up for
-// that time, after such a pause, reaches it. The runs are told from every key and click the server
-// sends from the program's start on (watchInput); the repeats of a key held down belong to its
-// press and to its run. Keys held back by a question and sent on keep their stamp, and are judged
-// as when they were typed. A window that is not on the screen a few seconds after it showed (the
-// main window minimised, on another desktop) drops nothing more: the person cannot be answering
-// what he does not see.
+// A window a check opens (the lookup of a value no record has, a message or question it asks, the
+// grid's settings) comes up while the keys typed after the action's key, or after the Tab or click
+// that left the entry, are still on their way: none of them is for it (an Enter among them would
+// choose its highlighted row, or answer the message unread). One rule for every such window: no key
+// or click that begins a run before a person's time to answer (the reaction time, 250 ms) after the
+// window is up on the screen answers it, nor does the rest of such a run (each key and click less
+// than that after the one before: given blind, not in answer to the window; a click begins a run as
+// a key does). Up is told by the X server's clock: once the window has been painted, the program
+// asks the server for a mark of the time (input_judge.h), and the input the server stamped before
+// that mark was given before the person could see the window, however late it reaches the
+// program. What the person gives once the window has been up for that time, after such a pause,
+// reaches it. Each key and click carries its run and whether it repeats a key held
+// (input_judge.h); the repeats of a key held down belong to its press and to its run. Keys held
+// back by a question and sent on carry what they were judged when typed. A window whose mark has
+// not come a person's time after it was asked takes what is given from then on, and so does one
+// that is not on the screen a few seconds after it showed (the main window minimised, on another
+// desktop): the person cannot be answering what he does not see.
 // Without an X server (the offscreen platform of the tests, whose keys come one at a time)
 // nothing is dropped: the program runs on X.
+
+#include "shell/ui/key_runs.h"
 
 #include <QKeyEvent>
 #include <QObject>
@@ -64,6 +65,7 @@ struct HeldKey {
     Qt::KeyboardModifiers modifiers;
     QString text;
     std::uint32_t time = 0;   // the server's stamp of the press; 0 when not known
+    std::optional<InputJudgement> judged;   // as the key was judged when typed
 };
 
 class TypeAhead final : public QObject {
@@ -136,30 +138,8 @@ private:
     Characters m_characters;
 };
 
-// Starts telling the runs of keys and clicks from every one the X server sends (nothing without
-// an X server), and the repeats of a held key (held_keys.h): called once by each program as it
-// starts, before its first window.
-void watchInput();
-// The least time a person takes to answer a window he sees come up (250 ms; 0 puts that back).
-// The X server tests of the rule give more, so that a window that comes up slowly on a busy
-// machine still comes up within the run of keys they type.
-void setReactionTime(int ms);
-
-// Drops the keys and clicks given before `window`, which shows now, is up on the screen, as told
-// above. Ends with the window, or when it is hidden.
+// Drops the keys and clicks given before `window`, which shows now, was up on the screen a
+// person's time, as told above. Ends with the window, or when it is hidden.
 void dropInputBeforeUp(QWidget& window);
-// False while `window` drops the input given before it was up: not up a person's time ago yet,
-// or a run of keys begun before then goes on.
-bool isUp(const QWidget& window);
-// The X server's time `window` was up at (its mark after its first drawing), once known; none
-// for a window that drops nothing.
-std::optional<std::uint32_t> upTime(const QWidget& window);
-// The X server's stamp of the press that `key` repeats, when it is the repeat of a key held down
-// (the same key pressed again with no release between, as the server repeats a key held);
-// none for a key of its own, or without an X server.
-std::optional<std::uint32_t> repeatedPress(const QKeyEvent& key);
-// False while `window` drops the input given before it was up and is not up on the screen yet
-// (the server's mark of the time after its first drawing has not come).
-bool isOnScreen(const QWidget& window);
 
 } // namespace shell

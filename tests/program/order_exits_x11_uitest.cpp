@@ -3,7 +3,7 @@
 // server. "&Saída" leaves the form at once, and "Cancela" asks its own question and nothing
 // else: neither looks the telephone up. Tab still looks it up (the client lookup opens).
 #include "registers/ui/pesquisa_clientes.h"
-#include "shell/ui/type_ahead.h"
+#include "shell/ui/input_judge.h"
 #include "tests/program/x11_clerk.h"
 #include "tests/support/qt_test_classes.h"
 
@@ -75,7 +75,7 @@ void OrderExitsX11Test::aTelephoneTypedIsLookedUpOnlyWhenTheClerkMovesOn()
                 // Once the clerk has seen it (a click given blind is not for it).
                 clerk.waitUntil(name + QStringLiteral(": the lookup up"), [] {
                     auto* lookup = Clerk::open<PesquisaClientes>();
-                    return lookup && shell::isUp(*lookup);
+                    return lookup && x11_clerk::isUp(*lookup);
                 });
                 clerk.clickOn([] {
                     auto* lookup = Clerk::open<PesquisaClientes>();

@@ -26,7 +26,7 @@
 #include "registers/ui/pesquisa_clientes.h"
 #include "reports/grids/ui/crosstab_settings_window.h"
 #include "shell/auto_complete.h"
-#include "shell/ui/type_ahead.h"
+#include "shell/ui/input_judge.h"
 #include "shell/reporting/report_range.h"
 #include "shell/reporting/ui/report_range_window.h"
 #include "startup/tables/pagamento.h"
@@ -60,6 +60,8 @@ using registers::PesquisaClientes;
 using shell::reporting::RangeField;
 using shell::reporting::ReportRangeWindow;
 using x11_clerk::Clerk;
+using x11_clerk::DeliveredKeys;
+using x11_clerk::letPass;
 
 const QString UnknownPhone = QStringLiteral("5559876");
 const QString HandOverQuestion = QStringLiteral("É entrega da roupa");
@@ -181,6 +183,10 @@ void typeOverPhone(Clerk& clerk, const QString& phone)
 QString leaveEverything(Clerk& clerk)
 {
     for (int step = 0; step < 20; ++step) {
+        // A message shown is answered once the clerk has seen it.
+        clerk.waitUntil(QStringLiteral("the message up"), [] {
+            return Clerk::question() || !Clerk::shownQuestion();
+        });
         if (clerk.gui([] { return Clerk::question() != nullptr; })) {
             if (clerk.gui([] { return Clerk::questionButton(QStringLiteral("Não")) != nullptr; }))
                 clerk.clickOn([] {
@@ -196,7 +202,7 @@ QString leaveEverything(Clerk& clerk)
             // Once the clerk has seen it (a click given blind is not for it).
             clerk.waitUntil(QStringLiteral("the lookup up"), [] {
                 auto* lookup = Clerk::open<PesquisaClientes>();
-                return !lookup || shell::isUp(*lookup);
+                return !lookup || x11_clerk::isUp(*lookup);
             });
             clerk.clickOn([] {
                 auto* lookup = Clerk::open<PesquisaClientes>();
@@ -608,7 +614,7 @@ template <class W>
 W* upWithTheKeys()
 {
     W* window = Clerk::open<W>();
-    return window && shell::isUp(*window) && Clerk::focus() && window->isAncestorOf(Clerk::focus())
+    return window && x11_clerk::isUp(*window) && Clerk::focus() && window->isAncestorOf(Clerk::focus())
         ? window
         : nullptr;
 }
@@ -923,7 +929,7 @@ template <class W>
 W* onScreen()
 {
     W* window = Clerk::open<W>();
-    return window && shell::isOnScreen(*window) ? window : nullptr;
+    return window && x11_clerk::upTime(*window).has_value() ? window : nullptr;
 }
 
 // Waits until the window of class W is up on the screen; then the clerk types `keys` blind,
@@ -1302,32 +1308,6 @@ private:
     std::vector<std::uint32_t> m_presses;
 };
 
-// The key presses the toolkit has handed to the program, by their stamps: made after the
-// program's own filters, it sees each key before any of them may drop it.
-class DeliveredKeys final : public QObject {
-public:
-    DeliveredKeys() : QObject(qApp) { qApp->installEventFilter(this); }
-    bool has(std::uint32_t time) const
-    {
-        return std::find(m_stamps.begin(), m_stamps.end(), time) != m_stamps.end();
-    }
-    std::uint32_t last() const { return m_stamps.empty() ? 0 : m_stamps.back(); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-            const auto stamp = static_cast<std::uint32_t>(static_cast<QKeyEvent*>(event)->timestamp());
-            if (!has(stamp))
-                m_stamps.push_back(stamp);
-        }
-        return false;
-    }
-
-private:
-    std::vector<std::uint32_t> m_stamps;
-};
-
 // Counts the message windows that show.
 class ShownMessages final : public QObject {
 public:
@@ -1354,14 +1334,6 @@ W* shownWindow()
         if (auto* found = qobject_cast<W*>(w); found && found->isVisible())
             return found;
     return nullptr;
-}
-
-// Waits, on the test's clock, until `ms` have passed since `since`: the server's clock, which
-// stamped what came before, is then at least that far on too.
-void letPass(const QElapsedTimer& since, int ms)
-{
-    while (since.elapsed() < ms)
-        QThread::msleep(5);
 }
 
 } // namespace
@@ -1435,8 +1407,17 @@ private:
     std::uint8_t m_xinput = 0;
 };
 
-// The presses of Enter the toolkit hands to the program, by their stamps, with the client
-// lookup's up mark as the program knew it then, if it was open. Made before the click, it puts
+// The window a click opened: the client lookup, or a message.
+QWidget* openedWindow()
+{
+    if (auto* lookup = Clerk::open<PesquisaClientes>())
+        return lookup;
+    auto* message = qobject_cast<shell::NeatMessageWindow*>(QApplication::activeModalWidget());
+    return message && message->isVisible() ? message : nullptr;
+}
+
+// The presses of Enter the toolkit hands to the program, by their stamps, with the up mark of the
+// window the click opened (the client lookup or a message), if it was open. Made before the click, it puts
 // itself first again as the lookup shows (after the lookup's own watch of the input given before
 // it was up): it sees each Enter before any part of the program may drop it.
 class EnterSeen final : public QObject {
@@ -1459,7 +1440,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && qobject_cast<PesquisaClientes*>(watched)) {
+        if (event->type() == QEvent::Show
+            && (qobject_cast<PesquisaClientes*>(watched)
+                || qobject_cast<shell::NeatMessageWindow*>(watched))) {
             qApp->installEventFilter(this);   // first again
             return false;
         }
@@ -1468,9 +1451,9 @@ protected:
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_Return || find(static_cast<std::uint32_t>(key->timestamp())))
             return false;
-        auto* lookup = Clerk::open<PesquisaClientes>();
-        m_seen.push_back({static_cast<std::uint32_t>(key->timestamp()), lookup != nullptr,
-                          lookup ? shell::upTime(*lookup) : std::nullopt});
+        QWidget* opened = openedWindow();
+        m_seen.push_back({static_cast<std::uint32_t>(key->timestamp()), opened != nullptr,
+                          opened ? x11_clerk::upTime(*opened) : std::nullopt});
         return false;
     }
 
@@ -1483,6 +1466,7 @@ enum class Target {
     F11,         // "F11 Finalizar Recebimento"
     Insert,      // the garments' "F2 Inclui"
     NossoNumero, // into "Nosso Nº"
+    Message,     // "F11 Finalizar Recebimento" on an order with no garment: a message
 };
 
 QWidget* targetOf(Target target)
@@ -1492,6 +1476,7 @@ QWidget* targetOf(Target target)
         return nullptr;
     switch (target) {
     case Target::F11:
+    case Target::Message:
         return form->button(QStringLiteral("OK:1"));
     case Target::Insert:
         return form->button(QStringLiteral("Insert"));
@@ -1568,12 +1553,12 @@ void ReactionTimeX11Test::anEnterChoosesOnlyAPersonsTimeAfterTheLookupWasUp()
         }
         clerk.waitUntil(QStringLiteral("the lookup's up mark"), [] {
             auto* lookup = Clerk::open<PesquisaClientes>();
-            return lookup && shell::upTime(*lookup).has_value();
+            return lookup && x11_clerk::upTime(*lookup).has_value();
         });
         QElapsedTimer sinceUp;
         sinceUp.start();
         const std::uint32_t up =
-            clerk.gui([] { return *shell::upTime(*Clerk::open<PesquisaClientes>()); });
+            clerk.gui([] { return *x11_clerk::upTime(*Clerk::open<PesquisaClientes>()); });
         DeliveredKeys* delivered = clerk.gui([] { return new DeliveredKeys; });
 
         // 100 ms after the mark (past on the server's clock by now).
@@ -1617,7 +1602,9 @@ void ReactionTimeX11Test::anEnterChoosesOnlyAPersonsTimeAfterTheLookupWasUp()
 // Recebimento", on the garments' "F2 Inclui", into "Nosso Nº") and Enter d ms after it, for d
 // from none to a second: the click's check opens the client lookup, and the Enter chooses its
 // first client exactly when the server stamped it a person's time (250 ms) or more after the
-// lookup's up mark; otherwise the lookup stays open, nothing chosen. An Enter less than that
+// lookup's up mark; otherwise the lookup stays open, nothing chosen. The same for the message a
+// click on "F11 Finalizar Recebimento" of an order with no garment brings up ("Você precisa pelo
+// menos incluir um item"): the Enter closes it exactly then. An Enter less than that
 // after the click is of the click's run, begun before the lookup was up; one later begins its
 // own run. The rows assert the relation from the stamps, whichever side the machine's pace
 // puts each delay on, and print them.
@@ -1627,6 +1614,7 @@ void LookupAnswerX11Test::anEnterAfterTheClickChoosesOnlyAPersonsTimeAfterTheLoo
         {"F11 Finalizar Recebimento", Target::F11},
         {"F2 Inclui", Target::Insert},
         {"Nosso Nº", Target::NossoNumero},
+        {"F11 with no garment: the message", Target::Message},
     };
     const int delays[] = {0, 150, 250, 270, 290, 320, 500, 1000};
     x11_clerk::Shop shop;
@@ -1639,17 +1627,23 @@ void LookupAnswerX11Test::anEnterAfterTheClickChoosesOnlyAPersonsTimeAfterTheLoo
         clerk.gui([] { shell::setReactionTime(0); });
         ServerPresses* presses = clerk.gui([] { return new ServerPresses; });
         EnterSeen* entered = clerk.gui([] { return new EnterSeen; });
+        ShownMessages* messagesShown = clerk.gui([] { return new ShownMessages; });
         clerk.logIn();
         for (const auto& [targetName, target] : targets) {
+            const bool message = target == Target::Message;
             for (const int d : delays) {
                 const QString name = QStringLiteral("%1, Enter %2 ms after").arg(
                     QString::fromUtf8(targetName)).arg(d);
                 const auto fault = [&wrong, &name](const QString& what) {
                     wrong << name + QStringLiteral(": ") + what;
                 };
-                clerk.openNewOrder();
-                clerk.input.type(UnknownPhone);
-                clerk.waitForTyping(UnknownPhone);
+                if (message) {
+                    clerk.newOrder();
+                } else {
+                    clerk.openNewOrder();
+                    clerk.input.type(UnknownPhone);
+                    clerk.waitForTyping(UnknownPhone);
+                }
                 QPoint at;
                 clerk.waitUntil(name + QStringLiteral(": the place of the click"),
                                 [&at, t = target] {
@@ -1658,6 +1652,7 @@ void LookupAnswerX11Test::anEnterAfterTheClickChoosesOnlyAPersonsTimeAfterTheLoo
                                     return !at.isNull();
                                 });
                 clerk.gui([presses] { presses->arm(); });
+                const int before = clerk.gui([messagesShown] { return messagesShown->count(); });
                 // A pause, the click, and Enter d ms after it on the server's clock.
                 clerk.input.click(at, 2 * ReactionMs);
                 clerk.input.setPace(d);
@@ -1671,32 +1666,38 @@ void LookupAnswerX11Test::anEnterAfterTheClickChoosesOnlyAPersonsTimeAfterTheLoo
                                 [entered, e = enter] { return entered->find(e).has_value(); });
                 const EnterSeen::Seen seen =
                     *clerk.gui([entered, e = enter] { return entered->find(e); });
-                // Handled by now: chosen (the lookup left) or dropped (the lookup still open).
-                const bool chosen =
-                    !clerk.gui([] { return Clerk::open<PesquisaClientes>() != nullptr; });
+                if (message)
+                    clerk.waitUntil(name + QStringLiteral(": the message shown"),
+                                    [messagesShown, before] {
+                                        return messagesShown->count() > before;
+                                    });
+                // Handled by now: chosen, or the message closed (the window left), or dropped
+                // (the window still open).
+                const bool chosen = !clerk.gui([] { return openedWindow() != nullptr; });
                 std::optional<std::uint32_t> up = seen.up;
-                if (chosen) {
+                if (chosen && !message) {
                     clerk.waitUntil(name + QStringLiteral(": the client chosen shown"), [] {
                         return Clerk::ended<PesquisaClientes>() && !clientShown().isEmpty();
                     });
-                } else {
+                } else if (!chosen) {
                     // Open a person's time after it was up and the Enter: nothing chose since.
-                    clerk.waitUntil(name + QStringLiteral(": the lookup up"), [] {
-                        auto* lookup = Clerk::open<PesquisaClientes>();
-                        return !lookup || shell::isUp(*lookup);
+                    clerk.waitUntil(name + QStringLiteral(": the window up"), [] {
+                        QWidget* opened = openedWindow();
+                        return !opened || x11_clerk::isUp(*opened);
                     });
                     if (!up)
                         up = clerk.gui([] {
-                            auto* lookup = Clerk::open<PesquisaClientes>();
-                            return lookup ? shell::upTime(*lookup) : std::nullopt;
+                            QWidget* opened = openedWindow();
+                            return opened ? x11_clerk::upTime(*opened) : std::nullopt;
                         });
-                    if (!clerk.gui([] { return Clerk::open<PesquisaClientes>() != nullptr; }))
-                        fault(QStringLiteral("the lookup did not stay open"));
-                    if (const QString shown = clerk.gui(clientShown); !shown.isEmpty())
+                    if (!clerk.gui([] { return openedWindow() != nullptr; }))
+                        fault(QStringLiteral("the window did not stay open"));
+                    if (const QString shown = clerk.gui(clientShown);
+                        !message && !shown.isEmpty())
                         fault(QStringLiteral("the order form shows the client ") + shown);
                 }
                 if (!up) {
-                    fault(QStringLiteral("no up mark of the lookup"));
+                    fault(QStringLiteral("no up mark of the window"));
                 } else {
                     const auto markAfterClick = static_cast<std::int32_t>(*up - click);
                     const auto enterAfterMark = static_cast<std::int32_t>(enter - *up);
@@ -1865,7 +1866,7 @@ void GridSettingsX11Test::keysTypedWithAltSReachNoFieldOfTheGridSettings()
             clerk, name, [&clerk] { clerk.input.altKey("s"); }, {"xy"});
         clerk.waitUntil(name + QStringLiteral(": the grid's settings up"), [] {
             auto* window = shownWindow<CrosstabSettingsWindow>();
-            return window && shell::isUp(*window) && Clerk::focus()
+            return window && x11_clerk::isUp(*window) && Clerk::focus()
                 && window->isAncestorOf(Clerk::focus());
         });
         clerk.gui([] {});

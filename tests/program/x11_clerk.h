@@ -18,6 +18,7 @@
 #include "program/vestrina_start.h"
 #include "shell/auto_complete.h"
 #include "shell/mainframe/ui/main_frame.h"
+#include "shell/ui/input_judge.h"
 #include "shell/ui/neat_message.h"
 #include "startup/program_halt.h"
 #include "startup/tables/pagamento.h"
@@ -25,6 +26,8 @@
 #include "tests/support/shop_data.h"
 #include "tests/support/x11_input.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QKeyEvent>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QApplication>
@@ -42,13 +45,22 @@
 #include <QThread>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <set>
+#include <optional>
+#include <cstdlib>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <thread>
 #include <type_traits>
+#include <vector>
+
+#include <xcb/xcb.h>
 
 namespace x11_clerk {
 
@@ -183,6 +195,175 @@ inline QStringList storedPayments(const QString& data, std::int64_t order)
     return rows;
 }
 
+// ---- The windows up on the screen -----------------------------------------------------------
+
+// The server's up marks of the program's windows, as the clerk sees them come: the notices of the
+// property the program appends to a window once it has drawn a window that takes no input given
+// before it was up (input_judge.h), each stamped with the server's time, matched to the window
+// shown last before it on that native window. Made on the program's thread by runProgram, before
+// the program's first window; read there.
+class UpMarks final : public QObject, public QAbstractNativeEventFilter {
+public:
+    UpMarks() : QObject(qApp)
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr) {
+            const char* const name = "_VESTRINA_TIME_MARK";
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+                connection,
+                xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)),
+                                name),
+                nullptr);
+            if (reply)
+                m_atom = reply->atom;
+            std::free(reply);
+            const char* const xinput = "XInputExtension";
+            xcb_query_extension_reply_t* extension = xcb_query_extension_reply(
+                connection,
+                xcb_query_extension(connection, static_cast<std::uint16_t>(std::strlen(xinput)),
+                                    xinput),
+                nullptr);
+            m_xinput = extension && extension->present ? extension->major_opcode : 0;
+            std::free(extension);
+        }
+        qApp->installNativeEventFilter(this);
+        qApp->installEventFilter(this);
+        s_marks = this;
+    }
+    ~UpMarks() override { qApp->removeNativeEventFilter(this); }
+
+    static UpMarks* get() { return s_marks; }
+
+    // The server's time `window` was up at, once its mark has come.
+    std::optional<std::uint32_t> upTime(const QWidget& window) const
+    {
+        const Notice* notice = noticeOf(window);
+        return notice ? std::optional<std::uint32_t>(notice->time) : std::nullopt;
+    }
+    // Up a person's time ago (on the program's clock, which is behind the server's), and no key
+    // or click given for that long: what the clerk gives now begins a run of its own after it.
+    bool isUp(const QWidget& window) const
+    {
+        const Notice* notice = noticeOf(window);
+        const int reaction = shell::reactionTime();
+        return notice && notice->came.elapsed() >= reaction
+            && (!m_pressed.isValid() || m_pressed.elapsed() >= reaction);
+    }
+
+    // How many notices of marks the program has read.
+    std::size_t noticeCount() const { return m_notices.size(); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto kind = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F;
+        // A key, or a button of the core protocol or of the input extension (XI_ButtonPress).
+        const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
+        // A key held down repeats as presses with no release between (the program asks the
+        // server so): no press of the clerk's.
+        if (kind == XCB_KEY_PRESS
+            && !m_down.insert(static_cast<const xcb_key_press_event_t*>(message)->detail).second)
+            return false;
+        if (kind == XCB_KEY_RELEASE)
+            m_down.erase(static_cast<const xcb_key_release_event_t*>(message)->detail);
+        if (kind == XCB_KEY_PRESS || kind == XCB_BUTTON_PRESS
+            || (kind == XCB_GE_GENERIC && m_xinput != 0 && generic->extension == m_xinput
+                && generic->event_type == 4))
+            m_pressed.start();
+        if (kind != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* notice = static_cast<const xcb_property_notify_event_t*>(message);
+        if (notice->atom == m_atom && m_atom != 0) {
+            m_notices.push_back({notice->window, notice->time, {}});
+            m_notices.back().came.start();
+        }
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            m_shown[static_cast<QWidget*>(watched)] = m_notices.size();
+        return false;
+    }
+
+private:
+    struct Notice {
+        std::uint32_t window;
+        std::uint32_t time;
+        QElapsedTimer came;
+    };
+    const Notice* noticeOf(const QWidget& window) const
+    {
+        const auto shown = m_shown.find(&window);
+        const QWidget* top = window.window();
+        if (shown == m_shown.end() || !top->internalWinId())
+            return nullptr;
+        const auto native = static_cast<std::uint32_t>(top->internalWinId());
+        for (std::size_t i = shown->second; i < m_notices.size(); ++i)
+            if (m_notices[i].window == native)
+                return &m_notices[i];
+        return nullptr;
+    }
+
+    static inline UpMarks* s_marks = nullptr;
+    xcb_atom_t m_atom = 0;
+    std::uint8_t m_xinput = 0;   // the input extension's major opcode
+    std::vector<Notice> m_notices;
+    std::map<const QWidget*, std::size_t> m_shown;   // the notices come before each showed
+    QElapsedTimer m_pressed;   // since the last key or click the server sent
+    std::set<std::uint8_t> m_down;   // the keys down
+};
+
+// The program's thread: `window`'s up mark, once it has come; whether it has been up a person's
+// time, no key or click given for that long.
+inline std::optional<std::uint32_t> upTime(const QWidget& window)
+{
+    return UpMarks::get() ? UpMarks::get()->upTime(window) : std::nullopt;
+}
+inline bool isUp(const QWidget& window)
+{
+    return UpMarks::get() && UpMarks::get()->isUp(window);
+}
+
+// ---- The keys the program was handed --------------------------------------------------------
+
+// The key presses the toolkit has handed to the program, by their stamps: made after the
+// program's own filters, it sees each key before any of them may drop it.
+class DeliveredKeys final : public QObject {
+public:
+    DeliveredKeys() : QObject(qApp) { qApp->installEventFilter(this); }
+    bool has(std::uint32_t time) const
+    {
+        return std::find(m_stamps.begin(), m_stamps.end(), time) != m_stamps.end();
+    }
+    std::uint32_t last() const { return m_stamps.empty() ? 0 : m_stamps.back(); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+            const auto stamp = static_cast<std::uint32_t>(static_cast<QKeyEvent*>(event)->timestamp());
+            if (!has(stamp))
+                m_stamps.push_back(stamp);
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::uint32_t> m_stamps;
+};
+
+// Waits, on the test's clock, until `ms` have passed since `since`: the server's clock, which
+// stamped what came before, is then at least that far on too.
+inline void letPass(const QElapsedTimer& since, int ms)
+{
+    while (since.elapsed() < ms)
+        QThread::msleep(5);
+}
+
 // ---- The clerk ------------------------------------------------------------------------------
 
 // The clerk gives up on a step whose window did not come.
@@ -307,7 +488,13 @@ public:
     }
     static shell::NeatMessageWindow* question()
     {
-        // Up, and with the keyboard: the keys typed now reach it.
+        // Up a person's time, and with the keyboard: the keys typed now reach it.
+        auto* w = shownQuestion();
+        return w && isUp(*w) ? w : nullptr;
+    }
+    // The message shown and active, up a person's time or not.
+    static shell::NeatMessageWindow* shownQuestion()
+    {
         auto* w = qobject_cast<shell::NeatMessageWindow*>(QApplication::activeModalWidget());
         return w && w->isVisible() && w->isActiveWindow() ? w : nullptr;
     }
@@ -570,6 +757,7 @@ inline QStringList runProgram(Shop& shop, const std::function<void(Clerk&)>& wor
         app.services.backupReminder = [](QWidget*) { return false; };   // no notice at the end
         programMain(app);
     };
+    UpMarks marks;
     Clerk clerk(shop);
     ClickCount received;
     clerk.clicks = &received;

@@ -6,6 +6,10 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <X11/Xatom.h>
+
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace test_support {
@@ -53,13 +57,8 @@ void X11Input::keyCode(unsigned code, bool shift, bool alt, bool ctrl)
     const unsigned shiftCode = XKeysymToKeycode(x, XK_Shift_L);
     const unsigned altCode = XKeysymToKeycode(x, XK_Alt_L);
     const unsigned ctrlCode = XKeysymToKeycode(x, XK_Control_L);
-    // The server holds the key's first event back for the pace, after the one before it; a key
-    // pressed again right after it was let go at least a millisecond later, as no finger can be
-    // quicker (within the same one the server sends the repeat of a key held).
+    // The server holds the key's first event back for the pace, after the one before it.
     unsigned long delay = static_cast<unsigned long>(m_paceMs);
-    if (delay == 0 && code == m_lastCode)
-        delay = 1;
-    m_lastCode = code;
     if (ctrl)
         XTestFakeKeyEvent(x, ctrlCode, True, std::exchange(delay, CurrentTime));
     if (alt)
@@ -109,6 +108,41 @@ void X11Input::keyStamped(unsigned long window, const char* name, unsigned long 
         event.xkey = key;
         XSendEvent(x, window, False, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
     }
+    XSync(x, False);
+}
+
+unsigned long X11Input::focusOwnWindow()
+{
+    ::Display* x = m_display->x;
+    const Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 100, 0, 0, 0);
+    XMapRaised(x, window);
+    XSync(x, False);
+    // Mapped once the window manager has framed it.
+    for (int waited = 0; waited < 60000; waited += 10) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(x, window, &attributes) && attributes.map_state == IsViewable) {
+            XSetInputFocus(x, window, RevertToPointerRoot, CurrentTime);
+            XSync(x, False);
+            return window;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    XDestroyWindow(x, window);
+    XSync(x, False);
+    return 0;
+}
+
+void X11Input::closeOwnWindow(unsigned long window)
+{
+    XDestroyWindow(m_display->x, window);
+    XSync(m_display->x, False);
+}
+
+void X11Input::appendEmptyProperty(unsigned long window, const char* name)
+{
+    ::Display* x = m_display->x;
+    const Atom atom = XInternAtom(x, name, False);
+    XChangeProperty(x, window, atom, XA_INTEGER, 32, PropModeAppend, nullptr, 0);
     XSync(x, False);
 }
 

@@ -40,6 +40,13 @@ public:
     // time `time`, as if the server had delivered them then: for the rows that judge a key by
     // its stamp, which XTEST leaves to the moment the server takes the key.
     void keyStamped(unsigned long window, const char* name, unsigned long time);
+    // A window of another program (this connection's), mapped and given the keyboard; 0 when
+    // the server did not map it within a minute.
+    unsigned long focusOwnWindow();
+    void closeOwnWindow(unsigned long window);
+    // A property `name` of no length appended to the X window `window`: the server sends its
+    // notice to the program that owns the window, stamped with the server's time.
+    void appendEmptyProperty(unsigned long window, const char* name);
     // The time between two keys as a typist's fingers leave it, from then on: the server
     // delivers each key that long after the one before (0, the default: at once).
     void setPace(int ms) { m_paceMs = ms; }
@@ -49,7 +56,6 @@ private:
     void keyCode(unsigned code, bool shift, bool alt, bool ctrl = false);
     std::unique_ptr<Display> m_display;
     int m_paceMs = 0;
-    unsigned m_lastCode = 0;   // the key sent last
 };
 
 } // namespace test_support

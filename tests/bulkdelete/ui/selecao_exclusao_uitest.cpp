@@ -7,6 +7,7 @@
 #include "bulkdelete/ui/selecao_exclusao.h"
 #include "bulkdelete/utility_settings.h"
 #include "shell/app_state.h"
+#include "shell/ui/input_judge.h"
 #include "shell/ui/neat_message.h"
 
 #include "platform/access/access_tables.h"
@@ -115,10 +116,9 @@ void clickOk(QWidget& window)
 
 // Enter held down, as the window system sends it to the window that has the keyboard (the
 // modal one on top, if any; `under` once that one has closed, as the window manager gives it
-// the keyboard back): a press, then every 40 ms a release and a press stamped with the
-// same time. The toolkit marks them as a repeat, except now and then: when the press had not
-// reached the program yet as the release was read, both come unmarked. Each key is sent when
-// its turn comes in the event loop running then (the utility's own waits included).
+// the keyboard back): a press, then every 40 ms a press again with no release between, each
+// judged a repeat of the first as it came (input_judge.h), and a release at the end. Each key is
+// sent when its turn comes in the event loop running then (the utility's own waits included).
 class HeldEnter final : public QObject {
 public:
     HeldEnter(QWidget& under, int repeats) : m_under(under), m_left(repeats)
@@ -141,14 +141,12 @@ private:
         m_time += 40;
         if (!m_pressed) {
             m_pressed = true;
+            m_press = m_time;
             send(QEvent::KeyPress, false);
             return;
         }
         if (m_left-- > 0) {
-            // One repeat in seven comes unmarked.
-            const bool marked = m_left % 7 != 0;
-            send(QEvent::KeyRelease, marked);
-            send(QEvent::KeyPress, marked);
+            send(QEvent::KeyPress, true);
             return;
         }
         m_clock.stop();
@@ -165,15 +163,18 @@ private:
         QWidget* target = window && window->focusWidget() ? window->focusWidget() : window;
         if (!target)
             return;
+        const shell::CarriedJudgement judged({static_cast<std::uint32_t>(m_time),
+                                              static_cast<std::uint32_t>(m_press),
+                                              static_cast<std::uint32_t>(m_press), repeat});
         // Its shortcut check first, as for every key; Enter is no shortcut of these windows.
         if (type == QEvent::KeyPress) {
             QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier,
-                               QStringLiteral("\r"), repeat);
+                               QStringLiteral("\r"));
             shortcut.setTimestamp(m_time);
             QSpontaneKeyEvent::setSpontaneous(&shortcut);
             QApplication::sendEvent(target, &shortcut);
         }
-        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         key.setTimestamp(m_time);
         QSpontaneKeyEvent::setSpontaneous(&key);
         QApplication::sendEvent(target, &key);
@@ -183,6 +184,7 @@ private:
     QTimer m_clock;
     int m_left;
     quint64 m_time = 100000;
+    quint64 m_press = 0;   // the stamp of the press
     bool m_pressed = false;
     bool m_released = false;
 };

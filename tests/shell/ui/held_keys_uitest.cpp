@@ -1,6 +1,7 @@
 // A held key is one press: its repeats reach the window its press went to, until another window
 // comes up; never that one, nor the window under it once it has gone.
 #include "shell/ui/held_keys.h"
+#include "shell/ui/input_judge.h"
 #include "tests/support/qt_test_classes.h"
 
 #include <QApplication>
@@ -32,14 +33,18 @@ struct CountingWindow {
     }
 };
 
-// The key as the window system gives it: its shortcut check, then the press (or a repeat).
-void give(QWidget* control, bool repeat)
+// The key as the window system gives it, judged as it came: its shortcut check, then the press,
+// stamped `time`; a press of its own, or the repeat of the press stamped `press`.
+void give(QWidget* control, std::uint32_t time, std::uint32_t press)
 {
-    QKeyEvent check(QEvent::ShortcutOverride, Qt::Key_Down, Qt::NoModifier, QString(), repeat);
+    const shell::CarriedJudgement judged({time, press, press, time != press});
+    QKeyEvent check(QEvent::ShortcutOverride, Qt::Key_Down, Qt::NoModifier, QString());
+    check.setTimestamp(time);
     check.ignore();
     QApplication::sendEvent(control, &check);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), repeat);
-    QApplication::sendEvent(control, &press);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString());
+    key.setTimestamp(time);
+    QApplication::sendEvent(control, &key);
 }
 
 } // namespace
@@ -77,19 +82,22 @@ void HeldKeysUiTest::aRepeatReachesOnlyTheWindowItsPressWentToUntilAnotherComesU
         {"a new press in A", Act::PressA, 4, 2},
         {"its repeat in A", Act::RepeatA, 5, 2},
     };
+    std::uint32_t time = 1000;
+    std::uint32_t held = 0;   // the stamp of the key's last press
     for (const Row& row : rows) {
+        time += 40;
         switch (row.act) {
         case Act::PressA:
-            give(a.control, false);
+            give(a.control, time, held = time);
             break;
         case Act::RepeatA:
-            give(a.control, true);
+            give(a.control, time, held);
             break;
         case Act::PressB:
-            give(b.control, false);
+            give(b.control, time, held = time);
             break;
         case Act::RepeatB:
-            give(b.control, true);
+            give(b.control, time, held);
             break;
         case Act::ShowB:
             b.window.show();

@@ -1,0 +1,255 @@
+// Keys and clicks judged once, as the X server sends them, in the program itself on an X server
+// with a window manager: double digits and letters typed in one burst, faster than a hand types
+// (as a program typing for the clerk gives them), all reach the entry; a key let go in another
+// program's window is pressed again at home; and a mark of the time that never comes back, on one
+// window, blinds no other: the client lookup then takes an Enter given 300 ms after it was up.
+#include "orders/ui/cadastra_servico.h"
+#include "registers/ui/pesquisa_clientes.h"
+#include "shell/ui/input_judge.h"
+#include "shell/ui/type_ahead.h"
+#include "tests/program/x11_clerk.h"
+#include "tests/support/qt_test_classes.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QWindow>
+
+#include <chrono>
+#include <future>
+#include <memory>
+
+namespace {
+
+using orders::CadastraServico;
+using registers::PesquisaClientes;
+using x11_clerk::Clerk;
+using x11_clerk::DeliveredKeys;
+using x11_clerk::letPass;
+
+const QString UnknownPhone = QStringLiteral("5559876");
+
+QString clientShown()
+{
+    return Clerk::labelText(Clerk::open<CadastraServico>(), QStringLiteral("CLI:NOME"));
+}
+
+// The login typed over what the login entry holds; the password; the main frame.
+void logInFromTheEntry(Clerk& clerk)
+{
+    clerk.input.ctrlKey("a");
+    clerk.input.type(x11_clerk::Login);
+    clerk.waitForTyping(x11_clerk::Login);
+    clerk.input.key("Tab");
+    clerk.waitUntil(QStringLiteral("the password entry"),
+                    [] { return Clerk::focusIs(QStringLiteral("GLO:Password")); });
+    clerk.input.type(x11_clerk::Password);
+    clerk.input.key("Return");
+    clerk.waitUntil(QStringLiteral("the main frame"), &Clerk::frameUp, 120000);
+}
+
+} // namespace
+
+class TypedBurstX11Test : public x11_clerk::ScreenTest {
+    Q_OBJECT
+private slots:
+    void doubleKeysTypedInOneBurstAllReachTheEntry();
+};
+
+class KeyLetGoElsewhereX11Test : public x11_clerk::ScreenTest {
+    Q_OBJECT
+private slots:
+    void aKeyLetGoInAnotherProgramsWindowIsPressedAgainAtHome();
+};
+
+class LostMarkX11Test : public x11_clerk::ScreenTest {
+    Q_OBJECT
+private slots:
+    void aMarkThatNeverComesBackBlindsNoOtherWindow();
+};
+
+// The login's "Login:" entry, texts typed with no pace at all (each key's release and the next
+// press of the same key in the same millisecond, as a program typing for the clerk sends them):
+// the entry holds each whole. A "." typed a person's time later tells that the burst has been
+// handled.
+void TypedBurstX11Test::doubleKeysTypedInOneBurstAllReachTheEntry()
+{
+    const QString texts[] = {
+        QStringLiteral("11223344"),
+        QStringLiteral("aa11bb22"),
+        QStringLiteral("1111"),
+        QStringLiteral("zz"),
+    };
+    x11_clerk::Shop shop;
+    QVERIFY(shop.written);
+    QStringList wrong;
+    const QStringList failures = x11_clerk::runProgram(shop, [&](Clerk& clerk) {
+        clerk.waitUntil(QStringLiteral("the login window"), [] { return Clerk::loginEntry(); },
+                        120000);
+        clerk.clickOn([] { return static_cast<QWidget*>(Clerk::loginEntry()); });
+        clerk.waitUntil(QStringLiteral("the focus in the login"),
+                        [] { return Clerk::loginEntry() && Clerk::loginEntry()->hasFocus(); });
+        for (const QString& text : texts) {
+            clerk.input.ctrlKey("a");
+            clerk.input.key("BackSpace");
+            clerk.waitUntil(text + QStringLiteral(": the login blank"),
+                            [] { return Clerk::loginEntry()->text().isEmpty(); });
+            clerk.input.type(text);
+            clerk.input.setPace(300);
+            clerk.input.type(QStringLiteral("."));
+            clerk.input.setPace(0);
+            clerk.waitUntil(text + QStringLiteral(": the burst handled"),
+                            [] { return Clerk::loginEntry()->text().endsWith(u'.'); });
+            const QString typed = clerk.gui([] { return Clerk::loginEntry()->text(); });
+            if (typed != text + QLatin1Char('.'))
+                wrong << text + QStringLiteral(": the entry holds ") + typed;
+        }
+        logInFromTheEntry(clerk);
+        clerk.quit();
+    });
+    QVERIFY2(failures.isEmpty() && wrong.isEmpty(),
+             qPrintable((wrong + failures).join(QStringLiteral("\n"))));
+}
+
+// Enter pressed in the main frame, the keyboard taken by another program's window while it is
+// held, and let go there; the main frame given the keyboard back. The message F11 brings up on an
+// order with no garment is answered with one Enter.
+void KeyLetGoElsewhereX11Test::aKeyLetGoInAnotherProgramsWindowIsPressedAgainAtHome()
+{
+    x11_clerk::Shop shop;
+    QVERIFY(shop.written);
+    QStringList wrong;
+    const QStringList failures = x11_clerk::runProgram(shop, [&](Clerk& clerk) {
+        clerk.logIn();
+        clerk.input.keyDown("Return");
+        const unsigned long other = clerk.input.focusOwnWindow();
+        if (other == 0) {
+            clerk.failures << QStringLiteral("the other program's window did not show");
+            clerk.input.keyUp("Return");
+            throw x11_clerk::GaveUp{};
+        }
+        clerk.waitUntil(QStringLiteral("the keyboard gone from the program"),
+                        [] { return QGuiApplication::focusWindow() == nullptr; });
+        clerk.input.keyUp("Return");
+        clerk.input.closeOwnWindow(other);
+        // The clerk comes back to the program with a click on its frame.
+        clerk.clickOn([] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* frame = qobject_cast<shell::Main*>(w); frame && frame->isVisible())
+                    return static_cast<QWidget*>(frame);
+            return static_cast<QWidget*>(nullptr);
+        });
+        clerk.waitUntil(QStringLiteral("the main frame with the keyboard"), &Clerk::frameUp);
+        clerk.newOrder();
+        clerk.clickOn([] {
+            auto* form = Clerk::open<CadastraServico>();
+            return form ? static_cast<QWidget*>(form->button(QStringLiteral("OK:1"))) : nullptr;
+        });
+        clerk.waitUntil(QStringLiteral("the message up"), [] { return Clerk::question(); });
+        DeliveredKeys* delivered = clerk.gui([] { return new DeliveredKeys; });
+        clerk.input.key("Return");
+        clerk.waitUntil(QStringLiteral("the Enter handed to the program"),
+                        [delivered] { return delivered->last() != 0; });
+        clerk.gui([] {});
+        if (clerk.gui([] { return Clerk::shownQuestion() != nullptr; })) {
+            wrong << QStringLiteral("one Enter left the message up; ")
+                    + clerk.gui(&Clerk::pictureOfTheScreen);
+            clerk.input.key("Return");
+            clerk.waitUntil(QStringLiteral("the message answered"),
+                            [] { return !Clerk::shownQuestion(); });
+        }
+        clerk.gui([delivered] { delete delivered; });
+        clerk.cancelOrderAndQuit();
+    });
+    QVERIFY2(failures.isEmpty() && wrong.isEmpty(),
+             qPrintable((wrong + failures).join(QStringLiteral("\n"))));
+}
+
+// Windows that take no key given before they are up (dropInputBeforeUp), opened and closed one
+// after another, their marks come back; one of them, before it closes, gets a notice of a mark it
+// never asked for (as a mark whose window went before it came back leaves its notice behind).
+// Then a telephone not on file and a click on "F11 Finalizar Recebimento": the client lookup,
+// and an Enter 300 ms after its up mark chooses its client.
+void LostMarkX11Test::aMarkThatNeverComesBackBlindsNoOtherWindow()
+{
+    x11_clerk::Shop shop;
+    QVERIFY(shop.written);
+    QStringList wrong;
+    const QStringList failures = x11_clerk::runProgram(shop, [&](Clerk& clerk) {
+        const auto fault = [&wrong](const QString& what) { wrong << what; };
+        clerk.logIn();
+        for (int i = 0; i < 6; ++i) {
+            QPointer<QWidget> window = clerk.gui([] {
+                auto* w = new QWidget;
+                w->setAttribute(Qt::WA_DeleteOnClose);
+                w->resize(200, 100);
+                shell::dropInputBeforeUp(*w);
+                w->show();
+                return QPointer<QWidget>(w);
+            });
+            clerk.waitUntil(QStringLiteral("window %1 up").arg(i), [window] {
+                return window && x11_clerk::upTime(*window).has_value();
+            });
+            if (i == 2) {
+                const auto native =
+                    clerk.gui([window] { return static_cast<unsigned long>(window->winId()); });
+                const std::size_t before =
+                    clerk.gui([] { return x11_clerk::UpMarks::get()->noticeCount(); });
+                clerk.input.appendEmptyProperty(native, "_VESTRINA_TIME_MARK");
+                clerk.waitUntil(QStringLiteral("the stray notice read"), [before] {
+                    return x11_clerk::UpMarks::get()->noticeCount() > before;
+                });
+            }
+            clerk.gui([window] {
+                if (window)
+                    window->close();
+            });
+            clerk.waitUntil(QStringLiteral("window %1 closed").arg(i), [window] { return !window; });
+        }
+        clerk.openNewOrder();
+        clerk.input.type(UnknownPhone);
+        clerk.waitForTyping(UnknownPhone);
+        clerk.clickOn([] {
+            auto* form = Clerk::open<CadastraServico>();
+            return form ? static_cast<QWidget*>(form->button(QStringLiteral("OK:1"))) : nullptr;
+        });
+        clerk.waitUntil(QStringLiteral("the lookup's up mark"), [] {
+            auto* lookup = Clerk::open<PesquisaClientes>();
+            return lookup && x11_clerk::upTime(*lookup).has_value();
+        });
+        QElapsedTimer sinceUp;
+        sinceUp.start();
+        DeliveredKeys* delivered = clerk.gui([] { return new DeliveredKeys; });
+        letPass(sinceUp, 300);
+        clerk.input.key("Return");
+        clerk.waitUntil(QStringLiteral("the Enter handed to the program"),
+                        [delivered] { return delivered->last() != 0; });
+        clerk.gui([] {});
+        const std::uint32_t up = clerk.gui([] {
+            auto* lookup = Clerk::open<PesquisaClientes>();
+            return lookup ? x11_clerk::upTime(*lookup).value_or(0) : 0;
+        });
+        if (clerk.gui([] { return Clerk::open<PesquisaClientes>() != nullptr; })) {
+            fault(QStringLiteral("an Enter %1 ms after the lookup's mark chose nothing")
+                      .arg(static_cast<std::int32_t>(clerk.gui([delivered] {
+                               return delivered->last();
+                           }) - up)));
+            clerk.clickOn([] {
+                auto* lookup = Clerk::open<PesquisaClientes>();
+                return lookup ? static_cast<QWidget*>(lookup->closeButton()) : nullptr;
+            });
+            clerk.waitUntil(QStringLiteral("the lookup left"),
+                            [] { return Clerk::ended<PesquisaClientes>(); });
+        } else if (clerk.gui(clientShown).isEmpty()) {
+            fault(QStringLiteral("no client shown"));
+        }
+        clerk.gui([delivered] { delete delivered; });
+        clerk.cancelOrderAndQuit();
+    });
+    QVERIFY2(failures.isEmpty() && wrong.isEmpty(),
+             qPrintable((wrong + failures).join(QStringLiteral("\n"))));
+}
+
+UI_TEST_CLASS(TypedBurstX11Test)
+UI_TEST_CLASS(KeyLetGoElsewhereX11Test)
+UI_TEST_CLASS(LostMarkX11Test)
+#include "judged_keys_x11_uitest.moc"
