@@ -230,7 +230,7 @@ void WindowComesBackX11Test::theWindowUnderAClosedOneTakesTheKeys()
             clerk.input.key("Tab");
             clerk.waitUntil(name + QStringLiteral(": the lookup up"), [] {
                 auto* lookup = Clerk::open<PesquisaClientes>();
-                return lookup && shell::isUp(*lookup) && hasTheKeys(lookup);
+                return lookup && x11_clerk::isUp(*lookup) && hasTheKeys(lookup);
             });
             clerk.input.key("F5");
             clerk.waitUntil(name + QStringLiteral(": the client chosen"), [] {
