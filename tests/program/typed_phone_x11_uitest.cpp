@@ -1730,6 +1730,9 @@ void LookupAnswerX11Test::anEnterAfterTheClickChoosesOnlyAPersonsTimeAfterTheLoo
                 }
             }
         }
+        // The server's presses are watched by a filter of the program's connection, not an
+        // object of the application's: it goes before the program ends.
+        clerk.gui([presses] { delete presses; });
         clerk.quit();
     });
     for (const QString& line : table)
