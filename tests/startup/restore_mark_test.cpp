@@ -20,9 +20,9 @@ namespace {
 // script's messages show it and its shell quoting.
 const char* const ScriptReader = R"(
 import importlib.util, os, sys
-spec = importlib.util.spec_from_file_location("backup", sys.argv[1])
-backup = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(backup)
+found = importlib.util.spec_from_file_location("backup", sys.argv[1])
+backup = importlib.util.module_from_spec(found)
+found.loader.exec_module(backup)
 mark = backup.read_restore_mark(os.open(sys.argv[2], os.O_RDONLY | os.O_DIRECTORY))
 for key in ("copia", "pasta"):
     print(key, os.fsencode(mark.get(key) or "").hex())
