@@ -608,6 +608,9 @@ public:
             return browse && focus() && browse->isAncestorOf(focus());
         };
         if (!gui(browsing)) {
+            // A window just closed: the window manager gives the frame the keyboard back a
+            // moment later, and a person sees its title lit before typing into it.
+            waitUntil(QStringLiteral("the main frame with the keyboard"), &Clerk::frameUp);
             input.altKey("a");
             input.key("9");
             waitUntil(QStringLiteral("the order browse"), browsing);
