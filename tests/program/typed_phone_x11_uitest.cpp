@@ -1417,12 +1417,27 @@ QWidget* openedWindow()
 }
 
 // The presses of Enter the toolkit hands to the program, by their stamps, with the up mark of the
-// window the click opened (the client lookup or a message), if it was open. Made before the click, it puts
-// itself first again as the lookup shows (after the lookup's own watch of the input given before
-// it was up): it sees each Enter before any part of the program may drop it.
+// window the click opened (the client lookup or a message), if it was open. Watched ahead of the
+// program's filters, it sees each Enter before any part of the program may drop it (the
+// window's own watch of the input given before it was up included).
 class EnterSeen final : public QObject {
 public:
-    EnterSeen() : QObject(qApp) { qApp->installEventFilter(this); }
+    EnterSeen()
+        : QObject(qApp),
+          m_watch(x11_clerk::WatchedApplication::watch([this](QObject*, QEvent* event) {
+              if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+                  return;
+              const auto* key = static_cast<QKeyEvent*>(event);
+              const auto time = static_cast<std::uint32_t>(key->timestamp());
+              if (key->key() != Qt::Key_Return || find(time))
+                  return;
+              QWidget* opened = openedWindow();
+              m_seen.push_back({time, opened != nullptr,
+                                opened ? x11_clerk::upTime(*opened) : std::nullopt});
+          }))
+    {
+    }
+    ~EnterSeen() override { x11_clerk::WatchedApplication::unwatch(m_watch); }
 
     struct Seen {
         std::uint32_t time;
@@ -1437,28 +1452,9 @@ public:
         return std::nullopt;
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show
-            && (qobject_cast<PesquisaClientes*>(watched)
-                || qobject_cast<shell::NeatMessageWindow*>(watched))) {
-            qApp->installEventFilter(this);   // first again
-            return false;
-        }
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Return || find(static_cast<std::uint32_t>(key->timestamp())))
-            return false;
-        QWidget* opened = openedWindow();
-        m_seen.push_back({static_cast<std::uint32_t>(key->timestamp()), opened != nullptr,
-                          opened ? x11_clerk::upTime(*opened) : std::nullopt});
-        return false;
-    }
-
 private:
     std::vector<Seen> m_seen;
+    int m_watch;
 };
 
 // Where the click that leaves the telephone goes.

@@ -64,6 +64,53 @@
 
 namespace x11_clerk {
 
+// ---- The application ----------------------------------------------------------------------------
+
+// The X tests' application: what a test watches sees every event the program is given, before
+// any filter of the program's. An application filter would not do: one the program installs
+// later (a message or a lookup as it opens) goes before it and may drop the key it waits for.
+class WatchedApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    using Watch = std::function<void(QObject*, QEvent*)>;
+
+    // Called on the program's thread with every event, until unwatch(); the number to stop it.
+    static int watch(Watch watch)
+    {
+        watches().push_back({++lastWatch(), std::move(watch)});
+        return lastWatch();
+    }
+    static void unwatch(int number)
+    {
+        std::erase_if(watches(), [number](const auto& w) { return w.first == number; });
+    }
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        for (std::size_t i = 0; i < watches().size(); ++i)
+            watches()[i].second(receiver, event);
+        return QApplication::notify(receiver, event);
+    }
+
+private:
+    static std::vector<std::pair<int, Watch>>& watches()
+    {
+        static std::vector<std::pair<int, Watch>> all;
+        return all;
+    }
+    static int& lastWatch()
+    {
+        static int number = 0;
+        return number;
+    }
+};
+
+// The X tests run in it: x11_clerk.h goes before tests/support/qt_test_classes.h.
+#ifdef UI_TEST_APPLICATION
+#error "x11_clerk.h must come before qt_test_classes.h, which names the tests' application"
+#endif
+#define UI_TEST_APPLICATION x11_clerk::WatchedApplication
+
 // The shop the clerk works in.
 inline const QString Login = QStringLiteral("caixa");
 inline const QString Password = QStringLiteral("Caixa#2025");
@@ -330,30 +377,31 @@ inline bool isUp(const QWidget& window)
 
 // ---- The keys the program was handed --------------------------------------------------------
 
-// The key presses the toolkit has handed to the program, by their stamps: made after the
-// program's own filters, it sees each key before any of them may drop it.
+// The key presses the toolkit has handed to the program, by their stamps: watched ahead of the
+// program's filters, it sees each key before any of them may drop it.
 class DeliveredKeys final : public QObject {
 public:
-    DeliveredKeys() : QObject(qApp) { qApp->installEventFilter(this); }
+    DeliveredKeys()
+        : QObject(qApp), m_watch(WatchedApplication::watch([this](QObject*, QEvent* event) {
+              if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+                  const auto stamp =
+                      static_cast<std::uint32_t>(static_cast<QKeyEvent*>(event)->timestamp());
+                  if (!has(stamp))
+                      m_stamps.push_back(stamp);
+              }
+          }))
+    {
+    }
+    ~DeliveredKeys() override { WatchedApplication::unwatch(m_watch); }
     bool has(std::uint32_t time) const
     {
         return std::find(m_stamps.begin(), m_stamps.end(), time) != m_stamps.end();
     }
     std::uint32_t last() const { return m_stamps.empty() ? 0 : m_stamps.back(); }
 
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-            const auto stamp = static_cast<std::uint32_t>(static_cast<QKeyEvent*>(event)->timestamp());
-            if (!has(stamp))
-                m_stamps.push_back(stamp);
-        }
-        return false;
-    }
-
 private:
     std::vector<std::uint32_t> m_stamps;
+    int m_watch;
 };
 
 // Waits, on the test's clock, until `ms` have passed since `since`: the server's clock, which

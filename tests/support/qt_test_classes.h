@@ -7,8 +7,10 @@
 
 #include <QTest>
 
-// The application QTEST_MAIN makes for the modules the test links.
-#if defined(QT_WIDGETS_LIB)
+// The application QTEST_MAIN makes for the modules the test links, unless the file's tests name
+// their own before this header.
+#if defined(UI_TEST_APPLICATION)
+#elif defined(QT_WIDGETS_LIB)
 #include <QApplication>
 #define UI_TEST_APPLICATION QApplication
 #elif defined(QT_GUI_LIB)
