@@ -180,6 +180,15 @@ void readScreenFont(const QString& programFolder, ScreenFont& font)
     font.disabled = number("Disable", font.disabled ? 1 : 0) != 0;
 }
 
+const ScreenFont& screenFontOf(AppState& app)
+{
+    if (!app.screenFontRead && !app.folders.program.isEmpty()) {
+        readScreenFont(app.folders.program, app.screenFont);
+        app.screenFontRead = true;
+    }
+    return app.screenFont;
+}
+
 bool windowStylesEnabled(const QString& programFolder)
 {
     return platform::ini::IniFile(programIniPath(programFolder))
