@@ -370,6 +370,7 @@ ProgramEnd ProgramEntry(const ProgramEntryOptions& options)
     reports::grids::crosstabFolder(app).path =
         QDir(app.folders.program).filePath(QStringLiteral("CWRDAT2/"));
     app.screenFont = {};
+    app.screenFontRead = false;   // read again by the first window that needs it
     run(options.accessControl.start, app);
     app.hooks = readHookSwitches(app.folders.program);
     MessageSink* programMessages = options.programMessages ? options.programMessages(app) : nullptr;

@@ -52,6 +52,10 @@ VestrinaStart::VestrinaStart() : m_plainMessages(std::make_unique<shell::QtMessa
         shell::runMainFrame(app);
     };
     options.selectPath = &shell::datafolder::selectPathAtStart;
+    // The boxes of the start (a data folder refused before the login) take the screen font.
+    options.styles.start = [this](shell::AppState& app) {
+        m_plainMessages->takeScreenFontFrom(app.folders.program);
+    };
 }
 
 VestrinaStart::~VestrinaStart() = default;

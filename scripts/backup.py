@@ -779,15 +779,14 @@ class DataFolder:
         self.sidecars = []   # the lock files the last listing found, by their paths in it
 
     @staticmethod
-    def open(path, missing_mend=""):
-        """The folder `path`, opened; a Refusal when it cannot be (`missing_mend`: what to do
-        about one that does not exist, said after the refusal's first sentence)."""
+    def open(path):
+        """The folder `path`, opened; a Refusal when it cannot be."""
         try:
             fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
         except OSError as e:
             if e.errno in (errno.ENOENT, errno.ENOTDIR, errno.ELOOP):
                 raise Refusal(broken_link_text(path)
-                              or ('A pasta de dados "%s" não existe.' % path + missing_mend),
+                              or 'A pasta de dados "%s" não existe.' % path,
                               logged=False)
             raise Refusal('Não foi possível abrir a pasta de dados "%s": %s. Nada foi copiado.'
                           % (path, reason(e)), logged=False)
@@ -1876,9 +1875,11 @@ PROGRAM_FOLDER_FILES = ("vestrina.ini", "preferences.ini", "guardix.ini", "paths
 MARKED_FOLDER_TEXT = ('A pasta de dados %s tem uma restauração que não terminou (o arquivo "'
                       + RESTORE_MARK + '" nela): ela tem parte do que tinha e parte de uma '
                       "cópia. %s")
-REPEAT_RESTORE_TEXT = ('Repita a restauração da cópia "%s" (no terminal, como root: %s); se essa '
-                       "cópia não existe mais, restaure outra cópia (backup.py --restaurar COPIA "
-                       "PASTA_DE_DADOS).")
+REPEAT_RESTORE_TEXT = ('Repita a restauração da cópia "%s" (%s: %s); se essa cópia não existe '
+                       "mais, restaure outra cópia (backup.py --restaurar COPIA PASTA_DE_DADOS).")
+# Where a command shown is typed: as root for a folder of root's; for a shop user's, the command
+# carries the user it runs as (runuser), and no user is named.
+ROOTS_TERMINAL, OWNERS_TERMINAL = "no terminal, como root", "no terminal"
 UNREADABLE_MARK_TEXT = ('A marca "' + RESTORE_MARK + '" %s, e nada dela é usado. Restaure de novo '
                         "uma cópia de segurança da pasta (backup.py --restaurar COPIA "
                         "PASTA_DE_DADOS).")
@@ -1892,11 +1893,18 @@ ROOTS_FOLDER_MEND = ("Ponha a pasta de dados num caminho em que só o root grave
                      "outro usuário, e repita a restauração.")
 OWNERS_FOLDER_MEND = ("Ponha a pasta de dados num caminho que só o root e o dono dela possam "
                       "mudar, sem link de outro usuário, e repita a restauração.")
-# A restore puts a copy into a folder that is there, empty or not: a new one is made by whoever
-# gives it its owner and mode.
-NEW_FOLDER_MEND = (" Para restaurar uma cópia numa pasta nova, crie a pasta, vazia, e dê-a ao "
-                   "usuário do sistema da loja (no terminal: mkdir, e chown usuario:grupo, com o "
-                   "usuário e o grupo da loja); então repita a restauração. Nada foi restaurado.")
+# A restore puts a copy into a folder that is there, empty or not, or makes it as the program
+# makes its data folder. Run as root it does not: made by root, the folder would be root's, and
+# the shop's stations could not use it.
+NEW_FOLDER_MEND = (" Como root, a restauração não a cria: criada pelo root, ela seria do root, e "
+                   "as estações da loja não poderiam usá-la. Crie a pasta como o usuário do "
+                   "sistema da loja (no terminal: runuser -u usuario -- mkdir %s, com o usuário "
+                   "da loja) e repita a restauração. Nada foi restaurado.")
+NO_PARENT_TEXT = ('A pasta de dados "%s" não existe, nem a pasta "%s", onde ela seria criada: '
+                  "confira o caminho (um disco desligado?) e repita a restauração. Nada foi "
+                  "restaurado.")
+NEW_FOLDER_NOT_MADE_TEXT = ('A pasta de dados "%s" não existe, e não foi possível criá-la: %s. '
+                            "Nada foi restaurado.")
 REAL_PATH_MEND = 'Repita a restauração com o caminho real da pasta, "%s", sem links.'
 LED_BY_LINK_TEXT = ('O caminho "%s" da pasta de dados passa pelo link simbólico "%s", %s, que leva '
                     'a "%s"%s: como root, a restauração não segue um link que outro usuário pode '
@@ -2043,17 +2051,37 @@ def restore_mark_said(data):
     restore a copy."""
     mark = read_restore_mark(data.fd) or {"defeito": MARK_NOT_UNDERSTOOD}
     if mark.get("copia"):
-        return REPEAT_RESTORE_TEXT % (printable(mark["copia"]), restore_command(
-            mark["copia"], data.real, os.fstat(data.fd).st_uid))
+        owner = os.fstat(data.fd).st_uid
+        return REPEAT_RESTORE_TEXT % (printable(mark["copia"]),
+                                      ROOTS_TERMINAL if owner == 0 else OWNERS_TERMINAL,
+                                      restore_command(mark["copia"], data.real, owner))
     return UNREADABLE_MARK_TEXT % mark["defeito"]
+
+
+def hold_restore_mark(folder, name=RESTORE_MARK):
+    """The mark `name` in the opened data folder `folder`, opened and locked for as long as this
+    run keeps the descriptor returned (None when there is no regular file under the name): a
+    station or a copy that finds the mark locked knows its restore is running now, and one that
+    finds it free that the restore was cut short. A mark a restore cut short left is held by the
+    restore that repeats it from before it holds the tables, its own from before it is named."""
+    try:
+        fd = open_regular(name, os.O_RDONLY, dir_fd=folder)
+    except OSError:
+        return None   # none, or none a restore wrote: a link, a pipe, one this user cannot read
+    try:
+        set_lock(fd, fcntl.F_RDLCK, 0)
+    except BaseException:
+        os.close(fd)
+        raise
+    return fd
 
 
 def write_restore_mark(folder, copy, data_folder):
     """Writes the restore mark in the opened data folder `folder`, whole or not at all: into
     "RESTAURACAO.INCOMPLETA.nova" (one left by a run cut short is removed first), put on the
-    disk, renamed into place (over a mark found there) and the folder put on the disk. Mode
-    644, this run's user's (the folder's owner). Data only: the copy's and the folder's real
-    paths, as JSON."""
+    disk, held (hold_restore_mark), renamed into place (over a mark found there) and the folder
+    put on the disk. Mode 644, this run's user's (the folder's owner). Data only: the copy's and
+    the folder's real paths, as JSON. Returns the hold of the mark, for the run to keep."""
     text = json.dumps({"formato": MARK_FORMAT, "copia": copy, "pasta": data_folder},
                       ensure_ascii=True).encode("ascii")
     try:
@@ -2068,8 +2096,15 @@ def write_restore_mark(folder, copy, data_folder):
         except OSError:
             pass
         raise
-    os.replace(NEW_RESTORE_MARK, RESTORE_MARK, src_dir_fd=folder, dst_dir_fd=folder)
-    flush_opened_folder(folder)
+    held = hold_restore_mark(folder, NEW_RESTORE_MARK)
+    try:
+        os.replace(NEW_RESTORE_MARK, RESTORE_MARK, src_dir_fd=folder, dst_dir_fd=folder)
+        flush_opened_folder(folder)
+    except BaseException:
+        if held is not None:
+            os.close(held)
+        raise
+    return held
 
 
 def remove_restore_mark(folder):
@@ -2265,8 +2300,8 @@ def open_restore_folder_as_root(path, copy):
                                           led.how), logged=False)
     except OSError as e:
         if e.errno in (errno.ENOENT, errno.ENOTDIR, errno.ELOOP):
-            raise Refusal('A pasta de dados "%s" não existe.' % path + NEW_FOLDER_MEND,
-                          logged=False)
+            raise Refusal('A pasta de dados "%s" não existe.' % printable(path)
+                          + NEW_FOLDER_MEND % shell_quoted(path), logged=False)
         raise Refusal('Não foi possível abrir a pasta de dados "%s": %s. Nada foi restaurado.'
                       % (path, reason(e)), logged=False)
     data = DataFolder(path, fd)
@@ -2289,6 +2324,38 @@ def open_restore_folder_as_root(path, copy):
     except BaseException:
         data.close()
         raise
+
+
+class MadeDataFolder:
+    """A data folder that did not exist, made for a restore run by its user (not root), in its
+    opened parent, as the program makes its data folder (0777 less the umask): removed again
+    when the restore puts nothing in it."""
+
+    def __init__(self, path):
+        self.parent, self.name = None, os.path.basename(path)
+        parent = os.path.dirname(path)
+        try:
+            self.parent = os.open(parent, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
+        except OSError:
+            raise Refusal(NO_PARENT_TEXT % (printable(path), printable(parent)), logged=False)
+        try:
+            os.mkdir(self.name, 0o777, dir_fd=self.parent)
+            flush_opened_folder(self.parent)
+            self.data = DataFolder(path, open_folder_in(self.parent, self.name))
+        except OSError as e:
+            self.close()
+            raise Refusal(NEW_FOLDER_NOT_MADE_TEXT % (printable(path), reason(e)), logged=False)
+
+    def remove_if_empty(self):
+        try:
+            os.rmdir(self.name, dir_fd=self.parent)
+        except OSError:
+            pass   # something was put in it: kept, as the restore left it
+
+    def close(self):
+        if self.parent is not None:
+            os.close(self.parent)
+            self.parent = None
 
 
 def mount_points():
@@ -2613,8 +2680,11 @@ def restore(copy_path, data, runner):
                       "restauração%s: %s. Nada foi restaurado."
                       % (copy_path, runner.name, as_owner, reason(e)))
     copy = CopyFolder(copy_path, fd)
-    holds = []
+    holds, marks = [], []
     try:
+        # The mark of a restore cut short here, held until this one ends: from now on the
+        # stations tell a restore running, not one to repeat.
+        marks.append(hold_restore_mark(data.fd))
         refuse_destination_given(copy, copy_path)
         try:
             files = copy.list()
@@ -2670,7 +2740,7 @@ def restore(copy_path, data, runner):
         command = restore_command(copy_real, data.real, os.fstat(data.fd).st_uid)
         stopped_as = "só com parte da cópia"
         try:
-            write_restore_mark(data.fd, copy_real, data.real)
+            marks.append(write_restore_mark(data.fd, copy_real, data.real))
         except OSError as e:
             raise Refusal('Não foi possível restaurar: não foi possível gravar "%s" (%s). Nada '
                           "foi restaurado." % (shown(RESTORE_MARK), reason(e)))
@@ -2756,6 +2826,9 @@ def restore(copy_path, data, runner):
                 data.path, "com toda a cópia", copy_path, command))
     finally:
         release(holds)
+        for mark in marks:
+            if mark is not None:
+                os.close(mark)
         copy.close()
     said = ("Restauração feita: a pasta de dados %s tem agora os %d arquivos (%.1f MB) da "
             "cópia %s." % (printable(data.path), len(files), total / 1e6, printable(copy_path)))
@@ -2853,7 +2926,7 @@ def main():
     given = args.destino or os.environ.get("VESTRINA_BACKUP_DESTINO")
     station = ClosingStation.named() if args.ao_fechar else None
     title = "Restauração da cópia de segurança" if args.restaurar else "Cópia de segurança"
-    log, data = None, None
+    log, data, made = None, None, None
     try:
         if not args.pasta and args.restaurar:
             raise Refusal(RESTORE_NEEDS_FOLDER_TEXT, logged=False)
@@ -2865,8 +2938,12 @@ def main():
         if args.restaurar and os.geteuid() == 0:
             # Run as root, nothing another user could lead elsewhere is emptied.
             data = open_restore_folder_as_root(path, os.path.abspath(args.restaurar))
+        elif args.restaurar and not os.path.lexists(path):
+            # A folder that does not exist is made, and taken as an empty one.
+            made = MadeDataFolder(path)
+            data = made.data
         else:
-            data = DataFolder.open(path, NEW_FOLDER_MEND if args.restaurar else "")
+            data = DataFolder.open(path)
         if args.restaurar:
             runner = run_as_owner(data, RESTORING)
             text = restore(os.path.abspath(args.restaurar), data, runner)
@@ -2877,6 +2954,8 @@ def main():
             text = back_up(data, destination, datetime.datetime.now(), args.ao_fechar,
                            bool(given), station, log, runner)
     except Refusal as refusal:
+        if made:
+            made.remove_if_empty()
         tell(str(refusal), True, log if refusal.logged else None, title)
         return refusal.code
     finally:
@@ -2884,6 +2963,8 @@ def main():
             station.close()
         if data:
             data.close()
+        if made:
+            made.close()
     tell(text, False, log, title)
     return EXIT_DONE
 

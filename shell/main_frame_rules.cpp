@@ -8,6 +8,7 @@
 #include "platform/dates/dates.h"
 #include "platform/ini/ini_document.h"
 #include "platform/ini/ini_file.h"
+#include "platform/tables/restore_mark.h"
 #include "platform/tables/typed.h"
 
 #include <QDir>
@@ -180,6 +181,15 @@ void readScreenFont(const QString& programFolder, ScreenFont& font)
     font.disabled = number("Disable", font.disabled ? 1 : 0) != 0;
 }
 
+const ScreenFont& screenFontOf(AppState& app)
+{
+    if (!app.screenFontRead && !app.folders.program.isEmpty()) {
+        readScreenFont(app.folders.program, app.screenFont);
+        app.screenFontRead = true;
+    }
+    return app.screenFont;
+}
+
 bool windowStylesEnabled(const QString& programFolder)
 {
     return platform::ini::IniFile(programIniPath(programFolder))
@@ -303,20 +313,15 @@ ConfiguredProgram shippedDocument(const QString& programFolder, const QString& e
 
 ConfiguredProgram backupProgram(const QString& programFolder, const QString& programsFolder)
 {
-    const QString description = QStringLiteral("Programa de cópia de segurança");
-    ConfiguredProgram configured =
-        configuredProgram(programFolder, QStringLiteral("Backup"), description);
-    const bool unset = platform::ini::IniFile(programIniPath(programFolder))
-                           .value(QStringLiteral("Programas"), QStringLiteral("Backup"), QString())
-                           .trimmed()
-                           .isEmpty();
-    if (configured || !unset || programsFolder.isEmpty())
-        return configured;
-    const QString installed = QDir(programsFolder).filePath(QStringLiteral("backup.py"));
-    if (QFileInfo(installed).isFile())
-        return {QFileInfo(installed).absoluteFilePath(), {}};
-    configured.error += QStringLiteral("\n(Nem \"%1\" foi encontrado ao lado dos programas.)")
-                            .arg(QDir::toNativeSeparators(installed));
+    const auto found = platform::tables::backupScriptOf(programFolder, programsFolder);
+    if (!found.path.isEmpty())
+        return {found.path, {}};
+    // Why none: the configured path's fault, or neither place holding one.
+    ConfiguredProgram configured = configuredProgram(
+        programFolder, QStringLiteral("Backup"), QStringLiteral("Programa de cópia de segurança"));
+    if (!found.beside.isEmpty())
+        configured.error += QStringLiteral("\n(Nem \"%1\" foi encontrado ao lado dos programas.)")
+                                .arg(QDir::toNativeSeparators(found.beside));
     return configured;
 }
 

@@ -96,6 +96,9 @@ int reminderSetting(const QString& programFolder);
 // value when missing: "FontName", "FontSize", "FontColor", "FontStyle", "FontCharset",
 // "Disable".
 void readScreenFont(const QString& programFolder, ScreenFont& font);
+// The program's screen font, read from its program folder's vestrina.INI once a run, by
+// whichever window needs it first (a message at start comes before the frame).
+const ScreenFont& screenFontOf(AppState& app);
 
 // [Temas] "Estilo" of the program folder's vestrina.INI: 0 or missing switches the window styles off.
 bool windowStylesEnabled(const QString& programFolder);

@@ -24,7 +24,7 @@ int BulkDeleteMain()
     shell::QtMessageSink plain;
     if (!shell::ProgramFolderUsable(app.folders.program, plain))
         return startup::ErrorExitCode;
-    shell::readScreenFont(app.folders.program, app.screenFont);
+    (void)shell::screenFontOf(app);
     if (auto owners = startup::ownerPasswordsOfTheUser(plain))
         app.ownerPasswords = *owners;
     else

@@ -33,7 +33,8 @@ int LauncherMain()
     // The message box keeps the answers the user asked not to be asked again in the program
     // folder's MESSAGES and MESCONTR.
     app.folders.data = app.folders.program;
-    shell::readScreenFont(app.folders.program, app.screenFont);
+    (void)shell::screenFontOf(app);
+    plain.takeScreenFontFrom(app.folders.program);
 
     if (auto owners = startup::ownerPasswordsOfTheUser(plain))
         app.ownerPasswords = *owners;

@@ -1305,8 +1305,12 @@ bool CadastraServico::offerGiveBack()
 
 void CadastraServico::pressSecondCopy()
 {
-    if (isCalling() || !(frame().rights() & SecondCopyRight)
-        || !shell::completeTypedEntries(*this))
+    if (isCalling())
+        return;
+    // The rights as they are now, as F11 takes them: one taken away since the opening hides the
+    // button, and a read refused (a restore begun in the folder) is told.
+    applyRights();
+    if (!(frame().rights() & SecondCopyRight) || !shell::completeTypedEntries(*this))
         return;
     if (m_garments->isEmpty()) {
         showStop(QStringLiteral("Você precisa pelo menos incluir um item"));

@@ -2,6 +2,7 @@
 // command built here.
 #include "platform/tables/restore_mark.h"
 
+#include "platform/files/file_lock.h"
 #include "platform/files/folder_creation.h"
 #include "platform/ini/ini_file.h"
 
@@ -183,26 +184,42 @@ void readJson(const QByteArray& bytes, RestoreMark& mark)
     }
 }
 
+// How many times a mark taken away or replaced as it is read is looked at again; past that it
+// is told as a restore at work.
+constexpr int MarkLooks = 8;
+
 // Reads the mark at `path`, never following a link nor blocking on what was put in the place
-// of the regular file lstat saw there.
-void readMark(const QByteArray& path, RestoreMark& mark)
+// of the regular file lstat saw there. False when what was read may no longer be the mark: gone
+// before it was opened, or, seen free of its restore's lock, no longer under its name (a
+// restore that began meanwhile renamed its own over it).
+bool readMark(const QByteArray& path, RestoreMark& mark)
 {
     const int fd =
         ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
+        if (errno == ENOENT)
+            return false;
         mark.fault = errno == ELOOP
             ? QStringLiteral("é um link simbólico, que não é seguido")
             : QStringLiteral("não pôde ser lida (%1)").arg(files::systemReason(errno));
-        return;
+        return true;
     }
     struct stat now {};
     QByteArray bytes;
     int error = 0;
+    bool settled = true;
     if (::fstat(fd, &now) != 0) {
         error = errno;
     } else if (!S_ISREG(now.st_mode)) {
         mark.fault = kindOf(now.st_mode);
     } else {
+        // Its restore removes the mark before it lets go of it: a mark held is a restore at
+        // work; one free and still named was left by a restore that ended without removing it.
+        mark.running = files::lockedByOthers(fd).value_or(false);
+        struct stat named {};
+        settled = mark.running
+            || (::lstat(path.constData(), &named) == 0 && named.st_dev == now.st_dev
+                && named.st_ino == now.st_ino);
         char buffer[4096];
         while (bytes.size() <= MarkReadLimit) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -219,11 +236,12 @@ void readMark(const QByteArray& path, RestoreMark& mark)
     if (error != 0)
         mark.fault = QStringLiteral("não pôde ser lida (%1)").arg(files::systemReason(error));
     if (!mark.fault.isEmpty())
-        return;
+        return settled;
     const RestoreMark read = restoreMarkValues(bytes);
     mark.copy = read.copy;
     mark.folder = read.folder;
     mark.fault = read.fault;
+    return settled;
 }
 
 // The name of the user `uid`, or "#uid" when no account has it (as runuser takes neither, the
@@ -267,18 +285,25 @@ RestoreMark restoreMarkValues(const QByteArray& bytes)
 
 std::optional<RestoreMark> unfinishedRestore(const QString& folder)
 {
+    const QString markPath = QDir(folder).filePath(QString::fromLatin1(RestoreMarkName));
+    const QByteArray path = QFile::encodeName(markPath);
     RestoreMark mark;
-    mark.path = QDir(folder).filePath(QString::fromLatin1(RestoreMarkName));
-    const QByteArray path = QFile::encodeName(mark.path);
-    struct stat seen {};
-    if (::lstat(path.constData(), &seen) != 0)
-        return std::nullopt;   // none, or a folder that cannot be searched
-    if (S_ISLNK(seen.st_mode)) {
-        mark.fault = QStringLiteral("é um link simbólico, que não é seguido");
-    } else if (!S_ISREG(seen.st_mode)) {
-        mark.fault = kindOf(seen.st_mode);
-    } else {
-        readMark(path, mark);
+    for (int look = 1; look <= MarkLooks; ++look) {
+        mark = RestoreMark{};
+        mark.path = markPath;
+        struct stat seen {};
+        if (::lstat(path.constData(), &seen) != 0)
+            return std::nullopt;   // none, or a folder that cannot be searched
+        if (S_ISLNK(seen.st_mode)) {
+            mark.fault = QStringLiteral("é um link simbólico, que não é seguido");
+        } else if (!S_ISREG(seen.st_mode)) {
+            mark.fault = kindOf(seen.st_mode);
+        } else if (!readMark(path, mark)) {
+            // Changed under every look: something is at work on it now.
+            mark.running = look == MarkLooks;
+            continue;
+        }
+        break;
     }
     return mark;
 }
@@ -334,24 +359,70 @@ QString restoreCommand(const QByteArray& script, const QByteArray& copy, const Q
     return QStringLiteral("runuser -u %1 -- %2").arg(shellQuoted(owner), command);
 }
 
-QString installedBackupScript()
+BackupScriptPlace backupScriptOf(const QString& programFolder, const QString& programsFolder)
+{
+    BackupScriptPlace place;
+    place.configured = ini::normalizePath(
+        ini::IniFile(QDir(programFolder).filePath(QStringLiteral("vestrina.INI")))
+            .value(QStringLiteral("Programas"), QStringLiteral("Backup"), QString())
+            .trimmed());
+    if (!place.configured.isEmpty()) {
+        // A configured path is never replaced by another: a wrong one is told as such.
+        const QFileInfo configured(place.configured);
+        if (configured.isAbsolute() && configured.isFile())
+            place.path = place.configured;
+        return place;
+    }
+    if (programsFolder.isEmpty())
+        return place;
+    place.beside = QFileInfo(QDir(programsFolder).filePath(QStringLiteral("backup.py")))
+                       .absoluteFilePath();
+    if (QFileInfo(place.beside).isFile())
+        place.path = place.beside;
+    return place;
+}
+
+BackupScriptPlace installedBackupScript()
 {
     const QString programs =
         QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     QString programFolder = qEnvironmentVariable("VESTRINA_PASTA_PROGRAMA");
     if (programFolder.isEmpty())
         programFolder = programs;
-    const QString configured = ini::normalizePath(
-        ini::IniFile(QDir(programFolder).filePath(QStringLiteral("vestrina.INI")))
-            .value(QStringLiteral("Programas"), QStringLiteral("Backup"), QString())
-            .trimmed());
-    if (!configured.isEmpty())
-        return QFileInfo(configured).isAbsolute() && QFileInfo(configured).isFile() ? configured
-                                                                                   : QString();
-    const QString beside = QDir(programs).filePath(QStringLiteral("backup.py"));
-    return !programs.isEmpty() && QFileInfo(beside).isFile() ? QFileInfo(beside).absoluteFilePath()
-                                                             : QString();
+    return backupScriptOf(programFolder, programs);
 }
+
+namespace {
+
+// The script's word in a command shown when the installation names none.
+constexpr const char* ScriptPlaceholder = "/caminho/do/backup.py";
+
+// Where the command is typed: by root, and as root, for a folder of root's; for a folder of a
+// shop user the command itself carries the user it runs as, and no user is named.
+QString terminalFor(const QByteArray& owner)
+{
+    return owner.isEmpty() ? QStringLiteral("no terminal, como root")
+                           : QStringLiteral("no terminal");
+}
+
+// What to do when the installation names no backup script: where it was looked for.
+QString scriptNotFound(const BackupScriptPlace& place)
+{
+    const QString where = !place.configured.isEmpty()
+        ? QStringLiteral("vestrina.INI, seção [Programas], chave \"Backup\", diz \"%1\", que "
+                         "não é um arquivo com o caminho completo")
+              .arg(place.configured)
+        : QStringLiteral("vestrina.INI não o diz (seção [Programas], chave \"Backup\")%1")
+              .arg(place.beside.isEmpty()
+                       ? QString()
+                       : QStringLiteral(" e ele não está ao lado dos programas (\"%1\")")
+                             .arg(place.beside));
+    return QStringLiteral("\n\nO script de cópia de segurança não foi encontrado nesta "
+                          "instalação: %1. Troque \"%2\" pelo caminho dele.")
+        .arg(where, QString::fromLatin1(ScriptPlaceholder));
+}
+
+} // namespace
 
 QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark, bool nothingOpened)
 {
@@ -366,27 +437,34 @@ QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark, bo
     const QByteArray owner =
         ::stat(real.constData(), &st) == 0 && st.st_uid != 0 ? userName(st.st_uid) : QByteArray();
     const QString shownFolder = shownName(real);
+    const BackupScriptPlace script = installedBackupScript();
+    const QByteArray scriptWord =
+        script.path.isEmpty() ? QByteArray(ScriptPlaceholder) : QFile::encodeName(script.path);
+    const QString notFound = script.path.isEmpty() ? scriptNotFound(script) : QString();
     QString text;
-    if (mark.fault.isEmpty()) {
-        QString script = installedBackupScript();
-        if (script.isEmpty())
-            script = QStringLiteral("backup.py");
+    if (mark.running) {
+        text = QStringLiteral("Uma restauração está sendo feita agora na pasta de dados \"%1\"%2: "
+                              "espere que ela termine e então abra o programa de novo.")
+                   .arg(shownFolder, mark.copy.isEmpty()
+                            ? QString()
+                            : QStringLiteral(", da cópia \"%1\"").arg(shownName(mark.copy)));
+    } else if (mark.fault.isEmpty()) {
         text = QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma restauração que não "
                               "terminou: ela tem só parte da cópia \"%2\".\n\n"
-                              "Repita a restauração antes de usar o sistema (no terminal, como "
-                              "root):\n\n%3\n\n"
+                              "Repita a restauração antes de usar o sistema (%3):\n\n%4%5\n\n"
                               "Se essa cópia não existe mais, restaure outra cópia de segurança "
                               "da pasta.")
-                   .arg(shownFolder, shownName(mark.copy),
-                        restoreCommand(QFile::encodeName(script), mark.copy, real, owner));
+                   .arg(shownFolder, shownName(mark.copy), terminalFor(owner),
+                        restoreCommand(scriptWord, mark.copy, real, owner), notFound);
     } else {
         text = QStringLiteral("A pasta de dados \"%1\" ficou no meio de uma restauração que não "
                               "terminou: ela tem só parte de uma cópia de segurança. A marca que "
                               "essa restauração deixou, \"%2\", %3, e nada dela é usado.\n\n"
                               "Restaure de novo uma cópia de segurança da pasta antes de usar o "
-                              "sistema (no terminal, como root: backup.py --restaurar COPIA "
-                              "PASTA_DE_DADOS, como diz o README).")
-                   .arg(shownFolder, shownName(QFile::encodeName(mark.path)), mark.fault);
+                              "sistema (%4, com a cópia no lugar de COPIA):\n\n%5%6")
+                   .arg(shownFolder, shownName(QFile::encodeName(mark.path)), mark.fault,
+                        terminalFor(owner), restoreCommand(scriptWord, "COPIA", real, owner),
+                        notFound);
     }
     text += nothingOpened
         ? QStringLiteral("\n\nNada foi aberto nem gravado nesta pasta.")

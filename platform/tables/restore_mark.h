@@ -34,6 +34,11 @@ struct RestoreMark {
     // Why the mark could not be read, in Portuguese ("é um link simbólico …", "não pôde ser
     // lida (…)", "não diz a cópia"), the script's words; empty when it was.
     QString fault;
+    // The restore that wrote the mark is running now: it holds a lock on the mark from before
+    // the mark is named to after it is removed (a restore that repeats one cut short holds the
+    // mark it finds from its start), and the lock dies with it. A mark nobody holds was left by
+    // a restore cut short, or put there by hand.
+    bool running = false;
 };
 
 // What the bytes of a mark say (`path` left empty).
@@ -43,6 +48,8 @@ RestoreMark restoreMarkValues(const QByteArray& bytes);
 // name is a mark, a link, a folder or a file that cannot be read included (what can be read of
 // it is given). Empty when there is none, or when the folder itself cannot be searched (nothing
 // in it can be opened then either). "RESTAURACAO.INCOMPLETA.nova", a mark not yet whole, is none.
+// Whether its restore is running now is judged on the file read, held or not, and still under
+// the mark's name once seen free; one taken away or replaced meanwhile is looked at again.
 std::optional<RestoreMark> unfinishedRestore(const QString& folder);
 
 // A name as a message shows it: its control characters (C0, DEL, C1) and bidirectional marks
@@ -59,14 +66,24 @@ QString shellQuoted(const QByteArray& word);
 QString restoreCommand(const QByteArray& script, const QByteArray& copy, const QByteArray& folder,
                        const QByteArray& owner);
 
-// The backup script this installation runs: vestrina.INI of the program folder, [Programas]
-// "Backup", when it names a file by its absolute path; else "backup.py" beside the programs.
-// Empty when neither is there.
-QString installedBackupScript();
+// Where the backup script of an installation was looked for, and what was found.
+struct BackupScriptPlace {
+    QString path;         // the script by its absolute path; empty when none was found
+    QString configured;   // vestrina.INI, [Programas] "Backup", as set; empty when unset
+    QString beside;       // "backup.py" beside the programs, looked for when unset
+};
+// The backup script of the program folder `programFolder`: [Programas] "Backup" of its
+// vestrina.INI when set (used only when it names a file by its absolute path, never replaced by
+// another), else "backup.py" in `programsFolder`, the folder of the running programs.
+BackupScriptPlace backupScriptOf(const QString& programFolder, const QString& programsFolder);
+// The one this process's installation runs: its program folder is VESTRINA_PASTA_PROGRAMA, or
+// the running executable's folder (only in a process with its application object).
+BackupScriptPlace installedBackupScript();
 
 // The whole message for the user: the folder, the copy, the command that repeats the restore,
 // built from the mark's copy alone (or, when the mark cannot be read, why, and to restore a
-// copy), and what to do when that copy is lost. `nothingOpened`: this process has opened no
+// copy), and what to do when that copy is lost; for a restore running now, that it is running
+// and to wait for it to end. `nothingOpened`: this process has opened no
 // table of the folder, and it is said; otherwise, that the program closes without writing
 // anything more there.
 QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark,

@@ -56,12 +56,8 @@ startup::LockedFileAnswer askLockedFile(AppState& app, const QString& filePath,
 {
     ArquivoTravado window(filePath, cause, QApplication::activeWindow());
     // At start the frame has not read the screen font yet.
-    if (!app.screenFontRead && !app.folders.program.isEmpty()) {
-        readScreenFont(app.folders.program, app.screenFont);
-        app.screenFontRead = true;
-    }
     ControlFontManager fonts(&window);
-    (void)fonts.applyScreenFont(app.screenFont);
+    (void)fonts.applyScreenFont(screenFontOf(app));
     window.adjustSize();
     // The font manager keeps the window's corner where it was: centred again, over the window
     // it belongs to or on the screen.

@@ -2,6 +2,7 @@
 #include "shell/ui/neat_message.h"
 
 #include "shell/app_state.h"
+#include "shell/main_frame_rules.h"
 #include "shell/ui/control_font_manager.h"
 #include "shell/ui/held_keys.h"
 #include "shell/ui/type_ahead.h"
@@ -405,7 +406,7 @@ int NeatMessageSink::runWindow(NeatMessageWindow& window, bool rememberPlace)
 {
     // The screen font every window takes, unless it is switched off.
     ControlFontManager fonts(&window);
-    if (fonts.applyScreenFont(m_app.screenFont))
+    if (fonts.applyScreenFont(screenFontOf(m_app)))
         window.fitToText();
     // Centred over the window it belongs to (or the screen), kept on the screen. The place
     // it was left at is written, but a message always opens over its window.

@@ -1,12 +1,17 @@
 // A plain message box as the message sink.
 #include "shell/ui/qt_message_sink.h"
 
+#include "shell/app_state.h"
+#include "shell/main_frame_rules.h"
+#include "shell/ui/control_font_manager.h"
+
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace shell {
 
@@ -86,6 +91,13 @@ int QtMessageSink::show(const MessageRequest& request)
             box.setDefaultButton(push);
         if (b == escape)
             box.setEscapeButton(push);
+    }
+    std::optional<ControlFontManager> fonts;
+    if (!m_programFolder.isEmpty()) {
+        ScreenFont font;
+        readScreenFont(m_programFolder, font);
+        fonts.emplace(&box);
+        (void)fonts->applyScreenFont(font);
     }
     box.exec();
     const auto it = values.find(box.clickedButton());

@@ -3,6 +3,8 @@
 
 #include "startup/message_sink.h"
 
+#include <QString>
+
 class QWidget;
 
 namespace shell {
@@ -12,8 +14,13 @@ public:
     explicit QtMessageSink(QWidget* parent = nullptr) : m_parent(parent) {}
     int show(const startup::MessageRequest& request) override;
 
+    // From now on each box takes the screen font of the program folder `programFolder` (its
+    // vestrina.INI, read as each box opens), as the program's other windows do.
+    void takeScreenFontFrom(const QString& programFolder) { m_programFolder = programFolder; }
+
 private:
     QWidget* m_parent;
+    QString m_programFolder;
 };
 
 } // namespace shell

@@ -3091,11 +3091,13 @@ TEST(BackupScript, theReadmesBackupAndRestoreWalkedOnAFolderTheProgramUsed)
 }
 
 // From the check of its tables to its end, the restore holds every table closed to reading and
-// writing, the tables' lock files kept in place through the emptying: a copy started while it
-// is held after marking the folder, after emptying it, or halfway through making the copy's
-// files is refused as "in use" (status 2), saying a restore is being made now, and copies
-// nothing.
-TEST(BackupScript, aCopyStartedDuringARestoreIsRefusedAsInUse)
+// writing, the tables' lock files kept in place through the emptying, and holds its mark: a copy
+// started while it is held after marking the folder, after emptying it, or halfway through making
+// the copy's files, or while it repeats a restore cut short there and has only held the tables,
+// is refused as "in use" (status 2), saying a restore is being made now, and copies nothing; a
+// station started then says the restore is running now and to wait for it, not that it did not
+// end and is to be repeated, and writes nothing.
+TEST(BackupScript, aCopyOrAStationStartedDuringARestoreIsToldItIsRunningNow)
 {
     FolderAndCopy f;
     ASSERT_FALSE(f.copy.isEmpty());
@@ -3107,18 +3109,29 @@ TEST(BackupScript, aCopyStartedDuringARestoreIsRefusedAsInUse)
     const QString go = QDir(gate).filePath(QStringLiteral("siga"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(go).constData(), 0666), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(go).constData(), 0666), 0);
-    const char* const points[] = {"write_restore_mark:1:depois", "empty_folder:1:depois",
-                                  "restore_file:2:antes"};
+    struct Point {
+        const char* at;
+        bool cutShortBefore;   // a restore cut short left its mark there first
+    };
+    const Point points[] = {{"write_restore_mark:1:depois", false},
+                            {"empty_folder:1:depois", false},
+                            {"restore_file:2:antes", false},
+                            {"hold_tables:1:depois", true}};
+    const QString mark = QDir(f.data).filePath(RestoreMark);
     int round = 0;
-    for (const char* point : points) {
-        SCOPED_TRACE(point);
+    for (const Point& point : points) {
+        SCOPED_TRACE(point.at);
         test_support::writeAll(QDir(f.data).filePath(QStringLiteral("NOVO.TPS")), "de novo");
+        if (point.cutShortBefore)
+            test_support::writeAll(mark, QStringLiteral("{\"formato\": 2, \"copia\": \"%1\"}\n")
+                                             .arg(QFileInfo(f.copy).canonicalFilePath())
+                                             .toUtf8());
         QProcess restore;
         restore.setProcessEnvironment(runEnvironment(QProcessEnvironment::systemEnvironment()));
         restore.start(QStandardPaths::findExecutable(QStringLiteral("python3")),
                       {QStringLiteral(BACKUP_WITH_MOVES),
                        QStringLiteral("%1:touch '%2' && cat '%3' >/dev/null")
-                           .arg(QString::fromLatin1(point), waiting, go),
+                           .arg(QString::fromLatin1(point.at), waiting, go),
                        backupScript(), QStringLiteral("--restaurar"), f.copy, f.data});
         ASSERT_TRUE(waitFor([&] {
             return QFileInfo::exists(waiting) || restore.state() == QProcess::NotRunning;
@@ -3136,13 +3149,34 @@ TEST(BackupScript, aCopyStartedDuringARestoreIsRefusedAsInUse)
                                                      "depois. Nada foi copiado.")))
             << copy.err.toStdString();
         EXPECT_TRUE(copies(elsewhere).isEmpty());
+        {
+            const auto seen = dataFiles(f.data);
+            QProcess station;
+            station.start(QStringLiteral(OPENING_CHILD), {f.data, QStringLiteral("SERVICO")});
+            ASSERT_EQ(test_support::nextLine(station), QStringLiteral("pronto"));
+            station.write("vai\n");
+            station.closeWriteChannel();
+            ASSERT_TRUE(station.waitForFinished(test_support::WaitBoundMs));
+            const QString said = QString::fromLocal8Bit(station.readAllStandardOutput());
+            EXPECT_EQ(station.exitCode(), 2) << said.toStdString();
+            EXPECT_TRUE(said.contains(
+                QStringLiteral("Uma restauração está sendo feita agora na pasta de dados \"%1\", "
+                               "da cópia \"%2\": espere que ela termine e então abra o programa "
+                               "de novo.")
+                    .arg(QFileInfo(f.data).canonicalFilePath(),
+                         QFileInfo(f.copy).canonicalFilePath())))
+                << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("não terminou"))) << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("--restaurar"))) << said.toStdString();
+            EXPECT_EQ(dataFiles(f.data), seen) << "a estação mudou a pasta";
+        }
         QFile pipe(go);
         ASSERT_TRUE(pipe.open(QIODevice::WriteOnly));
         pipe.close();
         const ScriptRun done = finish(restore);
         EXPECT_EQ(done.exitCode, 0) << done.err.toStdString();
         EXPECT_EQ(dataFiles(f.data), dataFiles(f.copy));
-        EXPECT_FALSE(QFileInfo::exists(QDir(f.data).filePath(RestoreMark)));
+        EXPECT_FALSE(QFileInfo::exists(mark));
         ASSERT_TRUE(QFile::remove(waiting));
     }
 }
@@ -3851,4 +3885,108 @@ TEST(BackupScript, aRestoreRemovesOnlyWhatItFoundAndMayRemove)
         // the lock file of the sub-folder's table.
         EXPECT_EQ(withoutLocks(after), withoutLocks(before));
     }
+}
+
+// A restore cut short in a folder is repeated by the command its refusals show, typed where that
+// command says: as root for a folder of root's; for a shop user's folder the command itself runs
+// as that user (runuser), and no "como root" is said. Both told by a copy refused on the marked
+// folder (status 3), with the command built for the folder's owner.
+TEST(BackupScript, theRestoreToRepeatIsTypedAsTheCommandSays)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a shop user's folder copied as root needs root";
+    struct Case {
+        const char* what;
+        uid_t owner;
+        const char* typed;
+    };
+    const Case cases[] = {{"uma pasta do root", 0, "no terminal, como root"},
+                          {"uma pasta do usuário da loja", startup_test::ShopUser, "no terminal"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderAndCopy f;
+        ASSERT_FALSE(f.copy.isEmpty());
+        const QString elsewhere = folderIn(f.base.path(), QStringLiteral("outro-disco"));
+        ASSERT_TRUE(startup_test::giveTree(f.data, c.owner, c.owner));
+        ASSERT_TRUE(startup_test::giveTree(elsewhere, c.owner, c.owner));
+        test_support::writeAll(QDir(f.data).filePath(RestoreMark),
+                               QStringLiteral("{\"formato\": 2, \"copia\": \"%1\"}\n")
+                                   .arg(QFileInfo(f.copy).canonicalFilePath())
+                                   .toUtf8());
+        const ScriptRun copy = backUp(f.data, elsewhere);
+        EXPECT_EQ(copy.exitCode, 3) << copy.out.toStdString() << copy.err.toStdString();
+        EXPECT_TRUE(copy.err.contains(QStringLiteral("Repita a restauração da cópia \"%1\" (%2: %3);")
+                                          .arg(QFileInfo(f.copy).canonicalFilePath(),
+                                               QString::fromLatin1(c.typed),
+                                               restoreCommand(f.copy, f.data))))
+            << copy.err.toStdString();
+        EXPECT_EQ(copy.err.contains(QStringLiteral("runuser -u")), c.owner != 0)
+            << copy.err.toStdString();
+        EXPECT_EQ(copy.err.contains(QStringLiteral("como root")), c.owner == 0)
+            << copy.err.toStdString();
+        EXPECT_TRUE(copies(elsewhere).isEmpty());
+    }
+}
+
+// A data folder that does not exist is restored into: made by the restore run as its user, in
+// its parent, with the mode the program gives the data folder it makes (0777 less the umask),
+// and left out again when the restore refuses. Run as root, it is not made (root's folder would
+// be no use to the shop's stations): the refusal says to make it as the shop's user. A folder
+// whose parent is missing too is refused, with nothing made.
+TEST(BackupScript, aDataFolderThatDoesNotExistIsMadeByTheShopUsersRestore)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the shop user's run and root's are both made from root";
+    startup_test::ShopServer server;
+    const QString copy = copyOfTheShop(server);
+    ASSERT_FALSE(copy.isEmpty());
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const auto asShopUser = [](const QStringList& arguments) {
+        return runToEnd(QStringLiteral("setpriv"),
+                        QStringList{QStringLiteral("--reuid=%1").arg(startup_test::ShopUser),
+                                    QStringLiteral("--regid=%1").arg(startup_test::ShopGroup),
+                                    QStringLiteral("--clear-groups"), backupScript()}
+                            << arguments);
+    };
+    const QString made = QDir(server.media).filePath(QStringLiteral("pasta-nova"));
+
+    // Root: refused, nothing made.
+    const ScriptRun root = restoreRun(copy, made);
+    EXPECT_EQ(root.exitCode, 1) << root.out.toStdString();
+    EXPECT_EQ(root.err,
+              QStringLiteral("A pasta de dados \"%1\" não existe. Como root, a restauração não a "
+                             "cria: criada pelo root, ela seria do root, e as estações da loja não "
+                             "poderiam usá-la. Crie a pasta como o usuário do sistema da loja (no "
+                             "terminal: runuser -u usuario -- mkdir '%1', com o usuário da loja) "
+                             "e repita a restauração. Nada foi restaurado.\n")
+                  .arg(made));
+    EXPECT_FALSE(QFileInfo::exists(made));
+
+    // The shop user's restore refused (the destination given as the copy): nothing left made.
+    const ScriptRun refused = asShopUser({QStringLiteral("--restaurar"), server.destination, made});
+    EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Nada foi restaurado."))) << refused.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(made));
+
+    // Its parent missing too: refused, nothing made.
+    const QString deeper = QDir(made).filePath(QStringLiteral("dados"));
+    const ScriptRun noParent = asShopUser({QStringLiteral("--restaurar"), copy, deeper});
+    EXPECT_EQ(noParent.exitCode, 1) << noParent.out.toStdString();
+    EXPECT_EQ(noParent.err,
+              QStringLiteral("A pasta de dados \"%1\" não existe, nem a pasta \"%2\", onde ela "
+                             "seria criada: confira o caminho (um disco desligado?) e repita a "
+                             "restauração. Nada foi restaurado.\n")
+                  .arg(deeper, made));
+    EXPECT_FALSE(QFileInfo::exists(made));
+
+    // The shop user's restore: made and restored.
+    const ScriptRun restored = asShopUser({QStringLiteral("--restaurar"), copy, made});
+    EXPECT_EQ(restored.exitCode, 0) << restored.err.toStdString();
+    EXPECT_EQ(dataFiles(made), dataFiles(copy));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0777u & ~mask);
+    EXPECT_EQ(st.st_uid, startup_test::ShopUser);
+    EXPECT_FALSE(QFileInfo::exists(QDir(made).filePath(RestoreMark)));
 }

@@ -1116,5 +1116,70 @@ TEST(TableOpening, theRestoreMarksMessageNamesTheFolderTheCopyAndTheCommand)
     EXPECT_TRUE(text.endsWith(QStringLiteral("O programa será fechado sem gravar mais nada nesta "
                                              "pasta.")))
         << text.toStdString();
+    // Where the command is typed: "como root" only for a folder of root's; a shop user's folder
+    // is restored by a command that names the user it runs as, and no other user is named.
+    EXPECT_EQ(text.contains(QStringLiteral("(no terminal, como root):")), ::geteuid() == 0)
+        << text.toStdString();
+    if (::geteuid() == 0) {
+        const uid_t shopUser = 65534;
+        ASSERT_EQ(::chown(QFile::encodeName(real).constData(), shopUser, shopUser), 0);
+        const QString shops = platform::tables::unfinishedRestoreText(real, mark);
+        EXPECT_TRUE(shops.contains(QStringLiteral("(no terminal):\n\nrunuser -u '%1' -- %2")
+                                       .arg(QString::fromLocal8Bit(::getpwuid(shopUser)->pw_name),
+                                            command)))
+            << shops.toStdString();
+        EXPECT_FALSE(shops.contains(QStringLiteral("como root"))) << shops.toStdString();
+    }
+
+    // A restore running now: to wait for it, and no command.
+    platform::tables::RestoreMark running = mark;
+    running.running = true;
+    EXPECT_EQ(platform::tables::unfinishedRestoreText(QStringLiteral("/srv/vestrina/dados"),
+                                                      running),
+              QStringLiteral("Uma restauração está sendo feita agora na pasta de dados "
+                             "\"/srv/vestrina/dados\", da cópia "
+                             "\"/media/backup/VESTRINA-2026-12-15-070000\": espere que ela termine "
+                             "e então abra o programa de novo.\n\n"
+                             "Nada foi aberto nem gravado nesta pasta."));
+
+    // No script found: the command holds a placeholder said to be replaced, and where the script
+    // was looked for; never a bare name. A mark that cannot be read gives the command too.
+    platform::tables::RestoreMark unreadable;
+    unreadable.path = mark.path;
+    unreadable.fault = QStringLiteral("não diz a cópia");
+    struct Case {
+        const char* ini;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"[Programas]\n", "vestrina.INI não o diz (seção [Programas], chave \"Backup\")"},
+        {"[Programas]\nBackup=scripts/backup.py\n",
+         "vestrina.INI, seção [Programas], chave \"Backup\", diz \"scripts/backup.py\", que não "
+         "é um arquivo com o caminho completo"},
+        {"[Programas]\nBackup=/nao/existe/backup.py\n",
+         "vestrina.INI, seção [Programas], chave \"Backup\", diz \"/nao/existe/backup.py\", que "
+         "não é um arquivo com o caminho completo"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        test_support::writeAll(QDir(programFolder.path()).filePath(QStringLiteral("vestrina.INI")),
+                               c.ini);
+        for (const auto& told : {mark, unreadable}) {
+            const QString said =
+                platform::tables::unfinishedRestoreText(QStringLiteral("/srv/vestrina/dados"), told);
+            EXPECT_TRUE(said.contains(QStringLiteral(
+                "'/caminho/do/backup.py' --restaurar '%1' '/srv/vestrina/dados'")
+                                          .arg(told.copy.isEmpty() ? QStringLiteral("COPIA")
+                                                                   : QString::fromUtf8(told.copy))))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("O script de cópia de segurança não foi "
+                                                     "encontrado nesta instalação: %1")
+                                          .arg(QString::fromUtf8(c.where))))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("Troque \"/caminho/do/backup.py\" pelo "
+                                                     "caminho dele.")))
+                << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral(" backup.py"))) << said.toStdString();
+        }
+    }
     qunsetenv("VESTRINA_PASTA_PROGRAMA");
 }

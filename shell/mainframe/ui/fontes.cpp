@@ -125,10 +125,7 @@ Fontes::Fontes(ProcedureContext& context, QWidget* parent)
     setObjectName(QStringLiteral("Fontes"));
     setWindowTitle(QStringLiteral("Seleção de Fontes da Telas do Sistema"));
     // The font keys are read once a run, by whichever window opens first.
-    if (!app().screenFontRead) {
-        readScreenFont(app().folders.program, app().screenFont);
-        app().screenFontRead = true;
-    }
+    (void)screenFontOf(app());
 
     auto* layout = new QVBoxLayout(this);
     auto* panel = new QFrame(this);

@@ -203,10 +203,7 @@ void Main::setUpWindow()
     m_context->useTable(startup::usuarioTable());
     (void)blobs;
     m_tablesOpened = true;
-    if (!m_app.screenFontRead) {
-        readScreenFont(m_app.folders.program, m_app.screenFont);
-        m_app.screenFontRead = true;
-    }
+    (void)screenFontOf(m_app);
     SetGlobalDefaults(m_app);
     setWindowTitle(titleWithFolder(m_app.version, m_app.folders.data));
     // Placed before it shows, so the window system puts it where it was; at the first start it

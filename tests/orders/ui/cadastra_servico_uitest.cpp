@@ -10,6 +10,7 @@
 #include "orders/ui/cadastra_itens_servico.h"
 #include "orders/ui/estorna_nota.h"
 #include "orders/ui/fechamento_do_mes.h"
+#include "orders/ui/followup_procedures.h"
 #include "orders/ui/order_rows_pane.h"
 #include "orders/ui/pesquisa_baixas.h"
 #include "orders/ui/pesquisa_sangria.h"
@@ -20,7 +21,10 @@
 #include "tests/orders/ui/order_form_fixture.h"
 #include "startup/integrity.h"
 #include "startup/order_marks.h"
+#include "shell/access_rights.h"
+#include "shell/ui/access_services.h"
 #include "shell/ui/neat_message.h"
+#include "platform/access/access_store.h"
 #include "tests/shell/ui/message_answers.h"
 #include "startup/tables/cor.h"
 #include "startup/tables/fechamento.h"
@@ -293,6 +297,8 @@ private slots:
     void aClosedTodayRefusesAPaymentBeforeItIsTyped();
     void aRefusedPaymentArmsNoHandOver();
     void aPaymentTypedAsARestoreBeganIsNotStored();
+    void aKeyOrAProcedureAsARestoreBeganTellsTheRestore_data();
+    void aKeyOrAProcedureAsARestoreBeganTellsTheRestore();
 };
 
 // Client by phone, two garments priced from the price table, a payment of the whole amount,
@@ -2967,6 +2973,35 @@ void OrderFormTest::aRefusedPaymentArmsNoHandOver()
 }
 
 UI_TEST_CLASS(OrderFormTest)
+
+namespace {
+
+// The copy a restore begun by hand in the tests' folder names.
+const QString RestoredCopy = QStringLiteral("/media/backup/VESTRINA-2026-12-15-070000");
+
+// Puts into `folder`, by hand, the mark a restore of RestoredCopy writes there; its path.
+QString markedByARestore(const QString& folder)
+{
+    const QString mark = QDir(folder).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA"));
+    test_support::writeAll(mark, QStringLiteral("{\"formato\": 2, \"copia\": \"%1\"}\n")
+                                     .arg(RestoredCopy)
+                                     .toUtf8());
+    return mark;
+}
+
+// Whether `act` ended the program.
+bool endsTheProgram(const std::function<void()>& act)
+{
+    try {
+        act();
+    } catch (const startup::ProgramHalted&) {
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // A restore begun in the folder while the order form is open (its mark put there by hand: a
 // restore refuses while a station holds a table): the payment typed then is not stored in the
 // folder, which holds part of a copy now. Its OK tells "Restauração Incompleta", naming the copy,
@@ -2979,26 +3014,76 @@ void OrderFormTest::aPaymentTypedAsARestoreBeganIsNotStored()
     QVERIFY(form);
     auto* pay = payInCash(*form, "100");
     QVERIFY(pay);
-    const QString copy = QStringLiteral("/media/backup/VESTRINA-2026-12-15-070000");
-    const QString mark =
-        QDir(f.program.app.folders.data).filePath(QStringLiteral("RESTAURACAO.INCOMPLETA"));
-    test_support::writeAll(mark, QStringLiteral("{\"formato\": 2, \"copia\": \"%1\"}\n")
-                                     .arg(copy)
-                                     .toUtf8());
+    const QString mark = markedByARestore(f.program.app.folders.data);
     const std::size_t before = f.program.sink.shown.size();
-    bool halted = false;
-    try {
-        pay->okButton()->click();
-    } catch (const startup::ProgramHalted&) {
-        halted = true;
-    }
-    QVERIFY(halted);
+    QVERIFY(endsTheProgram([&] { pay->okButton()->click(); }));
     QVERIFY(f.program.sink.shown.size() > before);
     const auto& told = f.program.sink.shown.back();
     QCOMPARE(told.caption, QStringLiteral("Restauração Incompleta"));
-    QVERIFY2(told.text.contains(copy), qPrintable(told.text));
+    QVERIFY2(told.text.contains(RestoredCopy), qPrintable(told.text));
     QVERIFY2(!told.text.contains(QStringLiteral("Nada foi aberto")), qPrintable(told.text));
     QVERIFY(QFile::remove(mark));
+    QCOMPARE(f.rows(startup::pagamentoTable()).size(), std::size_t(0));
+}
+
+void OrderFormTest::aKeyOrAProcedureAsARestoreBeganTellsTheRestore_data()
+{
+    QTest::addColumn<QString>("act");
+    QTest::newRow("F10 2a Via") << QStringLiteral("F10");
+    QTest::newRow("F11 Finaliza") << QStringLiteral("F11");
+    QTest::newRow("um procedimento do menu") << QStringLiteral("PesquisaServico");
+}
+
+// A restore begun in the folder while the order form is open (its mark put there by hand): F10,
+// F11 or a procedure started from the menu reads the operator's rights again, and that read,
+// refused, tells "Restauração Incompleta" naming the copy (not that nothing was opened: tables
+// of the folder are open) and ends the program. The keys' buttons never vanish in silence, and
+// nothing is printed nor stored.
+void OrderFormTest::aKeyOrAProcedureAsARestoreBeganTellsTheRestore()
+{
+    QFETCH(QString, act);
+    Fixture f;
+    auto& app = f.program.app;
+    app.passwordCost = platform::access::HashCost::minimum();
+    const QString password = QStringLiteral("senha-da-loja");
+    const auto in = platform::access::AccessStore(app.folders.data, app.passwordCost)
+                        .createFirstAdministrator(QStringLiteral("ana"), QStringLiteral("Ana"),
+                                                  password, password);
+    QVERIFY(in.session.isValid());
+    shell::AccessRights(app).logIn(in.session);
+    shell::installAccessServices(app, {});
+    orders::installFollowUpProcedures(app);
+    const startup::ServicoRecord o = f.storeOrder(140, "100");
+    CadastraServico* form = f.open(Request::Change, &o);
+    QVERIFY(form);
+    QVERIFY(form->button(QStringLiteral("OK:1"))->isVisible());
+    QVERIFY(form->button(QStringLiteral("OK:2"))->isVisible());
+    const auto ordersBefore = f.rows(startup::servicoTable(), "CHAVE_06");
+    const auto printedBefore = f.printed.size();
+    const QString mark = markedByARestore(app.folders.data);
+    const std::size_t before = f.program.sink.shown.size();
+    QVERIFY(endsTheProgram([&] {
+        if (act == QLatin1String("F10")) {
+            QTest::keyClick(form, Qt::Key_F10);
+        } else if (act == QLatin1String("F11")) {
+            QTest::keyClick(form, Qt::Key_F11);
+        } else {
+            shell::ProcedureContext menu(app);
+            (void)app.services.procedures.at(act)(menu);
+        }
+        (void)test_support::postedCallsRan();
+    }));
+    QCOMPARE(f.program.sink.shown.size(), before + 1);
+    const auto& told = f.program.sink.shown.back();
+    QCOMPARE(told.caption, QStringLiteral("Restauração Incompleta"));
+    QVERIFY2(told.text.contains(RestoredCopy), qPrintable(told.text));
+    QVERIFY2(!told.text.contains(QStringLiteral("Nada foi aberto")), qPrintable(told.text));
+    QVERIFY(QFile::remove(mark));
+    QCOMPARE(f.printed.size(), printedBefore);
+    const auto ordersAfter = f.rows(startup::servicoTable(), "CHAVE_06");
+    QCOMPARE(ordersAfter.size(), ordersBefore.size());
+    QCOMPARE(ordersAfter[0].valorPago, ordersBefore[0].valorPago);
+    QCOMPARE(ordersAfter[0].baixaServico, ordersBefore[0].baixaServico);
     QCOMPARE(f.rows(startup::pagamentoTable()).size(), std::size_t(0));
 }
 

@@ -1,6 +1,7 @@
 // The message window through the program's sink: clicked buttons, keys, format codes, the
 // statistics rows it leaves, the options it resets; and the resolution switch's questions.
 #include "shell/ui/neat_message.h"
+#include "shell/ui/qt_message_sink.h"
 
 #include "shell/app_state.h"
 #include "shell/ui/resolution_switch.h"
@@ -19,7 +20,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -113,6 +117,7 @@ private slots:
     void continuaClosesByItselfAndOptionsTravelWithTheMessage();
     void sizesToItsWholeTextAndTitleAtTheScreenFont_data();
     void sizesToItsWholeTextAndTitleAtTheScreenFont();
+    void theMessagesBeforeTheFrameTakeTheProgramsScreenFont();
     void aQuestionShowsTheQuestionIcon();
     void opensOverTheWindowItBelongsTo();
     void aPanelOnTheFramesBackgroundIsNoOwner();
@@ -340,6 +345,51 @@ void NeatMessageUiTest::sizesToItsWholeTextAndTitleAtTheScreenFont()
     });
     QCOMPARE(p.sink.message(call), 2);
     QVERIFY(checked);
+}
+
+// A message shown before the frame has read the screen font (the start's refusal of a data
+// folder, the login's) takes the font of the program folder's vestrina.INI as the frame's windows
+// do: the program's message window, and the plain box of the start once it was given the program
+// folder; a plain box not given one keeps the system's font.
+void NeatMessageUiTest::theMessagesBeforeTheFrameTakeTheProgramsScreenFont()
+{
+    Program p;
+    QTemporaryDir program;
+    QVERIFY(program.isValid());
+    {
+        QFile ini(QDir(program.path()).filePath(QStringLiteral("vestrina.INI")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[]\r\nFontName=DejaVu Sans\r\nFontSize=14\r\nDisable=0\r\n");
+    }
+    p.app.folders.program = program.path();
+    const startup::MessageRequest request{
+        QStringLiteral("A pasta de dados ficou no meio de uma restauração."),
+        QStringLiteral("Restauração Incompleta"), startup::MessageIcon::Stop,
+        {startup::MessageButton::Ok}, startup::MessageButton::Ok};
+    int points = 0;
+    whenShown([&](NeatMessageWindow& w) {
+        points = w.textLabel()->font().pointSize();
+        w.button(0)->click();
+    });
+    p.sink.show(request);
+    QCOMPARE(points, 14);
+
+    const int systemPoints = QApplication::font().pointSize();
+    QVERIFY(systemPoints != 14);
+    const auto boxPoints = [&](shell::QtMessageSink& box) {
+        int shown = 0;
+        test_support::whenShown<QMessageBox>([&](QMessageBox& b) {
+            const auto* label = b.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            shown = label ? label->font().pointSize() : -1;
+            b.buttons().front()->click();
+        });
+        box.show(request);
+        return shown;
+    };
+    shell::QtMessageSink plain;
+    QCOMPARE(boxPoints(plain), systemPoints);
+    plain.takeScreenFontFrom(program.path());
+    QCOMPARE(boxPoints(plain), 14);
 }
 
 void NeatMessageUiTest::aQuestionShowsTheQuestionIcon()
