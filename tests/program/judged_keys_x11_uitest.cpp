@@ -67,8 +67,9 @@ private slots:
     void aMarkThatNeverComesBackBlindsNoOtherWindow();
 };
 
-// The login's "Login:" entry, texts typed with no pace at all (each key's release and the next
-// press of the same key in the same millisecond, as a program typing for the clerk sends them):
+// The login's "Login:" entry, texts typed in one burst with no round trip between the keys (a
+// key's release and its next press may share a millisecond, as a program typing for the clerk
+// sends them):
 // the entry holds each whole. A "." typed a person's time later tells that the burst has been
 // handled.
 void TypedBurstX11Test::doubleKeysTypedInOneBurstAllReachTheEntry()
@@ -93,7 +94,7 @@ void TypedBurstX11Test::doubleKeysTypedInOneBurstAllReachTheEntry()
             clerk.input.key("BackSpace");
             clerk.waitUntil(text + QStringLiteral(": the login blank"),
                             [] { return Clerk::loginEntry()->text().isEmpty(); });
-            clerk.input.type(text);
+            clerk.input.typeInOneBurst(text);
             clerk.input.setPace(300);
             clerk.input.type(QStringLiteral("."));
             clerk.input.setPace(0);
