@@ -186,8 +186,8 @@ void X11Input::typeText(const QString& text, bool syncEach)
 {
     ::Display* x = m_display->x;
     for (const QChar c : text) {
-        // Printable Latin-1 characters are their own key symbols.
-        const KeySym sym = c.unicode();
+        // Printable Latin-1 characters are their own key symbols; a tab is the Tab key.
+        const KeySym sym = c == QLatin1Char('\t') ? XK_Tab : c.unicode();
         const KeyCode code = XKeysymToKeycode(x, sym);
         if (code == 0)
             continue;

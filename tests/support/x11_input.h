@@ -31,7 +31,8 @@ public:
     void altKey(const char* name);
     void shiftKey(const char* name);
     void ctrlKey(const char* name);
-    // Printable ASCII text, character by character (Shift for capitals and the shifted signs).
+    // Printable ASCII text, character by character (Shift for capitals and the shifted signs); a
+    // tab ('\t') is the Tab key.
     void type(const QString& text);
     // The text's keys written to the server in one go, with no round trip between them, as a
     // device typing for the clerk sends them: a release and the next press of one key may share
