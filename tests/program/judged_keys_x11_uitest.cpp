@@ -1,9 +1,9 @@
 // Keys and clicks judged once, as the X server sends them, in the program itself on an X server
 // with a window manager: double digits and letters typed in one burst, faster than a hand types
 // (as a program typing for the clerk gives them), all reach the entry, also past a field's
-// question; a key let go in another
-// program's window is pressed again at home; and a mark of the time that never comes back, on one
-// window, blinds no other: the client lookup then takes an Enter given 300 ms after it was up.
+// question; a key let go in another program's window is pressed again at home; and a mark of the
+// time that never comes back, on one window, blinds no other: the client lookup then takes an
+// Enter given 300 ms after it was up.
 #include "orders/ui/cadastra_servico.h"
 #include "registers/ui/cadastra_entregador.h"
 #include "registers/ui/pesquisa_clientes.h"
@@ -106,7 +106,8 @@ QString typedPastTheBookQuestion(Clerk& clerk, const QString& text)
     clerk.input.typeInOneBurst(QStringLiteral("101\t") + text);
     clerk.waitUntil(text + QStringLiteral(": the question up"),
                     [] { return Clerk::questionButton(QStringLiteral("Não")); });
-    clerk.clickOn([] { return static_cast<QWidget*>(Clerk::questionButton(QStringLiteral("Não"))); });
+    clerk.clickOn(
+        [] { return static_cast<QWidget*>(Clerk::questionButton(QStringLiteral("Não"))); });
     clerk.waitUntil(text + QStringLiteral(": the question answered"),
                     [] { return !Clerk::shownQuestion(); });
     const QString typed = clerk.gui([] {
@@ -176,7 +177,10 @@ void TypedBurstX11Test::doubleKeysTypedInOneBurstAllReachTheEntry()
                 typed = typedPastTheBookQuestion(clerk, text);
             }
             if (typed != text)
-                wrong << text + QStringLiteral(": the entry holds ") + typed;
+                wrong << text
+                        + (c.into == Into::Login ? QStringLiteral(" in the login")
+                                                 : QStringLiteral(" past the question"))
+                        + QStringLiteral(": the entry holds ") + typed;
         }
         if (!loggedIn) {
             blankLogin(QStringLiteral("the login"));
@@ -267,7 +271,8 @@ void LostMarkX11Test::aMarkThatNeverComesBackBlindsNoOtherWindow()
                 if (window)
                     window->close();
             });
-            clerk.waitUntil(QStringLiteral("window %1 closed").arg(i), [window] { return !window; });
+            clerk.waitUntil(QStringLiteral("window %1 closed").arg(i),
+                            [window] { return !window; });
         }
         clerk.openNewOrder();
         clerk.input.type(UnknownPhone);
