@@ -14,20 +14,30 @@ for tool in Xvfb openbox; do
     fi
 done
 
-# The first display number nobody uses.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+# The server takes the first display number nobody uses and tells which: it takes the display's
+# lock itself, so that two runs started at the same moment never share one server (each would
+# type into the other's windows).
+told=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$told" >/dev/null 2>&1 &
 server=$!
 manager=""
 stop() {
     [ -n "$manager" ] && kill "$manager" 2>/dev/null || true
     kill "$server" 2>/dev/null || true
     wait 2>/dev/null || true
+    rm -f "$told"
 }
 trap stop EXIT
+for _ in $(seq 100); do
+    [ -s "$told" ] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+done
+display=$(head -n 1 "$told")
+if [ -z "$display" ]; then
+    echo "Xvfb did not start" >&2
+    exit 1
+fi
 for _ in $(seq 50); do
     [ -e "/tmp/.X11-unix/X$display" ] && break
     sleep 0.1

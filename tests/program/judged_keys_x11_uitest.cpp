@@ -1,10 +1,13 @@
 // Keys and clicks judged once, as the X server sends them, in the program itself on an X server
 // with a window manager: double digits and letters typed in one burst, faster than a hand types
-// (as a program typing for the clerk gives them), all reach the entry; a key let go in another
-// program's window is pressed again at home; and a mark of the time that never comes back, on one
-// window, blinds no other: the client lookup then takes an Enter given 300 ms after it was up.
+// (as a program typing for the clerk gives them), all reach the entry, also past a field's
+// question; a key let go in another program's window is pressed again at home; and a mark of the
+// time that never comes back, on one window, blinds no other: the client lookup then takes an
+// Enter given 300 ms after it was up.
 #include "orders/ui/cadastra_servico.h"
+#include "registers/ui/cadastra_entregador.h"
 #include "registers/ui/pesquisa_clientes.h"
+#include "registers/ui/pesquisa_entregador.h"
 #include "shell/ui/input_judge.h"
 #include "shell/ui/type_ahead.h"
 #include "tests/program/x11_clerk.h"
@@ -17,13 +20,15 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <utility>
 
 namespace {
 
 using orders::CadastraServico;
+using registers::CadastraEntregador;
 using registers::PesquisaClientes;
+using registers::PesquisaEntregador;
 using x11_clerk::Clerk;
-using x11_clerk::DeliveredKeys;
 using x11_clerk::letPass;
 
 const QString UnknownPhone = QStringLiteral("5559876");
@@ -31,20 +36,6 @@ const QString UnknownPhone = QStringLiteral("5559876");
 QString clientShown()
 {
     return Clerk::labelText(Clerk::open<CadastraServico>(), QStringLiteral("CLI:NOME"));
-}
-
-// The login typed over what the login entry holds; the password; the main frame.
-void logInFromTheEntry(Clerk& clerk)
-{
-    clerk.input.ctrlKey("a");
-    clerk.input.type(x11_clerk::Login);
-    clerk.waitForTyping(x11_clerk::Login);
-    clerk.input.key("Tab");
-    clerk.waitUntil(QStringLiteral("the password entry"),
-                    [] { return Clerk::focusIs(QStringLiteral("GLO:Password")); });
-    clerk.input.type(x11_clerk::Password);
-    clerk.input.key("Return");
-    clerk.waitUntil(QStringLiteral("the main frame"), &Clerk::frameUp, 120000);
 }
 
 } // namespace
@@ -67,47 +58,137 @@ private slots:
     void aMarkThatNeverComesBackBlindsNoOtherWindow();
 };
 
-// The login's "Login:" entry, texts typed with no pace at all (each key's release and the next
-// press of the same key in the same millisecond, as a program typing for the clerk sends them):
-// the entry holds each whole. A "." typed a person's time later tells that the burst has been
-// handled.
+namespace {
+
+// Where a row's text is typed in one burst.
+enum class Into {
+    // The login's "Login:" entry: a "." typed a person's time later tells that the burst has been
+    // handled.
+    Login,
+    // Past a field's question: a new deliverer's first receipt number, Tab and the text in one
+    // burst; leaving the number asks "Vai acrescentar mais 50 a este nº", and the keys typed
+    // ahead of it go on into the next entry, the book's last number; the question answered
+    // "Não" once it is up.
+    PastAQuestion,
+};
+
+// The deliverer browse from the menu ("&A-Cadastros", "&6-Entregadores"), and F2 there: a new
+// deliverer's form; a click into its first receipt number.
+void openNewDeliverer(Clerk& clerk)
+{
+    clerk.input.altKey("a");
+    clerk.input.key("6");
+    clerk.waitUntil(QStringLiteral("the deliverer browse"), [] {
+        auto* browse = Clerk::open<PesquisaEntregador>();
+        return browse && Clerk::focus() && browse->isAncestorOf(Clerk::focus());
+    });
+    clerk.input.key("F2");
+    clerk.waitUntil(QStringLiteral("a new deliverer's form"), [] {
+        auto* form = Clerk::open<CadastraEntregador>();
+        return form && Clerk::focus() && form->isAncestorOf(Clerk::focus());
+    });
+    clerk.clickOn([] {
+        auto* form = Clerk::open<CadastraEntregador>();
+        return form ? static_cast<QWidget*>(form->entry(QStringLiteral("NUMEROTALAO"))) : nullptr;
+    });
+    clerk.waitUntil(QStringLiteral("the focus in the first receipt number"), [] {
+        auto* form = Clerk::open<CadastraEntregador>();
+        return form && Clerk::focus() == form->entry(QStringLiteral("NUMEROTALAO"));
+    });
+}
+
+// What the book's last number holds once `text` has been typed past the question, answered
+// "Não"; the form cancelled after.
+QString typedPastTheBookQuestion(Clerk& clerk, const QString& text)
+{
+    openNewDeliverer(clerk);
+    clerk.input.ctrlKey("a");
+    clerk.input.typeInOneBurst(QStringLiteral("101\t") + text);
+    clerk.waitUntil(text + QStringLiteral(": the question up"),
+                    [] { return Clerk::questionButton(QStringLiteral("Não")); });
+    clerk.clickOn(
+        [] { return static_cast<QWidget*>(Clerk::questionButton(QStringLiteral("Não"))); });
+    clerk.waitUntil(text + QStringLiteral(": the question answered"),
+                    [] { return !Clerk::shownQuestion(); });
+    const QString typed = clerk.gui([] {
+        auto* form = Clerk::open<CadastraEntregador>();
+        return form ? form->entry(QStringLiteral("NUMEROTALAO1"))->text() : QString();
+    });
+    clerk.input.key("Escape");
+    clerk.waitUntil(text + QStringLiteral(": the form left"), [] {
+        return Clerk::ended<CadastraEntregador>() || Clerk::question();
+    });
+    if (clerk.gui([] { return Clerk::question() != nullptr; })) {
+        clerk.input.altKey("s");
+        clerk.waitUntil(text + QStringLiteral(": the form left"),
+                        [] { return Clerk::ended<CadastraEntregador>() && !Clerk::question(); });
+    }
+    return typed;
+}
+
+} // namespace
+
+// Texts typed in one burst with no round trip between the keys (a key's release and its next
+// press may share a millisecond, as a program typing for the clerk sends them): the entry holds
+// each whole.
 void TypedBurstX11Test::doubleKeysTypedInOneBurstAllReachTheEntry()
 {
-    const QString texts[] = {
-        QStringLiteral("11223344"),
-        QStringLiteral("aa11bb22"),
-        QStringLiteral("1111"),
-        QStringLiteral("zz"),
+    struct Case {
+        const char* text;
+        Into into;
     };
-    x11_clerk::Shop shop;
-    QVERIFY(shop.written);
-    QStringList wrong;
-    const QStringList failures = x11_clerk::runProgram(shop, [&](Clerk& clerk) {
+    const Case cases[] = {
+        {"11223344", Into::Login},
+        {"aa11bb22", Into::Login},
+        {"1111", Into::Login},
+        {"zz", Into::Login},
+        {"11223344", Into::PastAQuestion},
+    };
+    const QStringList problems = x11_clerk::runAtTheCounter([&](Clerk& clerk, QStringList& wrong) {
         clerk.waitUntil(QStringLiteral("the login window"), [] { return Clerk::loginEntry(); },
                         120000);
         clerk.clickOn([] { return static_cast<QWidget*>(Clerk::loginEntry()); });
         clerk.waitUntil(QStringLiteral("the focus in the login"),
                         [] { return Clerk::loginEntry() && Clerk::loginEntry()->hasFocus(); });
-        for (const QString& text : texts) {
+        const auto blankLogin = [&clerk](const QString& what) {
             clerk.input.ctrlKey("a");
             clerk.input.key("BackSpace");
-            clerk.waitUntil(text + QStringLiteral(": the login blank"),
+            clerk.waitUntil(what + QStringLiteral(": the login blank"),
                             [] { return Clerk::loginEntry()->text().isEmpty(); });
-            clerk.input.type(text);
-            clerk.input.setPace(300);
-            clerk.input.type(QStringLiteral("."));
-            clerk.input.setPace(0);
-            clerk.waitUntil(text + QStringLiteral(": the burst handled"),
-                            [] { return Clerk::loginEntry()->text().endsWith(u'.'); });
-            const QString typed = clerk.gui([] { return Clerk::loginEntry()->text(); });
-            if (typed != text + QLatin1Char('.'))
-                wrong << text + QStringLiteral(": the entry holds ") + typed;
+        };
+        bool loggedIn = false;
+        for (const Case& c : cases) {
+            const QString text = QString::fromLatin1(c.text);
+            QString typed;
+            if (c.into == Into::Login) {
+                blankLogin(text);
+                clerk.input.typeInOneBurst(text);
+                clerk.input.setPace(300);
+                clerk.input.type(QStringLiteral("."));
+                clerk.input.setPace(0);
+                clerk.waitUntil(text + QStringLiteral(": the burst handled"),
+                                [] { return Clerk::loginEntry()->text().endsWith(u'.'); });
+                typed = clerk.gui([] { return Clerk::loginEntry()->text(); }).chopped(1);
+            } else {
+                if (!std::exchange(loggedIn, true)) {
+                    blankLogin(QStringLiteral("the login"));
+                    clerk.logInFromTheEntry();
+                }
+                typed = typedPastTheBookQuestion(clerk, text);
+            }
+            if (typed != text)
+                wrong << text
+                        + (c.into == Into::Login ? QStringLiteral(" in the login")
+                                                 : QStringLiteral(" past the question"))
+                        + QStringLiteral(": the entry holds ") + typed;
         }
-        logInFromTheEntry(clerk);
+        if (!loggedIn) {
+            blankLogin(QStringLiteral("the login"));
+            clerk.logInFromTheEntry();
+        }
         clerk.quit();
     });
-    QVERIFY2(failures.isEmpty() && wrong.isEmpty(),
-             qPrintable((wrong + failures).join(QStringLiteral("\n"))));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
 // Enter pressed in the main frame, the keyboard taken by another program's window while it is
@@ -115,10 +196,7 @@ void TypedBurstX11Test::doubleKeysTypedInOneBurstAllReachTheEntry()
 // order with no garment is answered with one Enter.
 void KeyLetGoElsewhereX11Test::aKeyLetGoInAnotherProgramsWindowIsPressedAgainAtHome()
 {
-    x11_clerk::Shop shop;
-    QVERIFY(shop.written);
-    QStringList wrong;
-    const QStringList failures = x11_clerk::runProgram(shop, [&](Clerk& clerk) {
+    const QStringList problems = x11_clerk::runAtTheCounter([&](Clerk& clerk, QStringList& wrong) {
         clerk.logIn();
         clerk.input.keyDown("Return");
         const unsigned long other = clerk.input.focusOwnWindow();
@@ -145,11 +223,7 @@ void KeyLetGoElsewhereX11Test::aKeyLetGoInAnotherProgramsWindowIsPressedAgainAtH
             return form ? static_cast<QWidget*>(form->button(QStringLiteral("OK:1"))) : nullptr;
         });
         clerk.waitUntil(QStringLiteral("the message up"), [] { return Clerk::question(); });
-        DeliveredKeys* delivered = clerk.gui([] { return new DeliveredKeys; });
-        clerk.input.key("Return");
-        clerk.waitUntil(QStringLiteral("the Enter handed to the program"),
-                        [delivered] { return delivered->last() != 0; });
-        clerk.gui([] {});
+        clerk.keyHandled("Return");
         if (clerk.gui([] { return Clerk::shownQuestion() != nullptr; })) {
             wrong << QStringLiteral("one Enter left the message up; ")
                     + clerk.gui(&Clerk::pictureOfTheScreen);
@@ -157,11 +231,9 @@ void KeyLetGoElsewhereX11Test::aKeyLetGoInAnotherProgramsWindowIsPressedAgainAtH
             clerk.waitUntil(QStringLiteral("the message answered"),
                             [] { return !Clerk::shownQuestion(); });
         }
-        clerk.gui([delivered] { delete delivered; });
         clerk.cancelOrderAndQuit();
     });
-    QVERIFY2(failures.isEmpty() && wrong.isEmpty(),
-             qPrintable((wrong + failures).join(QStringLiteral("\n"))));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
 // Windows that take no key given before they are up (dropInputBeforeUp), opened and closed one
@@ -171,11 +243,7 @@ void KeyLetGoElsewhereX11Test::aKeyLetGoInAnotherProgramsWindowIsPressedAgainAtH
 // and an Enter 300 ms after its up mark chooses its client.
 void LostMarkX11Test::aMarkThatNeverComesBackBlindsNoOtherWindow()
 {
-    x11_clerk::Shop shop;
-    QVERIFY(shop.written);
-    QStringList wrong;
-    const QStringList failures = x11_clerk::runProgram(shop, [&](Clerk& clerk) {
-        const auto fault = [&wrong](const QString& what) { wrong << what; };
+    const QStringList problems = x11_clerk::runAtTheCounter([&](Clerk& clerk, QStringList& wrong) {
         clerk.logIn();
         for (int i = 0; i < 6; ++i) {
             QPointer<QWidget> window = clerk.gui([] {
@@ -203,7 +271,8 @@ void LostMarkX11Test::aMarkThatNeverComesBackBlindsNoOtherWindow()
                 if (window)
                     window->close();
             });
-            clerk.waitUntil(QStringLiteral("window %1 closed").arg(i), [window] { return !window; });
+            clerk.waitUntil(QStringLiteral("window %1 closed").arg(i),
+                            [window] { return !window; });
         }
         clerk.openNewOrder();
         clerk.input.type(UnknownPhone);
@@ -218,21 +287,15 @@ void LostMarkX11Test::aMarkThatNeverComesBackBlindsNoOtherWindow()
         });
         QElapsedTimer sinceUp;
         sinceUp.start();
-        DeliveredKeys* delivered = clerk.gui([] { return new DeliveredKeys; });
         letPass(sinceUp, 300);
-        clerk.input.key("Return");
-        clerk.waitUntil(QStringLiteral("the Enter handed to the program"),
-                        [delivered] { return delivered->last() != 0; });
-        clerk.gui([] {});
+        const std::uint32_t given = clerk.keyHandled("Return");
         const std::uint32_t up = clerk.gui([] {
             auto* lookup = Clerk::open<PesquisaClientes>();
             return lookup ? x11_clerk::upTime(*lookup).value_or(0) : 0;
         });
         if (clerk.gui([] { return Clerk::open<PesquisaClientes>() != nullptr; })) {
-            fault(QStringLiteral("an Enter %1 ms after the lookup's mark chose nothing")
-                      .arg(static_cast<std::int32_t>(clerk.gui([delivered] {
-                               return delivered->last();
-                           }) - up)));
+            wrong << QStringLiteral("an Enter %1 ms after the lookup's mark chose nothing")
+                         .arg(static_cast<std::int32_t>(given - up));
             clerk.clickOn([] {
                 auto* lookup = Clerk::open<PesquisaClientes>();
                 return lookup ? static_cast<QWidget*>(lookup->closeButton()) : nullptr;
@@ -240,13 +303,11 @@ void LostMarkX11Test::aMarkThatNeverComesBackBlindsNoOtherWindow()
             clerk.waitUntil(QStringLiteral("the lookup left"),
                             [] { return Clerk::ended<PesquisaClientes>(); });
         } else if (clerk.gui(clientShown).isEmpty()) {
-            fault(QStringLiteral("no client shown"));
+            wrong << QStringLiteral("no client shown");
         }
-        clerk.gui([delivered] { delete delivered; });
         clerk.cancelOrderAndQuit();
     });
-    QVERIFY2(failures.isEmpty() && wrong.isEmpty(),
-             qPrintable((wrong + failures).join(QStringLiteral("\n"))));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
 UI_TEST_CLASS(TypedBurstX11Test)

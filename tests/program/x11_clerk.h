@@ -631,6 +631,12 @@ public:
         clickOn([] { return static_cast<QWidget*>(loginEntry()); });
         waitUntil(QStringLiteral("the focus in the login"),
                   [] { return loginEntry() && loginEntry()->hasFocus(); });
+        logInFromTheEntry();
+    }
+    // The login typed into the blank login entry, which has the focus; the password; the main
+    // frame.
+    void logInFromTheEntry()
+    {
         input.type(Login);
         waitForTyping(Login);
         input.key("Tab");
@@ -640,6 +646,22 @@ public:
         input.key("Return");
         waitUntil(QStringLiteral("the main frame"), &Clerk::frameUp, 120000);
     }
+    // The key `name` pressed, once the toolkit has handed it to the program (before any filter of
+    // the program may drop it) and the program has handled it: the server's stamp of the press.
+    std::uint32_t keyHandled(const char* name)
+    {
+        DeliveredKeys* delivered = gui([] { return new DeliveredKeys; });
+        input.key(name);
+        waitUntil(QStringLiteral("%1 handed to the program").arg(QString::fromLatin1(name)),
+                  [delivered] { return delivered->last() != 0; });
+        gui([] {});
+        return gui([delivered] {
+            const std::uint32_t stamp = delivered->last();
+            delete delivered;
+            return stamp;
+        });
+    }
+
     // The main frame active, no question over it.
     static bool frameUp()
     {
@@ -833,6 +855,20 @@ inline QStringList runProgram(Shop& shop, const std::function<void(Clerk&)>& wor
         qFatal("the clerk did not finish");
     counter.join();
     return clerk.failures + problems;
+}
+
+// A shop written (what `more` adds to it) and the program run on it with `work` done by a clerk,
+// who notes in `wrong` what the screen showed amiss and goes on. Returns what went wrong: those
+// faults, then the run's failures.
+inline QStringList runAtTheCounter(const std::function<void(Clerk&, QStringList& wrong)>& work,
+                                   const std::function<void(test_support::ShopData&)>& more = {})
+{
+    Shop shop(more);
+    if (!shop.written)
+        return {QStringLiteral("the shop was not written")};
+    QStringList wrong;
+    const QStringList failures = runProgram(shop, [&](Clerk& clerk) { work(clerk, wrong); });
+    return wrong + failures;
 }
 
 } // namespace x11_clerk

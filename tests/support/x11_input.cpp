@@ -51,7 +51,7 @@ void X11Input::click(QPoint global, int afterMs)
     XSync(x, False);
 }
 
-void X11Input::keyCode(unsigned code, bool shift, bool alt, bool ctrl)
+void X11Input::keyCode(unsigned code, bool shift, bool alt, bool ctrl, bool sync)
 {
     ::Display* x = m_display->x;
     const unsigned shiftCode = XKeysymToKeycode(x, XK_Shift_L);
@@ -73,7 +73,8 @@ void X11Input::keyCode(unsigned code, bool shift, bool alt, bool ctrl)
         XTestFakeKeyEvent(x, altCode, False, CurrentTime);
     if (ctrl)
         XTestFakeKeyEvent(x, ctrlCode, False, CurrentTime);
-    XSync(x, False);
+    if (sync)
+        XSync(x, False);
 }
 
 void X11Input::keyDown(const char* name)
@@ -172,16 +173,27 @@ void X11Input::ctrlKey(const char* name)
 
 void X11Input::type(const QString& text)
 {
+    typeText(text, true);
+}
+
+void X11Input::typeInOneBurst(const QString& text)
+{
+    typeText(text, false);
+    XSync(m_display->x, False);
+}
+
+void X11Input::typeText(const QString& text, bool syncEach)
+{
     ::Display* x = m_display->x;
     for (const QChar c : text) {
-        // Printable Latin-1 characters are their own key symbols.
-        const KeySym sym = c.unicode();
+        // Printable Latin-1 characters are their own key symbols; a tab is the Tab key.
+        const KeySym sym = c == QLatin1Char('\t') ? XK_Tab : c.unicode();
         const KeyCode code = XKeysymToKeycode(x, sym);
         if (code == 0)
             continue;
         // Shift is held when the key's plain symbol is not the character (a capital, "!" …).
         const bool shift = XkbKeycodeToKeysym(x, code, 0, 0) != sym;
-        keyCode(code, shift, false);
+        keyCode(code, shift, false, false, syncEach);
     }
 }
 

@@ -31,8 +31,13 @@ public:
     void altKey(const char* name);
     void shiftKey(const char* name);
     void ctrlKey(const char* name);
-    // Printable ASCII text, character by character (Shift for capitals and the shifted signs).
+    // Printable ASCII text, character by character (Shift for capitals and the shifted signs); a
+    // tab ('\t') is the Tab key.
     void type(const QString& text);
+    // The text's keys written to the server in one go, with no round trip between them, as a
+    // device typing for the clerk sends them: a release and the next press of one key may share
+    // a millisecond of the server's clock.
+    void typeInOneBurst(const QString& text);
     // A key held down, and let go: the server repeats it meanwhile, as a keyboard does.
     void keyDown(const char* name);
     void keyUp(const char* name);
@@ -53,7 +58,8 @@ public:
 
 private:
     struct Display;
-    void keyCode(unsigned code, bool shift, bool alt, bool ctrl = false);
+    void keyCode(unsigned code, bool shift, bool alt, bool ctrl = false, bool sync = true);
+    void typeText(const QString& text, bool syncEach);
     std::unique_ptr<Display> m_display;
     int m_paceMs = 0;
 };
