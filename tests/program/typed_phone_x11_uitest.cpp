@@ -1658,19 +1658,10 @@ void LookupAnswerX11Test::anEnterAfterTheClickChoosesOnlyAPersonsTimeAfterTheLoo
                                 [presses] { return presses->click && presses->key; });
                 const auto [click, enter] =
                     clerk.gui([presses] { return std::pair{*presses->click, *presses->key}; });
-                // Handed to the program, or held back by the message as it was being opened (the
-                // keys typed ahead of a question wait for its answer, before any watch of the
-                // test sees them): handled once the message has been up a person's time.
                 clerk.waitUntil(name + QStringLiteral(": Enter handed to the program"),
-                                [entered, e = enter, message, messagesShown, before] {
-                                    QWidget* opened = openedWindow();
-                                    return entered->find(e).has_value()
-                                        || (message && messagesShown->count() > before && opened
-                                            && x11_clerk::isUp(*opened));
-                                });
-                const EnterSeen::Seen seen = clerk.gui([entered, e = enter] {
-                    return entered->find(e).value_or(EnterSeen::Seen{e, true, std::nullopt});
-                });
+                                [entered, e = enter] { return entered->find(e).has_value(); });
+                const EnterSeen::Seen seen =
+                    *clerk.gui([entered, e = enter] { return entered->find(e); });
                 if (message)
                     clerk.waitUntil(name + QStringLiteral(": the message shown"),
                                     [messagesShown, before] {
