@@ -107,6 +107,12 @@ Main::Main(AppState& app, QWidget* parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    // When a window closes, the MDI area may hand the activation to one of the frame's own
+    // panels; the keys would then go nowhere. The window on top takes them back.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (!sub || isFramePanel(*sub))
+            QTimer::singleShot(0, this, &Main::activateTopWindow);
+    });
     buildMenu();
     buildToolbar();
     buildStatusBar();
@@ -496,6 +502,30 @@ void Main::arrangeWindows(bool cascade)
     }
     if (cascade && !windows.empty())
         m_mdi->setActiveSubWindow(windows.back());
+}
+
+// The window on top of the activation order that is not a frame panel becomes the active one,
+// and its focus widget gets the keyboard, unless such a window is active already.
+void Main::activateTopWindow()
+{
+    if (!m_mdi || m_closed)
+        return;
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    if (active && !isFramePanel(*active))
+        return;
+    const auto windows = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        QMdiSubWindow* sub = *it;
+        if (!sub->isVisible() || sub->isMinimized() || isFramePanel(*sub))
+            continue;
+        m_mdi->setActiveSubWindow(sub);
+        QWidget* target = sub->widget() ? sub->widget()->focusWidget() : nullptr;
+        if (target)
+            target->setFocus(Qt::OtherFocusReason);
+        else if (sub->widget())
+            sub->widget()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 void Main::pressToolbar(int code)

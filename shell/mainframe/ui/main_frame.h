@@ -83,6 +83,7 @@ private:
     void buildStatusBar();
     void fillWindowMenu();
     void arrangeWindows(bool cascade);
+    void activateTopWindow();
     void readShopSettings();
     void applyMenuTheme(const QString& name);
     void runSecurity(SecurityAction action, const char* procedure);
