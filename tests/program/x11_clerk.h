@@ -20,6 +20,7 @@
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/ui/input_judge.h"
 #include "shell/ui/neat_message.h"
+#include "shell/ui/procedure_window.h"
 #include "startup/program_halt.h"
 #include "startup/tables/pagamento.h"
 #include "tests/program/program_folders.h"
@@ -356,6 +357,29 @@ private:
     std::vector<std::uint32_t> m_stamps;
 };
 
+// The key presses the program received from the X server, by their stamps, as they come (before
+// any part of the program may drop them). Read on the program's thread.
+class ServerKeys final : public QAbstractNativeEventFilter {
+public:
+    ServerKeys() { qApp->installNativeEventFilter(this); }
+    ~ServerKeys() override { qApp->removeNativeEventFilter(this); }
+    int count() const { return int(m_presses.size()); }
+    std::uint32_t last() const { return m_presses.empty() ? 0 : m_presses.back(); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        if ((static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F)
+            == XCB_KEY_PRESS)
+            m_presses.push_back(static_cast<const xcb_key_press_event_t*>(message)->time);
+        return false;
+    }
+
+private:
+    std::vector<std::uint32_t> m_presses;
+};
+
 // Waits, on the test's clock, until `ms` have passed since `since`: the server's clock, which
 // stamped what came before, is then at least that far on too.
 inline void letPass(const QElapsedTimer& since, int ms)
@@ -456,6 +480,22 @@ public:
         });
     }
 
+    // The key `name` pressed, once the server has sent it to the program (`server`) and the
+    // toolkit has handed it to a window (`delivered`, made after the program's own filters), and
+    // what the program posted meanwhile run; the keys typed next come after it. A key that went
+    // to another client, the program's window not having the keyboard, fails the work.
+    void keyGiven(const char* name, const ServerKeys* server, const DeliveredKeys* delivered)
+    {
+        const QString key = QString::fromLatin1(name);
+        const int before = gui([server] { return server->count(); });
+        input.key(name);
+        waitUntil(key + QStringLiteral(" reached the program"),
+                  [server, before] { return server->count() > before; });
+        waitUntil(key + QStringLiteral(" handed to a window"),
+                  [server, delivered] { return delivered->has(server->last()); });
+        gui([] {});
+    }
+
     // The program's thread: the point `local` of `control` on the screen, once the control
     // shows there (its window mapped and placed by the window manager); else a null point.
     static QPoint onScreen(QWidget* control, QPoint local)
@@ -529,6 +569,20 @@ public:
                 return found;
         return nullptr;
     }
+    // The window of the procedure `name`, open and shown.
+    static shell::ProcedureWindow* procedureWindow(const QString& name)
+    {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* window = qobject_cast<shell::ProcedureWindow*>(w); window
+                && window->procedureName() == name && !window->isClosed() && window->isVisible())
+                return window;
+        return nullptr;
+    }
+    // The control with the keyboard is one of `window`'s: the keys typed now go there.
+    static bool hasTheKeys(const QWidget* window)
+    {
+        return window && focus() && window->isAncestorOf(focus());
+    }
     static QString labelText(QWidget* window, const QString& name)
     {
         auto* label = window ? window->findChild<QLabel*>(name) : nullptr;
@@ -599,22 +653,24 @@ public:
         return frame && !QApplication::activeModalWidget();
     }
 
-    // "&A-Cadastros", "&9-Movimento": the order browse (unless it has the focus already); F2
-    // there: a new order's form, the focus in its telephone.
+    // "&A-Cadastros", "&9-Movimento": the order browse, the keyboard in it (unless it has it
+    // already).
+    void goToOrderBrowse()
+    {
+        const auto browsing = [] { return hasTheKeys(open<orders::PesquisaServico>()); };
+        if (gui(browsing))
+            return;
+        // A window just closed: the window manager gives the frame the keyboard back a moment
+        // later, and a person sees its title lit before typing into it.
+        waitUntil(QStringLiteral("the main frame with the keyboard"), &Clerk::frameUp);
+        input.altKey("a");
+        input.key("9");
+        waitUntil(QStringLiteral("the order browse"), browsing);
+    }
+    // The order browse; F2 there: a new order's form, the focus in its telephone.
     void openNewOrder()
     {
-        const auto browsing = [] {
-            auto* browse = open<orders::PesquisaServico>();
-            return browse && focus() && browse->isAncestorOf(focus());
-        };
-        if (!gui(browsing)) {
-            // A window just closed: the window manager gives the frame the keyboard back a
-            // moment later, and a person sees its title lit before typing into it.
-            waitUntil(QStringLiteral("the main frame with the keyboard"), &Clerk::frameUp);
-            input.altKey("a");
-            input.key("9");
-            waitUntil(QStringLiteral("the order browse"), browsing);
-        }
+        goToOrderBrowse();
         input.key("F2");
         waitUntil(QStringLiteral("a new order's form"),
                   [] { return focusIs(QStringLiteral("SER:Telefone")); });
@@ -785,6 +841,20 @@ inline QStringList runProgram(Shop& shop, const std::function<void(Clerk&)>& wor
         qFatal("the clerk did not finish");
     counter.join();
     return clerk.failures + problems;
+}
+
+// The same with the clerk logged in first and the program closed after `work`, which adds to
+// `wrong` what it finds wrong. Returns that, then the clerk's failures and the program's.
+inline QStringList runLoggedIn(Shop& shop,
+                               const std::function<void(Clerk&, QStringList& wrong)>& work)
+{
+    QStringList wrong;
+    const QStringList failures = runProgram(shop, [&](Clerk& clerk) {
+        clerk.logIn();
+        work(clerk, wrong);
+        clerk.quit();
+    });
+    return wrong + failures;
 }
 
 } // namespace x11_clerk
