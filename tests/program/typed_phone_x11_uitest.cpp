@@ -1781,13 +1781,8 @@ void GridSettingsX11Test::keysTypedWithAltSReachNoFieldOfTheGridSettings()
 {
     using reports::grids::CrosstabSettingsWindow;
     const platform::DayNumber today = platform::today();
-    x11_clerk::Shop shop([today](test_support::ShopData& data) {
-        data.order(1, 170)
-            .client(7, x11_clerk::ClientName)
-            .entered(today)
-            .item({QStringLiteral("CAMISA"), {}, {}}, "1", "10")
-            .amounts("10", "0");
-    });
+    x11_clerk::Shop shop(
+        [today](test_support::ShopData& data) { x11_clerk::camisaOrder(data, today, "0"); });
     QVERIFY(shop.written);
     const auto date = platform::dateFromDayNumber(today);
     QVERIFY(date);

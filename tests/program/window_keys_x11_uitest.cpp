@@ -191,12 +191,7 @@ void WindowComesBackX11Test::theWindowUnderAClosedOneTakesTheKeys()
     // An order paid today: "Notas Pagas" has a page to print.
     const platform::DayNumber today = platform::today();
     x11_clerk::Shop shop([today](test_support::ShopData& data) {
-        data.order(1, 170)
-            .client(7, x11_clerk::ClientName)
-            .entered(today)
-            .item({QStringLiteral("CAMISA"), {}, {}}, "1", "10,00")
-            .amounts("10,00", "10,00")
-            .payment(QStringLiteral("Dinheiro"), "10,00", today);
+        x11_clerk::camisaOrder(data, today, "10").payment(QStringLiteral("Dinheiro"), "10", today);
     });
     QVERIFY(shop.written);
     const QStringList wrong = x11_clerk::runLoggedIn(shop, [&](Clerk& clerk, QStringList& wrong) {

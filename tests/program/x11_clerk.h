@@ -178,6 +178,18 @@ struct Shop : program_test::ProgramFolders {
     bool written = false;
 };
 
+// Order 170 of Maria, entered on `day`: one CAMISA of 10, `paid` of it paid (a row the test adds
+// to the shop).
+inline test_support::ShopData::Order camisaOrder(test_support::ShopData& data,
+                                                 platform::DayNumber day, const char* paid)
+{
+    return data.order(1, 170)
+        .client(7, ClientName)
+        .entered(day)
+        .item({QStringLiteral("CAMISA"), {}, {}}, "1", "10")
+        .amounts("10", paid);
+}
+
 // The payments of an order stored in PAGAMENTO, as "value/mark", read as another station reads
 // them.
 inline QStringList storedPayments(const QString& data, std::int64_t order)
