@@ -61,6 +61,7 @@ using shell::reporting::RangeField;
 using shell::reporting::ReportRangeWindow;
 using x11_clerk::Clerk;
 using x11_clerk::DeliveredKeys;
+using x11_clerk::ServerKeys;
 using x11_clerk::letPass;
 
 const QString UnknownPhone = QStringLiteral("5559876");
@@ -614,27 +615,12 @@ template <class W>
 W* upWithTheKeys()
 {
     W* window = Clerk::open<W>();
-    return window && x11_clerk::isUp(*window) && Clerk::focus() && window->isAncestorOf(Clerk::focus())
-        ? window
-        : nullptr;
+    return window && x11_clerk::isUp(*window) && Clerk::hasTheKeys(window) ? window : nullptr;
 }
 
 QString clientShown()
 {
     return Clerk::labelText(Clerk::open<CadastraServico>(), QStringLiteral("CLI:NOME"));
-}
-
-void goToOrderBrowse(Clerk& clerk)
-{
-    const auto browsing = [] {
-        auto* browse = Clerk::open<orders::PesquisaServico>();
-        return browse && Clerk::focus() && browse->isAncestorOf(Clerk::focus());
-    };
-    if (clerk.gui(browsing))
-        return;
-    clerk.input.altKey("a");
-    clerk.input.key("9");
-    clerk.waitUntil(QStringLiteral("the order browse"), browsing);
 }
 
 // How many deposit questions came for `typed` (a value typed in "Valor" and F2 with no pace),
@@ -760,7 +746,7 @@ void TypedAheadX11Test::keysTypedWithNoPaceReachNoWindowACheckOpened()
                 break;
             }
             case Row::Deliverer: {
-                goToOrderBrowse(clerk);
+                clerk.goToOrderBrowse();
                 clerk.input.key("F11");
                 const auto codeEntry = [] {
                     auto* window = Clerk::open<MudaEntregador>();
@@ -1078,18 +1064,9 @@ struct ClientWindow {
     const char* entry;       // the client entry's name
 };
 
-shell::ProcedureWindow* procedureWindow(const QString& name)
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* window = qobject_cast<shell::ProcedureWindow*>(w); window
-            && window->procedureName() == name && !window->isClosed() && window->isVisible())
-            return window;
-    return nullptr;
-}
-
 QLineEdit* clientEntry(const ClientWindow& w)
 {
-    shell::ProcedureWindow* window = procedureWindow(QString::fromLatin1(w.name));
+    shell::ProcedureWindow* window = Clerk::procedureWindow(QString::fromLatin1(w.name));
     return window ? window->findChild<QLineEdit*>(QString::fromLatin1(w.entry)) : nullptr;
 }
 
@@ -1101,8 +1078,7 @@ void openClientWindow(Clerk& clerk, const ClientWindow& w)
     for (const char* k = w.menu; *k; ++k)
         clerk.input.key(std::string(1, *k).c_str());
     const auto up = [&w] {
-        shell::ProcedureWindow* window = procedureWindow(QString::fromLatin1(w.name));
-        return window && Clerk::focus() && window->isAncestorOf(Clerk::focus());
+        return Clerk::hasTheKeys(Clerk::procedureWindow(QString::fromLatin1(w.name)));
     };
     clerk.waitUntil(QString::fromLatin1(w.name) + QStringLiteral(": the window"), [&up] {
         return up()
@@ -1136,14 +1112,14 @@ void leaveClientWindow(Clerk& clerk, const ClientWindow& w, const QString& name)
                         [] { return Clerk::ended<PesquisaClientes>(); });
     }
     clerk.clickOn([&w] {
-        shell::ProcedureWindow* window = procedureWindow(QString::fromLatin1(w.name));
+        shell::ProcedureWindow* window = Clerk::procedureWindow(QString::fromLatin1(w.name));
         return window ? window->findChild<QWidget*>(QStringLiteral("CancelButton"))
                             ? window->findChild<QWidget*>(QStringLiteral("CancelButton"))
                             : window->findChild<QWidget*>(QStringLiteral("?CancelButton"))
                       : nullptr;
     });
     clerk.waitUntil(QString::fromLatin1(w.name) + QStringLiteral(" closed"),
-                    [&w] { return !procedureWindow(QString::fromLatin1(w.name)); });
+                    [&w] { return !Clerk::procedureWindow(QString::fromLatin1(w.name)); });
 }
 
 } // namespace
@@ -1259,7 +1235,7 @@ void ReportLookupsX11Test::aClientNameNoClientHasOpensTheLookupHoweverItIsAccept
                                   .arg(highlighted, now));
                     const QString asked = clerk.gui([&w] {
                         shell::ProcedureWindow* window =
-                            procedureWindow(QString::fromLatin1(w.name));
+                            Clerk::procedureWindow(QString::fromLatin1(w.name));
                         return window ? shell::reportRange(window->app()).cliente1.trimmed()
                                       : QString();
                     });
@@ -1284,29 +1260,6 @@ namespace {
 
 // The reaction time the program gives a person to see a window come up.
 constexpr int ReactionMs = 250;
-
-// The key presses the program received from the X server, by their stamps, as they come (before
-// any part of the program may drop them). Read on the program's thread.
-class ServerKeys final : public QAbstractNativeEventFilter {
-public:
-    ServerKeys() { qApp->installNativeEventFilter(this); }
-    ~ServerKeys() override { qApp->removeNativeEventFilter(this); }
-    int count() const { return int(m_presses.size()); }
-    std::uint32_t last() const { return m_presses.empty() ? 0 : m_presses.back(); }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        if ((static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F)
-            == XCB_KEY_PRESS)
-            m_presses.push_back(static_cast<const xcb_key_press_event_t*>(message)->time);
-        return false;
-    }
-
-private:
-    std::vector<std::uint32_t> m_presses;
-};
 
 // Counts the message windows that show.
 class ShownMessages final : public QObject {
@@ -1824,13 +1777,8 @@ void GridSettingsX11Test::keysTypedWithAltSReachNoFieldOfTheGridSettings()
 {
     using reports::grids::CrosstabSettingsWindow;
     const platform::DayNumber today = platform::today();
-    x11_clerk::Shop shop([today](test_support::ShopData& data) {
-        data.order(1, 170)
-            .client(7, x11_clerk::ClientName)
-            .entered(today)
-            .item({QStringLiteral("CAMISA"), {}, {}}, "1", "10")
-            .amounts("10", "0");
-    });
+    x11_clerk::Shop shop(
+        [today](test_support::ShopData& data) { x11_clerk::camisaOrder(data, today, "0"); });
     QVERIFY(shop.written);
     const auto date = platform::dateFromDayNumber(today);
     QVERIFY(date);
@@ -1848,7 +1796,7 @@ void GridSettingsX11Test::keysTypedWithAltSReachNoFieldOfTheGridSettings()
               std::pair{"?Numero3", month}, std::pair{"?Numero4", year},
               std::pair{"?Numero5", month}, std::pair{"?Numero6", year}}) {
             const auto entry = [field = QString::fromLatin1(field), &name] {
-                shell::ProcedureWindow* window = procedureWindow(name);
+                shell::ProcedureWindow* window = Clerk::procedureWindow(name);
                 return window ? window->findChild<QLineEdit*>(field) : nullptr;
             };
             clerk.clickOn([entry] { return static_cast<QWidget*>(entry()); });
@@ -1865,8 +1813,7 @@ void GridSettingsX11Test::keysTypedWithAltSReachNoFieldOfTheGridSettings()
             clerk, name, [&clerk] { clerk.input.altKey("s"); }, {"xy"});
         clerk.waitUntil(name + QStringLiteral(": the grid's settings up"), [] {
             auto* window = shownWindow<CrosstabSettingsWindow>();
-            return window && x11_clerk::isUp(*window) && Clerk::focus()
-                && window->isAncestorOf(Clerk::focus());
+            return window && x11_clerk::isUp(*window) && Clerk::hasTheKeys(window);
         });
         clerk.gui([] {});
         const QString title = clerk.gui([] {

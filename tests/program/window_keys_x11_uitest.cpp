@@ -1,18 +1,21 @@
 // The keyboard as windows come and go, in the program itself on an X server with a window
 // manager, the clerk's keys and clicks sent through the server. A window that comes back when
-// the one over it closes takes the keys at once: the order browse after the settings browse, a
-// register's browse or a report run to paper (which closes by itself), and the order form after
-// the client chosen in its lookup with "F5 Este" (not run by CTest yet: the frame's status panel
-// still takes the activation when the settings browse closes). An Alt+letter that no button of the window
-// marks does nothing: the entry with the focus keeps its text.
+// the one over it closes takes the keys at once: the order browse after the settings browse or
+// a register's browse left with "Saída", "Notas Pagas" run to paper (it closes by itself) or
+// previewed (the preview left with Escape), and the order form after the client chosen in its
+// lookup with F5 or "F5 Este"; a frame panel the clerk clicks keeps the activation. An
+// Alt+letter that no button of the window marks does nothing: the entry with the focus keeps
+// its text.
 #include "orders/ui/cadastra_itens_servico.h"
 #include "registers/ui/pesquisa_clientes.h"
-#include "shell/ui/type_ahead.h"
+#include "shell/mainframe/ui/menu_acesso_rapido.h"
+#include "shell/reporting/ui/it_previewer1.h"
 #include "tests/program/x11_clerk.h"
 #include "tests/support/qt_test_classes.h"
 
 #include <QMdiArea>
 
+#include <iterator>
 #include <string>
 
 namespace {
@@ -22,23 +25,10 @@ using orders::CadastraServico;
 using orders::PesquisaServico;
 using registers::PesquisaClientes;
 using x11_clerk::Clerk;
+using x11_clerk::DeliveredKeys;
+using x11_clerk::ServerKeys;
 
 const QString UnknownPhone = QStringLiteral("5559876");
-
-// The procedure's window, open and shown.
-shell::ProcedureWindow* procedureWindow(const QString& name)
-{
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* window = qobject_cast<shell::ProcedureWindow*>(w); window
-            && window->procedureName() == name && !window->isClosed() && window->isVisible())
-            return window;
-    return nullptr;
-}
-
-bool hasTheKeys(const QWidget* window)
-{
-    return window && Clerk::focus() && window->isAncestorOf(Clerk::focus());
-}
 
 // The button of `window` whose caption reads `caption` (its "&" aside).
 QWidget* buttonOf(QWidget* window, const QString& caption)
@@ -57,14 +47,11 @@ bool orderBrowseActive()
     return sub && (sub->windowState() & Qt::WindowActive) && Clerk::frameUp();
 }
 
-void goToOrderBrowse(Clerk& clerk)
+// The sub-window of the frame's quick-access panel.
+QMdiSubWindow* quickAccessPanel()
 {
-    if (clerk.gui([] { return hasTheKeys(Clerk::open<PesquisaServico>()); }))
-        return;
-    clerk.input.altKey("a");
-    clerk.input.key("9");
-    clerk.waitUntil(QStringLiteral("the order browse"),
-                    [] { return hasTheKeys(Clerk::open<PesquisaServico>()); });
+    auto* panel = Clerk::notEnded<shell::MenuAcessoRapido>(true);
+    return panel ? qobject_cast<QMdiSubWindow*>(panel->parentWidget()) : nullptr;
 }
 
 // What has the keyboard, for a failure's text.
@@ -76,43 +63,20 @@ QString focusText()
              : QStringLiteral("nothing");
 }
 
-// Counts the key presses the program received from the window system, as they reach a window
-// of the program (before any control or filter may drop them).
-class KeyCount final : public QObject {
-public:
-    KeyCount() { qApp->installEventFilter(this); }
-    int count() const { return m_count; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && watched->isWindowType())
-            ++m_count;
-        return false;
-    }
-
-private:
-    int m_count = 0;
+// How a window over the order browse is left.
+enum class Leave {
+    Exit,            // its "Saída" clicked
+    ToPaper,         // a report's "Sim", no preview: printed, the window closes by itself
+    PreviewEscape,   // a report's "Sim", its preview left with Escape
 };
 
-// The key `name` pressed, once the program has received it and run what it posted meanwhile.
-void pressKey(Clerk& clerk, KeyCount* keys, const char* name)
-{
-    const int before = clerk.gui([keys] { return keys->count(); });
-    clerk.input.key(name);
-    clerk.waitUntil(QStringLiteral("%1 reached the program").arg(QString::fromLatin1(name)),
-                    [keys, before] { return keys->count() > before; });
-    clerk.gui([] {});
-    clerk.gui([] {});
-}
-
-// A window over the order browse, opened from the menu and left with "Saída".
+// A window over the order browse, opened from the menu.
 struct Over {
     const char* name;        // the row
     const char* procedure;   // its procedure
     const char* menu;        // the keys after Alt+<bar>
     const char* bar;         // the menu bar's letter
-    bool toPaper;            // a report run to paper: "Papel", then "&Sim"; it closes by itself
+    Leave leave;
 };
 
 void openOver(Clerk& clerk, const Over& o, const QString& name)
@@ -121,7 +85,7 @@ void openOver(Clerk& clerk, const Over& o, const QString& name)
     clerk.input.altKey(o.bar);
     for (const char* k = o.menu; *k; ++k)
         clerk.input.key(std::string(1, *k).c_str());
-    const auto up = [procedure] { return hasTheKeys(procedureWindow(procedure)); };
+    const auto up = [procedure] { return Clerk::hasTheKeys(Clerk::procedureWindow(procedure)); };
     clerk.waitUntil(name + QStringLiteral(": the window"), [&up] {
         return up()
             || (QApplication::activeWindow()
@@ -134,25 +98,59 @@ void openOver(Clerk& clerk, const Over& o, const QString& name)
     }
 }
 
-// The window left: "Saída" clicked; a report's "Sim" clicked, the question of a printer not
-// there answered "Não".
+// The report's preview, on the screen with the keyboard.
+shell::reporting::ITPreviewer1* previewUp()
+{
+    auto* preview = qobject_cast<shell::reporting::ITPreviewer1*>(QApplication::activeWindow());
+    return preview && preview->windowHandle()->isExposed() && Clerk::hasTheKeys(preview)
+        ? preview
+        : nullptr;
+}
+
+// The button that answers the question up now: "Sim" to the preview's when the row previews,
+// else "Não" ("OK" or "Ok" where that is all it offers); a message only once a person sees it up.
+QWidget* answerOf(bool preview)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || qobject_cast<shell::reporting::ITPreviewer1*>(modal))
+        return nullptr;
+    shell::NeatMessageWindow* message = Clerk::question();
+    if (qobject_cast<shell::NeatMessageWindow*>(modal) && !message)
+        return nullptr;
+    if (preview && message && message->textLabel()->text().contains(QStringLiteral("PREVISÃO")))
+        return buttonOf(modal, QStringLiteral("Sim"));
+    for (const char* answer : {"Não", "OK", "Ok"})
+        if (QWidget* b = buttonOf(modal, QString::fromUtf8(answer)))
+            return b;
+    return nullptr;
+}
+
+// The window left as the row says, each question that comes answered, the preview left with
+// Escape; done once the window has closed.
 void leaveOver(Clerk& clerk, const Over& o, const QString& name)
 {
     const QString procedure = QString::fromLatin1(o.procedure);
-    const QString caption = o.toPaper ? QStringLiteral("Sim") : QStringLiteral("Saída");
-    clerk.clickOn([procedure, caption] { return buttonOf(procedureWindow(procedure), caption); });
-    clerk.waitUntil(name + QStringLiteral(": the window closed"), [procedure] {
-        return !procedureWindow(procedure) || QApplication::activeModalWidget();
+    const bool preview = o.leave == Leave::PreviewEscape;
+    const QString caption = o.leave == Leave::Exit ? QStringLiteral("Saída") : QStringLiteral("Sim");
+    clerk.clickOn([procedure, caption] {
+        return buttonOf(Clerk::procedureWindow(procedure), caption);
     });
-    while (clerk.gui([] { return QApplication::activeModalWidget() != nullptr; })) {
-        clerk.clickOn([] {
-            QWidget* modal = QApplication::activeModalWidget();
-            QWidget* no = buttonOf(modal, QStringLiteral("Não"));
-            return no ? no : buttonOf(modal, QStringLiteral("OK"));
+    const auto closedOrAsked = [procedure] {
+        return !Clerk::procedureWindow(procedure) || QApplication::activeModalWidget();
+    };
+    clerk.waitUntil(name + QStringLiteral(": the window closed"), closedOrAsked);
+    while (const QPointer<QWidget> modal = clerk.gui(
+               [] { return QPointer<QWidget>(QApplication::activeModalWidget()); })) {
+        clerk.waitUntil(name + QStringLiteral(": a question or the preview up"), [preview] {
+            return !QApplication::activeModalWidget() || previewUp() || answerOf(preview);
         });
-        clerk.waitUntil(name + QStringLiteral(": the window closed"), [procedure] {
-            return !procedureWindow(procedure) || QApplication::activeModalWidget();
-        });
+        if (clerk.gui([] { return previewUp() != nullptr; }))
+            clerk.input.key("Escape");
+        else
+            clerk.clickOn([preview] { return answerOf(preview); });
+        clerk.waitUntil(name + QStringLiteral(": answered"),
+                        [modal] { return !modal || !modal->isVisible(); });
+        clerk.waitUntil(name + QStringLiteral(": the window closed"), closedOrAsked);
     }
 }
 
@@ -176,26 +174,35 @@ private slots:
 void WindowComesBackX11Test::theWindowUnderAClosedOneTakesTheKeys()
 {
     const Over overs[] = {
-        {"the settings browse", "Pesquisa_usuarios", "0", "a", false},
-        {"the client browse", "PesquisaClientes", "1", "a", false},
-        {"the garment browse", "PesquisaRoupas", "2", "a", false},
-        {"\"Notas Pagas\" run to paper", "NotasPagas", "b4", "c", true},
+        {"the settings browse", "Pesquisa_usuarios", "0", "a", Leave::Exit},
+        {"the client browse", "PesquisaClientes", "1", "a", Leave::Exit},
+        {"the garment browse", "PesquisaRoupas", "2", "a", Leave::Exit},
+        {"\"Notas Pagas\" run to paper", "NotasPagas", "b4", "c", Leave::ToPaper},
+        {"\"Notas Pagas\" previewed", "NotasPagas", "b4", "c", Leave::PreviewEscape},
     };
-    constexpr int LookupRounds = 5;
-    x11_clerk::Shop shop;
+    // How the client is chosen in the lookup a telephone not on file opens.
+    struct Choice {
+        const char* name;
+        bool click;   // "F5 Este" clicked, else the F5 key
+    };
+    const Choice choices[] = {{"the client chosen with F5", false},
+                              {"the client chosen with \"F5 Este\" clicked", true}};
+    constexpr std::size_t LookupRounds = 3;
+    // An order paid today: "Notas Pagas" has a page to print.
+    const platform::DayNumber today = platform::today();
+    x11_clerk::Shop shop([today](test_support::ShopData& data) {
+        x11_clerk::camisaOrder(data, today, "10").payment(QStringLiteral("Dinheiro"), "10", today);
+    });
     QVERIFY(shop.written);
-    QStringList wrong;
-    const QStringList failures = x11_clerk::runProgram(shop, [&](Clerk& clerk) {
-        KeyCount* keys = clerk.gui([] { return new KeyCount; });
-        clerk.logIn();
-        // F2 given once `window` shows active again: the new order's form, the focus in its
-        // telephone; else the fault, the form opened late by a click on the list.
+    const QStringList wrong = x11_clerk::runLoggedIn(shop, [&](Clerk& clerk, QStringList& wrong) {
+        ServerKeys* server = clerk.gui([] { return new ServerKeys; });
+        DeliveredKeys* delivered = clerk.gui([] { return new DeliveredKeys; });
+        // F2 given once the order browse shows active again: the new order's form, the focus in
+        // its telephone; else the fault, the form opened late by a click on the list.
         const auto f2OnTheBrowse = [&](const QString& name) {
             clerk.waitUntil(name + QStringLiteral(": the order browse active"), orderBrowseActive);
-            clerk.gui([] {});
             const QString before = clerk.gui(focusText);
-            pressKey(clerk, keys, "F2");
-            const auto formUp = [] { return Clerk::focusIs(QStringLiteral("SER:Telefone")); };
+            clerk.keyGiven("F2", server, delivered);
             if (!clerk.gui([] { return Clerk::notEnded<CadastraServico>(false) != nullptr; })) {
                 wrong << name + QStringLiteral(": F2 opened nothing; the keys were with ")
                         + before;
@@ -206,7 +213,8 @@ void WindowComesBackX11Test::theWindowUnderAClosedOneTakesTheKeys()
                 });
                 clerk.input.key("F2");
             }
-            clerk.waitUntil(name + QStringLiteral(": the new order's form"), formUp);
+            clerk.waitUntil(name + QStringLiteral(": the new order's form"),
+                            [] { return Clerk::focusIs(QStringLiteral("SER:Telefone")); });
             clerk.clickOn([] {
                 auto* form = Clerk::open<CadastraServico>();
                 return form ? static_cast<QWidget*>(form->button(QStringLiteral("Saida")))
@@ -217,22 +225,32 @@ void WindowComesBackX11Test::theWindowUnderAClosedOneTakesTheKeys()
         };
         for (const Over& o : overs) {
             const QString name = QString::fromUtf8(o.name);
-            goToOrderBrowse(clerk);
+            clerk.goToOrderBrowse();
             openOver(clerk, o, name);
             leaveOver(clerk, o, name);
             f2OnTheBrowse(name);
             f2OnTheBrowse(name + QStringLiteral(", after the order form"));
         }
-        for (int round = 1; round <= LookupRounds; ++round) {
-            const QString name = QStringLiteral("the client chosen with F5, round %1").arg(round);
+        for (std::size_t i = 0; i < LookupRounds * std::size(choices); ++i) {
+            const Choice& c = choices[i % std::size(choices)];
+            const QString name = QStringLiteral("%1, round %2")
+                                     .arg(QString::fromUtf8(c.name))
+                                     .arg(i / std::size(choices) + 1);
             clerk.openNewOrder();
             clerk.input.type(UnknownPhone);
             clerk.input.key("Tab");
             clerk.waitUntil(name + QStringLiteral(": the lookup up"), [] {
                 auto* lookup = Clerk::open<PesquisaClientes>();
-                return lookup && x11_clerk::isUp(*lookup) && hasTheKeys(lookup);
+                return lookup && x11_clerk::isUp(*lookup) && Clerk::hasTheKeys(lookup);
             });
-            clerk.input.key("F5");
+            if (c.click)
+                clerk.clickOn([] {
+                    auto* lookup = Clerk::open<PesquisaClientes>();
+                    return lookup ? lookup->findChild<QWidget*>(QStringLiteral("Select"))
+                              : nullptr;
+                });
+            else
+                clerk.input.key("F5");
             clerk.waitUntil(name + QStringLiteral(": the client chosen"), [] {
                 return Clerk::ended<PesquisaClientes>()
                     && !Clerk::labelText(Clerk::open<CadastraServico>(),
@@ -245,9 +263,8 @@ void WindowComesBackX11Test::theWindowUnderAClosedOneTakesTheKeys()
                 return sub && sub->isEnabled() && (sub->windowState() & Qt::WindowActive)
                     && Clerk::frameUp();
             });
-            clerk.gui([] {});
             const QString before = clerk.gui(focusText);
-            pressKey(clerk, keys, "F2");
+            clerk.keyGiven("F2", server, delivered);
             if (!clerk.gui([] { return Clerk::notEnded<CadastraItensServico>(false); })) {
                 wrong << name + QStringLiteral(": F2 opened nothing; the keys were with ")
                         + before;
@@ -258,17 +275,38 @@ void WindowComesBackX11Test::theWindowUnderAClosedOneTakesTheKeys()
                 return Clerk::open<CadastraItensServico>()
                     && Clerk::focusIs(QStringLiteral("List"));
             });
-            clerk.input.key("Escape");
+            clerk.clickOn([] {
+                auto* form = Clerk::open<CadastraItensServico>();
+                return form ? form->findChild<QWidget*>(QStringLiteral("Cancel")) : nullptr;
+            });
             clerk.waitUntil(name + QStringLiteral(": the item form left"), [] {
                 return Clerk::ended<CadastraItensServico>() && !Clerk::question();
             });
             clerk.cancelOrder();
         }
-        clerk.gui([keys] { delete keys; });
-        clerk.quit();
+        // The quick-access panel clicked while the order browse is open: the panel is made
+        // active, and stays so.
+        clerk.goToOrderBrowse();
+        clerk.click([] {
+            QMdiSubWindow* sub = quickAccessPanel();
+            return sub ? Clerk::onScreen(sub, QPoint(sub->width() / 2, 6)) : QPoint();
+        });
+        const auto panelActive = [] {
+            QMdiSubWindow* sub = quickAccessPanel();
+            return sub && (sub->windowState() & Qt::WindowActive) && Clerk::frameUp();
+        };
+        clerk.waitUntil(QStringLiteral("the quick-access panel clicked: its title lit"),
+                        panelActive);
+        clerk.gui([] {});
+        if (!clerk.gui(panelActive))
+            wrong << QStringLiteral("the quick-access panel clicked: the order browse took the "
+                                    "activation back");
+        clerk.gui([server, delivered] {
+            delete server;
+            delete delivered;
+        });
     });
-    QVERIFY2(failures.isEmpty() && wrong.isEmpty(),
-             qPrintable((wrong + failures).join(QStringLiteral("\n"))));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
 }
 
 // Alt+P, Alt+I and Alt+X, which no button of the window marks, after a text typed in an entry
@@ -290,22 +328,21 @@ void AltLettersX11Test::anAltLetterNoButtonMarksTypesNothing()
     };
     x11_clerk::Shop shop;
     QVERIFY(shop.written);
-    QStringList wrong;
-    const QStringList failures = x11_clerk::runProgram(shop, [&](Clerk& clerk) {
-        KeyCount* keys = clerk.gui([] { return new KeyCount; });
-        clerk.logIn();
+    const QStringList wrong = x11_clerk::runLoggedIn(shop, [&](Clerk& clerk, QStringList& wrong) {
+        ServerKeys* server = clerk.gui([] { return new ServerKeys; });
+        DeliveredKeys* delivered = clerk.gui([] { return new DeliveredKeys; });
         for (const Row& r : rows) {
             const QString name = QString::fromUtf8(r.name);
             const QString procedure = QString::fromLatin1(r.procedure);
             const QString typed = QString::fromLatin1(r.typed);
             const auto entry = [procedure, field = QString::fromLatin1(r.entry)] {
-                shell::ProcedureWindow* window = procedureWindow(procedure);
+                shell::ProcedureWindow* window = Clerk::procedureWindow(procedure);
                 return window ? window->findChild<QLineEdit*>(field) : nullptr;
             };
             if (procedure == QLatin1String("CadastraServico")) {
                 clerk.openNewOrder();
             } else {
-                openOver(clerk, {r.name, r.procedure, "b2", "c", false}, name);
+                openOver(clerk, {r.name, r.procedure, "b2", "c", Leave::Exit}, name);
                 clerk.clickOn([entry] { return static_cast<QWidget*>(entry()); });
                 clerk.waitUntil(name + QStringLiteral(": the focus in the entry"),
                                 [entry] { return entry() && entry()->hasFocus(); });
@@ -316,25 +353,29 @@ void AltLettersX11Test::anAltLetterNoButtonMarksTypesNothing()
             clerk.waitUntil(name + QStringLiteral(": typed"), [entry, typed] {
                 return entry() && entry()->hasFocus() && entry()->text().trimmed() == typed;
             });
-            const int before = clerk.gui([keys] { return keys->count(); });
+            const int before = clerk.gui([server] { return server->count(); });
             for (const char* letter : {"p", "i", "x"})
                 clerk.input.altKey(letter);
-            // Alt and the letter, three times.
+            // Alt and the letter, three times, handed to the program.
             clerk.waitUntil(name + QStringLiteral(": the Alt keys received"),
-                            [keys, before] { return keys->count() >= before + 6; });
+                            [server, delivered, before] {
+                                return server->count() >= before + 6
+                                    && delivered->has(server->last());
+                            });
             clerk.gui([] {});
             if (const QString held = clerk.gui([entry] { return entry()->text().trimmed(); });
                 held != typed)
                 wrong << name + QStringLiteral(": the entry holds ") + held;
             clerk.input.altKey(r.closeKey);
             clerk.waitUntil(name + QStringLiteral(": closed by its Alt key"),
-                            [procedure] { return !procedureWindow(procedure); });
+                            [procedure] { return !Clerk::procedureWindow(procedure); });
         }
-        clerk.gui([keys] { delete keys; });
-        clerk.quit();
+        clerk.gui([server, delivered] {
+            delete server;
+            delete delivered;
+        });
     });
-    QVERIFY2(failures.isEmpty() && wrong.isEmpty(),
-             qPrintable((wrong + failures).join(QStringLiteral("\n"))));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
 }
 
 UI_TEST_CLASS(WindowComesBackX11Test)

@@ -20,6 +20,7 @@
 #include "shell/mainframe/ui/main_frame.h"
 #include "shell/ui/input_judge.h"
 #include "shell/ui/neat_message.h"
+#include "shell/ui/procedure_window.h"
 #include "startup/program_halt.h"
 #include "startup/tables/pagamento.h"
 #include "tests/program/program_folders.h"
@@ -224,6 +225,18 @@ struct Shop : program_test::ProgramFolders {
     bool written = false;
 };
 
+// Order 170 of Maria, entered on `day`: one CAMISA of 10, `paid` of it paid (a row the test adds
+// to the shop).
+inline test_support::ShopData::Order camisaOrder(test_support::ShopData& data,
+                                                 platform::DayNumber day, const char* paid)
+{
+    return data.order(1, 170)
+        .client(7, ClientName)
+        .entered(day)
+        .item({QStringLiteral("CAMISA"), {}, {}}, "1", "10")
+        .amounts("10", paid);
+}
+
 // The payments of an order stored in PAGAMENTO, as "value/mark", read as another station reads
 // them.
 inline QStringList storedPayments(const QString& data, std::int64_t order)
@@ -404,6 +417,29 @@ private:
     int m_watch;
 };
 
+// The key presses the program received from the X server, by their stamps, as they come (before
+// any part of the program may drop them). Read on the program's thread.
+class ServerKeys final : public QAbstractNativeEventFilter {
+public:
+    ServerKeys() { qApp->installNativeEventFilter(this); }
+    ~ServerKeys() override { qApp->removeNativeEventFilter(this); }
+    int count() const { return int(m_presses.size()); }
+    std::uint32_t last() const { return m_presses.empty() ? 0 : m_presses.back(); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        if ((static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F)
+            == XCB_KEY_PRESS)
+            m_presses.push_back(static_cast<const xcb_key_press_event_t*>(message)->time);
+        return false;
+    }
+
+private:
+    std::vector<std::uint32_t> m_presses;
+};
+
 // Waits, on the test's clock, until `ms` have passed since `since`: the server's clock, which
 // stamped what came before, is then at least that far on too.
 inline void letPass(const QElapsedTimer& since, int ms)
@@ -504,6 +540,22 @@ public:
         });
     }
 
+    // The key `name` pressed, once the server has sent it to the program (`server`) and the
+    // toolkit has handed it to a window (`delivered`, made after the program's own filters), and
+    // what the program posted meanwhile run; the keys typed next come after it. A key that went
+    // to another client, the program's window not having the keyboard, fails the work.
+    void keyGiven(const char* name, const ServerKeys* server, const DeliveredKeys* delivered)
+    {
+        const QString key = QString::fromLatin1(name);
+        const int before = gui([server] { return server->count(); });
+        input.key(name);
+        waitUntil(key + QStringLiteral(" reached the program"),
+                  [server, before] { return server->count() > before; });
+        waitUntil(key + QStringLiteral(" handed to a window"),
+                  [server, delivered] { return delivered->has(server->last()); });
+        gui([] {});
+    }
+
     // The program's thread: the point `local` of `control` on the screen, once the control
     // shows there (its window mapped and placed by the window manager); else a null point.
     static QPoint onScreen(QWidget* control, QPoint local)
@@ -576,6 +628,20 @@ public:
                 found && !found->isClosed() && (!shown || found->isVisible()))
                 return found;
         return nullptr;
+    }
+    // The window of the procedure `name`, open and shown.
+    static shell::ProcedureWindow* procedureWindow(const QString& name)
+    {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* window = qobject_cast<shell::ProcedureWindow*>(w); window
+                && window->procedureName() == name && !window->isClosed() && window->isVisible())
+                return window;
+        return nullptr;
+    }
+    // The control with the keyboard is one of `window`'s: the keys typed now go there.
+    static bool hasTheKeys(const QWidget* window)
+    {
+        return window && focus() && window->isAncestorOf(focus());
     }
     static QString labelText(QWidget* window, const QString& name)
     {
@@ -669,22 +735,24 @@ public:
         return frame && !QApplication::activeModalWidget();
     }
 
-    // "&A-Cadastros", "&9-Movimento": the order browse (unless it has the focus already); F2
-    // there: a new order's form, the focus in its telephone.
+    // "&A-Cadastros", "&9-Movimento": the order browse, the keyboard in it (unless it has it
+    // already).
+    void goToOrderBrowse()
+    {
+        const auto browsing = [] { return hasTheKeys(open<orders::PesquisaServico>()); };
+        if (gui(browsing))
+            return;
+        // A window just closed: the window manager gives the frame the keyboard back a moment
+        // later, and a person sees its title lit before typing into it.
+        waitUntil(QStringLiteral("the main frame with the keyboard"), &Clerk::frameUp);
+        input.altKey("a");
+        input.key("9");
+        waitUntil(QStringLiteral("the order browse"), browsing);
+    }
+    // The order browse; F2 there: a new order's form, the focus in its telephone.
     void openNewOrder()
     {
-        const auto browsing = [] {
-            auto* browse = open<orders::PesquisaServico>();
-            return browse && focus() && browse->isAncestorOf(focus());
-        };
-        if (!gui(browsing)) {
-            // A window just closed: the window manager gives the frame the keyboard back a
-            // moment later, and a person sees its title lit before typing into it.
-            waitUntil(QStringLiteral("the main frame with the keyboard"), &Clerk::frameUp);
-            input.altKey("a");
-            input.key("9");
-            waitUntil(QStringLiteral("the order browse"), browsing);
-        }
+        goToOrderBrowse();
         input.key("F2");
         waitUntil(QStringLiteral("a new order's form"),
                   [] { return focusIs(QStringLiteral("SER:Telefone")); });
@@ -857,18 +925,35 @@ inline QStringList runProgram(Shop& shop, const std::function<void(Clerk&)>& wor
     return clerk.failures + problems;
 }
 
-// A shop written (what `more` adds to it) and the program run on it with `work` done by a clerk,
-// who notes in `wrong` what the screen showed amiss and goes on. Returns what went wrong: those
-// faults, then the run's failures.
+// The program run on `shop` with `work` done by a clerk, who notes in `wrong` what the screen
+// showed amiss and goes on. Returns what went wrong: those faults, then the run's failures.
+inline QStringList runNotingFaults(Shop& shop,
+                                   const std::function<void(Clerk&, QStringList& wrong)>& work)
+{
+    QStringList wrong;
+    const QStringList failures = runProgram(shop, [&](Clerk& clerk) { work(clerk, wrong); });
+    return wrong + failures;
+}
+
+// The same on a shop written (what `more` adds to it).
 inline QStringList runAtTheCounter(const std::function<void(Clerk&, QStringList& wrong)>& work,
                                    const std::function<void(test_support::ShopData&)>& more = {})
 {
     Shop shop(more);
     if (!shop.written)
         return {QStringLiteral("the shop was not written")};
-    QStringList wrong;
-    const QStringList failures = runProgram(shop, [&](Clerk& clerk) { work(clerk, wrong); });
-    return wrong + failures;
+    return runNotingFaults(shop, work);
+}
+
+// The same with the clerk logged in first and the program closed after `work`.
+inline QStringList runLoggedIn(Shop& shop,
+                               const std::function<void(Clerk&, QStringList& wrong)>& work)
+{
+    return runNotingFaults(shop, [&work](Clerk& clerk, QStringList& wrong) {
+        clerk.logIn();
+        work(clerk, wrong);
+        clerk.quit();
+    });
 }
 
 } // namespace x11_clerk

@@ -107,6 +107,17 @@ Main::Main(AppState& app, QWidget* parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
+    // When a window closes, the focus moves on along the frame's chain of controls, which runs
+    // through the frame's own panels, and the MDI area makes active the window it lands in: the
+    // keys would then go to a panel, the window that shows on top answering none. The window on
+    // top takes the activation and the keys back; a panel the operator clicks while his window
+    // is still open keeps them.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub && !isFramePanel(*sub))
+            m_workWindow = sub;
+        else
+            QTimer::singleShot(0, this, &Main::activateTopWindow);
+    });
     buildMenu();
     buildToolbar();
     buildStatusBar();
@@ -493,6 +504,33 @@ void Main::arrangeWindows(bool cascade)
     }
     if (cascade && !windows.empty())
         m_mdi->setActiveSubWindow(windows.back());
+}
+
+// The window on top of the activation order that is not a frame panel becomes the active one,
+// and its focus widget gets the keyboard, unless such a window is active already or the one
+// active last is still open (the operator made a panel active, or a window of its own).
+void Main::activateTopWindow()
+{
+    if (!m_mdi || m_closed)
+        return;
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    if (active && !isFramePanel(*active))
+        return;
+    if (m_workWindow && m_workWindow->isVisible() && !m_workWindow->isMinimized())
+        return;
+    const auto windows = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        QMdiSubWindow* sub = *it;
+        if (!sub->isVisible() || sub->isMinimized() || isFramePanel(*sub))
+            continue;
+        m_mdi->setActiveSubWindow(sub);
+        QWidget* target = sub->widget() ? sub->widget()->focusWidget() : nullptr;
+        if (target)
+            target->setFocus(Qt::OtherFocusReason);
+        else if (sub->widget())
+            sub->widget()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 void Main::pressToolbar(int code)

@@ -17,6 +17,7 @@
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
@@ -83,6 +84,7 @@ private:
     void buildStatusBar();
     void fillWindowMenu();
     void arrangeWindows(bool cascade);
+    void activateTopWindow();
     void readShopSettings();
     void applyMenuTheme(const QString& name);
     void runSecurity(SecurityAction action, const char* procedure);
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<ProcedureFrame> m_frame;
     std::unique_ptr<OperatorSession> m_previousOperator;   // LoginHandleQueue: restored at closing
     QMdiArea* m_mdi = nullptr;
+    QPointer<QMdiSubWindow> m_workWindow;   // the last window active that is no frame panel
     QMenu* m_windowMenu = nullptr;
     QLabel* m_statusHelp = nullptr;
     QLabel* m_statusFolder = nullptr;
