@@ -182,6 +182,28 @@ private:
     QProcess m_process;
 };
 
+// A station started on `folder` that opens its orders once and ends: its status and what it
+// said (status -1 when it did not start or end).
+struct StationEnd {
+    int status = -1;
+    QString said;
+};
+StationEnd startAStation(const QString& folder,
+                         const QProcessEnvironment& environment =
+                             QProcessEnvironment::systemEnvironment())
+{
+    QProcess station;
+    station.setProcessEnvironment(environment);
+    station.start(QStringLiteral(OPENING_CHILD), {folder, QStringLiteral("SERVICO")});
+    if (test_support::nextLine(station) != QLatin1String("pronto"))
+        return {};
+    station.write("vai\n");
+    station.closeWriteChannel();
+    if (!station.waitForFinished(test_support::WaitBoundMs))
+        return {};
+    return {station.exitCode(), QString::fromLocal8Bit(station.readAllStandardOutput())};
+}
+
 // The work folders of the runs copying into (or killed while copying into) a destination.
 QStringList workFolders(const QString& destination)
 {
@@ -2832,23 +2854,17 @@ TEST(BackupScript, aRestoreCutShortAnywhereIsMarkedAndTheNextOneCompletesIt)
         // A station started now refuses the marked folder, naming the restore to repeat, and
         // opens a folder left whole (the old one, or the copy) as it is.
         {
-            QProcess station;
-            station.setProcessEnvironment(installed);
-            station.start(QStringLiteral(OPENING_CHILD), {f.data, QStringLiteral("SERVICO")});
-            ASSERT_EQ(test_support::nextLine(station), QStringLiteral("pronto"));
-            station.write("vai\n");
-            station.closeWriteChannel();
-            ASSERT_TRUE(station.waitForFinished(test_support::WaitBoundMs));
-            const QString said = QString::fromLocal8Bit(station.readAllStandardOutput());
+            const auto [status, said] = startAStation(f.data, installed);
+            ASSERT_NE(status, -1);
             if (marked) {
-                EXPECT_EQ(station.exitCode(), 2) << said.toStdString();
+                EXPECT_EQ(status, 2) << said.toStdString();
                 EXPECT_TRUE(said.contains(QStringLiteral("ficou no meio de uma restauração que "
                                                          "não terminou")))
                     << said.toStdString();
                 EXPECT_TRUE(said.contains(restoreCommand(f.copy, f.data))) << said.toStdString();
                 EXPECT_FALSE(said.contains(QStringLiteral("A marca"))) << said.toStdString();
             } else {
-                EXPECT_EQ(station.exitCode(), 0) << said.toStdString();
+                EXPECT_EQ(status, 0) << said.toStdString();
             }
             EXPECT_EQ(dataFiles(f.data), seen) << "a estação mudou a pasta";
         }
@@ -3151,14 +3167,9 @@ TEST(BackupScript, aCopyOrAStationStartedDuringARestoreIsToldItIsRunningNow)
         EXPECT_TRUE(copies(elsewhere).isEmpty());
         {
             const auto seen = dataFiles(f.data);
-            QProcess station;
-            station.start(QStringLiteral(OPENING_CHILD), {f.data, QStringLiteral("SERVICO")});
-            ASSERT_EQ(test_support::nextLine(station), QStringLiteral("pronto"));
-            station.write("vai\n");
-            station.closeWriteChannel();
-            ASSERT_TRUE(station.waitForFinished(test_support::WaitBoundMs));
-            const QString said = QString::fromLocal8Bit(station.readAllStandardOutput());
-            EXPECT_EQ(station.exitCode(), 2) << said.toStdString();
+            const auto [status, said] = startAStation(f.data);
+            ASSERT_NE(status, -1);
+            EXPECT_EQ(status, 2) << said.toStdString();
             EXPECT_TRUE(said.contains(
                 QStringLiteral("Uma restauração está sendo feita agora na pasta de dados \"%1\", "
                                "da cópia \"%2\": espere que ela termine e então abra o programa "
