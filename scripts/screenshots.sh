@@ -2,12 +2,12 @@
 # Takes pictures of vestrina on a virtual 1366x768 screen (Xvfb with openbox), on a fresh
 # program folder and data folder: the first administrator's login, the frame, each of the 19
 # menu styles with a menu open, the shop settings form at its default size with a field's
-# right-click menu, the order browse and a new order, the printer set-up, a report's questions,
-# Qt's own dialogs (file, font), and the frame, a menu and the
-# form with a 14-point screen font, the start waiting for a table another station keeps
-# locked, the start told that the data folder is a loop of links, and a data folder a restore
-# left half done refused at the start and at the login. Installs what it uses
-# (xvfb, openbox, imagemagick, xdotool) when missing.
+# right-click menu, the order browse and a new order (also once another browse over it closed),
+# the printer set-up, a report's questions, Qt's own dialogs (file, font), and the frame, a menu,
+# the form and the order browse come back with a 14-point screen font, the start waiting for a
+# table another station keeps locked, the start told that the data folder is a loop of links,
+# and a data folder a restore left half done refused at the start and at the login. Installs
+# what it uses (xvfb, openbox, imagemagick, xdotool) when missing.
 #
 #   bash scripts/screenshots.sh [picture folder]        (default: ./screenshots)
 #
@@ -196,6 +196,18 @@ sleep 1.5
 shot 09b-formulario-servico
 keys Return
 sleep 0.5
+# The settings browse opened over the order browse and left by its Saída: the order browse
+# comes back with the keyboard, so F2 opens a new order again at once.
+keys alt+a 0
+sleep 1
+keys alt+s
+sleep 0.5
+shot 09c-pesquisa-servico-de-volta
+keys F2
+sleep 1.5
+shot 09d-formulario-servico-de-novo
+keys Return
+sleep 0.5
 keys alt+s
 sleep 0.5
 
@@ -240,6 +252,20 @@ keys alt+a 0
 sleep 1
 keys F2
 shot 32-formulario-fonte-14
+keys alt+s
+sleep 0.5
+keys alt+s
+sleep 0.5
+keys alt+a 9
+sleep 1.5
+keys alt+a 0
+sleep 1
+keys alt+s
+sleep 0.5
+shot 33-pesquisa-servico-de-volta-fonte-14
+keys F2
+sleep 1.5
+shot 34-formulario-servico-fonte-14
 stop
 
 # 6. Another station frozen in the middle of a commit on BLOBS, which the start opens once the

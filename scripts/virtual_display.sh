@@ -3,24 +3,37 @@
 
 # start_virtual_display FIRST WORK starts Xvfb (1366x768x24) on the first free display from FIRST
 # on, exports DISPLAY, starts openbox, and sets xvfb_pid and openbox_pid for the caller to stop;
-# the servers' logs go to WORK.
+# the servers' logs go to WORK. Each server tried takes its display's lock itself and tells when
+# it listens (-displayfd), or ends when another server has the display: two scripts started at the
+# same moment never share one server.
 start_virtual_display()
 {
-    local display="$1" work="$2"
-    while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
+    local display="$1" work="$2" told="$2/display"
+    while :; do
+        : >"$told"
+        Xvfb ":$display" -displayfd 3 -screen 0 1366x768x24 -nolisten tcp \
+            3>"$told" >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        while [ ! -s "$told" ] && kill -0 "$xvfb_pid" 2>/dev/null; do
+            sleep 0.05
+        done
+        [ -s "$told" ] && break
+        wait "$xvfb_pid" 2>/dev/null || true
         display=$((display + 1))
+        [ "$display" -lt 1000 ] || { echo "Xvfb não iniciou (veja $work/xvfb.log)" >&2; return 1; }
     done
     export DISPLAY=":$display"
-    Xvfb "$DISPLAY" -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        xdpyinfo >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    xdpyinfo >/dev/null 2>&1 || { echo "Xvfb não iniciou em $DISPLAY" >&2; return 1; }
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     openbox_pid=$!
-    sleep 1
+    # The window manager is up once it has named what it supports on the root window: a window
+    # shown before that is not framed as on a desktop.
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_FRAME_EXTENTS && return 0
+        kill -0 "$openbox_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "openbox não iniciou em $DISPLAY (veja $work/openbox.log)" >&2
+    return 1
 }
 
 # The titles of vestrina's login window and main frame, as xdotool searches them.
