@@ -17,7 +17,11 @@ cmake -S . -B build-sanitizers -G Ninja -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}
       -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
 cmake --build build-sanitizers --parallel "$jobs"
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0"
+# The runtime of GCC 12 takes, by a test of its address alone, a thread's dynamic TLS block for
+# one of a glibc older than 2.25 and reads the two words before it: now and then the leak check's
+# tracer then dies at exit ("Tracer caught signal 11"), after a test that passed. The blocks are
+# still scanned through the threads' own TLS.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitizers.supp:print_suppressions=0"
 # The build runs several times slower than a release one: a window test's function (a report of
