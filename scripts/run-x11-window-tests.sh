@@ -14,50 +14,22 @@ for tool in Xvfb openbox; do
     fi
 done
 
-# The server takes the first display number nobody uses and tells which: it takes the display's
-# lock itself, so that two runs started at the same moment never share one server (each would
-# type into the other's windows).
-told=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$told" >/dev/null 2>&1 &
-server=$!
-manager=""
+# The virtual screen with its window manager, on the first display nobody uses from :90 (the
+# server takes its display's lock itself: two runs started together never share one server).
+work=$(mktemp -d)
+xvfb_pid=""
+openbox_pid=""
 stop() {
-    [ -n "$manager" ] && kill "$manager" 2>/dev/null || true
-    kill "$server" 2>/dev/null || true
+    for pid in "$openbox_pid" "$xvfb_pid"; do
+        [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+    done
     wait 2>/dev/null || true
-    rm -f "$told"
+    rm -rf "$work"
 }
 trap stop EXIT
-for _ in $(seq 100); do
-    [ -s "$told" ] && break
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.1
-done
-display=$(head -n 1 "$told")
-if [ -z "$display" ]; then
-    echo "Xvfb did not start" >&2
-    exit 1
-fi
-for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
-    sleep 0.1
-done
-# The window manager is started again when it ends at once (the server was not ready for it).
-for _ in $(seq 10); do
-    DISPLAY=":$display" openbox >/dev/null 2>&1 &
-    manager=$!
-    sleep 0.5
-    kill -0 "$manager" 2>/dev/null && break
-done
-
-# The window manager is up once it has named itself on the root window with what it supports:
-# a program connecting before that takes the server for one without a manager and works out its
-# windows' frames wrongly.
-for _ in $(seq 300); do
-    DISPLAY=":$display" xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_FRAME_EXTENTS && break
-    sleep 0.1
-done
+source scripts/virtual_display.sh
+start_virtual_display 90 "$work"
 
 unset QT_QPA_PLATFORM
 # The tests fail, rather than skip, when the display or the window manager does not come up.
-DISPLAY=":$display" VESTRINA_X11_TESTS=1 ctest --test-dir "$build" -R _x11_ --output-on-failure --timeout 300 "${@:2}"
+VESTRINA_X11_TESTS=1 ctest --test-dir "$build" -R _x11_ --output-on-failure --timeout 300 "${@:2}"

@@ -23,13 +23,18 @@ start_virtual_display()
         [ "$display" -lt 1000 ] || { echo "Xvfb não iniciou (veja $work/xvfb.log)" >&2; return 1; }
     done
     export DISPLAY=":$display"
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    openbox_pid=$!
     # The window manager is up once it has named what it supports on the root window: a window
-    # shown before that is not framed as on a desktop.
-    for _ in $(seq 200); do
+    # shown before that is not framed as on a desktop. It is started again when it ends first.
+    local tries=0
+    openbox_pid=""
+    for _ in $(seq 600); do
+        if [ -z "$openbox_pid" ] || ! kill -0 "$openbox_pid" 2>/dev/null; then
+            tries=$((tries + 1))
+            [ "$tries" -le 10 ] || break
+            openbox --sm-disable >"$work/openbox.log" 2>&1 &
+            openbox_pid=$!
+        fi
         xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_FRAME_EXTENTS && return 0
-        kill -0 "$openbox_pid" 2>/dev/null || break
         sleep 0.05
     done
     echo "openbox não iniciou em $DISPLAY (veja $work/openbox.log)" >&2
