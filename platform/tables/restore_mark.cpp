@@ -437,10 +437,16 @@ QString unfinishedRestoreText(const QString& folder, const RestoreMark& mark, bo
     const QByteArray owner =
         ::stat(real.constData(), &st) == 0 && st.st_uid != 0 ? userName(st.st_uid) : QByteArray();
     const QString shownFolder = shownName(real);
-    const BackupScriptPlace script = installedBackupScript();
-    const QByteArray scriptWord =
-        script.path.isEmpty() ? QByteArray(ScriptPlaceholder) : QFile::encodeName(script.path);
-    const QString notFound = script.path.isEmpty() ? scriptNotFound(script) : QString();
+    // The command to type, for the messages that give one: the installation's script, or a
+    // word in its place and where it was looked for.
+    QByteArray scriptWord;
+    QString notFound;
+    if (!mark.running) {
+        const BackupScriptPlace script = installedBackupScript();
+        scriptWord =
+            script.path.isEmpty() ? QByteArray(ScriptPlaceholder) : QFile::encodeName(script.path);
+        notFound = script.path.isEmpty() ? scriptNotFound(script) : QString();
+    }
     QString text;
     if (mark.running) {
         text = QStringLiteral("Uma restauração está sendo feita agora na pasta de dados \"%1\"%2: "
