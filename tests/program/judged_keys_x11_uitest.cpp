@@ -78,15 +78,11 @@ void openNewDeliverer(Clerk& clerk)
 {
     clerk.input.altKey("a");
     clerk.input.key("6");
-    clerk.waitUntil(QStringLiteral("the deliverer browse"), [] {
-        auto* browse = Clerk::open<PesquisaEntregador>();
-        return browse && Clerk::focus() && browse->isAncestorOf(Clerk::focus());
-    });
+    clerk.waitUntil(QStringLiteral("the deliverer browse"),
+                    [] { return Clerk::hasTheKeys(Clerk::open<PesquisaEntregador>()); });
     clerk.input.key("F2");
-    clerk.waitUntil(QStringLiteral("a new deliverer's form"), [] {
-        auto* form = Clerk::open<CadastraEntregador>();
-        return form && Clerk::focus() && form->isAncestorOf(Clerk::focus());
-    });
+    clerk.waitUntil(QStringLiteral("a new deliverer's form"),
+                    [] { return Clerk::hasTheKeys(Clerk::open<CadastraEntregador>()); });
     clerk.clickOn([] {
         auto* form = Clerk::open<CadastraEntregador>();
         return form ? static_cast<QWidget*>(form->entry(QStringLiteral("NUMEROTALAO"))) : nullptr;
