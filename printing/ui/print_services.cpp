@@ -301,9 +301,10 @@ shell::OrderPrintResult printWashableTag(shell::ProcedureContext& context, QWidg
 {
     bool orderGone = false;
     auto job = makeWashableTag(context, orderPrintOf(request, orderGone));
+    // One copy: the job already holds a page for every tag its pieces owe, and the shop's two
+    // copies are of the receipt, not of the tags fixed to the garments.
     shell::OrderPrintResult result = runOrderReport(
-        context, parent, request.procedure, *job, false, copiesOf(context), request.labelPrinter,
-        windows);
+        context, parent, request.procedure, *job, false, 1, request.labelPrinter, windows);
     result.orderGone = orderGone;
     return result;
 }

@@ -159,7 +159,7 @@ private slots:
 
         // Two copies asked for by the settings, whatever the caller wanted.
         f.setShop([](startup::UsuarioRecord& u) { u.imprimeDuasVias = 1; });
-        QVERIFY(f.print(request(WashableTagProcedure)).printed);
+        QVERIFY(f.print(request(GraphicNoteProcedure, PaidNote)).printed);
         QCOMPARE(f.printed.back().pagesSent, 2);
         QCOMPARE(f.context.procedures().size(), 0);
 
@@ -173,6 +173,47 @@ private slots:
         QVERIFY(!f.print(request("ImprimeOutraCoisa")).printed);
         QVERIFY(!f.program.sink.shown.empty());
         QVERIFY(f.program.sink.shown.back().text.contains(QStringLiteral("ImprimeOutraCoisa")));
+    }
+
+    // The tags of an order come out once per piece, as many as its garment says, whether the
+    // shop prints its receipts in two copies or in one.
+    void theTagsComeOutOncePerPieceWhateverTheReceiptsCopies_data()
+    {
+        QTest::addColumn<bool>("twoCopies");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<int>("tagsPerPiece");
+        QTest::addColumn<int>("tags");
+        QTest::newRow("two copies, 2 pieces of 1 tag") << true << "2" << 1 << 2;
+        QTest::newRow("two copies, 1 piece of 1 tag") << true << "1" << 1 << 1;
+        QTest::newRow("two copies, 3 pieces of 2 tags") << true << "3" << 2 << 6;
+        QTest::newRow("one copy, 2 pieces of 1 tag") << false << "2" << 1 << 2;
+        QTest::newRow("one copy, 1 piece of 1 tag") << false << "1" << 1 << 1;
+    }
+
+    void theTagsComeOutOncePerPieceWhateverTheReceiptsCopies()
+    {
+        QFETCH(bool, twoCopies);
+        QFETCH(QString, quantity);
+        QFETCH(int, tagsPerPiece);
+        QFETCH(int, tags);
+        Fixture f;
+        f.setShop([twoCopies](startup::UsuarioRecord& u) {
+            u.imprimeDuasVias = twoCopies ? 1 : 0;
+            u.imprimeEtiqueta = 1;
+        });
+        constexpr std::int64_t Tagged = OrderNumber + 10;
+        test_support::ShopData data;
+        data.garment(9, QStringLiteral("Camiseta"), 2, std::uint8_t(tagsPerPiece));
+        const QByteArray pieces = quantity.toLatin1();
+        order(data, Tagged).item({QStringLiteral("Camiseta")}, pieces.constData(), "10",
+                                 [](startup::ItensRecord& i) { i.emiteEtiqueta = 1; });
+        QVERIFY(data.writeTo(f.context.data()));
+        auto r = request(WashableTagProcedure);
+        r.order = std::int32_t(Tagged);
+        QVERIFY(f.print(r).printed);
+        QCOMPARE(f.printed.size(), std::size_t(1));
+        QCOMPARE(f.printed[0].printer, QStringLiteral("Etiquetas"));
+        QCOMPARE(f.printed[0].pagesSent, tags);
     }
 
     // The graphic note of a shop that prints two copies ("1-Imprimir Duas Vias do Recibo ?")
